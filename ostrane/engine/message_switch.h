@@ -1,0 +1,6 @@
+// The library-wide switch that lets warning boxes and progress windows appear.
+#pragma once
+
+namespace ostrane {
+bool messagesEnabled();
+}
