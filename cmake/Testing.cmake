@@ -4,15 +4,24 @@ enable_testing()
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+set(VARNEL_TEST_ENV
+  QT_QPA_PLATFORM=offscreen
+  VARNEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+  VARNEL_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared
+  VARNEL_BIN_DIR=${CMAKE_BINARY_DIR}/bin
+  ${VARNEL_SANITIZER_ENV})
+
 function(varnel_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # The environment reaches both the discovery run and every test through
+  # env(1) as the test launcher (gtest_discover_tests cannot pass a list of
+  # variables as a test property).
+  set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${VARNEL_TEST_ENV};${T_ENVIRONMENT}")
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      LABELS "${T_LABELS}"
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VARNEL_SOURCE_DIR=${PROJECT_SOURCE_DIR};VARNEL_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared;VARNEL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;${VARNEL_SANITIZER_ENV};${T_ENVIRONMENT}")
+    PROPERTIES LABELS "${T_LABELS}")
 endfunction()
