@@ -1,0 +1,532 @@
+#!/usr/bin/python3
+"""Render synthetic test pages with exact ground truth.
+
+Each page is written as a 1-bit CCITT G4 TIFF, an 8-bit grayscale PNG, the
+text in reading order (<name>.txt) and one ink box per character
+(<name>.boxes.tsv). Same arguments give the same bytes.
+"""
+
+import argparse
+import dataclasses
+import math
+import os
+import re
+import sys
+from typing import Callable, NamedTuple, Optional
+
+import numpy as np
+from PIL import Image, ImageDraw, ImageFont
+
+FONTS = {
+    'mincho': ('/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf', 0),
+    'gothic': ('/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf', 0),
+    # Index 0 of the Noto CJK collections is the Japanese face.
+    'noto-sans': ('/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc', 0),
+    'noto-serif': ('/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc', 0),
+}
+KINDS = ('horizontal', 'vertical', 'english', 'table')
+PAGE_SIZES_MM = {'a4': (210, 297), 'a5': (148, 210)}
+
+# The ideographic em box of the IPA and Noto CJK fonts reaches 0.88 em above the baseline.
+EM_BOX_ASCENT = 0.88
+# A pixel darker than this is ink in the 1-bit page and in the character boxes.
+INK_THRESHOLD = 128
+# Shaping without ligatures keeps one glyph per character (kerning stays on).
+NO_LIGATURES = ['-liga', '-clig']
+# Vertical alternates: "、。" move to the upper right, "ー" and brackets turn.
+VERTICAL_FORMS = ['vert']
+TITLE_SCALE = 1.5
+TITLE_LINE_PITCH_EM = 1.2
+COLUMN_GAP_EM = 2.0
+PARAGRAPH_GAP_LINES = 0.5
+CELL_PADDING_EM = 0.4
+
+# Characters that may not start a line, and that may not end one.
+NO_LINE_START = set('、。，．,.・：；？！!?)]}ー）」』】〕｝〉》'
+                    'ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ')
+NO_LINE_END = set('（「『【〔｛〈《([{')
+
+SAMPLES = {
+    'horizontal': (
+        '文字認識の試験ページ\n'
+        '　この文書は、文字認識の試験のために作られた見本です。横書きの段落がいくつか並び、'
+        '句読点や括弧（かっこ）、長音記号「ー」を含みます。\n'
+        '　画像の解像度は三百ドット毎インチを標準とし、二百や四百でも同じ内容を描きます。'
+        '文字ごとの枠は、描かれた黒い画素にぴったり合わせて記録されます。\n'
+        '　明日の天気は晴れのち曇り、気温は二十度前後になる見込みです。'
+        'コーヒーを飲みながら、ゆっくりと新聞を読むのも良いでしょう。\n'
+        '　表や縦書きの頁も同じ道具で作れます。雑音や照明のむらを加えれば、'
+        '二値化や版面解析の試験にも使えます。\n'),
+    'vertical': (
+        '　春の朝、窓を開けると、やわらかな風が部屋に入ってきた。'
+        '庭の桜はもう満開で、花びらが静かに舞っている。\n'
+        '　「今日はどこへ行こうか」と妹が言った。私は少し考えてから、川沿いの道を歩こうと答えた。\n'
+        '　遠くで電車の音が聞こえる。ボールを追いかける子どもたちの声も、どこか楽しそうだ。\n'),
+    'english': (
+        'Character Recognition Test Page\n'
+        'Optical character recognition turns the picture of a printed page into text that '
+        'a computer can search, edit and read aloud.\n'
+        'This page was rendered by a small script so that every character has a known '
+        'position. The boxes beside it are tight around the ink of each glyph, which lets '
+        'tests measure segmentation exactly.\n'
+        'Quick brown foxes jump over lazy dogs; numbers such as 1234567890 and symbols '
+        'like (a), [b] and "c" appear too.\n'),
+    'table': (
+        '品名\t数量\t単価\t金額\n'
+        'りんご\t12\t150\t1,800\n'
+        'みかん\t30\t40\t1,200\n'
+        'ぶどう\t5\t480\t2,400\n'
+        '合計\t\t\t5,400\n'),
+}
+
+
+@dataclasses.dataclass
+class PageSpec:
+    """Everything that decides how a page looks; the defaults make an A4 page at 300 dpi."""
+    kind: str = 'horizontal'
+    text: Optional[str] = None        # None: the built-in sample of the kind
+    font: Optional[str] = None        # None: noto-serif for English, mincho otherwise
+    size_pt: float = 10.5
+    dpi: int = 300
+    page: str = 'a4'                  # 'a4', 'a5' or 'WIDTHxHEIGHT' in pixels
+    margin: str = '20mm'
+    columns: int = 1
+    title: bool = False               # first paragraph is a larger title over all columns
+    line_spacing: float = 1.5         # line pitch in em
+    rule_width: str = '0.75pt'
+    speckle: float = 0.0              # fraction of the page covered by black specks
+    speckle_size: str = '1px'
+    seed: int = 0
+    lighting: float = 0.0             # how much darker the bottom right of the PNG gets (0..1)
+
+
+class RenderedPage(NamedTuple):
+    tiff: str
+    png: str
+    text: str
+    boxes: str
+
+
+class Rect(NamedTuple):
+    left: float
+    top: float
+    right: float
+    bottom: float
+
+
+class Box(NamedTuple):
+    """Inclusive pixel box of one character's ink, with where the character sits in the text."""
+    char: str
+    left: int
+    top: int
+    right: int
+    bottom: int
+    line: int
+    row: int
+    col: int
+
+
+class Face:
+    """A font at an exact em size in pixels; advances are scaled from the nearest whole size."""
+
+    def __init__(self, font_name: str, em_px: float):
+        path, index = FONTS[font_name]
+        self.em = em_px
+        self.font = ImageFont.truetype(path, max(1, round(em_px)), index=index,
+                                       layout_engine=ImageFont.Layout.RAQM)
+        self._scale = em_px / self.font.size
+
+    def width(self, text: str) -> float:
+        return self.font.getlength(text, features=NO_LIGATURES) * self._scale if text else 0.0
+
+    def pen_offsets(self, line: str) -> list:
+        """Pen position of each character from the line start, kerning included."""
+        return [self.width(line[:i + 1]) - self.width(line[i]) for i in range(len(line))]
+
+
+@dataclasses.dataclass
+class Glyph:
+    """One character to draw: its pen origin on the baseline, in page pixels."""
+    char: str
+    face: Face
+    x: float
+    baseline: float
+    line: int
+    row: int = -1
+    col: int = -1
+    vertical: bool = False
+
+
+@dataclasses.dataclass
+class Layout:
+    glyphs: list = dataclasses.field(default_factory=list)
+    rules: list = dataclasses.field(default_factory=list)   # filled Rects
+    lines: list = dataclasses.field(default_factory=list)   # ground-truth text lines
+    truncated: bool = False
+
+    def add_line(self, text: str, glyphs: list) -> None:
+        self.lines.append(text)
+        self.glyphs.extend(glyphs)
+
+
+# ---------------------------------------------------------------- units
+
+def parse_length(text: str, dpi: int) -> float:
+    """A length such as '20mm', '0.75pt', '0.5in' or '40px', in pixels."""
+    match = re.fullmatch(r'\s*([0-9]*\.?[0-9]+)\s*(mm|pt|in|px)\s*', text)
+    if not match:
+        raise ValueError(f'length {text!r} needs a unit: mm, pt, in or px')
+    value, unit = float(match.group(1)), match.group(2)
+    per_inch = {'mm': 25.4, 'pt': 72.0, 'in': 1.0}
+    return value if unit == 'px' else value * dpi / per_inch[unit]
+
+
+def page_pixels(page: str, dpi: int) -> tuple:
+    name = page.lower()
+    if name in PAGE_SIZES_MM:
+        return tuple(round(mm * dpi / 25.4) for mm in PAGE_SIZES_MM[name])
+    match = re.fullmatch(r'(\d+)x(\d+)', name)
+    if not match:
+        raise ValueError(f'page {page!r} is neither a4, a5 nor WIDTHxHEIGHT in pixels')
+    return int(match.group(1)), int(match.group(2))
+
+
+# ---------------------------------------------------------------- line breaking
+
+def break_cjk(text: str, capacity: int) -> list:
+    """Splits into lines of at most capacity characters, keeping closing marks off a
+    line's start and opening marks off its end."""
+    lines = []
+    while len(text) > capacity:
+        cut = capacity
+        while cut > 1 and (text[cut] in NO_LINE_START or text[cut - 1] in NO_LINE_END):
+            cut -= 1
+        lines.append(text[:cut])
+        text = text[cut:]
+    return lines + [text] if text else lines
+
+
+def wrap_cjk(paragraph: str, face: Face, width: float) -> list:
+    return break_cjk(paragraph, max(1, int(width // face.em)))
+
+
+def wrap_words(paragraph: str, face: Face, width: float) -> list:
+    """Greedy word wrap; a word longer than the line is cut between characters."""
+    lines, current = [], ''
+    for word in paragraph.split():
+        candidate = f'{current} {word}' if current else word
+        if face.width(candidate) <= width:
+            current = candidate
+            continue
+        if current:
+            lines.append(current)
+        while face.width(word) > width and len(word) > 1:
+            cut = 1
+            while face.width(word[:cut + 1]) <= width:
+                cut += 1
+            lines.append(word[:cut])
+            word = word[cut:]
+        current = word
+    return lines + [current] if current else lines
+
+
+# ---------------------------------------------------------------- layouts
+
+def line_glyphs(line: str, face: Face, left: float, baseline: float, index: int,
+                row: int = -1, col: int = -1) -> list:
+    """Glyphs of one horizontal line; spaces advance the pen but draw nothing."""
+    return [Glyph(char, face, left + offset, baseline, index, row, col)
+            for char, offset in zip(line, face.pen_offsets(line)) if not char.isspace()]
+
+
+def column_frames(area: Rect, columns: int, gap: float) -> list:
+    width = (area.right - area.left - gap * (columns - 1)) / columns
+    return [Rect(area.left + i * (width + gap), area.top,
+                 area.left + i * (width + gap) + width, area.bottom) for i in range(columns)]
+
+
+def place_title(layout: Layout, title: str, face: Face, area: Rect,
+                wrap: Callable, pitch: float) -> float:
+    """Centres the title over the full text width; returns where the body starts."""
+    top = area.top
+    for line in wrap(title, face, area.right - area.left):
+        if top + face.em > area.bottom:
+            layout.truncated = True
+            break
+        left = area.left + (area.right - area.left - face.width(line)) / 2
+        layout.add_line(line, line_glyphs(line, face, left, top + EM_BOX_ASCENT * face.em,
+                                          len(layout.lines)))
+        top += face.em * TITLE_LINE_PITCH_EM
+    return top + pitch
+
+
+def flow_lines(layout: Layout, paragraphs: list, face: Face, frames: list,
+               wrap: Callable, pitch: float) -> None:
+    """Fills the frames top to bottom, one after the other, with wrapped paragraphs."""
+    frame_index, top = 0, frames[0].top
+    for paragraph in paragraphs:
+        for line in wrap(paragraph, face, frames[0].right - frames[0].left):
+            if top + face.em > frames[frame_index].bottom:
+                frame_index += 1
+                if frame_index == len(frames):
+                    layout.truncated = True
+                    return
+                top = frames[frame_index].top
+            baseline = top + EM_BOX_ASCENT * face.em
+            layout.add_line(line, line_glyphs(line, face, frames[frame_index].left, baseline,
+                                              len(layout.lines)))
+            top += pitch
+        if top > frames[frame_index].top:
+            top += PARAGRAPH_GAP_LINES * pitch
+
+
+def layout_horizontal(spec: PageSpec, paragraphs: list, face: Face, area: Rect,
+                      wrap: Callable) -> Layout:
+    layout = Layout()
+    pitch = spec.line_spacing * face.em
+    if spec.title and paragraphs:
+        title_face = Face(spec.font, face.em * TITLE_SCALE)
+        area = area._replace(top=place_title(layout, paragraphs[0], title_face, area, wrap, pitch))
+        paragraphs = paragraphs[1:]
+    frames = column_frames(area, spec.columns, COLUMN_GAP_EM * face.em)
+    flow_lines(layout, paragraphs, face, frames, wrap, pitch)
+    return layout
+
+
+def layout_vertical(spec: PageSpec, paragraphs: list, face: Face, area: Rect) -> Layout:
+    """Columns from right to left, characters top to bottom in em cells."""
+    layout = Layout()
+    pitch = spec.line_spacing * face.em
+    capacity = max(1, int((area.bottom - area.top) // face.em))
+    cell_left = area.right - face.em
+    for column in (c for p in paragraphs for c in break_cjk(p, capacity)):
+        if cell_left < area.left:
+            layout.truncated = True
+            break
+        index = len(layout.lines)
+        glyphs = [Glyph(char, face, cell_left, area.top + (j + EM_BOX_ASCENT) * face.em,
+                        index, vertical=True)
+                  for j, char in enumerate(column) if not char.isspace()]
+        layout.add_line(column, glyphs)
+        cell_left -= pitch
+    return layout
+
+
+def layout_table(spec: PageSpec, rows: list, face: Face, area: Rect) -> Layout:
+    """A ruled grid at the top left of the text area, one text line per cell."""
+    layout = Layout()
+    rule = max(1.0, round(parse_length(spec.rule_width, spec.dpi)))
+    padding = CELL_PADDING_EM * face.em
+    column_count = max(len(r) for r in rows)
+    rows = [r + [''] * (column_count - len(r)) for r in rows]
+    widths = [max(face.width(r[c]) for r in rows) + 2 * padding for c in range(column_count)]
+    row_height = face.em + 2 * padding
+    xs = [area.left + sum(widths[:c]) + c * rule for c in range(column_count + 1)]
+    if xs[-1] + rule > area.right:
+        raise ValueError('the table is wider than the text area: use a smaller font or page margin')
+    ys = [area.top]
+    for r, cells in enumerate(rows):
+        if ys[-1] + rule + row_height + rule > area.bottom:
+            layout.truncated = True
+            break
+        baseline = ys[-1] + rule + padding + EM_BOX_ASCENT * face.em
+        glyphs = [g for c, cell in enumerate(cells)
+                  for g in line_glyphs(cell, face, xs[c] + rule + padding, baseline, r, r, c)]
+        layout.add_line('\t'.join(cells).rstrip('\t'), glyphs)
+        ys.append(ys[-1] + rule + row_height)
+    layout.rules += [Rect(x, ys[0], x + rule, ys[-1] + rule) for x in xs]
+    layout.rules += [Rect(xs[0], y, xs[-1] + rule, y + rule) for y in ys]
+    return layout
+
+
+def build_layout(spec: PageSpec, text: str, area: Rect) -> Layout:
+    face = Face(spec.font, spec.size_pt * spec.dpi / 72.0)
+    if spec.kind == 'table':
+        return layout_table(spec, [line.split('\t') for line in text.splitlines() if line.strip()],
+                            face, area)
+    paragraphs = [line.strip() if spec.kind == 'english' else line.rstrip()
+                  for line in text.splitlines() if line.strip()]
+    if spec.kind == 'vertical':
+        return layout_vertical(spec, paragraphs, face, area)
+    wrap = wrap_words if spec.kind == 'english' else wrap_cjk
+    return layout_horizontal(spec, paragraphs, face, area, wrap)
+
+
+# ---------------------------------------------------------------- raster
+
+def render_glyph(glyph: Glyph) -> tuple:
+    """Draws one glyph alone; returns its gray pixels and the page position of their corner."""
+    em = glyph.face.em
+    pad = math.ceil(em)
+    left, top = math.floor(glyph.x) - pad, math.floor(glyph.baseline) - 2 * pad
+    canvas = Image.new('L', (4 * pad, 4 * pad), 255)
+    ImageDraw.Draw(canvas).text(
+        (glyph.x - left, glyph.baseline - top), glyph.char, font=glyph.face.font, fill=0,
+        anchor='ls', features=VERTICAL_FORMS if glyph.vertical else NO_LIGATURES)
+    return np.asarray(canvas), left, top
+
+
+def stamp_glyph(page: np.ndarray, glyph: Glyph) -> Box:
+    """Darkens the page with the glyph and returns the box of its ink inside the page."""
+    pixels, left, top = render_glyph(glyph)
+    height, width = page.shape
+    x0, y0 = max(left, 0), max(top, 0)
+    x1, y1 = min(left + pixels.shape[1], width), min(top + pixels.shape[0], height)
+    visible = pixels[y0 - top:y1 - top, x0 - left:x1 - left]
+    np.minimum(page[y0:y1, x0:x1], visible, out=page[y0:y1, x0:x1])
+    ys, xs = np.nonzero(visible < INK_THRESHOLD)
+    if xs.size == 0:
+        raise ValueError(f'character U+{ord(glyph.char):04X} leaves no ink on the page')
+    return Box(glyph.char, x0 + int(xs.min()), y0 + int(ys.min()), x0 + int(xs.max()),
+               y0 + int(ys.max()), glyph.line, glyph.row, glyph.col)
+
+
+def draw_rules(page: np.ndarray, rules: list) -> None:
+    for rule in rules:
+        page[round(rule.top):round(rule.bottom), round(rule.left):round(rule.right)] = 0
+
+
+def speckle_mask(shape: tuple, density: float, size: int, seed: int) -> np.ndarray:
+    """Square black specks covering about `density` of the page, from a seeded generator."""
+    mask = np.zeros(shape, dtype=bool)
+    count = round(density * shape[0] * shape[1] / (size * size))
+    if count == 0:
+        return mask
+    rng = np.random.RandomState(seed)
+    ys = rng.randint(0, shape[0] - size + 1, count)
+    xs = rng.randint(0, shape[1] - size + 1, count)
+    for dy in range(size):
+        for dx in range(size):
+            mask[ys + dy, xs + dx] = True
+    return mask
+
+
+def light_unevenly(gray: np.ndarray, strength: float) -> np.ndarray:
+    """Dims the page linearly from full light at the top left to 1 - strength at the
+    bottom right."""
+    height, width = gray.shape
+    falloff = (np.arange(height)[:, None] / max(height - 1, 1)
+               + np.arange(width)[None, :] / max(width - 1, 1)) / 2
+    return np.round(gray * (1.0 - strength * falloff)).astype(np.uint8)
+
+
+# ---------------------------------------------------------------- output
+
+def write_images(gray: np.ndarray, ink: np.ndarray, dpi: int, tiff: str, png: str) -> None:
+    Image.fromarray(~ink).save(tiff, compression='group4', dpi=(dpi, dpi))
+    Image.fromarray(gray, mode='L').save(png, dpi=(dpi, dpi))
+
+
+def write_text(lines: list, path: str) -> None:
+    with open(path, 'w', encoding='utf-8', newline='\n') as out:
+        out.write(''.join(line + '\n' for line in lines))
+
+
+def write_boxes(boxes: list, path: str) -> None:
+    with open(path, 'w', encoding='utf-8', newline='\n') as out:
+        out.write('\t'.join(Box._fields) + '\n')
+        for box in boxes:
+            out.write('\t'.join(str(value) for value in box) + '\n')
+
+
+def resolved(spec: PageSpec) -> PageSpec:
+    """Fills in the kind's sample text and font, and checks the choices."""
+    if spec.kind not in KINDS:
+        raise ValueError(f'kind {spec.kind!r} is not one of {", ".join(KINDS)}')
+    font = spec.font or ('noto-serif' if spec.kind == 'english' else 'mincho')
+    if font not in FONTS:
+        raise ValueError(f'font {font!r} is not one of {", ".join(FONTS)}')
+    if spec.columns < 1 or spec.size_pt <= 0 or spec.dpi <= 0:
+        raise ValueError('columns, size and dpi must be positive')
+    if not (0 <= spec.speckle <= 1 and 0 <= spec.lighting <= 1):
+        raise ValueError('speckle and lighting are fractions between 0 and 1')
+    text = SAMPLES[spec.kind] if spec.text is None else spec.text
+    return dataclasses.replace(spec, font=font, text=text)
+
+
+def render_page(out_dir: str, name: str, **settings) -> RenderedPage:
+    """Renders one page from PageSpec settings into out_dir; returns the four paths."""
+    spec = resolved(PageSpec(**settings))
+    width, height = page_pixels(spec.page, spec.dpi)
+    margin = parse_length(spec.margin, spec.dpi)
+    layout = build_layout(spec, spec.text, Rect(margin, margin, width - margin, height - margin))
+    if layout.truncated:
+        print(f'render_pages: {name}: the text did not fit; the rest was left out', file=sys.stderr)
+
+    gray = np.full((height, width), 255, dtype=np.uint8)
+    boxes = [stamp_glyph(gray, glyph) for glyph in layout.glyphs]
+    draw_rules(gray, layout.rules)
+    specks = speckle_mask(gray.shape, spec.speckle,
+                          max(1, round(parse_length(spec.speckle_size, spec.dpi))), spec.seed)
+    gray[specks] = 0
+    ink = gray < INK_THRESHOLD
+    if spec.lighting:
+        gray = light_unevenly(gray, spec.lighting)
+
+    os.makedirs(out_dir, exist_ok=True)
+    page = RenderedPage(*(os.path.join(out_dir, name + suffix)
+                          for suffix in ('.tif', '.png', '.txt', '.boxes.tsv')))
+    write_images(gray, ink, spec.dpi, page.tiff, page.png)
+    write_text(layout.lines, page.text)
+    write_boxes(boxes, page.boxes)
+    return page
+
+
+# ---------------------------------------------------------------- command line
+
+def parse_arguments(argv: list) -> argparse.Namespace:
+    defaults = PageSpec()
+    parser = argparse.ArgumentParser(
+        description='Render a test page (1-bit G4 TIFF, 8-bit PNG) with its text and '
+                    'character boxes. Lengths take a unit: mm, pt, in or px.')
+    parser.add_argument('--kind', choices=KINDS, default=defaults.kind)
+    parser.add_argument('--text', metavar='FILE',
+                        help='UTF-8 text: one paragraph a line; for tables one row a line, '
+                             'cells split by tabs (default: a built-in sample)')
+    parser.add_argument('--font', choices=list(FONTS),
+                        help='default: noto-serif for english, mincho otherwise')
+    parser.add_argument('--size', type=float, default=defaults.size_pt, metavar='PT')
+    parser.add_argument('--dpi', type=int, default=defaults.dpi)
+    parser.add_argument('--page', default=defaults.page, help='a4, a5 or WIDTHxHEIGHT in pixels')
+    parser.add_argument('--margin', default=defaults.margin, metavar='LENGTH')
+    parser.add_argument('--columns', type=int, default=defaults.columns,
+                        help='text columns of horizontal pages')
+    parser.add_argument('--title', action='store_true',
+                        help='set the first paragraph as a larger title over all columns')
+    parser.add_argument('--line-spacing', type=float, default=defaults.line_spacing,
+                        metavar='EM', help='line pitch in em')
+    parser.add_argument('--rule-width', default=defaults.rule_width, metavar='LENGTH',
+                        help='table rule thickness')
+    parser.add_argument('--speckle', type=float, default=defaults.speckle, metavar='DENSITY',
+                        help='fraction of the page covered by black specks')
+    parser.add_argument('--speckle-size', default=defaults.speckle_size, metavar='LENGTH')
+    parser.add_argument('--seed', type=int, default=defaults.seed, help='speckle seed')
+    parser.add_argument('--lighting', type=float, default=defaults.lighting, metavar='STRENGTH',
+                        help='darken the PNG towards the bottom right by this fraction')
+    parser.add_argument('--out', default='.', metavar='DIR')
+    parser.add_argument('--name', help='base name of the files (default: the kind)')
+    return parser.parse_args(argv)
+
+
+def main(argv: list) -> int:
+    args = parse_arguments(argv)
+    try:
+        text = None
+        if args.text:
+            with open(args.text, encoding='utf-8') as source:
+                text = source.read()
+        page = render_page(
+            args.out, args.name or args.kind, kind=args.kind, text=text, font=args.font,
+            size_pt=args.size, dpi=args.dpi, page=args.page, margin=args.margin,
+            columns=args.columns, title=args.title, line_spacing=args.line_spacing,
+            rule_width=args.rule_width, speckle=args.speckle, speckle_size=args.speckle_size,
+            seed=args.seed, lighting=args.lighting)
+    except (OSError, ValueError) as error:
+        print(f'render_pages: {error}', file=sys.stderr)
+        return 1
+    print('\n'.join(page))
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,374 @@
+#!/usr/bin/python3
+"""Checks the rendered pages with readers that do not share the renderer's code:
+tiffinfo for the TIFF tags, PIL for the pixels, Tesseract and cer.py for realism."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import numpy as np
+from PIL import Image
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True   # keep the source folder clean
+sys.path.insert(0, HERE)
+import render_pages  # noqa: E402
+
+SCRIPT = os.path.join(HERE, 'render_pages.py')
+CER_TOOL = os.path.join(os.environ.get('VARNEL_SHARED_DIR', '/work/shared'), 'tools', 'cer.py')
+
+# One row per page kind: (name, settings). Small pages keep the suite fast.
+PAGE_ROWS = [
+    ('horizontal_300', dict(kind='horizontal', dpi=300, page='a5', margin='12mm')),
+    ('vertical_200', dict(kind='vertical', dpi=200, page='a5', margin='10mm', font='gothic')),
+    ('english_400', dict(kind='english', dpi=400, page='1800x1400', margin='5mm')),
+    ('table_300', dict(kind='table', dpi=300, page='1000x700', margin='2mm', rule_width='3px',
+                       font='noto-sans')),
+]
+
+
+def em_pixels(settings: dict) -> float:
+    return settings.get('size_pt', render_pages.PageSpec.size_pt) * settings['dpi'] / 72.0
+
+
+def read_boxes(path: str) -> list:
+    with open(path, encoding='utf-8') as table:
+        header, *rows = [line.rstrip('\n').split('\t') for line in table]
+    return [dict(zip(header, [row[0]] + [int(v) for v in row[1:]])) for row in rows]
+
+
+def read_ink(tiff_path: str) -> np.ndarray:
+    """Black pixels of the 1-bit page, as PIL decodes the TIFF."""
+    with Image.open(tiff_path) as image:
+        return ~np.asarray(image.convert('1'))
+
+
+def tiffinfo(path: str) -> str:
+    return subprocess.run(['tiffinfo', path], capture_output=True, text=True, check=True).stdout
+
+
+def visible_characters(text_path: str) -> list:
+    with open(text_path, encoding='utf-8') as text:
+        return [c for c in text.read() if not c.isspace()]
+
+
+def lines_of(boxes: list) -> list:
+    """Boxes grouped by line index, in line order."""
+    lines = {}
+    for box in boxes:
+        lines.setdefault(box['line'], []).append(box)
+    return [lines[i] for i in sorted(lines)]
+
+
+def centre(box: dict, axis: str) -> float:
+    return (box['left'] + box['right']) / 2 if axis == 'x' else (box['top'] + box['bottom']) / 2
+
+
+def covered_by_boxes(shape: tuple, boxes: list) -> np.ndarray:
+    covered = np.zeros(shape, dtype=bool)
+    for b in boxes:
+        covered[b['top']:b['bottom'] + 1, b['left']:b['right'] + 1] = True
+    return covered
+
+
+def grown_by_one_pixel(mask: np.ndarray) -> np.ndarray:
+    grown = mask.copy()
+    grown[1:, :] |= mask[:-1, :]
+    grown[:-1, :] |= mask[1:, :]
+    grown[:, 1:] |= grown[:, :-1].copy()
+    grown[:, :-1] |= grown[:, 1:].copy()
+    return grown
+
+
+class PageTestCase(unittest.TestCase):
+    """Renders into a scratch folder that goes away with the test class."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    @classmethod
+    def render(cls, name: str, **settings) -> render_pages.RenderedPage:
+        return render_pages.render_page(cls.scratch.name, name, **settings)
+
+
+class PageFilesTest(PageTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.pages = {name: (cls.render(name, **settings), settings) for name, settings in PAGE_ROWS}
+
+    def each_page(self, kinds=render_pages.KINDS):
+        for name, (page, settings) in self.pages.items():
+            if settings['kind'] in kinds:
+                with self.subTest(page=name):
+                    yield page, settings
+
+    def test_tiff_is_group4_bilevel_at_the_requested_resolution(self):
+        for page, settings in self.each_page():
+            info = tiffinfo(page.tiff)
+            self.assertRegex(info, r'Bits/Sample: 1\b')
+            self.assertIn('Compression Scheme: CCITT Group 4', info)
+            dpi = settings['dpi']
+            self.assertRegex(info, rf'Resolution: {dpi}, {dpi} pixels/inch')
+
+    def test_png_is_8_bit_gray_with_the_resolution_and_the_same_ink(self):
+        for page, settings in self.each_page():
+            with Image.open(page.png) as image:
+                self.assertEqual(image.mode, 'L')
+                self.assertEqual(tuple(round(v) for v in image.info['dpi']), (settings['dpi'],) * 2)
+                gray = np.asarray(image)
+            np.testing.assert_array_equal(gray < 128, read_ink(page.tiff))
+
+    def test_boxes_follow_the_text_one_per_visible_character(self):
+        for page, _ in self.each_page():
+            boxes = read_boxes(page.boxes)
+            self.assertEqual([b['char'] for b in boxes], visible_characters(page.text))
+
+    def test_boxes_are_tight_around_ink_inside_the_page(self):
+        for page, _ in self.each_page():
+            ink, boxes = read_ink(page.tiff), read_boxes(page.boxes)
+            height, width = ink.shape
+            for b in boxes:
+                self.assertTrue(0 <= b['left'] <= b['right'] < width, b)
+                self.assertTrue(0 <= b['top'] <= b['bottom'] < height, b)
+                inside = ink[b['top']:b['bottom'] + 1, b['left']:b['right'] + 1]
+                edges = (inside[0, :], inside[-1, :], inside[:, 0], inside[:, -1])
+                self.assertTrue(all(edge.any() for edge in edges), f'loose box {b}')
+            covered = covered_by_boxes(ink.shape, boxes)
+            self.assertFalse(ink[grown_by_one_pixel(covered) & ~covered].any(),
+                             'ink just outside the boxes')
+
+    def test_only_table_rules_lie_outside_the_boxes(self):
+        for page, settings in self.each_page():
+            ink = read_ink(page.tiff)
+            outside = ink & ~covered_by_boxes(ink.shape, read_boxes(page.boxes))
+            if settings['kind'] == 'table':
+                # Rules are full rows or columns of ink between the cells.
+                rows, cols = np.nonzero(outside)
+                full_rows = {r for r in set(rows) if outside[r].sum() > ink.shape[1] / 3}
+                full_cols = {c for c in set(cols) if outside[:, c].sum() > ink.shape[0] / 3}
+                self.assertTrue(all(r in full_rows or c in full_cols for r, c in zip(rows, cols)))
+                self.assertEqual(len(full_cols), 5 * 3)   # five rules of three pixels
+            else:
+                self.assertFalse(outside.any())
+
+    def test_horizontal_lines_share_a_band_and_run_left_to_right(self):
+        for page, settings in self.each_page(('horizontal', 'english', 'table')):
+            em, previous_top = em_pixels(settings), -1
+            for line in lines_of(read_boxes(page.boxes)):
+                xs = [centre(b, 'x') for b in line]
+                self.assertEqual(xs, sorted(set(xs)))
+                top, bottom = min(b['top'] for b in line), max(b['bottom'] for b in line)
+                self.assertLess(bottom - top, 1.3 * em)
+                self.assertGreater(top, previous_top + 0.8 * em)
+                previous_top = top
+
+    def test_vertical_columns_run_right_to_left_and_down(self):
+        for page, settings in self.each_page(('vertical',)):
+            em, previous_x = em_pixels(settings), float('inf')
+            columns = lines_of(read_boxes(page.boxes))
+            self.assertGreater(len(columns), 2)
+            for column in columns:
+                ys = [centre(b, 'y') for b in column]
+                self.assertEqual(ys, sorted(set(ys)))
+                middle = np.median([centre(b, 'x') for b in column])
+                self.assertTrue(all(abs(centre(b, 'x') - middle) < 0.5 * em for b in column))
+                self.assertLess(middle, previous_x - em)
+                previous_x = middle
+
+    def test_table_cells_carry_their_row_and_column(self):
+        for page, _ in self.each_page(('table',)):
+            boxes = read_boxes(page.boxes)
+            with open(page.text, encoding='utf-8') as text:
+                rows = [line.rstrip('\n').split('\t') for line in text]
+            for b in boxes:
+                self.assertEqual(b['line'], b['row'])
+                self.assertIn(b['char'], rows[b['row']][b['col']])
+            self.assertEqual({b['col'] for b in boxes}, {0, 1, 2, 3})
+
+
+class VerticalFormsTest(PageTestCase):
+    """The vertical forms: commas and stops in the upper right of their cell, long vowel
+    and brackets turned a quarter."""
+
+    EM = 100          # 24 pt at 300 dpi
+    MARGIN = 20
+
+    def box_of(self, kind: str, char: str) -> tuple:
+        """Box of `char`, the second character of a short text, relative to its em cell."""
+        page = self.render(f'{kind}_{ord(char):x}', kind=kind, text=f'あ{char}い\n', size_pt=24,
+                           page='400x400', margin=f'{self.MARGIN}px')
+        box = read_boxes(page.boxes)[1]
+        if kind == 'vertical':
+            cell_left, cell_top = 400 - self.MARGIN - self.EM, self.MARGIN + self.EM
+        else:
+            cell_left, cell_top = self.MARGIN + self.EM, self.MARGIN
+        return (box['left'] - cell_left, box['top'] - cell_top,
+                box['right'] - cell_left, box['bottom'] - cell_top)
+
+    def test_comma_and_stop_sit_in_the_upper_right_of_a_vertical_cell(self):
+        for char in '、。':
+            with self.subTest(char=char):
+                left, top, _, bottom = self.box_of('vertical', char)
+                self.assertGreater(left, self.EM / 2)
+                self.assertLess(bottom, self.EM / 2)
+                _, horizontal_top, _, _ = self.box_of('horizontal', char)
+                self.assertGreater(horizontal_top, self.EM / 2)
+
+    def test_long_vowel_and_brackets_turn_in_vertical_text(self):
+        for char in 'ー「」（':
+            with self.subTest(char=char):
+                left, top, right, bottom = self.box_of('vertical', char)
+                h_left, h_top, h_right, h_bottom = self.box_of('horizontal', char)
+                vertical_is_wide = right - left > bottom - top
+                horizontal_is_wide = h_right - h_left > h_bottom - h_top
+                self.assertNotEqual(vertical_is_wide, horizontal_is_wide)
+
+
+class ScalingTest(PageTestCase):
+    def test_boxes_at_400_dpi_are_those_at_200_dpi_doubled_within_rounding(self):
+        for kind in ('horizontal', 'english', 'vertical'):
+            with self.subTest(kind=kind):
+                low, high = (read_boxes(self.render(f'{kind}_{dpi}', kind=kind, dpi=dpi,
+                                                    size_pt=12, page=f'{6 * dpi}x{4 * dpi}',
+                                                    margin='6mm').boxes)
+                             for dpi in (200, 400))
+                self.assertEqual(len(low), len(high))
+                self.assertGreater(len(low), 100)
+                # Edges in 400-dpi pixels; an inclusive right or bottom edge ends a pixel later.
+                errors = [2 * (lo[k] + end) - (hi[k] + end) for lo, hi in zip(low, high)
+                          for k, end in (('left', 0), ('top', 0), ('right', 1), ('bottom', 1))]
+                # 12 pt rounds to 33 and 67 pixel glyphs; with hinting and anti-aliasing single
+                # edges move by up to 2 pixels at 200 dpi, but the layout must not drift.
+                self.assertLessEqual(max(map(abs, errors)), 4)
+                self.assertLess(np.mean(np.abs(errors)), 1.5)
+
+
+class LayoutOptionsTest(PageTestCase):
+    def test_title_spans_two_columns_filled_one_after_the_other(self):
+        page_width = 1400
+        page = self.render('title', kind='horizontal', title=True, columns=2,
+                           page=f'{page_width}x1000', margin='40px')
+        lines = lines_of(read_boxes(page.boxes))
+        title, body = lines[0], lines[1:]
+        title_middle = (title[0]['left'] + title[-1]['right']) / 2
+        self.assertLess(abs(title_middle - page_width / 2), 0.02 * page_width)
+        lefts = [line[0]['left'] for line in body]
+        right_column = [i for i, left in enumerate(lefts) if left > page_width / 2]
+        self.assertTrue(right_column, 'nothing in the second column')
+        first = right_column[0]
+        self.assertEqual(right_column, list(range(first, len(body))))
+        self.assertLess(max(b['right'] for line in body[:first] for b in line), page_width / 2)
+        self.assertAlmostEqual(body[first][0]['top'], body[0][0]['top'], delta=10)
+        self.assertGreater(body[0][0]['top'], max(b['bottom'] for b in title))
+
+    def test_speckles_cover_the_requested_share_and_leave_the_boxes_alone(self):
+        clean = self.render('clean', kind='english', page='1200x900', margin='5mm')
+        specked = self.render('specked', kind='english', page='1200x900', margin='5mm',
+                              speckle=0.01, speckle_size='2px', seed=7)
+        boxes = read_boxes(specked.boxes)
+        self.assertEqual(boxes, read_boxes(clean.boxes))
+        ink = read_ink(specked.tiff)
+        outside = ~covered_by_boxes(ink.shape, boxes)
+        self.assertAlmostEqual(ink[outside].mean(), 0.01, delta=0.002)
+
+    def test_lighting_dims_only_the_png_towards_the_bottom_right(self):
+        plain = self.render('plain', kind='horizontal', page='800x600', margin='5mm')
+        lit = self.render('lit', kind='horizontal', page='800x600', margin='5mm', lighting=0.5)
+        with open(plain.tiff, 'rb') as a, open(lit.tiff, 'rb') as b:
+            self.assertEqual(a.read(), b.read())
+        with Image.open(lit.png) as image:
+            gray = np.asarray(image)
+        self.assertEqual(gray[0, 0], 255)
+        self.assertAlmostEqual(int(gray[-1, -1]), 128, delta=1)
+        self.assertTrue((np.diff(gray[-1, :].astype(int)) <= 0).all())
+
+    def test_same_arguments_give_the_same_bytes_and_the_seed_matters(self):
+        settings = dict(kind='vertical', page='800x800', margin='5mm', speckle=0.001)
+        first, second = self.render('one', **settings), self.render('two', **settings)
+        other_seed = self.render('three', seed=1, **settings)
+        for a, b in zip(first, second):
+            with open(a, 'rb') as fa, open(b, 'rb') as fb:
+                self.assertEqual(fa.read(), fb.read(), a)
+        with open(first.tiff, 'rb') as fa, open(other_seed.tiff, 'rb') as fc:
+            self.assertNotEqual(fa.read(), fc.read())
+
+
+class CommandLineTest(PageTestCase):
+    def run_script(self, *arguments) -> subprocess.CompletedProcess:
+        return subprocess.run(['/usr/bin/python3', SCRIPT, '--out', self.scratch.name, *arguments],
+                              capture_output=True, text=True)
+
+    def test_text_file_becomes_the_named_page(self):
+        source = os.path.join(self.scratch.name, 'input.txt')
+        with open(source, 'w', encoding='utf-8') as text:
+            text.write('一行目です。\n\n二行目です。\n')
+        done = self.run_script('--text', source, '--name', 'cli', '--page', '600x300',
+                               '--margin', '20px', '--dpi', '200', '--font', 'noto-serif')
+        self.assertEqual(done.returncode, 0, done.stderr)
+        names = [os.path.basename(p) for p in done.stdout.split()]
+        self.assertEqual(names, ['cli.tif', 'cli.png', 'cli.txt', 'cli.boxes.tsv'])
+        with open(os.path.join(self.scratch.name, 'cli.txt'), encoding='utf-8') as text:
+            self.assertEqual(text.read(), '一行目です。\n二行目です。\n')
+
+    def test_bad_choices_fail_with_a_message(self):
+        for arguments, message in (
+                (['--margin', '20'], 'needs a unit'),
+                (['--page', 'letter'], 'neither a4'),
+                (['--kind', 'table', '--page', '300x300'], 'wider than the text area'),
+                (['--text', '/nonexistent/text.txt'], 'No such file')):
+            with self.subTest(arguments=arguments):
+                done = self.run_script(*arguments)
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(message, done.stderr)
+
+    def test_text_that_does_not_fit_is_left_out_of_page_and_truth_alike(self):
+        done = self.run_script('--kind', 'english', '--page', '600x200', '--margin', '10px',
+                               '--name', 'overflow')
+        self.assertEqual(done.returncode, 0)
+        self.assertIn('did not fit', done.stderr)
+        prefix = os.path.join(self.scratch.name, 'overflow')
+        boxes = read_boxes(prefix + '.boxes.tsv')
+        self.assertEqual([b['char'] for b in boxes], visible_characters(prefix + '.txt'))
+        self.assertLess(len(boxes), len([c for c in render_pages.SAMPLES['english']
+                                         if not c.isspace()]))
+
+
+class TesseractTest(PageTestCase):
+    """A short page of each writing direction reads back almost exactly."""
+
+    JAPANESE = '今日は晴れて、風がとても気持ちよい。\n私は駅まで歩いて行きました。\n'
+    ENGLISH = 'The quick brown fox jumps over the lazy dog.\nPack my box with five dozen liquor jugs.\n'
+    # (kind, Tesseract language, page segmentation mode, cer.py mode, text)
+    ROWS = [
+        ('horizontal', 'jpn', '6', 'cjk', JAPANESE),
+        ('vertical', 'jpn_vert', '5', 'cjk', JAPANESE),
+        ('english', 'eng', '6', 'latin', ENGLISH),
+    ]
+
+    def test_tesseract_reads_the_page_back(self):
+        for kind, language, psm, mode, text in self.ROWS:
+            with self.subTest(kind=kind):
+                page = self.render(f'ocr_{kind}', kind=kind, text=text, size_pt=12,
+                                   page='1400x1000' if kind == 'vertical' else '1800x500',
+                                   margin='40px')
+                hypothesis = os.path.join(self.scratch.name, f'ocr_{kind}.hyp.txt')
+                with open(hypothesis, 'w', encoding='utf-8') as out:
+                    subprocess.run(['tesseract', page.tiff, 'stdout', '-l', language, '--psm', psm],
+                                   stdout=out, stderr=subprocess.DEVNULL, check=True,
+                                   env=dict(os.environ, OMP_THREAD_LIMIT='1'))
+                scored = subprocess.run(['/usr/bin/python3', CER_TOOL, mode, page.text, hypothesis],
+                                        capture_output=True, text=True, check=True).stdout
+                cer = float(scored.split()[3])
+                self.assertLess(cer, 0.05, scored)
+
+
+if __name__ == '__main__':
+    unittest.main(verbosity=1)
