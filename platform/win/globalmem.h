@@ -2,6 +2,31 @@
 // and returns its address, GlobalUnlock releases one lock. Whoever allocates
 // frees. Handles are validated: a foreign or freed handle fails cleanly with
 // ERROR_INVALID_HANDLE instead of touching memory.
+//
+// Notes
+//  1. A GMEM_FIXED block is named by its address, as on Win32: the handle
+//     is the pointer, GlobalLock returns it and its lock count stays 0.
+//  2. A GMEM_MOVEABLE handle is an address in a reserved, inaccessible range:
+//     dereferencing it instead of locking it faults at once. A freed handle
+//     is not given out again until the whole range has been used, so a stale
+//     handle is rejected rather than naming someone else's block.
+//  3. A block of 0 bytes is valid: GlobalSize gives 0 and GlobalLock gives a
+//     usable (empty) address, never NULL.
+//  4. GlobalReAlloc keeps the handle, the contents (up to the new size) and
+//     the lock count. An unlocked movable block may move. A locked movable
+//     block or a fixed block is changed in place only, unless flags hold
+//     GMEM_MOVEABLE: then it may move as on Win32 (the locker's old address
+//     becomes invalid, and a fixed block gets a new handle, its new address).
+//     Growing in place beyond the block's capacity fails with NULL and
+//     ERROR_NOT_ENOUGH_MEMORY, the block unchanged. GMEM_ZEROINIT zeroes the
+//     grown part. GMEM_MODIFY changes nothing here (no discardable blocks)
+//     and returns the handle.
+//  5. GlobalFree of a locked movable block is refused: it returns the handle
+//     with ERROR_LOCKED and the block stays valid. Windows NT frees it, but
+//     whoever still holds the locked address would then write into freed
+//     memory; a refused free leaks at worst, and the leak checker names the
+//     caller. A warning goes to stderr, since this is always a caller fault.
+//  6. Every function may be called from any thread.
 #pragma once
 
 #include "windef.h"

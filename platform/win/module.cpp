@@ -4,10 +4,15 @@
 #include <link.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "lasterror.h"
+
+// A module handle is glibc's dlopen handle, which is the library's link_map.
 
 namespace {
 
@@ -26,34 +31,64 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// "dir/name.dll" names the file "dir/libname.so" on this platform.
+// "dir/name.dll" names the file "dir/libname.so" on this platform; a name
+// without an extension gets ".dll", as Win32 appends it.
 std::string platformFileName(const std::string& name) {
-    const auto dot = name.size() >= 4 ? name.size() - 4 : std::string::npos;
-    if (dot == std::string::npos || strcasecmp(name.c_str() + dot, ".dll") != 0) return name;
     const auto slash = name.rfind('/');
     const size_t stemStart = slash == std::string::npos ? 0 : slash + 1;
+    if (name.find('.', stemStart) == std::string::npos) return platformFileName(name + ".dll");
+    const auto dot = name.size() >= 4 ? name.size() - 4 : std::string::npos;
+    if (dot == std::string::npos || dot < stemStart || strcasecmp(name.c_str() + dot, ".dll") != 0) return name;
     return name.substr(0, stemStart) + "lib" + name.substr(stemStart, dot - stemStart) + ".so";
 }
 
-std::string fileNameOf(void* handle) {
+// The link_map of the loaded object that holds address, or null.
+link_map* linkMapOf(const void* address) {
+    Dl_info info{};
     link_map* map = nullptr;
-    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return {};
+    if (dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0) return nullptr;
+    return map;
+}
+
+int collectHeaders(dl_phdr_info* info, size_t, void* data) {
+    if (info->dlpi_phnum > 0) static_cast<std::vector<const void*>*>(data)->push_back(info->dlpi_phdr);
+    return 0;
+}
+
+// Whether handle names a loaded object, checked without dereferencing it: a
+// bad handle must fail, not crash inside the dynamic loader.
+bool isLoaded(HMODULE module) {
+    if (module == nullptr) return false;
+    std::vector<const void*> headers;
+    dl_iterate_phdr(collectHeaders, &headers);
+    for (const void* header : headers) {
+        if (reinterpret_cast<HMODULE>(linkMapOf(header)) == module) return true;
+    }
+    return false;
+}
+
+std::string fileNameOf(void* handle) {
+    const auto* map = static_cast<const link_map*>(handle);
     // The program's own link map has an empty name.
     if (map->l_name == nullptr || map->l_name[0] == '\0') return programPath();
     return map->l_name;
 }
 
-const OrdinalExport* ordinalTableOf(void* handle) {
-    void* table = dlsym(handle, VARNEL_ORDINAL_TABLE_SYMBOL);
+// dlsym also searches a library's dependencies; Win32 finds only what the
+// module itself exports. So a symbol counts only when it lies in the module.
+void* ownSymbol(void* handle, const char* name) {
+    void* symbol = dlsym(handle, name);
+    if (symbol == nullptr || linkMapOf(symbol) != static_cast<link_map*>(handle)) return nullptr;
+    return symbol;
+}
+
+const char* nameOfOrdinal(void* handle, WORD ordinal) {
+    const auto* table = static_cast<const OrdinalExport*>(ownSymbol(handle, VARNEL_ORDINAL_TABLE_SYMBOL));
     if (table == nullptr) return nullptr;
-    // dlsym also searches the library's dependencies: only a table that lies
-    // in the library itself answers for its ordinals.
-    Dl_info info{};
-    if (dladdr(table, &info) == 0 || info.dli_fname == nullptr) return nullptr;
-    link_map* map = nullptr;
-    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return nullptr;
-    if (reinterpret_cast<ElfW(Addr)>(info.dli_fbase) != map->l_addr) return nullptr;
-    return static_cast<const OrdinalExport*>(table);
+    for (const OrdinalExport* e = table; e->name != nullptr; ++e) {
+        if (e->ordinal == ordinal) return e->name;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -64,9 +99,19 @@ HMODULE LoadLibraryA(LPCSTR fileName) {
         return nullptr;
     }
     std::string path = platformFileName(fileName);
-    if (path.find('/') == std::string::npos) path = folderOf(programPath()) + "/" + path;
+    if (path.find('/') == std::string::npos) {
+        path = folderOf(programPath()) + "/" + path;
+    } else if (path[0] != '/') {
+        // GetModuleFileName gives full paths: make a relative one absolute.
+        std::error_code error;
+        const auto absolute = std::filesystem::absolute(path, error);
+        if (!error) path = absolute.lexically_normal().string();
+    }
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
+        // A file that is there but does not load (a missing dependency or
+        // symbol) deserves a word: the code alone says "not found".
+        if (access(path.c_str(), F_OK) == 0) std::fprintf(stderr, "LoadLibraryA: %s\n", dlerror());
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
@@ -74,7 +119,7 @@ HMODULE LoadLibraryA(LPCSTR fileName) {
 }
 
 BOOL FreeLibrary(HMODULE module) {
-    if (module == nullptr || dlclose(toDl(module)) != 0) {
+    if (!isLoaded(module) || dlclose(toDl(module)) != 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -82,29 +127,18 @@ BOOL FreeLibrary(HMODULE module) {
 }
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR nameOrOrdinal) {
-    if (module == nullptr || nameOrOrdinal == nullptr) {
+    if (!isLoaded(module)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
     void* handle = toDl(module);
     const char* name = nameOrOrdinal;
     if (IS_INTRESOURCE(nameOrOrdinal)) {
+        // Ordinal 0 (a null name) exists nowhere.
         const auto ordinal = static_cast<WORD>(reinterpret_cast<UINT_PTR>(nameOrOrdinal));
-        name = nullptr;
-        if (const OrdinalExport* table = ordinalTableOf(handle)) {
-            for (const OrdinalExport* e = table; e->name != nullptr; ++e) {
-                if (e->ordinal == ordinal) {
-                    name = e->name;
-                    break;
-                }
-            }
-        }
-        if (name == nullptr) {
-            SetLastError(ERROR_PROC_NOT_FOUND);
-            return nullptr;
-        }
+        name = ordinal == 0 ? nullptr : nameOfOrdinal(handle, ordinal);
     }
-    void* symbol = dlsym(handle, name);
+    void* symbol = name == nullptr ? nullptr : ownSymbol(handle, name);
     if (symbol == nullptr) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
@@ -113,6 +147,10 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR nameOrOrdinal) {
 }
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
+    if (module != nullptr && !isLoaded(module)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
     const std::string path = module == nullptr ? programPath() : fileNameOf(toDl(module));
     if (path.empty()) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -142,13 +180,7 @@ HMODULE GetModuleHandleA(LPCSTR moduleName) {
 }
 
 HMODULE moduleOfAddress(const void* address) {
-    Dl_info info{};
-    if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return nullptr;
-    // RTLD_NOLOAD only finds the module already in memory; the extra
-    // reference it takes is dropped at once, the module stays loaded by its
-    // own loader.
-    void* handle = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-    if (handle == nullptr) return nullptr;
-    dlclose(handle);
-    return fromDl(handle);
+    // The object's link_map is its handle; no reference is taken, the module
+    // stays loaded by whoever loaded it.
+    return reinterpret_cast<HMODULE>(linkMapOf(address));
 }

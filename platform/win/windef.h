@@ -18,6 +18,10 @@ using BOOL = int;
 using CHAR = char;
 using UCHAR = unsigned char;
 using TCHAR = char;  // multibyte build: text is char, in the system code page
+using LONGLONG = std::int64_t;
+using ULONGLONG = std::uint64_t;
+// UTF-16 code unit, Windows' width. Never wchar_t, which is 32 bits here.
+using WCHAR = char16_t;
 
 using INT_PTR = std::intptr_t;
 using UINT_PTR = std::uintptr_t;
@@ -37,6 +41,10 @@ using LPCTSTR = const char*;
 using LPVOID = void*;
 using LPCVOID = const void*;
 using LPBYTE = BYTE*;
+using LPWSTR = WCHAR*;
+using LPCWSTR = const WCHAR*;
+using LPDWORD = DWORD*;
+using LPBOOL = BOOL*;
 
 // Handles are opaque pointers to distinct incomplete types so that one kind
 // cannot be passed where another is expected.
@@ -61,7 +69,9 @@ using HMODULE = HINSTANCE;
 using HGDIOBJ = void*;
 
 // Entry points fetched from a module are untyped until the caller casts them.
-using FARPROC = std::intptr_t (*)();
+// void (*)() rather than Win32's INT_PTR (*)(): it is the one function type
+// that casts to any other without a -Wcast-function-type warning.
+using FARPROC = void (*)();
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
@@ -83,6 +93,21 @@ struct SIZE {
 using LPRECT = RECT*;
 using LPCRECT = const RECT*;
 using LPPOINT = POINT*;
+
+// Accepted where Win32 takes it; no access control is applied on this platform.
+struct SECURITY_ATTRIBUTES {
+    DWORD nLength;
+    LPVOID lpSecurityDescriptor;
+    BOOL bInheritHandle;
+};
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+
+// 100-nanosecond intervals since 1601-01-01 UTC, split in two 32-bit halves.
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+using PFILETIME = FILETIME*;
 
 inline WORD LOWORD(DWORD_PTR v) { return static_cast<WORD>(v & 0xFFFF); }
 inline WORD HIWORD(DWORD_PTR v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "msgbox.h"
+
+namespace {
+
+QApplication& app() {
+    static int argc = 1;
+    static char arg0[] = "platform_win_tests";
+    static char* argv[] = {arg0, nullptr};
+    static auto* instance = new QApplication(argc, argv);
+    return *instance;
+}
+
+struct TypeRow {
+    const char* name;
+    UINT type;
+    int defaultResult;
+};
+const TypeRow kTypes[] = {
+    {"OK", MB_OK | MB_ICONINFORMATION, IDOK},
+    {"OK/Cancel", MB_OKCANCEL | MB_ICONWARNING, IDOK},
+    {"OK/Cancel, second default", MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+    {"Yes/No", MB_YESNO | MB_ICONQUESTION, IDYES},
+    {"Yes/No, second default", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, IDNO},
+    {"Yes/No/Cancel, third default", MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+    {"OK with a second default that is not there", MB_OK | MB_ICONERROR | MB_DEFBUTTON2, IDOK},
+};
+
+// Closes any box that shows up, and remembers that one did.
+class BoxWatch {
+public:
+    BoxWatch() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                shown = true;
+                box->close();
+            }
+        });
+        timer_.start(10);
+    }
+    bool shown = false;
+
+private:
+    QTimer timer_;
+};
+
+TEST(MessageBoxes, OffReturnsTheDefaultButtonAndShowsNothing) {
+    app();
+    win::setMessageBoxesEnabled(false);
+    BoxWatch watch;
+    for (const TypeRow& row : kTypes) {
+        SCOPED_TRACE(row.name);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(MessageBoxA(nullptr, "\x8A\xBF\x8E\x9A", "Varnel", row.type), row.defaultResult);
+        // The text arrives in CP932 and is reported in UTF-8.
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "MessageBox [Varnel] 漢字\n");
+    }
+    EXPECT_FALSE(watch.shown);
+    win::setMessageBoxesEnabled(true);
+}
+
+TEST(MessageBoxes, EnvironmentTurnsBoxesOff) {
+    app();
+    setenv("VARNEL_NO_MESSAGE_BOXES", "1", 1);
+    BoxWatch watch;
+    EXPECT_FALSE(win::messageBoxesEnabled());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MessageBoxA(nullptr, "text", nullptr, MB_YESNO | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "MessageBox [Error] text\n");
+    EXPECT_FALSE(watch.shown);
+    unsetenv("VARNEL_NO_MESSAGE_BOXES");
+    EXPECT_TRUE(win::messageBoxesEnabled());
+}
+
+// Presses the button with the given Qt role in the next box that shows, after
+// checking what it shows.
+void pressInNextBox(QMessageBox::StandardButton button, QMessageBox::StandardButton expectedDefault,
+                    std::string* seen) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        timer->stop();
+        timer->deleteLater();
+        *seen = (box->windowTitle() + "|" + box->text()).toStdString();
+        EXPECT_EQ(box->defaultButton(), box->button(expectedDefault));
+        box->button(button)->click();
+    });
+    timer->start(10);
+}
+
+TEST(MessageBoxes, OnShowsTheBoxAndReturnsTheButtonPressed) {
+    app();
+    ASSERT_TRUE(win::messageBoxesEnabled());
+    std::string seen;
+    pressInNextBox(QMessageBox::No, QMessageBox::Cancel, &seen);
+    EXPECT_EQ(MessageBoxA(nullptr, "\x95\x5C", "\x83\x5C", MB_YESNOCANCEL | MB_DEFBUTTON3), IDNO);
+    EXPECT_EQ(seen, "ソ|表");
+
+    pressInNextBox(QMessageBox::Ok, QMessageBox::Ok, &seen);
+    EXPECT_EQ(MessageBoxA(nullptr, "b", "a", MB_OKCANCEL), IDOK);
+    EXPECT_EQ(seen, "a|b");
+}
+
+TEST(MessageBoxes, WorkerThreadShowsOnTheGuiThread) {
+    app();
+    std::string seen;
+    pressInNextBox(QMessageBox::Yes, QMessageBox::No, &seen);
+    std::atomic<int> result{0};
+    std::thread worker([&] { result = MessageBoxA(nullptr, "from a watcher", "w", MB_YESNO | MB_DEFBUTTON2); });
+    while (result == 0) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    EXPECT_EQ(result, IDYES);
+    EXPECT_EQ(seen, "w|from a watcher");
+}
+
+}  // namespace
