@@ -1,0 +1,178 @@
+// Conversions between depths: to gray, to colour, to 1-bit and the
+// reduction of 24-bit colour to an 8-bit palette.
+#include <array>
+#include <cstdlib>
+
+#include "idrava_image.h"
+#include "idrava_result.h"
+#include "image_buffer.h"
+
+using namespace idrava;
+
+namespace {
+
+// Levels of the fixed palette of the 24-bit to 8-bit reduction; green gets
+// the most because the eye tells green shades apart best.
+constexpr int kRedLevels = 6;
+constexpr int kGreenLevels = 7;
+constexpr int kBlueLevels = 6;
+
+bool isGray(const CPICT_INFO& image) { return image.bitsPerPixel == 8 && image.paletteCount == 0; }
+
+// Every pixel of source mapped through pixelMap into a new image of depth
+// bitsPerPixel, which takes target's place.
+template <typename PixelMap>
+int convertPixels(const CPICT_INFO* source, CPICT_INFO* target, int bitsPerPixel, PixelMap pixelMap) {
+    CPICT_INFO made{};
+    const int result = makeImage(*source, source->width, source->height, bitsPerPixel, made);
+    if (result != kIdravaOk) return result;
+    for (std::int32_t y = 0; y < source->height; ++y) {
+        const std::uint8_t* src = rowOf(*source, y);
+        std::uint8_t* dst = rowOf(made, y);
+        for (std::int32_t x = 0; x < source->width; ++x)
+            setPixel(dst, x, bitsPerPixel, pixelMap(pixelAt(src, x, source->bitsPerPixel)));
+    }
+    replaceImage(*target, made);
+    return kIdravaOk;
+}
+
+int toGray(const CPICT_INFO* source, CPICT_INFO* target, bool acceptsSource) {
+    if (!target) return kIdravaBadParameter;
+    const int check = CheckCPictParameter(source);
+    if (check != kIdravaOk) return check;
+    if (!acceptsSource) return kIdravaBadDepth;
+    const CPICT_INFO& s = *source;
+    return convertPixels(source, target, 8, [&s](std::uint32_t v) { return grayOf(s, v); });
+}
+
+// Otsu's threshold of a 256-level histogram: the level that maximises the
+// between-class variance; pixels at or below it form the dark class.
+int otsuThreshold(const std::array<std::int64_t, 256>& histogram) {
+    std::int64_t total = 0;
+    double sum = 0;
+    for (int i = 0; i < 256; ++i) {
+        total += histogram[i];
+        sum += static_cast<double>(i) * histogram[i];
+    }
+    double weightBelow = 0, sumBelow = 0, best = -1;
+    int threshold = 127;
+    for (int k = 0; k < 255; ++k) {
+        weightBelow += histogram[k];
+        sumBelow += static_cast<double>(k) * histogram[k];
+        const double weightAbove = static_cast<double>(total) - weightBelow;
+        if (weightBelow == 0 || weightAbove == 0) continue;
+        const double meanDiff = sumBelow / weightBelow - (sum - sumBelow) / weightAbove;
+        const double between = weightBelow * weightAbove * meanDiff * meanDiff;
+        if (between > best) {
+            best = between;
+            threshold = k;
+        }
+    }
+    return threshold;
+}
+
+}  // namespace
+
+int Convert4BitColorImageTo8BitGrayscaleImage(const CPICT_INFO* source, CPICT_INFO* target) {
+    return toGray(source, target, source && source->bitsPerPixel == 4);
+}
+
+int Convert8BitColorImageTo8BitGrayscaleImage(const CPICT_INFO* source, CPICT_INFO* target) {
+    return toGray(source, target, source && source->bitsPerPixel == 8);
+}
+
+int Convert24BitColorImageTo8BitGrayscaleImage(const CPICT_INFO* source, CPICT_INFO* target) {
+    return toGray(source, target, source && source->bitsPerPixel == 24);
+}
+
+int Convert4BitColorImageTo8BitColorImage(const CPICT_INFO* source, CPICT_INFO* target) {
+    if (!target) return kIdravaBadParameter;
+    const int check = CheckCPictParameter(source);
+    if (check != kIdravaOk) return check;
+    if (source->bitsPerPixel != 4) return kIdravaBadDepth;
+    CPICT_INFO made{};
+    int result = makeImage(*source, source->width, source->height, 8, made);
+    if (result == kIdravaOk) result = copyPalette(*source, made);
+    if (result != kIdravaOk) {
+        std::free(made.bits);
+        return result;
+    }
+    for (std::int32_t y = 0; y < source->height; ++y)
+        for (std::int32_t x = 0; x < source->width; ++x) rowOf(made, y)[x] = static_cast<std::uint8_t>(pixelAt(rowOf(*source, y), x, 4));
+    replaceImage(*target, made);
+    return kIdravaOk;
+}
+
+int Convert8BitImageTo24BitImage(const CPICT_INFO* source, CPICT_INFO* target) {
+    if (!target) return kIdravaBadParameter;
+    const int check = CheckCPictParameter(source);
+    if (check != kIdravaOk) return check;
+    if (source->bitsPerPixel == 24) return kIdravaBadDepth;
+    const CPICT_INFO& s = *source;
+    return convertPixels(source, target, 24, [&s](std::uint32_t v) { return colourOf(s, v); });
+}
+
+int Convert24BitColorImageTo8BitColorImage(const CPICT_INFO* source, CPICT_INFO* target) {
+    if (!target) return kIdravaBadParameter;
+    const int check = CheckCPictParameter(source);
+    if (check != kIdravaOk) return check;
+    if (source->bitsPerPixel != 24) return kIdravaBadDepth;
+    CPICT_INFO made{};
+    int result = makeImage(*source, source->width, source->height, 8, made);
+    if (result == kIdravaOk) result = allocatePalette(made, kRedLevels * kGreenLevels * kBlueLevels);
+    if (result != kIdravaOk) {
+        std::free(made.bits);
+        return result;
+    }
+    // Entry (r, g, b) sits at (r * greenLevels + g) * blueLevels + b.
+    auto level = [](int value, int levels) { return (value * (levels - 1) + 127) / 255; };
+    auto component = [](int index, int levels) { return static_cast<std::uint16_t>(index * 65535 / (levels - 1)); };
+    for (int r = 0; r < kRedLevels; ++r)
+        for (int g = 0; g < kGreenLevels; ++g)
+            for (int b = 0; b < kBlueLevels; ++b) {
+                std::uint16_t* entry = made.palette + 3 * ((r * kGreenLevels + g) * kBlueLevels + b);
+                entry[0] = component(r, kRedLevels);
+                entry[1] = component(g, kGreenLevels);
+                entry[2] = component(b, kBlueLevels);
+            }
+    for (std::int32_t y = 0; y < source->height; ++y) {
+        const std::uint8_t* src = rowOf(*source, y);
+        std::uint8_t* dst = rowOf(made, y);
+        for (std::int32_t x = 0; x < source->width; ++x) {
+            const std::uint8_t* p = src + 3 * x;
+            dst[x] = static_cast<std::uint8_t>(
+                (level(p[2], kRedLevels) * kGreenLevels + level(p[1], kGreenLevels)) * kBlueLevels + level(p[0], kBlueLevels));
+        }
+    }
+    replaceImage(*target, made);
+    return kIdravaOk;
+}
+
+int MakeBinDataFromGrayscaleData(const CPICT_INFO* gray, CPICT_INFO* binary, int threshold, int) {
+    if (!binary) return kIdravaBadParameter;
+    const int check = CheckCPictParameter(gray);
+    if (check != kIdravaOk) return check;
+    if (!isGray(*gray)) return kIdravaBadDepth;
+    int blackBelow = threshold;
+    if (threshold <= 0) {
+        std::array<std::int64_t, 256> histogram{};
+        for (std::int32_t y = 0; y < gray->height; ++y)
+            for (std::int32_t x = 0; x < gray->width; ++x) ++histogram[rowOf(*gray, y)[x]];
+        blackBelow = otsuThreshold(histogram) + 1;
+    }
+    return convertPixels(gray, binary, 1, [blackBelow](std::uint32_t v) { return static_cast<int>(v) < blackBelow ? 1u : 0u; });
+}
+
+int ConvertBinaryImageFromPict(const CPICT_INFO* source, CPICT_INFO* target, int threshold, int, int, int) {
+    if (!target) return kIdravaBadParameter;
+    const int check = CheckCPictParameter(source);
+    if (check != kIdravaOk) return check;
+    if (source->bitsPerPixel == 1) return MICopyCPictToCPict(source, target);
+    if (isGray(*source)) return MakeBinDataFromGrayscaleData(source, target, threshold, 0);
+    CPICT_INFO gray{};
+    const CPICT_INFO& s = *source;
+    int result = convertPixels(source, &gray, 8, [&s](std::uint32_t v) { return grayOf(s, v); });
+    if (result == kIdravaOk) result = MakeBinDataFromGrayscaleData(&gray, target, threshold, 0);
+    ClearCPictInfo(&gray);
+    return result;
+}

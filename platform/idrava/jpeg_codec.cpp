@@ -1,0 +1,180 @@
+// JPEG files through libjpeg: gray and colour (YCbCr or RGB) read as 8-bit
+// gray and 24-bit colour; CMYK is refused. A file that ends before its
+// last row is damaged, not padded with gray.
+#include <cstdio>
+#include <csetjmp>
+#include <cstdlib>
+#include <vector>
+
+#include "codec.h"
+#include "idrava_result.h"
+#include "image_buffer.h"
+
+// After the project headers: libjpeg defines TRUE and FALSE as macros,
+// which would break the constants of windef.h.
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace idrava {
+
+namespace {
+
+constexpr int kDefaultQuality = 75;
+
+// libjpeg ends errors with a jump back here instead of exiting.
+struct ErrorJump {
+    jpeg_error_mgr manager;
+    std::jmp_buf back;
+};
+
+[[noreturn]] void jumpBack(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorJump*>(info->err)->back, 1); }
+
+// Warnings stay quiet, except running out of data, which is a damaged file.
+void onMessage(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) jumpBack(info);
+}
+
+std::int16_t dpiOf(int unit, int density) {
+    if (density <= 0) return 0;
+    if (unit == 1) return static_cast<std::int16_t>(density);
+    if (unit == 2) return static_cast<std::int16_t>(density * 2.54 + 0.5);
+    return 0;  // only an aspect ratio
+}
+
+// Reads into b (freed by the caller on failure); nothing with a destructor
+// lives in this frame because libjpeg may jump back into it.
+int readJpeg(jpeg_decompress_struct& d, ErrorJump& error, std::FILE* file, bool headerOnly, CPICT_INFO& b,
+             ImageFileInfo& facts, Progress& progress) {
+    if (setjmp(error.back)) return kIdravaDamagedFile;
+    jpeg_stdio_src(&d, file);
+    if (jpeg_read_header(&d, TRUE) != JPEG_HEADER_OK) return kIdravaDamagedFile;
+    if (d.jpeg_color_space == JCS_CMYK || d.jpeg_color_space == JCS_YCCK) return kIdravaUnsupported;
+    const bool gray = d.num_components == 1;
+    d.out_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_BGR;
+    const int depth = gray ? 8 : 24;
+    const int check = checkNewGeometry(d.image_width, d.image_height, depth);
+    if (check != kIdravaOk) return check == kIdravaBadParameter ? kIdravaDamagedFile : check;
+    facts.width = static_cast<std::int32_t>(d.image_width);
+    facts.height = static_cast<std::int32_t>(d.image_height);
+    facts.bitsPerPixel = static_cast<std::int16_t>(depth);
+    facts.xDpi = dpiOf(d.density_unit, d.X_density);
+    facts.yDpi = dpiOf(d.density_unit, d.Y_density);
+    if (headerOnly) return kIdravaOk;
+    const int result = makeImage(CPICT_INFO{}, facts.width, facts.height, depth, b);
+    if (result != kIdravaOk) return result;
+    if (!progress.begin(facts.height)) return kIdravaStopped;
+    jpeg_start_decompress(&d);
+    while (d.output_scanline < d.output_height) {
+        JSAMPROW row = rowOf(b, static_cast<std::int32_t>(d.output_scanline));
+        jpeg_read_scanlines(&d, &row, 1);
+        if (!progress.rows(static_cast<int>(d.output_scanline), facts.height)) return kIdravaStopped;
+    }
+    jpeg_finish_decompress(&d);
+    return progress.end(facts.height) ? kIdravaOk : kIdravaStopped;
+}
+
+int readFile(const char* path, bool headerOnly, ImageFileInfo& facts, CPICT_INFO* out, Progress& progress) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return kIdravaCannotOpen;
+    jpeg_decompress_struct d{};
+    ErrorJump error{};
+    d.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jumpBack;
+    error.manager.emit_message = onMessage;
+    jpeg_create_decompress(&d);
+    CPICT_INFO made{};
+    const int result = readJpeg(d, error, file, headerOnly, made, facts, progress);
+    jpeg_destroy_decompress(&d);
+    std::fclose(file);
+    if (result != kIdravaOk || !out) {
+        std::free(made.bits);
+        return result;
+    }
+    made.xDpi = facts.xDpi;
+    made.yDpi = facts.yDpi;
+    *out = made;
+    return kIdravaOk;
+}
+
+int writeJpeg(jpeg_compress_struct& c, ErrorJump& error, std::FILE* file, const CPICT_INFO& image, std::uint8_t* converted,
+              Progress& progress) {
+    if (setjmp(error.back)) return kIdravaWriteFailed;
+    jpeg_stdio_dest(&c, file);
+    const bool gray = image.bitsPerPixel == 1 || (image.bitsPerPixel == 8 && image.paletteCount == 0);
+    c.image_width = static_cast<JDIMENSION>(image.width);
+    c.image_height = static_cast<JDIMENSION>(image.height);
+    c.input_components = gray ? 1 : 3;
+    c.in_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_BGR;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, image.quality >= 1 && image.quality <= 100 ? image.quality : kDefaultQuality, TRUE);
+    if (image.xDpi > 0 && image.yDpi > 0) {
+        c.density_unit = 1;
+        c.X_density = static_cast<UINT16>(image.xDpi);
+        c.Y_density = static_cast<UINT16>(image.yDpi);
+    }
+    if (!progress.begin(image.height)) return kIdravaStopped;
+    jpeg_start_compress(&c, TRUE);
+    // 8-bit gray and 24-bit rows go as they are; other depths through their gray or colour values.
+    const bool asIs = image.bitsPerPixel == 24 || (gray && image.bitsPerPixel == 8);
+    for (std::int32_t y = 0; y < image.height; ++y) {
+        JSAMPROW row = rowOf(image, y);
+        if (!asIs) {
+            for (std::int32_t x = 0; x < image.width; ++x) {
+                const std::uint32_t v = pixelAt(row, x, image.bitsPerPixel);
+                if (gray) converted[x] = grayOf(image, v);
+                else setPixel(converted, x, 24, colourOf(image, v));
+            }
+            row = converted;
+        }
+        jpeg_write_scanlines(&c, &row, 1);
+        if (!progress.rows(y + 1, image.height)) {
+            jpeg_abort_compress(&c);
+            return kIdravaStopped;
+        }
+    }
+    jpeg_finish_compress(&c);
+    return progress.end(image.height) ? kIdravaOk : kIdravaStopped;
+}
+
+class JpegCodec final : public ImageCodec {
+public:
+    CPictSaveType saveType() const override { return kSaveJpeg; }
+
+    bool canRead(std::span<const std::uint8_t> head) const override {
+        return head.size() >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+    }
+
+    int readInfo(const char* path, int pageIndex, ImageFileInfo& info) const override {
+        if (pageIndex != 0) return kIdravaNoSuchPage;
+        Progress none;
+        return readFile(path, true, info, nullptr, none);
+    }
+
+    int read(const char* path, int pageIndex, CPICT_INFO& out, Progress& progress) const override {
+        if (pageIndex != 0) return kIdravaNoSuchPage;
+        ImageFileInfo facts;
+        return readFile(path, false, facts, &out, progress);
+    }
+
+    int write(std::FILE* file, const CPICT_INFO& image, Progress& progress) const override {
+        std::vector<std::uint8_t> converted(static_cast<std::size_t>(image.width) * 3);
+        jpeg_compress_struct c{};
+        ErrorJump error{};
+        c.err = jpeg_std_error(&error.manager);
+        error.manager.error_exit = jumpBack;
+        error.manager.emit_message = onMessage;
+        jpeg_create_compress(&c);
+        const int result = writeJpeg(c, error, file, image, converted.data(), progress);
+        jpeg_destroy_compress(&c);
+        return result;
+    }
+};
+
+}  // namespace
+
+const ImageCodec& jpegCodec() {
+    static const JpegCodec codec;
+    return codec;
+}
+
+}  // namespace idrava

@@ -1,0 +1,189 @@
+// Scaling by real factors: nearest pixel, bilinear interpolation, and area
+// averaging for reductions.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "idrava_image.h"
+#include "idrava_result.h"
+#include "idrava_transform.h"
+#include "image_buffer.h"
+
+using namespace idrava;
+
+namespace {
+
+enum class Sampling { kNearest, kBilinear, kArea };
+
+struct ScaleRequest {
+    double xFactor;
+    double yFactor;
+    Sampling sampling;
+    int outputBitsPerPixel;  // the source's depth, or 8 for 1-bit into gray
+    int threshold;           // bilinear 1-bit: black below this gray level
+    double minBlackShare;    // area 1-bit: black when this share of the area is black
+};
+
+bool isPalette(const CPICT_INFO& image) { return image.paletteCount > 0; }
+
+std::int16_t scaledDpi(std::int16_t dpi, double factor) {
+    return static_cast<std::int16_t>(std::clamp(std::lround(dpi * factor), 0L, 32767L));
+}
+
+// Source span [first, last) covered by each target position along one axis.
+struct Spans {
+    std::vector<std::int32_t> first, last;
+};
+
+Spans coveredSpans(std::int32_t sourceLength, std::int32_t targetLength, double factor) {
+    Spans s;
+    s.first.resize(targetLength);
+    s.last.resize(targetLength);
+    for (std::int32_t i = 0; i < targetLength; ++i) {
+        auto a = static_cast<std::int32_t>(std::floor(i / factor));
+        auto b = static_cast<std::int32_t>(std::floor((i + 1) / factor));
+        a = std::clamp(a, 0, sourceLength - 1);
+        b = std::clamp(b, a + 1, sourceLength);
+        s.first[i] = a;
+        s.last[i] = b;
+    }
+    return s;
+}
+
+std::uint32_t areaPixel(const CPICT_INFO& src, const ScaleRequest& r, std::int32_t x0, std::int32_t x1, std::int32_t y0,
+                        std::int32_t y1) {
+    const int bpp = src.bitsPerPixel;
+    const double count = static_cast<double>(x1 - x0) * (y1 - y0);
+    if (bpp == 1) {
+        std::int64_t black = 0;
+        for (std::int32_t y = y0; y < y1; ++y)
+            for (std::int32_t x = x0; x < x1; ++x) black += pixelAt(rowOf(src, y), x, 1);
+        const double share = black / count;
+        if (r.outputBitsPerPixel == 8) return static_cast<std::uint32_t>(std::lround(255 * (1 - share)));
+        return share >= r.minBlackShare && black > 0 ? 1u : 0u;
+    }
+    double sum[3] = {0, 0, 0};
+    for (std::int32_t y = y0; y < y1; ++y)
+        for (std::int32_t x = x0; x < x1; ++x) {
+            const std::uint32_t v = pixelAt(rowOf(src, y), x, bpp);
+            for (int c = 0; c < 3; ++c) sum[c] += (v >> (8 * c)) & 0xFF;
+        }
+    std::uint32_t out = 0;
+    for (int c = 0; c < 3; ++c) out |= static_cast<std::uint32_t>(std::lround(sum[c] / count)) << (8 * c);
+    return out;
+}
+
+// Gray (1-bit as 0/255) or colour value, interpolated between four pixels.
+std::uint32_t bilinearPixel(const CPICT_INFO& src, const ScaleRequest& r, double sx, double sy) {
+    sx = std::clamp(sx, 0.0, src.width - 1.0);
+    sy = std::clamp(sy, 0.0, src.height - 1.0);
+    const auto x0 = static_cast<std::int32_t>(sx);
+    const auto y0 = static_cast<std::int32_t>(sy);
+    const std::int32_t x1 = std::min(x0 + 1, src.width - 1);
+    const std::int32_t y1 = std::min(y0 + 1, src.height - 1);
+    const double fx = sx - x0, fy = sy - y0;
+    const int bpp = src.bitsPerPixel;
+    auto channels = [&](std::int32_t x, std::int32_t y) {
+        const std::uint32_t v = pixelAt(rowOf(src, y), x, bpp);
+        return bpp == 1 ? (v ? 0u : 255u) : v;
+    };
+    const std::uint32_t p[4] = {channels(x0, y0), channels(x1, y0), channels(x0, y1), channels(x1, y1)};
+    std::uint32_t out = 0;
+    const int channelCount = bpp == 24 ? 3 : 1;
+    for (int c = 0; c < channelCount; ++c) {
+        auto at = [&](int i) { return static_cast<double>((p[i] >> (8 * c)) & 0xFF); };
+        const double v = (at(0) * (1 - fx) + at(1) * fx) * (1 - fy) + (at(2) * (1 - fx) + at(3) * fx) * fy;
+        out |= static_cast<std::uint32_t>(std::lround(v)) << (8 * c);
+    }
+    if (bpp == 1) return static_cast<int>(out) < r.threshold ? 1u : 0u;
+    return out;
+}
+
+int scale(const CPICT_INFO* source, CPICT_INFO* target, ScaleRequest r) {
+    if (!target) return kIdravaBadParameter;
+    const int check = CheckCPictParameter(source);
+    if (check != kIdravaOk) return check;
+    if (!(r.xFactor > 0) || !(r.yFactor > 0) || !std::isfinite(r.xFactor) || !std::isfinite(r.yFactor))
+        return kIdravaBadParameter;
+    const double w = std::max(1.0, std::round(source->width * r.xFactor));
+    const double h = std::max(1.0, std::round(source->height * r.yFactor));
+    if (w > kMaxSide || h > kMaxSide) return kIdravaTooLarge;
+    // Indices cannot be averaged or interpolated.
+    if (isPalette(*source) || source->bitsPerPixel == 4) r.sampling = Sampling::kNearest;
+    CPICT_INFO made{};
+    int result = makeImage(*source, static_cast<std::int32_t>(w), static_cast<std::int32_t>(h), r.outputBitsPerPixel, made);
+    if (result == kIdravaOk && r.outputBitsPerPixel == source->bitsPerPixel) result = copyPalette(*source, made);
+    if (result != kIdravaOk) {
+        std::free(made.bits);
+        return result;
+    }
+    const double xStep = static_cast<double>(source->width) / made.width;
+    const double yStep = static_cast<double>(source->height) / made.height;
+    const Spans xs = coveredSpans(source->width, made.width, made.width / static_cast<double>(source->width));
+    const Spans ys = coveredSpans(source->height, made.height, made.height / static_cast<double>(source->height));
+    for (std::int32_t y = 0; y < made.height; ++y) {
+        std::uint8_t* dst = rowOf(made, y);
+        const std::uint8_t* nearestRow = rowOf(*source, std::min(static_cast<std::int32_t>((y + 0.5) * yStep), source->height - 1));
+        for (std::int32_t x = 0; x < made.width; ++x) {
+            std::uint32_t v = 0;
+            switch (r.sampling) {
+            case Sampling::kNearest: {
+                const auto sx = std::min(static_cast<std::int32_t>((x + 0.5) * xStep), source->width - 1);
+                v = pixelAt(nearestRow, sx, source->bitsPerPixel);
+                if (r.outputBitsPerPixel != source->bitsPerPixel) v = grayOf(*source, v);
+                break;
+            }
+            case Sampling::kBilinear:
+                v = bilinearPixel(*source, r, (x + 0.5) * xStep - 0.5, (y + 0.5) * yStep - 0.5);
+                break;
+            case Sampling::kArea: v = areaPixel(*source, r, xs.first[x], xs.last[x], ys.first[y], ys.last[y]); break;
+            }
+            setPixel(dst, x, r.outputBitsPerPixel, v);
+        }
+    }
+    made.xDpi = scaledDpi(source->xDpi, made.width / static_cast<double>(source->width));
+    made.yDpi = scaledDpi(source->yDpi, made.height / static_cast<double>(source->height));
+    made.effectiveDpi = scaledDpi(source->effectiveDpi, made.height / static_cast<double>(source->height));
+    replaceImage(*target, made);
+    return kIdravaOk;
+}
+
+Sampling methodSampling(int method) { return method == kScaleNearest ? Sampling::kNearest : Sampling::kBilinear; }
+
+int thresholdOrDefault(int threshold) { return threshold > 0 ? threshold : 128; }
+
+}  // namespace
+
+int MakeShrinkImageFromPict(const CPICT_INFO* source, CPICT_INFO* target, double factor, int smooth) {
+    const Sampling sampling = !smooth ? Sampling::kNearest : (factor < 1 ? Sampling::kArea : Sampling::kBilinear);
+    const int bpp = source ? source->bitsPerPixel : 0;
+    return scale(source, target, {factor, factor, sampling, bpp, 128, 0.5});
+}
+
+int MakeShrink8BitPictFrom1BitPict(const CPICT_INFO* source, CPICT_INFO* target, double factor) {
+    if (source && source->bitsPerPixel != 1) return kIdravaBadDepth;
+    return scale(source, target, {factor, factor, Sampling::kArea, 8, 128, 0.5});
+}
+
+int MIMakeAliasingShrink1BitPict(const CPICT_INFO* source, CPICT_INFO* target, double xFactor, double yFactor,
+                                 double minBlackShare) {
+    if (source && source->bitsPerPixel != 1) return kIdravaBadDepth;
+    if (xFactor > 1 || yFactor > 1 || !(minBlackShare >= 0)) return kIdravaBadParameter;
+    return scale(source, target, {xFactor, yFactor, Sampling::kArea, 1, 128, minBlackShare});
+}
+
+int MakeExpandImageFromPict(const CPICT_INFO* source, CPICT_INFO* target, double factor, int method, int threshold) {
+    return MakeXYExpandImageFromPict(source, target, factor, factor, method, threshold);
+}
+
+int MakeXYExpandImageFromPict(const CPICT_INFO* source, CPICT_INFO* target, double xFactor, double yFactor,
+                              int method, int threshold) {
+    const int bpp = source ? source->bitsPerPixel : 0;
+    return scale(source, target, {xFactor, yFactor, methodSampling(method), bpp, thresholdOrDefault(threshold), 0.5});
+}
+
+int MakeXYScalingImageFromPict(const CPICT_INFO* source, CPICT_INFO* target, double xFactor, double yFactor, int,
+                               int method, int threshold) {
+    return MakeXYExpandImageFromPict(source, target, xFactor, yFactor, method, threshold);
+}

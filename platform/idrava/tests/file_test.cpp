@@ -1,0 +1,361 @@
+// Image files: round trips through every format, multi-page TIFF, files
+// checked by independent readers, real pages, and damaged files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "bitmap.h"
+#include "idrava_file.h"
+#include "idrava_image.h"
+#include "idrava_result.h"
+#include "image_buffer.h"
+#include "test_images.h"
+
+using namespace idrava_test;
+
+namespace {
+
+// A smooth image that JPEG keeps close: gradients instead of noise.
+void makeSmooth(Kind kind, int width, int height, Image& out) {
+    makeSample(kind, width, height, out);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t v = static_cast<std::uint32_t>(x * 255 / width);
+            const std::uint32_t w = static_cast<std::uint32_t>(y * 255 / height);
+            idrava::setPixel(idrava::rowOf(out.info, y), x, out->bitsPerPixel, kind == Kind::kGray8 ? v : v | (w << 8) | (128u << 16));
+        }
+}
+
+int save(Image& image, const std::string& path, CPictSaveType type, std::uint16_t compression = 0) {
+    image->fileName = const_cast<char*>(path.c_str());
+    image->saveType = type;
+    image->compression = compression;
+    image->quality = 100;
+    return SaveImageFileProc(image.get());
+}
+
+int load(const std::string& path, Image& out, int pageIndex = 0) {
+    out->fileName = const_cast<char*>(path.c_str());
+    out->pageIndex = static_cast<std::int16_t>(pageIndex);
+    return LoadImageFileProc(out.get(), 0, 0);
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool haveTool(const char* name) { return !commandOutput(std::string("command -v ") + name).empty(); }
+
+struct FormatCase {
+    const char* name;
+    CPictSaveType type;
+    Kind kind;
+    std::uint16_t compression;  // TIFF
+    int tolerance;              // largest channel difference allowed; 0 exact
+};
+
+const FormatCase kFormatCases[] = {
+    {"BMP 1-bit", kSaveBmp, Kind::kBilevel, 0, 0},
+    {"BMP 4-bit", kSaveBmp, Kind::kPalette4, 0, 0},
+    {"BMP 8-bit gray", kSaveBmp, Kind::kGray8, 0, 0},
+    {"BMP 8-bit palette", kSaveBmp, Kind::kPalette8, 0, 0},
+    {"BMP 24-bit", kSaveBmp, Kind::kColour24, 0, 0},
+    {"TIFF 1-bit Group 4", kSaveTiff, Kind::kBilevel, 0, 0},
+    {"TIFF 1-bit none", kSaveTiff, Kind::kBilevel, 1, 0},
+    {"TIFF 1-bit CCITT RLE", kSaveTiff, Kind::kBilevel, 2, 0},
+    {"TIFF 1-bit Group 3", kSaveTiff, Kind::kBilevel, 3, 0},
+    {"TIFF 1-bit PackBits", kSaveTiff, Kind::kBilevel, 32773, 0},
+    {"TIFF 4-bit LZW", kSaveTiff, Kind::kPalette4, 0, 0},
+    {"TIFF 8-bit gray LZW", kSaveTiff, Kind::kGray8, 0, 0},
+    {"TIFF 8-bit gray Deflate", kSaveTiff, Kind::kGray8, 8, 0},
+    {"TIFF 8-bit palette", kSaveTiff, Kind::kPalette8, 5, 0},
+    {"TIFF 24-bit LZW", kSaveTiff, Kind::kColour24, 0, 0},
+    {"TIFF 24-bit Deflate", kSaveTiff, Kind::kColour24, 8, 0},
+    {"PNG 1-bit", kSavePng, Kind::kBilevel, 0, 0},
+    {"PNG 4-bit", kSavePng, Kind::kPalette4, 0, 0},
+    {"PNG 8-bit gray", kSavePng, Kind::kGray8, 0, 0},
+    {"PNG 8-bit palette", kSavePng, Kind::kPalette8, 0, 0},
+    {"PNG 24-bit", kSavePng, Kind::kColour24, 0, 0},
+    {"JPEG 8-bit gray", kSaveJpeg, Kind::kGray8, 0, 6},
+    {"JPEG 24-bit", kSaveJpeg, Kind::kColour24, 0, 12},
+};
+
+class IdravaFormatRoundTrip : public testing::TestWithParam<FormatCase> {};
+
+}  // namespace
+
+// Written, looked at, read back: the same pixels (JPEG: close) and resolution.
+TEST_P(IdravaFormatRoundTrip, GivesBackTheImage) {
+    const FormatCase& row = GetParam();
+    ScratchFolder folder;
+    const std::string path = folder.file("page");
+    Image original, back, look;
+    if (row.tolerance) makeSmooth(row.kind, 61, 37, original);
+    else makeSample(row.kind, 61, 37, original, 300, 200);
+    original->xDpi = 300;
+    original->yDpi = 200;
+    ASSERT_EQ(save(original, path, row.type, row.compression), kIdravaOk);
+
+    look->fileName = const_cast<char*>(path.c_str());
+    ASSERT_EQ(LookImageInfo(look.get()), kIdravaOk);
+    EXPECT_EQ(look->width, 61);
+    EXPECT_EQ(look->height, 37);
+    EXPECT_EQ(look->bitsPerPixel, original->bitsPerPixel);
+    EXPECT_EQ(look->bits, nullptr);
+
+    ASSERT_EQ(load(path, back), kIdravaOk);
+    EXPECT_EQ(back->xDpi, 300);
+    EXPECT_EQ(back->yDpi, 200);
+    EXPECT_EQ(back->pageCount, 1);
+    if (row.tolerance == 0) {
+        EXPECT_EQ(differences(original.info, back.info), "");
+    } else {
+        ASSERT_EQ(back->bitsPerPixel, original->bitsPerPixel);
+        EXPECT_LE(largestChannelDifference(original.info, back.info), row.tolerance);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(IdravaEveryFormatAndDepth, IdravaFormatRoundTrip, testing::ValuesIn(kFormatCases),
+                         [](const testing::TestParamInfo<FormatCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+TEST(IdravaImageFiles, JpegTakesOneBitAndPaletteImagesAsGrayAndColour) {
+    ScratchFolder folder;
+    for (Kind kind : {Kind::kBilevel, Kind::kPalette8}) {
+        SCOPED_TRACE(kindName(kind));
+        Image original, back;
+        makeSample(kind, 16, 16, original);
+        ASSERT_EQ(save(original, folder.file("page.jpg"), kSaveJpeg), kIdravaOk);
+        ASSERT_EQ(load(folder.file("page.jpg"), back), kIdravaOk);
+        EXPECT_EQ(back->bitsPerPixel, kind == Kind::kBilevel ? 8 : 24);
+    }
+}
+
+TEST(IdravaImageFiles, MultiPageTiffGivesItsPageCountAndEveryPage) {
+    ScratchFolder folder;
+    const std::string path = folder.file("pages.tif");
+    Image pages[3];
+    makeSample(Kind::kBilevel, 101, 53, pages[0]);
+    makeSample(Kind::kGray8, 20, 30, pages[1]);
+    makeSample(Kind::kColour24, 7, 5, pages[2]);
+    HMTIFF file = MTIFFOpen(path.c_str());
+    ASSERT_NE(file, nullptr);
+    for (Image& page : pages) EXPECT_EQ(AppendToMultiPageTiffFileFromCPict(file, page.get()), kIdravaOk);
+    pages[1]->compression = 4;  // Group 4 for a gray page is refused and the file stays whole
+    EXPECT_EQ(AppendToMultiPageTiffFileFromCPict(file, pages[1].get()), kIdravaBadDepth);
+    ASSERT_EQ(MTIFFClose(file), kIdravaOk);
+
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Image look, back;
+        look->fileName = const_cast<char*>(path.c_str());
+        look->pageIndex = static_cast<std::int16_t>(i);
+        ASSERT_EQ(LookImageInfo(look.get()), kIdravaOk);
+        EXPECT_EQ(look->pageCount, 3);
+        EXPECT_EQ(look->width, pages[i]->width);
+        ASSERT_EQ(load(path, back, i), kIdravaOk);
+        EXPECT_EQ(differences(pages[i].info, back.info), "");
+    }
+    Image beyond;
+    EXPECT_EQ(load(path, beyond, 3), kIdravaNoSuchPage);
+    if (haveTool("tiffinfo")) {
+        const std::string info = commandOutput("tiffinfo '" + path + "' 2>/dev/null");
+        std::size_t directories = 0;
+        for (std::size_t at = 0; (at = info.find("TIFF Directory", at)) != std::string::npos; ++at) ++directories;
+        EXPECT_EQ(directories, 3u);
+    }
+}
+
+TEST(IdravaImageFiles, IndependentReadersAcceptWhatIsWritten) {
+    if (!haveTool("tiffinfo") || !haveTool("identify")) GTEST_SKIP() << "tiffinfo or identify missing";
+    ScratchFolder folder;
+    Image bilevel, colour;
+    makeSample(Kind::kBilevel, 61, 37, bilevel, 300, 200);  // pixel (0, 0) is black
+    makeSample(Kind::kColour24, 61, 37, colour, 300, 200);
+    idrava::setPixel(colour->bits, 0, 24, 0x123456);  // red 0x12, green 0x34, blue 0x56
+
+    ASSERT_EQ(save(bilevel, folder.file("g4.tif"), kSaveTiff), kIdravaOk);
+    const std::string info = commandOutput("tiffinfo '" + folder.file("g4.tif") + "' 2>&1");
+    EXPECT_NE(info.find("CCITT Group 4"), std::string::npos) << info;
+    EXPECT_NE(info.find("Resolution: 300, 200 pixels/inch"), std::string::npos) << info;
+    EXPECT_NE(info.find("Rows/Strip: 37"), std::string::npos) << info;  // one strip of coded data
+
+    struct Row {
+        const char* file;
+        Image* image;
+        CPictSaveType type;
+        const char* identified;  // width, height, bits per sample
+        const char* firstPixel;  // as python's imaging library reads it
+    } rows[] = {
+        {"a.bmp", &bilevel, kSaveBmp, "61 37 1", "(0, 0, 0)"},
+        {"a.png", &bilevel, kSavePng, "61 37 1", "(0, 0, 0)"},
+        {"a.tif", &bilevel, kSaveTiff, "61 37 1", "(0, 0, 0)"},
+        {"b.bmp", &colour, kSaveBmp, "61 37 8", "(18, 52, 86)"},
+        {"b.png", &colour, kSavePng, "61 37 8", "(18, 52, 86)"},
+        {"b.tif", &colour, kSaveTiff, "61 37 8", "(18, 52, 86)"},
+        {"b.jpg", &colour, kSaveJpeg, "61 37 8", nullptr},
+    };
+    const bool havePython = std::system("/usr/bin/python3 -c 'import PIL' 2>/dev/null") == 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const std::string path = folder.file(row.file);
+        ASSERT_EQ(save(*row.image, path, row.type), kIdravaOk);
+        EXPECT_EQ(commandOutput("identify -format '%w %h %[bit-depth]' '" + path + "' 2>&1"), row.identified);
+        if (havePython && row.firstPixel) {
+            const std::string pixel = commandOutput(
+                "/usr/bin/python3 -c 'import sys; from PIL import Image; "
+                "print(Image.open(sys.argv[1]).convert(\"RGB\").getpixel((0, 0)), end=\"\")' '" +
+                path + "'");
+            EXPECT_EQ(pixel, row.firstPixel);
+        }
+    }
+}
+
+TEST(IdravaImageFiles, RealPagesLoadWithTheirSizesAndResolutions) {
+    const char* shared = std::getenv("VARNEL_SHARED_DIR");
+    if (!shared) GTEST_SKIP() << "VARNEL_SHARED_DIR not set";
+    const std::filesystem::path pages = std::filesystem::path(shared) / "data" / "pages";
+    struct Row {
+        const char* file;
+        int bitsPerPixel;
+    } rows[] = {
+        {"8071_093.3B.tif", 1}, {"eurotext.tif", 1},         {"phototest.tif", 1},
+        {"1029114_5.jpg", 24},  {"doclaynet_page_01.jpg", 24},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const std::string path = (pages / row.file).string();
+        Image image;
+        ASSERT_EQ(load(path, image), kIdravaOk);
+        EXPECT_EQ(image->bitsPerPixel, row.bitsPerPixel);
+        EXPECT_EQ(CheckCPictParameter(image.get()), kIdravaOk);
+        if (!haveTool("identify")) continue;
+        // identify reports 72 dpi for files that state none; the library reports 0.
+        std::istringstream facts(commandOutput("identify -format '%w %h %x %y %U' '" + path + "' 2>/dev/null"));
+        int width = 0, height = 0;
+        double xDpi = 0, yDpi = 0;
+        std::string units;
+        facts >> width >> height >> xDpi >> yDpi >> units;
+        EXPECT_EQ(image->width, width);
+        EXPECT_EQ(image->height, height);
+        EXPECT_EQ(image->xDpi, units == "PixelsPerInch" ? std::lround(xDpi) : 0);
+        EXPECT_EQ(image->yDpi, units == "PixelsPerInch" ? std::lround(yDpi) : 0);
+    }
+}
+
+// Every cut of a good file fails with a code and leaves the descriptor as it
+// was. The last cut drops 12 bytes: PNG's end chunk, JPEG's last data, a TIFF
+// directory entry. (A TIFF that lacks only the last bytes of its final
+// next-directory pointer still holds the whole page, and libtiff reads it.)
+TEST(IdravaImageFiles, TruncatedAndForeignFilesGiveErrorsAndLoseNothing) {
+    ScratchFolder folder;
+    Image sample;
+    makeSample(Kind::kColour24, 64, 48, sample);
+    Image bilevel;
+    makeSample(Kind::kBilevel, 64, 48, bilevel);
+    const struct {
+        const char* name;
+        Image* image;
+        CPictSaveType type;
+    } formats[] = {{"bmp", &sample, kSaveBmp}, {"tif", &bilevel, kSaveTiff}, {"png", &sample, kSavePng}, {"jpg", &sample, kSaveJpeg}};
+    for (const auto& format : formats) {
+        const std::string good = folder.file(std::string("good.") + format.name);
+        ASSERT_EQ(save(*format.image, good, format.type), kIdravaOk);
+        const std::string bytes = fileBytes(good);
+        for (std::size_t cut : {std::size_t{0}, std::size_t{5}, std::size_t{60}, bytes.size() / 2, bytes.size() * 9 / 10, bytes.size() - 12}) {
+            SCOPED_TRACE(testing::Message() << format.name << " cut at " << cut << " of " << bytes.size());
+            const std::string path = folder.file(std::string("cut.") + format.name);
+            writeBytes(path, bytes.substr(0, cut));
+            Image kept;
+            makeSample(Kind::kGray8, 3, 3, kept);
+            std::uint8_t* keptBits = kept->bits;
+            EXPECT_LT(load(path, kept), 0);
+            EXPECT_EQ(kept->bits, keptBits);
+            EXPECT_EQ(kept->width, 3);
+        }
+    }
+    const std::string foreign = folder.file("foreign.tif");
+    writeBytes(foreign, "GIF89a this is not an image the library reads");
+    Image image;
+    EXPECT_EQ(load(foreign, image), kIdravaUnknownFormat);
+    EXPECT_EQ(load(folder.file("missing.png"), image), kIdravaCannotOpen);
+    image->fileName = const_cast<char*>(foreign.c_str());
+    EXPECT_EQ(LookImageInfo(image.get()), kIdravaUnknownFormat);
+}
+
+// Hand-made BMP headers that lie about the image: each gets its code.
+TEST(IdravaImageFiles, LyingBmpHeadersGiveTheirCodes) {
+    struct Row {
+        const char* name;
+        std::int32_t width, height;
+        std::uint16_t bitCount;
+        std::uint32_t compression, coloursUsed, offBits;
+        int result;
+    } rows[] = {
+        {"width beyond 65535", 1 << 30, 1, 8, BI_RGB, 0, 1078, kIdravaTooLarge},
+        {"height of the lowest int", 4, INT32_MIN, 8, BI_RGB, 0, 1078, kIdravaTooLarge},
+        {"zero width", 0, 4, 8, BI_RGB, 0, 1078, kIdravaDamagedFile},
+        {"rows beyond the file", 1000, 1000, 24, BI_RGB, 0, 54, kIdravaDamagedFile},
+        {"pixels before the header", 4, 4, 24, BI_RGB, 0, 10, kIdravaDamagedFile},
+        {"colour table past 256", 4, 4, 8, BI_RGB, 5000, 1078, kIdravaDamagedFile},
+        {"run-length coded", 4, 4, 8, BI_RLE8, 0, 1078, kIdravaUnsupported},
+        {"16 bits", 4, 4, 16, BI_RGB, 0, 54, kIdravaUnsupported},
+    };
+    ScratchFolder folder;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BITMAPFILEHEADER file{kBitmapFileType, 0, 0, 0, row.offBits};
+        BITMAPINFOHEADER info{40, row.width, row.height, 1, row.bitCount, row.compression, 0, 0, 0, row.coloursUsed, 0};
+        std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+        bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+        bytes.append(1024 + 64, '\0');  // a gray table and a few rows' worth
+        const std::string path = folder.file("lie.bmp");
+        writeBytes(path, bytes);
+        Image image;
+        EXPECT_EQ(load(path, image), row.result);
+        EXPECT_EQ(image->bits, nullptr);
+    }
+}
+
+TEST(IdravaImageFiles, FailedOrStoppedSavesKeepTheOldFile) {
+    ScratchFolder folder;
+    const std::string path = folder.file("page.tif");
+    writeBytes(path, "old contents");
+    Image gray;
+    makeSample(Kind::kGray8, 40, 40, gray);
+    EXPECT_EQ(save(gray, path, kSaveTiff, 4), kIdravaBadDepth);  // Group 4 takes 1-bit only
+    EXPECT_EQ(save(gray, path, static_cast<CPictSaveType>(9)), kIdravaBadParameter);
+    gray->fileName = const_cast<char*>(path.c_str());
+    gray->saveType = kSavePng;
+    const IdravaProgressProc stopAtOnce = [](int phase, int, int, HWND, void*) { return phase == 0 ? 1 : 0; };
+    EXPECT_EQ(SaveImageFileProcEx(gray.get(), stopAtOnce, nullptr, nullptr), kIdravaStopped);
+    EXPECT_EQ(fileBytes(path), "old contents");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.file("")), {}), 1);  // no temporary left
+
+    int calls = 0;
+    const IdravaProgressProc count = [](int, int, int, HWND, void* calls) {
+        ++*static_cast<int*>(calls);
+        return 1;
+    };
+    gray->saveType = kSaveBmp;
+    ASSERT_EQ(SaveImageFileProcEx(gray.get(), count, nullptr, &calls), kIdravaOk);
+    EXPECT_GT(calls, 1);
+    Image back;
+    back->fileName = const_cast<char*>(path.c_str());
+    EXPECT_EQ(LoadImageFileProcEx(back.get(), 0, 0, stopAtOnce, nullptr, nullptr), kIdravaStopped);
+    EXPECT_EQ(back->bits, nullptr);
+}

@@ -1,0 +1,292 @@
+// Image operations: turns, cut-outs and pastes, depth conversions, scaling,
+// free rotation, skew measurement and noise reduction.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "idrava_image.h"
+#include "idrava_result.h"
+#include "idrava_transform.h"
+#include "image_buffer.h"
+#include "test_images.h"
+
+using namespace idrava_test;
+
+namespace {
+
+constexpr Kind kAllKinds[] = {Kind::kBilevel, Kind::kPalette4, Kind::kGray8, Kind::kPalette8, Kind::kColour24};
+
+bool blackAt(const CPICT_INFO& image, int x, int y) { return idrava::pixelAt(idrava::rowOf(image, y), x, 1) != 0; }
+
+void setBlack(CPICT_INFO& image, int x, int y) { idrava::setPixel(idrava::rowOf(image, y), x, 1, 1); }
+
+// White 1-bit page with horizontal 3-pixel-thick lines every 20 rows.
+void makeLinedPage(Image& page, int width, int height) {
+    page->width = width;
+    page->height = height;
+    page->bitsPerPixel = 1;
+    ASSERT_EQ(CreateNewImageToCPictInfo(page.get()), kIdravaOk);
+    for (int y = 20; y + 3 < height; y += 20)
+        for (int t = 0; t < 3; ++t)
+            for (int x = width / 10; x < width * 9 / 10; ++x) setBlack(page.info, x, y + t);
+}
+
+}  // namespace
+
+// Four quarter turns, two half turns, and a quarter turn each way give the
+// original; odd sizes catch errors in the 1-bit and 4-bit packing.
+TEST(IdravaRightAngleRotation, TurnsComeBackToTheOriginal) {
+    for (Kind kind : kAllKinds)
+        for (auto [width, height] : {std::pair{37, 11}, std::pair{8, 3}, std::pair{1, 1}}) {
+            SCOPED_TRACE(testing::Message() << kindName(kind) << " " << width << "x" << height);
+            Image original, turned;
+            makeSample(kind, width, height, original, 300, 200);
+            ASSERT_EQ(MICopyCPictToCPict(original.get(), turned.get()), kIdravaOk);
+
+            ASSERT_EQ(Make90DegreeRotatedImage(turned.get()), kIdravaOk);
+            EXPECT_EQ(turned->width, height);
+            EXPECT_EQ(turned->xDpi, 200);  // resolutions follow the axes
+            for (int i = 0; i < 3; ++i) ASSERT_EQ(Make90DegreeRotatedImage(turned.get()), kIdravaOk);
+            EXPECT_EQ(differences(original.info, turned.info), "");
+
+            for (int i = 0; i < 2; ++i) ASSERT_EQ(Make180DegreeRotatedImage(turned.get()), kIdravaOk);
+            EXPECT_EQ(differences(original.info, turned.info), "");
+
+            ASSERT_EQ(Make90DegreeRotatedImage(turned.get()), kIdravaOk);
+            ASSERT_EQ(Make270DegreeRotatedImage(turned.get()), kIdravaOk);
+            EXPECT_EQ(differences(original.info, turned.info), "");
+        }
+}
+
+TEST(IdravaRightAngleRotation, QuarterTurnIsClockwise) {
+    Image image;
+    makeSample(Kind::kGray8, 3, 2, image);
+    const std::uint8_t topLeft = image->bits[0];
+    ASSERT_EQ(MIMakeRotatedImage(image.get(), -270), kIdravaOk);  // same as 90 clockwise
+    // The top-left pixel ends at the top right.
+    EXPECT_EQ(idrava::rowOf(image.info, 0)[1], topLeft);
+}
+
+TEST(IdravaCutOutAndBlend, PastingACutOutBackRestoresTheImage) {
+    for (Kind kind : kAllKinds) {
+        SCOPED_TRACE(kindName(kind));
+        Image original, piece, page;
+        makeSample(kind, 41, 23, original);
+        const RECT rect{5, 3, 29, 17};  // inclusive: 25 x 15 pixels, odd left edge
+        ASSERT_EQ(MakeSubPictImageFromPict(original.get(), &rect, piece.get()), kIdravaOk);
+        EXPECT_EQ(piece->width, 25);
+        EXPECT_EQ(piece->height, 15);
+        EXPECT_EQ(piece->xDpi, original->xDpi);
+
+        ASSERT_EQ(MICopyCPictToCPict(original.get(), page.get()), kIdravaOk);
+        Image blank;
+        blank->width = piece->width;
+        blank->height = piece->height;
+        blank->bitsPerPixel = piece->bitsPerPixel;
+        ASSERT_EQ(CreateNewImageToCPictInfo(blank.get()), kIdravaOk);
+        ASSERT_EQ(CreateBlendImage(page.get(), &rect, blank.get(), 0, 0), kIdravaOk);
+        EXPECT_NE(differences(original.info, page.info), "");
+        const POINT corner{rect.left, rect.top};
+        ASSERT_EQ(CreateBlendImage(page.get(), &corner, piece.get(), 0, 0), kIdravaOk);
+        EXPECT_EQ(differences(original.info, page.info), "");
+    }
+}
+
+TEST(IdravaCutOutAndBlend, ClipsToTheImageAndRefusesWhatIsOutside) {
+    Image original, piece;
+    makeSample(Kind::kBilevel, 20, 10, original);
+    const RECT overhang{15, 5, 40, 40};
+    ASSERT_EQ(MakeSubPictImageFromPict(original.get(), &overhang, piece.get()), kIdravaOk);
+    EXPECT_EQ(piece->width, 5);
+    EXPECT_EQ(piece->height, 5);
+    const RECT outside{25, 0, 30, 5};
+    EXPECT_EQ(MakeSubPictImageFromPict(original.get(), &outside, piece.get()), kIdravaBadParameter);
+    EXPECT_EQ(piece->width, 5);  // the target is untouched on failure
+    const POINT farAway{-100, -100};
+    EXPECT_EQ(CreateBlendImage(original.get(), &farAway, piece.get(), 0, 0), kIdravaOk);
+    Image gray;
+    makeSample(Kind::kGray8, 4, 4, gray);
+    EXPECT_EQ(CreateBlendImage(original.get(), &farAway, gray.get(), 0, 0), kIdravaBadDepth);
+}
+
+TEST(IdravaDepthConversion, GrayBinaryAndColourAgree) {
+    Image colour, gray, binary, back;
+    colour->width = 4;
+    colour->height = 1;
+    colour->bitsPerPixel = 24;
+    ASSERT_EQ(CreateNewImageToCPictInfo(colour.get()), kIdravaOk);
+    const std::uint32_t pixels[] = {0x000000, 0xFFFFFF, 0xFF0000 /* red */, 0x202020};
+    for (int x = 0; x < 4; ++x) idrava::setPixel(colour->bits, x, 24, pixels[x]);
+
+    ASSERT_EQ(Convert24BitColorImageTo8BitGrayscaleImage(colour.get(), gray.get()), kIdravaOk);
+    EXPECT_EQ(gray->paletteCount, 0);
+    EXPECT_EQ(gray->bits[0], 0);
+    EXPECT_EQ(gray->bits[1], 255);
+    EXPECT_EQ(gray->bits[2], 76);  // 0.299 x 255
+    ASSERT_EQ(MakeBinDataFromGrayscaleData(gray.get(), binary.get(), 0, 0), kIdravaOk);
+    EXPECT_EQ(binary->bitsPerPixel, 1);
+    EXPECT_TRUE(blackAt(binary.info, 0, 0));
+    EXPECT_FALSE(blackAt(binary.info, 1, 0));
+    EXPECT_TRUE(blackAt(binary.info, 3, 0));
+
+    ASSERT_EQ(ConvertBinaryImageFromPict(colour.get(), back.get(), 0, 0, 1, 2), kIdravaOk);
+    EXPECT_EQ(differences(binary.info, back.info), "");
+
+    Image palette;
+    ASSERT_EQ(Convert24BitColorImageTo8BitColorImage(colour.get(), palette.get()), kIdravaOk);
+    EXPECT_EQ(palette->bitsPerPixel, 8);
+    EXPECT_EQ(palette->paletteCount, 252);
+    EXPECT_LE(largestChannelDifference(colour.info, palette.info), 26);  // half a step of 6 levels
+    EXPECT_EQ(Convert24BitColorImageTo8BitGrayscaleImage(gray.get(), back.get()), kIdravaBadDepth);
+}
+
+TEST(IdravaDepthConversion, PaletteImagesBecomeGrayAndColour) {
+    for (Kind kind : {Kind::kPalette4, Kind::kPalette8}) {
+        SCOPED_TRACE(kindName(kind));
+        Image source, gray, colour, eight;
+        makeSample(kind, 9, 3, source);
+        auto toGray = kind == Kind::kPalette4 ? Convert4BitColorImageTo8BitGrayscaleImage
+                                              : Convert8BitColorImageTo8BitGrayscaleImage;
+        ASSERT_EQ(toGray(source.get(), gray.get()), kIdravaOk);
+        ASSERT_EQ(Convert8BitImageTo24BitImage(source.get(), colour.get()), kIdravaOk);
+        EXPECT_EQ(largestChannelDifference(source.info, colour.info), 0);
+        const auto c = idrava::colourOf(colour.info, idrava::pixelAt(colour->bits, 0, 24));
+        EXPECT_EQ(gray->bits[0], idrava::luminance(c >> 16, (c >> 8) & 0xFF, c & 0xFF));
+        if (kind == Kind::kPalette4) {
+            ASSERT_EQ(Convert4BitColorImageTo8BitColorImage(source.get(), eight.get()), kIdravaOk);
+            EXPECT_EQ(largestChannelDifference(source.info, eight.info), 0);
+        }
+    }
+}
+
+TEST(IdravaScaling, SizesFollowTheFactorsAndResolutionsTheSize) {
+    Image page, out;
+    makeSample(Kind::kBilevel, 200, 100, page, 200, 100);
+    struct Row {
+        const char* name;
+        int (*scale)(const CPICT_INFO*, CPICT_INFO*);
+        int width, height, bitsPerPixel;
+    } rows[] = {
+        {"shrink 1-bit smooth", [](const CPICT_INFO* s, CPICT_INFO* t) { return MakeShrinkImageFromPict(s, t, 0.5, 1); }, 100, 50, 1},
+        {"shrink 1-bit to gray", [](const CPICT_INFO* s, CPICT_INFO* t) { return MakeShrink8BitPictFrom1BitPict(s, t, 0.25); }, 50, 25, 8},
+        {"aliasing 1/8", [](const CPICT_INFO* s, CPICT_INFO* t) { return MIMakeAliasingShrink1BitPict(s, t, 0.125, 0.125, 0.01); }, 25, 13, 1},
+        {"expand", [](const CPICT_INFO* s, CPICT_INFO* t) { return MakeExpandImageFromPict(s, t, 1.5, 1, 144); }, 300, 150, 1},
+        {"y only", [](const CPICT_INFO* s, CPICT_INFO* t) { return MakeXYExpandImageFromPict(s, t, 1.0, 2.0, 2, 144); }, 200, 200, 1},
+        {"x and y", [](const CPICT_INFO* s, CPICT_INFO* t) { return MakeXYScalingImageFromPict(s, t, 0.5, 3.0, 0, 1, 0); }, 100, 300, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(row.scale(page.get(), out.get()), kIdravaOk);
+        EXPECT_EQ(out->width, row.width);
+        EXPECT_EQ(out->height, row.height);
+        EXPECT_EQ(out->bitsPerPixel, row.bitsPerPixel);
+        EXPECT_EQ(out->xDpi, std::lround(200.0 * row.width / 200));
+        EXPECT_EQ(out->yDpi, std::lround(100.0 * row.height / 100));
+    }
+    EXPECT_EQ(MakeShrinkImageFromPict(page.get(), out.get(), 0, 1), kIdravaBadParameter);
+    EXPECT_EQ(MakeShrinkImageFromPict(page.get(), out.get(), 1000, 1), kIdravaTooLarge);
+}
+
+TEST(IdravaScaling, ReductionsKeepInkAsAsked) {
+    // One black pixel in each 8 x 8 cell: the aliasing shrink keeps it, a
+    // majority shrink drops it, and the gray shrink shows 1/64 of black.
+    Image page, out;
+    page->width = 64;
+    page->height = 64;
+    page->bitsPerPixel = 1;
+    ASSERT_EQ(CreateNewImageToCPictInfo(page.get()), kIdravaOk);
+    for (int y = 0; y < 64; y += 8)
+        for (int x = 0; x < 64; x += 8) setBlack(page.info, x + 3, y + 5);
+    ASSERT_EQ(MIMakeAliasingShrink1BitPict(page.get(), out.get(), 0.125, 0.125, 0.01), kIdravaOk);
+    EXPECT_TRUE(blackAt(out.info, 4, 6));
+    ASSERT_EQ(MakeShrinkImageFromPict(page.get(), out.get(), 0.125, 1), kIdravaOk);
+    EXPECT_FALSE(blackAt(out.info, 4, 6));
+    ASSERT_EQ(MakeShrink8BitPictFrom1BitPict(page.get(), out.get(), 0.125), kIdravaOk);
+    EXPECT_EQ(out->bits[0], 251);  // 255 x 63/64
+}
+
+TEST(IdravaFreeRotation, ExtendedCanvasHoldsTheWholeImageAndTurnsBack) {
+    Image page, turned, back;
+    makeLinedPage(page, 300, 200);
+    ASSERT_EQ(MIExtendRotation(page.get(), turned.get(), 30, kScaleNearest), kIdravaOk);
+    EXPECT_EQ(turned->width, static_cast<int>(std::ceil(300 * std::cos(0.5236) + 200 * std::sin(0.5236) - 1e-6)));
+    ASSERT_EQ(MIExtendRotation(turned.get(), back.get(), -30, kScaleNearest), kIdravaOk);
+    const RECT middle{(back->width - 300) / 2, (back->height - 200) / 2, (back->width - 300) / 2 + 299,
+                      (back->height - 200) / 2 + 199};
+    Image centre;
+    ASSERT_EQ(MakeSubPictImageFromPict(back.get(), &middle, centre.get()), kIdravaOk);
+    // Nearest sampling twice may move a stroke edge by a pixel; turning the
+    // wrong way or off-centre would lose most of the lines.
+    int black = 0, keptBlack = 0, white = 0, keptWhite = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const bool wasBlack = blackAt(page.info, x, y);
+            (wasBlack ? black : white) += 1;
+            (wasBlack ? keptBlack : keptWhite) += wasBlack == blackAt(centre.info, x, y);
+        }
+    EXPECT_GT(keptBlack, black * 8 / 10);
+    EXPECT_GT(keptWhite, white * 97 / 100);
+}
+
+TEST(IdravaFreeRotation, RegionAndHalvesTurnOnlyTheirPart) {
+    Image page, halves;
+    makeLinedPage(page, 200, 100);
+    ASSERT_EQ(MIExtendSkewHalf(page.get(), 0, 0, halves.get(), kScaleNearest), kIdravaOk);
+    EXPECT_EQ(differences(page.info, halves.info), "");
+    Image copy;
+    ASSERT_EQ(MICopyCPictToCPict(page.get(), copy.get()), kIdravaOk);
+    const RECT region{100, 0, 199, 99};
+    ASSERT_EQ(MISimpleRotationByRegion(copy.get(), &region, 10), kIdravaOk);
+    const RECT left{0, 0, 99, 99};
+    Image a, b;
+    ASSERT_EQ(MakeSubPictImageFromPict(page.get(), &left, a.get()), kIdravaOk);
+    ASSERT_EQ(MakeSubPictImageFromPict(copy.get(), &left, b.get()), kIdravaOk);
+    EXPECT_EQ(differences(a.info, b.info), "");
+    EXPECT_NE(differences(page.info, copy.info), "");
+}
+
+TEST(IdravaSkewMeasurement, FindsTheAngleThatStraightensThePage) {
+    for (double skew : {-4.0, -0.5, 0.0, 2.0, 7.5}) {
+        SCOPED_TRACE(skew);
+        Image page, tilted;
+        makeLinedPage(page, 600, 400);
+        ASSERT_EQ(MIExtendRotation(page.get(), tilted.get(), skew, kScaleNearest), kIdravaOk);
+        double measured = 99;
+        ASSERT_EQ(MIAutoSkewWhole(tilted.get(), &measured), kIdravaOk);
+        EXPECT_NEAR(measured, -skew, 0.15);
+        const RECT region{0, 0, tilted->width / 2, tilted->height - 1};
+        ASSERT_EQ(MIAutoSkewRegion(tilted.get(), &region, &measured), kIdravaOk);
+        EXPECT_NEAR(measured, -skew, 0.15);
+    }
+    Image blank;
+    blank->width = blank->height = 50;
+    blank->bitsPerPixel = 8;
+    ASSERT_EQ(CreateNewImageToCPictInfo(blank.get()), kIdravaOk);
+    // A white page has no ink to measure.
+    std::fill(blank->bits, blank->bits + blank->bytesPerRow * 50, 255);
+    double measured = 99;
+    EXPECT_EQ(MIAutoSkewWhole(blank.get(), &measured), 0);
+    EXPECT_EQ(measured, 0);
+}
+
+TEST(IdravaNoiseReduction, RemovesIsolatedDotsAndKeepsStrokes) {
+    Image page;
+    makeLinedPage(page, 100, 50);
+    setBlack(page.info, 5, 5);    // isolated dot
+    setBlack(page.info, 50, 10);  // a two-pixel speck survives: it is not isolated
+    setBlack(page.info, 51, 10);
+    ASSERT_EQ(MIAutoNoiseReduction(page.get()), kIdravaOk);
+    EXPECT_FALSE(blackAt(page.info, 5, 5));
+    EXPECT_TRUE(blackAt(page.info, 50, 10));
+    EXPECT_TRUE(blackAt(page.info, 30, 21));
+
+    Image gray;
+    makeSample(Kind::kGray8, 9, 9, gray);
+    std::fill(gray->bits, gray->bits + gray->bytesPerRow * 9, 200);
+    idrava::rowOf(gray.info, 4)[4] = 0;
+    ASSERT_EQ(MIAutoNoiseReduction(gray.get()), kIdravaOk);
+    EXPECT_EQ(idrava::rowOf(gray.info, 4)[4], 200);
+    Image palette;
+    makeSample(Kind::kPalette8, 9, 9, palette);
+    EXPECT_EQ(MIAutoNoiseReduction(palette.get()), kIdravaBadDepth);
+}
