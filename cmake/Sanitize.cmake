@@ -1,13 +1,13 @@
 # Build type "Sanitize": the test build, with AddressSanitizer and
 # UndefinedBehaviorSanitizer. Every UB report fails the test that caused it.
 set(_sanitize_flags "-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined")
-set(CMAKE_C_FLAGS_SANITIZE "${_sanitize_flags}" CACHE STRING "C flags of the Sanitize build type")
-set(CMAKE_CXX_FLAGS_SANITIZE "${_sanitize_flags}" CACHE STRING "C++ flags of the Sanitize build type")
-set(CMAKE_EXE_LINKER_FLAGS_SANITIZE "-fsanitize=address,undefined" CACHE STRING "")
-set(CMAKE_SHARED_LINKER_FLAGS_SANITIZE "-fsanitize=address,undefined" CACHE STRING "")
-set(CMAKE_MODULE_LINKER_FLAGS_SANITIZE "-fsanitize=address,undefined" CACHE STRING "")
-mark_as_advanced(CMAKE_C_FLAGS_SANITIZE CMAKE_CXX_FLAGS_SANITIZE CMAKE_EXE_LINKER_FLAGS_SANITIZE
-  CMAKE_SHARED_LINKER_FLAGS_SANITIZE CMAKE_MODULE_LINKER_FLAGS_SANITIZE)
+# Plain variables: project() has already made empty cache entries for the
+# selected build type, and a plain variable takes precedence over them.
+set(CMAKE_C_FLAGS_SANITIZE "${_sanitize_flags}")
+set(CMAKE_CXX_FLAGS_SANITIZE "${_sanitize_flags}")
+set(CMAKE_EXE_LINKER_FLAGS_SANITIZE "-fsanitize=address,undefined")
+set(CMAKE_SHARED_LINKER_FLAGS_SANITIZE "-fsanitize=address,undefined")
+set(CMAKE_MODULE_LINKER_FLAGS_SANITIZE "-fsanitize=address,undefined")
 
 # Sanitizer run-time options for every test; the suppression files say why
 # each entry is there.

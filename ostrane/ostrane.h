@@ -71,7 +71,8 @@ extern std::int16_t BinThd;
 // Notes:
 //  1. A resolution (the descriptor's effective resolution) below 10 dpi is
 //     taken as 400 dpi, and 400 is written into the gray image's descriptor.
-//  2. Blocks narrower than the page's shorter side are cut to that side.
+//  2. On a page narrower or lower than a block, the block side is the page's
+//     shorter side.
 //  3. A page of a single block row or column gets its thresholds spread over
 //     the whole page.
 int devideFixedGrayImage2(CPICT_INFO* gray, CPICT_INFO* binary);
