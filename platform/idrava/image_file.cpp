@@ -75,7 +75,11 @@ int LoadImageFileProcEx(CPICT_INFO* info, int, int, IdravaProgressProc progressP
     Progress progress(progressProc, window, progressData);
     CPICT_INFO loaded{};
     result = codec->read(info->fileName, info->pageIndex, loaded, progress);
-    if (result != kIdravaOk) return result;
+    if (result != kIdravaOk) {
+        // A reader stopped or failed midway may hold part of the image.
+        ClearCPictInfo(&loaded);
+        return result;
+    }
     const std::int16_t pageCount = loaded.pageCount > 0 ? loaded.pageCount : 1;
     replacePixels(*info, loaded);
     info->pageCount = pageCount;
