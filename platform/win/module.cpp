@@ -83,7 +83,9 @@ void* ownSymbol(void* handle, const char* name) {
 }
 
 const char* nameOfOrdinal(void* handle, WORD ordinal) {
-    const auto* table = static_cast<const OrdinalExport*>(ownSymbol(handle, VARNEL_ORDINAL_TABLE_SYMBOL));
+    using TableFunction = const OrdinalExport* (*)();
+    const auto tableOf = reinterpret_cast<TableFunction>(ownSymbol(handle, VARNEL_ORDINAL_TABLE_SYMBOL));
+    const OrdinalExport* table = tableOf != nullptr ? tableOf() : nullptr;
     if (table == nullptr) return nullptr;
     for (const OrdinalExport* e = table; e->name != nullptr; ++e) {
         if (e->ordinal == ordinal) return e->name;

@@ -15,15 +15,19 @@ struct OrdinalExport {
     const char* name;  // exported (extern "C") symbol that answers the ordinal
 };
 
-// Name of the symbol under which a library exports its ordinal table: an array
-// of OrdinalExport ended by {0, nullptr}.
+// Name of the function under which a library exports its ordinal table: it
+// returns an array of OrdinalExport ended by {0, nullptr}. A function rather
+// than an exported array, so that libraries loaded together each keep their
+// own table (a global of one name in several libraries would be interposed).
 #define VARNEL_ORDINAL_TABLE_SYMBOL "varnelOrdinalTable"
 
 // Use once in a library, at namespace scope:
 //   VARNEL_ORDINAL_TABLE({2, "Init_TXB_SRV"}, {3, "Term_TXB_SRV"});
-#define VARNEL_ORDINAL_TABLE(...)                                                            \
-    extern "C" __attribute__((visibility("default"))) const OrdinalExport varnelOrdinalTable[]; \
-    extern "C" const OrdinalExport varnelOrdinalTable[] = {__VA_ARGS__, {0, nullptr}}
+#define VARNEL_ORDINAL_TABLE(...)                                                     \
+    extern "C" __attribute__((visibility("default"))) const OrdinalExport* varnelOrdinalTable() { \
+        static const OrdinalExport table[] = {__VA_ARGS__, {0, nullptr}};            \
+        return table;                                                                 \
+    }
 
 // Loads a library. "dir/name.dll" stands for "dir/libname.so", the file this
 // platform builds. A name without a folder is looked for in the program's

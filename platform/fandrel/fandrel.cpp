@@ -1,0 +1,64 @@
+// The English engine: the entry points over one recognition engine of the
+// core with printable ASCII, Latin fonts and Tesseract's English model.
+#include "fandrel.h"
+
+#include "cpict_info.h"          // for CPICT_INFO
+#include "field_records.h"       // for readFieldLines
+#include "fld.h"                 // for Fld
+#include "module.h"              // for VARNEL_ORDINAL_TABLE
+#include "recg.h"                // for Recg
+#include "recg_io.h"             // for boxOfRecord, writeReading
+#include "recognition_engine.h"  // for RecognitionEngine
+
+VARNEL_ORDINAL_TABLE({1, "openEnglishRecogDic"}, {2, "closeEnglishRecogDic"}, {3, "recognizeEnglishChar"},
+                     {4, "recognizeEnglishAllForWin"});
+
+namespace {
+
+constexpr int kDictionaryUnreadable = -121;
+
+engine::RecognitionEngine& recogniser() {
+    static engine::RecognitionEngine english{
+        {engine::Script::English, {"DejaVu Serif", "DejaVu Sans", "IPAMincho", "IPAGothic"}, "eng", ""}};
+    return english;
+}
+
+int readField(const CPICT_INFO& image, Fld& field) {
+    if (field.attr.classCode == kClassGroup && field.cells) {
+        for (Fld* cell = field.cells->next; cell && cell != field.cells; cell = cell->next)
+            if (const int result = readField(image, *cell); result != engine::kFieldRead) return result;
+        return engine::kFieldRead;
+    }
+    return engine::readFieldLines(recogniser(), image, field, engine::Writing::Horizontal, {});
+}
+
+}  // namespace
+
+extern "C" {
+
+int openEnglishRecogDic(const char*, const char* const*, int, const char*) {
+    return recogniser().open() ? 1 : kDictionaryUnreadable;
+}
+
+int closeEnglishRecogDic() {
+    recogniser().close();
+    return 1;
+}
+
+int recognizeEnglishChar(const CPICT_INFO* image, Recg* record, int) {
+    if (!image || !record) return 0;
+    const auto reading = recogniser().readBox(*image, engine::boxOfRecord(*record), 0, {});
+    if (!reading) return 0;
+    engine::writeReading(*record, *reading, engine::imageDpi(*image), *recogniser().classifier());
+    return 1;
+}
+
+int recognizeEnglishAllForWin(Fld* group, int count, const CPICT_INFO* layoutImage, LayoutResult*) {
+    if (!layoutImage) return 0;
+    Fld* field = group;
+    for (int i = 0; i < count && field; ++i, field = field->next)
+        if (const int result = readField(*layoutImage, *field); result != engine::kFieldRead) return result;
+    return engine::kFieldRead;
+}
+
+}  // extern "C"

@@ -1,0 +1,46 @@
+#include "char_reader.h"
+
+#include <algorithm>
+
+#include "ink_statistics.h"  // for measureInk, isNotACharacter
+#include "score_scale.h"     // for scoreOfDistance, kNoInkScore
+
+namespace engine {
+namespace {
+
+// Solid symbols (★●◆■▲▼): solid ink of character size reads as them.
+constexpr std::uint16_t kSolidSymbols[] = {0x819A, 0x819C, 0x819F, 0x81A1, 0x81A3, 0x81A5};
+constexpr float kLargestSymbol = 1.2f;  // in character sizes
+
+bool isSolidSymbolOfCharacterSize(const std::vector<ShapeMatch>& matches, const BoxRect& ink, float em) {
+    if (matches.empty() || std::max(ink.width(), ink.height()) > kLargestSymbol * em) return false;
+    return std::find(std::begin(kSolidSymbols), std::end(kSolidSymbols), matches.front().code) != std::end(kSolidSymbols);
+}
+
+}  // namespace
+
+int CharReading::firstScore() const { return candidates.empty() ? kNoInkScore : candidates.front().score; }
+
+float bodyTextEm(int dpi) { return (dpi > 0 ? dpi : 300) * 10.5f / 72.0f; }
+
+CharReading readCharacter(const GlyphClassifier& classifier, const InkImage& image, const BoxRect& box, float emSize,
+                          const CodeFilter& allowed) {
+    CharReading reading;
+    reading.box = box;
+    reading.ink = inkBounds(image, box);
+    if (reading.ink.isEmpty()) return reading;
+    // A character larger than the expected size is measured against itself.
+    const float em = std::max(emSize, std::max(reading.ink.width(), reading.ink.height()) / 0.92f);
+    const GlyphFeature feature = extractFeature(image, reading.ink, em);
+    const std::vector<ShapeMatch> matches = classifier.classify(feature, kMaxCandidates, allowed);
+    // Ink that cannot be a character keeps its nearest shapes as candidates
+    // but is scored unreadable.
+    const bool notACharacter = isNotACharacter(measureInk(image, reading.ink, emSize), emSize) &&
+                               !isSolidSymbolOfCharacterSize(matches, reading.ink, emSize);
+    const int penalty = notACharacter ? kNotACharacterPenalty : 0;
+    for (const ShapeMatch& match : matches)
+        reading.candidates.push_back({match.code, std::min(scoreOfDistance(match.distance) + penalty, kWorstScore)});
+    return reading;
+}
+
+}  // namespace engine

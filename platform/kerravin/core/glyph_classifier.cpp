@@ -1,0 +1,103 @@
+#include "glyph_classifier.h"
+
+#include <algorithm>
+#include <future>
+#include <unordered_map>
+
+#include "font_glyphs.h"  // for findFont, GlyphRenderer
+
+namespace engine {
+namespace {
+
+// References whose coarse distance is among the smallest are compared finely;
+// 64 keeps every true answer of the calibration sets in the short list.
+constexpr std::size_t kShortList = 64;
+
+// Weight of the size penalty against the shape distance: enough to part
+// shapes that differ in size only (small and large kana, ー and 一 at
+// different sizes), too little to overrule a shape.
+constexpr float kSizeWeight = 0.25f;
+
+struct Reference {
+    std::uint16_t code;
+    GlyphFeature feature;
+};
+
+std::vector<Reference> renderReferences(const std::vector<CodedCharacter>& characters, const FontFile& font, int pixelSize) {
+    std::vector<Reference> references;
+    const auto renderer = GlyphRenderer::open(font, pixelSize);
+    if (!renderer) return references;
+    references.reserve(characters.size());
+    for (const CodedCharacter& character : characters) {
+        const InkImage glyph = renderer->render(character.character);
+        const BoxRect ink = inkBounds(glyph);
+        if (ink.isEmpty()) continue;
+        references.push_back({character.code, extractFeature(glyph, ink, static_cast<float>(pixelSize))});
+    }
+    return references;
+}
+
+}  // namespace
+
+std::unique_ptr<GlyphClassifier> GlyphClassifier::build(const std::vector<CodedCharacter>& characters,
+                                                        const std::vector<std::string>& fontFamilies, int pixelSize) {
+    // Fonts render independently: one task each.
+    std::vector<std::future<std::vector<Reference>>> tasks;
+    for (const std::string& family : fontFamilies) {
+        const FontFile font = findFont(family);
+        if (font.path.empty()) continue;
+        tasks.push_back(std::async(std::launch::async, renderReferences, std::cref(characters), font, pixelSize));
+    }
+    std::unique_ptr<GlyphClassifier> classifier(new GlyphClassifier);
+    for (auto& task : tasks) {
+        std::vector<Reference> references = task.get();
+        if (references.empty()) continue;
+        ++classifier->fontCount_;
+        for (Reference& reference : references) {
+            classifier->firstReference_.emplace(reference.code, static_cast<std::uint32_t>(classifier->codes_.size()));
+            classifier->codes_.push_back(reference.code);
+            classifier->coarse_.insert(classifier->coarse_.end(), reference.feature.coarse.begin(), reference.feature.coarse.end());
+            classifier->features_.push_back(reference.feature);
+        }
+    }
+    if (classifier->codes_.empty()) return nullptr;
+    return classifier;
+}
+
+std::vector<ShapeMatch> GlyphClassifier::classify(const GlyphFeature& glyph, int maxCandidates, const CodeFilter& allowed) const {
+    std::vector<std::pair<float, std::uint32_t>> nearest;
+    nearest.reserve(codes_.size());
+    for (std::uint32_t i = 0; i < codes_.size(); ++i) {
+        if (allowed && !allowed(codes_[i])) continue;
+        nearest.emplace_back(coarseDistance(glyph.coarse.data(), &coarse_[static_cast<std::size_t>(i) * kCoarseSize]), i);
+    }
+    const std::size_t shortList = std::min(kShortList, nearest.size());
+    std::partial_sort(nearest.begin(), nearest.begin() + static_cast<std::ptrdiff_t>(shortList), nearest.end());
+
+    std::unordered_map<std::uint16_t, float> bestPerCode;
+    for (std::size_t k = 0; k < shortList; ++k) {
+        const std::uint32_t i = nearest[k].second;
+        const float distance = fineDistance(glyph, features_[i]) + kSizeWeight * sizePenalty(glyph, features_[i]);
+        auto [it, inserted] = bestPerCode.emplace(codes_[i], distance);
+        if (!inserted) it->second = std::min(it->second, distance);
+    }
+    std::vector<ShapeMatch> matches;
+    for (const auto& [code, distance] : bestPerCode) matches.push_back({code, distance});
+    std::sort(matches.begin(), matches.end(), [](const ShapeMatch& a, const ShapeMatch& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.code < b.code;
+    });
+    if (matches.size() > static_cast<std::size_t>(maxCandidates)) matches.resize(maxCandidates);
+    return matches;
+}
+
+float GlyphClassifier::relativeHeight(std::uint16_t code) const {
+    const auto it = firstReference_.find(code);
+    return it == firstReference_.end() ? 0 : features_[it->second].relHeight;
+}
+
+float GlyphClassifier::relativeWidth(std::uint16_t code) const {
+    const auto it = firstReference_.find(code);
+    return it == firstReference_.end() ? 0 : features_[it->second].relWidth;
+}
+
+}  // namespace engine

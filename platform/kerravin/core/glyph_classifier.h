@@ -1,0 +1,53 @@
+// Nearest-neighbour character classifier over shapes rendered from installed
+// fonts. A candidate's distance is the squared feature distance to the
+// nearest reference shape of its code, plus a small penalty for a size that
+// does not fit the character cell.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "code_table.h"     // for CodedCharacter
+#include "glyph_feature.h"  // for GlyphFeature
+
+namespace engine {
+
+struct ShapeMatch {
+    std::uint16_t code;
+    float distance;
+};
+
+// Which codes may be answered; empty function: all.
+using CodeFilter = std::function<bool(std::uint16_t)>;
+
+class GlyphClassifier {
+public:
+    // Renders every character with every installed font of fontFamilies at
+    // pixelSize; fonts that are missing are left out. Null when no font of
+    // the list is installed.
+    static std::unique_ptr<GlyphClassifier> build(const std::vector<CodedCharacter>& characters,
+                                                  const std::vector<std::string>& fontFamilies, int pixelSize);
+
+    // Up to maxCandidates codes, nearest first, each code once.
+    std::vector<ShapeMatch> classify(const GlyphFeature& glyph, int maxCandidates, const CodeFilter& allowed) const;
+
+    std::size_t referenceCount() const { return codes_.size(); }
+    int fontCount() const { return fontCount_; }
+    // Ink height of a code's reference shape in em units (0 when unknown).
+    float relativeHeight(std::uint16_t code) const;
+    float relativeWidth(std::uint16_t code) const;
+
+private:
+    GlyphClassifier() = default;
+    std::vector<std::uint16_t> codes_;
+    std::vector<float> coarse_;  // kCoarseSize values per reference, for the fast pre-selection
+    std::vector<GlyphFeature> features_;
+    int fontCount_ = 0;
+    std::unordered_map<std::uint16_t, std::uint32_t> firstReference_;  // code -> its first reference
+};
+
+}  // namespace engine

@@ -1,0 +1,133 @@
+#include "glyph_feature.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+constexpr int kGrid = 32;                  // side of the normalised picture in samples
+constexpr int kSuper = 3;                  // sub-samples per side and sample: antialiased edges
+constexpr int kZoneStep = kGrid / kFineZones;
+constexpr float kPi = 3.14159265f;
+
+// Ink coverage of the square around the ink box, kGrid samples a side, with a
+// one-sample white border so that gradients at the edge are whole.
+std::array<float, (kGrid + 2) * (kGrid + 2)> normalisedPicture(const InkImage& image, const BoxRect& ink) {
+    std::array<float, (kGrid + 2) * (kGrid + 2)> picture{};
+    const float side = static_cast<float>(std::max(ink.width(), ink.height()));
+    const float originX = ink.left - (side - ink.width()) / 2.0f;
+    const float originY = ink.top - (side - ink.height()) / 2.0f;
+    const float step = side / (kGrid * kSuper);
+    for (int v = 0; v < kGrid; ++v) {
+        for (int u = 0; u < kGrid; ++u) {
+            int count = 0;
+            for (int j = 0; j < kSuper; ++j) {
+                const int y = static_cast<int>(std::floor(originY + ((v * kSuper + j) + 0.5f) * step));
+                if (y < ink.top || y > ink.bottom) continue;
+                for (int i = 0; i < kSuper; ++i) {
+                    const int x = static_cast<int>(std::floor(originX + ((u * kSuper + i) + 0.5f) * step));
+                    if (x >= ink.left && x <= ink.right && image.ink(x, y)) ++count;
+                }
+            }
+            picture[(v + 1) * (kGrid + 2) + (u + 1)] = static_cast<float>(count) / (kSuper * kSuper);
+        }
+    }
+    return picture;
+}
+
+template <std::size_t N>
+void rootAndNormalise(std::array<float, N>& values) {
+    float sum = 0;
+    for (float& value : values) {
+        value = std::sqrt(value);
+        sum += value * value;
+    }
+    if (sum <= 0) return;
+    const float scale = 1.0f / std::sqrt(sum);
+    for (float& value : values) value *= scale;
+}
+
+}  // namespace
+
+GlyphFeature extractFeature(const InkImage& image, const BoxRect& inkBox, float emSize) {
+    GlyphFeature feature;
+    if (inkBox.isEmpty()) return feature;
+    const auto picture = normalisedPicture(image, inkBox);
+    constexpr int stride = kGrid + 2;
+    auto at = [&](int x, int y) { return picture[y * stride + x]; };
+
+    // Each sample's Sobel gradient is shared between its two nearest
+    // orientations and spread over the zones whose window (twice the zone
+    // step, half overlapping) holds it, so a one-sample shift changes little.
+    std::array<float, kFineSize> fine{};
+    for (int y = 1; y <= kGrid; ++y) {
+        for (int x = 1; x <= kGrid; ++x) {
+            const float gx = (at(x + 1, y - 1) + 2 * at(x + 1, y) + at(x + 1, y + 1)) -
+                             (at(x - 1, y - 1) + 2 * at(x - 1, y) + at(x - 1, y + 1));
+            const float gy = (at(x - 1, y + 1) + 2 * at(x, y + 1) + at(x + 1, y + 1)) -
+                             (at(x - 1, y - 1) + 2 * at(x, y - 1) + at(x + 1, y - 1));
+            const float magnitude = std::sqrt(gx * gx + gy * gy);
+            if (magnitude < 1e-3f) continue;
+            float angle = std::atan2(gy, gx);
+            if (angle < 0) angle += kPi;
+            const float slot = angle / (kPi / kOrientations);
+            const int low = static_cast<int>(slot) % kOrientations;
+            const int high = (low + 1) % kOrientations;
+            const float share = slot - std::floor(slot);
+            const int sx = x - 1, sy = y - 1;
+            for (int zy = std::max(0, sy / kZoneStep - 1); zy <= std::min(kFineZones - 1, sy / kZoneStep + 1); ++zy) {
+                if (sy < zy * kZoneStep - kZoneStep / 2 || sy >= zy * kZoneStep + kZoneStep + kZoneStep / 2) continue;
+                for (int zx = std::max(0, sx / kZoneStep - 1); zx <= std::min(kFineZones - 1, sx / kZoneStep + 1); ++zx) {
+                    if (sx < zx * kZoneStep - kZoneStep / 2 || sx >= zx * kZoneStep + kZoneStep + kZoneStep / 2) continue;
+                    float* zone = &fine[(zy * kFineZones + zx) * kOrientations];
+                    zone[low] += magnitude * (1 - share);
+                    zone[high] += magnitude * share;
+                }
+            }
+        }
+    }
+    constexpr int merge = kFineZones / kCoarseZones;
+    for (int zy = 0; zy < kFineZones; ++zy)
+        for (int zx = 0; zx < kFineZones; ++zx)
+            for (int o = 0; o < kOrientations; ++o)
+                feature.coarse[((zy / merge) * kCoarseZones + zx / merge) * kOrientations + o] +=
+                    fine[(zy * kFineZones + zx) * kOrientations + o];
+    feature.fine = fine;
+    rootAndNormalise(feature.fine);
+    rootAndNormalise(feature.coarse);
+    if (emSize > 0) {
+        feature.relWidth = inkBox.width() / emSize;
+        feature.relHeight = inkBox.height() / emSize;
+    }
+    return feature;
+}
+
+float fineDistance(const GlyphFeature& a, const GlyphFeature& b) {
+    float sum = 0;
+    for (int i = 0; i < kFineSize; ++i) {
+        const float d = a.fine[i] - b.fine[i];
+        sum += d * d;
+    }
+    return sum;
+}
+
+float coarseDistance(const float* a, const float* b) {
+    float sum = 0;
+    for (int i = 0; i < kCoarseSize; ++i) {
+        const float d = a[i] - b[i];
+        sum += d * d;
+    }
+    return sum;
+}
+
+float sizePenalty(const GlyphFeature& glyph, const GlyphFeature& reference) {
+    if (glyph.relWidth <= 0 || reference.relWidth <= 0) return 0;
+    // log(2)^2: a glyph twice or half the expected size costs no more than that.
+    constexpr float kLimit = 0.48f;
+    const float w = std::log(glyph.relWidth / reference.relWidth);
+    const float h = std::log(glyph.relHeight / reference.relHeight);
+    return std::min(w * w, kLimit) + std::min(h * h, kLimit);
+}
+
+}  // namespace engine

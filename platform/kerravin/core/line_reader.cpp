@@ -1,0 +1,171 @@
+#include "line_reader.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "ink_statistics.h"  // for inkComponents
+#include "score_scale.h"     // for kRecognisedLimit
+
+namespace engine {
+namespace {
+
+constexpr int kMaxPiecesPerCharacter = 5;
+constexpr float kWidestCharacter = 1.3f;   // in character sizes
+constexpr float kContextBonus = 0.85f;     // factor on the score of a candidate the language model confirms
+constexpr float kAlignmentPenalty = 150;   // score units per unmatched character or skipped answer
+
+float along(const BoxRect& box, Writing writing) {
+    return static_cast<float>(writing == Writing::Horizontal ? box.width() : box.height());
+}
+
+// Moves a candidate to the front with the best score.
+void promote(CharReading& reading, std::uint16_t code) {
+    auto it = std::find_if(reading.candidates.begin(), reading.candidates.end(),
+                           [&](const Candidate& c) { return c.code == code; });
+    if (it == reading.candidates.begin() || it == reading.candidates.end()) return;
+    const int bestScore = reading.candidates.front().score;
+    std::rotate(reading.candidates.begin(), it, it + 1);
+    reading.candidates.front().score = bestScore;
+}
+
+// Puts a code the shapes did not offer in front, with the first score.
+void adopt(CharReading& reading, std::uint16_t code) {
+    reading.candidates.insert(reading.candidates.begin(), {code, reading.candidates.front().score});
+    if (reading.candidates.size() > static_cast<std::size_t>(kMaxCandidates)) reading.candidates.pop_back();
+}
+
+}  // namespace
+
+float lineEm(const InkImage& line, Writing writing) {
+    const BoxRect ink = inkBounds(line);
+    if (ink.isEmpty()) return 0;
+    return static_cast<float>(writing == Writing::Horizontal ? ink.height() : ink.width());
+}
+
+std::vector<BoxRect> inkPieces(const InkImage& line, Writing writing) {
+    const bool horizontal = writing == Writing::Horizontal;
+    auto start = [&](const BoxRect& b) { return horizontal ? b.left : b.top; };
+    auto end = [&](const BoxRect& b) { return horizontal ? b.right : b.bottom; };
+    std::vector<BoxRect> components;
+    for (const InkComponent& component : inkComponents(line, {0, 0, line.width - 1, line.height - 1}))
+        components.push_back(component.box);
+    std::sort(components.begin(), components.end(),
+              [&](const BoxRect& a, const BoxRect& b) { return start(a) < start(b); });
+    // Components that share most of their extent along the line are one
+    // piece (the dot of an i, the strokes of 二); a kerned neighbour that
+    // only overhangs stays apart.
+    std::vector<BoxRect> pieces;
+    for (const BoxRect& component : components) {
+        if (!pieces.empty()) {
+            BoxRect& last = pieces.back();
+            const int overlap = std::min(end(last), end(component)) - std::max(start(last), start(component)) + 1;
+            const int narrower = std::min(end(last) - start(last), end(component) - start(component)) + 1;
+            if (2 * overlap >= narrower) {
+                last = last.united(component);
+                continue;
+            }
+        }
+        pieces.push_back(component);
+    }
+    return pieces;
+}
+
+SegmentGraph segmentLine(const InkImage& line, Writing writing, const GlyphClassifier& classifier,
+                         const CodeFilter& allowed) {
+    SegmentGraph graph;
+    const std::vector<BoxRect> pieces = inkPieces(line, writing);
+    const float em = lineEm(line, writing);
+    if (pieces.empty() || em <= 0) return graph;
+    graph.nodeCount = static_cast<int>(pieces.size()) + 1;
+    // A piece's territory reaches to the start of the next piece, so that the
+    // shares of any segmentation add up to the same line length.
+    auto start = [&](const BoxRect& b) { return writing == Writing::Horizontal ? b.left : b.top; };
+    auto end = [&](const BoxRect& b) { return writing == Writing::Horizontal ? b.right : b.bottom; };
+    for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {
+        BoxRect united;
+        for (int k = i; k < static_cast<int>(pieces.size()) && k < i + kMaxPiecesPerCharacter; ++k) {
+            united = united.united(pieces[k]);
+            if (k > i && along(united, writing) > kWidestCharacter * em) break;
+            const int territoryEnd = k + 1 < static_cast<int>(pieces.size()) ? start(pieces[k + 1]) : end(pieces[k]) + 1;
+            Segment segment;
+            segment.from = i;
+            segment.to = k + 1;
+            segment.reading = readCharacter(classifier, line, united, em, allowed);
+            segment.share = static_cast<float>(territoryEnd - start(pieces[i])) / em;
+            graph.segments.push_back(std::move(segment));
+        }
+    }
+    return graph;
+}
+
+std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32string& lineText, Script script) {
+    if (graph.nodeCount <= 1) return {};
+    std::vector<std::optional<std::uint16_t>> answers;
+    for (char32_t c : lineText) answers.push_back(encodeCharacter(c, script));
+    const int n = graph.nodeCount, m = static_cast<int>(answers.size());
+    constexpr float kNone = std::numeric_limits<float>::infinity();
+
+    enum class Answer { None, Matched, Substituted };
+    struct Step {
+        float cost = kNone;
+        int segment = -1;        // segment that ends here, -1: an answer skipped
+        int previousAnswer = 0;  // answer position before the step
+        Answer answer = Answer::None;
+    };
+    std::vector<Step> best(static_cast<std::size_t>(n) * (m + 1));
+    auto at = [&](int node, int answer) -> Step& { return best[static_cast<std::size_t>(node) * (m + 1) + answer]; };
+    at(0, 0).cost = 0;
+
+    std::vector<std::vector<int>> segmentsFrom(n);
+    for (int s = 0; s < static_cast<int>(graph.segments.size()); ++s) segmentsFrom[graph.segments[s].from].push_back(s);
+
+    for (int node = 0; node < n; ++node) {
+        for (int j = 0; j <= m; ++j) {
+            const float here = at(node, j).cost;
+            if (here == kNone) continue;
+            if (j < m && here + kAlignmentPenalty < at(node, j + 1).cost)
+                at(node, j + 1) = {here + kAlignmentPenalty, -1, j, Answer::None};
+            for (int s : segmentsFrom[node]) {
+                const Segment& segment = graph.segments[s];
+                const float own = segment.share * segment.reading.firstScore();
+                // Without an answer, or with one the candidates lack.
+                const float unmatched = here + own + kAlignmentPenalty;
+                if (unmatched < at(segment.to, j).cost) at(segment.to, j) = {unmatched, s, j, Answer::None};
+                if (j < m && answers[j] && unmatched < at(segment.to, j + 1).cost)
+                    at(segment.to, j + 1) = {unmatched, s, j, Answer::Substituted};
+                if (j >= m || !answers[j]) continue;
+                for (const Candidate& candidate : segment.reading.candidates) {
+                    if (candidate.code != *answers[j]) continue;
+                    const float matched = here + segment.share * candidate.score * kContextBonus;
+                    if (matched < at(segment.to, j + 1).cost) at(segment.to, j + 1) = {matched, s, j, Answer::Matched};
+                }
+            }
+        }
+    }
+
+    std::vector<CharReading> path;
+    int node = n - 1, j = m;
+    while (node > 0 || j > 0) {
+        const Step step = at(node, j);
+        if (step.cost == kNone) break;
+        if (step.segment < 0) {
+            j = step.previousAnswer;
+            continue;
+        }
+        const Segment& segment = graph.segments[step.segment];
+        CharReading reading = segment.reading;
+        if (step.answer == Answer::Matched) promote(reading, *answers[step.previousAnswer]);
+        // Shapes that read poorly give way to the language model's answer;
+        // the score stays the shapes' and keeps the character doubtful.
+        if (step.answer == Answer::Substituted && reading.firstScore() >= kRecognisedLimit && !reading.candidates.empty())
+            adopt(reading, *answers[step.previousAnswer]);
+        path.push_back(std::move(reading));
+        node = segment.from;
+        j = step.previousAnswer;
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+// Field reading of one text line. Character boxes come from the line image,
+// never from Tesseract (its symbol boxes are unreliable):
+//   1. the line's ink is cut into pieces: connected components, those that
+//      share most of their extent along the line taken together;
+//   2. every run of up to kMaxPiecesPerCharacter neighbouring pieces no longer
+//      than kWidestCharacter character sizes is a possible character and is
+//      read by the shape classifier;
+//   3. Tesseract reads the whole line once; a dynamic programme chooses the
+//      segmentation and aligns Tesseract's characters with it at once: a
+//      character whose candidates hold Tesseract's answer costs less
+//      (kContextBonus), unmatched characters and skipped answers cost
+//      kAlignmentPenalty. Each character's cost is weighted by the share of
+//      the line it covers, so the number of characters does not bias the
+//      choice.
+//   4. Where Tesseract's answer is among a character's candidates it becomes
+//      the first candidate (with the best shape score). Where it is not and
+//      the shapes read poorly (first score at least kRecognisedLimit), it is
+//      put first with that poor score, so the character stays doubtful;
+//      elsewhere the shape order stands.
+// The same programme chooses among the alternatives of a segmentation made
+// by the caller (SegmentGraph).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "char_reader.h"  // for CharReading
+#include "code_table.h"   // for Script
+
+namespace engine {
+
+enum class Writing { Horizontal, Vertical };
+
+// Possible characters of a line: nodes 0..nodeCount-1 are cut positions in
+// reading order; a segment joins two of them with its reading.
+struct Segment {
+    int from = 0, to = 0;  // nodes, from < to
+    CharReading reading;
+    float share = 0;       // part of the line it covers, in character sizes
+};
+
+struct SegmentGraph {
+    int nodeCount = 0;
+    std::vector<Segment> segments;
+};
+
+// Ink pieces of a line image in reading order.
+std::vector<BoxRect> inkPieces(const InkImage& line, Writing writing);
+
+// All possible characters of a line image (steps 1 and 2).
+SegmentGraph segmentLine(const InkImage& line, Writing writing, const GlyphClassifier& classifier,
+                         const CodeFilter& allowed);
+
+// Steps 3 and 4: the best path through the graph, aligned with the line's
+// text as the language model read it (may be empty).
+std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32string& lineText, Script script);
+
+// The size the characters of a line have: its ink thickness across the
+// reading direction.
+float lineEm(const InkImage& line, Writing writing);
+
+}  // namespace engine

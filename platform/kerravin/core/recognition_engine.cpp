@@ -1,0 +1,100 @@
+#include "recognition_engine.h"
+
+#include "cpict_info.h"        // for CPICT_INFO
+#include "tess_line_reader.h"  // for TessLineReader, findTessdata
+
+namespace engine {
+namespace {
+
+// Reference shapes are rendered at about the size of body text at 300 dpi.
+constexpr int kReferencePixelSize = 48;
+
+BoxRect shifted(BoxRect box, int dx, int dy) {
+    box.left += dx;
+    box.right += dx;
+    box.top += dy;
+    box.bottom += dy;
+    return box;
+}
+
+}  // namespace
+
+int imageDpi(const CPICT_INFO& image) {
+    if (image.effectiveDpi > 0) return image.effectiveDpi;
+    if (image.yDpi > 0) return image.yDpi;
+    return 300;
+}
+
+RecognitionEngine::RecognitionEngine(EngineProfile profile) : profile_(std::move(profile)) {}
+RecognitionEngine::~RecognitionEngine() = default;
+
+bool RecognitionEngine::open() {
+    open_ = !findTessdata(profile_.horizontalLanguage).empty() &&
+            (profile_.verticalLanguage.empty() || !findTessdata(profile_.verticalLanguage).empty());
+    return open_;
+}
+
+void RecognitionEngine::close() {
+    release();
+    open_ = false;
+}
+
+bool RecognitionEngine::prepare() {
+    if (!open_) return false;
+    if (!classifier_) classifier_ = GlyphClassifier::build(characterSet(profile_.script), profile_.fontFamilies, kReferencePixelSize);
+    return classifier_ != nullptr;
+}
+
+void RecognitionEngine::release() {
+    classifier_.reset();
+    horizontalReader_.reset();
+    verticalReader_.reset();
+}
+
+TessLineReader* RecognitionEngine::lineReader(Writing writing) {
+    const bool vertical = writing == Writing::Vertical;
+    const std::string& language = vertical ? profile_.verticalLanguage : profile_.horizontalLanguage;
+    if (language.empty()) return nullptr;
+    auto& reader = vertical ? verticalReader_ : horizontalReader_;
+    if (!reader) reader = TessLineReader::open(language, vertical);
+    return reader.get();
+}
+
+std::u32string RecognitionEngine::lineText(const CPICT_INFO& image, const BoxRect& line, Writing writing) {
+    TessLineReader* reader = lineReader(writing);
+    return reader ? reader->read(cropInk(image, line), imageDpi(image)) : std::u32string();
+}
+
+std::optional<CharReading> RecognitionEngine::readBox(const CPICT_INFO& image, const BoxRect& box, float emSize,
+                                                      const CodeFilter& allowed) {
+    if (!isReadableBinaryImage(&image) || !prepare()) return std::nullopt;
+    BoxRect clipped;
+    const InkImage ink = cropInk(image, box, &clipped);
+    const float em = emSize > 0 ? emSize : bodyTextEm(imageDpi(image));
+    CharReading reading = readCharacter(*classifier_, ink, {0, 0, ink.width - 1, ink.height - 1}, em, allowed);
+    reading.box = box;
+    if (!reading.ink.isEmpty()) reading.ink = shifted(reading.ink, clipped.left, clipped.top);
+    return reading;
+}
+
+std::optional<std::vector<CharReading>> RecognitionEngine::readLine(const CPICT_INFO& image, const BoxRect& line,
+                                                                    Writing writing, const CodeFilter& allowed) {
+    if (!isReadableBinaryImage(&image) || !prepare()) return std::nullopt;
+    BoxRect clipped;
+    const InkImage ink = cropInk(image, line, &clipped);
+    const SegmentGraph graph = segmentLine(ink, writing, *classifier_, allowed);
+    std::vector<CharReading> path = choosePath(graph, graph.nodeCount > 1 ? lineText(image, line, writing) : U"", profile_.script);
+    for (CharReading& reading : path) {
+        reading.box = shifted(reading.box, clipped.left, clipped.top);
+        reading.ink = shifted(reading.ink, clipped.left, clipped.top);
+    }
+    return path;
+}
+
+std::optional<std::vector<CharReading>> RecognitionEngine::choose(const CPICT_INFO& image, const BoxRect& line,
+                                                                  Writing writing, const SegmentGraph& graph) {
+    if (!isReadableBinaryImage(&image) || !prepare()) return std::nullopt;
+    return choosePath(graph, graph.nodeCount > 1 ? lineText(image, line, writing) : U"", profile_.script);
+}
+
+}  // namespace engine

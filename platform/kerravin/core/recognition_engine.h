@@ -1,0 +1,79 @@
+// One recognition engine: a character set with its reference fonts and the
+// Tesseract languages that read its lines. The four engine libraries each
+// hold one and answer their entry points through it.
+//
+// Life cycle: open() checks that Tesseract and the language data are there
+// (a stand-in never pretends); prepare() makes the run-time set-up (reference
+// shapes, Tesseract instances; about a second), which reading does on first
+// use when nobody asked for it; release() drops it; close() drops it and
+// forgets the opening.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "char_reader.h"  // for CharReading, CodeFilter
+#include "line_reader.h"  // for Writing, SegmentGraph
+
+struct CPICT_INFO;
+
+namespace engine {
+
+class TessLineReader;
+
+struct EngineProfile {
+    Script script;
+    std::vector<std::string> fontFamilies;  // reference shapes, the first installed ones
+    std::string horizontalLanguage;         // Tesseract language of horizontal lines
+    std::string verticalLanguage;           // of vertical lines; empty: shapes alone
+};
+
+class RecognitionEngine {
+public:
+    explicit RecognitionEngine(EngineProfile profile);
+    ~RecognitionEngine();
+    RecognitionEngine(const RecognitionEngine&) = delete;
+    RecognitionEngine& operator=(const RecognitionEngine&) = delete;
+
+    bool open();
+    bool isOpen() const { return open_; }
+    void close();
+    bool prepare();
+    bool isPrepared() const { return classifier_ != nullptr; }
+    void release();
+
+    // Reads one box of a 1-bit page image; nothing when the engine is not
+    // open, cannot be prepared or the image is not a readable 1-bit image.
+    // emSize 0: the body-text size at the image's resolution.
+    std::optional<CharReading> readBox(const CPICT_INFO& image, const BoxRect& box, float emSize, const CodeFilter& allowed);
+
+    // Reads one line of a page image (boxes in page coordinates); nothing on
+    // the failures of readBox.
+    std::optional<std::vector<CharReading>> readLine(const CPICT_INFO& image, const BoxRect& line, Writing writing,
+                                                     const CodeFilter& allowed);
+    // Chooses among the caller's possible characters of a line (segments in
+    // page coordinates) with the line's language-model reading.
+    std::optional<std::vector<CharReading>> choose(const CPICT_INFO& image, const BoxRect& line, Writing writing,
+                                                   const SegmentGraph& graph);
+
+    const GlyphClassifier* classifier() const { return classifier_.get(); }
+    Script script() const { return profile_.script; }
+
+private:
+    TessLineReader* lineReader(Writing writing);
+    std::u32string lineText(const CPICT_INFO& image, const BoxRect& line, Writing writing);
+
+    EngineProfile profile_;
+    bool open_ = false;
+    std::unique_ptr<GlyphClassifier> classifier_;
+    std::unique_ptr<TessLineReader> horizontalReader_;
+    std::unique_ptr<TessLineReader> verticalReader_;
+};
+
+// Resolution of an image as the engines use it: measured, else vertical,
+// else 300 dpi.
+int imageDpi(const CPICT_INFO& image);
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "tess_line_reader.h"
+
+#include <leptonica/allheaders.h>
+#include <tesseract/baseapi.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "code_table.h"  // for utf8ToCharacters
+
+namespace engine {
+namespace {
+
+// White border around the line: Tesseract finds no line touching the edge.
+constexpr int kMargin = 10;
+
+bool hasLanguage(const std::filesystem::path& folder, const std::string& language) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(folder / (language + ".traineddata"), error);
+}
+
+}  // namespace
+
+std::string findTessdata(const std::string& language) {
+    std::vector<std::filesystem::path> folders;
+    if (const char* prefix = std::getenv("TESSDATA_PREFIX"); prefix && *prefix) {
+        folders.emplace_back(prefix);
+        folders.emplace_back(std::filesystem::path(prefix) / "tessdata");
+    }
+    for (const char* place : {"/usr/share/tesseract-ocr/5/tessdata", "/usr/share/tesseract-ocr/4.00/tessdata",
+                              "/usr/share/tessdata"})
+        folders.emplace_back(place);
+    for (const auto& folder : folders)
+        if (hasLanguage(folder, language)) return folder.string();
+    return {};
+}
+
+struct TessLineReader::Private {
+    tesseract::TessBaseAPI api;
+};
+
+TessLineReader::TessLineReader(std::unique_ptr<Private> d) : d_(std::move(d)) {}
+TessLineReader::~TessLineReader() { d_->api.End(); }
+
+std::unique_ptr<TessLineReader> TessLineReader::open(const std::string& language, bool vertical) {
+    const std::string folder = findTessdata(language);
+    if (folder.empty()) return nullptr;
+    auto d = std::make_unique<Private>();
+    if (d->api.Init(folder.c_str(), language.c_str(), tesseract::OEM_LSTM_ONLY) != 0) return nullptr;
+    d->api.SetPageSegMode(vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE);
+    return std::unique_ptr<TessLineReader>(new TessLineReader(std::move(d)));
+}
+
+std::u32string TessLineReader::read(const InkImage& line, int dpi) {
+    if (line.width <= 0 || line.height <= 0) return {};
+    Pix* pix = pixCreate(line.width + 2 * kMargin, line.height + 2 * kMargin, 8);
+    if (!pix) return {};
+    pixSetAllArbitrary(pix, 255);
+    l_uint32* data = pixGetData(pix);
+    const l_int32 wpl = pixGetWpl(pix);
+    for (int y = 0; y < line.height; ++y) {
+        l_uint32* row = data + static_cast<std::size_t>(y + kMargin) * wpl;
+        for (int x = 0; x < line.width; ++x)
+            if (line.ink(x, y)) SET_DATA_BYTE(row, x + kMargin, 0);
+    }
+    pixSetResolution(pix, dpi, dpi);
+    d_->api.SetImage(pix);
+    char* text = d_->api.GetUTF8Text();
+    std::u32string characters = utf8ToCharacters(text ? text : "");
+    delete[] text;
+    d_->api.Clear();
+    pixDestroy(&pix);
+    std::erase_if(characters, [](char32_t c) { return c == U' ' || c == U'\n' || c == U'\u3000'; });
+    return characters;
+}
+
+}  // namespace engine

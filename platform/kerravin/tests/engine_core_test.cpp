@@ -1,0 +1,157 @@
+// The recognition core without Tesseract: image cut-outs, codes, the score
+// scale and the choice of a line's characters.
+#include <gtest/gtest.h>
+
+#include "code_table.h"
+#include "cpict_info.h"
+#include "line_reader.h"
+#include "score_scale.h"
+
+using namespace engine;
+
+TEST(InkImage, CropReadsMostSignificantBitAsLeftmostPixel) {
+    // Two rows of 16 pixels: pixel 0 and pixel 9 black in row 0, pixel 15 in row 1.
+    std::uint8_t bits[] = {0x80, 0x40, 0x00, 0x01};
+    CPICT_INFO image{};
+    image.bits = bits;
+    image.width = 16;
+    image.bytesPerRow = 2;
+    image.height = 2;
+    image.bitsPerPixel = 1;
+    BoxRect clipped;
+    const InkImage ink = cropInk(image, {-3, 0, 20, 5}, &clipped);
+    EXPECT_EQ(clipped, (BoxRect{0, 0, 15, 1}));
+    ASSERT_EQ(ink.width, 16);
+    EXPECT_TRUE(ink.ink(0, 0));
+    EXPECT_TRUE(ink.ink(9, 0));
+    EXPECT_TRUE(ink.ink(15, 1));
+    EXPECT_FALSE(ink.ink(1, 0));
+    EXPECT_EQ(inkBounds(ink), (BoxRect{0, 0, 15, 1}));
+    EXPECT_TRUE(cropInk(image, {20, 0, 30, 1}).pixels.empty());
+}
+
+TEST(InkImage, RefusesImagesThatAreNotOneBit) {
+    std::uint8_t bits[4] = {};
+    CPICT_INFO image{};
+    image.bits = bits;
+    image.bytesPerRow = 4;
+    image.height = 1;
+    image.bitsPerPixel = 8;
+    EXPECT_FALSE(isReadableBinaryImage(&image));
+    EXPECT_FALSE(isReadableBinaryImage(nullptr));
+}
+
+TEST(CodeTable, ConvertsEachScriptBothWays) {
+    struct Row {
+        const char* name;
+        Script script;
+        char32_t character;
+        std::uint16_t code;
+    };
+    const Row rows[] = {
+        {"kanji", Script::Japanese, U'猫', 0x944C},
+        {"ASCII letter answered full width", Script::Japanese, U'A', 0x8260},
+        {"full-width digit", Script::Japanese, U'１', 0x8250},
+        {"English letter", Script::English, U'q', 'q'},
+        {"GBK hanzi", Script::SimplifiedChinese, U'中', 0xD6D0},
+        {"Big5 hanzi", Script::TraditionalChinese, U'中', 0xA4A4},
+        {"Hangul syllable", Script::Korean, U'가', 0xB0A1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(encodeCharacter(row.character, row.script), row.code);
+    }
+    EXPECT_EQ(decodeCode(0x944C, Script::Japanese), U'猫');
+    EXPECT_EQ(decodeCode(0xD6D0, Script::SimplifiedChinese), U'中');
+    EXPECT_FALSE(encodeCharacter(U'中', Script::English).has_value());
+}
+
+TEST(CodeTable, JapaneseSetHoldsBothKanjiLevelsAndNoSpace) {
+    const auto set = characterSet(Script::Japanese);
+    auto has = [&](std::uint16_t code) {
+        return std::any_of(set.begin(), set.end(), [&](const CodedCharacter& c) { return c.code == code; });
+    };
+    EXPECT_TRUE(has(0x889F));   // 亜, first level-1 kanji
+    EXPECT_TRUE(has(0x9872));   // last level-1 kanji
+    EXPECT_TRUE(has(0xEAA4));   // last level-2 kanji
+    EXPECT_TRUE(has(0x82A0));   // あ
+    EXPECT_FALSE(has(0x8140));  // the full-width space is never an answer
+    EXPECT_GT(set.size(), 6800u);
+}
+
+TEST(ScoreScale, KeepsTheCallersLimits) {
+    EXPECT_EQ(scoreOfDistance(0), kScoreAtZero);
+    EXPECT_EQ(scoreOfDistance(kDistanceAtRecognisedLimit), kRecognisedLimit);
+    EXPECT_LT(scoreOfDistance(0.05f), scoreOfDistance(0.06f));
+    EXPECT_EQ(scoreOfDistance(100), kWorstScore);
+    EXPECT_GT(kNoInkScore, kUnreadableLimit);
+}
+
+TEST(LineReader, PiecesFollowEmptyColumns) {
+    InkImage line(12, 4);
+    for (int y = 0; y < 4; ++y) {
+        line.setInk(1, y);
+        line.setInk(2, y);
+        line.setInk(7, y);
+    }
+    line.setInk(9, 3);
+    const auto pieces = inkPieces(line, Writing::Horizontal);
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(pieces[0], (BoxRect{1, 0, 2, 3}));
+    EXPECT_EQ(pieces[2], (BoxRect{9, 3, 9, 3}));
+    EXPECT_EQ(inkPieces(line, Writing::Vertical).size(), 1u);
+}
+
+namespace {
+
+Segment segment(int from, int to, std::vector<Candidate> candidates, float share) {
+    Segment s;
+    s.from = from;
+    s.to = to;
+    s.reading.ink = s.reading.box = {from * 10, 0, to * 10 - 1, 9};
+    s.reading.candidates = std::move(candidates);
+    s.share = share;
+    return s;
+}
+
+}  // namespace
+
+TEST(LineReader, ChoosesSegmentationAndPromotesTheLanguageModelsAnswer) {
+    // Two pieces that read poorly alone but well together as い (0x82A2);
+    // then one box whose shapes say ロ (katakana) before 口 (kanji), where
+    // the line's text says 口.
+    SegmentGraph graph;
+    graph.nodeCount = 4;
+    graph.segments = {
+        segment(0, 1, {{0x8162, 1300}}, 0.4f),
+        segment(1, 2, {{0x8162, 1400}}, 0.6f),
+        segment(0, 2, {{0x82A2, 700}, {0x82E8, 900}}, 1.0f),
+        segment(2, 3, {{0x838D, 600}, {0x8CFB, 610}}, 1.0f),
+    };
+    const auto path = choosePath(graph, U"い口", Script::Japanese);
+    ASSERT_EQ(path.size(), 2u);
+    EXPECT_EQ(path[0].candidates[0].code, 0x82A2);
+    EXPECT_EQ(path[1].candidates[0].code, 0x8CFB);
+    EXPECT_EQ(path[1].candidates[0].score, 600);  // the best shape score stays first
+    EXPECT_EQ(path[1].candidates[1].code, 0x838D);
+
+    // Without the line's text the shapes decide alone.
+    const auto alone = choosePath(graph, U"", Script::Japanese);
+    ASSERT_EQ(alone.size(), 2u);
+    EXPECT_EQ(alone[1].candidates[0].code, 0x838D);
+    EXPECT_TRUE(choosePath(SegmentGraph{}, U"x", Script::Japanese).empty());
+}
+
+TEST(LineReader, PoorShapesGiveWayToTheLanguageModelButStayDoubtful) {
+    SegmentGraph graph;
+    graph.nodeCount = 2;
+    graph.segments = {segment(0, 1, {{0x82A0, 1300}, {0x82A8, 1350}}, 1.0f)};
+    const auto poor = choosePath(graph, U"猫", Script::Japanese);
+    ASSERT_EQ(poor.size(), 1u);
+    EXPECT_EQ(poor[0].candidates[0].code, 0x944C);
+    EXPECT_EQ(poor[0].candidates[0].score, 1300);
+    EXPECT_EQ(poor[0].candidates[1].code, 0x82A0);
+
+    graph.segments[0].reading.candidates[0].score = 700;  // clear shapes keep their answer
+    EXPECT_EQ(choosePath(graph, U"猫", Script::Japanese)[0].candidates[0].code, 0x82A0);
+}

@@ -1,0 +1,298 @@
+// The Japanese engine through its ordinals: opening, single boxes (accuracy
+// on a sample of the glyph sets, scores of boxes that hold no character),
+// character kinds and field reading of rendered lines. The full glyph sets are
+// measured by tools/probe_engine's engine_accuracy.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "binary_page.h"  // for BinaryPage, renderGlyph, renderText
+#include "codepage.h"     // for win::sjisToUtf8
+#include "fld.h"
+#include "fld_line.h"
+#include "glyph_sets.h"  // for japaneseGlyphSets, drawNonTextBoxes
+#include "module.h"      // for LoadLibraryA, GetProcAddress
+#include "morvash.h"     // for FREE
+#include "pemblor.h"     // for setRecogCharKind, SetCharspecFilename
+#include "recg.h"
+#include "text_compare.h"  // for characterErrorRate
+
+namespace {
+
+constexpr int kDpi = 300;
+constexpr double kPoints = 10.5;
+
+using OpenEngine = int (*)(const char*, const char*, const char*, const char*, const char*, const char*, const char*,
+                           const char*, const char*, const char* const*, const char* const*, int, const char*,
+                           const char*, const char*, const char*, int);
+using NoArguments = int (*)();
+using OpenRuntime = int (*)(const char*);
+using RecognizeBox = int (*)(const CPICT_INFO*, Recg*, const FldLine*, int);
+using RecognizeField = int (*)(const CPICT_INFO*, Fld*, std::int32_t, int);
+using RecognizeBits = int (*)(const std::uint8_t*, int, int, const RECT*, std::uint16_t*, int);
+using RecognizeBitsOfKinds = int (*)(const std::uint8_t*, int, int, const RECT*, std::uint16_t*, int, int);
+
+class Kerravin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureGuiApplication();
+        const char* bin = std::getenv("VARNEL_BIN_DIR");
+        module_ = LoadLibraryA((std::string(bin ? bin : ".") + "/kerravin.dll").c_str());
+        ASSERT_NE(module_, nullptr);
+        ASSERT_EQ(entry<OpenRuntime>(30)(nullptr), 1) << "Tesseract's jpn data is missing";
+        ASSERT_EQ(setRecogCharKind(0, 0), 1);
+    }
+    void TearDown() override {
+        if (!module_) return;
+        entry<NoArguments>(9)();  // Tesseract's instances go before Tesseract's own statics
+        FreeLibrary(module_);
+    }
+    template <typename Entry>
+    Entry entry(int ordinal) {
+        return reinterpret_cast<Entry>(GetProcAddress(module_, MAKEINTRESOURCE(ordinal)));
+    }
+    Recg readBox(BinaryPage& page, const QRect& box) {
+        Recg record{};
+        record.left = box.left();
+        record.top = box.top();
+        record.right = box.right();
+        record.bottom = box.bottom();
+        EXPECT_EQ(entry<RecognizeBox>(5)(page.image(), &record, nullptr, 3), 1);
+        return record;
+    }
+    Recg readGlyph(std::uint16_t code, const char* font) {
+        const RenderedText glyph = renderGlyph(characterOf(code), font, kPoints, kDpi);
+        BinaryPage page(glyph.image, kDpi);
+        return readBox(page, glyph.textBox);
+    }
+
+    HMODULE module_ = nullptr;
+};
+
+// Text of a result list's first candidates.
+std::string textOf(const Recg* list) {
+    std::string bytes;
+    for (const Recg* r = list ? list->next : nullptr; r && r != list; r = r->next) {
+        if (r->codes[0] > 0xFF) bytes.push_back(static_cast<char>(r->codes[0] >> 8));
+        bytes.push_back(static_cast<char>(r->codes[0] & 0xFF));
+    }
+    return win::sjisToUtf8(bytes);
+}
+
+void freeList(Recg* list) {
+    for (Recg* r = list ? list->next : nullptr; r && r != list;) {
+        Recg* next = r->next;
+        FREE(r, sizeof(Recg));
+        r = next;
+    }
+    if (list) FREE(list, sizeof(Recg));
+}
+
+}  // namespace
+
+TEST_F(Kerravin, OpensReleasesAndClosesItsRunTimeSetUp) {
+    EXPECT_EQ(entry<OpenEngine>(3)("red", "yellow", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr, 0, nullptr, nullptr, nullptr, nullptr, 2),
+              1);
+    EXPECT_EQ(entry<NoArguments>(32)(), 1);
+    EXPECT_EQ(entry<NoArguments>(31)(), 1);
+    EXPECT_EQ(entry<NoArguments>(32)(), 0);
+    EXPECT_EQ(entry<NoArguments>(9)(), 1);
+    // Closed: reading fails and says so.
+    BinaryPage page(QImage(64, 64, QImage::Format_Grayscale8), kDpi);
+    Recg record{};
+    record.right = record.bottom = 10;
+    EXPECT_EQ(entry<RecognizeBox>(5)(page.image(), &record, nullptr, 3), 0);
+    EXPECT_EQ(entry<OpenRuntime>(30)("folder"), 1);
+    EXPECT_EQ(entry<NoArguments>(32)(), 1);
+}
+
+TEST_F(Kerravin, FailsCleanlyOnBadArguments) {
+    QImage white(40, 40, QImage::Format_Grayscale8);
+    white.fill(255);
+    BinaryPage page(white, kDpi);
+    Recg record{};
+    record.right = record.bottom = 10;
+    EXPECT_EQ(entry<RecognizeBox>(5)(nullptr, &record, nullptr, 3), 0);
+    EXPECT_EQ(entry<RecognizeBox>(5)(page.image(), nullptr, nullptr, 3), 0);
+    CPICT_INFO gray = *page.image();
+    gray.bitsPerPixel = 8;
+    EXPECT_EQ(entry<RecognizeBox>(5)(&gray, &record, nullptr, 3), 0);
+    EXPECT_EQ(record.candCount, 0);
+}
+
+TEST_F(Kerravin, ReadsBoxesGivenAsBits) {
+    const RenderedText glyph = renderGlyph(QString::fromUtf8("猫"), "IPAGothic", kPoints, kDpi);
+    BinaryPage page(glyph.image, kDpi);
+    const CPICT_INFO& image = *page.image();
+    const RECT box{glyph.textBox.left(), glyph.textBox.top(), glyph.textBox.right(), glyph.textBox.bottom()};
+    std::uint16_t codes[10] = {};
+    EXPECT_EQ(entry<RecognizeBits>(24)(image.bits, image.bytesPerRow * 8, image.height, &box, codes, 10), 10);
+    EXPECT_EQ(codes[0], 0x944C);
+    EXPECT_EQ(entry<RecognizeBits>(24)(image.bits, image.bytesPerRow * 8, image.height, &box, codes, 3), 3);
+    EXPECT_EQ(entry<RecognizeBitsOfKinds>(34)(image.bits, image.bytesPerRow * 8, image.height, &box, codes, kKindHiragana | kKindKatakana, 10), 10);
+    EXPECT_TRUE(codes[0] >= 0x829F && codes[0] <= 0x8396);
+    EXPECT_EQ(entry<RecognizeBits>(24)(nullptr, 8, 1, &box, codes, 10), 0);
+    EXPECT_EQ(entry<RecognizeBits>(24)(image.bits, image.bytesPerRow * 8, image.height, nullptr, codes, 10), 0);
+}
+
+TEST_F(Kerravin, ReadsSampleGlyphsWithRecognisedScores) {
+    // Every 30th level-1 kanji and every 4th kana in both faces: about 290 boxes.
+    int total = 0, first = 0, among = 0, recognised = 0;
+    for (const GlyphSet& set : japaneseGlyphSets()) {
+        const std::string name = set.name;
+        if (name != "kanji level 1" && name != "kana") continue;
+        for (const char* font : {"IPAMincho", "IPAGothic"}) {
+            for (std::uint16_t code : sample(set.codes, name == "kana" ? 4 : 30)) {
+                const Recg record = readGlyph(code, font);
+                ++total;
+                first += record.codes[0] == code;
+                among += std::find(record.codes, record.codes + record.candCount, code) != record.codes + record.candCount;
+                recognised += record.scores[0] < 1100;
+                EXPECT_TRUE(std::is_sorted(record.scores + 1, record.scores + record.candCount)) << code;
+                EXPECT_EQ(record.candBytes[0], 2);
+            }
+        }
+    }
+    ASSERT_GT(total, 250);
+    EXPECT_GE(first, total * 95 / 100);
+    EXPECT_GE(among, total * 98 / 100);
+    EXPECT_GE(recognised, total * 95 / 100);
+}
+
+TEST_F(Kerravin, ScoresBoxesWithoutACharacterUnreadable) {
+    for (NonTextKind kind : {NonTextKind::Blank, NonTextKind::Speckles, NonTextKind::Picture, NonTextKind::Blob}) {
+        SCOPED_TRACE(nameOf(kind));
+        const NonTextBoxes drawn = drawNonTextBoxes(kind, 40, kDpi, 11);
+        BinaryPage page(drawn.canvas, kDpi);
+        int unreadable = 0;
+        for (const QRect& box : drawn.boxes) {
+            const Recg record = readBox(page, box);
+            unreadable += record.scores[0] > 1150;
+            if (kind == NonTextKind::Blank) {
+                EXPECT_EQ(record.candCount, 0);
+                EXPECT_EQ(record.codes[0], 0);
+            }
+        }
+        EXPECT_GE(unreadable, 38);  // 95 %
+    }
+}
+
+TEST_F(Kerravin, CharacterKindsRestrictTheCandidates) {
+    ASSERT_EQ(setRecogCharKind(kKindDigits, 0), 1);
+    Recg record = readGlyph(0x944C, "IPAMincho");  // 猫
+    ASSERT_GT(record.candCount, 0);
+    for (int i = 0; i < record.candCount; ++i) EXPECT_TRUE(record.codes[i] >= 0x824F && record.codes[i] <= 0x8258);
+
+    // A user table that allows 猫 alone.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kerravin_test_kinds";
+    std::filesystem::create_directories(folder);
+    std::string table(26981, '\0');
+    table[0x944C - 0x8141] = 1;
+    std::ofstream(folder / "Charkind00003", std::ios::binary) << table;
+    std::ofstream(folder / "Charkind00004", std::ios::binary) << "short";
+    ASSERT_EQ(SetCharspecFilename((folder / "user.csp").c_str()), 1);
+    ASSERT_EQ(setRecogCharKind(kKindTable, 3), 1);
+    record = readGlyph(0x944C, "IPAGothic");
+    EXPECT_EQ(record.candCount, 1);
+    EXPECT_EQ(record.codes[0], 0x944C);
+    EXPECT_EQ(setRecogCharKind(kKindTable, 5), kCharKindFileUnreadable);
+    EXPECT_EQ(setRecogCharKind(kKindTable, 4), kCharKindFileBroken);
+    // A refused table keeps the previous choice.
+    EXPECT_EQ(readGlyph(0x8CFB, "IPAGothic").codes[0], 0x944C);
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(setRecogCharKind(0, 0), 1);
+}
+
+TEST_F(Kerravin, ChoosesAmongTheSegmentationsAlternatives) {
+    // 川口: the segmentation left the three strokes of 川 as base boxes, with
+    // 川 as an alternative of the first stroke, and 口.
+    const RenderedText line = renderText(QString::fromUtf8("川口"), "IPAMincho", kPoints, kDpi, false);
+    BinaryPage page(line.image, kDpi);
+    std::vector<QRect> runs;  // ink column runs
+    for (int x = line.textBox.left(); x <= line.textBox.right() + 1; ++x) {
+        bool ink = false;
+        for (int y = line.textBox.top(); y <= line.textBox.bottom() && x <= line.textBox.right(); ++y)
+            ink |= qGray(line.image.pixel(x, y)) < 128;
+        if (ink && (runs.empty() || runs.back().right() < x - 1)) runs.push_back(QRect(x, line.textBox.top(), 1, line.textBox.height()));
+        else if (ink) runs.back().setRight(x);
+    }
+    ASSERT_EQ(runs.size(), 4u);
+    std::vector<Recg> records(5);
+    Recg head{};
+    head.prev = head.next = &head;
+    auto place = [](Recg& r, const QRect& box) {
+        r.left = box.left();
+        r.top = box.top();
+        r.right = box.right();
+        r.bottom = box.bottom();
+        r.segMark = -1;
+    };
+    for (int i = 0; i < 4; ++i) {
+        place(records[i], runs[i]);
+        records[i].prev = head.prev;
+        records[i].next = &head;
+        head.prev->next = &records[i];
+        head.prev = &records[i];
+    }
+    place(records[4], runs[0].united(runs[2]));
+    records[4].segMark = -2;
+    records[0].alternatives = &records[4];
+
+    FldLine lines{}, fieldLine{};
+    lines.prev = lines.next = &fieldLine;
+    fieldLine.prev = fieldLine.next = &lines;
+    const QRect box = line.textBox.adjusted(-4, -4, 4, 4);
+    fieldLine.left = box.left();
+    fieldLine.top = box.top();
+    fieldLine.right = box.right();
+    fieldLine.bottom = box.bottom();
+    fieldLine.text = &head;
+    Fld field{};
+    field.lines = &lines;
+    ASSERT_EQ(entry<RecognizeField>(6)(page.image(), &field, 0, 1), 1);
+    EXPECT_EQ(textOf(fieldLine.chars), "川口");
+    ASSERT_NE(fieldLine.chars->next, fieldLine.chars);
+    EXPECT_EQ(fieldLine.chars->next->right, runs[2].right());
+    EXPECT_EQ(fieldLine.text, &head);  // the segmentation list is the caller's
+    freeList(fieldLine.chars);
+}
+
+TEST_F(Kerravin, ReadsRenderedLinesInBothDirections) {
+    struct Row {
+        const char* font;
+        bool vertical;
+        const char* text;
+    };
+    // Vertical rows leave out the punctuation and the long vowel mark, whose
+    // vertical forms the renderer does not draw.
+    const Row rows[] = {
+        {"IPAMincho", false, "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。"},
+        {"IPAGothic", false, "本日の会議は午後三時から第二会議室で行います。資料をご持参ください。"},
+        {"IPAMincho", true, "春はあけぼのやうやう白くなりゆく山ぎはすこしあかりて紫だちたる雲の細くたなびきたる"},
+        {"IPAGothic", true, "国境の長いトンネルを抜けると雪国であった夜の底が白くなった"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.font) + (row.vertical ? " vertical" : " horizontal"));
+        const RenderedText line = renderText(QString::fromUtf8(row.text), row.font, kPoints, kDpi, row.vertical);
+        BinaryPage page(line.image, kDpi);
+        FldLine head{}, fieldLine{};
+        head.prev = head.next = &fieldLine;
+        fieldLine.prev = fieldLine.next = &head;
+        const QRect box = line.textBox.adjusted(-4, -4, 4, 4);
+        fieldLine.left = box.left();
+        fieldLine.top = box.top();
+        fieldLine.right = box.right();
+        fieldLine.bottom = box.bottom();
+        Fld field{};
+        field.lines = &head;
+        ASSERT_EQ(entry<RecognizeField>(6)(page.image(), &field, 0, row.vertical ? 2 : 1), 1);
+        const std::string read = textOf(fieldLine.chars);
+        const QString expected = QString::fromUtf8(row.text);
+        EXPECT_LE(characterErrorRate(expected.toStdU32String(), QString::fromStdString(read).toStdU32String()), 0.01) << read;
+        freeList(fieldLine.chars);
+    }
+}
