@@ -2,7 +2,6 @@
 
 #include <QAction>
 
-#include "systemtext.h"
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
 {
@@ -71,7 +70,7 @@ void CCmdUI::SetRadio(BOOL on)
 void CCmdUI::SetText(LPCTSTR text)
 {
     if (m_pAction)
-        m_pAction->setText(fromSystemText(text));
+        m_pAction->setText(QString::fromUtf8(text));
 }
 
 BOOL CCmdUI::DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler)

@@ -43,7 +43,7 @@ public:
     // 0 unchecked, 1 checked, 2 indeterminate (shown checked).
     virtual void SetCheck(int check = 1);
     virtual void SetRadio(BOOL on = TRUE);
-    // Text in the system code page; "\t" separates the accelerator text.
+    // Text in UTF-8; "\t" separates the accelerator text.
     virtual void SetText(LPCTSTR text);
 
     // Runs target's update handler for m_nID. Without one, and when

@@ -14,7 +14,6 @@
 
 #include "buttonstate.h"
 #include "cstring.h"
-#include "systemtext.h"
 
 namespace {
 
@@ -137,9 +136,9 @@ int CComboBox::AddString(LPCTSTR text)
     if (!c)
         return CB_ERR;
     const QSignalBlocker blocker(c);
-    c->addItem(fromSystemText(text));
+    c->addItem(QString::fromUtf8(text));
     // A sorted combo box puts the string where it belongs.
-    return c->findText(fromSystemText(text), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return c->findText(QString::fromUtf8(text), Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
 int CComboBox::InsertString(int index, LPCTSTR text)
@@ -149,7 +148,7 @@ int CComboBox::InsertString(int index, LPCTSTR text)
         return CB_ERR;
     const QSignalBlocker blocker(c);
     const int at = index < 0 ? c->count() : index;
-    c->insertItem(at, fromSystemText(text));
+    c->insertItem(at, QString::fromUtf8(text));
     return at;
 }
 
@@ -200,7 +199,7 @@ int CComboBox::SetCurSel(int index)
 void CComboBox::GetLBText(int index, CString& text) const
 {
     const auto* c = as<QComboBox>(this);
-    text = (c && validIndex(index, c->count())) ? CString(toSystemText(c->itemText(index))) : CString();
+    text = (c && validIndex(index, c->count())) ? CString(c->itemText(index).toStdString()) : CString();
 }
 
 int CComboBox::GetLBTextLen(int index) const
@@ -218,7 +217,7 @@ int CComboBox::FindStringExact(int startAfter, LPCTSTR text) const
     const auto* c = as<QComboBox>(this);
     if (!c)
         return CB_ERR;
-    const QString wanted = fromSystemText(text);
+    const QString wanted = QString::fromUtf8(text);
     // Searches the whole list, starting after startAfter and wrapping round.
     const int count = c->count();
     for (int k = 1; k <= count; ++k) {
@@ -273,7 +272,7 @@ int CListBox::AddString(LPCTSTR text)
     if (!l)
         return LB_ERR;
     const QSignalBlocker blocker(l);
-    auto* item = new QListWidgetItem(fromSystemText(text));
+    auto* item = new QListWidgetItem(QString::fromUtf8(text));
     l->addItem(item);
     return l->row(item);
 }
@@ -285,7 +284,7 @@ int CListBox::InsertString(int index, LPCTSTR text)
         return LB_ERR;
     const QSignalBlocker blocker(l);
     const int at = index < 0 ? l->count() : index;
-    l->insertItem(at, fromSystemText(text));
+    l->insertItem(at, QString::fromUtf8(text));
     return at;
 }
 
@@ -341,7 +340,7 @@ int CListBox::GetText(int index, CString& text) const
     const auto* l = as<QListWidget>(this);
     if (!l || !validIndex(index, l->count()))
         return LB_ERR;
-    text = CString(toSystemText(l->item(index)->text()));
+    text = CString(l->item(index)->text().toStdString());
     return text.GetLength();
 }
 
@@ -413,7 +412,7 @@ int CListCtrl::InsertColumn(int column, LPCTSTR heading, int format, int width, 
     QStringList headings;
     for (int i = 0; i < count; ++i)
         headings << t->headerItem()->text(i);
-    headings.insert(at, fromSystemText(heading));
+    headings.insert(at, QString::fromUtf8(heading));
     t->setColumnCount(static_cast<int>(headings.size()));
     t->setHeaderLabels(headings);
     t->setProperty("afxColumnCount", count + 1);
@@ -431,7 +430,7 @@ int CListCtrl::InsertItem(int item, LPCTSTR text)
         return -1;
     const QSignalBlocker blocker(t);
     const int at = std::min(item, t->topLevelItemCount());
-    t->insertTopLevelItem(at, new QTreeWidgetItem(QStringList(fromSystemText(text))));
+    t->insertTopLevelItem(at, new QTreeWidgetItem(QStringList(QString::fromUtf8(text))));
     return at;
 }
 
@@ -440,7 +439,7 @@ BOOL CListCtrl::SetItemText(int item, int subItem, LPCTSTR text)
     auto* t = as<QTreeWidget>(this);
     if (!t || !validIndex(item, t->topLevelItemCount()) || !validIndex(subItem, t->columnCount()))
         return FALSE;
-    t->topLevelItem(item)->setText(subItem, fromSystemText(text));
+    t->topLevelItem(item)->setText(subItem, QString::fromUtf8(text));
     return TRUE;
 }
 
@@ -449,7 +448,7 @@ CString CListCtrl::GetItemText(int item, int subItem) const
     const auto* t = as<QTreeWidget>(this);
     if (!t || !validIndex(item, t->topLevelItemCount()) || !validIndex(subItem, t->columnCount()))
         return CString();
-    return CString(toSystemText(t->topLevelItem(item)->text(subItem)));
+    return CString(t->topLevelItem(item)->text(subItem).toStdString());
 }
 
 int CListCtrl::GetItemCount() const
@@ -534,7 +533,7 @@ HTREEITEM CTreeCtrl::InsertItem(LPCTSTR text, HTREEITEM parent, HTREEITEM after)
         return nullptr;
     const QSignalBlocker blocker(t);
     QTreeWidgetItem* holder = (parent == TVI_ROOT || !parent) ? t->invisibleRootItem() : treeItem(parent);
-    auto* item = new QTreeWidgetItem(QStringList(fromSystemText(text)));
+    auto* item = new QTreeWidgetItem(QStringList(QString::fromUtf8(text)));
     if (after == TVI_FIRST)
         holder->insertChild(0, item);
     else if (after == TVI_LAST || !after || holder->indexOfChild(treeItem(after)) < 0)
@@ -587,7 +586,7 @@ BOOL CTreeCtrl::SelectItem(HTREEITEM item)
 
 CString CTreeCtrl::GetItemText(HTREEITEM item) const
 {
-    return item ? CString(toSystemText(treeItem(item)->text(0))) : CString();
+    return item ? CString(treeItem(item)->text(0).toStdString()) : CString();
 }
 
 HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const
@@ -647,7 +646,7 @@ LONG CTabCtrl::InsertItem(int item, LPCTSTR text)
     if (!t || item < 0)
         return -1;
     const QSignalBlocker blocker(t);
-    return t->insertTab(std::min(item, t->count()), fromSystemText(text));
+    return t->insertTab(std::min(item, t->count()), QString::fromUtf8(text));
 }
 
 int CTabCtrl::GetItemCount() const

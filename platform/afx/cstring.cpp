@@ -1,30 +1,80 @@
 #include "cstring.h"
 
-#include <cctype>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "resources.h"  // for AfxFindStringResource
 
 namespace {
 
-bool isLeadByte(char byte)
+// The length a lead byte announces; 1 for ASCII and for bytes that cannot
+// start a sequence (continuation bytes, 0xC0, 0xC1, 0xF5..0xFF).
+size_t sequenceLength(unsigned char lead)
 {
-    const auto b = static_cast<unsigned char>(byte);
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 1;
 }
 
-// Byte offsets where characters start, stepping over trail bytes.
+bool isContinuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The byte length of the character at i: its sequence when whole, else 1.
+size_t characterWidth(const std::string& text, size_t i)
+{
+    const size_t length = sequenceLength(static_cast<unsigned char>(text[i]));
+    if (i + length > text.size())
+        return 1;
+    for (size_t k = 1; k < length; ++k)
+        if (!isContinuation(text[i + k]))
+            return 1;
+    return length;
+}
+
+// Byte offsets where characters start, stepping over whole characters.
 template <typename Visit>
 void forEachCharacter(const std::string& text, size_t start, Visit visit)
 {
     for (size_t i = 0; i < text.size();) {
-        const size_t width = (isLeadByte(text[i]) && i + 1 < text.size()) ? 2 : 1;
+        const size_t width = characterWidth(text, i);
         if (i >= start && !visit(i, width))
             return;
         i += width;
     }
+}
+
+// Whether text holds sub at character start i with the match ending where a
+// character ends, so that replacing it never leaves part of a character.
+bool wholeMatchAt(const std::string& text, size_t i, std::string_view sub)
+{
+    if (text.compare(i, sub.size(), sub) != 0)
+        return false;
+    size_t end = i;
+    while (end < i + sub.size())
+        end += characterWidth(text, end);
+    return end == i + sub.size();
+}
+
+// The bytes of multibyte characters are all 0x80 or above, so changing ASCII
+// letters byte by byte never touches them; unlike std::toupper, these do not
+// depend on the locale.
+char asciiUpper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 size_t clampCount(int count, size_t size)
@@ -73,10 +123,9 @@ int CString::Find(LPCTSTR sub, int start) const
 {
     if (!sub || !*sub)
         return -1;
-    const size_t length = std::strlen(sub);
     int found = -1;
     forEachCharacter(m_text, clampCount(start, m_text.size()), [&](size_t i, size_t) {
-        if (m_text.compare(i, length, sub) == 0) {
+        if (wholeMatchAt(m_text, i, sub)) {
             found = static_cast<int>(i);
             return false;
         }
@@ -121,7 +170,7 @@ int CString::Replace(LPCTSTR oldText, LPCTSTR newText)
     forEachCharacter(m_text, 0, [&](size_t i, size_t) {
         if (i < copiedUpTo)
             return true;
-        if (m_text.compare(i, from.size(), from) == 0) {
+        if (wholeMatchAt(m_text, i, from)) {
             result.append(m_text, copiedUpTo, i - copiedUpTo);
             result += to;
             copiedUpTo = i + from.size();
@@ -138,21 +187,13 @@ int CString::Replace(LPCTSTR oldText, LPCTSTR newText)
 
 CString& CString::MakeUpper()
 {
-    forEachCharacter(m_text, 0, [&](size_t i, size_t width) {
-        if (width == 1)
-            m_text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(m_text[i])));
-        return true;
-    });
+    std::transform(m_text.begin(), m_text.end(), m_text.begin(), asciiUpper);
     return *this;
 }
 
 CString& CString::MakeLower()
 {
-    forEachCharacter(m_text, 0, [&](size_t i, size_t width) {
-        if (width == 1)
-            m_text[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(m_text[i])));
-        return true;
-    });
+    std::transform(m_text.begin(), m_text.end(), m_text.begin(), asciiLower);
     return *this;
 }
 

@@ -1,7 +1,8 @@
-// CString: a multibyte string in the system code page (CP932), the string
-// type the system's code passes around. A thin value class over std::string;
-// searches and case changes step over double-byte characters so that a
-// trail byte such as 0x5C ('\') in "表" is never taken for a character.
+// CString: a UTF-8 string, the string type the system's code passes around.
+// A thin value class over std::string; searches and replaces step over whole
+// characters, so that no match starts inside a multibyte character and none
+// splits one. A byte that does not start a well-formed sequence counts as a
+// character of its own.
 #pragma once
 
 #include <string>
@@ -25,7 +26,7 @@ public:
     char GetAt(int index) const { return m_text.at(static_cast<size_t>(index)); }
     void SetAt(int index, char ch) { m_text.at(static_cast<size_t>(index)) = ch; }
 
-    // Byte counts, as the original: a double-byte character counts two.
+    // Byte counts, as the original: a multibyte character counts its UTF-8 length.
     CString Left(int count) const;
     CString Right(int count) const;
     CString Mid(int first) const;
@@ -39,7 +40,7 @@ public:
     int Replace(char oldChar, char newChar);
     int Replace(LPCTSTR oldText, LPCTSTR newText);
 
-    // Single-byte letters only; double-byte characters are left as they are.
+    // ASCII letters only; every other character is left as it is.
     CString& MakeUpper();
     CString& MakeLower();
     CString& TrimLeft();

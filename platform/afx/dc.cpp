@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "cstring.h"
-#include "systemtext.h"
 #include "wnd.h"
 #include "wndstate.h"
 
@@ -111,13 +110,6 @@ int textFlags(UINT format)
     if (format & DT_WORDBREAK)
         flags |= Qt::TextWordWrap;
     return flags;
-}
-
-QString textOf(LPCTSTR text, int length)
-{
-    if (!text)
-        return QString();
-    return length < 0 ? fromSystemText(text) : fromSystemText(std::string(text, static_cast<size_t>(length)));
 }
 
 }  // namespace
@@ -380,7 +372,7 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR text, int length)
     QPainter* p = painterFor(false);
     if (!p)
         return FALSE;
-    const QString s = textOf(text, length);
+    const QString s = QString::fromUtf8(text, length);
     const QFont font = d->font->font();
     const QFontMetrics metrics(font);
     p->save();
@@ -402,7 +394,7 @@ int CDC::DrawText(LPCTSTR text, int length, LPRECT rect, UINT format)
 {
     if (!rect)
         return 0;
-    const QString s = textOf(text, length);
+    const QString s = QString::fromUtf8(text, length);
     const QFont font = d->font->font();
     const QRect area(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
     const int flags = textFlags(format);
@@ -437,7 +429,7 @@ int CDC::DrawText(const CString& text, LPRECT rect, UINT format)
 CSize CDC::GetTextExtent(LPCTSTR text, int length) const
 {
     const QFontMetrics metrics(d->font->font());
-    return CSize(metrics.horizontalAdvance(textOf(text, length)), metrics.height());
+    return CSize(metrics.horizontalAdvance(QString::fromUtf8(text, length)), metrics.height());
 }
 
 CSize CDC::GetTextExtent(const CString& text) const

@@ -84,7 +84,7 @@ public:
     void FillSolidRect(int x, int y, int width, int height, COLORREF color);
     BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
 
-    // Text in the system code page; (x, y) is the top left of the text.
+    // Text in UTF-8; (x, y) is the top left of the text.
     BOOL TextOut(int x, int y, LPCTSTR text, int length);
     BOOL TextOut(int x, int y, const CString& text);
     // Returns the text height; with DT_CALCRECT only measures, widening or

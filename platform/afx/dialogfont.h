@@ -20,6 +20,6 @@ QFont dialogFont(const char* face, int pointSize);
 QSize dialogBaseUnits(const QFont& font);
 // The pixel rectangle of a dialog-unit rectangle, as MapDialogRect.
 void mapDialogUnits(const QSize& baseUnits, LPRECT rect);
-// The Unicode face name of a face in the system code page, with the original
-// Japanese faces mapped to the installed ones.
+// The face name to ask Qt for, with the original Japanese faces mapped to
+// the installed ones.
 QString mappedFaceName(const QString& face);

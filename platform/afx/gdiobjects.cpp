@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "dialogfont.h"
-#include "systemtext.h"
 
 BOOL CGdiObject::DeleteObject()
 {
@@ -66,7 +65,7 @@ QFont CFont::font() const
 {
     if (!m_created)
         return dialogFont("ＭＳ Ｐゴシック", 9);
-    QFont font(mappedFaceName(fromSystemText(m_logFont.lfFaceName)));
+    QFont font(mappedFaceName(QString::fromUtf8(m_logFont.lfFaceName)));
     const LONG height = m_logFont.lfHeight == 0 ? -12 : m_logFont.lfHeight;
     font.setPixelSize(std::abs(height));
     // A positive height is the whole cell: shrink until the cell fits.

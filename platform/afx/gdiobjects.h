@@ -36,7 +36,7 @@ struct LOGFONTA {
     BYTE lfClipPrecision;
     BYTE lfQuality;
     BYTE lfPitchAndFamily;
-    CHAR lfFaceName[LF_FACESIZE];  // system code page
+    CHAR lfFaceName[LF_FACESIZE];  // UTF-8
 };
 using LOGFONT = LOGFONTA;
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "keymap.h"
-#include "systemtext.h"
 #include "wnd.h"
 #include "wndstate.h"
 
@@ -125,14 +124,14 @@ bool deliverPaint(CWnd* owner, QWidget* widget, QEvent* event, const std::functi
     return true;
 }
 
-// Sends text as WM_CHAR, one message a byte in the system code page, as a
-// multibyte window receives typed and composed characters. Returns whether
-// any of them asked for the default handling; stops when the window goes.
+// Sends text as WM_CHAR, one message a UTF-8 byte, so that a multibyte
+// character arrives whole as its bytes in order. Returns whether any of them
+// asked for the default handling; stops when the window goes.
 bool sendChars(CWnd* owner, const QString& text, LPARAM flags)
 {
     const HWND hwnd = owner->m_hWnd;
     bool wantsDefault = false;
-    for (char byte : toSystemText(text)) {
+    for (char byte : text.toUtf8()) {
         if (CWnd::FromHandle(hwnd) != owner)
             break;
         wantsDefault = dispatch(owner, WM_CHAR, static_cast<unsigned char>(byte), flags) || wantsDefault;

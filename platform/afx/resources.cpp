@@ -1,17 +1,13 @@
 #include "resources.h"
 
-#include <QString>
 #include <map>
 #include <mutex>
-#include <string>
-
-#include "systemtext.h"
 
 namespace {
 
 struct ResourceTables {
     std::mutex lock;
-    std::map<UINT, std::string> strings;  // already in the system code page
+    std::map<UINT, const char*> strings;
     std::map<UINT, std::span<const AFX_MENU_ITEM>> menus;
     std::map<UINT, std::span<const ACCEL>> accelerators;
     std::map<UINT, const DialogTemplate*> dialogs;
@@ -43,15 +39,14 @@ void AfxRegisterStringTable(std::span<const AFX_STRING_ENTRY> table)
     ResourceTables& t = tables();
     std::lock_guard guard(t.lock);
     for (const AFX_STRING_ENTRY& entry : table)
-        addFirst(t.strings, entry.id, toSystemText(QString::fromUtf8(entry.text)));
+        addFirst(t.strings, entry.id, entry.text);
 }
 
 LPCTSTR AfxFindStringResource(UINT id)
 {
     ResourceTables& t = tables();
     std::lock_guard guard(t.lock);
-    const auto it = t.strings.find(id);
-    return it == t.strings.end() ? nullptr : it->second.c_str();
+    return find(t.strings, id);
 }
 
 void AfxRegisterMenu(UINT id, std::span<const AFX_MENU_ITEM> items)

@@ -3,10 +3,8 @@
 // tables and dialog templates.
 //
 // Notes:
-//  1. Resource texts are UTF-8 in the tables (the sources are UTF-8).
-//     Everything handed to the system's code as char text is in the system
-//     code page (CP932): AfxFindStringResource and CString::LoadString
-//     convert once, at this edge.
+//  1. Resource texts are UTF-8, like every char text of the framework, and
+//     are handed out as they are.
 //  2. Tables are not copied: they must live as long as the process (static
 //     const arrays). An id registered twice keeps its first registration, so
 //     a later module cannot silently replace the program's resources.
@@ -55,7 +53,7 @@ constexpr BYTE FCONTROL = 0x08;
 constexpr BYTE FALT = 0x10;
 
 void AfxRegisterStringTable(std::span<const AFX_STRING_ENTRY> table);
-// The string with id in the system code page; nullptr when none is registered.
+// The string with id; nullptr when none is registered.
 LPCTSTR AfxFindStringResource(UINT id);
 
 void AfxRegisterMenu(UINT id, std::span<const AFX_MENU_ITEM> items);

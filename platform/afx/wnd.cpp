@@ -8,7 +8,6 @@
 #include "cstring.h"
 #include "messagequeue.h"
 #include "messagewidget.h"
-#include "systemtext.h"
 #include "widgettext.h"
 #include "winapp.h"
 #include "windowregistry.h"
@@ -264,12 +263,12 @@ BOOL CWnd::IsWindowEnabled() const
 void CWnd::SetWindowText(LPCTSTR text)
 {
     if (QWidget* w = widget())
-        setWidgetText(w, fromSystemText(text));
+        setWidgetText(w, QString::fromUtf8(text));
 }
 
 void CWnd::GetWindowText(CString& text) const
 {
-    text = widget() ? CString(toSystemText(widgetText(widget()))) : CString();
+    text = widget() ? CString(widgetText(widget()).toStdString()) : CString();
 }
 
 int CWnd::GetWindowText(LPTSTR buffer, int maxCount) const

@@ -62,7 +62,7 @@ public:
     BOOL IsWindowVisible() const;
     BOOL EnableWindow(BOOL enable = TRUE);
     BOOL IsWindowEnabled() const;
-    // Text in the system code page.
+    // Text in UTF-8.
     void SetWindowText(LPCTSTR text);
     int GetWindowText(LPTSTR buffer, int maxCount) const;
     void GetWindowText(CString& text) const;
@@ -84,8 +84,7 @@ public:
     void DragAcceptFiles(BOOL accept = TRUE);
     DWORD GetStyle() const;
 
-    // The controls of a dialog (or of any window), by control id. Texts are in
-    // the system code page.
+    // The controls of a dialog (or of any window), by control id. Texts are UTF-8.
     LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     void SetDlgItemText(int id, LPCTSTR text);
     int GetDlgItemText(int id, CString& text) const;
@@ -144,7 +143,7 @@ UINT RegisterWindowMessageA(LPCSTR name);
 
 // Dropped files: index 0xFFFFFFFF gives the count; otherwise the length of
 // the path (without terminator), copied to buffer when one is given. Paths
-// are the file system's own bytes, so that they open as they are.
+// are the file system's own bytes (UTF-8), so that they open as they are.
 UINT DragQueryFileA(HDROP drop, UINT index, LPSTR buffer, UINT size);
 #define DragQueryFile DragQueryFileA
 // The drop data belongs to the message; releasing it is left to the window.

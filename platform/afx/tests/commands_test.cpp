@@ -51,7 +51,7 @@ protected:
     afx_msg void OnUpdateViewGrid(CCmdUI* ui)
     {
         ui->SetCheck(grid ? 1 : 0);
-        ui->SetText(grid ? "\x95\x5C\x8E\xA6(&G)" : "Grid");  // 表示(&G)
+        ui->SetText(grid ? "表示(&G)" : "Grid");
     }
     afx_msg void OnMore() { ++more; }
     DECLARE_MESSAGE_MAP()

@@ -53,9 +53,10 @@ protected:
 TEST_F(ControlsTest, ListViewHoldsRowsOfColumnsAndASelection)
 {
     auto& list = item<CListCtrl>(IDC_LIST);
-    EXPECT_EQ(list.InsertColumn(0, "\x96\xBC\x91\x4F", LVCFMT_LEFT, 80), 0);  // 名前
+    EXPECT_EQ(list.InsertColumn(0, "名前", LVCFMT_LEFT, 80), 0);
     EXPECT_EQ(list.InsertColumn(1, "size", LVCFMT_RIGHT, 40), 1);
     EXPECT_EQ(static_cast<QTreeWidget*>(list.widget())->columnCount(), 2);
+    EXPECT_EQ(static_cast<QTreeWidget*>(list.widget())->headerItem()->text(0), QStringLiteral("名前"));
     EXPECT_EQ(list.InsertItem(0, "b"), 0);
     EXPECT_EQ(list.InsertItem(0, "a"), 0);
     EXPECT_EQ(list.InsertItem(99, "c"), 2);

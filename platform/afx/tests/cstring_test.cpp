@@ -5,10 +5,10 @@
 
 namespace {
 
-// "表" is 0x95 0x5C in CP932: its trail byte is a backslash.
-const char kTableBackslash[] = "\x95\x5C\\x";  // 表\x
+// "表" is E8 A1 A8 in UTF-8: none of its bytes may be taken for a character.
+const char kTableBackslash[] = "表\\x";
 
-TEST(CStringTest, SearchesStepOverTrailBytes)
+TEST(CStringTest, SearchesStepOverWholeCharacters)
 {
     struct Row {
         const char* name;
@@ -19,8 +19,12 @@ TEST(CStringTest, SearchesStepOverTrailBytes)
     };
     const Row rows[] = {
         {"ascii", "a\\b\\c", '\\', 1, 3},
-        {"trail byte is not a backslash", kTableBackslash, '\\', 2, 2},
-        {"trail byte alone", "\x95\x5C", '\\', -1, -1},
+        {"multibyte character is stepped over", kTableBackslash, '\\', 3, 3},
+        {"lead byte inside a character", "表", '\xE8', -1, -1},
+        {"continuation byte inside a character", "表表", '\xA8', -1, -1},
+        {"stray continuation byte is a character", "a\xA8" "b", '\xA8', 1, 1},
+        {"lead without its continuation is a character", "\xE8\\x", '\\', 1, 1},
+        {"sequence cut off by the end", "x\xE8\xA1", '\xA1', 2, 2},
         {"missing", "abc", 'z', -1, -1},
     };
     for (const Row& row : rows) {
@@ -31,18 +35,35 @@ TEST(CStringTest, SearchesStepOverTrailBytes)
     }
 }
 
-TEST(CStringTest, ReplaceAndCaseLeaveDoubleByteCharactersAlone)
+TEST(CStringTest, SubstringsMatchWholeCharactersOnly)
+{
+    const CString s("表表x");
+    EXPECT_EQ(s.Find("表x"), 3);
+    EXPECT_EQ(s.Find("\xA8\xE8"), -1);  // the end of one 表 and the start of the next
+    EXPECT_EQ(s.Find("\xE8\xA1"), -1);  // the start of 表 without its end
+
+    CString replaced(s);
+    EXPECT_EQ(replaced.Replace("\xA1\xA8", "?"), 0);
+    EXPECT_EQ(replaced.Replace("\xE8\xA1", "?"), 0);
+    EXPECT_STREQ(replaced, "表表x");
+    EXPECT_EQ(replaced.Replace("表", "票"), 2);
+    EXPECT_STREQ(replaced, "票票x");
+}
+
+TEST(CStringTest, ReplaceAndCaseLeaveMultibyteCharactersAlone)
 {
     CString path(kTableBackslash);
     EXPECT_EQ(path.Replace('\\', '/'), 1);
-    EXPECT_STREQ(path, "\x95\x5C/x");
+    EXPECT_STREQ(path, "表/x");
 
-    // "ア" in CP932 is 0x83 0x41 ('A' as trail byte); "ａ"-like trails stay too.
-    CString mixed("\x83\x41" "ab\x82\x61");
+    // ASCII letters only: "ä" (C3 A4), "Ａ" and a stray Latin-1 "ä" byte stay.
+    CString mixed("äAbＡ\xE4");
     mixed.MakeLower();
-    EXPECT_STREQ(mixed, "\x83\x41" "ab\x82\x61");
+    EXPECT_STREQ(mixed, "äabＡ\xE4");
     mixed.MakeUpper();
-    EXPECT_STREQ(mixed, "\x83\x41" "AB\x82\x61");
+    EXPECT_STREQ(mixed, "äABＡ\xE4");
+    EXPECT_EQ(CString("ÄbC").CompareNoCase("Äbc"), 0);
+    EXPECT_NE(CString("Ä").CompareNoCase("ä"), 0);
 
     CString words("one two one");
     EXPECT_EQ(words.Replace("one", "three"), 2);
@@ -82,7 +103,7 @@ TEST(CStringTest, BufferTakesTheLengthFromTheTerminator)
     EXPECT_STREQ(s, "abc");
 }
 
-TEST(CStringTest, LoadStringGivesTheSystemCodePage)
+TEST(CStringTest, LoadStringGivesTheUtf8Text)
 {
     static const AFX_STRING_ENTRY table[] = {
         {61001, "中止"},
@@ -94,7 +115,7 @@ TEST(CStringTest, LoadStringGivesTheSystemCodePage)
 
     CString s("unchanged");
     ASSERT_TRUE(s.LoadString(61001));
-    EXPECT_STREQ(s, "\x92\x86\x8E\x7E");  // 中止 in CP932; the first registration stays
+    EXPECT_STREQ(s, "中止");  // unchanged; the first registration stays
     ASSERT_TRUE(s.LoadString(61002));
     EXPECT_STREQ(s, "Stop");
     EXPECT_FALSE(s.LoadString(61999));

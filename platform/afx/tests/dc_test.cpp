@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QImage>
 #include <QPixmap>
 #include <QRandomGenerator>
@@ -170,8 +171,9 @@ TEST(DeviceContextTest, TextIsMeasuredWithTheSelectedFont)
     dc.CreateCompatibleDC(nullptr);
     CFont small;
     CFont large;
-    small.CreatePointFont(90, "\x82\x6C\x82\x72 \x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E");  // ＭＳ Ｐゴシック
-    large.CreatePointFont(180, "\x82\x6C\x82\x72 \x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E");
+    small.CreatePointFont(90, "ＭＳ Ｐゴシック");
+    large.CreatePointFont(180, "ＭＳ Ｐゴシック");
+    EXPECT_EQ(small.font().family(), QStringLiteral("IPAPGothic"));
     dc.SelectObject(&small);
     const CSize smallSize = dc.GetTextExtent("Stop");
     dc.SelectObject(&large);

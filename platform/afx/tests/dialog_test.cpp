@@ -189,7 +189,7 @@ TEST(DialogTest, EndDialogDuringInitEndsAtOnce)
 TEST(DialogTest, DataExchangeMovesValuesBothWays)
 {
     SampleDialog dialog;
-    dialog.m_name = "\x92\x86\x8E\x7E";  // 中止
+    dialog.m_name = "中止";
     dialog.m_check = 1;
     dialog.m_count = -12;
     dialog.m_radio = 1;
@@ -203,7 +203,7 @@ TEST(DialogTest, DataExchangeMovesValuesBothWays)
     EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_RADIO_B), BST_CHECKED);
     EXPECT_EQ(dialog.m_kindCombo.GetCurSel(), 1);
 
-    static_cast<QLineEdit*>(itemWidget(dialog, IDC_NAME))->setText(QStringLiteral("新しい"));
+    static_cast<QLineEdit*>(itemWidget(dialog, IDC_NAME))->setText(QStringLiteral("新規"));
     static_cast<QAbstractButton*>(itemWidget(dialog, IDC_CHECK))->click();
     dialog.SetDlgItemText(IDC_COUNT, "345");
     static_cast<QAbstractButton*>(itemWidget(dialog, IDC_RADIO_C))->click();
@@ -211,7 +211,7 @@ TEST(DialogTest, DataExchangeMovesValuesBothWays)
     ASSERT_TRUE(dialog.UpdateData(TRUE));
 
     CString expectedName;
-    expectedName = "\x90\x56\x82\xB5\x82\xA2";  // 新しい
+    expectedName = "\xE6\x96\xB0\xE8\xA6\x8F";  // 新規: 6 bytes, within the limit of 8
     EXPECT_EQ(dialog.m_name, expectedName);
     EXPECT_EQ(dialog.m_check, 0);
     EXPECT_EQ(dialog.m_count, 345);
@@ -315,7 +315,7 @@ TEST(DialogTest, ControlsAreObjectsOfTheirClasses)
 
     auto* combo = static_cast<CComboBox*>(dialog.GetDlgItem(IDC_KIND));
     combo->ResetContent();
-    EXPECT_EQ(combo->AddString("\x82\xA0"), 0);  // あ
+    EXPECT_EQ(combo->AddString("あ"), 0);
     EXPECT_EQ(combo->AddString("b"), 1);
     EXPECT_EQ(combo->GetCount(), 2);
     EXPECT_EQ(combo->SetCurSel(5), CB_ERR);
@@ -323,7 +323,7 @@ TEST(DialogTest, ControlsAreObjectsOfTheirClasses)
     EXPECT_EQ(combo->SetCurSel(0), 0);
     CString text;
     combo->GetLBText(0, text);
-    EXPECT_STREQ(text, "\x82\xA0");
+    EXPECT_STREQ(text, "\xE3\x81\x82");  // あ
     EXPECT_EQ(combo->FindStringExact(-1, "B"), 1);
     EXPECT_EQ(dialog.SendDlgItemMessage(IDC_KIND, CB_GETCOUNT), 2);
 

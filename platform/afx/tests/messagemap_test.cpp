@@ -224,13 +224,14 @@ TEST_F(MessageMapTest, KeyPressGivesKeyDownThenChar)
     EXPECT_EQ(wnd.log, (std::vector<std::string>{"key 65", "char a"}));
 }
 
-TEST_F(MessageMapTest, ComposedTextArrivesAsCharactersInTheSystemCodePage)
+TEST_F(MessageMapTest, ComposedTextArrivesAsUtf8Bytes)
 {
     QInputMethodEvent compose;
     compose.setCommitString(QStringLiteral("日本"));
     QCoreApplication::sendEvent(wnd.widget(), &compose);
-    // 日本 is 0x93 0xFA 0x96 0x7B in CP932: lead and trail bytes one by one.
-    EXPECT_EQ(wnd.log, (std::vector<std::string>{"char \x93", "char \xFA", "char \x96", "char {"}));
+    // 日本 is E6 97 A5 E6 9C AC in UTF-8: each character's bytes in order.
+    EXPECT_EQ(wnd.log, (std::vector<std::string>{"char \xE6", "char \x97", "char \xA5", "char \xE6", "char \x9C",
+                                                 "char \xAC"}));
 }
 
 TEST_F(MessageMapTest, SendMessageIsSynchronousAndReturnsTheResult)
@@ -342,17 +343,17 @@ TEST(WindowLifetimeTest, DestroyingAParentDestroysItsChildrenFirst)
     delete child;
 }
 
-TEST(WindowTextTest, TextCrossesTheEdgeInTheSystemCodePage)
+TEST(WindowTextTest, TextCrossesTheEdgeInUtf8)
 {
     CWnd wnd;
-    ASSERT_TRUE(wnd.Create(nullptr, "\x92\x86\x8E\x7E", WS_OVERLAPPED, CRect(0, 0, 50, 50), nullptr, 0));  // 中止
+    ASSERT_TRUE(wnd.Create(nullptr, "中止", WS_OVERLAPPED, CRect(0, 0, 50, 50), nullptr, 0));
     EXPECT_EQ(wnd.widget()->windowTitle(), QStringLiteral("中止"));
     CString text;
     wnd.GetWindowText(text);
-    EXPECT_STREQ(text, "\x92\x86\x8E\x7E");
-    char small[3];
-    EXPECT_EQ(wnd.GetWindowText(small, sizeof small), 2);
-    EXPECT_STREQ(small, "\x92\x86");
+    EXPECT_STREQ(text, "\xE4\xB8\xAD\xE6\xAD\xA2");  // 中止
+    char small[4];
+    EXPECT_EQ(wnd.GetWindowText(small, sizeof small), 3);
+    EXPECT_STREQ(small, "\xE4\xB8\xAD");  // 中
 }
 
 }  // namespace
