@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QProcess>
 
 #include "app/main_frame.h"
+#include "res/program_resources.h"
 
 namespace {
 
@@ -11,8 +11,10 @@ int argc = 1;
 char arg0[] = "varnel_app_tests";
 char* argv[] = {arg0, nullptr};
 
+// The title comes from the program's string table.
 TEST(MainFrame, ShowsAndClosesCleanly) {
     QApplication app(argc, argv);
+    varnel::registerResources();
     varnel::MainFrame frame;
     frame.show();
     EXPECT_TRUE(frame.isVisible());
