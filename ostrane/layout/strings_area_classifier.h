@@ -1,0 +1,26 @@
+// The text-or-picture classifier that string building asks about wide
+// picture components. It is installed by the library once the classifier
+// exists; until then wide picture components are never taken into strings.
+#pragma once
+
+#include <cstdint>
+
+struct CPICT_INFO;
+
+namespace ostrane {
+
+struct LayoutRect;
+
+// Kinds the classifier gives that mean text-like (not a picture).
+inline constexpr std::int16_t kAreaKindText = 100;
+inline constexpr std::int16_t kAreaKindTextLines = 103;
+
+// kind out: the area kind of the rectangle; scoreA, scoreB out: its scores.
+// Returns 1, or -111 when memory runs out.
+using AreaClassifier = int (*)(std::int16_t* kind, const CPICT_INFO* image, const LayoutRect& rect,
+                               double* scoreA, double* scoreB);
+
+// Installs the classifier (null removes it); returns the previous one.
+AreaClassifier setStringAreaClassifier(AreaClassifier classifier);
+
+}  // namespace ostrane
