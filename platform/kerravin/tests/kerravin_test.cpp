@@ -3,6 +3,7 @@
 // character kinds and field reading of rendered lines. The full glyph sets are
 // measured by tools/probe_engine's engine_accuracy.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -188,7 +189,9 @@ TEST_F(Kerravin, CharacterKindsRestrictTheCandidates) {
     for (int i = 0; i < record.candCount; ++i) EXPECT_TRUE(record.codes[i] >= 0x824F && record.codes[i] <= 0x8258);
 
     // A user table that allows 猫 alone.
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kerravin_test_kinds";
+    // One folder per process: ctest runs the cases of this file in parallel.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kerravin_test_kinds_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     std::string table(26981, '\0');
     table[0x944C - 0x8141] = 1;

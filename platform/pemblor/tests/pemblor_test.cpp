@@ -1,5 +1,6 @@
 // Character kinds, character-kind tables and the size rules.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,7 +32,8 @@ FldLine lineOf(int charWidth, int charHeight) {
 class Pemblor : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() / "pemblor_test";
+        // One folder per process: ctest runs the cases of this file in parallel.
+        folder_ = std::filesystem::temp_directory_path() / ("pemblor_test_" + std::to_string(getpid()));
         std::filesystem::create_directories(folder_);
         ASSERT_EQ(setRecogCharKind(0, 0), 1);
     }
