@@ -78,3 +78,46 @@ extern std::int16_t BinThd;
 int devideFixedGrayImage2(CPICT_INFO* gray, CPICT_INFO* binary);
 
 }  // extern "C"
+
+// ---- Initialisation, folders, shutdown and the stop box -------------------
+
+extern "C" {
+
+// Sets a working folder: kind 1 (kept, read by nothing), 2 and 3 (both the
+// work data folder: learning files, translation table), 4 (template store).
+// Returns 0; -1001 for another kind; -1002 when path is null or does not fit
+// 260 bytes with its terminator (the folder keeps its value).
+int SetFolderPath(std::int16_t kind, const char* path);
+
+// Opens the engines from the library's own folder (their dictionaries there,
+// learning files and translation table in the work data folder when set),
+// binds the multilingual server when it is there, makes the Japanese
+// engine's run-time set-up and resets the library state.
+//   keptPath: kept for the per-area character-kind dialogs.
+//   sysAppNumbers, sysAppCount: system application dictionaries (null or 0: none).
+//   englishNumbers, englishCount: English system learning files (null or 0: none).
+//   mode: -1 marks European text in Japanese pages as English only; 1 hands
+//     the engine folder to the Japanese engine as its mode value.
+//   engineMode: passed to the Japanese engine.
+// Returns 1, or 0 when an engine does not open (engines opened so far stay
+// open).
+int initLayoutParam(const char* keptPath, const int* sysAppNumbers, int sysAppCount, const int* englishNumbers,
+                    int englishCount, int mode, int engineMode);
+// For a caller without its own program folder: sets folder kind 3 to
+// workFolder, opens the engines from engineFolder when openEngines is
+// non-zero, and resets the library state. 1, or 0 when an engine does not open.
+int InitLayout(const char* engineFolder, const char* workFolder, std::int16_t openEngines, const char* modeValue);
+// Hands the current options to the multilingual server (initialising it the
+// first time); its result, or -1 without a server.
+int PreLayout(const char* learningFolder, const char* workFolder);
+// Releases the Japanese engine's run-time set-up and the current layout
+// result, and closes the Japanese engine; returns the engine's close result.
+int PostLayout();
+// Releases the current layout result and closes the Japanese engine; 1.
+int CloseAlloc();
+
+// Keeps the windows alive while the stop box is open and returns 1 once the
+// user has pressed stop, until the box is opened again.
+std::int16_t CheckStopPress();
+
+}  // extern "C"

@@ -1,0 +1,26 @@
+#include "engine/layout_lists.h"  // for freeLayoutResult
+#include "engine/library_init.h"
+#include "engine/library_state.h"
+#include "engine/module_folder.h"
+#include "kerravin.h"  // for Rcg_CloseRuntime (ordinal 31)
+#include "recognition/txb_binding.h"
+#include "res/ostrane_resources.h"
+
+namespace ostrane {
+
+void attachLibrary() {
+    LibraryState& state = libraryState();
+    state.module = libraryModule();
+    state.folderKind1[0] = state.workDataFolder[0] = state.templateFolder[0] = '\0';
+    AfxRegisterStringTable(res::libraryStrings());
+    for (CPICT_INFO& descriptor : state.binaryImage) descriptor = CPICT_INFO{};
+}
+
+void detachLibrary() {
+    LibraryState& state = libraryState();
+    unbindTxbServer();
+    freeLayoutResult(state.splitCellResult);
+    Rcg_CloseRuntime();
+}
+
+}  // namespace ostrane

@@ -1,0 +1,124 @@
+#include "area_measure.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/outline.h"
+#include "engine/status.h"
+#include "hpipeline_hooks.h"  // for decideDirectionByTrialLayout, decideDirectionByTrialLayoutMixed
+#include "layout_charsize.h"
+#include "layout_context.h"
+#include "layout_thresholds.h"  // for charAspectTolerance
+
+namespace ostrane {
+
+namespace {
+
+enum Direction : std::uint8_t {
+    kHorizontal = 0,
+    kVertical = 1,
+    kDecidedHorizontal = 2,
+    kDecidedVertical = 3,
+    kDecide = 4,
+};
+
+// Neighbours must be at least this share of the character height, percent.
+constexpr int kGapNeighbourHeightPercent = 70;
+// An area this many times longer one way than the other is written that way.
+constexpr int kShapeRatio = 10;
+constexpr int kTableShapeRatio = 3;
+// An area at most this many characters across one way follows its shape.
+constexpr int kNarrowInChars = 3;
+// The vertical-writing test decides only when gaps are this small against
+// the character (or the gap estimates agree this little) and nearly equal.
+constexpr double kSmallGapShare = 0.55;
+constexpr double kWeakAgreement = 0.36;
+constexpr double kMinGapRatio = 0.7;
+constexpr double kMaxGapRatio = 10.0 / 7.0;
+constexpr int kMaxOutlinesForTest = 10001;
+// Layout purpose that excludes the vertical-writing test.
+constexpr std::uint8_t kPurposeBinarisation = 2;
+
+bool isAlphabetic(const FldAttr& a) { return a.multilingual == 1 || (a.multilingual == 0 && a.language == 1); }
+
+// Table areas keep 0 and 1 for the decided directions.
+void tableDirectionToPlain(FldAttr& a) {
+    if (a.direction == kDecidedHorizontal) a.direction = kHorizontal;
+    if (a.direction == kDecidedVertical) a.direction = kVertical;
+}
+
+std::uint8_t byShape(int w, int h) { return w <= h ? kDecidedVertical : kDecidedHorizontal; }
+
+int decideByMeasurements(LayoutContext& context, const LayoutRect& rect, bool gapsFound, double agreement,
+                         int outlineCount) {
+    FldAttr& a = context.attr;
+    const int w = rect.right - rect.left + 1;
+    const int h = rect.bottom - rect.top + 1;
+    if (!gapsFound || w <= kNarrowInChars * context.charWidth || h <= kNarrowInChars * context.charHeight) {
+        a.direction = byShape(w, h);
+        return kSuccess;
+    }
+    const double x = context.gapV == 0 ? 100.0 : static_cast<double>(context.gapH) / context.gapV;
+    if (a.areaType == kAreaTable) return decideDirectionByTrialLayout(rect, context);
+    const int m = std::max(context.charWidth, context.charHeight);
+    const int g = std::max(context.gapH, context.gapV);
+    const bool gapsAmbiguous =
+        (g <= kSmallGapShare * m || agreement <= kWeakAgreement) && x >= kMinGapRatio && x <= kMaxGapRatio;
+    if (gapsAmbiguous && a.fixedArea != kPurposeBinarisation && outlineCount < kMaxOutlinesForTest) {
+        return decideDirectionByTrialLayoutMixed(&a.direction, rect, a.directionFlag, context);
+    }
+    a.direction = x <= 1 ? kDecidedHorizontal : kDecidedVertical;
+    return kSuccess;
+}
+
+int releaseWith(LayoutContext& context, int result) {
+    clearLayoutContext(context);
+    return result;
+}
+
+}  // namespace
+
+int measureArea(LayoutContext& context, const LayoutRect& areaRect) {
+    sortOutlineByY(context.outlineLists[outlines]);
+    const int outlineCount = removeDuplicateSmallOutlines(context);
+    if (estimateCharSize(context, layoutThresholds[charAspectTolerance]) == 0) return releaseWith(context, 0);
+
+    double fh = 0;
+    double fv = 0;
+    const int hOk = estimateGapH(context, kGapNeighbourHeightPercent, &fh);
+    if (hOk == kOutOfMemory) return releaseWith(context, kOutOfMemory);
+    if (hOk == 0) context.gapH = context.charWidth / 2;
+    const int vOk = estimateGapV(context, kGapNeighbourHeightPercent, &fv);
+    if (vOk == kOutOfMemory) return releaseWith(context, kOutOfMemory);
+    if (vOk == 0) context.gapV = context.charHeight;
+
+    setOutlineClass(context.outlineLists[outlines], -1);
+    setOutlineMark(context.outlineLists[outlines], 0);
+
+    FldAttr& a = context.attr;
+    if (isAlphabetic(a) && a.direction == kDecide) {
+        a.direction = kHorizontal;
+        return kSuccess;
+    }
+    const bool table = a.areaType == kAreaTable;
+    if (table) tableDirectionToPlain(a);
+    if (a.direction != kDecide) return kSuccess;
+
+    const int w = areaRect.right - areaRect.left + 1;
+    const int h = areaRect.bottom - areaRect.top + 1;
+    int result = kSuccess;
+    if (table && h * kTableShapeRatio < w) {
+        a.direction = kDecidedHorizontal;
+    } else if (!table && h * kShapeRatio < w) {
+        a.direction = kDecidedHorizontal;
+    } else if (!table && h > kShapeRatio * w) {
+        a.direction = kDecidedVertical;
+    } else {
+        result = decideByMeasurements(context, areaRect, hOk == 1 && vOk == 1, fh * fv, outlineCount);
+        if (result == kOutOfMemory) return releaseWith(context, kOutOfMemory);
+    }
+    if (table) tableDirectionToPlain(a);
+    return kSuccess;
+}
+
+}  // namespace ostrane

@@ -1,0 +1,167 @@
+// Steps of the layout drivers and of the horizontal pipeline whose own passes
+// have not landed yet. Each stands for the step it is named after and returns
+// 1 (success) without changing anything, so that the drivers run their full
+// order of steps today; a step's pass replaces its hook when it lands.
+// Exceptions, where doing nothing would invent a result:
+//  1. selectPictureOutlines selects nothing (frees the list): unselected
+//     components of the reduced image are not pictures.
+//  2. probeLatinScript answers 0 (not Latin): it needs single-box recognition.
+//  3. decideDirectionByTrialLayoutMixed answers 2 (horizontal) until the
+//     vertical passes it lays the area out with have landed.
+#pragma once
+
+#include <cstdint>
+
+struct CPICT_INFO;
+struct Fld;
+struct KeisenSet;
+struct LayoutResult;
+struct Outline;
+
+namespace ostrane {
+
+struct LayoutContext;
+struct LayoutRect;
+
+// Ruled lines inside an area: separators, underlines and crossings.
+int callerSeparatorsToOutlines(LayoutContext& context, LayoutResult& subResult);
+int removeUnderlines(LayoutContext& context);
+int copyKeisenSet(const KeisenSet* source, KeisenSet& target);
+int markAllSegments(KeisenSet& set);
+int markUnderlinedStrings(KeisenSet& set, LayoutContext& context);
+int filterSegmentsAgainstText(KeisenSet& set, LayoutContext& context, LayoutResult& subResult);
+int segmentsToSeparators(KeisenSet& set, LayoutContext& context);
+int removeCrossingComponents(LayoutContext& context);
+int separatorsToFields(KeisenSet& set, LayoutContext& context, LayoutResult& subResult);
+int recoverUnderlinedText(LayoutContext& context, LayoutResult& subResult);
+
+// Ruled-line detection on the whole page, and the removal of ruled lines
+// that touch characters by the line-removal library.
+int extractPageKeisen(KeisenSet& set, const CPICT_INFO* image, int option);
+int deleteLineRestoreTouchedCharacter(CPICT_INFO* image, KeisenSet& set, const LayoutRect& rect,
+                                      CPICT_INFO* lineFreeImage, const std::int16_t params[3]);
+
+// Picture and table-region separation.
+int selectPictureOutlines(Outline** reducedList, LayoutContext& context);
+int separatePictures(LayoutContext& context);
+int separatePicturesInTable(LayoutContext& context);
+int confirmSmallPictures(LayoutContext& context);
+int growPicturesOverComponents(LayoutContext& context);
+int classifyPictures(LayoutContext& context);
+
+// Outline clean-up filters.
+int removeSmallInsideCharBoxes(LayoutContext& context);
+int mergeOverlappingOutlines(LayoutContext& context, int gap, int minSize, int maxSize);
+int absorbSmallOutlinesTwice(LayoutContext& context);
+int removeEnclosingFrames(LayoutContext& context);
+int dropOutlinesOnRegisteredChars(LayoutContext& context);
+int dropOutlinesOutsideArea(LayoutContext& context);
+int removeFragmentsOnSeparators(LayoutContext& context);
+int removeExactDuplicates(Outline** separators);
+int addAreaFigure(LayoutContext& context);
+int dropPicturesCoveredByText(LayoutContext& context);
+
+// Writing direction and script decisions that need other passes.
+int probeLatinScript(LayoutContext& context);
+int decideDirectionByTrialLayout(const LayoutRect& rect, LayoutContext& context);
+int decideDirectionByTrialLayoutMixed(std::uint8_t* direction, const LayoutRect& rect, int singleColumn,
+                                      LayoutContext& context);
+
+// Dotted separators.
+int findDottedSeparators(LayoutContext& context);
+
+// Frame edges and white gaps as separators.
+int addFrameEdgeSeparators(LayoutContext& context);
+int findStringGaps(LayoutContext& context);
+int chainGapsVertically(LayoutContext& context);
+int placeGapSeparators(LayoutContext& context);
+
+// Line repair and small components.
+int dropNoiseBlocks(LayoutContext& context);
+int repairBlockLines(LayoutContext& context, Outline* listA, Outline* listB, Outline* listC);
+int attachSmallComponents(LayoutContext& context);
+
+// Joining and filtering blocks.
+int joinBlocksOnALine(LayoutContext& context);
+int joinStackedLines(LayoutContext& context, Outline* vSeparatorList);
+int joinSideBySideLines(LayoutContext& context, Outline* hSeparatorList);
+int absorbSmallBlocks(LayoutContext& context);
+int dropDottedLines(LayoutContext& context);
+int measureTextExtent(LayoutContext& context);
+int dropBlocksInPictures(LayoutContext& context);
+int dropBlocksInFigures(LayoutContext& context);
+int dropSmallBlocksInPictures(LayoutContext& context);
+int dropThinFigureLines(LayoutContext& context);
+int dropLinesWithoutTallBox(LayoutContext& context);
+
+// Column separators, row lines and the cell grid.
+int findColumnStarts(LayoutContext& context, int noSplit);
+int findWhiteColumns(LayoutContext& context);
+int addRuledColumnsAndBorders(LayoutContext& context);
+int rowLinesFromSeparators(LayoutContext& context);
+int addWhiteRowLines(LayoutContext& context);
+int dropColumnsThroughBlocks(LayoutContext& context);
+int dropColumnsBesideRules(LayoutContext& context);
+int dropRowLinesThroughText(LayoutContext& context);
+int dedupeRowLines(LayoutContext& context);
+int emitSeparatorFields(LayoutContext& context, LayoutResult& subResult);
+int buildCellGrid(LayoutContext& context);
+
+// Block joins across columns and cells.
+int dropSeparatorsInsideBlocks(LayoutContext& context);
+int joinNeighbourBlocksOnALine(LayoutContext& context);
+int joinShortBlocksOnALine(LayoutContext& context);
+int joinLinePairs(LayoutContext& context);
+int joinBlocksWithinColumn(LayoutContext& context);
+int splitBlocksAtCellColumns(LayoutContext& context);
+int joinBlocksWithinReach(LayoutContext& context);
+int joinBlocksInSameCell(LayoutContext& context);
+
+// Final block passes.
+int joinStackedBlocks(LayoutContext& context);
+int dropDarkBlocks(LayoutContext& context);
+int joinBlocksUnlessSeparated(LayoutContext& context);
+int dropNonCharacterLines(LayoutContext& context);
+int splitWideBlocks(LayoutContext& context);
+int splitTallBlocks(LayoutContext& context);
+
+// Block writing directions, the alphabetic line pass, line and paragraph finishing.
+int setHorzBlockDirections(LayoutContext& context);
+int cutAlphabeticLines(LayoutContext& context);
+int relayoutVerticalBlocks(LayoutContext& context, LayoutResult& subResult);
+int classifyLines(LayoutContext& context, LayoutResult& subResult);
+int splitAtIndentation(LayoutContext& context, LayoutResult& subResult);
+int splitAtLineSize(LayoutContext& context, LayoutResult& subResult);
+
+// Table cells.
+int splitNarrowCells(LayoutContext& context, LayoutResult& subResult);
+int cellsFromGrid(LayoutContext& context, LayoutResult& subResult);
+int regionsToTables(LayoutContext& context, LayoutResult& subResult);
+int measureSeparators(LayoutResult& result, const CPICT_INFO* image);
+int findCellBorders(LayoutResult& result);
+int mergeCells(LayoutResult& result);
+int alignCellText(LayoutResult& result);
+int growGroupsToCells(LayoutResult& result);
+
+// Overlapping text fields and caption merging.
+int resolveOverlappingTextFields(Fld* blockFlds);
+int figuresSwallowContents(Fld* blockFlds);
+int mergeCaptions(Fld* blockFlds);
+
+// Result clean-up: separators and figures.
+int removeDuplicateSeparators(Fld** separators);
+int markSeparatorsNearTables(Fld* separators, Fld* fields);
+int userOriginForOtherRules(Fld* horzSeparators, Fld* vertSeparators);
+int removeDuplicateFigures(Fld** fields);
+int removeSeparatorsOnFigures(Fld** separators, Fld* fields);
+int removeSeparatorsInExclusions(Fld** separators, Fld* exclusions);
+int filterFigureSizes(Fld* fields, LayoutContext& context);
+int mergeOverlappingFigures(Fld* fields);
+int removeNeedleFigures(Fld* fields);
+int checkSeparatorsAgainstFields(Fld** separators, Fld* fields);
+int removeBorderSeparators(LayoutResult& result, LayoutContext& context);
+
+// The vertical layout pipeline.
+int runVertPipeline(LayoutContext& context, LayoutResult& subResult, int mode);
+
+}  // namespace ostrane

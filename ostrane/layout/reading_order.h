@@ -1,0 +1,68 @@
+// Reading order of the fields of a horizontal area or result: virtual
+// separators in wide white bands between blocks, then an insertion sort whose
+// comparison weighs the separators between two blocks.
+#pragma once
+
+#include <cstdint>
+
+struct Fld;
+struct LayoutResult;
+struct Outline;
+
+namespace ostrane {
+
+struct LayoutContext;
+struct LayoutRect;
+
+// Class of the virtual separators placed in white bands.
+inline constexpr std::int16_t kVirtualSeparatorClass = 16;
+
+// Places a horizontal (vertical) white-space separator of class 16 through
+// every white band between the blocks of extractRect that is high (wide)
+// enough and not already crossed in its middle by a separator the other way.
+// Returns 1 or -111.
+int addVirtualSeparators(const Fld* blocks, LayoutContext& context);
+
+// Re-orders the blocks (sorted by top on entry) into reading order and
+// numbers text fields, figures and table groups, each class separately.
+// Returns 1 or -111 (the order is then left as it was).
+// Notes:
+//  1. Each field's laidOut value is used as its barrier mark (0 or 1).
+int orderBlocks(Fld* blocks, LayoutContext& context);
+
+// Gives the fields of one class the order numbers 1, 2, 3 ... in list order
+// and column -1; other fields are untouched. Returns 1.
+int numberFldsOfKind(Fld* fields, std::uint8_t classLetter);
+
+// Sorts a whole result's blocks and separators and re-orders its blocks as a
+// horizontal page. Returns 1 or -111.
+int reorderResultHorizontal(LayoutResult& result);
+
+// Writes 2 (vertical) into *ordering when the text fields whose direction is
+// not 0 cover more area than those whose direction is 0, else 1. Returns 1.
+int getDominantDirection(std::int16_t* ordering, const Fld* fields);
+
+// A context that describes a result: the union of its blocks as extractRect,
+// the mean metrics of its text blocks (50 each without any) and its
+// separators as outlines. Returns 1 or -111.
+int contextFromResult(const LayoutResult& result, LayoutContext& context);
+
+// Steps of the above, exposed for their tests.
+// One outline per maximal run of rows (columns) of extractRect that no block
+// reaching strictly inside it covers; it spans the rectangle's full width
+// (height). Appended to *bands. Return 1 or -111.
+int findHorzWhiteBands(Outline** bands, const Fld* blocks, const LayoutContext& context);
+int findVertWhiteBands(Outline** bands, const Fld* blocks, const LayoutContext& context);
+// Class 1 for every vertical separator (at least as high as wide) that a
+// block overlaps horizontally or that has blocks on both sides; -1 otherwise.
+void classifyVertSeparators(const Fld* blocks, Outline* separators);
+// Sets laidOut to 1 on the blocks no class-1 vertical separator and no other
+// block stands beside, 0 on the others. Returns 1 or -111.
+int markOrderBarriers(LayoutContext& context, Fld* blocks);
+// Horizontal (h) and vertical (v) separation in percent across the gap
+// rectangle, from the separators of the context; below 10 counts as 0.
+void separatorStrength(const LayoutRect& gap, const LayoutContext& context, int* h, int* v);
+// Whether the later block goes before the earlier one.
+bool compareBlocksForOrder(const Fld& earlier, const Fld& later, const LayoutContext& context);
+
+}  // namespace ostrane

@@ -1,0 +1,164 @@
+// The layout drivers on rendered pages with exact character boxes: the
+// fields must take every character, in the text's own reading order.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fld.h"
+#include "fld_line.h"
+#include "layout_page.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// More text than an A5 page holds: both columns are full (the renderer leaves
+// out what does not fit, from the page and from its boxes alike).
+constexpr const char* kText =
+    "文字認識の試験ページ\n"
+    "この文書は、文字認識の試験のために作られた見本です。横書きの段落がいくつか並び、句読点や括弧（かっこ）、"
+    "長音記号「ー」を含みます。段組みの読み順を確かめるため、十分な長さの文章を用意しました。\n"
+    "第二の段落では、漢字とひらがなとカタカナを混ぜて書きます。コンピュータは画像の中から文字の並びを見つけ、"
+    "行と段落にまとめ、正しい順序で読み上げなければなりません。\n"
+    "三つ目の段落は少し長めです。新聞や雑誌の記事は二段や三段に組まれることが多く、左の段を上から下まで読んでから"
+    "右の段へ移ります。題名は段をまたいで中央に置かれます。\n"
+    "四つ目の段落です。レイアウト解析の結果は、題名、左の段、右の段の順に並ぶはずです。\n"
+    "最後の段落では、もう一度いろいろな文字を並べます。東京、大阪、名古屋、札幌、福岡。春夏秋冬、朝昼晩。\n"
+    "第二の段落では、漢字とひらがなとカタカナを混ぜて書きます。コンピュータは画像の中から文字の並びを見つけ、"
+    "行と段落にまとめ、正しい順序で読み上げなければなりません。\n"
+    "三つ目の段落は少し長めです。新聞や雑誌の記事は二段や三段に組まれることが多く、左の段を上から下まで読んでから"
+    "右の段へ移ります。題名は段をまたいで中央に置かれます。\n";
+
+struct CharBox {
+    int left, top, right, bottom;
+};
+
+struct Rendered {
+    std::string tiff;
+    std::vector<CharBox> chars;  // in reading order
+};
+
+std::string env(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : value;
+}
+
+// Renders a horizontal page with render_pages.py; empty on failure.
+Rendered render(const std::string& name, const std::string& options) {
+    const fs::path dir = fs::path(env("VARNEL_BIN_DIR")) / "layout_pipeline_pages";
+    fs::create_directories(dir);
+    const fs::path text = dir / "text.txt";
+    std::ofstream out(text);
+    for (int copy = 0; copy < 3; ++copy) out << kText;
+    out.close();
+    const std::string command = "/usr/bin/python3 " + env("VARNEL_SOURCE_DIR") +
+                                "/tools/render_pages/render_pages.py --kind horizontal --page a5 --text " +
+                                text.string() + " --out " + dir.string() + " --name " + name + " " + options +
+                                " >/dev/null 2>&1";
+    Rendered page;
+    if (std::system(command.c_str()) != 0) return page;
+    page.tiff = (dir / (name + ".tif")).string();
+    std::ifstream boxes(dir / (name + ".boxes.tsv"));
+    std::string row;
+    std::getline(boxes, row);  // header
+    while (std::getline(boxes, row)) {
+        std::istringstream fields(row);
+        std::string character;
+        CharBox b{};
+        fields >> character >> b.left >> b.top >> b.right >> b.bottom;
+        page.chars.push_back(b);
+    }
+    return page;
+}
+
+// Index of the field whose line boxes hold the character's centre, or -1.
+int fieldOf(const CharBox& c, const std::vector<const Fld*>& fields) {
+    const int x = (c.left + c.right) / 2;
+    const int y = (c.top + c.bottom) / 2;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const FldLine* lines = fields[i]->lines;
+        if (lines == nullptr) continue;
+        for (const FldLine* l = lines->next; l != lines; l = l->next) {
+            if (x >= l->left && x <= l->right && y >= l->top && y <= l->bottom) return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+std::vector<const Fld*> fieldsOf(const LayoutResult& result) {
+    std::vector<const Fld*> fields;
+    if (result.blockFlds == nullptr) return fields;
+    for (const Fld* f = result.blockFlds->next; f != result.blockFlds; f = f->next) fields.push_back(f);
+    return fields;
+}
+
+// Every character lies in a field, and the fields take the characters in
+// the order the text reads.
+void expectReadingOrderOfCharacters(const Rendered& page, const std::vector<const Fld*>& fields) {
+    int previous = 0;
+    for (std::size_t i = 0; i < page.chars.size(); ++i) {
+        const int field = fieldOf(page.chars[i], fields);
+        ASSERT_GE(field, 0) << "character " << i << " lies in no field";
+        ASSERT_GE(field, previous) << "character " << i << " is read before the one ahead of it";
+        previous = field;
+    }
+}
+
+class DriverPageTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { probe_layout::initLayoutParameters(); }
+};
+
+TEST_F(DriverPageTest, titleThenLeftColumnThenRightColumnAtEveryResolution) {
+    std::size_t fieldCount = 0;
+    for (const int dpi : {200, 300, 400}) {
+        SCOPED_TRACE(dpi);
+        const Rendered page =
+            render("columns_" + std::to_string(dpi), "--title --columns 2 --dpi " + std::to_string(dpi));
+        ASSERT_FALSE(page.chars.empty());
+        probe_layout::LaidOutPage laidOut;
+        ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
+        ASSERT_EQ(laidOut.layout({}), 1);
+        const std::vector<const Fld*> fields = fieldsOf(laidOut.result());
+        expectReadingOrderOfCharacters(page, fields);
+        // The title first, then fields left of the page's middle, then right of it.
+        const int middle = laidOut.image().width / 2;
+        ASSERT_GE(fields.size(), 3u);
+        EXPECT_LT(fields[0]->left, middle);
+        EXPECT_GT(fields[0]->right, middle);
+        EXPECT_LT(fields[1]->right, middle);
+        EXPECT_GT(fields.back()->left, middle);
+        if (fieldCount == 0) fieldCount = fields.size();
+        EXPECT_EQ(fields.size(), fieldCount) << "the same fields at every resolution";
+    }
+}
+
+TEST_F(DriverPageTest, singleColumnParagraphsAreReadTopToBottom) {
+    const Rendered page = render("single", "--columns 1");
+    ASSERT_FALSE(page.chars.empty());
+    probe_layout::LaidOutPage laidOut;
+    ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
+    ASSERT_EQ(laidOut.layout({}), 1);
+    const std::vector<const Fld*> fields = fieldsOf(laidOut.result());
+    EXPECT_GE(fields.size(), 5u) << "paragraphs apart by a blank line are blocks of their own";
+    expectReadingOrderOfCharacters(page, fields);
+}
+
+TEST_F(DriverPageTest, speckledPageIsLaidOut) {
+    const Rendered page = render("speckled", "--columns 1 --speckle 0.002 --speckle-size 3px --seed 7");
+    ASSERT_FALSE(page.chars.empty());
+    probe_layout::LaidOutPage laidOut;
+    ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
+    ASSERT_EQ(laidOut.layout({}), 1);
+    const std::vector<const Fld*> fields = fieldsOf(laidOut.result());
+    for (std::size_t i = 0; i < page.chars.size(); ++i) {
+        EXPECT_GE(fieldOf(page.chars[i], fields), 0) << "character " << i << " lies in no field";
+    }
+}
+
+}  // namespace

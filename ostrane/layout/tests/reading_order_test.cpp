@@ -1,0 +1,175 @@
+// Reading order: virtual separators in white bands, barriers and the order
+// of blocks in columns.
+#include "reading_order.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/layout_lists.h"
+#include "engine/outline.h"
+#include "fld.h"
+#include "layout_context.h"
+#include "layout_result.h"
+#include "layout_thresholds.h"
+#include "leak_check.h"
+#include "record_builders.h"
+
+namespace ostrane {
+namespace {
+
+Outline* addOutline(Outline** list, Box b, std::int16_t classCode = 1) {
+    Outline* o = createOutline(list);
+    o->left = b.left;
+    o->top = b.top;
+    o->right = b.right;
+    o->bottom = b.bottom;
+    o->classCode = classCode;
+    return o;
+}
+
+Fld* addText(Fld** list, Box b, int id) {
+    Fld* f = addFld(list, b, id);
+    f->attr.classCode = 'd';
+    f->cellLeft = id;  // the id survives renumbering, which rewrites order and column
+    return f;
+}
+
+std::vector<int> readingIds(const Fld* head) {
+    return idsOf(head, [](const Fld& f) { return f.cellLeft; });
+}
+
+class ReadingOrderTest : public LeakCheckedTest {
+protected:
+    void SetUp() override {
+        LeakCheckedTest::SetUp();
+        LayoutThresholdInit();
+        scaleLayoutThresholds(1, 400);
+        createLayoutContext(context);
+        context.charWidth = 20;
+        context.gapH = 4;
+        context.lineSpacing = 30;
+    }
+    void TearDown() override {
+        freeFldList(&blocks);
+        freeLayoutContext(context);
+        LeakCheckedTest::TearDown();
+    }
+    // Orders the blocks as the pipeline does after block output.
+    void order() {
+        sortFldByY(blocks);
+        ASSERT_EQ(addVirtualSeparators(blocks, context), 1);
+        ASSERT_EQ(orderBlocks(blocks, context), 1);
+        expectWellLinked(blocks);
+    }
+
+    LayoutContext context{};
+    Fld* blocks = nullptr;
+};
+
+TEST_F(ReadingOrderTest, leftColumnIsReadBeforeTheRightOneAcrossAWhiteGutter) {
+    context.extractRect = {0, 0, 900, 250};
+    addText(&blocks, {0, 0, 400, 100}, 1);
+    addText(&blocks, {500, 0, 900, 100}, 3);
+    addText(&blocks, {0, 150, 400, 250}, 2);
+    addText(&blocks, {500, 150, 900, 250}, 4);
+    order();
+    EXPECT_EQ(readingIds(blocks), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(fldIds(blocks), (std::vector<int>{1, 2, 3, 4}));  // renumbered in reading order
+    const Outline* gutter = context.outlineLists[workList6];
+    ASSERT_EQ(numberOfOutline(gutter), 1);
+    EXPECT_EQ(gutter->next->classCode, kVirtualSeparatorClass);
+    EXPECT_EQ(gutter->next->left, 450);
+}
+
+TEST_F(ReadingOrderTest, titleOverBothColumnsIsABarrierReadFirst) {
+    context.extractRect = {0, 0, 900, 400};
+    addText(&blocks, {200, 0, 700, 60}, 1);
+    addText(&blocks, {0, 100, 400, 200}, 2);
+    addText(&blocks, {500, 100, 900, 200}, 4);
+    addText(&blocks, {0, 230, 400, 400}, 3);
+    addText(&blocks, {500, 230, 900, 330}, 5);
+    order();
+    EXPECT_EQ(readingIds(blocks), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(blocks->next->laidOut, 1);
+    EXPECT_EQ(blocks->next->next->laidOut, 0);
+}
+
+TEST_F(ReadingOrderTest, upperRightBlockGoesFirstWhenARuledLineSeparatesMoreThanAnyVerticalOne) {
+    Fld* list = nullptr;
+    const Fld& lowerLeft = *addText(&list, {0, 200, 100, 300}, 1);
+    const Fld& upperRight = *addText(&list, {200, 0, 300, 100}, 2);
+    EXPECT_FALSE(compareBlocksForOrder(lowerLeft, upperRight, context)) << "no separator: the earlier block stays";
+    addOutline(&context.outlineLists[hSeparators], {50, 150, 250, 150});
+    EXPECT_TRUE(compareBlocksForOrder(lowerLeft, upperRight, context));
+    freeFldList(&list);
+}
+
+TEST_F(ReadingOrderTest, whiteBandCrossedInItsMiddleGetsNoVirtualSeparator) {
+    struct Case {
+        const char* name;
+        Box separator;
+        int expected;  // horizontal virtual separators
+    };
+    const Case cases[] = {
+        {"no vertical separator", {0, 0, 0, 0}, 1},
+        {"ruled line through the middle three fifths", {450, 0, 452, 400}, 0},
+        {"ruled line near the edge of the band", {50, 0, 52, 400}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearLayoutContext(context);
+        freeFldList(&blocks);
+        context.extractRect = {0, 0, 900, 400};
+        addText(&blocks, {0, 0, 900, 100}, 1);
+        addText(&blocks, {0, 300, 900, 400}, 2);
+        if (c.separator.bottom != 0) addOutline(&context.outlineLists[vSeparators], c.separator, 2);
+        ASSERT_EQ(addVirtualSeparators(blocks, context), 1);
+        EXPECT_EQ(numberOfOutline(context.outlineLists[workList5]), c.expected);
+    }
+}
+
+TEST_F(ReadingOrderTest, dominantDirectionIsVerticalOnlyWhenVerticalTextCoversMore) {
+    struct Case {
+        const char* name;
+        int verticalWidth;  // of a vertical text field beside a 100 x 100 horizontal one
+        std::int16_t expected;
+    };
+    const Case cases[] = {
+        {"larger vertical area", 200, 2},
+        {"equal areas: horizontal", 100, 1},
+        {"smaller vertical area", 50, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freeFldList(&blocks);
+        addText(&blocks, {0, 0, 99, 99}, 1);
+        addText(&blocks, {200, 0, 200 + c.verticalWidth - 1, 99}, 2)->attr.direction = 1;
+        std::int16_t ordering = 0;
+        ASSERT_EQ(getDominantDirection(&ordering, blocks), 1);
+        EXPECT_EQ(ordering, c.expected);
+    }
+    std::int16_t ordering = 0;
+    getDominantDirection(&ordering, nullptr);
+    EXPECT_EQ(ordering, 1);
+}
+
+TEST_F(ReadingOrderTest, resultWithoutTextIsOrderedWithMetricsOfFifty) {
+    LayoutResult result{};
+    addFld(&result.blockFlds, {0, 0, 100, 100}, 1)->attr.classCode = 'e';
+    addFld(&result.vertSeparators, {200, 0, 202, 100}, 1);
+    LayoutContext fromResult{};
+    createLayoutContext(fromResult);
+    ASSERT_EQ(contextFromResult(result, fromResult), 1);
+    EXPECT_EQ(fromResult.charWidth, 50);
+    EXPECT_EQ(fromResult.gapH, 50);
+    EXPECT_EQ(fromResult.lineSpacing, 50);
+    EXPECT_EQ(numberOfOutline(fromResult.outlineLists[vSeparators]), 1);
+    EXPECT_EQ(fromResult.outlineLists[vSeparators]->next->classCode, 2);
+    freeLayoutContext(fromResult);
+    EXPECT_EQ(reorderResultHorizontal(result), 1);
+    freeLayoutResult(result);
+}
+
+}  // namespace
+}  // namespace ostrane

@@ -1,0 +1,42 @@
+// The library's own resources: the stop box dialog, its language icons and
+// the string table of the library's messages. Texts are UTF-8.
+#pragma once
+
+#include <span>
+
+#include "afxtypes.h"   // for COLORREF
+#include "resources.h"  // for AFX_STRING_ENTRY
+
+struct DialogTemplate;
+
+namespace ostrane::res {
+
+// Controls of the stop box "stopMojiBox".
+inline constexpr UINT kStopButtonId = 1;
+inline constexpr UINT kStopTextId = 100;
+inline constexpr UINT kStopIconFrameId = 1100;
+
+// Language icons of the stop box.
+inline constexpr UINT kIconJapanese = 105;
+inline constexpr UINT kIconEuropeanMixed = 128;
+inline constexpr UINT kIconEnglish = 133;
+inline constexpr UINT kIconKorean = 135;
+inline constexpr UINT kIconSimplifiedChinese = 137;
+inline constexpr UINT kIconTraditionalChinese = 139;
+inline constexpr UINT kIconEnglishMixed = 140;
+
+// An icon drawn from a colour and a short label: the script it stands for.
+struct LanguageIcon {
+    UINT id;
+    COLORREF background;
+    COLORREF foreground;
+    const char* label;
+};
+
+// The modeless stop box.
+const DialogTemplate& stopMojiBox();
+std::span<const LanguageIcon> languageIcons();
+// Messages shown by id with showLayoutError.
+std::span<const AFX_STRING_ENTRY> libraryStrings();
+
+}  // namespace ostrane::res

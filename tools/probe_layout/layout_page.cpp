@@ -1,0 +1,106 @@
+#include "layout_page.h"
+
+#include <string>
+#include <vector>
+
+#include "binarise.h"         // for binarizeGrayAuto
+#include "bitimage.h"         // for convertToGrayImage, duplicateImage, releaseImageBuffer
+#include "driver_layout.h"    // for layoutUserFlds
+#include "driver_services.h"  // for recognitionServices
+#include "engine/field_create.h"
+#include "engine/keisen.h"
+#include "engine/layout_lists.h"
+#include "fld_attr.h"
+#include "idrava_file.h"   // for LoadImageFileProc
+#include "idrava_image.h"  // for ClearCPictInfo
+#include "layout_thresholds.h"
+#include "recognition/horz_seg_params.h"
+#include "recognition/small_fields.h"
+#include "vert_pass_params.h"
+#include "vert_seg_params.h"
+
+namespace probe_layout {
+
+namespace {
+
+// Resolution assumed for a file that states none.
+constexpr std::int16_t kDefaultDpi = 300;
+
+}  // namespace
+
+void initLayoutParameters() {
+    LayoutThresholdInit();
+    ostrane::initLayPassParams();
+    ostrane::initHorzSegParams();
+    ostrane::initVertSegParams();
+    ostrane::recognitionServices = {ostrane::resetHorzSegParams, ostrane::removeUnreadableSmallFlds};
+}
+
+LaidOutPage::~LaidOutPage() {
+    ostrane::freeLayoutResult(result_);
+    ClearCPictInfo(&image_);
+    ostrane::releaseImageBuffer(lineFree_.bits);
+    ClearCPictInfo(&reduced_);
+}
+
+bool LaidOutPage::load(const std::string& path, const PageOptions& options) {
+    std::vector<char> name(path.begin(), path.end());
+    name.push_back('\0');
+    CPICT_INFO loaded{};
+    loaded.fileName = name.data();
+    if (LoadImageFileProc(&loaded, 0, 0) <= 0) {
+        error_ = "cannot load " + path;
+        return false;
+    }
+    loaded.fileName = nullptr;
+    if (loaded.bitsPerPixel == 1) {
+        adopt(loaded);
+    } else {
+        CPICT_INFO gray{};
+        const bool isGray = loaded.bitsPerPixel == 8 && loaded.paletteCount == 0;
+        if (!isGray && ostrane::convertToGrayImage(&loaded, &gray) <= 0) {
+            ClearCPictInfo(&loaded);
+            error_ = "cannot make a gray page of " + path;
+            return false;
+        }
+        CPICT_INFO binary{};
+        const int binarised = ostrane::binarizeGrayAuto(isGray ? &loaded : &gray, &binary, 0, 1);
+        ClearCPictInfo(&gray);
+        ClearCPictInfo(&loaded);
+        if (binarised != 1) {
+            ClearCPictInfo(&binary);
+            error_ = "cannot binarise " + path;
+            return false;
+        }
+        adopt(binary);
+    }
+    if (options.dpiOverride != 0 || image_.yDpi == 0) {
+        const std::int16_t dpi = options.dpiOverride != 0 ? options.dpiOverride : kDefaultDpi;
+        image_.xDpi = image_.yDpi = dpi;
+    }
+    image_.effectiveDpi = image_.yDpi;
+    return true;
+}
+
+void LaidOutPage::adopt(const CPICT_INFO& image) {
+    ClearCPictInfo(&image_);
+    image_ = image;
+    if (image_.effectiveDpi == 0) image_.effectiveDpi = image_.yDpi;
+}
+
+int LaidOutPage::layout(const PageOptions& options) {
+    ostrane::freeLayoutResult(result_);
+    ostrane::releaseImageBuffer(lineFree_.bits);
+    lineFree_ = CPICT_INFO{};
+    if (ostrane::duplicateImage(&image_, &lineFree_) != 1) return -111;
+    FldAttr attr{};
+    attr.areaType = options.areaType;
+    attr.direction = options.direction;
+    attr.classCode = kClassText;
+    if (ostrane::setPageFld(&result_.inputFlds, attr, &image_) != 1) return -111;
+    const ostrane::LayoutImages images{&image_, &lineFree_, nullptr, &reduced_};
+    const KeisenSet noRules{};
+    return ostrane::layoutUserFlds(result_, images, &noRules, ostrane::kLayoutFull);
+}
+
+}  // namespace probe_layout

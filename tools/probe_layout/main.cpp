@@ -1,0 +1,104 @@
+// Probe: lays out a page image as one area and prints its fields in reading
+// order: class, rectangle, number of lines and of character boxes.
+//
+// Usage: probe_layout [--trace] [--lines] [--dpi N] [--direction N] [--area-type N] <image>
+//   --trace       each layout step as it ends, with the sizes of the context's lists
+//   --lines       each line's box (x1 y1 x2 y2) and its number of boxes under its field
+//   --dpi N       resolution to use (else the file's, or 300 when it gives none)
+//   --direction   FldAttr direction of the area: 0 horizontal (default), 4 decide
+//   --area-type   FldAttr area type: 0 automatic (default), 1, 2 text, 255 table
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/layout_lists.h"
+#include "engine/outline.h"  // for numberOfOutline
+#include "fld.h"
+#include "fld_line.h"
+#include "hpipeline_trace.h"
+#include "layout_context.h"
+#include "layout_page.h"
+
+namespace {
+
+struct Arguments {
+    bool trace = false;
+    bool lines = false;
+    probe_layout::PageOptions page;
+    std::string path;
+};
+
+bool parse(int argc, char** argv, Arguments& args) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (a == "--trace") {
+            args.trace = true;
+        } else if (a == "--lines") {
+            args.lines = true;
+        } else if (a == "--dpi" && hasValue) {
+            args.page.dpiOverride = static_cast<std::int16_t>(std::atoi(argv[++i]));
+        } else if (a == "--direction" && hasValue) {
+            args.page.direction = static_cast<std::uint8_t>(std::atoi(argv[++i]));
+        } else if (a == "--area-type" && hasValue) {
+            args.page.areaType = static_cast<std::uint8_t>(std::atoi(argv[++i]));
+        } else if (!a.empty() && a[0] != '-' && args.path.empty()) {
+            args.path = a;
+        } else {
+            return false;
+        }
+    }
+    return !args.path.empty();
+}
+
+void printStep(void* /*user*/, const char* step, int result, const ostrane::LayoutContext& c) {
+    using namespace ostrane;
+    std::printf("step %-28s result %4d outlines %5d pictures %3d small %5d hsep %3d vsep %3d hws %3d vws %3d\n", step,
+                result, numberOfOutline(c.outlineLists[outlines]), numberOfOutline(c.outlineLists[pictures]),
+                numberOfOutline(c.outlineLists[smallOutlines]), numberOfOutline(c.outlineLists[hSeparators]),
+                numberOfOutline(c.outlineLists[vSeparators]), numberOfOutline(c.outlineLists[workList5]),
+                numberOfOutline(c.outlineLists[workList6]));
+}
+
+void printField(const Fld& f, bool withLines) {
+    int boxes = 0;
+    const int lines = numberOfLines(f.lines);
+    if (f.lines != nullptr) {
+        for (const FldLine* l = f.lines->next; l != f.lines; l = l->next) boxes += numberOfRecgs(l->text);
+    }
+    std::printf("field %d class %c rect %d %d %d %d lines %d boxes %d\n", f.order, f.attr.classCode, f.left, f.top,
+                f.right, f.bottom, lines, boxes);
+    if (!withLines || f.lines == nullptr) return;
+    for (const FldLine* l = f.lines->next; l != f.lines; l = l->next) {
+        std::printf("  line %d %d %d %d boxes %d\n", l->left, l->top, l->right, l->bottom, numberOfRecgs(l->text));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments args;
+    if (!parse(argc, argv, args)) {
+        std::fprintf(stderr,
+                     "usage: probe_layout [--trace] [--lines] [--dpi N] [--direction N] [--area-type N] <image>\n");
+        return 2;
+    }
+    probe_layout::initLayoutParameters();
+    if (args.trace) ostrane::layoutTraceParams.sink = printStep;
+    probe_layout::LaidOutPage page;
+    if (!page.load(args.path, args.page)) {
+        std::fprintf(stderr, "probe_layout: %s\n", page.error().c_str());
+        return 1;
+    }
+    const int result = page.layout(args.page);
+    const CPICT_INFO& image = page.image();
+    std::printf("page %d x %d dpi %d result %d\n", image.width, image.height, image.yDpi, result);
+    const Fld* fields = page.result().blockFlds;
+    if (fields != nullptr) {
+        for (const Fld* f = fields->next; f != fields; f = f->next) printField(*f, args.lines);
+    }
+    std::printf("separators horizontal %d vertical %d\n", numberOfFlds(page.result().horzSeparators),
+                numberOfFlds(page.result().vertSeparators));
+    return result == 1 ? 0 : 1;
+}
