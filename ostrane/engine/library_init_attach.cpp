@@ -3,6 +3,9 @@
 #include "engine/library_state.h"
 #include "engine/module_folder.h"
 #include "kerravin.h"  // for Rcg_CloseRuntime (ordinal 31)
+#include "layout/driver_services.h"
+#include "recognition/horz_seg_params.h"
+#include "recognition/small_fields.h"
 #include "recognition/txb_binding.h"
 #include "res/ostrane_resources.h"
 
@@ -14,6 +17,9 @@ void attachLibrary() {
     state.folderKind1[0] = state.workDataFolder[0] = state.templateFolder[0] = '\0';
     AfxRegisterStringTable(res::libraryStrings());
     for (CPICT_INFO& descriptor : state.binaryImage) descriptor = CPICT_INFO{};
+    // The layout drivers reach the recognition stage through these entries.
+    recognitionServices.resetHorzSegParams = resetHorzSegParams;
+    recognitionServices.removeUnreadableSmallFlds = removeUnreadableSmallFlds;
 }
 
 void detachLibrary() {
