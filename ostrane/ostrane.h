@@ -121,3 +121,208 @@ int CloseAlloc();
 std::int16_t CheckStopPress();
 
 }  // extern "C"
+
+// ---- Layout history, areas, field file and cell colours --------------------
+
+struct FldAttr;
+
+extern "C" {
+
+// Layout history: the last ten layout states of the page, slot 0 the newest.
+// Saves the current result as the newest state; the new number of saved
+// states, or -111 (the history is then as it was).
+int SaveHistory();
+// Kind 0 (undo): a saved state lies below the current position; kind 1
+// (redo): the position is above 0. 1 or 0; any other kind 0.
+int IsEnableHistory(std::int16_t kind);
+// Releases every saved state; 0.
+int ClearAllHistory();
+// The slot the current result was last restored from or saved to.
+int GetHistoryNo();
+
+// The program's areas. create_userfld appends a zero-filled area with
+// laidOut 0 (null when memory is short). The release calls clear each area's
+// lines pointer first (the lines belong to the layout result) and answer 0;
+// free_userfld_all nulls the list pointer.
+Fld* create_userfld(Fld** areas);
+int free_userfld(Fld* area);
+int free_userfld_all(Fld** areas);
+// Releases the current result and the areas. With saveHistory, a restored
+// state (position above 0) is first saved as the newest and the emptied
+// result is saved afterwards; then 0, or -111 with nothing released.
+// Without it, 0.
+int free_Sfld_all(Fld** areas, int saveHistory);
+// Hands out the library's laid-out fields (blockFlds); 1.
+int getRcgS_fld(Fld** out);
+// Fields are numbered 1, 2, ... in blockFlds order. DeleteFld: 0 without
+// fields; 1 otherwise: a single field goes with all separators and erased
+// lines whatever the number, else the numbered field (if any) goes.
+int DeleteFld(std::int16_t number, std::int16_t ignored);
+// Moves field `moved` next to field `target`: after it when moved < target,
+// before it otherwise. 1, or 0 when either number matches no field.
+int ExchangeFld(std::int16_t target, std::int16_t moved);
+// Copies one attribute of `attributes` into field `number`: kind 1 language,
+// 2 output blanks, 4 line-feed mode, 5 first character-kind word, 6 mixed
+// European, 7 mixing grade, others nothing. A table group (class 'f') is left
+// as it is: 1 when it has cells, else 0. 0 when no field has the number.
+int ChangeFldForm(const FldAttr* attributes, std::int16_t number, std::int16_t kind);
+
+// The field file of a page, with its images beside it (path's folder:
+// N.fld.rcg; its "Image" folder: N.bpc, N.gpc, N.cpc, N.mpc; N the file
+// name without extension).
+// Saves the images, then the areas, the current result and the history with
+// the caller's name and value, under a temporary name that replaces the old
+// file only when complete. Returns 1; 0 when an image could not be written;
+// -121 when the file cannot be created, -122 when it cannot be written,
+// -124 when it cannot be completed (the old file then stays).
+int SaveFldToFile(const char* path, const Fld* areas, const char* name, std::int16_t value);
+// Loads a field file and its images.
+//   areas       in/out: with withResult the list is replaced, else the
+//               file's areas are appended to it
+//   withResult  also replace the current result and the history
+//   nameBuffer  out: the saved name, cut to nameCapacity - 1 bytes and
+//               terminated (null: not stored)
+//   value       out: the saved value (null: not stored)
+//   outFlags    out: flags of missing or unreadable images: 1 mask, 2 binary,
+//               4 gray, 8 colour or closed
+// Returns 1; -121 when the field file does not open (with withResult the
+// areas and the result are released; the history is cleared; the images are
+// loaded); -123 for a damaged file, -111 when memory is short (nothing the
+// caller or the library holds is changed and no image is loaded).
+int LoadFldFromFile(const char* path, Fld** areas, int withResult, char* nameBuffer, int nameCapacity,
+                    std::int16_t* value, int* outFlags);
+
+}  // extern "C"
+
+// ---- Page images, layout and recognition entry points ----------------------
+
+struct FldAttr;
+
+// The page handed to SetLayoutImageEx: its first member is the handle of a
+// movable global block holding a packed DIB; the call may replace it.
+struct LayoutImagePage {
+    HGLOBAL bitmap;
+};
+
+// One separator of the current layout in the block of GetLayoutedSeparetorInfo.
+struct SeparatorRecord {
+    std::int32_t left, top, right, bottom;
+    std::int32_t letterColor;  // 0: not measured
+    std::int32_t kind;         // 1 solid, 2 dotted, 101 and 102 the same in or near a table
+};
+
+extern "C" {
+
+// Makes the page bitmap the library's page: the 1-bit page on which layout
+// runs and, for gray and colour bitmaps, the gray and colour pages.
+//   page         in/out: the bitmap (uncompressed 1, 4, 8 or 24 bits, core or
+//                information header); replaced by the library's working image
+//                when that was changed (enlarged)
+//   resolution, width, height  out, may be null: the bitmap's values
+//   type         1 new page, 2 the same page again, 3 again keeping the
+//                recognition marks; other types return 0 and change nothing
+//   binMode      24-bit pages: binarisation mode (0 Otsu, 1 threshold map,
+//                2 by histogram, higher as 2); 3: adaptive binarisation of
+//                gray and colour pages
+//   binOption    remembered (set to 0 for 8-bit gray bitmaps)
+//   upscale      1: a new page of low effective resolution is enlarged
+//   distortionMode  non-zero: gray and colour pages are binarised adaptively
+//   normalizeReverse  1: large white-on-black areas become black-on-white
+//   measureResolution 1: also make the closed page
+//   deblurLevel  not used
+// Returns 0, -1 for a bitmap the library cannot take (another depth, a
+// compressed bitmap, a header or colour table the block cannot hold),
+// -2001 without a bitmap, -111 when memory is short (after the warning box).
+// Notes:
+//  1. The effective resolution (from the page's characters) is stored in
+//     every page image; without characters the bitmap's resolution, limited
+//     to 200..600 dpi.
+//  2. Every successful set empties the current layout result.
+int SetLayoutImageEx(LayoutImagePage* page, int* resolution, int* width, int* height, int type, int binMode,
+                     int binOption, int upscale, int distortionMode, int normalizeReverse, int measureResolution,
+                     int deblurLevel);
+// SetLayoutImageEx without outputs and without enlargement.
+int SetLayoutImage(HGLOBAL bitmap, int type, int binMode, int binOption, int distortionMode, int normalizeReverse,
+                   int measureResolution, int deblurLevel);
+
+// The effective resolution of a 1-bit page (-1 unless measured): 1, 0 when
+// no characters were found, -111.
+int getVirtualDpi(std::int16_t* resolution, CPICT_INFO* image);
+
+// Turns the caller's image and the page images by right angles: kind 2 the
+// caller's by 270 degrees and the page by 90, kind 3 the reverse, kind 4 both
+// by 180. Writes the caller's angle. Returns 0, -1 (another kind, or a turn
+// that failed), -111. The recognised-area mask is made anew and cleared.
+int RotateImage(int ignored, std::int16_t kind, CPICT_INFO* image, const FldAttr* attributes, const RECT* rect,
+                int splitX, int* angle);
+// The library's binary page set and gray page set.
+CPICT_INFO* GetLayoutImage();
+CPICT_INFO* GetGimg0();
+
+// Lays out the areas of *areaList still to be laid out (laidOut 0) in list
+// order, or with a null list the whole page with attributes, and replaces
+// *areaList with the areas of the new layout (laidOut 1).
+//   window      null, or the window of the call's message boxes
+//   attributes  the page's attributes (whole page), or the line-splitting
+//               choices (bytes 29 and 30) for every area
+//   templatePath, templateSlot  not used yet
+//   europeanLanguage  with language detection: the language of Japanese fields
+// Returns 1, or 0 on failure (after the memory warning box).
+// Notes:
+//  1. On failure the caller's area list is left as it was.
+//  2. A list whose areas are all laid out is returned unchanged.
+int GetLayout(HWND window, const FldAttr* attributes, Fld** areaList, const char* templatePath, int templateSlot,
+              int europeanLanguage);
+// Renumbers the reading order (mode 0 by the dominant direction, 1
+// horizontal) and replaces *areaList. Returns 0, -1 (another mode, or a
+// vertical page), -111 (the current result released).
+int ReorderLayout(std::int16_t mode, Fld** areaList);
+
+// The heads of the current horizontal and vertical separator lists (owned by
+// the library). Returns 1.
+int getLayoutedSeparetor(Fld** horizontal, Fld** vertical);
+// A new movable block of SeparatorRecord, horizontal separators first, user
+// lines left out; *records null when there are none. bitmap is not used yet.
+// Returns the number of records.
+int GetLayoutedSeparetorInfo(HGLOBAL* records, HGLOBAL bitmap);
+// The ruled-line cell around the point. Returns 1 with the rectangle, 0 when
+// there is none.
+int GetSelectedRect(std::int16_t x, std::int16_t y, RECT* rect);
+// Lays out the page as one table and hands out its grid: a block of column
+// and row edges (int32) and a block of four border codes (int16) per cell;
+// the counts reported are the largest column and row numbers plus 2.
+// Returns 0, -111, or the layout's result when it is not 1.
+int GetCellRowColInfo(HGLOBAL* columnBlock, int* columnCount, int* rowCount, HGLOBAL* borderBlock,
+                      int lineThreshold, int direction);
+// A copy of the laid-out fields with merged cells split (owned by the
+// library until the next call). Returns 1, or -111 with *list null.
+int ConvertUnConnectedFld(Fld** list);
+
+}  // extern "C"
+
+// ---- Candidate replacement, base lists and box helpers --------------------
+// Operations the line segmenters are built from (declared with their notes
+// in ostrane/recognition/candidate.h, base_list.h and box_helpers.h).
+
+struct CPICT_INFO;
+
+extern "C" {
+
+// Replaces box by the records of *pieces and empties *pieces; the 2 form
+// keeps the list ordered by left edge, the 4 form keeps the pieces' order.
+Recg* replaceRecgByCandidate2(Recg* box, Recg** pieces, Recg* head);
+Recg* replaceRecgByCandidate4(Recg* box, Recg** pieces, Recg* head);
+// Joins the base boxes after start by the bits of mask (count bits); 1.
+int remakeBaseList(Recg* start, Recg* end, std::uint32_t mask, int count);
+// Releases repeated alternatives in the chains of the boxes between start and end; 1.
+int deleteSameDpList(Recg* start, Recg* end);
+// Copies the recognition result of source into target, not the rectangle.
+void copyRecgRezult(const Recg* source, Recg* target);
+// The first record of list with box's rectangle, or null.
+Recg* chkSDone(const Recg* box, Recg* list);
+// Shrinks the rectangle (left, top, right, bottom) to its black columns
+// (rows): 1, -150 for no black row (vgetOuterRect only), -111 out of memory.
+int hgetOuterRect(std::int32_t rect[4], const CPICT_INFO* image);
+int vgetOuterRect(std::int32_t rect[4], const CPICT_INFO* image);
+
+}  // extern "C"

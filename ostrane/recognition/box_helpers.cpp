@@ -1,0 +1,101 @@
+#include "recognition/box_helpers.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "cpict_info.h"
+#include "ostrane/ostrane.h"  // the exported declarations match these definitions
+#include "engine/status.h"  // for kOutOfMemory
+
+namespace ostrane {
+
+namespace {
+
+struct Clipped {
+    int left, top, right, bottom;
+    bool empty() const { return left > right || top > bottom; }
+};
+
+Clipped clipToImage(const CPICT_INFO& image, const std::int32_t rect[4]) {
+    return {std::max(rect[0], 0), std::max(rect[1], 0), std::min(rect[2], image.bytesPerRow * 8 - 1),
+            std::min(rect[3], image.height - 1)};
+}
+
+bool isBlack(const CPICT_INFO& image, int x, int y) {
+    const std::uint8_t byte = image.bits[static_cast<std::size_t>(y) * image.bytesPerRow + x / 8];
+    return (byte & (0x80 >> (x % 8))) != 0;
+}
+
+bool usable(const CPICT_INFO* image) { return image != nullptr && image->bits != nullptr; }
+
+// Index of the first and last non-zero entry; first > last when all are zero.
+std::pair<int, int> inkSpan(const std::vector<int>& profile) {
+    int first = 0, last = static_cast<int>(profile.size()) - 1;
+    while (first <= last && profile[first] == 0) ++first;
+    while (last >= first && profile[last] == 0) --last;
+    return {first, last};
+}
+
+}  // namespace
+
+void countBlackPixelsPerColumn(int* profile, const CPICT_INFO* image, const std::int32_t rect[4]) {
+    if (!usable(image)) return;
+    const Clipped c = clipToImage(*image, rect);
+    if (c.empty()) return;
+    for (int y = c.top; y <= c.bottom; ++y)
+        for (int x = c.left; x <= c.right; ++x) profile[x - c.left] += isBlack(*image, x, y);
+}
+
+void countBlackPixelsPerRow(int* profile, const CPICT_INFO* image, const std::int32_t rect[4]) {
+    if (!usable(image)) return;
+    const Clipped c = clipToImage(*image, rect);
+    if (c.empty()) return;
+    for (int y = c.top; y <= c.bottom; ++y)
+        for (int x = c.left; x <= c.right; ++x) profile[y - c.top] += isBlack(*image, x, y);
+}
+
+
+
+std::int32_t getLetterColor(const std::int32_t[4], const CPICT_INFO*) { return 0; }
+
+}  // namespace ostrane
+
+// The exports work on the library's helpers above.
+using namespace ostrane;
+
+int hgetOuterRect(std::int32_t rect[4], const CPICT_INFO* image) {
+    if (!usable(image)) return kSuccess;
+    const Clipped c = clipToImage(*image, rect);
+    if (c.empty()) return kSuccess;
+    std::vector<int> profile;
+    try {
+        profile.assign(static_cast<std::size_t>(c.right - c.left + 1), 0);
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    }
+    countBlackPixelsPerColumn(profile.data(), image, rect);
+    const auto [first, last] = inkSpan(profile);
+    if (first > last) return kSuccess;
+    rect[0] = c.left + first;
+    rect[2] = c.left + last;
+    return kSuccess;
+}
+
+int vgetOuterRect(std::int32_t rect[4], const CPICT_INFO* image) {
+    if (!usable(image)) return kNoBlackRow;
+    const Clipped c = clipToImage(*image, rect);
+    if (c.empty()) return kNoBlackRow;
+    std::vector<int> profile;
+    try {
+        profile.assign(static_cast<std::size_t>(c.bottom - c.top + 1), 0);
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    }
+    countBlackPixelsPerRow(profile.data(), image, rect);
+    const auto [first, last] = inkSpan(profile);
+    if (first > last) return kNoBlackRow;
+    rect[1] = c.top + first;
+    rect[3] = c.top + last;
+    return kSuccess;
+}

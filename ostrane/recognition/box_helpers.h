@@ -1,0 +1,46 @@
+// Black-pixel measures of character boxes on a 1-bit page image (1 = black,
+// most significant bit leftmost): profiles, shrinking a box to its ink, and
+// the letter colour of a box on the colour page.
+#pragma once
+
+#include <cstdint>
+
+struct CPICT_INFO;
+
+namespace ostrane {
+
+// Result of vgetOuterRect for a box without a black row.
+inline constexpr int kNoBlackRow = -150;
+
+// Adds the black pixels of each column (row) of rect, clipped to the image,
+// into profile[x - clipped left] (profile[y - clipped top]). The caller
+// zeroes profile, which must hold the clipped width (height). rect is left,
+// top, right, bottom, inclusive.
+void countBlackPixelsPerColumn(int* profile, const CPICT_INFO* image, const std::int32_t rect[4]);
+void countBlackPixelsPerRow(int* profile, const CPICT_INFO* image, const std::int32_t rect[4]);
+
+
+// The colour of the letters inside rect (left, top, right, bottom) on the
+// colour page, three 8-bit components with the first in the low byte.
+// Returns 0 for a missing or 1-bit image or an all-zero rectangle.
+// Notes:
+//  1. The image library offers no letter-colour measurement, so every
+//     character gets 0, as on a page without a colour image.
+std::int32_t getLetterColor(const std::int32_t rect[4], const CPICT_INFO* colourImage);
+
+}  // namespace ostrane
+
+// Exported by the library (ostrane.h).
+extern "C" {
+
+// Narrows left and right to the first and last black column within the
+// box's rows (left clipped to 0 and right to the image's last column first).
+// Top and bottom stay; without a black column nothing changes.
+// Returns 1, or -111 when the profile cannot be allocated.
+int hgetOuterRect(std::int32_t rect[4], const CPICT_INFO* image);
+
+// Narrows top and bottom to the first and last black row (clipped to the
+// image first). Returns 1, kNoBlackRow (rect unchanged) or -111.
+int vgetOuterRect(std::int32_t rect[4], const CPICT_INFO* image);
+
+}  // extern "C"

@@ -1,0 +1,52 @@
+#include "recognition/recog_cache.h"
+
+#include <algorithm>
+
+#include "engine/layout_lists.h"  // for createRecg, freeRecgList
+#include "engine/status.h"        // for kSuccess, kOutOfMemory
+#include "kerravin.h"             // for Rcg_RecognizeBox
+#include "recg.h"
+#include "recognition/candidate.h"     // for chkSDone, copyRecgRezult
+#include "recognition/gbk_language.h"  // for GetGBKLang
+#include "sorvath.h"                   // for Gbk_RecognizeBox
+
+namespace ostrane {
+
+namespace {
+Recg* cache = nullptr;
+}  // namespace
+
+Recg*& recogCache() { return cache; }
+
+void clearRecogCache() { freeRecgList(&cache); }
+
+int recognizeBoxCached(const CPICT_INFO* image, Recg* box, Recg** cacheList, const FldLine* line, int mode) {
+    if (const Recg* cached = chkSDone(box, *cacheList)) {
+        copyRecgRezult(cached, box);
+        return kSuccess;
+    }
+    const int result = GetGBKLang() != 0 ? Gbk_RecognizeBox(image, box, line) : Rcg_RecognizeBox(image, box, line, mode);
+    if (result <= 0) return result;
+    Recg* entry = createRecg(cacheList);
+    if (entry == nullptr) {
+        freeRecgList(cacheList);
+        return kOutOfMemory;
+    }
+    entry->left = box->left;
+    entry->top = box->top;
+    entry->right = box->right;
+    entry->bottom = box->bottom;
+    copyRecgRezult(box, entry);
+    return kSuccess;
+}
+
+int recognizeUnion(const std::int32_t a[4], const std::int32_t b[4], Recg* target, const CPICT_INFO* image,
+                   const FldLine* line, int mode) {
+    target->left = std::min(a[0], b[0]);
+    target->top = std::min(a[1], b[1]);
+    target->right = std::max(a[2], b[2]);
+    target->bottom = std::max(a[3], b[3]);
+    return recognizeBoxCached(image, target, &cache, line, mode);
+}
+
+}  // namespace ostrane
