@@ -139,6 +139,13 @@ int IsEnableHistory(std::int16_t kind);
 int ClearAllHistory();
 // The slot the current result was last restored from or saved to.
 int GetHistoryNo();
+// Undo moves the position one slot down (at most 9), redo one slot up (at
+// least 0); the state there becomes the current result and *areas is
+// replaced by a new area list for it (the old list is released).
+// Returns 1; 0 when the area list could not be made (*areas is then kept);
+// -111 with the result, the position and *areas as they were.
+int UndoLayout(Fld** areas);
+int RedoLayout(Fld** areas);
 
 // The program's areas. create_userfld appends a zero-filled area with
 // laidOut 0 (null when memory is short). The release calls clear each area's
@@ -192,11 +199,56 @@ int SaveFldToFile(const char* path, const Fld* areas, const char* name, std::int
 int LoadFldFromFile(const char* path, Fld** areas, int withResult, char* nameBuffer, int nameCapacity,
                     std::int16_t* value, int* outFlags);
 
+// Cell background colours of a colour page, packed as red << 16 | green << 8
+// | blue (the image's third, second and first pixel byte), measured against
+// the binary page image. GetFirstCellBkColor keeps a copy of the bitmap (a
+// packed DIB) for the following GetNextCellBkColor calls until
+// CloseCellBkColor; each answers white (0xFFFFFF) without a bitmap or when
+// the rectangle cannot be measured.
+std::int32_t GetFirstCellBkColor(const RECT* rect, HGLOBAL bitmap);
+std::int32_t GetNextCellBkColor(const RECT* rect);
+void CloseCellBkColor();
+
+// Background colours behind rectangles of a page image, optionally painting
+// the letters inside them (black in a 1-bit mask) over with that background.
+// The rectangles block holds left, top, right, bottom (i32 each) per
+// rectangle; a colours block is zero-filled and movable, one i32 per
+// rectangle and two bytes more, or null when memory is short.
+//   image       in/out: the caller's image, painted with paint
+//   ownBinary   mask: nonzero a 1-bit copy of image, else binaryImage
+//   colours     out: a new colours block (null: none is made)
+// Returns 1.
+// Notes:
+//  1. A rectangle lying 2 pixels inside the image is widened by 2 on each
+//     side, any other is taken as it is; then a left or top edge below 0
+//     becomes 1 and the right and bottom edges are kept below the size.
+//  2. 1 bit: every colour is white; painting whitens the mask's black
+//     pixels of each rectangle (columns left to right - 1).
+//  3. 8 bits (rectangles with positive width and height) and 24 bits: the
+//     background measured against the mask, for 8 bits as its pixel value
+//     (palette index or gray level), for 24 bits packed as the cell colours
+//     are; painting gives rows y - 2 to y + 1 and columns x - 2 to x + 1
+//     around each black mask pixel (x, y) that background.
+//  4. Other depths: every colour 0, nothing painted.
+int SetBackgroundColor(CPICT_INFO* image, HGLOBAL rectangles, int count, int paint, int ownBinary,
+                       HGLOBAL* colours);
+// The truncated mean of the pixel bytes over the pixels that binaryImage
+// shows white, packed, per rectangle of a 24-bit bitmap (a packed DIB); 0
+// where no such pixel lies. A rectangle inside the image (left and top at
+// least 1, right and bottom below the size) is widened by 1 on each side,
+// any other is clipped to the image. With paint the black pixels' blocks
+// (as SetBackgroundColor's) get the mean and *bitmap is freed and replaced by
+// a new block holding the painted page.
+// Returns a new colours block (as SetBackgroundColor's); null for a bitmap
+// with a colour table (8 bits or fewer) or one that cannot be read.
+HGLOBAL GetBackGroundColor(HGLOBAL* bitmap, HGLOBAL rectangles, int count, int paint);
+
 }  // extern "C"
 
 // ---- Page images, layout and recognition entry points ----------------------
 
 struct FldAttr;
+struct GetRecgParam;
 
 // The page handed to SetLayoutImageEx: its first member is the handle of a
 // movable global block holding a packed DIB; the call may replace it.
@@ -282,7 +334,8 @@ int ReorderLayout(std::int16_t mode, Fld** areaList);
 // the library). Returns 1.
 int getLayoutedSeparetor(Fld** horizontal, Fld** vertical);
 // A new movable block of SeparatorRecord, horizontal separators first, user
-// lines left out; *records null when there are none. bitmap is not used yet.
+// lines left out; *records null when there are none. With a gray or colour
+// page bitmap, the letter colour of the separators inside it is measured.
 // Returns the number of records.
 int GetLayoutedSeparetorInfo(HGLOBAL* records, HGLOBAL bitmap);
 // The ruled-line cell around the point. Returns 1 with the rectangle, 0 when
@@ -291,12 +344,35 @@ int GetSelectedRect(std::int16_t x, std::int16_t y, RECT* rect);
 // Lays out the page as one table and hands out its grid: a block of column
 // and row edges (int32) and a block of four border codes (int16) per cell;
 // the counts reported are the largest column and row numbers plus 2.
-// Returns 0, -111, or the layout's result when it is not 1.
+// Returns 0, -111, -2001 without a page, or the layout's result when it is
+// not 1.
 int GetCellRowColInfo(HGLOBAL* columnBlock, int* columnCount, int* rowCount, HGLOBAL* borderBlock,
                       int lineThreshold, int direction);
 // A copy of the laid-out fields with merged cells split (owned by the
 // library until the next call). Returns 1, or -111 with *list null.
 int ConvertUnConnectedFld(Fld** list);
+
+// Recognises the fields of the current layout into the request's buffers
+// (TextChar records, rectangles, confidences) and writes the counts and the
+// status word back into it.
+//   window   null, or the window of the call
+//   bitmap   null, or the page bitmap: the source of letter colours
+//   classifyTypeface  > 0: the records' typeface words are set after a
+//            successful recognition
+// Returns 0, 99 when the user stopped, a negative error of the recognition,
+// or 0 without a layout (nothing written back).
+int GetRecg(HWND window, int ignored1, HGLOBAL bitmap, int ignored2, int zoom, GetRecgParam* request, int ignored3,
+            int ignored4, std::int16_t classifyTypeface);
+// Lays out and recognises the caller's image on private page images, without
+// touching the library's page (the GBK language is switched off).
+//   image      1, 4, 8 or 24 bits per pixel; copied, never taken over
+//   attributes the page's attributes; null or a figure: the library's defaults
+//   textBlock, rectBlock  movable blocks of TextChar and TextRect records
+//   textCount, rectCount  in: the capacities (limited to what the blocks
+//              hold); out: the numbers written
+// Returns 0, -1 for another depth, -111, or the recognition's result.
+int InstantRecognize(CPICT_INFO* image, const FldAttr* attributes, int stopBoxEnabled, HGLOBAL textBlock,
+                     int* textCount, HGLOBAL rectBlock, int* rectCount);
 
 }  // extern "C"
 

@@ -69,6 +69,24 @@ int binarizeRect(const CPICT_INFO* source, LayoutRect rect, CPICT_INFO* page, in
 // 256 and more; the outermost rows and columns are 255. Returns 1 or -111.
 int computeEdgeImage(const CPICT_INFO* gray, CPICT_INFO* edges);
 
+// Layout-guided binarisation for unevenly lit pages: the edge image of the
+// gray page is binarised and laid out as one page area; every text line found
+// (of text and line fields, also in the cells of groups) is then binarised
+// again, 2 pixels beyond its rectangle, from its own histogram; the rest of
+// the page keeps the edge result.
+//   colour     in: the colour page, used when useColour is set and it has bits
+//   gray       in: the gray page (8 bits per pixel)
+//   page       in/out: on 1, its bits are released and it becomes the new
+//              1-bit image; otherwise it is left as it was
+//   useColour  in: binarise the lines from the colour page
+// Returns 1; 0 when the gray page cannot be analysed, the layout fails or
+// finds no field; -111 when memory is short.
+// Notes:
+//  1. The grown line rectangles are clipped to the width field and the
+//     height: the padding bits of the rows stay white.
+//  2. The working layout parameters are left as the layout run set them.
+int binarizeByLayoutBlocks(const CPICT_INFO* colour, const CPICT_INFO* gray, CPICT_INFO* page, int useColour);
+
 // Adaptive binarisation: a pixel is black when the (2r+1)^2 windows on both
 // sides of it along one axis and along one diagonal are brighter than it by
 // more than `contrast` gray levels (0: a fifth of the page's Otsu class-mean

@@ -110,10 +110,38 @@ double upscaleFactorFor(int resolution);
 int upscalePageImages(int resolution, CPICT_INFO* binary, CPICT_INFO* gray, CPICT_INFO* colour, int kind,
                       int smooth, int mode, double* factor);
 
+// upscalePageImages at the page's effective resolution, measured from its
+// characters on the binary page (getVirtualDpi).
+//   binary, gray, colour  in/out: the page images; see upscalePageImages
+//   kind, smooth          in: see upscalePageImages
+//   mode                  in: the page's current binarisation mode, under
+//                         which a gray or colour page is binarised again
+//   factor                out: the enlargement factor (1 from 250 dpi on)
+// Returns 1; 0 when no characters were found (nothing scaled, factor not
+// written); -111 when memory is short; for colour pages a failed step's result.
+// Notes:
+//  1. The measurement erases speckle from a binary page with very many
+//     components.
+int upscaleLowResImage(CPICT_INFO* binary, CPICT_INFO* gray, CPICT_INFO* colour, int kind, int smooth, int mode,
+                       double* factor);
+
 // Erases every component whose width + height (edges inclusive) is at most
 // trunc(resolution x size x 4 / 10000) pixels (size 100 at 400 dpi: 16)
 // inside the rectangle, or without one inside the image less its outermost
 // pixel frame. Returns 1 or -111.
 int eraseSmallComponents(CPICT_INFO* image, const LayoutRect* rect, int size);
+
+// Erases the noise of the rectangle (without one, of the whole image): the
+// components too small to be characters at the image's resolution, then
+// clusters of tiny specks (removeSpeckleNoise).
+//   image  in/out: 1-bit page
+//   rect   in: clamped to the image; null for the whole image, frame included
+// Returns 1 or -111.
+// Notes:
+//  1. The working layout thresholds, vertical-pass constants and segmentation
+//     parameters are left set for the image's resolution, as by a layout run.
+//  2. With too many components to extract, only the components below the
+//     minimum size are erased.
+int removeNoiseInRect(CPICT_INFO* image, const LayoutRect* rect);
 
 }  // namespace ostrane

@@ -24,3 +24,36 @@ extern "C" {
 int ColorImageLocalBinarization(const CPICT_INFO* source, const RECT* rect, CPICT_INFO* page);
 
 }  // extern "C"
+
+// ---- Letter and background colour of a rectangle ---------------------------
+
+// Colours measured in one rectangle: three bytes each in the image's pixel
+// byte order (blue, green, red), and for 8-bit images the pixel value
+// (palette index or gray level) that stands for the colour.
+struct MILetterBackgroundColor {
+    std::uint8_t letter[3];
+    std::uint8_t background[3];
+    int letterValue;      // 8-bit images only, else 0
+    int backgroundValue;  // 8-bit images only, else 0
+};
+
+extern "C" {
+
+// Measures the letter and the background colour inside the inclusive
+// rectangle of image, with mask (a 1-bit image of the same page) telling
+// letters (black) from background (white).
+// Returns 1; 0 when the rectangle, clipped to both images, holds no pixel
+// (colour: white background, black letters); -130 for a missing image or
+// mask, a mask that is not 1 bit deep or a null argument; -131 for an image
+// depth other than 8 or 24.
+// Notes:
+//  1. 24-bit: each byte is the mean over the pixels of its class.
+//  2. 8-bit: the value is the most frequent pixel value of its class (ties:
+//     the smaller value), so that a palette image gets an index that is in
+//     its palette; the bytes are that value's palette colour, or the gray
+//     level three times.
+//  3. A class without pixels reports white (background) or black (letters).
+int MIGetLetterBackgroundColorFromCPICT(const CPICT_INFO* image, const CPICT_INFO* mask, const RECT* rect,
+                                        MILetterBackgroundColor* colours);
+
+}  // extern "C"

@@ -1,0 +1,129 @@
+#include "page_measure.h"
+
+#include <algorithm>
+
+#include "cpict_info.h"
+#include "driver_services.h"             // for recognitionServices (segmentation reset)
+#include "engine/outline.h"              // for freeOutlineList, numberOfOutline, sortOutlineByY
+#include "engine/outline_extract.h"      // for extractOutlines
+#include "engine/speckle.h"              // for removeSpeckleNoise
+#include "engine/status.h"               // for kSuccess, kOutOfMemory
+#include "hpipeline_hooks.h"             // for the outline clean-up filters
+#include "layout_charsize.h"             // for removeDuplicateSmallOutlines, estimateCharSize
+#include "layout_context.h"
+#include "layout_thresholds.h"
+#include "vert_pass_params.h"
+#include "vert_seg_params.h"
+
+namespace ostrane {
+
+namespace {
+
+// The page is measured as if scanned at this resolution, so that the
+// thresholds do not depend on a nominal resolution that may be wrong.
+constexpr std::int16_t kMeasureDpi = 150;
+// Smallest kept component, width + height in pixels.
+constexpr int kMinComponentSize = 10;
+constexpr int kMaxComponents = 1000000;
+// Above this many components the page is cleaned of speckle first.
+constexpr int kSpeckleComponentCount = 8000;
+constexpr int kMaxComponentsAfterSpeckle = 20000;
+// The effective resolution makes the typical character 40/400 inch tall.
+constexpr int kCharHeightAt400Dpi = 40;
+constexpr int kReferenceDpi = 400;
+// The effective resolution is at least the page width over this.
+constexpr int kMinResolutionFromWidth = 80;
+
+void scaleParametersFor(std::int16_t dpi) {
+    scaleLayoutThresholds(1, dpi);
+    scaleLayPassParams(dpi);
+    if (recognitionServices.resetHorzSegParams != nullptr) recognitionServices.resetHorzSegParams();
+    resetVertSegParams();
+}
+
+// Owns the measuring context; releases its lists and arrays on every exit.
+class MeasureContext {
+public:
+    explicit MeasureContext(CPICT_INFO* page) : image_(*page) {
+        createLayoutContext(context_);
+        image_.xDpi = image_.yDpi = image_.effectiveDpi = kMeasureDpi;
+        context_.image = &image_;
+        context_.attr.areaType = kAreaText;
+        context_.origAttr = context_.attr;
+        LayoutRect whole{0, 0, 8 * image_.bytesPerRow - 1, image_.height - 1};
+        context_.extractRect = context_.areaRect = clampRectToImage(whole, image_);
+    }
+    ~MeasureContext() { freeLayoutContext(context_); }
+    MeasureContext(const MeasureContext&) = delete;
+    MeasureContext& operator=(const MeasureContext&) = delete;
+
+    LayoutContext& context() { return context_; }
+    Outline*& components() { return context_.outlineLists[outlines]; }
+    int extract(int maxCount) {
+        return extractOutlines(&components(), &image_, context_.extractRect, 1, kMinComponentSize, maxCount, 0);
+    }
+    int charSize() const { return std::max(context_.charWidth, context_.charHeight); }
+
+private:
+    CPICT_INFO image_;  // shares the page's bits: erasing speckle cleans the page
+    LayoutContext context_{};
+};
+
+// The clean-up of the area pipelines, so that pieces of one character and
+// frames around text do not count as characters.
+int cleanComponents(LayoutContext& context) {
+    if (separatePictures(context) == kOutOfMemory) return kOutOfMemory;
+    freeOutlineList(&context.outlineLists[pictures]);
+    if (removeSmallInsideCharBoxes(context) == kOutOfMemory) return kOutOfMemory;
+    if (mergeOverlappingOutlines(context, context.gapV, layoutThresholds[mergeMinSize],
+                                 layoutThresholds[mergeMaxSize]) == kOutOfMemory) {
+        return kOutOfMemory;
+    }
+    if (absorbSmallOutlinesTwice(context) == kOutOfMemory) return kOutOfMemory;
+    if (removeEnclosingFrames(context) == kOutOfMemory) return kOutOfMemory;
+    if (separatePictures(context) == kOutOfMemory) return kOutOfMemory;
+    freeOutlineList(&context.outlineLists[pictures]);
+    return kSuccess;
+}
+
+}  // namespace
+
+int measurePageCharSize(int* size, CPICT_INFO* image) {
+    MeasureContext measure(image);
+    LayoutContext& context = measure.context();
+    scaleParametersFor(kMeasureDpi);
+
+    int result = measure.extract(kMaxComponents);
+    if (result != kSuccess || measure.components() == nullptr) return result == kOutOfMemory ? kOutOfMemory : 0;
+    sortOutlineByY(measure.components());
+    removeDuplicateSmallOutlines(context);
+    if (estimateCharSize(context, layoutThresholds[charAspectTolerance]) == 0) return 0;
+    *size = measure.charSize();
+
+    if (numberOfOutline(measure.components()) > kSpeckleComponentCount) {
+        if (removeSpeckleNoise(context, context.extractRect, 0) == kOutOfMemory) return kOutOfMemory;
+        freeOutlineList(&measure.components());
+        result = measure.extract(kMaxComponentsAfterSpeckle);
+        if (result == kOutOfMemory) return kOutOfMemory;
+        // Still too many components: the first estimate is the best there is.
+        if (result == 0) return kSuccess;
+    }
+    if (cleanComponents(context) == kOutOfMemory) return kOutOfMemory;
+    if (estimateCharSize(context, layoutThresholds[charAspectTolerance]) == 0) return 0;
+    *size = measure.charSize();
+    return kSuccess;
+}
+
+}  // namespace ostrane
+
+extern "C" int getVirtualDpi(std::int16_t* resolution, CPICT_INFO* image) {
+    *resolution = -1;
+    int size = 0;
+    const int measured = ostrane::measurePageCharSize(&size, image);
+    if (measured != ostrane::kSuccess || size <= 0) return measured == ostrane::kSuccess ? 0 : measured;
+    auto fromWidth = static_cast<std::int16_t>(image->width / size);
+    if (fromWidth < ostrane::kMinResolutionFromWidth) fromWidth = ostrane::kMinResolutionFromWidth;
+    const auto fromChars = static_cast<std::int16_t>(size * ostrane::kReferenceDpi / ostrane::kCharHeightAt400Dpi);
+    *resolution = fromChars > fromWidth ? fromChars : fromWidth;
+    return ostrane::kSuccess;
+}

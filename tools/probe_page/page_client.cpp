@@ -1,0 +1,182 @@
+#include "page_client.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "bitmap.h"
+#include "codepage.h"  // for win::sjisToUtf8
+#include "fld.h"
+#include "fld_attr.h"
+#include "fld_line.h"
+#include "getrecg_param.h"
+#include "globalmem.h"
+#include "idrava_image.h"  // for Convert8BitImageTo24BitImage
+#include "module.h"
+#include "textchar.h"
+
+namespace probe_page {
+
+namespace {
+
+// The library's ordinals, as the program binds them.
+enum Ordinal : int {
+    kShowMessage = 1,
+    kInitLayoutParam = 22,
+    kPostLayout = 25,
+    kFreeUserFldAll = 43,
+    kGetRcgSFld = 45,
+    kSetLayoutImageEx = 57,
+    kGetLayout = 63,
+    kGetRecg = 72,
+};
+
+// Capacities of the recognition buffers.
+constexpr int kTextCapacity = 30000;
+constexpr int kRectCapacity = 30000;
+
+void writeHeader(std::uint8_t* bytes, const CPICT_INFO& image, int bitCount, int colours) {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = image.width;
+    header.biHeight = image.height;
+    header.biPlanes = 1;
+    header.biBitCount = static_cast<WORD>(bitCount);
+    header.biCompression = BI_RGB;
+    // Dots per inch to pixels per metre: an inch is 0.0254 m.
+    header.biXPelsPerMeter = image.xDpi * 10000 / 254;
+    header.biYPelsPerMeter = image.yDpi * 10000 / 254;
+    header.biClrUsed = static_cast<DWORD>(colours);
+    std::memcpy(bytes, &header, sizeof header);
+}
+
+void appendText(const TextChar& c, std::string& sjis) {
+    if (c.leadByte != 0) {
+        sjis += static_cast<char>(c.leadByte);
+        sjis += static_cast<char>(c.codeByte);
+    } else if (c.codeByte != kTextLineBoundary && c.codeByte != kTextAreaEnd && c.codeByte != kTextEnd) {
+        sjis += static_cast<char>(c.codeByte);
+    }
+}
+
+}  // namespace
+
+HGLOBAL packedDibOf(const CPICT_INFO& source) {
+    CPICT_INFO colour{};
+    const bool binary = source.bitsPerPixel == 1;
+    if (!binary && source.bitsPerPixel != 24 && Convert8BitImageTo24BitImage(&source, &colour) != 1) return nullptr;
+    const CPICT_INFO& image = binary || source.bitsPerPixel == 24 ? source : colour;
+    const int bitCount = binary ? 1 : 24;
+    const int colours = binary ? 2 : 0;
+    const std::size_t stride = ((static_cast<std::size_t>(image.width) * bitCount + 31) / 32) * 4;
+    const std::size_t offset = sizeof(BITMAPINFOHEADER) + 4 * colours;
+    HGLOBAL block = GlobalAlloc(GHND, offset + stride * image.height);
+    if (block != nullptr) {
+        auto* bytes = static_cast<std::uint8_t*>(GlobalLock(block));
+        writeHeader(bytes, image, bitCount, colours);
+        if (binary) std::memset(bytes + sizeof(BITMAPINFOHEADER), 0xFF, 3);  // entry 0 white, entry 1 black
+        for (int y = 0; y < image.height; ++y) {
+            std::memcpy(bytes + offset + stride * (image.height - 1 - y),
+                        image.bits + static_cast<std::size_t>(y) * image.bytesPerRow, std::min<std::size_t>(stride, image.bytesPerRow));
+        }
+        GlobalUnlock(block);
+    }
+    ClearCPictInfo(&colour);
+    return block;
+}
+
+template <class F>
+bool OstraneClient::bind(F*& function, int ordinal) {
+    function = reinterpret_cast<F*>(GetProcAddress(module_, MAKEINTRESOURCE(static_cast<WORD>(ordinal))));
+    if (function == nullptr) error_ = "ordinal " + std::to_string(ordinal) + " is missing";
+    return function != nullptr;
+}
+
+bool OstraneClient::open(const std::string& folder) {
+    module_ = LoadLibraryA((folder + "/ostrane.dll").c_str());
+    if (module_ == nullptr) {
+        error_ = "cannot load the layout library from " + folder;
+        return false;
+    }
+    if (!bind(showMessage_, kShowMessage) || !bind(initLayoutParam_, kInitLayoutParam) ||
+        !bind(postLayout_, kPostLayout) || !bind(setLayoutImageEx_, kSetLayoutImageEx) ||
+        !bind(getLayout_, kGetLayout) || !bind(getLaidOutFields_, kGetRcgSFld) || !bind(freeAreas_, kFreeUserFldAll) ||
+        !bind(getRecg_, kGetRecg)) {
+        return false;
+    }
+    showMessage_(0);
+    if (initLayoutParam_("", nullptr, 0, nullptr, 0, 0, 0) != 1) {
+        error_ = "the engines do not open";
+        postLayout_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+OstraneClient::~OstraneClient() {
+    if (freeAreas_ != nullptr) freeAreas_(&areas_);
+    if (postLayout_ != nullptr) postLayout_();
+    if (module_ != nullptr) FreeLibrary(module_);
+}
+
+int OstraneClient::setPage(const CPICT_INFO& image) {
+    struct {
+        HGLOBAL bitmap;
+    } page{packedDibOf(image)};
+    if (page.bitmap == nullptr) return -111;
+    const int result = setLayoutImageEx_(&page, nullptr, nullptr, nullptr, 1, 1, 0, 1, 0, 0, 1, 0);
+    GlobalFree(page.bitmap);
+    return result;
+}
+
+int OstraneClient::layout(int language) {
+    FldAttr attributes{};
+    attributes.language = static_cast<std::int16_t>(language);
+    attributes.direction = 4;
+    attributes.option15 = 2;
+    attributes.splitAtIndentation = attributes.splitAtLineSize = 1;
+    freeAreas_(&areas_);
+    return getLayout_(nullptr, &attributes, &areas_, nullptr, 0x8000, 0);
+}
+
+std::vector<LineBox> OstraneClient::lineBoxes() const {
+    std::vector<LineBox> boxes;
+    Fld* fields = nullptr;
+    getLaidOutFields_(&fields);
+    const auto addLines = [&](const Fld* field) {
+        for (const FldLine* l = field->lines ? field->lines->next : nullptr; l && l != field->lines; l = l->next)
+            boxes.push_back({l->left, l->top, l->right, l->bottom});
+    };
+    for (const Fld* f = fields ? fields->next : nullptr; f && f != fields; f = f->next) {
+        addLines(f);
+        for (const Fld* c = f->cells ? f->cells->next : nullptr; c && c != f->cells; c = c->next) addLines(c);
+    }
+    return boxes;
+}
+
+int OstraneClient::recognise(std::string& text) {
+    HGLOBAL requestBlock = GlobalAlloc(GHND, sizeof(GetRecgParam));
+    HGLOBAL textBlock = GlobalAlloc(GHND, sizeof(TextChar) * kTextCapacity);
+    HGLOBAL rectBlock = GlobalAlloc(GHND, sizeof(TextRect) * kRectCapacity);
+    int result = -111;
+    if (requestBlock != nullptr && textBlock != nullptr && rectBlock != nullptr) {
+        auto* request = static_cast<GetRecgParam*>(GlobalLock(requestBlock));
+        request->records = static_cast<TextChar*>(GlobalLock(textBlock));
+        request->recordCapacity = kTextCapacity;
+        request->rects = static_cast<TextRect*>(GlobalLock(rectBlock));
+        request->rectCapacity = kRectCapacity;
+        result = getRecg_(nullptr, 0, nullptr, 0, 1, request, 0, 0, 0);
+        std::string sjis;
+        for (int i = 0; i < request->recordCount; ++i) appendText(request->records[i], sjis);
+        text = win::sjisToUtf8(sjis);
+        GlobalUnlock(rectBlock);
+        GlobalUnlock(textBlock);
+        GlobalUnlock(requestBlock);
+    }
+    GlobalFree(rectBlock);
+    GlobalFree(textBlock);
+    GlobalFree(requestBlock);
+    return result;
+}
+
+}  // namespace probe_page

@@ -1,0 +1,69 @@
+// The program's side of the layout library: loads it from a folder, binds
+// its exports by ordinal, hands it a page bitmap in global memory, lays the
+// page out and reads the recognised text back. Shared by the page probe and
+// the library's interface test.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cpict_info.h"
+#include "windef.h"
+
+struct Fld;
+struct FldAttr;
+struct GetRecgParam;
+
+namespace probe_page {
+
+struct LineBox {
+    int left, top, right, bottom;
+};
+
+class OstraneClient {
+public:
+    OstraneClient() = default;
+    // Closes the engines and unloads the library.
+    ~OstraneClient();
+    OstraneClient(const OstraneClient&) = delete;
+    OstraneClient& operator=(const OstraneClient&) = delete;
+
+    // Loads folder/ostrane.dll, binds every export used here by its ordinal
+    // and opens the engines. False with a message in error().
+    bool open(const std::string& folder);
+    // Sets the page: 1-bit images as a 1-bit bitmap, others as 24 bits.
+    // Returns SetLayoutImageEx's result.
+    int setPage(const CPICT_INFO& image);
+    // Lays the whole page out with the language code. Returns GetLayout's result.
+    int layout(int language);
+    // The boxes of the text lines of the laid-out fields, in reading order.
+    std::vector<LineBox> lineBoxes() const;
+    // Recognises the laid-out page; the text in UTF-8 in reading order.
+    // Returns GetRecg's result.
+    int recognise(std::string& text);
+    // The laid-out areas (the program's area list).
+    const Fld* areas() const { return areas_; }
+    const std::string& error() const { return error_; }
+
+private:
+    template <class F>
+    bool bind(F*& function, int ordinal);
+
+    HMODULE module_ = nullptr;
+    Fld* areas_ = nullptr;
+    std::string error_;
+    int (*showMessage_)(int) = nullptr;
+    int (*initLayoutParam_)(const char*, const int*, int, const int*, int, int, int) = nullptr;
+    int (*postLayout_)() = nullptr;
+    int (*setLayoutImageEx_)(void*, int*, int*, int*, int, int, int, int, int, int, int, int) = nullptr;
+    int (*getLayout_)(HWND, const FldAttr*, Fld**, const char*, int, int) = nullptr;
+    int (*getLaidOutFields_)(Fld**) = nullptr;
+    int (*freeAreas_)(Fld**) = nullptr;
+    int (*getRecg_)(HWND, int, HGLOBAL, int, int, GetRecgParam*, int, int, short) = nullptr;
+};
+
+// A packed DIB (information header, colour table, bottom-up rows) of the
+// image in a new movable block: 1-bit images as 1 bit, others as 24 bits.
+HGLOBAL packedDibOf(const CPICT_INFO& image);
+
+}  // namespace probe_page
