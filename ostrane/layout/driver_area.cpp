@@ -20,10 +20,9 @@
 #include "hpipeline_trace.h"
 #include "idrava_transform.h"  // for MIMakeAliasingShrink1BitPict
 #include "layout_result.h"
+#include "layout_parameters.h"  // for scaleLayoutParametersFor
 #include "layout_thresholds.h"
 #include "ostrane.h"  // for GetCaptionMergeFlag
-#include "vert_pass_params.h"
-#include "vert_seg_params.h"
 
 namespace ostrane {
 
@@ -308,11 +307,7 @@ int layoutArea(const AreaRects& rects, LayoutResult& subResult, const LayoutImag
         return kOutOfMemory;
     }
     // Every length of the steps follows this image's resolution.
-    const std::int16_t dpi = pageResolution(images.image);
-    scaleLayoutThresholds(1, dpi);
-    scaleLayPassParams(dpi);
-    if (recognitionServices.resetHorzSegParams != nullptr) recognitionServices.resetHorzSegParams();
-    resetVertSegParams();
+    scaleLayoutParametersFor(pageResolution(images.image));
 
     // An area without characters is done: it gives no field.
     int result = extractAndMeasure(context, images, subResult);

@@ -1,14 +1,12 @@
 // Noise removal on a 1-bit page: components too small to be characters, and
 // clusters of tiny specks, are erased before the page is laid out.
 #include "bitimage.h"
-#include "driver_services.h"         // for recognitionServices (segmentation reset)
 #include "engine/outline_extract.h"  // for extractOutlines
 #include "engine/speckle.h"          // for removeSpeckleNoise
 #include "engine/status.h"           // for kSuccess, kOutOfMemory
 #include "layout_context.h"
+#include "layout_parameters.h"  // for scaleLayoutParametersFor
 #include "layout_thresholds.h"  // for scaleLayoutThresholds, minComponentSize
-#include "vert_pass_params.h"   // for scaleLayPassParams
-#include "vert_seg_params.h"    // for resetVertSegParams
 
 namespace ostrane {
 
@@ -17,14 +15,6 @@ namespace {
 // Extraction gives up beyond this many components; speckle removal is then
 // skipped (the components below the minimum are erased all the same).
 constexpr int kMaxComponents = 1000000;
-
-// The parameters a layout run sets, so that the noise sizes follow the page.
-void scaleParametersFor(std::int16_t dpi) {
-    scaleLayoutThresholds(1, dpi);
-    scaleLayPassParams(dpi);
-    if (recognitionServices.resetHorzSegParams != nullptr) recognitionServices.resetHorzSegParams();
-    resetVertSegParams();
-}
 
 // Owns the context for the length of one removal, on every exit.
 class NoiseContext {
@@ -49,7 +39,8 @@ private:
 int removeNoiseInRect(CPICT_INFO* image, const LayoutRect* rect) {
     NoiseContext noise(*image);
     LayoutContext& context = noise.context();
-    scaleParametersFor(pageResolution(image));
+    // The parameters a layout run sets, so that the noise sizes follow the page.
+    scaleLayoutParametersFor(pageResolution(image));
 
     LayoutRect area = rect ? *rect : LayoutRect{0, 0, 8 * image->bytesPerRow - 1, image->height - 1};
     clampRectToImage(area, *image);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "cpict_info.h"
-#include "driver_services.h"             // for recognitionServices (segmentation reset)
 #include "engine/outline.h"              // for freeOutlineList, numberOfOutline, sortOutlineByY
 #include "engine/outline_extract.h"      // for extractOutlines
 #include "engine/speckle.h"              // for removeSpeckleNoise
@@ -11,9 +10,8 @@
 #include "hpipeline_hooks.h"             // for the outline clean-up filters
 #include "layout_charsize.h"             // for removeDuplicateSmallOutlines, estimateCharSize
 #include "layout_context.h"
+#include "layout_parameters.h"  // for scaleLayoutParametersFor
 #include "layout_thresholds.h"
-#include "vert_pass_params.h"
-#include "vert_seg_params.h"
 
 namespace ostrane {
 
@@ -33,13 +31,6 @@ constexpr int kCharHeightAt400Dpi = 40;
 constexpr int kReferenceDpi = 400;
 // The effective resolution is at least the page width over this.
 constexpr int kMinResolutionFromWidth = 80;
-
-void scaleParametersFor(std::int16_t dpi) {
-    scaleLayoutThresholds(1, dpi);
-    scaleLayPassParams(dpi);
-    if (recognitionServices.resetHorzSegParams != nullptr) recognitionServices.resetHorzSegParams();
-    resetVertSegParams();
-}
 
 // Owns the measuring context; releases its lists and arrays on every exit.
 class MeasureContext {
@@ -91,7 +82,7 @@ int cleanComponents(LayoutContext& context) {
 int measurePageCharSize(int* size, CPICT_INFO* image) {
     MeasureContext measure(image);
     LayoutContext& context = measure.context();
-    scaleParametersFor(kMeasureDpi);
+    scaleLayoutParametersFor(kMeasureDpi);
 
     int result = measure.extract(kMaxComponents);
     if (result != kSuccess || measure.components() == nullptr) return result == kOutOfMemory ? kOutOfMemory : 0;
