@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "cpict_info.h"     // for CPICT_INFO, held by value
+#include "engine/image_set.h"  // for kImageSetSize
 #include "engine/keisen.h"  // for KeisenSet, held by value
 #include "layout_result.h"  // for LayoutResult, held by value
 #include "windef.h"         // for HMODULE, HWND, RECT
@@ -20,8 +21,6 @@ namespace ostrane {
 inline constexpr int kPathCapacity = 260;
 inline constexpr int kHistorySlots = 10;
 inline constexpr int kUserPatternCount = 3;
-// An image set: the descriptor of the image and four working descriptors.
-inline constexpr int kImageSetSize = 5;
 
 struct LibraryState {
     HMODULE module;  // the library's own module, recorded at load

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "cpict_info.h"      // for CPICT_INFO
+#include "engine/image_set.h"  // for kImageSetSize
 #include "layout_context.h"  // for LayoutRect
 
 namespace ostrane {
@@ -79,8 +80,6 @@ int maskImageInRect(const CPICT_INFO* mask, CPICT_INFO* destination, LayoutRect 
 // conversions, returning their result; 0 for any other depth.
 int convertToGrayImage(const CPICT_INFO* colour, CPICT_INFO* gray);
 
-// The library's page images are kept as a set of this many descriptors.
-inline constexpr int kImageSetSize = 5;
 // Releases the set of page images starting at `images`.
 void clearImageSet(CPICT_INFO* images);
 
