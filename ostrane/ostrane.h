@@ -173,6 +173,12 @@ int ExchangeFld(std::int16_t target, std::int16_t moved);
 // European, 7 mixing grade, others nothing. A table group (class 'f') is left
 // as it is: 1 when it has cells, else 0. 0 when no field has the number.
 int ChangeFldForm(const FldAttr* attributes, std::int16_t number, std::int16_t kind);
+// Makes a copy of the 1-bit page in `bits` (rows of (width + 15) / 16 x 2
+// bytes, height rows, resolution in dpi) the binary page image and, for an
+// area with fixedChars 1, finds its character boxes on it. 0; -111 when
+// memory is short. A block smaller than the page it describes changes
+// nothing and answers 0.
+int RegstFixedCharsArea(Fld* area, HGLOBAL bits, std::int32_t width, std::int32_t height, std::int16_t resolution);
 
 // The field file of a page, with its images beside it (path's folder:
 // N.fld.rcg; its "Image" folder: N.bpc, N.gpc, N.cpc, N.mpc; N the file

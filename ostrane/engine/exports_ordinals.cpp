@@ -73,6 +73,7 @@ VARNEL_ORDINAL_TABLE(
     {78, "copyRecgRezult"},
     {79, "chkSDone"},
     {80, "hgetOuterRect"},
-    {81, "vgetOuterRect"}
+    {81, "vgetOuterRect"},
+    {82, "RegstFixedCharsArea"}
 )
 // clang-format on

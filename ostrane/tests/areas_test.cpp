@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/areas.h"
+#include "globalmem.h"
 #include "history_state_fixture.h"
 #include "ostrane.h"
 
@@ -135,6 +136,42 @@ TEST_F(AreasTest, FreeAllWithHistoryAndItsMemoryShortage) {
     const std::vector<std::vector<int>> slots{{}, {2, 12}, {3, 13}, {2, 12}, {1, 11}};
     for (int slot = 0; slot < 5; ++slot) EXPECT_EQ(fldIds(libraryState().history[slot].blockFlds), slots[slot]);
     EXPECT_EQ(libraryState().historyCount, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The registered page is the library's own copy, with the program's 16-bit
+// row padding; a block too small for the page it describes is refused.
+TEST_F(AreasTest, RegisteringAFixedCharsAreaCopiesThePage) {
+    const std::int32_t width = 20, height = 3;  // rows of 4 bytes
+    HGLOBAL bits = GlobalAlloc(GHND, 4 * height);
+    auto* rows = static_cast<std::uint8_t*>(GlobalLock(bits));
+    rows[0] = 0x80;
+    rows[4 * 2 + 2] = 0x0F;
+    GlobalUnlock(bits);
+
+    Fld area{};
+    EXPECT_EQ(RegstFixedCharsArea(&area, bits, width, height, 300), 0);
+    const CPICT_INFO& page = libraryState().binaryImage[0];
+    ASSERT_NE(page.bits, nullptr);
+    EXPECT_EQ(page.bytesPerRow, 4);
+    EXPECT_EQ(page.height, height);
+    EXPECT_EQ(page.effectiveDpi, 300);
+    EXPECT_EQ(page.bits[0], 0x80);
+    EXPECT_EQ(page.bits[10], 0x0F);
+    EXPECT_EQ(GlobalFlags(bits) & GMEM_LOCKCOUNT, 0u);  // the caller's block is unlocked again
+
+    // Changing the caller's block afterwards leaves the library's page alone.
+    static_cast<std::uint8_t*>(GlobalLock(bits))[0] = 0;
+    GlobalUnlock(bits);
+    EXPECT_EQ(page.bits[0], 0x80);
+
+    // 21 pixels need rows of 4 bytes but 5 rows do not fit 12 bytes.
+    EXPECT_EQ(RegstFixedCharsArea(&area, bits, 21, 5, 300), 0);
+    EXPECT_EQ(page.height, height);
+    GlobalFree(bits);
 }
 
 }  // namespace

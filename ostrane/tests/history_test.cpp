@@ -161,8 +161,11 @@ TEST_F(UndoRedoTest, MemoryShortageLeavesResultPositionAndAreas) {
         const int result = UndoLayout(&areas_);
         morvash::failAllocationAt(0);
         if (result == 1) break;
-        if (result == -111) EXPECT_EQ(dumpLibraryLayout(), before) << n;
-        else EXPECT_EQ(result, 0) << n;  // the area list could not be made
+        if (result == -111) {
+            EXPECT_EQ(dumpLibraryLayout(), before) << n;
+        } else {
+            EXPECT_EQ(result, 0) << n;  // the area list could not be made
+        }
         EXPECT_EQ(areas_, areasBefore) << n;
         if (result == 0) ASSERT_EQ(RedoLayout(&areas_), 1);  // back to position 0 for the next round
     }
