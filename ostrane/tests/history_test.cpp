@@ -167,7 +167,9 @@ TEST_F(UndoRedoTest, MemoryShortageLeavesResultPositionAndAreas) {
             EXPECT_EQ(result, 0) << n;  // the area list could not be made
         }
         EXPECT_EQ(areas_, areasBefore) << n;
-        if (result == 0) ASSERT_EQ(RedoLayout(&areas_), 1);  // back to position 0 for the next round
+        if (result == 0) {
+            ASSERT_EQ(RedoLayout(&areas_), 1);  // back to position 0 for the next round
+        }
     }
     EXPECT_EQ(GetHistoryNo(), 1);
     EXPECT_EQ(currentIds(), (std::vector<int>{1, 11}));
