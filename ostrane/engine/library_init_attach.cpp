@@ -5,7 +5,7 @@
 #include "kerravin.h"  // for Rcg_CloseRuntime (ordinal 31)
 #include "layout/driver_services.h"
 #include "recognition/horz_seg_params.h"
-#include "recognition/small_fields.h"
+#include "recognition/rdriver.h"  // for removeUnreadableSmallFlds
 #include "recognition/txb_binding.h"
 #include "res/ostrane_resources.h"
 

@@ -4,11 +4,10 @@
 
 #include "engine/layout_lists.h"  // for createRecg, freeRecgList
 #include "engine/status.h"        // for kSuccess, kOutOfMemory
-#include "kerravin.h"             // for Rcg_RecognizeBox
 #include "recg.h"
 #include "recognition/candidate.h"     // for chkSDone, copyRecgRezult
+#include "recognition/engine_calls.h"  // for engineCalls: the engines, or a test's stand-in
 #include "recognition/gbk_language.h"  // for GetGBKLang
-#include "sorvath.h"                   // for Gbk_RecognizeBox
 
 namespace ostrane {
 
@@ -25,7 +24,9 @@ int recognizeBoxCached(const CPICT_INFO* image, Recg* box, Recg** cacheList, con
         copyRecgRezult(cached, box);
         return kSuccess;
     }
-    const int result = GetGBKLang() != 0 ? Gbk_RecognizeBox(image, box, line) : Rcg_RecognizeBox(image, box, line, mode);
+    const EngineCalls& engine = engineCalls();
+    const int result =
+        GetGBKLang() != 0 ? engine.recognizeBoxGbk(image, box, line) : engine.recognizeBox(image, box, line, mode);
     if (result <= 0) return result;
     Recg* entry = createRecg(cacheList);
     if (entry == nullptr) {

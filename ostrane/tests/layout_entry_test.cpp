@@ -22,7 +22,6 @@
 #include "ostrane/ostrane.h"
 #include "page_image_fixture.h"
 #include "recognition/horz_seg_params.h"
-#include "recognition/small_fields.h"
 
 namespace {
 
@@ -79,7 +78,8 @@ Fld* addArea(Fld** areas, int left, int top, int right, int bottom, std::uint8_t
 class LayoutEntryTest : public LeakCheckedTest {
 protected:
     static void SetUpTestSuite() {
-        ostrane::recognitionServices = {ostrane::resetHorzSegParams, ostrane::removeUnreadableSmallFlds};
+        // Layout alone: the small-field filter would need the engines.
+        ostrane::recognitionServices = {ostrane::resetHorzSegParams, nullptr};
         ostrane::resetLibraryState();
         ShowMessage(0);
     }

@@ -15,7 +15,6 @@
 #include "idrava_image.h"  // for ClearCPictInfo
 #include "layout_thresholds.h"
 #include "recognition/horz_seg_params.h"
-#include "recognition/small_fields.h"
 #include "vert_pass_params.h"
 #include "vert_seg_params.h"
 
@@ -33,7 +32,8 @@ void initLayoutParameters() {
     ostrane::initLayPassParams();
     ostrane::initHorzSegParams();
     ostrane::initVertSegParams();
-    ostrane::recognitionServices = {ostrane::resetHorzSegParams, ostrane::removeUnreadableSmallFlds};
+    // Layout alone: the small-field filter would need the engines.
+    ostrane::recognitionServices = {ostrane::resetHorzSegParams, nullptr};
 }
 
 LaidOutPage::~LaidOutPage() {

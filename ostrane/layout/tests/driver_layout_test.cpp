@@ -14,7 +14,6 @@
 #include "layout_thresholds.h"
 #include "leak_check.h"
 #include "recognition/horz_seg_params.h"
-#include "recognition/small_fields.h"
 #include "record_builders.h"
 #include "vert_pass_params.h"
 #include "vert_seg_params.h"
@@ -30,7 +29,8 @@ protected:
         initLayPassParams();
         initHorzSegParams();
         initVertSegParams();
-        recognitionServices = {resetHorzSegParams, removeUnreadableSmallFlds};
+        // Layout alone: the small-field filter would need the engines.
+        recognitionServices = {resetHorzSegParams, nullptr};
     }
     void TearDown() override {
         recognitionServices = {};
@@ -138,15 +138,6 @@ TEST_F(DriverLayoutTest, textLinesReachTheRecognitionImage) {
     ASSERT_EQ(layout(), 1);
     EXPECT_TRUE(lineFree.black(100, 100));
     EXPECT_EQ(lineFree.blackCount(), page.blackCount());
-}
-
-TEST_F(DriverLayoutTest, unreadableSmallTextFieldsAreRemoved) {
-    page.info()->effectiveDpi = 300;  // fields below 12 x 12 px are never text
-    addFld(&result.blockFlds, {0, 0, 4, 4}, 1)->attr.classCode = 'd';
-    addFld(&result.blockFlds, {10, 0, 29, 19}, 2)->attr.classCode = 'd';
-    addFld(&result.blockFlds, {40, 0, 41, 1}, 3)->attr.classCode = 'e';
-    ASSERT_EQ(removeUnreadableSmallFlds(result, page.info()), 1);
-    EXPECT_EQ(fldIds(result.blockFlds), (std::vector<int>{2, 3}));
 }
 
 TEST_F(DriverLayoutTest, horizontalSegmentationParametersResetToTheirDefaults) {

@@ -1,0 +1,43 @@
+// The line one segmentation run works on: the line, its field's attributes,
+// the page image and the engine mode, with the line measures and the
+// recognition of boxes and box unions through the line's cache.
+#pragma once
+
+#include <cstdint>
+
+#include "fld_line.h"
+#include "recognition/char_measures.h"  // for LineMeasure
+
+struct CPICT_INFO;
+struct FldAttr;
+struct Recg;
+
+namespace ostrane {
+
+struct SegLine {
+    FldLine* line;
+    const FldAttr* attr;
+    const CPICT_INFO* image;
+    int mode;  // engine mode: 1 horizontal, 2 vertical
+
+    Recg* head() const { return line->text; }
+    int measure(LineMeasure which) const { return line->lineValues[which]; }
+    void setMeasure(LineMeasure which, int value) { line->lineValues[which] = static_cast<std::int16_t>(value); }
+    int charWidth() const { return measure(kLineCharWidth); }
+    int charHeight() const { return measure(kLineCharHeight); }
+    int charGap() const { return measure(kLineCharGap); }
+    int charPitch() const { return measure(kLineCharPitch); }
+    int scoreLimit() const { return measure(kLineScoreLimit); }
+    int lineWidth() const { return line->right - line->left + 1; }
+    int lineHeight() const { return line->bottom - line->top + 1; }
+};
+
+// Recognises box (its rectangle) through the cache, with the line.
+// Returns 1, the engine's result of 0 or less, or -111.
+int readBox(SegLine& seg, Recg* box);
+// out := the union of the rectangles of a and b, recognised.
+int readUnion(SegLine& seg, const Recg* a, const Recg* b, Recg* out);
+// out := the rectangle (left, top, right, bottom), recognised.
+int readRect(SegLine& seg, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, Recg* out);
+
+}  // namespace ostrane

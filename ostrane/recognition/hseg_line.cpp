@@ -1,0 +1,86 @@
+#include "recognition/hseg_line.h"
+
+#include <initializer_list>
+
+#include "fld_attr.h"
+#include "fld_line.h"
+#include "recg.h"
+#include "recognition/hseg_context.h"
+#include "recognition/hseg_fragments.h"
+#include "recognition/hseg_lattice.h"
+#include "recognition/hseg_measures.h"
+#include "recognition/hseg_pieces.h"
+#include "recognition/hseg_rules.h"
+#include "recognition/hseg_wide_boxes.h"
+#include "recognition/recog_cache.h"
+
+namespace ostrane {
+
+namespace {
+
+// Text kinds of the field attributes' byte after the area type.
+constexpr std::uint8_t kTextKindUnset = 0;
+constexpr std::uint8_t kTextKindEuropean = 1;
+constexpr std::int16_t kLanguageEnglish = 1;
+// The second round of wide splits accepts pieces up to 1.5 times the score limit.
+constexpr double kLooseSplitLimitFactor = 1.5;
+
+bool isEuropeanText(const FldAttr* attr) {
+    if (attr == nullptr) return false;
+    const std::uint8_t textKind = attr->multilingual;  // the byte after the area type
+    return textKind == kTextKindEuropean || (textKind == kTextKindUnset && attr->language == kLanguageEnglish);
+}
+
+// The passes after the measures, in order; the first result of 0 or less ends them.
+int runPasses(SegLine& seg) {
+    if (isEuropeanText(seg.attr)) return splitEuropeanLine(seg);
+    // Broken pieces low in the line join their neighbours first.
+    if (const int r = mergeSmallFragments(seg); r <= 0) return r;
+    // Small and narrow boxes that stand alone are settled before splits see them.
+    clearStaleMarks(seg.head());
+    if (const int r = markSmallPieces(seg); r <= 0) return r;
+    clearStaleMarks(seg.head());
+    if (const int r = mergeNarrowPairs(seg); r <= 0) return r;
+    clearStaleMarks(seg.head());
+    if (const int r = markNarrowPieces(seg); r <= 0) return r;
+    // Wide boxes are split, strictly first, then with a looser limit.
+    const int strict = seg.scoreLimit();
+    const int loose = static_cast<int>(strict * kLooseSplitLimitFactor);
+    for (int limit : {strict, loose}) {
+        clearStaleMarks(seg.head());
+        if (const int r = splitWideBoxes(seg, kSplitFromLeft, limit); r <= 0) return r;
+        if (const int r = splitWideBoxes(seg, kSplitFromRight, limit); r <= 0) return r;
+    }
+    // Boxes still read poorly are tried at half the pitch.
+    clearStaleMarks(seg.head());
+    if (const int r = splitHalfPitch(seg, kSplitFromLeft, strict); r <= 0) return r;
+    if (const int r = splitHalfPitch(seg, kSplitFromRight, strict); r <= 0) return r;
+    // What stays open goes to the field's engine as a lattice.
+    clearStaleMarks(seg.head());
+    return buildCombinationLattice(seg);
+}
+
+}  // namespace
+
+int recognizeAllBoxes(FldLine* line, const CPICT_INFO* image, int mode) {
+    Recg* head = line->text;
+    if (head == nullptr) return 1;
+    for (Recg* box = head->next; box != head; box = box->next) {
+        if (const int r = recognizeBoxCached(image, box, &recogCache(), nullptr, mode); r <= 0) return r;
+        box->segMark = kSegUndecided;
+    }
+    return 1;
+}
+
+int recognizeHorizontalLine(FldLine* line, const FldAttr* attr, const CPICT_INFO* image) {
+    if (line == nullptr || line->text == nullptr) return 1;
+    clearRecogCache();
+    SegLine seg{line, attr, image, kBoxHorizontalLine};
+    int result = recognizeAllBoxes(line, image, kBoxHorizontalLine);
+    if (result > 0) result = estimateLineMeasures(seg);
+    if (result > 0) result = runPasses(seg);
+    clearRecogCache();
+    return result > 0 ? 1 : result;
+}
+
+}  // namespace ostrane

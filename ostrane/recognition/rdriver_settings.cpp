@@ -1,0 +1,60 @@
+#include "recognition/rdriver_settings.h"
+
+#include "engine/layout_lists.h"   // for freeRecgList
+#include "engine/library_state.h"  // for libraryState: the caller's device context
+#include "engine/xor_draw.h"       // for drawXorFilledRect
+#include "fld.h"
+#include "fld_line.h"
+#include "recognition/hseg_line.h"  // for recognizeHorizontalLine
+#include "recognition/vseg_line.h"  // for recognizeVerticalLine
+
+namespace ostrane {
+
+namespace {
+
+int obliqueRecognition = 0;
+int displayReduction = 0;
+constexpr COLORREF kProgressColour = 0x00FFFFFF;  // XOR with white inverts
+
+LineSegmenters& currentSegmenters() {
+    static LineSegmenters segmenters{recognizeHorizontalLine, recognizeVerticalLine};
+    return segmenters;
+}
+
+}  // namespace
+
+int SetObliqueRecog(int flag) {
+    obliqueRecognition = flag != 0 ? 1 : 0;
+    return obliqueRecognition;
+}
+
+int GetObliqueRecog() { return obliqueRecognition; }
+
+int isFldAlreadyRecognized(Fld* field) {
+    if (field->lines == nullptr) return 1;
+    bool all = true;
+    for (FldLine* line = field->lines->next; line != field->lines; line = line->next)
+        all = all && line->chars != nullptr;
+    if (all) return 1;
+    for (FldLine* line = field->lines->next; line != field->lines; line = line->next) freeRecgList(&line->chars);
+    return 0;
+}
+
+void setRecogDisplayReduction(int reduction) { displayReduction = reduction; }
+
+void FillRectReverse(int left, int top, int right, int bottom) {
+    const LibraryState& state = libraryState();
+    if (state.callerDc == nullptr || displayReduction <= 0) return;
+    drawXorFilledRect(state.callerDc, left, top, right, bottom, displayReduction, state.scrollX, state.scrollY,
+                      kProgressColour);
+}
+
+const LineSegmenters& lineSegmenters() { return currentSegmenters(); }
+
+LineSegmenters installLineSegmenters(const LineSegmenters& segmenters) {
+    const LineSegmenters previous = currentSegmenters();
+    currentSegmenters() = segmenters;
+    return previous;
+}
+
+}  // namespace ostrane

@@ -1,0 +1,238 @@
+// The merge, split and lattice passes of horizontal line segmentation on
+// small lines whose boxes the fake engine reads from a table.
+#include <gtest/gtest.h>
+
+#include "bit_image_fixture.h"  // for BitImage
+#include "hseg_fixtures.h"
+#include "recognition/base_list.h"  // for kLatticeMark
+#include "recognition/candidate.h"  // for kMergedMark
+#include "recognition/horz_seg_params.h"
+#include "recognition/hseg_fragment_punct.h"
+#include "recognition/hseg_fragments.h"
+#include "recognition/hseg_lattice.h"
+#include "recognition/hseg_line.h"
+#include "recognition/hseg_pieces.h"
+#include "recognition/hseg_wide_boxes.h"
+
+namespace {
+
+using recognition_test::FakeEngine;
+using recognition_test::reading;
+using recognition_test::Rect;
+using recognition_test::SegFixture;
+
+class HsegPasses : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ostrane::initHorzSegParams();
+        ostrane::resetHorzSegParams();
+    }
+};
+
+// Line 40 high: fragments are below 14 pixels with their centre below row 27.
+TEST_F(HsegPasses, FragmentJoinsItsLeftNeighbourOnlyWhenNearerToIt) {
+    struct Row {
+        const char* name;
+        int prevRight;       // right edge of the box before the fragment
+        std::int16_t pairScore;
+        std::vector<int> marks;
+        std::vector<Rect> rects;
+    } rows[] = {
+        {"close pair reads better: merged", 69, 800, {-1, 60, -1},
+         {{0, 0, 29, 39}, {40, 0, 79, 39}, {110, 0, 139, 39}}},
+        {"pair reads worse: fragment waits", 69, 1200, {-1, -1, 5, -1},
+         {{0, 0, 29, 39}, {40, 0, 69, 39}, {72, 30, 79, 37}, {110, 0, 139, 39}}},
+        // gap 14 to the left, 6 to the right
+        {"nearer to the right: unmarked, not merged", 59, 800, {-1, -1, -1, -1},
+         {{0, 0, 29, 39}, {40, 0, 59, 39}, {72, 30, 79, 37}, {84, 0, 113, 39}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeEngine engine;
+        SegFixture f({0, 0, 199, 39}, 30, 40, 10);
+        f.box({0, 0, 29, 39}, 900);
+        f.box({40, 0, row.prevRight, 39}, 1300);
+        f.box({72, 30, 79, 37}, 1500, 0x8142);
+        const Rect next = row.prevRight == 69 ? Rect{110, 0, 139, 39} : Rect{84, 0, 113, 39};
+        f.box(next, 900);
+        engine.setReading({40, 0, 79, 39}, reading(0x88A0, row.pairScore));
+        ASSERT_EQ(ostrane::mergeSmallFragments(f.seg), 1);
+        EXPECT_EQ(f.marks(), row.marks);
+        EXPECT_EQ(f.rects(), row.rects);
+        if (row.marks[1] == ostrane::kMergedMark) {
+            EXPECT_EQ(f.boxes()[1]->scores[0], row.pairScore);
+        }
+    }
+}
+
+// Line 40 high: punctuation is smaller than 12 pixels; the middle is row 19.
+TEST_F(HsegPasses, ChinesePunctuationInItsPlaceKeepsTheLineMean) {
+    struct Row {
+        const char* name;
+        int language;
+        std::uint16_t code;
+        Rect box;
+        int lineMean;
+        std::int16_t expected;
+    } rows[] = {
+        {"full stop low in the line", 100, 0xA1A3, {50, 30, 57, 37}, 600, 600},
+        {"full stop high in the line", 100, 0xA1A3, {50, 2, 57, 9}, 600, 1500},
+        {"closing quote high in the line", 300, 0xA1AF, {50, 2, 57, 9}, 600, 600},
+        {"line not scored yet", 100, 0xA1A3, {50, 30, 57, 37}, 0, 1500},
+        {"not punctuation of the language", 200, 0xA1A3, {50, 30, 57, 37}, 600, 1500},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeEngine engine;
+        SegFixture f({0, 0, 199, 39}, 30, 40, 10);
+        f.seg.setMeasure(ostrane::kLineMeanScore, row.lineMean);
+        f.box({0, 0, 29, 39}, 900);
+        Recg* fragment = f.box(row.box, 1500, row.code);
+        ostrane::favourGbkPunctuation(f.seg, fragment, row.language);
+        EXPECT_EQ(fragment->scores[0], row.expected);
+    }
+}
+
+// Width 40: pairs fit within 50 pixels (125 %).
+TEST_F(HsegPasses, NarrowPairsMergeOrAreJudgedTwoCharacters) {
+    struct Row {
+        const char* name;
+        std::uint16_t firstCode, secondCode;
+        std::int16_t firstScore, secondScore, unionScore;
+        std::vector<int> marks;
+    } rows[] = {
+        {"union reads better: merged", 0x88A0, 0x88A1, 1500, 1500, 700, {60, -1, -1}},
+        {"union reads far worse: two characters", 0x88A0, 0x88A1, 900, 1000, 1800, {120, -1, -1, -1}},
+        {"two fullwidth letters stay apart", 0x8260, 0x8261, 1500, 1500, 700, {-1, -1, -1, -1}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeEngine engine;
+        SegFixture f({0, 0, 199, 39}, 40, 40, 10);
+        f.box({0, 0, 19, 39}, row.firstScore, row.firstCode);
+        f.box({22, 0, 39, 39}, row.secondScore, row.secondCode);
+        f.box({60, 0, 99, 39}, 900);
+        f.box({110, 0, 149, 39}, 900);
+        engine.setReading({0, 0, 39, 39}, reading(0x88A2, row.unionScore));
+        ASSERT_EQ(ostrane::mergeNarrowPairs(f.seg), 1);
+        EXPECT_EQ(f.marks(), row.marks);
+    }
+}
+
+TEST_F(HsegPasses, TwoBoxRunMarksItsFirstBox) {
+    FakeEngine engine;
+    SegFixture f({0, 0, 199, 39}, 40, 40, 10);
+    f.box({0, 0, 39, 39}, 900);
+    f.box({50, 0, 89, 39}, 900);
+    ASSERT_EQ(ostrane::mergeNarrowPairs(f.seg), 1);
+    EXPECT_EQ(f.marks(), (std::vector<int>{80, -1}));
+}
+
+// The fake reads the wide box's pieces: a first piece (left edge 0) ending
+// in the white band as firstCode, the rest from the band on as restCode;
+// other pieces read poorly.
+std::uint16_t firstPieceCode = 0;
+std::uint16_t restCode = 0;
+int readWideBoxPiece(const CPICT_INFO*, Recg* r, const FldLine*, int) {
+    const bool whole = r->left == 0 && r->right == 79;
+    const bool first = r->left == 0 && r->right >= 35 && r->right <= 44;
+    const bool rest = r->right == 79 && r->left >= 36 && r->left <= 45;
+    r->codes[0] = first ? firstPieceCode : rest ? restCode : 0x88A0;
+    r->scores[0] = static_cast<std::int16_t>(first || rest ? 500 : whole ? 1500 : 1300);
+    r->candCount = 1;
+    return 1;
+}
+
+TEST_F(HsegPasses, WideSplitRefusesExcludedPunctuation) {
+    struct Row {
+        const char* name;
+        std::uint16_t first, rest;
+        std::size_t boxes;
+    } rows[] = {
+        {"two kanji: split", 0x88A0, 0x88A1, 2},
+        {"first piece a comma: no split", 0x8143, 0x88A1, 1},
+        {"rest a full stop: split dropped", 0x88A0, 0x8144, 1},
+        {"rest a closing quote: split dropped", 0x88A0, 0x8166, 1},
+    };
+    BitImage image(96, 40);
+    image.fill(2, 5, 35, 34);
+    image.fill(44, 5, 77, 34);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeEngine engine;
+        engine.calls().recognizeBox = readWideBoxPiece;
+        engine.applyCalls();
+        firstPieceCode = row.first;
+        restCode = row.rest;
+        SegFixture f({0, 0, 95, 39}, 40, 40, 10);
+        f.seg.image = image.info();
+        f.box({0, 0, 79, 39}, 1500);
+        ASSERT_EQ(ostrane::splitWideBoxes(f.seg, ostrane::kSplitFromLeft, 1100), 1);
+        ASSERT_EQ(f.boxes().size(), row.boxes);
+        if (row.boxes == 2) {
+            EXPECT_EQ(f.boxes()[0]->left, 0);
+            EXPECT_EQ(f.boxes()[1]->right, 79);
+            EXPECT_EQ(f.boxes()[0]->right + 1, f.boxes()[1]->left);
+        }
+    }
+}
+
+// Width 20: groups span at most 30 pixels, so only neighbouring pairs join.
+TEST_F(HsegPasses, LongRunIsOfferedInOverlappingChunks) {
+    FakeEngine engine;
+    SegFixture f({0, 0, 199, 19}, 20, 20, 2);
+    for (int i = 0; i < 9; ++i) f.box({12 * i, 0, 12 * i + 9, 19}, 1000);
+    ASSERT_EQ(ostrane::buildCombinationLattice(f.seg), 1);
+    const std::vector<Recg*> boxes = f.boxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(boxes[i]->segMark, -1);
+        const Recg* alternative = boxes[i]->alternatives;
+        if (i + 1 == boxes.size()) {
+            EXPECT_EQ(alternative, nullptr);
+            continue;
+        }
+        // Box 7's pair only comes from the second chunk (boxes 5..8).
+        ASSERT_NE(alternative, nullptr);
+        EXPECT_EQ(alternative->left, boxes[i]->left);
+        EXPECT_EQ(alternative->right, boxes[i + 1]->right);
+        EXPECT_EQ(alternative->segMark, ostrane::kLatticeMark);
+        EXPECT_EQ(alternative->alternatives, nullptr);
+    }
+}
+
+TEST_F(HsegPasses, LatticeSettlesEvery21stBoxAndLoneBoxes) {
+    FakeEngine engine;
+    SegFixture f({0, 0, 599, 19}, 20, 20, 2);
+    for (int i = 0; i < 25; ++i) f.box({12 * i, 0, 12 * i + 9, 19}, 1000);
+    f.box({400, 0, 409, 19}, 900, 0x88A0, 30);
+    f.box({420, 0, 429, 19}, 900);
+    f.box({440, 0, 449, 19}, 900, 0x88A0, 30);
+    ASSERT_EQ(ostrane::buildCombinationLattice(f.seg), 1);
+    const std::vector<int> marks = f.marks();
+    EXPECT_EQ(marks[20], 30);
+    EXPECT_EQ(marks[19], -1);
+    EXPECT_EQ(marks[21], -1);
+    EXPECT_EQ(marks[26], 20);  // alone between two settled boxes
+}
+
+}  // namespace
+
+namespace {
+
+// The whole line: an engine failure ends it with the engine's result, and
+// the line's cache is emptied either way.
+TEST_F(HsegPasses, EngineFailureEndsTheLineUnchanged) {
+    for (int engineResult : {1, 0, -5}) {
+        SCOPED_TRACE(engineResult);
+        FakeEngine engine;
+        engine.setBoxResult(engineResult);
+        SegFixture f({0, 0, 199, 39}, 0, 0, 0);
+        for (int i = 0; i < 4; ++i) f.box({40 * i, 0, 40 * i + 29, 39}, 900);
+        EXPECT_EQ(ostrane::recognizeHorizontalLine(&f.line, &f.attr, nullptr), engineResult);
+        EXPECT_EQ(ostrane::recogCache(), nullptr);
+        EXPECT_EQ(f.boxes().size(), 4u);
+    }
+}
+
+}  // namespace

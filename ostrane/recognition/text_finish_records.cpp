@@ -1,0 +1,70 @@
+#include "recognition/text_finish_records.h"
+
+#include "engine/layout_lists.h"  // for freeRecgList
+#include "engine/record_alloc.h"  // for allocRecg
+#include "fld.h"
+#include "fld_line.h"
+#include "recg.h"
+#include "recognition/char_measures.h"  // for the line measure indices
+
+namespace ostrane {
+
+namespace {
+
+constexpr std::int16_t kEnglish = 1;
+constexpr std::uint8_t kEuropeanTextKind = 1;
+
+Recg* linkBefore(Recg* next) {
+    Recg* record = allocRecg();
+    if (record == nullptr) return nullptr;
+    record->segMark = -1;
+    record->candCount = 1;
+    record->prev = next->prev;
+    record->next = next;
+    next->prev->next = record;
+    next->prev = record;
+    return record;
+}
+
+}  // namespace
+
+Recg* insertSpaceBefore(Recg* next, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    Recg* space = linkBefore(next);
+    if (space == nullptr) return nullptr;
+    space->left = left;
+    space->top = top;
+    space->right = right;
+    space->bottom = bottom;
+    space->codes[0] = kFullwidthSpace;
+    return space;
+}
+
+Recg* insertCodeRecord(Recg* next, std::uint16_t code) {
+    Recg* mark = linkBefore(next);
+    if (mark == nullptr) return nullptr;
+    mark->codes[0] = code;
+    mark->segMark = kRubyMarkRecord;
+    return mark;
+}
+
+bool isEuropeanText(const Fld& field) {
+    const std::uint8_t textKind = field.attr.multilingual;
+    return textKind == kEuropeanTextKind || (textKind == 0 && field.attr.language == kEnglish);
+}
+
+bool isHorizontal(const Fld& field) { return field.attr.direction == 0; }
+
+bool isTextField(const Fld& field) {
+    return field.attr.classCode == kClassText || field.attr.classCode == kClassLineOrCell;
+}
+
+void releaseSegmentationLists(Fld& field) {
+    if (field.lines == nullptr) return;
+    for (FldLine* line = field.lines->next; line != field.lines; line = line->next) freeRecgList(&line->text);
+}
+
+int lineCharWidth(const FldLine& line) { return line.lineValues[kLineCharWidth]; }
+int lineCharHeight(const FldLine& line) { return line.lineValues[kLineCharHeight]; }
+int lineCharGap(const FldLine& line) { return line.lineValues[kLineCharGap]; }
+
+}  // namespace ostrane
