@@ -624,6 +624,21 @@ LSTATUS copyData(const Value& value, LPDWORD type, LPBYTE data, LPDWORD dataSize
 
 }  // namespace
 
+namespace {
+
+// The key an open handle names, for a call that needs `access` on it, as the
+// file holds it now. The caller holds the registry's lock.
+LSTATUS findOpenKey(Registry& r, HKEY key, REGSAM access, Key*& found) {
+    OpenKey k;
+    if (!r.resolve(key, k)) return ERROR_INVALID_HANDLE;
+    if ((k.access & access) == 0) return ERROR_ACCESS_DENIED;
+    r.refresh();
+    found = r.tree.find(k.root, k.path);
+    return found == nullptr ? ERROR_KEY_DELETED : ERROR_SUCCESS;
+}
+
+}  // namespace
+
 LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM access, LPSECURITY_ATTRIBUTES,
                         PHKEY result, LPDWORD disposition) {
     if (result == nullptr) return ERROR_INVALID_PARAMETER;
@@ -668,12 +683,8 @@ LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBY
     if (data != nullptr && dataSize == nullptr) return ERROR_INVALID_PARAMETER;
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    OpenKey k;
-    if (!r.resolve(key, k)) return ERROR_INVALID_HANDLE;
-    if ((k.access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
-    r.refresh();
-    Key* found = r.tree.find(k.root, k.path);
-    if (found == nullptr) return ERROR_KEY_DELETED;
+    Key* found = nullptr;
+    if (const LSTATUS status = findOpenKey(r, key, KEY_QUERY_VALUE, found); status != ERROR_SUCCESS) return status;
     const Value* value = found->value(valueName != nullptr ? valueName : "");
     if (value == nullptr) return ERROR_FILE_NOT_FOUND;
     return copyData(*value, type, data, dataSize);
@@ -705,12 +716,10 @@ LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWO
     if (name == nullptr || nameSize == nullptr) return ERROR_INVALID_PARAMETER;
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    OpenKey k;
-    if (!r.resolve(key, k)) return ERROR_INVALID_HANDLE;
-    if ((k.access & KEY_ENUMERATE_SUB_KEYS) == 0) return ERROR_ACCESS_DENIED;
-    r.refresh();
-    const Key* found = r.tree.find(k.root, k.path);
-    if (found == nullptr) return ERROR_KEY_DELETED;
+    Key* found = nullptr;
+    if (const LSTATUS status = findOpenKey(r, key, KEY_ENUMERATE_SUB_KEYS, found); status != ERROR_SUCCESS) {
+        return status;
+    }
     if (index >= found->children.size()) return ERROR_NO_MORE_ITEMS;
     auto it = found->children.begin();
     std::advance(it, index);
@@ -729,12 +738,8 @@ LSTATUS RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameS
     }
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    OpenKey k;
-    if (!r.resolve(key, k)) return ERROR_INVALID_HANDLE;
-    if ((k.access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
-    r.refresh();
-    const Key* found = r.tree.find(k.root, k.path);
-    if (found == nullptr) return ERROR_KEY_DELETED;
+    Key* found = nullptr;
+    if (const LSTATUS status = findOpenKey(r, key, KEY_QUERY_VALUE, found); status != ERROR_SUCCESS) return status;
     if (index >= found->values.size()) return ERROR_NO_MORE_ITEMS;
     const Value& value = found->values[index];
     const LSTATUS status = copyName(value.name, valueName, valueNameSize);
