@@ -253,6 +253,7 @@ HGLOBAL GetBackGroundColor(HGLOBAL* bitmap, HGLOBAL rectangles, int count, int p
 
 // ---- Page images, layout and recognition entry points ----------------------
 
+class CDC;
 struct FldAttr;
 struct GetRecgParam;
 
@@ -379,6 +380,33 @@ int GetRecg(HWND window, int ignored1, HGLOBAL bitmap, int ignored2, int zoom, G
 // Returns 0, -1 for another depth, -111, or the recognition's result.
 int InstantRecognize(CPICT_INFO* image, const FldAttr* attributes, int stopBoxEnabled, HGLOBAL textBlock,
                      int* textCount, HGLOBAL rectBlock, int* rectCount);
+
+// Removes noise from the 1-bit page. A 1-bit bitmap of the page's size is read
+// again as the page first and receives the cleaned page; any other bitmap is
+// left alone and the page is cleaned as it is.
+//   size   negative: speckle clusters; otherwise components up to size +
+//          extra are erased (the size remembered)
+//   rect   null for the whole page; its edges are read as 16-bit values
+// Returns 1, -1 without a page, -111 (after the warning box). The closed page
+// is made again from the cleaned page.
+int RemoveNoise(HGLOBAL bitmap, std::int16_t size, int extra, const RECT* rect);
+// Lays out the page with attributes (null: a text area whose direction its
+// shape decides) and reads its fields until a line of at least minChars
+// characters reads well.
+//   text    out: the line as double-byte codes, high byte first, cut to the
+//           whole characters that fit, zero-terminated; may be null
+//   length  in: the capacity of text in bytes; out: 2 x characters + 1 of
+//           the whole line, 0 when none was found; null: nothing is written
+// Returns 1 when a line was found (also without a page), 0 when none was,
+// -111, or a failing recognition result.
+int FirstSentence(char* text, int* length, int minChars, const FldAttr* attributes);
+// Extracts the page's ruled lines (from the closed page when made) as the
+// library's ruled-line set and reports the numbers of horizontal and
+// vertical segments (either pointer may be null). Returns 1.
+int GetLines(HWND window, std::int16_t* horizontalCount, std::int16_t* verticalCount);
+// The device context the recognition marks are drawn on, or null; and its setter.
+CDC* GetghDCImage();
+void SetghDCImage(CDC* dc);
 
 }  // extern "C"
 

@@ -74,6 +74,11 @@ VARNEL_ORDINAL_TABLE(
     {79, "chkSDone"},
     {80, "hgetOuterRect"},
     {81, "vgetOuterRect"},
-    {82, "RegstFixedCharsArea"}
+    {82, "RegstFixedCharsArea"},
+    {83, "RemoveNoise"},
+    {84, "FirstSentence"},
+    {85, "GetLines"},
+    {86, "GetghDCImage"},
+    {87, "SetghDCImage"}
 )
 // clang-format on

@@ -12,7 +12,7 @@
 #include "engine/outline.h"
 #include "engine/outline_extract.h"
 #include "engine/outline_extract_pictures.h"
-#include "engine/speckle.h"
+#include "engine/noise_speckle.h"
 #include "engine/status.h"
 #include "fld.h"
 #include "hpipeline.h"

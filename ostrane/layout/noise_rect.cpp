@@ -2,7 +2,7 @@
 // clusters of tiny specks, are erased before the page is laid out.
 #include "bitimage.h"
 #include "engine/outline_extract.h"  // for extractOutlines
-#include "engine/speckle.h"          // for removeSpeckleNoise
+#include "engine/noise_speckle.h"          // for removeSpeckleNoise
 #include "engine/status.h"           // for kSuccess, kOutOfMemory
 #include "layout_context.h"
 #include "layout_parameters.h"  // for scaleLayoutParametersFor

@@ -5,7 +5,7 @@
 #include "cpict_info.h"
 #include "engine/outline.h"              // for freeOutlineList, numberOfOutline, sortOutlineByY
 #include "engine/outline_extract.h"      // for extractOutlines
-#include "engine/speckle.h"              // for removeSpeckleNoise
+#include "engine/noise_speckle.h"              // for removeSpeckleNoise
 #include "engine/status.h"               // for kSuccess, kOutOfMemory
 #include "hpipeline_hooks.h"             // for the outline clean-up filters
 #include "layout_charsize.h"             // for removeDuplicateSmallOutlines, estimateCharSize

@@ -16,7 +16,7 @@
 #include "engine/outline_extract.h"
 #include "engine/outline_extract_runs.h"
 #include "engine/pixel_count.h"
-#include "engine/speckle.h"
+#include "engine/noise_speckle.h"
 
 namespace {
 

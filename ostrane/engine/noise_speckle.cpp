@@ -1,6 +1,6 @@
 // Speckle clusters: tiny outlines close together whose summed inverse
 // squared areas are high for the size of the box they span.
-#include "engine/speckle.h"
+#include "engine/noise_speckle.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 
 #include "bit_image_fixture.h"
 #include "engine/outline.h"
-#include "engine/speckle.h"
+#include "engine/noise_speckle.h"
 #include "engine/status.h"
 #include "leak_check.h"
 #include "morvash_testing.h"
