@@ -123,3 +123,14 @@ RenderedText renderGlyph(const QString& character, const QString& family, double
     painter.end();
     return {image, inkBounds(image)};
 }
+
+RenderedLineField::RenderedLineField(const RenderedText& rendered) {
+    head.prev = head.next = &line;
+    line.prev = line.next = &head;
+    const QRect box = rendered.textBox.adjusted(-4, -4, 4, 4);
+    line.left = box.left();
+    line.top = box.top();
+    line.right = box.right();
+    line.bottom = box.bottom();
+    field.lines = &head;
+}

@@ -9,6 +9,8 @@
 #include <QImage>
 
 #include "cpict_info.h"  // for CPICT_INFO
+#include "fld.h"
+#include "fld_line.h"
 
 // A 1-bit CPICT_INFO with the bits it points at.
 class BinaryPage {
@@ -45,6 +47,19 @@ struct RenderedPage {
     QList<uint> text;               // the characters set, without blanks
 };
 RenderedPage renderPage(const QString& text, const QString& family, double points, int dpi, int charsPerLine);
+
+// A field of one text line whose rectangle is the ink of a rendered line with
+// a 4-pixel margin: what the field-reading entries of the engines take. The
+// records point at each other, so the object stays where it was made.
+struct RenderedLineField {
+    explicit RenderedLineField(const RenderedText& rendered);
+    RenderedLineField(const RenderedLineField&) = delete;
+    RenderedLineField& operator=(const RenderedLineField&) = delete;
+
+    FldLine head{};
+    FldLine line{};
+    Fld field{};
+};
 
 // Makes the Qt application that font rendering needs, once per process.
 void ensureGuiApplication();

@@ -53,17 +53,10 @@ TEST_F(Fandrel, ReadsAFieldGroup) {
     const QString text = "The quick brown fox jumps over the lazy dog 1234567890";
     const RenderedText line = renderText(text, "DejaVu Serif", 10.5, kDpi, false);
     BinaryPage page(line.image, kDpi);
-    FldLine lines{}, fieldLine{};
-    lines.prev = lines.next = &fieldLine;
-    fieldLine.prev = fieldLine.next = &lines;
-    const QRect box = line.textBox.adjusted(-4, -4, 4, 4);
-    fieldLine.left = box.left();
-    fieldLine.top = box.top();
-    fieldLine.right = box.right();
-    fieldLine.bottom = box.bottom();
-    Fld field{};
+    RenderedLineField one(line);
+    Fld& field = one.field;
+    FldLine& fieldLine = one.line;
     field.attr.classCode = kClassText;
-    field.lines = &lines;
     ASSERT_EQ(recognizeEnglishAllForWin(&field, 1, page.image(), nullptr), 1);
     QString read;
     for (Recg* r = fieldLine.chars->next; r != fieldLine.chars;) {

@@ -98,16 +98,9 @@ TEST_F(Sorvath, ReadsAField) {
     const QString text = QString::fromUtf8("中华人民共和国成立于一九四九年十月一日");
     const RenderedText line = renderText(text, "Noto Serif CJK SC", 10.5, kDpi, false);
     BinaryPage page(line.image, kDpi);
-    FldLine lines{}, fieldLine{};
-    lines.prev = lines.next = &fieldLine;
-    fieldLine.prev = fieldLine.next = &lines;
-    const QRect box = line.textBox.adjusted(-4, -4, 4, 4);
-    fieldLine.left = box.left();
-    fieldLine.top = box.top();
-    fieldLine.right = box.right();
-    fieldLine.bottom = box.bottom();
-    Fld field{};
-    field.lines = &lines;
+    RenderedLineField one(line);
+    Fld& field = one.field;
+    FldLine& fieldLine = one.line;
     ASSERT_EQ(Gbk_RecognizeField(page.image(), &field), 1);
     int count = 0;
     for (Recg* r = fieldLine.chars->next; r != fieldLine.chars;) {
