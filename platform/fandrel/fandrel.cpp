@@ -29,7 +29,9 @@ int readField(const CPICT_INFO& image, Fld& field) {
             if (const int result = readField(image, *cell); result != engine::kFieldRead) return result;
         return engine::kFieldRead;
     }
-    return engine::readFieldLines(recogniser(), image, field, engine::Writing::Horizontal, {});
+    // Like the engine it stands in for, it reports the spaces of the text itself.
+    return engine::readFieldLines(recogniser(), image, field, engine::Writing::Horizontal, {},
+                                  engine::Spacing::EuropeanWords);
 }
 
 }  // namespace

@@ -25,8 +25,11 @@ int closeEnglishRecogDic();
 int recognizeEnglishChar(const CPICT_INFO* image, Recg* record, int mode);
 
 // Reads count fields from group on (cells of table fields included), every
-// line horizontally into its result list. 1, 0 as above, -111 when memory
-// runs out. layoutResult is the caller's (not used).
+// line horizontally into its result list, with the text's spacing: spaces
+// between words and at line ends inside a paragraph, and paragraph ends
+// marked on the lines (engine::Spacing::EuropeanWords in field_records.h).
+// 1, 0 as above, -111 when memory runs out. layoutResult is the caller's
+// (not used).
 int recognizeEnglishAllForWin(Fld* group, int count, const CPICT_INFO* layoutImage, LayoutResult* layoutResult);
 
 }  // extern "C"

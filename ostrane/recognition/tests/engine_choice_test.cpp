@@ -71,8 +71,9 @@ TEST_F(EngineChoice, EnglishFieldComesBackAsItsText) {
     OutputBuffers out(20000);
     ASSERT_EQ(recognise(fields, page), 0);
     int end = 0;
-    // Spaces between words are inserted by the line finishing, not by the engine.
-    EXPECT_EQ(textOf(out, end), "HELLOWORLD123");
+    // The English engine reports the word spaces itself; each spans its gap
+    // and so has a rectangle like the letters.
+    EXPECT_EQ(textOf(out, end), "HELLO WORLD 123");
     for (int i = 0; i < end; ++i) EXPECT_EQ(out.records[static_cast<std::size_t>(i)].rectIndex, -(i + 1)) << i;
     EXPECT_EQ(out.rectCount(), end);
     EXPECT_EQ(out.transcript().substr(static_cast<std::size_t>(end)), "<10><1><2>");

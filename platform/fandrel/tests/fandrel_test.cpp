@@ -1,5 +1,13 @@
-// The English engine: single letters and a field of a rendered line.
+// The English engine: single letters, a field of a rendered line and a field
+// of rendered paragraphs with their word spaces and line ends.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "binary_page.h"  // for BinaryPage, renderGlyph, renderText
 #include "fandrel.h"
@@ -66,7 +74,170 @@ TEST_F(Fandrel, ReadsAFieldGroup) {
         r = next;
     }
     FREE(fieldLine.chars, sizeof(Recg));
-    QString expected = text;
-    expected.remove(' ');  // spaces are the text assembly's business
-    EXPECT_LE(characterErrorRate(expected.toStdU32String(), read.toStdU32String()), 0.05) << read.toStdString();
+    // The engine reports the word spaces itself.
+    EXPECT_LE(characterErrorRate(text.toStdU32String(), read.toStdU32String()), 0.05) << read.toStdString();
+    EXPECT_EQ(read.count(' '), text.count(' ')) << read.toStdString();
+}
+
+namespace {
+
+// A page that render_pages.py set in English, with each rendered line's box.
+struct RenderedEnglishPage {
+    QImage image;
+    std::vector<QRect> lines;  // the ink of each line's characters
+};
+
+std::string env(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : value;
+}
+
+RenderedEnglishPage renderEnglish(const std::string& name, const std::string& paragraphs) {
+    const std::filesystem::path dir = std::filesystem::path(env("VARNEL_BIN_DIR")) / "fandrel_pages";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path input = dir / (name + ".input");
+    std::ofstream(input) << paragraphs;
+    const std::string command = "/usr/bin/python3 " + env("VARNEL_SOURCE_DIR") +
+                                "/tools/render_pages/render_pages.py --kind english --page 1300x600 --margin 40px"
+                                " --text " + input.string() + " --out " + dir.string() + " --name " + name +
+                                " >/dev/null 2>&1";
+    RenderedEnglishPage page;
+    if (std::system(command.c_str()) != 0) return page;
+    page.image.load(QString::fromStdString((dir / (name + ".png")).string()));
+    std::ifstream boxes(dir / (name + ".boxes.tsv"));
+    std::string row;
+    std::getline(boxes, row);  // header
+    while (std::getline(boxes, row)) {
+        std::istringstream columns(row);
+        std::string character;
+        int left = 0, top = 0, right = 0, bottom = 0;
+        std::size_t line = 0;
+        columns >> character >> left >> top >> right >> bottom >> line;
+        if (page.lines.size() <= line) page.lines.resize(line + 1);
+        page.lines[line] |= QRect(QPoint(left, top), QPoint(right, bottom));
+    }
+    return page;
+}
+
+// A text field over given line boxes (each with a 4-pixel margin). The
+// records point at each other, so the object stays where it was made.
+class LinesField {
+public:
+    LinesField(const std::vector<QRect>& boxes, std::uint8_t lineFeedMode) : lines_(boxes.size()) {
+        FldLine* previous = &head_;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const QRect box = boxes[i].adjusted(-4, -4, 4, 4);
+            FldLine& line = lines_[i];
+            line.left = box.left();
+            line.top = box.top();
+            line.right = box.right();
+            line.bottom = box.bottom();
+            line.prev = previous;
+            previous->next = &line;
+            previous = &line;
+        }
+        previous->next = &head_;
+        head_.prev = previous;
+        field.lines = &head_;
+        field.column = -1;
+        field.attr.classCode = kClassText;
+        field.attr.lineFeedMode = lineFeedMode;
+    }
+    ~LinesField() {
+        for (FldLine& line : lines_) freeList(line.chars);
+    }
+    LinesField(const LinesField&) = delete;
+    LinesField& operator=(const LinesField&) = delete;
+
+    Fld field{};
+    const std::vector<FldLine>& lines() const { return lines_; }
+
+private:
+    static void freeList(Recg* head) {
+        if (head == nullptr) return;
+        for (Recg* r = head->next; r != head;) {
+            Recg* next = r->next;
+            FREE(r, sizeof(Recg));
+            r = next;
+        }
+        FREE(head, sizeof(Recg));
+    }
+
+    FldLine head_{};
+    std::vector<FldLine> lines_;
+};
+
+QString textOf(const FldLine& line) {
+    QString text;
+    for (const Recg* r = line.chars->next; r != line.chars; r = r->next) text += QChar(r->codes[0]);
+    return text;
+}
+
+bool endsWithBoxlessSpace(const FldLine& line) {
+    const Recg& last = *line.chars->prev;
+    return last.codes[0] == ' ' && last.left == 0 && last.top == 0 && last.right == 0 && last.bottom == 0;
+}
+
+}  // namespace
+
+// Three paragraphs, the first wrapped over three lines, the second ending in
+// a hyphen that carries its word over. The engine marks the paragraph ends
+// and keeps the words of neighbouring lines apart with a space wherever the
+// field's line-feed mode puts no line feed.
+TEST_F(Fandrel, ReportsWordSpacesAndLineEndsOfAParagraph) {
+    const std::string paragraphs =
+        "Optical character recognition turns the picture of a printed page into text that a computer can search, "
+        "edit and read aloud.\n"
+        "Every word keeps its co-\n"
+        "operation with the next line.\n";
+    const RenderedEnglishPage rendered = renderEnglish("paragraphs", paragraphs);
+    ASSERT_EQ(rendered.lines.size(), 5u) << "render_pages.py failed or wrapped differently";
+    BinaryPage page(rendered.image, kDpi);
+    const std::vector<int> paragraphEnds = {0, 0, 1, 1, 1};
+
+    struct Row {
+        const char* name;
+        std::uint8_t lineFeedMode;
+        std::vector<bool> lineEndSpace;  // the hyphenated line and the last never get one
+    };
+    const Row rows[] = {
+        {"block: nothing else separates the lines", 0, {true, true, true, false, false}},
+        {"a line feed after every line", 1, {false, false, false, false, false}},
+        {"line feeds at paragraph ends", 2, {true, true, false, false, false}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LinesField field(rendered.lines, row.lineFeedMode);
+        ASSERT_EQ(recognizeEnglishAllForWin(&field.field, 1, page.image(), nullptr), 1);
+        QString read;
+        for (std::size_t i = 0; i < field.lines().size(); ++i) {
+            const FldLine& line = field.lines()[i];
+            EXPECT_EQ(line.lastLine, paragraphEnds[i]) << "line " << i;
+            EXPECT_EQ(endsWithBoxlessSpace(line), row.lineEndSpace[i]) << "line " << i;
+            QString text = textOf(line);
+            if (!endsWithBoxlessSpace(line)) text += '\n';
+            read += text;
+        }
+        // Every word space sits in its gap, inside the line.
+        for (const FldLine& line : field.lines()) {
+            for (const Recg* r = line.chars->next; r != line.chars && r->next != line.chars; r = r->next) {
+                if (r->codes[0] != ' ') continue;
+                EXPECT_EQ(r->scores[0], 0);
+                EXPECT_EQ(r->candCount, 1);
+                EXPECT_GT(r->left, r->prev->right);
+                EXPECT_LT(r->right, r->next->left);
+                EXPECT_GT(r->top, line.top);
+                EXPECT_LT(r->bottom, line.bottom);
+            }
+        }
+        // The text with a line feed wherever no space joins two lines.
+        QString expected;
+        const QStringList renderedLines = {"Optical character recognition turns the picture of a",
+                                           "printed page into text that a computer can search, edit",
+                                           "and read aloud.", "Every word keeps its co-", "operation with the next line."};
+        for (int i = 0; i < renderedLines.size(); ++i)
+            expected += renderedLines[i] + (row.lineEndSpace[static_cast<std::size_t>(i)] ? " " : "\n");
+        EXPECT_LE(characterErrorRate(expected.toStdU32String(), read.toStdU32String()), 0.05) << read.toStdString();
+        EXPECT_EQ(read.count(' '), expected.count(' ')) << read.toStdString();
+    }
 }

@@ -1,6 +1,8 @@
 #include "field_records.h"
 
 #include <algorithm>
+#include <climits>
+#include <vector>
 
 #include "fld.h"                 // for Fld
 #include "fld_line.h"            // for FldLine
@@ -8,18 +10,25 @@
 #include "recg.h"                // for Recg
 #include "recg_io.h"             // for boxOfRecord, writeReading
 #include "recognition_engine.h"  // for RecognitionEngine
+#include "word_spaces.h"         // for wordStarts, endsParagraph, isWordBreakHyphen
 
 namespace engine {
 namespace {
 
 // Mark of an alternative box in a lattice chain.
 constexpr std::int16_t kAlternativeMark = -2;
+constexpr std::uint16_t kSpace = 0x20;
+// Line-feed modes of a field (FldAttr::lineFeedMode) that end lines with a line feed.
+constexpr std::uint8_t kLineFeedEveryLine = 1;
+constexpr std::uint8_t kLineFeedAtParagraphs = 2;
+constexpr std::int32_t kNotATableCell = -1;
 
 // The segmentation stage leaves a line's boxes in its first recognition list
 // (FldLine::text) and takes the engine's characters from the second one
 // (FldLine::chars), which the mean scores and the typeface pass read.
 Recg* segmentationList(const FldLine& line) { return line.text; }
 Recg*& resultList(FldLine& line) { return line.chars; }
+const Recg* resultList(const FldLine& line) { return line.chars; }
 
 Recg* allocRecord() { return static_cast<Recg*>(CALLOC(1, sizeof(Recg))); }
 
@@ -58,6 +67,29 @@ Recg* append(Recg* head) {
     head->prev->next = record;
     head->prev = record;
     return record;
+}
+
+// A space record: the space as its one candidate, with the best score.
+Recg* appendSpace(Recg* head, const BoxRect& box) {
+    Recg* record = append(head);
+    if (!record) return nullptr;
+    record->left = box.left;
+    record->top = box.top;
+    record->right = box.right;
+    record->bottom = box.bottom;
+    record->codes[0] = kSpace;
+    record->scores[0] = 0;
+    record->candBytes[0] = 1;
+    record->candCount = 1;
+    return record;
+}
+
+// The gap between two neighbouring words of a line, across the middle half
+// of the line (at least one column wide).
+BoxRect wordGap(const Recg& before, const BoxRect& after, const FldLine& line) {
+    const int quarter = (line.bottom - line.top + 1) / 4;
+    const int left = before.right + 1;
+    return {left, line.top + quarter, std::max(left, after.left - 1), line.bottom - quarter};
 }
 
 CharReading readingOf(const Recg& record) {
@@ -109,22 +141,38 @@ SegmentGraph graphOfBoxes(RecognitionEngine& engine, const CPICT_INFO& image, co
     return graph;
 }
 
+std::vector<std::size_t> wordStartsOf(const std::vector<CharReading>& readings, const std::vector<BoxRect>& words) {
+    std::vector<BoxRect> characters;
+    characters.reserve(readings.size());
+    for (const CharReading& reading : readings) characters.push_back(reading.box);
+    return wordStarts(characters, words);
+}
+
 int readLine(RecognitionEngine& engine, const CPICT_INFO& image, FldLine& line, Writing writing,
-             const CodeFilter& allowed) {
+             const CodeFilter& allowed, Spacing spacing) {
     const BoxRect lineBox{line.left, line.top, line.right, line.bottom};
     const float em = static_cast<float>(writing == Writing::Horizontal ? lineBox.height() : lineBox.width());
+    std::vector<BoxRect> words;
+    std::vector<BoxRect>* wordsWanted = spacing == Spacing::EuropeanWords ? &words : nullptr;
     std::optional<std::vector<CharReading>> readings;
     const Recg* boxes = segmentationList(line);
     if (boxes && boxes->next && boxes->next != boxes && em > 0)
-        readings = engine.choose(image, lineBox, writing, graphOfBoxes(engine, image, boxes, writing, em, allowed));
+        readings = engine.choose(image, lineBox, writing, graphOfBoxes(engine, image, boxes, writing, em, allowed),
+                                 wordsWanted);
     else
-        readings = engine.readLine(image, lineBox, writing, allowed);
+        readings = engine.readLine(image, lineBox, writing, allowed, wordsWanted);
     if (!readings) return kFieldEngineFailed;
 
+    const std::vector<std::size_t> starts = wordStartsOf(*readings, words);
+    auto start = starts.begin();
     Recg* text = newList();
     if (!text) return kFieldOutOfMemory;
-    for (const CharReading& reading : *readings) {
-        Recg* record = append(text);
+    for (std::size_t i = 0; i < readings->size(); ++i) {
+        const CharReading& reading = (*readings)[i];
+        const bool opensWord = start != starts.end() && *start == i;
+        if (opensWord) ++start;
+        const bool spaced = !opensWord || appendSpace(text, wordGap(*text->prev, reading.box, line)) != nullptr;
+        Recg* record = spaced ? append(text) : nullptr;
         if (!record) {
             freeRecordList(text);
             return kFieldOutOfMemory;
@@ -140,14 +188,58 @@ int readLine(RecognitionEngine& engine, const CPICT_INFO& image, FldLine& line, 
     return kFieldRead;
 }
 
+bool hasResults(const FldLine& line) {
+    const Recg* list = resultList(line);
+    return list && list->next && list->next != list;
+}
+
+LineShape shapeOf(const FldLine& line) {
+    const Recg* list = resultList(line);
+    LineShape shape{boxOfRecord(*list->next), boxOfRecord(*list->prev), boxOfRecord(*list->next),
+                    line.bottom - line.top + 1};
+    for (const Recg* r = list->next->next; r != list && r->codes[0] != kSpace; r = r->next)
+        shape.firstWord = shape.firstWord.united(boxOfRecord(*r));
+    return shape;
+}
+
+bool lineFeedFollows(const Fld& field, bool paragraphEnd) {
+    if (field.column != kNotATableCell) return false;
+    const std::uint8_t mode = field.attr.lineFeedMode;
+    return mode == kLineFeedEveryLine || (mode == kLineFeedAtParagraphs && paragraphEnd);
+}
+
+// Paragraph ends and line-end spaces of a field whose lines are read.
+int finishLineEnds(Fld& field) {
+    std::vector<FldLine*> lines;
+    for (FldLine* line = field.lines->next; line && line != field.lines; line = line->next)
+        if (hasResults(*line)) lines.push_back(line);
+    std::vector<LineShape> shapes;
+    int left = INT_MAX, right = INT_MIN;
+    for (const FldLine* line : lines) {
+        shapes.push_back(shapeOf(*line));
+        left = std::min(left, shapes.back().first.left);
+        right = std::max(right, shapes.back().last.right);
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool lastLine = i + 1 == lines.size();
+        const bool paragraphEnd = lastLine || endsParagraph(shapes[i], shapes[i + 1], left, right);
+        lines[i]->lastLine = paragraphEnd ? 1 : 0;
+        Recg* results = resultList(*lines[i]);
+        if (lastLine || isWordBreakHyphen(results->prev->codes[0]) || lineFeedFollows(field, paragraphEnd)) continue;
+        if (!appendSpace(results, {0, 0, 0, 0})) return kFieldOutOfMemory;
+    }
+    return kFieldRead;
+}
+
 }  // namespace
 
 int readFieldLines(RecognitionEngine& engine, const CPICT_INFO& image, Fld& field, Writing writing,
-                   const CodeFilter& allowed) {
+                   const CodeFilter& allowed, Spacing spacing) {
     if (!field.lines) return kFieldRead;
     for (FldLine* line = field.lines->next; line && line != field.lines; line = line->next)
-        if (const int result = readLine(engine, image, *line, writing, allowed); result != kFieldRead) return result;
-    return kFieldRead;
+        if (const int result = readLine(engine, image, *line, writing, allowed, spacing); result != kFieldRead)
+            return result;
+    return spacing == Spacing::EuropeanWords ? finishLineEnds(field) : kFieldRead;
 }
 
 }  // namespace engine

@@ -18,6 +18,13 @@ constexpr int kFieldRead = 1;
 constexpr int kFieldEngineFailed = 0;  // engine not open or image unreadable
 constexpr int kFieldOutOfMemory = -111;
 
+// What a field reading writes into a line's result list besides the
+// characters.
+enum class Spacing {
+    None,            // the characters alone: the caller finishes the text
+    EuropeanWords,   // as an engine of European text: see below
+};
+
 // Reads every line of the field into the line's result list, FldLine::chars
 // (replacing a list that is there). The line's segmentation list,
 // FldLine::text, when it holds boxes, is the
@@ -26,7 +33,20 @@ constexpr int kFieldOutOfMemory = -111;
 // start at it; boxes the segmentation left unread are read here. A line
 // without boxes is segmented from its image. Records are allocated with the
 // layout library's allocator, as the layout library releases them.
+//
+// With Spacing::EuropeanWords (horizontal lines), the engine reports the
+// text's own spacing as its results:
+//  1. a space record (code 0x20, score 0, one candidate) between the words
+//     of a line, as the language model divided them, spanning the gap
+//     between the two words across the middle half of the line;
+//  2. every line's paragraph-end flag, FldLine::lastLine (1 on the last line);
+//  3. a space record without a rectangle (all edges 0) after a line that
+//     does not end the field, does not end in a hyphen and whose end the
+//     field's line-feed mode does not turn into a line feed (a line feed
+//     follows every line in mode 1 and a paragraph's last line in mode 2,
+//     outside table cells), so that the last word of one line and the first
+//     of the next stay apart when the lines are joined.
 int readFieldLines(RecognitionEngine& engine, const CPICT_INFO& image, Fld& field, Writing writing,
-                   const CodeFilter& allowed);
+                   const CodeFilter& allowed, Spacing spacing = Spacing::None);
 
 }  // namespace engine

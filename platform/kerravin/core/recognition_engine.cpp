@@ -60,9 +60,20 @@ TessLineReader* RecognitionEngine::lineReader(Writing writing) {
     return reader.get();
 }
 
-std::u32string RecognitionEngine::lineText(const CPICT_INFO& image, const BoxRect& line, Writing writing) {
+LineText RecognitionEngine::lineText(const CPICT_INFO& image, const BoxRect& line, Writing writing) {
     TessLineReader* reader = lineReader(writing);
-    return reader ? reader->read(cropInk(image, line), imageDpi(image)) : std::u32string();
+    if (!reader) return {};
+    BoxRect clipped;
+    LineText text = reader->read(cropInk(image, line, &clipped), imageDpi(image));
+    for (BoxRect& word : text.words) word = shifted(word, clipped.left, clipped.top);
+    return text;
+}
+
+std::vector<CharReading> RecognitionEngine::choosePath(const CPICT_INFO& image, const BoxRect& line, Writing writing,
+                                                       const SegmentGraph& graph, std::vector<BoxRect>* words) {
+    LineText text = graph.nodeCount > 1 ? lineText(image, line, writing) : LineText{};
+    if (words) *words = std::move(text.words);
+    return engine::choosePath(graph, text.characters, profile_.script);
 }
 
 std::optional<CharReading> RecognitionEngine::readBox(const CPICT_INFO& image, const BoxRect& box, float emSize,
@@ -78,12 +89,13 @@ std::optional<CharReading> RecognitionEngine::readBox(const CPICT_INFO& image, c
 }
 
 std::optional<std::vector<CharReading>> RecognitionEngine::readLine(const CPICT_INFO& image, const BoxRect& line,
-                                                                    Writing writing, const CodeFilter& allowed) {
+                                                                    Writing writing, const CodeFilter& allowed,
+                                                                    std::vector<BoxRect>* words) {
     if (!isReadableBinaryImage(&image) || !prepare()) return std::nullopt;
     BoxRect clipped;
     const InkImage ink = cropInk(image, line, &clipped);
     const SegmentGraph graph = segmentLine(ink, writing, *classifier_, allowed);
-    std::vector<CharReading> path = choosePath(graph, graph.nodeCount > 1 ? lineText(image, line, writing) : U"", profile_.script);
+    std::vector<CharReading> path = choosePath(image, line, writing, graph, words);
     for (CharReading& reading : path) {
         reading.box = shifted(reading.box, clipped.left, clipped.top);
         reading.ink = shifted(reading.ink, clipped.left, clipped.top);
@@ -92,9 +104,10 @@ std::optional<std::vector<CharReading>> RecognitionEngine::readLine(const CPICT_
 }
 
 std::optional<std::vector<CharReading>> RecognitionEngine::choose(const CPICT_INFO& image, const BoxRect& line,
-                                                                  Writing writing, const SegmentGraph& graph) {
+                                                                  Writing writing, const SegmentGraph& graph,
+                                                                  std::vector<BoxRect>* words) {
     if (!isReadableBinaryImage(&image) || !prepare()) return std::nullopt;
-    return choosePath(graph, graph.nodeCount > 1 ? lineText(image, line, writing) : U"", profile_.script);
+    return choosePath(image, line, writing, graph, words);
 }
 
 }  // namespace engine

@@ -14,14 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "char_reader.h"  // for CharReading, CodeFilter
-#include "line_reader.h"  // for Writing, SegmentGraph
+#include "char_reader.h"       // for CharReading, CodeFilter
+#include "line_reader.h"       // for Writing, SegmentGraph
+#include "tess_line_reader.h"  // for LineText
 
 struct CPICT_INFO;
 
 namespace engine {
-
-class TessLineReader;
 
 struct EngineProfile {
     Script script;
@@ -50,20 +49,26 @@ public:
     std::optional<CharReading> readBox(const CPICT_INFO& image, const BoxRect& box, float emSize, const CodeFilter& allowed);
 
     // Reads one line of a page image (boxes in page coordinates); nothing on
-    // the failures of readBox.
+    // the failures of readBox. words, when given, receives the boxes of the
+    // words the language model read (page coordinates, reading order).
     std::optional<std::vector<CharReading>> readLine(const CPICT_INFO& image, const BoxRect& line, Writing writing,
-                                                     const CodeFilter& allowed);
+                                                     const CodeFilter& allowed, std::vector<BoxRect>* words = nullptr);
     // Chooses among the caller's possible characters of a line (segments in
-    // page coordinates) with the line's language-model reading.
+    // page coordinates) with the line's language-model reading; words as in
+    // readLine.
     std::optional<std::vector<CharReading>> choose(const CPICT_INFO& image, const BoxRect& line, Writing writing,
-                                                   const SegmentGraph& graph);
+                                                   const SegmentGraph& graph, std::vector<BoxRect>* words = nullptr);
 
     const GlyphClassifier* classifier() const { return classifier_.get(); }
     Script script() const { return profile_.script; }
 
 private:
     TessLineReader* lineReader(Writing writing);
-    std::u32string lineText(const CPICT_INFO& image, const BoxRect& line, Writing writing);
+    // The language model's reading of a line, its word boxes in page coordinates.
+    LineText lineText(const CPICT_INFO& image, const BoxRect& line, Writing writing);
+    // The best path through a line's possible characters with its language-model reading.
+    std::vector<CharReading> choosePath(const CPICT_INFO& image, const BoxRect& line, Writing writing,
+                                        const SegmentGraph& graph, std::vector<BoxRect>* words);
 
     EngineProfile profile_;
     bool open_ = false;

@@ -2,6 +2,7 @@
 
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,20 @@ constexpr int kMargin = 10;
 bool hasLanguage(const std::filesystem::path& folder, const std::string& language) {
     std::error_code error;
     return std::filesystem::is_regular_file(folder / (language + ".traineddata"), error);
+}
+
+// The word boxes of the last recognition, shifted back by the white border.
+std::vector<BoxRect> wordBoxes(tesseract::TessBaseAPI& api) {
+    std::vector<BoxRect> words;
+    std::unique_ptr<tesseract::ResultIterator> word(api.GetIterator());
+    if (!word || word->Empty(tesseract::RIL_WORD)) return words;
+    do {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        // Tesseract's boxes end one past their last pixel.
+        if (word->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
+            words.push_back({left - kMargin, top - kMargin, right - 1 - kMargin, bottom - 1 - kMargin});
+    } while (word->Next(tesseract::RIL_WORD));
+    return words;
 }
 
 }  // namespace
@@ -51,7 +66,7 @@ std::unique_ptr<TessLineReader> TessLineReader::open(const std::string& language
     return std::unique_ptr<TessLineReader>(new TessLineReader(std::move(d)));
 }
 
-std::u32string TessLineReader::read(const InkImage& line, int dpi) {
+LineText TessLineReader::read(const InkImage& line, int dpi) {
     if (line.width <= 0 || line.height <= 0) return {};
     Pix* pix = pixCreate(line.width + 2 * kMargin, line.height + 2 * kMargin, 8);
     if (!pix) return {};
@@ -66,12 +81,12 @@ std::u32string TessLineReader::read(const InkImage& line, int dpi) {
     pixSetResolution(pix, dpi, dpi);
     d_->api.SetImage(pix);
     char* text = d_->api.GetUTF8Text();
-    std::u32string characters = utf8ToCharacters(text ? text : "");
+    LineText read{utf8ToCharacters(text ? text : ""), wordBoxes(d_->api)};
     delete[] text;
     d_->api.Clear();
     pixDestroy(&pix);
-    std::erase_if(characters, [](char32_t c) { return c == U' ' || c == U'\n' || c == U'\u3000'; });
-    return characters;
+    std::erase_if(read.characters, [](char32_t c) { return c == U' ' || c == U'\n' || c == U'\u3000'; });
+    return read;
 }
 
 }  // namespace engine

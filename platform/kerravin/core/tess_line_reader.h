@@ -5,8 +5,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "ink_image.h"  // for InkImage
+#include "ink_image.h"  // for InkImage, BoxRect
 
 namespace engine {
 
@@ -14,6 +15,12 @@ namespace engine {
 // itself or its "tessdata" subfolder), else Debian's places. Empty when the
 // language's data is nowhere.
 std::string findTessdata(const std::string& language);
+
+// What Tesseract read of a line.
+struct LineText {
+    std::u32string characters;   // in reading order, without spaces and line breaks
+    std::vector<BoxRect> words;  // the boxes of its words, in reading order, in the line image's coordinates
+};
 
 class TessLineReader {
 public:
@@ -24,8 +31,9 @@ public:
     TessLineReader(const TessLineReader&) = delete;
     TessLineReader& operator=(const TessLineReader&) = delete;
 
-    // The line's characters in reading order, without spaces and line breaks.
-    std::u32string read(const InkImage& line, int dpi);
+    // The line's characters and words. A word box is reliable where a
+    // symbol box is not: Tesseract takes it from whole ink blobs.
+    LineText read(const InkImage& line, int dpi);
 
 private:
     struct Private;

@@ -1,11 +1,12 @@
 // The recognition core without Tesseract: image cut-outs, codes, the score
-// scale and the choice of a line's characters.
+// scale, the choice of a line's characters and the spacing of European text.
 #include <gtest/gtest.h>
 
 #include "code_table.h"
 #include "cpict_info.h"
 #include "line_reader.h"
 #include "score_scale.h"
+#include "word_spaces.h"
 
 using namespace engine;
 
@@ -154,4 +155,54 @@ TEST(LineReader, PoorShapesGiveWayToTheLanguageModelButStayDoubtful) {
 
     graph.segments[0].reading.candidates[0].score = 700;  // clear shapes keep their answer
     EXPECT_EQ(choosePath(graph, U"猫", Script::Japanese)[0].candidates[0].code, 0x82A0);
+}
+
+// Characters of "ab cd" read as boxes 10 pixels wide; Tesseract's words decide where words begin.
+TEST(WordSpaces, CharactersStartTheWordThatHoldsTheirCentre) {
+    const std::vector<BoxRect> characters = {{0, 0, 9, 20}, {12, 0, 21, 20}, {40, 0, 49, 20}, {52, 0, 61, 20}};
+    struct Row {
+        const char* name;
+        std::vector<BoxRect> words;
+        std::vector<std::size_t> starts;
+    };
+    const Row rows[] = {
+        {"two words", {{0, 0, 21, 20}, {40, 0, 61, 20}}, {2}},
+        {"word boxes a little off: the nearest word", {{2, 0, 14, 20}, {46, 0, 58, 20}}, {2}},
+        {"one word: no space", {{0, 0, 61, 20}}, {}},
+        {"no words read: no space", {}, {}},
+        {"a word per character", {{0, 0, 9, 20}, {12, 0, 21, 20}, {40, 0, 49, 20}, {52, 0, 61, 20}}, {1, 2, 3}},
+        {"three words, the middle one missed by the segmentation", {{0, 0, 21, 20}, {30, 0, 34, 20}, {40, 0, 61, 20}}, {2}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(wordStarts(characters, row.words), row.starts);
+    }
+}
+
+// A text block from x = 0 to 1000 with lines 40 pixels high.
+TEST(WordSpaces, ParagraphEndsWhereTheNextWordWouldHaveFitted) {
+    auto line = [](int left, int right, int firstWordRight) {
+        return LineShape{{left, 0, left + 20, 39}, {right - 20, 0, right, 39}, {left, 0, firstWordRight, 39}, 40};
+    };
+    struct Row {
+        const char* name;
+        LineShape line, next;
+        bool ends;
+    };
+    const Row rows[] = {
+        {"full line", line(0, 1000, 300), line(0, 900, 200), false},
+        {"short line, next word too long for the room", line(0, 800, 300), line(0, 900, 190), false},
+        {"short line, next word fits with a word space", line(0, 800, 300), line(0, 900, 180), true},
+        {"next line indented by more than half its height", line(0, 1000, 300), line(21, 900, 200), true},
+        {"next line starting a little in", line(0, 1000, 300), line(20, 900, 200), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(endsParagraph(row.line, row.next, 0, 1000), row.ends);
+    }
+}
+
+TEST(WordSpaces, HyphensThatBreakAWord) {
+    for (std::uint16_t code : {0x2D, 0x817C, 0x815C, 0x815D}) EXPECT_TRUE(isWordBreakHyphen(code)) << code;
+    for (std::uint16_t code : {0x2E, 0x817B, 0x8140, 0}) EXPECT_FALSE(isWordBreakHyphen(code)) << code;
 }
