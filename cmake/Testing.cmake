@@ -20,8 +20,11 @@ function(varnel_add_test)
   # env(1) as the test launcher (gtest_discover_tests cannot pass a list of
   # variables as a test property).
   set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${VARNEL_TEST_ENV};${T_ENVIRONMENT}")
+  # The labels are one property value: their separators must survive the
+  # discovery script, or every label but the first is lost.
+  list(JOIN T_LABELS "\\;" labels)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}")
+    PROPERTIES LABELS "${labels}")
 endfunction()

@@ -336,6 +336,30 @@ int GetLayout(HWND window, const FldAttr* attributes, Fld** areaList, const char
 // horizontal) and replaces *areaList. Returns 0, -1 (another mode, or a
 // vertical page), -111 (the current result released).
 int ReorderLayout(std::int16_t mode, Fld** areaList);
+// Lays out the rectangle the user drew on the laid-out page and merges it
+// into the page's layout (what it replaces goes, the characters its fields
+// cover are cut from the old fields, fields a drawn line crosses are laid
+// out again), then replaces *areaList; a progress box appears when this
+// takes long.
+//   window       null, or the window the progress box stands over
+//   attributes   the drawn area's attributes (area type 0..2, 252..255);
+//                null: the library's defaults
+//   rect         two corner points (the end points of a drawn line)
+//   orderMode    0 by the dominant direction, 1 horizontal, 2 vertical (not
+//                available yet: numbered in list order), other: numbered in list order
+//   saveHistory  non-zero: the new layout is saved in the history
+//   binariseLocally, closeLocally  non-zero: the rectangle is binarised again
+//                from the gray or colour page (closed into the closed page)
+// Returns 0, -1 (nothing laid out), -111 (out of memory).
+// Notes:
+//  1. On -1 and -111 the page's layout, the history and *areaList are left
+//     as they were.
+//  2. A fixed area (block byte 1 = 1) is not laid out: the list is made anew
+//     from the unchanged layout.
+int ImmediateLayout(HWND window, const FldAttr* attributes, Fld** areaList, const RECT* rect,
+                    std::int16_t orderMode, int saveHistory, int binariseLocally, int closeLocally);
+// Kept for the program; does nothing. Returns 1.
+int ReLayout();
 
 // The heads of the current horizontal and vertical separator lists (owned by
 // the library). Returns 1.
@@ -345,6 +369,11 @@ int getLayoutedSeparetor(Fld** horizontal, Fld** vertical);
 // page bitmap, the letter colour of the separators inside it is measured.
 // Returns the number of records.
 int GetLayoutedSeparetorInfo(HGLOBAL* records, HGLOBAL bitmap);
+// Draws every separator of the current layout as a solid one-pixel line of
+// colour (0x00BBGGRR) from (left, top) to (right, bottom), page coordinates
+// divided by zoom (below 1: 1) less the scroll offset. Returns the result of
+// deleting the pen.
+int DisplaySeparator(CDC* dc, int scrollX, int scrollY, std::int16_t zoom, DWORD colour);
 // The ruled-line cell around the point. Returns 1 with the rectangle, 0 when
 // there is none.
 int GetSelectedRect(std::int16_t x, std::int16_t y, RECT* rect);

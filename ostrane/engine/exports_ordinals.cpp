@@ -79,6 +79,9 @@ VARNEL_ORDINAL_TABLE(
     {84, "FirstSentence"},
     {85, "GetLines"},
     {86, "GetghDCImage"},
-    {87, "SetghDCImage"}
+    {87, "SetghDCImage"},
+    {88, "ImmediateLayout"},
+    {89, "ReLayout"},
+    {90, "DisplaySeparator"}
 )
 // clang-format on

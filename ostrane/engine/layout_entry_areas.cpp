@@ -95,22 +95,26 @@ bool addTextOrFigureArea(const Fld& field, const Fld* inputs, Fld** areas) {
     Fld* area = appendArea(field, areas);
     if (area == nullptr) return false;
     area->attr.areaType = field.attr.classCode == kClassFigure ? kAreaFigure : kAreaText;
+    return addClippedExclusions(inputs, *area) == kSuccess;
+}
+
+}  // namespace
+
+int addClippedExclusions(const Fld* inputs, Fld& field) {
     for (const Fld* input = inputs ? inputs->next : nullptr; input && input != inputs; input = input->next) {
         if (input->attr.areaType == kAreaFigure) continue;
         const Fld* ex = input->exclusions;
         for (const Fld* e = ex ? ex->next : nullptr; e && e != ex; e = e->next) {
-            const std::int32_t left = std::max(e->left, area->left);
-            const std::int32_t top = std::max(e->top, area->top);
-            const std::int32_t right = std::min(e->right, area->right);
-            const std::int32_t bottom = std::min(e->bottom, area->bottom);
+            const std::int32_t left = std::max(e->left, field.left);
+            const std::int32_t top = std::max(e->top, field.top);
+            const std::int32_t right = std::min(e->right, field.right);
+            const std::int32_t bottom = std::min(e->bottom, field.bottom);
             if (left > right || top > bottom) continue;
-            if (!appendRect(&area->exclusions, left, top, right, bottom)) return false;
+            if (!appendRect(&field.exclusions, left, top, right, bottom)) return kOutOfMemory;
         }
     }
-    return true;
+    return kSuccess;
 }
-
-}  // namespace
 
 int insertFldListAfter(Fld** source, Fld** target, int n) {
     if (*source == nullptr) return kSuccess;

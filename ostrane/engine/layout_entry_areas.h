@@ -26,6 +26,11 @@ int insertFldListAfter(Fld** source, Fld** target, int n);
 // Returns 0, or -111 (*areas null, nothing made kept).
 int convertResultToAreas(LayoutResult& result, Fld** areas);
 
+// Adds to field's exclusions the non-empty intersections of field with the
+// exclusion rectangles of every input area but figures. Returns 1, or -111
+// (the intersections added so far stay).
+int addClippedExclusions(const Fld* inputs, Fld& field);
+
 // Sets the layout options, the multilingual flag and the user patterns of
 // attributes from its own choices, as every layout entry point does.
 void deriveLayoutOptions(FldAttr& attributes);

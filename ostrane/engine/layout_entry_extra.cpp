@@ -7,6 +7,7 @@
 #include "bitimage.h"  // for removeNoiseInRect, eraseSmallComponents
 #include "codepage.h"  // for win::utf8ToSjis
 #include "dib_layout.h"  // for idrava::parseDibHeader
+#include "engine/display_binding.h"
 #include "engine/keisen.h"
 #include "engine/layout_messages.h"
 #include "engine/library_state.h"
@@ -130,14 +131,13 @@ extern "C" int FirstSentence(char* text, int* length, int minChars, const FldAtt
 
 extern "C" int GetLines(HWND window, std::int16_t* horizontalCount, std::int16_t* verticalCount) {
     ostrane::LibraryState& state = ostrane::libraryState();
-    state.callerWindow = window;
+    const ostrane::DisplayBinding display(window);
     const CPICT_INFO* source = state.closedImage[0].bits != nullptr ? state.closedImage : state.binaryImage;
     ostrane::extractPageKeisen(state.keisenSet, source, ostrane::kProgramLinesMode);
     if (horizontalCount != nullptr)
         *horizontalCount = static_cast<std::int16_t>(ostrane::numberOfKeisen(state.keisenSet.horizontal));
     if (verticalCount != nullptr)
         *verticalCount = static_cast<std::int16_t>(ostrane::numberOfKeisen(state.keisenSet.vertical));
-    state.callerWindow = nullptr;
     return 1;
 }
 

@@ -2,6 +2,7 @@
 // the whole page) and hands back the new area list.
 #include "driver_layout.h"  // for layoutUserFlds, LayoutImages
 #include "engine/areas.h"   // for releaseAreaList
+#include "engine/display_binding.h"
 #include "engine/field_create.h"
 #include "engine/history.h"  // for pushHistory
 #include "engine/layout_entry_areas.h"
@@ -194,13 +195,12 @@ int handOverAreas(Fld** areaList) {
     return kSuccess;
 }
 
-int getLayout(HWND window, const FldAttr& attributes, Fld** areaList, int europeanLanguage) {
+int getLayout(const FldAttr& attributes, Fld** areaList, int europeanLanguage) {
     LibraryState& state = libraryState();
     CPICT_INFO* binary = &state.binaryImage[0];
     if (binary->bits == nullptr) return 0;
     const KeptPageImages kept;
     if (!kept.kept()) return kOutOfMemory;
-    if (window != nullptr) state.callerWindow = window;
     Fld* const areas = areaList != nullptr ? *areaList : nullptr;
     state.layoutResult.inputFlds = areas;
     if (state.recognisedMask[0].bits == nullptr && makeClearedMask(binary, &state.recognisedMask[0]) != kSuccess) {
@@ -236,11 +236,11 @@ int getLayout(HWND window, const FldAttr& attributes, Fld** areaList, int europe
 extern "C" int GetLayout(HWND window, const FldAttr* attributes, Fld** areaList, const char* /*templatePath*/,
                          int /*templateSlot*/, int europeanLanguage) {
     const FldAttr& callAttributes = attributes != nullptr ? *attributes : ostrane::defaultAttributes();
-    int result = ostrane::getLayout(window, callAttributes, areaList, europeanLanguage);
+    const ostrane::DisplayBinding display(window);
+    int result = ostrane::getLayout(callAttributes, areaList, europeanLanguage);
     if (result == ostrane::kOutOfMemory) {
         ostrane::showLayoutError(window, ostrane::kOutOfMemoryString);
         result = 0;
     }
-    ostrane::libraryState().callerWindow = nullptr;
     return result == ostrane::kSuccess ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 // GetRecg: recognises the fields of the current layout into the caller's
 // buffers, optionally with typeface classes.
+#include "engine/display_binding.h"
 #include "engine/library_state.h"
 #include "engine/page_image_dib.h"
 #include "engine/recg_entry_typeface.h"
@@ -9,6 +10,7 @@
 #include "ostrane/ostrane.h"
 #include "quenzel.h"  // for OpenKwFDic, FontClassificationALL
 #include "recognition/engine_choice.h"  // for recognizeFldList
+#include "recognition/rdriver_settings.h"  // for setRecogDisplayReduction
 #include "recognition/recog_output.h"   // for the recognition output state
 
 namespace ostrane {
@@ -25,17 +27,21 @@ int openTypefaceDictionary() {
 
 }  // namespace ostrane
 
-extern "C" int GetRecg(HWND window, int /*ignored*/, HGLOBAL bitmap, int /*ignored*/, int /*zoom*/,
+extern "C" int GetRecg(HWND window, int /*ignored*/, HGLOBAL bitmap, int /*ignored*/, int zoom,
                        GetRecgParam* request, int /*ignored*/, int /*ignored*/, std::int16_t classifyTypeface) {
     using namespace ostrane;
     LibraryState& state = libraryState();
     if (state.layoutResult.blockFlds == nullptr || request == nullptr) return 0;
     state.scrollX = state.scrollY = 0;
-    state.callerWindow = window;
+    setRecogDisplayReduction(zoom);
+    const DisplayBinding display(window, true);
     // The caller's bitmap is the colour source of the letter colours.
     CPICT_INFO colour{};
     const bool haveColour = bitmap != nullptr && readPageBitmap(bitmap, &colour) == kSuccess;
     loadRecogOutput(*request);
+    // Without the stop box the window is repainted first, so that the marks
+    // of this run are drawn over a clean page.
+    if (state.stopBoxEnabled == 0) display.repaint();
     const CPICT_INFO& binary = state.binaryImage[0];
     const CPICT_INFO* closed = state.closedImage[0].bits != nullptr ? &state.closedImage[0] : nullptr;
     const int result = recognizeFldList(state.layoutResult.blockFlds, 8 * binary.bytesPerRow, binary.height,
@@ -50,6 +56,5 @@ extern "C" int GetRecg(HWND window, int /*ignored*/, HGLOBAL bitmap, int /*ignor
     }
     storeRecogOutputCounts(*request);
     ClearCPictInfo(&colour);
-    state.callerWindow = nullptr;
     return result;
 }

@@ -22,6 +22,7 @@
 #include "layout_result.h"
 #include "layout_parameters.h"  // for scaleLayoutParametersFor
 #include "layout_thresholds.h"
+#include "outline_filters.h"
 #include "ostrane.h"  // for GetCaptionMergeFlag
 
 namespace ostrane {
@@ -133,16 +134,13 @@ int findPictureCandidates(LayoutContext& context, CPICT_INFO* reducedImage) {
 }
 
 // Overlapping pieces of one character merge until nothing more is absorbed.
-int mergeOverlappingPieces(LayoutContext& context) {
-    if (mergeOverlappingOutlines(context, context.gapV, layoutThresholds[mergeMinSize],
-                                 layoutThresholds[mergeMaxSize]) == kOutOfMemory) {
-        return kOutOfMemory;
-    }
+void mergeOverlappingPieces(LayoutContext& context) {
+    mergeOverlappingOutlines(context.outlineLists[outlines], context.gapV, layoutThresholds[mergeMinSize],
+                             layoutThresholds[mergeMaxSize]);
     for (int before = -1; before != numberOfOutline(context.outlineLists[outlines]);) {
         before = numberOfOutline(context.outlineLists[outlines]);
-        if (absorbSmallOutlinesTwice(context) == kOutOfMemory) return kOutOfMemory;
+        absorbSmallOutlinesTwice(context);
     }
-    return kSuccess;
 }
 
 // Latin text is written horizontally, with blanks and without ruby.
@@ -242,7 +240,7 @@ int cleanOutlines(LayoutContext& context) {
     const bool table = a.areaType == kAreaTable;
     if (!table && a.removeUnderlines == 1 && removeUnderlines(context) == kOutOfMemory) return kOutOfMemory;
     removeSmallInsideCharBoxes(context);
-    if (!isAlphabetic(a) && mergeOverlappingPieces(context) == kOutOfMemory) return kOutOfMemory;
+    if (!isAlphabetic(a)) mergeOverlappingPieces(context);
     removeEnclosingFrames(context);
     int result = kSuccess;
     if (table) {

@@ -8,9 +8,9 @@
 #include "engine/status.h"
 #include "fld.h"
 #include "fld_line.h"
-#include "hpipeline_hooks.h"
 #include "hpipeline_steps.h"
 #include "layout_result.h"
+#include "result_cleanup.h"
 
 namespace ostrane {
 

@@ -14,6 +14,7 @@
 #include "layout_result.h"
 #include "reading_order.h"     // for numberFldsOfKind
 #include "resolution_scale.h"  // for tenthMillimetresToPixels
+#include "result_cleanup.h"    // for the separator clean-up passes
 
 namespace ostrane {
 

@@ -5,8 +5,8 @@
 #include "engine/layout_lists.h"
 #include "engine/status.h"
 #include "fld.h"
-#include "hpipeline_hooks.h"  // for removeDuplicateSeparators
 #include "layout_result.h"
+#include "result_cleanup.h"  // for removeDuplicateSeparators
 
 namespace ostrane {
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "block_filters.h"
+#include "block_joins.h"
 #include "block_output.h"
 #include "driver_layout.h"  // for removeRubyLines, runFinishingSteps, LayoutMode
 #include "engine/outline.h"
@@ -14,7 +16,10 @@
 #include "layout_result.h"
 #include "layout_strings.h"
 #include "layout_thresholds.h"  // for pitchPercent
+#include "line_repair.h"
+#include "outline_filters.h"  // for addAreaFigure, dropPicturesCoveredByText
 #include "reading_order.h"
+#include "white_gaps.h"  // for the frame-edge and white-gap steps
 
 namespace ostrane {
 
@@ -263,7 +268,7 @@ int runHorzPipeline(LayoutContext& context, LayoutResult& subResult, int mode) {
     if (!area.singleColumn && (!area.table || area.columnGaps)) {
         steps.run("findStringGaps", findStringGaps, context);
         steps.run("chainGapsVertically", chainGapsVertically, context);
-        steps.run("placeGapSeparators", placeGapSeparators, context);
+        steps.run("placeGapSeparators", placeGapSeparators, context.outlineLists[workList11], context);
     }
     // Line height and spacing set the reach of block building.
     steps.run("estimateLineHeight", [&] { return fallBackLineHeight(context, estimateLineHeight(context)); });

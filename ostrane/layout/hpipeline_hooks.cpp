@@ -18,6 +18,10 @@ int removeCrossingComponents(LayoutContext& /*context*/) { return kSuccess; }
 int separatorsToFields(KeisenSet& /*set*/, LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return kSuccess; }
 int recoverUnderlinedText(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return kSuccess; }
 int extractPageKeisen(KeisenSet& /*set*/, const CPICT_INFO* /*image*/, int /*option*/) { return kSuccess; }
+int extractKeisenInRect(KeisenSet& /*set*/, const CPICT_INFO* /*image*/, const LayoutRect& /*rect*/, int /*mode*/,
+                        std::int8_t /*areaType*/) {
+    return kSuccess;
+}
 int deleteLineRestoreTouchedCharacter(CPICT_INFO* /*image*/, KeisenSet& /*set*/, const LayoutRect& /*rect*/,
                                       CPICT_INFO* /*lineFreeImage*/, const std::int16_t /*params*/[3]) {
     return kSuccess;
@@ -31,18 +35,6 @@ int separatePicturesInTable(LayoutContext& /*context*/) { return kSuccess; }
 int confirmSmallPictures(LayoutContext& /*context*/) { return kSuccess; }
 int growPicturesOverComponents(LayoutContext& /*context*/) { return kSuccess; }
 int classifyPictures(LayoutContext& /*context*/) { return kSuccess; }
-int removeSmallInsideCharBoxes(LayoutContext& /*context*/) { return kSuccess; }
-int mergeOverlappingOutlines(LayoutContext& /*context*/, int /*gap*/, int /*minSize*/, int /*maxSize*/) {
-    return kSuccess;
-}
-int absorbSmallOutlinesTwice(LayoutContext& /*context*/) { return kSuccess; }
-int removeEnclosingFrames(LayoutContext& /*context*/) { return kSuccess; }
-int dropOutlinesOnRegisteredChars(LayoutContext& /*context*/) { return kSuccess; }
-int dropOutlinesOutsideArea(LayoutContext& /*context*/) { return kSuccess; }
-int removeFragmentsOnSeparators(LayoutContext& /*context*/) { return kSuccess; }
-int removeExactDuplicates(Outline** /*separators*/) { return kSuccess; }
-int addAreaFigure(LayoutContext& /*context*/) { return kSuccess; }
-int dropPicturesCoveredByText(LayoutContext& /*context*/) { return kSuccess; }
 int probeLatinScript(LayoutContext& /*context*/) { return 0; }
 int decideDirectionByTrialLayout(const LayoutRect& /*rect*/, LayoutContext& /*context*/) { return kSuccess; }
 int decideDirectionByTrialLayoutMixed(std::uint8_t* direction, const LayoutRect& /*rect*/, int /*singleColumn*/,
@@ -51,26 +43,6 @@ int decideDirectionByTrialLayoutMixed(std::uint8_t* direction, const LayoutRect&
     return kSuccess;
 }
 int findDottedSeparators(LayoutContext& /*context*/) { return kSuccess; }
-int addFrameEdgeSeparators(LayoutContext& /*context*/) { return kSuccess; }
-int findStringGaps(LayoutContext& /*context*/) { return kSuccess; }
-int chainGapsVertically(LayoutContext& /*context*/) { return kSuccess; }
-int placeGapSeparators(LayoutContext& /*context*/) { return kSuccess; }
-int dropNoiseBlocks(LayoutContext& /*context*/) { return kSuccess; }
-int repairBlockLines(LayoutContext& /*context*/, Outline* /*listA*/, Outline* /*listB*/, Outline* /*listC*/) {
-    return kSuccess;
-}
-int attachSmallComponents(LayoutContext& /*context*/) { return kSuccess; }
-int joinBlocksOnALine(LayoutContext& /*context*/) { return kSuccess; }
-int joinStackedLines(LayoutContext& /*context*/, Outline* /*vSeparatorList*/) { return kSuccess; }
-int joinSideBySideLines(LayoutContext& /*context*/, Outline* /*hSeparatorList*/) { return kSuccess; }
-int absorbSmallBlocks(LayoutContext& /*context*/) { return kSuccess; }
-int dropDottedLines(LayoutContext& /*context*/) { return kSuccess; }
-int measureTextExtent(LayoutContext& /*context*/) { return kSuccess; }
-int dropBlocksInPictures(LayoutContext& /*context*/) { return kSuccess; }
-int dropBlocksInFigures(LayoutContext& /*context*/) { return kSuccess; }
-int dropSmallBlocksInPictures(LayoutContext& /*context*/) { return kSuccess; }
-int dropThinFigureLines(LayoutContext& /*context*/) { return kSuccess; }
-int dropLinesWithoutTallBox(LayoutContext& /*context*/) { return kSuccess; }
 int findColumnStarts(LayoutContext& /*context*/, int /*noSplit*/) { return kSuccess; }
 int findWhiteColumns(LayoutContext& /*context*/) { return kSuccess; }
 int addRuledColumnsAndBorders(LayoutContext& /*context*/) { return kSuccess; }
@@ -113,17 +85,6 @@ int growGroupsToCells(LayoutResult& /*result*/) { return kSuccess; }
 int resolveOverlappingTextFields(Fld* /*blockFlds*/) { return kSuccess; }
 int figuresSwallowContents(Fld* /*blockFlds*/) { return kSuccess; }
 int mergeCaptions(Fld* /*blockFlds*/) { return kSuccess; }
-int removeDuplicateSeparators(Fld** /*separators*/) { return kSuccess; }
-int markSeparatorsNearTables(Fld* /*separators*/, Fld* /*fields*/) { return kSuccess; }
-int userOriginForOtherRules(Fld* /*horzSeparators*/, Fld* /*vertSeparators*/) { return kSuccess; }
-int removeDuplicateFigures(Fld** /*fields*/) { return kSuccess; }
-int removeSeparatorsOnFigures(Fld** /*separators*/, Fld* /*fields*/) { return kSuccess; }
-int removeSeparatorsInExclusions(Fld** /*separators*/, Fld* /*exclusions*/) { return kSuccess; }
-int filterFigureSizes(Fld* /*fields*/, LayoutContext& /*context*/) { return kSuccess; }
-int mergeOverlappingFigures(Fld* /*fields*/) { return kSuccess; }
-int removeNeedleFigures(Fld* /*fields*/) { return kSuccess; }
-int checkSeparatorsAgainstFields(Fld** /*separators*/, Fld* /*fields*/) { return kSuccess; }
-int removeBorderSeparators(LayoutResult& /*result*/, LayoutContext& /*context*/) { return kSuccess; }
 int runVertPipeline(LayoutContext& /*context*/, LayoutResult& /*subResult*/, int /*mode*/) { return kSuccess; }
 
 }  // namespace ostrane

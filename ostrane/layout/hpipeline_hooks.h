@@ -38,6 +38,8 @@ int recoverUnderlinedText(LayoutContext& context, LayoutResult& subResult);
 // Ruled-line detection on the whole page, and the removal of ruled lines
 // that touch characters by the line-removal library.
 int extractPageKeisen(KeisenSet& set, const CPICT_INFO* image, int option);
+int extractKeisenInRect(KeisenSet& set, const CPICT_INFO* image, const LayoutRect& rect, int mode,
+                        std::int8_t areaType);
 int deleteLineRestoreTouchedCharacter(CPICT_INFO* image, KeisenSet& set, const LayoutRect& rect,
                                       CPICT_INFO* lineFreeImage, const std::int16_t params[3]);
 
@@ -49,18 +51,6 @@ int confirmSmallPictures(LayoutContext& context);
 int growPicturesOverComponents(LayoutContext& context);
 int classifyPictures(LayoutContext& context);
 
-// Outline clean-up filters.
-int removeSmallInsideCharBoxes(LayoutContext& context);
-int mergeOverlappingOutlines(LayoutContext& context, int gap, int minSize, int maxSize);
-int absorbSmallOutlinesTwice(LayoutContext& context);
-int removeEnclosingFrames(LayoutContext& context);
-int dropOutlinesOnRegisteredChars(LayoutContext& context);
-int dropOutlinesOutsideArea(LayoutContext& context);
-int removeFragmentsOnSeparators(LayoutContext& context);
-int removeExactDuplicates(Outline** separators);
-int addAreaFigure(LayoutContext& context);
-int dropPicturesCoveredByText(LayoutContext& context);
-
 // Writing direction and script decisions that need other passes.
 int probeLatinScript(LayoutContext& context);
 int decideDirectionByTrialLayout(const LayoutRect& rect, LayoutContext& context);
@@ -69,30 +59,6 @@ int decideDirectionByTrialLayoutMixed(std::uint8_t* direction, const LayoutRect&
 
 // Dotted separators.
 int findDottedSeparators(LayoutContext& context);
-
-// Frame edges and white gaps as separators.
-int addFrameEdgeSeparators(LayoutContext& context);
-int findStringGaps(LayoutContext& context);
-int chainGapsVertically(LayoutContext& context);
-int placeGapSeparators(LayoutContext& context);
-
-// Line repair and small components.
-int dropNoiseBlocks(LayoutContext& context);
-int repairBlockLines(LayoutContext& context, Outline* listA, Outline* listB, Outline* listC);
-int attachSmallComponents(LayoutContext& context);
-
-// Joining and filtering blocks.
-int joinBlocksOnALine(LayoutContext& context);
-int joinStackedLines(LayoutContext& context, Outline* vSeparatorList);
-int joinSideBySideLines(LayoutContext& context, Outline* hSeparatorList);
-int absorbSmallBlocks(LayoutContext& context);
-int dropDottedLines(LayoutContext& context);
-int measureTextExtent(LayoutContext& context);
-int dropBlocksInPictures(LayoutContext& context);
-int dropBlocksInFigures(LayoutContext& context);
-int dropSmallBlocksInPictures(LayoutContext& context);
-int dropThinFigureLines(LayoutContext& context);
-int dropLinesWithoutTallBox(LayoutContext& context);
 
 // Column separators, row lines and the cell grid.
 int findColumnStarts(LayoutContext& context, int noSplit);
@@ -147,19 +113,6 @@ int growGroupsToCells(LayoutResult& result);
 int resolveOverlappingTextFields(Fld* blockFlds);
 int figuresSwallowContents(Fld* blockFlds);
 int mergeCaptions(Fld* blockFlds);
-
-// Result clean-up: separators and figures.
-int removeDuplicateSeparators(Fld** separators);
-int markSeparatorsNearTables(Fld* separators, Fld* fields);
-int userOriginForOtherRules(Fld* horzSeparators, Fld* vertSeparators);
-int removeDuplicateFigures(Fld** fields);
-int removeSeparatorsOnFigures(Fld** separators, Fld* fields);
-int removeSeparatorsInExclusions(Fld** separators, Fld* exclusions);
-int filterFigureSizes(Fld* fields, LayoutContext& context);
-int mergeOverlappingFigures(Fld* fields);
-int removeNeedleFigures(Fld* fields);
-int checkSeparatorsAgainstFields(Fld** separators, Fld* fields);
-int removeBorderSeparators(LayoutResult& result, LayoutContext& context);
 
 // The vertical layout pipeline.
 int runVertPipeline(LayoutContext& context, LayoutResult& subResult, int mode);

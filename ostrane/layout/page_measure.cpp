@@ -7,11 +7,12 @@
 #include "engine/outline_extract.h"      // for extractOutlines
 #include "engine/noise_speckle.h"              // for removeSpeckleNoise
 #include "engine/status.h"               // for kSuccess, kOutOfMemory
-#include "hpipeline_hooks.h"             // for the outline clean-up filters
+#include "hpipeline_hooks.h"             // for separatePictures
 #include "layout_charsize.h"             // for removeDuplicateSmallOutlines, estimateCharSize
 #include "layout_context.h"
 #include "layout_parameters.h"  // for scaleLayoutParametersFor
 #include "layout_thresholds.h"
+#include "outline_filters.h"  // for the outline clean-up filters
 
 namespace ostrane {
 
@@ -65,13 +66,11 @@ private:
 int cleanComponents(LayoutContext& context) {
     if (separatePictures(context) == kOutOfMemory) return kOutOfMemory;
     freeOutlineList(&context.outlineLists[pictures]);
-    if (removeSmallInsideCharBoxes(context) == kOutOfMemory) return kOutOfMemory;
-    if (mergeOverlappingOutlines(context, context.gapV, layoutThresholds[mergeMinSize],
-                                 layoutThresholds[mergeMaxSize]) == kOutOfMemory) {
-        return kOutOfMemory;
-    }
-    if (absorbSmallOutlinesTwice(context) == kOutOfMemory) return kOutOfMemory;
-    if (removeEnclosingFrames(context) == kOutOfMemory) return kOutOfMemory;
+    removeSmallInsideCharBoxes(context);
+    mergeOverlappingOutlines(context.outlineLists[outlines], context.gapV, layoutThresholds[mergeMinSize],
+                             layoutThresholds[mergeMaxSize]);
+    absorbSmallOutlinesTwice(context);
+    removeEnclosingFrames(context);
     if (separatePictures(context) == kOutOfMemory) return kOutOfMemory;
     freeOutlineList(&context.outlineLists[pictures]);
     return kSuccess;

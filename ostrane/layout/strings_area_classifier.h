@@ -20,7 +20,13 @@ inline constexpr std::int16_t kAreaKindTextLines = 103;
 using AreaClassifier = int (*)(std::int16_t* kind, const CPICT_INFO* image, const LayoutRect& rect,
                                double* scoreA, double* scoreB);
 
+// Kinds the classifier gives that mean a picture.
+inline constexpr std::int16_t kAreaKindPicture = 101;
+inline constexpr std::int16_t kAreaKindPictureLines = 104;
+
 // Installs the classifier (null removes it); returns the previous one.
 AreaClassifier setStringAreaClassifier(AreaClassifier classifier);
+// The installed classifier, or null; the block filters ask it too.
+AreaClassifier installedAreaClassifier();
 
 }  // namespace ostrane

@@ -91,6 +91,8 @@ AreaClassifier setStringAreaClassifier(AreaClassifier classifier) {
     return previous;
 }
 
+AreaClassifier installedAreaClassifier() { return installedClassifier; }
+
 int absorbContainedStrings(Outline* list) {
     if (isEmptyList(list)) return kSuccess;
     for (Outline* s = list->next; s != list; s = s->next) {

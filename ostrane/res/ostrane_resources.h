@@ -25,6 +25,14 @@ inline constexpr UINT kIconSimplifiedChinese = 137;
 inline constexpr UINT kIconTraditionalChinese = 139;
 inline constexpr UINT kIconEnglishMixed = 140;
 
+// Controls of the layout progress box (dialog 123).
+inline constexpr UINT kLayoutProgressDialogId = 123;
+inline constexpr UINT kProgressSecondsId = 1093;
+inline constexpr UINT kProgressFirstFrameId = 1095;  // 1095..1098, one per animation frame
+inline constexpr int kProgressFrameCount = 4;
+// Bitmaps of the animation frames, in frame order.
+inline constexpr UINT kProgressFirstBitmap = 124;  // 124..127
+
 // An icon drawn from a colour and a short label: the script it stands for.
 struct LanguageIcon {
     UINT id;
@@ -35,6 +43,8 @@ struct LanguageIcon {
 
 // The modeless stop box.
 const DialogTemplate& stopMojiBox();
+// The modeless layout progress box "レイアウト処理中".
+const DialogTemplate& layoutProgressBox();
 std::span<const LanguageIcon> languageIcons();
 // Messages shown by id with showLayoutError.
 std::span<const AFX_STRING_ENTRY> libraryStrings();

@@ -6,7 +6,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "codepage.h"
 #include "fld.h"
@@ -47,6 +51,11 @@ std::u32string utf32(const std::string& utf8) {
     return out;
 }
 
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::istringstream in(text);
+    return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
 CPICT_INFO loadImage(const std::string& path) {
     std::vector<char> name(path.begin(), path.end());
     name.push_back('\0');
@@ -77,6 +86,33 @@ TEST(ExportsHarnessTest, GrayPageIsLaidOutAndRecognisedThroughTheOrdinals) {
     const double recall = characterRecall(utf32(page.text), utf32(text));
     std::printf("character recall %.3f\n", recall);
     EXPECT_GT(recall, 0.9) << text;
+}
+
+// English fields go to the English engine, whose results carry the spaces
+// between words and between the lines of a block: read without them the page
+// would come back as a few long strings with no word of it whole.
+TEST(ExportsHarnessTest, EnglishPageComesBackWithItsWordSpacesAndLineEnds) {
+    const page_fixture::RenderedPage page = page_fixture::renderPage("harness_english", "--kind english --page a5 --dpi 300");
+    ASSERT_FALSE(page.tif.empty());
+    CPICT_INFO image = loadImage(page.tif);
+    ASSERT_NE(image.bits, nullptr);
+    probe_page::OstraneClient client;
+    ASSERT_TRUE(client.open(page_fixture::env("VARNEL_BIN_DIR"))) << client.error();
+    ASSERT_EQ(client.setPage(image), 0);
+    ClearCPictInfo(&image);
+    ASSERT_EQ(client.layout(1), 1);
+    std::string text;
+    ASSERT_EQ(client.recognise(text), 0);
+    const std::vector<std::string> expected = wordsOf(page.text);
+    const std::vector<std::string> found = wordsOf(text);
+    // A line end without a space would glue two words into one: about one
+    // word in eight on this page.
+    EXPECT_NEAR(static_cast<double>(found.size()), static_cast<double>(expected.size()), expected.size() * 0.05) << text;
+    std::map<std::string, int> available;
+    for (const std::string& word : found) ++available[word];
+    int whole = 0;
+    for (const std::string& word : expected) whole += available[word]-- > 0;
+    EXPECT_GT(whole, static_cast<int>(expected.size()) / 2) << text;
 }
 
 TEST(ExportsHarnessTest, InstantRecognitionLeavesTheCallersImageAndLimitsTheBuffers) {

@@ -20,40 +20,15 @@
 #include "layout/driver_services.h"
 #include "leak_check.h"
 #include "ostrane/ostrane.h"
+#include "layout_page_fixture.h"
 #include "page_image_fixture.h"
 #include "recognition/horz_seg_params.h"
 
 namespace {
 
-std::vector<const Fld*> recordsOf(const Fld* head) {
-    std::vector<const Fld*> records;
-    for (const Fld* f = head ? head->next : nullptr; f && f != head; f = f->next) records.push_back(f);
-    return records;
-}
-
-// Sets the page image from an image file, as the program does.
-void setPageFromFile(const std::string& path) {
-    std::vector<char> name(path.begin(), path.end());
-    name.push_back('\0');
-    CPICT_INFO image{};
-    image.fileName = name.data();
-    ASSERT_EQ(LoadImageFileProc(&image, 0, 0), 1) << path;
-    image.fileName = nullptr;
-    HGLOBAL bitmap = nullptr;
-    ASSERT_EQ(ostrane::writePageBitmap(&image, &bitmap), 1);
-    ClearCPictInfo(&image);
-    ASSERT_EQ(SetLayoutImage(bitmap, 1, 1, 0, 0, 0, 1, 0), 0);
-    GlobalFree(bitmap);
-}
-
-// A page of glyph rows drawn as a 1-bit bitmap.
-void setGlyphPage(int width, int height, int glyph) {
-    HGLOBAL bitmap = page_fixture::makeDib(1, width, height, {0xFFFFFF, 0}, [&](int x, int y) {
-        return page_fixture::textPagePixel(x, y, glyph) ? 1u : 0u;
-    });
-    ASSERT_EQ(SetLayoutImage(bitmap, 1, 1, 0, 0, 0, 1, 0), 0);
-    GlobalFree(bitmap);
-}
+using layout_fixture::recordsOf;
+using layout_fixture::setGlyphPage;
+using layout_fixture::setPageFromFile;
 
 FldAttr textAttributes() {
     FldAttr a{};

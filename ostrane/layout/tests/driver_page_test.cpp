@@ -2,20 +2,14 @@
 // fields must take every character, in the text's own reading order.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fld.h"
-#include "fld_line.h"
 #include "layout_page.h"
+#include "rendered_page.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // More text than an A5 page holds: both columns are full (the renderer leaves
 // out what does not fit, from the page and from its boxes alike).
@@ -34,72 +28,16 @@ constexpr const char* kText =
     "三つ目の段落は少し長めです。新聞や雑誌の記事は二段や三段に組まれることが多く、左の段を上から下まで読んでから"
     "右の段へ移ります。題名は段をまたいで中央に置かれます。\n";
 
-struct CharBox {
-    int left, top, right, bottom;
-};
-
-struct Rendered {
-    std::string tiff;
-    std::vector<CharBox> chars;  // in reading order
-};
-
-std::string env(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::string() : value;
-}
-
-// Renders a horizontal page with render_pages.py; empty on failure.
-Rendered render(const std::string& name, const std::string& options) {
-    const fs::path dir = fs::path(env("VARNEL_BIN_DIR")) / "layout_pipeline_pages";
-    fs::create_directories(dir);
-    const fs::path text = dir / "text.txt";
-    std::ofstream out(text);
-    for (int copy = 0; copy < 3; ++copy) out << kText;
-    out.close();
-    const std::string command = "/usr/bin/python3 " + env("VARNEL_SOURCE_DIR") +
-                                "/tools/render_pages/render_pages.py --kind horizontal --page a5 --text " +
-                                text.string() + " --out " + dir.string() + " --name " + name + " " + options +
-                                " >/dev/null 2>&1";
-    Rendered page;
-    if (std::system(command.c_str()) != 0) return page;
-    page.tiff = (dir / (name + ".tif")).string();
-    std::ifstream boxes(dir / (name + ".boxes.tsv"));
-    std::string row;
-    std::getline(boxes, row);  // header
-    while (std::getline(boxes, row)) {
-        std::istringstream fields(row);
-        std::string character;
-        CharBox b{};
-        fields >> character >> b.left >> b.top >> b.right >> b.bottom;
-        page.chars.push_back(b);
-    }
-    return page;
-}
-
-// Index of the field whose line boxes hold the character's centre, or -1.
-int fieldOf(const CharBox& c, const std::vector<const Fld*>& fields) {
-    const int x = (c.left + c.right) / 2;
-    const int y = (c.top + c.bottom) / 2;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const FldLine* lines = fields[i]->lines;
-        if (lines == nullptr) continue;
-        for (const FldLine* l = lines->next; l != lines; l = l->next) {
-            if (x >= l->left && x <= l->right && y >= l->top && y <= l->bottom) return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
-std::vector<const Fld*> fieldsOf(const LayoutResult& result) {
-    std::vector<const Fld*> fields;
-    if (result.blockFlds == nullptr) return fields;
-    for (const Fld* f = result.blockFlds->next; f != result.blockFlds; f = f->next) fields.push_back(f);
-    return fields;
+// Renders three copies of the text with the renderer's options.
+RenderedPage render(const std::string& name, const std::string& options) {
+    std::string text;
+    for (int copy = 0; copy < 3; ++copy) text += kText;
+    return renderPage("layout_pipeline_pages", name, text, options);
 }
 
 // Every character lies in a field, and the fields take the characters in
 // the order the text reads.
-void expectReadingOrderOfCharacters(const Rendered& page, const std::vector<const Fld*>& fields) {
+void expectReadingOrderOfCharacters(const RenderedPage& page, const std::vector<const Fld*>& fields) {
     int previous = 0;
     for (std::size_t i = 0; i < page.chars.size(); ++i) {
         const int field = fieldOf(page.chars[i], fields);
@@ -118,7 +56,7 @@ TEST_F(DriverPageTest, titleThenLeftColumnThenRightColumnAtEveryResolution) {
     std::size_t fieldCount = 0;
     for (const int dpi : {200, 300, 400}) {
         SCOPED_TRACE(dpi);
-        const Rendered page =
+        const RenderedPage page =
             render("columns_" + std::to_string(dpi), "--title --columns 2 --dpi " + std::to_string(dpi));
         ASSERT_FALSE(page.chars.empty());
         probe_layout::LaidOutPage laidOut;
@@ -139,7 +77,7 @@ TEST_F(DriverPageTest, titleThenLeftColumnThenRightColumnAtEveryResolution) {
 }
 
 TEST_F(DriverPageTest, singleColumnParagraphsAreReadTopToBottom) {
-    const Rendered page = render("single", "--columns 1");
+    const RenderedPage page = render("single", "--columns 1");
     ASSERT_FALSE(page.chars.empty());
     probe_layout::LaidOutPage laidOut;
     ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
@@ -150,7 +88,7 @@ TEST_F(DriverPageTest, singleColumnParagraphsAreReadTopToBottom) {
 }
 
 TEST_F(DriverPageTest, speckledPageIsLaidOut) {
-    const Rendered page = render("speckled", "--columns 1 --speckle 0.002 --speckle-size 3px --seed 7");
+    const RenderedPage page = render("speckled", "--columns 1 --speckle 0.002 --speckle-size 3px --seed 7");
     ASSERT_FALSE(page.chars.empty());
     probe_layout::LaidOutPage laidOut;
     ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();

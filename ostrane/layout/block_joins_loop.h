@@ -1,0 +1,52 @@
+// The visit shared by the block and line joins: each record of a list in turn
+// grows by the records a judge accepts, the visit restarting at the first
+// record after every join.
+#pragma once
+
+#include "engine/outline.h"         // for sortOutlineByY
+#include "engine/status.h"          // for kSuccess, kOutOfMemory
+#include "layout/layout_context.h"  // for LayoutRect
+#include "layout/strings_area.h"    // for rectOf, setRect, unite, moveMembersAndDelete
+
+namespace ostrane::joins {
+
+// What a judge says about one candidate.
+enum class Visit { PassOver, Accept, End };
+
+inline bool overlapsVertically(const LayoutRect& g, const Outline& c) { return c.top <= g.bottom && c.bottom >= g.top; }
+inline bool overlapsHorizontally(const LayoutRect& g, const Outline& c) {
+    return c.left <= g.right && c.right >= g.left;
+}
+
+// judge(group, record, candidate) for every other record c of the list; an
+// accepted candidate's members move to the end of the record's member list,
+// the candidate is deleted and the group becomes the union. When the visit
+// ends the record takes the group's rectangle and, when sortMembers is set and
+// something joined, its members are sorted by top edge. Returns 1 or -111.
+template <class Judge>
+int joinRecords(Outline* head, bool sortMembers, Judge judge) {
+    if (head == nullptr) return kSuccess;
+    for (Outline* b = head->next; b != head; b = b->next) {
+        LayoutRect group = rectOf(*b);
+        bool joined = false;
+        for (Outline* c = head->next; c != head; c = c->next) {
+            if (c == b) continue;
+            const Visit visit = judge(group, *b, *c);
+            if (visit == Visit::End) break;
+            if (visit == Visit::PassOver) continue;
+            const LayoutRect united = unite(group, *c);
+            if (moveMembersAndDelete(c, b) == nullptr) {
+                setRect(*b, group);  // the members moved so far stay inside the record
+                return kOutOfMemory;
+            }
+            group = united;
+            joined = true;
+            c = head;
+        }
+        setRect(*b, group);
+        if (sortMembers && joined) sortOutlineByY(b->subOutlines);
+    }
+    return kSuccess;
+}
+
+}  // namespace ostrane::joins

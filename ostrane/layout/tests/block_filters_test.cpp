@@ -1,0 +1,335 @@
+// Filtering lines and blocks: dotted leaders, specks, thin figures, text in
+// pictures and figures, and the extent of the area's text.
+#include "block_filters.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "block_tree_fixture.h"
+#include "layout_thresholds.h"
+
+namespace {
+
+using namespace block_test;
+using strings_test::addOutline;
+using strings_test::records;
+using Rects = std::vector<Rect>;
+
+// At 250 dpi: tiny boxes are at most 4 px both ways (smallOutlineSize), specks
+// at most 4 px high (smallBlockSize); thin lines are below 3 px (0.3 mm), and
+// a line needs a box taller than 7 px (0.7 mm).
+constexpr int kTiny = 4;
+constexpr int kThin = 3;
+constexpr int kTallBox = 7;
+
+class BlockFiltersTest : public BlockTreeTest {
+protected:
+    // A block of one line holding `count` boxes of w x h in a row, `step` apart.
+    Outline* addLineOfBoxes(int left, int top, int count, int w, int h, int step) {
+        Outline* block = addOutline(&list(ostrane::outlines), {left, top, left, top});
+        Outline* line = addOutline(&block->subOutlines, {left, top, left, top});
+        for (int i = 0; i < count; ++i)
+            addOutline(&line->subOutlines, {left + i * step, top, left + i * step + w - 1, top + h - 1});
+        line->right = block->right = left + (count - 1) * step + w - 1;
+        line->bottom = block->bottom = top + h - 1;
+        return block;
+    }
+    // A line of `count` boxes w x h spread evenly over `width` px from x = 0.
+    Outline* addSpreadLine(int count, int w, int h, int width) {
+        Outline* block = addLineOfBoxes(0, 0, 1, w, h, 0);
+        Outline* line = block->subOutlines->next;
+        for (int i = 1; i < count; ++i) {
+            const int left = i * (width - w) / (count - 1);
+            addOutline(&line->subOutlines, {left, 0, left + w - 1, h - 1});
+        }
+        line->right = block->right = width - 1;
+        return block;
+    }
+};
+
+TEST_F(BlockFiltersTest, ThresholdsAtTheTestResolution) {
+    EXPECT_EQ(ostrane::layoutThresholds[ostrane::smallOutlineSize], kTiny);
+    EXPECT_EQ(ostrane::layoutThresholds[ostrane::smallBlockSize], kTiny);
+}
+
+struct LineCase {
+    const char* name;
+    std::function<void()> build;
+    int linesLeft;
+};
+
+TEST_F(BlockFiltersTest, DropDottedLines) {
+    // pitch 26 px: a line 260 px wide is 10 pitches, so more than 60 tiny boxes make a leader.
+    const LineCase cases[] = {
+        {"a leader of 61 tiny dots goes", [&] { addSpreadLine(61, 3, 3, 260); }, 0},
+        {"60 tiny dots stay", [&] { addSpreadLine(60, 3, 3, 260); }, 1},
+        {"dots above the tiny size stay", [&] { addSpreadLine(61, 3, kTiny + 1, 260); }, 1},
+        {"a line over two characters high stays",
+         [&] {
+             Outline* line = addSpreadLine(70, 3, 3, 260)->subOutlines->next;
+             addOutline(&line->subOutlines, {100, -58, 120, 2});  // the line is 61 px high
+             line->top = -58;
+         },
+         1},
+        {"a speck 4 high and 7 wide goes", [&] { addLineOfBoxes(0, 0, 1, 7, 4, 0); }, 0},
+        {"a speck 4 high and 8 wide stays", [&] { addLineOfBoxes(0, 0, 1, 8, 4, 0); }, 1},
+        {"a line of characters stays", [&] { addLineOfBoxes(0, 0, 10, 20, 30, 26); }, 1},
+    };
+    for (const LineCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        row.build();
+        ASSERT_EQ(ostrane::dropDottedLines(context), 1);
+        int lines = 0;
+        for (const Outline* b : records(list(ostrane::outlines))) lines += numberOfOutline(b->subOutlines);
+        EXPECT_EQ(lines, row.linesLeft);
+        EXPECT_EQ(numberOfOutline(list(ostrane::outlines)), row.linesLeft) << "a block without lines goes";
+        freeOutlineList(&list(ostrane::outlines));
+    }
+}
+
+TEST_F(BlockFiltersTest, DropLinesWithoutTallBox) {
+    const LineCase cases[] = {
+        {"specks none taller than 0.7 mm go", [&] { addLineOfBoxes(0, 0, 5, 6, kTallBox, 10); }, 0},
+        {"one box of 8 px keeps the line", [&] { addLineOfBoxes(0, 0, 5, 6, kTallBox + 1, 10); }, 1},
+        {"an empty box list goes",
+         [&] {
+             Outline* block = addBlock({0, 0, 99, 29});
+             Outline* empty = addOutline(&block->subOutlines, {0, 40, 99, 69});
+             ASSERT_EQ(ostrane::ensureOutlineList(&empty->subOutlines), 1);
+         },
+         1},
+    };
+    for (const LineCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        row.build();
+        ASSERT_EQ(ostrane::dropLinesWithoutTallBox(context), 1);
+        int lines = 0;
+        for (const Outline* b : records(list(ostrane::outlines))) lines += numberOfOutline(b->subOutlines);
+        EXPECT_EQ(lines, row.linesLeft);
+        freeOutlineList(&list(ostrane::outlines));
+    }
+}
+
+TEST_F(BlockFiltersTest, DropThinFigureLinesAsksOnlyAboutThinLines) {
+    Outline* block = addBlock({0, 0, 199, 29});
+    addLine(block, {0, 40, 199, 40 + kThin - 2});   // 2 px high: asked
+    addLine(block, {0, 60, 199, 60 + kThin - 1});   // 3 px high: not asked
+    addLine(block, {300, 0, 300 + kThin - 2, 99});  // 2 px wide, the classifier says text
+    useClassifier();
+    classifierTable.defaultKind = ostrane::kAreaKindPicture;
+    classifierTable.rows = {{{300, 0, 301, 99}, ostrane::kAreaKindText}};
+    ASSERT_EQ(ostrane::dropThinFigureLines(context), 1);
+    EXPECT_EQ(classifierTable.calls, 2);
+    EXPECT_EQ(rectsOf(block->subOutlines), (Rects{{0, 0, 199, 29}, {0, 60, 199, 62}, {300, 0, 301, 99}}));
+    EXPECT_EQ(blocks(), (Rects{{0, 0, 301, 99}})) << "the block is refitted";
+}
+
+TEST_F(BlockFiltersTest, WithoutClassifierNothingCountsAsFigure) {
+    Outline* block = addBlock({0, 0, 199, 29});
+    addLine(block, {0, 40, 199, 41});
+    addOutline(&list(ostrane::pictures), {-10, -10, 500, 500})->mark = 553;
+    addOutline(&list(ostrane::hSeparators), {0, 100, 400, 100});
+    ASSERT_EQ(ostrane::dropThinFigureLines(context), 1);
+    ASSERT_EQ(ostrane::dropBlocksInFigures(context), 1);
+    EXPECT_EQ(numberOfOutline(block->subOutlines), 2);
+    EXPECT_EQ(numberOfOutline(list(ostrane::hSeparators)), 1);
+}
+
+struct ExtentCase {
+    const char* name;
+    Rects blocks;
+    Rects separators;  // horizontal, table areas only
+    bool table;
+    bool wholeArea;
+    Rect extent;
+};
+
+TEST_F(BlockFiltersTest, MeasureTextExtent) {
+    context.areaRect = {5, 5, 2000, 3000};
+    const Rect area{5, 5, 2000, 3000};
+    const ExtentCase cases[] = {
+        // flat blocks need a height above Hs / 2 = 15, upright ones a width above W / 2 = 10
+        {"blocks all too thin give the area", {{0, 0, 199, 14}, {300, 0, 309, 99}}, {}, false, false, area},
+        {"text-shaped blocks give their bounding box",
+         {{10, 10, 209, 39}, {300, 100, 499, 129}, {600, 0, 605, 900}},
+         {},
+         false,
+         false,
+         {10, 10, 499, 129}},
+        {"an upright block wider than half a character counts",
+         {{300, 100, 310, 400}},
+         {},
+         false,
+         false,
+         {300, 100, 310, 400}},
+        {"the whole-area attribute gives the area", {{10, 10, 209, 39}}, {}, false, true, area},
+        {"a table widens by every block and separator",
+         {{10, 10, 20, 14}},
+         {{800, 502, 0, 500}},
+         true,
+         false,
+         {0, 10, 800, 502}},
+    };
+    for (const ExtentCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        context.attr.areaType = row.table ? kAreaTable : kAreaAuto;
+        context.attr.wholeAreaExtent = row.wholeArea ? 1 : 0;
+        for (const Rect& r : row.blocks) addBlock(r);
+        for (const Rect& r : row.separators) addOutline(&list(ostrane::hSeparators), r);
+        ASSERT_EQ(ostrane::measureTextExtent(context), 1);
+        const ostrane::LayoutRect& e = context.textExtent;
+        EXPECT_EQ((Rect{e.left, e.top, e.right, e.bottom}), row.extent);
+        EXPECT_EQ(numberOfOutline(list(ostrane::outlines)), static_cast<int>(row.blocks.size()));
+        freeOutlineList(&list(ostrane::outlines));
+        freeOutlineList(&list(ostrane::hSeparators));
+    }
+}
+
+TEST_F(BlockFiltersTest, MeasureTextExtentDropsFigureLikeBlocks) {
+    addBlock({10, 10, 209, 39});         // text: kept unasked
+    addBlock({0, 200, 999, 202});        // a rule 3 px high: asked
+    addBlock({1500, 10, 1700, 39});      // text size but outside the extent? no: it widens it, kept
+    addBlock({3000, 3000, 3010, 3003});  // a speck far away: asked, text by the classifier
+    useClassifier();
+    classifierTable.defaultKind = ostrane::kAreaKindPictureLines;
+    classifierTable.rows = {{{3000, 3000, 3010, 3003}, ostrane::kAreaKindTextLines}};
+    ASSERT_EQ(ostrane::measureTextExtent(context), 1);
+    EXPECT_EQ(classifierTable.calls, 2);
+    EXPECT_EQ(blocks(), (Rects{{10, 10, 209, 39}, {1500, 10, 1700, 39}, {3000, 3000, 3010, 3003}}));
+
+    // Alphabetic areas keep every block.
+    addBlock({0, 200, 999, 202});
+    context.attr.multilingual = 1;
+    ASSERT_EQ(ostrane::measureTextExtent(context), 1);
+    EXPECT_EQ(numberOfOutline(list(ostrane::outlines)), 4);
+}
+
+TEST_F(BlockFiltersTest, DropBlocksInPictures) {
+    // margin Hs / 2 = 15 around the picture
+    addOutline(&list(ostrane::pictures), {100, 100, 499, 499});
+    addBlock({150, 150, 164, 300})->classCode = 1;  // 15 wide: small, goes unasked
+    addBlock({200, 200, 399, 239});                 // asked: a picture
+    addBlock({86, 300, 200, 339});                  // inside the margin, asked: text
+    addBlock({600, 100, 799, 129})->classCode = 1;  // outside
+    useClassifier();
+    classifierTable.rows = {{{200, 200, 399, 239}, ostrane::kAreaKindPicture}};
+    ASSERT_EQ(ostrane::dropBlocksInPictures(context), 1);
+    EXPECT_EQ(classifierTable.calls, 2);
+    EXPECT_EQ(blocks(), (Rects{{86, 300, 200, 339}, {600, 100, 799, 129}}));
+    const auto kept = records(list(ostrane::outlines));
+    EXPECT_EQ(kept[0]->classCode, 1) << "looked at";
+    EXPECT_EQ(kept[1]->classCode, 0) << "kind word cleared";
+}
+
+struct FigureCase {
+    const char* name;
+    Rect figure;
+    std::int16_t figureMark;
+    std::int16_t figureKind;
+    Rects blocks;
+    Rects expectedBlocks;
+    int separatorsLeft;
+};
+
+TEST_F(BlockFiltersTest, DropBlocksInFigures) {
+    // 2.4 inch at 250 dpi is 600 px; a figure of 300 x 300 keeps its blocks when they cover 9000 px2.
+    const Rect small{100, 100, 399, 399};
+    const Rect large{100, 100, 799, 799};
+    const FigureCase cases[] = {
+        {"a small figure loses text covering under a tenth",
+         small,
+         553,
+         ostrane::kAreaKindPicture,
+         {{110, 110, 129, 129}, {900, 110, 999, 139}},
+         {{900, 110, 999, 139}},
+         1},
+        {"text covering a tenth stays",
+         small,
+         553,
+         ostrane::kAreaKindPicture,
+         {{110, 110, 309, 154}},
+         {{110, 110, 309, 154}},
+         1},
+        {"a large figure keeps little text",
+         large,
+         553,
+         ostrane::kAreaKindPictureLines,
+         {{110, 110, 129, 129}},
+         {{110, 110, 129, 129}},
+         1},
+        {"a block the classifier calls a picture goes",
+         large,
+         553,
+         ostrane::kAreaKindPicture,
+         {{300, 300, 499, 499}},
+         {},
+         1},
+        {"a picture the classifier calls text is left alone",
+         small,
+         553,
+         ostrane::kAreaKindTextLines,
+         {{110, 110, 129, 129}},
+         {{110, 110, 129, 129}},
+         2},
+        {"a confirmed picture is left alone",
+         small,
+         552,
+         ostrane::kAreaKindPicture,
+         {{110, 110, 129, 129}},
+         {{110, 110, 129, 129}},
+         2},
+    };
+    useClassifier();
+    for (const FigureCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        addOutline(&list(ostrane::pictures), row.figure, row.figureMark);
+        for (const Rect& r : row.blocks) addBlock(r);
+        addOutline(&list(ostrane::hSeparators), {50, 250, 450, 250});  // over the figure
+        addOutline(&list(ostrane::hSeparators), {50, 900, 450, 900});
+        classifierTable.rows = {{row.figure, row.figureKind}, {{300, 300, 499, 499}, ostrane::kAreaKindPicture}};
+        ASSERT_EQ(ostrane::dropBlocksInFigures(context), 1);
+        EXPECT_EQ(blocks(), row.expectedBlocks);
+        EXPECT_EQ(numberOfOutline(list(ostrane::hSeparators)), row.separatorsLeft);
+        for (auto id : {ostrane::outlines, ostrane::pictures, ostrane::hSeparators}) freeOutlineList(&list(id));
+    }
+}
+
+TEST_F(BlockFiltersTest, DropSmallBlocksInPictures) {
+    addOutline(&list(ostrane::pictures), {100, 100, 499, 499}, 553);
+    addOutline(&list(ostrane::pictures), {1000, 100, 1499, 499}, 552);
+    addBlock({150, 150, 169, 169});    // strictly inside, small: goes
+    addBlock({100, 200, 119, 219});    // on the picture's edge: stays
+    addBlock({200, 200, 249, 249});    // a line high and wide: stays
+    addBlock({1100, 150, 1119, 169});  // in a confirmed picture: stays
+    ASSERT_EQ(ostrane::dropSmallBlocksInPictures(context), 1);
+    EXPECT_EQ(blocks(), (Rects{{100, 200, 119, 219}, {200, 200, 249, 249}, {1100, 150, 1119, 169}}));
+}
+
+TEST_F(BlockFiltersTest, ClassifierFailureEndsTheStep) {
+    struct Step {
+        const char* name;
+        int (*run)(ostrane::LayoutContext&);
+        Rect block;  // one the step asks about, inside the picture
+    };
+    const Step steps[] = {
+        {"measureTextExtent", ostrane::measureTextExtent, {100, 100, 299, 101}},
+        {"dropBlocksInPictures", ostrane::dropBlocksInPictures, {100, 100, 299, 199}},
+        {"dropBlocksInFigures", ostrane::dropBlocksInFigures, {100, 100, 299, 199}},
+        {"dropThinFigureLines", ostrane::dropThinFigureLines, {100, 100, 299, 101}},
+    };
+    useClassifier();
+    classifierTable.fail = true;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        addOutline(&list(ostrane::pictures), {0, 0, 999, 999});
+        addBlock(step.block);
+        EXPECT_EQ(step.run(context), ostrane::kOutOfMemory);
+        EXPECT_EQ(numberOfOutline(list(ostrane::outlines)), 1) << "nothing deleted on no answer";
+        freeOutlineList(&list(ostrane::outlines));
+        freeOutlineList(&list(ostrane::pictures));
+    }
+}
+
+}  // namespace
