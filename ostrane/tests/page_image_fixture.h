@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>  // for getpid
+
 #include "bitmap.h"
 #include "cpict_info.h"
 #include "globalmem.h"
@@ -114,16 +116,25 @@ inline std::string env(const char* name) {
     return value == nullptr ? std::string() : value;
 }
 
-// Renders a page with render_pages.py; empty paths on failure.
+// Renders a page with render_pages.py; empty paths on failure. Test cases
+// run as parallel processes and may render the same page: each renders into
+// a folder of its own and renames the files into place, so that no reader
+// ever sees a half-written file.
 inline RenderedPage renderPage(const std::string& name, const std::string& options) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(env("VARNEL_BIN_DIR")) / "pageio_pages";
-    fs::create_directories(dir);
+    const fs::path work = dir / ("rendering-" + std::to_string(::getpid()));
+    fs::create_directories(work);
     const std::string command = "/usr/bin/python3 " + env("VARNEL_SOURCE_DIR") +
-                                "/tools/render_pages/render_pages.py --out " + dir.string() + " --name " + name +
+                                "/tools/render_pages/render_pages.py --out " + work.string() + " --name " + name +
                                 " " + options + " >/dev/null 2>&1";
     RenderedPage page;
-    if (std::system(command.c_str()) != 0) return page;
+    const bool rendered = std::system(command.c_str()) == 0;
+    std::error_code error;
+    for (const fs::directory_entry& file : fs::directory_iterator(work, error))
+        fs::rename(file.path(), dir / file.path().filename(), error);
+    fs::remove_all(work, error);
+    if (!rendered) return page;
     page.png = (dir / (name + ".png")).string();
     page.tif = (dir / (name + ".tif")).string();
     std::ifstream in(dir / (name + ".txt"));
