@@ -314,6 +314,9 @@ int getVirtualDpi(std::int16_t* resolution, CPICT_INFO* image);
 // that failed), -111. The recognised-area mask is made anew and cleared.
 int RotateImage(int ignored, std::int16_t kind, CPICT_INFO* image, const FldAttr* attributes, const RECT* rect,
                 int splitX, int* angle);
+// Kept for the program; do nothing. Return 0.
+int AutoRotate();
+int ManualRotate();
 // The library's binary page set and gray page set.
 CPICT_INFO* GetLayoutImage();
 CPICT_INFO* GetGimg0();

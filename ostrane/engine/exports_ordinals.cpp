@@ -82,6 +82,8 @@ VARNEL_ORDINAL_TABLE(
     {87, "SetghDCImage"},
     {88, "ImmediateLayout"},
     {89, "ReLayout"},
-    {90, "DisplaySeparator"}
+    {90, "DisplaySeparator"},
+    {91, "AutoRotate"},
+    {92, "ManualRotate"}
 )
 // clang-format on

@@ -66,3 +66,7 @@ extern "C" int RotateImage(int /*ignored*/, std::int16_t kind, CPICT_INFO* image
 
 extern "C" CPICT_INFO* GetLayoutImage() { return ostrane::libraryState().binaryImage; }
 extern "C" CPICT_INFO* GetGimg0() { return ostrane::libraryState().grayImage; }
+
+extern "C" int AutoRotate() { return 0; }
+
+extern "C" int ManualRotate() { return 0; }
