@@ -9,8 +9,10 @@
 #include "engine/library_state.h"
 #include "engine/module_folder.h"
 #include "kerravin.h"  // for the engine's open (3), close (9) and run-time set-up (30, 31, 32)
+#include "layout/area_classifier.h"  // for classifyArea
 #include "layout/keisen_params.h"
 #include "layout/layout_thresholds.h"
+#include "layout/strings_area_classifier.h"  // for setStringAreaClassifier
 #include "layout/vert_pass_params.h"
 #include "layout/vert_seg_params.h"
 #include "ostrane/ostrane.h"
@@ -39,6 +41,7 @@ int resetLibraryState() {
     LibraryState& state = libraryState();
     initKeisenParams();
     LayoutThresholdInit();
+    setStringAreaClassifier(classifyArea);
     initLayPassParams();
     initHorzSegParams();
     initVertSegParams();

@@ -6,6 +6,7 @@
 #include "layout/driver_services.h"
 #include "recognition/horz_seg_params.h"
 #include "recognition/rdriver.h"  // for removeUnreadableSmallFlds
+#include "recognition/single_box_read.h"
 #include "recognition/txb_binding.h"
 #include "res/ostrane_resources.h"
 
@@ -20,6 +21,7 @@ void attachLibrary() {
     // The layout drivers reach the recognition stage through these entries.
     recognitionServices.resetHorzSegParams = resetHorzSegParams;
     recognitionServices.removeUnreadableSmallFlds = removeUnreadableSmallFlds;
+    recognitionServices.readSingleBox = readSingleBox;
 }
 
 void detachLibrary() {

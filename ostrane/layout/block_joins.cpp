@@ -18,14 +18,10 @@ namespace ostrane {
 
 namespace {
 
+using joins::anyOtherOutlineOverlaps;
+using joins::gapBetween;
 using joins::overlapsVertically;
 using joins::Visit;
-
-// Lists of the context beside the separators.
-constexpr int kHorzWhiteSpace = workList5;
-constexpr int kVertWhiteSpace = workList6;
-constexpr int kHorzFrameEdges = workList7;
-constexpr int kVertFrameEdges = workList8;
 
 // Table areas join blocks on a line across this share of the usual gap, percent.
 constexpr int kTableGapPercent = 120;
@@ -38,15 +34,6 @@ constexpr int kSmallBlockChars = 3;
 // ... and joins a block within this share of the character pitch, percent.
 constexpr int kSmallBlockReachPercent = 230;
 
-// Some record of the list other than b and c overlaps the rectangle (inclusive).
-bool anyOtherOutlineOverlaps(const Outline* head, const LayoutRect& rect, const Outline* b, const Outline* c) {
-    if (head == nullptr) return false;
-    for (const Outline* x = head->next; x != head; x = x->next) {
-        if (x != b && x != c && overlaps(rect, *x)) return true;
-    }
-    return false;
-}
-
 // Some record of the list overlaps the rectangle without lying inside it.
 bool anyOtherOutlineStraddles(const Outline* head, const LayoutRect& rect, const Outline* b, const Outline* c) {
     if (head == nullptr) return false;
@@ -56,14 +43,6 @@ bool anyOtherOutlineStraddles(const Outline* head, const LayoutRect& rect, const
         if (x != b && x != c && overlaps(rect, *x) && !inside) return true;
     }
     return false;
-}
-
-// The gap between the group and c on their line, over both their heights.
-LayoutRect gapBetween(const LayoutRect& g, const Outline& c) {
-    const std::int32_t top = std::min(g.top, c.top);
-    const std::int32_t bottom = std::max(g.bottom, c.bottom);
-    if (g.right < c.left) return {g.right, top, c.left, bottom};
-    return {c.right, top, g.left, bottom};
 }
 
 // The width of the gap (both edges counted) when c lies wholly beside the
@@ -96,8 +75,8 @@ int joinBlocksOnALine(LayoutContext& context) {
         if (gap == 0 || gap >= limit) return Visit::PassOver;
         const LayoutRect between = gapBetween(g, c);
         if (anySeparatorMeetsRectV(lists[vSeparators], between) == 1 ||
-            anySeparatorMeetsRectH(lists[kHorzFrameEdges], between) == 1 ||
-            anySeparatorMeetsRectV(lists[kVertFrameEdges], between) == 1) {
+            anySeparatorMeetsRectH(lists[kHorzFrameEdgeList], between) == 1 ||
+            anySeparatorMeetsRectV(lists[kVertFrameEdgeList], between) == 1) {
             return Visit::PassOver;
         }
         if (c.top < g.top || c.bottom > g.bottom) {
@@ -128,10 +107,10 @@ int absorbSmallBlocks(LayoutContext& context) {
         if (c.right < g.left - reach || c.left > g.right + reach) return Visit::PassOver;
         const LayoutRect u = unite(g, c);
         if (anySeparatorMeetsRectV(lists[vSeparators], u) == 1 ||
-            anySeparatorMeetsRectH(lists[kHorzFrameEdges], u) == 1 ||
-            anySeparatorMeetsRectV(lists[kVertFrameEdges], u) == 1 ||
-            anySeparatorMeetsRectH(lists[kHorzWhiteSpace], u) == 1 ||
-            anySeparatorMeetsRectV(lists[kVertWhiteSpace], u) == 1 ||
+            anySeparatorMeetsRectH(lists[kHorzFrameEdgeList], u) == 1 ||
+            anySeparatorMeetsRectV(lists[kVertFrameEdgeList], u) == 1 ||
+            anySeparatorMeetsRectH(lists[kHorzWhiteSpaceList], u) == 1 ||
+            anySeparatorMeetsRectV(lists[kVertWhiteSpaceList], u) == 1 ||
             anyOtherOutlineOverlaps(lists[pictures], u, nullptr, nullptr)) {
             return Visit::PassOver;
         }

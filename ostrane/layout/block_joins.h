@@ -36,4 +36,16 @@ int joinSideBySideLines(LayoutContext& context, Outline* obstacles);
 // block list ends sorted by top edge.
 int absorbSmallBlocks(LayoutContext& context);
 
+// Joins blocks that overlap horizontally and lie within a character height of
+// each other vertically, unless a ruled-line separator, a vertical white gap
+// or a frame edge meets their union; then refits the blocks and runs
+// joinOverlappingBlocks.
+int joinStackedBlocks(LayoutContext& context);
+
+// Joins blocks that overlap (edges included) when their union is at most 1.1
+// times the larger of the candidate and the block as it was before its visit,
+// whatever separator lies between. The block list ends sorted by top edge and
+// refitted.
+int joinOverlappingBlocks(LayoutContext& context);
+
 }  // namespace ostrane

@@ -3,6 +3,9 @@
 // record after every join.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/outline.h"         // for sortOutlineByY
 #include "engine/status.h"          // for kSuccess, kOutOfMemory
 #include "layout/layout_context.h"  // for LayoutRect
@@ -18,13 +21,39 @@ inline bool overlapsHorizontally(const LayoutRect& g, const Outline& c) {
     return c.left <= g.right && c.right >= g.left;
 }
 
+// Some record of the list other than b and c overlaps the rectangle (inclusive).
+inline bool anyOtherOutlineOverlaps(const Outline* head, const LayoutRect& rect, const Outline* b, const Outline* c) {
+    if (head == nullptr) return false;
+    for (const Outline* x = head->next; x != head; x = x->next) {
+        if (x != b && x != c && overlaps(rect, *x)) return true;
+    }
+    return false;
+}
+
+// The gap between the group and c on their line, between their facing edges
+// and over both their heights; its edges come reversed when the two overlap
+// horizontally.
+inline LayoutRect gapBetween(const LayoutRect& g, const Outline& c) {
+    const std::int32_t top = std::min(g.top, c.top);
+    const std::int32_t bottom = std::max(g.bottom, c.bottom);
+    if (g.right < c.left) return {g.right, top, c.left, bottom};
+    return {c.right, top, g.left, bottom};
+}
+
+// What runs on the record after each join by default: nothing.
+struct NoFollowUp {
+    int operator()(Outline&) const { return kSuccess; }
+};
+
 // judge(group, record, candidate) for every other record c of the list; an
 // accepted candidate's members move to the end of the record's member list,
 // the candidate is deleted and the group becomes the union. When the visit
 // ends the record takes the group's rectangle and, when sortMembers is set and
-// something joined, its members are sorted by top edge. Returns 1 or -111.
-template <class Judge>
-int joinRecords(Outline* head, bool sortMembers, Judge judge) {
+// something joined, its members are sorted by top edge. followUp(record) runs
+// after each join (the record's rectangle is still the one before the visit).
+// Returns 1 or -111.
+template <class Judge, class FollowUp = NoFollowUp>
+int joinRecords(Outline* head, bool sortMembers, Judge judge, FollowUp followUp = {}) {
     if (head == nullptr) return kSuccess;
     for (Outline* b = head->next; b != head; b = b->next) {
         LayoutRect group = rectOf(*b);
@@ -41,6 +70,10 @@ int joinRecords(Outline* head, bool sortMembers, Judge judge) {
             }
             group = united;
             joined = true;
+            if (followUp(*b) != kSuccess) {
+                setRect(*b, group);
+                return kOutOfMemory;
+            }
             c = head;
         }
         setRect(*b, group);

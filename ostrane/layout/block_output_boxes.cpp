@@ -20,7 +20,6 @@ constexpr int kLeadingCharHeightPercent = 60;
 // Fewer boxes than this are never split.
 constexpr int kMinBoxesToSplit = 7;
 // Vertical white-space separators are work list 6 of the context.
-constexpr int kVertWhiteSpaceList = workList6;
 // Class of a separator placed by a pass rather than found as white space.
 constexpr std::int16_t kPlacedSeparatorClass = 2;
 

@@ -4,16 +4,29 @@
 // initialisation, a probe, a test). An entry left null is skipped.
 #pragma once
 
+#include <cstdint>
+
 struct CPICT_INFO;
+struct FldAttr;
 struct LayoutResult;
 
 namespace ostrane {
+
+struct LayoutRect;
 
 struct RecognitionServices {
     // Copies the default horizontal segmentation parameters into the working table.
     void (*resetHorzSegParams)() = nullptr;
     // Removes the text fields too small to be read; 1, or a recognition result of 0 or less.
     int (*removeUnreadableSmallFlds)(LayoutResult& result, const CPICT_INFO* image) = nullptr;
+    // Reads the one character inside the rectangle: sets the mixing grade and
+    // the character kinds of attr and zoom 2, then reads with the English
+    // engine when alphabetic, else with the GBK engine while a GBK language is
+    // set, else with the Japanese engine. *score: the first candidate's score
+    // (lower is better). 1, or below 1 when the engines refuse the settings or
+    // the read fails.
+    int (*readSingleBox)(const CPICT_INFO* image, const LayoutRect& rect, const FldAttr& attr, bool alphabetic,
+                         std::int16_t* score) = nullptr;
 };
 
 // Process-wide, like the other layout parameters.

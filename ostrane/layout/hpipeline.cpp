@@ -3,8 +3,10 @@
 #include <cstdint>
 
 #include "block_filters.h"
+#include "block_final_passes.h"
 #include "block_joins.h"
 #include "block_output.h"
+#include "column_joins.h"
 #include "driver_layout.h"  // for removeRubyLines, runFinishingSteps, LayoutMode
 #include "engine/outline.h"
 #include "fld_attr.h"
@@ -33,11 +35,6 @@ constexpr int kSingleColumnReachPitches = 20;
 constexpr int kUnlimitedReach = 21474836;
 // Layout purpose of the layout-guided binarisation.
 constexpr std::uint8_t kPurposeBinarisation = 2;
-// Lists of the context beside the separators.
-constexpr int kHorzWhiteSpace = workList5;
-constexpr int kVertWhiteSpace = workList6;
-constexpr int kHorzFrameEdges = workList7;
-constexpr int kVertFrameEdges = workList8;
 
 // The attributes the pipeline's conditions read, in the pipeline's words.
 struct AreaKind {
@@ -73,8 +70,8 @@ int neighbourDistance(const LayoutContext& context, const AreaKind& area, std::u
 
 // Line repair across the vertical separators of every kind (the pipeline's S).
 int repairAcrossSeparators(LayoutContext& context) {
-    return repairBlockLines(context, context.outlineLists[vSeparators], context.outlineLists[kVertFrameEdges],
-                            context.outlineLists[kVertWhiteSpace]);
+    return repairBlockLines(context, context.outlineLists[vSeparators], context.outlineLists[kVertFrameEdgeList],
+                            context.outlineLists[kVertWhiteSpaceList]);
 }
 
 int releaseOutlineList(Outline** list) {
@@ -86,7 +83,7 @@ int releaseOutlineList(Outline** list) {
 int keepUserSeparatorsOnly(LayoutContext& context) {
     keepMarkedOutlines(&context.outlineLists[hSeparators], 1);
     keepMarkedOutlines(&context.outlineLists[vSeparators], 1);
-    for (const int id : {kHorzWhiteSpace, kVertWhiteSpace, kHorzFrameEdges, kVertFrameEdges}) {
+    for (const int id : {kHorzWhiteSpaceList, kVertWhiteSpaceList, kHorzFrameEdgeList, kVertFrameEdgeList}) {
         freeOutlineList(&context.outlineLists[id]);
     }
     return kSuccess;
@@ -200,7 +197,7 @@ void cleanBlockLines(LayoutContext& context, LayoutSteps& steps, const AreaKind&
         steps.run("joinBlocksWithinColumn", joinBlocksWithinColumn, context);
     }
     steps.run("repairBlockLines", repairBlockLines, context, context.outlineLists[vSeparators],
-              context.outlineLists[kVertFrameEdges], nullptr);
+              context.outlineLists[kVertFrameEdgeList], nullptr);
     steps.run("setHorzBlockDirections", setHorzBlockDirections, context);
     if (!area.singleColumn && !area.table && !area.noSplit1) {
         steps.run("splitWideBlocks", splitWideBlocks, context);

@@ -54,20 +54,6 @@ int dropRowLinesThroughText(LayoutContext& /*context*/) { return kSuccess; }
 int dedupeRowLines(LayoutContext& /*context*/) { return kSuccess; }
 int emitSeparatorFields(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return kSuccess; }
 int buildCellGrid(LayoutContext& /*context*/) { return kSuccess; }
-int dropSeparatorsInsideBlocks(LayoutContext& /*context*/) { return kSuccess; }
-int joinNeighbourBlocksOnALine(LayoutContext& /*context*/) { return kSuccess; }
-int joinShortBlocksOnALine(LayoutContext& /*context*/) { return kSuccess; }
-int joinLinePairs(LayoutContext& /*context*/) { return kSuccess; }
-int joinBlocksWithinColumn(LayoutContext& /*context*/) { return kSuccess; }
-int splitBlocksAtCellColumns(LayoutContext& /*context*/) { return kSuccess; }
-int joinBlocksWithinReach(LayoutContext& /*context*/) { return kSuccess; }
-int joinBlocksInSameCell(LayoutContext& /*context*/) { return kSuccess; }
-int joinStackedBlocks(LayoutContext& /*context*/) { return kSuccess; }
-int dropDarkBlocks(LayoutContext& /*context*/) { return kSuccess; }
-int joinBlocksUnlessSeparated(LayoutContext& /*context*/) { return kSuccess; }
-int dropNonCharacterLines(LayoutContext& /*context*/) { return kSuccess; }
-int splitWideBlocks(LayoutContext& /*context*/) { return kSuccess; }
-int splitTallBlocks(LayoutContext& /*context*/) { return kSuccess; }
 int setHorzBlockDirections(LayoutContext& /*context*/) { return kSuccess; }
 int cutAlphabeticLines(LayoutContext& /*context*/) { return kSuccess; }
 int relayoutVerticalBlocks(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return kSuccess; }

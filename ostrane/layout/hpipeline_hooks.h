@@ -73,24 +73,6 @@ int dedupeRowLines(LayoutContext& context);
 int emitSeparatorFields(LayoutContext& context, LayoutResult& subResult);
 int buildCellGrid(LayoutContext& context);
 
-// Block joins across columns and cells.
-int dropSeparatorsInsideBlocks(LayoutContext& context);
-int joinNeighbourBlocksOnALine(LayoutContext& context);
-int joinShortBlocksOnALine(LayoutContext& context);
-int joinLinePairs(LayoutContext& context);
-int joinBlocksWithinColumn(LayoutContext& context);
-int splitBlocksAtCellColumns(LayoutContext& context);
-int joinBlocksWithinReach(LayoutContext& context);
-int joinBlocksInSameCell(LayoutContext& context);
-
-// Final block passes.
-int joinStackedBlocks(LayoutContext& context);
-int dropDarkBlocks(LayoutContext& context);
-int joinBlocksUnlessSeparated(LayoutContext& context);
-int dropNonCharacterLines(LayoutContext& context);
-int splitWideBlocks(LayoutContext& context);
-int splitTallBlocks(LayoutContext& context);
-
 // Block writing directions, the alphabetic line pass, line and paragraph finishing.
 int setHorzBlockDirections(LayoutContext& context);
 int cutAlphabeticLines(LayoutContext& context);

@@ -50,6 +50,12 @@ enum OutlineListId : int {
     kOutlineListCount
 };
 
+// What lists 5..8 hold in the horizontal pipeline.
+inline constexpr int kHorzWhiteSpaceList = workList5;  // horizontal white-space separators
+inline constexpr int kVertWhiteSpaceList = workList6;  // vertical white-space separators
+inline constexpr int kHorzFrameEdgeList = workList7;   // horizontal edges of frames round text
+inline constexpr int kVertFrameEdgeList = workList8;   // vertical edges of frames round text
+
 struct LayoutContext {
     LayoutRect extractRect;  // where components are extracted; a table area widened by 1 mm
     LayoutRect areaRect;     // the area itself; size measurements use it

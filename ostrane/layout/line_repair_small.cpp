@@ -15,10 +15,6 @@ namespace ostrane {
 
 namespace {
 
-// Lists of the context beside the separators.
-constexpr int kHorzFrameEdges = workList7;
-constexpr int kVertFrameEdges = workList8;
-
 // Kind word of a small component that lies near a block.
 constexpr std::int16_t kNearBlock = 1;
 // A component is near a block within this share of the line spacing vertically, percent ...
@@ -87,8 +83,8 @@ private:
         if (s.bottom < t.top - slack_ || s.top > t.bottom + slack_) return false;
         if (s.right < t.left - pitch_ / 2 || s.left > t.right + pitch_) return false;
         const LayoutRect u = unite(rectOf(t), s);
-        return anySeparatorMeetsRectV(context_.outlineLists[kVertFrameEdges], u) != 1 &&
-               anySeparatorMeetsRectH(context_.outlineLists[kHorzFrameEdges], u) != 1;
+        return anySeparatorMeetsRectV(context_.outlineLists[kVertFrameEdgeList], u) != 1 &&
+               anySeparatorMeetsRectH(context_.outlineLists[kHorzFrameEdgeList], u) != 1;
     }
 
     const LayoutContext& context_;

@@ -1,6 +1,7 @@
-// The text-or-picture classifier that string building asks about wide
-// picture components. It is installed by the library once the classifier
-// exists; until then wide picture components are never taken into strings.
+// The text-or-picture classifier that string building and the block filters
+// ask. The library installs classifyArea (layout/area_classifier.h) when it
+// initialises its layout tables; tests may install a scripted one. With none
+// installed wide picture components are never taken into strings.
 #pragma once
 
 #include <cstdint>

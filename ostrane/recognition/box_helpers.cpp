@@ -22,11 +22,6 @@ Clipped clipToImage(const CPICT_INFO& image, const std::int32_t rect[4]) {
             std::min(rect[3], image.height - 1)};
 }
 
-bool isBlack(const CPICT_INFO& image, int x, int y) {
-    const std::uint8_t byte = image.bits[static_cast<std::size_t>(y) * image.bytesPerRow + x / 8];
-    return (byte & (0x80 >> (x % 8))) != 0;
-}
-
 bool usable(const CPICT_INFO* image) { return image != nullptr && image->bits != nullptr; }
 
 // Index of the first and last non-zero entry; first > last when all are zero.
@@ -38,24 +33,6 @@ std::pair<int, int> inkSpan(const std::vector<int>& profile) {
 }
 
 }  // namespace
-
-void countBlackPixelsPerColumn(int* profile, const CPICT_INFO* image, const std::int32_t rect[4]) {
-    if (!usable(image)) return;
-    const Clipped c = clipToImage(*image, rect);
-    if (c.empty()) return;
-    for (int y = c.top; y <= c.bottom; ++y)
-        for (int x = c.left; x <= c.right; ++x) profile[x - c.left] += isBlack(*image, x, y);
-}
-
-void countBlackPixelsPerRow(int* profile, const CPICT_INFO* image, const std::int32_t rect[4]) {
-    if (!usable(image)) return;
-    const Clipped c = clipToImage(*image, rect);
-    if (c.empty()) return;
-    for (int y = c.top; y <= c.bottom; ++y)
-        for (int x = c.left; x <= c.right; ++x) profile[y - c.top] += isBlack(*image, x, y);
-}
-
-
 
 std::int32_t getLetterColor(const std::int32_t[4], const CPICT_INFO*) { return 0; }
 

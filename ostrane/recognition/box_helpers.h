@@ -5,20 +5,14 @@
 
 #include <cstdint>
 
+#include "engine/pixel_count.h"  // for countBlackPixelsPerColumn, countBlackPixelsPerRow
+
 struct CPICT_INFO;
 
 namespace ostrane {
 
 // Result of vgetOuterRect for a box without a black row.
 inline constexpr int kNoBlackRow = -150;
-
-// Adds the black pixels of each column (row) of rect, clipped to the image,
-// into profile[x - clipped left] (profile[y - clipped top]). The caller
-// zeroes profile, which must hold the clipped width (height). rect is left,
-// top, right, bottom, inclusive.
-void countBlackPixelsPerColumn(int* profile, const CPICT_INFO* image, const std::int32_t rect[4]);
-void countBlackPixelsPerRow(int* profile, const CPICT_INFO* image, const std::int32_t rect[4]);
-
 
 // The colour of the letters inside rect (left, top, right, bottom) on the
 // colour page, three 8-bit components with the first in the low byte.

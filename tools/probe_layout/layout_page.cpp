@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "area_classifier.h"  // for classifyArea
 #include "binarise.h"         // for binarizeGrayAuto
 #include "bitimage.h"         // for convertToGrayImage, duplicateImage, releaseImageBuffer
 #include "driver_layout.h"    // for layoutUserFlds
@@ -15,6 +16,7 @@
 #include "idrava_image.h"  // for ClearCPictInfo
 #include "layout_thresholds.h"
 #include "recognition/horz_seg_params.h"
+#include "strings_area_classifier.h"  // for setStringAreaClassifier
 #include "vert_pass_params.h"
 #include "vert_seg_params.h"
 
@@ -29,6 +31,7 @@ constexpr std::int16_t kDefaultDpi = 300;
 
 void initLayoutParameters() {
     LayoutThresholdInit();
+    ostrane::setStringAreaClassifier(ostrane::classifyArea);
     ostrane::initLayPassParams();
     ostrane::initHorzSegParams();
     ostrane::initVertSegParams();
@@ -96,6 +99,7 @@ int LaidOutPage::layout(const PageOptions& options) {
     FldAttr attr{};
     attr.areaType = options.areaType;
     attr.direction = options.direction;
+    attr.language = options.language;
     attr.classCode = kClassText;
     if (ostrane::setPageFld(&result_.inputFlds, attr, &image_) != 1) return -111;
     const ostrane::LayoutImages images{&image_, &lineFree_, nullptr, &reduced_};

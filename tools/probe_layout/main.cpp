@@ -1,12 +1,13 @@
 // Probe: lays out a page image as one area and prints its fields in reading
 // order: class, rectangle, number of lines and of character boxes.
 //
-// Usage: probe_layout [--trace] [--lines] [--dpi N] [--direction N] [--area-type N] <image>
+// Usage: probe_layout [--trace] [--lines] [--dpi N] [--direction N] [--area-type N] [--lang ja|en|N] <image>
 //   --trace       each layout step as it ends, with the sizes of the context's lists
 //   --lines       each line's box (x1 y1 x2 y2) and its number of boxes under its field
 //   --dpi N       resolution to use (else the file's, or 300 when it gives none)
 //   --direction   FldAttr direction of the area: 0 horizontal (default), 4 decide
 //   --area-type   FldAttr area type: 0 automatic (default), 1, 2 text, 255 table
+//   --lang        FldAttr language: ja (0, default) or en (1, laid out as alphabetic text), or a code
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,10 @@ bool parse(int argc, char** argv, Arguments& args) {
             args.page.direction = static_cast<std::uint8_t>(std::atoi(argv[++i]));
         } else if (a == "--area-type" && hasValue) {
             args.page.areaType = static_cast<std::uint8_t>(std::atoi(argv[++i]));
+        } else if (a == "--lang" && hasValue) {
+            const std::string lang = argv[++i];
+            const int code = lang == "ja" ? 0 : lang == "en" ? 1 : std::atoi(lang.c_str());
+            args.page.language = static_cast<std::int16_t>(code);
         } else if (!a.empty() && a[0] != '-' && args.path.empty()) {
             args.path = a;
         } else {
@@ -81,7 +86,8 @@ int main(int argc, char** argv) {
     Arguments args;
     if (!parse(argc, argv, args)) {
         std::fprintf(stderr,
-                     "usage: probe_layout [--trace] [--lines] [--dpi N] [--direction N] [--area-type N] <image>\n");
+                     "usage: probe_layout [--trace] [--lines] [--dpi N] [--direction N] [--area-type N] "
+                     "[--lang ja|en|N] <image>\n");
         return 2;
     }
     probe_layout::initLayoutParameters();

@@ -265,4 +265,69 @@ TEST_F(AbsorbSmallBlocksTest, SmallBlocksJoinTheirLine) {
     }
 }
 
+// H = 30: stacked blocks join within a character height of each other;
+// overlapping blocks join when their union is at most 10 % larger.
+class JoinStackedBlocksTest : public BlockTreeTest {};
+
+struct StackedBlocksCase {
+    const char* name;
+    Rects blocks;
+    Rects vWhiteGaps;   // work list 6, segments
+    Rects hSeparators;  // segments
+    Rects expected;
+};
+
+TEST_F(JoinStackedBlocksTest, JoinsStackedAndBarelyGrowingOverlappingBlocks) {
+    const Rect upper{0, 0, 199, 29};
+    // Four lines of a paragraph; a white gap at x 205 runs down its right margin.
+    const Rect paragraph{0, 0, 199, 119};
+    const Rect marginGap{205, -10, 206, 200};
+    const StackedBlocksCase cases[] = {
+        {"a block one character height below joins", {upper, {0, 59, 199, 88}}, {}, {}, {{0, 0, 199, 88}}},
+        {"one pixel further stays apart", {upper, {0, 60, 199, 89}}, {}, {}, {upper, {0, 60, 199, 89}}},
+        {"a block beside the column stays apart", {upper, {200, 40, 299, 69}}, {}, {}, {upper, {200, 40, 299, 69}}},
+        {"a vertical white gap through the union keeps stacked blocks apart",
+         {upper, {100, 40, 299, 69}},
+         {{250, -10, 251, 100}},
+         {},
+         {upper, {100, 40, 299, 69}}},
+        {"a horizontal separator between keeps them apart",
+         {upper, {0, 40, 199, 69}},
+         {},
+         {{-10, 35, 300, 35}},
+         {upper, {0, 40, 199, 69}}},
+        // union 220 x 120 = 1.1 x 200 x 120: the end of a line that reaches
+        // across the margin gap goes back to its paragraph
+        {"a line end crossed by a white gap joins its paragraph at 10 % growth",
+         {paragraph, {150, 30, 219, 59}},
+         {marginGap},
+         {},
+         {{0, 0, 219, 119}}},
+        {"an overlapping block growing the union by more stays apart",
+         {paragraph, {150, 30, 221, 59}},
+         {marginGap},
+         {},
+         {paragraph, {150, 30, 221, 59}}},
+    };
+    for (const StackedBlocksCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        for (const Rect& r : row.blocks) addBlock(r);
+        for (const Rect& r : row.vWhiteGaps) addOutline(&list(ostrane::workList6), r);
+        for (const Rect& r : row.hSeparators) addOutline(&list(ostrane::hSeparators), r);
+        ASSERT_EQ(ostrane::joinStackedBlocks(context), 1);
+        EXPECT_EQ(blocks(), row.expected);
+        for (auto id : {ostrane::outlines, ostrane::workList6, ostrane::hSeparators}) freeOutlineList(&list(id));
+    }
+}
+
+TEST_F(JoinStackedBlocksTest, JoinedLinesAreSortedByTop) {
+    Outline* block = addBlock({0, 0, 199, 29});
+    addLine(block, {0, 80, 199, 109});
+    addBlock({0, 40, 149, 69});
+    ASSERT_EQ(ostrane::joinStackedBlocks(context), 1);
+    ASSERT_EQ(blocks(), (Rects{{0, 0, 199, 109}}));
+    EXPECT_EQ(rectsOf(records(list(ostrane::outlines))[0]->subOutlines),
+              (Rects{{0, 0, 199, 29}, {0, 40, 149, 69}, {0, 80, 199, 109}}));
+}
+
 }  // namespace
