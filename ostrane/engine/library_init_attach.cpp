@@ -4,6 +4,7 @@
 #include "engine/module_folder.h"
 #include "kerravin.h"  // for Rcg_CloseRuntime (ordinal 31)
 #include "layout/driver_services.h"
+#include "recognition/gbk_language.h"  // for GetGBKLang
 #include "recognition/horz_seg_params.h"
 #include "recognition/rdriver.h"  // for removeUnreadableSmallFlds
 #include "recognition/single_box_read.h"
@@ -22,6 +23,7 @@ void attachLibrary() {
     recognitionServices.resetHorzSegParams = resetHorzSegParams;
     recognitionServices.removeUnreadableSmallFlds = removeUnreadableSmallFlds;
     recognitionServices.readSingleBox = readSingleBox;
+    recognitionServices.gbkLanguage = GetGBKLang;
 }
 
 void detachLibrary() {

@@ -23,6 +23,7 @@
 #include "layout_parameters.h"  // for scaleLayoutParametersFor
 #include "layout_thresholds.h"
 #include "outline_filters.h"
+#include "picture_separation.h"
 #include "ostrane.h"  // for GetCaptionMergeFlag
 
 namespace ostrane {

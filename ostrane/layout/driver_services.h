@@ -27,6 +27,9 @@ struct RecognitionServices {
     // the read fails.
     int (*readSingleBox)(const CPICT_INFO* image, const LayoutRect& rect, const FldAttr& attr, bool alphabetic,
                          std::int16_t* score) = nullptr;
+    // The language the GBK engine reads single boxes in (0 off, 100
+    // simplified Chinese, 200 traditional Chinese, 300 Korean).
+    int (*gbkLanguage)() = nullptr;
 };
 
 // Process-wide, like the other layout parameters.

@@ -20,6 +20,7 @@
 #include "layout_thresholds.h"  // for pitchPercent
 #include "line_repair.h"
 #include "outline_filters.h"  // for addAreaFigure, dropPicturesCoveredByText
+#include "picture_separation.h"  // for classifyPictures
 #include "reading_order.h"
 #include "white_gaps.h"  // for the frame-edge and white-gap steps
 

@@ -1,6 +1,5 @@
 #include "hpipeline_hooks.h"
 
-#include "engine/outline.h"  // for freeOutlineList
 #include "engine/status.h"   // for kSuccess
 
 namespace ostrane {
@@ -26,15 +25,6 @@ int deleteLineRestoreTouchedCharacter(CPICT_INFO* /*image*/, KeisenSet& /*set*/,
                                       CPICT_INFO* /*lineFreeImage*/, const std::int16_t /*params*/[3]) {
     return kSuccess;
 }
-int selectPictureOutlines(Outline** reducedList, LayoutContext& /*context*/) {
-    freeOutlineList(reducedList);
-    return kSuccess;
-}
-int separatePictures(LayoutContext& /*context*/) { return kSuccess; }
-int separatePicturesInTable(LayoutContext& /*context*/) { return kSuccess; }
-int confirmSmallPictures(LayoutContext& /*context*/) { return kSuccess; }
-int growPicturesOverComponents(LayoutContext& /*context*/) { return kSuccess; }
-int classifyPictures(LayoutContext& /*context*/) { return kSuccess; }
 int probeLatinScript(LayoutContext& /*context*/) { return 0; }
 int decideDirectionByTrialLayout(const LayoutRect& /*rect*/, LayoutContext& /*context*/) { return kSuccess; }
 int decideDirectionByTrialLayoutMixed(std::uint8_t* direction, const LayoutRect& /*rect*/, int /*singleColumn*/,

@@ -3,10 +3,8 @@
 // 1 (success) without changing anything, so that the drivers run their full
 // order of steps today; a step's pass replaces its hook when it lands.
 // Exceptions, where doing nothing would invent a result:
-//  1. selectPictureOutlines selects nothing (frees the list): unselected
-//     components of the reduced image are not pictures.
-//  2. probeLatinScript answers 0 (not Latin): it needs single-box recognition.
-//  3. decideDirectionByTrialLayoutMixed answers 2 (horizontal) until the
+//  1. probeLatinScript answers 0 (not Latin): it needs single-box recognition.
+//  2. decideDirectionByTrialLayoutMixed answers 2 (horizontal) until the
 //     vertical passes it lays the area out with have landed.
 #pragma once
 
@@ -16,7 +14,6 @@ struct CPICT_INFO;
 struct Fld;
 struct KeisenSet;
 struct LayoutResult;
-struct Outline;
 
 namespace ostrane {
 
@@ -42,14 +39,6 @@ int extractKeisenInRect(KeisenSet& set, const CPICT_INFO* image, const LayoutRec
                         std::int8_t areaType);
 int deleteLineRestoreTouchedCharacter(CPICT_INFO* image, KeisenSet& set, const LayoutRect& rect,
                                       CPICT_INFO* lineFreeImage, const std::int16_t params[3]);
-
-// Picture and table-region separation.
-int selectPictureOutlines(Outline** reducedList, LayoutContext& context);
-int separatePictures(LayoutContext& context);
-int separatePicturesInTable(LayoutContext& context);
-int confirmSmallPictures(LayoutContext& context);
-int growPicturesOverComponents(LayoutContext& context);
-int classifyPictures(LayoutContext& context);
 
 // Writing direction and script decisions that need other passes.
 int probeLatinScript(LayoutContext& context);

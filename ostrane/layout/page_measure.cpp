@@ -7,7 +7,7 @@
 #include "engine/outline_extract.h"      // for extractOutlines
 #include "engine/noise_speckle.h"              // for removeSpeckleNoise
 #include "engine/status.h"               // for kSuccess, kOutOfMemory
-#include "hpipeline_hooks.h"             // for separatePictures
+#include "picture_separation.h"          // for separatePictures
 #include "layout_charsize.h"             // for removeDuplicateSmallOutlines, estimateCharSize
 #include "layout_context.h"
 #include "layout_parameters.h"  // for scaleLayoutParametersFor

@@ -1,0 +1,58 @@
+// Pictures and table regions among an area's components: the components are
+// sorted into text-sized ones (`outlines`), small ones (`smallOutlines`) and
+// picture candidates (`pictures`); candidates are confirmed, merged and
+// finally kept as pictures, turned into table regions (`tables`) or dropped.
+// Every step returns 1, or -111 when memory runs out (the lists stay
+// consistent then).
+#pragma once
+
+#include <cstdint>
+
+struct Outline;
+
+namespace ostrane {
+
+struct LayoutContext;
+struct LayoutRect;
+
+// Picture marks: a confirmed picture and a candidate.
+inline constexpr std::int16_t kPictureConfirmed = 552;
+inline constexpr std::int16_t kPictureCandidate = 553;
+
+// Picture candidates among the components of the 1/8 reduced page (scaled
+// back to page coordinates): the list keeps those of picture size that the
+// area classifier takes for pictures, grown over touching tall neighbours,
+// with mark 553 and their pixel counts scaled to the page.
+int selectPictureOutlines(Outline** reducedList, LayoutContext& context);
+
+// Table areas: long rules go, large or picture-classed components become
+// pictures, small ones go to `smallOutlines`.
+int separatePicturesInTable(LayoutContext& context);
+
+// Other areas: large components are confirmed as pictures by their density
+// or the area classifier, then the components are sorted as in a table area.
+int separatePictures(LayoutContext& context);
+
+// Confirms small candidates holding no character-sized components and merges
+// pictures lying close together.
+int confirmSmallPictures(LayoutContext& context);
+
+// Unconfirmed pictures grow over the components overlapping them.
+int growPicturesOverComponents(LayoutContext& context);
+
+// Table test of a rectangle: kind 103 with the form (1 no lines, 2 columns
+// lined, 3 rows lined, 4 both) or kind 100. Rectangles whose lining would
+// need a trial table layout of the region are not tables.
+int decideTable(std::int16_t* kind, std::int16_t* form, const LayoutRect& rect, const LayoutContext& context);
+
+// Reads the character boxes of the components' members lying inside the
+// rectangle: kind 100 (text) when they read well or are too many to read,
+// 101 (picture) when there are none or they read badly; 0 (undecided) when no
+// reader is attached. Returns 1, or -111 when a read fails.
+int textOrPictureByRecognition(std::int16_t* kind, const LayoutContext& context, const LayoutRect& rect);
+
+// Each picture is kept (class 101 or 104), made a table region of `tables`
+// or dropped, with the components and separators it covers.
+int classifyPictures(LayoutContext& context);
+
+}  // namespace ostrane
