@@ -8,19 +8,14 @@
 
 #include "bit_image_fixture.h"
 #include "driver_layout.h"
-#include "driver_services.h"
 #include "engine/keisen.h"
 #include "engine/layout_lists.h"
 #include "fld.h"
 #include "fld_line.h"
 #include "layout_result.h"
-#include "layout_thresholds.h"
-#include "leak_check.h"
+#include "layout_tables_fixture.h"
 #include "recg.h"
-#include "recognition/horz_seg_params.h"
 #include "record_builders.h"
-#include "vert_pass_params.h"
-#include "vert_seg_params.h"
 
 namespace ostrane {
 namespace {
@@ -172,21 +167,12 @@ TEST_F(DrawnRegionEditTest, CuttingReleasesCoveredCharactersAndEmptyFieldsGo) {
 }
 
 // Merges on a synthetic page laid out first as one automatic area.
-class DrawnRegionMergeTest : public LeakCheckedTest {
+class DrawnRegionMergeTest : public LayoutTablesTest {
 protected:
-    void SetUp() override {
-        LeakCheckedTest::SetUp();
-        LayoutThresholdInit();
-        initLayPassParams();
-        initHorzSegParams();
-        initVertSegParams();
-        recognitionServices = {resetHorzSegParams, nullptr};
-    }
     void TearDown() override {
-        recognitionServices = {};
         freeLayoutResult(page);
         std::free(reduced.bits);
-        LeakCheckedTest::TearDown();
+        LayoutTablesTest::TearDown();
     }
     LayoutImages images() { return {image.info(), lineFree.info(), nullptr, &reduced}; }
     // Characters of 24 x 24 px (a frame with a bar) in rows, 30 px apart, rows 40 px apart.

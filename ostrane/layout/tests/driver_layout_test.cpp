@@ -5,37 +5,22 @@
 #include <gtest/gtest.h>
 
 #include "bit_image_fixture.h"
-#include "driver_services.h"
 #include "engine/keisen.h"
 #include "engine/layout_lists.h"
 #include "fld.h"
 #include "fld_line.h"
 #include "layout_result.h"
-#include "layout_thresholds.h"
-#include "leak_check.h"
-#include "recognition/horz_seg_params.h"
+#include "layout_tables_fixture.h"
 #include "record_builders.h"
-#include "vert_pass_params.h"
-#include "vert_seg_params.h"
 
 namespace ostrane {
 namespace {
 
-class DriverLayoutTest : public LeakCheckedTest {
+class DriverLayoutTest : public LayoutTablesTest {
 protected:
-    void SetUp() override {
-        LeakCheckedTest::SetUp();
-        LayoutThresholdInit();
-        initLayPassParams();
-        initHorzSegParams();
-        initVertSegParams();
-        // Layout alone: the small-field filter would need the engines.
-        recognitionServices = {resetHorzSegParams, nullptr};
-    }
     void TearDown() override {
-        recognitionServices = {};
         freeLayoutResult(result);
-        LeakCheckedTest::TearDown();
+        LayoutTablesTest::TearDown();
     }
     Fld* addArea(Box b, std::uint8_t areaType, std::uint8_t classCode = 'd') {
         Fld* f = addFld(&result.inputFlds, b, 0);
