@@ -1,5 +1,8 @@
 #include "document_fixture.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -76,6 +79,22 @@ HGLOBAL makeDib(int width, int height, int bits, int dpi) {
 }
 
 void freeDib(HGLOBAL dib) { GlobalFree(dib); }
+
+FileSizeLimit::FileSizeLimit(std::size_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    previous_ = limit.rlim_cur;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = previous_;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
 
 Bytes readBytes(const std::string& path) {
     Bytes out;

@@ -55,6 +55,19 @@ public:
 HGLOBAL makeDib(int width, int height, int bits, int dpi);
 void freeDib(HGLOBAL dib);
 
+// While it lives, files cannot grow beyond the limit: writes past it fail
+// (as on a full disk) whatever rights the test runs with.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::size_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long long previous_;
+};
+
 Bytes readBytes(const std::string& path);
 void writeBytes(const std::string& path, const Bytes& bytes);
 
