@@ -14,6 +14,8 @@
 
 #include "layout_engine.h"  // for SeparatorRecord, LayoutEngine
 #include "stored_bytes.h"   // for Bytes
+#include "text_page_file.h" // for ZoneRectRecord
+#include "textchar.h"       // for TextChar, TextRect
 
 struct Fld;
 
@@ -97,6 +99,18 @@ int LoadFltAreaRecords(std::vector<FltAreaRecord>& out, const std::string& path)
 int SaveFltAreaRecords(const std::string& path, std::span<const FltAreaRecord> areas);
 // Filter 1: kinds 0..100; 2: above 100; -1: 0 and below; other: 0 and above.
 int LoadFltSeparators(std::vector<SeparatorRecord>& out, const std::string& path, int filter);
+
+// Area records rebuilt from the text of a page of a version 3 work file; the
+// line boundaries of the text receive their area numbers.
+int BuildFltAreasFromText(std::vector<FltAreaRecord>& out, std::span<TextChar> text, std::span<const TextRect> rects,
+                          std::span<const ZoneRectRecord> zones);
+// 44-byte cell records of version 3 expanded to 54 bytes with positions
+// computed from the table rectangles and the display sizes.
+std::vector<TableCellRecord> ExpandOldCellRecords(std::span<const TableCellRecord> oldCells);
+// Rewrites a version 3 table file (cells only, 44 bytes each) in the
+// current form with the areas rebuilt from the page text.
+int UpgradeV3TableFile(const std::string& path, std::span<TextChar> text, std::span<const TextRect> rects,
+                       std::span<const ZoneRectRecord> zones);
 
 // The area file: one record per written text, figure or table field and per
 // cell of a written table, numbered from 1 (cells carry their table's number).

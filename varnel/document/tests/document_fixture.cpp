@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <fstream>
 
 #include "bitmap.h"
@@ -100,6 +101,26 @@ Bytes readBytes(const std::string& path) {
     Bytes out;
     EXPECT_EQ(readWholeFile(path, out), FileResult::kOk) << path;
     return out;
+}
+
+std::map<std::string, std::string> readStoredForm(const std::string& kind, const std::string& path) {
+    std::map<std::string, std::string> values;
+    const char* source = std::getenv("VARNEL_SOURCE_DIR");
+    EXPECT_NE(source, nullptr);
+    if (!source) return values;
+    const std::string command =
+        "/usr/bin/python3 " + std::string(source) + "/varnel/document/tests/stored_forms_reader.py " + kind + " '" + path + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return values;
+    char line[1024];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::string text(line);
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        const auto eq = text.find('=');
+        if (eq != std::string::npos) values[text.substr(0, eq)] = text.substr(eq + 1);
+    }
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    return values;
 }
 
 void writeBytes(const std::string& path, const Bytes& bytes) {

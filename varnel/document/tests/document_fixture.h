@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ private:
 };
 
 Bytes readBytes(const std::string& path);
+// What the independent reader of the stored forms prints for a file, as
+// name=value pairs (kind: text, flt or recovery).
+std::map<std::string, std::string> readStoredForm(const std::string& kind, const std::string& path);
 void writeBytes(const std::string& path, const Bytes& bytes);
 
 }  // namespace varnel::document::testing

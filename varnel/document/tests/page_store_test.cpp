@@ -203,6 +203,25 @@ TEST_F(PageStoreTest, RecoveryBlockRoundTripsByteForByte) {
     EXPECT_EQ(first, second);
 }
 
+TEST_F(PageStoreTest, IndependentReaderParsesTheRecoveryBlock) {
+    addPage("/scans/a.bmp");
+    store.AddPage(nullptr, 640, 480, 0, "b.bmp", 1, kSourceCamera, 90);
+    store.SetPageBinarizeMode(2, kBinarizeCamera);
+    store.AddPageResult(2);
+    Bytes block;
+    store.WriteTo(block);
+    const std::string path = folder.file("recovery.bin");
+    testing::writeBytes(path, block);
+    const auto values = testing::readStoredForm("recovery", path);
+    EXPECT_EQ(values.at("count"), "2");
+    EXPECT_EQ(values.at("current"), "2");
+    EXPECT_EQ(values.at("entry0"), "1 0 0 100x50 300 0 kind 2 rot 0 multi 0 bin 0");
+    EXPECT_EQ(values.at("entry1"), "2 1 2 640x480 0 0 kind 4 rot 90 multi 1 bin 99");
+    EXPECT_EQ(values.at("image0"), folder.file("a.tif"));
+    EXPECT_EQ(values.at("source0"), "/scans/a.bmp");
+    EXPECT_EQ(values.at("trailing"), "0");
+}
+
 TEST_F(PageStoreTest, EmptyRecoveryBlockEmptiesTheStore) {
     Bytes block;
     store.WriteTo(block);

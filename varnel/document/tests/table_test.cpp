@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <deque>
 #include <filesystem>
 
@@ -95,6 +96,27 @@ TEST_F(TableFileTest, PageWithoutTablesGetsAreasAndSeparators) {
     ASSERT_EQ(file.separators.size(), 2u);
     EXPECT_EQ(file.separators[1].kind, -2);
     EXPECT_EQ(testing::readBytes(path).size(), 2 + 2 + 2 * kAreaRecordBytes + 2 + 2 * kSeparatorRecordBytes);
+}
+
+TEST_F(TableFileTest, IndependentReaderParsesATableFile) {
+    Fld* fields = build.list();
+    Fld& table = build.add(fields, 'f', 0, 0, 200, 100);
+    Fld& cell = build.cell(table, 1, 1, 0, 0, 100, 50);
+    cell.borderTop = 0x01;
+    cell.weightTop = 2;
+    cell.borderLeft = 0x10;
+    build.add(fields, 'd', 0, 120, 200, 150).attr.language = 0;
+    engine.separators = {{0, 0, 100, 2, 0xFF, 101}};
+    const std::string path = folder.file("p.flt");
+    ASSERT_EQ(WriteFltFile(path, 1001, false, 300, engine, fields), kFltOk);
+    const auto values = testing::readStoredForm("flt", path);
+    EXPECT_EQ(values.at("cells"), "1");
+    EXPECT_EQ(values.at("cell0"), "1,1,1 100x50 at 0,0 link -1 border 04000001");
+    EXPECT_EQ(values.at("areas"), "2");
+    EXPECT_EQ(values.at("area0"), "1 f 0 20 0,0,200,100 1001 0");
+    EXPECT_EQ(values.at("area1"), "2 d 0 0 0,120,200,150 1001 0");
+    EXPECT_EQ(values.at("separator0"), "0,0,100,2,255,101");
+    EXPECT_EQ(values.at("trailing"), "0");
 }
 
 TEST_F(TableFileTest, AppendContinuesTheNumbering) {
@@ -265,6 +287,73 @@ TEST_F(TableFileTest, AreaFileAppendContinuesNumbersAndLeavesOutHugeTables) {
     EXPECT_EQ(numbers, (std::vector<int>{1, 1, 1, 2, 3, 3, 3, 4}));
     EXPECT_EQ(records[1].field[44], 1);  // text link of the first cell
     EXPECT_EQ(records[3].field[64 + 18], 'e');  // class letter inside the attribute block
+}
+
+TEST_F(TableFileTest, VersionThreeTablesAreBroughtToTheCurrentForm) {
+    // Two cells of one table (1 x 2) in the old 44-byte form.
+    TableCellRecord a{}, b{};
+    a.table = b.table = 1;
+    a.row = b.row = 1;
+    a.column = 1, b.column = 2;
+    a.displayWidth = 60, b.displayWidth = 40;
+    a.displayHeight = b.displayHeight = 30;
+    a.tableLeft = b.tableLeft = 100;
+    a.tableTop = b.tableTop = 200;
+    Bytes old;
+    ByteWriter writer(old);
+    writer.i16(2);
+    for (const TableCellRecord& c : {a, b}) {
+        Bytes record;
+        ByteWriter full(record);
+        writeCellRecord(full, c);
+        old.insert(old.end(), record.begin(), record.begin() + kOldCellRecordBytes);
+    }
+    const std::string path = folder.file("v3.flt");
+    testing::writeBytes(path, old);
+
+    auto mark = [](std::int16_t areaNo, int row, int column, std::uint8_t direction) {
+        TextChar r{};
+        r.codeByte = kTextAreaEnd;
+        r.areaNo = areaNo;
+        r.rectIndex = static_cast<std::int16_t>(row | column << 8);
+        r.markByte = direction;
+        return r;
+    };
+    auto letter = [](std::int16_t rect) {
+        TextChar r{};
+        r.leadByte = 0x88;
+        r.codeByte = 0x9F;
+        r.rectIndex = rect;
+        return r;
+    };
+    TextChar boundary{};
+    boundary.codeByte = kTextLineBoundary;
+    std::vector<TextChar> text = {letter(1), boundary, letter(-2), mark(1, 0, 0x80, 128),
+                                  letter(3), mark(2, 1, 1, 0), letter(4), mark(2, 1, 2, 0)};
+    const std::vector<TextRect> rects = {{0, 0, 0, 0}, {10, 10, 19, 29}, {10, 40, 19, 59}, {100, 200, 159, 229},
+                                         {160, 200, 199, 229}};
+    const std::vector<ZoneRectRecord> zones = {{0, 5, 5, 50, 50}, {1, 5, 5, -50, 50}};
+    ASSERT_EQ(UpgradeV3TableFile(path, text, rects, zones), kFltOk);
+    EXPECT_EQ(text[1].areaNo, 1);
+    const TableFileContent file = readTable(path);
+    ASSERT_EQ(file.cells.size(), 2u);
+    EXPECT_EQ((std::array<int, 4>{file.cells[1].left, file.cells[1].top, file.cells[1].width, file.cells[1].colour}),
+              (std::array<int, 4>{160, 200, 40, kWhiteCellColour}));
+    ASSERT_EQ(file.areas.size(), 3u);
+    EXPECT_EQ(file.areas[0].classLetter, 'd');
+    EXPECT_EQ(file.areas[0].direction, 128);
+    EXPECT_EQ(file.areas[0].averageSize, 20);  // vertical: the height sum over the characters
+    EXPECT_EQ(file.areas[0].language, 1);      // the last character came from another engine
+    EXPECT_EQ(file.areas[0].bottom, 59);
+    EXPECT_EQ(file.areas[1].classLetter, 'f');  // both cells make one area
+    EXPECT_EQ(file.areas[1].right, 199);
+    EXPECT_EQ(file.areas[2].classLetter, 'e');
+    EXPECT_EQ(file.areas[2].sequence, 3);
+
+    old[0] = 9;  // more cells than the file holds
+    testing::writeBytes(path, old);
+    EXPECT_EQ(UpgradeV3TableFile(path, text, rects, zones), kFltReadFailed);
+    EXPECT_EQ(testing::readBytes(path), old);
 }
 
 class TableModelTest : public ::testing::Test {

@@ -145,6 +145,35 @@ TEST_F(TextPageTest, RewrittenShorterPageReloadsExactly) {
     EXPECT_EQ(text.GetFigureZones(figures, 1), 1);
 }
 
+TEST_F(TextPageTest, IndependentReaderParsesARewrittenPage) {
+    const int id = addRecognisedPage("a.bmp");
+    TextPageHeader header{};
+    header.pageId = static_cast<std::uint16_t>(id);
+    header.inputMode = kInputModeJapanese;
+    header.engineNumber = 3;
+    std::strcpy(header.fonts[0].face, "IPAMincho");
+    const std::vector<ZoneRectRecord> zones = {{0, 1, 2, -3, 4}};
+    std::vector<TextRect> rects = {{0, 0, 0, 0}, {1, 1, 9, 9}, {10, 1, 19, 9}};
+    std::vector<TextChar> records = {character(0x88, 0x9F, 1), character(0, 'Z', -2), control(kTextEnd)};
+    ASSERT_EQ(text.SaveTextPage(header, records, zones, rects, nullptr), 1);
+    records.erase(records.begin() + 1);
+    rects.pop_back();
+    ASSERT_EQ(text.SaveCurrentTextPage(header, records, rects), 1);
+    std::string path;
+    text.GetTextFilePath(path, 1);
+    const auto values = testing::readStoredForm("text", path);
+    EXPECT_EQ(values.at("zone0"), "0,1,2,-3,4");
+    EXPECT_EQ(values.at("rects"), "2");
+    EXPECT_EQ(values.at("values"), "0");
+    EXPECT_EQ(values.at("records"), "2");
+    EXPECT_EQ(values.at("face1"), "IPAMincho");
+    EXPECT_EQ(values.at("input_mode"), "256");
+    EXPECT_EQ(values.at("page_id"), std::to_string(id));
+    EXPECT_EQ(values.at("engine"), "3");
+    EXPECT_EQ(values.at("text"), "889f:1 001a:0");
+    EXPECT_EQ(values.at("trailing"), "34");  // the rectangle and record the shorter text no longer needs
+}
+
 TEST_F(TextPageTest, LoadKeepsTheCallersBufferAddresses) {
     addRecognisedPage("a.bmp");
     TextPageHeader header{};
