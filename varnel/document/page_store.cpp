@@ -27,6 +27,15 @@ bool hasImage(const PageEntry& e) { return e.resolution > 0; }
 bool hasResult(const PageEntry& e) { return e.textId > 0; }
 bool isLive(const PageEntry& e) { return e.pageId > 0; }
 
+void fillGeometry(const PageEntry& e, PageRecord& record) {
+    record.width = e.width;
+    record.height = e.height;
+    record.resolution = e.resolution;
+    record.rotation = e.rotation;
+    record.multiLevel = static_cast<std::int16_t>(e.multiLevel);
+    record.sourceKind = e.sourceKind;
+}
+
 void removeIfThere(const std::string& path) {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
@@ -464,13 +473,8 @@ int CDrawListDlg::SelectPage(int id, PageRecord& record) {
         HGLOBAL dib = LoadPageImageFile(MakeWorkFilePath(workFolder_, e->imagePath).c_str());
         if (dib) {
             currentPage_ = e->pageId;
+            fillGeometry(*e, record);
             record.dib = dib;
-            record.width = e->width;
-            record.height = e->height;
-            record.resolution = e->resolution;
-            record.rotation = e->rotation;
-            record.multiLevel = static_cast<std::int16_t>(e->multiLevel);
-            record.sourceKind = e->sourceKind;
             if (record.name) std::strcpy(record.name, e->sourceName);
             fields_ = nullptr;
             engine_.loadFields(fieldFilePath(*e).c_str(), &fields_, 1, templateName_,
@@ -490,12 +494,7 @@ int CDrawListDlg::GetPageImageInfo(int id, PageRecord& record, bool load) {
     if (!e || !hasImage(*e)) return 0;
     record.name = e->imagePath;
     record.fields = fields_;
-    record.width = e->width;
-    record.height = e->height;
-    record.resolution = e->resolution;
-    record.rotation = e->rotation;
-    record.multiLevel = static_cast<std::int16_t>(e->multiLevel);
-    record.sourceKind = e->sourceKind;
+    fillGeometry(*e, record);
     record.dib = nullptr;
     if (load) {
         record.dib = LoadPageImageFile(MakeWorkFilePath(workFolder_, e->imagePath).c_str());

@@ -181,18 +181,21 @@ int CTextPage::ChangeCurrentTextPage(TextPageHeader& header, std::vector<TextCha
     return 1;
 }
 
-int CTextPage::GetZoneCount(int number) const {
+bool CTextPage::readNumbered(int number, TextPageContent& page) const {
     std::string path;
+    return GetTextFilePath(path, number) && readPage(path, page, false);
+}
+
+int CTextPage::GetZoneCount(int number) const {
     TextPageContent page;
-    if (!GetTextFilePath(path, number) || !readPage(path, page, false)) return 0;
+    if (!readNumbered(number, page)) return 0;
     return static_cast<int>(page.zones.size());
 }
 
 int CTextPage::GetFigureZones(std::vector<ZoneRectRecord>& out, int number) const {
     out.clear();
-    std::string path;
     TextPageContent page;
-    if (!GetTextFilePath(path, number) || !readPage(path, page, false)) return 0;
+    if (!readNumbered(number, page)) return 0;
     for (const ZoneRectRecord& z : page.zones)
         if (z.right > 0) out.push_back(z);
     return static_cast<int>(out.size());
@@ -200,9 +203,8 @@ int CTextPage::GetFigureZones(std::vector<ZoneRectRecord>& out, int number) cons
 
 int CTextPage::GetAutomaticZones(std::vector<TextRect>& out, int number) const {
     out.clear();
-    std::string path;
     TextPageContent page;
-    if (!GetTextFilePath(path, number) || !readPage(path, page, false)) return 0;
+    if (!readNumbered(number, page)) return 0;
     for (const ZoneRectRecord& z : page.zones)
         if (z.right < 0) out.push_back({z.left, z.top, -z.right, z.bottom});
     return static_cast<int>(out.size());

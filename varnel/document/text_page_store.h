@@ -87,6 +87,7 @@ private:
     int pagePath(std::string& out, int number, const char* folder, const char* extension) const;
     // Reads and decodes a page file; false (after the message) when it cannot.
     bool readPage(const std::string& path, TextPageContent& page, bool report) const;
+    bool readNumbered(int number, TextPageContent& page) const;  // quietly
     int rewriteHeaders(const std::function<bool(TextPageHeader&)>& change);
 
     CDrawListDlg& pages_;
