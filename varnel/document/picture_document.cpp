@@ -17,6 +17,8 @@ namespace varnel::document {
 namespace {
 
 constexpr int kFullTurn = 360;
+// The program-wide engine mode in which the multilingual server reads Asian languages.
+constexpr int kEngineModeAsian = 2;
 // Layout hand-over operations.
 constexpr int kHandOverNewPage = 1;
 constexpr int kHandOverShowAgain = 4;
@@ -104,13 +106,14 @@ int COcrDwDoc::SaveImageToCurrentPage() {
     return pages_.SaveCurrentPageImage(record);
 }
 
-int COcrDwDoc::ShowPageImage(const PageRecord& record, int /*engineMode*/) {
+int COcrDwDoc::ShowPageImage(const PageRecord& record, int engineMode) {
     if (record.dib) {
         ReplaceDib(record.dib);
         SetPaletteFromDib(record.dib);
     }
     engine_.setLayoutImage(image_, kHandOverShowAgain, pages_.GetPageBinarizeMode(pages_.GetCurrentPageId()),
                            kConversionFlag, 0, 0, 0, 0);
+    if (engineMode == kEngineModeAsian) host_.setMultilingualImage(engine_.layoutImage());
     width_ = record.width;
     height_ = record.height;
     resolution_ = record.resolution;

@@ -96,6 +96,9 @@ public:
     // 5 and 9 on the picture; the angle turned.
     virtual int transformPageImage(int operation, CPICT_INFO* picture) = 0;
     virtual int extractRuledLines() = 0;
+    // The layout engine's page for the multilingual server while it reads
+    // Asian languages (engine mode 2).
+    virtual void setMultilingualImage(CPICT_INFO* /*layoutPage*/) {}
 
     // Outside correction libraries and layout services of the preparation.
     // The distortion check answers 100..199 (distorted, corrected by the

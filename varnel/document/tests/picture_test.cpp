@@ -174,6 +174,26 @@ TEST_F(PictureTest, ScannedOneBitPageGetsPureWhiteAndBlackAndItsRowsTurned) {
     EXPECT_EQ(document.AddScannedImage("null.tif", nullptr), 0);
 }
 
+TEST_F(PictureTest, ShowingAPageHandsItToTheLayoutEngineAgain) {
+    HGLOBAL dib = testing::makeDib(40, 20, 8, 300);
+    ASSERT_EQ(pages.AddPage(dib, 40, 20, 300, "/in/shown.png", 1, kSourceImageFile, 90), 1);
+    pages.SetPageBinarizeMode(1, kBinarizeCamera);
+    testing::freeDib(dib);
+    char name[kPathBytes] = {};
+    PageRecord record;
+    record.name = name;
+    ASSERT_EQ(pages.SelectPage(1, record), 1);
+    ASSERT_EQ(document.ShowPageImage(record, 0), 1);
+    EXPECT_EQ(document.image(), record.dib);
+    EXPECT_EQ(document.colorDepth(), 8);
+    EXPECT_EQ(document.rotation(), 90);
+    EXPECT_EQ(document.pathName(), "shown");
+    ASSERT_EQ(engine.handOvers.size(), 1u);
+    EXPECT_EQ(engine.handOvers[0].operation, 4);
+    EXPECT_EQ(engine.handOvers[0].binarizeMode, kBinarizeCamera);
+    EXPECT_EQ(host.shown, 1);
+}
+
 TEST_F(PictureTest, RotationAddsInSixteenBits) {
     HGLOBAL dib = testing::makeDib(8, 8, 1, 300);
     document.setImage(dib, 8, 8, 300);

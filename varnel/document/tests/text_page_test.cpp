@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <filesystem>
 
 #include "document_fixture.h"
 #include "document_host.h"
 #include "page_store.h"
+#include "table_file.h"
+#include "table_model.h"
 #include "text_page_store.h"
+#include "fld.h"
 
 namespace varnel::document {
 namespace {
@@ -286,6 +290,30 @@ TEST_F(TextPageTest, DeletingPagesByIdFollowsTheCurrentPage) {
     EXPECT_EQ(text.GetCurrentTextPage(), -1);
     EXPECT_FALSE(std::filesystem::exists(folder.file("TEXT/TEXT.0003")));
     EXPECT_TRUE(std::filesystem::exists(folder.file("TEXT/TEXT.0002")));
+}
+
+TEST_F(TextPageTest, TableFileOfTheCurrentPageFromTheLayout) {
+    std::deque<Fld> fields(3);
+    Fld& head = fields[0];
+    Fld& table = fields[1];
+    Fld& cellHead = fields[2];
+    head.prev = head.next = &table;
+    table.prev = table.next = &head;
+    table.attr.classCode = 'f';
+    cellHead.prev = cellHead.next = &cellHead;
+    table.cells = &cellHead;
+    engine.fields = &head;
+    EXPECT_EQ(text.WriteTableFile(engine, false, 0, 300), 1);  // no current page: nothing to do
+    addRecognisedPage("a.bmp");
+    ASSERT_EQ(text.WriteTableFile(engine, false, 0, 300), 1);
+    std::string path;
+    text.GetTableFilePath(path, 1);
+    EXPECT_EQ(testing::readBytes(path).size(), 2 + 2 + kAreaRecordBytes + 2);
+    CTableFld model;
+    EXPECT_EQ(model.BuildFromLayout(engine, 0, 300, true), kFltOk);
+    EXPECT_TRUE(model.cells().empty());
+    engine.fields = nullptr;
+    EXPECT_EQ(text.WriteTableFile(engine, false, 0, 300), 0);
 }
 
 TEST_F(TextPageTest, ChangingToTheCurrentPageDoesNothing) {
