@@ -243,6 +243,44 @@ TEST_F(PictureTest, UnequalResolutionsAreEvenedOut) {
     EXPECT_EQ(std::string(pages.entryAt(0).imagePath), folder.file("wide.tif"));
 }
 
+TEST_F(PictureTest, EveryFormatAndCompressionIsReadWithItsResolution) {
+    struct Case {
+        const char* name;
+        int bits;
+        CPictSaveType type;
+        std::uint16_t compression;
+        bool lossless;
+    };
+    const Case cases[] = {
+        {"bmp1.bmp", 1, kSaveBmp, 0, true},        {"bmp8.bmp", 8, kSaveBmp, 0, true},
+        {"bmp24.bmp", 24, kSaveBmp, 0, true},      {"none.tif", 1, kSaveTiff, 1, true},
+        {"huffman.tif", 1, kSaveTiff, 2, true},    {"g3.tif", 1, kSaveTiff, 3, true},
+        {"g4.tif", 1, kSaveTiff, 4, true},         {"lzw.tif", 24, kSaveTiff, 5, true},
+        {"deflate.tif", 8, kSaveTiff, 8, true},    {"packbits.tif", 8, kSaveTiff, 32773, true},
+        {"gray.png", 8, kSavePng, 0, true},        {"colour.png", 24, kSavePng, 0, true},
+        {"colour.jpg", 24, kSaveJpeg, 0, false},
+    };
+    std::filesystem::create_directories(folder.file("in"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file(std::string("in/") + c.name);
+        writeImage(path, 48, 20, c.bits, 300, 300, c.type, c.compression);
+        ASSERT_EQ(document.OpenImageFile(path, kSourceImageFile, nullptr), kOpenDone);
+        EXPECT_EQ(document.resolution(), 300);
+        EXPECT_EQ(pages.entryAt(pages.entryCount() - 1).resolution, 300);
+        EXPECT_EQ(document.colorDepth(), c.bits);
+        if (!c.lossless) continue;
+        ScopedPict original, read;
+        std::string name = path;
+        original.fileName = name.data();
+        ASSERT_EQ(LoadImageFileProc(&original, 0, 0), kIdravaOk);
+        original.fileName = nullptr;
+        ASSERT_TRUE(ConvertDibToPict(document.image(), &read));
+        ASSERT_EQ(read.bytesPerRow, original.bytesPerRow);
+        EXPECT_EQ(std::memcmp(read.bits, original.bits, static_cast<std::size_t>(read.bytesPerRow) * read.height), 0);
+    }
+}
+
 TEST_F(PictureTest, ResolutionOfCameraPicturesAndFilesWithout) {
     std::filesystem::create_directories(folder.file("in"));
     struct Case {
@@ -342,7 +380,7 @@ TEST_F(PictureTest, EveryPrefixOfAnImageFileIsRefusedOrRead) {
         writeImage(path, 24, 12, kind.bits, 300, 300, kind.type, kind.compression);
         const Bytes valid = testing::readBytes(path);
         const std::string cut = folder.file(std::string("cut_") + kind.name);
-        for (std::size_t n = 0; n < valid.size(); n += 1 + n / 16) {
+        for (std::size_t n = 0; n < valid.size(); ++n) {
             testing::writeBytes(cut, Bytes(valid.begin(), valid.begin() + static_cast<long>(n)));
             const int result = document.OpenImageFile(cut, kSourceImageFile, nullptr);
             ASSERT_TRUE(result == kOpenDone || result == kOpenFailed) << n;
