@@ -127,12 +127,16 @@ int COcrDwDoc::AddScannedImage(const std::string& name, HGLOBAL dib) {
     auto* p = dib ? static_cast<std::uint8_t*>(GlobalLock(dib)) : nullptr;
     if (!p) return 0;
     auto* h = reinterpret_cast<BITMAPINFOHEADER*>(p);
+    if (GlobalSize(dib) < sizeof(BITMAPINFOHEADER)) {
+        GlobalUnlock(dib);
+        return 0;
+    }
     const int colours = GetDibColorCount(*h);
     const long long rowBytes = (static_cast<long long>(h->biWidth) * h->biBitCount + 7) / 8 + 3;
     const long long rowSize = rowBytes / 4 * 4;
     const int rows = std::abs(h->biHeight);
     const std::size_t bitsOffset = h->biSize + 4u * static_cast<std::size_t>(colours);
-    if (h->biSize < sizeof(BITMAPINFOHEADER) ||
+    if (h->biSize < sizeof(BITMAPINFOHEADER) || h->biCompression != BI_RGB || rowSize <= 0 ||
         static_cast<long long>(bitsOffset) + rowSize * rows > static_cast<long long>(GlobalSize(dib))) {
         GlobalUnlock(dib);
         return 0;
@@ -140,7 +144,7 @@ int COcrDwDoc::AddScannedImage(const std::string& name, HGLOBAL dib) {
     // Scanners give 1-bit pages with a light gray for white now and then: all but pure white is black.
     if (h->biBitCount == 1) {
         auto* table = reinterpret_cast<RGBQUAD*>(p + h->biSize);
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < std::min(colours, 2); ++i)
             if (table[i].rgbRed != 255 || table[i].rgbGreen != 255 || table[i].rgbBlue != 255) table[i] = {0, 0, 0, 0};
     }
     const int resolution = standardScanResolution(h->biXPelsPerMeter);

@@ -172,6 +172,17 @@ TEST_F(PictureTest, ScannedOneBitPageGetsPureWhiteAndBlackAndItsRowsTurned) {
     EXPECT_EQ((std::array<int, 3>{rows[0], rows[4], rows[8]}), (std::array<int, 3>{3, 2, 1}));
     GlobalUnlock(document.image());
     EXPECT_EQ(document.AddScannedImage("null.tif", nullptr), 0);
+    // Damaged bitmaps from a scanner driver are refused and registered nowhere.
+    const int before = pages.entryCount();
+    HGLOBAL tiny = GlobalAlloc(GHND, 8);
+    EXPECT_EQ(document.AddScannedImage("tiny.tif", tiny), 0);
+    GlobalFree(tiny);
+    HGLOBAL tall = testing::makeDib(8, 3, 1, 300);
+    static_cast<BITMAPINFOHEADER*>(GlobalLock(tall))->biHeight = 3000;  // more rows than the block holds
+    GlobalUnlock(tall);
+    EXPECT_EQ(document.AddScannedImage("tall.tif", tall), 0);
+    GlobalFree(tall);
+    EXPECT_EQ(pages.entryCount(), before);
 }
 
 TEST_F(PictureTest, ShowingAPageHandsItToTheLayoutEngineAgain) {
