@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/le_bytes.h"      // for ostrane::ByteWriter, the field codec's writer
-#include "engine/record_codec.h"  // for ostrane::writeFldAttr
+#include "records/le_bytes.h"      // for ostrane::ByteWriter, the field codec's writer
+#include "records/record_codec.h"  // for ostrane::writeFldAttr
 #include "fld.h"
 #include "fld_line.h"
 
