@@ -1,0 +1,210 @@
+#include "text_document.h"
+
+#include <algorithm>
+
+#include "layout_engine.h"    // for LayoutEngine
+#include "page_store.h"       // for CDrawListDlg
+#include "table_file.h"       // for WriteFlaFile
+#include "text_page_store.h"  // for CTextPage
+
+namespace varnel::document {
+
+namespace {
+
+constexpr char kTextFullText[] = "テキストが一杯になりました。認識結果の一部は追加できません。";
+// Engine mode of the Asian languages: the table file takes the run's language.
+constexpr int kAsianEngineMode = 2;
+// Languages below this code are Japanese and English, whose mark bytes the
+// Japanese engine run clears.
+constexpr int kFirstOtherLanguage = 3;
+// charSize the document gives every record it takes.
+constexpr std::int16_t kDocumentCharSize = 10;
+
+TextChar endRecord() {
+    TextChar end{};
+    end.codeByte = kTextEnd;
+    return end;
+}
+
+bool isControl(const TextChar& r, std::uint8_t code) { return r.leadByte == 0 && r.codeByte == code; }
+
+}  // namespace
+
+COcrTxDoc::COcrTxDoc(TextDocumentHost& host, CDrawListDlg& pages, CTextPage& textPages, LayoutEngine& engine)
+    : host_(host), pages_(pages), textPages_(textPages), engine_(engine) {
+    records_.reserve(kMaxTextRecords);
+    LoadTransferOptions();
+    options_.epubTitle.clear();
+    options_.epubAuthor.clear();
+}
+
+bool COcrTxDoc::OnNewDocument() {
+    records_.assign(1, endRecord());
+    rects_.clear();
+    header_ = TextPageHeader{};
+    header_.recordCount = 1;
+    header_.inputMode = kInputModeJapanese;
+    modified_ = false;
+    if (view_) view_->PageChanged();
+    return true;
+}
+
+void COcrTxDoc::SavePageText() {
+    if (!view_ || textPages_.GetCurrentTextPage() <= 0) return;
+    header_.recordCount = static_cast<std::int16_t>(records_.size());
+    textPages_.SaveCurrentTextPage(header_, records_, rects_);
+}
+
+void COcrTxDoc::LoadTransferOptions() {
+    options_ = host_.outputOptions();
+}
+
+void COcrTxDoc::StoreOutputOptions() {
+    OutputOptions frame = host_.outputOptions();
+    frame.formatKind = options_.formatKind;
+    frame.imageOutput = options_.imageOutput;
+    frame.ruledLines = options_.ruledLines;
+    frame.spreadSplit = options_.spreadSplit;
+    frame.rtfLayout = options_.rtfLayout;
+    frame.rtfMode = options_.rtfMode;
+    frame.rtfTableForm = options_.rtfTableForm;
+    frame.tablesOnly = options_.tablesOnly;
+    frame.numbersFromText = options_.numbersFromText;
+    host_.storeOutputOptions(frame);
+}
+
+int COcrTxDoc::InsertRecognitionResult(std::span<const TextChar> text, std::span<const TextRect> rects, int pageId,
+                                       std::span<const ZoneRectRecord> zones, int language, int resolution,
+                                       int mode, const std::vector<std::int16_t>* values) {
+    if (!view_) return 0;
+    SavePageText();
+    const bool appending = mode == kInsertAppend;
+    const int base = appending ? static_cast<int>(rects_.size()) : 0;
+
+    // The incoming records with the line records carrying their rectangle range.
+    std::vector<TextChar> in(text.begin(), text.end());
+    int first = -1, last = -1;
+    std::int16_t languageFlag = kInputModeJapanese;
+    const bool clearMarks = host_.engineMode() == 0 && host_.recognitionLanguage() < kFirstOtherLanguage;
+    for (TextChar& r : in) {
+        if (isControl(r, kTextLineBoundary)) {
+            r.rectIndex = static_cast<std::int16_t>(base + first);
+            const auto lastRect = static_cast<std::uint16_t>(base + last);
+            r.userByte = static_cast<std::uint8_t>(lastRect & 0xFF);
+            r.markByte = static_cast<std::uint8_t>(lastRect >> 8);
+            first = last = -1;
+        } else if (!isControl(r, kTextAreaEnd)) {
+            if (r.rectIndex != 0) {
+                const int i = std::abs(static_cast<int>(r.rectIndex));
+                if (first < 0) first = i;
+                last = i;
+                languageFlag = r.rectIndex < 0 ? 0 : kInputModeJapanese;
+            }
+            r.userByte = 0;
+            if (clearMarks) r.markByte = 0;
+        }
+    }
+    for (TextChar& r : in) r.charSize = kDocumentCharSize;
+
+    // What fits: the page holds kMaxTextRecords records with its end record.
+    // An overlong result is cut after its last area end that fits, in every
+    // mode, so a page never passes its capacity.
+    const int h = appending ? static_cast<int>(records_.size()) : 1;
+    int n = static_cast<int>(in.size());
+    if (n > kMaxTextRecords - h) {
+        if (appending) message(kTextFullText, MessageIcon::kInformation);
+        int cut = 0;
+        for (int i = kMaxTextRecords - h - 1; i >= 0; --i) {
+            if (isControl(in[static_cast<std::size_t>(i)], kTextAreaEnd)) {
+                cut = i + 1;
+                break;
+            }
+        }
+        n = cut;
+    }
+    in.resize(static_cast<std::size_t>(n));
+    in.push_back(endRecord());
+
+    std::size_t rectCount = rects.size();
+    if (appending) {
+        int areaBase = -1;
+        for (const TextChar& r : records_) areaBase = std::max<int>(areaBase, r.areaNo);
+        for (TextChar& r : in) {
+            if (isControl(r, kTextLineBoundary) || isControl(r, kTextAreaEnd)) {
+                r.areaNo = static_cast<std::int16_t>(r.areaNo + areaBase);
+            } else if (r.rectIndex > 0) {
+                r.rectIndex = static_cast<std::int16_t>(r.rectIndex + base);
+            } else if (r.rectIndex < 0) {
+                r.rectIndex = static_cast<std::int16_t>(r.rectIndex - base);
+            }
+        }
+        records_.resize(records_.empty() ? 0 : records_.size() - 1);  // over the old end record
+        records_.insert(records_.end(), in.begin(), in.end());
+        if (rects_.size() + rectCount > static_cast<std::size_t>(kMaxTextRecords))
+            rectCount = static_cast<std::size_t>(kMaxTextRecords) - std::min(rects_.size(), std::size_t{kMaxTextRecords});
+    } else {
+        records_ = std::move(in);
+    }
+    AppendCharRects(rects.first(rectCount), mode);
+
+    header_.recordCount = static_cast<std::int16_t>(records_.size());
+    header_.pageId = static_cast<std::uint16_t>(pageId);
+    header_.inputMode = languageFlag;
+    header_.engineNumber = static_cast<std::int16_t>(language);
+    if (view_) view_->PageChanged();
+
+    // A page without a text page yet takes the result as a new page, so that
+    // no result is reported as written while it went nowhere.
+    if (mode != kInsertNewPage && pages_.GetResultPageNumber(pageId) <= 0) mode = kInsertNewPage;
+    int result = 0;
+    switch (mode) {
+    case kInsertNewPage:
+        textPages_.AddTextPage(pageId);
+        result = textPages_.SaveTextPage(header_, records_, zones, rects_, values);
+        break;
+    case kInsertOverwrite:
+        textPages_.SelectTextPageOfPage(pageId);
+        result = textPages_.SaveTextPage(header_, records_, zones, rects_, values);
+        break;
+    default: {
+        textPages_.SelectTextPageOfPage(pageId);
+        std::vector<ZoneRectRecord> joined;
+        if (textPages_.LoadZoneRecords(joined, static_cast<int>(zones.size())) < 0) return 0;
+        joined.insert(joined.end(), zones.begin(), zones.end());
+        result = textPages_.SaveTextPage(header_, records_, joined, rects_, values);
+        break;
+    }
+    }
+
+    const int tableLanguage = host_.engineMode() == kAsianEngineMode ? language : 0;
+    if (!textPages_.WriteTableFile(engine_, appending, tableLanguage, resolution)) return 0;
+    std::string areaPath;
+    if (textPages_.GetAreaFilePath(areaPath, 0)) WriteFlaFile(areaPath, engine_.currentFields(), appending);
+    modified_ = true;
+    if (view_) view_->PageChanged();
+    return result;
+}
+
+int COcrTxDoc::AppendCharRects(std::span<const TextRect> rects, int mode) {
+    std::vector<TextRect> incoming(rects.begin(), rects.end());
+    std::size_t start = 0;
+    if (mode == kInsertAppend) {
+        start = rects_.size();
+        // A zero placeholder would end the count of rectangles in use at the seam.
+        if (!incoming.empty() && incoming[0].left == 0 && incoming[0].top == 0 && incoming[0].right == 0 &&
+            incoming[0].bottom == 0)
+            incoming[0] = {1, 1, 1, 1};
+    }
+    rects_.resize(start);
+    rects_.insert(rects_.end(), incoming.begin(), incoming.end());
+    return 1;
+}
+
+int CountCharRects(std::span<const TextRect> rects) {
+    if (rects.empty()) return 0;
+    std::size_t i = 1;
+    while (i < rects.size() && rects[i].bottom > 0) ++i;
+    return static_cast<int>(i);
+}
+
+}  // namespace varnel::document

@@ -1,0 +1,120 @@
+// The text document: the recognised text of the page that the text window
+// shows, as TextChar records with their character rectangles. Every other
+// page's text stays in its page text file in the text-page store. The
+// document takes a page's recognition result (new, overwriting or appended),
+// carries the output options and sends every save to its driver.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "page_entry.h"          // for PageSelectItem
+#include "text_document_host.h"  // for TextDocumentHost, OutputOptions
+#include "text_page_file.h"      // for TextPageHeader, ZoneRectRecord
+#include "textchar.h"            // for TextChar, TextRect
+
+namespace varnel::writers {
+class COcrResultStdStream;
+}
+
+namespace varnel::document {
+
+class CDrawListDlg;
+class CTextPage;
+class LayoutEngine;
+
+// How a result enters its page.
+enum InsertMode : int { kInsertNewPage = 0, kInsertOverwrite = 1, kInsertAppend = 2 };
+
+// The text view as the document needs it: it shows the document's page and
+// redraws when told.
+class TextView {
+public:
+    virtual ~TextView() = default;
+    virtual void PageChanged() = 0;
+};
+
+using PageSelection = std::vector<PageSelectItem>;
+
+class COcrTxDoc {
+public:
+    COcrTxDoc(TextDocumentHost& host, CDrawListDlg& pages, CTextPage& textPages, LayoutEngine& engine);
+    COcrTxDoc(const COcrTxDoc&) = delete;
+    COcrTxDoc& operator=(const COcrTxDoc&) = delete;
+
+    void AttachView(TextView* view) { view_ = view; }
+    bool OnNewDocument();
+    bool IsModified() const { return modified_; }
+    void SetModifiedFlag(bool modified) { modified_ = modified; }
+
+    std::span<const TextChar> records() const { return records_; }
+    std::span<const TextRect> charRects() const { return rects_; }
+    const TextPageHeader& header() const { return header_; }
+    int recordCount() const { return static_cast<int>(records_.size()); }
+    int charRectCount() const { return static_cast<int>(rects_.size()); }
+
+    // Takes a page's result: text holds n records (no end record), rects the
+    // page's rectangles with the placeholder first, zones its figure and
+    // automatic zones. 1 when the page text file was written.
+    int InsertRecognitionResult(std::span<const TextChar> text, std::span<const TextRect> rects, int pageId,
+                                std::span<const ZoneRectRecord> zones, int language, int resolution, int mode,
+                                const std::vector<std::int16_t>* values = nullptr);
+    int AppendCharRects(std::span<const TextRect> rects, int mode);
+    // Writes the shown page back to its text file before pages are read.
+    void SavePageText();
+
+    void LoadTransferOptions();
+    void StoreOutputOptions();
+    OutputOptions& options() { return options_; }
+    bool append = false;  // "追加して保存", set only by the save dialog
+    std::string title, subject, author, keywords, creator, producer;
+
+    // Saves.
+    int SaveByFormat(const std::string& path, int kind, PageSelection& list, bool progress, int extra);
+    int SaveResultAs(const std::string& folder, const std::string& dialogTitle);
+    int SaveModified();
+    int SavePagesByFormat(int kind, const std::string& path, bool allPages, bool progress);
+    int SaveEachPageByImageName(const std::string& folder, int kind, PageSelection& list, bool progress);
+    int SaveNewResultsByImageName(const std::string& folder, int kind);
+    int SaveNewResultsNumbered(const std::string& folder, const std::string& base, int kind);
+    int SaveAllPagesToNamedFile(const std::string& folder, const std::string& name, int kind);
+
+    // Drivers.
+    bool SaveAsText(const std::string& path, bool appendToFile, PageSelection& list, bool progress, int kind);
+    int SaveAsCsvByPage(const std::string& path, PageSelection& list, bool progress);
+    int SaveAsCsv(const std::string& path, PageSelection& list, int kind, bool progress);
+    int SaveAsHtml(const std::string& path, PageSelection& list, int kind, bool progress);
+
+private:
+    // Before a page of a visitor save: false skips the page.
+    using BeforePage = std::function<bool(const PageSelectItem&, int textPage)>;
+    int saveThroughWriter(writers::COcrResultStdStream& writer, const std::string& path, PageSelection& list,
+                          bool progress, const char* progressText, const BeforePage& beforePage,
+                          const std::function<bool()>& noTableMet);
+    int saveNewResults(const std::string& folder, int kind, const std::string* numberedBase);
+    bool confirmOverwrite(const std::string& path, int newPages, bool& yesToAll, bool& cancelled);
+    int textPageNumber(const PageSelectItem& item) const;
+    void reportFailedPage(int number, const PageSelectItem& item);
+    void message(const std::string& text, MessageIcon icon) { host_.showMessage(text, icon); }
+
+    TextDocumentHost& host_;
+    CDrawListDlg& pages_;
+    CTextPage& textPages_;
+    LayoutEngine& engine_;
+    TextView* view_ = nullptr;
+    bool modified_ = false;
+
+    TextPageHeader header_{};
+    std::vector<TextChar> records_;
+    std::vector<TextRect> rects_;
+    OutputOptions options_;
+};
+
+// Number of leading rectangles in use: the first from 1 whose bottom is 0 or
+// less ends them; rectangle 0 always counts. 0 for no rectangles.
+int CountCharRects(std::span<const TextRect> rects);
+
+}  // namespace varnel::document

@@ -1,0 +1,415 @@
+#include "result_visitor.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "fld.h"             // for Fld, to rebuild a cell's border word
+#include "replacing_file.h"  // for idrava::ReplacingFile
+#include "idrava_result.h"   // for kIdravaOk
+#include "stored_bytes.h"    // for readWholeFile, ByteReader
+#include "table_file.h"      // for decodeFlaFile, PackCellBorders, LoadFltSeparators
+#include "text_page_file.h"  // for decodeTextPage
+
+namespace varnel::writers {
+
+namespace doc = varnel::document;
+
+namespace {
+
+constexpr char kAreaFolder[] = "FLA";
+constexpr char kAreaExtension[] = ".fla";
+// Shrink of a text's rectangle before it must lie inside an area: cells sit
+// in a tight table rectangle, text areas get more room.
+constexpr double kCellFitShrink = 0.1;
+constexpr double kAreaFitShrink = 0.3;
+constexpr int kMinFitShrinkPixels = 2;
+// Separators thinner than this (pixels) are ruled lines of their direction.
+constexpr int kLineThicknessLimit = 20;
+// Separator selection 1 of LoadFltSeparators: kinds 0 to 100, the ruled lines.
+constexpr int kRuledLineSeparators = 1;
+constexpr std::uint8_t kVerticalFlag = 0x80;
+
+// Offsets inside the 122-byte field form of an area file record.
+constexpr std::size_t kFlaClassOffset = 64 + 18;
+
+constexpr TextRect kEmptyBox{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+
+bool isEmpty(const TextRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool isSet(const TextRect& r) { return r.left <= r.right && r.top <= r.bottom; }
+
+void include(TextRect& box, const TextRect& r) {
+    box.left = std::min(box.left, r.left);
+    box.top = std::min(box.top, r.top);
+    box.right = std::max(box.right, r.right);
+    box.bottom = std::max(box.bottom, r.bottom);
+}
+
+bool pointIn(const TextRect& a, long long x, long long y) {
+    return x >= a.left && x < a.right && y >= a.top && y < a.bottom;
+}
+
+bool sameRect(const TextRect& a, const TextRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Whether text placed at t belongs to the area a: t shrunk by a share of its
+// size must have both corners inside a.
+bool TextFitsArea(const TextRect& t, const TextRect& a, double share) {
+    if (sameRect(t, a)) return true;
+    if (!isSet(t)) return false;
+    const long long w = static_cast<long long>(t.right) - t.left;
+    const long long h = static_cast<long long>(t.bottom) - t.top;
+    const long long dx = std::max<long long>(kMinFitShrinkPixels, static_cast<long long>(w * share));
+    const long long dy = std::max<long long>(kMinFitShrinkPixels, static_cast<long long>(h * share));
+    return pointIn(a, t.left + dx, t.top + dy) && pointIn(a, t.right - dx, t.bottom - dy);
+}
+
+int rowByte(const TextChar& r) { return static_cast<std::uint16_t>(r.rectIndex) & 0xFF; }
+int columnByte(const TextChar& r) { return static_cast<std::uint16_t>(r.rectIndex) >> 8; }
+bool isCell(const OcrResultItem& item, int table) {
+    return item.areaNumber == table && item.kind >= kItemCell && item.kind <= kItemVerticalCell;
+}
+
+int lastRectOfLine(const TextChar& r) { return static_cast<std::int16_t>(r.userByte | r.markByte << 8); }
+
+// The area file of a page text file: work/FLA/<name>.fla beside work/TEXT.
+std::string areaFilePathFor(const std::string& textPath) {
+    const std::filesystem::path text(textPath);
+    const std::filesystem::path work = text.parent_path().parent_path();
+    return (work / kAreaFolder / (text.filename().string() + kAreaExtension)).string();
+}
+
+}  // namespace
+
+bool COcrResultParserBase::readAreaFile(const std::string& path) {
+    ClearResult();
+    doc::Bytes bytes;
+    std::vector<doc::FlaRecord> records;
+    if (doc::readWholeFile(path, bytes) != doc::FileResult::kOk || doc::decodeFlaFile(bytes, records) != doc::kFltOk)
+        return false;
+    TextRect table{};
+    for (const doc::FlaRecord& record : records) {
+        doc::ByteReader in(std::span<const std::uint8_t>(record.field, doc::kFlaFieldBytes));
+        TextRect rect{};
+        rect.left = in.i32(), rect.top = in.i32(), rect.right = in.i32(), rect.bottom = in.i32();
+        const std::int32_t row = in.i32(), column = in.i32();
+        const std::int32_t cellLeft = in.i32(), cellTop = in.i32(), cellWidth = in.i32(), cellHeight = in.i32();
+        const std::int16_t value1 = in.i16(), value2 = in.i16(), link = in.i16();
+        Fld borders{};
+        borders.borderTop = in.i16(), borders.borderRight = in.i16();
+        borders.borderBottom = in.i16(), borders.borderLeft = in.i16();
+        OcrResultItem item;
+        item.areaNumber = record.areaNumber;
+        switch (record.field[kFlaClassOffset]) {
+        case 'f': table = rect; continue;
+        case 'g': {
+            item.kind = kItemCell;
+            item.areaRect = table;
+            item.row = row, item.column = column;
+            item.cellLeft = cellLeft, item.cellTop = cellTop, item.cellWidth = cellWidth, item.cellHeight = cellHeight;
+            item.cellValue1 = value1, item.cellValue2 = value2, item.textLink = link;
+            // The file keeps no line widths: a plain side line reads as thin.
+            const std::int32_t word = doc::PackCellBorders(borders, 0);
+            const int sides[4] = {doc::kSideLeft, doc::kSideTop, doc::kSideRight, doc::kSideBottom};
+            for (int i = 0; i < 4; ++i) item.borderStyle[i] = doc::GetBorderSideStyle(word, sides[i]);
+            break;
+        }
+        case 'd': item.kind = kItemText, item.areaRect = rect; break;
+        case 'e': item.kind = kItemFigure, item.areaRect = rect; break;
+        default: continue;
+        }
+        items_.push_back(std::move(item));
+    }
+    return true;
+}
+
+int COcrResultParserBase::ParsePage(const std::string& textPath, const std::string& tablePath) {
+    doc::Bytes bytes;
+    doc::TextPageContent page;
+    if (doc::readWholeFile(textPath, bytes) != doc::FileResult::kOk ||
+        doc::decodeTextPage(bytes, page) != doc::TextPageError::kNone || page.records.empty())
+        return 0;
+    charRects_ = std::move(page.rects);
+    if (!readAreaFile(areaFilePathFor(textPath))) return 0;
+    walkText(page.records);
+    if (withLines_ && !tablePath.empty()) addSeparatorItems(tablePath);
+    return static_cast<int>(items_.size());
+}
+
+void COcrResultParserBase::walkText(const std::vector<TextChar>& records) {
+    // Column byte of the next end-of-area record from each index on: a line
+    // break inside a table cell is kept as a line feed.
+    std::vector<int> nextColumn(records.size() + 1, 0);
+    for (std::size_t i = records.size(); i-- > 0;) {
+        const TextChar& r = records[i];
+        nextColumn[i] = r.leadByte == 0 && r.codeByte == kTextAreaEnd ? columnByte(r) : nextColumn[i + 1];
+    }
+
+    struct Block {
+        std::string text;
+        std::vector<std::int32_t> colors;
+        std::int32_t lastColor = 0;
+        int placed = 0, placedInLine = 0;
+        TextRect lineBox = kEmptyBox, textRect = kEmptyBox;
+        int lines = 0;
+        long long heightSum = 0, widthSum = 0, vGapSum = 0, hGapSum = 0;
+        int previousBottom = 0, previousLeft = 0;
+        int firstRect = 0, lastRect = 0;
+        bool negative = false;
+    } b;
+
+    const auto append = [&](char c, std::int32_t color) {
+        b.text.push_back(c);
+        b.colors.push_back(color);
+    };
+    const auto rectangleStep = [&](const TextChar& r) {
+        b.lastColor = r.letterColor;
+        if (r.rectIndex == 0) return;
+        b.negative = r.rectIndex < 0;
+        const std::size_t n = static_cast<std::size_t>(std::abs(static_cast<int>(r.rectIndex)));
+        if (n < charRects_.size() && !isEmpty(charRects_[n])) {
+            include(b.lineBox, charRects_[n]);
+            include(b.textRect, charRects_[n]);
+        }
+        ++b.placed;
+        ++b.placedInLine;
+    };
+    const auto closeBlock = [&](const TextChar& end) {
+        std::string text = b.text;
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        OcrResultItem item;
+        item.hasText = true;
+        item.text = text;
+        item.colors.assign(b.colors.begin(), b.colors.begin() + static_cast<std::ptrdiff_t>(text.size()));
+        const bool cell = columnByte(end) > 0 && end.codeByte == kTextAreaEnd;
+        if (b.placed > 0) {
+            item.kind = (end.markByte & kVerticalFlag) ? kItemVerticalText : b.negative ? kItemLatinText : kItemText;
+            const bool vertical = item.kind == kItemVerticalText;
+            const long long sum = vertical ? b.widthSum : b.heightSum;
+            item.charSize = b.lines == 0 ? 0 : static_cast<int>(static_cast<double>(sum) / b.lines * 0.9 + 0.5);
+            if (b.lines > 1)
+                item.lineGap = static_cast<int>(static_cast<double>(vertical ? b.hGapSum : b.vGapSum) / (b.lines - 1) + 0.5);
+            item.textRect = b.textRect;
+        } else if (!b.text.empty()) {
+            const int count = static_cast<int>(charRects_.size());
+            if (b.firstRect > 0 && b.lastRect > 0 && b.firstRect < count && b.lastRect < count) {
+                const TextRect& f = charRects_[static_cast<std::size_t>(b.firstRect)];
+                const TextRect& e = charRects_[static_cast<std::size_t>(b.lastRect)];
+                item.kind = kItemText;
+                item.textRect = {f.left, f.top, e.right, e.bottom};
+                item.charSize = f.bottom - f.top;
+            } else {
+                item.kind = kItemEndParagraph;
+                item.textRect = kEmptyBox;
+                items_.push_back(std::move(item));
+                b = Block{};
+                return;
+            }
+        } else {
+            b = Block{};
+            return;
+        }
+        if (cell) {
+            item.row = rowByte(end);
+            item.column = columnByte(end);
+            item.kind += kItemCell - kItemText;
+        }
+        mergeTextItem(std::move(item));
+        b = Block{};
+    };
+
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const TextChar& r = records[i];
+        if (r.leadByte != 0) {
+            append(static_cast<char>(r.leadByte), r.letterColor);
+            append(static_cast<char>(r.codeByte), r.letterColor);
+            rectangleStep(r);
+            continue;
+        }
+        switch (r.codeByte) {
+        case kTextLineBoundary:
+            if (!b.text.empty() && nextColumn[i] > 0) append('\n', b.lastColor);
+            if (b.placedInLine > 0) {
+                ++b.lines;
+                b.heightSum += std::max(0, b.lineBox.bottom - b.lineBox.top);
+                b.widthSum += std::max(0, b.lineBox.right - b.lineBox.left);
+                if (b.lines > 1) {
+                    b.vGapSum += std::max(0, b.lineBox.top - b.previousBottom);
+                    b.hGapSum += std::max(0, b.previousLeft - b.lineBox.right);
+                }
+                b.previousBottom = b.lineBox.bottom;
+                b.previousLeft = b.lineBox.left;
+            }
+            b.lineBox = kEmptyBox;
+            b.placedInLine = 0;
+            if (b.firstRect == 0) b.firstRect = r.rectIndex;
+            b.lastRect = lastRectOfLine(r);
+            break;
+        case kTextTab: break;
+        case kTextLineFeed:
+            if (!b.text.empty()) append('\n', b.lastColor);
+            break;
+        case kTextEnd:
+            if (!b.text.empty()) closeBlock(r);
+            break;
+        case kTextAreaEnd: closeBlock(r); break;
+        default:
+            append(static_cast<char>(r.codeByte), r.letterColor);
+            rectangleStep(r);
+            break;
+        }
+    }
+}
+
+void COcrResultParserBase::mergeTextItem(OcrResultItem&& block) {
+    const bool cell = block.kind >= kItemCell;
+    const int target = cell ? kItemCell : kItemText;
+    const double share = cell ? kCellFitShrink : kAreaFitShrink;
+    for (OcrResultItem& item : items_) {
+        if (item.kind != target || item.hasText || item.row != block.row || item.column != block.column) continue;
+        if (!TextFitsArea(block.textRect, item.areaRect, share)) continue;
+        item.kind = block.kind;
+        item.hasText = true;
+        item.text = std::move(block.text);
+        item.colors = std::move(block.colors);
+        item.textRect = block.textRect;
+        item.charSize = block.charSize;
+        item.lineGap = block.lineGap;
+        return;
+    }
+}
+
+void COcrResultParserBase::addSeparatorItems(const std::string& tablePath) {
+    std::vector<doc::SeparatorRecord> separators;
+    if (doc::LoadFltSeparators(separators, tablePath, kRuledLineSeparators) <= 0) return;
+    for (const doc::SeparatorRecord& s : separators) {
+        OcrResultItem item;
+        item.areaRect = {s.left, s.top, s.right, s.bottom};
+        item.kind = std::abs(s.right - s.left) < kLineThicknessLimit    ? kItemVerticalLine
+                    : std::abs(s.bottom - s.top) < kLineThicknessLimit ? kItemHorizontalLine
+                                                                        : kItemOtherSeparator;
+        std::fill(std::begin(item.borderStyle), std::end(item.borderStyle), s.kind);
+        item.colors = {s.letterColor};
+        items_.push_back(std::move(item));
+    }
+}
+
+int COcrResultParserBase::GetCellByIndex(int index, OcrResultItem& out) const {
+    if (index < 0 || index >= static_cast<int>(items_.size())) return 0;
+    out = items_[static_cast<std::size_t>(index)];
+    return 1;
+}
+
+void COcrResultParserBase::GetTableSize(int table, int& rows, int& columns) const {
+    rows = columns = 0;
+    for (const OcrResultItem& item : items_) {
+        if (item.areaNumber != table) continue;
+        rows = std::max(rows, item.row);
+        columns = std::max(columns, item.column);
+    }
+}
+
+int COcrResultParserBase::FindCell(OcrResultItem& out, int table, int row, int column) const {
+    for (const OcrResultItem& item : items_) {
+        if (item.areaNumber == table && item.row == row && item.column == column) {
+            out = item;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+COcrResultStdStream::COcrResultStdStream() = default;
+COcrResultStdStream::~COcrResultStdStream() = default;  // an uncommitted file is removed
+
+int COcrResultStdStream::OpenFile(const std::string& path) {
+    auto replacing = std::make_unique<idrava::ReplacingFile>(path.c_str());
+    if (!replacing->stream()) return 0;
+    replacing_ = std::move(replacing);
+    file_ = replacing_->stream();
+    outputPath_ = path;
+    documentEnded_ = false;
+    BeginDocument();
+    return 1;
+}
+
+int COcrResultStdStream::WritePage(const std::string& textPath, const std::string& tablePath) {
+    if (!file_) return 0;
+    pagePath_ = textPath;
+    if (ParsePage(textPath, tablePath) <= 0) return 0;
+    return WriteRecords();
+}
+
+void COcrResultStdStream::CloseFile() {
+    if (!file_ || documentEnded_) return;
+    EndDocument();
+    documentEnded_ = true;
+}
+
+bool COcrResultStdStream::CommitFile() {
+    if (!replacing_) return false;
+    const bool clean = std::ferror(file_) == 0;
+    file_ = nullptr;
+    const bool renamed = clean && replacing_->commit() == kIdravaOk;
+    replacing_.reset();  // removes the temporary file when it was not renamed
+    return renamed;
+}
+
+void COcrResultStdStream::put(std::string_view text) {
+    if (!file_) return;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n') continue;
+        std::fwrite(text.data() + start, 1, i - start, file_);
+        std::fwrite("\r\n", 1, 2, file_);
+        start = i + 1;
+    }
+    std::fwrite(text.data() + start, 1, text.size() - start, file_);
+}
+
+void COcrResultStdStream::putChar(char c) { put(std::string_view(&c, 1)); }
+
+int COcrResultStdStream::WriteRecords() {
+    BeginPage();
+    WritePageImage();
+    OcrResultItem item;
+    for (int index = 0; GetCellByIndex(index, item);) {
+        int next = index + 1;
+        switch (item.kind) {
+        case kItemEndParagraph: EndParagraph(item); break;
+        case kItemText: case kItemLatinText: case kItemVerticalText: WriteTextArea(item); break;
+        case kItemCell: case kItemLatinCell: case kItemVerticalCell: {
+            const int table = item.areaNumber;
+            int rows = 0, columns = 0;
+            GetTableSize(table, rows, columns);
+            BeginTable(table, rows, columns);
+            for (int row = 1; row <= rows; ++row) {
+                BeginRow(table, row);
+                for (int column = 1; column <= columns; ++column) {
+                    OcrResultItem cell;
+                    FindCell(cell, table, row, column);
+                    WriteCell(cell);
+                }
+                EndRow(table, row);
+            }
+            EndTable(table);
+            // Skip this table's own cell items: a grid position without a
+            // record must not push the walk past the items that follow.
+            while (next < static_cast<int>(items().size()) && isCell(items()[static_cast<std::size_t>(next)], table))
+                ++next;
+            break;
+        }
+        case kItemFigure: WriteImage(item); break;
+        case kItemHorizontalLine: case kItemVerticalLine: case kItemOtherSeparator: WriteLine(item); break;
+        default: break;
+        }
+        index = next;
+    }
+    EndPage();
+    return 1;
+}
+
+}  // namespace varnel::writers
