@@ -17,6 +17,11 @@ constexpr int kAsianEngineMode = 2;
 // Languages below this code are Japanese and English, whose mark bytes the
 // Japanese engine run clears.
 constexpr int kFirstOtherLanguage = 3;
+// Character sets of a new page's display fonts until the view sets its own:
+// Japanese for the plain display and the Japanese editor font, Western for
+// the Western one.
+constexpr std::int16_t kCharsetJapanese = 128;
+constexpr std::int16_t kCharsetWestern = 0;
 // charSize the document gives every record it takes.
 constexpr std::int16_t kDocumentCharSize = 10;
 
@@ -44,6 +49,8 @@ bool COcrTxDoc::OnNewDocument() {
     header_ = TextPageHeader{};
     header_.recordCount = 1;
     header_.inputMode = kInputModeJapanese;
+    header_.fonts[0].charset = header_.fonts[1].charset = kCharsetJapanese;
+    header_.fonts[2].charset = kCharsetWestern;
     modified_ = false;
     if (view_) view_->PageChanged();
     return true;

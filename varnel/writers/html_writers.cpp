@@ -103,7 +103,7 @@ void CXHTMLFile::WriteTitle() {
 
 void CXHTMLFile::WriteText(const std::string* text, const std::vector<std::int32_t>* colors) {
     if (!text || text->empty()) {
-        put("&nbsp;");
+        put(emptyText);
         return;
     }
     std::int32_t key = 0;

@@ -51,6 +51,9 @@ protected:
     void writeImageElement(const std::string& name, long long width, long long height);
 
     std::string emptyTagEnd = " />";
+    // The space of an empty text: a character reference, so that an XML
+    // reader needs no DTD to know it.
+    std::string emptyText = "&#160;";
     int pageCount = 0;
 
 private:
@@ -59,7 +62,10 @@ private:
 
 class CHTMLFile : public CXHTMLFile {
 public:
-    CHTMLFile() { emptyTagEnd = ">"; }
+    CHTMLFile() {
+        emptyTagEnd = ">";
+        emptyText = "&nbsp;";
+    }
 
 protected:
     void WriteDocType() override;
@@ -85,7 +91,10 @@ protected:
 
 class CHTMLFileWithStyle : public CXHTMLFileWithStyle {
 public:
-    CHTMLFileWithStyle() { emptyTagEnd = ">"; }
+    CHTMLFileWithStyle() {
+        emptyTagEnd = ">";
+        emptyText = "&nbsp;";
+    }
 
 protected:
     void WriteDocType() override;

@@ -1,0 +1,136 @@
+// The text document taking recognition results: new pages, appends with area
+// renumbering and the record cap, and the close prompt.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "save_fixture.h"
+
+namespace varnel::writers::testing {
+namespace {
+
+// A result of n records whose every third record ends an area.
+ResultBuilder resultOf(int n) {
+    ResultBuilder r;
+    for (int i = 0; r.records.size() < static_cast<std::size_t>(n); ++i) {
+        if (i % 3 == 2) r.areaEnd(1);
+        else r.character("a", {10, 10, 20, 20});
+    }
+    return r;
+}
+
+class TextDocumentTest : public SavedPagesTest {
+protected:
+    int pageWith(const ResultBuilder& r) {
+        Fld* list = fields.list();
+        fields.add(list, 'd', 0, 0, 900, 700);
+        return addPageWithResult("page.tif", r, list);
+    }
+    int append(const ResultBuilder& r, int id) {
+        return doc.InsertRecognitionResult(r.records, r.rects, id, {}, 0, 200, kInsertAppend);
+    }
+};
+
+TEST_F(TextDocumentTest, AResultWithNoRecordsStillMakesItsTextPage) {
+    const int id = pageWith(ResultBuilder{});
+    EXPECT_EQ(textPages.GetTextPageCount(), 1);
+    EXPECT_EQ(doc.recordCount(), 1);
+    EXPECT_EQ(doc.records()[0].codeByte, kTextEnd);
+    std::string path;
+    ASSERT_EQ(textPages.GetTextFilePath(path, 1), 1);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(pages.GetResultPageNumber(id), 1);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(TextDocumentTest, AppendingPastTheRecordCapCutsAtTheLastAreaEndThatFits) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> appended;  // codes: 'a' a character, 2 an area end
+        int expectedCount;
+    } rows[] = {
+        // 20,000 records leave room for two: the result is cut after its area end at index 1.
+        {"area end among the first two", {'a', 2, 'a', 'a', 2}, 20002},
+        {"no area end among the first two: nothing is appended", {'a', 'a', 2, 'a'}, 20000},
+        {"a result that fits is taken whole", {'a', 2}, 20002},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        host.messages.clear();
+        doc.OnNewDocument();
+        const int id = pageWith(resultOf(19999));
+        ASSERT_EQ(doc.recordCount(), 20000);
+        ResultBuilder more;
+        for (std::uint8_t code : row.appended) {
+            if (code == 2) more.areaEnd(1);
+            else more.character("b", {30, 30, 40, 40});
+        }
+        EXPECT_EQ(append(more, id), 1);
+        EXPECT_EQ(doc.recordCount(), row.expectedCount);
+        EXPECT_EQ(doc.records().back().codeByte, kTextEnd);
+        const bool cut = row.appended.size() > 2;
+        EXPECT_EQ(host.messages.size(), cut ? 1u : 0u);
+        TextPageHeader header{};
+        std::vector<TextChar> stored;
+        ASSERT_GE(textPages.LoadTextPage(header, stored, pages.GetResultPageNumber(id), nullptr, nullptr), 0);
+        EXPECT_EQ(static_cast<int>(stored.size()), row.expectedCount) << "the page file holds the same text";
+    }
+}
+
+TEST_F(TextDocumentTest, AppendingRenumbersAreasAndShiftsRectangles) {
+    ResultBuilder first;
+    first.line("ab", 10, 10, 20);
+    first.areaEnd(1);
+    first.line("c", 10, 40, 20);
+    first.areaEnd(2);
+    const int id = pageWith(first);
+    const int oldRects = doc.charRectCount();
+    ASSERT_EQ(oldRects, 4);
+
+    ResultBuilder second;
+    second.line("d", 10, 70, 20);
+    second.areaEnd(1);
+    second.records[0].rectIndex = static_cast<std::int16_t>(-second.records[0].rectIndex);  // a Latin-engine character
+    EXPECT_EQ(append(second, id), 1);
+
+    const auto records = doc.records();
+    const TextChar& d = records[records.size() - 4];
+    EXPECT_EQ(d.rectIndex, -(1 + oldRects));
+    const TextChar& areaEnd = records[records.size() - 2];
+    EXPECT_EQ(areaEnd.codeByte, kTextAreaEnd);
+    EXPECT_EQ(areaEnd.areaNo, 3) << "after the old text's largest area number";
+    // The appended placeholder becomes (1,1,1,1), so the rectangles count across the seam.
+    EXPECT_EQ(doc.charRects()[static_cast<std::size_t>(oldRects)].bottom, 1);
+    EXPECT_EQ(CountCharRects(doc.charRects()), doc.charRectCount());
+}
+
+TEST_F(TextDocumentTest, ClosePromptSavesOnlyWhenAskedTo) {
+    pageWith(resultOf(6));
+    const struct {
+        const char* name;
+        Answer answer;
+        std::string chosenPath;
+        int expected;
+        bool stillModified;
+    } rows[] = {
+        {"cancel keeps the document open", Answer::kCancel, "", 0, true},
+        {"yes with the dialog cancelled keeps it open", Answer::kYes, "", 0, true},
+        {"no closes without saving", Answer::kNo, "", 1, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        doc.SetModifiedFlag(true);
+        host.answers = {row.answer};
+        host.chosenPath = row.chosenPath;
+        EXPECT_EQ(doc.SaveModified(), row.expected);
+        EXPECT_EQ(doc.IsModified(), row.stillModified);
+    }
+    doc.SetModifiedFlag(true);
+    host.answers = {Answer::kYes};
+    host.chosenPath = out("closing.txt");
+    EXPECT_EQ(doc.SaveModified(), 1);
+    EXPECT_TRUE(std::filesystem::exists(host.chosenPath));
+}
+
+}  // namespace
+}  // namespace varnel::writers::testing

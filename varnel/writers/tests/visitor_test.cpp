@@ -1,0 +1,52 @@
+// The result visitor and the HTML writers' own rules: colours, escapes,
+// text that matches no area.
+#include <gtest/gtest.h>
+
+#include "html_writers.h"
+#include "save_fixture.h"
+#include "save_formats.h"
+
+namespace varnel::writers::testing {
+namespace {
+
+TEST(QuantizeColorTest, ComponentsGoUpToTheNextSixteenth) {
+    const struct {
+        int value, expected;
+    } rows[] = {{0, 0}, {1, 16}, {16, 16}, {17, 32}, {240, 240}, {241, 255}, {250, 255}};
+    for (const auto& row : rows) EXPECT_EQ(QuantizeColor(row.value), row.expected) << row.value;
+}
+
+TEST_F(SavedPagesTest, LayoutXhtmlColoursTextAndEscapesQuotes) {
+    addFixturePage("scan.tif");
+    host.options.rtfLayout = 1;
+    PageSelection list = allPages();
+    const std::string path = out("styled.htm");
+    ASSERT_EQ(doc.SaveByFormat(path, document::kKindXhtml, list, false, 0), 1);
+    const std::string text = readText(path);
+    EXPECT_NE(text.find("<font color=\"#ff0000\">" + sjis("日本語") + "</font>"), std::string::npos);
+    EXPECT_NE(text.find("y&quot;z"), std::string::npos);
+    EXPECT_EQ(text.find("ABC,D<font"), std::string::npos) << "black text opens no font element";
+    EXPECT_NE(text.find("<title>scan.tif</title>"), std::string::npos) << "one page: its name is the title";
+    // 1000 page pixels at 200 dpi are 600 document pixels at 120.
+    EXPECT_NE(text.find("width:600px;height:480px;"), std::string::npos);
+}
+
+TEST_F(SavedPagesTest, TextOutsideEveryAreaBecomesAnEndParagraph) {
+    ResultBuilder r;
+    r.line("in", 120, 110, 30);
+    r.areaEnd(1);
+    r.line("out", 600, 700, 30);  // below the only area
+    r.areaEnd(2);
+    Fld* list = fields.list();
+    fields.add(list, 'd', 100, 100, 500, 200);
+    addPageWithResult("p.tif", r, list);
+    PageSelection selection = allPages();
+    const std::string path = out("paragraphs.htm");
+    ASSERT_EQ(doc.SaveByFormat(path, document::kKindXhtml, selection, false, 0), 1);
+    const std::string text = readText(path);
+    EXPECT_NE(text.find("<p><font size=\"5\">\r\nin</font></p>"), std::string::npos) << text;
+    EXPECT_EQ(text.find("out"), std::string::npos) << "placed text outside its area is not written";
+}
+
+}  // namespace
+}  // namespace varnel::writers::testing
