@@ -11,6 +11,7 @@
 #include "idrava_result.h"   // for kIdravaOk
 #include "stored_bytes.h"    // for readWholeFile, ByteReader
 #include "table_file.h"      // for decodeFlaFile, PackCellBorders, LoadFltSeparators
+#include "table_model.h"     // for CTableFld
 #include "text_page_file.h"  // for decodeTextPage
 
 namespace varnel::writers {
@@ -133,10 +134,149 @@ int COcrResultParserBase::ParsePage(const std::string& textPath, const std::stri
         doc::decodeTextPage(bytes, page) != doc::TextPageError::kNone || page.records.empty())
         return 0;
     charRects_ = std::move(page.rects);
+    if (!tablePath.empty()) fillMissingCharRects(page.records, tablePath);
     if (!readAreaFile(areaFilePathFor(textPath))) return 0;
     walkText(page.records);
     if (withLines_ && !tablePath.empty()) addSeparatorItems(tablePath);
     return static_cast<int>(items_.size());
+}
+
+void COcrResultParserBase::fillMissingCharRects(std::vector<TextChar>& records, const std::string& tablePath) {
+    std::vector<doc::FltAreaRecord> areas;
+    if (doc::LoadFltAreaRecords(areas, tablePath) <= 0 || areas.empty()) return;
+    doc::CTableFld table;
+    table.LoadCells(tablePath, true);
+
+    // The b-th area (from 0) that holds text or cells; figures do not count.
+    const auto nthTextArea = [&areas](int b) -> const doc::FltAreaRecord* {
+        for (const doc::FltAreaRecord& a : areas) {
+            if (a.classLetter != 'd' && a.classLetter != 'f' && a.classLetter != 'g') continue;
+            if (b-- == 0) return &a;
+        }
+        return nullptr;
+    };
+    const auto isCharacter = [](const TextChar& r) {
+        return r.leadByte != 0 || (r.codeByte != kTextLineBoundary && r.codeByte != kTextAreaEnd &&
+                                   r.codeByte != kTextTab && r.codeByte != kTextLineFeed && r.codeByte != kTextEnd);
+    };
+    const auto addRect = [this](TextChar& r, const TextRect& rect) {
+        r.rectIndex = static_cast<std::int16_t>(charRects_.size());
+        charRects_.push_back(rect);
+    };
+    const std::size_t count = records.size();
+    int b = 0, t = 1, previousRow = -1, previousColumn = -1;
+    for (std::size_t start = 0; start < count;) {
+        std::size_t end = start;
+        while (end < count && !(records[end].leadByte == 0 && records[end].codeByte == kTextAreaEnd)) ++end;
+        if (end == count) return;  // records after the last area end belong to no block
+        const TextChar& endRecord = records[end];
+        if (columnByte(endRecord) == 0) {
+            const doc::FltAreaRecord* area =
+                endRecord.areaNo > 0 && endRecord.areaNo <= static_cast<int>(areas.size())
+                    ? &areas[static_cast<std::size_t>(endRecord.areaNo - 1)]
+                    : nthTextArea(b);
+            int lines = 0;
+            for (std::size_t i = start; i < end; ++i) lines += records[i].leadByte == 0 && records[i].codeByte == kTextLineBoundary;
+            if (area && lines > 0) {
+                const TextRect R{area->left, area->top, area->right, area->bottom};
+                const bool vertical = area->direction != 0 && area->direction != 4;
+                const auto recordsOfLine = [&](std::size_t from) {
+                    int g = 0;
+                    for (std::size_t i = from; i < end && !(records[i].leadByte == 0 && records[i].codeByte == kTextLineBoundary); ++i)
+                        g += !(records[i].leadByte == 0 && (records[i].codeByte == kTextLineFeed || records[i].codeByte == kTextAreaEnd));
+                    return std::max(1, g);
+                };
+                std::size_t firstBoundary = start;
+                while (firstBoundary < end && !(records[firstBoundary].leadByte == 0 && records[firstBoundary].codeByte == kTextLineBoundary)) ++firstBoundary;
+                int g = std::max(1, static_cast<int>(firstBoundary - start));
+                const int h = (R.bottom - R.top) / lines;
+                int s = 0, step = 0, inset = 0, pitch = 0;
+                TextRect cursor{R.left, R.top, R.left, R.top};
+                const auto startLine = [&] {
+                    if (vertical) {
+                        s = s == 0 ? std::min((R.right - R.left) / lines, (R.bottom - R.top) / g)
+                                   : std::min(s, (R.bottom - R.top) / g);
+                        step = s / 8, inset = s / 4;
+                        cursor.top = cursor.bottom = R.top;
+                    } else {
+                        pitch = (R.right - R.left) / g;
+                        s = std::min(h, pitch), inset = h / 4, step = pitch / 8;
+                        cursor.left = cursor.right = R.left;
+                    }
+                };
+                startLine();
+                int line = 0;
+                for (std::size_t i = start; i < end; ++i) {
+                    TextChar& r = records[i];
+                    if (r.leadByte == 0 && r.codeByte == kTextLineBoundary) {
+                        ++line;
+                        g = recordsOfLine(i + 1);
+                        startLine();
+                        continue;
+                    }
+                    if (!isCharacter(r)) continue;
+                    if (r.rectIndex != 0) {
+                        const std::size_t n = static_cast<std::size_t>(std::abs(static_cast<int>(r.rectIndex)));
+                        if (n < charRects_.size()) cursor = charRects_[n];
+                        if (vertical) cursor.top = cursor.bottom + step;
+                        else cursor.left = cursor.right + step;
+                        continue;
+                    }
+                    if (vertical) {
+                        const int left = R.left + static_cast<int>(static_cast<long long>(R.right - R.left) * line / lines) + inset;
+                        addRect(r, {left, cursor.top, left + s, cursor.top + s});
+                        cursor.bottom = cursor.top + s;
+                        cursor.top = cursor.bottom + step;
+                    } else if (!(r.leadByte == 0 && r.codeByte == kTextSpace)) {
+                        const int top = R.top + static_cast<int>(static_cast<long long>(R.bottom - R.top) * line / lines) + inset;
+                        addRect(r, {cursor.left, top, cursor.left + s, top + s});
+                        cursor.right = cursor.left + s;
+                        cursor.left = cursor.right + step;
+                    }
+                }
+            }
+            ++b;
+        } else {
+            const doc::FltAreaRecord* area = nthTextArea(b);
+            const bool vertical = area && area->direction != 0 && area->direction != 4;
+            int n = 0;
+            bool placed = false;
+            for (std::size_t i = start; i < end; ++i) {
+                if (!isCharacter(records[i])) continue;
+                ++n;
+                placed = placed || records[i].rectIndex != 0;
+            }
+            if (!placed) {
+                const int row = rowByte(endRecord), column = columnByte(endRecord);
+                if (row < previousRow || (row == previousRow && column <= previousColumn)) ++t;
+                previousRow = row, previousColumn = column;
+                doc::TableCellRecord cell{};
+                if (n > 0 && table.GetCell(t, row, column, cell) == doc::kFltOk) {
+                    const int width = cell.displayWidth > 0 ? cell.displayWidth : cell.width;
+                    const int height = cell.displayHeight > 0 ? cell.displayHeight : cell.height;
+                    const TextRect C{cell.left, cell.top, cell.left + width - 1, cell.top + height - 1};
+                    int k = 0;
+                    for (std::size_t i = start; i < end; ++i) {
+                        if (!isCharacter(records[i])) continue;
+                        if (vertical) {
+                            const int p = (C.bottom - C.top) / n, s = std::min(C.right - C.left, p);
+                            const int left = C.left + s / 4;
+                            const int top = C.top + (C.bottom - C.top) * k / n + s / 8;
+                            addRect(records[i], {left, top, left + s, top + s});
+                        } else {
+                            const int hh = (C.bottom - C.top) / 2, hp = ((C.right - C.left) / n) / 2, s = std::min(hh, hp);
+                            const int top = C.top + hh / 4;
+                            const int left = C.left + (C.right - C.left) * k / n + hp / 8;
+                            addRect(records[i], {left, top, left + s, top + s});
+                        }
+                        ++k;
+                    }
+                }
+                ++b;
+            }
+        }
+        start = end + 1;
+    }
 }
 
 void COcrResultParserBase::walkText(const std::vector<TextChar>& records) {

@@ -76,6 +76,9 @@ protected:
 
 private:
     bool readAreaFile(const std::string& path);
+    // Characters typed in the text view have no rectangle: estimated ones
+    // from their area or cell are appended to charRects_.
+    void fillMissingCharRects(std::vector<TextChar>& records, const std::string& tablePath);
     void walkText(const std::vector<TextChar>& records);
     void mergeTextItem(OcrResultItem&& block);
     void addSeparatorItems(const std::string& tablePath);

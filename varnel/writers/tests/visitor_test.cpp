@@ -48,5 +48,29 @@ TEST_F(SavedPagesTest, TextOutsideEveryAreaBecomesAnEndParagraph) {
     EXPECT_EQ(text.find("out"), std::string::npos) << "placed text outside its area is not written";
 }
 
+TEST_F(SavedPagesTest, TypedTextWithoutRectanglesIsPlacedInItsAreaAndCell) {
+    // Text typed in the text view has no rectangles: it is placed by estimate
+    // inside its area and its cell instead of falling out of the layout.
+    ResultBuilder r;
+    for (char c : std::string("typed")) r.control(static_cast<std::uint8_t>(c));
+    r.control(kTextLineBoundary);
+    r.areaEnd(1);
+    r.control('q');
+    r.control(kTextLineBoundary);
+    r.areaEnd(2, 1, 1);
+    Fld* list = fields.list();
+    fields.add(list, 'd', 100, 100, 500, 200);
+    Fld& table = fields.add(list, 'f', 100, 300, 500, 400);
+    fields.cell(table, 1, 1, 100, 300, 400, 100);
+    addPageWithResult("typed.tif", r, list);
+    host.options.rtfLayout = 1;
+    PageSelection selection = allPages();
+    const std::string path = out("typed.htm");
+    ASSERT_EQ(doc.SaveByFormat(path, document::kKindXhtml, selection, false, 0), 1);
+    const std::string text = readText(path);
+    EXPECT_NE(text.find("left:60px;top:60px;writing-mode:lr-tb;\">\r\ntyped</span>"), std::string::npos) << text;
+    EXPECT_NE(text.find(">q</span></td>"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace varnel::writers::testing
