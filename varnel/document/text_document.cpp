@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout_engine.h"    // for LayoutEngine
+#include "result_visitor.h"   // for COcrResultParserBase
 #include "page_store.h"       // for CDrawListDlg
 #include "table_file.h"       // for WriteFlaFile
 #include "text_page_store.h"  // for CTextPage
@@ -205,6 +206,108 @@ int COcrTxDoc::AppendCharRects(std::span<const TextRect> rects, int mode) {
     rects_.resize(start);
     rects_.insert(rects_.end(), incoming.begin(), incoming.end());
     return 1;
+}
+
+void COcrTxDoc::OpenRestoredTextPages(int count, int current) {
+    if (!view_) return;
+    textPages_.SetTextPageCount(static_cast<std::int16_t>(count));
+    textPages_.LoadTextPageForView(header_, records_, current, rects_, nullptr);
+    view_->PageChanged();
+}
+
+int COcrTxDoc::loadPage(std::vector<TextChar>& records, std::vector<TextRect>* rects,
+                        std::vector<std::int16_t>* values, int number) {
+    if (!view_) return 0;
+    SavePageText();
+    if (number == 0) number = textPages_.GetCurrentTextPage();
+    if (number <= 0 || number > textPages_.GetTextPageCount()) return -1;
+    TextPageHeader header{};
+    const int rectCount = textPages_.LoadTextPage(header, records, number, rects, values);
+    if (rectCount < 0 || (rects && rectCount == 0)) {
+        records.clear();
+        if (rects) rects->clear();
+        return 0;
+    }
+    return header.recordCount;
+}
+
+int COcrTxDoc::LoadTextPageRecords(std::vector<TextChar>& records, int number) {
+    return loadPage(records, nullptr, nullptr, number);
+}
+
+int COcrTxDoc::LoadTextPageWithRects(std::vector<TextChar>& records, std::vector<TextRect>& rects,
+                                     std::vector<std::int16_t>& values, int number) {
+    return loadPage(records, &rects, &values, number);
+}
+
+int COcrTxDoc::FindColumnGutter(const std::string& tableFilePath) const {
+    std::vector<FltAreaRecord> areas;
+    if (LoadFltAreaRecords(areas, tableFilePath) <= 0 || areas.empty()) return 0;
+    TextRect u{areas[0].left, areas[0].top, areas[0].right, areas[0].bottom};
+    for (const FltAreaRecord& a : areas) {
+        u.left = std::min(u.left, a.left), u.top = std::min(u.top, a.top);
+        u.right = std::max(u.right, a.right), u.bottom = std::max(u.bottom, a.bottom);
+    }
+    const int w = u.right - u.left;
+    if (w <= 0) return 0;
+    // Text height over every column of the page's extent.
+    std::vector<long long> columns(static_cast<std::size_t>(w), 0);
+    for (const FltAreaRecord& a : areas) {
+        if (a.classLetter != 'd') continue;
+        for (int x = std::max(a.left, u.left); x < std::min(a.right, u.right); ++x)
+            columns[static_cast<std::size_t>(x - u.left)] += a.bottom - a.top + 1;
+    }
+    // The widest empty band that ends before a text column.
+    int run = 0, longest = 0, end = 0;
+    for (int x = 0; x < w; ++x) {
+        if (columns[static_cast<std::size_t>(x)] < 1) {
+            ++run;
+            continue;
+        }
+        if (run > longest) longest = run, end = x;
+        run = 0;
+    }
+    // Without an empty band there is no gutter: splitting would cut every line.
+    if (end == 0) return 0;
+    const int middle = end - longest / 2;
+    return middle > w / 3 && middle < 2 * w / 3 ? u.left + middle : 0;
+}
+
+bool COcrTxDoc::GetPageTextForSpeech(std::vector<SpokenText>& out) {
+    SavePageText();
+    std::string path;
+    if (!textPages_.GetTextFilePath(path, 0)) return false;
+    writers::COcrResultParserBase parser;
+    if (parser.ParsePage(path, "") <= 0) return false;
+    constexpr int kEnglish = 1033, kJapanese = 1041;
+    const auto add = [&out](const writers::OcrResultItem& item) {
+        std::string text = item.text;
+        std::erase(text, '\n');
+        if (text.empty()) return;
+        const bool latin = item.kind == writers::kItemLatinText || item.kind == writers::kItemLatinCell;
+        out.push_back({text + " ", latin ? kEnglish : kJapanese});
+    };
+    const auto& items = parser.items();
+    for (std::size_t i = 0; i < items.size();) {
+        const writers::OcrResultItem& item = items[i];
+        if (item.kind >= writers::kItemCell && item.kind <= writers::kItemVerticalCell) {
+            int rows = 0, columns = 0;
+            parser.GetTableSize(item.areaNumber, rows, columns);
+            for (int row = 1; row <= rows; ++row)
+                for (int column = 1; column <= columns; ++column) {
+                    writers::OcrResultItem cell;
+                    if (parser.FindCell(cell, item.areaNumber, row, column)) add(cell);
+                }
+            const int table = item.areaNumber;
+            while (i < items.size() && items[i].areaNumber == table && items[i].kind >= writers::kItemCell &&
+                   items[i].kind <= writers::kItemVerticalCell)
+                ++i;
+            continue;
+        }
+        if (item.kind <= writers::kItemVerticalText) add(item);
+        ++i;
+    }
+    return true;
 }
 
 int CountCharRects(std::span<const TextRect> rects) {

@@ -63,6 +63,28 @@ public:
                                 std::span<const ZoneRectRecord> zones, int language, int resolution, int mode,
                                 const std::vector<std::int16_t>* values = nullptr);
     int AppendCharRects(std::span<const TextRect> rects, int mode);
+
+    // The text pages of a restored work state: the count, and the current
+    // page shown.
+    void OpenRestoredTextPages(int count, int current);
+    // A page's records (0: the current page) for the automation interface:
+    // the record count, -1 for no such page, 0 when it cannot be read. The
+    // form with rectangles succeeds only for a page that has some.
+    int LoadTextPageRecords(std::vector<TextChar>& records, int number);
+    int LoadTextPageWithRects(std::vector<TextChar>& records, std::vector<TextRect>& rects,
+                              std::vector<std::int16_t>& values, int number);
+    // The x position of the gutter of a two-page spread from the page's
+    // table file, or 0 when the widest empty band is not in the middle third.
+    int FindColumnGutter(const std::string& tableFilePath) const;
+
+    // The current page's texts for reading aloud: one entry per text area,
+    // end paragraph and table cell, with its language (1033 English, 1041
+    // Japanese). False when the page cannot be read.
+    struct SpokenText {
+        std::string text;  // Shift-JIS, line feeds removed, a space behind
+        int languageId;
+    };
+    bool GetPageTextForSpeech(std::vector<SpokenText>& out);
     // Writes the shown page back to its text file before pages are read.
     void SavePageText();
 
@@ -97,6 +119,8 @@ private:
     int saveNewResults(const std::string& folder, int kind, const std::string* numberedBase);
     bool confirmOverwrite(const std::string& path, int newPages, bool& yesToAll, bool& cancelled);
     int textPageNumber(const PageSelectItem& item) const;
+    int loadPage(std::vector<TextChar>& records, std::vector<TextRect>* rects, std::vector<std::int16_t>* values,
+                 int number);
     void reportFailedPage(int number, const PageSelectItem& item);
     void message(const std::string& text, MessageIcon icon) { host_.showMessage(text, icon); }
 

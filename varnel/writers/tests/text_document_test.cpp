@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "save_fixture.h"
+#include "stored_bytes.h"
+#include "table_file.h"
 
 namespace varnel::writers::testing {
 namespace {
@@ -130,6 +132,52 @@ TEST_F(TextDocumentTest, ClosePromptSavesOnlyWhenAskedTo) {
     host.chosenPath = out("closing.txt");
     EXPECT_EQ(doc.SaveModified(), 1);
     EXPECT_TRUE(std::filesystem::exists(host.chosenPath));
+}
+
+TEST_F(TextDocumentTest, ColumnGutterLiesInTheWidestEmptyBandOfTheMiddleThird) {
+    const struct {
+        const char* name;
+        std::vector<FltAreaRecord> areas;
+        int expected;
+    } rows[] = {
+        {"two pages side by side", {{1, 'd', 0, 0, 100, 0, 400, 500, 0, 0}, {2, 'd', 0, 0, 600, 0, 1100, 500, 0, 0}}, 500},
+        {"the band lies in the outer third", {{1, 'd', 0, 0, 100, 0, 200, 500, 0, 0}, {2, 'd', 0, 0, 400, 0, 1100, 500, 0, 0}}, 0},
+        {"one text area across the page", {{1, 'd', 0, 0, 100, 0, 1100, 500, 0, 0}}, 0},
+        {"a figure's columns count as empty", {{1, 'd', 0, 0, 100, 0, 400, 500, 0, 0}, {2, 'e', 0, 0, 400, 0, 700, 500, 0, 0}, {3, 'd', 0, 0, 700, 0, 1100, 500, 0, 0}}, 550},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TableFileContent file;
+        file.areas = row.areas;
+        const std::string path = out("gutter.flt");
+        ASSERT_EQ(saveWholeFile(path, encodeTableFile(file)), FileResult::kOk);
+        EXPECT_EQ(doc.FindColumnGutter(path), row.expected);
+    }
+}
+
+TEST_F(TextDocumentTest, AutomationReadsPagesByNumber) {
+    pageWith(resultOf(6));
+    pageWith(resultOf(9));
+    std::vector<TextChar> records;
+    std::vector<TextRect> rects;
+    std::vector<std::int16_t> values;
+    EXPECT_EQ(doc.LoadTextPageRecords(records, 1), 7);
+    EXPECT_EQ(doc.LoadTextPageRecords(records, 0), 10) << "0 is the current page, the last one taken";
+    EXPECT_EQ(doc.LoadTextPageRecords(records, 3), -1);
+    EXPECT_EQ(doc.LoadTextPageWithRects(records, rects, values, 2), 10);
+    EXPECT_EQ(rects.size(), 7u);
+}
+
+TEST_F(SavedPagesTest, SpeechTakesAreasAndCellsInOrderWithTheirLanguage) {
+    addFixturePage("scan.tif");
+    std::vector<COcrTxDoc::SpokenText> spoken;
+    ASSERT_TRUE(doc.GetPageTextForSpeech(spoken));
+    ASSERT_EQ(spoken.size(), 4u) << "the empty cell is left out";
+    EXPECT_EQ(spoken[0].text, sjis("ABC,D日本語 "));
+    EXPECT_EQ(spoken[0].languageId, 1041);
+    EXPECT_EQ(spoken[1].text, "x ");
+    EXPECT_EQ(spoken[2].text, "y\"z ");
+    EXPECT_EQ(spoken[3].text, "1,5 ");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "html_writers.h"
+#include "result_picture_helper.h"
 #include "save_fixture.h"
 #include "save_formats.h"
 
@@ -74,3 +75,36 @@ TEST_F(SavedPagesTest, TypedTextWithoutRectanglesIsPlacedInItsAreaAndCell) {
 
 }  // namespace
 }  // namespace varnel::writers::testing
+
+namespace varnel::document {
+namespace {
+
+TEST(ResultPictureHelperTest, PictureResolutionFollowsThePageAndNamesCountOn) {
+    const struct {
+        const char* name;
+        int wanted, page, expectedDpi;
+        double expectedScale;
+    } rows[] = {
+        {"below screen resolution: 72", 50, 400, 72, 0.18},
+        {"above the page's: the page's", 600, 300, 300, 1.0},
+        {"between: the wanted one", 150, 300, 150, 0.5},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        COcrResultImageHelper helper;
+        helper.SetPageImage("page.tif", 100, 100, row.page, 0, 0, row.wanted, 75);
+        EXPECT_EQ(helper.pictureDpi(), row.expectedDpi);
+        EXPECT_DOUBLE_EQ(helper.pictureScale(), row.expectedScale);
+    }
+    COcrResultImageHelper helper;
+    std::string path, name;
+    helper.MakeImageFileName("/out/report.htm", path, &name);
+    EXPECT_EQ(path, "/out/report001.jpg");
+    EXPECT_EQ(name, "report001.jpg");
+    helper.SetPageImage("next.tif", 100, 100, 300, 0, 0, 300, 75);  // a new page does not reset the counter
+    helper.MakeImageFileName("/out/report.htm", path, nullptr);
+    EXPECT_EQ(path, "/out/report002.jpg");
+}
+
+}  // namespace
+}  // namespace varnel::document
