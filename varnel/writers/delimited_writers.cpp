@@ -104,8 +104,8 @@ void CCustomDelimiterFile::WriteTextArea(const OcrResultItem& item) {
     fieldWritten_ = false;
 }
 
-void CCustomDelimiterFile::BeginTable(int, int rows, int) {
-    ++tableCount;
+void CCustomDelimiterFile::BeginTable(int table, int rows, int columns) {
+    CDelimitedFile::BeginTable(table, rows, columns);
     rowCount_ = rows;
 }
 

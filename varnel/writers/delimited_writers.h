@@ -15,57 +15,55 @@ enum DelimiterChoice : int { kDelimitComma = 0, kDelimitTab = 1, kDelimitLineFee
 // ',' tab or line feed; 0 (nothing written) for any other choice.
 char DelimiterForChoice(int choice);
 
-class CCharDelimiterFile : public COcrResultStdStream {
+// What both delimited writers share: tables counted, the tables-only
+// option, and nothing written for pictures, lines and page images.
+class CDelimitedFile : public COcrResultStdStream {
 public:
-    char delimiter = ',';
-    bool tablesOnly = false;
-    int tableCount = 0;
+    bool tablesOnly = false;  // text areas and end paragraphs are left out
+    int tableCount = 0;       // tables met so far
 
 protected:
     void BeginDocument() override {}
     void BeginPage() override {}
-    void WriteTextArea(const OcrResultItem& item) override;
     void BeginTable(int, int, int) override { ++tableCount; }
     void BeginRow(int, int) override {}
-    void WriteCell(const OcrResultItem& item) override;
-    void EndRow(int, int) override {}
-    void EndTable(int) override {}
     void WriteImage(const OcrResultItem&) override {}
     void WriteLine(const OcrResultItem&) override {}
-    void EndPage() override;
     void EndDocument() override {}
     void EndParagraph(const OcrResultItem& item) override { WriteTextArea(item); }
     void WritePageImage() override {}
+};
+
+class CCharDelimiterFile : public CDelimitedFile {
+public:
+    char delimiter = ',';
+
+protected:
+    void WriteTextArea(const OcrResultItem& item) override;
+    void WriteCell(const OcrResultItem& item) override;
+    void EndRow(int, int) override {}
+    void EndTable(int) override {}
+    void EndPage() override;
 
 private:
     void WriteField(const OcrResultItem& item);
     bool fieldWritten_ = false;
 };
 
-class CCustomDelimiterFile : public COcrResultStdStream {
+class CCustomDelimiterFile : public CDelimitedFile {
 public:
     char cellDelimiter = ',';
     char lineDelimiter = '\n';
     char areaDelimiter = '\n';
     char pageDelimiter = 0;
-    bool tablesOnly = false;
-    int tableCount = 0;
 
 protected:
-    void BeginDocument() override {}
-    void BeginPage() override {}
     void WriteTextArea(const OcrResultItem& item) override;
-    void BeginTable(int, int rows, int) override;
-    void BeginRow(int, int) override {}
+    void BeginTable(int table, int rows, int columns) override;
     void WriteCell(const OcrResultItem& item) override;
     void EndRow(int, int row) override;
     void EndTable(int) override;
-    void WriteImage(const OcrResultItem&) override {}
-    void WriteLine(const OcrResultItem&) override {}
     void EndPage() override;
-    void EndDocument() override {}
-    void EndParagraph(const OcrResultItem& item) override { WriteTextArea(item); }
-    void WritePageImage() override {}
 
 private:
     void WriteTextLines(const std::string& text);
