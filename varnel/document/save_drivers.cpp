@@ -26,6 +26,7 @@ namespace {
 constexpr char kSaveFailed[] = "正常に保存できませんでした。";
 constexpr char kCannotOpen[] = "ファイルが開けません。";
 constexpr char kCannotWrite[] = "ファイルが書き込めません。";
+constexpr char kCannotCreate[] = "ファイルが作成できません。 ";
 constexpr char kNoTables[] = "認識結果に表領域が１つもありませんでした。\n\nファイル名 : ";
 constexpr char kSaveQuestion[] = "認識結果を保存しますか？";
 constexpr char kNotBuilt[] = "この形式の保存はまだ用意されていません。";
@@ -120,7 +121,12 @@ bool COcrTxDoc::SaveAsText(const std::string& path, bool appendToFile, PageSelec
                 if (at != std::string::npos) terminator.replace(at, std::strlen(kPageToken), std::to_string(n));
                 out += terminator + "\r\n";
             }
-        } else if (!onlySpaces(text)) {
+        } else if (onlySpaces(text)) {
+            // Nothing is written for a blank page, and it does not count as saved.
+            box.advance(1);
+            if (box.cancelled()) break;
+            continue;
+        } else {
             std::u16string units(1, u'\uFEFF');
             std::u16string converted;
             const int last = static_cast<int>(records.size()) - 1;
@@ -150,7 +156,10 @@ bool COcrTxDoc::SaveAsText(const std::string& path, bool appendToFile, PageSelec
 int COcrTxDoc::saveThroughWriter(writers::COcrResultStdStream& writer, const std::string& path, PageSelection& list,
                                  bool progress, const char* progressText, const BeforePage& beforePage,
                                  const std::function<bool()>& noTableMet) {
-    if (!writer.OpenFile(path)) return 0;
+    if (!writer.OpenFile(path)) {
+        message(std::string(kCannotCreate) + path, MessageIcon::kError);
+        return 0;
+    }
     SaveProgress& box = host_.progress();
     box.begin(progressText, path, 2 * static_cast<int>(list.size()) + 1, progress);
     box.advance(1);

@@ -82,6 +82,32 @@ TEST_F(SavedPagesTest, UnicodeTextStartsEveryPageWithAByteOrderMark) {
     EXPECT_NE(text.find("日本語"), std::string::npos);
 }
 
+TEST_F(SavedPagesTest, CodesWithoutAWriterOfTheirOwnWritePlainText) {
+    addFixturePage("scan.tif");
+    PageSelection list = allPages();
+    ASSERT_EQ(doc.SaveByFormat(out("plain.txt"), kKindText, list, false, 0), 1);
+    for (int kind : {kKindUnknown13, kKindRtf97, kKindOcrXml}) {
+        SCOPED_TRACE(kind);
+        const std::string path = out("code" + std::to_string(kind));
+        ASSERT_EQ(doc.SaveByFormat(path, kind, list, false, 0), 1);
+        EXPECT_EQ(readText(path), readText(out("plain.txt")));
+    }
+}
+
+TEST_F(SavedPagesTest, ABlankPageWritesNothingInUnicodeAndStaysUnsaved) {
+    ResultBuilder r;
+    r.line("   ", 120, 110, 30);
+    r.areaEnd(1);
+    Fld* list = fields.list();
+    fields.add(list, 'd', 100, 100, 900, 200);
+    addPageWithResult("blank.tif", r, list);
+    PageSelection selection = allPages();
+    const std::string path = out("blank.txt");
+    ASSERT_EQ(doc.SaveByFormat(path, kKindUnicodeText, selection, false, 0), 1);
+    EXPECT_EQ(readText(path), "");
+    EXPECT_TRUE(doc.IsModified());
+}
+
 TEST_F(SavedPagesTest, HtmlAndXhtmlPassXmllintAndTheirPicturesAreReadable) {
     addFixturePage("scan.tif");
     host.options.imageOutput = 1;  // figure zones as pictures
@@ -141,6 +167,19 @@ TEST_F(SavedPagesTest, AFailedSaveLeavesTheEarlierFileWholeAndSaysWhy) {
     EXPECT_EQ(files, 1);
 }
 
+TEST_F(SavedPagesTest, ASaveIntoAMissingFolderFailsAndNamesThePath) {
+    addFixturePage("scan.tif");
+    for (int kind : {kKindCsvByPage, kKindText, kKindHtml}) {
+        SCOPED_TRACE(kind);
+        host.messages.clear();
+        PageSelection list = allPages();
+        const std::string path = out("gone/result");
+        EXPECT_EQ(doc.SaveByFormat(path, kind, list, false, 0), 0);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_NE(host.messages[0].find(path), std::string::npos) << host.messages[0];
+    }
+}
+
 TEST_F(SavedPagesTest, ASaveIntoAReadOnlyFolderFailsAndKeepsTheEarlierFile) {
     if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the superuser";
     addFixturePage("scan.tif");
@@ -187,6 +226,50 @@ TEST_F(SavedPagesTest, NumberedSavesKeepTheNumberOfASkippedPage) {
     EXPECT_TRUE(std::filesystem::exists(out("photo_003.txt")));
     ASSERT_EQ(host.questions.size(), 1u);
     EXPECT_EQ(host.questions[0], "photo_002.txt は既に存在します。\n上書きしますか？");
+}
+
+TEST_F(SavedPagesTest, PerImageSavesAskBeforeOverwritingAndKeepTheSelection) {
+    addFixturePage("/scans/same.tif");
+    addFixturePage("/other/same.tif");  // a second page whose image has the same name
+    PageSelection list = allPages();
+    const struct {
+        const char* name;
+        std::vector<Answer> answers;
+        std::size_t questions;
+    } rows[] = {
+        {"yes overwrites the first page's file", {Answer::kYes}, 1},
+        {"no skips a page, cancel ends the walk", {Answer::kNo, Answer::kCancel}, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        host.answers.assign(row.answers.begin(), row.answers.end());
+        list[1].selected = 1;
+        const std::size_t asked = host.questions.size();
+        EXPECT_EQ(doc.SaveEachPageByImageName(out(""), kKindCsvByPage, list, false), 1);
+        EXPECT_EQ(host.questions.size() - asked, row.questions);
+        EXPECT_TRUE(std::filesystem::exists(out("same.csv")));
+        EXPECT_EQ(list[0].selected, 1);
+        EXPECT_EQ(list[1].selected, 1) << "the selection is put back";
+    }
+    EXPECT_EQ(host.questions.front(), "same.csv は既に存在します。\n上書きしますか？");
+}
+
+TEST_F(SavedPagesTest, PageImageBackgroundIsWrittenWithItsTextPaintedOut) {
+    addFixturePage("scan.tif");
+    host.options.imageOutput = 2;
+    host.options.rtfLayout = 1;
+    PageSelection list = allPages();
+    const std::string path = out("background.htm");
+    ASSERT_EQ(doc.SaveByFormat(path, kKindXhtml, list, false, 0), 1);
+    const std::string text = readText(path);
+    EXPECT_NE(text.find("<span style=\"position:absolute;left:0px;top:0px;width:600px;height:480px;\">\r\n"
+                        "<img src=\"./background001.jpg\" width=\"588\" height=\"468\""),
+              std::string::npos)
+        << text;
+    int status = 0;
+    const std::string identified = run("identify -format '%m %wx%h' " + out("background001.jpg"), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(identified, "JPEG 981x781");
 }
 
 TEST_F(SavedPagesTest, CancelledSaveLeavesTheDestinationUntouched) {
