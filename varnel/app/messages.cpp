@@ -24,11 +24,26 @@ bool isContinuationByte(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 size_t TruncateAtCharBoundary(char* text, size_t maxBytes) {
     size_t length = std::strlen(text);
-    if (length <= maxBytes) return length;
-    length = maxBytes;
-    // Step back over the continuation bytes of a character that would be cut.
-    while (length > 0 && isContinuationByte(static_cast<unsigned char>(text[length]))) --length;
-    text[length] = '\0';
+    if (length > maxBytes) {
+        length = maxBytes;
+        // Step back over the continuation bytes of a character that would be cut.
+        while (length > 0 && isContinuationByte(static_cast<unsigned char>(text[length]))) --length;
+        text[length] = '\0';
+    }
+    return length;
+}
+
+size_t DropIncompleteTail(char* text) {
+    size_t length = std::strlen(text);
+    size_t start = length;
+    while (start > 0 && isContinuationByte(static_cast<unsigned char>(text[start - 1]))) --start;
+    if (start == 0) return length;
+    const auto lead = static_cast<unsigned char>(text[start - 1]);
+    const size_t needed = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (length - (start - 1) < needed) {
+        length = start - 1;
+        text[length] = '\0';
+    }
     return length;
 }
 
@@ -61,7 +76,7 @@ int ShowFormattedMessageV(HWND owner, UINT style, UINT stringId, va_list argumen
     // vsnprintf never writes past the buffer; the cut may fall inside a
     // character, which the boundary cut then removes whole.
     const int needed = std::vsnprintf(text, sizeof text, format.c_str(), arguments);
-    if (needed >= static_cast<int>(sizeof text)) TruncateAtCharBoundary(text, sizeof text - 1);
+    if (needed >= static_cast<int>(sizeof text)) DropIncompleteTail(text);
     const std::string caption = LoadMessageString(kIdsAppTitle);
     return win::messageBoxUtf8(owner, text, caption.c_str(), style & 0xFFFF);
 }

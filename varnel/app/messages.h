@@ -46,5 +46,8 @@ void ShowPathTooLongMessage(HWND owner, const char* path, size_t maxBytes);
 // Cuts text (UTF-8) in place to at most maxBytes bytes without splitting a
 // character; returns the new length.
 size_t TruncateAtCharBoundary(char* text, size_t maxBytes);
+// Removes a last character that was cut short (by a byte-counted copy);
+// returns the new length.
+size_t DropIncompleteTail(char* text);
 
 }  // namespace varnel

@@ -30,7 +30,10 @@ ShellRequest ParseShellRequest(const char* command) {
         const std::string_view start(prefix.text);
         if (text.substr(0, start.size()) != start) continue;
         const std::string_view rest = text.substr(start.size());
-        if (rest.size() >= kWholeEnding.size() && rest.substr(rest.size() - kWholeEnding.size()) == kWholeEnding) {
+        // Only an open request carries one name to its end; the others have
+        // further arguments after it.
+        if (prefix.kind == ShellRequestKind::Open && rest.size() >= kWholeEnding.size() &&
+            rest.substr(rest.size() - kWholeEnding.size()) == kWholeEnding) {
             request.kind = prefix.kind;
             request.fileName = std::string(rest.substr(0, rest.size() - kWholeEnding.size()));
             return request;

@@ -20,9 +20,9 @@ struct ShellRequest {
     std::string fileName;  // UTF-8
 };
 
-// Reads one command. The file name runs from the opening quote to the
-// quote of a final "\")]", so that a name holding a double quote comes
-// through whole; without that ending, to the next double quote.
+// Reads one command. The file name runs from the opening quote to the next
+// double quote; for an open command ending in "\")]" it runs to that final
+// quote, so that a name holding a double quote comes through whole.
 ShellRequest ParseShellRequest(const char* command);
 // The open command for path.
 std::string MakeOpenRequest(const std::string& path);

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include "app/confirm_dialogs.h"
+#include "app/progress_boxes.h"
+#include "test_environment.h"
+
+namespace varnel {
+namespace {
+
+QWidget* item(CWnd& dialog, int id) {
+    CWnd* control = dialog.GetDlgItem(id);
+    return control != nullptr ? control->widget() : nullptr;
+}
+
+void click(CWnd& dialog, int id) { static_cast<QAbstractButton*>(item(dialog, id))->click(); }
+
+// A main window for the boxes to disable.
+class MainWindow : public CWnd {
+public:
+    MainWindow() {
+        Create(nullptr, "main", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0);
+        AfxGetApp()->m_pMainWnd = this;
+    }
+    ~MainWindow() override { AfxGetApp()->m_pMainWnd = nullptr; }
+};
+
+class Boxes : public ::testing::Test {
+protected:
+    CWinApp app{"Varnel"};
+    MainWindow main;
+};
+
+TEST_F(Boxes, ProgressCancelIsSeenByIsCancelled) {
+    CProgShow box;
+    ASSERT_TRUE(box.Create(274));
+    EXPECT_FALSE(main.IsWindowEnabled()) << "the main window is out of reach while the box is up";
+    box.ShowWindow(SW_SHOW);
+    EXPECT_EQ(box.IsCancelled(), 0);
+    click(box, IDCANCEL);
+    EXPECT_TRUE(box.IsWindowVisible()) << "Cancel only marks the box";
+    EXPECT_EQ(box.IsCancelled(), 1);
+    EXPECT_EQ(box.IsCancelled(), 1) << "the flag stays set";
+    box.DestroyWindow();
+    EXPECT_TRUE(main.IsWindowEnabled());
+}
+
+TEST_F(Boxes, ProgressWithHiddenCancelDoesNotPump) {
+    CProgShow box;
+    ASSERT_TRUE(box.Create(274));
+    box.ShowWindow(SW_SHOW);
+    box.ShowCancelButton(false);
+    bool pumped = false;
+    QTimer::singleShot(0, [&] { pumped = true; });
+    EXPECT_EQ(box.IsCancelled(), 0);
+    EXPECT_FALSE(pumped) << "no messages handled while the Cancel button is hidden";
+    box.ShowCancelButton(true);
+    EXPECT_EQ(box.IsCancelled(), 0);
+    EXPECT_TRUE(pumped);
+    box.SetCountText(3, 10);
+    EXPECT_EQ(static_cast<QLabel*>(item(box, 1167))->text(), QStringLiteral("変換数 3 / 10"));
+    box.DestroyWindow();
+}
+
+TEST_F(Boxes, InnerBoxClosingEnablesTheMainWindow) {
+    CProgShow outer;
+    CProgShow inner;
+    ASSERT_TRUE(outer.Create(274));
+    ASSERT_TRUE(inner.Create(274));
+    inner.DestroyWindow();
+    EXPECT_TRUE(main.IsWindowEnabled());
+    outer.DestroyWindow();
+}
+
+TEST_F(Boxes, WaitBoxCancelHidesItAndStaysCancelled) {
+    CWaitMessage box;
+    box.SetTexts("クラウド監視画像処理中...", nullptr);
+    box.SetCancel(true, nullptr);
+    ASSERT_TRUE(box.Create(467));
+    box.Show();
+    EXPECT_EQ(static_cast<QLabel*>(item(box, 1633))->text(), QStringLiteral("しばらくお待ちください..."));
+    EXPECT_EQ(static_cast<QAbstractButton*>(item(box, IDCANCEL))->text(), QStringLiteral("キャンセル"));
+    EXPECT_EQ(box.IsCancelled(), 0);
+    click(box, IDCANCEL);
+    EXPECT_FALSE(box.IsWindowVisible());
+    EXPECT_EQ(box.IsCancelled(), 1);
+    EXPECT_EQ(static_cast<QLabel*>(item(box, 1629))->text(), QStringLiteral("キャンセル処理中です。"));
+    box.DestroyWindow();
+    EXPECT_TRUE(main.IsWindowEnabled());
+}
+
+TEST_F(Boxes, WaitBoxWithoutCancelNeverReportsOne) {
+    CWaitMessage box("前回の作業状態を復元しています。", nullptr, false, 0);
+    EXPECT_TRUE(box.IsWindowVisible());
+    EXPECT_FALSE(item(box, IDCANCEL)->isVisible());
+    EXPECT_EQ(box.IsCancelled(), 0);
+}
+
+TEST_F(Boxes, WaitBoxWithDelayShowsAtTheFirstPumpAfterIt) {
+    CWaitMessage box("未レイアウト領域の処理を行っています。", nullptr, false, 20);
+    EXPECT_FALSE(box.IsWindowVisible());
+    QElapsedTimer timer;
+    timer.start();
+    while (!box.IsWindowVisible() && timer.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(box.IsWindowVisible());
+}
+
+TEST(Progress2, PercentText) {
+    struct Row {
+        int position;
+        int lower;
+        int upper;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {0, 0, 100, "0%"}, {99, 0, 100, "99%"}, {100, 0, 100, "100%"}, {50, 0, 200, "25%"}, {10, 10, 20, "0%"}, {5, 0, 0, "0%"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.position);
+        EXPECT_EQ(CDlgProgress2::PercentText(row.position, row.lower, row.upper), row.expected);
+    }
+}
+
+TEST_F(Boxes, Progress2CancelIsReportedOnceAndCleared) {
+    CDlgProgress2 box;
+    ASSERT_TRUE(box.Create(&main));
+    EXPECT_FALSE(main.IsWindowEnabled());
+    box.SetProgress(100);
+    EXPECT_EQ(static_cast<QLabel*>(item(box, 1018))->text(), QStringLiteral("100%"));
+    click(box, IDCANCEL);
+    click(box, IDCANCEL);
+    EXPECT_EQ(box.CheckCancel(), 1);
+    EXPECT_EQ(box.CheckCancel(), 0) << "two presses before the poll are one cancel";
+    box.DestroyWindow();
+    EXPECT_TRUE(main.IsWindowEnabled());
+}
+
+TEST_F(Boxes, ConfirmationResults) {
+    struct Row {
+        const char* name;
+        int button;
+        int expected;
+    };
+    const Row alertRows[] = {{"overwrite", IDOK, CAlertDlg::kOverwrite}, {"add", 1376, CAlertDlg::kAdd},
+                             {"skip", 1377, CAlertDlg::kSkip}, {"cancel", IDCANCEL, CAlertDlg::kCancel}};
+    for (const Row& row : alertRows) {
+        SCOPED_TRACE(row.name);
+        CAlertDlg dialog;
+        QTimer::singleShot(0, [&] { click(dialog, row.button); });
+        dialog.DoModal();
+        EXPECT_EQ(dialog.m_nResult, row.expected);
+    }
+    const Row judgeRows[] = {{"yes", 1615, IDYES}, {"all", 1616, CJudgeDlg::kOverwriteAll}, {"no", 1617, IDNO},
+                             {"cancel", 1618, IDCANCEL}};
+    for (const Row& row : judgeRows) {
+        SCOPED_TRACE(row.name);
+        CJudgeDlg dialog;
+        dialog.m_strMessage = "上書きしますか？";
+        QTimer::singleShot(0, [&] { click(dialog, row.button); });
+        EXPECT_EQ(dialog.DoModal(), row.expected);
+    }
+    CJudge2Dlg ignore;
+    QTimer::singleShot(0, [&] { click(ignore, 1631); });
+    EXPECT_EQ(ignore.DoModal(), CJudge2Dlg::kIgnoreAll);
+
+    CAlertDlg noSkip;
+    noSkip.m_bAllowSkip = false;
+    QTimer::singleShot(0, [&] {
+        EXPECT_FALSE(item(noSkip, 1377)->isEnabled());
+        noSkip.OnCancel();
+    });
+    noSkip.DoModal();
+    EXPECT_EQ(noSkip.m_nResult, CAlertDlg::kCancel);
+}
+
+}  // namespace
+}  // namespace varnel
