@@ -6,6 +6,11 @@
 #include <QTimer>
 
 #include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <csignal>
 
 #include <algorithm>
 #include <cstdlib>
@@ -301,6 +306,42 @@ void PostQuitMessage(int exitCode)
     QCoreApplication::exit(exitCode);
 }
 
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onEndSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
+}
+
+// The desktop ends a session (and a user's kill ends a program) with SIGTERM
+// or SIGINT; the program then closes its main window as it does when the
+// user closes it, so that its shutdown runs.
+void closeOnEndSignals(QObject* owner)
+{
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t read = ::read(signalPipe[0], &byte, 1);
+        if (CWnd* main = AfxGetMainWnd())
+            main->PostMessage(WM_CLOSE);
+        else
+            PostQuitMessage(0);
+    });
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace
+
 int AfxWinMain(int argc, char** argv)
 {
     QApplication qtApp(argc, argv);
@@ -310,6 +351,7 @@ int AfxWinMain(int argc, char** argv)
         return -1;
     }
     app->SetCommandLine(argc, argv);
+    closeOnEndSignals(&qtApp);
     if (!app->InitInstance()) {
         if (CWnd* main = app->m_pMainWnd)
             main->DestroyWindow();

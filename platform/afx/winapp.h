@@ -99,5 +99,6 @@ CWnd* AfxGetMainWnd();
 // Makes the running message loop end with exitCode.
 void PostQuitMessage(int exitCode);
 // The program's entry: creates the Qt application, then runs the
-// application object as above.
+// application object as above. SIGTERM and SIGINT close the main window (or
+// end the loop when there is none), so that the program ends cleanly.
 int AfxWinMain(int argc, char** argv);

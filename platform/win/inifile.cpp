@@ -170,7 +170,8 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         while (at > header + 1 && trimmed(lines[at - 1]).empty()) --at;
         lines.insert(lines.begin() + static_cast<long>(at), std::string(key) + "=" + value);
     } else {
-        lines[keyLine] = std::string(key) + "=" + value;
+        // The key keeps the spelling it has in the file.
+        lines[keyLine] = *keyOf(lines[keyLine]) + "=" + value;
     }
     return writeLines(fileName, lines) ? TRUE : FALSE;
 }

@@ -3,11 +3,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <QDateTime>
 #include <QDesktopServices>
-#include <QLocale>
 #include <QUrl>
 #include <cstring>
+#include <ctime>
 
 #include "module.h"  // for LoadLibraryA, FreeLibrary, GetProcAddress
 
@@ -29,10 +28,14 @@ std::string fitField(const char* text) {
 }  // namespace
 
 std::string LogTimeStamp() {
-    const QLocale locale = QLocale::system();
-    const QDateTime now = QDateTime::currentDateTime();
-    return (locale.toString(now.date(), QLocale::ShortFormat) + ' ' + locale.toString(now.time(), QLocale::LongFormat))
-        .toStdString();
+    // The C library's conversion, in the user's locale: the log also writes
+    // while the program ends, after the toolkit's locale data is gone.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[128];
+    const size_t length = std::strftime(text, sizeof text, "%x %X", &local);
+    return std::string(text, length);
 }
 
 CLogFileStream::~CLogFileStream() { CloseLog(); }

@@ -175,3 +175,38 @@ TEST(Settings, IniFileValues) {
 
 }  // namespace
 }  // namespace varnel
+
+namespace varnel {
+namespace {
+
+// The program alone, from start to a clean end when the desktop asks it to
+// close: its trace log closes, and the sanitizers report nothing.
+TEST(WholeProgram, EndsCleanlyWhenAskedToClose) {
+    const std::string home = testing::freshFolder("whole_program");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const std::string folder = home + "/" + variable;
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+        environment.insert(variable, QString::fromStdString(folder));
+    }
+    environment.insert("VARNEL_MESSAGE_BOX_LOG", QString::fromStdString(home + "/boxes.txt"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QString::fromUtf8(std::getenv("VARNEL_BIN_DIR")) + "/varnel",
+                  {QString::fromStdString(testing::sharedPage("phototest.tif"))});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const std::string log = home + "/XDG_DATA_HOME/kestrow/Varnel User Data/_AppData_/15.0/TraceLog.txt";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(log).find("Init Instance End.") != std::string::npos; }, 60000));
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(60000));
+    const std::string errors = program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << errors;
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+    EXPECT_NE(readFile(log).find(" - Trace stop.\n"), std::string::npos);
+    EXPECT_EQ(readFile(home + "/boxes.txt"), "");
+}
+
+}  // namespace
+}  // namespace varnel
