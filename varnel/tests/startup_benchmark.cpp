@@ -37,7 +37,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QString program = argv[1];
-    const QStringList arguments = argc > 2 ? QStringList{argv[2]} : QStringList{};
+    const QStringList arguments = argc > 2 && argv[2][0] != '\0' ? QStringList{argv[2]} : QStringList{};
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : kDefaultRuns;
     std::vector<double> seconds;
     for (int run = 0; run <= runs; ++run) {
