@@ -13,6 +13,8 @@
 
 #include "windef.h"
 
+class CProgressCtrl;
+
 namespace varnel {
 
 // Geometry of a locked packed DIB (header address).
@@ -50,6 +52,28 @@ int WriteRuledLineFile(const char* imagePath, std::span<const RuledLineRecord> r
 // 1 with the records, or 0 when the file is missing, its count is negative,
 // or it holds fewer records than its count says.
 int ReadRuledLineFile(const char* imagePath, std::vector<RuledLineRecord>& records);
+
+// A copy of an uncompressed BMP file with another bit count (1, 4, 8, 16,
+// 24 or 32). Palette targets take the source's colours in order of
+// appearance; more colours than the palette holds fail. progress (may be
+// null) follows the bytes read. 1, or 0 on failure (the target is then
+// removed).
+int ConvertBmpFileBitCount(const char* sourcePath, const char* targetPath, int bitCount, CProgressCtrl* progress);
+
+// A page image as the writers know it: file, size and resolution.
+struct PageImageRef {
+    const char* path;
+    int width;
+    int height;
+    int dpi;
+};
+// Cuts rect (inclusive, image pixels) out of the page image, shrinks it to
+// a resolution and saves it as format (kSaveTiff, kSaveBmp, kSaveJpeg with
+// quality, kSavePng). A 1-bit page takes its resolution from quality (30:
+// 0.4 x, 75: 0.7 x, else the page's own); others take resolution. Below 73
+// dpi the area is saved at 72 dpi; it is never enlarged. True on success.
+bool SaveImageAreaToFile(const PageImageRef& page, const RECT& rect, const char* targetPath, int resolution,
+                         int format, int quality);
 
 // Progress function for the image library: phase 1 with a progress box
 // (a CProgShow) moves its bar to done x 100 / total and lets it pump.

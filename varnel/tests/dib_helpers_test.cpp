@@ -163,3 +163,100 @@ TEST(RuledLineFiles, RoundTripAndDamagedCounts) {
 
 }  // namespace
 }  // namespace varnel
+
+namespace varnel {
+namespace {
+
+TEST(BmpConversion, BitCountsAndColourLimits) {
+    const std::string folder = testing::freshFolder("bmp_convert");
+    struct Row {
+        const char* name;
+        std::vector<QRgb> colours;  // one column each, 3 x 120 pixels (two bands)
+        int bits;
+        bool converts;
+    };
+    const Row rows[] = {
+        {"two colours to 1 bit", {qRgb(0, 0, 0), qRgb(255, 255, 255)}, 1, true},
+        {"three colours do not fit 1 bit", {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(255, 0, 0)}, 1, false},
+        {"five colours to 4 bits", {qRgb(1, 2, 3), qRgb(200, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 200), qRgb(9, 9, 9)}, 4, true},
+        {"to 8 bits", {qRgb(10, 20, 30), qRgb(40, 50, 60)}, 8, true},
+        {"to 32 bits", {qRgb(10, 20, 30), qRgb(40, 50, 60)}, 32, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QImage image(static_cast<int>(row.colours.size()), 120, QImage::Format_RGB888);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, row.colours[x]);
+        }
+        // The last colour only in the second band: the table grows across bands.
+        for (int x = 0; x + 1 < image.width(); ++x) image.setPixel(x, 0, row.colours[x]);
+        const std::string source = folder + "/source.bmp";
+        const std::string target = folder + "/target.bmp";
+        ASSERT_TRUE(image.save(QString::fromStdString(source), "BMP"));
+        std::remove(target.c_str());
+        EXPECT_EQ(ConvertBmpFileBitCount(source.c_str(), target.c_str(), row.bits, nullptr), row.converts ? 1 : 0);
+        if (!row.converts) {
+            EXPECT_FALSE(std::ifstream(target).good()) << "a failed conversion leaves no file";
+            continue;
+        }
+        // An independent reader sees the same pixels.
+        QImage converted(QString::fromStdString(target));
+        ASSERT_FALSE(converted.isNull());
+        // Qt reads 4-bit files into 8-bit images.
+        EXPECT_EQ(converted.depth(), row.bits == 1 ? 1 : row.bits <= 8 ? 8 : 32);
+        for (int x = 0; x < image.width(); ++x) EXPECT_EQ(converted.pixel(x, 60), image.pixel(x, 60)) << x;
+    }
+    // A palette source back to 24 bits.
+    const std::string paletted = folder + "/target.bmp";
+    const std::string wide = folder + "/wide.bmp";
+    ASSERT_EQ(ConvertBmpFileBitCount((folder + "/source.bmp").c_str(), paletted.c_str(), 8, nullptr), 1);
+    ASSERT_EQ(ConvertBmpFileBitCount(paletted.c_str(), wide.c_str(), 24, nullptr), 1);
+    EXPECT_EQ(QImage(QString::fromStdString(wide)).pixel(1, 5), qRgb(40, 50, 60));
+    // A compressed source is refused.
+    std::ifstream in(paletted, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    put32(bytes, 14 + 16, 1);  // BI_RLE8
+    writeBytes(folder + "/rle.bmp", bytes);
+    EXPECT_EQ(ConvertBmpFileBitCount((folder + "/rle.bmp").c_str(), wide.c_str(), 24, nullptr), 0);
+}
+
+TEST(ImageAreas, ResolutionRules) {
+    const std::string folder = testing::freshFolder("areas");
+    QImage image(600, 600, QImage::Format_RGB888);
+    image.fill(qRgb(120, 130, 140));
+    constexpr double kInchesPerMetre = 39.3700787;
+    image.setDotsPerMeterX(static_cast<int>(300 * kInchesPerMetre + 0.5));
+    image.setDotsPerMeterY(static_cast<int>(300 * kInchesPerMetre + 0.5));
+    const std::string colourPage = folder + "/colour.png";
+    ASSERT_TRUE(image.save(QString::fromStdString(colourPage), "PNG"));
+    struct Row {
+        const char* name;
+        std::string page;
+        int pageDpi;
+        int resolution;
+        int quality;
+        int expectedDpi;
+        int expectedWidth;
+    };
+    const Row rows[] = {
+        {"below 73 dpi gives 72", colourPage, 300, 50, 0, 72, 72},
+        {"never above the page's own", colourPage, 300, 600, 0, 300, 300},
+        {"150 halves the area", colourPage, 300, 150, 0, 150, 150},
+        {"1-bit draft quality: 0.4 x", testing::sharedPage("phototest.tif"), 200, 600, 30, 80, 120},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string target = folder + "/area.png";
+        const RECT rect{0, 0, 299, 99};
+        ASSERT_TRUE(SaveImageAreaToFile({row.page.c_str(), 0, 0, row.pageDpi}, rect, target.c_str(), row.resolution, 7,
+                                        row.quality));
+        const QImage saved(QString::fromStdString(target));
+        ASSERT_FALSE(saved.isNull());
+        EXPECT_NEAR(saved.width(), row.expectedWidth, 1);
+        EXPECT_NEAR(saved.dotsPerMeterX() / kInchesPerMetre, row.expectedDpi, 1);
+    }
+    EXPECT_FALSE(SaveImageAreaToFile({"/nowhere.png", 0, 0, 300}, RECT{0, 0, 9, 9}, (folder + "/x.png").c_str(), 300, 7, 0));
+}
+
+}  // namespace
+}  // namespace varnel
