@@ -8,6 +8,7 @@
 #include "app/file_helpers.h"
 #include "app/folders.h"
 #include "app/messages.h"
+#include "app/window_helpers.h"
 #include "idrava.h"  // for LookImageInfo
 #include "messagewidget.h"
 #include "msgbox.h"  // for MB_OK, MB_ICONERROR
@@ -43,8 +44,31 @@ BOOL CMainFrame::LoadFrame(UINT) {
     window->setCentralWidget(m_pageLabel);
     window->setStatusBar(new QStatusBar(window));
     createFromWidget(window, 0);
+    WINDOWPLACEMENT placement{};
+    if (LoadWindowPlacement(placement)) {
+        const RECT& normal = placement.rcNormalPosition;
+        if (normal.right > normal.left && normal.bottom > normal.top) {
+            window->setGeometry(normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top);
+        }
+        m_showMaximized = placement.showCmd == SW_MAXIMIZE;
+    }
     showCurrentPage();
     return TRUE;
+}
+
+BOOL CMainFrame::DestroyWindow() {
+    if (QWidget* window = widget()) {
+        const QRect normal = window->normalGeometry().isValid() ? window->normalGeometry() : window->geometry();
+        WINDOWPLACEMENT placement{};
+        placement.length = kWindowPlacementLength;
+        placement.showCmd = window->isMaximized() ? SW_MAXIMIZE : SW_SHOWNORMAL;
+        placement.ptMinPosition = {-1, -1};
+        placement.ptMaxPosition = {-1, -1};
+        placement.rcNormalPosition = {normal.left(), normal.top(), normal.left() + normal.width(),
+                                      normal.top() + normal.height()};
+        SaveWindowPlacement(placement);
+    }
+    return CWnd::DestroyWindow();
 }
 
 void CMainFrame::SetTitleText(const char* title) {
@@ -56,6 +80,10 @@ void CMainFrame::ActivateFrame() {
     QWidget* window = widget();
     if (window == nullptr) return;
     if (window->isMinimized()) window->showNormal();
+    if (m_showMaximized) {
+        window->showMaximized();
+        m_showMaximized = false;
+    }
     window->show();
     window->raise();
     window->activateWindow();

@@ -43,8 +43,11 @@ public:
     bool IsWorkFolderReady() const { return m_workFolderReady; }
     const std::string& GetWorkFolder() const { return m_workFolder; }
 
-    // Creates the window (hidden); resourceId names its menu.
+    // Creates the window (hidden) where it was when it last closed;
+    // resourceId names its menu.
     BOOL LoadFrame(UINT resourceId);
+    // Keeps the window's placement for the next start, then destroys it.
+    BOOL DestroyWindow() override;
     // The application's title; the current page's name follows it.
     void SetTitleText(const char* title);
     int GetBusyMode() const { return m_busyMode; }
@@ -68,6 +71,7 @@ private:
     bool m_workFolderReady = false;
     int m_busyMode = kBusyIdle;
     int m_importedPages = 0;
+    bool m_showMaximized = false;
     std::vector<OpenedPage> m_pages;
     QLabel* m_pageLabel = nullptr;
 };

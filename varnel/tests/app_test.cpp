@@ -154,6 +154,7 @@ TEST_F(RunningProgram, ShutdownRemovesTheRecoveryFileAndReleasesTheCopy) {
     EXPECT_TRUE(fs::is_directory(work)) << "the work folder itself stays for the next run";
     SingleInstance next;
     EXPECT_EQ(next.claim(), SingleInstance::Role::First) << "the next start runs";
+    EXPECT_FALSE(app.GetProfileString("Settings", "WindowPos").empty()) << "the window's place is kept";
 }
 
 TEST(Settings, IniFileValues) {

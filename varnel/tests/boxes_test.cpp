@@ -10,6 +10,7 @@
 
 #include "app/confirm_dialogs.h"
 #include "app/progress_boxes.h"
+#include "msgbox.h"
 #include "test_environment.h"
 
 namespace varnel {
@@ -178,6 +179,102 @@ TEST_F(Boxes, ConfirmationResults) {
     });
     noSkip.DoModal();
     EXPECT_EQ(noSkip.m_nResult, CAlertDlg::kCancel);
+}
+
+}  // namespace
+}  // namespace varnel
+
+#include <QApplication>
+#include <QFileDialog>
+#include <filesystem>
+#include <fstream>
+
+#include "app/window_helpers.h"
+#include "resources.h"
+
+namespace varnel {
+namespace {
+
+TEST_F(Boxes, WindowPlacementRoundTripAndBadValues) {
+    app.SetRegistryKey("Kestrow");
+    WINDOWPLACEMENT placement{};
+    placement.flags = 2;
+    placement.showCmd = SW_MAXIMIZE;
+    placement.ptMinPosition = {-1, -1};
+    placement.ptMaxPosition = {-8, -31};
+    placement.rcNormalPosition = {10, 20, 810, 620};
+    SaveWindowPlacement(placement);
+    EXPECT_EQ(app.GetProfileString("Settings", "WindowPos"), "2,3,-1,-1,-8,-31,10,20,810,620");
+    WINDOWPLACEMENT read{};
+    ASSERT_EQ(LoadWindowPlacement(read), 1);
+    EXPECT_EQ(read.length, kWindowPlacementLength);
+    EXPECT_EQ(read.rcNormalPosition.right, 810);
+    EXPECT_EQ(read.ptMaxPosition.y, -31);
+    for (const char* bad : {"", "1,2,3", "1,2,3,4,5,6,7,8,9,x", "1,2,3,4,5,6,7,8,9,10,11"}) {
+        SCOPED_TRACE(bad);
+        app.WriteProfileString("Settings", "WindowPos", bad);
+        WINDOWPLACEMENT kept = placement;
+        EXPECT_EQ(LoadWindowPlacement(kept), 0);
+        EXPECT_EQ(kept.rcNormalPosition.left, 10) << "left as it was";
+    }
+}
+
+TEST_F(Boxes, DialogGoesToTheTopRightCorner) {
+    main.MoveWindow(100, 100, 400, 300);
+    CProgShow box;
+    ASSERT_TRUE(box.Create(274));
+    CRect before;
+    box.GetWindowRect(&before);
+    MoveWindowToTopRight(&box, &main);
+    CRect client;
+    main.GetClientRect(&client);
+    CPoint corner(client.right, client.top);
+    main.ClientToScreen(&corner);
+    CRect after;
+    box.GetWindowRect(&after);
+    EXPECT_EQ(after.left, corner.x - before.Width() - 1);
+    EXPECT_EQ(after.top, corner.y);
+    box.DestroyWindow();
+}
+
+// Picks name in the next file dialog.
+void chooseInNextDialog(const std::string& name) {
+    QTimer::singleShot(0, [name] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(QString::fromStdString(name));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+TEST_F(Boxes, OpenFileDialogRefusesAPathThatDoesNotFit) {
+    static const AFX_STRING_ENTRY strings[] = {{64001, "画像ファイル|*.tif;*.png|すべて|*.*"}, {64002, "開く"}};
+    AfxRegisterStringTable(strings);
+    const std::string folder = testing::freshFolder("open_dialog");
+    const std::string page = folder + "/page.tif";
+    std::ofstream(page) << "x";
+    char path[260];
+    std::snprintf(path, sizeof path, "%s", folder.c_str());
+    chooseInNextDialog(page);
+    EXPECT_TRUE(ShowOpenFileDialog(&main, path, sizeof path, 64002, 64001, false));
+    EXPECT_STREQ(path, page.c_str());
+
+    std::string deep = folder;
+    while (deep.size() < 300) deep += "/" + std::string(60, 'f');
+    std::filesystem::create_directories(deep);
+    const std::string far = deep + "/page.tif";
+    std::ofstream(far) << "x";
+    static std::string shown;
+    win::setMessageBoxHook([](const char*, const char* text, UINT) {
+        shown = text;
+        return true;
+    });
+    chooseInNextDialog(far);
+    EXPECT_FALSE(ShowOpenFileDialog(&main, path, sizeof path, 64002, 64001, false));
+    win::setMessageBoxHook(nullptr);
+    EXPECT_STREQ(path, "");
+    EXPECT_NE(shown.find("ファイルが開けません。"), std::string::npos);
+    EXPECT_NE(shown.find("..."), std::string::npos);
 }
 
 }  // namespace
