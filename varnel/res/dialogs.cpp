@@ -62,6 +62,30 @@ const DialogItemTemplate kAlertWithHelpItems[] = {
     {WC_BUTTON, 1902, "ヘルプ", kButton, 120, 54, 50, 14},
 };
 
+const DialogItemTemplate kSelDriveItems[] = {
+    {WC_STATIC, 0xFFFF, "取り込みたいファイルがあるドライブを選択してください。", kChild | SS_LEFT, 7, 7, 180, 8},
+    {WC_LISTVIEW, 1329, "", kChild | WS_BORDER | WS_TABSTOP | LVS_SINGLESEL, 7, 20, 180, 60},
+    {WC_BUTTON, IDOK, "OK", kButton | BS_DEFPUSHBUTTON, 82, 86, 50, 14},
+    {WC_BUTTON, IDCANCEL, "ｷｬﾝｾﾙ", kButton, 137, 86, 50, 14},
+};
+
+const DialogItemTemplate kIpAddressItems[] = {
+    {WC_EDIT, 1943, "", kChild | WS_BORDER | WS_TABSTOP, 7, 7, 100, 14},
+    {WC_COMBOBOX, 1944, "", kChild | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 112, 7, 100, 80},
+    {WC_BUTTON, 1947, "今後このダイアログは表示しない(&H)", kButton | BS_AUTOCHECKBOX, 7, 28, 205, 10},
+    {WC_BUTTON, IDOK, "OK", kButton | BS_DEFPUSHBUTTON, 107, 44, 50, 14},
+    {WC_BUTTON, IDCANCEL, "キャンセル", kButton, 162, 44, 50, 14},
+};
+
+const DialogItemTemplate kAboutItems[] = {
+    {WC_STATIC, 1385, "", kChild, 7, 7, 40, 20},
+    {WC_STATIC, 1548, "Varnel", kChild | SS_LEFT | SS_NOPREFIX, 52, 7, 180, 8},
+    {WC_STATIC, 0xFFFF, "Kestrow", kChild | SS_LEFT, 52, 19, 180, 8},
+    {WC_STATIC, 1386, "", kChild | SS_LEFT, 52, 31, 180, 8},
+    {WC_EDIT, 1545, "", kChild | WS_BORDER | ES_MULTILINE | ES_READONLY | WS_VSCROLL, 7, 45, 225, 60},
+    {WC_BUTTON, IDOK, "OK", kButton | BS_DEFPUSHBUTTON, 182, 110, 50, 14},
+};
+
 constexpr DWORD kBoxStyle = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
 
 const DialogTemplate kProgShow = {kBoxStyle, "", kFont, 9, 0, 0, 167, 55, kProgShowItems};
@@ -70,6 +94,9 @@ const DialogTemplate kProgress2 = {kBoxStyle, "", kFont, 9, 0, 0, 164, 58, kProg
 const DialogTemplate kAlert = {kBoxStyle | WS_SYSMENU, "再認識の確認", kFont, 9, 0, 0, 206, 59, kAlertItems};
 const DialogTemplate kJudge = {kBoxStyle, "", kFont, 9, 0, 0, 234, 63, kJudgeItems};
 const DialogTemplate kJudge2 = {kBoxStyle, "", kFont, 9, 0, 0, 234, 75, kJudge2Items};
+const DialogTemplate kSelDrive = {kBoxStyle | WS_SYSMENU, "ドライブ選択", kFont, 9, 0, 0, 194, 107, kSelDriveItems};
+const DialogTemplate kIpAddress = {kBoxStyle | WS_SYSMENU, "転送先のIPアドレス設定", kFont, 9, 0, 0, 219, 65, kIpAddressItems};
+const DialogTemplate kAbout = {kBoxStyle | WS_SYSMENU, "Varnel のバージョン情報", kFont, 9, 0, 0, 239, 131, kAboutItems};
 const DialogTemplate kAlertWithHelp = {kBoxStyle, "メッセージボックス", kFont, 9, 0, 0, 234, 75, kAlertWithHelpItems};
 
 }  // namespace
@@ -82,6 +109,9 @@ void registerDialogs() {
     AfxRegisterDialogTemplate(kIddJudge, kJudge);
     AfxRegisterDialogTemplate(kIddJudge2, kJudge2);
     AfxRegisterDialogTemplate(kIddAlertWithHelp, kAlertWithHelp);
+    AfxRegisterDialogTemplate(kIddSelDrive, kSelDrive);
+    AfxRegisterDialogTemplate(kIddIpAddress, kIpAddress);
+    AfxRegisterDialogTemplate(kIddAbout, kAbout);
 }
 
 }  // namespace varnel

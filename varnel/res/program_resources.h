@@ -8,6 +8,8 @@ namespace varnel {
 enum StringId : unsigned {
     kIdsAppName = 4,              // "Varnel": window caption, user data folder name
     kIdsWorking = 1281,           // default caption of the progress dialog
+    kIdsAcknowledgements = 1282,  // the About box's thanks to the outside components
+    kIdsMakerWebAddress = 1283,   // the maker's web site
     kIdsDiskSpaceLow = 1305,      // not enough free space for the work folder
     kIdsCannotOpenFile = 51498,   // a chosen file cannot be opened
     kIdsAppTitle = 57344,         // the product name, caption of every message box
@@ -28,7 +30,10 @@ enum DialogId : unsigned {
     kIddWaitMessage = 467,
     kIddJudge2 = 470,
     kIddProgress2 = 606,
+    kIddSelDrive = 608,
     kIddAlertWithHelp = 626,
+    kIddAbout = 643,
+    kIddIpAddress = 657,
 };
 
 void registerResources();

@@ -12,6 +12,11 @@ namespace {
 const AFX_STRING_ENTRY kStrings[] = {
     {kIdsAppName, "Varnel"},
     {kIdsWorking, "作業中です。"},
+    {kIdsAcknowledgements,
+     "本製品は次のオープンソース ソフトウェアを使用しています。\n"
+     "Qt、Tesseract OCR、Leptonica、libtiff、libpng、libjpeg-turbo、zlib、poppler、qpdf、libgsf、libzip、"
+     "SANE、Hunspell、MeCab、eSpeak NG、HarfBuzz。"},
+    {kIdsMakerWebAddress, "https://www.kestrow.example/"},
     {kIdsDiskSpaceLow,
      "作業に必要なハードディスクスペースが不足しているため、処理を続行できません。\n"
      "不要なファイルを削除し、ディスクスペースを確保してください。"},

@@ -279,3 +279,96 @@ TEST_F(Boxes, OpenFileDialogRefusesAPathThatDoesNotFit) {
 
 }  // namespace
 }  // namespace varnel
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "app/small_dialogs.h"
+
+namespace varnel {
+namespace {
+
+TEST(Addresses, ParseFormatAndRecentList) {
+    EXPECT_EQ(ParseIpAddress("10.0.0.1"), 0x0A000001u);
+    EXPECT_EQ(ParseIpAddress("256.0.0.1"), 0u);
+    EXPECT_EQ(ParseIpAddress("10.0.0"), 0u);
+    EXPECT_EQ(ParseIpAddress("10.0.0.1x"), 0u);
+    EXPECT_EQ(FormatIpAddress(0xC0A80102u), "192.168.1.2");
+    struct Row {
+        const char* name;
+        uint32_t chosen;
+        std::vector<uint32_t> earlier;
+        std::vector<uint32_t> expected;
+    };
+    const Row rows[] = {
+        {"a chosen earlier address moves first", 0x0A000002, {0x0A000001, 0x0A000002}, {0x0A000002, 0x0A000001}},
+        {"a new address drops the oldest of five", 9, {1, 2, 3, 4, 5}, {9, 1, 2, 3, 4}},
+        {"an empty list", 7, {}, {7}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(RecentAddressesAfterChoice(row.chosen, row.earlier, 5), row.expected);
+    }
+}
+
+TEST_F(Boxes, AddressDialogChoosesFromTheRecentList) {
+    uint32_t list[5] = {0x0A000001, 0x0A000002, 0, 0, 0};
+    CIpaddressDlg dialog;
+    dialog.SetAddressList(list, 5);
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(static_cast<QLineEdit*>(item(dialog, 1943))->text(), QStringLiteral("10.0.0.1"));
+        static_cast<QComboBox*>(item(dialog, 1944))->setCurrentIndex(1);
+        dialog.OnRecentChosen();
+        EXPECT_EQ(static_cast<QLineEdit*>(item(dialog, 1943))->text(), QStringLiteral("10.0.0.2"));
+        static_cast<QLineEdit*>(item(dialog, 1943))->setText("0.0.0");
+        EXPECT_FALSE(item(dialog, IDOK)->isEnabled()) << "no address, no OK";
+        static_cast<QLineEdit*>(item(dialog, 1943))->setText("10.0.0.2");
+        click(dialog, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(list[0], 0x0A000002u);
+    EXPECT_EQ(list[1], 0x0A000001u);
+    EXPECT_EQ(list[2], 0u);
+    EXPECT_EQ(dialog.m_bShowNextTime, 1);
+}
+
+TEST_F(Boxes, DriveChoiceKeepsTheChosenDrive) {
+    std::vector<std::string> drives = {"/media/u/CAMERA", "/media/u/CARD"};
+    CDlgSelDrive dialog(drives);
+    QTimer::singleShot(0, [&] {
+        static_cast<CListCtrl*>(dialog.GetDlgItem(1329))->SetItemState(0, 0, LVIS_SELECTED);
+        static_cast<CListCtrl*>(dialog.GetDlgItem(1329))->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+        click(dialog, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(drives, std::vector<std::string>{"/media/u/CARD"});
+
+    std::vector<std::string> none;
+    CDlgSelDrive empty(none);
+    static int warned = 0;
+    win::setMessageBoxHook([](const char*, const char* text, UINT) {
+        warned += std::string(text) == "ドライブを選択してください。" ? 1 : 0;
+        return true;
+    });
+    QTimer::singleShot(0, [&] {
+        click(empty, IDOK);
+        EXPECT_TRUE(empty.IsWindowVisible()) << "stays open";
+        click(empty, IDCANCEL);
+    });
+    EXPECT_EQ(empty.DoModal(), IDCANCEL);
+    win::setMessageBoxHook(nullptr);
+    EXPECT_EQ(warned, 1);
+}
+
+TEST_F(Boxes, AboutBoxNamesTheProduct) {
+    CAboutDlg dialog;
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(static_cast<QLabel*>(item(dialog, 1548))->text(), QStringLiteral("Varnel ()"));
+        EXPECT_TRUE(static_cast<QLabel*>(item(dialog, 1386))->text().contains("href"));
+        click(dialog, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+}
+
+}  // namespace
+}  // namespace varnel
