@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QStyle>
 
+#include "msgbox.h"
 #include "res/program_resources.h"
 
 namespace varnel {
@@ -124,9 +125,9 @@ BOOL CAlertWithHelp::OnInitDialog() {
 }
 
 void CAlertWithHelp::OnHelpButton() {
-    // The compiled help file does not exist on this platform; the request is
-    // counted and the box stays open, as it does after showing a topic.
-    ++m_nHelpRequests;
+    const std::string helpFile = m_strHelpTopic.substr(0, m_strHelpTopic.find("::"));
+    const std::string text = "ヘルプを表示できません。\n" + helpFile;
+    win::messageBoxUtf8(GetSafeHwnd(), text.c_str(), kShortProductName, MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace varnel

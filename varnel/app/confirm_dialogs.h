@@ -65,7 +65,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// A message with OK and Help; Help opens the topic and leaves the box open.
+// A message with OK and Help. Help leaves the box open; the compiled help
+// viewer is not on this platform, so Help says that the help file cannot
+// be shown instead of showing the topic.
 class CAlertWithHelp : public CDialog {
 public:
     explicit CAlertWithHelp(CWnd* parent = nullptr);
@@ -74,9 +76,6 @@ public:
 
     std::string m_strMessage;
     std::string m_strHelpTopic;  // help file path followed by "::/topic.htm"
-    // Help topics asked for while the box was up (the help viewer itself is
-    // not part of this program yet).
-    int m_nHelpRequests = 0;
 
 protected:
     DECLARE_MESSAGE_MAP()

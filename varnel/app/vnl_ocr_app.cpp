@@ -1,6 +1,8 @@
 #include "app/vnl_ocr_app.h"
 
+#include <QDesktopServices>
 #include <QFileInfo>
+#include <QUrl>
 #include <QWidget>
 #include <cstdio>
 #include <cstring>
@@ -335,6 +337,24 @@ void CVnlOcrApp::ShowMessageWithHelp(const char* message, const char* topic) {
     box.m_strMessage = message != nullptr ? message : "";
     box.m_strHelpTopic = m_strHelpFilePath + (topic != nullptr ? topic : "");
     box.DoModal();
+}
+
+int CVnlOcrApp::OpenManualAtPage(const char* manualPath, int) {
+    constexpr int kManualMissing = -1, kViewerFailed = -2;
+    const std::string caption = LoadMessageString(kIdsAppTitle);
+    const HWND owner = m_pMainWnd != nullptr ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    if (manualPath == nullptr || !QFileInfo(QString::fromUtf8(manualPath)).isFile()) {
+        win::messageBoxUtf8(owner, "PDFファイルがありません。", caption.c_str(), MB_OK | MB_ICONWARNING);
+        return kManualMissing;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(manualPath)))) {
+        win::messageBoxUtf8(owner,
+                            "PDFファイルを開けません。\nAdobe Readerがインストールされてない場合は、"
+                            "インストールしてください。",
+                            caption.c_str(), MB_OK | MB_ICONWARNING);
+        return kViewerFailed;
+    }
+    return 0;
 }
 
 namespace {

@@ -43,6 +43,11 @@ public:
     int CheckDiskSpace(unsigned megabytes, bool showMessage);
     // A message with a Help button; topic: help file path + "::/topic.htm".
     void ShowMessageWithHelp(const char* message, const char* topic);
+    // Opens the PDF manual in the desktop's PDF viewer. The viewer is asked
+    // for the file only: the page (counted from 0) cannot be handed to an
+    // unknown viewer. -1 after "PDFファイルがありません。" when the manual is
+    // missing, -2 after its message when no viewer opens it, else 0.
+    int OpenManualAtPage(const char* manualPath, int page);
 
     // Documents and views: the open picture and text documents (null when
     // none); the views come with the picture and text windows.

@@ -157,6 +157,12 @@ TEST_F(RunningProgram, ShutdownRemovesTheRecoveryFileAndReleasesTheCopy) {
     EXPECT_FALSE(app.GetProfileString("Settings", "WindowPos").empty()) << "the window's place is kept";
 }
 
+TEST_F(RunningProgram, MissingManualIsReported) {
+    EXPECT_EQ(app.OpenManualAtPage((testing::scratchHome() + "/Vnl15_Manual.pdf").c_str(), 3), -1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "[Varnel] PDFファイルがありません。");
+}
+
 TEST(Settings, IniFileValues) {
     CVnlOcrApp app;
     const std::string ini = testing::freshFolder("ini") + "/settings.swr";

@@ -283,6 +283,7 @@ TEST_F(Boxes, OpenFileDialogRefusesAPathThatDoesNotFit) {
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "app/confirm_dialogs.h"
 #include "app/small_dialogs.h"
 
 namespace varnel {
@@ -358,6 +359,26 @@ TEST_F(Boxes, DriveChoiceKeepsTheChosenDrive) {
     EXPECT_EQ(empty.DoModal(), IDCANCEL);
     win::setMessageBoxHook(nullptr);
     EXPECT_EQ(warned, 1);
+}
+
+TEST_F(Boxes, HelpButtonSaysWhyNoHelpShowsAndStaysOpen) {
+    CAlertWithHelp dialog;
+    dialog.m_strMessage = "DocuWorks文書ファイルの読み込みに失敗しました。";
+    dialog.m_strHelpTopic = "/opt/varnel/vnl.chm::/エラーメッセージ/msg_11.htm";
+    static std::string shown;
+    win::setMessageBoxHook([](const char*, const char* text, UINT) {
+        shown = text;
+        return true;
+    });
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(static_cast<QLabel*>(item(dialog, 1901))->text(), QString::fromStdString(dialog.m_strMessage));
+        click(dialog, 1902);
+        EXPECT_TRUE(dialog.IsWindowVisible());
+        click(dialog, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    win::setMessageBoxHook(nullptr);
+    EXPECT_EQ(shown, "ヘルプを表示できません。\n/opt/varnel/vnl.chm");
 }
 
 TEST_F(Boxes, AboutBoxNamesTheProduct) {
