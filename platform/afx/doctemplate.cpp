@@ -35,20 +35,9 @@ CDocument* CDocTemplate::OpenDocumentFile(LPCTSTR path, BOOL) {
 
 void CDocTemplate::CloseAllDocuments() { m_documents.clear(); }
 
-POSITION CDocTemplate::GetFirstDocPosition() const {
-    return m_documents.empty() ? nullptr : positionOfIndex(0);
-}
+POSITION CDocTemplate::GetFirstDocPosition() const { return firstPosition(m_documents); }
 
-CDocument* CDocTemplate::GetNextDoc(POSITION& position) const {
-    if (position == nullptr) return nullptr;
-    const size_t index = indexOfPosition(position);
-    if (index >= m_documents.size()) {
-        position = nullptr;
-        return nullptr;
-    }
-    position = index + 1 < m_documents.size() ? positionOfIndex(index + 1) : nullptr;
-    return m_documents[index].get();
-}
+CDocument* CDocTemplate::GetNextDoc(POSITION& position) const { return nextAtPosition(m_documents, position); }
 
 void CDocTemplate::removeDocument(CDocument* document) {
     const auto found = std::find_if(m_documents.begin(), m_documents.end(),

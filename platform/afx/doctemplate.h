@@ -76,3 +76,22 @@ private:
 // Positions in a list by index: index + 1, so that the first is not null.
 inline POSITION positionOfIndex(size_t index) { return reinterpret_cast<POSITION>(index + 1); }
 inline size_t indexOfPosition(POSITION position) { return reinterpret_cast<size_t>(position) - 1; }
+
+// The first position of a list of owned objects; nullptr when it is empty.
+template <typename List>
+POSITION firstPosition(const List& list) {
+    return list.empty() ? nullptr : positionOfIndex(0);
+}
+
+// The object at position, advancing position (nullptr past the last).
+template <typename List>
+auto nextAtPosition(const List& list, POSITION& position) -> decltype(list.front().get()) {
+    if (position == nullptr) return nullptr;
+    const size_t index = indexOfPosition(position);
+    if (index >= list.size()) {
+        position = nullptr;
+        return nullptr;
+    }
+    position = index + 1 < list.size() ? positionOfIndex(index + 1) : nullptr;
+    return list[index].get();
+}

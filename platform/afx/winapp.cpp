@@ -271,19 +271,12 @@ void CWinApp::AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate)
 
 POSITION CWinApp::GetFirstDocTemplatePosition() const
 {
-    return m_templates.empty() ? nullptr : positionOfIndex(0);
+    return firstPosition(m_templates);
 }
 
 CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& position) const
 {
-    if (position == nullptr) return nullptr;
-    const size_t index = indexOfPosition(position);
-    if (index >= m_templates.size()) {
-        position = nullptr;
-        return nullptr;
-    }
-    position = index + 1 < m_templates.size() ? positionOfIndex(index + 1) : nullptr;
-    return m_templates[index].get();
+    return nextAtPosition(m_templates, position);
 }
 
 void CWinApp::CloseAllDocuments()

@@ -37,6 +37,15 @@ void showWarningIcon(CWnd& dialog, int id) {
 
 void warningSound() { QApplication::beep(); }
 
+// What both "all" question boxes show: the message, the short product name
+// as caption, the warning icon and sound.
+void initJudgeBox(CDialog& dialog, const std::string& message) {
+    dialog.SetDlgItemText(kIdcJudgeText, message.c_str());
+    dialog.SetWindowText(kShortProductName);
+    showWarningIcon(dialog, kIdcJudgeIcon);
+    warningSound();
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CAlertDlg, CDialog)
@@ -81,10 +90,7 @@ CJudgeDlg::CJudgeDlg(CWnd* parent) : CDialog(kIddJudge, parent) {}
 
 BOOL CJudgeDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetDlgItemText(kIdcJudgeText, m_strMessage.c_str());
-    SetWindowText(kShortProductName);
-    showWarningIcon(*this, kIdcJudgeIcon);
-    warningSound();
+    initJudgeBox(*this, m_strMessage);
     return TRUE;
 }
 
@@ -101,10 +107,7 @@ CJudge2Dlg::CJudge2Dlg(CWnd* parent) : CDialog(kIddJudge2, parent) {}
 
 BOOL CJudge2Dlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetDlgItemText(kIdcJudgeText, m_strMessage.c_str());
-    SetWindowText(kShortProductName);
-    showWarningIcon(*this, kIdcJudgeIcon);
-    warningSound();
+    initJudgeBox(*this, m_strMessage);
     return TRUE;
 }
 
