@@ -237,6 +237,24 @@ TEST(Files, ForceDeleteAndExistence) {
     EXPECT_EQ(ForceDeleteFile(folder.c_str()), -1) << "a folder is refused";
 }
 
+TEST(Files, TrashAndNetworkPaths) {
+    const std::string folder = testing::freshFolder("trash");
+    const std::string file = folder + "/old page.tif";
+    touch(file);
+    EXPECT_EQ(MoveToRecycleBin(file.c_str()), 0);
+    EXPECT_FALSE(FileExists(file.c_str()));
+    static std::string shown;
+    win::setMessageBoxHook([](const char*, const char* text, UINT) {
+        shown = text;
+        return true;
+    });
+    EXPECT_EQ(MoveToRecycleBin((folder + "/missing.tif").c_str()), -1);
+    win::setMessageBoxHook(nullptr);
+    EXPECT_EQ(shown, folder + "/missing.tifをゴミ箱に移動できませんでした。");
+    EXPECT_TRUE(IsNetworkPath("//server/share/page.tif"));
+    EXPECT_FALSE(IsNetworkPath(folder.c_str()));
+}
+
 TEST(Files, TiffStripInfo) {
     const std::string folder = testing::freshFolder("tiff");
     // A little-endian TIFF with one directory: two strips at 100 and 200 of 30 and 12 bytes.
