@@ -86,6 +86,9 @@ int COcrTxDoc::InsertRecognitionResult(std::span<const TextChar> text, std::span
                                        int mode, const std::vector<std::int16_t>* values) {
     if (!view_) return 0;
     SavePageText();
+    // A page without a text page yet takes the result as a new page, so that
+    // no result is reported as written while it went nowhere.
+    if (mode != kInsertNewPage && pages_.GetResultPageNumber(pageId) <= 0) mode = kInsertNewPage;
     const bool appending = mode == kInsertAppend;
     const int base = appending ? static_cast<int>(rects_.size()) : 0;
 
@@ -161,9 +164,6 @@ int COcrTxDoc::InsertRecognitionResult(std::span<const TextChar> text, std::span
     header_.engineNumber = static_cast<std::int16_t>(language);
     if (view_) view_->PageChanged();
 
-    // A page without a text page yet takes the result as a new page, so that
-    // no result is reported as written while it went nowhere.
-    if (mode != kInsertNewPage && pages_.GetResultPageNumber(pageId) <= 0) mode = kInsertNewPage;
     int result = 0;
     switch (mode) {
     case kInsertNewPage:

@@ -45,6 +45,20 @@ TEST_F(TextDocumentTest, AResultWithNoRecordsStillMakesItsTextPage) {
     EXPECT_TRUE(doc.IsModified());
 }
 
+TEST_F(TextDocumentTest, OverwritingAPageWithoutTextTakesTheResultAsANewPage) {
+    HGLOBAL dib = document::testing::makeDib(100, 100, 24, 200);
+    const int id = pages.AddPage(dib, 100, 100, 200, "page.tif", 0, kSourceImageFile, 0);
+    document::testing::freeDib(dib);
+    Fld* list = fields.list();
+    fields.add(list, 'd', 0, 0, 90, 90);
+    engine.fields = list;
+    const ResultBuilder r = resultOf(3);
+    EXPECT_EQ(doc.InsertRecognitionResult(r.records, r.rects, id, {}, 0, 200, kInsertOverwrite), 1);
+    EXPECT_EQ(textPages.GetTextPageCount(), 1);
+    std::vector<TextChar> stored;
+    EXPECT_EQ(doc.LoadTextPageRecords(stored, 1), 4) << "the page file holds the result";
+}
+
 TEST_F(TextDocumentTest, AppendingPastTheRecordCapCutsAtTheLastAreaEndThatFits) {
     const struct {
         const char* name;
