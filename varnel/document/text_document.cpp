@@ -44,7 +44,7 @@ COcrTxDoc::COcrTxDoc(TextDocumentHost& host, CDrawListDlg& pages, CTextPage& tex
     options_.epubAuthor.clear();
 }
 
-bool COcrTxDoc::OnNewDocument() {
+BOOL COcrTxDoc::OnNewDocument() {
     records_.assign(1, endRecord());
     rects_.clear();
     header_ = TextPageHeader{};
@@ -54,7 +54,7 @@ bool COcrTxDoc::OnNewDocument() {
     header_.fonts[2].charset = kCharsetWestern;
     modified_ = false;
     if (view_) view_->PageChanged();
-    return true;
+    return CDocument::OnNewDocument();
 }
 
 void COcrTxDoc::SavePageText() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "doctemplate.h"         // for CDocument, the base class
 #include "page_entry.h"          // for PageSelectItem
 #include "text_document_host.h"  // for TextDocumentHost, OutputOptions
 #include "text_page_file.h"      // for TextPageHeader, ZoneRectRecord
@@ -39,14 +40,14 @@ public:
 
 using PageSelection = std::vector<PageSelectItem>;
 
-class COcrTxDoc {
+class COcrTxDoc : public CDocument {
 public:
     COcrTxDoc(TextDocumentHost& host, CDrawListDlg& pages, CTextPage& textPages, LayoutEngine& engine);
     COcrTxDoc(const COcrTxDoc&) = delete;
     COcrTxDoc& operator=(const COcrTxDoc&) = delete;
 
     void AttachView(TextView* view) { view_ = view; }
-    bool OnNewDocument();
+    BOOL OnNewDocument() override;
     bool IsModified() const { return modified_; }
     void SetModifiedFlag(bool modified) { modified_ = modified; }
 
