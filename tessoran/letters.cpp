@@ -354,9 +354,13 @@ int convertTxbLetters(const std::vector<AreaSlot>& slots, const ConversionTarget
 
 namespace {
 
-bool isLetter(const TextChar& record) { return record.rectIndex < 0; }
-
 bool isControl(const TextChar& record, std::uint8_t code) { return record.leadByte == 0 && record.codeByte == code; }
+
+// Area marks carry row and column bytes where letters carry their
+// rectangle index, which may read as negative too.
+bool isLetter(const TextChar& record) {
+    return record.rectIndex < 0 && !isControl(record, kTextLineBoundary) && !isControl(record, kTextAreaEnd);
+}
 
 // The end of the area at position n: one past its code-2 record from
 // start on; start when there is none.

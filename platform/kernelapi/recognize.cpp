@@ -103,9 +103,15 @@ tesseract::PageSegMode segmentationOf(const ZONE& zone) {
     return zone.type == ZONE_VERTICAL_CJK ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_BLOCK;
 }
 
+// Smallest gap between two letters, in letter heights, that separates
+// words in CJK text: the recogniser's word boundaries there fall between
+// most syllables, but a word space is wider than the gaps inside a word.
+constexpr double kCjkWordGap = 0.2;
+
 // The letters of the zone just read, appended to letters.
-void collectLetters(tesseract::TessBaseAPI& api, std::uint16_t zoneIndex, std::vector<LETTER>& letters) {
+void collectLetters(tesseract::TessBaseAPI& api, std::uint16_t zoneIndex, bool cjk, std::vector<LETTER>& letters) {
     const std::size_t first = letters.size();
+    int previousRight = 0;
     std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
     if (!it || it->Empty(tesseract::RIL_SYMBOL)) return;
     do {
@@ -113,8 +119,10 @@ void collectLetters(tesseract::TessBaseAPI& api, std::uint16_t zoneIndex, std::v
         const std::u16string codes = utf16Of(text.get());
         int left = 0, top = 0, right = 0, bottom = 0;
         if (codes.empty() || !it->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom)) continue;
-        const bool wordStart = it->IsAtBeginningOf(tesseract::RIL_WORD);
         const bool lineStart = it->IsAtBeginningOf(tesseract::RIL_TEXTLINE);
+        bool wordStart = it->IsAtBeginningOf(tesseract::RIL_WORD);
+        if (cjk && wordStart && !lineStart) wordStart = left - previousRight >= kCjkWordGap * (bottom - top);
+        previousRight = right;
         std::uint16_t flags = 0;
         if (it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_SYMBOL)) flags |= LETTER_LINE_END;
         if (it->IsAtFinalElement(tesseract::RIL_PARA, tesseract::RIL_SYMBOL)) flags |= LETTER_PARAGRAPH_END | LETTER_LINE_END;
@@ -205,7 +213,7 @@ RECERR kRecRecognize(int, HPAGE page, const char* outputPath) {
         api->SetPageSegMode(kernelapi::segmentationOf(zone));
         api->SetRectangle(zone.left, zone.top, zone.right - zone.left + 1, zone.bottom - zone.top + 1);
         if (api->Recognize(&monitor) != 0 || progress.stopped) break;
-        kernelapi::collectLetters(*api, static_cast<std::uint16_t>(index), page->letters);
+        kernelapi::collectLetters(*api, static_cast<std::uint16_t>(index), session().cjk, page->letters);
     }
     api->Clear();
     if (progress.stopped || progress.report(7, 100)) {

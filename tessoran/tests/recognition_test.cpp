@@ -84,7 +84,12 @@ TEST_F(Server, AGermanPageGivesSpacesLinesAndAreasNumberedAfterTheCaller) {
     ASSERT_GT(count, 0);
     EXPECT_EQ(areaCounter, 7) << "two areas after the caller's five";
 
+    TextRect text = page->lines[0];
+    for (const TextRect& line : page->lines)
+        text = {std::min(text.left, line.left), std::min(text.top, line.top), std::max(text.right, line.right),
+                std::max(text.bottom, line.bottom)};
     std::vector<std::int16_t> areaNumbers;
+    int letters = 0;
     for (int i = 0; i < count; ++i) {
         const TextChar& r = request.records[i];
         if (r.leadByte == 0 && r.codeByte == kTextAreaEnd) {
@@ -93,17 +98,16 @@ TEST_F(Server, AGermanPageGivesSpacesLinesAndAreasNumberedAfterTheCaller) {
         } else if (r.leadByte == 0 && r.codeByte == kTextLineBoundary) {
             EXPECT_TRUE(r.areaNo == 6 || r.areaNo == 7) << r.areaNo;
         } else if (r.rectIndex < 0) {
+            ++letters;
             EXPECT_EQ(r.userByte, 7);
             const TextRect& box = request.rects[-r.rectIndex];
-            EXPECT_GE(box.left, page->lines[0].left - kFieldMargin);
-            EXPECT_LT(box.right, page->lines[0].right + kFieldMargin + 2);
+            EXPECT_GE(box.left, text.left - kFieldMargin);
+            EXPECT_LE(box.right, text.right + kFieldMargin + 1);
         }
     }
     EXPECT_EQ(areaNumbers, (std::vector<std::int16_t>{6, 7}));
     EXPECT_EQ(countCode(request, count, kTextLineBoundary), 2) << "one line boundary a line";
     EXPECT_EQ(countCode(request, count, kTextSpace), 17) << "the word spaces";
-    int letters = 0;
-    for (int i = 0; i < count; ++i) letters += request.records[i].rectIndex < 0;
     EXPECT_GE(request.rectsWritten(), letters) << "every letter's rectangle is counted";
 
     const std::u32string read = normalised(recordText(request.records.data(), count, "CP1252"), true);
@@ -144,6 +148,8 @@ const LanguagePage kLanguagePages[] = {
      "오늘은 날씨가 좋아서 공원에 갑니다.\n",
      "CP949", true, 0.10},
 };
+
+void PrintTo(const LanguagePage& page, std::ostream* out) { *out << page.name; }
 
 class LanguagePages : public Server, public ::testing::WithParamInterface<LanguagePage> {};
 

@@ -79,7 +79,7 @@ TEST(PageImage, IsWrittenAsABottomUpOneBitBmp) {
     constexpr int kWidth = 100, kHeight = 3;
     std::vector<std::uint8_t> bits(14 * kHeight, 0);
     bits[0] = 0x80;           // top-left pixel black
-    bits[2 * 14 + 12] = 0x08; // bottom row, pixel 99 black
+    bits[2 * 14 + 12] = 0x10; // bottom row, pixel 99 black
     const std::string path = scratchFolder("bmp") + "/page.bmp";
     ASSERT_TRUE(writePageBmp(path, bits.data(), kWidth, kHeight, 300));
     EXPECT_EQ(std::filesystem::file_size(path), 16u * kHeight + 62);
@@ -214,7 +214,7 @@ TEST(Letters, IndentationBecomesSpacesInUserAreas) {
     c.list.addField(0, 0, 400, 40);
     // A line starting 45 pixels into the field with 10-pixel letters... the
     // size is the larger of widths and heights: 20 pixels, so two spaces.
-    c.convert({letter(u'a', 45, 0), letter(u'b', 55, 0, LETTER_LINE_END | LETTER_ZONE_END)}, {});
+    c.convert({letter(u'a', 45, 0), letter(u'b', 55, 0, LETTER_LINE_END | LETTER_PARAGRAPH_END | LETTER_ZONE_END)}, {});
     EXPECT_EQ(c.text(), U"  ab\n");
     EXPECT_EQ(c.highest, 3) << "the indentation has a rectangle of its own";
 }
@@ -238,7 +238,7 @@ TEST(Letters, CellsEndWithTabsAndTheLastOfARowWithALineFeed) {
     const int copied = distributeTxbRecords(output.data(), 100, work.data(), converted, areas, list.first(), 1,
                                             rects.data(), &areaCounter);
     EXPECT_EQ(areaCounter, 5) << "one area number for the whole table";
-    EXPECT_EQ(recordText(output.data(), copied, "CP1252"), U"a\t\tc\n");
+    EXPECT_EQ(recordText(output.data(), copied, "CP1252"), U"a\t\nc\n") << "the empty cell ends row 1";
     int areaEnds = 0;
     for (int i = 0; i < copied; ++i) {
         if (output[i].codeByte != kTextAreaEnd || output[i].leadByte != 0) continue;

@@ -134,7 +134,7 @@ std::unique_ptr<RenderedTextPage> renderTextPage(const std::string& name, const 
     if (std::system(command.c_str()) != 0) return rendered;
     ensureGuiApplication();
     QImage image;
-    if (!image.load(QString::fromStdString((dir / (name + ".tif")).string()))) return rendered;
+    if (!image.load(QString::fromStdString((dir / (name + ".png")).string()))) return rendered;
     rendered->page = std::make_unique<BinaryPage>(image.convertToFormat(QImage::Format_Grayscale8), 300);
     std::ifstream text(dir / (name + ".txt"));
     std::stringstream all;
