@@ -41,6 +41,7 @@ int isFldAlreadyRecognized(Fld* field) {
 }
 
 void setRecogDisplayReduction(int reduction) { displayReduction = reduction; }
+int recogDisplayReduction() { return displayReduction; }
 
 void FillRectReverse(int left, int top, int right, int bottom) {
     const LibraryState& state = libraryState();
