@@ -113,6 +113,9 @@ protected:
         keyboard.pressedCell = cellAt(point);
         Invalidate(FALSE);
     }
+    // The dialog class takes no double clicks: a quick second click on a
+    // key is a second press.
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point) { OnLButtonDown(flags, point); }
     afx_msg void OnMouseMove(UINT flags, CPoint point) {
         if ((flags & MK_LBUTTON) == 0 || keyboard.pressedCell < 0 || cellAt(point) == keyboard.pressedCell) return;
         keyboard.pressedCell = -1;
@@ -149,6 +152,7 @@ private:
 BEGIN_MESSAGE_MAP(KeyboardDialog, CDialog)
     ON_WM_PAINT()
     ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()

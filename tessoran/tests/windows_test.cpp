@@ -21,6 +21,21 @@
 
 namespace {
 
+// The windows need a widget application, made before anything makes a
+// plain GUI one.
+class WidgetApplication : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "tessoran_windows_test";
+        static char* argv[] = {name, nullptr};
+        static QApplication* application = new QApplication(argc, argv);
+        (void)application;
+    }
+};
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new WidgetApplication);
+
 constexpr UINT kCharMessage = WM_USER + 1;
 constexpr UINT kCloseMessage = WM_USER + 2;
 
@@ -31,7 +46,7 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == kCharMessage || message == kCloseMessage) {
+        if (message >= WM_USER) {
             received.emplace_back(message, wParam);
             return 0;
         }
@@ -42,7 +57,6 @@ protected:
 class Windows : public ::testing::Test {
 protected:
     void SetUp() override {
-        ensureGuiApplication();
         ASSERT_TRUE(owner.Create(nullptr, "Owner", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 900, 700), nullptr, 0));
     }
     void TearDown() override { owner.DestroyWindow(); }
