@@ -18,7 +18,7 @@ extern "C" {
 int ShowMessage(int enabled);
 
 // Records and lists (the records are declared in include/ and in
-// ostrane/engine/outline.h). A null list counts 0.
+// ostrane/records/outline.h). A null list counts 0.
 int numberOfFlds(const Fld* head);
 int numberOfLines(const FldLine* head);
 int numberOfRecgs(const Recg* head);

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/library_state.h"  // for kPathCapacity, the caller's window
-#include "engine/module_folder.h"
 #include "globalmem.h"
+#include "records/library_state.h"  // for kPathCapacity, the caller's window
+#include "records/module_folder.h"
 #include "module.h"  // for LoadLibraryA, GetProcAddress
 #include "recognition/rdriver_settings.h"  // for recogDisplayReduction
 #include "recognition/recog_output.h"
