@@ -1,5 +1,7 @@
 // The options dialog of setTXBParam: language, error display level, end
 // mode and image state of the server.
+#include <QFontDialog>
+#include <cstdio>
 #include <iterator>
 
 #include "afxwin.h"
@@ -81,6 +83,25 @@ protected:
         EndDialog(IDOK);
     }
 
+    // The keyboard's font, chosen in the system's font dialog; it is the
+    // server's at once, whatever the options dialog ends with.
+    afx_msg void OnFont() {
+        CFont current;
+        current.CreateFontIndirect(&server().font);
+        bool chosen = false;
+        const QFont font = QFontDialog::getFont(&chosen, current.font(), widget());
+        if (!chosen) return;
+        LOGFONTA& kept = server().font;
+        kept.lfHeight = font.pixelSize() > 0 ? -font.pixelSize() : -static_cast<LONG>(font.pointSizeF() * 96 / 72 + 0.5);
+        kept.lfWeight = font.bold() ? FW_BOLD : FW_NORMAL;
+        kept.lfItalic = font.italic() ? 1 : 0;
+        kept.lfUnderline = font.underline() ? 1 : 0;
+        kept.lfStrikeOut = font.strikeOut() ? 1 : 0;
+        std::snprintf(kept.lfFaceName, sizeof kept.lfFaceName, "%s", font.family().toUtf8().constData());
+    }
+
+    DECLARE_MESSAGE_MAP()
+
 private:
     CComboBox* combo(UINT id) { return static_cast<CComboBox*>(GetDlgItem(static_cast<int>(id))); }
 
@@ -95,6 +116,10 @@ private:
 
     CWnd* m_owner;
 };
+
+BEGIN_MESSAGE_MAP(OptionsDialog, CDialog)
+    ON_BN_CLICKED(res::kFontButton, OnFont)
+END_MESSAGE_MAP()
 
 OptionsDialog* runningDialog = nullptr;
 

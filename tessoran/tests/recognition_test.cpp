@@ -55,6 +55,14 @@ std::u32string normalised(const std::u32string& text, bool keepSpaces) {
     return out;
 }
 
+TextRect unionOf(const std::vector<TextRect>& rects) {
+    TextRect all = rects.front();
+    for (const TextRect& r : rects)
+        all = {std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+               std::max(all.bottom, r.bottom)};
+    return all;
+}
+
 std::string utf8(const std::u32string& text) { return QString::fromStdU32String(text).toStdString(); }
 
 int countCode(const Request& request, int count, std::uint8_t code) {
@@ -84,10 +92,7 @@ TEST_F(Server, AGermanPageGivesSpacesLinesAndAreasNumberedAfterTheCaller) {
     ASSERT_GT(count, 0);
     EXPECT_EQ(areaCounter, 7) << "two areas after the caller's five";
 
-    TextRect text = page->lines[0];
-    for (const TextRect& line : page->lines)
-        text = {std::min(text.left, line.left), std::min(text.top, line.top), std::max(text.right, line.right),
-                std::max(text.bottom, line.bottom)};
+    const TextRect text = unionOf(page->lines);
     std::vector<std::int16_t> areaNumbers;
     int letters = 0;
     for (int i = 0; i < count; ++i) {
@@ -161,10 +166,7 @@ TEST_P(LanguagePages, GiveTheirText) {
     ASSERT_TRUE(page->ok);
     ASSERT_EQ(setImage(*page->page), 0);
     FieldList list;
-    TextRect all = page->lines.front();
-    for (const TextRect& line : page->lines)
-        all = {std::min(all.left, line.left), std::min(all.top, line.top), std::max(all.right, line.right),
-               std::max(all.bottom, line.bottom)};
+    const TextRect all = unionOf(page->lines);
     list.addField(all.left - kFieldMargin, all.top - kFieldMargin, all.right + kFieldMargin,
                   all.bottom + kFieldMargin).attr.lineFeedMode = 1;
     Request request;

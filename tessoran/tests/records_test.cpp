@@ -286,5 +286,9 @@ TEST(Exports, RecognitionWithoutAPageImageFails) {
     EXPECT_EQ(areaCounter, 3);
     EXPECT_EQ(Recg_Fld_TXB(nullptr, list.first(), 0, request.handle(), &areaCounter, 1, 0), 0)
         << "no fields: nothing to read";
+    // Spanish has no installed data: the language cannot be set.
+    EXPECT_EQ(Recg_Fld_TXB(nullptr, list.first(), 1, request.handle(), &areaCounter, 1004, 0), -1);
+    EXPECT_EQ(request.recordsWritten(), 0);
+    EXPECT_EQ(request.rectsWritten(), 0);
     End_TXB_Doc();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDialog>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -126,6 +127,33 @@ TEST_F(Windows, TheOptionsDialogShowsAndStoresTheServerValues) {
     EXPECT_EQ(tessoran::server().confidence, 2);
     EXPECT_EQ(tessoran::server().endMode, 0);
     setTXBParam(nullptr, &(language = 0), &(mode = 0), &(endMode = 0), &(imageState = 0), file, &(confidence = 0));
+}
+
+TEST_F(Windows, TheFontButtonChoosesTheKeyboardFont) {
+    std::int32_t language = 0;
+    std::int16_t mode = -1, endMode = 0, imageState = 0, confidence = 0;
+    char file[260] = "";
+    QTimer::singleShot(0, [&] {
+        CWnd* dialog = modalDialog();
+        ASSERT_NE(dialog, nullptr);
+        QTimer::singleShot(0, [&] {
+            auto* fonts = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(fonts, nullptr) << "the font dialog is open";
+            QFont chosen("DejaVu Serif");
+            chosen.setPixelSize(20);
+            chosen.setBold(true);
+            fonts->setCurrentFont(chosen);
+            fonts->accept();
+        });
+        click(dialog, tessoran::res::kFontButton);
+        click(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(setTXBParam(owner.GetSafeHwnd(), &language, &mode, &endMode, &imageState, file, &confidence), 1);
+    LOGFONTA font{};
+    getTXBFont(&font);
+    EXPECT_STREQ(font.lfFaceName, "DejaVu Serif");
+    EXPECT_EQ(font.lfHeight, -20);
+    EXPECT_EQ(font.lfWeight, FW_BOLD);
 }
 
 TEST_F(Windows, TheStatusBoxStopButtonStopsRecognition) {

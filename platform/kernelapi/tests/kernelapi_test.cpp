@@ -47,6 +47,20 @@ HPAGE loadPage(const std::string& path) {
     return page;
 }
 
+ZONE zone(int left, int top, int right, int bottom);
+
+// The two-line page in English with one zone over all of it.
+HPAGE englishPageWithOneZone() {
+    HPAGE page = loadPage(writeTextPage());
+    if (page == nullptr) return nullptr;
+    std::int32_t flags[kKernelLanguageCount] = {};
+    flags[0] = 1;
+    EXPECT_EQ(kRecSetLanguages(0, flags), REC_OK);
+    ZONE whole = zone(0, 0, 100000, 100000);
+    EXPECT_EQ(kRecInsertZone(page, 1, &whole, 0), REC_OK);
+    return page;
+}
+
 ZONE zone(int left, int top, int right, int bottom) {
     ZONE z{};
     z.left = left;
@@ -125,13 +139,8 @@ TEST(KernelApi, CodePagesAreFoundByNameOrAlias) {
 }
 
 TEST(KernelApi, LettersCarryTheirLineParagraphAndZoneEnds) {
-    HPAGE page = loadPage(writeTextPage());
+    HPAGE page = englishPageWithOneZone();
     ASSERT_NE(page, nullptr);
-    std::int32_t flags[kKernelLanguageCount] = {};
-    flags[0] = 1;
-    ASSERT_EQ(kRecSetLanguages(0, flags), REC_OK);
-    ZONE whole = zone(0, 0, 100000, 100000);
-    ASSERT_EQ(kRecInsertZone(page, 1, &whole, 0), REC_OK);
     ASSERT_EQ(kRecRecognize(0, page, ""), REC_OK);
     LETTER* letters = nullptr;
     int count = 0;
@@ -164,13 +173,8 @@ TEST(KernelApi, LettersCarryTheirLineParagraphAndZoneEnds) {
 }
 
 TEST(KernelApi, TheProgressCallbackStopsRecognition) {
-    HPAGE page = loadPage(writeTextPage());
+    HPAGE page = englishPageWithOneZone();
     ASSERT_NE(page, nullptr);
-    std::int32_t flags[kKernelLanguageCount] = {};
-    flags[0] = 1;
-    ASSERT_EQ(kRecSetLanguages(0, flags), REC_OK);
-    ZONE whole = zone(0, 0, 100000, 100000);
-    ASSERT_EQ(kRecInsertZone(page, 1, &whole, 0), REC_OK);
     static int calls;
     calls = 0;
     kRecSetCBProgMon(0, [](int, int) -> RECERR { return ++calls >= 2 ? REC_STOPPED_ERR : REC_OK; }, nullptr);
