@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "server_state.h"
@@ -184,6 +185,32 @@ TEST_P(LanguagePages, GiveTheirText) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguagePages, ::testing::ValuesIn(kLanguagePages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Server, ARealEuropeanScanInSeveralLanguages) {
+    // A scanned page of English, German and French, read as one area with
+    // the European languages chosen by the flag word (1 English, 2 German,
+    // 4 French).
+    const std::string shared = std::getenv("VARNEL_SHARED_DIR");
+    const std::string png = scratchFolder("pages") + "/eurotext.png";
+    ASSERT_EQ(std::system(("convert " + shared + "/data/pages/eurotext.tif " + png).c_str()), 0);
+    ensureGuiApplication();
+    QImage image(QString::fromStdString(png));
+    ASSERT_FALSE(image.isNull());
+    BinaryPage page(image.convertToFormat(QImage::Format_Grayscale8), kDpi);
+    ASSERT_EQ(setImage(page), 0);
+    FieldList list;
+    list.addField(0, 0, image.width() - 1, image.height() - 1).attr.lineFeedMode = 1;
+    Request request;
+    std::int16_t areaCounter = 0;
+    ASSERT_EQ(Recg_Fld_TXB(nullptr, list.first(), 1, request.handle(), &areaCounter, 1100, 1 | 2 | 4), 0);
+    std::ifstream truthFile(shared + "/data/pages/eurotext.txt");
+    const std::string truth((std::istreambuf_iterator<char>(truthFile)), std::istreambuf_iterator<char>());
+    const std::u32string read =
+        normalised(recordText(request.records.data(), request.recordsWritten(), "CP1252"), true);
+    const double cer = characterErrorRate(normalised(QString::fromStdString(truth).toStdU32String(), true), read);
+    std::cout << "eurotext character error rate " << cer << ":\n" << utf8(read) << "\n";
+    EXPECT_LE(cer, 0.10);
+}
 
 namespace {
 
