@@ -9,13 +9,16 @@
 #include "records/library_state.h"  // for libraryState: whether a stop box is open
 #include "fandrel.h"                 // for recognizeEnglishAllForWin
 #include "fld.h"
+#include "globalmem.h"  // for the server's request block
 #include "layout_result.h"
 #include "recognition/engine_choice_japanese.h"  // for recognizeJapaneseGroup
 #include "recognition/gbk_language.h"           // for GetGBKLang
 #include "recognition/recognition_monitor.h"  // for recognitionMonitor
 #include "recognition/recog_output.h"           // for recogOutput, kBufferFull
 #include "recognition/result_assembly.h"        // for assembleFldRecords
+#include "recognition/txb_binding.h"            // the multilingual server
 #include "textchar.h"
+#include "txb_request.h"
 
 namespace ostrane {
 
@@ -34,6 +37,12 @@ constexpr double kMmPerInch = 25.4;
 constexpr int kDefaultResolution = 400;
 
 bool isMultilingual(std::int16_t language) { return language >= 1 && language <= 2000; }
+
+bool hasMultilingualField(Fld* fields) {
+    for (Fld* f = fields->next; f != fields; f = f->next)
+        if (isMultilingual(f->attr.language)) return true;
+    return false;
+}
 
 struct EngineMessage {
     int result;
@@ -101,12 +110,32 @@ public:
         : layoutResult_(layoutResult), colourImage_(colourImage), layoutImage_(layoutImage), grayImage_(grayImage) {}
     ~PageRun() {
         if (stopBoxOpened_) recognitionMonitor().closeStopBox();
+        if (serverDocument_) txbEndDoc();
+        if (request_ != nullptr) GlobalFree(request_);
     }
 
     void setFigures(std::vector<TextRect> figures) { figures_ = std::move(figures); }
 
+    // Starts the multilingual server's page: its options, its document and
+    // the page image. 0, or the server's negative result.
+    int startServerPage(int pageWidth, int pageHeight) {
+        const LibraryState& state = libraryState();
+        initTxbServerOnce(state.callerWindow, "Layout", state.keptPath, state.workDataFolder);
+        txbStartDoc(state.callerWindow);
+        serverDocument_ = true;
+        dpi_ = layoutImage_ != nullptr ? layoutImage_->xDpi : 0;
+        const int result = txbSetImage(layoutImage_ != nullptr ? layoutImage_->bits : nullptr, pageWidth, pageHeight,
+                                       dpi_);
+        pageWidth_ = pageWidth;
+        pageHeight_ = pageHeight;
+        return result < 0 ? result : 0;
+    }
+
     int dispatch(Fld* first, int count) {
-        if (isMultilingual(first->attr.language)) return englishPath(first, count);
+        if (isMultilingual(first->attr.language)) {
+            if (serverDocument_) return serverPath(first, count);
+            return englishPath(first, count);
+        }
         ensureStopBox();
         return japanesePath(first, count);
     }
@@ -124,6 +153,21 @@ private:
             recognitionMonitor().showLanguage(kEnglishStopBoxLanguage);
         }
         return finish(recognizeEnglishAllForWin(first, count, layoutImage_, layoutResult_), first, count, false);
+    }
+
+    // The multilingual server writes its records straight into the output
+    // and shows its own status box.
+    int serverPath(Fld* first, int count) {
+        if (stopBoxOpened_) {
+            recognitionMonitor().closeStopBox();
+            stopBoxOpened_ = false;
+        }
+        if (request_ == nullptr) request_ = GlobalAlloc(GHND, sizeof(TxbRequest));
+        if (request_ == nullptr || fillTxbRequest(request_, pageWidth_, pageHeight_, dpi_) != 0) return kBufferFull;
+        const int result = txbRecognize(libraryState().callerWindow, first, count, request_, &areaCounter_,
+                                        first->attr.language, recogOutput().engineFlags);
+        takeTxbCounts(request_);
+        return result;
     }
 
     int japanesePath(Fld* first, int count) {
@@ -168,6 +212,9 @@ private:
     std::vector<TextRect> figures_;
     std::int16_t areaCounter_ = 0;
     bool stopBoxOpened_ = false;
+    bool serverDocument_ = false;
+    HGLOBAL request_ = nullptr;
+    int pageWidth_ = 0, pageHeight_ = 0, dpi_ = 0;
 };
 
 }  // namespace
@@ -180,11 +227,20 @@ int checkPageSizeForServer(int width, int height, int dpi) {
     return longer < kLongestSideMm && shorter < kShortestSideMm ? 0 : kPageTooLarge;
 }
 
-int recognizeFldList(Fld* fields, int, int, LayoutResult* layoutResult,
+int recognizeFldList(Fld* fields, int pageWidth, int pageHeight, LayoutResult* layoutResult,
                      const CPICT_INFO* colourImage, const CPICT_INFO* layoutImage, const CPICT_INFO* grayImage) {
     if (fields == nullptr) return 0;
     PageRun run(layoutResult, colourImage, layoutImage, grayImage);
     if (recogOutput().dropTextInFigures) run.setFigures(dropTextInFigures(fields));
+
+    // Languages 1..2000 go to the multilingual server when it is there;
+    // without it the English engine reads them.
+    if (txbServerModule() == nullptr) bindTxbServer();
+    if (txbServerModule() != nullptr && !recogOutput().englishForced && hasMultilingualField(fields)) {
+        const int dpi = layoutImage != nullptr ? layoutImage->xDpi : 0;
+        if (checkPageSizeForServer(pageWidth, pageHeight, dpi) != 0) return kPageTooLarge;
+        if (const int started = run.startServerPage(pageWidth, pageHeight); started < 0) return started;
+    }
 
     int result = 0;
     for (Fld* first = fields->next; first != fields;) {

@@ -28,10 +28,13 @@ inline constexpr int kPageTooLarge = -2001;
 // Returns 0, 99, kBufferFull, kPageTooLarge or an engine's negative code.
 // Notes:
 //  1. The area number starts at 0 on every call and runs across all groups.
-//  2. Languages 1..2000 are read by the English engine, as when the
-//     multilingual server is not loaded: the server's document and field
-//     calls are not bound in this library, so the page size is not checked
-//     against its limit either (checkPageSizeForServer).
+//  2. Languages 1..2000 are read by the multilingual server when it is
+//     bound (it is bound here when it is not yet) and the English engine is
+//     not forced: the page must then pass checkPageSizeForServer, and the
+//     server's document spans the call. Without the server, or with the
+//     English engine forced, the English engine reads them.
+//  3. A server that lacks an entry point answers -1 from it: the page ends
+//     with -1 (a failed page image) or the group's -1.
 int recognizeFldList(Fld* fields, int pageWidth, int pageHeight, LayoutResult* layoutResult,
                      const CPICT_INFO* colourImage, const CPICT_INFO* layoutImage, const CPICT_INFO* grayImage);
 

@@ -39,6 +39,7 @@ int isFldAlreadyRecognized(Fld* field) {
 }
 
 void setRecogDisplayReduction(int reduction) { displayReduction = reduction; }
+int recogDisplayReduction() { return displayReduction; }
 
 void FillRectReverse(int left, int top, int right, int bottom) {
     if (displayReduction <= 0) return;

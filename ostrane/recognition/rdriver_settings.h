@@ -24,6 +24,7 @@ int isFldAlreadyRecognized(Fld* field);
 // The display reduction factor of the running recognition call (the page
 // pixels per window pixel); 0 draws no progress marks.
 void setRecogDisplayReduction(int reduction);
+int recogDisplayReduction();
 // Inverts the rectangle (page pixels) on the layout window; drawn twice it
 // disappears.
 void FillRectReverse(int left, int top, int right, int bottom);

@@ -4,9 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "records/library_state.h"  // for kPathCapacity
+#include "globalmem.h"
+#include "records/library_state.h"  // for kPathCapacity, the caller's window
 #include "records/module_folder.h"
 #include "module.h"  // for LoadLibraryA, GetProcAddress
+#include "recognition/rdriver_settings.h"  // for recogDisplayReduction
+#include "recognition/recog_output.h"
+#include "txb_request.h"
 
 namespace ostrane {
 
@@ -20,11 +24,20 @@ using SetParam = int (*)(HWND window, std::int32_t* language, std::int16_t* lear
                          std::int16_t* confidence);
 using SetFont = int (*)(void* font);
 using SetConfidence = int (*)(std::int32_t value);
+using StartDoc = int (*)(HWND window);
+using EndDoc = int (*)();
+using SetImage = int (*)(const std::uint8_t* bits, std::int32_t width, std::int32_t height, std::int32_t dpi);
+using Recognize = int (*)(HWND window, Fld* first, std::int16_t count, HGLOBAL request, std::int16_t* areaCounter,
+                          std::int16_t language, std::int32_t flags);
 
 constexpr WORD kFirstRequired = 2, kLastRequired = 9;
 constexpr WORD kFirstOptional = 10, kLastOptional = 15;
 constexpr WORD kSetImageOrdinal = 70;
-constexpr WORD kInitServerOrdinal = 2, kSetParamOrdinal = 7, kSetFontOrdinal = 11, kSetConfidenceOrdinal = 13;
+constexpr WORD kInitServerOrdinal = 2, kStartDocOrdinal = 4, kEndDocOrdinal = 5, kRecognizeOrdinal = 6,
+               kSetParamOrdinal = 7, kSetFontOrdinal = 11, kSetConfidenceOrdinal = 13;
+// The layout library's mark in the request block: its records are laid out
+// in layout mode.
+constexpr std::int16_t kCallerIsLayout = 1;
 
 struct Binding {
     HMODULE module = nullptr;
@@ -115,6 +128,62 @@ int initTxbServerOnce(HWND window, const char*, const char* learningFolder, cons
     const int result = setServerParameters(nullptr);
     if (parameters.initialised) return result;
     return initialiseServer(window, learningFolder, workFolder);
+}
+
+int txbStartDoc(HWND window) {
+    const auto start = entry<StartDoc>(kStartDocOrdinal);
+    return start != nullptr ? start(window) : -1;
+}
+
+int txbEndDoc() {
+    const auto end = entry<EndDoc>(kEndDocOrdinal);
+    return end != nullptr ? end() : -1;
+}
+
+int txbSetImage(const std::uint8_t* bits, int width, int height, int dpi) {
+    const auto setImage = reinterpret_cast<SetImage>(binding.setImage);
+    return setImage != nullptr ? setImage(bits, width, height, dpi) : -1;
+}
+
+int txbRecognize(HWND window, Fld* first, int count, HGLOBAL request, std::int16_t* areaCounter,
+                 std::int16_t language, std::int32_t flags) {
+    const auto recognize = entry<Recognize>(kRecognizeOrdinal);
+    if (recognize == nullptr) return -1;
+    return recognize(window, first, static_cast<std::int16_t>(count), request, areaCounter, language, flags);
+}
+
+int fillTxbRequest(HGLOBAL request, int width, int height, int dpi) {
+    auto* block = static_cast<TxbRequest*>(GlobalLock(request));
+    if (block == nullptr) return -1;
+    const RecogOutput& out = recogOutput();
+    block->callerKind = kCallerIsLayout;
+    block->languageLow = static_cast<std::uint8_t>(parameters.language);
+    block->dpi = static_cast<std::int16_t>(dpi);
+    block->pageWidth = static_cast<std::int16_t>(width);
+    block->pageHeight = static_cast<std::int16_t>(height);
+    block->statusDisplay = static_cast<std::int16_t>(out.statusDisplay);
+    block->callerWindow = libraryState().callerWindow;
+    // The layout images are not global memory blocks here: nothing for the
+    // server to unlock.
+    block->pageImage = nullptr;
+    block->reduction = static_cast<std::int16_t>(recogDisplayReduction());
+    block->userByte = out.userByte;
+    block->hyphenJoining = out.hyphenJoining ? 1 : 0;
+    block->records = out.records + out.recordCount;
+    block->highestRect = static_cast<std::int16_t>(out.rectCount);
+    block->recordCount = static_cast<std::int16_t>(out.recordCapacity - out.recordCount);
+    block->rects = out.rects;
+    block->rectCount = static_cast<std::int16_t>(out.rectCapacity - out.rectCount);
+    GlobalUnlock(request);
+    return 0;
+}
+
+void takeTxbCounts(HGLOBAL request) {
+    const auto* block = static_cast<const TxbRequest*>(GlobalLock(request));
+    if (block == nullptr) return;
+    recogOutput().recordCount += block->recordCount;
+    recogOutput().rectCount += block->rectCount;
+    GlobalUnlock(request);
 }
 
 }  // namespace ostrane

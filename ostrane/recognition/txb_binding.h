@@ -4,7 +4,11 @@
 // with its own engines only.
 #pragma once
 
-#include "windef.h"  // for HMODULE, HWND
+#include <cstdint>
+
+#include "windef.h"  // for HMODULE, HWND, HGLOBAL
+
+struct Fld;
 
 namespace ostrane {
 
@@ -37,5 +41,25 @@ HMODULE txbServerModule();
 // and the two folders, and returns the initialisation's result instead.
 // -1 for a missing entry point. callerName is not used.
 int initTxbServerOnce(HWND window, const char* callerName, const char* learningFolder, const char* workFolder);
+
+// The server's page calls; each answers -1 while its entry point is not
+// bound, else the server's result.
+int txbStartDoc(HWND window);
+int txbEndDoc();
+// A 1-bit page: rows of width / 8 bytes (a multiple of 2), bit 1 black.
+int txbSetImage(const std::uint8_t* bits, int width, int height, int dpi);
+// Reads count fields from first on in language (a field language code) into
+// the records and rectangles the request block names, numbering their
+// areas on from *areaCounter.
+int txbRecognize(HWND window, Fld* first, int count, HGLOBAL request, std::int16_t* areaCounter,
+                 std::int16_t language, std::int32_t flags);
+
+// Fills the server's request block from the recognition output (its free
+// records and rectangles, options and the caller's byte) for a page of
+// width x height pixels at dpi. -1 when the block cannot be locked, else 0.
+int fillTxbRequest(HGLOBAL request, int width, int height, int dpi);
+// Adds the records and rectangles the server wrote to the recognition
+// output's counts.
+void takeTxbCounts(HGLOBAL request);
 
 }  // namespace ostrane

@@ -293,6 +293,9 @@ int CWnd::GetWindowTextLength() const
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
 {
     if (QWidget* w = widget()) {
+        // A dialog holds its template size fixed against the user; a move
+        // by the program sizes it as on the original platform.
+        if (w->minimumSize() == w->maximumSize()) w->setFixedSize(width, height);
         w->setGeometry(x, y, width, height);
         if (repaint)
             w->update();

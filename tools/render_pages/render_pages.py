@@ -23,6 +23,12 @@ FONTS = {
     # Index 0 of the Noto CJK collections is the Japanese face.
     'noto-sans': ('/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc', 0),
     'noto-serif': ('/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc', 0),
+    # The Chinese and Korean faces of the same collections, for pages in those scripts.
+    'noto-serif-sc': ('/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc', 2),
+    'noto-serif-tc': ('/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc', 3),
+    'noto-serif-kr': ('/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc', 1),
+    'noto-sans-sc': ('/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc', 2),
+    'noto-sans-kr': ('/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc', 1),
 }
 KINDS = ('horizontal', 'vertical', 'english', 'table')
 PAGE_SIZES_MM = {'a4': (210, 297), 'a5': (148, 210)}

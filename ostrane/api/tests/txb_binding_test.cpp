@@ -43,14 +43,17 @@ TEST(TxbBindingTest, NeverLoadsTheServerByARelativeName)
     EXPECT_EQ(ostrane::initTxbServerOnce(nullptr, "Layout", "", ""), -1);
 }
 
-TEST(TxbBindingTest, ServerWithoutItsEntryPointsFailsCleanly)
+TEST(TxbBindingTest, TheServerBindsByOrdinalAndStaysLoadedWhenUnbound)
 {
-    // Today's server exports none of the required ordinals.
-    EXPECT_EQ(ostrane::bindTxbServerFile((binFolder() / "libtessoran.so").c_str()), 0);
+    EXPECT_EQ(ostrane::bindTxbServerFile((binFolder() / "libtessoran.so").c_str()), 1);
     EXPECT_NE(ostrane::txbServerModule(), nullptr);
-    EXPECT_EQ(ostrane::initTxbServerOnce(nullptr, "Layout", "/learn", "/work"), -1);
-    EXPECT_EQ(ostrane::initTxbServerOnce(nullptr, "Layout", "/learn", "/work"), -1);
+    const std::string work = (binFolder() / "txb_binding_work").string();
+    fs::create_directories(work);
+    EXPECT_EQ(ostrane::initTxbServerOnce(nullptr, "Layout", "", work.c_str()), 0);
+    EXPECT_EQ(ostrane::initTxbServerOnce(nullptr, "Layout", "", work.c_str()), 0);
+    EXPECT_EQ(ostrane::txbEndDoc(), 0);
     EXPECT_EQ(ostrane::unbindTxbServer(), 0);
+    EXPECT_EQ(ostrane::txbStartDoc(nullptr), -1) << "unbound: every call answers -1";
     EXPECT_EQ(ostrane::txbServerModule(), nullptr);
     EXPECT_TRUE(serverIsLoaded()) << "unbinding keeps the library loaded";
 }

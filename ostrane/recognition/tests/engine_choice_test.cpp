@@ -2,6 +2,11 @@
 // engine calls and the records written.
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
+#include <QPainter>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "binary_page.h"  // for BinaryPage, renderText, ensureGuiApplication
@@ -10,7 +15,11 @@
 #include "kerravin.h"
 #include "layout_result.h"
 #include "pemblor.h"
+#include "lumbrik.h"  // for kGbkSimplified, kGbkKorean
+#include "sorvath.h"  // for Gbk_OpenEngine
 #include "recognition/engine_choice.h"
+#include "recognition/gbk_language.h"  // for SetGBKLang
+#include "recognition/txb_binding.h"
 #include "recognition_fixtures.h"
 
 using namespace ostrane;
@@ -131,4 +140,132 @@ TEST_F(EngineChoice, NullListDoesNothing) {
     OutputBuffers out(100);
     EXPECT_EQ(recognizeFldList(nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(out.recordCount(), 0);
+}
+
+namespace {
+
+std::filesystem::path binFolder() { return std::getenv("VARNEL_BIN_DIR"); }
+
+// Characters of records in a character set (iconv name), control records
+// left out.
+std::string decoded(const OutputBuffers& out, int from, int to, const char* charset) {
+    std::string bytes;
+    for (int i = from; i < to; ++i) {
+        const TextChar& r = out.records[static_cast<std::size_t>(i)];
+        if (r.leadByte == 0 && r.codeByte < 0x20) continue;
+        if (r.leadByte != 0) bytes += static_cast<char>(r.leadByte);
+        bytes += static_cast<char>(r.codeByte);
+    }
+    iconv_t converter = iconv_open("UTF-8", charset);
+    std::string utf8(bytes.size() * 4 + 4, '\0');
+    char* in = bytes.data();
+    char* outPointer = utf8.data();
+    std::size_t inLeft = bytes.size(), outLeft = utf8.size();
+    iconv(converter, &in, &inLeft, &outPointer, &outLeft);
+    iconv_close(converter);
+    utf8.resize(utf8.size() - outLeft);
+    return utf8;
+}
+
+// Rendered lines stacked on one page, each with its field's box.
+struct StackedPage {
+    QImage image;
+    std::vector<QRect> boxes;
+};
+
+StackedPage stack(const std::vector<RenderedText>& lines) {
+    int width = 0, height = 0;
+    for (const RenderedText& line : lines) {
+        width = std::max(width, line.image.width());
+        height += line.image.height();
+    }
+    StackedPage page{QImage(width, height, QImage::Format_Grayscale8), {}};
+    page.image.fill(255);
+    QPainter painter(&page.image);
+    int top = 0;
+    for (const RenderedText& line : lines) {
+        painter.drawImage(0, top, line.image);
+        page.boxes.push_back(line.textBox.translated(0, top).adjusted(-6, -6, 6, 6));
+        top += line.image.height();
+    }
+    return page;
+}
+
+}  // namespace
+
+TEST_F(EngineChoice, MultilingualFieldsGoToTheEnglishEngineWithoutTheServer) {
+    // No server beside the test program: the binding stays empty.
+    const RenderedText rendered = renderText("GUTEN TAG 2024", "DejaVu Sans", 14, kDpi, false);
+    BinaryPage page(rendered.image, kDpi);
+    FieldList fields;
+    renderedField(fields, rendered, 1002);
+    OutputBuffers out(20000);
+    ASSERT_EQ(recognise(fields, page), 0);
+    EXPECT_EQ(txbServerModule(), nullptr);
+    int end = 0;
+    EXPECT_EQ(textOf(out, end), "GUTEN TAG 2024");
+}
+
+TEST_F(EngineChoice, EuropeanFieldsGoToTheServerAndChineseAndKoreanToTheGbkEngine) {
+    ASSERT_EQ(bindTxbServerFile((binFolder() / "libtessoran.so").c_str()), 1);
+    ASSERT_EQ(Gbk_OpenEngine(), 1);
+    struct Row {
+        int gbkLanguage;
+        const char* family;
+        const char* text;
+        const char* charset;
+    };
+    const Row rows[] = {
+        {kGbkSimplified, "Noto Serif CJK SC", "文字识别系统", "GBK"},
+        {kGbkKorean, "Noto Serif CJK KR", "한국어 문서", "CP949"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.charset);
+        ASSERT_EQ(SetGBKLang(row.gbkLanguage), 1);
+        const StackedPage stacked = stack({renderText("Grüße aus München", "DejaVu Serif", 14, kDpi, false),
+                                           renderText(row.text, row.family, 14, kDpi, false)});
+        BinaryPage page(stacked.image, kDpi);
+        FieldList fields;
+        const std::int16_t languages[] = {1002, static_cast<std::int16_t>(2001 + row.gbkLanguage / 100 - 1)};
+        for (std::size_t i = 0; i < 2; ++i) {
+            const QRect& box = stacked.boxes[i];
+            Fld* field = addField(&fields.head, {box.left(), box.top(), box.right(), box.bottom()}, kClassText,
+                                  kAreaText, languages[i]);
+            field->order = static_cast<int>(i) + 1;
+            addLine(field, {box.left(), box.top(), box.right(), box.bottom()});
+        }
+        OutputBuffers out(20000);
+        ASSERT_EQ(recognise(fields, page), 0);
+        // Two groups, one area each, numbered on across both engines.
+        std::vector<int> areaEnds;
+        for (int i = 0; i < out.recordCount(); ++i) {
+            const TextChar& r = out.records[static_cast<std::size_t>(i)];
+            if (r.leadByte == 0 && r.codeByte == kTextAreaEnd) {
+                areaEnds.push_back(i);
+                EXPECT_EQ(r.areaNo, static_cast<std::int16_t>(areaEnds.size()));
+            }
+        }
+        ASSERT_EQ(areaEnds.size(), 2u) << out.transcript();
+        EXPECT_EQ(decoded(out, 0, areaEnds[0], "CP1252"), "Grüße aus München") << "read by the server";
+        std::string cjk = decoded(out, areaEnds[0] + 1, areaEnds[1], row.charset);
+        std::erase(cjk, ' ');
+        std::string expected = row.text;
+        std::erase(expected, ' ');
+        EXPECT_EQ(cjk, expected) << "read by the GBK engine";
+    }
+    SetGBKLang(kGbkOff);
+    unbindTxbServer();
+}
+
+TEST_F(EngineChoice, AServerWithoutItsPageImageEntryFailsThePage) {
+    EXPECT_EQ(bindTxbServerFile((binFolder() / "libtxb_partial_server.so").c_str()), 0);
+    EXPECT_NE(txbServerModule(), nullptr) << "the server stays held";
+    const RenderedText rendered = renderText("GUTEN TAG", "DejaVu Sans", 14, kDpi, false);
+    BinaryPage page(rendered.image, kDpi);
+    FieldList fields;
+    renderedField(fields, rendered, 1002);
+    OutputBuffers out(20000);
+    EXPECT_EQ(recognise(fields, page), -1);
+    EXPECT_EQ(out.recordCount(), 0);
+    unbindTxbServer();
 }

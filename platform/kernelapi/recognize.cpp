@@ -1,0 +1,227 @@
+// Languages and recognition over Tesseract: each zone is read on its own,
+// and the result iterator's levels give the letters their line, paragraph
+// and zone ends and the spaces before them.
+#include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
+#include <tesseract/resultiterator.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "kernel_state.h"
+#include "code_table.h"        // for utf8ToCharacters, charactersToUtf8
+#include "tess_line_reader.h"  // for findTessdata
+
+namespace kernelapi {
+
+Session& session() {
+    static Session state;
+    return state;
+}
+
+namespace {
+
+struct LanguageData {
+    int number;            // engine language number
+    const char* tesseract; // Tesseract's language name
+};
+
+// Engine language numbers that Tesseract has a model for. The others are
+// refused: there is nothing to read them with.
+constexpr LanguageData kLanguages[] = {
+    {0, "eng"},   {1, "deu"},   {2, "fra"},   {3, "nld"},   {4, "nor"},   {5, "swe"},   {6, "fin"},
+    {7, "dan"},   {8, "isl"},   {9, "por"},   {10, "spa"},  {11, "cat"},  {13, "ita"},  {15, "ell"},
+    {16, "pol"},  {17, "ces"},  {18, "slk"},  {19, "hun"},  {20, "slv"},  {21, "hrv"},  {22, "ron"},
+    {23, "sqi"},  {24, "tur"},  {25, "est"},  {26, "lav"},  {27, "lit"},  {30, "srp"},  {31, "mkd"},
+    {33, "bul"},  {34, "bel"},  {35, "ukr"},  {36, "rus"},  {39, "afr"},  {41, "eus"},  {44, "bre"},
+    {52, "fao"},  {54, "fry"},  {56, "gle"},  {57, "gla"},  {63, "ind"},  {70, "kmr"},  {71, "lat"},
+    {75, "msa"},  {87, "eng"},  {105, "swa"}, {113, "cym"}, {119, "jpn"}, {120, "chi_sim"},
+    {121, "chi_tra"}, {122, "kor"},
+};
+constexpr int kFirstCjkNumber = 119;  // 119..122: Japanese, Chinese, Korean
+
+const char* tesseractName(int number) {
+    for (const LanguageData& language : kLanguages)
+        if (language.number == number) return language.tesseract;
+    return nullptr;
+}
+
+// One recogniser per language choice, kept: starting one reads its model.
+tesseract::TessBaseAPI* recogniser(const std::string& languages) {
+    static std::map<std::string, std::unique_ptr<tesseract::TessBaseAPI>> recognisers;
+    if (auto found = recognisers.find(languages); found != recognisers.end()) return found->second.get();
+    const std::string first = languages.substr(0, languages.find('+'));
+    auto api = std::make_unique<tesseract::TessBaseAPI>();
+    if (api->Init(engine::findTessdata(first).c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY) != 0)
+        return nullptr;
+    return recognisers.emplace(languages, std::move(api)).first->second.get();
+}
+
+// Uncertainty byte from Tesseract's confidence in percent.
+std::uint8_t uncertaintyOf(float confidence) {
+    const float sure = std::clamp(confidence, 0.0f, 100.0f);
+    return static_cast<std::uint8_t>((100.0f - sure) * 255.0f / 100.0f + 0.5f);
+}
+
+void appendUtf16(std::u16string& out, char32_t c) {
+    if (c < 0x10000) {
+        out.push_back(static_cast<char16_t>(c));
+    } else {
+        c -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    }
+}
+
+std::u16string utf16Of(const char* utf8) {
+    std::u16string out;
+    for (char32_t c : engine::utf8ToCharacters(utf8 != nullptr ? utf8 : "")) appendUtf16(out, c);
+    return out;
+}
+
+// Progress of one recognition, handed to Tesseract's monitor.
+struct Progress {
+    KernelProgressCallback callback;
+    tesseract::ETEXT_DESC* monitor = nullptr;
+    bool stopped = false;
+
+    bool report(int stage, int percent) {
+        if (callback != nullptr && !stopped && callback(stage, percent) != 0) stopped = true;
+        return stopped;
+    }
+};
+
+bool cancelInsideZone(void* context, int) {
+    auto* progress = static_cast<Progress*>(context);
+    return progress->report(6, std::clamp<int>(progress->monitor->progress, 0, 100));
+}
+
+tesseract::PageSegMode segmentationOf(const ZONE& zone) {
+    return zone.type == ZONE_VERTICAL_CJK ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_BLOCK;
+}
+
+// Smallest gap between two letters, in letter heights, that separates
+// words in CJK text: the recogniser's word boundaries there fall between
+// most syllables, but a word space is wider than the gaps inside a word.
+constexpr double kCjkWordGap = 0.2;
+
+// The letters of the zone just read, appended to letters.
+void collectLetters(tesseract::TessBaseAPI& api, std::uint16_t zoneIndex, bool cjk, std::vector<LETTER>& letters) {
+    const std::size_t first = letters.size();
+    int previousRight = 0;
+    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    if (!it || it->Empty(tesseract::RIL_SYMBOL)) return;
+    do {
+        std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_SYMBOL));
+        const std::u16string codes = utf16Of(text.get());
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (codes.empty() || !it->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom)) continue;
+        const bool lineStart = it->IsAtBeginningOf(tesseract::RIL_TEXTLINE);
+        bool wordStart = it->IsAtBeginningOf(tesseract::RIL_WORD);
+        if (cjk && wordStart && !lineStart) wordStart = left - previousRight >= kCjkWordGap * (bottom - top);
+        previousRight = right;
+        std::uint16_t flags = 0;
+        if (it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_SYMBOL)) flags |= LETTER_LINE_END;
+        if (it->IsAtFinalElement(tesseract::RIL_PARA, tesseract::RIL_SYMBOL)) flags |= LETTER_PARAGRAPH_END | LETTER_LINE_END;
+        const std::uint8_t uncertainty = uncertaintyOf(it->Confidence(tesseract::RIL_SYMBOL));
+        // A symbol of several codes (a ligature read as its letters) shares
+        // its box; the line and paragraph ends go to its last code.
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            LETTER letter{};
+            letter.left = static_cast<std::int16_t>(left);
+            letter.top = static_cast<std::int16_t>(top);
+            // Tesseract's boxes end one past their last pixel.
+            letter.width = static_cast<std::int16_t>(std::max(right - left, 1));
+            letter.height = static_cast<std::int16_t>(std::max(bottom - top, 1));
+            letter.zone = zoneIndex;
+            letter.code = codes[i];
+            letter.uncertainty = uncertainty;
+            letter.spacesBefore = i == 0 && wordStart && !lineStart ? 1 : 0;
+            letter.flags = i + 1 == codes.size() ? flags : 0;
+            letters.push_back(letter);
+        }
+    } while (it->Next(tesseract::RIL_SYMBOL));
+    if (letters.size() > first) letters.back().flags |= LETTER_ZONE_END;
+}
+
+void writeText(const std::string& path, const std::vector<LETTER>& letters) {
+    if (path.empty()) return;
+    std::u32string text;
+    for (const LETTER& letter : letters) {
+        text.append(letter.spacesBefore, U' ');
+        text.push_back(letter.code);
+        if (letter.flags & LETTER_LINE_END) text.push_back(U'\n');
+    }
+    std::ofstream(path, std::ios::binary) << engine::charactersToUtf8(text);
+}
+
+}  // namespace
+}  // namespace kernelapi
+
+using kernelapi::session;
+
+extern "C" {
+
+RECERR kRecSetLanguages(int, const std::int32_t* flags) {
+    if (flags == nullptr) return REC_PARAMETER_ERR;
+    std::string languages;
+    bool cjk = false;
+    for (int number = 0; number < kKernelLanguageCount; ++number) {
+        if (flags[number] == 0) continue;
+        const char* name = kernelapi::tesseractName(number);
+        if (name == nullptr || engine::findTessdata(name).empty()) return REC_LANGUAGE_ERR;
+        if (languages.find(name) != std::string::npos) continue;
+        languages += (languages.empty() ? "" : "+") + std::string(name);
+        cjk = cjk || number >= kernelapi::kFirstCjkNumber;
+    }
+    if (languages.empty()) return REC_LANGUAGE_ERR;
+    session().languages = languages;
+    session().cjk = cjk;
+    return REC_OK;
+}
+
+RECERR kRecSetProgressSetup(int, int) { return REC_OK; }
+
+RECERR kRecSetCBProgMon(int, KernelProgressCallback callback, void*) {
+    session().progress = callback;
+    return REC_OK;
+}
+
+RECERR kRecRecognize(int, HPAGE page, const char* outputPath) {
+    if (page == nullptr || outputPath == nullptr) return REC_PARAMETER_ERR;
+    if (session().languages.empty()) return REC_LANGUAGE_ERR;
+    tesseract::TessBaseAPI* api = kernelapi::recogniser(session().languages);
+    if (api == nullptr) return REC_ENGINE_ERR;
+    page->letters.clear();
+
+    tesseract::ETEXT_DESC monitor;
+    kernelapi::Progress progress{session().progress, &monitor};
+    monitor.cancel = kernelapi::cancelInsideZone;
+    monitor.cancel_this = &progress;
+    if (progress.report(4, 0)) return REC_STOPPED_ERR;
+
+    api->SetImage(page->image);
+    if (pixGetXRes(page->image) <= 0) api->SetSourceResolution(300);
+    const int zoneCount = static_cast<int>(page->zones.size());
+    for (int index = 0; index < zoneCount; ++index) {
+        const ZONE& zone = page->zones[index];
+        if (progress.report(5, index * 100 / zoneCount)) break;
+        if (zone.type == ZONE_EXCLUDED) continue;
+        api->SetPageSegMode(kernelapi::segmentationOf(zone));
+        api->SetRectangle(zone.left, zone.top, zone.right - zone.left + 1, zone.bottom - zone.top + 1);
+        if (api->Recognize(&monitor) != 0 || progress.stopped) break;
+        kernelapi::collectLetters(*api, static_cast<std::uint16_t>(index), session().cjk, page->letters);
+    }
+    api->Clear();
+    if (progress.stopped || progress.report(7, 100)) {
+        page->letters.clear();
+        return REC_STOPPED_ERR;
+    }
+    kernelapi::writeText(outputPath, page->letters);
+    return page->letters.empty() ? REC_NOTHING_RECOGNIZED_WARN : REC_OK;
+}
+
+}  // extern "C"
