@@ -20,7 +20,7 @@
 #include "idrava_file.h"   // for LookImageInfo
 #include "idrava_image.h"
 #include "ostrane/ostrane.h"
-#include "page_client.h"  // for probe_page::packedDibOf
+#include "page_input.h"  // for fuzz::makeBilevelPage, fuzz::setPage
 #include "textchar.h"
 
 namespace {
@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 
 constexpr int kLoaded = 1;
 constexpr int kDamaged = -123;
+constexpr int kOutOfMemory = -111;
 
 fs::path hostile(const std::string& name) {
     const char* source = std::getenv("VARNEL_SOURCE_DIR");
@@ -64,20 +65,13 @@ void drawTextLines(CPICT_INFO& image) {
 // A 1-bit page of the given size: white, text lines, or the generator's noise.
 int setPage(int width, int height, int type, std::mt19937* noise = nullptr, bool text = false) {
     CPICT_INFO image{};
-    image.width = width;
-    image.height = height;
-    image.bitsPerPixel = 1;
-    image.bytesPerRow = CalculateCje(width, 1);
-    image.xDpi = image.yDpi = 300;
+    if (!fuzz::makeBilevelPage(width, height, image)) return kOutOfMemory;
     const std::size_t bytes = static_cast<std::size_t>(image.bytesPerRow) * static_cast<std::size_t>(height);
-    image.bits = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
     if (noise != nullptr)
         for (std::size_t i = 0; i < bytes; ++i) image.bits[i] = static_cast<std::uint8_t>((*noise)());
     if (text) drawTextLines(image);
-    LayoutImagePage page{probe_page::packedDibOf(image)};
+    const int result = fuzz::setPage(image, type);
     ClearCPictInfo(&image);
-    const int result = SetLayoutImageEx(&page, nullptr, nullptr, nullptr, type, 1, 0, 0, 0, 0, 1, 0);
-    GlobalFree(page.bitmap);
     return result;
 }
 
