@@ -201,8 +201,13 @@ int SaveFldToFile(const char* path, const Fld* areas, const char* name, std::int
 //               4 gray, 8 colour or closed
 // Returns 1; -121 when the field file does not open (with withResult the
 // areas and the result are released; the history is cleared; the images are
-// loaded); -123 for a damaged file, -111 when memory is short (nothing the
-// caller or the library holds is changed and no image is loaded).
+// loaded); -123 for a damaged file or for images beside it that do not fit
+// the page (a 1-bit binary image, with a 1-bit mask and closed image and an
+// 8-bit gray and colour image of its size), -111 when memory is short
+// (nothing the caller or the library holds is changed and no image is
+// loaded).
+// Notes:
+//  1. A rectangle stored with a side outside -1..65535 makes the file damaged.
 int LoadFldFromFile(const char* path, Fld** areas, int withResult, char* nameBuffer, int nameCapacity,
                     std::int16_t* value, int* outFlags);
 

@@ -95,6 +95,10 @@ int LoadFldFromFile(const char* path, Fld** areas, int withResult, char* nameBuf
                     std::int16_t* value, int* outFlags) {
     if (outFlags != nullptr) *outFlags = 0;
     if (path == nullptr || areas == nullptr) return kCannotCreate;
+    // Page images that do not fit the page refuse the whole load: the
+    // layout would read past them, and the field file's lists belong to them.
+    StagedFieldFileImages images;
+    if (!readFieldFileImages(path, images)) return kDamaged;
     std::vector<std::uint8_t> bytes;
     int result = readWhole(path, bytes);
     if (result == kCannotCreate) {
@@ -120,8 +124,8 @@ int LoadFldFromFile(const char* path, Fld** areas, int withResult, char* nameBuf
     } else {
         return result;
     }
-    const int missing = loadFieldFileImages(path);
-    if (outFlags != nullptr) *outFlags = missing;
+    installFieldFileImages(images);
+    if (outFlags != nullptr) *outFlags = images.missingFlags;
     return result;
 }
 

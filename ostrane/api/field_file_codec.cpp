@@ -183,6 +183,43 @@ int readResult(SectionReader& sections, LayoutResult& result) {
     return kSuccess;
 }
 
+// Whether every stored rectangle lies within the limits. The layout passes
+// size their work from rectangles (a coverage array per band, a line's pixel
+// rows) and do arithmetic on their sides in 32 bits; a rectangle beyond the
+// page would make them allocate gigabytes or overflow. (Rectangles are not
+// held to the current page: a page turned after its layout keeps the layout.)
+class ExtentCheck {
+public:
+    bool result(const LayoutResult& result) const {
+        for (auto list : kSectionOrder)
+            if (!fields(result.*list)) return false;
+        return true;
+    }
+
+    // Nested sections are at most kMaxSectionDepth deep, so the recursion is too.
+    bool fields(const Fld* head) const {
+        bool ok = true;
+        forEach(head, [&](const Fld& f) {
+            ok = ok && rect(f) && recgs(f.recgs) && fields(f.cells) && fields(f.exclusions);
+            forEach(f.lines, [&](const FldLine& line) { ok = ok && rect(line) && recgs(line.text) && recgs(line.chars); });
+        });
+        return ok;
+    }
+
+private:
+    template <class T>
+    bool rect(const T& r) const {
+        const auto inside = [](std::int32_t v) { return v >= kMinStoredCoordinate && v <= kMaxStoredCoordinate; };
+        return inside(r.left) && inside(r.right) && inside(r.top) && inside(r.bottom);
+    }
+
+    bool recgs(const Recg* head) const {
+        bool ok = true;
+        forEach(head, [&](const Recg& r) { ok = ok && rect(r) && (r.alternatives == nullptr || recgs(r.alternatives)); });
+        return ok;
+    }
+};
+
 int readHistoryCounters(ByteReader& in, DecodedFieldFile& out) {
     if (!in.has(2 * kShortSize)) return kDamaged;
     out.historyCount = in.i16();
@@ -223,6 +260,8 @@ int decodeFieldFile(std::span<const std::uint8_t> bytes, bool withResult, const 
         out.value = in.i16();
         status = readAreas(in, bytes.size(), &out.areas);
     }
+    const ExtentCheck limits;
+    if (status == kSuccess && !limits.fields(out.areas)) status = kDamaged;
     if (status != kSuccess || !withResult) return status;
     SectionReader sections(in, bytes.size(), userPatterns);
     status = readResult(sections, out.result);
@@ -230,7 +269,10 @@ int decodeFieldFile(std::span<const std::uint8_t> bytes, bool withResult, const 
     for (int slot = 0; slot < kHistorySlots && status == kSuccess; ++slot) {
         status = readResult(sections, out.history[slot]);
     }
-    return status;
+    if (status != kSuccess) return status;
+    bool within = limits.result(out.result);
+    for (const LayoutResult& slot : out.history) within = within && limits.result(slot);
+    return within ? kSuccess : kDamaged;
 }
 
 }  // namespace ostrane

@@ -54,7 +54,8 @@ struct DecodedFieldFile {
 // history lists gets userPatterns as its pattern table.
 // Returns 1; -123 for a file that is short, holds a negative or impossible
 // count, nests sections deeper than kMaxSectionDepth or holds history
-// counters outside 0..10 and 0..9; -111 when memory is short. On failure
+// counters outside 0..10 and 0..9, or a rectangle with a side outside
+// kMinStoredCoordinate..kMaxStoredCoordinate; -111 when memory is short. On failure
 // `out` holds what was read so far, which its destructor releases.
 // Notes:
 //  1. Every count is checked against the bytes left before anything is
@@ -63,6 +64,12 @@ struct DecodedFieldFile {
 //  2. The name is kept at most nameLimit bytes long; longer names are cut.
 int decodeFieldFile(std::span<const std::uint8_t> bytes, bool withResult, const void* userPatterns,
                     std::size_t nameLimit, DecodedFieldFile& out);
+
+// Range of every stored coordinate, in page pixels: the largest page the
+// image library reads is 65535 pixels wide and high. A rectangle outside it
+// makes the file damaged.
+inline constexpr std::int32_t kMinStoredCoordinate = -1;
+inline constexpr std::int32_t kMaxStoredCoordinate = 65535;
 
 // Cells and exclusions nest field-list sections; tables hold one level of
 // cells, so eight levels leave room and keep the reader's stack small.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "records/library_state.h"  // for libraryState, kImageSetSize
 #include "files.h"                 // for win::joinPath
@@ -67,14 +68,22 @@ bool saveOrRemove(const std::string& fieldFilePath, const PageImageFile& file, b
     return true;
 }
 
-bool loadImage(const std::string& fieldFilePath, const PageImageFile& file) {
-    for (int i = 0; i < kImageSetSize; ++i) ClearCPictInfo(&file.set[i]);
+bool loadImage(const std::string& fieldFilePath, const PageImageFile& file, CPICT_INFO& image) {
     std::string path = imagePath(fieldFilePath, file);
-    CPICT_INFO& image = file.set[0];
     image.fileName = path.data();
     const bool loaded = LoadImageFileProc(&image, 0, 0) == kIdravaOk;
     image.fileName = nullptr;  // the path dies with this call
     return loaded;
+}
+
+// Whether an image beside the field file fits the page (the binary image):
+// the layout reads the mask and the closed image row by row with the binary
+// image's geometry, and the gray and colour images at the same pixels.
+bool fitsPage(const CPICT_INFO& image, const CPICT_INFO& page, int bitsPerPixel) {
+    if (!exists(image)) return true;
+    if (!exists(page) || image.bitsPerPixel != bitsPerPixel) return false;
+    if (image.width != page.width || image.height != page.height) return false;
+    return bitsPerPixel != 1 || image.bytesPerRow == page.bytesPerRow;
 }
 
 }  // namespace
@@ -92,18 +101,35 @@ bool saveFieldFileImages(const std::string& fieldFilePath) {
     return saveOrRemove(fieldFilePath, files.closed, true);
 }
 
-int loadFieldFileImages(const std::string& fieldFilePath) {
+StagedFieldFileImages::~StagedFieldFileImages() {
+    for (CPICT_INFO& image : images) ClearCPictInfo(&image);
+}
+
+bool readFieldFileImages(const std::string& fieldFilePath, StagedFieldFileImages& staged) {
     const PageImageFiles files = pageImageFiles();
-    int flags = 0;
-    for (const PageImageFile* file : {&files.mask, &files.binary, &files.gray, &files.colour, &files.closed}) {
-        if (!loadImage(fieldFilePath, *file)) flags |= file->missingFlag;
+    const PageImageFile* order[] = {&files.mask, &files.binary, &files.gray, &files.colour, &files.closed};
+    staged.missingFlags = 0;
+    for (int i = 0; i < kFieldFileImages; ++i) {
+        if (!loadImage(fieldFilePath, *order[i], staged.images[i])) staged.missingFlags |= order[i]->missingFlag;
+    }
+    const CPICT_INFO& page = staged.images[kStagedBinary];
+    return exists(page) == (page.bitsPerPixel == 1) && fitsPage(staged.images[kStagedMask], page, 1) &&
+           fitsPage(staged.images[kStagedClosed], page, 1) && fitsPage(staged.images[kStagedGray], page, 8) &&
+           fitsPage(staged.images[kStagedColour], page, 8);
+}
+
+void installFieldFileImages(StagedFieldFileImages& staged) {
+    const PageImageFiles files = pageImageFiles();
+    const PageImageFile* order[] = {&files.mask, &files.binary, &files.gray, &files.colour, &files.closed};
+    for (int i = 0; i < kFieldFileImages; ++i) {
+        for (int k = 0; k < kImageSetSize; ++k) ClearCPictInfo(&order[i]->set[k]);
+        order[i]->set[0] = std::exchange(staged.images[i], CPICT_INFO{});
     }
     LibraryState& state = libraryState();
     if (exists(state.recognisedMask[0])) {
         state.recognisedMask[0].effectiveDpi = state.recognisedMask[0].yDpi;
         state.binaryImage[0].effectiveDpi = state.recognisedMask[0].yDpi;
     }
-    return flags;
 }
 
 }  // namespace ostrane

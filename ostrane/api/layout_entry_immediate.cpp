@@ -32,6 +32,17 @@ constexpr int kRectLinesMode = 0;
 // Binarisation choices of the page (PageImageState) that pick the source of a local binarisation.
 constexpr int kLocalBinarisationMode = 4;
 
+// The drawn points moved onto the page: the passes size their work from the
+// rectangle and do arithmetic on its sides, which a rectangle far off the page
+// would overflow. Unchanged without a page.
+RECT onPage(const RECT& r) {
+    const CPICT_INFO& page = libraryState().binaryImage[0];
+    if (page.bits == nullptr) return r;
+    const auto x = [&](LONG v) { return std::clamp<LONG>(v, 0, page.width - 1); };
+    const auto y = [&](LONG v) { return std::clamp<LONG>(v, 0, page.height - 1); };
+    return {x(r.left), y(r.top), x(r.right), y(r.bottom)};
+}
+
 LayoutRect normalised(const RECT& r) {
     return {std::min<std::int32_t>(r.left, r.right), std::min<std::int32_t>(r.top, r.bottom),
             std::max<std::int32_t>(r.left, r.right), std::max<std::int32_t>(r.top, r.bottom)};
@@ -159,7 +170,7 @@ extern "C" int ImmediateLayout(HWND window, const FldAttr* attributes, Fld** are
     startLayoutProgress(window);
     const FldAttr& callAttributes = attributes != nullptr ? *attributes : defaultAttributes();
     const int result =
-        immediateLayout(callAttributes, areaList, *rect, orderMode, saveHistory, binariseLocally, closeLocally);
+        immediateLayout(callAttributes, areaList, onPage(*rect), orderMode, saveHistory, binariseLocally, closeLocally);
     stopLayoutProgress();
     state.callerWindow = nullptr;
     return result;

@@ -150,7 +150,13 @@ int setPage(LayoutImagePage* page, int* resolution, int* width, int* height, con
         if (replaced != kSuccess) return replaced;
         reportGeometry(work.image, resolution, width, height);
     }
-    if (options.type == kKeepMarks && state.recognisedMask->bits != nullptr) return 0;
+    // The marks are kept only when they were made on a page of this size:
+    // a smaller page's mask would be read past its end.
+    const CPICT_INFO& mask = *state.recognisedMask;
+    const CPICT_INFO& binary = *state.binaryImage;
+    if (options.type == kKeepMarks && mask.bits != nullptr && mask.width == binary.width &&
+        mask.height == binary.height && mask.bytesPerRow == binary.bytesPerRow)
+        return 0;
     releaseImageSet(state.recognisedMask);
     if (makeClearedMask(state.binaryImage, state.recognisedMask) != kSuccess) return kOutOfMemory;
     state.recognisedMask->effectiveDpi = state.binaryImage->effectiveDpi;

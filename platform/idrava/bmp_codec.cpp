@@ -19,6 +19,7 @@ namespace {
 
 constexpr std::size_t kFileHeaderSize = sizeof(BITMAPFILEHEADER);
 constexpr std::size_t kLongestHeader = 124;
+constexpr double kMetresPerInch = 0.0254;
 
 // The DIB header behind the file header.
 int parseFile(const std::vector<std::uint8_t>& bytes, DibGeometry& dib) {
@@ -32,8 +33,8 @@ ImageFileInfo infoOf(const DibGeometry& dib) {
     info.height = dib.height;
     info.bitsPerPixel = static_cast<std::int16_t>(dib.bitCount == 32 ? 24 : dib.bitCount);
     info.paletteCount = static_cast<std::int16_t>(dib.bitCount <= 8 ? dib.colourCount : 0);
-    info.xDpi = static_cast<std::int16_t>(dib.xPelsPerMeter > 0 ? dib.xPelsPerMeter * 0.0254 + 0.5 : 0);
-    info.yDpi = static_cast<std::int16_t>(dib.yPelsPerMeter > 0 ? dib.yPelsPerMeter * 0.0254 + 0.5 : 0);
+    info.xDpi = dpiFromFile(dib.xPelsPerMeter * kMetresPerInch);
+    info.yDpi = dpiFromFile(dib.yPelsPerMeter * kMetresPerInch);
     return info;
 }
 

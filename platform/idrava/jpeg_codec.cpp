@@ -1,6 +1,8 @@
 // JPEG files through libjpeg: gray and colour (YCbCr or RGB) read as 8-bit
-// gray and 24-bit colour; CMYK is refused. A file that ends before its
-// last row is damaged, not padded with gray.
+// gray and 24-bit colour; CMYK is refused. A file whose coded data ends or
+// breaks before its last row is damaged, not padded with gray.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <csetjmp>
 #include <cstdlib>
@@ -20,6 +22,13 @@ namespace idrava {
 namespace {
 
 constexpr int kDefaultQuality = 75;
+// Huffman coding spends at least one bit on every 8 x 8 block of the
+// full-resolution component (its first scan codes each block's DC value), so
+// a file cannot hold more blocks than it has bits. Arithmetic coding can go
+// below a bit per block; a hundred blocks per byte is still far beyond any
+// page that was scanned.
+constexpr std::uint64_t kMostBlocksPerHuffmanByte = 8;
+constexpr std::uint64_t kMostBlocksPerArithmeticByte = 100;
 
 // libjpeg ends errors with a jump back here instead of exiting.
 struct ErrorJump {
@@ -29,15 +38,34 @@ struct ErrorJump {
 
 [[noreturn]] void jumpBack(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorJump*>(info->err)->back, 1); }
 
-// Warnings stay quiet, except running out of data, which is a damaged file.
+// Warnings stay quiet, except those that mean the coded data is cut or
+// broken: libjpeg fills such rows with gray and would report success.
 void onMessage(j_common_ptr info, int level) {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) jumpBack(info);
+    if (level >= 0) return;
+    switch (info->err->msg_code) {
+    case JWRN_JPEG_EOF:         // the file ends inside the image
+    case JWRN_HIT_MARKER:       // a marker (often the end marker) cuts a scan short
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:      // restart markers out of order
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_BOGUS_PROGRESSION: jumpBack(info);
+    default: break;
+    }
+}
+
+// Whether the file is long enough for the coded blocks its header claims.
+bool claimFitsFile(const jpeg_decompress_struct& d, std::FILE* file) {
+    struct stat st {};
+    if (fstat(fileno(file), &st) != 0) return false;
+    const std::uint64_t blocks = (std::uint64_t{d.image_width} + 7) / 8 * ((std::uint64_t{d.image_height} + 7) / 8);
+    const std::uint64_t perByte = d.arith_code ? kMostBlocksPerArithmeticByte : kMostBlocksPerHuffmanByte;
+    return blocks <= static_cast<std::uint64_t>(st.st_size) * perByte;
 }
 
 std::int16_t dpiOf(int unit, int density) {
-    if (density <= 0) return 0;
-    if (unit == 1) return static_cast<std::int16_t>(density);
-    if (unit == 2) return static_cast<std::int16_t>(density * 2.54 + 0.5);
+    if (unit == 1) return dpiFromFile(density);
+    if (unit == 2) return dpiFromFile(density * 2.54);
     return 0;  // only an aspect ratio
 }
 
@@ -49,6 +77,7 @@ int readJpeg(jpeg_decompress_struct& d, ErrorJump& error, std::FILE* file, bool 
     jpeg_stdio_src(&d, file);
     if (jpeg_read_header(&d, TRUE) != JPEG_HEADER_OK) return kIdravaDamagedFile;
     if (d.jpeg_color_space == JCS_CMYK || d.jpeg_color_space == JCS_YCCK) return kIdravaUnsupported;
+    if (!claimFitsFile(d, file)) return kIdravaDamagedFile;
     const bool gray = d.num_components == 1;
     d.out_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_BGR;
     const int depth = gray ? 8 : 24;

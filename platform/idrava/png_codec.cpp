@@ -2,6 +2,7 @@
 // to 8, alpha is laid over white, 2-bit images become 8-bit. Written as
 // 1-bit gray, 4- or 8-bit palette, 8-bit gray or 8-bit RGB.
 #include <png.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,9 @@ namespace {
 
 constexpr double kMetresPerInch = 0.0254;
 constexpr int kDefaultZlibLevel = 6;
+// Deflate turns one byte into at most 1032 (258-byte matches in codes of
+// two bits), so a file cannot hold more filtered rows than that ratio.
+constexpr std::uint64_t kMostDeflateExpansion = 1032;
 
 // Buffers that outlive a longjmp out of libpng; the caller frees them.
 struct ReadBuffers {
@@ -34,9 +38,6 @@ void freeBuffers(ReadBuffers& b) {
     b = ReadBuffers{};
 }
 
-std::int16_t dpiOf(png_uint_32 perMetre) {
-    return static_cast<std::int16_t>(std::min(32767L, std::lround(perMetre * kMetresPerInch)));
-}
 
 // Sets the reading transforms and returns the descriptor depth for the
 // image; *channels receives the samples per pixel of rows with alpha (0: none).
@@ -116,6 +117,15 @@ void normaliseBilevelPalette(CPICT_INFO& image) {
     }
 }
 
+// Whether the file is long enough for the rows its header claims.
+bool claimFitsFile(png_structp png, png_infop info, std::FILE* file) {
+    struct stat st {};
+    if (fstat(fileno(file), &st) != 0) return false;
+    // Each row is coded with a filter byte before it.
+    const std::uint64_t rawBytes = std::uint64_t{png_get_image_height(png, info)} * (png_get_rowbytes(png, info) + 1);
+    return rawBytes <= static_cast<std::uint64_t>(st.st_size) * kMostDeflateExpansion;
+}
+
 // Everything between the libpng calls that may jump back lives in b.
 int readPng(png_structp png, png_infop info, std::FILE* file, bool headerOnly, ReadBuffers& b, ImageFileInfo& facts,
             Progress& progress) {
@@ -123,13 +133,14 @@ int readPng(png_structp png, png_infop info, std::FILE* file, bool headerOnly, R
     png_init_io(png, file);
     png_set_sig_bytes(png, 0);
     png_read_info(png, info);
+    if (!claimFitsFile(png, info, file)) return kIdravaDamagedFile;
     int channels = 0;
     const int depth = prepareTransforms(png, info, &channels);
     png_uint_32 xPerMetre = 0, yPerMetre = 0;
     int unit = 0;
     if (png_get_pHYs(png, info, &xPerMetre, &yPerMetre, &unit) && unit == PNG_RESOLUTION_METER) {
-        facts.xDpi = dpiOf(xPerMetre);
-        facts.yDpi = dpiOf(yPerMetre);
+        facts.xDpi = dpiFromFile(xPerMetre * kMetresPerInch);
+        facts.yDpi = dpiFromFile(yPerMetre * kMetresPerInch);
     }
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
@@ -145,10 +156,12 @@ int readPng(png_structp png, png_infop info, std::FILE* file, bool headerOnly, R
         if (palette && depth > 1 && png_get_PLTE(png, info, &colours, &count)) facts.paletteCount = static_cast<std::int16_t>(count);
         return kIdravaOk;
     }
+    // Interlace handling is a transform: libpng takes it into account only
+    // when it is set before the update.
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     int result = makeImage(CPICT_INFO{}, facts.width, facts.height, depth, b.image);
     if (result == kIdravaOk && palette) result = copyPngPalette(png, info, b.image);
-    const int passes = png_set_interlace_handling(png);
     const std::size_t alphaRowBytes = static_cast<std::size_t>(width) * channels;
     if (result == kIdravaOk && channels) {
         b.alphaRows = static_cast<std::uint8_t*>(std::calloc(passes > 1 ? height : 1, alphaRowBytes));

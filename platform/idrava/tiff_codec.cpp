@@ -2,6 +2,8 @@
 // 8-bit gray and 8-bit RGB read as they are; every other kind libtiff knows
 // (16-bit, CMYK, YCbCr, tiles, separate planes) read through its RGBA
 // interface as 24-bit colour.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -15,6 +17,12 @@
 namespace idrava {
 
 namespace {
+
+// Most bytes of pixels one coded byte may stand for: a blank row of the
+// widest page costs one bit in CCITT Group 4 (8 x 65536 / 8 pixels per bit
+// is 65536 bytes per byte); Deflate, LZW, PackBits and JPEG stay far below.
+// Uncompressed strips must hold every byte.
+constexpr std::uint64_t kMostTiffExpansion = 65536;
 
 // How a page's pixels become a descriptor.
 enum class Route { kBilevel, kPalette, kGray, kRgb, kRgba };
@@ -30,9 +38,8 @@ struct PageLayout {
 };
 
 std::int16_t toDpi(float value, std::uint16_t unit) {
-    if (!(value > 0) || unit == RESUNIT_NONE) return 0;
-    const double dpi = unit == RESUNIT_CENTIMETER ? value * 2.54 : value;
-    return static_cast<std::int16_t>(std::clamp(dpi + 0.5, 0.0, 32767.0));
+    if (unit == RESUNIT_NONE) return 0;
+    return dpiFromFile(unit == RESUNIT_CENTIMETER ? value * 2.54 : value);
 }
 
 PageLayout layoutOf(TIFF* tiff) {
@@ -80,6 +87,35 @@ int openPage(TiffOpener& opener, const char* path, int pageIndex, TiffPtr& tiff,
     if (pageIndex < 0 || pageIndex >= pageCount) return kIdravaNoSuchPage;
     if (!TIFFSetDirectory(tiff.get(), static_cast<tdir_t>(pageIndex))) return kIdravaDamagedFile;
     return kIdravaOk;
+}
+
+// Whether the page's strips or tiles lie inside the file and hold enough
+// coded bytes for the pixels the header claims, checked before a buffer of
+// the claimed size is made.
+bool claimFitsFile(TIFF* tiff, const PageLayout& p, const char* path) {
+    struct stat st {};
+    if (stat(path, &st) != 0) return false;
+    const auto fileSize = static_cast<std::uint64_t>(st.st_size);
+    const std::uint32_t pieces = p.tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    std::uint64_t coded = 0;
+    for (std::uint32_t i = 0; i < pieces; ++i) {
+        const std::uint64_t offset = TIFFGetStrileOffset(tiff, i);
+        const std::uint64_t bytes = TIFFGetStrileByteCount(tiff, i);
+        if (offset > fileSize || bytes > fileSize - offset) return false;
+        coded += bytes;
+    }
+    const std::uint64_t samplePlanes = p.planar == PLANARCONFIG_SEPARATE ? p.samplesPerPixel : 1;
+    const std::uint64_t decoded = p.tiled ? TIFFTileSize64(tiff) * std::uint64_t{pieces}
+                                          : TIFFVStripSize64(tiff, p.height) * samplePlanes;
+    const std::uint64_t ratio = p.compression == COMPRESSION_NONE ? 1 : kMostTiffExpansion;
+    return decoded > 0 && decoded <= coded * ratio;
+}
+
+// Checks the page's claims before it is read: kIdravaOk or the reason to refuse it.
+int checkPage(TIFF* tiff, const PageLayout& p, const char* path) {
+    const int check = checkNewGeometry(p.width, p.height, p.depth);
+    if (check != kIdravaOk) return check == kIdravaBadParameter ? kIdravaDamagedFile : check;
+    return claimFitsFile(tiff, p, path) ? kIdravaOk : kIdravaDamagedFile;
 }
 
 // The colour map as 16-bit components; some writers store 8-bit values.
@@ -188,8 +224,8 @@ public:
         if (result != kIdravaOk) return result;
         const PageLayout p = layoutOf(tiff.get());
         if (opener.sawShortRead()) return kIdravaDamagedFile;
-        const int check = checkNewGeometry(p.width, p.height, p.depth);
-        if (check != kIdravaOk) return check == kIdravaBadParameter ? kIdravaDamagedFile : check;
+        const int check = checkPage(tiff.get(), p, path);
+        if (check != kIdravaOk) return check;
         info.width = static_cast<std::int32_t>(p.width);
         info.height = static_cast<std::int32_t>(p.height);
         info.bitsPerPixel = static_cast<std::int16_t>(p.depth);
@@ -210,8 +246,8 @@ public:
         const PageLayout p = layoutOf(tiff.get());
         if (opener.sawShortRead()) return kIdravaDamagedFile;
         if (!TIFFIsCODECConfigured(p.compression)) return kIdravaUnsupported;
-        result = checkNewGeometry(p.width, p.height, p.depth);
-        if (result != kIdravaOk) return result == kIdravaBadParameter ? kIdravaDamagedFile : result;
+        result = checkPage(tiff.get(), p, path);
+        if (result != kIdravaOk) return result;
         if (!progress.begin(static_cast<int>(p.height))) return kIdravaStopped;
         CPICT_INFO made{};
         result = makeImage(CPICT_INFO{}, static_cast<std::int32_t>(p.width), static_cast<std::int32_t>(p.height), p.depth, made);

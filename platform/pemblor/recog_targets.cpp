@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
 #include "char_kinds.h"  // for kindOfCode
 #include "pemblor.h"     // for RecogCharKind, PemblorError
@@ -20,7 +19,11 @@ std::string folderOf(const std::string& path) {
 std::optional<CharKindTable> readTableFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
-    CharKindTable table((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // One byte past a table's size is enough to tell a longer file: a huge
+    // file (or a device) is never read whole.
+    CharKindTable table(kTableFileSize + 1);
+    file.read(reinterpret_cast<char*>(table.data()), static_cast<std::streamsize>(table.size()));
+    table.resize(static_cast<std::size_t>(file.gcount()));
     if (table.size() != kTableFileSize) table.clear();
     return table;
 }

@@ -46,6 +46,10 @@ constexpr size_t kRecordHeaderSize = 12;
 constexpr std::uint32_t kMaxBody = 64u << 20;
 constexpr size_t kMaxKeyName = 255;     // Win32's limits
 constexpr size_t kMaxValueName = 16383;
+// Deepest key: twice Win32's 512 levels, so every tree Win32 can hold loads,
+// while a file cannot make lookups, saves or the tree's teardown scale with
+// a depth of tens of thousands.
+constexpr size_t kMaxKeyDepth = 1024;
 constexpr std::uint8_t kKindKey = 1, kKindValue = 2;
 
 // ---------------------------------------------------------------- the tree
@@ -87,6 +91,20 @@ std::vector<std::string> splitPath(LPCSTR path) {
     return parts;
 }
 
+// A stored key name is one path component: not empty, no NUL, no separator
+// (a 0x5C trail byte of a double-byte character is none). A name with a
+// separator would open another key than the one it names, and a walk over
+// subkeys could then come back to where it started.
+bool isKeyName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxKeyName) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c == '\\' || c == '\0') return false;
+        if (IsDBCSLeadByte(c) && i + 1 < name.size() && name[i + 1] != '\0') ++i;
+    }
+    return true;
+}
+
 struct Value {
     std::string name;
     DWORD type = REG_NONE;
@@ -97,6 +115,33 @@ struct Key {
     std::string name;  // as first created
     std::vector<Value> values;
     std::map<std::string, std::unique_ptr<Key>> children;  // by folded name
+
+    Key() = default;
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+    Key(Key&&) = default;
+    Key& operator=(Key&& other) {
+        releaseChildren();
+        name = std::move(other.name);
+        values = std::move(other.values);
+        children = std::move(other.children);
+        return *this;
+    }
+    ~Key() { releaseChildren(); }
+
+    // Frees the subtree with a list instead of recursion, which a deep tree
+    // would take past the end of the stack.
+    void releaseChildren() {
+        std::vector<std::unique_ptr<Key>> pending;
+        for (auto& [folded, child] : children) pending.push_back(std::move(child));
+        children.clear();
+        while (!pending.empty()) {
+            std::unique_ptr<Key> key = std::move(pending.back());
+            pending.pop_back();
+            for (auto& [folded, child] : key->children) pending.push_back(std::move(child));
+            key->children.clear();
+        }
+    }
 
     Key* child(std::string_view name) const {
         const auto it = children.find(fold(name));
@@ -222,7 +267,12 @@ void writeRecord(Writer& file, const std::string& body) {
     file.bytes(body);
 }
 
-void writeKey(Writer& file, Root root, std::vector<std::string>& path, const Key& key) {
+// One record per value, and one per key that has neither values nor
+// subkeys: every other key is implied by the paths of the records below it,
+// so that a save is as large as the tree and not as its depth squared. The
+// walk keeps its own stack: a deep tree must not exhaust the call stack.
+void writeTree(Writer& file, Root root, const Key& top) {
+    std::vector<std::string> path;
     const auto bodyStart = [&](std::uint8_t kind) {
         Writer body;
         body.u8(kind);
@@ -234,20 +284,35 @@ void writeKey(Writer& file, Root root, std::vector<std::string>& path, const Key
         }
         return body;
     };
-    if (!path.empty()) writeRecord(file, bodyStart(kKindKey).str());
-    for (const Value& v : key.values) {
-        Writer body = bodyStart(kKindValue);
-        body.u16(static_cast<std::uint16_t>(v.name.size()));
-        body.bytes(v.name);
-        body.u32(v.type);
-        body.u32(static_cast<std::uint32_t>(v.data.size()));
-        body.bytes(v.data);
-        writeRecord(file, body.str());
-    }
-    for (const auto& [folded, child] : key.children) {
-        path.push_back(child->name);
-        writeKey(file, root, path, *child);
-        path.pop_back();
+    struct Visit {
+        const Key* key;
+        std::map<std::string, std::unique_ptr<Key>>::const_iterator next;  // next child to visit
+    };
+    const auto writeValues = [&](const Key& key) {
+        for (const Value& v : key.values) {
+            Writer body = bodyStart(kKindValue);
+            body.u16(static_cast<std::uint16_t>(v.name.size()));
+            body.bytes(v.name);
+            body.u32(v.type);
+            body.u32(static_cast<std::uint32_t>(v.data.size()));
+            body.bytes(v.data);
+            writeRecord(file, body.str());
+        }
+    };
+    writeValues(top);
+    std::vector<Visit> stack{{&top, top.children.begin()}};
+    while (!stack.empty()) {
+        Visit& visit = stack.back();
+        if (visit.next == visit.key->children.end()) {
+            stack.pop_back();
+            if (!path.empty()) path.pop_back();
+            continue;
+        }
+        const Key& key = *(visit.next++)->second;
+        path.push_back(key.name);
+        if (key.values.empty() && key.children.empty()) writeRecord(file, bodyStart(kKindKey).str());
+        writeValues(key);
+        stack.push_back({&key, key.children.begin()});
     }
 }
 
@@ -257,9 +322,8 @@ std::string serialize(const Tree& tree, std::uint64_t nonce) {
     file.u32(kFileVersion);
     file.u32(0);
     file.u64(nonce);
-    std::vector<std::string> path;
-    writeKey(file, kCurrentUser, path, tree.currentUser);
-    writeKey(file, kLocalMachine, path, tree.localMachine);
+    writeTree(file, kCurrentUser, tree.currentUser);
+    writeTree(file, kLocalMachine, tree.localMachine);
     return std::move(file.str());
 }
 
@@ -281,16 +345,21 @@ bool readRecord(std::string_view body, Record& record) {
     if ((record.kind != kKindKey && record.kind != kKindValue) || (root != kCurrentUser && root != kLocalMachine)) {
         return false;
     }
+    if (count > kMaxKeyDepth) return false;
     record.root = static_cast<Root>(root);
     record.path.resize(count);
     for (std::string& part : record.path) {
         std::uint16_t size = 0;
-        if (!in.u16(size) || size == 0 || size > kMaxKeyName || !in.bytes(size, part)) return false;
+        if (!in.u16(size) || !in.bytes(size, part) || !isKeyName(part)) return false;
     }
     if (record.kind == kKindKey) return in.atEnd();
     std::uint16_t nameSize = 0;
     std::uint32_t dataSize = 0;
-    if (!in.u16(nameSize) || nameSize > kMaxValueName || !in.bytes(nameSize, record.name)) return false;
+    // Value names reach the API as C strings: one with a NUL could never be asked for.
+    if (!in.u16(nameSize) || nameSize > kMaxValueName || !in.bytes(nameSize, record.name) ||
+        record.name.find('\0') != std::string::npos) {
+        return false;
+    }
     return in.u32(record.type) && in.u32(dataSize) && in.bytes(dataSize, record.data) && in.atEnd();
 }
 
@@ -601,7 +670,7 @@ bool validKeyPath(const std::vector<std::string>& path) {
     for (const std::string& part : path) {
         if (part.size() > kMaxKeyName) return false;
     }
-    return path.size() <= 0xFFFF;
+    return path.size() <= kMaxKeyDepth;
 }
 
 LSTATUS copyName(const std::string& name, LPSTR buffer, LPDWORD size) {

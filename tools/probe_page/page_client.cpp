@@ -120,9 +120,7 @@ OstraneClient::~OstraneClient() {
 }
 
 int OstraneClient::setPage(const CPICT_INFO& image) {
-    struct {
-        HGLOBAL bitmap;
-    } page{packedDibOf(image)};
+    LayoutImagePage page{packedDibOf(image)};
     if (page.bitmap == nullptr) return -111;
     const int result = setLayoutImageEx_(&page, nullptr, nullptr, nullptr, 1, 1, 0, 1, 0, 0, 1, 0);
     GlobalFree(page.bitmap);

@@ -8,11 +8,8 @@
 #include <vector>
 
 #include "cpict_info.h"
+#include "ostrane/ostrane.h"  // for the exports' function types (the library itself is loaded, not linked)
 #include "windef.h"
-
-struct Fld;
-struct FldAttr;
-struct GetRecgParam;
 
 namespace probe_page {
 
@@ -52,14 +49,16 @@ private:
     HMODULE module_ = nullptr;
     Fld* areas_ = nullptr;
     std::string error_;
-    int (*showMessage_)(int) = nullptr;
-    int (*initLayoutParam_)(const char*, const int*, int, const int*, int, int, int) = nullptr;
-    int (*postLayout_)() = nullptr;
-    int (*setLayoutImageEx_)(void*, int*, int*, int*, int, int, int, int, int, int, int, int) = nullptr;
-    int (*getLayout_)(HWND, const FldAttr*, Fld**, const char*, int, int) = nullptr;
-    int (*getLaidOutFields_)(Fld**) = nullptr;
-    int (*freeAreas_)(Fld**) = nullptr;
-    int (*getRecg_)(HWND, int, HGLOBAL, int, int, GetRecgParam*, int, int, short) = nullptr;
+    // Typed from the library's own declarations: a call through a pointer of
+    // another function type is undefined, even where the arguments agree.
+    decltype(&ShowMessage) showMessage_ = nullptr;
+    decltype(&initLayoutParam) initLayoutParam_ = nullptr;
+    decltype(&PostLayout) postLayout_ = nullptr;
+    decltype(&SetLayoutImageEx) setLayoutImageEx_ = nullptr;
+    decltype(&GetLayout) getLayout_ = nullptr;
+    decltype(&getRcgS_fld) getLaidOutFields_ = nullptr;
+    decltype(&free_userfld_all) freeAreas_ = nullptr;
+    decltype(&GetRecg) getRecg_ = nullptr;
 };
 
 // A packed DIB (information header, colour table, bottom-up rows) of the

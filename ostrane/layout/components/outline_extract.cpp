@@ -1,6 +1,7 @@
 // Component extraction: one pass over the rows with the runs of the previous
-// and the current row; components are merged in place by rewriting the
-// component of the runs of these two rows only.
+// and the current row; a merged component points at the one it went into,
+// and runs find their component through it, so a merge costs no walk over
+// the rows' runs.
 #include "layout/components/outline_extract.h"
 
 #include <algorithm>
@@ -99,6 +100,7 @@ int ComponentScan::run(int maxCount) {
         if (connectRow(y) != kSuccess) return kOutOfMemory;
         if (kept_ >= maxCount) return kNothingDone;
         runs_.swap();
+        open_.releaseRetired();
     }
     // Components still open at the last row end there.
     while (open_.first() != OpenComponents::kNone) {
@@ -161,8 +163,8 @@ int ComponentScan::walkRuns(int y) {
 }
 
 void ComponentScan::joinRun(PixelRun& r, PixelRun& p, int y) {
-    const std::int32_t c = r.component;
-    const std::int32_t d = p.component;
+    const std::int32_t c = r.component == kNoComponent ? kNoComponent : open_.resolve(r.component);
+    const std::int32_t d = open_.resolve(p.component);
     if (c != kNoComponent && c != d) {
         merge(c, d, y);
         return;
@@ -185,13 +187,7 @@ void ComponentScan::merge(std::int32_t into, std::int32_t from, int y) {
     c.bottom = y;
     c.pixelCount += d.pixelCount;
     c.notContinued = false;
-    for (PixelRun* runs : {runs_.previous(), runs_.current()}) {
-        const int n = runs == runs_.previous() ? runs_.previousCount : runs_.currentCount;
-        for (int k = 0; k < n; ++k) {
-            if (runs[k].component == from) runs[k].component = into;
-        }
-    }
-    open_.close(from);
+    open_.retire(from, into);
 }
 
 bool ComponentScan::giveRunComponent(PixelRun& r, int y) {

@@ -33,7 +33,7 @@ std::int32_t OpenComponents::open(std::int32_t start, std::int32_t end, std::int
         if (used_ == capacity_ && !grow()) return kNone;
         id = used_++;
     }
-    items_[id] = Component{start, y, end, y, end - start + 1, false, last_, kNone};
+    items_[id] = Component{start, y, end, y, end - start + 1, false, last_, kNone, kNone};
     if (last_ != kNone) {
         items_[last_].next = id;
     } else {
@@ -43,7 +43,44 @@ std::int32_t OpenComponents::open(std::int32_t start, std::int32_t end, std::int
     return id;
 }
 
+void OpenComponents::retire(std::int32_t id, std::int32_t into) {
+    unlink(id);
+    items_[id].mergedInto = into;
+    items_[id].next = retiredThisRow_;
+    retiredThisRow_ = id;
+}
+
+std::int32_t OpenComponents::resolve(std::int32_t id) {
+    std::int32_t root = id;
+    while (items_[root].mergedInto != kNone) root = items_[root].mergedInto;
+    // Shortens the chain for the next run that names one of its records.
+    while (id != root) {
+        const std::int32_t following = items_[id].mergedInto;
+        items_[id].mergedInto = root;
+        id = following;
+    }
+    return root;
+}
+
+void OpenComponents::releaseRetired() {
+    while (retiredLastRow_ != kNone) {
+        const std::int32_t id = retiredLastRow_;
+        retiredLastRow_ = items_[id].next;
+        items_[id].mergedInto = kNone;
+        items_[id].next = released_;
+        released_ = id;
+    }
+    retiredLastRow_ = retiredThisRow_;
+    retiredThisRow_ = kNone;
+}
+
 void OpenComponents::close(std::int32_t id) {
+    unlink(id);
+    items_[id].next = released_;
+    released_ = id;
+}
+
+void OpenComponents::unlink(std::int32_t id) {
     Component& c = items_[id];
     if (c.prev != kNone) {
         items_[c.prev].next = c.next;
@@ -55,8 +92,6 @@ void OpenComponents::close(std::int32_t id) {
     } else {
         last_ = c.prev;
     }
-    c.next = released_;
-    released_ = id;
 }
 
 }  // namespace ostrane

@@ -62,32 +62,36 @@ struct FormatCase {
     Kind kind;
     std::uint16_t compression;  // TIFF
     int tolerance;              // largest channel difference allowed; 0 exact
+    bool interlaced = false;    // PNG: Adam7
 };
 
 const FormatCase kFormatCases[] = {
-    {"BMP 1-bit", kSaveBmp, Kind::kBilevel, 0, 0},
-    {"BMP 4-bit", kSaveBmp, Kind::kPalette4, 0, 0},
-    {"BMP 8-bit gray", kSaveBmp, Kind::kGray8, 0, 0},
-    {"BMP 8-bit palette", kSaveBmp, Kind::kPalette8, 0, 0},
-    {"BMP 24-bit", kSaveBmp, Kind::kColour24, 0, 0},
-    {"TIFF 1-bit Group 4", kSaveTiff, Kind::kBilevel, 0, 0},
-    {"TIFF 1-bit none", kSaveTiff, Kind::kBilevel, 1, 0},
-    {"TIFF 1-bit CCITT RLE", kSaveTiff, Kind::kBilevel, 2, 0},
-    {"TIFF 1-bit Group 3", kSaveTiff, Kind::kBilevel, 3, 0},
-    {"TIFF 1-bit PackBits", kSaveTiff, Kind::kBilevel, 32773, 0},
-    {"TIFF 4-bit LZW", kSaveTiff, Kind::kPalette4, 0, 0},
-    {"TIFF 8-bit gray LZW", kSaveTiff, Kind::kGray8, 0, 0},
-    {"TIFF 8-bit gray Deflate", kSaveTiff, Kind::kGray8, 8, 0},
-    {"TIFF 8-bit palette", kSaveTiff, Kind::kPalette8, 5, 0},
-    {"TIFF 24-bit LZW", kSaveTiff, Kind::kColour24, 0, 0},
-    {"TIFF 24-bit Deflate", kSaveTiff, Kind::kColour24, 8, 0},
-    {"PNG 1-bit", kSavePng, Kind::kBilevel, 0, 0},
-    {"PNG 4-bit", kSavePng, Kind::kPalette4, 0, 0},
-    {"PNG 8-bit gray", kSavePng, Kind::kGray8, 0, 0},
-    {"PNG 8-bit palette", kSavePng, Kind::kPalette8, 0, 0},
-    {"PNG 24-bit", kSavePng, Kind::kColour24, 0, 0},
-    {"JPEG 8-bit gray", kSaveJpeg, Kind::kGray8, 0, 6},
-    {"JPEG 24-bit", kSaveJpeg, Kind::kColour24, 0, 12},
+    {"BMP 1-bit", kSaveBmp, Kind::kBilevel, 0, 0, false},
+    {"BMP 4-bit", kSaveBmp, Kind::kPalette4, 0, 0, false},
+    {"BMP 8-bit gray", kSaveBmp, Kind::kGray8, 0, 0, false},
+    {"BMP 8-bit palette", kSaveBmp, Kind::kPalette8, 0, 0, false},
+    {"BMP 24-bit", kSaveBmp, Kind::kColour24, 0, 0, false},
+    {"TIFF 1-bit Group 4", kSaveTiff, Kind::kBilevel, 0, 0, false},
+    {"TIFF 1-bit none", kSaveTiff, Kind::kBilevel, 1, 0, false},
+    {"TIFF 1-bit CCITT RLE", kSaveTiff, Kind::kBilevel, 2, 0, false},
+    {"TIFF 1-bit Group 3", kSaveTiff, Kind::kBilevel, 3, 0, false},
+    {"TIFF 1-bit PackBits", kSaveTiff, Kind::kBilevel, 32773, 0, false},
+    {"TIFF 4-bit LZW", kSaveTiff, Kind::kPalette4, 0, 0, false},
+    {"TIFF 8-bit gray LZW", kSaveTiff, Kind::kGray8, 0, 0, false},
+    {"TIFF 8-bit gray Deflate", kSaveTiff, Kind::kGray8, 8, 0, false},
+    {"TIFF 8-bit palette", kSaveTiff, Kind::kPalette8, 5, 0, false},
+    {"TIFF 24-bit LZW", kSaveTiff, Kind::kColour24, 0, 0, false},
+    {"TIFF 24-bit Deflate", kSaveTiff, Kind::kColour24, 8, 0, false},
+    {"PNG 1-bit", kSavePng, Kind::kBilevel, 0, 0, false},
+    {"PNG 4-bit", kSavePng, Kind::kPalette4, 0, 0, false},
+    {"PNG 8-bit gray", kSavePng, Kind::kGray8, 0, 0, false},
+    {"PNG 8-bit palette", kSavePng, Kind::kPalette8, 0, 0, false},
+    {"PNG 24-bit", kSavePng, Kind::kColour24, 0, 0, false},
+    {"PNG 1-bit interlaced", kSavePng, Kind::kBilevel, 0, 0, true},
+    {"PNG 8-bit gray interlaced", kSavePng, Kind::kGray8, 0, 0, true},
+    {"PNG 24-bit interlaced", kSavePng, Kind::kColour24, 0, 0, true},
+    {"JPEG 8-bit gray", kSaveJpeg, Kind::kGray8, 0, 6, false},
+    {"JPEG 24-bit", kSaveJpeg, Kind::kColour24, 0, 12, false},
 };
 
 class IdravaFormatRoundTrip : public testing::TestWithParam<FormatCase> {};
@@ -104,6 +108,7 @@ TEST_P(IdravaFormatRoundTrip, GivesBackTheImage) {
     else makeSample(row.kind, 61, 37, original, 300, 200);
     original->xDpi = 300;
     original->yDpi = 200;
+    original->pngOptions[0] = row.interlaced ? 1 : 0;
     ASSERT_EQ(save(original, path, row.type, row.compression), kIdravaOk);
 
     look->fileName = const_cast<char*>(path.c_str());
@@ -359,3 +364,84 @@ TEST(IdravaImageFiles, FailedOrStoppedSavesKeepTheOldFile) {
     EXPECT_EQ(LoadImageFileProcEx(back.get(), 0, 0, stopAtOnce, nullptr, nullptr), kIdravaStopped);
     EXPECT_EQ(back->bits, nullptr);
 }
+
+namespace {
+
+// What a hostile file must give: its code, and for a file that loads, what it holds.
+struct HostileImage {
+    const char* file;
+    int look;   // LookImageInfo
+    int load;   // LoadImageFileProc
+    int width, height, bitsPerPixel, xDpi, yDpi;  // after a load with kIdravaOk
+};
+
+const HostileImage kHostileImages[] = {
+    // Resolutions beyond what a descriptor holds are clamped, never wrapped.
+    {"bmp_huge_pels_per_metre.bmp", kIdravaOk, kIdravaOk, 1, 1, 24, 32767, 72},
+    {"bmp_resolution_out_of_range.bmp", kIdravaOk, kIdravaDamagedFile, 0, 0, 0, 0, 0},  // its rows are missing
+    {"jpeg_density_20000_per_cm.jpg", kIdravaOk, kIdravaOk, 8, 8, 8, 32767, 32767},
+    {"jpeg_density_40000_per_inch.jpg", kIdravaOk, kIdravaOk, 8, 8, 8, 32767, 32767},
+    {"jpeg_resolution_out_of_range.jpg", kIdravaOk, kIdravaDamagedFile, 0, 0, 0, 0, 0},  // its scan is cut
+    // Valid, and read like every other PNG.
+    {"png_interlaced_gray8.png", kIdravaOk, kIdravaOk, 13, 9, 8, 0, 0},
+    // A scan cut short is damage, with or without the end marker after it.
+    {"jpeg_scan_cut_with_eoi.jpg", kIdravaOk, kIdravaDamagedFile, 0, 0, 0, 0, 0},
+    {"jpeg_scan_cut_no_eoi.jpg", kIdravaOk, kIdravaDamagedFile, 0, 0, 0, 0, 0},
+    // A few hundred bytes cannot hold the pixels the header claims: refused
+    // before a buffer of that size is made.
+    {"jpeg_base_claims_65500x32767.jpg", kIdravaDamagedFile, kIdravaDamagedFile, 0, 0, 0, 0, 0},
+    {"jpeg_prog_claims_65500x32767.jpg", kIdravaDamagedFile, kIdravaDamagedFile, 0, 0, 0, 0, 0},
+    {"tiff_claims_26754x26754_16bit.tif", kIdravaDamagedFile, kIdravaDamagedFile, 0, 0, 0, 0, 0},
+    {"tiff_claims_65535x32767_1bit.tif", kIdravaDamagedFile, kIdravaDamagedFile, 0, 0, 0, 0, 0},
+    {"png_claims_65535x32767.png", kIdravaDamagedFile, kIdravaDamagedFile, 0, 0, 0, 0, 0},
+    {"bmp_claims_46340x46340.bmp", kIdravaOk, kIdravaDamagedFile, 0, 0, 0, 0, 0},
+};
+
+std::string hostilePath(const char* file) {
+    const char* source = std::getenv("VARNEL_SOURCE_DIR");
+    return std::string(source ? source : ".") + "/fuzz/hostile/" + file;
+}
+
+}  // namespace
+
+// Files that crashed, wrapped a resolution, took gigabytes or passed damage
+// off as success: each gives its code at once, and a failed load keeps the
+// caller's image.
+TEST(IdravaImageFiles, HostileFilesGiveTheirCodes) {
+    for (const HostileImage& row : kHostileImages) {
+        SCOPED_TRACE(row.file);
+        const std::string path = hostilePath(row.file);
+        ASSERT_TRUE(std::filesystem::exists(path));
+        Image look;
+        look->fileName = const_cast<char*>(path.c_str());
+        EXPECT_EQ(LookImageInfo(look.get()), row.look);
+        Image image;
+        makeSample(Kind::kGray8, 3, 3, image);
+        std::uint8_t* keptBits = image->bits;
+        ASSERT_EQ(load(path, image), row.load);
+        if (row.load != kIdravaOk) {
+            EXPECT_EQ(image->bits, keptBits);
+            continue;
+        }
+        EXPECT_EQ(image->width, row.width);
+        EXPECT_EQ(image->height, row.height);
+        EXPECT_EQ(image->bitsPerPixel, row.bitsPerPixel);
+        EXPECT_EQ(image->xDpi, row.xDpi);
+        EXPECT_EQ(image->yDpi, row.yDpi);
+    }
+}
+
+// The interlaced page holds the pixels an independent reader finds in it.
+TEST(IdravaImageFiles, InterlacedPngMatchesAnIndependentReader) {
+    if (!haveTool("convert")) GTEST_SKIP() << "ImageMagick missing";
+    const std::string path = hostilePath("png_interlaced_gray8.png");
+    Image image;
+    ASSERT_EQ(load(path, image), kIdravaOk);
+    ASSERT_EQ(image->bitsPerPixel, 8);
+    const std::string gray = commandOutput("convert '" + path + "' -depth 8 gray:-");
+    ASSERT_EQ(gray.size(), static_cast<std::size_t>(image->width * image->height));
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x)
+            ASSERT_EQ(idrava::rowOf(image.info, y)[x], static_cast<std::uint8_t>(gray[y * image->width + x])) << x << "," << y;
+}
+

@@ -102,6 +102,11 @@ TEST_F(Pemblor, TablesComeFromTheCataloguesFolders) {
 
     EXPECT_EQ(setRecogCharKind(kKindTable, 9), kCharKindFileUnreadable);
     EXPECT_EQ(setRecogCharKind(kKindTable, 8), kCharKindFileBroken);
+    // Longer than a table, and endless: refused after one byte too many.
+    writeTable("Charkind00006", {0x944C}, 26982);
+    EXPECT_EQ(setRecogCharKind(kKindTable, 6), kCharKindFileBroken);
+    std::filesystem::create_symlink("/dev/zero", folder_ / "Charkind00005");
+    EXPECT_EQ(setRecogCharKind(kKindTable, 5), kCharKindFileBroken);
     EXPECT_EQ(isRecogTargetCode(0x8250), 1);  // the refused tables changed nothing
 
     // A changed table is read again on request.

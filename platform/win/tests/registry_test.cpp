@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -371,6 +372,103 @@ TEST_F(Registry, DamagedRecordCostsOnlyItself) {
     writeFile(noHeader);
     EXPECT_EQ(getDword(key, "after"), 1u);
     EXPECT_EQ(valueNames(key).size(), size_t{kCount});
+}
+
+// Every key below key, visited with a list of its own and stopped after
+// limit keys: a walk that cannot end shows up as hitting the limit.
+size_t countKeys(HKEY top, size_t limit) {
+    std::vector<std::string> pending = {""};
+    size_t seen = 0;
+    while (!pending.empty() && seen < limit) {
+        const std::string path = pending.back();
+        pending.pop_back();
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(top, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) continue;
+        ++seen;
+        char name[256];
+        for (DWORD i = 0;; ++i) {
+            DWORD size = sizeof name;
+            if (RegEnumKeyExA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+            pending.push_back(path.empty() ? std::string(name) : path + "\\" + name);
+        }
+        RegCloseKey(key);
+    }
+    return seen;
+}
+
+std::string hostileFile(const char* name) {
+    const char* source = std::getenv("VARNEL_SOURCE_DIR");
+    std::stringstream s;
+    s << std::ifstream(std::string(source != nullptr ? source : ".") + "/fuzz/hostile/" + name, std::ios::binary).rdbuf();
+    return s.str();
+}
+
+// Settings files that once hung a walk, grew the file with the square of
+// their depth or overflowed the stack. Each keeps what is sound in it, and
+// the next change writes a file of about its own size.
+TEST_F(Registry, HostileFilesKeepTheirIntactRecords) {
+    struct Row {
+        const char* file;
+        size_t keys;              // keys a walk from HKEY_CURRENT_USER finds, itself included
+        const char* valueKey;     // a value that survives, or nullptr
+        DWORD value;
+    };
+    const Row rows[] = {
+        {"reg_deep_5000.bin", 1, nullptr, 0},    // one key record 5,000 deep: deeper than any key may be
+        {"reg_deep_20000.bin", 1, nullptr, 0},
+        {"reg_deep_65535.bin", 1, nullptr, 0},
+        {"reg_self_alias.bin", 2, "Software", 1},  // the key named "\\" is dropped, its parent's value kept
+        {"reg_nul_name.bin", 1, nullptr, 0},     // the one value record, whose name holds a NUL, is refused
+        {"reg_walker_loop.bin", 0, nullptr, 0},  // damaged throughout: whatever loads, the walk ends
+    };
+    constexpr size_t kWalkLimit = 10000;
+    constexpr size_t kSlack = 256;  // the record of the change itself
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const std::string bytes = hostileFile(row.file);
+        ASSERT_FALSE(bytes.empty());
+        ASSERT_EQ(mkdir((config_ + "/varnel").c_str(), 0700) == 0 || errno == EEXIST, true);
+        writeFile(bytes);
+        const size_t keys = countKeys(HKEY_CURRENT_USER, kWalkLimit);
+        EXPECT_LT(keys, kWalkLimit);
+        if (row.keys > 0) EXPECT_EQ(keys, row.keys);
+        if (row.valueKey != nullptr) {
+            HKEY key = nullptr;
+            ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, row.valueKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+            EXPECT_EQ(getDword(key, "v"), row.value);
+            RegCloseKey(key);
+        }
+        HKEY changed = create("Probe");
+        ASSERT_EQ(setDword(changed, "after", 1), ERROR_SUCCESS);
+        EXPECT_LE(readFile().size(), bytes.size() + kSlack);
+        EXPECT_EQ(countKeys(HKEY_CURRENT_USER, kWalkLimit), keys + 1);
+        RegCloseKey(changed);
+        open_.pop_back();
+        std::remove(file().c_str());
+    }
+}
+
+// A tree 1,000 keys deep loads whole, and saving it again writes a file of
+// about its size, not of its depth squared.
+TEST_F(Registry, DeepTreeSavesInItsOwnSize) {
+    constexpr int kDepth = 1000;
+    std::string path;
+    for (int i = 0; i < kDepth; ++i) path += (i ? "\\k" : "k") + std::to_string(i % 10);
+    HKEY deepest = create(path.c_str());
+    ASSERT_EQ(setDword(deepest, "bottom", 7), ERROR_SUCCESS);
+    const std::string saved = readFile();
+    EXPECT_LT(saved.size(), 4u * path.size());
+    writeFile(saved);  // read back as another process's file
+    EXPECT_EQ(countKeys(HKEY_CURRENT_USER, 2 * kDepth), size_t{kDepth} + 1);
+    EXPECT_EQ(getDword(deepest, "bottom"), 7u);
+    ASSERT_EQ(setDword(deepest, "next", 8), ERROR_SUCCESS);
+    EXPECT_LT(readFile().size(), saved.size() + 4u * path.size());
+    // One level more than a key may have is refused.
+    std::string tooDeep = path;
+    for (int i = kDepth; i <= 1024; ++i) tooDeep += "\\x";
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, tooDeep.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_INVALID_PARAMETER);
 }
 
 }  // namespace
