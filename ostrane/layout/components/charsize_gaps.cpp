@@ -32,6 +32,12 @@ constexpr int kFitMinNeighbours = 4;
 
 constexpr std::int16_t kTookPart = 1;
 
+// A box looks at most this many records each way for its neighbours: a text
+// line across an A3 page at 600 dpi holds under 500 characters, so only a
+// band of noise reaches the limit, where the walk would grow with the square
+// of its components.
+constexpr int kMaxNeighbourWalk = 1000;
+
 // One direction of the estimate: which neighbours count and their gap.
 struct Direction {
     bool horizontal;
@@ -113,8 +119,14 @@ void collectGaps(const Outline* head, const Direction& dir, SampleBuffer& gaps, 
             const std::int32_t g = dir.gap(*b, n);
             if (g > 0 && (nearest == 0 || g < nearest)) nearest = g;
         };
-        for (const Outline* n = b->next; n != head && dir.withinReachAfter(*b, *n); n = n->next) look(*n);
-        for (const Outline* n = b->prev; n != head && dir.withinReachBefore(*b, *n); n = n->prev) look(*n);
+        int walked = 0;
+        for (const Outline* n = b->next; n != head && dir.withinReachAfter(*b, *n) && walked++ < kMaxNeighbourWalk;
+             n = n->next)
+            look(*n);
+        walked = 0;
+        for (const Outline* n = b->prev; n != head && dir.withinReachBefore(*b, *n) && walked++ < kMaxNeighbourWalk;
+             n = n->prev)
+            look(*n);
         const bool kept = nearest > 0 && (!firstPass || nearest >= floor);
         if (!kept) continue;
         gaps.add(nearest);
