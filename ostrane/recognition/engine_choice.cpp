@@ -9,7 +9,8 @@
 #include "engine/layout_messages.h"  // for showLayoutWarning
 #include "engine/library_state.h"    // for libraryState: the caller's window and the stop box
 #include "engine/stop_box.h"         // for openStopBox, setStopBoxLanguage, closeStopBox
-#include "fandrel.h"                 // for recognizeEnglishAllForWin
+#include "fandrel.h"                 // for recognizeEnglishAllForWin, setEnglishSourcePage
+#include "kerravin.h"                // for Rcg_SetSourcePage
 #include "fld.h"
 #include "layout_result.h"
 #include "ostrane/ostrane.h"                    // for CheckStopPress
@@ -174,6 +175,16 @@ private:
 };
 
 }  // namespace
+
+EngineSourcePage::EngineSourcePage(const CPICT_INFO* gray) {
+    Rcg_SetSourcePage(gray);
+    setEnglishSourcePage(gray);
+}
+
+EngineSourcePage::~EngineSourcePage() {
+    Rcg_SetSourcePage(nullptr);
+    setEnglishSourcePage(nullptr);
+}
 
 int checkPageSizeForServer(int width, int height, int dpi) {
     if (dpi <= 0) dpi = kDefaultResolution;
