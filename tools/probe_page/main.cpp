@@ -5,7 +5,8 @@
 //   probe_page [--lines] [--lang ja|en|CODE] [--dpi N] IMAGE
 //
 // Prints the recognised text in UTF-8 in reading order, or with --lines the
-// box of every text line (x1 y1 x2 y2), one a line.
+// box of every text line (x1 y1 x2 y2, inclusive, in the pixels of IMAGE
+// even where the library enlarged the page), one a line.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
