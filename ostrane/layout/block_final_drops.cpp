@@ -53,6 +53,9 @@ constexpr int kEdgeStackReachPercent = 100;
 constexpr std::size_t kEdgeStackPieces = 3;
 constexpr int kEdgeStackChars = 4;
 constexpr int kEdgeStackCoverPercent = 60;
+// Within an edge's band, lines up to one and a half characters wide are
+// pieces of it (where the edges of several pages cross).
+constexpr int kEdgeBandPieceWidthPercent = 150;
 
 double areaOf(const Outline& r) { return static_cast<double>(widthOf(r)) * heightOf(r); }
 
@@ -150,18 +153,36 @@ int dropPageEdgeLines(LayoutContext& context) {
     }
     std::sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const std::int32_t reach = static_cast<std::int32_t>(std::int64_t{context.charWidth} * kEdgeStackReachPercent / 100);
-    std::vector<Outline*> edges;
+    // The edges: stacks of pieces, each as the band of columns it covers.
+    std::vector<std::pair<std::int32_t, std::int32_t>> bands;
     for (std::size_t first = 0; first < pieces.size();) {
         std::size_t end = first + 1;
         while (end < pieces.size() && pieces[end].first - pieces[end - 1].first <= reach) ++end;
         std::vector<const Outline*> stack;
         for (std::size_t i = first; i < end; ++i) stack.push_back(pieces[i].second);
-        if (isEdgeStack(stack, context))
-            for (std::size_t i = first; i < end; ++i) edges.push_back(pieces[i].second);
+        if (isEdgeStack(stack, context)) {
+            std::pair<std::int32_t, std::int32_t> band{stack.front()->left, stack.front()->right};
+            for (const Outline* piece : stack) band = {std::min(band.first, piece->left), std::max(band.second, piece->right)};
+            bands.emplace_back(band.first - reach, band.second + reach);
+        }
         first = end;
     }
-    if (edges.empty()) return kSuccess;
-    for (Outline* line : edges) removeOutline(line);
+    if (bands.empty()) return kSuccess;
+    // The lines inside an edge's band are part of it: the edge of a book
+    // block is several page edges side by side, and pieces where they cross
+    // are wider than the narrow ones.
+    const auto onEdge = [&](const Outline& line) {
+        if (std::int64_t{widthOf(line)} * 100 > std::int64_t{context.charWidth} * kEdgeBandPieceWidthPercent)
+            return false;
+        for (const auto& [left, right] : bands)
+            if (line.left >= left && line.right <= right) return true;
+        return false;
+    };
+    for (Outline* block = head->next; block != head; block = block->next) {
+        if (block->subOutlines == nullptr) continue;
+        for (Outline* line = block->subOutlines->next; line != block->subOutlines; line = line->next)
+            if (onEdge(*line)) line = removeOutline(line);
+    }
     return refitBlocks(head);
 }
 
