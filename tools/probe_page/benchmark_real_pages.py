@@ -157,7 +157,9 @@ def main(argv: list) -> int:
         if page.lines:
             listing = subprocess.run([probe, '--lines', '--lang', page.probe_lang, page.image], env=env,
                                      capture_output=True, text=True).stdout
-            found = [tuple(int(v) for v in row.split()) for row in listing.splitlines() if row.strip()]
+            # Ruby (readings over a line) is no text line of the ground truth.
+            rows = [row.split() for row in listing.splitlines()]
+            found = [tuple(int(v) for v in row[:4]) for row in rows if len(row) == 4]
             precision, recall = line_scores(found, true_lines(page.lines))
             lines = f'{precision:.2f} / {recall:.2f} ({len(found)} found)'
         print(f'{page.name:28} {rates[0]:>9} {rates[1]:>9} {ours:7.2f} {theirs:7.2f} {ours / theirs:6.2f}  {lines}',

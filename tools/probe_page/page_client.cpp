@@ -32,6 +32,9 @@ enum Ordinal : int {
     kGetRecg = 72,
 };
 
+// The line kind the layout gives a line of ruby (readings).
+constexpr std::uint8_t kRubyLine = 2;
+
 // Capacities of the recognition buffers.
 constexpr int kTextCapacity = 30000;
 constexpr int kRectCapacity = 30000;
@@ -156,7 +159,8 @@ std::vector<LineBox> OstraneClient::lineBoxes() const {
     const auto givenY = [&](int y, int end) { return static_cast<int>(std::floor((y + end) / scaleY_)) - end; };
     const auto addLines = [&](const Fld* field) {
         for (const FldLine* l = field->lines ? field->lines->next : nullptr; l && l != field->lines; l = l->next)
-            boxes.push_back({givenX(l->left, 0), givenY(l->top, 0), givenX(l->right, 1), givenY(l->bottom, 1)});
+            boxes.push_back({givenX(l->left, 0), givenY(l->top, 0), givenX(l->right, 1), givenY(l->bottom, 1),
+                             l->flag == kRubyLine});
     };
     for (const Fld* f = fields ? fields->next : nullptr; f && f != fields; f = f->next) {
         addLines(f);

@@ -18,6 +18,7 @@ namespace probe_page {
 
 struct LineBox {
     int left, top, right, bottom;
+    bool ruby;  // a line of readings set over or beside a text line
 };
 
 class OstraneClient {
