@@ -4,7 +4,10 @@ enable_testing()
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# Tests run side by side under ctest -j: Tesseract's OpenMP threads would
+# multiply by the number of tests running and starve them all.
 set(VARNEL_TEST_ENV
+  OMP_THREAD_LIMIT=1
   QT_QPA_PLATFORM=offscreen
   VARNEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}
   VARNEL_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared

@@ -1,14 +1,14 @@
-#include "area_measure.h"
+#include "layout/area_measure.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/outline.h"
-#include "engine/status.h"
-#include "hpipeline_hooks.h"  // for decideDirectionByTrialLayout, decideDirectionByTrialLayoutMixed
-#include "layout_charsize.h"
-#include "layout_context.h"
-#include "layout_thresholds.h"  // for charAspectTolerance
+#include "records/outline.h"
+#include "records/status.h"
+#include "layout/driver/hpipeline_hooks.h"  // for decideDirectionByTrialLayout, decideDirectionByTrialLayoutMixed
+#include "layout/components/layout_charsize.h"
+#include "layout/layout_context.h"
+#include "layout/layout_thresholds.h"  // for charAspectTolerance
 
 namespace ostrane {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "cpict_info.h"
-#include "engine/layout_lists.h"
-#include "engine/outline.h"
+#include "records/layout_lists.h"
+#include "records/outline.h"
 #include "morvash.h"
 
 namespace ostrane {
@@ -41,7 +41,7 @@ void resetLayoutContext(LayoutContext& context) {
 }
 
 void clearLayoutContext(LayoutContext& context) {
-    for (Outline*& list : context.outlineLists) freeOutlineList(&list);
+    for (Outline*& list : context.outlineLists) releaseOutlines(&list);
     if (context.cellGrid != nullptr) {
         const auto cells = static_cast<std::size_t>(context.vLineCount - 1) * (context.hLineCount - 1);
         FREE(context.cellGrid, cells * kGridCellSize);

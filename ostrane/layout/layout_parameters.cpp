@@ -1,9 +1,9 @@
-#include "layout_parameters.h"
+#include "layout/layout_parameters.h"
 
-#include "driver_services.h"    // for recognitionServices
-#include "layout_thresholds.h"  // for scaleLayoutThresholds
-#include "vert_pass_params.h"   // for scaleLayPassParams
-#include "vert_seg_params.h"    // for resetVertSegParams
+#include "layout/driver/driver_services.h"    // for recognitionServices
+#include "layout/layout_thresholds.h"  // for scaleLayoutThresholds
+#include "layout/vert_pass_params.h"   // for scaleLayPassParams
+#include "layout/vert_seg_params.h"    // for resetVertSegParams
 
 namespace ostrane {
 

@@ -64,7 +64,7 @@ void scaleLayoutThresholds(int /*flag*/, std::int16_t dpi) {
 
 }  // namespace ostrane
 
-extern "C" void LayoutThresholdInit() {
+void ostrane::writeLayoutThresholdDefaults() {
     for (int i = 0; i < ostrane::kLayoutThresholdCount; ++i) {
         ostrane::layoutThresholdDefaults[i] = ostrane::kThresholds[i].defaultValue;
     }

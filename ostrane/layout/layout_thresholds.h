@@ -59,9 +59,7 @@ extern std::int32_t layoutThresholds[kLayoutThresholdCount];
 // flag is not used (callers pass 1).
 void scaleLayoutThresholds(int flag, std::int16_t dpi);
 
-}  // namespace ostrane
-
-extern "C" {
 // Writes the defaults; called once when the library initialises.
-void LayoutThresholdInit();
-}
+void writeLayoutThresholdDefaults();
+
+}  // namespace ostrane

@@ -1,20 +1,20 @@
-#include "page_measure.h"
+#include "layout/page_measure.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "cpict_info.h"
-#include "engine/outline.h"              // for freeOutlineList, numberOfOutline, sortOutlineByY
-#include "engine/outline_extract.h"      // for extractOutlines
-#include "engine/noise_speckle.h"              // for removeSpeckleNoise
-#include "engine/status.h"               // for kSuccess, kOutOfMemory
-#include "picture_separation.h"          // for separatePictures
-#include "layout_charsize.h"             // for removeDuplicateSmallOutlines, estimateCharSize
-#include "layout_context.h"
-#include "layout_parameters.h"  // for scaleLayoutParametersFor
-#include "layout_thresholds.h"
-#include "outline_filters.h"  // for the outline clean-up filters
+#include "records/outline.h"              // for releaseOutlines, countOutlines, sortOutlineByY
+#include "layout/components/outline_extract.h"      // for extractOutlines
+#include "layout/components/noise_speckle.h"              // for removeSpeckleNoise
+#include "records/status.h"               // for kSuccess, kOutOfMemory
+#include "layout/pictures/picture_separation.h"          // for separatePictures
+#include "layout/components/layout_charsize.h"             // for removeDuplicateSmallOutlines, estimateCharSize
+#include "layout/layout_context.h"
+#include "layout/layout_parameters.h"  // for scaleLayoutParametersFor
+#include "layout/layout_thresholds.h"
+#include "layout/components/outline_filters.h"  // for the outline clean-up filters
 
 namespace ostrane {
 
@@ -75,14 +75,14 @@ private:
 // frames around text do not count as characters.
 int cleanComponents(LayoutContext& context) {
     if (separatePictures(context) == kOutOfMemory) return kOutOfMemory;
-    freeOutlineList(&context.outlineLists[pictures]);
+    releaseOutlines(&context.outlineLists[pictures]);
     removeSmallInsideCharBoxes(context);
     mergeOverlappingOutlines(context.outlineLists[outlines], context.gapV, layoutThresholds[mergeMinSize],
                              layoutThresholds[mergeMaxSize]);
     absorbSmallOutlinesTwice(context);
     removeEnclosingFrames(context);
     if (separatePictures(context) == kOutOfMemory) return kOutOfMemory;
-    freeOutlineList(&context.outlineLists[pictures]);
+    releaseOutlines(&context.outlineLists[pictures]);
     return kSuccess;
 }
 
@@ -100,9 +100,9 @@ int measurePageCharSize(int* size, CPICT_INFO* image) {
     if (estimateCharSize(context, layoutThresholds[charAspectTolerance]) == 0) return 0;
     *size = measure.charSize();
 
-    if (numberOfOutline(measure.components()) > kSpeckleComponentCount) {
+    if (countOutlines(measure.components()) > kSpeckleComponentCount) {
         if (removeSpeckleNoise(context, context.extractRect, 0) == kOutOfMemory) return kOutOfMemory;
-        freeOutlineList(&measure.components());
+        releaseOutlines(&measure.components());
         result = measure.extract(kMaxComponentsAfterSpeckle);
         if (result == kOutOfMemory) return kOutOfMemory;
         // Still too many components: the first estimate is the best there is.
@@ -116,7 +116,7 @@ int measurePageCharSize(int* size, CPICT_INFO* image) {
 
 }  // namespace ostrane
 
-extern "C" int getVirtualDpi(std::int16_t* resolution, CPICT_INFO* image) {
+int ostrane::measureEffectiveResolution(std::int16_t* resolution, CPICT_INFO* image) {
     *resolution = -1;
     int size = 0;
     const int measured = ostrane::measurePageCharSize(&size, image);

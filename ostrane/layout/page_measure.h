@@ -21,10 +21,6 @@ namespace ostrane {
 //  1. The working layout thresholds are left scaled for 150 dpi.
 int measurePageCharSize(int* size, CPICT_INFO* image);
 
-}  // namespace ostrane
-
-extern "C" {
-
 // Effective resolution of a 1-bit page: the resolution at which its typical
 // character would be a tenth of an inch tall, at least width / 80.
 //   resolution  out: the measured value, -1 unless the result is 1
@@ -33,6 +29,6 @@ extern "C" {
 // Notes:
 //  1. The page's nominal resolution plays no part: 40-pixel characters give
 //     400 whatever it says.
-int getVirtualDpi(std::int16_t* resolution, CPICT_INFO* image);
+int measureEffectiveResolution(std::int16_t* resolution, CPICT_INFO* image);
 
-}  // extern "C"
+}  // namespace ostrane

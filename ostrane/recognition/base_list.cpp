@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/circular_list.h"  // for list::unlink
-#include "engine/record_alloc.h"   // for allocRecg, freeRecg
-#include "engine/status.h"         // for kSuccess, kOutOfMemory
+#include "records/circular_list.h"  // for list::unlink
+#include "records/record_alloc.h"   // for newRecg, deleteRecg
+#include "records/status.h"         // for kSuccess, kOutOfMemory
 #include "recg.h"
-#include "ostrane/ostrane.h"  // the exported declarations match these definitions
 
 namespace ostrane {
 
@@ -25,7 +24,7 @@ int joinByMask(Recg* start, Recg* end, std::uint32_t mask, int count, Absorb abs
             if (next == end) break;  // nothing left to absorb before end
             absorb(*current, *next);
             list::unlink(next);
-            freeRecg(next);
+            deleteRecg(next);
         } else {
             current = current->next;
         }
@@ -52,7 +51,7 @@ int offerGroup(Recg* first, Recg* last, SameExtent sameExtent) {
     Recg** tail = &first->alternatives;
     for (; *tail != nullptr; tail = &(*tail)->alternatives)
         if (sameExtent(**tail, united)) return kSuccess;
-    Recg* alternative = allocRecg();
+    Recg* alternative = newRecg();
     if (alternative == nullptr) return kOutOfMemory;
     alternative->left = united.left;
     alternative->top = united.top;
@@ -100,12 +99,7 @@ int addLatticeAlternativesV(Recg* start, Recg* end, std::uint32_t mask, int coun
 }
 
 
-}  // namespace ostrane
-
-// The exports work on the library's helpers above.
-using namespace ostrane;
-
-int remakeBaseList(Recg* start, Recg* end, std::uint32_t mask, int count) {
+int joinBaseBoxes(Recg* start, Recg* end, std::uint32_t mask, int count) {
     return joinByMask(start, end, mask, count, [](Recg& box, const Recg& next) {
         box.right = next.right;
         box.top = std::min(box.top, next.top);
@@ -113,14 +107,14 @@ int remakeBaseList(Recg* start, Recg* end, std::uint32_t mask, int count) {
     });
 }
 
-int deleteSameDpList(Recg* start, Recg* end) {
+int removeRepeatedAlternatives(Recg* start, Recg* end) {
     for (Recg* box = start->next; box != end; box = box->next) {
         for (Recg* kept = box->alternatives; kept != nullptr; kept = kept->alternatives) {
             for (Recg** link = &kept->alternatives; *link != nullptr;) {
                 if (sameRect(**link, *kept)) {
                     Recg* repeated = *link;
                     *link = repeated->alternatives;
-                    freeRecg(repeated);
+                    deleteRecg(repeated);
                 } else {
                     link = &(*link)->alternatives;
                 }
@@ -129,3 +123,5 @@ int deleteSameDpList(Recg* start, Recg* end) {
     }
     return kSuccess;
 }
+
+}  // namespace ostrane

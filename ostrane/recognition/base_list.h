@@ -25,21 +25,15 @@ int addLatticeAlternatives(Recg* start, Recg* end, std::uint32_t mask, int count
 // The vertical twin: top and bottom edges are compared.
 int addLatticeAlternativesV(Recg* start, Recg* end, std::uint32_t mask, int count);
 
-
-}  // namespace ostrane
-
-// Exported by the library (ostrane.h).
-extern "C" {
-
 // Walks from start's next box; for i = 0 .. count - 1 while the walk has not
 // reached end: when bit i of mask is set the current box absorbs the box
 // after it (right edge, least top, greatest bottom; the absorbed box is
 // released) and stays current, else the walk moves on. The joined box keeps
 // the first box's result. Returns 1.
-int remakeBaseList(Recg* start, Recg* end, std::uint32_t mask, int count);
+int joinBaseBoxes(Recg* start, Recg* end, std::uint32_t mask, int count);
 
 // For every base box after start and before end, releases each alternative
 // that repeats the rectangle of an earlier one in the same chain. Returns 1.
-int deleteSameDpList(Recg* start, Recg* end);
+int removeRepeatedAlternatives(Recg* start, Recg* end);
 
-}  // extern "C"
+}  // namespace ostrane

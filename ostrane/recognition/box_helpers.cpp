@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "cpict_info.h"
-#include "ostrane/ostrane.h"  // the exported declarations match these definitions
-#include "engine/status.h"  // for kOutOfMemory
+#include "records/status.h"  // for kOutOfMemory
 
 namespace ostrane {
 
@@ -36,12 +35,8 @@ std::pair<int, int> inkSpan(const std::vector<int>& profile) {
 
 std::int32_t getLetterColor(const std::int32_t[4], const CPICT_INFO*) { return 0; }
 
-}  // namespace ostrane
 
-// The exports work on the library's helpers above.
-using namespace ostrane;
-
-int hgetOuterRect(std::int32_t rect[4], const CPICT_INFO* image) {
+int shrinkToBlackColumns(std::int32_t rect[4], const CPICT_INFO* image) {
     if (!usable(image)) return kSuccess;
     const Clipped c = clipToImage(*image, rect);
     if (c.empty()) return kSuccess;
@@ -59,7 +54,7 @@ int hgetOuterRect(std::int32_t rect[4], const CPICT_INFO* image) {
     return kSuccess;
 }
 
-int vgetOuterRect(std::int32_t rect[4], const CPICT_INFO* image) {
+int shrinkToBlackRows(std::int32_t rect[4], const CPICT_INFO* image) {
     if (!usable(image)) return kNoBlackRow;
     const Clipped c = clipToImage(*image, rect);
     if (c.empty()) return kNoBlackRow;
@@ -76,3 +71,5 @@ int vgetOuterRect(std::int32_t rect[4], const CPICT_INFO* image) {
     rect[3] = c.top + last;
     return kSuccess;
 }
+
+}  // namespace ostrane

@@ -5,13 +5,13 @@
 
 #include <cstdint>
 
-#include "engine/pixel_count.h"  // for countBlackPixelsPerColumn, countBlackPixelsPerRow
+#include "layout/components/pixel_count.h"  // for countBlackPixelsPerColumn, countBlackPixelsPerRow
 
 struct CPICT_INFO;
 
 namespace ostrane {
 
-// Result of vgetOuterRect for a box without a black row.
+// Result of shrinkToBlackRows for a box without a black row.
 inline constexpr int kNoBlackRow = -150;
 
 // The colour of the letters inside rect (left, top, right, bottom) on the
@@ -22,19 +22,14 @@ inline constexpr int kNoBlackRow = -150;
 //     character gets 0, as on a page without a colour image.
 std::int32_t getLetterColor(const std::int32_t rect[4], const CPICT_INFO* colourImage);
 
-}  // namespace ostrane
-
-// Exported by the library (ostrane.h).
-extern "C" {
-
 // Narrows left and right to the first and last black column within the
 // box's rows (left clipped to 0 and right to the image's last column first).
 // Top and bottom stay; without a black column nothing changes.
 // Returns 1, or -111 when the profile cannot be allocated.
-int hgetOuterRect(std::int32_t rect[4], const CPICT_INFO* image);
+int shrinkToBlackColumns(std::int32_t rect[4], const CPICT_INFO* image);
 
 // Narrows top and bottom to the first and last black row (clipped to the
 // image first). Returns 1, kNoBlackRow (rect unchanged) or -111.
-int vgetOuterRect(std::int32_t rect[4], const CPICT_INFO* image);
+int shrinkToBlackRows(std::int32_t rect[4], const CPICT_INFO* image);
 
-}  // extern "C"
+}  // namespace ostrane

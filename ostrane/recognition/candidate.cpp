@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/circular_list.h"  // for list::linkBefore, unlink, makeEmpty
-#include "engine/record_alloc.h"   // for allocRecg, freeRecg
-#include "engine/status.h"         // for kSuccess, kOutOfMemory
+#include "records/circular_list.h"  // for list::linkBefore, unlink, makeEmpty
+#include "records/record_alloc.h"   // for newRecg, deleteRecg
+#include "records/status.h"         // for kSuccess, kOutOfMemory
 #include "recg.h"
-#include "ostrane/ostrane.h"  // the exported declarations match these definitions
 
 namespace ostrane {
 
@@ -21,17 +20,17 @@ void releaseRing(Recg* merged) {
     Recg* first = merged->alternatives;
     for (Recg* r = first->next; r != nullptr && r != merged;) {
         Recg* following = r->next;
-        freeRecg(r);
+        deleteRecg(r);
         r = following;
     }
-    freeRecg(first);
+    deleteRecg(first);
     merged->alternatives = nullptr;
 }
 
 void releaseChain(Recg* box) {
     for (Recg* alternative = box->alternatives; alternative != nullptr;) {
         Recg* following = alternative->alternatives;
-        freeRecg(alternative);
+        deleteRecg(alternative);
         alternative = following;
     }
     box->alternatives = nullptr;
@@ -52,11 +51,11 @@ std::vector<Recg*> splicePieces(Recg* box, Recg** pieces, bool releaseMergedRing
     std::vector<Recg*> placed;
     for (Recg* r = (*pieces)->next; r != *pieces; r = r->next) placed.push_back(r);
     list::spliceBefore(box, *pieces);
-    freeRecg(*pieces);
+    deleteRecg(*pieces);
     *pieces = nullptr;
     if (releaseMergedRing && box->segMark == kMergedMark && box->alternatives != nullptr) releaseRing(box);
     list::unlink(box);
-    freeRecg(box);
+    deleteRecg(box);
     return placed;
 }
 
@@ -129,13 +128,13 @@ void promoteCandidate(Recg* box, std::uint16_t code) {
 }
 
 int mergeIntoGroup(const Recg* united, Recg* first, Recg* last, Recg** merged) {
-    Recg* group = allocRecg();
+    Recg* group = newRecg();
     if (group == nullptr) return kOutOfMemory;
     group->left = united->left;
     group->top = united->top;
     group->right = united->right;
     group->bottom = united->bottom;
-    copyRecgRezult(united, group);
+    copyRecognitionResult(united, group);
     group->segMark = kMergedMark;
 
     for (Recg* r = first;; r = r->next) {
@@ -155,12 +154,8 @@ int mergeIntoGroup(const Recg* united, Recg* first, Recg* last, Recg** merged) {
     return kSuccess;
 }
 
-}  // namespace ostrane
 
-// The exports work on the library's helpers above.
-using namespace ostrane;
-
-Recg* replaceRecgByCandidate2(Recg* box, Recg** pieces, Recg* head) {
+Recg* replaceBoxByPiecesSorted(Recg* box, Recg** pieces, Recg* head) {
     if (piecesEmpty(pieces)) return box;
     Recg* before = box->prev;
     Recg* after = box->next;
@@ -189,14 +184,14 @@ Recg* replaceRecgByCandidate2(Recg* box, Recg** pieces, Recg* head) {
     return after->prev;
 }
 
-Recg* replaceRecgByCandidate4(Recg* box, Recg** pieces, Recg* head) {
+Recg* replaceBoxByPieces(Recg* box, Recg** pieces, Recg* head) {
     if (piecesEmpty(pieces)) return box;
     resetNeighbour(box->prev, head, false);
     resetNeighbour(box->next, head, false);
     return splicePieces(box, pieces, false).back();
 }
 
-void copyRecgRezult(const Recg* source, Recg* target) {
+void copyRecognitionResult(const Recg* source, Recg* target) {
     const int count = std::clamp<int>(source->candCount, 0, Recg::kMaxCandidates);
     for (int i = 0; i < count; ++i) {
         target->codes[i] = source->codes[i];
@@ -210,10 +205,12 @@ void copyRecgRezult(const Recg* source, Recg* target) {
     target->charFlags = source->charFlags;
 }
 
-Recg* chkSDone(const Recg* box, Recg* list) {
+Recg* findBoxWithSameRect(const Recg* box, Recg* list) {
     if (list == nullptr) return nullptr;
     for (Recg* r = list->next; r != list; r = r->next) {
         if (r->left == box->left && r->right == box->right && r->top == box->top && r->bottom == box->bottom) return r;
     }
     return nullptr;
 }
+
+}  // namespace ostrane

@@ -17,7 +17,7 @@ inline constexpr std::int16_t kMergedMark = 60;
 // Mark the pieces' neighbours keep when a box is replaced.
 inline constexpr std::int16_t kKeptMark = 5;
 
-// Steps of replaceRecgByCandidate2 up to the splice; returns the last piece
+// Steps of replaceBoxByPiecesSorted up to the splice; returns the last piece
 // (box when *pieces is empty).
 Recg* spliceRecgPieces(Recg* box, Recg** pieces, Recg* head);
 // Reverses the order of the records of a list in place.
@@ -43,11 +43,6 @@ int mergeIntoGroup(const Recg* united, Recg* first, Recg* last, Recg** merged);
 // of alternatives; the link is cleared.
 void releaseAlternativesOf(Recg* box);
 
-}  // namespace ostrane
-
-// Exported by the library (ostrane.h).
-extern "C" {
-
 // Replaces box by the records of *pieces (in their order) and empties and
 // releases *pieces. The neighbours lose their alternatives (a merged
 // neighbour releases its ring) and their mark becomes -1 unless it is 5.
@@ -56,17 +51,17 @@ extern "C" {
 // ordered again (a box that moves releases its alternatives first).
 // Returns box when *pieces is empty; otherwise the last piece when no
 // reordering was needed, else the record before the box that followed box.
-Recg* replaceRecgByCandidate2(Recg* box, Recg** pieces, Recg* head);
+Recg* replaceBoxByPiecesSorted(Recg* box, Recg** pieces, Recg* head);
 
 // The same without reordering; what hangs from the neighbours is unlinked,
 // not released. Returns box when *pieces is empty, else the last piece.
-Recg* replaceRecgByCandidate4(Recg* box, Recg** pieces, Recg* head);
+Recg* replaceBoxByPieces(Recg* box, Recg** pieces, Recg* head);
 
 // Copies the candidates (codes, scores, both byte arrays), their count, the
 // mark and the two further result values; not the rectangle.
-void copyRecgRezult(const Recg* source, Recg* target);
+void copyRecognitionResult(const Recg* source, Recg* target);
 
 // The first record of list with box's rectangle, or null (also for a null list).
-Recg* chkSDone(const Recg* box, Recg* list);
+Recg* findBoxWithSameRect(const Recg* box, Recg* list);
 
-}  // extern "C"
+}  // namespace ostrane

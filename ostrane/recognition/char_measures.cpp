@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/layout_lists.h"  // for numberOfFlds
+#include "records/layout_lists.h"  // for countFlds
 #include "fld.h"
 #include "fld_line.h"
 #include "recg.h"
@@ -139,7 +139,7 @@ int getMeanRecogScoreOfRun(Fld* first, int count) {
 
 int getMeanRecogScore(Fld* fields) {
     if (fields == nullptr) return 0;
-    return getMeanRecogScoreOfRun(fields->next, numberOfFlds(fields));
+    return getMeanRecogScoreOfRun(fields->next, countFlds(fields));
 }
 
 }  // namespace ostrane

@@ -5,17 +5,15 @@
 
 #include "codepage.h"  // for win::utf8ToSjis
 #include "cpict_info.h"
-#include "engine/layout_lists.h"     // for removeFld, freeFldList
-#include "engine/layout_messages.h"  // for showLayoutWarning
-#include "engine/library_state.h"    // for libraryState: the caller's window and the stop box
-#include "engine/stop_box.h"         // for openStopBox, setStopBoxLanguage, closeStopBox
+#include "records/layout_lists.h"     // for removeFld, freeFldList
+#include "records/library_state.h"  // for libraryState: whether a stop box is open
 #include "fandrel.h"                 // for recognizeEnglishAllForWin, setEnglishSourcePage
 #include "kerravin.h"                // for Rcg_SetSourcePage
 #include "fld.h"
 #include "layout_result.h"
-#include "ostrane/ostrane.h"                    // for CheckStopPress
 #include "recognition/engine_choice_japanese.h"  // for recognizeJapaneseGroup
 #include "recognition/gbk_language.h"           // for GetGBKLang
+#include "recognition/recognition_monitor.h"  // for recognitionMonitor
 #include "recognition/recog_output.h"           // for recogOutput, kBufferFull
 #include "recognition/result_assembly.h"        // for assembleFldRecords
 #include "textchar.h"
@@ -103,7 +101,7 @@ public:
             const CPICT_INFO* grayImage)
         : layoutResult_(layoutResult), colourImage_(colourImage), layoutImage_(layoutImage), grayImage_(grayImage) {}
     ~PageRun() {
-        if (stopBoxOpened_) closeStopBox();
+        if (stopBoxOpened_) recognitionMonitor().closeStopBox();
     }
 
     void setFigures(std::vector<TextRect> figures) { figures_ = std::move(figures); }
@@ -117,15 +115,14 @@ public:
 private:
     void ensureStopBox() {
         if (libraryState().stopBox != nullptr) return;
-        openStopBox(libraryState().callerWindow);
-        stopBoxOpened_ = true;
+        stopBoxOpened_ = recognitionMonitor().openStopBox();
     }
 
     int englishPath(Fld* first, int count) {
         if (libraryState().stopBox == nullptr) {
             ensureStopBox();
-            if (CheckStopPress() != 0) return kStoppedByUser;
-            setStopBoxLanguage(kEnglishStopBoxLanguage);
+            if (recognitionMonitor().isStopRequested()) return kStoppedByUser;
+            recognitionMonitor().showLanguage(kEnglishStopBoxLanguage);
         }
         return finish(recognizeEnglishAllForWin(first, count, layoutImage_, layoutResult_), first, count, false);
     }
@@ -150,7 +147,7 @@ private:
         if (result == kGrayImageMissing && !japanese) return result;
         for (const EngineMessage& message : kEngineMessages) {
             if (message.result != result) continue;
-            showLayoutWarning(win::utf8ToSjis(message.text).c_str());
+            recognitionMonitor().showWarning(win::utf8ToSjis(message.text).c_str());
             return result == kEngineFailed ? 0 : result;
         }
         return result;

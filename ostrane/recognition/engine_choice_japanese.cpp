@@ -1,16 +1,15 @@
 #include "recognition/engine_choice_japanese.h"
 
 #include "cpict_info.h"
-#include "engine/stop_box.h"  // for setStopBoxLanguage
 #include "fld.h"
 #include "kerravin.h"                     // for GetRcgEngin
 #include "layout/vert_seg_params.h"       // for resetVertSegParams
-#include "ostrane/ostrane.h"              // for CheckStopPress
 #include "recognition/char_measures.h"    // for getMeanRecogScoreOfRun
 #include "recognition/engine_choice.h"    // for kStoppedByUser, kGrayImageMissing
 #include "recognition/gbk_language.h"     // for GetGBKLang
 #include "recognition/horz_seg_params.h"  // for resetHorzSegParams
 #include "recognition/rdriver.h"          // for the per-field steps of the driver
+#include "recognition/recognition_monitor.h"  // for recognitionMonitor
 
 namespace ostrane {
 
@@ -46,8 +45,8 @@ int recognizeJapaneseGroup(Fld* first, const CPICT_INFO* layoutImage, int count,
     resetVertSegParams();
     // 1. Every field read line by line; the user may stop between fields.
     const int read = forEachOfRun(first, count, [layoutImage](Fld* field) {
-        if (CheckStopPress() != 0) return kStoppedByUser;
-        setStopBoxLanguage(stopBoxLanguageOf(*field));
+        if (recognitionMonitor().isStopRequested()) return kStoppedByUser;
+        recognitionMonitor().showLanguage(stopBoxLanguageOf(*field));
         return recognizeFieldOrCells(field, layoutImage);
     });
     if (read != 1) return read;

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/record_alloc.h"    // for freeRecg
+#include "records/record_alloc.h"    // for deleteRecg
 #include "recg.h"
-#include "recognition/base_list.h"  // for remakeBaseList, addLatticeAlternatives, deleteSameDpList
-#include "recognition/candidate.h"  // for releaseAlternativesOf, chkSDone, copyRecgRezult
+#include "recognition/base_list.h"  // for joinBaseBoxes, addLatticeAlternatives, removeRepeatedAlternatives
+#include "recognition/candidate.h"  // for releaseAlternativesOf, findBoxWithSameRect, copyRecognitionResult
 #include "recognition/horz_seg_params.h"
 #include "recognition/hseg_context.h"
 #include "recognition/hseg_rules.h"
@@ -79,7 +79,7 @@ int latticeOfChunk(const std::vector<Recg*>& chunk, const LatticeAxis& axis, int
             if (axis.vertical)
                 remakeBaseListV(start, end, ways.front(), n - 1);
             else
-                remakeBaseList(start, end, ways.front(), n - 1);
+                joinBaseBoxes(start, end, ways.front(), n - 1);
         }
         for (Recg* box = start->next; box != end; box = box->next) box->segMark = kSegUndecided;
         return 1;
@@ -122,8 +122,8 @@ int readAlternatives(SegLine& seg, Recg* base) {
     for (int k = 1; *link != nullptr; ++k) {
         Recg* alternative = *link;
         if (alternative->alternatives == nullptr) {
-            if (const Recg* cached = chkSDone(alternative, recogCache())) {
-                copyRecgRezult(cached, alternative);
+            if (const Recg* cached = findBoxWithSameRect(alternative, recogCache())) {
+                copyRecognitionResult(cached, alternative);
                 alternative->segMark = kLatticeMark;
             }
             return 1;
@@ -135,7 +135,7 @@ int readAlternatives(SegLine& seg, Recg* base) {
         for (Recg* b = base->next; counted <= k && b != seg.head(); b = b->next, ++counted) sum += score(b);
         if (score(alternative) > kPoorAlternativeScore && score(alternative) * counted > sum) {
             *link = alternative->alternatives;
-            freeRecg(alternative);
+            deleteRecg(alternative);
             continue;
         }
         link = &alternative->alternatives;
@@ -156,7 +156,7 @@ int buildLattice(SegLine& seg, const LatticeAxis& axis, int reach) {
         for (; box != head && isUndecided(box); box = box->next) run.push_back(box);
         if (const int r = latticeOfRun(run, axis, reach); r <= 0) return r;
     }
-    deleteSameDpList(head, head);
+    removeRepeatedAlternatives(head, head);
     for (Recg* box = head->next; box != head; box = box->next) {
         if (box->segMark == kMergedMark || box->alternatives == nullptr) continue;
         if (const int r = readAlternatives(seg, box); r <= 0) return r;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cpict_info.h"
-#include "engine/status.h"
+#include "records/status.h"
 #include "fld_line.h"
 #include "idrava_image.h"  // for InitCPictInfo, CreateNewImageToCPictInfo
 #include "recg.h"

@@ -4,7 +4,7 @@
 
 #include "fld_attr.h"
 #include "cpict_info.h"
-#include "engine/layout_lists.h"  // for numberOfRecgs
+#include "records/layout_lists.h"  // for countRecgs
 #include "recg.h"
 #include "recognition/engine_calls.h"
 #include "recognition/hseg_context.h"
@@ -123,7 +123,7 @@ int estimateLineMeasures(SegLine& seg) {
     Recg* head = seg.head();
     seg.setMeasure(kLineScoreLimit, kSegInitialScoreLimit);
     seg.setMeasure(kLineUnsettledPitch, 1);
-    const int boxes = head != nullptr ? numberOfRecgs(head) : 0;
+    const int boxes = head != nullptr ? countRecgs(head) : 0;
     if (boxes == 0) return 1;
     if (boxes == 1) {
         const int w = widthOf(head->next);
@@ -176,7 +176,7 @@ int estimateLineMeasuresV(SegLine& seg) {
     Recg* head = seg.head();
     seg.setMeasure(kLineScoreLimit, kSegInitialScoreLimit);
     seg.setMeasure(kLineUnsettledPitch, 1);
-    const int boxes = head != nullptr ? numberOfRecgs(head) : 0;
+    const int boxes = head != nullptr ? countRecgs(head) : 0;
     if (boxes == 0) return 1;
     const int lineWidth = seg.lineWidth();
     if (boxes == 1) {

@@ -4,11 +4,11 @@
 #include <optional>
 #include <vector>
 
-#include "engine/layout_lists.h"  // for createRecg, freeRecgList
+#include "records/layout_lists.h"  // for createRecg, freeRecgList
 #include "recognition/horz_seg_params.h"
 #include "recg.h"
-#include "recognition/box_helpers.h"  // for vgetOuterRect
-#include "recognition/candidate.h"    // for copyRecgRezult
+#include "recognition/box_helpers.h"  // for shrinkToBlackRows
+#include "recognition/candidate.h"    // for copyRecognitionResult
 #include "recognition/cut_positions.h"
 #include "recognition/engine_calls.h"
 #include "recognition/hseg_context.h"
@@ -29,7 +29,7 @@ constexpr int kAlonePieceTolerance = 20;
 // Columns left..right of box, its rows shrunk to the black rows inside, read.
 int readPiece(SegLine& seg, const Recg* box, int left, int right, Recg* piece) {
     std::int32_t rect[4] = {left, box->top, right, box->bottom};
-    if (const int r = vgetOuterRect(rect, seg.image); r == kOutOfMemory) return r;
+    if (const int r = shrinkToBlackRows(rect, seg.image); r == kOutOfMemory) return r;
     return readRect(seg, rect[0], rect[1], rect[2], rect[3], piece);
 }
 
@@ -42,7 +42,7 @@ int appendSplitPiece(const Recg& piece, SplitPieces* out) {
     r->top = piece.top;
     r->right = piece.right;
     r->bottom = piece.bottom;
-    copyRecgRezult(&piece, r);
+    copyRecognitionResult(&piece, r);
     r->segMark = kSegUndecided;
     ++out->count;
     return 1;

@@ -5,7 +5,7 @@
 
 #include "fld_line.h"
 #include "recg.h"
-#include "recognition/candidate.h"  // for replaceRecgByCandidate2, reverseRecgList
+#include "recognition/candidate.h"  // for replaceBoxByPiecesSorted, reverseRecgList
 #include "recognition/cut_positions.h"
 #include "recognition/engine_calls.h"
 #include "recognition/horz_seg_params.h"
@@ -117,7 +117,7 @@ int splitWideBox(SegLine& seg, Recg* x, SplitDirection direction, int limit, Rec
     const int k = m.list != nullptr ? m.meanValue : kSegNoScore;
     SplitPieces* chosen = nullptr;
     if (g < score(x) || k < score(x)) chosen = g < k ? &q : &m;
-    if (chosen != nullptr) *resume = replaceRecgByCandidate2(x, &chosen->list, head);
+    if (chosen != nullptr) *resume = replaceBoxByPiecesSorted(x, &chosen->list, head);
     dropPieces(&q);
     dropPieces(&m);
     return 1;
@@ -151,7 +151,7 @@ int splitHalfPitch(SegLine& seg, SplitDirection direction, int limit) {
         if (r <= 0) return r;
         if (pieces.list == nullptr) continue;
         if (direction == kSplitFromRight) reverseRecgList(pieces.list);
-        box = replaceRecgByCandidate2(box, &pieces.list, head);
+        box = replaceBoxByPiecesSorted(box, &pieces.list, head);
         dropPieces(&pieces);
     }
     return 1;
@@ -192,14 +192,14 @@ int splitEuropeanBox(SegLine& seg, Recg* box, Recg** resume) {
         centre = x + w / 2;
     }
     if (pieces.list == nullptr || x > box->right) {
-        if (pieces.list != nullptr) *resume = replaceRecgByCandidate2(box, &pieces.list, seg.head());
+        if (pieces.list != nullptr) *resume = replaceBoxByPiecesSorted(box, &pieces.list, seg.head());
         dropPieces(&pieces);
         return 1;
     }
     Recg rest{};
     if (const int r = readRect(seg, x, box->top, box->right, box->bottom, &rest); r <= 0) return dropPieces(&pieces), r;
     if (const int r = appendSplitPiece(rest, &pieces); r <= 0) return dropPieces(&pieces), r;
-    *resume = replaceRecgByCandidate2(box, &pieces.list, seg.head());
+    *resume = replaceBoxByPiecesSorted(box, &pieces.list, seg.head());
     dropPieces(&pieces);
     return 1;
 }

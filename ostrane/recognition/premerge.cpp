@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/circular_list.h"  // for list::unlink
-#include "engine/layout_lists.h"   // for numberOfRecgs, sortRecgByX, sortRecgByY
-#include "engine/record_alloc.h"   // for freeRecg
+#include "records/circular_list.h"  // for list::unlink
+#include "records/layout_lists.h"   // for countRecgs, sortRecgByX, sortRecgByY
+#include "records/record_alloc.h"   // for deleteRecg
 #include "fld.h"
 #include "fld_line.h"
 #include "layout/vert_seg_params.h"       // for vertSegParams
@@ -56,7 +56,7 @@ void absorb(Recg& x, Recg* y) {
     x.bottom = std::max(x.bottom, y->bottom);
     releaseAlternativesOf(y);
     list::unlink(y);
-    freeRecg(y);
+    deleteRecg(y);
 }
 
 // The size of X before it absorbs anything.
@@ -119,10 +119,10 @@ void mergeClosePass(const Axis& a, int expected, Recg* head) {
 template <class Pass>
 void untilStable(const Axis& a, int expected, FldLine* line, Pass pass) {
     if (line == nullptr || line->text == nullptr) return;
-    int count = numberOfRecgs(line->text);
+    int count = countRecgs(line->text);
     pass(a, expected, line->text);
     if (count == 0) return;
-    for (int after = numberOfRecgs(line->text); after != count; after = numberOfRecgs(line->text)) {
+    for (int after = countRecgs(line->text); after != count; after = countRecgs(line->text)) {
         count = after;
         pass(a, expected, line->text);
     }

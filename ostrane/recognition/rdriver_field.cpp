@@ -8,7 +8,6 @@
 #include "fld_line.h"
 #include "kerravin.h"                      // for setMixedGrade, setRecogCharZoom
 #include "lumbrik.h"                       // for Gbk_SetDirection
-#include "ostrane/ostrane.h"               // for CheckStopPress
 #include "recognition/char_measures.h"     // for scaleLineMeasures
 #include "recognition/engine_calls.h"      // for engineCalls
 #include "recognition/engine_choice.h"     // for kStoppedByUser
@@ -16,6 +15,7 @@
 #include "recognition/premerge.h"          // for the box pre-merging passes
 #include "recognition/rdriver_settings.h"  // for isFldAlreadyRecognized, FillRectReverse, lineSegmenters
 #include "recognition/recog_output.h"      // for recogOutput: engine set and flag word
+#include "recognition/recognition_monitor.h"  // for recognitionMonitor
 #include "recognition/text_finish.h"       // for fixNumberSeparators
 #include "recognition/text_finish_records.h"
 
@@ -71,7 +71,7 @@ int lineLoop(Fld* field, const CPICT_INFO* image, const FieldRunOptions& options
     for (FldLine* line = field->lines->next; line != field->lines; line = line->next) {
         if (options.skipRubyLines && line->flag == kRubyLine) continue;
         if (const int result = recognizeLine(field, line, image); result < 1) return result;
-        if (options.pollStop && CheckStopPress() != 0) return kStoppedByUser;
+        if (options.pollStop && recognitionMonitor().isStopRequested()) return kStoppedByUser;
         // The marks stay: recognised lines show as progress.
         if (options.drawProgress) FillRectReverse(line->left, line->top, line->right, line->bottom);
     }

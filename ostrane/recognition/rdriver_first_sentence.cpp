@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "cpict_info.h"
-#include "engine/layout_lists.h"  // for list primitives, freeLayoutResult
-#include "engine/record_alloc.h"  // for allocFld
+#include "records/layout_lists.h"  // for list primitives, freeLayoutResult
+#include "records/record_alloc.h"  // for allocFld
 #include "fld.h"
 #include "fld_line.h"
-#include "layout/driver_layout.h"  // for layoutUserFlds
+#include "layout/driver/driver_layout.h"  // for layoutUserFlds
 #include "layout_result.h"
 #include "recg.h"
 #include "recognition/char_measures.h"  // for getMeanRecogScoreOfRun
@@ -92,7 +92,7 @@ void dropLeadingRubyLines(Fld* field) {
     while (field->lines->next != field->lines && field->lines->next->flag == kRubyLine) removeLine(field->lines->next);
 }
 
-int characterCount(const FldLine& line) { return line.chars != nullptr ? numberOfRecgs(line.chars) : 0; }
+int characterCount(const FldLine& line) { return line.chars != nullptr ? countRecgs(line.chars) : 0; }
 
 bool readWell(const FldLine& line) {
     int sum = 0, count = 0;

@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "cpict_info.h"
-#include "engine/keisen.h"        // for KeisenSet
-#include "engine/layout_lists.h"  // for createFld
+#include "records/ruled_line.h"        // for KeisenSet
+#include "records/layout_lists.h"  // for createFld
 #include "fld.h"
-#include "layout/driver_layout.h"  // for layoutUserFlds
+#include "layout/driver/driver_layout.h"  // for layoutUserFlds
 #include "layout_result.h"
 
 namespace ostrane {

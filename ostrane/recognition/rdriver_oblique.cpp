@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "cpict_info.h"
-#include "engine/layout_lists.h"  // for freeLayoutResult, removeLine
-#include "engine/status.h"        // for kOutOfMemory
+#include "records/layout_lists.h"  // for freeLayoutResult, removeLine
+#include "records/status.h"        // for kOutOfMemory
 #include "fld.h"
 #include "fld_line.h"
 #include "idrava_image.h"  // for ClearCPictInfo

@@ -1,10 +1,9 @@
 #include "recognition/rdriver_settings.h"
 
-#include "engine/layout_lists.h"   // for freeRecgList
-#include "engine/library_state.h"  // for libraryState: the caller's device context
-#include "engine/xor_draw.h"       // for drawXorFilledRect
+#include "records/layout_lists.h"   // for freeRecgList
 #include "fld.h"
 #include "fld_line.h"
+#include "recognition/recognition_monitor.h"  // for recognitionMonitor
 #include "recognition/hseg_line.h"  // for recognizeHorizontalLine
 #include "recognition/vseg_line.h"  // for recognizeVerticalLine
 
@@ -14,7 +13,6 @@ namespace {
 
 int obliqueRecognition = 0;
 int displayReduction = 0;
-constexpr COLORREF kProgressColour = 0x00FFFFFF;  // XOR with white inverts
 
 LineSegmenters& currentSegmenters() {
     static LineSegmenters segmenters{recognizeHorizontalLine, recognizeVerticalLine};
@@ -43,10 +41,8 @@ int isFldAlreadyRecognized(Fld* field) {
 void setRecogDisplayReduction(int reduction) { displayReduction = reduction; }
 
 void FillRectReverse(int left, int top, int right, int bottom) {
-    const LibraryState& state = libraryState();
-    if (state.callerDc == nullptr || displayReduction <= 0) return;
-    drawXorFilledRect(state.callerDc, left, top, right, bottom, displayReduction, state.scrollX, state.scrollY,
-                      kProgressColour);
+    if (displayReduction <= 0) return;
+    recognitionMonitor().showProgress(left, top, right, bottom, displayReduction);
 }
 
 const LineSegmenters& lineSegmenters() { return currentSegmenters(); }

@@ -3,13 +3,12 @@
 #include <cstdint>
 
 #include "cpict_info.h"
-#include "engine/layout_lists.h"  // for removeFld, removeLine, refitFldToLines
+#include "records/layout_lists.h"  // for removeFld, removeLine, refitFldToLines
 #include "fld.h"
 #include "fld_line.h"
-#include "layout/reading_order.h"    // for numberFldsOfKind
+#include "layout/reading_order/reading_order.h"    // for numberFldsOfKind
 #include "layout/vert_seg_params.h"  // for resetVertSegParams
 #include "layout_result.h"
-#include "ostrane/ostrane.h"              // for CheckStopPress
 #include "recognition/char_measures.h"    // for getMeanRecogScore(OfRun), kLineMeanScore
 #include "recognition/engine_choice.h"    // for kStoppedByUser
 #include "recognition/horz_seg_params.h"  // for resetHorzSegParams

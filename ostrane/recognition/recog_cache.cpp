@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/layout_lists.h"  // for createRecg, freeRecgList
-#include "engine/status.h"        // for kSuccess, kOutOfMemory
+#include "records/layout_lists.h"  // for createRecg, freeRecgList
+#include "records/status.h"        // for kSuccess, kOutOfMemory
 #include "recg.h"
-#include "recognition/candidate.h"     // for chkSDone, copyRecgRezult
+#include "recognition/candidate.h"     // for findBoxWithSameRect, copyRecognitionResult
 #include "recognition/engine_calls.h"  // for engineCalls: the engines, or a test's stand-in
 #include "recognition/gbk_language.h"  // for GetGBKLang
 
@@ -20,8 +20,8 @@ Recg*& recogCache() { return cache; }
 void clearRecogCache() { freeRecgList(&cache); }
 
 int recognizeBoxCached(const CPICT_INFO* image, Recg* box, Recg** cacheList, const FldLine* line, int mode) {
-    if (const Recg* cached = chkSDone(box, *cacheList)) {
-        copyRecgRezult(cached, box);
+    if (const Recg* cached = findBoxWithSameRect(box, *cacheList)) {
+        copyRecognitionResult(cached, box);
         return kSuccess;
     }
     const EngineCalls& engine = engineCalls();
@@ -37,7 +37,7 @@ int recognizeBoxCached(const CPICT_INFO* image, Recg* box, Recg** cacheList, con
     entry->top = box->top;
     entry->right = box->right;
     entry->bottom = box->bottom;
-    copyRecgRezult(box, entry);
+    copyRecognitionResult(box, entry);
     return kSuccess;
 }
 

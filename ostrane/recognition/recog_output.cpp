@@ -1,6 +1,6 @@
 #include "recognition/recog_output.h"
 
-#include "engine/library_state.h"  // for libraryState: the stop-box switch
+#include "records/library_state.h"  // for libraryState: the stop-box switch
 #include "getrecg_param.h"
 #include "textchar.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/layout_lists.h"  // for removeLine, freeRecgBp
-#include "engine/status.h"        // for kOutOfMemory
+#include "records/layout_lists.h"  // for removeLine, freeRecgBp
+#include "records/status.h"        // for kOutOfMemory
 #include "fld.h"
 #include "fld_line.h"
 #include "recg.h"

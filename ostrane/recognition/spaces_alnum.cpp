@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cpict_info.h"
-#include "engine/status.h"  // for kOutOfMemory
+#include "records/status.h"  // for kOutOfMemory
 #include "fld_line.h"
 #include "recg.h"
 #include "recognition/horz_seg_params.h"  // for horzSegParams

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/status.h"  // for kOutOfMemory
+#include "records/status.h"  // for kOutOfMemory
 #include "fld.h"
 #include "fld_line.h"
 #include "recg.h"

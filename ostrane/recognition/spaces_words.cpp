@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/layout_lists.h"  // for copyRecgList, freeRecgList
-#include "engine/status.h"        // for kOutOfMemory
+#include "records/layout_lists.h"  // for copyRecgList, freeRecgList
+#include "records/status.h"        // for kOutOfMemory
 #include "fld_line.h"
-#include "layout/binarise_otsu.h"  // for findOtsuThreshold
+#include "layout/binarise/binarise_otsu.h"  // for findOtsuThreshold
 #include "recg.h"
-#include "recognition/box_helpers.h"  // for hgetOuterRect
+#include "recognition/box_helpers.h"  // for shrinkToBlackColumns
 #include "recognition/spaces_line.h"
 #include "recognition/text_finish_records.h"
 
@@ -120,7 +120,7 @@ int letterBaseline(const Recg* list) {
 // The black columns of a part of a box.
 bool shrunkPart(const Recg& box, int top, int bottom, const CPICT_INFO* image, std::int32_t out[4]) {
     out[0] = box.left, out[1] = top, out[2] = box.right, out[3] = bottom;
-    return top <= bottom && hgetOuterRect(out, image) == 1;
+    return top <= bottom && shrinkToBlackColumns(out, image) == 1;
 }
 
 // Proportional text: letters whose ink leans over their neighbours' (the

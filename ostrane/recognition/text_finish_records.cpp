@@ -1,7 +1,7 @@
 #include "recognition/text_finish_records.h"
 
-#include "engine/layout_lists.h"  // for freeRecgList
-#include "engine/record_alloc.h"  // for allocRecg
+#include "records/layout_lists.h"  // for freeRecgList
+#include "records/record_alloc.h"  // for newRecg
 #include "fld.h"
 #include "fld_line.h"
 #include "recg.h"
@@ -15,7 +15,7 @@ constexpr std::int16_t kEnglish = 1;
 constexpr std::uint8_t kEuropeanTextKind = 1;
 
 Recg* linkBefore(Recg* next) {
-    Recg* record = allocRecg();
+    Recg* record = newRecg();
     if (record == nullptr) return nullptr;
     record->segMark = -1;
     record->candCount = 1;

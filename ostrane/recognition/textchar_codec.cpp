@@ -1,6 +1,6 @@
 #include "recognition/textchar_codec.h"
 
-#include "engine/le_bytes.h"  // for ByteWriter, ByteReader
+#include "records/le_bytes.h"  // for ByteWriter, ByteReader
 #include "textchar.h"
 
 namespace ostrane {

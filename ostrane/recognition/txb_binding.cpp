@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/library_state.h"  // for kPathCapacity
-#include "engine/module_folder.h"
+#include "records/library_state.h"  // for kPathCapacity
+#include "records/module_folder.h"
 #include "module.h"  // for LoadLibraryA, GetProcAddress
 
 namespace ostrane {

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "engine/layout_lists.h"  // for createRecg, freeRecgList
-#include "engine/status.h"
+#include "records/layout_lists.h"  // for createRecg, freeRecgList
+#include "records/status.h"
 #include "recg.h"
-#include "recognition/box_helpers.h"  // for countBlackPixelsPerColumn, vgetOuterRect
-#include "recognition/candidate.h"    // for spliceRecgPieces, promoteCandidate, copyRecgRezult
+#include "recognition/box_helpers.h"  // for countBlackPixelsPerColumn, shrinkToBlackRows
+#include "recognition/candidate.h"    // for spliceRecgPieces, promoteCandidate, copyRecognitionResult
 #include "recognition/engine_calls.h"
 #include "recognition/hseg_context.h"
 #include "recognition/hseg_rules.h"
@@ -51,7 +51,7 @@ bool findWhiteBand(const std::vector<int>& profile, int* first, int* last) {
 // Reads columns left..right of box, rows shrunk to the ink, as a digit.
 int readHalf(SegLine& seg, const Recg* box, int left, int right, Recg* half) {
     std::int32_t rect[4] = {left, box->top, right, box->bottom};
-    if (const int r = vgetOuterRect(rect, seg.image); r == kOutOfMemory) return r;
+    if (const int r = shrinkToBlackRows(rect, seg.image); r == kOutOfMemory) return r;
     *half = Recg{};
     half->left = rect[0];
     half->top = rect[1];
@@ -67,7 +67,7 @@ int appendDigit(const Recg& half, Recg** list) {
     r->top = half.top;
     r->right = half.right;
     r->bottom = half.bottom;
-    copyRecgRezult(&half, r);
+    copyRecognitionResult(&half, r);
     r->segMark = kSegDigitPairPiece;
     return kSuccess;
 }

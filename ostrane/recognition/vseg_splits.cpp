@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
-#include "engine/status.h"
+#include "records/status.h"
 #include "layout/vert_seg_params.h"
 #include "recg.h"
-#include "recognition/box_helpers.h"  // for hgetOuterRect
+#include "recognition/box_helpers.h"  // for shrinkToBlackColumns
 #include "recognition/candidate.h"    // for spliceRecgPieces, reverseRecgList
 #include "recognition/cut_positions.h"
 #include "recognition/engine_calls.h"
@@ -41,7 +41,7 @@ constexpr double kAspectStretch = 1.1;
 // Columns shrunk to the ink; rows top..bottom of box.
 int readPieceV(SegLine& seg, const Recg* box, int top, int bottom, Recg* piece) {
     std::int32_t rect[4] = {box->left, top, box->right, bottom};
-    if (const int r = hgetOuterRect(rect, seg.image); r == kOutOfMemory) return r;
+    if (const int r = shrinkToBlackColumns(rect, seg.image); r == kOutOfMemory) return r;
     return readRect(seg, rect[0], rect[1], rect[2], rect[3], piece);
 }
 

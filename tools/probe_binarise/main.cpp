@@ -12,9 +12,9 @@
 #include <cstring>
 #include <string>
 
-#include "binarise.h"
+#include "layout/binarise/binarise.h"
 #include "idrava_image.h"  // for InitCPictInfo, ClearCPictInfo
-#include "ostrane.h"       // for devideFixedGrayImage2
+#include "layout/binarise/threshold_map.h"  // for binariseWithBlockThresholds
 #include "test_images.h"   // for OwnedImage, loadGrayImage
 
 namespace {
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     ok &= run("fixed128", folder, [&](CPICT_INFO* b) { return ostrane::binarizeByThreshold(&gray, b, 128); });
     ok &= run("otsu", folder, [&](CPICT_INFO* b) { return ostrane::binarizeGrayImage(&gray, b, ostrane::kBinarizeAuto); });
-    ok &= run("map", folder, [&](CPICT_INFO* b) { return devideFixedGrayImage2(&gray, b); });
+    ok &= run("map", folder, [&](CPICT_INFO* b) { return ostrane::binariseWithBlockThresholds(&gray, b); });
     ok &= run("chosen", folder, [&](CPICT_INFO* b) {
         return ostrane::binarizeGrayImage(&gray, b, ostrane::kBinarizeChooseByHistogram);
     });

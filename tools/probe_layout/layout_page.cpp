@@ -3,22 +3,22 @@
 #include <string>
 #include <vector>
 
-#include "area_classifier.h"  // for classifyArea
-#include "binarise.h"         // for binarizeGrayAuto
-#include "bitimage.h"         // for convertToGrayImage, duplicateImage, releaseImageBuffer
-#include "driver_layout.h"    // for layoutUserFlds
-#include "driver_services.h"  // for recognitionServices
-#include "engine/field_create.h"
-#include "engine/keisen.h"
-#include "engine/layout_lists.h"
+#include "layout/pictures/area_classifier.h"  // for classifyArea
+#include "layout/binarise/binarise.h"         // for binarizeGrayAuto
+#include "layout/image/bitimage.h"         // for convertToGrayImage, duplicateImage, releaseImageBuffer
+#include "layout/driver/driver_layout.h"    // for layoutUserFlds
+#include "layout/driver/driver_services.h"  // for recognitionServices
+#include "records/field_create.h"
+#include "records/ruled_line.h"
+#include "records/layout_lists.h"
 #include "fld_attr.h"
 #include "idrava_file.h"   // for LoadImageFileProc
 #include "idrava_image.h"  // for ClearCPictInfo
-#include "layout_thresholds.h"
+#include "layout/layout_thresholds.h"
 #include "recognition/horz_seg_params.h"
-#include "strings_area_classifier.h"  // for setStringAreaClassifier
-#include "vert_pass_params.h"
-#include "vert_seg_params.h"
+#include "layout/lines/strings_area_classifier.h"  // for setStringAreaClassifier
+#include "layout/vert_pass_params.h"
+#include "layout/vert_seg_params.h"
 
 namespace probe_layout {
 
@@ -30,7 +30,7 @@ constexpr std::int16_t kDefaultDpi = 300;
 }  // namespace
 
 void initLayoutParameters() {
-    LayoutThresholdInit();
+    ostrane::writeLayoutThresholdDefaults();
     ostrane::setStringAreaClassifier(ostrane::classifyArea);
     ostrane::initLayPassParams();
     ostrane::initHorzSegParams();

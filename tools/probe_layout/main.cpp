@@ -13,12 +13,12 @@
 #include <cstring>
 #include <string>
 
-#include "engine/layout_lists.h"
-#include "engine/outline.h"  // for numberOfOutline
+#include "records/layout_lists.h"
+#include "records/outline.h"  // for countOutlines
 #include "fld.h"
 #include "fld_line.h"
-#include "hpipeline_trace.h"
-#include "layout_context.h"
+#include "layout/driver/hpipeline_trace.h"
+#include "layout/layout_context.h"
 #include "layout_page.h"
 
 namespace {
@@ -59,24 +59,25 @@ bool parse(int argc, char** argv, Arguments& args) {
 
 void printStep(void* /*user*/, const char* step, int result, const ostrane::LayoutContext& c) {
     using namespace ostrane;
-    std::printf("step %-28s result %4d outlines %5d pictures %3d small %5d hsep %3d vsep %3d hws %3d vws %3d\n", step,
-                result, numberOfOutline(c.outlineLists[outlines]), numberOfOutline(c.outlineLists[pictures]),
-                numberOfOutline(c.outlineLists[smallOutlines]), numberOfOutline(c.outlineLists[hSeparators]),
-                numberOfOutline(c.outlineLists[vSeparators]), numberOfOutline(c.outlineLists[workList5]),
-                numberOfOutline(c.outlineLists[workList6]));
+    const std::string status = result == kNotBuilt ? "not built" : "result " + std::to_string(result);
+    std::printf("step %-28s %-10s outlines %5d pictures %3d small %5d hsep %3d vsep %3d hws %3d vws %3d\n", step,
+                status.c_str(), countOutlines(c.outlineLists[outlines]), countOutlines(c.outlineLists[pictures]),
+                countOutlines(c.outlineLists[smallOutlines]), countOutlines(c.outlineLists[hSeparators]),
+                countOutlines(c.outlineLists[vSeparators]), countOutlines(c.outlineLists[workList5]),
+                countOutlines(c.outlineLists[workList6]));
 }
 
 void printField(const Fld& f, bool withLines) {
     int boxes = 0;
-    const int lines = numberOfLines(f.lines);
+    const int lines = ostrane::countLines(f.lines);
     if (f.lines != nullptr) {
-        for (const FldLine* l = f.lines->next; l != f.lines; l = l->next) boxes += numberOfRecgs(l->text);
+        for (const FldLine* l = f.lines->next; l != f.lines; l = l->next) boxes += ostrane::countRecgs(l->text);
     }
     std::printf("field %d class %c rect %d %d %d %d lines %d boxes %d\n", f.order, f.attr.classCode, f.left, f.top,
                 f.right, f.bottom, lines, boxes);
     if (!withLines || f.lines == nullptr) return;
     for (const FldLine* l = f.lines->next; l != f.lines; l = l->next) {
-        std::printf("  line %d %d %d %d boxes %d\n", l->left, l->top, l->right, l->bottom, numberOfRecgs(l->text));
+        std::printf("  line %d %d %d %d boxes %d\n", l->left, l->top, l->right, l->bottom, ostrane::countRecgs(l->text));
     }
 }
 
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
     if (fields != nullptr) {
         for (const Fld* f = fields->next; f != fields; f = f->next) printField(*f, args.lines);
     }
-    std::printf("separators horizontal %d vertical %d\n", numberOfFlds(page.result().horzSeparators),
-                numberOfFlds(page.result().vertSeparators));
+    std::printf("separators horizontal %d vertical %d\n", ostrane::countFlds(page.result().horzSeparators),
+                ostrane::countFlds(page.result().vertSeparators));
     return result == 1 ? 0 : 1;
 }

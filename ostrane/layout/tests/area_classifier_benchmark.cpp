@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "area_classifier.h"
+#include "layout/pictures/area_classifier.h"
 #include "cpict_info.h"
-#include "layout_context.h"
+#include "layout/layout_context.h"
 
 namespace {
 

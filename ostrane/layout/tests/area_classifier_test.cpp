@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "area_classifier.h"
+#include "layout/pictures/area_classifier.h"
 #include "cpict_info.h"
-#include "engine/outline.h"
+#include "records/outline.h"
 #include "idrava_file.h"   // for LoadImageFileProc
 #include "idrava_image.h"  // for InitCPictInfo, ClearCPictInfo
-#include "layout_context.h"
-#include "leak_check.h"
+#include "layout/layout_context.h"
+#include "testing/leak_check.h"
 #include "morvash_testing.h"  // for failAllocationAt
-#include "strings_area_classifier.h"
+#include "layout/lines/strings_area_classifier.h"
 
 namespace {
 
@@ -274,7 +274,7 @@ TEST_F(ConfirmPictureTest, DoubtfulPicturesFullOfCharacterBoxesFail) {
         SCOPED_TRACE(row.name);
         if (row.covered) coverLeft();
         EXPECT_EQ(ostrane::confirmPicture(context, image.info(), *candidate, row.scoreA), row.confirmed);
-        freeOutlineList(&context.outlineLists[ostrane::outlines]);
+        ostrane::releaseOutlines(&context.outlineLists[ostrane::outlines]);
         candidate = addBox({0, 0, 159, 159});
     }
 }
@@ -287,7 +287,7 @@ TEST_F(ConfirmPictureTest, BlackPixelsOutweighTheBoxesOverThem) {
     EXPECT_EQ(ostrane::confirmPicture(context, image.info(), *candidate, 0.65), 0) << "160 < 2 x 128";
     Bits solid(160, 160);
     solid.fill(0, 0, 159, 159);
-    freeOutlineList(&context.outlineLists[ostrane::outlines]);
+    ostrane::releaseOutlines(&context.outlineLists[ostrane::outlines]);
     candidate = addBox({0, 0, 159, 159});
     for (int x = 0; x < 48; x += 16) addBox({x, 0, x + 15, 15});  // cover 16 < 160 / 2
     EXPECT_EQ(ostrane::confirmPicture(context, solid.info(), *candidate, 0.65), 1);
@@ -313,7 +313,7 @@ TEST_F(ConfirmPictureTest, MixedCandidatesNeedBothScoresAndAClearLead) {
         if (row.covered) coverLeft();
         EXPECT_EQ(ostrane::confirmPictureMixed(context, image.info(), *candidate, row.scoreA, row.scoreB),
                   row.confirmed);
-        freeOutlineList(&context.outlineLists[ostrane::outlines]);
+        ostrane::releaseOutlines(&context.outlineLists[ostrane::outlines]);
         candidate = addBox({0, 0, 159, 159});
     }
 }

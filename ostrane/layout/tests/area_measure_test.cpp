@@ -1,13 +1,13 @@
 // Area measurement: character metrics and the writing-direction decision.
-#include "area_measure.h"
+#include "layout/area_measure.h"
 
 #include <gtest/gtest.h>
 
-#include "bit_image_fixture.h"
-#include "engine/outline.h"
-#include "layout_context.h"
-#include "layout_thresholds.h"
-#include "leak_check.h"
+#include "testing/bit_image_fixture.h"
+#include "records/outline.h"
+#include "layout/layout_context.h"
+#include "layout/layout_thresholds.h"
+#include "testing/leak_check.h"
 
 namespace ostrane {
 namespace {
@@ -16,7 +16,7 @@ class AreaMeasureTest : public LeakCheckedTest {
 protected:
     void SetUp() override {
         LeakCheckedTest::SetUp();
-        LayoutThresholdInit();
+        writeLayoutThresholdDefaults();
         scaleLayoutThresholds(1, 400);
         createLayoutContext(context);
         context.image = image.info();

@@ -1,7 +1,7 @@
 // Adaptive binarisation with window sums.
 #include <gtest/gtest.h>
 
-#include "binarise.h"
+#include "layout/binarise/binarise.h"
 #include "morvash_testing.h"
 #include "test_images.h"
 

@@ -2,7 +2,7 @@
 // analysis that chooses between them.
 #include <gtest/gtest.h>
 
-#include "binarise.h"
+#include "layout/binarise/binarise.h"
 #include "test_images.h"
 
 namespace {

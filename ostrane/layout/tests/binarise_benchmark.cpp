@@ -2,11 +2,11 @@
 // 1-bit primitives on the result. Built with the tests, not run by ctest.
 #include <benchmark/benchmark.h>
 
-#include "binarise.h"
-#include "bitimage.h"
+#include "layout/binarise/binarise.h"
+#include "layout/image/bitimage.h"
 #include "idrava_image.h"
-#include "layout_context.h"
-#include "ostrane.h"
+#include "layout/layout_context.h"
+#include "layout/binarise/threshold_map.h"  // for binariseWithBlockThresholds
 #include "test_images.h"
 
 namespace {
@@ -45,7 +45,7 @@ void BM_OtsuPage(benchmark::State& state) {
     binarise(state, [](CPICT_INFO* g, CPICT_INFO* b) { return ostrane::binarizeGrayAuto(g, b, 0, 0); });
 }
 void BM_ThresholdMap(benchmark::State& state) {
-    binarise(state, [](CPICT_INFO* g, CPICT_INFO* b) { return devideFixedGrayImage2(g, b); });
+    binarise(state, [](CPICT_INFO* g, CPICT_INFO* b) { return ostrane::binariseWithBlockThresholds(g, b); });
 }
 void BM_ChosenMode(benchmark::State& state) {
     binarise(state, [](CPICT_INFO* g, CPICT_INFO* b) { return ostrane::binarizeGrayImage(g, b, 2); });

@@ -1,7 +1,7 @@
 // Sobel edge image.
 #include <gtest/gtest.h>
 
-#include "binarise.h"
+#include "layout/binarise/binarise.h"
 #include "test_images.h"
 
 namespace {

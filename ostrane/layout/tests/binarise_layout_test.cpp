@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "binarise.h"
-#include "bitimage.h"
+#include "layout/binarise/binarise.h"
+#include "layout/image/bitimage.h"
 #include "idrava_file.h"   // for LoadImageFileProc
 #include "idrava_image.h"  // for ClearCPictInfo, Convert8BitImageTo24BitImage
 #include "layout_page.h"    // for probe_layout::initLayoutParameters

@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "binarise_otsu.h"
+#include "layout/binarise/binarise_otsu.h"
 #include "test_images.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Binarising one rectangle of a gray or colour page into the page image.
 #include <gtest/gtest.h>
 
-#include "binarise.h"
+#include "layout/binarise/binarise.h"
 #include "idrava_image.h"
-#include "layout_context.h"
+#include "layout/layout_context.h"
 #include "test_images.h"
 
 namespace {

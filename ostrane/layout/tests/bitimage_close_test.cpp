@@ -1,8 +1,8 @@
 // 3 x 3 closing inside a rectangle, against a pixel-by-pixel reference.
 #include <gtest/gtest.h>
 
-#include "bitimage.h"
-#include "layout_context.h"
+#include "layout/image/bitimage.h"
+#include "layout/layout_context.h"
 #include "test_images.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Erasure of small components.
 #include <gtest/gtest.h>
 
-#include "bitimage.h"
+#include "layout/image/bitimage.h"
 #include "test_images.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "bitimage.h"
-#include "layout_context.h"
+#include "layout/image/bitimage.h"
+#include "layout/layout_context.h"
 #include "test_images.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <functional>
 
-#include "bitimage.h"
-#include "layout_context.h"
+#include "layout/image/bitimage.h"
+#include "layout/layout_context.h"
 #include "test_images.h"
 
 namespace {

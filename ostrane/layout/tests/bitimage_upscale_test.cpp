@@ -1,7 +1,7 @@
 // Enlargement of low-resolution pages.
 #include <gtest/gtest.h>
 
-#include "bitimage.h"
+#include "layout/image/bitimage.h"
 #include "idrava_image.h"
 #include "test_images.h"
 

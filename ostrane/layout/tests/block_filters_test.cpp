@@ -1,6 +1,6 @@
 // Filtering lines and blocks: dotted leaders, specks, thin figures, text in
 // pictures and figures, and the extent of the area's text.
-#include "block_filters.h"
+#include "layout/blocks/block_filters.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "block_tree_fixture.h"
-#include "layout_thresholds.h"
+#include "layout/layout_thresholds.h"
 
 namespace {
 
 using namespace block_test;
-using strings_test::addOutline;
+using strings_test::appendOutlineList;
 using strings_test::records;
 using Rects = std::vector<Rect>;
 
@@ -28,10 +28,10 @@ class BlockFiltersTest : public BlockTreeTest {
 protected:
     // A block of one line holding `count` boxes of w x h in a row, `step` apart.
     Outline* addLineOfBoxes(int left, int top, int count, int w, int h, int step) {
-        Outline* block = addOutline(&list(ostrane::outlines), {left, top, left, top});
-        Outline* line = addOutline(&block->subOutlines, {left, top, left, top});
+        Outline* block = appendOutlineList(&list(ostrane::outlines), {left, top, left, top});
+        Outline* line = appendOutlineList(&block->subOutlines, {left, top, left, top});
         for (int i = 0; i < count; ++i)
-            addOutline(&line->subOutlines, {left + i * step, top, left + i * step + w - 1, top + h - 1});
+            appendOutlineList(&line->subOutlines, {left + i * step, top, left + i * step + w - 1, top + h - 1});
         line->right = block->right = left + (count - 1) * step + w - 1;
         line->bottom = block->bottom = top + h - 1;
         return block;
@@ -42,7 +42,7 @@ protected:
         Outline* line = block->subOutlines->next;
         for (int i = 1; i < count; ++i) {
             const int left = i * (width - w) / (count - 1);
-            addOutline(&line->subOutlines, {left, 0, left + w - 1, h - 1});
+            appendOutlineList(&line->subOutlines, {left, 0, left + w - 1, h - 1});
         }
         line->right = block->right = width - 1;
         return block;
@@ -69,7 +69,7 @@ TEST_F(BlockFiltersTest, DropDottedLines) {
         {"a line over two characters high stays",
          [&] {
              Outline* line = addSpreadLine(70, 3, 3, 260)->subOutlines->next;
-             addOutline(&line->subOutlines, {100, -58, 120, 2});  // the line is 61 px high
+             appendOutlineList(&line->subOutlines, {100, -58, 120, 2});  // the line is 61 px high
              line->top = -58;
          },
          1},
@@ -82,10 +82,10 @@ TEST_F(BlockFiltersTest, DropDottedLines) {
         row.build();
         ASSERT_EQ(ostrane::dropDottedLines(context), 1);
         int lines = 0;
-        for (const Outline* b : records(list(ostrane::outlines))) lines += numberOfOutline(b->subOutlines);
+        for (const Outline* b : records(list(ostrane::outlines))) lines += ostrane::countOutlines(b->subOutlines);
         EXPECT_EQ(lines, row.linesLeft);
-        EXPECT_EQ(numberOfOutline(list(ostrane::outlines)), row.linesLeft) << "a block without lines goes";
-        freeOutlineList(&list(ostrane::outlines));
+        EXPECT_EQ(ostrane::countOutlines(list(ostrane::outlines)), row.linesLeft) << "a block without lines goes";
+        ostrane::releaseOutlines(&list(ostrane::outlines));
     }
 }
 
@@ -96,7 +96,7 @@ TEST_F(BlockFiltersTest, DropLinesWithoutTallBox) {
         {"an empty box list goes",
          [&] {
              Outline* block = addBlock({0, 0, 99, 29});
-             Outline* empty = addOutline(&block->subOutlines, {0, 40, 99, 69});
+             Outline* empty = appendOutlineList(&block->subOutlines, {0, 40, 99, 69});
              ASSERT_EQ(ostrane::ensureOutlineList(&empty->subOutlines), 1);
          },
          1},
@@ -106,9 +106,9 @@ TEST_F(BlockFiltersTest, DropLinesWithoutTallBox) {
         row.build();
         ASSERT_EQ(ostrane::dropLinesWithoutTallBox(context), 1);
         int lines = 0;
-        for (const Outline* b : records(list(ostrane::outlines))) lines += numberOfOutline(b->subOutlines);
+        for (const Outline* b : records(list(ostrane::outlines))) lines += ostrane::countOutlines(b->subOutlines);
         EXPECT_EQ(lines, row.linesLeft);
-        freeOutlineList(&list(ostrane::outlines));
+        ostrane::releaseOutlines(&list(ostrane::outlines));
     }
 }
 
@@ -129,12 +129,12 @@ TEST_F(BlockFiltersTest, DropThinFigureLinesAsksOnlyAboutThinLines) {
 TEST_F(BlockFiltersTest, WithoutClassifierNothingCountsAsFigure) {
     Outline* block = addBlock({0, 0, 199, 29});
     addLine(block, {0, 40, 199, 41});
-    addOutline(&list(ostrane::pictures), {-10, -10, 500, 500})->mark = 553;
-    addOutline(&list(ostrane::hSeparators), {0, 100, 400, 100});
+    appendOutlineList(&list(ostrane::pictures), {-10, -10, 500, 500})->mark = 553;
+    appendOutlineList(&list(ostrane::hSeparators), {0, 100, 400, 100});
     ASSERT_EQ(ostrane::dropThinFigureLines(context), 1);
     ASSERT_EQ(ostrane::dropBlocksInFigures(context), 1);
-    EXPECT_EQ(numberOfOutline(block->subOutlines), 2);
-    EXPECT_EQ(numberOfOutline(list(ostrane::hSeparators)), 1);
+    EXPECT_EQ(ostrane::countOutlines(block->subOutlines), 2);
+    EXPECT_EQ(ostrane::countOutlines(list(ostrane::hSeparators)), 1);
 }
 
 struct ExtentCase {
@@ -177,13 +177,13 @@ TEST_F(BlockFiltersTest, MeasureTextExtent) {
         context.attr.areaType = row.table ? kAreaTable : kAreaAuto;
         context.attr.wholeAreaExtent = row.wholeArea ? 1 : 0;
         for (const Rect& r : row.blocks) addBlock(r);
-        for (const Rect& r : row.separators) addOutline(&list(ostrane::hSeparators), r);
+        for (const Rect& r : row.separators) appendOutlineList(&list(ostrane::hSeparators), r);
         ASSERT_EQ(ostrane::measureTextExtent(context), 1);
         const ostrane::LayoutRect& e = context.textExtent;
         EXPECT_EQ((Rect{e.left, e.top, e.right, e.bottom}), row.extent);
-        EXPECT_EQ(numberOfOutline(list(ostrane::outlines)), static_cast<int>(row.blocks.size()));
-        freeOutlineList(&list(ostrane::outlines));
-        freeOutlineList(&list(ostrane::hSeparators));
+        EXPECT_EQ(ostrane::countOutlines(list(ostrane::outlines)), static_cast<int>(row.blocks.size()));
+        ostrane::releaseOutlines(&list(ostrane::outlines));
+        ostrane::releaseOutlines(&list(ostrane::hSeparators));
     }
 }
 
@@ -203,12 +203,12 @@ TEST_F(BlockFiltersTest, MeasureTextExtentDropsFigureLikeBlocks) {
     addBlock({0, 200, 999, 202});
     context.attr.multilingual = 1;
     ASSERT_EQ(ostrane::measureTextExtent(context), 1);
-    EXPECT_EQ(numberOfOutline(list(ostrane::outlines)), 4);
+    EXPECT_EQ(ostrane::countOutlines(list(ostrane::outlines)), 4);
 }
 
 TEST_F(BlockFiltersTest, DropBlocksInPictures) {
     // margin Hs / 2 = 15 around the picture
-    addOutline(&list(ostrane::pictures), {100, 100, 499, 499});
+    appendOutlineList(&list(ostrane::pictures), {100, 100, 499, 499});
     addBlock({150, 150, 164, 300})->classCode = 1;  // 15 wide: small, goes unasked
     addBlock({200, 200, 399, 239});                 // asked: a picture
     addBlock({86, 300, 200, 339});                  // inside the margin, asked: text
@@ -284,21 +284,21 @@ TEST_F(BlockFiltersTest, DropBlocksInFigures) {
     useClassifier();
     for (const FigureCase& row : cases) {
         SCOPED_TRACE(row.name);
-        addOutline(&list(ostrane::pictures), row.figure, row.figureMark);
+        appendOutlineList(&list(ostrane::pictures), row.figure, row.figureMark);
         for (const Rect& r : row.blocks) addBlock(r);
-        addOutline(&list(ostrane::hSeparators), {50, 250, 450, 250});  // over the figure
-        addOutline(&list(ostrane::hSeparators), {50, 900, 450, 900});
+        appendOutlineList(&list(ostrane::hSeparators), {50, 250, 450, 250});  // over the figure
+        appendOutlineList(&list(ostrane::hSeparators), {50, 900, 450, 900});
         classifierTable.rows = {{row.figure, row.figureKind}, {{300, 300, 499, 499}, ostrane::kAreaKindPicture}};
         ASSERT_EQ(ostrane::dropBlocksInFigures(context), 1);
         EXPECT_EQ(blocks(), row.expectedBlocks);
-        EXPECT_EQ(numberOfOutline(list(ostrane::hSeparators)), row.separatorsLeft);
-        for (auto id : {ostrane::outlines, ostrane::pictures, ostrane::hSeparators}) freeOutlineList(&list(id));
+        EXPECT_EQ(ostrane::countOutlines(list(ostrane::hSeparators)), row.separatorsLeft);
+        for (auto id : {ostrane::outlines, ostrane::pictures, ostrane::hSeparators}) ostrane::releaseOutlines(&list(id));
     }
 }
 
 TEST_F(BlockFiltersTest, DropSmallBlocksInPictures) {
-    addOutline(&list(ostrane::pictures), {100, 100, 499, 499}, 553);
-    addOutline(&list(ostrane::pictures), {1000, 100, 1499, 499}, 552);
+    appendOutlineList(&list(ostrane::pictures), {100, 100, 499, 499}, 553);
+    appendOutlineList(&list(ostrane::pictures), {1000, 100, 1499, 499}, 552);
     addBlock({150, 150, 169, 169});    // strictly inside, small: goes
     addBlock({100, 200, 119, 219});    // on the picture's edge: stays
     addBlock({200, 200, 249, 249});    // a line high and wide: stays
@@ -323,12 +323,12 @@ TEST_F(BlockFiltersTest, ClassifierFailureEndsTheStep) {
     classifierTable.fail = true;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        addOutline(&list(ostrane::pictures), {0, 0, 999, 999});
+        appendOutlineList(&list(ostrane::pictures), {0, 0, 999, 999});
         addBlock(step.block);
         EXPECT_EQ(step.run(context), ostrane::kOutOfMemory);
-        EXPECT_EQ(numberOfOutline(list(ostrane::outlines)), 1) << "nothing deleted on no answer";
-        freeOutlineList(&list(ostrane::outlines));
-        freeOutlineList(&list(ostrane::pictures));
+        EXPECT_EQ(ostrane::countOutlines(list(ostrane::outlines)), 1) << "nothing deleted on no answer";
+        ostrane::releaseOutlines(&list(ostrane::outlines));
+        ostrane::releaseOutlines(&list(ostrane::pictures));
     }
 }
 

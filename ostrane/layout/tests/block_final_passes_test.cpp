@@ -1,6 +1,6 @@
 // The last block passes: single-column joins, dark blocks, unreadable single
 // boxes and sparse lines over figures, and blocks cut at white columns and rows.
-#include "block_final_passes.h"
+#include "layout/blocks/block_final_passes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "block_tree_fixture.h"
-#include "driver_services.h"
+#include "layout/driver/driver_services.h"
 #include "fld_attr.h"
 #include "morvash_testing.h"
 
 namespace {
 
 using namespace block_test;
-using strings_test::addOutline;
+using strings_test::appendOutlineList;
 using strings_test::kBoxHeight;
 using strings_test::kBoxWidth;
 using strings_test::kCellHeight;
@@ -37,7 +37,7 @@ protected:
     // box, '|' a stroke 4 px wide and a box high, '.' a 4 x 4 dot at the foot
     // of its cell, all on the typewriter grid.
     Outline* addTextBlock(const Picture& rows) {
-        Outline* block = addOutline(&list(ostrane::outlines), {0, 0, 0, 0});
+        Outline* block = appendOutlineList(&list(ostrane::outlines), {0, 0, 0, 0});
         for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
             Outline* line = nullptr;
             for (int col = 0; col < static_cast<int>(rows[row].size()); ++col) {
@@ -46,8 +46,8 @@ protected:
                 if (rows[row][col] == ' ') continue;
                 if (rows[row][col] == '|') box.right = x + 3;
                 if (rows[row][col] == '.') box = {x, y + kBoxHeight - 4, x + 3, y + kBoxHeight - 1};
-                if (line == nullptr) line = addOutline(&block->subOutlines, box);
-                addOutline(&line->subOutlines, box);
+                if (line == nullptr) line = appendOutlineList(&block->subOutlines, box);
+                appendOutlineList(&line->subOutlines, box);
                 grow(line, box);
             }
             if (line != nullptr) grow(block, rectOf(*line));
@@ -61,7 +61,7 @@ protected:
         return strings_test::drawPicture(list(ostrane::outlines), 2, like);
     }
     void clearLists() {
-        for (Outline*& head : context.outlineLists) freeOutlineList(&head);
+        for (Outline*& head : context.outlineLists) ostrane::releaseOutlines(&head);
     }
 
 private:
@@ -101,8 +101,8 @@ TEST_F(FinalPassTest, SingleColumnBlocksJoinUnlessARuledLinePartsThem) {
     for (const UnlessSeparatedCase& row : cases) {
         SCOPED_TRACE(row.name);
         for (const Rect& r : row.blocks) addBlock(r);
-        for (const Rect& r : row.vSeparators) addOutline(&list(ostrane::vSeparators), r);
-        for (const Rect& r : row.hSeparators) addOutline(&list(ostrane::hSeparators), r);
+        for (const Rect& r : row.vSeparators) appendOutlineList(&list(ostrane::vSeparators), r);
+        for (const Rect& r : row.hSeparators) appendOutlineList(&list(ostrane::hSeparators), r);
         ASSERT_EQ(ostrane::joinBlocksUnlessSeparated(context), 1);
         EXPECT_EQ(blocks(), row.expected);
         clearLists();
@@ -329,11 +329,11 @@ TEST_F(DropNonCharacterLinesTest, DropsSparseLinesOverFiguresTheClassifierCallsP
         SCOPED_TRACE(row.name);
         classifierTable = {};
         classifierTable.rows = {{line, row.kind}};
-        Outline* block = addOutline(&list(ostrane::outlines), line);
-        Outline* l = addOutline(&block->subOutlines, line);
-        addOutline(&l->subOutlines, {0, 0, row.dense ? 69 : 19, 29});
-        addOutline(&l->subOutlines, {180, 0, 199, 29});
-        addOutline(&list(ostrane::pictures), row.picture)->classCode = row.pictureClass;
+        Outline* block = appendOutlineList(&list(ostrane::outlines), line);
+        Outline* l = appendOutlineList(&block->subOutlines, line);
+        appendOutlineList(&l->subOutlines, {0, 0, row.dense ? 69 : 19, 29});
+        appendOutlineList(&l->subOutlines, {180, 0, 199, 29});
+        appendOutlineList(&list(ostrane::pictures), row.picture)->classCode = row.pictureClass;
         ASSERT_EQ(ostrane::dropNonCharacterLines(context), 1);
         EXPECT_EQ(blocks().size(), row.kept ? 1u : 0u);
         clearLists();
@@ -344,7 +344,7 @@ TEST_F(DropNonCharacterLinesTest, AFailingClassifierReportsOutOfMemory) {
     useClassifier();
     classifierTable.fail = true;
     addTextBlock({"#      #"});
-    addOutline(&list(ostrane::pictures), {0, 0, 400, 400})->classCode = ostrane::kAreaKindPicture;
+    appendOutlineList(&list(ostrane::pictures), {0, 0, 400, 400})->classCode = ostrane::kAreaKindPicture;
     EXPECT_EQ(ostrane::dropNonCharacterLines(context), ostrane::kOutOfMemory);
 }
 
@@ -445,7 +445,7 @@ TEST_F(FinalPassTest, ColumnGapsWithoutTheFirstLines) {
         ASSERT_EQ(ostrane::findBlockColumnGaps(&gaps, *block, context, skip), 1);
         // the white run x 236..335 narrowed by 30 px on both sides
         EXPECT_EQ(rectsOf(gaps), skip == 0 || skip >= 3 ? Rects{} : (Rects{{266, 0, 305, 149}}));
-        freeOutlineList(&gaps);
+        ostrane::releaseOutlines(&gaps);
     }
 }
 
@@ -478,7 +478,7 @@ TEST_F(FinalPassTest, TallBlocksAreCutAtWhiteRowsOfThreeLinePitches) {
         EXPECT_EQ(drawn.back(), row.cut ? "bbbbbbbbbbbbbb" : "aaaaaaaaaaaaaa");
         EXPECT_EQ(blocks().size(), row.cut ? 2u : 1u);
         for (const Outline* b : records(list(ostrane::outlines))) {
-            EXPECT_EQ(numberOfOutline(b->subOutlines), row.cut ? 4 : 8);
+            EXPECT_EQ(ostrane::countOutlines(b->subOutlines), row.cut ? 4 : 8);
             EXPECT_EQ(b->classCode, 0);
         }
         clearLists();
@@ -488,12 +488,12 @@ TEST_F(FinalPassTest, TallBlocksAreCutAtWhiteRowsOfThreeLinePitches) {
 TEST_F(FinalPassTest, RowsSplitLinesAtTheirMiddles) {
     Outline* block = addTextBlock({"#", "#", "#", "#", "#"});  // lines at y 0, 40, 80, 120, 160
     Outline* rows = nullptr;
-    addOutline(&rows, {0, 30, 19, 70});   // middle 50: lines at 0 and 40 above
-    addOutline(&rows, {0, 100, 19, 140});  // middle 120: the line at 120 too
+    appendOutlineList(&rows, {0, 30, 19, 70});   // middle 50: lines at 0 and 40 above
+    appendOutlineList(&rows, {0, 100, 19, 140});  // middle 120: the line at 120 too
     ASSERT_EQ(ostrane::splitBlockAtRows(list(ostrane::outlines), block, rows), 1);
-    freeOutlineList(&rows);
+    ostrane::releaseOutlines(&rows);
     std::vector<int> counts;
-    for (const Outline* b : records(list(ostrane::outlines))) counts.push_back(numberOfOutline(b->subOutlines));
+    for (const Outline* b : records(list(ostrane::outlines))) counts.push_back(ostrane::countOutlines(b->subOutlines));
     EXPECT_EQ(counts, (std::vector<int>{0, 2, 2, 1}));  // the emptied block first
 }
 

@@ -1,18 +1,18 @@
 // Joining blocks on one text line, lines of one block, and small blocks.
-#include "block_joins.h"
+#include "layout/blocks/block_joins.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "block_tree_fixture.h"
-#include "layout_thresholds.h"
+#include "layout/layout_thresholds.h"
 #include "morvash_testing.h"
 
 namespace {
 
 using namespace block_test;
-using strings_test::addOutline;
+using strings_test::appendOutlineList;
 using strings_test::records;
 using Rects = std::vector<Rect>;
 
@@ -82,11 +82,11 @@ TEST_F(JoinBlocksOnALineTest, JoinsOnlyCloseUnobstructedNeighbours) {
         SCOPED_TRACE(row.name);
         context.attr.areaType = row.table ? kAreaTable : kAreaAuto;
         for (const Rect& r : row.blocks) addBlock(r);
-        for (const Rect& r : row.tables) addOutline(&list(ostrane::tables), r);
-        for (const Rect& r : row.vSeparators) addOutline(&list(ostrane::vSeparators), r);
+        for (const Rect& r : row.tables) appendOutlineList(&list(ostrane::tables), r);
+        for (const Rect& r : row.vSeparators) appendOutlineList(&list(ostrane::vSeparators), r);
         ASSERT_EQ(ostrane::joinBlocksOnALine(context), 1);
         EXPECT_EQ(blocks(), row.expected);
-        for (auto id : {ostrane::outlines, ostrane::tables, ostrane::vSeparators}) freeOutlineList(&list(id));
+        for (auto id : {ostrane::outlines, ostrane::tables, ostrane::vSeparators}) ostrane::releaseOutlines(&list(id));
     }
 }
 
@@ -102,13 +102,13 @@ TEST_F(JoinBlocksOnALineTest, OutOfMemoryWhileMovingLines) {
     // A block without a line list needs a new list head to take the lines.
     for (std::size_t n = 1;; ++n) {
         SCOPED_TRACE(n);
-        addOutline(&list(ostrane::outlines), {0, 0, 99, 29});
+        appendOutlineList(&list(ostrane::outlines), {0, 0, 99, 29});
         addBlock({110, 0, 199, 29});
         morvash::failAllocationAt(n);
         const int result = ostrane::joinBlocksOnALine(context);
         morvash::failAllocationAt(0);
-        const int lines = numberOfOutline(records(list(ostrane::outlines))[0]->subOutlines);
-        freeOutlineList(&list(ostrane::outlines));
+        const int lines = ostrane::countOutlines(records(list(ostrane::outlines))[0]->subOutlines);
+        ostrane::releaseOutlines(&list(ostrane::outlines));
         if (result == 1) {
             EXPECT_EQ(lines, 1);
             EXPECT_GT(n, 1u);
@@ -150,11 +150,11 @@ TEST_F(JoinStackedLinesTest, StopRuleLeavesOnlyExactHeightJoins) {
         Outline* block = addBlock(row.lines.front());
         for (std::size_t i = 1; i < row.lines.size(); ++i) addLine(block, row.lines[i]);
         Outline* obstacles = nullptr;
-        for (const Rect& r : row.obstacles) addOutline(&obstacles, r);
+        for (const Rect& r : row.obstacles) appendOutlineList(&obstacles, r);
         ASSERT_EQ(ostrane::joinStackedLines(context, obstacles), 1);
         EXPECT_EQ(rectsOf(block->subOutlines), row.expected);
-        freeOutlineList(&obstacles);
-        freeOutlineList(&list(ostrane::outlines));
+        ostrane::releaseOutlines(&obstacles);
+        ostrane::releaseOutlines(&list(ostrane::outlines));
     }
 }
 
@@ -199,11 +199,11 @@ TEST_F(JoinSideBySideLinesTest, JoinsNeighboursTheStopRuleLetsThrough) {
         Outline* block = addBlock(row.lines.front());
         for (std::size_t i = 1; i < row.lines.size(); ++i) addLine(block, row.lines[i]);
         Outline* obstacles = nullptr;
-        for (const Rect& r : row.obstacles) addOutline(&obstacles, r);
+        for (const Rect& r : row.obstacles) appendOutlineList(&obstacles, r);
         ASSERT_EQ(ostrane::joinSideBySideLines(context, obstacles), 1);
         EXPECT_EQ(rectsOf(block->subOutlines), row.expected);
-        freeOutlineList(&obstacles);
-        freeOutlineList(&list(ostrane::outlines));
+        ostrane::releaseOutlines(&obstacles);
+        ostrane::releaseOutlines(&list(ostrane::outlines));
     }
 }
 
@@ -257,11 +257,11 @@ TEST_F(AbsorbSmallBlocksTest, SmallBlocksJoinTheirLine) {
     for (const AbsorbCase& row : cases) {
         SCOPED_TRACE(row.name);
         for (const Rect& r : row.blocks) addBlock(r);
-        for (const Rect& r : row.pictures) addOutline(&list(ostrane::pictures), r);
-        for (const Rect& r : row.hWhiteGaps) addOutline(&list(ostrane::workList5), r);
+        for (const Rect& r : row.pictures) appendOutlineList(&list(ostrane::pictures), r);
+        for (const Rect& r : row.hWhiteGaps) appendOutlineList(&list(ostrane::workList5), r);
         ASSERT_EQ(ostrane::absorbSmallBlocks(context), 1);
         EXPECT_EQ(blocks(), row.expected);
-        for (auto id : {ostrane::outlines, ostrane::pictures, ostrane::workList5}) freeOutlineList(&list(id));
+        for (auto id : {ostrane::outlines, ostrane::pictures, ostrane::workList5}) ostrane::releaseOutlines(&list(id));
     }
 }
 
@@ -312,11 +312,11 @@ TEST_F(JoinStackedBlocksTest, JoinsStackedAndBarelyGrowingOverlappingBlocks) {
     for (const StackedBlocksCase& row : cases) {
         SCOPED_TRACE(row.name);
         for (const Rect& r : row.blocks) addBlock(r);
-        for (const Rect& r : row.vWhiteGaps) addOutline(&list(ostrane::workList6), r);
-        for (const Rect& r : row.hSeparators) addOutline(&list(ostrane::hSeparators), r);
+        for (const Rect& r : row.vWhiteGaps) appendOutlineList(&list(ostrane::workList6), r);
+        for (const Rect& r : row.hSeparators) appendOutlineList(&list(ostrane::hSeparators), r);
         ASSERT_EQ(ostrane::joinStackedBlocks(context), 1);
         EXPECT_EQ(blocks(), row.expected);
-        for (auto id : {ostrane::outlines, ostrane::workList6, ostrane::hSeparators}) freeOutlineList(&list(id));
+        for (auto id : {ostrane::outlines, ostrane::workList6, ostrane::hSeparators}) ostrane::releaseOutlines(&list(id));
     }
 }
 

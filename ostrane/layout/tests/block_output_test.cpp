@@ -1,19 +1,19 @@
 // Block output: nested boxes, leading tall characters, ruby lines and the
 // fields made from blocks, pictures and table regions.
-#include "block_output.h"
+#include "layout/blocks/block_output.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "bit_image_fixture.h"
-#include "engine/layout_lists.h"
-#include "engine/outline.h"
+#include "testing/bit_image_fixture.h"
+#include "records/layout_lists.h"
+#include "records/outline.h"
 #include "fld.h"
 #include "fld_line.h"
-#include "layout_context.h"
-#include "layout_thresholds.h"
-#include "leak_check.h"
+#include "layout/layout_context.h"
+#include "layout/layout_thresholds.h"
+#include "testing/leak_check.h"
 #include "recg.h"
 
 namespace ostrane {
@@ -69,7 +69,7 @@ class BlockOutputTest : public LeakCheckedTest {
 protected:
     void SetUp() override {
         LeakCheckedTest::SetUp();
-        LayoutThresholdInit();
+        writeLayoutThresholdDefaults();
         scaleLayoutThresholds(1, 400);
         createLayoutContext(context);
         context.image = image.info();
@@ -97,7 +97,7 @@ TEST_F(BlockOutputTest, nestedBoxGoesAndItsMarkStays) {
     block->subOutlines->next->subOutlines->next->next->mark = 1;  // the inner box
     mergeNestedCharBoxes(context);
     const Outline* boxes = block->subOutlines->next->subOutlines;
-    ASSERT_EQ(numberOfOutline(boxes), 2);
+    ASSERT_EQ(countOutlines(boxes), 2);
     EXPECT_EQ(boxes->next->mark, 1);
     EXPECT_EQ(boxes->next->next->left, 30);
 }
@@ -109,12 +109,12 @@ TEST_F(BlockOutputTest, leadingTallCharactersSplitOffTwoRows) {
     for (const Rect& b : row(60, 24, 7, 20)) line.push_back(b);
     Outline* block = addBlock(context, {line});
     ASSERT_EQ(splitLeadingTallChars(context), 1);
-    ASSERT_EQ(numberOfOutline(block->subOutlines), 3);
+    ASSERT_EQ(countOutlines(block->subOutlines), 3);
     const Outline* kept = block->subOutlines->next;
-    EXPECT_EQ(numberOfOutline(kept->subOutlines), 1);
+    EXPECT_EQ(countOutlines(kept->subOutlines), 1);
     EXPECT_EQ(kept->right, 43);
     const Outline* separators = context.outlineLists[workList6];
-    ASSERT_EQ(numberOfOutline(separators), 1);
+    ASSERT_EQ(countOutlines(separators), 1);
     EXPECT_EQ(separators->next->left, 44);
     EXPECT_EQ(separators->next->classCode, 2);
 }
@@ -125,7 +125,7 @@ TEST_F(BlockOutputTest, lineOfSixBoxesIsNeverSplit) {
     for (const Rect& b : row(60, 24, 2, 20)) line.push_back(b);
     Outline* block = addBlock(context, {line});
     ASSERT_EQ(splitLeadingTallChars(context), 1);
-    EXPECT_EQ(numberOfOutline(block->subOutlines), 1);
+    EXPECT_EQ(countOutlines(block->subOutlines), 1);
     EXPECT_EQ(context.outlineLists[workList6], nullptr);
 }
 
@@ -149,7 +149,7 @@ TEST_F(BlockOutputTest, rubyLineIsTheSmallLineRightAboveAMuchTallerOne) {
         context.lineHeight = 20;
         Outline* block = addBlock(context, {row(0, 0, 3, 8), row(0, 10, 5, c.baseHeight)});
         ASSERT_EQ(markHorzRubyLines(context), 1);
-        EXPECT_EQ(numberOfOutline(block->subOutlines), c.linesLeft);
+        EXPECT_EQ(countOutlines(block->subOutlines), c.linesLeft);
         if (c.linesLeft == 2) {
             EXPECT_EQ(block->subOutlines->next->lineMark, c.rubyMark);
         }
@@ -202,13 +202,13 @@ TEST_F(BlockOutputTest, manualTableCellsAreNumberedFromTwoWithTheirBoxes) {
     addBlock(context, {row(100, 300, 3, 20)});
     ASSERT_EQ(blocksToFields(context, &fields), 1);
     const Fld* group = fields->next;
-    ASSERT_EQ(numberOfFlds(group->cells), 2);
+    ASSERT_EQ(countFlds(group->cells), 2);
     const Fld* cell = group->cells->next;
     EXPECT_EQ(cell->attr.classCode, 'g');
     EXPECT_EQ(cell->order, 2);
     EXPECT_EQ(cell->next->order, 3);
-    ASSERT_EQ(numberOfLines(cell->lines), 2);
-    EXPECT_EQ(numberOfRecgs(cell->lines->next->text), 5);
+    ASSERT_EQ(countLines(cell->lines), 2);
+    EXPECT_EQ(countRecgs(cell->lines->next->text), 5);
     EXPECT_EQ(cell->lines->next->text->next->left, 100);  // sorted by left edge
 }
 

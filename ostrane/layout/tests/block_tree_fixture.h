@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "strings_area_classifier.h"
+#include "layout/lines/strings_area_classifier.h"
 #include "strings_fixture.h"
 
 namespace strings_test {
@@ -74,14 +74,14 @@ protected:
 
     // A block whose one line holds one box, all three with the rectangle.
     Outline* addBlock(Rect r) {
-        Outline* block = strings_test::addOutline(&list(ostrane::outlines), r);
+        Outline* block = strings_test::appendOutlineList(&list(ostrane::outlines), r);
         addLine(block, r);
         return block;
     }
     // A line of one box added to the block, which grows to take it in.
     Outline* addLine(Outline* block, Rect r) {
-        Outline* line = strings_test::addOutline(&block->subOutlines, r);
-        strings_test::addOutline(&line->subOutlines, r);
+        Outline* line = strings_test::appendOutlineList(&block->subOutlines, r);
+        strings_test::appendOutlineList(&line->subOutlines, r);
         block->left = std::min(block->left, r.left);
         block->top = std::min(block->top, r.top);
         block->right = std::max(block->right, r.right);

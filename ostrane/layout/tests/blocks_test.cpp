@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "blocks_tree_sort.h"
-#include "layout_blocks.h"
-#include "layout_lines.h"
-#include "layout_strings.h"
+#include "layout/blocks/blocks_tree_sort.h"
+#include "layout/blocks/layout_blocks.h"
+#include "layout/lines/layout_lines.h"
+#include "layout/lines/layout_strings.h"
 #include "morvash_testing.h"
 #include "strings_fixture.h"
 
@@ -39,9 +39,9 @@ protected:
     bool isTable() const { return context.attr.areaType == kAreaTable; }
     // Two strings as one-line blocks' input: records with one box each.
     Outline* addString(Rect r, std::int16_t heightClass = ostrane::kStringOneLine) {
-        Outline* s = addOutline(&list(ostrane::outlines), r);
+        Outline* s = appendOutlineList(&list(ostrane::outlines), r);
         s->classCode = heightClass;
-        addOutline(&s->subOutlines, r);
+        appendOutlineList(&s->subOutlines, r);
         return s;
     }
 };
@@ -66,7 +66,7 @@ TEST_F(BlocksTest, TypewriterPages) {
     for (const PageCase& row : cases) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(blocksOf(row.page), row.blocks);
-        freeOutlineList(&list(ostrane::outlines));
+        ostrane::releaseOutlines(&list(ostrane::outlines));
     }
 }
 
@@ -78,7 +78,7 @@ TEST_F(BlocksTest, SingleStringIsABlockWithOneLine) {
     const auto lines = records(blocks[0]->subOutlines);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]->right, 99);
-    EXPECT_EQ(numberOfOutline(lines[0]->subOutlines), 1);
+    EXPECT_EQ(ostrane::countOutlines(lines[0]->subOutlines), 1);
 }
 
 struct ReachCase {
@@ -100,8 +100,8 @@ TEST_F(BlocksTest, LinesJoinWithinTheVerticalReach) {
         addString({0, 0, 399, 29});
         addString({0, row.secondTop, 399, row.secondTop + 29}, row.secondClass);
         ASSERT_EQ(ostrane::groupStringsIntoBlocks(context), 1);
-        EXPECT_EQ(numberOfOutline(list(ostrane::outlines)), row.blocks);
-        freeOutlineList(&list(ostrane::outlines));
+        EXPECT_EQ(ostrane::countOutlines(list(ostrane::outlines)), row.blocks);
+        ostrane::releaseOutlines(&list(ostrane::outlines));
     }
 }
 
@@ -110,7 +110,7 @@ TEST_F(BlocksTest, AlphabeticLinesReachFurther) {
     addString({0, 0, 399, 29});
     addString({0, 29 + 21, 399, 29 + 21 + 29});
     ASSERT_EQ(ostrane::groupStringsIntoBlocks(context), 1);
-    EXPECT_EQ(numberOfOutline(list(ostrane::outlines)), 1);
+    EXPECT_EQ(ostrane::countOutlines(list(ostrane::outlines)), 1);
 }
 
 struct RuleCase {
@@ -137,13 +137,13 @@ TEST_F(BlocksTest, VerticalRuleBetweenOverlappingStrings) {
         context.attr.areaType = row.table ? kAreaTable : kAreaText;
         addString({0, 0, 109, 29});
         addString({100, 0, 209, 29});
-        addOutline(&list(ostrane::vSeparators), {105, -5, 105, -5 + row.ruleHeight - 1}, row.mark);
+        appendOutlineList(&list(ostrane::vSeparators), {105, -5, 105, -5 + row.ruleHeight - 1}, row.mark);
         const int result = row.table ? ostrane::mergeOverlappingStrings(context)
                                      : ostrane::groupStringsIntoBlocks(context);
         ASSERT_EQ(result, 1);
-        EXPECT_EQ(numberOfOutline(list(ostrane::outlines)), row.blocks);
-        freeOutlineList(&list(ostrane::outlines));
-        freeOutlineList(&list(ostrane::vSeparators));
+        EXPECT_EQ(ostrane::countOutlines(list(ostrane::outlines)), row.blocks);
+        ostrane::releaseOutlines(&list(ostrane::outlines));
+        ostrane::releaseOutlines(&list(ostrane::vSeparators));
     }
 }
 
@@ -164,34 +164,34 @@ TEST_F(BlocksTest, TableStringsTouchingByOneRowJoinOnlyWhenLow) {
         addString({0, 0, 99, row.height - 1});
         addString({0, row.height - 1, 99, 2 * row.height - 2});  // shares the last row
         ASSERT_EQ(ostrane::mergeOverlappingStrings(context), 1);
-        EXPECT_EQ(numberOfOutline(list(ostrane::outlines)), row.blocks);
-        freeOutlineList(&list(ostrane::outlines));
+        EXPECT_EQ(ostrane::countOutlines(list(ostrane::outlines)), row.blocks);
+        ostrane::releaseOutlines(&list(ostrane::outlines));
     }
 }
 
 TEST_F(BlocksTest, BoxInsideABoxOfTheSameLineIsDropped) {
     Outline* s = addString({0, 0, 99, 29});
-    addOutline(&s->subOutlines, {5, 5, 10, 10});   // inside the first box
-    addOutline(&s->subOutlines, {0, 0, 99, 29});   // equal to it: inside too
+    appendOutlineList(&s->subOutlines, {5, 5, 10, 10});   // inside the first box
+    appendOutlineList(&s->subOutlines, {0, 0, 99, 29});   // equal to it: inside too
     ASSERT_EQ(ostrane::groupStringsIntoBlocks(context), 1);
     const Outline* line = list(ostrane::outlines)->next->subOutlines->next;
-    EXPECT_EQ(numberOfOutline(line->subOutlines), 1);
+    EXPECT_EQ(ostrane::countOutlines(line->subOutlines), 1);
 }
 
 TEST_F(BlocksTest, BlockInsideABlockGivesItsLines) {
     addString({0, 0, 399, 99}, ostrane::kStringTaller);
     addString({10, 10, 100, 39});  // a one-line string inside: not joined by class, but absorbed
     ASSERT_EQ(ostrane::groupStringsIntoBlocks(context), 1);
-    ASSERT_EQ(numberOfOutline(list(ostrane::outlines)), 1);
-    EXPECT_EQ(numberOfOutline(list(ostrane::outlines)->next->subOutlines), 2);
+    ASSERT_EQ(ostrane::countOutlines(list(ostrane::outlines)), 1);
+    EXPECT_EQ(ostrane::countOutlines(list(ostrane::outlines)->next->subOutlines), 2);
 }
 
 TEST_F(BlocksTest, TreeSortLeavesBoxesInTheirOrder) {
     Outline* block = addString({0, 0, 99, 99});
-    Outline* lineB = addOutline(&block->subOutlines, {0, 50, 99, 79});
-    addOutline(&block->subOutlines, {0, 20, 99, 40});
-    addOutline(&lineB->subOutlines, {50, 50, 59, 79});
-    addOutline(&lineB->subOutlines, {0, 50, 9, 60});
+    Outline* lineB = appendOutlineList(&block->subOutlines, {0, 50, 99, 79});
+    appendOutlineList(&block->subOutlines, {0, 20, 99, 40});
+    appendOutlineList(&lineB->subOutlines, {50, 50, 59, 79});
+    appendOutlineList(&lineB->subOutlines, {0, 50, 9, 60});
     ostrane::sortOutlineTree(list(ostrane::outlines), 2);
     std::vector<int> tops;
     for (const Outline* line : records(block->subOutlines)) tops.push_back(line->top);
@@ -211,9 +211,9 @@ TEST_F(BlocksTest, OutOfMemoryLosesNoBox) {
         morvash::failAllocationAt(0);
         int boxes = 0;
         for (const Outline* b : records(list(ostrane::outlines))) {
-            for (const Outline* l : records(b->subOutlines)) boxes += std::max(numberOfOutline(l->subOutlines), 1);
+            for (const Outline* l : records(b->subOutlines)) boxes += std::max(ostrane::countOutlines(l->subOutlines), 1);
         }
-        freeOutlineList(&list(ostrane::outlines));
+        ostrane::releaseOutlines(&list(ostrane::outlines));
         if (result == 1) {
             EXPECT_EQ(boxes, 13);
             break;

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "layout_charsize.h"
+#include "layout/components/layout_charsize.h"
 #include "morvash_testing.h"
 #include "strings_fixture.h"
 
@@ -71,7 +71,7 @@ TEST(RobustAverage, SwitchesToTheHistogramAbove100Values) {
 class CharSizeTest : public LayoutTest {};
 
 TEST_F(CharSizeTest, ThreeBoxesAreAcceptedByTheLoosestPass) {
-    for (int i = 0; i < 3; ++i) addOutline(&list(ostrane::outlines), {i * 50, 0, i * 50 + 29, 29});
+    for (int i = 0; i < 3; ++i) appendOutlineList(&list(ostrane::outlines), {i * 50, 0, i * 50 + 29, 29});
     context.charWidth = context.charHeight = 0;
     ASSERT_EQ(ostrane::estimateCharSize(context, ostrane::layoutThresholds[ostrane::charAspectTolerance]), 1);
     EXPECT_EQ(context.charWidth, 30);
@@ -82,10 +82,10 @@ TEST_F(CharSizeTest, OutliersLoseTheirFlagAndDoNotMoveTheSize) {
     // 20 characters of 30 x 32 and 32 x 30, two wide ones and a tiny one.
     for (int i = 0; i < 20; ++i) {
         const int w = i % 2 == 0 ? 30 : 32, h = i % 2 == 0 ? 32 : 30;
-        addOutline(&list(ostrane::outlines), {i * 40, 0, i * 40 + w - 1, h - 1});
+        appendOutlineList(&list(ostrane::outlines), {i * 40, 0, i * 40 + w - 1, h - 1});
     }
-    Outline* wide = addOutline(&list(ostrane::outlines), {0, 100, 59, 139});
-    addOutline(&list(ostrane::outlines), {100, 100, 159, 139});
+    Outline* wide = appendOutlineList(&list(ostrane::outlines), {0, 100, 59, 139});
+    appendOutlineList(&list(ostrane::outlines), {100, 100, 159, 139});
     ASSERT_EQ(ostrane::estimateCharSize(context, 80), 1);
     EXPECT_EQ(context.charWidth, 31);
     EXPECT_EQ(context.charHeight, 31);
@@ -94,7 +94,7 @@ TEST_F(CharSizeTest, OutliersLoseTheirFlagAndDoNotMoveTheSize) {
 
 TEST_F(CharSizeTest, EmptyAndSingleOutline) {
     EXPECT_EQ(ostrane::estimateCharSize(context, 80), 0);
-    addOutline(&list(ostrane::outlines), {5, 5, 500, 8});  // whatever its size
+    appendOutlineList(&list(ostrane::outlines), {5, 5, 500, 8});  // whatever its size
     ASSERT_EQ(ostrane::estimateCharSize(context, 80), 1);
     EXPECT_EQ(context.charWidth, 496);
     EXPECT_EQ(context.charHeight, 4);
@@ -102,12 +102,12 @@ TEST_F(CharSizeTest, EmptyAndSingleOutline) {
 
 TEST_F(CharSizeTest, DuplicateSmallComponentsAreRemovedLargeOnesKept) {
     // 2 mm at 250 dpi is 20 px.
-    addOutline(&list(ostrane::outlines), {0, 0, 9, 9});
-    addOutline(&list(ostrane::outlines), {30, 0, 79, 49});
-    addOutline(&list(ostrane::outlines), {0, 0, 9, 9});      // duplicate after a large one
-    addOutline(&list(ostrane::outlines), {30, 0, 79, 49});   // large duplicate: kept
-    addOutline(&list(ostrane::outlines), {100, 0, 120, 20});  // 21 px: not small
-    addOutline(&list(ostrane::outlines), {100, 0, 120, 20});
+    appendOutlineList(&list(ostrane::outlines), {0, 0, 9, 9});
+    appendOutlineList(&list(ostrane::outlines), {30, 0, 79, 49});
+    appendOutlineList(&list(ostrane::outlines), {0, 0, 9, 9});      // duplicate after a large one
+    appendOutlineList(&list(ostrane::outlines), {30, 0, 79, 49});   // large duplicate: kept
+    appendOutlineList(&list(ostrane::outlines), {100, 0, 120, 20});  // 21 px: not small
+    appendOutlineList(&list(ostrane::outlines), {100, 0, 120, 20});
     EXPECT_EQ(ostrane::removeDuplicateSmallOutlines(context), 5);
 }
 
@@ -127,8 +127,8 @@ TEST_F(CharSizeTest, GapsOfAnEvenTypewriterPage) {
 }
 
 TEST_F(CharSizeTest, NoNeighboursGiveNoGap) {
-    addOutline(&list(ostrane::outlines), {0, 0, 19, 29})->classCode = 1;
-    addOutline(&list(ostrane::outlines), {500, 500, 519, 529})->classCode = 1;
+    appendOutlineList(&list(ostrane::outlines), {0, 0, 19, 29})->classCode = 1;
+    appendOutlineList(&list(ostrane::outlines), {500, 500, 519, 529})->classCode = 1;
     double fraction = 1, residual = 0;
     context.gapH = 77;
     EXPECT_EQ(ostrane::estimateGapH(context, 70, &fraction), 0);

@@ -1,7 +1,7 @@
 // Block joins once the columns and the cell grid are known: separators inside
 // blocks, cuts at cell columns, joins within reach, within a cell, of line
 // pairs, of neighbours on a line and within a column.
-#include "column_joins.h"
+#include "layout/columns_tables/column_joins.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 namespace {
 
 using namespace block_test;
-using strings_test::addOutline;
+using strings_test::appendOutlineList;
 using strings_test::records;
 using Rects = std::vector<Rect>;
 
@@ -36,7 +36,7 @@ protected:
     // A line of the block with one box per rectangle.
     Outline* addLineOfBoxes(Outline* block, const Rects& boxes) {
         Outline* line = addLine(block, boxes.front());
-        for (std::size_t i = 1; i < boxes.size(); ++i) addOutline(&line->subOutlines, boxes[i]);
+        for (std::size_t i = 1; i < boxes.size(); ++i) appendOutlineList(&line->subOutlines, boxes[i]);
         refit(line);
         refit(block);
         return line;
@@ -66,7 +66,7 @@ protected:
         for (std::size_t i = 0; i < xs.size(); ++i) context.vLines[i] = {xs[i], 0, xs[i], 2999, 20, 2};
     }
     void clearAll() {
-        for (int id = 0; id < ostrane::kOutlineListCount; ++id) freeOutlineList(&context.outlineLists[id]);
+        for (int id = 0; id < ostrane::kOutlineListCount; ++id) ostrane::releaseOutlines(&context.outlineLists[id]);
         ostrane::clearLayoutContext(context);
         context.hLineCount = context.vLineCount = 0;
     }
@@ -89,11 +89,11 @@ TEST_F(ColumnJoinsTest, DropsOnlySeparatorsStrictlyInsideABlock) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         addBlock({0, 0, 199, 99});
-        for (const Rect& r : row.hSeparators) addOutline(&list(ostrane::hSeparators), r);
-        for (const Rect& r : row.vSeparators) addOutline(&list(ostrane::vSeparators), r);
+        for (const Rect& r : row.hSeparators) appendOutlineList(&list(ostrane::hSeparators), r);
+        for (const Rect& r : row.vSeparators) appendOutlineList(&list(ostrane::vSeparators), r);
         ASSERT_EQ(ostrane::dropSeparatorsInsideBlocks(context), 1);
-        EXPECT_EQ(numberOfOutline(list(ostrane::hSeparators)), row.hLeft);
-        EXPECT_EQ(numberOfOutline(list(ostrane::vSeparators)), row.vLeft);
+        EXPECT_EQ(ostrane::countOutlines(list(ostrane::hSeparators)), row.hLeft);
+        EXPECT_EQ(ostrane::countOutlines(list(ostrane::vSeparators)), row.vLeft);
         clearAll();
     }
 }
@@ -125,8 +125,8 @@ TEST_F(ColumnJoinsTest, SplitsABlockAtAWhiteGapOnACellEdge) {
         setCells(row.cellLefts);
         Outline* block = addBlock(upperLeft[0]);
         Outline* upper = block->subOutlines->next;
-        for (std::size_t i = 1; i < upperLeft.size(); ++i) addOutline(&upper->subOutlines, upperLeft[i]);
-        for (const Rect& r : upperRight) addOutline(&upper->subOutlines, r);
+        for (std::size_t i = 1; i < upperLeft.size(); ++i) appendOutlineList(&upper->subOutlines, upperLeft[i]);
+        for (const Rect& r : upperRight) appendOutlineList(&upper->subOutlines, r);
         refit(upper);
         const Outline* lower = addLineOfBoxes(block, {{210, 40, 229, 69}, {240, 40, 259, 69}});
         ASSERT_EQ(blocks(), (Rects{{10, 0, 259, 69}}));
@@ -152,7 +152,7 @@ TEST_F(ColumnJoinsTest, SplitKeepsTheBlockWordsAndLeavesNoEmptyBlock) {
     block->mark = 3;
     block->flag = 2;
     Outline* line = block->subOutlines->next;
-    addOutline(&line->subOutlines, {210, 0, 229, 29});
+    appendOutlineList(&line->subOutlines, {210, 0, 229, 29});
     refit(line);
     refit(block);
     ASSERT_EQ(ostrane::splitBlockAtX(context, block, 150), 1);
@@ -173,13 +173,13 @@ TEST_F(ColumnJoinsTest, SplitReportsRunningOutOfMemory) {
         setCells({0, 200});
         Outline* block = addBlock({10, 0, 29, 29});
         Outline* upper = block->subOutlines->next;
-        addOutline(&upper->subOutlines, {210, 0, 229, 29});
+        appendOutlineList(&upper->subOutlines, {210, 0, 229, 29});
         refit(upper);
         addLineOfBoxes(block, {{10, 40, 29, 69}, {210, 40, 229, 69}});
         morvash::failAllocationAt(n);
         const int result = ostrane::splitBlocksAtCellColumns(context);
         morvash::failAllocationAt(0);
-        const int count = numberOfOutline(list(ostrane::outlines));
+        const int count = ostrane::countOutlines(list(ostrane::outlines));
         clearAll();
         if (result == 1) {
             EXPECT_EQ(count, 2);
@@ -214,8 +214,8 @@ TEST_F(ColumnJoinsTest, JoinsTableBlocksWithinReachUnlessSeparated) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         for (const Rect& r : row.blocks) addBlock(r);
-        for (const Rect& r : row.vSeparators) addOutline(&list(ostrane::vSeparators), r);
-        for (const Rect& r : row.hSeparators) addOutline(&list(ostrane::hSeparators), r);
+        for (const Rect& r : row.vSeparators) appendOutlineList(&list(ostrane::vSeparators), r);
+        for (const Rect& r : row.hSeparators) appendOutlineList(&list(ostrane::hSeparators), r);
         ASSERT_EQ(ostrane::joinBlocksWithinReach(context), 1);
         EXPECT_EQ(blocks(), row.expected);
         clearAll();
@@ -247,7 +247,7 @@ TEST_F(ColumnJoinsTest, JoinsBlocksWhoseCentresShareACell) {
         SCOPED_TRACE(row.name);
         if (row.grid) setCells({0, 200});
         for (const Rect& r : row.blocks) addBlock(r);
-        addOutline(&list(ostrane::workList6), {100, -10, 101, 200});  // a white gap between them
+        appendOutlineList(&list(ostrane::workList6), {100, -10, 101, 200});  // a white gap between them
         ASSERT_EQ(ostrane::joinBlocksInSameCell(context), 1);
         EXPECT_EQ(blocks(), row.expected);
         clearAll();
@@ -258,7 +258,7 @@ TEST_F(ColumnJoinsTest, TableJoinsReportRunningOutOfMemory) {
     // A block without a line list needs a new list head to take the lines.
     for (auto join : {ostrane::joinBlocksWithinReach, ostrane::joinBlocksInSameCell}) {
         setCells({0, 200});
-        addOutline(&list(ostrane::outlines), {10, 10, 49, 39});
+        appendOutlineList(&list(ostrane::outlines), {10, 10, 49, 39});
         addBlock({60, 10, 99, 39});
         morvash::failAllocationAt(1);
         EXPECT_EQ(join(context), ostrane::kOutOfMemory);
@@ -302,7 +302,7 @@ TEST_F(ColumnJoinsTest, JoinsLinePairsThatAreOneLine) {
 TEST_F(ColumnJoinsTest, JoinLinePairsReportsRunningOutOfMemory) {
     // The upper line has no box list yet: taking the boxes needs a list head.
     Outline* block = addBlock({0, 16, 49, 29});
-    Outline* upper = addOutline(&block->subOutlines, {0, 0, 49, 14});
+    Outline* upper = appendOutlineList(&block->subOutlines, {0, 0, 49, 14});
     ostrane::sortOutlineByY(block->subOutlines);
     ASSERT_EQ(upper->subOutlines, nullptr);
     ASSERT_EQ(records(block->subOutlines)[0], upper);
@@ -379,8 +379,8 @@ TEST_F(ColumnJoinsTest, JoinsSmallAndCloseNeighboursOnALine) {
         context.textExtent = {0, 0, row.textWidth - 1, 2999};
         if (row.columnEntry) setColumnEntries({230});
         for (const Rect& r : row.blocks) addBlock(r);
-        for (const Rect& r : row.vSeparators) addOutline(&list(ostrane::vSeparators), r);
-        for (const Rect& r : row.tables) addOutline(&list(ostrane::tables), r);
+        for (const Rect& r : row.vSeparators) appendOutlineList(&list(ostrane::vSeparators), r);
+        for (const Rect& r : row.tables) appendOutlineList(&list(ostrane::tables), r);
         ASSERT_EQ(ostrane::joinNeighbourBlocksOnALine(context), 1);
         EXPECT_EQ(blocks(), row.expected);
         clearAll();
@@ -422,7 +422,7 @@ TEST_F(ColumnJoinsTest, JoinsShortBlocksOfSimilarHeightSideBySide) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         for (const Rects& lines : row.blocks) addBlockOfLines(lines);
-        for (const Rect& r : row.tables) addOutline(&list(ostrane::tables), r);
+        for (const Rect& r : row.tables) appendOutlineList(&list(ostrane::tables), r);
         ASSERT_EQ(ostrane::joinShortBlocksOnALine(context), 1);
         EXPECT_EQ(blocks(), row.expected);
         clearAll();
@@ -464,7 +464,7 @@ TEST_F(ColumnJoinsTest, JoinsBlocksOnlyWithinOneColumn) {
         context.attr.areaType = row.table ? kAreaTable : kAreaAuto;
         setColumnEntries({-1, 500, 1000});
         for (const Rect& r : row.blocks) addBlock(r);
-        for (const Rect& r : row.vWhiteGaps) addOutline(&list(ostrane::workList6), r);
+        for (const Rect& r : row.vWhiteGaps) appendOutlineList(&list(ostrane::workList6), r);
         ASSERT_EQ(ostrane::joinBlocksWithinColumn(context), 1);
         EXPECT_EQ(blocks(), row.expected);
         clearAll();

@@ -1,21 +1,21 @@
 // A region drawn on a laid-out page: the removal and cutting of what it
 // replaces, as tables of cases, and its layout merged into synthetic pages.
-#include "drawn_region.h"
+#include "layout/driver/drawn_region.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "bit_image_fixture.h"
-#include "driver_layout.h"
-#include "engine/keisen.h"
-#include "engine/layout_lists.h"
+#include "testing/bit_image_fixture.h"
+#include "layout/driver/driver_layout.h"
+#include "records/ruled_line.h"
+#include "records/layout_lists.h"
 #include "fld.h"
 #include "fld_line.h"
 #include "layout_result.h"
 #include "layout_tables_fixture.h"
 #include "recg.h"
-#include "record_builders.h"
+#include "testing/record_builders.h"
 
 namespace ostrane {
 namespace {
@@ -105,7 +105,7 @@ TEST_F(DrawnRegionEditTest, RecordsMeetingTheRegionGo) {
         drawnField(&drawn, {100, 100, 299, 299}, kAreaAuto);
         addField(&fields, row.record, 1, row.recordClass);
         EXPECT_EQ(removeFldsMeetingRect(drawn->next, fields, row.letter), row.result);
-        EXPECT_EQ(numberOfFlds(fields), 1 - row.result);
+        EXPECT_EQ(countFlds(fields), 1 - row.result);
         freeFldList(&fields);
         freeFldList(&drawn);
     }
@@ -156,7 +156,7 @@ TEST_F(DrawnRegionEditTest, CuttingReleasesCoveredCharactersAndEmptyFieldsGo) {
         }
         EXPECT_EQ(cell->lines == nullptr, row.cut.bottom >= 550) << "cells are cut as fields";
         removeEmptyFlds(&fields);
-        EXPECT_EQ(numberOfFlds(fields), row.fieldKept ? 2 : 1);
+        EXPECT_EQ(countFlds(fields), row.fieldKept ? 2 : 1);
         freeFldList(&fields);
         freeFldList(&drawn);
     }
@@ -223,8 +223,8 @@ TEST_F(DrawnRegionMergeTest, FixedAreaLeavesTheLayoutUnchanged) {
     const Fld* before = page.blockFlds->next;
     ASSERT_EQ(drawRegion({90, 90, 300, 300}, kAreaText, 1, 1), 1);
     EXPECT_EQ(page.blockFlds->next, before);
-    EXPECT_EQ(numberOfLines(before->lines), 3);
-    EXPECT_EQ(numberOfRecgs(before->lines->next->text), 12);
+    EXPECT_EQ(countLines(before->lines), 3);
+    EXPECT_EQ(countRecgs(before->lines->next->text), 12);
 }
 
 TEST_F(DrawnRegionMergeTest, RegionsInEmptySpace) {
@@ -251,7 +251,7 @@ TEST_F(DrawnRegionMergeTest, RegionsInEmptySpace) {
             EXPECT_EQ(last->left, 500);
             EXPECT_EQ(last->bottom, 550);
         }
-        EXPECT_EQ(numberOfRecgs(page.blockFlds->next->lines->next->text), 10) << "the old field is untouched";
+        EXPECT_EQ(countRecgs(page.blockFlds->next->lines->next->text), 10) << "the old field is untouched";
         freeLayoutResult(page);
     }
 }
@@ -259,37 +259,37 @@ TEST_F(DrawnRegionMergeTest, RegionsInEmptySpace) {
 TEST_F(DrawnRegionMergeTest, TextRegionOverPartOfAFieldCutsOnlyItsCharacters) {
     drawText(100, 100, 3, 12);  // characters at x 100 + 30 k
     layOutPage();
-    ASSERT_EQ(numberOfFlds(page.blockFlds), 1);
+    ASSERT_EQ(countFlds(page.blockFlds), 1);
     // Over the last four characters of every line.
     ASSERT_EQ(drawRegion({335, 90, 470, 200}, kAreaText), 1);
-    ASSERT_EQ(numberOfFlds(page.blockFlds), 2);
+    ASSERT_EQ(countFlds(page.blockFlds), 2);
     const Fld* old = page.blockFlds->next;
     const Fld* added = old->next;
     EXPECT_EQ(old->right, 100 + 30 * 7 + 23) << "the old field ends before the region";
     for (const FldLine* line = old->lines->next; line != old->lines; line = line->next)
-        EXPECT_EQ(numberOfRecgs(line->text), 8);
+        EXPECT_EQ(countRecgs(line->text), 8);
     EXPECT_EQ(added->left, 340);
-    EXPECT_EQ(numberOfLines(added->lines), 3);
-    EXPECT_EQ(numberOfRecgs(added->lines->next->text), 4);
+    EXPECT_EQ(countLines(added->lines), 3);
+    EXPECT_EQ(countRecgs(added->lines->next->text), 4);
     EXPECT_EQ((std::vector<int>{old->order, added->order}), (std::vector<int>{1, 2}));
 }
 
 TEST_F(DrawnRegionMergeTest, DrawnLineThroughABlockLaysItOutAgain) {
     drawText(100, 100, 3, 12);
     layOutPage();
-    ASSERT_EQ(numberOfFlds(page.blockFlds), 1);
+    ASSERT_EQ(countFlds(page.blockFlds), 1);
     page.blockFlds->next->meanScore = 77;  // marks the old block
     // A vertical line in the gap after the sixth column.
     ASSERT_EQ(drawRegion({277, 60, 277, 240}, kAreaDrawnLine), 1);
-    ASSERT_GE(numberOfFlds(page.blockFlds), 1);
+    ASSERT_GE(countFlds(page.blockFlds), 1);
     int characters = 0;
     for (const Fld* f = page.blockFlds->next; f != page.blockFlds; f = f->next) {
         EXPECT_NE(f->meanScore, 77) << "the old block is replaced by the new layout";
         for (const FldLine* line = f->lines->next; line != f->lines; line = line->next)
-            characters += numberOfRecgs(line->text);
+            characters += countRecgs(line->text);
     }
     EXPECT_EQ(characters, 36);
-    ASSERT_EQ(numberOfFlds(page.vertSeparators), 1);
+    ASSERT_EQ(countFlds(page.vertSeparators), 1);
     const Fld* line = page.vertSeparators->next;
     EXPECT_EQ((std::vector<int>{line->left, line->top, line->right, line->bottom}), (std::vector<int>{277, 60, 277, 240}));
     EXPECT_EQ(line->order, 1);

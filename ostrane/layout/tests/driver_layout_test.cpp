@@ -1,17 +1,17 @@
 // The layout drivers on small synthetic pages: the kinds of area, blank and
 // crowded areas, and the recognition image.
-#include "driver_layout.h"
+#include "layout/driver/driver_layout.h"
 
 #include <gtest/gtest.h>
 
-#include "bit_image_fixture.h"
-#include "engine/keisen.h"
-#include "engine/layout_lists.h"
+#include "testing/bit_image_fixture.h"
+#include "records/ruled_line.h"
+#include "records/layout_lists.h"
 #include "fld.h"
 #include "fld_line.h"
 #include "layout_result.h"
 #include "layout_tables_fixture.h"
-#include "record_builders.h"
+#include "testing/record_builders.h"
 
 namespace ostrane {
 namespace {
@@ -61,7 +61,7 @@ TEST_F(DriverLayoutTest, onlyExcludedAreasGiveAnEmptyResult) {
     addArea({0, 0, 799, 599}, kAreaExcluded);
     ASSERT_EQ(layout(), 1);
     EXPECT_EQ(result.inputFlds, nullptr);
-    EXPECT_EQ(numberOfFlds(result.blockFlds), 0);
+    EXPECT_EQ(countFlds(result.blockFlds), 0);
 }
 
 TEST_F(DriverLayoutTest, figureAndDrawnLineAreasAreTakenAsTheyAre) {
@@ -69,37 +69,37 @@ TEST_F(DriverLayoutTest, figureAndDrawnLineAreasAreTakenAsTheyAre) {
     addArea({10, 10, 20, 20}, kAreaDrawnLine, 0xFF);     // as wide as high: vertical
     addArea({10, 100, 300, 102}, kAreaDrawnLine, 0x02);  // wider than high: horizontal
     ASSERT_EQ(layout(), 1);
-    ASSERT_EQ(numberOfFlds(result.blockFlds), 1);
+    ASSERT_EQ(countFlds(result.blockFlds), 1);
     const Fld& figure = *result.blockFlds->next;
     EXPECT_EQ(figure.attr.classCode, 'e');
     EXPECT_EQ(figure.left, -20) << "a figure keeps its own rectangle";
     EXPECT_EQ(figure.right, 900);
-    ASSERT_EQ(numberOfFlds(result.vertSeparators), 1);
+    ASSERT_EQ(countFlds(result.vertSeparators), 1);
     EXPECT_EQ(result.vertSeparators->next->attr.classCode, (0xFF & 0xE4) | 4);
-    ASSERT_EQ(numberOfFlds(result.horzSeparators), 1);
+    ASSERT_EQ(countFlds(result.horzSeparators), 1);
     EXPECT_EQ(result.horzSeparators->next->attr.classCode, 4);
 }
 
 TEST_F(DriverLayoutTest, blankAreaGivesNoField) {
     addArea({0, 0, 799, 599}, kAreaAuto);
     ASSERT_EQ(layout(), 1);
-    EXPECT_EQ(numberOfFlds(result.blockFlds), 0);
+    EXPECT_EQ(countFlds(result.blockFlds), 0);
 }
 
 TEST_F(DriverLayoutTest, textAreaBecomesOneBlockWithItsLinesAndBoxes) {
     drawText(100, 100, 3, 12);
     addArea({0, 0, 799, 599}, kAreaAuto);
     ASSERT_EQ(layout(), 1);
-    ASSERT_EQ(numberOfFlds(result.blockFlds), 1);
+    ASSERT_EQ(countFlds(result.blockFlds), 1);
     const Fld& field = *result.blockFlds->next;
     EXPECT_EQ(field.attr.classCode, 'd');
     EXPECT_EQ(field.attr.areaType, kAreaText);
     EXPECT_EQ(field.order, 1);
     EXPECT_EQ(field.left, 100);
     EXPECT_EQ(field.top, 100);
-    ASSERT_EQ(numberOfLines(field.lines), 3);
+    ASSERT_EQ(countLines(field.lines), 3);
     for (const FldLine* line = field.lines->next; line != field.lines; line = line->next) {
-        EXPECT_EQ(numberOfRecgs(line->text), 12);
+        EXPECT_EQ(countRecgs(line->text), 12);
     }
 }
 
@@ -114,7 +114,7 @@ TEST_F(DriverLayoutTest, pageWithMoreComponentsThanTheLimitGivesNothing) {
     CPICT_INFO reduced{};
     const LayoutImages images{crowded.info(), crowdedLineFree.info(), nullptr, &reduced};
     ASSERT_EQ(layoutUserFlds(result, images, &rules, kLayoutFull), 1);
-    EXPECT_EQ(numberOfFlds(result.blockFlds), 0);
+    EXPECT_EQ(countFlds(result.blockFlds), 0);
 }
 
 TEST_F(DriverLayoutTest, textLinesReachTheRecognitionImage) {

@@ -2,12 +2,12 @@
 // are set to their defaults, and layout runs without the recognition engines.
 #pragma once
 
-#include "driver_services.h"
-#include "layout_thresholds.h"
-#include "leak_check.h"
+#include "layout/driver/driver_services.h"
+#include "layout/layout_thresholds.h"
+#include "testing/leak_check.h"
 #include "recognition/horz_seg_params.h"
-#include "vert_pass_params.h"
-#include "vert_seg_params.h"
+#include "layout/vert_pass_params.h"
+#include "layout/vert_seg_params.h"
 
 namespace ostrane {
 
@@ -15,7 +15,7 @@ class LayoutTablesTest : public LeakCheckedTest {
 protected:
     void SetUp() override {
         LeakCheckedTest::SetUp();
-        LayoutThresholdInit();
+        writeLayoutThresholdDefaults();
         initLayPassParams();
         initHorzSegParams();
         initVertSegParams();

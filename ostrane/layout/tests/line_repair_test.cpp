@@ -1,6 +1,6 @@
 // Line repair inside blocks: joining line pieces, picture components given to
 // lines, noise blocks, and small components handed to their lines.
-#include "line_repair.h"
+#include "layout/lines/line_repair.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "block_output_refit.h"
+#include "layout/blocks/block_output_refit.h"
 #include "morvash_testing.h"
 #include "strings_fixture.h"
 
@@ -33,7 +33,7 @@ protected:
     // A block of the context holding one line per entry, each line the
     // bounding box of its boxes; the block fits its lines unless given.
     Outline* addBlock(const std::vector<Boxes>& lines, const Rect* blockRect = nullptr) {
-        Outline* block = addOutline(&list(ostrane::outlines), {0, 0, 0, 0});
+        Outline* block = appendOutlineList(&list(ostrane::outlines), {0, 0, 0, 0});
         for (const Boxes& boxes : lines) addLine(block, boxes);
         if (blockRect != nullptr) {
             setRect(*block, *blockRect);
@@ -43,8 +43,8 @@ protected:
         return block;
     }
     static Outline* addLine(Outline* block, const Boxes& boxes) {
-        Outline* line = addOutline(&block->subOutlines, boxes.front());
-        for (const Rect& b : boxes) addOutline(&line->subOutlines, b);
+        Outline* line = appendOutlineList(&block->subOutlines, boxes.front());
+        for (const Rect& b : boxes) appendOutlineList(&line->subOutlines, b);
         ostrane::fitBoxToMembers(line);
         return line;
     }
@@ -55,15 +55,15 @@ protected:
         o.bottom = r.bottom;
     }
     static Rect rectOf(const Outline& o) { return {o.left, o.top, o.right, o.bottom}; }
-    static int lineCount(const Outline* block) { return numberOfOutline(block->subOutlines); }
+    static int lineCount(const Outline* block) { return ostrane::countOutlines(block->subOutlines); }
     void clearLists() {
-        for (Outline*& l : context.outlineLists) freeOutlineList(&l);
+        for (Outline*& l : context.outlineLists) ostrane::releaseOutlines(&l);
     }
     // Boxes of the blocks, the picture list and the small list together.
     int allBoxes() {
-        int n = numberOfOutline(list(ostrane::pictures)) + numberOfOutline(list(ostrane::smallOutlines));
+        int n = ostrane::countOutlines(list(ostrane::pictures)) + ostrane::countOutlines(list(ostrane::smallOutlines));
         for (const Outline* b : records(list(ostrane::outlines))) {
-            for (const Outline* l : records(b->subOutlines)) n += numberOfOutline(l->subOutlines);
+            for (const Outline* l : records(b->subOutlines)) n += ostrane::countOutlines(l->subOutlines);
         }
         return n;
     }
@@ -94,7 +94,7 @@ bool operator==(Rect a, Rect b) {
 
 TEST_F(LineRepairTest, RefitBlockWithoutLinesLeavesTheStartValues) {
     Outline* block = addBlock({{{0, 0, 19, 29}}});
-    freeOutlineList(&block->subOutlines);
+    ostrane::releaseOutlines(&block->subOutlines);
     ASSERT_EQ(ostrane::refitBlock(block), 1);
     EXPECT_TRUE(rectOf(*block) == (Rect{2147483647, 2147483647, 0, 0}));
 }
@@ -144,11 +144,11 @@ TEST_F(LineRepairTest, JoinLinePieces) {
         SCOPED_TRACE(row.name);
         context.attr.areaType = row.table ? kAreaTable : kAreaText;
         Outline* block = addBlock(row.lines);
-        for (const Rect& s : row.separators) addOutline(&list(ostrane::vSeparators), s);
+        for (const Rect& s : row.separators) appendOutlineList(&list(ostrane::vSeparators), s);
         ASSERT_EQ(ostrane::joinLinePieces(block, context, list(ostrane::vSeparators), nullptr, nullptr), 1);
         EXPECT_EQ(lineCount(block), row.linesLeft);
         int boxes = 0;
-        for (const Outline* l : records(block->subOutlines)) boxes += numberOfOutline(l->subOutlines);
+        for (const Outline* l : records(block->subOutlines)) boxes += ostrane::countOutlines(l->subOutlines);
         int boxesIn = 0;
         for (const Boxes& l : row.lines) boxesIn += static_cast<int>(l.size());
         EXPECT_EQ(boxes, boxesIn) << "no box is lost";
@@ -164,7 +164,7 @@ TEST_F(LineRepairTest, JoinedLineCoversBothPiecesAndLinesStaySorted) {
     const auto lines = records(block->subOutlines);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(rectOf(*lines[0]) == (Rect{0, 0, 229, 29}));
-    EXPECT_EQ(numberOfOutline(lines[0]->subOutlines), 4);
+    EXPECT_EQ(ostrane::countOutlines(lines[0]->subOutlines), 4);
     EXPECT_EQ(lines[0]->subOutlines->prev->left, 180) << "the joined piece's boxes come last";
     EXPECT_EQ(lines[1]->top, 100);
 }
@@ -202,14 +202,14 @@ TEST_F(LineRepairTest, PictureComponentGoesToALineOfItsHeight) {
             addBlock({{{l.left, l.top, l.right / 2, l.bottom}, {l.right / 2 + 1, l.top, l.right, l.bottom}},
                       {{0, 300 - h, 99, 300}}},
                      &blockRect);
-        addOutline(&list(ostrane::pictures), row.component);
-        if (row.separator.right >= 0) addOutline(&list(ostrane::vSeparators), row.separator);
+        appendOutlineList(&list(ostrane::pictures), row.component);
+        if (row.separator.right >= 0) appendOutlineList(&list(ostrane::vSeparators), row.separator);
         ASSERT_EQ(ostrane::attachSetAsideToLines(block, list(ostrane::pictures), context, list(ostrane::vSeparators),
                                                  nullptr, nullptr),
                   1);
         const Outline* first = block->subOutlines->next;
-        EXPECT_EQ(numberOfOutline(list(ostrane::pictures)), row.taken ? 0 : 1);
-        EXPECT_EQ(numberOfOutline(first->subOutlines), row.taken ? 3 : 2);
+        EXPECT_EQ(ostrane::countOutlines(list(ostrane::pictures)), row.taken ? 0 : 1);
+        EXPECT_EQ(ostrane::countOutlines(first->subOutlines), row.taken ? 3 : 2);
         if (row.taken) {
             EXPECT_EQ(first->right, row.component.right) << "the line grows over the component";
             EXPECT_TRUE(rectOf(*first->subOutlines->prev) == row.component);
@@ -238,15 +238,15 @@ TEST_F(LineRepairTest, PictureComponentOnASecondImageBecomesItsBlackComponents) 
     context.altImage = &alt;
     const Rect blockRect{0, 0, 399, 399};
     Outline* block = addBlock({{{0, 40, 99, 69}, {100, 40, 199, 69}}, {{0, 271, 99, 300}}}, &blockRect);
-    addOutline(&list(ostrane::pictures), {210, 42, 237, 69});
+    appendOutlineList(&list(ostrane::pictures), {210, 42, 237, 69});
     ASSERT_EQ(ostrane::attachSetAsideToLines(block, list(ostrane::pictures), context, nullptr, nullptr, nullptr), 1);
     const Outline* first = block->subOutlines->next;
-    ASSERT_EQ(numberOfOutline(first->subOutlines), 4);
+    ASSERT_EQ(ostrane::countOutlines(first->subOutlines), 4);
     std::vector<int> lefts;
     for (const Outline* b : records(first->subOutlines)) lefts.push_back(b->left);
     std::sort(lefts.begin(), lefts.end());
     EXPECT_EQ(lefts, (std::vector<int>{0, 100, 212, 226}));
-    EXPECT_EQ(numberOfOutline(list(ostrane::pictures)), 0);
+    EXPECT_EQ(ostrane::countOutlines(list(ostrane::pictures)), 0);
     EXPECT_EQ(first->right, 237);
 }
 
@@ -276,7 +276,7 @@ TEST_F(LineRepairTest, NoiseBlocks) {
         Outline* block = addBlock(row.lines);
         block->mark = 7;
         ASSERT_EQ(ostrane::dropNoiseBlocks(context), 1);
-        ASSERT_EQ(numberOfOutline(list(ostrane::outlines)), row.dropped ? 0 : 1);
+        ASSERT_EQ(ostrane::countOutlines(list(ostrane::outlines)), row.dropped ? 0 : 1);
         if (!row.dropped) {
             EXPECT_EQ(block->mark, 0);
         }
@@ -286,11 +286,11 @@ TEST_F(LineRepairTest, NoiseBlocks) {
 
 TEST_F(LineRepairTest, SmallComponentsOnANoiseBlockGoWithIt) {
     addBlock({{{100, 100, 102, 129}}});                               // 3 px wide
-    addOutline(&list(ostrane::smallOutlines), {50, 90, 53, 93});      // apart, above
-    addOutline(&list(ostrane::smallOutlines), {101, 110, 102, 111});  // on the block
-    addOutline(&list(ostrane::smallOutlines), {101, 140, 102, 141});  // below it
+    appendOutlineList(&list(ostrane::smallOutlines), {50, 90, 53, 93});      // apart, above
+    appendOutlineList(&list(ostrane::smallOutlines), {101, 110, 102, 111});  // on the block
+    appendOutlineList(&list(ostrane::smallOutlines), {101, 140, 102, 141});  // below it
     ASSERT_EQ(ostrane::dropNoiseBlocks(context), 1);
-    EXPECT_EQ(numberOfOutline(list(ostrane::outlines)), 0);
+    EXPECT_EQ(ostrane::countOutlines(list(ostrane::outlines)), 0);
     std::vector<int> tops;
     for (const Outline* s : records(list(ostrane::smallOutlines))) tops.push_back(s->top);
     EXPECT_EQ(tops, (std::vector<int>{90, 140}));
@@ -321,9 +321,9 @@ TEST_F(LineRepairTest, SmallComponentsFarFromEveryBlockAreDropped) {
         SCOPED_TRACE(row.name);
         context.attr.areaType = row.table ? kAreaTable : kAreaText;
         addBlock({{{100, 100, 299, 129}}});
-        addOutline(&list(ostrane::smallOutlines), row.component)->classCode = 5;
+        appendOutlineList(&list(ostrane::smallOutlines), row.component)->classCode = 5;
         ASSERT_EQ(ostrane::dropFarSmallComponents(context), 1);
-        ASSERT_EQ(numberOfOutline(list(ostrane::smallOutlines)), row.kept ? 1 : 0);
+        ASSERT_EQ(ostrane::countOutlines(list(ostrane::smallOutlines)), row.kept ? 1 : 0);
         if (row.kept) {
             EXPECT_EQ(list(ostrane::smallOutlines)->next->classCode, 1);
         }
@@ -333,12 +333,12 @@ TEST_F(LineRepairTest, SmallComponentsFarFromEveryBlockAreDropped) {
 
 TEST_F(LineRepairTest, SmallComponentJoinsItsLineAndTheBlockIsRefitted) {
     Outline* block = addBlock({{{100, 100, 119, 129}, {124, 100, 143, 129}}, {{100, 150, 119, 179}}});
-    addOutline(&list(ostrane::smallOutlines), {146, 125, 149, 129});  // a full stop after the first line
-    addOutline(&list(ostrane::smallOutlines), {400, 400, 403, 403});  // far from everything
+    appendOutlineList(&list(ostrane::smallOutlines), {146, 125, 149, 129});  // a full stop after the first line
+    appendOutlineList(&list(ostrane::smallOutlines), {400, 400, 403, 403});  // far from everything
     ASSERT_EQ(ostrane::attachSmallComponents(context), 1);
-    EXPECT_EQ(numberOfOutline(list(ostrane::smallOutlines)), 0);
+    EXPECT_EQ(ostrane::countOutlines(list(ostrane::smallOutlines)), 0);
     const Outline* first = block->subOutlines->next;
-    EXPECT_EQ(numberOfOutline(first->subOutlines), 3);
+    EXPECT_EQ(ostrane::countOutlines(first->subOutlines), 3);
     EXPECT_EQ(first->right, 149);
     EXPECT_EQ(block->right, 149);
 }
@@ -364,9 +364,9 @@ TEST_F(LineRepairTest, ComponentsThatFitNoLineStay) {
     for (const StayCase& row : cases) {
         SCOPED_TRACE(row.name);
         addBlock(row.lines);
-        addOutline(&list(ostrane::smallOutlines), row.component);
+        appendOutlineList(&list(ostrane::smallOutlines), row.component);
         ASSERT_EQ(ostrane::attachSmallComponents(context), 1);
-        EXPECT_EQ(numberOfOutline(list(ostrane::smallOutlines)), 1);
+        EXPECT_EQ(ostrane::countOutlines(list(ostrane::smallOutlines)), 1);
         clearLists();
     }
 }
@@ -388,10 +388,10 @@ TEST_F(LineRepairTest, OnlyTheFirst29CandidatesCompete) {
         for (int i = 1; i < row.farLines; ++i) addLine(block, {{40, 9, 79, 38}});
         Outline* nearLine = addLine(block, {{106, 9, 125, 38}});
         ostrane::fitBoxToMembers(block);
-        addOutline(&list(ostrane::smallOutlines), {100, 6, 104, 10});
+        appendOutlineList(&list(ostrane::smallOutlines), {100, 6, 104, 10});
         ASSERT_EQ(ostrane::attachSmallComponents(context), 1);
-        EXPECT_EQ(numberOfOutline(nearLine->subOutlines), row.nearChosen ? 2 : 1);
-        EXPECT_EQ(numberOfOutline(block->subOutlines->next->subOutlines), row.nearChosen ? 1 : 2);
+        EXPECT_EQ(ostrane::countOutlines(nearLine->subOutlines), row.nearChosen ? 2 : 1);
+        EXPECT_EQ(ostrane::countOutlines(block->subOutlines->next->subOutlines), row.nearChosen ? 1 : 2);
         clearLists();
     }
 }
@@ -417,10 +417,10 @@ TEST_F(LineRepairTest, DotOfAnIJoinsTheLineOfItsStem) {
                                    {{0, 50, 49, 79}, {100, 52, 104, 79}, {150, 50, 199, 79}}});
         Outline* above = block->subOutlines->next;
         Outline* stemLine = above->next;
-        addOutline(&list(ostrane::smallOutlines), {100, 44, 104, 48});
+        appendOutlineList(&list(ostrane::smallOutlines), {100, 44, 104, 48});
         ASSERT_EQ(ostrane::attachSmallComponents(context), 1);
-        EXPECT_EQ(numberOfOutline(stemLine->subOutlines), row.stemLineChosen ? 4 : 3);
-        EXPECT_EQ(numberOfOutline(above->subOutlines), row.stemLineChosen ? 3 : 4);
+        EXPECT_EQ(ostrane::countOutlines(stemLine->subOutlines), row.stemLineChosen ? 4 : 3);
+        EXPECT_EQ(ostrane::countOutlines(above->subOutlines), row.stemLineChosen ? 3 : 4);
         clearLists();
     }
 }
@@ -448,13 +448,13 @@ TEST_F(LineRepairTest, RepairBlockLinesSortsBlocksAndRepairsEach) {
     const Rect wide{0, 200, 399, 399};
     Outline* lower = addBlock({{{0, 240, 49, 269}, {50, 240, 99, 269}}, {{130, 240, 229, 269}}}, &wide);
     Outline* upper = addBlock({{{0, 0, 49, 29}, {50, 0, 99, 29}}, {{130, 0, 229, 29}}});
-    addOutline(&list(ostrane::pictures), {240, 242, 265, 269});
+    appendOutlineList(&list(ostrane::pictures), {240, 242, 265, 269});
     ASSERT_EQ(ostrane::repairBlockLines(context, nullptr, nullptr, nullptr), 1);
     EXPECT_EQ(list(ostrane::outlines)->next, upper);
     EXPECT_EQ(lineCount(upper), 1);
     EXPECT_EQ(lineCount(lower), 1);
-    EXPECT_EQ(numberOfOutline(lower->subOutlines->next->subOutlines), 4) << "the picture component joined";
-    EXPECT_EQ(numberOfOutline(list(ostrane::pictures)), 0);
+    EXPECT_EQ(ostrane::countOutlines(lower->subOutlines->next->subOutlines), 4) << "the picture component joined";
+    EXPECT_EQ(ostrane::countOutlines(list(ostrane::pictures)), 0);
 }
 
 TEST_F(LineRepairTest, OutOfMemoryInRepairBlockLines) {
@@ -463,8 +463,8 @@ TEST_F(LineRepairTest, OutOfMemoryInRepairBlockLines) {
         [&] {
             Outline* block = addBlock({{{0, 40, 49, 69}, {50, 40, 99, 69}}, {{130, 40, 229, 69}}}, &blockRect);
             // A first line without a box list: taking the boxes of a piece needs one.
-            addOutline(&block->subOutlines, {300, 38, 319, 69});
-            addOutline(&list(ostrane::pictures), {240, 42, 265, 69});
+            appendOutlineList(&block->subOutlines, {300, 38, 319, 69});
+            appendOutlineList(&list(ostrane::pictures), {240, 42, 265, 69});
         },
         [&] { return ostrane::repairBlockLines(context, nullptr, nullptr, nullptr); }, 4);
 }
@@ -473,10 +473,10 @@ TEST_F(LineRepairTest, OutOfMemoryInAttachSmallComponents) {
     failEachAllocation(
         [&] {
             Outline* block = addBlock({{{100, 100, 119, 129}, {124, 100, 143, 129}}});
-            addOutline(&block->subOutlines, {200, 100, 219, 129});  // a line without a box list
+            appendOutlineList(&block->subOutlines, {200, 100, 219, 129});  // a line without a box list
             ostrane::fitBoxToMembers(block);
-            addOutline(&list(ostrane::smallOutlines), {222, 100, 225, 103});  // goes to that line
-            addOutline(&list(ostrane::smallOutlines), {146, 125, 149, 129});  // goes to the first line
+            appendOutlineList(&list(ostrane::smallOutlines), {222, 100, 225, 103});  // goes to that line
+            appendOutlineList(&list(ostrane::smallOutlines), {146, 125, 149, 129});  // goes to the first line
         },
         [&] { return ostrane::attachSmallComponents(context); }, 4);
 }
@@ -495,13 +495,13 @@ TEST_F(LineRepairTest, OutOfMemoryWhileExtractingComponents) {
     for (std::size_t n = 1;; ++n) {
         SCOPED_TRACE(n);
         Outline* block = addBlock({{{0, 40, 99, 69}, {100, 40, 199, 69}}, {{0, 271, 99, 300}}}, &blockRect);
-        addOutline(&list(ostrane::pictures), {210, 42, 237, 69});
+        appendOutlineList(&list(ostrane::pictures), {210, 42, 237, 69});
         morvash::failAllocationAt(n);
         const int result =
             ostrane::attachSetAsideToLines(block, list(ostrane::pictures), context, nullptr, nullptr, nullptr);
         morvash::failAllocationAt(0);
-        const int pictureCount = numberOfOutline(list(ostrane::pictures));
-        const int boxes = numberOfOutline(block->subOutlines->next->subOutlines);
+        const int pictureCount = ostrane::countOutlines(list(ostrane::pictures));
+        const int boxes = ostrane::countOutlines(block->subOutlines->next->subOutlines);
         clearLists();
         if (result == 1) {
             EXPECT_EQ(pictureCount, 0);

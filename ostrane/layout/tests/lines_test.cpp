@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "layout_lines.h"
+#include "layout/lines/layout_lines.h"
 #include "morvash_testing.h"
 #include "strings_fixture.h"
-#include "tests/bit_image_fixture.h"
+#include "testing/bit_image_fixture.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ using namespace strings_test;
 class LinesTest : public LayoutTest {
 protected:
     // A string: the record alone, its members do not matter here.
-    Outline* addString(Rect r) { return addOutline(&list(ostrane::outlines), r); }
+    Outline* addString(Rect r) { return appendOutlineList(&list(ostrane::outlines), r); }
     // A long line of height h starting at y.
     Outline* addLine(int y, int h) { return addString({0, y, 400, y + h - 1}); }
 };
@@ -43,7 +43,7 @@ TEST_F(LinesTest, LineHeightFromStringsOfPlausibleHeight) {
         for (int h : row.heights) addLine(y, h), y += h + 40;
         EXPECT_EQ(ostrane::estimateLineHeight(context), row.result);
         EXPECT_EQ(context.lineHeight, row.lineHeight);
-        freeOutlineList(&list(ostrane::outlines));
+        ostrane::releaseOutlines(&list(ostrane::outlines));
     }
 }
 
@@ -66,7 +66,7 @@ TEST_F(LinesTest, LineSpacingIsTheWhiteGapToTheLineBelow) {
     for (int y = 45; y < 45 * 5; y += 45) addLine(y, 30);
     ASSERT_EQ(ostrane::estimateLineSpacing(context), 1);
     EXPECT_EQ(context.lineSpacing, 20);  // rows 45 apart: 45 - 29 + 1 = 17, raised to 2 x 30 / 3
-    freeOutlineList(&list(ostrane::outlines));
+    ostrane::releaseOutlines(&list(ostrane::outlines));
     for (int y = 0; y < 60 * 5; y += 60) addLine(y, 30);
     ASSERT_EQ(ostrane::estimateLineSpacing(context), 1);
     EXPECT_EQ(context.lineSpacing, 32);  // 60 - 29 + 1
@@ -100,11 +100,11 @@ TEST_F(LinesTest, StringsInDarkPicturesGo) {
         context.lineHeight = 10;
         context.lineSpacing = 10;
         addString({10, 20, 29, 29});
-        addOutline(&list(ostrane::pictures), {0, 0, 63, 63});
+        appendOutlineList(&list(ostrane::pictures), {0, 0, 63, 63});
         ASSERT_EQ(ostrane::removeStringsInDarkBoxes(context), 1);
-        EXPECT_EQ(numberOfOutline(list(ostrane::outlines)), row.stringsLeft);
-        freeOutlineList(&list(ostrane::outlines));
-        freeOutlineList(&list(ostrane::pictures));
+        EXPECT_EQ(ostrane::countOutlines(list(ostrane::outlines)), row.stringsLeft);
+        ostrane::releaseOutlines(&list(ostrane::outlines));
+        ostrane::releaseOutlines(&list(ostrane::pictures));
         context.image = &image;
     }
 }
@@ -116,9 +116,9 @@ TEST_F(LinesTest, SmallStringsInPicturesGoOutsidePicturesStay) {
     context.lineSpacing = 10;
     addString({10, 10, 14, 30});   // 5 px wide: at most half a line height
     addString({40, 40, 60, 50});   // outside the picture grown by 5
-    addOutline(&list(ostrane::pictures), {5, 5, 30, 34});
+    appendOutlineList(&list(ostrane::pictures), {5, 5, 30, 34});
     ASSERT_EQ(ostrane::removeStringsInDarkBoxes(context), 1);
-    ASSERT_EQ(numberOfOutline(list(ostrane::outlines)), 1);
+    ASSERT_EQ(ostrane::countOutlines(list(ostrane::outlines)), 1);
     EXPECT_EQ(list(ostrane::outlines)->next->left, 40);
     context.image = &image;
 }
@@ -128,12 +128,12 @@ TEST_F(LinesTest, HalftoneDotsRemoveTheStringTheyCover) {
     // string goes with more than 6 dots on it.
     addString({0, 0, 19, 19});
     addString({100, 0, 119, 19});
-    for (int i = 0; i < 7; ++i) addOutline(&list(ostrane::smallOutlines), {i * 2, 5, i * 2 + 1, 6});
-    for (int i = 0; i < 6; ++i) addOutline(&list(ostrane::smallOutlines), {100 + i * 2, 5, 101 + i * 2, 6});
+    for (int i = 0; i < 7; ++i) appendOutlineList(&list(ostrane::smallOutlines), {i * 2, 5, i * 2 + 1, 6});
+    for (int i = 0; i < 6; ++i) appendOutlineList(&list(ostrane::smallOutlines), {100 + i * 2, 5, 101 + i * 2, 6});
     ASSERT_EQ(ostrane::removeDottedStrings(context), 1);
-    ASSERT_EQ(numberOfOutline(list(ostrane::outlines)), 1);
+    ASSERT_EQ(ostrane::countOutlines(list(ostrane::outlines)), 1);
     EXPECT_EQ(list(ostrane::outlines)->next->left, 100);
-    EXPECT_EQ(numberOfOutline(list(ostrane::smallOutlines)), 6);
+    EXPECT_EQ(ostrane::countOutlines(list(ostrane::smallOutlines)), 6);
 }
 
 struct ClassCase {
@@ -163,7 +163,7 @@ TEST_F(LinesTest, HeightClasses) {
         std::vector<std::int16_t> classes;
         for (const Outline* s : records(list(ostrane::outlines))) classes.push_back(s->classCode);
         EXPECT_EQ(classes, row.classes);
-        freeOutlineList(&list(ostrane::outlines));
+        ostrane::releaseOutlines(&list(ostrane::outlines));
     }
 }
 

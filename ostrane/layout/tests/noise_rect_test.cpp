@@ -3,7 +3,7 @@
 // specks go; characters and lone specks of a usable size stay.
 #include <gtest/gtest.h>
 
-#include "bitimage.h"
+#include "layout/image/bitimage.h"
 #include "layout_page.h"  // for probe_layout::initLayoutParameters
 #include "test_images.h"
 

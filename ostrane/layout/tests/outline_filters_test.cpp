@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/circular_list.h"
-#include "engine/keisen.h"
-#include "engine/layout_lists.h"  // for createRecg
+#include "records/circular_list.h"
+#include "records/ruled_line.h"
+#include "records/layout_lists.h"  // for createRecg
 #include "morvash_testing.h"
-#include "outline_filters.h"
+#include "layout/components/outline_filters.h"
 #include "recg.h"
 #include "strings_fixture.h"
 
 namespace {
 
-using strings_test::addOutline;
+using strings_test::appendOutlineList;
 using strings_test::records;
 using strings_test::Rect;
 
@@ -30,8 +30,8 @@ std::vector<std::string> rects(const Outline* head) {
 
 class OutlineFiltersTest : public strings_test::LayoutTest {
 protected:
-    Outline* add(ostrane::OutlineListId id, Rect r, std::int16_t mark = 0) { return addOutline(&list(id), r, mark); }
-    int count(ostrane::OutlineListId id) { return numberOfOutline(list(id)); }
+    Outline* add(ostrane::OutlineListId id, Rect r, std::int16_t mark = 0) { return appendOutlineList(&list(id), r, mark); }
+    int count(ostrane::OutlineListId id) { return ostrane::countOutlines(list(id)); }
 };
 
 // --- frames and nested boxes -------------------------------------------------
@@ -54,7 +54,7 @@ TEST_F(OutlineFiltersTest, FrameRoundTextGoesWhenItHoldsMoreThanItsShare) {
     context.charWidth = context.charHeight = 40;
     for (const FrameCase& row : cases) {
         SCOPED_TRACE(row.name);
-        freeOutlineList(&list(ostrane::outlines));
+        ostrane::releaseOutlines(&list(ostrane::outlines));
         for (int i = 0; i < row.innerBoxes; ++i)
             add(ostrane::outlines, {20 + 50 * i, 100, 20 + 50 * i + row.innerSize - 1, 100 + row.innerSize - 1});
         add(ostrane::outlines, {0, 0, 399, 399});  // listed last: the sort brings it first
@@ -92,13 +92,13 @@ TEST_F(OutlineFiltersTest, SmallBoxesInsideCharacterBoxesGo) {
     };
     for (const NestedCase& row : cases) {
         SCOPED_TRACE(row.name);
-        freeOutlineList(&list(ostrane::outlines));
+        ostrane::releaseOutlines(&list(ostrane::outlines));
         add(ostrane::outlines, row.outer);
         add(ostrane::outlines, row.inner);
         EXPECT_EQ(ostrane::removeSmallInsideCharBoxes(context), row.innerStays ? 2 : 1);
         EXPECT_EQ(count(ostrane::outlines), row.innerStays ? 2 : 1);
     }
-    freeOutlineList(&list(ostrane::outlines));
+    ostrane::releaseOutlines(&list(ostrane::outlines));
     EXPECT_EQ(ostrane::removeSmallInsideCharBoxes(context), 0) << "empty list";
 }
 
@@ -129,7 +129,7 @@ TEST_F(OutlineFiltersTest, OverlappingPiecesOfOneCharacterMerge) {
     };
     for (const MergeCase& row : cases) {
         SCOPED_TRACE(row.name);
-        freeOutlineList(&list(ostrane::outlines));
+        ostrane::releaseOutlines(&list(ostrane::outlines));
         for (const Rect& r : row.pieces) add(ostrane::outlines, r);
         const int left = ostrane::mergeOverlappingOutlines(list(ostrane::outlines), context.gapV,
                                                            ostrane::layoutThresholds[ostrane::mergeMinSize],
@@ -181,8 +181,8 @@ TEST_F(OutlineFiltersTest, SmallRecordsInsideComponentsAreAbsorbed) {
     };
     for (const AbsorbCase& row : cases) {
         SCOPED_TRACE(row.name);
-        freeOutlineList(&list(ostrane::outlines));
-        freeOutlineList(&list(ostrane::smallOutlines));
+        ostrane::releaseOutlines(&list(ostrane::outlines));
+        ostrane::releaseOutlines(&list(ostrane::smallOutlines));
         for (const Rect& r : row.components) add(ostrane::outlines, r);
         for (const Rect& r : row.small) add(ostrane::smallOutlines, r);
         EXPECT_EQ(ostrane::absorbSmallOutlinesTwice(context), 1);
@@ -238,7 +238,7 @@ TEST_F(OutlineFiltersTest, ExactDuplicatesLeaveOneRecord) {
     };
     for (const DuplicateCase& row : cases) {
         SCOPED_TRACE(row.name);
-        freeOutlineList(&list(ostrane::hSeparators));
+        ostrane::releaseOutlines(&list(ostrane::hSeparators));
         for (std::size_t i = 0; i < row.rects.size(); ++i)
             add(ostrane::hSeparators, row.rects[i], static_cast<std::int16_t>(i));
         EXPECT_EQ(ostrane::removeExactDuplicates(&list(ostrane::hSeparators)), 1);
@@ -273,8 +273,8 @@ TEST_F(OutlineFiltersTest, PicturesCoveredByTextGo) {
     };
     for (const CoverCase& row : cases) {
         SCOPED_TRACE(row.name);
-        freeOutlineList(&list(ostrane::outlines));
-        freeOutlineList(&list(ostrane::pictures));
+        ostrane::releaseOutlines(&list(ostrane::outlines));
+        ostrane::releaseOutlines(&list(ostrane::pictures));
         add(ostrane::pictures, {0, 0, 99, 99}, row.pictureMark);
         // Two components whose whole areas count, though one reaches outside.
         add(ostrane::outlines, {0, 0, 99, row.coveredRows - 11});
@@ -341,7 +341,7 @@ TEST_F(OutlineFiltersTest, FragmentsAlongLongSeparatorsGo) {
     };
     for (const FragmentCase& row : cases) {
         SCOPED_TRACE(row.name);
-        for (auto id : {ostrane::outlines, ostrane::hSeparators, ostrane::vSeparators}) freeOutlineList(&list(id));
+        for (auto id : {ostrane::outlines, ostrane::hSeparators, ostrane::vSeparators}) ostrane::releaseOutlines(&list(id));
         const bool vertical = row.separator.left == row.separator.right;
         add(vertical ? ostrane::vSeparators : ostrane::hSeparators, row.separator, row.separatorMark);
         add(ostrane::outlines, row.component);
@@ -386,7 +386,7 @@ TEST_F(OutlineFiltersTest, ComponentsCrossedBySegmentAreMarkedAndUnlinked) {
     };
     for (const SegmentCase& row : cases) {
         SCOPED_TRACE(row.name);
-        freeOutlineList(&list(ostrane::outlines));
+        ostrane::releaseOutlines(&list(ostrane::outlines));
         Outline* box = add(ostrane::outlines, row.component);
         const bool vertical = row.segment.x1 == row.segment.x2;
         const int result = vertical ? ostrane::markOutlinesOnSegmentV(row.segment, context, 30)

@@ -1,21 +1,21 @@
 // Picture and table-region separation: the sorting of components in table
 // and other areas, the confirmation, merging and growth of candidates, the
 // table test, and a drawn picture beside text-like boxes.
-#include "picture_separation.h"
+#include "layout/pictures/picture_separation.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "bit_image_fixture.h"
-#include "driver_services.h"
-#include "engine/outline.h"
-#include "engine/status.h"
+#include "testing/bit_image_fixture.h"
+#include "layout/driver/driver_services.h"
+#include "records/outline.h"
+#include "records/status.h"
 #include "fld_attr.h"
-#include "layout_context.h"
-#include "layout_thresholds.h"
-#include "strings_area.h"  // for rectOf, setRect
-#include "leak_check.h"
+#include "layout/layout_context.h"
+#include "layout/layout_thresholds.h"
+#include "layout/lines/strings_area.h"  // for rectOf, setRect
+#include "testing/leak_check.h"
 #include "morvash_testing.h"  // for failAllocationAt
 
 namespace ostrane {
@@ -31,7 +31,7 @@ class PictureSeparationTest : public LeakCheckedTest {
 protected:
     void SetUp() override {
         LeakCheckedTest::SetUp();
-        LayoutThresholdInit();
+        writeLayoutThresholdDefaults();
         scaleLayoutThresholds(1, 250);
         createLayoutContext(context);
         image.info()->effectiveDpi = 250;
@@ -153,9 +153,9 @@ TEST_F(PictureSeparationTest, drawnPictureEndsInPicturesAndTextInOutlines) {
     ASSERT_EQ(growPicturesOverComponents(context), kSuccess);
     ASSERT_EQ(classifyPictures(context), kSuccess);
     EXPECT_EQ(listOf(picture), pictures);
-    EXPECT_EQ(numberOfOutline(context.outlineLists[pictures]), 1);
+    EXPECT_EQ(countOutlines(context.outlineLists[pictures]), 1);
     for (const Box& b : characters) EXPECT_EQ(listOf(b), outlines);
-    EXPECT_EQ(numberOfOutline(context.outlineLists[tables]), 0);
+    EXPECT_EQ(countOutlines(context.outlineLists[tables]), 0);
 }
 
 TEST_F(PictureSeparationTest, nearbyCandidatesMergeAndCandidatesGrowOverComponents) {
@@ -164,7 +164,7 @@ TEST_F(PictureSeparationTest, nearbyCandidatesMergeAndCandidatesGrowOverComponen
     add(pictures, {320, 100, 200, 200}, 500, 101, kPictureCandidate);
     add(pictures, {900, 100, 200, 200}, 700, 101, kPictureConfirmed);
     ASSERT_EQ(confirmSmallPictures(context), kSuccess);
-    ASSERT_EQ(numberOfOutline(context.outlineLists[pictures]), 2);
+    ASSERT_EQ(countOutlines(context.outlineLists[pictures]), 2);
     const Outline* merged = first(pictures);
     EXPECT_EQ(merged->left, 100);
     EXPECT_EQ(merged->right, 519);
@@ -180,7 +180,7 @@ TEST_F(PictureSeparationTest, nearbyCandidatesMergeAndCandidatesGrowOverComponen
     EXPECT_EQ(merged->right, 594);
     EXPECT_EQ(merged->bottom, 309);
     EXPECT_EQ(context.outlineLists[pictures]->prev->right, 1099);
-    EXPECT_EQ(numberOfOutline(context.outlineLists[outlines]), 3);
+    EXPECT_EQ(countOutlines(context.outlineLists[outlines]), 3);
 }
 
 TEST_F(PictureSeparationTest, tableDecisionNeedsSizeAndGivenLining) {
@@ -244,14 +244,14 @@ TEST_F(PictureSeparationTest, ruledGridInTextAreaIsTableRegion) {
     recognitionServices.readSingleBox = nullptr;
     ASSERT_EQ(classifyPictures(context), kSuccess);
     recognitionServices.readSingleBox = saved;
-    ASSERT_EQ(numberOfOutline(context.outlineLists[tables]), 1);
+    ASSERT_EQ(countOutlines(context.outlineLists[tables]), 1);
     const Outline* table = first(tables);
     EXPECT_EQ(table->classCode, 103);
     EXPECT_EQ(table->mark, 4);
-    EXPECT_EQ(numberOfOutline(context.outlineLists[pictures]), 0);
-    EXPECT_EQ(numberOfOutline(context.outlineLists[outlines]), 0);
-    EXPECT_EQ(numberOfOutline(context.outlineLists[hSeparators]), 0);
-    EXPECT_EQ(numberOfOutline(context.outlineLists[vSeparators]), 0);
+    EXPECT_EQ(countOutlines(context.outlineLists[pictures]), 0);
+    EXPECT_EQ(countOutlines(context.outlineLists[outlines]), 0);
+    EXPECT_EQ(countOutlines(context.outlineLists[hSeparators]), 0);
+    EXPECT_EQ(countOutlines(context.outlineLists[vSeparators]), 0);
 }
 
 TEST_F(PictureSeparationTest, reducedPageCandidatesKeepPictureSizedBlobs) {
@@ -271,12 +271,12 @@ TEST_F(PictureSeparationTest, reducedPageCandidatesKeepPictureSizedBlobs) {
     }
     list->prev->pixelCount = 10;  // the empty one: far below 1.5 % black
     ASSERT_EQ(selectPictureOutlines(&list, context), kSuccess);
-    ASSERT_EQ(numberOfOutline(list), 1);
+    ASSERT_EQ(countOutlines(list), 1);
     EXPECT_EQ(list->next->left, blob.left);
     EXPECT_EQ(list->next->classCode, 101);
     EXPECT_EQ(list->next->mark, kPictureCandidate);
     EXPECT_EQ(list->next->pixelCount, 300 * 300 / 64 * 40);
-    freeOutlineList(&list);
+    releaseOutlines(&list);
 }
 
 // A reader answering a fixed score for every box.
@@ -307,7 +307,7 @@ TEST_F(PictureSeparationTest, recognisedMembersDecideTextOrPicture) {
     recognitionServices.readSingleBox = readFixedScore;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        freeOutlineList(&context.outlineLists[outlines]);
+        releaseOutlines(&context.outlineLists[outlines]);
         Outline* line = add(outlines, {0, 0, 1600, 30});
         for (int i = 0; i < c.members; ++i) {
             Outline* box = createOutline(&line->subOutlines);
@@ -332,8 +332,8 @@ TEST_F(PictureSeparationTest, outOfMemoryLeavesListsConsistent) {
     morvash::failAllocationAt(1);
     EXPECT_EQ(separatePicturesInTable(context), kOutOfMemory);
     morvash::failAllocationAt(0);
-    EXPECT_EQ(numberOfOutline(context.outlineLists[outlines]) + numberOfOutline(context.outlineLists[pictures]) +
-                  numberOfOutline(context.outlineLists[smallOutlines]),
+    EXPECT_EQ(countOutlines(context.outlineLists[outlines]) + countOutlines(context.outlineLists[pictures]) +
+                  countOutlines(context.outlineLists[smallOutlines]),
               2);
 }
 

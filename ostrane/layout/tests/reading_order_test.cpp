@@ -1,24 +1,24 @@
 // Reading order: virtual separators in white bands, barriers and the order
 // of blocks in columns.
-#include "reading_order.h"
+#include "layout/reading_order/reading_order.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "engine/layout_lists.h"
-#include "engine/outline.h"
+#include "records/layout_lists.h"
+#include "records/outline.h"
 #include "fld.h"
-#include "layout_context.h"
+#include "layout/layout_context.h"
 #include "layout_result.h"
-#include "layout_thresholds.h"
-#include "leak_check.h"
-#include "record_builders.h"
+#include "layout/layout_thresholds.h"
+#include "testing/leak_check.h"
+#include "testing/record_builders.h"
 
 namespace ostrane {
 namespace {
 
-Outline* addOutline(Outline** list, Box b, std::int16_t classCode = 1) {
+Outline* appendOutlineList(Outline** list, Box b, std::int16_t classCode = 1) {
     Outline* o = createOutline(list);
     o->left = b.left;
     o->top = b.top;
@@ -43,7 +43,7 @@ class ReadingOrderTest : public LeakCheckedTest {
 protected:
     void SetUp() override {
         LeakCheckedTest::SetUp();
-        LayoutThresholdInit();
+        writeLayoutThresholdDefaults();
         scaleLayoutThresholds(1, 400);
         createLayoutContext(context);
         context.charWidth = 20;
@@ -77,7 +77,7 @@ TEST_F(ReadingOrderTest, leftColumnIsReadBeforeTheRightOneAcrossAWhiteGutter) {
     EXPECT_EQ(readingIds(blocks), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(fldIds(blocks), (std::vector<int>{1, 2, 3, 4}));  // renumbered in reading order
     const Outline* gutter = context.outlineLists[workList6];
-    ASSERT_EQ(numberOfOutline(gutter), 1);
+    ASSERT_EQ(countOutlines(gutter), 1);
     EXPECT_EQ(gutter->next->classCode, kVirtualSeparatorClass);
     EXPECT_EQ(gutter->next->left, 450);
 }
@@ -100,7 +100,7 @@ TEST_F(ReadingOrderTest, upperRightBlockGoesFirstWhenARuledLineSeparatesMoreThan
     const Fld& lowerLeft = *addText(&list, {0, 200, 100, 300}, 1);
     const Fld& upperRight = *addText(&list, {200, 0, 300, 100}, 2);
     EXPECT_FALSE(compareBlocksForOrder(lowerLeft, upperRight, context)) << "no separator: the earlier block stays";
-    addOutline(&context.outlineLists[hSeparators], {50, 150, 250, 150});
+    appendOutlineList(&context.outlineLists[hSeparators], {50, 150, 250, 150});
     EXPECT_TRUE(compareBlocksForOrder(lowerLeft, upperRight, context));
     freeFldList(&list);
 }
@@ -123,9 +123,9 @@ TEST_F(ReadingOrderTest, whiteBandCrossedInItsMiddleGetsNoVirtualSeparator) {
         context.extractRect = {0, 0, 900, 400};
         addText(&blocks, {0, 0, 900, 100}, 1);
         addText(&blocks, {0, 300, 900, 400}, 2);
-        if (c.separator.bottom != 0) addOutline(&context.outlineLists[vSeparators], c.separator, 2);
+        if (c.separator.bottom != 0) appendOutlineList(&context.outlineLists[vSeparators], c.separator, 2);
         ASSERT_EQ(addVirtualSeparators(blocks, context), 1);
-        EXPECT_EQ(numberOfOutline(context.outlineLists[workList5]), c.expected);
+        EXPECT_EQ(countOutlines(context.outlineLists[workList5]), c.expected);
     }
 }
 
@@ -164,7 +164,7 @@ TEST_F(ReadingOrderTest, resultWithoutTextIsOrderedWithMetricsOfFifty) {
     EXPECT_EQ(fromResult.charWidth, 50);
     EXPECT_EQ(fromResult.gapH, 50);
     EXPECT_EQ(fromResult.lineSpacing, 50);
-    EXPECT_EQ(numberOfOutline(fromResult.outlineLists[vSeparators]), 1);
+    EXPECT_EQ(countOutlines(fromResult.outlineLists[vSeparators]), 1);
     EXPECT_EQ(fromResult.outlineLists[vSeparators]->next->classCode, 2);
     freeLayoutContext(fromResult);
     EXPECT_EQ(reorderResultHorizontal(result), 1);

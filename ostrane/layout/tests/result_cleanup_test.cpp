@@ -1,16 +1,16 @@
 // The clean-up passes of a layout result, each a table of cases.
-#include "result_cleanup.h"
+#include "layout/cleanup/result_cleanup.h"
 
 #include <gtest/gtest.h>
 
-#include "bit_image_fixture.h"
-#include "engine/layout_lists.h"
+#include "testing/bit_image_fixture.h"
+#include "records/layout_lists.h"
 #include "fld.h"
 #include "fld_line.h"
-#include "layout_context.h"
+#include "layout/layout_context.h"
 #include "layout_result.h"
-#include "leak_check.h"
-#include "record_builders.h"
+#include "testing/leak_check.h"
+#include "testing/record_builders.h"
 
 namespace ostrane {
 namespace {

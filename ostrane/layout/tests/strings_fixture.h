@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "cpict_info.h"
-#include "engine/outline.h"
-#include "engine/status.h"
-#include "layout_context.h"
-#include "layout_thresholds.h"
-#include "tests/leak_check.h"
+#include "records/outline.h"
+#include "records/status.h"
+#include "layout/layout_context.h"
+#include "layout/layout_thresholds.h"
+#include "testing/leak_check.h"
 
 namespace strings_test {
 
@@ -34,7 +34,7 @@ struct Rect {
     int left, top, right, bottom;
 };
 
-inline Outline* addOutline(Outline** list, Rect r, std::int16_t mark = 0) {
+inline Outline* appendOutlineList(Outline** list, Rect r, std::int16_t mark = 0) {
     Outline* o = ostrane::createOutline(list);
     EXPECT_NE(o, nullptr);
     o->left = r.left;
@@ -53,9 +53,9 @@ inline void addPicture(Outline** list, const std::vector<std::string>& rows) {
             const int x = col * kCellWidth, y = row * kCellHeight;
             switch (rows[row][col]) {
             case ' ': break;
-            case '.': addOutline(list, {x, y + kBoxHeight - 4, x + 3, y + kBoxHeight - 1}); break;
-            case 'T': addOutline(list, {x, y, x + kBoxWidth - 1, y + kCellHeight + kBoxHeight - 1}); break;
-            default: addOutline(list, {x, y, x + kBoxWidth - 1, y + kBoxHeight - 1}); break;
+            case '.': appendOutlineList(list, {x, y + kBoxHeight - 4, x + 3, y + kBoxHeight - 1}); break;
+            case 'T': appendOutlineList(list, {x, y, x + kBoxWidth - 1, y + kCellHeight + kBoxHeight - 1}); break;
+            default: appendOutlineList(list, {x, y, x + kBoxWidth - 1, y + kBoxHeight - 1}); break;
             }
         }
     }
@@ -106,7 +106,7 @@ class LayoutTest : public LeakCheckedTest {
 protected:
     void SetUp() override {
         LeakCheckedTest::SetUp();
-        LayoutThresholdInit();
+        ostrane::writeLayoutThresholdDefaults();
         ostrane::scaleLayoutThresholds(1, kDpi);
         ostrane::createLayoutContext(context);
         image.effectiveDpi = image.xDpi = image.yDpi = kDpi;

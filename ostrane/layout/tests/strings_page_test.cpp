@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/outline_extract.h"
+#include "layout/components/outline_extract.h"
 #include "idrava_file.h"   // for LoadImageFileProc
 #include "idrava_image.h"  // for InitCPictInfo, ClearCPictInfo
-#include "layout_charsize.h"
-#include "layout_strings.h"
+#include "layout/components/layout_charsize.h"
+#include "layout/lines/layout_strings.h"
 #include "strings_fixture.h"
 
 namespace {

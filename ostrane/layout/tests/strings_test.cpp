@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "layout_strings.h"
+#include "layout/lines/layout_strings.h"
 #include "morvash_testing.h"
-#include "strings_area_classifier.h"
+#include "layout/lines/strings_area_classifier.h"
 #include "strings_fixture.h"
 
 namespace {
@@ -52,7 +52,7 @@ TEST_F(BuildStringsTest, TypewriterPages) {
     for (const PictureCase& row : cases) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(stringsOf(row.page), row.strings);
-        freeOutlineList(&list(ostrane::outlines));
+        ostrane::releaseOutlines(&list(ostrane::outlines));
     }
 }
 
@@ -60,11 +60,11 @@ TEST_F(BuildStringsTest, EmptyListChangesNothing) {
     EXPECT_EQ(ostrane::buildStrings(context, kAllowance), 1);
     ostrane::ensureOutlineList(&list(ostrane::outlines));
     EXPECT_EQ(ostrane::buildStrings(context, kAllowance), 1);
-    EXPECT_EQ(numberOfOutline(list(ostrane::outlines)), 0);
+    EXPECT_EQ(ostrane::countOutlines(list(ostrane::outlines)), 0);
 }
 
 TEST_F(BuildStringsTest, SingleBoxBecomesAStringOfOneMember) {
-    addOutline(&list(ostrane::outlines), {10, 20, 29, 49}, 7);
+    appendOutlineList(&list(ostrane::outlines), {10, 20, 29, 49}, 7);
     ASSERT_EQ(ostrane::buildStrings(context, kAllowance), 1);
     const auto strings = records(list(ostrane::outlines));
     ASSERT_EQ(strings.size(), 1u);
@@ -97,11 +97,11 @@ TEST_F(BuildStringsTest, AllowedGapFollowsTheStringHeight) {
     for (const GapCase& row : cases) {
         SCOPED_TRACE(row.name);
         // C.left <= group.right + g joins: a white gap of g - 1 px.
-        addOutline(&list(ostrane::outlines), {0, 0, 19, row.height - 1});
-        addOutline(&list(ostrane::outlines), {20 + row.gap, 0, 39 + row.gap, row.height - 1});
+        appendOutlineList(&list(ostrane::outlines), {0, 0, 19, row.height - 1});
+        appendOutlineList(&list(ostrane::outlines), {20 + row.gap, 0, 39 + row.gap, row.height - 1});
         ASSERT_EQ(ostrane::buildStrings(context, kAllowance), 1);
-        EXPECT_EQ(numberOfOutline(list(ostrane::outlines)), row.joined ? 1 : 2);
-        freeOutlineList(&list(ostrane::outlines));
+        EXPECT_EQ(ostrane::countOutlines(list(ostrane::outlines)), row.joined ? 1 : 2);
+        ostrane::releaseOutlines(&list(ostrane::outlines));
     }
 }
 
@@ -122,11 +122,11 @@ TEST_F(BuildStringsTest, TallVerticalSeparatorKeepsBoxesApart) {
         SCOPED_TRACE(row.name);
         addPicture(&list(ostrane::outlines), {"##"});
         const int x = kBoxWidth + 1;  // in the 4 px between the boxes
-        addOutline(&list(ostrane::vSeparators), {x, -30, x, -30 + row.separatorHeight - 1}, row.mark);
+        appendOutlineList(&list(ostrane::vSeparators), {x, -30, x, -30 + row.separatorHeight - 1}, row.mark);
         ASSERT_EQ(ostrane::buildStrings(context, kAllowance), 1);
-        EXPECT_EQ(numberOfOutline(list(ostrane::outlines)), row.strings);
-        freeOutlineList(&list(ostrane::outlines));
-        freeOutlineList(&list(ostrane::vSeparators));
+        EXPECT_EQ(ostrane::countOutlines(list(ostrane::outlines)), row.strings);
+        ostrane::releaseOutlines(&list(ostrane::outlines));
+        ostrane::releaseOutlines(&list(ostrane::vSeparators));
     }
 }
 
@@ -138,26 +138,26 @@ TEST_F(BuildStringsTest, MissingCharacterHeightIsTwelvePercentOfTheResolution) {
 
 TEST_F(BuildStringsTest, VeryTallBoxesJoinOnlyAcrossBands) {
     const int tall = 10 * kBoxHeight + 5;
-    for (int i = 0; i < 2; ++i) addOutline(&list(ostrane::outlines), {i * 24, 0, i * 24 + 19, tall});
+    for (int i = 0; i < 2; ++i) appendOutlineList(&list(ostrane::outlines), {i * 24, 0, i * 24 + 19, tall});
     for (Outline* r : {list(ostrane::outlines)->next, list(ostrane::outlines)->prev}) {
         ASSERT_NE(ostrane::createOutline(&r->subOutlines), nullptr);
     }
     const int bands[][2] = {{0, 45}, {30, 75}, {60, 105}, {90, 150}, {132, 300}};
     for (const auto& band : bands) ASSERT_EQ(ostrane::chainStringsInBand(context, kAllowance, band[0], band[1]), 1);
-    EXPECT_EQ(numberOfOutline(list(ostrane::outlines)), 2);
+    EXPECT_EQ(ostrane::countOutlines(list(ostrane::outlines)), 2);
     ASSERT_EQ(ostrane::chainStringsAcrossBands(context, kAllowance), 1);
-    EXPECT_EQ(numberOfOutline(list(ostrane::outlines)), 1);
+    EXPECT_EQ(ostrane::countOutlines(list(ostrane::outlines)), 1);
 }
 
 TEST_F(BuildStringsTest, AccentOverACharacterJoinsItInTablesOnly) {
     for (const bool table : {true, false}) {
         SCOPED_TRACE(table ? "table" : "text");
         context.attr.areaType = table ? kAreaTable : kAreaText;
-        addOutline(&list(ostrane::outlines), {0, 10, 19, 29});  // character
-        addOutline(&list(ostrane::outlines), {8, 2, 11, 5});    // accent: union 28 px high, below H
+        appendOutlineList(&list(ostrane::outlines), {0, 10, 19, 29});  // character
+        appendOutlineList(&list(ostrane::outlines), {8, 2, 11, 5});    // accent: union 28 px high, below H
         ASSERT_EQ(ostrane::buildStrings(context, kAllowance), 1);
-        EXPECT_EQ(numberOfOutline(list(ostrane::outlines)), table ? 1 : 2);
-        freeOutlineList(&list(ostrane::outlines));
+        EXPECT_EQ(ostrane::countOutlines(list(ostrane::outlines)), table ? 1 : 2);
+        ostrane::releaseOutlines(&list(ostrane::outlines));
     }
 }
 
@@ -190,24 +190,24 @@ TEST_F(BuildStringsTest, SetAsidePicturesOfStringHeightJoinTheString) {
         answeredKind = row.kind;
         const auto previous = ostrane::setStringAreaClassifier(row.kind != 0 ? fakeClassifier : nullptr);
         addPicture(&list(ostrane::outlines), {"###"});
-        addOutline(&list(ostrane::pictures), row.picture);
+        appendOutlineList(&list(ostrane::pictures), row.picture);
         ASSERT_EQ(ostrane::buildStrings(context, kAllowance), 1);
-        ASSERT_EQ(numberOfOutline(list(ostrane::outlines)), 1);
-        EXPECT_EQ(numberOfOutline(list(ostrane::outlines)->next->subOutlines), row.attached ? 4 : 3);
-        EXPECT_EQ(numberOfOutline(list(ostrane::pictures)), row.attached ? 0 : 1);
+        ASSERT_EQ(ostrane::countOutlines(list(ostrane::outlines)), 1);
+        EXPECT_EQ(ostrane::countOutlines(list(ostrane::outlines)->next->subOutlines), row.attached ? 4 : 3);
+        EXPECT_EQ(ostrane::countOutlines(list(ostrane::pictures)), row.attached ? 0 : 1);
         ostrane::setStringAreaClassifier(previous);
-        freeOutlineList(&list(ostrane::outlines));
-        freeOutlineList(&list(ostrane::pictures));
+        ostrane::releaseOutlines(&list(ostrane::outlines));
+        ostrane::releaseOutlines(&list(ostrane::pictures));
     }
 }
 
 TEST_F(BuildStringsTest, AttachedPictureBringsInTheStringBeyondIt) {
     addPicture(&list(ostrane::outlines), {"###"});
-    addOutline(&list(ostrane::pictures), {79, 0, 98, 29});
-    addOutline(&list(ostrane::outlines), {103, 0, 122, 29});  // 36 px from "###": too far to chain
+    appendOutlineList(&list(ostrane::pictures), {79, 0, 98, 29});
+    appendOutlineList(&list(ostrane::outlines), {103, 0, 122, 29});  // 36 px from "###": too far to chain
     ASSERT_EQ(ostrane::buildStrings(context, kAllowance), 1);
-    ASSERT_EQ(numberOfOutline(list(ostrane::outlines)), 1);
-    EXPECT_EQ(numberOfOutline(list(ostrane::outlines)->next->subOutlines), 5);
+    ASSERT_EQ(ostrane::countOutlines(list(ostrane::outlines)), 1);
+    EXPECT_EQ(ostrane::countOutlines(list(ostrane::outlines)->next->subOutlines), 5);
     EXPECT_EQ(list(ostrane::outlines)->next->right, 122);
 }
 
@@ -221,10 +221,10 @@ TEST_F(BuildStringsTest, OutOfMemoryAtAnyAllocationLosesNoBox) {
         morvash::failAllocationAt(0);
         int boxes = 0;
         for (const Outline* s : records(list(ostrane::outlines))) {
-            boxes += std::max(numberOfOutline(s->subOutlines), 1);
+            boxes += std::max(ostrane::countOutlines(s->subOutlines), 1);
         }
         EXPECT_EQ(boxes, boxesIn(page));
-        freeOutlineList(&list(ostrane::outlines));
+        ostrane::releaseOutlines(&list(ostrane::outlines));
         if (result == 1) break;
         ASSERT_EQ(result, ostrane::kOutOfMemory);
     }

@@ -9,7 +9,7 @@
 #include "morvash_testing.h"
 #include "ostrane.h"
 #include "test_images.h"
-#include "threshold_map.h"
+#include "layout/binarise/threshold_map.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ TEST(ThresholdMap, SingleBlockRowOrColumnGetsItsClassThresholds) {
         for (int y = 0; y < row.height; ++y)
             for (int x = 0; x < row.width; ++x)
                 if (std::abs(x - y) < 3) grayAt(gray.info, x, y) = 40;
-        ASSERT_EQ(devideFixedGrayImage2(gray.get(), binary.get()), 1);
+        ASSERT_EQ(ostrane::binariseWithBlockThresholds(gray.get(), binary.get()), 1);
         int wrong = 0;
         for (int y = 0; y < row.height; ++y)
             for (int x = 0; x < row.width; ++x) wrong += pixelOf(binary.info, x, y) != (std::abs(x - y) < 3);
@@ -132,7 +132,7 @@ TEST(ThresholdMap, SingleBlockRowOrColumnGetsItsClassThresholds) {
 TEST(ThresholdMap, MissingResolutionIsTakenAs400AndWrittenBack) {
     OwnedImage gray, binary;
     makeGray(gray, 60, 60, 200, 0);
-    ASSERT_EQ(devideFixedGrayImage2(gray.get(), binary.get()), 1);
+    ASSERT_EQ(ostrane::binariseWithBlockThresholds(gray.get(), binary.get()), 1);
     EXPECT_EQ(gray->effectiveDpi, 400);
     EXPECT_EQ(binary->effectiveDpi, 0) << "the output takes the resolutions the gray page arrived with";
 }
@@ -152,7 +152,7 @@ TEST(ThresholdMap, UnevenlyLitPageKeepsTextAndGroundApart) {
             grayAt(gray.info, x, y) = static_cast<std::uint8_t>(stroke ? ground - 60 : ground);
             strokes += stroke;
         }
-    ASSERT_EQ(devideFixedGrayImage2(gray.get(), binary.get()), 1);
+    ASSERT_EQ(ostrane::binariseWithBlockThresholds(gray.get(), binary.get()), 1);
     int wrong = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -166,7 +166,7 @@ TEST(ThresholdMap, RefusesBitsTooSmallAndReleasesThem) {
     OwnedImage gray, binary;
     makeGray(gray, 64, 64, 200);
     makeBinary(binary, 4, 8);
-    EXPECT_EQ(devideFixedGrayImage2(gray.get(), binary.get()), -111);
+    EXPECT_EQ(ostrane::binariseWithBlockThresholds(gray.get(), binary.get()), -111);
     EXPECT_EQ(binary->bits, nullptr);
 }
 
@@ -179,7 +179,7 @@ TEST(ThresholdMap, ShortMemoryReleasesTheOutput) {
     makeGray(gray, 64, 64, 200);
     const std::size_t live = morvash::liveBlocks();
     morvash::failAllocationAt(1);  // the block array
-    EXPECT_EQ(devideFixedGrayImage2(gray.get(), binary.get()), -111);
+    EXPECT_EQ(ostrane::binariseWithBlockThresholds(gray.get(), binary.get()), -111);
     morvash::failAllocationAt(0);
     EXPECT_EQ(binary->bits, nullptr);
     EXPECT_EQ(morvash::liveBlocks(), live);

@@ -3,8 +3,8 @@
 // whatever resolution its descriptor gives.
 #include <gtest/gtest.h>
 
-#include "binarise.h"  // for kBinarizeAuto
-#include "bitimage.h"
+#include "layout/binarise/binarise.h"  // for kBinarizeAuto
+#include "layout/image/bitimage.h"
 #include "layout_page.h"  // for probe_layout::initLayoutParameters
 #include "test_images.h"
 

@@ -11,7 +11,7 @@
 
 #include "morvash_testing.h"
 #include "strings_fixture.h"
-#include "white_gaps.h"
+#include "layout/columns_tables/white_gaps.h"
 
 namespace {
 
@@ -36,11 +36,11 @@ protected:
     }
 
 public:
-    Outline* add(ostrane::OutlineListId id, const Box& b) { return addOutline(&list(id), {b[0], b[1], b[2], b[3]}); }
+    Outline* add(ostrane::OutlineListId id, const Box& b) { return appendOutlineList(&list(id), {b[0], b[1], b[2], b[3]}); }
     Outline* addString(const Box& b) { return add(ostrane::outlines, b); }
     Outline* addGap(const Box& b) { return add(workList11, b); }
     void clearLists() {
-        for (Outline*& l : context.outlineLists) freeOutlineList(&l);
+        for (Outline*& l : context.outlineLists) ostrane::releaseOutlines(&l);
     }
 };
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "bit_image_fixture.h"  // for BitImage
+#include "testing/bit_image_fixture.h"  // for BitImage
 #include "recg.h"
 #include "recognition/box_helpers.h"
 #include "recognition/cut_positions.h"
@@ -28,8 +28,8 @@ TEST(BoxHelpers, OuterRectShrinksToTheInk) {
     BitImage image(32, 16);
     image.fill(10, 4, 14, 9);
     std::int32_t h[4] = {0, 0, 31, 15}, v[4] = {0, 0, 31, 15};
-    EXPECT_EQ(hgetOuterRect(h, image.info()), 1);
-    EXPECT_EQ(vgetOuterRect(v, image.info()), 1);
+    EXPECT_EQ(shrinkToBlackColumns(h, image.info()), 1);
+    EXPECT_EQ(shrinkToBlackRows(v, image.info()), 1);
     EXPECT_EQ(std::vector<int>(h, h + 4), (std::vector<int>{10, 0, 14, 15})) << "top and bottom stay";
     EXPECT_EQ(std::vector<int>(v, v + 4), (std::vector<int>{0, 4, 31, 9})) << "left and right stay";
 }
@@ -37,8 +37,8 @@ TEST(BoxHelpers, OuterRectShrinksToTheInk) {
 TEST(BoxHelpers, WhiteRectangleChangesNothing) {
     BitImage image(32, 16);
     std::int32_t h[4] = {-3, 2, 40, 5}, v[4] = {-3, 2, 40, 5};
-    EXPECT_EQ(hgetOuterRect(h, image.info()), 1);
-    EXPECT_EQ(vgetOuterRect(v, image.info()), kNoBlackRow);
+    EXPECT_EQ(shrinkToBlackColumns(h, image.info()), 1);
+    EXPECT_EQ(shrinkToBlackRows(v, image.info()), kNoBlackRow);
     EXPECT_EQ(std::vector<int>(h, h + 4), (std::vector<int>{-3, 2, 40, 5}));
     EXPECT_EQ(std::vector<int>(v, v + 4), (std::vector<int>{-3, 2, 40, 5}));
 }

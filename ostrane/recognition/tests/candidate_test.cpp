@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/layout_lists.h"
+#include "records/layout_lists.h"
 #include "recg.h"
 #include "recognition/base_list.h"
 #include "recognition/candidate.h"
@@ -34,9 +34,9 @@ TEST(ReplaceByCandidate, EmptyPiecesLeaveTheBox) {
     BoxList line;
     Recg* box = line.add(0, 10);
     Recg* pieces = nullptr;
-    EXPECT_EQ(replaceRecgByCandidate2(box, &pieces, line.head), box);
-    EXPECT_EQ(replaceRecgByCandidate4(box, &pieces, line.head), box);
-    EXPECT_EQ(numberOfRecgs(line.head), 1);
+    EXPECT_EQ(replaceBoxByPiecesSorted(box, &pieces, line.head), box);
+    EXPECT_EQ(replaceBoxByPieces(box, &pieces, line.head), box);
+    EXPECT_EQ(countRecgs(line.head), 1);
 }
 
 TEST(ReplaceByCandidate, PiecesTakeThePlaceAndNeighboursRestart) {
@@ -48,7 +48,7 @@ TEST(ReplaceByCandidate, PiecesTakeThePlaceAndNeighboursRestart) {
     BoxList pieces;
     pieces.add(20, 28);
     Recg* last = pieces.add(30, 40);
-    EXPECT_EQ(replaceRecgByCandidate2(box, &pieces.head, line.head), last);
+    EXPECT_EQ(replaceBoxByPiecesSorted(box, &pieces.head, line.head), last);
     EXPECT_EQ(pieces.head, nullptr);
     EXPECT_EQ(line.lefts(), (std::vector<int>{0, 20, 30, 50}));
     EXPECT_EQ(before->segMark, -1);
@@ -66,7 +66,7 @@ TEST(ReplaceByCandidate, ReordersAPieceThatStartsLeftOfItsNeighbour) {
     BoxList pieces;
     pieces.add(25, 29);
     pieces.add(50, 60);
-    EXPECT_EQ(replaceRecgByCandidate2(box, &pieces.head, line.head), after->prev);
+    EXPECT_EQ(replaceBoxByPiecesSorted(box, &pieces.head, line.head), after->prev);
     EXPECT_EQ(line.lefts(), (std::vector<int>{0, 25, 30, 50, 70}));
     EXPECT_EQ(neighbour->alternatives, nullptr);
 }
@@ -78,7 +78,7 @@ TEST(ReplaceByCandidate, FourKeepsThePiecesOrder) {
     BoxList pieces;
     pieces.add(30, 40);
     Recg* last = pieces.add(5, 15);
-    EXPECT_EQ(replaceRecgByCandidate4(box, &pieces.head, line.head), last);
+    EXPECT_EQ(replaceBoxByPieces(box, &pieces.head, line.head), last);
     EXPECT_EQ(line.lefts(), (std::vector<int>{0, 30, 5}));
 }
 
@@ -86,11 +86,11 @@ TEST(Candidates, ChkSDoneFindsTheSameRectangle) {
     BoxList cache;
     Recg probe{};
     probe.left = 1, probe.top = 2, probe.right = 3, probe.bottom = 4;
-    EXPECT_EQ(chkSDone(&probe, nullptr), nullptr);
+    EXPECT_EQ(findBoxWithSameRect(&probe, nullptr), nullptr);
     addBox(&cache.head, {1, 2, 3, 5});
-    EXPECT_EQ(chkSDone(&probe, cache.head), nullptr);
+    EXPECT_EQ(findBoxWithSameRect(&probe, cache.head), nullptr);
     Recg* same = addBox(&cache.head, {1, 2, 3, 4});
-    EXPECT_EQ(chkSDone(&probe, cache.head), same);
+    EXPECT_EQ(findBoxWithSameRect(&probe, cache.head), same);
 }
 
 TEST(Candidates, PromoteCandidate) {
@@ -148,7 +148,7 @@ TEST(Candidates, CopyRecgRezultLeavesTheRectangle) {
     source.candSizes[0] = 12;
     source.candCount = 1;
     source.segMark = 4;
-    copyRecgRezult(&source, &target);
+    copyRecognitionResult(&source, &target);
     EXPECT_EQ(target.left, 0);
     EXPECT_EQ(target.codes[0], 0x82A0);
     EXPECT_EQ(target.candSizes[0], 12);
@@ -190,7 +190,7 @@ TEST(BaseList, RemakeJoinsByMask) {
         SCOPED_TRACE(row.name);
         BoxList line;
         for (int i = 0; i < 4; ++i) line.add(i * 10, i * 10 + 9);
-        EXPECT_EQ(remakeBaseList(line.head, line.head, row.mask, row.count), 1);
+        EXPECT_EQ(joinBaseBoxes(line.head, line.head, row.mask, row.count), 1);
         std::vector<int> rights;
         for (Recg* r = line.head->next; r != line.head; r = r->next) rights.push_back(r->right);
         EXPECT_EQ(rights, row.rights);
@@ -218,7 +218,7 @@ TEST(BaseList, DeleteSameDpListKeepsTheFirstOfEqualAlternatives) {
     box->alternatives = kept;
     kept->alternatives = newAlternative({0, 0, 29, 20});
     kept->alternatives->alternatives = newAlternative({0, 0, 19, 20});
-    EXPECT_EQ(deleteSameDpList(line.head, line.head), 1);
+    EXPECT_EQ(removeRepeatedAlternatives(line.head, line.head), 1);
     EXPECT_EQ(box->alternatives, kept);
     ASSERT_NE(kept->alternatives, nullptr);
     EXPECT_EQ(kept->alternatives->right, 29);

@@ -160,6 +160,6 @@ TEST_F(Premerge, VerticalTwinWorksAlongTheColumn) {
     addBox(&line->text, {0, 0, 39, 29});
     addBox(&line->text, {10, 25, 17, 31});
     EXPECT_EQ(premergeFieldLinesV(field), 1);
-    ASSERT_EQ(numberOfRecgs(line->text), 1);
+    ASSERT_EQ(countRecgs(line->text), 1);
     EXPECT_EQ(line->text->next->bottom, 31);
 }

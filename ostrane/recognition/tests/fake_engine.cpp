@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "engine/layout_lists.h"  // for appendRecgCopy, freeRecgList
+#include "records/layout_lists.h"  // for appendRecgCopy, freeRecgList
 #include "fld.h"
 #include "fld_line.h"
 #include "pemblor.h"  // for isStableSizeChar, setcode2cand: plain code tables, kept real

@@ -3,7 +3,7 @@
 // come back when the fake goes.
 #include <gtest/gtest.h>
 
-#include "engine/layout_lists.h"
+#include "records/layout_lists.h"
 #include "fake_engine.h"
 #include "recg.h"
 #include "recognition/recog_cache.h"

@@ -8,7 +8,7 @@
 
 #include "binary_page.h"  // for BinaryPage, renderText, ensureGuiApplication
 #include "codepage.h"     // for win::sjisToUtf8
-#include "engine/layout_lists.h"
+#include "records/layout_lists.h"
 #include "fld.h"
 #include "fld_line.h"
 #include "kerravin.h"
@@ -117,7 +117,7 @@ TEST_F(HsegEngine, RenderedMinchoLineComesBackAsItsText) {
     Fld* fields = nullptr;
     Fld* field = fieldAround(rendered, page, false, &fields);
     FldLine* line = field->lines->next;
-    ASSERT_GT(numberOfRecgs(line->text), 7) << "some characters come in pieces";
+    ASSERT_GT(ostrane::countRecgs(line->text), 7) << "some characters come in pieces";
 
     ASSERT_EQ(ostrane::recognizeHorizontalLine(line, &field->attr, page.image()), 1);
     EXPECT_EQ(ostrane::recogCache(), nullptr) << "the cache lives for one line";
@@ -141,7 +141,7 @@ TEST_F(HsegEngine, RenderedMinchoColumnComesBackAsItsText) {
     Fld* fields = nullptr;
     Fld* field = fieldAround(rendered, page, true, &fields);
     FldLine* line = field->lines->next;
-    ASSERT_GT(numberOfRecgs(line->text), 5) << "some characters come in pieces";
+    ASSERT_GT(ostrane::countRecgs(line->text), 5) << "some characters come in pieces";
 
     ASSERT_EQ(ostrane::recognizeVerticalLine(line, &field->attr, page.image()), 1);
     EXPECT_EQ(ostrane::recogCache(), nullptr);

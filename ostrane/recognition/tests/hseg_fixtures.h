@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/layout_lists.h"  // for createRecg, freeRecgList
+#include "records/layout_lists.h"  // for createRecg, freeRecgList
 #include "fake_engine.h"
 #include "fld_attr.h"
 #include "fld_line.h"

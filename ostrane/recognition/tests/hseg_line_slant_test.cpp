@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "bit_image_fixture.h"  // for BitImage
-#include "engine/layout_lists.h"
+#include "testing/bit_image_fixture.h"  // for BitImage
+#include "records/layout_lists.h"
 #include "fld_line.h"
 #include "idrava_image.h"  // for ClearCPictInfo
 #include "recg.h"

@@ -2,7 +2,7 @@
 // small lines whose boxes the fake engine reads from a table.
 #include <gtest/gtest.h>
 
-#include "bit_image_fixture.h"  // for BitImage
+#include "testing/bit_image_fixture.h"  // for BitImage
 #include "hseg_fixtures.h"
 #include "recognition/base_list.h"  // for kLatticeMark
 #include "recognition/candidate.h"  // for kMergedMark

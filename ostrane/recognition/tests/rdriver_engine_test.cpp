@@ -7,11 +7,11 @@
 
 #include "binary_page.h"    // for BinaryPage, renderPage, ensureGuiApplication
 #include "codepage.h"       // for win::sjisToUtf8
-#include "engine/keisen.h"  // for KeisenSet
+#include "records/ruled_line.h"  // for KeisenSet
 #include "fld.h"
 #include "fld_line.h"
 #include "kerravin.h"
-#include "layout/layout_thresholds.h"  // for LayoutThresholdInit
+#include "layout/layout_thresholds.h"  // for writeLayoutThresholdDefaults
 #include "layout/vert_pass_params.h"   // for initLayPassParams
 #include "layout/vert_seg_params.h"    // for initVertSegParams
 #include "pemblor.h"
@@ -80,7 +80,7 @@ TEST(DriverWithEngine, TheFirstSentenceOfALaidOutPage) {
     ASSERT_EQ(Rcg_OpenRuntime(nullptr), 1) << "Tesseract's jpn data is missing";
     ASSERT_EQ(setRecogCharKind(0, 0), 1);
     // The parameters the library's initialisation sets before any layout.
-    LayoutThresholdInit();
+    writeLayoutThresholdDefaults();
     initLayPassParams();
     initHorzSegParams();
     initVertSegParams();

@@ -8,8 +8,7 @@
 #include <cstdlib>
 
 #include "cpict_info.h"
-#include "engine/layout_lists.h"
-#include "engine/library_state.h"
+#include "records/layout_lists.h"
 #include "fake_engine.h"
 #include "fld.h"
 #include "fld_line.h"
@@ -20,6 +19,7 @@
 #include "recognition/rdriver_field.h"
 #include "recognition/rdriver_layout_services.h"
 #include "recognition/rdriver_settings.h"
+#include "recognition/recognition_monitor.h"
 #include "recognition_fixtures.h"
 
 using namespace ostrane;
@@ -37,9 +37,17 @@ int readEveryBox(FldLine* line, const FldAttr*, const CPICT_INFO* image) {
     return 1;
 }
 
+// The user's stop, as the monitor reports it.
+class StopFlagMonitor final : public RecognitionMonitor {
+public:
+    bool stop = false;
+    bool isStopRequested() override { return stop; }
+};
+StopFlagMonitor stopMonitor;
+
 // Stops the run after reading the line.
 int readAndStop(FldLine* line, const FldAttr* attributes, const CPICT_INFO* image) {
-    libraryState().stopRequested = 1;
+    stopMonitor.stop = true;
     return readEveryBox(line, attributes, image);
 }
 
@@ -47,11 +55,12 @@ class DriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previousSegmenters = installLineSegmenters({readEveryBox, readEveryBox});
-        libraryState().stopRequested = 0;
+        stopMonitor.stop = false;
+        previousMonitor = setRecognitionMonitor(&stopMonitor);
     }
     void TearDown() override {
         installLineSegmenters(previousSegmenters);
-        libraryState().stopRequested = 0;
+        setRecognitionMonitor(previousMonitor);
         SetObliqueRecog(0);
     }
     // A horizontal text field of standard 20 x 20 characters.
@@ -73,6 +82,7 @@ protected:
     FieldList fields;
     CPICT_INFO page{};
     LineSegmenters previousSegmenters{};
+    RecognitionMonitor* previousMonitor = nullptr;
 };
 
 }  // namespace
@@ -101,7 +111,7 @@ TEST_F(DriverTest, AStopDuringTheLineLoopReturns99) {
         {"tree", [](Fld* f, LayoutResult* layout) { return recognizeFldTree(f, nullptr, layout, 0, nullptr); }},
         {"group",
          [](Fld* f, LayoutResult* layout) {
-             return recognizeJapaneseGroup(f->next, nullptr, numberOfFlds(f), layout, 0, nullptr);
+             return recognizeJapaneseGroup(f->next, nullptr, countFlds(f), layout, 0, nullptr);
          }},
     };
     for (const Row& row : rows) {
@@ -113,7 +123,7 @@ TEST_F(DriverTest, AStopDuringTheLineLoopReturns99) {
         boxedLine(field, 30, 2);
         textField({0, 100, 299, 149});
         LayoutResult layout{};
-        libraryState().stopRequested = 0;
+        stopMonitor.stop = false;
         EXPECT_EQ(row.run(fields.head, &layout), 99);
         EXPECT_EQ(engine.fieldCalls(), 0) << "the run ends before the field reading";
     }
@@ -217,7 +227,7 @@ TEST_F(DriverTest, SlantedLinesAreReadAgainAboveThreeDegrees) {
         boxedLine(field, 50, 2, 100);
         ASSERT_EQ(recognizeFieldLines(field, &page), 1);
         EXPECT_EQ(layoutCalls, row.layouts);
-        ASSERT_EQ(numberOfLines(field->lines), 1);
+        ASSERT_EQ(countLines(field->lines), 1);
         const FldLine* line = field->lines->next;
         ASSERT_NE(line->chars, nullptr);
         EXPECT_EQ(line->chars->next->codes[0], row.firstCode);
@@ -242,7 +252,7 @@ TEST_F(DriverTest, TheTreeRecogniserDropsPoorLinesUnlessMode100) {
         engine.setReading({0, 30, 19, 49}, reading(kKanji, 1400));
         engine.setReading({30, 30, 49, 49}, reading(kKanji, 1400));
         EXPECT_EQ(recognizeFldTree(fields.head, &page, nullptr, mode, nullptr), 1);
-        EXPECT_EQ(numberOfLines(field->lines), mode == 100 ? 2 : 1);
+        EXPECT_EQ(countLines(field->lines), mode == 100 ? 2 : 1);
         EXPECT_EQ(field->meanScore, mode == 100 ? 0 : 1100) << "the mean is taken before the poor lines go";
         EXPECT_EQ(field->lines->prev->lastLine, 1) << "line feeds are inserted in every mode";
     }
@@ -274,7 +284,7 @@ TEST_F(DriverTest, SmallFieldsAreReadAndDroppedWhenUnreadable) {
         CPICT_INFO image{};
         image.effectiveDpi = 400;
         EXPECT_EQ(removeUnreadableSmallFlds(result, &image), 1);
-        EXPECT_EQ(numberOfFlds(result.blockFlds), row.stays ? 1 : 0);
+        EXPECT_EQ(countFlds(result.blockFlds), row.stays ? 1 : 0);
         EXPECT_EQ(engine.fieldCalls() - callsBefore, row.fieldCalls);
         freeLayoutResult(result);
     }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/layout_lists.h"  // for createFld, createLine, createRecg, freeFldList
-#include "engine/record_alloc.h"  // for allocRecg
+#include "records/layout_lists.h"  // for createFld, createLine, createRecg, freeFldList
+#include "records/record_alloc.h"  // for newRecg
 #include "fld.h"
 #include "fld_line.h"
 #include "recg.h"
@@ -64,7 +64,7 @@ inline Recg* addBox(Recg** list, Box box) {
 
 // A record outside any list: an alternative of a chain.
 inline Recg* newAlternative(Box box) {
-    Recg* r = allocRecg();
+    Recg* r = ostrane::newRecg();
     setBox(*r, box);
     return r;
 }

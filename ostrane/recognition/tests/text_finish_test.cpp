@@ -347,7 +347,7 @@ TEST(RubyMerge, PutsRubyBehindItsBaseBetweenMarks) {
         for (std::size_t i = 0; i < row.rubyStarts.size(); ++i)
             addChar(ruby, {row.rubyStarts[i], 0, row.rubyStarts[i] + 9, 9}, codeOf(row.ruby[i]));
         EXPECT_EQ(mergeRubyText(field), 1);
-        ASSERT_EQ(numberOfLines(field->lines), 1) << "the ruby line is removed";
+        ASSERT_EQ(countLines(field->lines), 1) << "the ruby line is removed";
         EXPECT_EQ(textOf(base), row.expected);
         for (const Recg* r = base->chars->next; r != base->chars; r = r->next) {
             const bool mark = r->codes[0] == '<' || r->codes[0] == '(' || r->codes[0] == ')';
@@ -371,7 +371,7 @@ TEST(RubyMerge, LeavesRubyAloneWhenNotAskedOrOverOnlySpaces) {
         addText(base, asked ? "__" : "@#", 0);
         addText(ruby, "kn", 25, 10);
         mergeRubyText(field);
-        EXPECT_EQ(numberOfLines(field->lines), 2);
+        EXPECT_EQ(countLines(field->lines), 2);
         EXPECT_EQ(textOf(ruby), "kn");
     }
 }

@@ -2,7 +2,7 @@
 // white band when both halves read as digits.
 #include <gtest/gtest.h>
 
-#include "bit_image_fixture.h"  // for BitImage
+#include "testing/bit_image_fixture.h"  // for BitImage
 #include "hseg_fixtures.h"
 #include "recognition/vseg_digits.h"
 

@@ -2,7 +2,7 @@
 // white band between them, downward or upward, without a score comparison.
 #include <gtest/gtest.h>
 
-#include "bit_image_fixture.h"  // for BitImage
+#include "testing/bit_image_fixture.h"  // for BitImage
 #include "hseg_fixtures.h"
 #include "layout/vert_seg_params.h"
 #include "recognition/vseg_splits.h"

@@ -1,0 +1,39 @@
+#include "records/layout_lists.h"  // for freeLayoutResult
+#include "api/library_init.h"
+#include "api/stop_box.h"  // for installStopBoxMonitor
+#include "records/library_state.h"
+#include "records/module_folder.h"
+#include "kerravin.h"  // for Rcg_CloseRuntime (ordinal 31)
+#include "layout/driver/driver_services.h"
+#include "recognition/gbk_language.h"  // for GetGBKLang
+#include "recognition/horz_seg_params.h"
+#include "recognition/rdriver.h"  // for removeUnreadableSmallFlds
+#include "recognition/single_box_read.h"
+#include "recognition/txb_binding.h"
+#include "res/ostrane_resources.h"
+
+namespace ostrane {
+
+void attachLibrary() {
+    LibraryState& state = libraryState();
+    state.module = libraryModule();
+    state.folderKind1[0] = state.workDataFolder[0] = state.templateFolder[0] = '\0';
+    AfxRegisterStringTable(res::libraryStrings());
+    for (CPICT_INFO& descriptor : state.binaryImage) descriptor = CPICT_INFO{};
+    // The layout drivers reach the recognition stage through these entries.
+    recognitionServices.resetHorzSegParams = resetHorzSegParams;
+    recognitionServices.removeUnreadableSmallFlds = removeUnreadableSmallFlds;
+    recognitionServices.readSingleBox = readSingleBox;
+    recognitionServices.gbkLanguage = GetGBKLang;
+    // Recognition reports progress and asks for a stop through the stop box.
+    installStopBoxMonitor();
+}
+
+void detachLibrary() {
+    LibraryState& state = libraryState();
+    unbindTxbServer();
+    freeLayoutResult(state.splitCellResult);
+    Rcg_CloseRuntime();
+}
+
+}  // namespace ostrane

@@ -1,0 +1,21 @@
+// The three option flags the program sets before layout and recognition,
+// kept in the library state.
+#include "ostrane/ostrane.h"
+#include "records/library_state.h"
+
+using ostrane::libraryState;
+
+extern "C" int SetCaptionMergeFlag(int value) { return libraryState().captionMerge = value != 0 ? 1 : 0; }
+
+extern "C" int GetCaptionMergeFlag() { return libraryState().captionMerge; }
+
+extern "C" int SetLowQualityRecog(int value) { return libraryState().lowQualityRecog = value != 0 ? 1 : 0; }
+
+extern "C" int GetLowQualityRecog() { return libraryState().lowQualityRecog; }
+
+// The test is unsigned, so negative values are out of range too.
+extern "C" int SetRejectoutRecog(unsigned value) {
+    return libraryState().rejectOutput = value <= 2 ? static_cast<int>(value) : 0;
+}
+
+extern "C" int GetRejectoutRecog() { return libraryState().rejectOutput; }

@@ -1,0 +1,79 @@
+#include "api/page_image_dib.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "bitmap.h"       // for BITMAPINFOHEADER
+#include "dib_layout.h"   // for idrava::parseDibHeader, DibGeometry
+#include "records/status.h"
+#include "globalmem.h"
+#include "idrava_dib.h"   // for ConvertDIBToCPict, ConvertCPictToDIB, MIClearDIBHeader
+#include "idrava_result.h"
+
+namespace ostrane {
+
+namespace {
+
+// Holds one lock on a block for the lifetime of the object.
+class LockedBlock {
+public:
+    explicit LockedBlock(HGLOBAL block) : block_(block), address_(block ? GlobalLock(block) : nullptr) {}
+    ~LockedBlock() {
+        if (address_ != nullptr) GlobalUnlock(block_);
+    }
+    LockedBlock(const LockedBlock&) = delete;
+    LockedBlock& operator=(const LockedBlock&) = delete;
+
+    std::uint8_t* bytes() const { return static_cast<std::uint8_t*>(address_); }
+    std::size_t size() const { return GlobalSize(block_); }
+
+private:
+    HGLOBAL block_;
+    void* address_;
+};
+
+bool isPageDepth(int bitCount) { return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24; }
+
+}  // namespace
+
+int readPageBitmap(HGLOBAL bitmap, CPICT_INFO* image) {
+    const LockedBlock block(bitmap);
+    if (block.bytes() == nullptr) return kBadBitmap;
+    const std::size_t available = block.size();
+    idrava::DibGeometry dib;
+    if (idrava::parseDibHeader(block.bytes(), available, dib) != kIdravaOk) return kBadBitmap;
+    if (!isPageDepth(dib.bitCount) || dib.compression != BI_RGB) return kBadBitmap;
+    // The colour count and the geometry come from the caller's header: the
+    // block must hold all they announce before a byte of it is read.
+    const std::uint64_t bitsOffset = dib.headerSize + std::uint64_t{dib.colourTableBytes()};
+    const std::uint64_t needed = bitsOffset + std::uint64_t{dib.rowBytes()} * static_cast<std::uint32_t>(dib.height);
+    if (dib.headerSize > available || needed > available) return kBadBitmap;
+    const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(block.bytes());
+    const int converted = ConvertDIBToCPict(image, header, block.bytes() + bitsOffset);
+    if (converted == kIdravaOk) return kSuccess;
+    return converted == kIdravaOutOfMemory ? kOutOfMemory : kBadBitmap;
+}
+
+int writePageBitmap(CPICT_INFO* image, HGLOBAL* bitmap) {
+    HGLOBAL header = nullptr;
+    const int converted = ConvertCPictToDIB(image, &header);
+    if (converted != kIdravaOk) return converted;
+    const std::size_t headerBytes = GlobalSize(header);
+    const std::size_t rowBytes = static_cast<std::size_t>(image->bytesPerRow) * image->height;
+    HGLOBAL block = GlobalAlloc(GHND, headerBytes + rowBytes);
+    if (block == nullptr) {
+        MIClearDIBHeader(&header);
+        return kOutOfMemory;
+    }
+    {
+        const LockedBlock source(header);
+        const LockedBlock target(block);
+        std::memcpy(target.bytes(), source.bytes(), headerBytes);
+        std::memcpy(target.bytes() + headerBytes, image->bits, rowBytes);
+    }
+    MIClearDIBHeader(&header);
+    *bitmap = block;
+    return kSuccess;
+}
+
+}  // namespace ostrane

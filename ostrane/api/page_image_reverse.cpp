@@ -1,0 +1,238 @@
+#include "api/page_image_reverse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include "cpict_info.h"
+#include "records/status.h"
+
+namespace ostrane {
+
+namespace {
+
+constexpr int kFallbackDpi = 200;
+// Cell side: 8 pixels at 200 dpi.
+constexpr double kCellPixelsPerDpi = 8.0 / 200.0;
+// A region (and the page) must be this long one way and kShortSide the other.
+constexpr int kLongSide = 50;
+constexpr int kShortSide = 6;
+// Share of black that makes a cell dense, and share of its bounding box a
+// region with its holes must fill.
+constexpr double kDenseShare = 0.7;
+constexpr double kSolidShare = 0.7;
+// Weight of the cell itself against its upper-left neighbourhood.
+constexpr double kOwnWeight = 0.875;
+constexpr double kNeighbourhoodWeight = 0.125;
+
+enum CellState : std::uint8_t { kWhite = 0, kDense = 1, kInterior = 2, kEdge = 3 };
+
+struct Region {
+    int left, top, right, bottom;
+    int cells;
+    bool strictlyInside(const Region& outer) const {
+        return left > outer.left && right < outer.right && top > outer.top && bottom < outer.bottom;
+    }
+};
+
+class CellGrid {
+public:
+    CellGrid(const CPICT_INFO& image, int side)
+        : image_(image), side_(side), columns_((image.width + side - 1) / side),
+          rows_((image.height + side - 1) / side), state_(static_cast<std::size_t>(columns_) * rows_, kWhite) {}
+
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    std::uint8_t& at(int x, int y) { return state_[static_cast<std::size_t>(y) * columns_ + x]; }
+    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < columns_ && y < rows_; }
+
+    // Dense cells from the smoothed black counts.
+    void markDense() {
+        std::vector<int> black(state_.size(), 0);
+        for (int y = 0; y < image_.height; ++y) {
+            const std::uint8_t* row = image_.bits + static_cast<std::ptrdiff_t>(y) * image_.bytesPerRow;
+            int* counts = &black[static_cast<std::size_t>(y / side_) * columns_];
+            for (int x = 0; x < image_.width; ++x) {
+                if ((row[x >> 3] >> (7 - (x & 7))) & 1) ++counts[x / side_];
+            }
+        }
+        for (int y = 0; y < rows_; ++y) {
+            for (int x = 0; x < columns_; ++x) {
+                const auto count = [&](int cx, int cy) {
+                    return inside(cx, cy) ? black[static_cast<std::size_t>(cy) * columns_ + cx] : 0;
+                };
+                const int a = count(x, y);
+                const int b = static_cast<int>(kOwnWeight * a + kNeighbourhoodWeight *
+                                                                    (a + count(x - 1, y) + count(x, y - 1) +
+                                                                     count(x - 1, y - 1)));
+                const long area = static_cast<long>(cellWidth(x)) * cellHeight(y);
+                if (b > std::lround(kDenseShare * area)) at(x, y) = kDense;
+            }
+        }
+    }
+
+    // 4-connected regions of cells equal to `dense` (dense or not), with the
+    // cell indices of each.
+    std::vector<Region> regions(bool dense, std::vector<std::vector<int>>& members) {
+        std::vector<Region> found;
+        std::vector<std::uint8_t> seen(state_.size(), 0);
+        std::vector<int> stack;
+        for (int start = 0; start < static_cast<int>(state_.size()); ++start) {
+            if (seen[start] || (state_[start] != kWhite) != dense) continue;
+            Region region{columns_, rows_, -1, -1, 0};
+            std::vector<int> cells;
+            stack.push_back(start);
+            seen[start] = 1;
+            while (!stack.empty()) {
+                const int cell = stack.back();
+                stack.pop_back();
+                cells.push_back(cell);
+                const int x = cell % columns_;
+                const int y = cell / columns_;
+                region = {std::min(region.left, x), std::min(region.top, y), std::max(region.right, x),
+                          std::max(region.bottom, y), region.cells + 1};
+                const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+                for (const auto& n : next) {
+                    if (!inside(n[0], n[1])) continue;
+                    const int index = n[1] * columns_ + n[0];
+                    if (seen[index] || (state_[index] != kWhite) != dense) continue;
+                    seen[index] = 1;
+                    stack.push_back(index);
+                }
+            }
+            found.push_back(region);
+            members.push_back(std::move(cells));
+        }
+        return found;
+    }
+
+    void setBox(const Region& box, std::uint8_t value) {
+        for (int y = box.top; y <= box.bottom; ++y)
+            for (int x = box.left; x <= box.right; ++x) at(x, y) = value;
+    }
+    void setCells(const std::vector<int>& cells, std::uint8_t value) {
+        for (int cell : cells) state_[cell] = value;
+    }
+
+    // One cell of dilation, then interior and edge cells.
+    void markInteriorAndEdges() {
+        std::vector<std::uint8_t> before = state_;
+        const auto denseBefore = [&](int x, int y) {
+            return inside(x, y) && before[static_cast<std::size_t>(y) * columns_ + x] != kWhite;
+        };
+        for (int y = 0; y < rows_; ++y)
+            for (int x = 0; x < columns_; ++x)
+                if (at(x, y) == kWhite && anyAround(x, y, 1, denseBefore)) at(x, y) = kDense;
+        before = state_;
+        const auto whiteBefore = [&](int x, int y) {
+            return inside(x, y) && before[static_cast<std::size_t>(y) * columns_ + x] == kWhite;
+        };
+        for (int y = 0; y < rows_; ++y)
+            for (int x = 0; x < columns_; ++x)
+                if (at(x, y) == kDense) at(x, y) = anyAround(x, y, 2, whiteBefore) ? kEdge : kInterior;
+        before = state_;
+        const auto interiorBefore = [&](int x, int y) {
+            return inside(x, y) && before[static_cast<std::size_t>(y) * columns_ + x] == kInterior;
+        };
+        for (int y = 0; y < rows_; ++y)
+            for (int x = 0; x < columns_; ++x)
+                if (at(x, y) == kEdge && !anyAround(x, y, 2, interiorBefore)) at(x, y) = kWhite;
+    }
+
+    // Interior cells are inverted, edge cells cleared.
+    void paint(CPICT_INFO& image) {
+        for (int y = 0; y < image.height; ++y) {
+            std::uint8_t* row = image.bits + static_cast<std::ptrdiff_t>(y) * image.bytesPerRow;
+            for (int x = 0; x < image.width; ++x) {
+                const std::uint8_t cell = at(x / side_, y / side_);
+                const auto mask = static_cast<std::uint8_t>(0x80u >> (x & 7));
+                if (cell == kInterior) row[x >> 3] ^= mask;
+                else if (cell == kEdge) row[x >> 3] &= static_cast<std::uint8_t>(~mask);
+            }
+        }
+    }
+
+private:
+    int cellWidth(int x) const { return std::min(side_, image_.width - x * side_); }
+    int cellHeight(int y) const { return std::min(side_, image_.height - y * side_); }
+    template <typename Test>
+    bool anyAround(int x, int y, int reach, const Test& test) const {
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx)
+                if ((dx != 0 || dy != 0) && test(x + dx, y + dy)) return true;
+        return false;
+    }
+
+    const CPICT_INFO& image_;
+    int side_;
+    int columns_;
+    int rows_;
+    std::vector<std::uint8_t> state_;
+};
+
+bool longEnough(int wide, int high) {
+    return (wide >= kLongSide && high >= kShortSide) || (wide < kLongSide && high >= kLongSide && wide >= kShortSide);
+}
+
+// A white island small or thin enough to be text or a gap inside a region.
+bool isHole(const Region& r) {
+    const int w = r.right - r.left;
+    const int h = r.bottom - r.top;
+    return (w < kLongSide && h < kLongSide) || (w >= kLongSide && h < kShortSide) ||
+           (w < kShortSide && h > kLongSide - 1);
+}
+
+int cellSide(const CPICT_INFO& image) {
+    const int dpi = image.yDpi > 0 ? image.yDpi : image.effectiveDpi > 0 ? image.effectiveDpi : kFallbackDpi;
+    return std::max(1, static_cast<int>(std::lround(dpi * kCellPixelsPerDpi)));
+}
+
+void normalize(CPICT_INFO& image) {
+    const int side = cellSide(image);
+    const bool largeEnough = (image.width >= kLongSide * side && image.height >= kShortSide * side) ||
+                             (image.height >= kLongSide * side && image.width >= kShortSide * side);
+    if (!largeEnough || image.bits == nullptr) return;
+    CellGrid grid(image, side);
+    grid.markDense();
+
+    std::vector<std::vector<int>> denseCells;
+    std::vector<Region> dense = grid.regions(true, denseCells);
+    std::vector<Region> kept;
+    for (std::size_t i = 0; i < dense.size(); ++i) {
+        const Region& r = dense[i];
+        if (longEnough(r.right - r.left + 1, r.bottom - r.top + 1)) kept.push_back(r);
+        else grid.setCells(denseCells[i], kWhite);
+    }
+    std::vector<std::vector<int>> whiteCells;
+    std::vector<Region> white = grid.regions(false, whiteCells);
+    std::vector<Region> holes;
+    for (std::size_t i = 0; i < white.size(); ++i) {
+        if (!isHole(white[i])) continue;
+        holes.push_back(white[i]);
+        grid.setCells(whiteCells[i], kDense);
+    }
+    for (const Region& region : kept) {
+        int filled = region.cells;
+        for (const Region& hole : holes)
+            if (hole.strictlyInside(region)) filled += hole.cells;
+        const int box = (region.right - region.left + 1) * (region.bottom - region.top + 1);
+        if (filled < kSolidShare * box) grid.setBox(region, kWhite);
+    }
+    grid.markInteriorAndEdges();
+    grid.paint(image);
+}
+
+}  // namespace
+
+int normalizeReverseVideo(CPICT_INFO* image) {
+    try {
+        normalize(*image);
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    }
+    return 0;
+}
+
+}  // namespace ostrane

@@ -1,0 +1,183 @@
+// SetLayoutImageEx and SetLayoutImage: a page bitmap becomes the library's
+// page images.
+#include <algorithm>
+
+#include <initializer_list>
+
+#include "records/layout_lists.h"  // for freeLayoutResult
+#include "api/layout_messages.h"
+#include "records/library_state.h"
+#include "api/page_image_convert.h"
+#include "api/page_image_dib.h"
+#include "api/page_image_reverse.h"
+#include "api/page_image_state.h"
+#include "globalmem.h"  // for GlobalFree
+#include "idrava_image.h"
+#include "layout/page_measure.h"  // for measureEffectiveResolution
+#include "ostrane/ostrane.h"
+
+namespace ostrane {
+
+namespace {
+
+constexpr int kNoBitmap = -2001;
+constexpr int kOutOfMemoryString = 2108;
+// Without a measurement the bitmap's resolution is used within these limits.
+constexpr int kMinNominalDpi = 200;
+constexpr int kMaxNominalDpi = 600;
+
+enum SetType : int { kNewPage = 1, kSamePage = 2, kKeepMarks = 3 };
+constexpr int kAdaptiveMode = 3;
+
+struct SetOptions {
+    int type, binMode, upscale, distortionMode, normalizeReverse, measureResolution;
+};
+
+PageImageSets pageSets(LibraryState& state) {
+    return {state.binaryImage, state.grayImage, state.colourImage, state.closedImage, state.recognisedMask};
+}
+
+// The working image, released on every way out.
+struct WorkImage {
+    CPICT_INFO image{};
+    bool changed = false;
+    ~WorkImage() { ClearCPictInfo(&image); }
+};
+
+void reportGeometry(const CPICT_INFO& work, int* resolution, int* width, int* height) {
+    if (resolution != nullptr) *resolution = work.xDpi;
+    if (width != nullptr) *width = work.width;
+    if (height != nullptr) *height = work.height;
+}
+
+// The working image becomes the caller's bitmap. The new block is made
+// before the old one is freed, so a failure leaves the caller's bitmap.
+int replaceCallerBitmap(LayoutImagePage* page, CPICT_INFO& work) {
+    HGLOBAL replacement = nullptr;
+    const int result = writePageBitmap(&work, &replacement);
+    if (result != kSuccess) return result == kOutOfMemory ? kOutOfMemory : kBadBitmap;
+    GlobalFree(page->bitmap);
+    page->bitmap = replacement;
+    pageImageState().bitmap = replacement;
+    return kSuccess;
+}
+
+// Effective resolution, closed page and reverse-video normalisation.
+//   storeNominal: without a measurement, the nominal resolution is stored
+// Writes whether the page was normalised. Returns 1 or -111.
+int measurePage(LibraryState& state, const SetOptions& options, int nominalDpi, bool storeNominal,
+                bool* normalised) {
+    CPICT_INFO* binary = state.binaryImage;
+    if (options.measureResolution == 1) {
+        if (options.normalizeReverse == 1) {
+            // Measured on a copy: the measurement may erase speckle.
+            CPICT_INFO copy{};
+            if (MICopyCPictToCPict(binary, &copy) != 1) return kOutOfMemory;
+            std::int16_t measured = -1;
+            const int result = measureEffectiveResolution(&measured, &copy);
+            ClearCPictInfo(&copy);
+            if (result == kOutOfMemory) return kOutOfMemory;
+            if (result == kSuccess) binary->effectiveDpi = measured;
+            if (normalizeReverseVideo(binary) == kOutOfMemory) return kOutOfMemory;
+            *normalised = true;
+        }
+        if (makeClosedImage(binary, state.closedImage) != kSuccess) return kOutOfMemory;
+    }
+    std::int16_t measured = -1;
+    const int result = measureEffectiveResolution(&measured, binary);
+    if (result == kOutOfMemory) return kOutOfMemory;
+    if (result != kSuccess && !storeNominal) return kSuccess;
+    const auto dpi = result == kSuccess ? measured
+                                        : static_cast<std::int16_t>(std::clamp(nominalDpi, kMinNominalDpi,
+                                                                               kMaxNominalDpi));
+    for (CPICT_INFO* image : {state.binaryImage, state.grayImage, state.colourImage, state.recognisedMask})
+        image->effectiveDpi = dpi;
+    if (state.closedImage->bits != nullptr) state.closedImage->effectiveDpi = dpi;
+    return kSuccess;
+}
+
+int failWithWarning(const LibraryState& state) {
+    showLayoutError(state.callerWindow, kOutOfMemoryString);
+    return kOutOfMemory;
+}
+
+int setPage(LayoutImagePage* page, int* resolution, int* width, int* height, const SetOptions& options) {
+    LibraryState& state = libraryState();
+    PageImageState& imageState = pageImageState();
+    const PageImageSets sets = pageSets(state);
+    releaseImageSet(state.binaryImage);
+    if (options.type != kKeepMarks) releaseImageSet(state.recognisedMask);
+    releaseImageSet(state.colourImage);
+    releaseImageSet(state.grayImage);
+    releaseImageSet(state.closedImage);
+
+    WorkImage work;
+    const int read = readPageBitmap(page->bitmap, &work.image);
+    if (read != kSuccess) return read;
+    reportGeometry(work.image, resolution, width, height);
+    const int nominalDpi = work.image.xDpi;
+
+    int pageKind = kPageBinary;
+    const int made = makePageImages(&work.image, sets, options.binMode, &pageKind);
+    if (made != kSuccess) return made;
+    imageState.pageKind = pageKind;
+    if (pageKind == kPageGray) imageState.binOption = 0;
+    const bool binaryPage = pageKind == kPageBinary;
+
+    if (options.type == kNewPage && options.upscale == 1) {
+        if (upscaleLowResolutionPage(&work.image, sets, pageKind, options.binMode, &work.changed) == kOutOfMemory)
+            return kOutOfMemory;
+    }
+
+    bool normalised = false;
+    if (measurePage(state, options, nominalDpi, true, &normalised) != kSuccess) return failWithWarning(state);
+    imageState.bitmap = page->bitmap;
+
+    if (!binaryPage) {
+        // Skew correction (binMode 4) is not part of this library yet.
+        const bool adaptive = options.distortionMode != 0 || options.binMode == kAdaptiveMode;
+        if (adaptive) {
+            if (binarizePageAdaptively(sets) == kOutOfMemory) return failWithWarning(state);
+            if (measurePage(state, options, nominalDpi, false, &normalised) != kSuccess)
+                return failWithWarning(state);
+        }
+    }
+    if (options.normalizeReverse == 1 && !normalised && normalizeReverseVideo(state.binaryImage) == kOutOfMemory)
+        return failWithWarning(state);
+
+    if ((options.type == kNewPage || options.type == kSamePage) && work.changed) {
+        const int replaced = replaceCallerBitmap(page, work.image);
+        if (replaced != kSuccess) return replaced;
+        reportGeometry(work.image, resolution, width, height);
+    }
+    if (options.type == kKeepMarks && state.recognisedMask->bits != nullptr) return 0;
+    releaseImageSet(state.recognisedMask);
+    if (makeClearedMask(state.binaryImage, state.recognisedMask) != kSuccess) return kOutOfMemory;
+    state.recognisedMask->effectiveDpi = state.binaryImage->effectiveDpi;
+    freeLayoutResult(state.layoutResult);
+    return 0;
+}
+
+}  // namespace
+
+}  // namespace ostrane
+
+extern "C" int SetLayoutImageEx(LayoutImagePage* page, int* resolution, int* width, int* height, int type,
+                                int binMode, int binOption, int upscale, int distortionMode, int normalizeReverse,
+                                int measureResolution, int /*deblurLevel*/) {
+    ostrane::PageImageState& state = ostrane::pageImageState();
+    state.distortionMode = distortionMode;
+    if (type != ostrane::kNewPage && type != ostrane::kSamePage && type != ostrane::kKeepMarks) return 0;
+    if (page == nullptr || page->bitmap == nullptr) return ostrane::kNoBitmap;
+    state.binMode = binMode;
+    state.binOption = binOption;
+    const ostrane::SetOptions options{type, binMode, upscale, distortionMode, normalizeReverse, measureResolution};
+    return ostrane::setPage(page, resolution, width, height, options);
+}
+
+extern "C" int SetLayoutImage(HGLOBAL bitmap, int type, int binMode, int binOption, int distortionMode,
+                              int normalizeReverse, int measureResolution, int deblurLevel) {
+    LayoutImagePage page{bitmap};
+    return SetLayoutImageEx(&page, nullptr, nullptr, nullptr, type, binMode, binOption, 0, distortionMode,
+                            normalizeReverse, measureResolution, deblurLevel);
+}

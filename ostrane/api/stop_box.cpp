@@ -1,0 +1,142 @@
+#include "api/stop_box.h"
+
+#include "afxwin.h"
+#include "records/library_state.h"
+#include "ostrane/ostrane.h"
+#include "api/layout_messages.h"  // for showLayoutWarning
+#include "api/xor_draw.h"         // for drawXorFilledRect
+#include "recognition/recognition_monitor.h"
+#include "recognition/txb_binding.h"
+#include "res/ostrane_resources.h"
+
+namespace ostrane {
+
+namespace {
+
+// The box's button and the cancel key (commands 1 and 2) only raise the stop
+// request; the recognition loop closes the box when it ends.
+class StopBox : public CDialog {
+public:
+    explicit StopBox(CWnd* parent) : CDialog(res::stopMojiBox(), parent), m_parent(parent) {}
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        centreOnParent();
+        return TRUE;
+    }
+    void OnOK() override { libraryState().stopRequested = 1; }
+    void OnCancel() override { libraryState().stopRequested = 1; }
+
+private:
+    void centreOnParent() {
+        if (m_parent == nullptr) return;
+        CRect parentRect, boxRect;
+        m_parent->GetWindowRect(&parentRect);
+        GetWindowRect(&boxRect);
+        const CPoint centre = parentRect.CenterPoint();
+        MoveWindow(centre.x - boxRect.Width() / 2, centre.y - boxRect.Height() / 2, boxRect.Width(),
+                   boxRect.Height());
+    }
+
+    CWnd* m_parent;
+};
+
+struct LanguageRow {
+    std::int16_t language;
+    StopBoxLanguage shown;
+};
+
+constexpr LanguageRow kLanguages[] = {
+    {0, {res::kIconJapanese, "日本語認識中..."}},
+    {2, {res::kIconEnglish, "英語認識中..."}},
+    {100, {res::kIconSimplifiedChinese, "中国語（簡体字）認識中..."}},
+    {200, {res::kIconTraditionalChinese, "中国語（繁体字）認識中..."}},
+    {300, {res::kIconKorean, "ハングル認識中..."}},
+};
+constexpr StopBoxLanguage kEuropeanMixed = {res::kIconEuropeanMixed, "欧文混在の日本語認識中..."};
+constexpr StopBoxLanguage kEnglishMixed = {res::kIconEnglishMixed, "英語混在の日本語認識中..."};
+
+}  // namespace
+
+StopBoxLanguage stopBoxLanguage(std::int16_t language) {
+    for (const LanguageRow& row : kLanguages) {
+        if (row.language == language) return row.shown;
+    }
+    const bool european = !libraryState().englishOnlyMixing && txbServerModule() != nullptr;
+    return european ? kEuropeanMixed : kEnglishMixed;
+}
+
+int openStopBox(HWND parent) {
+    LibraryState& state = libraryState();
+    state.stopRequested = 0;
+    if (state.stopBoxEnabled == 0 || state.stopBox != nullptr) return 1;
+    auto* box = new StopBox(CWnd::FromHandle(parent));
+    if (!box->CreateIndirect(res::stopMojiBox(), CWnd::FromHandle(parent))) {
+        delete box;
+        return 1;
+    }
+    box->ShowWindow(SW_SHOW);
+    state.stopBox = box;
+    return 1;
+}
+
+void setStopBoxLanguage(std::int16_t language) {
+    CDialog* box = libraryState().stopBox;
+    if (box == nullptr) return;
+    const StopBoxLanguage shown = stopBoxLanguage(language);
+    if (CWnd* frame = box->GetDlgItem(res::kStopIconFrameId)) {
+        CClientDC dc(frame);
+        drawLanguageIcon(dc, shown.iconId, 0, 0);
+    }
+    box->SetDlgItemText(res::kStopTextId, shown.text);
+}
+
+int closeStopBox() {
+    LibraryState& state = libraryState();
+    if (state.stopBox == nullptr) return 0;
+    state.stopBox->DestroyWindow();
+    delete state.stopBox;
+    state.stopBox = nullptr;
+    return 1;
+}
+
+namespace {
+
+// Recognition's monitor over the stop box, the warning boxes and the
+// caller's window bound for the running call.
+class StopBoxMonitor final : public RecognitionMonitor {
+public:
+    bool openStopBox() override {
+        const bool opened = libraryState().stopBox == nullptr;
+        ostrane::openStopBox(libraryState().callerWindow);
+        return opened;
+    }
+    void closeStopBox() override { ostrane::closeStopBox(); }
+    void showLanguage(std::int16_t language) override { setStopBoxLanguage(language); }
+    bool isStopRequested() override { return CheckStopPress() != 0; }
+    void showProgress(int left, int top, int right, int bottom, int reduction) override {
+        const LibraryState& state = libraryState();
+        if (state.callerDc == nullptr) return;
+        drawXorFilledRect(state.callerDc, left, top, right, bottom, reduction, state.scrollX, state.scrollY,
+                          kProgressColour);
+    }
+    void showWarning(const char* sjisText) override { showLayoutWarning(sjisText); }
+
+private:
+    static constexpr COLORREF kProgressColour = 0x00FFFFFF;  // XOR with white inverts
+};
+
+}  // namespace
+
+void installStopBoxMonitor() {
+    static StopBoxMonitor monitor;
+    setRecognitionMonitor(&monitor);
+}
+
+}  // namespace ostrane
+
+extern "C" std::int16_t CheckStopPress() {
+    if (ostrane::libraryState().stopBox != nullptr) AfxPumpMessages();
+    return ostrane::libraryState().stopRequested;
+}

@@ -1,0 +1,293 @@
+// Block threshold map: block statistics, class thresholds, bilinear map and
+// the comparison of every pixel against it.
+#include "layout/binarise/threshold_map.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "layout/binarise/binarise.h"
+#include "layout/binarise/binarise_otsu.h"
+#include "layout/image/bitimage.h"
+#include "idrava_image.h"  // for CheckCPictParameter, ClearCPictInfo
+#include "morvash.h"       // for CALLOC, FREE
+
+namespace ostrane {
+
+namespace {
+
+// Resolutions below this are taken as unset.
+constexpr int kMinResolutionDpi = 10;
+constexpr int kAssumedResolutionDpi = 400;
+// Block side: 40/300 inch.
+constexpr int kBlockSideNumerator = 40;
+constexpr int kBlockSideDenominator = 300;
+// Width of a brightness class in levels (deviation / 2 + mean).
+constexpr int kClassLevels = 12;
+// Share of the distance from the Otsu threshold to the upper class mean by
+// which the threshold is raised: keeps faint strokes black.
+constexpr double kUpperMeanShare = 0.35;
+// Threshold of a class without pixels.
+constexpr int kEmptyClassThreshold = 100;
+// Class-mean difference in gray levels below which a class has no contrast.
+constexpr double kNoContrast = 15.0;
+// A class is plain noise (scanner grain on bare paper or on a solid area)
+// when Otsu's two halves lie closer than this many times the sum of their
+// own spreads: the halves of one bell curve lie 1.6 standard deviations
+// apart and spread 0.6 each (ratio 1.33); ink on paper lies several spreads
+// apart (ratio 2 for faint print under strong noise, 3 and more usually).
+constexpr double kNoiseSpreadRatio = 1.7;
+// Noise classes keep their pixels on one side: the threshold lies this many
+// standard deviations of the class beyond its mean.
+constexpr double kNoiseMargin = 4.0;
+// Noise classes with a mean at least this light are paper.
+constexpr double kLightClassMean = 128.0;
+
+std::uint8_t* rowOf(const CPICT_INFO* image, int y) {
+    return image->bits + static_cast<std::ptrdiff_t>(y) * image->bytesPerRow;
+}
+
+// Nodes of one axis of the map: for each node its pixel position and the
+// block (row or column index) whose threshold it carries. A single block
+// row or column gets two nodes at both ends of the axis, so the map is
+// painted over its whole extent with that block's threshold.
+struct AxisNodes {
+    std::vector<int> position;
+    std::vector<int> block;
+};
+
+template <typename CentreOf>
+AxisNodes axisNodes(int count, int extent, CentreOf centreOf) {
+    if (count == 1) return {{0, extent - 1}, {0, 0}};
+    AxisNodes nodes;
+    for (int i = 0; i < count; ++i) {
+        nodes.position.push_back(centreOf(i));
+        nodes.block.push_back(i);
+    }
+    return nodes;
+}
+
+int centreOn(int index, int count, int extent, int first, int last) {
+    if (index == 0) return 0;
+    if (index == count - 1) return extent - 1;
+    return (first + last) / 2;
+}
+
+struct ClassThreshold {
+    int threshold = kEmptyClassThreshold;
+    double lowerMean = 0.0, upperMean = 0.0, lowerWeight = 0.0, upperWeight = 0.0;
+};
+
+// Mean and standard deviation of the histogram's levels from..to.
+std::pair<double, double> spreadOf(const NormalisedHistogram& p, int from, int to) {
+    double weight = 0.0, sum = 0.0, squares = 0.0;
+    for (int v = from; v <= to; ++v) {
+        weight += p[v];
+        sum += p[v] * v;
+        squares += p[v] * v * v;
+    }
+    if (weight <= 0.0) return {0.0, 0.0};
+    const double mean = sum / weight;
+    return {mean, std::sqrt(std::max(0.0, squares / weight - mean * mean))};
+}
+
+// The threshold of a class whose histogram is one bell curve of noise, or
+// nothing when it holds two populations.
+std::optional<int> noiseThreshold(const NormalisedHistogram& p, int otsu, double contrast) {
+    const double spreads = spreadOf(p, 0, otsu).second + spreadOf(p, otsu + 1, 255).second;
+    if (contrast >= kNoiseSpreadRatio * spreads) return std::nullopt;
+    const auto [mean, deviation] = spreadOf(p, 0, 255);
+    const double margin = kNoiseMargin * deviation;
+    return static_cast<int>(mean >= kLightClassMean ? mean - margin : mean + margin);
+}
+
+ClassThreshold thresholdOfClass(const GrayHistogram& counts, std::int64_t pixels) {
+    ClassThreshold result;
+    if (pixels == 0) return result;
+    const NormalisedHistogram p = normalise(counts);
+    double separability = 0.0;
+    const int t = findOtsuThreshold(p.data(), 256, &separability, &result.lowerMean, &result.upperMean,
+                                    &result.lowerWeight, &result.upperWeight);
+    result.threshold = t + static_cast<int>((result.upperMean - t) * kUpperMeanShare);
+    const double contrast = result.upperMean - result.lowerMean;
+    if (contrast >= kNoContrast)
+        if (const auto noise = noiseThreshold(p, t, contrast)) result.threshold = *noise;
+    return result;
+}
+
+}  // namespace
+
+int blockSideFor(int dpi, int width, int height) {
+    const int side = dpi * kBlockSideNumerator / kBlockSideDenominator;
+    return (width < side || height < side) ? std::min(width, height) : side;
+}
+
+void layoutBlocks(GrayBlock* blocks, int columns, int rows, int side, int width, int height) {
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            GrayBlock& block = blocks[r * columns + c];
+            block.top = r * side;
+            block.bottom = std::min(block.top + side, height - 1);
+            block.left = c * side;
+            block.right = std::min(block.left + side, width - 1);
+            block.centreX = centreOn(c, columns, width, block.left, block.right);
+            block.centreY = centreOn(r, rows, height, block.top, block.bottom);
+        }
+    }
+}
+
+int blockStatistics(GrayBlock* block, const CPICT_INFO* gray) {
+    block->histogram.fill(0);
+    for (int y = block->top; y <= block->bottom; ++y) {
+        const std::uint8_t* row = rowOf(gray, y);
+        for (int x = block->left; x <= block->right; ++x) ++block->histogram[row[x]];
+    }
+    double sum = 0.0;
+    double sumSquares = 0.0;
+    for (int v = 0; v < 256; ++v) {
+        sum += static_cast<double>(v) * block->histogram[v];
+        sumSquares += static_cast<double>(v) * v * block->histogram[v];
+    }
+    const int n = (block->right - block->left + 1) * (block->bottom - block->top + 1);
+    block->pixelCount = n;
+    const double mean = n > 0 ? sum / n : 0.0;
+    // Rounding may leave a tiny negative sum of squares for a flat block.
+    block->deviation = n >= 2 ? std::sqrt(std::max(0.0, (sumSquares - mean * (n * mean)) / (n - 1))) : 0.0;
+    block->mean = static_cast<std::int16_t>(std::clamp(static_cast<int>(mean + 0.5), 0, 255));
+    block->level = static_cast<std::int16_t>(block->deviation * 0.5 + mean);
+    return block->mean;
+}
+
+void assignBlockThresholds(GrayBlock* blocks, int columns, int rows) {
+    const int count = columns * rows;
+    int maxLevel = 0;
+    for (int i = 0; i < count; ++i) maxLevel = std::max<int>(maxLevel, blocks[i].level);
+    const int classes = maxLevel / kClassLevels + 1;
+    for (int i = 0; i < count; ++i) {
+        int index = std::max(0, blocks[i].level / kClassLevels);
+        if (index >= classes) index = maxLevel / kClassLevels;
+        blocks[i].classIndex = index;
+    }
+    for (int k = 0; k < classes; ++k) {
+        GrayHistogram counts{};
+        std::int64_t pixels = 0;
+        for (int i = 0; i < count; ++i) {
+            if (blocks[i].classIndex != k) continue;
+            for (int v = 0; v < 256; ++v) counts[v] += blocks[i].histogram[v];
+            pixels += blocks[i].pixelCount;
+        }
+        ClassThreshold cls = thresholdOfClass(counts, pixels);
+        const double contrast = cls.upperMean - cls.lowerMean;
+        if (contrast < kNoContrast) {
+            // A class without contrast: a mostly dark class moves its threshold
+            // up (keeping its pixels black), a mostly light one down.
+            const int shift = static_cast<int>(contrast);
+            cls.threshold += cls.upperWeight <= cls.lowerWeight ? shift : -shift;
+        }
+        // Kept within the gray range: a threshold pushed past 255 or below 0
+        // must not wrap round to the opposite end.
+        const auto threshold = static_cast<std::uint8_t>(std::clamp(cls.threshold, 0, 255));
+        for (int i = 0; i < count; ++i)
+            if (blocks[i].classIndex == k) blocks[i].threshold = threshold;
+    }
+}
+
+void fillBilinearCell(std::uint8_t* cell, int width, int height, int bytesPerRow, int a, int b, int c, int d) {
+    for (int y = 0; y < height; ++y) {
+        const double left = a + y * static_cast<double>(c - a) / height;
+        const double right = b + y * static_cast<double>(d - b) / height;
+        const double step = (right - left) / width;
+        std::uint8_t* row = cell + static_cast<std::ptrdiff_t>(y) * bytesPerRow;
+        for (int x = 0; x < width; ++x)
+            row[x] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(left + 0.5 + (x + 1) * step), 0, 255));
+    }
+}
+
+void buildThresholdMap(CPICT_INFO* map, const GrayBlock* blocks, int columns, int rows) {
+    const AxisNodes across = axisNodes(columns, map->width, [&](int c) { return blocks[c].centreX; });
+    const AxisNodes down = axisNodes(rows, map->height, [&](int r) { return blocks[r * columns].centreY; });
+    auto thresholdAt = [&](std::size_t row, std::size_t column) {
+        return blocks[down.block[row] * columns + across.block[column]].threshold;
+    };
+    // Cells row by row, column by column; a cell's last row and column are
+    // painted again by the next cell.
+    for (std::size_t i = 0; i + 1 < down.position.size(); ++i) {
+        for (std::size_t j = 0; j + 1 < across.position.size(); ++j) {
+            const int x = across.position[j];
+            const int y = down.position[i];
+            const int width = across.position[j + 1] - x + 1;
+            const int height = down.position[i + 1] - y + 1;
+            if (width <= 0 || height <= 0) continue;
+            fillBilinearCell(rowOf(map, y) + x, width, height, map->bytesPerRow, thresholdAt(i, j),
+                             thresholdAt(i, j + 1), thresholdAt(i + 1, j), thresholdAt(i + 1, j + 1));
+        }
+    }
+}
+
+void binarizeByThresholdMap(const CPICT_INFO* gray, CPICT_INFO* binary, const CPICT_INFO* map) {
+    for (int y = 0; y < gray->height; ++y) {
+        const std::uint8_t* in = rowOf(gray, y);
+        const std::uint8_t* limit = rowOf(map, y);
+        std::uint8_t* out = rowOf(binary, y);
+        int x = 0;
+        for (; x + 8 <= gray->width; x += 8) {
+            std::uint8_t byte = 0;
+            for (int i = 0; i < 8; ++i) byte |= static_cast<std::uint8_t>((in[x + i] < limit[x + i]) << (7 - i));
+            out[x >> 3] = byte;
+        }
+        if (x == gray->width) continue;
+        std::uint8_t last = 0;
+        for (int i = 0; x + i < gray->width; ++i)
+            last |= static_cast<std::uint8_t>((in[x + i] < limit[x + i]) << (7 - i));
+        out[x >> 3] = last;
+    }
+}
+
+int binariseWithBlockThresholds(CPICT_INFO* gray, CPICT_INFO* binary) {
+    const int check = CheckCPictParameter(gray);
+    if (check != 1) return check;
+    if (gray->bitsPerPixel != 8 || gray->storageFlag != 0) return kUnsuitableImage;
+    if (prepareBinaryOutput(gray, binary) != 1) {
+        ClearCPictInfo(binary);
+        return -111;
+    }
+    std::int16_t& dpi = pageResolution(gray);
+    if (dpi < kMinResolutionDpi) dpi = kAssumedResolutionDpi;
+
+    const int width = gray->width;
+    const int height = gray->height;
+    const int side = blockSideFor(dpi, width, height);
+    const int columns = (width + side - 1) / side;
+    const int rows = (height + side - 1) / side;
+    const std::size_t blockCount = static_cast<std::size_t>(columns) * rows;
+
+    auto* blocks = static_cast<GrayBlock*>(CALLOC(blockCount, sizeof(GrayBlock)));
+    CPICT_INFO map = describeImage(*gray, allocImageBuffer(static_cast<std::size_t>(gray->bytesPerRow) * height),
+                                   width, gray->bytesPerRow, height, 8);
+    if (!blocks || !map.bits) {
+        FREE(blocks, blockCount * sizeof(GrayBlock));
+        releaseImageBuffer(map.bits);
+        ClearCPictInfo(binary);
+        return -111;
+    }
+    std::uninitialized_value_construct_n(blocks, blockCount);
+
+    // Gather each block's statistics once.
+    layoutBlocks(blocks, columns, rows, side, width, height);
+    for (std::size_t i = 0; i < blockCount; ++i) blockStatistics(&blocks[i], gray);
+    // One threshold per brightness class, not per block.
+    assignBlockThresholds(blocks, columns, rows);
+    // Spread the thresholds between block centres.
+    buildThresholdMap(&map, blocks, columns, rows);
+    // One comparison per pixel.
+    binarizeByThresholdMap(gray, binary, &map);
+
+    FREE(blocks, blockCount * sizeof(GrayBlock));
+    releaseImageBuffer(map.bits);
+    return 1;
+}
+
+}  // namespace ostrane

@@ -1,0 +1,198 @@
+// Blocks, pictures and table regions of an area become the fields of its
+// sub-result.
+#include <cstdint>
+
+#include "layout/blocks/block_output.h"
+#include "layout/blocks/block_output_refit.h"
+#include "records/circular_list.h"  // for list::isEmpty
+#include "records/layout_lists.h"
+#include "records/outline.h"
+#include "records/status.h"
+#include "fld.h"
+#include "fld_line.h"
+#include "layout/layout_context.h"
+#include "recg.h"
+
+namespace ostrane {
+
+namespace {
+
+// Blocks with more lines, and lines with at least this many boxes, are not
+// text: they get no lines.
+constexpr int kMaxLinesPerBlock = 5000;
+constexpr int kMaxBoxesPerLine = 5001;
+
+template <class Box>
+void setRect(Fld& field, const Box& box) {
+    field.left = box.left;
+    field.top = box.top;
+    field.right = box.right;
+    field.bottom = box.bottom;
+}
+
+// A field of the area: its attributes, order and the copies every output
+// field carries (the area's exclusions and registered boxes).
+Fld* appendField(Fld** list, const LayoutContext& context, int order, std::uint8_t classLetter) {
+    Fld* field = createFld(list);
+    if (field == nullptr) return nullptr;
+    field->order = order;
+    field->column = -1;
+    field->attr = context.attr;
+    field->attr.classCode = classLetter;
+    if (copyFldList(context.fields, &field->exclusions) != kSuccess ||
+        copyRecgList(context.recgs, &field->recgs) != kSuccess) {
+        return nullptr;
+    }
+    return field;
+}
+
+void setMetrics(Fld& field, const LayoutContext& context) {
+    field.charWidth = static_cast<std::int16_t>(context.charWidth);
+    field.charHeight = static_cast<std::int16_t>(context.charHeight);
+    field.charGap = static_cast<std::int16_t>(context.gapH);
+    field.lineHeight = static_cast<std::int16_t>(context.lineHeight);
+}
+
+int appendLine(Fld& field, const Outline& line) {
+    FldLine* out = createLine(&field.lines);
+    if (out == nullptr) return kOutOfMemory;
+    out->left = line.left;
+    out->top = line.top;
+    out->right = line.right;
+    out->bottom = line.bottom;
+    out->lineValues[0] = field.attr.language;
+    if (countOutlines(line.subOutlines) >= kMaxBoxesPerLine) {
+        removeLine(out);
+        return kSuccess;
+    }
+    if (line.subOutlines == nullptr) return kSuccess;
+    for (const Outline* box = line.subOutlines->next; box != line.subOutlines; box = box->next) {
+        Recg* r = createRecg(&out->text);
+        if (r == nullptr) return kOutOfMemory;
+        r->left = box->left;
+        r->top = box->top;
+        r->right = box->right;
+        r->bottom = box->bottom;
+        r->segValue = box->mark;
+    }
+    sortRecgByX(out->text);
+    return kSuccess;
+}
+
+int appendLines(Fld& field, const Outline& block) {
+    if (countOutlines(block.subOutlines) > kMaxLinesPerBlock || block.subOutlines == nullptr) return kSuccess;
+    for (const Outline* line = block.subOutlines->next; line != block.subOutlines; line = line->next) {
+        if (appendLine(field, *line) != kSuccess) return kOutOfMemory;
+    }
+    return kSuccess;
+}
+
+// A block as a text field or a table cell, with its lines.
+int appendBlockField(Fld** list, const LayoutContext& context, const Outline& block, int order,
+                     std::uint8_t classLetter) {
+    Fld* field = appendField(list, context, order, classLetter);
+    if (field == nullptr) return kOutOfMemory;
+    setRect(*field, block);
+    field->attr.direction = block.flag;
+    if (classLetter == kClassText && context.attr.areaType == kAreaAuto) field->attr.areaType = kAreaText;
+    setMetrics(*field, context);
+    field->laidOut = block.classCode;
+    return appendLines(*field, block);
+}
+
+// The ruled-line options of a table group made from a region: by the
+// region's kind, whether to look for row gaps (layoutOpt2) and column gaps
+// (layoutOpt3).
+void setRegionOptions(FldAttr& attr, std::int16_t kind) {
+    switch (kind) {
+    case 1: attr.layoutOpt2 = 0, attr.layoutOpt3 = 0; break;
+    case 2: attr.layoutOpt2 = 0, attr.layoutOpt3 = 1; break;
+    case 3: attr.layoutOpt2 = 1, attr.layoutOpt3 = 0; break;
+    default: attr.layoutOpt2 = 1, attr.layoutOpt3 = 1; break;
+    }
+    attr.layoutOpt1 = 1;
+}
+
+Fld* appendTableGroup(Fld** list, const LayoutContext& context, int order) {
+    Fld* group = appendField(list, context, order, kClassGroup);
+    if (group != nullptr) group->attr.areaType = kAreaTable;
+    return group;
+}
+
+int appendRegionGroups(Fld** list, const LayoutContext& context, int* order) {
+    const Outline* regions = context.outlineLists[tables];
+    for (const Outline* r = regions->next; r != regions; r = r->next) {
+        Fld* group = appendTableGroup(list, context, (*order)++);
+        if (group == nullptr) return kOutOfMemory;
+        setRect(*group, *r);
+        group->attr.direction = r->flag;
+        if (context.attr.layoutOpt1 != 1) setRegionOptions(group->attr, r->mark);
+    }
+    return kSuccess;
+}
+
+int tableAreaToFields(const LayoutContext& context, Fld** list) {
+    const Outline* blocks = context.outlineLists[outlines];
+    if (context.attr.layoutOpt1 == 1) {
+        Fld* group = appendTableGroup(list, context, 1);
+        if (group == nullptr) return kOutOfMemory;
+        setRect(*group, context.areaRect);
+        group->attr.layoutOpt1 = 1;
+        if (list::isEmpty(blocks)) return kSuccess;
+        int order = 2;
+        for (const Outline* b = blocks->next; b != blocks; b = b->next) {
+            if (appendBlockField(&group->cells, context, *b, order++, kClassLineOrCell) != kSuccess)
+                return kOutOfMemory;
+        }
+        return kSuccess;
+    }
+    int order = 1;
+    if (!list::isEmpty(context.outlineLists[tables])) return appendRegionGroups(list, context, &order);
+    Fld* group = appendTableGroup(list, context, 1);
+    if (group == nullptr) return kOutOfMemory;
+    setRect(*group, context.areaRect);
+    return kSuccess;
+}
+
+int otherAreaToFields(const LayoutContext& context, Fld** list) {
+    const Outline* blocks = context.outlineLists[outlines];
+    const Outline* pictureList = context.outlineLists[pictures];
+    int order = 1;
+    if (!list::isEmpty(blocks)) {
+        for (const Outline* b = blocks->next; b != blocks; b = b->next) {
+            if (appendBlockField(list, context, *b, order++, kClassText) != kSuccess) return kOutOfMemory;
+        }
+    } else if (list::isEmpty(pictureList) && list::isEmpty(context.outlineLists[tables])) {
+        Fld* field = appendField(list, context, order++, kClassText);
+        if (field == nullptr) return kOutOfMemory;
+        setRect(*field, context.areaRect);
+        field->attr.direction = context.attr.direction;
+        field->attr.areaType = kAreaText;
+        setMetrics(*field, context);
+    }
+    if (context.attr.areaType != kAreaText && !list::isEmpty(pictureList)) {
+        for (const Outline* p = pictureList->next; p != pictureList; p = p->next) {
+            Fld* figure = appendField(list, context, order++, kClassFigure);
+            if (figure == nullptr) return kOutOfMemory;
+            setRect(*figure, *p);
+        }
+    }
+    if (context.attr.areaType == kAreaAuto && !list::isEmpty(context.outlineLists[tables])) {
+        return appendRegionGroups(list, context, &order);
+    }
+    return kSuccess;
+}
+
+}  // namespace
+
+int blocksToFields(LayoutContext& context, Fld** blockFlds) {
+    refitBlocks(context.outlineLists[outlines]);
+    const int result = context.attr.areaType == kAreaTable ? tableAreaToFields(context, blockFlds)
+                                                           : otherAreaToFields(context, blockFlds);
+    if (result != kSuccess) return result;
+    refitFldList(*blockFlds);
+    sortFldByY(*blockFlds);
+    return kSuccess;
+}
+
+}  // namespace ostrane

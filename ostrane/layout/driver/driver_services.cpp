@@ -1,0 +1,7 @@
+#include "layout/driver/driver_services.h"
+
+namespace ostrane {
+
+RecognitionServices recognitionServices;
+
+}  // namespace ostrane

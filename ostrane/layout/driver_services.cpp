@@ -1,7 +1,0 @@
-#include "driver_services.h"
-
-namespace ostrane {
-
-RecognitionServices recognitionServices;
-
-}  // namespace ostrane

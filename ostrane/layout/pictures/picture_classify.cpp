@@ -1,0 +1,254 @@
+// The last word on each picture candidate: kept as a picture, made a table
+// region, or dropped, with the components and separators it covers.
+#include <algorithm>
+
+#include "layout/pictures/area_classifier.h"
+#include "cpict_info.h"
+#include "layout/pictures/picture_separation.h"
+#include "layout/pictures/picture_separation_support.h"
+#include "layout/resolution_scale.h"  // for millimetresToPixels
+
+namespace ostrane {
+
+using namespace pictures_detail;
+
+namespace {
+
+enum PictureCase { kPicture = 1, kTable = 2, kNeither = 3, kMixedPicture = 4 };
+
+bool strictlyInside(const Outline& inner, const Outline& outer) {
+    return inner.left > outer.left && inner.right < outer.right && inner.top > outer.top &&
+           inner.bottom < outer.bottom;
+}
+
+bool overlapsRecord(const Outline& a, const Outline& b) { return overlaps(rectOf(a), b); }
+
+// Larger pictures go behind the smaller ones they contain or overlap.
+void orderSmallerFirst(Outline* head) {
+    const int n = list::count(head);
+    Outline* p = head->next;
+    for (int i = 0; i < n; ++i) {
+        Outline* next = p->next;
+        for (const Outline* q = head->next; q != head; q = q->next) {
+            if (q == p) continue;
+            if (liesInside(*q, *p) || (overlapsRecord(*p, *q) && areaOf(*p) > areaOf(*q))) {
+                list::unlink(p);
+                list::linkBefore(head, p);
+                break;
+            }
+        }
+        p = next;
+    }
+}
+
+void removeSeparatorsCentredIn(const Outline& p, LayoutContext& context) {
+    removeCentredIn(p, context.outlineLists[hSeparators]);
+    removeCentredIn(p, context.outlineLists[vSeparators]);
+}
+
+// Case of one picture and its score A; a table region gets its form as mark.
+int classifyPictureRegion(int* pictureCase, double* scoreA, Outline& p, LayoutContext& context) {
+    std::int16_t kind = 103;
+    double scoreB = 1;
+    *scoreA = 0;
+    const FldAttr& a = context.attr;
+    if (a.areaType != kAreaTable || a.layoutOpt1 == 1) {
+        if (classifyArea(&kind, context.image, rectOf(p), scoreA, &scoreB) == kOutOfMemory) return kOutOfMemory;
+        if (*scoreA > 0.4 && *scoreA < 0.6) {
+            if (kind == 101 && p.pixelCount >= areaOf(p) / 4) {
+                *pictureCase = kPicture;
+                return kSuccess;
+            }
+            std::int16_t answer = 0;
+            if (textOrPictureByRecognition(&answer, context, rectOf(p)) == kOutOfMemory) return kOutOfMemory;
+            if (answer == 101) {
+                *scoreA = 1;
+                *pictureCase = kPicture;
+                return kSuccess;
+            }
+            if (kind == 101 && answer == 100) {
+                kind = 104;
+            } else {
+                *scoreA = 0;
+            }
+        }
+        if (kind == 101) {
+            *pictureCase = kPicture;
+            return kSuccess;
+        }
+    }
+    std::int16_t tableKind = 100, form = 0;
+    decideTable(&tableKind, &form, rectOf(p), context);
+    if (tableKind == 103) {
+        *pictureCase = kTable;
+        p.mark = form;
+    } else {
+        *pictureCase = kind == 104 ? kMixedPicture : kNeither;
+    }
+    return kSuccess;
+}
+
+// Separators covering over 0.4 of one horizontal and one vertical edge,
+// within 150 pixels inside it.
+bool framedBySeparators(const Outline& p, const LayoutContext& context) {
+    constexpr std::int32_t kDepth = 150;
+    auto covered = [&p](const Outline* head, bool vertical, bool farEdge) {
+        if (list::isEmpty(head)) return false;
+        const std::int32_t edge = vertical ? (farEdge ? p.right : p.left) : (farEdge ? p.bottom : p.top);
+        std::int64_t sum = 0;
+        for (const Outline* s = head->next; s != head; s = s->next) {
+            const std::int32_t lo = vertical ? s->left : s->top, hi = vertical ? s->right : s->bottom;
+            const bool nearEdge = farEdge ? (hi <= edge && hi >= edge - kDepth) : (lo >= edge && lo <= edge + kDepth);
+            if (!nearEdge) continue;
+            sum += vertical ? std::max(0, std::min(s->bottom, p.bottom) - std::max(s->top, p.top) + 1)
+                            : std::max(0, std::min(s->right, p.right) - std::max(s->left, p.left) + 1);
+        }
+        return sum > 0.4 * (vertical ? heightOf(p) : widthOf(p));
+    };
+    const Outline* h = context.outlineLists[hSeparators];
+    const Outline* v = context.outlineLists[vSeparators];
+    return (covered(h, false, false) || covered(h, false, true)) && (covered(v, true, false) || covered(v, true, true));
+}
+
+// A mixed picture framed by separators is text in a box when the components
+// inside outweigh the pictures inside, or when its ink is mostly theirs.
+int framedTextBox(bool* isText, const Outline& p, const LayoutContext& context) {
+    *isText = false;
+    std::int64_t textArea = 0, textPixels = 0, pictureArea = 0;
+    const Outline* c = context.outlineLists[outlines];
+    if (!list::isEmpty(c)) {
+        for (const Outline* r = c->next; r != c; r = r->next) {
+            if (!strictlyInside(*r, p)) continue;
+            textArea += areaOf(*r);
+            textPixels += r->pixelCount;
+        }
+    }
+    const Outline* pics = context.outlineLists[pictures];
+    for (const Outline* r = pics->next; r != pics; r = r->next)
+        if (r != &p && strictlyInside(*r, p)) pictureArea += areaOf(*r);
+    if (pictureArea > 0) {
+        *isText = pictureArea < textArea;
+    } else if (textArea > 0) {
+        std::int16_t kind = 0;
+        double scoreA = 0, scoreB = 0;
+        const LayoutRect shrunk{p.left + 4, p.top + 4, p.right - 4, p.bottom - 4};
+        if (classifyArea(&kind, context.image, shrunk, &scoreA, &scoreB) == kOutOfMemory) return kOutOfMemory;
+        // The ink left when the frame's own lines and the components are taken away.
+        const std::int64_t rest =
+            p.pixelCount + std::int64_t{p.top + p.left - p.bottom - p.right} * 8 - textPixels - 16;
+        *isText = (scoreA < 0.6 || scoreB < 0.6) && rest < 0;
+    }
+    return kSuccess;
+}
+
+// Removes a table region's components, small components and the separators
+// overlapping it.
+void clearUnderTable(const Outline& t, LayoutContext& context) {
+    removeCentredIn(t, context.outlineLists[outlines]);
+    removeCentredIn(t, context.outlineLists[smallOutlines]);
+    for (int id : {hSeparators, vSeparators}) {
+        if (!list::isEmpty(context.outlineLists[id]))
+            removeOutlinesOverlapping({t.left, t.top, t.right, t.bottom}, context.outlineLists[id]);
+    }
+}
+
+int addTableRegion(const Outline& p, LayoutContext& context) {
+    Outline* t = createOutline(&context.outlineLists[tables]);
+    if (t == nullptr) return kOutOfMemory;
+    setRect(*t, rectOf(p));
+    t->classCode = 103;
+    t->mark = p.mark;
+    t->pixelCount = p.pixelCount;
+    t->flag = context.attr.direction;
+    clearUnderTable(*t, context);
+    return kSuccess;
+}
+
+void mergeTableRegions(LayoutContext& context) {
+    Outline* head = context.outlineLists[tables];
+    if (list::isEmpty(head)) return;
+    const std::int16_t dpi = areaDpi(context);
+    const std::int32_t dx = millimetresToPixels(dpi, 5), dy = millimetresToPixels(dpi, 3);
+    for (Outline* a = head->next; a != head; a = a->next) {
+        for (Outline* b = a->next; b != head; b = b->next) {
+            if (b->left > a->right + dx || b->right < a->left - dx || b->top > a->bottom + dy ||
+                b->bottom < a->top - dy) {
+                continue;
+            }
+            if (areaOf(*b) > areaOf(*a)) {
+                a->mark = b->mark;
+                a->flag = b->flag;
+            }
+            setRect(*a, unite(rectOf(*a), *b));
+            a->pixelCount += b->pixelCount;
+            removeOutline(b);
+            clearUnderTable(*a, context);
+            b = a;  // the union may reach regions already passed
+        }
+    }
+}
+
+void removePicturesNearTables(LayoutContext& context) {
+    Outline* t = context.outlineLists[tables];
+    Outline* pics = context.outlineLists[pictures];
+    if (list::isEmpty(t) || list::isEmpty(pics)) return;
+    const std::int16_t dpi = areaDpi(context);
+    const std::int32_t dx = millimetresToPixels(dpi, 2.5), dy = millimetresToPixels(dpi, 1.5);
+    for (const Outline* r = t->next; r != t; r = r->next)
+        removeOutlinesOverlapping({r->left - dx, r->top - dy, r->right + dx, r->bottom + dy}, pics);
+}
+
+}  // namespace
+
+int classifyPictures(LayoutContext& context) {
+    Outline* head = context.outlineLists[pictures];
+    if (list::isEmpty(head) || context.image == nullptr) return kSuccess;
+    orderSmallerFirst(head);
+    const std::int16_t dpi = areaDpi(context);
+    const std::int32_t maxWidth = std::max(context.image->width * 80 / 100, millimetresToPixels(dpi, 40));
+    const std::int32_t maxHeight = std::max(context.image->height * 80 / 100, millimetresToPixels(dpi, 20));
+    const bool tablesAllowed = context.attr.areaType == kAreaAuto || context.attr.areaType == kAreaTable;
+    for (Outline* p = head->next; p != head; p = p->next) {
+        if (p->mark == kPictureConfirmed) {
+            removeCentredIn(*p, context.outlineLists[outlines]);
+            removeSeparatorsCentredIn(*p, context);
+            continue;
+        }
+        int pictureCase = kNeither;
+        double scoreA = 0;
+        if (classifyPictureRegion(&pictureCase, &scoreA, *p, context) == kOutOfMemory) return kOutOfMemory;
+        if (pictureCase == kTable) {
+            for (const Outline* q = head->next; q != head; q = q->next) {
+                if (q != p && isPictureClass(*q) && strictlyInside(*q, *p)) {
+                    pictureCase = kNeither;
+                    break;
+                }
+            }
+        }
+        bool keep = false;
+        if (pictureCase == kPicture) {
+            p->classCode = 101;
+            keep = true;
+        } else if (pictureCase == kMixedPicture) {
+            p->classCode = 104;
+            bool isText = false;
+            if (framedBySeparators(*p, context) && framedTextBox(&isText, *p, context) == kOutOfMemory)
+                return kOutOfMemory;
+            keep = !isText;
+            if (keep) p->mark = kPictureConfirmed;
+        } else if (pictureCase == kTable && tablesAllowed) {
+            if (addTableRegion(*p, context) == kOutOfMemory) return kOutOfMemory;
+        }
+        if (keep && widthOf(*p) <= maxWidth && heightOf(*p) <= maxHeight) {
+            removeSeparatorsCentredIn(*p, context);
+            if (scoreA > 0.85) removeCentredIn(*p, context.outlineLists[outlines]);
+            continue;
+        }
+        p = removeOutline(p);
+    }
+    mergeTableRegions(context);
+    removePicturesNearTables(context);
+    return kSuccess;
+}
+
+}  // namespace ostrane

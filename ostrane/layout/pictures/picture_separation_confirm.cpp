@@ -1,0 +1,91 @@
+// Small picture candidates without character-sized components inside are
+// confirmed, nearby pictures merged, and unconfirmed pictures grown over the
+// components that overlap them.
+#include <algorithm>
+
+#include "layout/pictures/area_classifier.h"
+#include "layout/pictures/picture_separation.h"
+#include "layout/pictures/picture_separation_support.h"
+#include "layout/resolution_scale.h"  // for millimetresToPixels
+
+namespace ostrane {
+
+using namespace pictures_detail;
+
+namespace {
+
+bool withinSize(const Outline& r, std::int32_t limit) { return widthOf(r) <= limit && heightOf(r) <= limit; }
+
+// Summed area of the character-sized components lying inside the picture.
+std::int64_t characterAreaInside(const Outline& picture, const LayoutContext& context) {
+    const Outline* head = context.outlineLists[outlines];
+    if (list::isEmpty(head)) return 0;
+    const std::int32_t wLo = context.charWidth * 40 / 100, wHi = context.charWidth * 130 / 100;
+    const std::int32_t hLo = context.charHeight * 40 / 100, hHi = context.charHeight * 130 / 100;
+    std::int64_t sum = 0;
+    for (const Outline* c = head->next; c != head && c->top <= picture.bottom; c = c->next) {
+        const std::int32_t w = widthOf(*c), h = heightOf(*c);
+        if (liesInside(*c, picture) && w >= wLo && w <= wHi && h >= hLo && h <= hHi) sum += areaOf(*c);
+    }
+    return sum;
+}
+
+// Merges pictures lying within `reach` of each other while their union stays
+// under `limit` both ways.
+void mergeNearbyPictures(Outline* head, std::int32_t reach, std::int32_t limit) {
+    for (Outline* a = head->next; a != head; a = a->next) {
+        if (!withinSize(*a, limit)) continue;
+        for (Outline* b = head->next; b != head && b->top <= a->bottom; b = b->next) {
+            if (b == a || !withinSize(*b, limit)) continue;
+            const bool near = b->left <= a->right + reach && b->right >= a->left - reach &&
+                              b->top <= a->bottom + reach && b->bottom >= a->top - reach;
+            const LayoutRect u = unite(rectOf(*a), *b);
+            if (!near || widthOf(u) >= limit || heightOf(u) >= limit) continue;
+            setRect(*a, u);
+            const bool confirmed = a->mark == kPictureConfirmed && b->mark == kPictureConfirmed;
+            a->mark = confirmed ? kPictureConfirmed : kPictureCandidate;
+            a->pixelCount += b->pixelCount;
+            removeOutline(b);
+            b = head;  // scan again from the first picture
+        }
+    }
+}
+
+}  // namespace
+
+int confirmSmallPictures(LayoutContext& context) {
+    Outline* head = context.outlineLists[pictures];
+    if (context.attr.fixedArea == 2 || list::isEmpty(head)) return kSuccess;
+    const std::int16_t dpi = areaDpi(context);
+    const std::int32_t confirmLimit = millimetresToPixels(dpi, 50);
+    for (Outline* p = head->next; p != head; p = p->next) {
+        if (p->mark == kPictureConfirmed || !withinSize(*p, confirmLimit)) continue;
+        std::int16_t kind = 0;
+        double scoreA = 0, scoreB = 0;
+        if (classifyArea(&kind, context.image, rectOf(*p), &scoreA, &scoreB) == kOutOfMemory) return kOutOfMemory;
+        if (kind != 101) continue;
+        if (characterAreaInside(*p, context) * 100 > areaOf(*p) * 5) continue;
+        p->mark = kPictureConfirmed;
+        removeInside(*p, context.outlineLists[outlines]);
+        removeInside(*p, context.outlineLists[smallOutlines]);
+    }
+    mergeNearbyPictures(head, millimetresToPixels(dpi, 2.5), millimetresToPixels(dpi, 60));
+    return kSuccess;
+}
+
+int growPicturesOverComponents(LayoutContext& context) {
+    Outline* head = context.outlineLists[pictures];
+    Outline* components = context.outlineLists[outlines];
+    if (context.attr.fixedArea == 2 || list::isEmpty(head) || list::isEmpty(components)) return kSuccess;
+    for (Outline* p = head->next; p != head; p = p->next) {
+        if (p->mark == kPictureConfirmed) continue;
+        for (const Outline* c = components->next; c != components; c = c->next) {
+            if (c->top > p->bottom || !overlaps(rectOf(*p), *c) || liesInside(*c, *p)) continue;
+            setRect(*p, unite(rectOf(*p), *c));
+            c = components;  // the grown picture may reach further components
+        }
+    }
+    return kSuccess;
+}
+
+}  // namespace ostrane

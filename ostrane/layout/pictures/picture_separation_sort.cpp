@@ -1,0 +1,134 @@
+// Sorting an area's components into text-sized components, small components
+// and picture candidates, in table areas and in all others.
+#include <algorithm>
+
+#include "layout/pictures/area_classifier.h"
+#include "cpict_info.h"
+#include "layout/driver/driver_services.h"  // for recognitionServices.gbkLanguage
+#include "layout/pictures/picture_separation.h"
+#include "layout/pictures/picture_separation_support.h"
+#include "layout/resolution_scale.h"  // for millimetresToPixels
+
+namespace ostrane {
+
+using namespace pictures_detail;
+
+namespace {
+
+// Moves the component to `pictures` as a picture candidate (confirmed when
+// it was marked so). Returns the record before it, or null without memory.
+Outline* moveToPictures(Outline* c, LayoutContext& context) {
+    const std::int16_t mark = c->mark == kPictureConfirmed ? kPictureConfirmed : kPictureCandidate;
+    Outline* previous = moveToList(c, &context.outlineLists[pictures]);
+    if (previous == nullptr) return nullptr;
+    c->classCode = 101;
+    c->mark = mark;
+    return previous;
+}
+
+// A filled block of text size (a solid patch) is dropped.
+bool isSolidBlock(const Outline& c, std::int32_t minSide) {
+    return areaOf(c) > std::int64_t{minSide} * minSide && c.pixelCount > 0.9 * static_cast<double>(areaOf(c));
+}
+
+int sortAllLists(LayoutContext& context) {
+    for (int id : {outlines, pictures, smallOutlines})
+        if (!list::isEmpty(context.outlineLists[id])) sortOutlineByY(context.outlineLists[id]);
+    return kSuccess;
+}
+
+// The classifier's opinion of a large component: 101 or 104 when it is
+// confirmed as a picture, 0 when it is not. -111 without memory.
+int pictureKindOf(const Outline& c, const LayoutContext& context) {
+    const std::int64_t density = c.pixelCount * std::int64_t{100} / areaOf(c);
+    if (density <= 10) return 0;
+    if (density > 80) return 101;
+    std::int16_t kind = 0;
+    double scoreA = 0, scoreB = 0;
+    if (classifyArea(&kind, context.image, rectOf(c), &scoreA, &scoreB) == kOutOfMemory) return kOutOfMemory;
+    if (kind == 104) {
+        if (scoreA > 0.4 && scoreA < 0.6) return 0;
+        return confirmPictureMixed(context, context.image, c, scoreA, scoreB) == 1 ? 104 : 0;
+    }
+    if (kind == 101) return confirmPicture(context, context.image, c, scoreA) == 1 ? 101 : 0;
+    return 0;
+}
+
+}  // namespace
+
+int separatePicturesInTable(LayoutContext& context) {
+    Outline* head = context.outlineLists[outlines];
+    if (list::isEmpty(head)) return kSuccess;
+    const std::int16_t dpi = areaDpi(context);
+    const std::int32_t hMax = std::min(millimetresToPixels(dpi, 10), heightOf(context.areaRect));
+    const std::int32_t wMax = std::min(millimetresToPixels(dpi, 20), widthOf(context.areaRect));
+    const std::int32_t solidSide = millimetresToPixels(dpi, 6.5);
+    const std::int32_t small = layoutThresholds[smallOutlineSize];
+    const LineLikeTest lines(context, 0);
+    for (Outline* c = head->next; c != head; c = c->next) {
+        if (lines.isLineLike(*c)) {
+            c = removeOutline(c);
+        } else if (heightOf(*c) > hMax || widthOf(*c) > wMax || isPictureClass(*c)) {
+            c = moveToPictures(c, context);
+            if (c == nullptr) return kOutOfMemory;
+        } else if (widthOf(*c) > small || heightOf(*c) > small) {
+            if (isSolidBlock(*c, solidSide)) c = removeOutline(c);
+        } else {
+            c = moveToList(c, &context.outlineLists[smallOutlines]);
+            if (c == nullptr) return kOutOfMemory;
+        }
+    }
+    return sortAllLists(context);
+}
+
+int separatePictures(LayoutContext& context) {
+    Outline* head = context.outlineLists[outlines];
+    if (list::isEmpty(head) || context.image == nullptr) return kSuccess;
+    const std::int16_t dpi = areaDpi(context);
+    const std::int32_t frame = layoutThresholds[pageFramePercent];
+    const std::int32_t wPage = std::max(8 * context.image->bytesPerRow * frame / 100, millimetresToPixels(dpi, 40));
+    const std::int32_t hPage = std::max(context.image->height * frame / 100, millimetresToPixels(dpi, 20));
+    const std::int32_t ph = layoutThresholds[pictureMinHeight], pw = layoutThresholds[pictureMinWidth];
+    const std::int32_t small = layoutThresholds[smallOutlineSize];
+    const std::int32_t solidSide = millimetresToPixels(dpi, 10);
+    const bool pageArea = context.attr.fixedArea == 2;
+    const auto gbkLanguage = recognitionServices.gbkLanguage;
+    const LineLikeTest lines(context, gbkLanguage != nullptr ? gbkLanguage() : 0);
+    auto pageSized = [&](const Outline& c) { return widthOf(c) > wPage && heightOf(c) > hPage; };
+
+    // Large components the density or the classifier confirms become
+    // pictures and swallow the components inside them.
+    if (!pageArea) {
+        for (Outline* c = head->next; c != head; c = c->next) {
+            if (pageSized(*c) || lines.dropsAsLine(*c)) continue;
+            if (heightOf(*c) <= ph && widthOf(*c) <= pw && !isPictureClass(*c)) continue;
+            const int kind = pictureKindOf(*c, context);
+            if (kind == kOutOfMemory) return kOutOfMemory;
+            if (kind == 0) continue;
+            c->classCode = static_cast<std::int16_t>(kind);
+            c->mark = kPictureConfirmed;
+            removeInside(*c, head, c);
+        }
+    }
+    for (Outline* c = head->next; c != head; c = c->next) {
+        if (pageSized(*c) || lines.dropsAsLine(*c)) {
+            c = removeOutline(c);
+            continue;
+        }
+        const std::int32_t w = widthOf(*c), h = heightOf(*c);
+        const bool textSized = !isPictureClass(*c) && (h <= ph || pageArea) && (w <= pw || h <= ph / 2 || pageArea) &&
+                               (h <= ph || w <= pw / 2 || !pageArea);
+        if (!textSized) {
+            c = moveToPictures(c, context);
+            if (c == nullptr) return kOutOfMemory;
+        } else if (w > small || h > small) {
+            if (isSolidBlock(*c, solidSide)) c = removeOutline(c);
+        } else {
+            c = moveToList(c, &context.outlineLists[smallOutlines]);
+            if (c == nullptr) return kOutOfMemory;
+        }
+    }
+    return sortAllLists(context);
+}
+
+}  // namespace ostrane

@@ -1,0 +1,77 @@
+// What the picture separation steps share: moving records between lists,
+// the line-like test and the rectangle arithmetic on picture records.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "records/circular_list.h"
+#include "records/outline.h"
+#include "records/status.h"
+#include "layout/layout_context.h"
+#include "layout/layout_thresholds.h"
+#include "layout/lines/strings_area.h"  // for widthOf, heightOf, liesInside, areaDpi
+
+namespace ostrane::pictures_detail {
+
+inline std::int64_t areaOf(const Outline& r) { return std::int64_t{widthOf(r)} * heightOf(r); }
+
+inline bool isPictureClass(const Outline& r) { return r.classCode == 101 || r.classCode == 104; }
+
+// Unlinks the record and appends it to *list (created when null); returns the
+// record that was before it, so that a forward walk goes on. Null when the
+// list head cannot be created (the record stays where it was).
+inline Outline* moveToList(Outline* record, Outline** list) {
+    if (ensureOutlineList(list) != kSuccess) return nullptr;
+    Outline* previous = record->prev;
+    list::unlink(record);
+    list::linkBefore(*list, record);
+    return previous;
+}
+
+// The components centred inside or lying inside a rectangle.
+inline bool centredIn(const Outline& r, const Outline& frame) {
+    const std::int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    return x >= frame.left && x <= frame.right && y >= frame.top && y <= frame.bottom;
+}
+
+inline void removeInside(const Outline& frame, Outline* head, const Outline* keep = nullptr) {
+    if (list::isEmpty(head)) return;
+    for (Outline* r = head->next; r != head; r = r->next)
+        if (r != keep && liesInside(*r, frame)) r = removeOutline(r);
+}
+
+inline void removeCentredIn(const Outline& frame, Outline* head) {
+    if (!list::isEmpty(head)) removeOutlinesCenteredIn({frame.left, frame.top, frame.right, frame.bottom}, head);
+}
+
+// Line-like components: too thin for their length, or long and thin against
+// the character size.
+struct LineLikeTest {
+    std::int32_t maxAspect, longWidth, shortHeight, longHeight, shortWidth, wideLimit;
+    bool gbkException;  // Chinese areas keep short, wide line-like strokes
+
+    explicit LineLikeTest(const LayoutContext& c, int gbkLanguage)
+        : maxAspect(layoutThresholds[maxAspectPercent]),
+          longWidth(c.charWidth * layoutThresholds[lineLikeLongPercent] / 100),
+          shortHeight(c.charHeight * layoutThresholds[lineLikeShortPercent] / 100),
+          longHeight(c.charHeight * layoutThresholds[lineLikeLongPercent] / 100),
+          shortWidth(c.charWidth * layoutThresholds[lineLikeShortPercent] / 100),
+          wideLimit(3 * std::max(c.charWidth, c.charHeight)),
+          gbkException(gbkLanguage == 100 || gbkLanguage == 200) {}
+
+    bool isLineLike(const Outline& r) const {
+        const std::int32_t w = widthOf(r), h = heightOf(r);
+        return h * maxAspect < w * 100 || w * maxAspect < h * 100 || (w > longWidth && h < shortHeight) ||
+               (h > longHeight && w < shortWidth);
+    }
+    // Line-like and not excused as a Chinese stroke.
+    bool dropsAsLine(const Outline& r) const {
+        if (!isLineLike(r)) return false;
+        if (!gbkException) return true;
+        const std::int32_t w = widthOf(r), h = heightOf(r);
+        return w * maxAspect < h * 100 || (h > longHeight && w < shortWidth) || w > wideLimit;
+    }
+};
+
+}  // namespace ostrane::pictures_detail

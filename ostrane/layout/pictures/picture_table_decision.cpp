@@ -1,0 +1,150 @@
+// The table test of a rectangle: white bands and long separator rows in both
+// directions are scored by two fixed linear models.
+#include <algorithm>
+#include <vector>
+
+#include "cpict_info.h"
+#include "layout/pictures/picture_separation.h"
+#include "layout/pictures/picture_separation_support.h"
+#include "layout/resolution_scale.h"  // for millimetresToPixels
+
+namespace ostrane {
+
+using namespace pictures_detail;
+
+namespace {
+
+struct TableStats {
+    int lines, wideGaps, linedGaps, gaps;
+};
+
+// One direction of the measurement: `pos` runs across the bands (rows for
+// the horizontal statistics), `len` along them.
+struct Axis {
+    bool columns;
+    std::int32_t posLo(const LayoutRect& r) const { return columns ? r.left : r.top; }
+    std::int32_t posHi(const LayoutRect& r) const { return columns ? r.right : r.bottom; }
+    std::int32_t lenLo(const LayoutRect& r) const { return columns ? r.top : r.left; }
+    std::int32_t lenHi(const LayoutRect& r) const { return columns ? r.bottom : r.right; }
+};
+
+std::int32_t clippedLength(const Axis& axis, const LayoutRect& r, const LayoutRect& within) {
+    return std::max(0, std::min(axis.lenHi(r), axis.lenHi(within)) - std::max(axis.lenLo(r), axis.lenLo(within)) + 1);
+}
+
+bool overlapsAlong(const Axis& axis, const LayoutRect& r, const LayoutRect& within) {
+    return axis.lenLo(r) <= axis.lenHi(within) && axis.lenHi(r) >= axis.lenLo(within);
+}
+
+// Groups of separators lying within 2 mm of each other across, inside the
+// rectangle, whose clipped lengths sum to over 80 % of its length.
+int countLongSeparatorRows(const Axis& axis, const LayoutRect& rect, const Outline* separators, std::int32_t reach) {
+    if (list::isEmpty(separators)) return 0;
+    std::vector<const Outline*> all;
+    for (const Outline* s = separators->next; s != separators; s = s->next) all.push_back(s);
+    std::vector<bool> used(all.size(), false);
+    const double length = axis.lenHi(rect) - axis.lenLo(rect) + 1;
+    int count = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const LayoutRect s = rectOf(*all[i]);
+        if (used[i] || axis.posLo(s) <= axis.posLo(rect) || axis.posHi(s) >= axis.posHi(rect) ||
+            !overlapsAlong(axis, s, rect)) {
+            continue;
+        }
+        used[i] = true;
+        std::int64_t sum = clippedLength(axis, s, rect);
+        for (std::size_t j = 0; j < all.size(); ++j) {
+            const LayoutRect t = rectOf(*all[j]);
+            if (used[j] || axis.posLo(t) <= axis.posLo(s) - reach || axis.posHi(t) >= axis.posHi(s) + reach ||
+                !overlapsAlong(axis, t, rect)) {
+                continue;
+            }
+            used[j] = true;
+            sum += clippedLength(axis, t, rect);
+        }
+        if (sum > 0.8 * length) ++count;
+    }
+    return count;
+}
+
+TableStats tableStats(const Axis& axis, const LayoutRect& rect, const LayoutContext& context, std::int32_t gapMin,
+                      std::int32_t wideMin) {
+    const std::int32_t lo = axis.posLo(rect), hi = axis.posHi(rect);
+    const std::int32_t length = axis.lenHi(rect) - axis.lenLo(rect) + 1;
+    // Ink along each row (column), from the components strictly overlapping the rectangle.
+    std::vector<std::int64_t> ink(static_cast<std::size_t>(hi - lo + 2), 0);
+    const Outline* head = context.outlineLists[outlines];
+    if (!list::isEmpty(head)) {
+        for (const Outline* c = head->next; c != head; c = c->next) {
+            if (c->left >= rect.right || c->right <= rect.left || c->top >= rect.bottom || c->bottom <= rect.top)
+                continue;
+            const LayoutRect r = rectOf(*c);
+            const std::int32_t w = clippedLength(axis, r, rect);
+            ink[std::max(axis.posLo(r), lo) - lo] += w;
+            ink[std::min(axis.posHi(r), hi) - lo + 1] -= w;
+        }
+    }
+    const std::int64_t allowance = length * 7 / 100;
+    const Outline* separators = context.outlineLists[axis.columns ? vSeparators : hSeparators];
+    TableStats stats{countLongSeparatorRows(axis, rect, separators, millimetresToPixels(areaDpi(context), 2)), 0, 0,
+                     1};
+    std::int64_t running = 0;
+    std::int32_t start = -1;
+    for (std::int32_t p = lo; p <= hi + 1; ++p) {
+        const bool white = p <= hi && (running += ink[p - lo]) <= allowance;
+        if (white && start < 0) start = p;
+        if (white || start < 0) continue;
+        const std::int32_t band = p - start;
+        if (band >= gapMin) ++stats.gaps;
+        if (band >= wideMin) {
+            ++stats.wideGaps;
+            std::int64_t covered = 0;
+            if (!list::isEmpty(separators)) {
+                for (const Outline* s = separators->next; s != separators; s = s->next) {
+                    const LayoutRect r = rectOf(*s);
+                    if (axis.posLo(r) <= p - 1 && axis.posHi(r) >= start) covered += clippedLength(axis, r, rect);
+                }
+            }
+            if (covered > 0.8 * length) ++stats.linedGaps;
+        }
+        start = -1;
+    }
+    return stats;
+}
+
+}  // namespace
+
+int decideTable(std::int16_t* kind, std::int16_t* form, const LayoutRect& rect, const LayoutContext& context) {
+    *kind = 100;
+    *form = 0;
+    if (context.image == nullptr) return kSuccess;
+    LayoutRect r = rect;
+    clampRectToImage(r, *context.image);
+    if (r.right - r.left < 3 * context.charHeight || r.bottom - r.top < 3 * context.charWidth) return kSuccess;
+    // Row and column lining come from the area's attributes; without them a
+    // trial table layout of the region would be needed, which is not run.
+    const FldAttr& a = context.attr;
+    if (a.layoutOpt1 != 1) return kSuccess;
+    if (a.areaType != kAreaTable) {
+        const std::int32_t dx = 5 * (r.right - r.left + 1) * 2 / 100, dy = 5 * (r.bottom - r.top + 1) * 2 / 100;
+        const LayoutRect inner{r.left + dx, r.top + dy, r.right - dx, r.bottom - dy};
+        const TableStats h = tableStats(Axis{false}, inner, context, context.charHeight * 10 / 100,
+                                        context.charHeight * 120 / 100);
+        const TableStats v = tableStats(Axis{true}, inner, context, context.charWidth * 35 / 100,
+                                        context.charWidth * 130 / 100);
+        const double t = 0.24107 * h.lines - 3.52582 - 0.09946 * h.wideGaps + 0.08448 * h.linedGaps +
+                         0.14512 * h.gaps - 0.09941 * v.lines + 0.55307 * v.wideGaps + 0.01108 * v.linedGaps +
+                         0.30092 * v.gaps;
+        const double n = 0.05965 * h.linedGaps - (2.71619 + 0.03476 * h.lines + 0.03042 * h.wideGaps) +
+                         0.16495 * h.gaps - 0.42505 * v.lines - 0.16444 * v.wideGaps + 0.20182 * v.linedGaps +
+                         0.45974 * v.gaps;
+        const double d = v.gaps > 2 ? 1.0 : t - n;
+        if (!(h.lines + v.lines > 1 && d >= 0)) return kSuccess;
+    }
+    const bool rows = a.layoutOpt2 != 0, columns = a.layoutOpt3 != 0;
+    *kind = 103;
+    *form = static_cast<std::int16_t>(!rows ? (columns ? 2 : 1) : (columns ? 4 : 3));
+    return kSuccess;
+}
+
+}  // namespace ostrane

@@ -1,0 +1,191 @@
+// The comparison of two blocks for reading order, the barriers no block moves
+// across, and the insertion sort over them.
+#include <algorithm>
+
+#include "records/circular_list.h"  // for list::isEmpty, list::unlink, list::linkAfter
+#include "records/outline.h"
+#include "records/status.h"
+#include "fld.h"
+#include "layout/layout_context.h"
+#include "layout/reading_order/reading_order.h"
+#include "layout/lines/strings_separator_contact.h"  // for segmentMeetsRectH, segmentMeetsRectV
+
+namespace ostrane {
+
+namespace {
+
+constexpr int kHorzWhiteSpace = workList5;
+constexpr int kVertWhiteSpace = workList6;
+// White-space separators weigh 70 % of a ruled separator of the same overlap.
+constexpr double kWhiteSpaceWeight = 0.7;
+// Separation below this percentage counts as none.
+constexpr int kMinSeparationPercent = 10;
+// Class of the vertical separators that stand between blocks.
+constexpr std::int16_t kSeparatingClass = 1;
+
+int overlap(int a0, int a1, int b0, int b1) { return std::min(a1, b1) - std::max(a0, b0) + 1; }
+
+bool meets(const Outline& s, const LayoutRect& g) {
+    return s.left <= g.right && g.left <= s.right && s.top <= g.bottom && g.top <= s.bottom;
+}
+
+// Horizontal white-space separators raise h; a virtual one is a full barrier.
+void whiteSpaceStrength(const Outline* list, const LayoutRect& g, bool horizontal, int* strength, int* other) {
+    if (list == nullptr) return;
+    const int extent = horizontal ? g.right - g.left + 1 : g.bottom - g.top + 1;
+    for (const Outline* s = list->next; s != list; s = s->next) {
+        if (!meets(*s, g)) continue;
+        if (s->classCode == kVirtualSeparatorClass) {
+            *strength = 100;
+            *other = 0;
+            return;
+        }
+        const int covered =
+            horizontal ? overlap(s->left, s->right, g.left, g.right) : overlap(s->top, s->bottom, g.top, g.bottom);
+        *strength = std::max(*strength, static_cast<int>(covered * 100 * kWhiteSpaceWeight / extent));
+    }
+}
+
+bool anySeparators(const LayoutContext& context) {
+    return context.outlineLists[hSeparators] != nullptr || context.outlineLists[vSeparators] != nullptr ||
+           context.outlineLists[kHorzWhiteSpace] != nullptr || context.outlineLists[kVertWhiteSpace] != nullptr;
+}
+
+bool overlapsRows(const Fld& a, const Fld& b) { return a.top <= b.bottom && b.top <= a.bottom; }
+bool overlapsRows(const Outline& s, const Fld& b) { return s.top <= b.bottom && b.top <= s.bottom; }
+bool overlapsColumns(const Outline& s, const Fld& b) { return s.left <= b.right && b.left <= s.right; }
+
+bool isBarrier(const Fld& block, const Fld* blocks, const Outline* separators) {
+    if (separators != nullptr) {
+        for (const Outline* s = separators->next; s != separators; s = s->next) {
+            if (s->classCode == kSeparatingClass && overlapsRows(*s, block)) return false;
+        }
+    }
+    for (const Fld* other = blocks->next; other != blocks && other->top <= block.bottom; other = other->next) {
+        if (other != &block && overlapsRows(*other, block)) return false;
+    }
+    return true;
+}
+
+// Copies of the vertical ruled and white-space separators, class -1.
+int gatherVertSeparators(const LayoutContext& context, Outline** gathered) {
+    for (const int id : {static_cast<int>(vSeparators), kVertWhiteSpace}) {
+        const Outline* list = context.outlineLists[id];
+        if (list == nullptr) continue;
+        for (const Outline* s = list->next; s != list; s = s->next) {
+            Outline* copy = createOutline(gathered);
+            if (copy == nullptr) return kOutOfMemory;
+            copy->left = s->left;
+            copy->top = s->top;
+            copy->right = s->right;
+            copy->bottom = s->bottom;
+            copy->classCode = -1;
+        }
+    }
+    return kSuccess;
+}
+
+}  // namespace
+
+void separatorStrength(const LayoutRect& g, const LayoutContext& context, int* h, int* v) {
+    *h = 0;
+    *v = 0;
+    if (!anySeparators(context)) return;
+    whiteSpaceStrength(context.outlineLists[kHorzWhiteSpace], g, true, h, v);
+    whiteSpaceStrength(context.outlineLists[kVertWhiteSpace], g, false, v, h);
+    const int gw = g.right - g.left + 1;
+    const int gh = g.bottom - g.top + 1;
+    if (const Outline* list = context.outlineLists[hSeparators]) {
+        for (const Outline* s = list->next; s != list; s = s->next) {
+            const int contact = segmentMeetsRectH(s->left, s->top, s->right, s->bottom, g);
+            if (contact == kRectAboveSegment) break;
+            if (contact == 1) *h = std::max(*h, overlap(s->left, s->right, g.left, g.right) * 100 / gw);
+        }
+    }
+    if (const Outline* list = context.outlineLists[vSeparators]) {
+        for (const Outline* s = list->next; s != list; s = s->next) {
+            const int contact = segmentMeetsRectV(s->left, s->top, s->right, s->bottom, g);
+            if (contact == kRectLeftOfSegment) break;
+            if (contact == 1) *v = std::max(*v, overlap(s->top, s->bottom, g.top, g.bottom) * 100 / gh);
+        }
+    }
+    if (*h < kMinSeparationPercent) *h = 0;
+    if (*v < kMinSeparationPercent) *v = 0;
+}
+
+bool compareBlocksForOrder(const Fld& q, const Fld& p, const LayoutContext& context) {
+    int h = 0;
+    int v = 0;
+    if (q.right < p.left) {
+        if (p.bottom >= q.top) return false;
+        // P lies to the upper right of Q: it goes first when a horizontal separation dominates.
+        separatorStrength(LayoutRect{q.right, p.bottom, p.left, q.top}, context, &h, &v);
+        return v < h;
+    }
+    if (p.right < q.left) {
+        if (q.bottom >= p.top) return true;
+        // Q lies to the upper right of P: Q stays first when a horizontal separation dominates.
+        separatorStrength(LayoutRect{p.right, q.bottom, q.left, p.top}, context, &h, &v);
+        return !(v < h);
+    }
+    if (!overlapsRows(q, p)) return p.top < q.top;
+    return !(q.left < p.left);
+}
+
+void classifyVertSeparators(const Fld* blocks, Outline* separators) {
+    if (separators == nullptr) return;
+    for (Outline* s = separators->next; s != separators; s = s->next) {
+        s->classCode = -1;
+        if (s->bottom - s->top < s->right - s->left || list::isEmpty(blocks)) continue;
+        bool left = false;
+        bool right = false;
+        for (const Fld* b = blocks->next; b != blocks && b->top <= s->bottom; b = b->next) {
+            if (b->bottom < s->top) continue;
+            if (overlapsColumns(*s, *b)) {
+                s->classCode = kSeparatingClass;
+                break;
+            }
+            (b->right < s->left ? left : right) = true;
+            if (left && right) {
+                s->classCode = kSeparatingClass;
+                break;
+            }
+        }
+    }
+}
+
+int markOrderBarriers(LayoutContext& context, Fld* blocks) {
+    Outline* separators = nullptr;
+    if (gatherVertSeparators(context, &separators) != kSuccess) {
+        releaseOutlines(&separators);
+        return kOutOfMemory;
+    }
+    classifyVertSeparators(blocks, separators);
+    for (Fld* b = blocks->next; b != blocks; b = b->next) b->laidOut = isBarrier(*b, blocks, separators) ? 1 : 0;
+    releaseOutlines(&separators);
+    return kSuccess;
+}
+
+int orderBlocks(Fld* blocks, LayoutContext& context) {
+    if (list::isEmpty(blocks)) return kSuccess;
+    if (markOrderBarriers(context, blocks) != kSuccess) return kOutOfMemory;
+    for (Fld* p = blocks->next->next; p != blocks;) {
+        Fld* following = p->next;
+        if (p->laidOut != 1) {
+            // Walk back over the blocks P goes before; stop at a barrier.
+            Fld* stop = p->prev;
+            while (stop != blocks && stop->laidOut != 1 && compareBlocksForOrder(*stop, *p, context)) stop = stop->prev;
+            if (stop != p->prev) {
+                list::unlink(p);
+                list::linkAfter(stop, p);
+            }
+        }
+        p = following;
+    }
+    numberFldsOfKind(blocks, kClassText);
+    numberFldsOfKind(blocks, kClassFigure);
+    numberFldsOfKind(blocks, kClassGroup);
+    return kSuccess;
+}
+
+}  // namespace ostrane

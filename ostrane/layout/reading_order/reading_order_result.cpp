@@ -1,0 +1,98 @@
+// Reading order of a whole layout result, through a context built from it.
+#include <algorithm>
+
+#include "records/circular_list.h"  // for list::isEmpty
+#include "records/layout_lists.h"
+#include "records/outline.h"
+#include "records/status.h"
+#include "fld.h"
+#include "layout/layout_context.h"
+#include "layout_result.h"
+#include "layout/reading_order/reading_order.h"
+
+namespace ostrane {
+
+namespace {
+
+// Metrics of a result without text blocks.
+constexpr int kDefaultMetric = 50;
+constexpr std::int16_t kHorzSeparatorClass = 1;
+constexpr std::int16_t kVertSeparatorClass = 2;
+
+int separatorsToOutlines(const Fld* separators, std::int16_t classCode, Outline** list) {
+    if (separators == nullptr) return kSuccess;
+    for (const Fld* f = separators->next; f != separators; f = f->next) {
+        Outline* s = createOutline(list);
+        if (s == nullptr) return kOutOfMemory;
+        s->left = f->left;
+        s->top = f->top;
+        s->right = f->right;
+        s->bottom = f->bottom;
+        s->classCode = classCode;
+        s->mark = -1;
+    }
+    return kSuccess;
+}
+
+bool isTextBlock(const Fld& f) { return f.attr.classCode != kClassFigure && f.attr.classCode != kClassGroup; }
+
+}  // namespace
+
+int contextFromResult(const LayoutResult& result, LayoutContext& context) {
+    const Fld* blocks = result.blockFlds;
+    if (!list::isEmpty(blocks)) {
+        LayoutRect& r = context.extractRect;
+        r = LayoutRect{blocks->next->left, blocks->next->top, blocks->next->right, blocks->next->bottom};
+        long long width = 0, gap = 0, spacing = 0;
+        int count = 0;
+        for (const Fld* f = blocks->next; f != blocks; f = f->next) {
+            r.left = std::min(r.left, f->left);
+            r.top = std::min(r.top, f->top);
+            r.right = std::max(r.right, f->right);
+            r.bottom = std::max(r.bottom, f->bottom);
+            if (!isTextBlock(*f)) continue;
+            width += f->charWidth;
+            gap += f->charGap;
+            spacing += f->lineHeight;
+            ++count;
+        }
+        context.charWidth = count > 0 ? static_cast<int>(width / count) : kDefaultMetric;
+        context.gapH = count > 0 ? static_cast<int>(gap / count) : kDefaultMetric;
+        context.lineSpacing = count > 0 ? static_cast<int>(spacing / count) : kDefaultMetric;
+    }
+    if (separatorsToOutlines(result.horzSeparators, kHorzSeparatorClass, &context.outlineLists[hSeparators]) !=
+        kSuccess) {
+        return kOutOfMemory;
+    }
+    return separatorsToOutlines(result.vertSeparators, kVertSeparatorClass, &context.outlineLists[vSeparators]);
+}
+
+int reorderResultHorizontal(LayoutResult& result) {
+    sortFldByY(result.blockFlds);
+    sortFldByY(result.horzSeparators);
+    sortFldByX(result.vertSeparators);
+    if (list::isEmpty(result.blockFlds)) return kSuccess;
+    LayoutContext context;
+    createLayoutContext(context);
+    int status = contextFromResult(result, context);
+    if (status == kSuccess) status = addVirtualSeparators(result.blockFlds, context);
+    if (status == kSuccess) status = orderBlocks(result.blockFlds, context);
+    freeLayoutContext(context);
+    return status;
+}
+
+int getDominantDirection(std::int16_t* ordering, const Fld* fields) {
+    long double other = 0;
+    long double horizontal = 0;
+    if (fields != nullptr) {
+        for (const Fld* f = fields->next; f != fields; f = f->next) {
+            if (f->attr.classCode != kClassText) continue;
+            const long double area = static_cast<long double>(f->right - f->left + 1) * (f->bottom - f->top + 1);
+            (f->attr.direction != 0 ? other : horizontal) += area;
+        }
+    }
+    *ordering = other > horizontal ? 2 : 1;
+    return kSuccess;
+}
+
+}  // namespace ostrane
