@@ -14,9 +14,6 @@ constexpr int kMaxPiecesPerCharacter = 5;
 constexpr float kWidestCharacter = 1.3f;   // in character sizes
 constexpr float kContextBonus = 0.85f;     // factor on the score of a candidate the language model confirms
 constexpr float kAlignmentPenalty = 150;   // score units per unmatched character or skipped answer
-// Shapes scored better than this (the best confidence class of the callers)
-// read a character surely and keep it against the language model.
-constexpr int kSureShapeScore = 900;
 
 float along(const BoxRect& box, Writing writing) {
     return static_cast<float>(writing == Writing::Horizontal ? box.width() : box.height());
@@ -161,12 +158,10 @@ std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32str
         CharReading reading = segment.reading;
         if (step.answer == Answer::Matched) promote(reading, *answers[step.previousAnswer]);
         // Shapes that disagree with the language model give way to its
-        // answer unless they read the character surely: on scans, in other
-        // typefaces and at low resolutions the reference shapes are the
-        // weaker reader. Two readers that disagree leave the character
-        // doubtful.
-        if (step.answer == Answer::Substituted && reading.firstScore() >= kSureShapeScore &&
-            !reading.candidates.empty())
+        // answer: on scans, in other typefaces and at low resolutions the
+        // reference shapes are the weaker reader. Two readers that disagree
+        // leave the character doubtful.
+        if (step.answer == Answer::Substituted && !reading.candidates.empty())
             adopt(reading, *answers[step.previousAnswer]);
         path.push_back(std::move(reading));
         node = segment.from;

@@ -13,12 +13,11 @@
 //      the line it covers, so the number of characters does not bias the
 //      choice.
 //   4. Where Tesseract's answer is among a character's candidates it becomes
-//      the first candidate (with the best shape score). Where it is not and
-//      the shapes do not read the character surely (first score 900 or
-//      more), it is put first all the same, with the shapes' first score but
-//      at least kRecognisedLimit, so the character stays doubtful: on scans,
-//      in other typefaces and at low resolutions the reference shapes are the
-//      weaker reader. Elsewhere the shape order stands.
+//      the first candidate (with the best shape score). Where it is not, it
+//      is put first all the same, with the shapes' first score but at least
+//      kRecognisedLimit, so the character stays doubtful: on scans, in other
+//      typefaces and at low resolutions the reference shapes are the weaker
+//      reader. Characters without an aligned answer keep the shape order.
 // The same programme chooses among the alternatives of a segmentation made
 // by the caller (SegmentGraph).
 #pragma once

@@ -153,15 +153,12 @@ TEST(LineReader, ShapesGiveWayToTheLanguageModelButStayDoubtful) {
     EXPECT_EQ(poor[0].candidates[0].score, 1300);
     EXPECT_EQ(poor[0].candidates[1].code, 0x82A0);
 
-    // Middling shapes that disagree give way too, and the character is doubtful.
-    graph.segments[0].reading.candidates[0].score = 950;
-    const auto middling = choosePath(graph, U"猫", Script::Japanese);
-    EXPECT_EQ(middling[0].candidates[0].code, 0x944C);
-    EXPECT_EQ(middling[0].candidates[0].score, 1100);
-    EXPECT_EQ(middling[0].candidates[1].code, 0x82A0);
-
-    graph.segments[0].reading.candidates[0].score = 700;  // sure shapes keep their answer
-    EXPECT_EQ(choosePath(graph, U"猫", Script::Japanese)[0].candidates[0].code, 0x82A0);
+    // Clear shapes that disagree give way too, and the character is doubtful.
+    graph.segments[0].reading.candidates[0].score = 700;
+    const auto clear = choosePath(graph, U"猫", Script::Japanese);
+    EXPECT_EQ(clear[0].candidates[0].code, 0x944C);
+    EXPECT_EQ(clear[0].candidates[0].score, 1100);
+    EXPECT_EQ(clear[0].candidates[1].code, 0x82A0);
 }
 
 // Characters of "ab cd" read as boxes 10 pixels wide; Tesseract's words decide where words begin.
