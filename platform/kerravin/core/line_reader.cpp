@@ -31,8 +31,7 @@ void promote(CharReading& reading, std::uint16_t code) {
 
 // Puts a code the shapes did not offer in front, with the first score.
 void adopt(CharReading& reading, std::uint16_t code) {
-    const int doubtful = std::max(reading.candidates.front().score, kRecognisedLimit);
-    reading.candidates.insert(reading.candidates.begin(), {code, doubtful});
+    reading.candidates.insert(reading.candidates.begin(), {code, reading.candidates.front().score});
     if (reading.candidates.size() > static_cast<std::size_t>(kMaxCandidates)) reading.candidates.pop_back();
 }
 
@@ -157,11 +156,9 @@ std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32str
         const Segment& segment = graph.segments[step.segment];
         CharReading reading = segment.reading;
         if (step.answer == Answer::Matched) promote(reading, *answers[step.previousAnswer]);
-        // Shapes that disagree with the language model give way to its
-        // answer: on scans, in other typefaces and at low resolutions the
-        // reference shapes are the weaker reader. Two readers that disagree
-        // leave the character doubtful.
-        if (step.answer == Answer::Substituted && !reading.candidates.empty())
+        // Shapes that read poorly give way to the language model's answer;
+        // the score stays the shapes' and keeps the character doubtful.
+        if (step.answer == Answer::Substituted && reading.firstScore() >= kRecognisedLimit && !reading.candidates.empty())
             adopt(reading, *answers[step.previousAnswer]);
         path.push_back(std::move(reading));
         node = segment.from;

@@ -13,11 +13,10 @@
 //      the line it covers, so the number of characters does not bias the
 //      choice.
 //   4. Where Tesseract's answer is among a character's candidates it becomes
-//      the first candidate (with the best shape score). Where it is not, it
-//      is put first all the same, with the shapes' first score but at least
-//      kRecognisedLimit, so the character stays doubtful: on scans, in other
-//      typefaces and at low resolutions the reference shapes are the weaker
-//      reader. Characters without an aligned answer keep the shape order.
+//      the first candidate (with the best shape score). Where it is not and
+//      the shapes read poorly (first score at least kRecognisedLimit), it is
+//      put first with that poor score, so the character stays doubtful;
+//      elsewhere the shape order stands.
 // The same programme chooses among the alternatives of a segmentation made
 // by the caller (SegmentGraph).
 #pragma once

@@ -143,7 +143,7 @@ TEST(LineReader, ChoosesSegmentationAndPromotesTheLanguageModelsAnswer) {
     EXPECT_TRUE(choosePath(SegmentGraph{}, U"x", Script::Japanese).empty());
 }
 
-TEST(LineReader, ShapesGiveWayToTheLanguageModelButStayDoubtful) {
+TEST(LineReader, PoorShapesGiveWayToTheLanguageModelButStayDoubtful) {
     SegmentGraph graph;
     graph.nodeCount = 2;
     graph.segments = {segment(0, 1, {{0x82A0, 1300}, {0x82A8, 1350}}, 1.0f)};
@@ -153,12 +153,8 @@ TEST(LineReader, ShapesGiveWayToTheLanguageModelButStayDoubtful) {
     EXPECT_EQ(poor[0].candidates[0].score, 1300);
     EXPECT_EQ(poor[0].candidates[1].code, 0x82A0);
 
-    // Clear shapes that disagree give way too, and the character is doubtful.
-    graph.segments[0].reading.candidates[0].score = 700;
-    const auto clear = choosePath(graph, U"猫", Script::Japanese);
-    EXPECT_EQ(clear[0].candidates[0].code, 0x944C);
-    EXPECT_EQ(clear[0].candidates[0].score, 1100);
-    EXPECT_EQ(clear[0].candidates[1].code, 0x82A0);
+    graph.segments[0].reading.candidates[0].score = 700;  // clear shapes keep their answer
+    EXPECT_EQ(choosePath(graph, U"猫", Script::Japanese)[0].candidates[0].code, 0x82A0);
 }
 
 // Characters of "ab cd" read as boxes 10 pixels wide; Tesseract's words decide where words begin.
