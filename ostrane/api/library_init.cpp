@@ -8,6 +8,7 @@
 #include "api/library_init_engines.h"
 #include "records/library_state.h"
 #include "records/module_folder.h"
+#include "fandrel.h"   // for closeEnglishRecogDic
 #include "kerravin.h"  // for the engine's open (3), close (9) and run-time set-up (30, 31, 32)
 #include "layout/pictures/area_classifier.h"  // for classifyArea
 #include "layout/ruled_line_params.h"
@@ -94,6 +95,9 @@ extern "C" int PreLayout(const char* learningFolder, const char* workFolder) {
 extern "C" int PostLayout() {
     Rcg_CloseRuntime();
     ostrane::freeLayoutResult(libraryState().layoutResult);
+    // The English engine opened with the Japanese one closes with it: its
+    // language model must go before the process's own clean-up does.
+    closeEnglishRecogDic();
     return Rcg_CloseEngine();
 }
 

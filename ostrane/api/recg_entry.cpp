@@ -44,6 +44,7 @@ extern "C" int GetRecg(HWND window, int /*ignored*/, HGLOBAL bitmap, int /*ignor
     if (state.stopBoxEnabled == 0) display.repaint();
     const CPICT_INFO& binary = state.binaryImage[0];
     const CPICT_INFO* closed = state.closedImage[0].bits != nullptr ? &state.closedImage[0] : nullptr;
+    const EngineSourcePage source(&state.grayImage[0]);
     const int result = recognizeFldList(state.layoutResult.blockFlds, 8 * binary.bytesPerRow, binary.height,
                                         &state.layoutResult, haveColour ? &colour : nullptr, &binary, closed);
     if (classifyTypeface > 0 && result == 0 && state.layoutResult.blockFlds != nullptr) {

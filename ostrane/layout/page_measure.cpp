@@ -1,6 +1,8 @@
 #include "layout/page_measure.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "cpict_info.h"
 #include "records/outline.h"              // for releaseOutlines, countOutlines, sortOutlineByY
@@ -37,6 +39,13 @@ constexpr int kMinResolutionFromWidth = 80;
 class MeasureContext {
 public:
     explicit MeasureContext(CPICT_INFO* page) : image_(*page) {
+        // The extraction erases small components (the dots of i and j, full
+        // stops, commas) and speckle: it works on a copy, so that measuring
+        // leaves the page that is read as it was.
+        if (page->bits != nullptr && page->bytesPerRow > 0 && page->height > 0) {
+            bits_.assign(page->bits, page->bits + static_cast<std::size_t>(page->bytesPerRow) * page->height);
+            image_.bits = bits_.data();
+        }
         createLayoutContext(context_);
         image_.xDpi = image_.yDpi = image_.effectiveDpi = kMeasureDpi;
         context_.image = &image_;
@@ -57,7 +66,8 @@ public:
     int charSize() const { return std::max(context_.charWidth, context_.charHeight); }
 
 private:
-    CPICT_INFO image_;  // shares the page's bits: erasing speckle cleans the page
+    std::vector<std::uint8_t> bits_;  // declared first: image_ points into it
+    CPICT_INFO image_;  // over a copy of the page's bits
     LayoutContext context_{};
 };
 

@@ -7,7 +7,8 @@
 #include "cpict_info.h"
 #include "records/layout_lists.h"     // for removeFld, freeFldList
 #include "records/library_state.h"  // for libraryState: whether a stop box is open
-#include "fandrel.h"                 // for recognizeEnglishAllForWin
+#include "fandrel.h"                 // for recognizeEnglishAllForWin, setEnglishSourcePage
+#include "kerravin.h"                // for Rcg_SetSourcePage
 #include "fld.h"
 #include "globalmem.h"  // for the server's request block
 #include "layout_result.h"
@@ -218,6 +219,16 @@ private:
 };
 
 }  // namespace
+
+EngineSourcePage::EngineSourcePage(const CPICT_INFO* gray) {
+    Rcg_SetSourcePage(gray);
+    setEnglishSourcePage(gray);
+}
+
+EngineSourcePage::~EngineSourcePage() {
+    Rcg_SetSourcePage(nullptr);
+    setEnglishSourcePage(nullptr);
+}
 
 int checkPageSizeForServer(int width, int height, int dpi) {
     if (dpi <= 0) dpi = kDefaultResolution;

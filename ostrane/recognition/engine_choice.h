@@ -38,6 +38,18 @@ inline constexpr int kPageTooLarge = -2001;
 int recognizeFldList(Fld* fields, int pageWidth, int pageHeight, LayoutResult* layoutResult,
                      const CPICT_INFO* colourImage, const CPICT_INFO* layoutImage, const CPICT_INFO* grayImage);
 
+// While it lives, the Japanese and English engines read lines from the
+// scan's own gray pixels: the gray page the layout image was made from
+// (null, or a page of another size than the layout image: from the layout
+// image, as without it). gray must outlive it.
+class EngineSourcePage {
+public:
+    explicit EngineSourcePage(const CPICT_INFO* gray);
+    ~EngineSourcePage();
+    EngineSourcePage(const EngineSourcePage&) = delete;
+    EngineSourcePage& operator=(const EngineSourcePage&) = delete;
+};
+
 // The page-size limit of the multilingual server: whole inches (pixels over
 // dpi, truncated) times 25.4, truncated, must stay below 841 mm on the
 // longer and 594 mm on the shorter side. 0 when the page fits, else

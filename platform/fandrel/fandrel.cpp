@@ -9,6 +9,7 @@
 #include "recg.h"                // for Recg
 #include "recg_io.h"             // for boxOfRecord, writeReading
 #include "recognition_engine.h"  // for RecognitionEngine
+#include "source_page.h"         // for setSourcePage
 
 VARNEL_ORDINAL_TABLE({1, "openEnglishRecogDic"}, {2, "closeEnglishRecogDic"}, {3, "recognizeEnglishChar"},
                      {4, "recognizeEnglishAllForWin"});
@@ -61,6 +62,11 @@ int recognizeEnglishAllForWin(Fld* group, int count, const CPICT_INFO* layoutIma
     for (int i = 0; i < count && field; ++i, field = field->next)
         if (const int result = readField(*layoutImage, *field); result != engine::kFieldRead) return result;
     return engine::kFieldRead;
+}
+
+int setEnglishSourcePage(const CPICT_INFO* gray) {
+    engine::setSourcePage(gray);
+    return 1;
 }
 
 }  // extern "C"

@@ -28,8 +28,14 @@ int recognizeEnglishChar(const CPICT_INFO* image, Recg* record, int mode);
 // line horizontally into its result list, with the text's spacing: spaces
 // between words and at line ends inside a paragraph, and paragraph ends
 // marked on the lines (engine::Spacing::EuropeanWords in field_records.h).
+// The characters and their boxes are the language model's own.
 // 1, 0 as above, -111 when memory runs out. layoutResult is the caller's
 // (not used).
 int recognizeEnglishAllForWin(Fld* group, int count, const CPICT_INFO* layoutImage, LayoutResult* layoutResult);
+
+// Private to the layout library, not in the ordinal table: the gray page
+// that the 1-bit page of the coming readings was made from, or null; as the
+// Japanese engine's Rcg_SetSourcePage. 1.
+int setEnglishSourcePage(const CPICT_INFO* gray);
 
 }  // extern "C"

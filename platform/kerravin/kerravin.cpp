@@ -10,6 +10,7 @@
 #include "recg.h"                // for Recg
 #include "recg_io.h"             // for boxOfRecord, writeReading
 #include "recognition_engine.h"  // for RecognitionEngine
+#include "source_page.h"         // for setSourcePage
 
 VARNEL_ORDINAL_TABLE({3, "Rcg_OpenEngine"}, {5, "Rcg_RecognizeBox"}, {6, "Rcg_RecognizeField"}, {9, "Rcg_CloseEngine"},
                      {24, "Rcg_RecognizeCharBits"}, {30, "Rcg_OpenRuntime"}, {31, "Rcg_CloseRuntime"},
@@ -70,7 +71,7 @@ int Rcg_CloseEngine() {
 int Rcg_OpenRuntime(const char*) {
     engine::RecognitionEngine& recogniser = state().recogniser;
     if (!recogniser.isOpen() && !recogniser.open()) return 0;
-    return recogniser.prepare() ? 1 : 0;
+    return recogniser.prepareLater() ? 1 : 0;
 }
 
 int Rcg_CloseRuntime() {
@@ -104,6 +105,11 @@ int Rcg_RecognizeCharBits(const std::uint8_t* bits, int widthInBits, int height,
 int Rcg_RecognizeCharBitsKind(const std::uint8_t* bits, int widthInBits, int height, const RECT* box,
                               std::uint16_t* codes, int kinds, int limit) {
     return recognizeBits(bits, widthInBits, height, box, codes, kindTargets(kinds), limit);
+}
+
+int Rcg_SetSourcePage(const CPICT_INFO* gray) {
+    engine::setSourcePage(gray);
+    return 1;
 }
 
 int SetRcgEngin(int kind) {

@@ -31,7 +31,8 @@ int Rcg_CloseEngine();
 
 // Ordinal 30. Makes the run-time set-up (reference shapes, Tesseract), opening
 // the engine first when needed; folder is the engine folder (not read). 1, or
-// 0 when Tesseract's Japanese data is missing.
+// 0 when Tesseract's Japanese data is missing. The set-up is made when the
+// first box or line is read, so that pages without Japanese never wait for it.
 int Rcg_OpenRuntime(const char* folder);
 // Ordinal 31. Releases the run-time set-up. 1.
 int Rcg_CloseRuntime();
@@ -61,6 +62,13 @@ int Rcg_RecognizeCharBits(const std::uint8_t* bits, int widthInBits, int height,
 // pemblor's setRecogCharKind).
 int Rcg_RecognizeCharBitsKind(const std::uint8_t* bits, int widthInBits, int height, const RECT* box,
                               std::uint16_t* codes, int kinds, int limit);
+
+// Private to the layout library, not in the ordinal table: the gray page
+// (8 bits, no palette) that the 1-bit page of the coming readings was made
+// from, or null to forget it. Lines are then read from its gray pixels
+// where it has the 1-bit page's size (see core/source_page.h); the
+// descriptor must stay valid until it is forgotten. 1.
+int Rcg_SetSourcePage(const CPICT_INFO* gray);
 
 // Engine kind: SetRcgEngin returns the previous kind.
 int SetRcgEngin(int kind);

@@ -5,7 +5,9 @@
 //   probe_page [--lines] [--lang ja|en|CODE] [--dpi N] IMAGE
 //
 // Prints the recognised text in UTF-8 in reading order, or with --lines the
-// box of every text line (x1 y1 x2 y2), one a line.
+// box of every text line (x1 y1 x2 y2, inclusive, in the pixels of IMAGE
+// even where the library enlarged the page), one a line; a line of ruby
+// (readings set over a text line) ends in the word "ruby".
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -91,7 +93,7 @@ int main(int argc, char** argv) {
     }
     if (options.lines) {
         for (const probe_page::LineBox& b : client.lineBoxes())
-            std::printf("%d %d %d %d\n", b.left, b.top, b.right, b.bottom);
+            std::printf("%d %d %d %d%s\n", b.left, b.top, b.right, b.bottom, b.ruby ? " ruby" : "");
         return 0;
     }
     std::string text;

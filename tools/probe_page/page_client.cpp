@@ -1,6 +1,7 @@
 #include "page_client.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -30,6 +31,9 @@ enum Ordinal : int {
     kGetLayout = 63,
     kGetRecg = 72,
 };
+
+// The line kind the layout gives a line of ruby (readings).
+constexpr std::uint8_t kRubyLine = 2;
 
 // Capacities of the recognition buffers.
 constexpr int kTextCapacity = 30000;
@@ -122,8 +126,14 @@ OstraneClient::~OstraneClient() {
 int OstraneClient::setPage(const CPICT_INFO& image) {
     LayoutImagePage page{packedDibOf(image)};
     if (page.bitmap == nullptr) return -111;
-    const int result = setLayoutImageEx_(&page, nullptr, nullptr, nullptr, 1, 1, 0, 1, 0, 0, 1, 0);
+    int width = 0;
+    int height = 0;
+    const int result = setLayoutImageEx_(&page, nullptr, &width, &height, 1, 1, 0, 1, 0, 0, 1, 0);
     GlobalFree(page.bitmap);
+    if (result == 0 && width > 0 && height > 0 && image.width > 0 && image.height > 0) {
+        scaleX_ = static_cast<double>(width) / image.width;
+        scaleY_ = static_cast<double>(height) / image.height;
+    }
     return result;
 }
 
@@ -141,9 +151,14 @@ std::vector<LineBox> OstraneClient::lineBoxes() const {
     std::vector<LineBox> boxes;
     Fld* fields = nullptr;
     getLaidOutFields_(&fields);
+    // Back to the given image: the library's pixel x spans given pixels
+    // x / scale to (x + 1) / scale.
+    const auto givenX = [&](int x, int end) { return static_cast<int>(std::floor((x + end) / scaleX_)) - end; };
+    const auto givenY = [&](int y, int end) { return static_cast<int>(std::floor((y + end) / scaleY_)) - end; };
     const auto addLines = [&](const Fld* field) {
         for (const FldLine* l = field->lines ? field->lines->next : nullptr; l && l != field->lines; l = l->next)
-            boxes.push_back({l->left, l->top, l->right, l->bottom});
+            boxes.push_back({givenX(l->left, 0), givenY(l->top, 0), givenX(l->right, 1), givenY(l->bottom, 1),
+                             l->flag == kRubyLine});
     };
     for (const Fld* f = fields ? fields->next : nullptr; f && f != fields; f = f->next) {
         addLines(f);

@@ -15,6 +15,7 @@ namespace probe_page {
 
 struct LineBox {
     int left, top, right, bottom;
+    bool ruby;  // a line of readings set over or beside a text line
 };
 
 class OstraneClient {
@@ -31,9 +32,14 @@ public:
     // Sets the page: 1-bit images as a 1-bit bitmap, others as 24 bits.
     // Returns SetLayoutImageEx's result.
     int setPage(const CPICT_INFO& image);
+    // How many times larger than the image given to setPage the library's
+    // page is (it enlarges pages of low effective resolution).
+    double pageScaleX() const { return scaleX_; }
+    double pageScaleY() const { return scaleY_; }
     // Lays the whole page out with the language code. Returns GetLayout's result.
     int layout(int language);
-    // The boxes of the text lines of the laid-out fields, in reading order.
+    // The boxes of the text lines of the laid-out fields, in reading order,
+    // in the coordinates of the image given to setPage.
     std::vector<LineBox> lineBoxes() const;
     // Recognises the laid-out page; the text in UTF-8 in reading order.
     // Returns GetRecg's result.
@@ -49,6 +55,8 @@ private:
     HMODULE module_ = nullptr;
     Fld* areas_ = nullptr;
     std::string error_;
+    double scaleX_ = 1.0;
+    double scaleY_ = 1.0;
     // Typed from the library's own declarations: a call through a pointer of
     // another function type is undefined, even where the arguments agree.
     decltype(&ShowMessage) showMessage_ = nullptr;

@@ -14,8 +14,10 @@ import re
 import sys
 from typing import Callable, NamedTuple, Optional
 
+import io
+
 import numpy as np
-from PIL import Image, ImageDraw, ImageFont
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 FONTS = {
     'mincho': ('/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf', 0),
@@ -104,6 +106,9 @@ class PageSpec:
     speckle_size: str = '1px'
     seed: int = 0
     lighting: float = 0.0             # how much darker the bottom right of the PNG gets (0..1)
+    blur: float = 0.0                 # Gaussian blur of the PNG, sigma in pixels
+    noise: float = 0.0                # Gaussian noise of the PNG, sigma in gray levels
+    jpeg: int = 0                     # JPEG quality the PNG goes through (1..95); 0: none
 
 
 class RenderedPage(NamedTuple):
@@ -416,6 +421,21 @@ def light_unevenly(gray: np.ndarray, strength: float) -> np.ndarray:
     return np.round(gray * (1.0 - strength * falloff)).astype(np.uint8)
 
 
+def scan_like(gray: np.ndarray, blur: float, noise: float, jpeg: int, seed: int) -> np.ndarray:
+    """What a scanner and its file format do to a page: the optics blur it, the sensor adds
+    noise, and the file is JPEG-compressed. Seeded, so the same arguments give the same bytes."""
+    if blur:
+        gray = np.asarray(Image.fromarray(gray, mode='L').filter(ImageFilter.GaussianBlur(blur)))
+    if noise:
+        grain = np.random.RandomState(seed).normal(0.0, noise, gray.shape)
+        gray = np.clip(np.round(gray + grain), 0, 255).astype(np.uint8)
+    if jpeg:
+        encoded = io.BytesIO()
+        Image.fromarray(gray, mode='L').save(encoded, format='JPEG', quality=jpeg)
+        gray = np.asarray(Image.open(io.BytesIO(encoded.getvalue())).convert('L'))
+    return gray
+
+
 # ---------------------------------------------------------------- output
 
 def write_images(gray: np.ndarray, ink: np.ndarray, dpi: int, tiff: str, png: str) -> None:
@@ -446,6 +466,8 @@ def resolved(spec: PageSpec) -> PageSpec:
         raise ValueError('columns, size and dpi must be positive')
     if not (0 <= spec.speckle <= 1 and 0 <= spec.lighting <= 1):
         raise ValueError('speckle and lighting are fractions between 0 and 1')
+    if spec.blur < 0 or spec.noise < 0 or not 0 <= spec.jpeg <= 95:
+        raise ValueError('blur and noise must not be negative, jpeg quality lies in 1..95')
     text = SAMPLES[spec.kind] if spec.text is None else spec.text
     return dataclasses.replace(spec, font=font, text=text)
 
@@ -468,6 +490,7 @@ def render_page(out_dir: str, name: str, **settings) -> RenderedPage:
     ink = gray < INK_THRESHOLD
     if spec.lighting:
         gray = light_unevenly(gray, spec.lighting)
+    gray = scan_like(gray, spec.blur, spec.noise, spec.jpeg, spec.seed)
 
     os.makedirs(out_dir, exist_ok=True)
     page = RenderedPage(*(os.path.join(out_dir, name + suffix)
@@ -506,9 +529,15 @@ def parse_arguments(argv: list) -> argparse.Namespace:
     parser.add_argument('--speckle', type=float, default=defaults.speckle, metavar='DENSITY',
                         help='fraction of the page covered by black specks')
     parser.add_argument('--speckle-size', default=defaults.speckle_size, metavar='LENGTH')
-    parser.add_argument('--seed', type=int, default=defaults.seed, help='speckle seed')
+    parser.add_argument('--seed', type=int, default=defaults.seed, help='seed of the specks and the noise')
     parser.add_argument('--lighting', type=float, default=defaults.lighting, metavar='STRENGTH',
                         help='darken the PNG towards the bottom right by this fraction')
+    parser.add_argument('--blur', type=float, default=defaults.blur, metavar='SIGMA',
+                        help='blur the PNG as a scanner\'s optics do (Gaussian, sigma in pixels)')
+    parser.add_argument('--noise', type=float, default=defaults.noise, metavar='SIGMA',
+                        help='add sensor noise to the PNG (Gaussian, sigma in gray levels)')
+    parser.add_argument('--jpeg', type=int, default=defaults.jpeg, metavar='QUALITY',
+                        help='pass the PNG through JPEG compression at this quality (1..95)')
     parser.add_argument('--out', default='.', metavar='DIR')
     parser.add_argument('--name', help='base name of the files (default: the kind)')
     return parser.parse_args(argv)
@@ -526,7 +555,8 @@ def main(argv: list) -> int:
             size_pt=args.size, dpi=args.dpi, page=args.page, margin=args.margin,
             columns=args.columns, title=args.title, line_spacing=args.line_spacing,
             rule_width=args.rule_width, speckle=args.speckle, speckle_size=args.speckle_size,
-            seed=args.seed, lighting=args.lighting)
+            seed=args.seed, lighting=args.lighting, blur=args.blur, noise=args.noise,
+            jpeg=args.jpeg)
     except (OSError, ValueError) as error:
         print(f'render_pages: {error}', file=sys.stderr)
         return 1

@@ -290,6 +290,24 @@ class LayoutOptionsTest(PageTestCase):
         self.assertAlmostEqual(int(gray[-1, -1]), 128, delta=1)
         self.assertTrue((np.diff(gray[-1, :].astype(int)) <= 0).all())
 
+    def test_scan_look_degrades_only_the_png_and_keeps_its_ink_where_the_text_is(self):
+        plain = self.render('clean', kind='english', page='800x600', margin='5mm')
+        scanned = self.render('scanned', kind='english', page='800x600', margin='5mm',
+                              blur=0.8, noise=10, jpeg=60, seed=3)
+        with open(plain.tiff, 'rb') as a, open(scanned.tiff, 'rb') as b:
+            self.assertEqual(a.read(), b.read())
+        self.assertEqual(read_boxes(plain.boxes), read_boxes(scanned.boxes))
+        with Image.open(plain.png) as a, Image.open(scanned.png) as b:
+            clean, noisy = np.asarray(a).astype(int), np.asarray(b).astype(int)
+        self.assertEqual(noisy.shape, clean.shape)
+        paper = clean == 255
+        # Noise of sigma 10 leaves the paper about 8 gray levels off on average.
+        self.assertGreater(np.abs(noisy[paper] - 255).mean(), 4)
+        # The ink still reads as ink: dark where the clean page is black.
+        self.assertLess(noisy[clean == 0].mean(), 100)
+        with self.assertRaises(ValueError):
+            self.render('bad', kind='english', page='200x200', margin='5mm', jpeg=100)
+
     def test_same_arguments_give_the_same_bytes_and_the_seed_matters(self):
         settings = dict(kind='vertical', page='800x800', margin='5mm', speckle=0.001)
         first, second = self.render('one', **settings), self.render('two', **settings)

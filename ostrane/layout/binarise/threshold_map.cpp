@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "layout/binarise/binarise.h"
@@ -32,6 +34,17 @@ constexpr double kUpperMeanShare = 0.35;
 constexpr int kEmptyClassThreshold = 100;
 // Class-mean difference in gray levels below which a class has no contrast.
 constexpr double kNoContrast = 15.0;
+// A class is plain noise (scanner grain on bare paper or on a solid area)
+// when Otsu's two halves lie closer than this many times the sum of their
+// own spreads: the halves of one bell curve lie 1.6 standard deviations
+// apart and spread 0.6 each (ratio 1.33); ink on paper lies several spreads
+// apart (ratio 2 for faint print under strong noise, 3 and more usually).
+constexpr double kNoiseSpreadRatio = 1.7;
+// Noise classes keep their pixels on one side: the threshold lies this many
+// standard deviations of the class beyond its mean.
+constexpr double kNoiseMargin = 4.0;
+// Noise classes with a mean at least this light are paper.
+constexpr double kLightClassMean = 128.0;
 
 std::uint8_t* rowOf(const CPICT_INFO* image, int y) {
     return image->bits + static_cast<std::ptrdiff_t>(y) * image->bytesPerRow;
@@ -68,6 +81,29 @@ struct ClassThreshold {
     double lowerMean = 0.0, upperMean = 0.0, lowerWeight = 0.0, upperWeight = 0.0;
 };
 
+// Mean and standard deviation of the histogram's levels from..to.
+std::pair<double, double> spreadOf(const NormalisedHistogram& p, int from, int to) {
+    double weight = 0.0, sum = 0.0, squares = 0.0;
+    for (int v = from; v <= to; ++v) {
+        weight += p[v];
+        sum += p[v] * v;
+        squares += p[v] * v * v;
+    }
+    if (weight <= 0.0) return {0.0, 0.0};
+    const double mean = sum / weight;
+    return {mean, std::sqrt(std::max(0.0, squares / weight - mean * mean))};
+}
+
+// The threshold of a class whose histogram is one bell curve of noise, or
+// nothing when it holds two populations.
+std::optional<int> noiseThreshold(const NormalisedHistogram& p, int otsu, double contrast) {
+    const double spreads = spreadOf(p, 0, otsu).second + spreadOf(p, otsu + 1, 255).second;
+    if (contrast >= kNoiseSpreadRatio * spreads) return std::nullopt;
+    const auto [mean, deviation] = spreadOf(p, 0, 255);
+    const double margin = kNoiseMargin * deviation;
+    return static_cast<int>(mean >= kLightClassMean ? mean - margin : mean + margin);
+}
+
 ClassThreshold thresholdOfClass(const GrayHistogram& counts, std::int64_t pixels) {
     ClassThreshold result;
     if (pixels == 0) return result;
@@ -76,6 +112,9 @@ ClassThreshold thresholdOfClass(const GrayHistogram& counts, std::int64_t pixels
     const int t = findOtsuThreshold(p.data(), 256, &separability, &result.lowerMean, &result.upperMean,
                                     &result.lowerWeight, &result.upperWeight);
     result.threshold = t + static_cast<int>((result.upperMean - t) * kUpperMeanShare);
+    const double contrast = result.upperMean - result.lowerMean;
+    if (contrast >= kNoContrast)
+        if (const auto noise = noiseThreshold(p, t, contrast)) result.threshold = *noise;
     return result;
 }
 

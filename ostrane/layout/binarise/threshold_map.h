@@ -39,6 +39,9 @@ int blockStatistics(GrayBlock* block, const CPICT_INFO* gray);
 
 // Groups the blocks into brightness classes of 12 levels and writes each
 // class's threshold into its blocks. Thresholds are kept within 0..255.
+// A class whose histogram is one bell curve of scanner noise (bare paper or
+// a solid area) keeps all its pixels on one side: its threshold lies four
+// standard deviations below a light class's mean or above a dark one's.
 void assignBlockThresholds(GrayBlock* blocks, int columns, int rows);
 
 // Fills a W x H cell whose top-left pixel is `cell` (rows `bytesPerRow` apart) by bilinear interpolation

@@ -1,7 +1,11 @@
 // Blocks and lines that are no text after all: blocks in dark surroundings or
 // that look like figures, single boxes the engine cannot read as a character,
-// and sparse lines lying over a figure.
+// sparse lines lying over a figure, and the pieces of a page edge or a book's
+// fold.
+#include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "records/outline.h"             // for removeOutline
 #include "layout/components/pixel_count.h"         // for getBlackDensityInRect
@@ -32,6 +36,26 @@ constexpr int kSquarePercent = 80;
 constexpr std::int16_t kUnreadableScore = 1700;
 // Lines over a figure whose boxes cover less than this share of them are asked about.
 constexpr double kSparseLineShare = 0.35;
+
+// A page edge or the fold of a spread breaks into narrow upright pieces
+// stacked one above the other: a piece is at most half a character wide, or
+// at least two characters high and three times higher than wide (no
+// horizontal text line is).
+constexpr int kEdgePieceWidthPercent = 50;
+constexpr int kEdgePieceTallChars = 2;
+constexpr int kEdgePieceAspect = 3;
+// Pieces whose centres lie within a character width of a stack's belong to it.
+constexpr int kEdgeStackReachPercent = 100;
+// A stack is an edge when it has at least 3 pieces, covers at least four
+// character heights and covers at least 60 % of the height it spans: the
+// lines of a text column of narrow characters ("1", "l") stand a line pitch
+// apart and cover half of it at most.
+constexpr std::size_t kEdgeStackPieces = 3;
+constexpr int kEdgeStackChars = 4;
+constexpr int kEdgeStackCoverPercent = 60;
+// Within an edge's band, lines up to one and a half characters wide are
+// pieces of it (where the edges of several pages cross).
+constexpr int kEdgeBandPieceWidthPercent = 150;
 
 double areaOf(const Outline& r) { return static_cast<double>(widthOf(r)) * heightOf(r); }
 
@@ -93,7 +117,74 @@ LineVerdict judgeLine(const LayoutContext& context, const Outline& line, int* re
     return isPictureKind(kind) ? LineVerdict::Drop : LineVerdict::Keep;
 }
 
+bool isEdgePiece(const Outline& line, const LayoutContext& context) {
+    const std::int64_t width = widthOf(line), height = heightOf(line);
+    return width * 100 <= std::int64_t{context.charWidth} * kEdgePieceWidthPercent ||
+           (height >= std::int64_t{context.charHeight} * kEdgePieceTallChars && width * kEdgePieceAspect <= height);
+}
+
+// Whether the pieces (sorted by top) stack up to an edge: enough of them,
+// covering enough of their span.
+bool isEdgeStack(std::vector<const Outline*>& stack, const LayoutContext& context) {
+    if (stack.size() < kEdgeStackPieces) return false;
+    std::sort(stack.begin(), stack.end(), [](const Outline* a, const Outline* b) { return a->top < b->top; });
+    std::int64_t covered = 0;
+    std::int32_t reached = stack.front()->top - 1;
+    for (const Outline* piece : stack) {
+        const std::int32_t from = std::max(piece->top, reached + 1);
+        if (piece->bottom >= from) covered += piece->bottom - from + 1;
+        reached = std::max(reached, piece->bottom);
+    }
+    const std::int64_t span = reached - stack.front()->top + 1;
+    return covered >= std::int64_t{context.charHeight} * kEdgeStackChars && covered * 100 >= span * kEdgeStackCoverPercent;
+}
+
 }  // namespace
+
+int dropPageEdgeLines(LayoutContext& context) {
+    Outline* head = context.outlineLists[outlines];
+    if (isEmptyList(head) || context.charWidth <= 0 || context.charHeight <= 0) return kSuccess;
+    // The narrow upright lines, by the centre of their width.
+    std::vector<std::pair<std::int32_t, Outline*>> pieces;
+    for (Outline* block = head->next; block != head; block = block->next) {
+        if (block->subOutlines == nullptr) continue;
+        for (Outline* line = block->subOutlines->next; line != block->subOutlines; line = line->next)
+            if (isEdgePiece(*line, context)) pieces.emplace_back((line->left + line->right) / 2, line);
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const std::int32_t reach = static_cast<std::int32_t>(std::int64_t{context.charWidth} * kEdgeStackReachPercent / 100);
+    // The edges: stacks of pieces, each as the band of columns it covers.
+    std::vector<std::pair<std::int32_t, std::int32_t>> bands;
+    for (std::size_t first = 0; first < pieces.size();) {
+        std::size_t end = first + 1;
+        while (end < pieces.size() && pieces[end].first - pieces[end - 1].first <= reach) ++end;
+        std::vector<const Outline*> stack;
+        for (std::size_t i = first; i < end; ++i) stack.push_back(pieces[i].second);
+        if (isEdgeStack(stack, context)) {
+            std::pair<std::int32_t, std::int32_t> band{stack.front()->left, stack.front()->right};
+            for (const Outline* piece : stack) band = {std::min(band.first, piece->left), std::max(band.second, piece->right)};
+            bands.emplace_back(band.first - reach, band.second + reach);
+        }
+        first = end;
+    }
+    if (bands.empty()) return kSuccess;
+    // The lines inside an edge's band are part of it: the edge of a book
+    // block is several page edges side by side, and pieces where they cross
+    // are wider than the narrow ones.
+    const auto onEdge = [&](const Outline& line) {
+        if (std::int64_t{widthOf(line)} * 100 > std::int64_t{context.charWidth} * kEdgeBandPieceWidthPercent)
+            return false;
+        for (const auto& [left, right] : bands)
+            if (line.left >= left && line.right <= right) return true;
+        return false;
+    };
+    for (Outline* block = head->next; block != head; block = block->next) {
+        if (block->subOutlines == nullptr) continue;
+        for (Outline* line = block->subOutlines->next; line != block->subOutlines; line = line->next)
+            if (onEdge(*line)) line = removeOutline(line);
+    }
+    return refitBlocks(head);
+}
 
 int dropDarkBlocks(LayoutContext& context) {
     Outline* head = context.outlineLists[outlines];

@@ -119,8 +119,7 @@ int upscalePageImages(int resolution, CPICT_INFO* binary, CPICT_INFO* gray, CPIC
 // Returns 1; 0 when no characters were found (nothing scaled, factor not
 // written); -111 when memory is short; for colour pages a failed step's result.
 // Notes:
-//  1. The measurement erases speckle from a binary page with very many
-//     components.
+//  1. The measurement leaves the page as it was (it works on a copy).
 int upscaleLowResImage(CPICT_INFO* binary, CPICT_INFO* gray, CPICT_INFO* colour, int kind, int smooth, int mode,
                        double* factor);
 

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <mutex>
+#include <utility>
 
 #include "codepage.h"  // for win::sjisToUtf8, win::utf8ToSjis
 
@@ -102,6 +103,27 @@ void addRange(std::vector<CodedCharacter>& set, const CodeRange& range, Script s
     }
 }
 
+// ASCII forms of the Latin letters with diacritics and the typographic signs
+// that European text uses and Tesseract's English model answers with.
+constexpr std::pair<char32_t, char> kAsciiFolds[] = {
+    {U'À', 'A'}, {U'Á', 'A'}, {U'Â', 'A'}, {U'Ã', 'A'}, {U'Ä', 'A'}, {U'Å', 'A'}, {U'Ç', 'C'}, {U'È', 'E'},
+    {U'É', 'E'}, {U'Ê', 'E'}, {U'Ë', 'E'}, {U'Ì', 'I'}, {U'Í', 'I'}, {U'Î', 'I'}, {U'Ï', 'I'}, {U'Ñ', 'N'},
+    {U'Ò', 'O'}, {U'Ó', 'O'}, {U'Ô', 'O'}, {U'Õ', 'O'}, {U'Ö', 'O'}, {U'Ø', 'O'}, {U'Ù', 'U'}, {U'Ú', 'U'},
+    {U'Û', 'U'}, {U'Ü', 'U'}, {U'Ý', 'Y'}, {U'à', 'a'}, {U'á', 'a'}, {U'â', 'a'}, {U'ã', 'a'}, {U'ä', 'a'},
+    {U'å', 'a'}, {U'ç', 'c'}, {U'è', 'e'}, {U'é', 'e'}, {U'ê', 'e'}, {U'ë', 'e'}, {U'ì', 'i'}, {U'í', 'i'},
+    {U'î', 'i'}, {U'ï', 'i'}, {U'ñ', 'n'}, {U'ò', 'o'}, {U'ó', 'o'}, {U'ô', 'o'}, {U'õ', 'o'}, {U'ö', 'o'},
+    {U'ø', 'o'}, {U'ù', 'u'}, {U'ú', 'u'}, {U'û', 'u'}, {U'ü', 'u'}, {U'ý', 'y'}, {U'ÿ', 'y'}, {U'‘', '\''},
+    {U'’', '\''}, {U'‚', ','}, {U'“', '"'}, {U'”', '"'}, {U'„', '"'}, {U'‐', '-'}, {U'‑', '-'}, {U'–', '-'},
+    {U'—', '-'}, {U'−', '-'}, {U'«', '"'}, {U'»', '"'}, {U'·', '.'}};
+
+std::optional<std::uint16_t> encodeAscii(char32_t character) {
+    if (character >= 0xFF01 && character <= 0xFF5E) character -= 0xFEE0;  // full-width forms read as ASCII
+    if (character > 0x20 && character < 0x7F) return static_cast<std::uint16_t>(character);
+    for (const auto& [from, to] : kAsciiFolds)
+        if (from == character) return static_cast<std::uint16_t>(to);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<CodedCharacter> characterSet(Script script) {
@@ -139,9 +161,7 @@ std::optional<std::uint16_t> encodeCharacter(char32_t character, Script script) 
     case Script::Japanese:
         return encodeShiftJis(character);
     case Script::English:
-        if (character >= 0xFF01 && character <= 0xFF5E) character -= 0xFEE0;  // full-width forms read as ASCII
-        if (character > 0x20 && character < 0x7F) return static_cast<std::uint16_t>(character);
-        return std::nullopt;
+        return encodeAscii(character);
     default:
         return codecOf(script).encode(character);
     }

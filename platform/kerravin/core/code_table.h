@@ -30,7 +30,9 @@ std::vector<CodedCharacter> characterSet(Script script);
 
 // Code of a character in the script's code page; the Japanese engine answers
 // ASCII letters, digits and signs with their full-width forms, as Japanese
-// text is set. Nothing when the code page has no code for it.
+// text is set, and the English engine answers Latin letters with diacritics
+// and typographic quotes and dashes with their ASCII forms. Nothing when the
+// code page has no code for it.
 std::optional<std::uint16_t> encodeCharacter(char32_t character, Script script);
 // The character of a code; U+FFFD when the code has none.
 char32_t decodeCode(std::uint16_t code, Script script);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <vector>
 
 #include "fld.h"                 // for Fld
@@ -148,22 +149,39 @@ std::vector<std::size_t> wordStartsOf(const std::vector<CharReading>& readings, 
     return wordStarts(characters, words);
 }
 
-int readLine(RecognitionEngine& engine, const CPICT_INFO& image, FldLine& line, Writing writing,
-             const CodeFilter& allowed, Spacing spacing) {
+// The line's characters: with European word spacing, the language model's
+// own characters and boxes (a segmentation of the caller's is not forced on
+// its text); else, or when it gives no boxes, the caller's segmentation, or
+// one made from the line's ink, chosen with the language model's reading.
+// Fills starts with the characters that open a word when words are wanted.
+std::optional<std::vector<CharReading>> lineReadings(RecognitionEngine& engine, const CPICT_INFO& image,
+                                                     const FldLine& line, Writing writing, const CodeFilter& allowed,
+                                                     Spacing spacing, std::vector<std::size_t>& starts) {
     const BoxRect lineBox{line.left, line.top, line.right, line.bottom};
     const float em = static_cast<float>(writing == Writing::Horizontal ? lineBox.height() : lineBox.width());
-    std::vector<BoxRect> words;
-    std::vector<BoxRect>* wordsWanted = spacing == Spacing::EuropeanWords ? &words : nullptr;
-    std::optional<std::vector<CharReading>> readings;
     const Recg* boxes = segmentationList(line);
-    if (boxes && boxes->next && boxes->next != boxes && em > 0)
-        readings = engine.choose(image, lineBox, writing, graphOfBoxes(engine, image, boxes, writing, em, allowed),
-                                 wordsWanted);
-    else
-        readings = engine.readLine(image, lineBox, writing, allowed, wordsWanted);
+    const bool segmented = boxes && boxes->next && boxes->next != boxes && em > 0;
+    const bool words = spacing == Spacing::EuropeanWords;
+    if (words && writing == Writing::Horizontal)
+        if (auto readings = engine.readWords(image, lineBox, starts)) return readings;
+    std::vector<BoxRect> wordBoxes;
+    std::optional<std::vector<CharReading>> readings =
+        segmented ? engine.choose(image, lineBox, writing, graphOfBoxes(engine, image, boxes, writing, em, allowed),
+                                  words ? &wordBoxes : nullptr)
+                  : engine.readLine(image, lineBox, writing, allowed, words ? &wordBoxes : nullptr);
+    if (readings) starts = wordStartsOf(*readings, wordBoxes);
+    return readings;
+}
+
+int readLine(RecognitionEngine& engine, const CPICT_INFO& image, FldLine& line, Writing writing,
+             const CodeFilter& allowed, Spacing spacing) {
+    std::vector<std::size_t> starts;
+    const std::optional<std::vector<CharReading>> readings =
+        lineReadings(engine, image, line, writing, allowed, spacing, starts);
     if (!readings) return kFieldEngineFailed;
 
-    const std::vector<std::size_t> starts = wordStartsOf(*readings, words);
+    const float em = static_cast<float>(writing == Writing::Horizontal ? line.bottom - line.top + 1
+                                                                       : line.right - line.left + 1);
     auto start = starts.begin();
     Recg* text = newList();
     if (!text) return kFieldOutOfMemory;
@@ -181,7 +199,11 @@ int readLine(RecognitionEngine& engine, const CPICT_INFO& image, FldLine& line, 
         record->top = reading.box.top;
         record->right = reading.box.right;
         record->bottom = reading.box.bottom;
-        writeReading(*record, reading, imageDpi(image), *engine.classifier());
+        // The reference shapes measure a character's size where they read it.
+        if (engine.classifier())
+            writeReading(*record, reading, imageDpi(image), *engine.classifier());
+        else
+            writeReading(*record, reading, imageDpi(image), em);
     }
     freeRecordList(resultList(line));
     resultList(line) = text;

@@ -34,8 +34,11 @@ enum class Spacing {
 // without boxes is segmented from its image. Records are allocated with the
 // layout library's allocator, as the layout library releases them.
 //
-// With Spacing::EuropeanWords (horizontal lines), the engine reports the
-// text's own spacing as its results:
+// With Spacing::EuropeanWords (horizontal lines), the characters and their
+// boxes are the language model's own reading of the line (one candidate
+// each); the segmentation list and the line's ink are used only when it
+// gives characters without boxes. The engine reports the text's own spacing
+// as its results:
 //  1. a space record (code 0x20, score 0, one candidate) between the words
 //     of a line, as the language model divided them, spanning the gap
 //     between the two words across the middle half of the line;

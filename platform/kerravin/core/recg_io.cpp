@@ -19,7 +19,17 @@ constexpr int kLineCharHeight = 2;
 
 BoxRect boxOfRecord(const Recg& record) { return {record.left, record.top, record.right, record.bottom}; }
 
-void writeReading(Recg& record, const CharReading& reading, int dpi, const GlyphClassifier& classifier) {
+namespace {
+
+std::uint8_t pointsOf(float pixels, int dpi) {
+    if (pixels <= 0 || dpi <= 0) return 0;
+    return static_cast<std::uint8_t>(std::clamp(std::lround(pixels * 72.0f / dpi), 1L, 255L));
+}
+
+// Codes, scores, candidate bytes and count of a reading; sizeOf gives a
+// candidate's size in points.
+template <class SizeOf>
+void writeCandidates(Recg& record, const CharReading& reading, SizeOf sizeOf) {
     std::fill(std::begin(record.codes), std::end(record.codes), 0);
     std::fill(std::begin(record.scores), std::end(record.scores), 0);
     std::fill(std::begin(record.candBytes), std::end(record.candBytes), 0);
@@ -35,14 +45,24 @@ void writeReading(Recg& record, const CharReading& reading, int dpi, const Glyph
         record.codes[i] = candidate.code;
         record.scores[i] = static_cast<std::int16_t>(candidate.score);
         record.candBytes[i] = candidate.code > 0xFF ? 2 : 1;
+        record.candSizes[i] = sizeOf(candidate.code);
+    }
+}
+
+}  // namespace
+
+void writeReading(Recg& record, const CharReading& reading, int dpi, const GlyphClassifier& classifier) {
+    writeCandidates(record, reading, [&](std::uint16_t code) -> std::uint8_t {
         // Character size in points: the ink height over the share of the
         // character cell the code's shape fills.
-        const float share = classifier.relativeHeight(candidate.code);
-        if (share > 0 && dpi > 0) {
-            const long points = std::lround(reading.ink.height() / share * 72.0f / dpi);
-            record.candSizes[i] = static_cast<std::uint8_t>(std::clamp(points, 1L, 255L));
-        }
-    }
+        const float share = classifier.relativeHeight(code);
+        return share > 0 ? pointsOf(reading.ink.height() / share, dpi) : 0;
+    });
+}
+
+void writeReading(Recg& record, const CharReading& reading, int dpi, float emPixels) {
+    const std::uint8_t points = pointsOf(emPixels, dpi);
+    writeCandidates(record, reading, [points](std::uint16_t) { return points; });
 }
 
 float lineCharSize(const FldLine* line) {

@@ -21,6 +21,9 @@ BoxRect boxOfRecord(const Recg& record);
 // A reading without candidates leaves code 0, count 0 and kNoInkScore, so
 // that a caller that reads the first score sees an unreadable box.
 void writeReading(Recg& record, const CharReading& reading, int dpi, const GlyphClassifier& classifier);
+// The same for a reading without reference shapes: every candidate's size is
+// the size of the line's characters, emPixels (0: no size).
+void writeReading(Recg& record, const CharReading& reading, int dpi, float emPixels);
 
 // The character size the segmentation measured for a line (0 without a line).
 float lineCharSize(const FldLine* line);

@@ -1,6 +1,10 @@
 #include "recognition_engine.h"
 
+#include <algorithm>
+
 #include "cpict_info.h"        // for CPICT_INFO
+#include "score_scale.h"       // for scoreOfConfidence
+#include "source_page.h"       // for cropSource
 #include "tess_line_reader.h"  // for TessLineReader, findTessdata
 
 namespace engine {
@@ -15,6 +19,17 @@ BoxRect shifted(BoxRect box, int dx, int dy) {
     box.top += dy;
     box.bottom += dy;
     return box;
+}
+
+// Gray pixels around a line that the language model sees with it: strokes of
+// a scan fade out beyond the ink the binarisation kept. An eighth of the
+// line's thickness stays clear of the neighbouring lines.
+constexpr int kSourceMarginDivisor = 8;
+
+BoxRect sourceArea(const BoxRect& line, Writing writing) {
+    const int thickness = writing == Writing::Horizontal ? line.height() : line.width();
+    const int margin = std::max(1, thickness / kSourceMarginDivisor);
+    return {line.left - margin, line.top - margin, line.right + margin, line.bottom + margin};
 }
 
 }  // namespace
@@ -45,7 +60,13 @@ bool RecognitionEngine::prepare() {
     return classifier_ != nullptr;
 }
 
+bool RecognitionEngine::prepareLater() {
+    preparing_ = open_;
+    return open_;
+}
+
 void RecognitionEngine::release() {
+    preparing_ = false;
     classifier_.reset();
     horizontalReader_.reset();
     verticalReader_.reset();
@@ -64,8 +85,11 @@ LineText RecognitionEngine::lineText(const CPICT_INFO& image, const BoxRect& lin
     TessLineReader* reader = lineReader(writing);
     if (!reader) return {};
     BoxRect clipped;
-    LineText text = reader->read(cropInk(image, line, &clipped), imageDpi(image));
+    const GrayImage source = cropSource(image, sourceArea(line, writing), &clipped);
+    LineText text = source.width > 0 ? reader->read(source, imageDpi(image))
+                                     : reader->read(cropInk(image, line, &clipped), imageDpi(image));
     for (BoxRect& word : text.words) word = shifted(word, clipped.left, clipped.top);
+    for (LineSymbol& symbol : text.symbols) symbol.box = shifted(symbol.box, clipped.left, clipped.top);
     return text;
 }
 
@@ -101,6 +125,28 @@ std::optional<std::vector<CharReading>> RecognitionEngine::readLine(const CPICT_
         reading.ink = shifted(reading.ink, clipped.left, clipped.top);
     }
     return path;
+}
+
+std::optional<std::vector<CharReading>> RecognitionEngine::readWords(const CPICT_INFO& image, const BoxRect& line,
+                                                                     std::vector<std::size_t>& starts) {
+    starts.clear();
+    if (!isReadableBinaryImage(&image) || !open_) return std::nullopt;
+    const LineText text = lineText(image, line, Writing::Horizontal);
+    if (text.symbols.empty() && !text.characters.empty()) return std::nullopt;
+    std::vector<CharReading> readings;
+    bool wordOpens = false;  // a word begins, maybe with a character the code page lacks
+    for (const LineSymbol& symbol : text.symbols) {
+        wordOpens = wordOpens || symbol.startsWord;
+        const auto code = encodeCharacter(symbol.character, profile_.script);
+        if (!code) continue;
+        if (wordOpens && !readings.empty()) starts.push_back(readings.size());
+        wordOpens = false;
+        CharReading reading;
+        reading.box = reading.ink = symbol.box;
+        reading.candidates.push_back({*code, scoreOfConfidence(symbol.confidence)});
+        readings.push_back(std::move(reading));
+    }
+    return readings;
 }
 
 std::optional<std::vector<CharReading>> RecognitionEngine::choose(const CPICT_INFO& image, const BoxRect& line,

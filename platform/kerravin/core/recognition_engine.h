@@ -5,8 +5,10 @@
 // Life cycle: open() checks that Tesseract and the language data are there
 // (a stand-in never pretends); prepare() makes the run-time set-up (reference
 // shapes, Tesseract instances; about a second), which reading does on first
-// use when nobody asked for it; release() drops it; close() drops it and
-// forgets the opening.
+// use when nobody asked for it; prepareLater() asks for it without waiting,
+// so that a page whose reading needs no reference shapes (European text
+// read by the language model) never pays for them; release() drops it;
+// close() drops it and forgets the opening.
 #pragma once
 
 #include <memory>
@@ -40,7 +42,9 @@ public:
     bool isOpen() const { return open_; }
     void close();
     bool prepare();
-    bool isPrepared() const { return classifier_ != nullptr; }
+    bool prepareLater();
+    // Whether the run-time set-up exists or was asked for.
+    bool isPrepared() const { return classifier_ != nullptr || preparing_; }
     void release();
 
     // Reads one box of a 1-bit page image; nothing when the engine is not
@@ -53,6 +57,14 @@ public:
     // words the language model read (page coordinates, reading order).
     std::optional<std::vector<CharReading>> readLine(const CPICT_INFO& image, const BoxRect& line, Writing writing,
                                                      const CodeFilter& allowed, std::vector<BoxRect>* words = nullptr);
+    // The language model's own reading of a horizontal line: its characters
+    // with its own boxes (page coordinates), one candidate each, scored by
+    // its confidence. starts receives the characters that begin a word, the
+    // first character excepted. Nothing on the failures of readLine or when
+    // the language model gave characters without boxes; needs no reference
+    // shapes.
+    std::optional<std::vector<CharReading>> readWords(const CPICT_INFO& image, const BoxRect& line,
+                                                      std::vector<std::size_t>& starts);
     // Chooses among the caller's possible characters of a line (segments in
     // page coordinates) with the line's language-model reading; words as in
     // readLine.
@@ -72,6 +84,7 @@ private:
 
     EngineProfile profile_;
     bool open_ = false;
+    bool preparing_ = false;  // asked for by prepareLater, made on first use
     std::unique_ptr<GlyphClassifier> classifier_;
     std::unique_ptr<TessLineReader> horizontalReader_;
     std::unique_ptr<TessLineReader> verticalReader_;

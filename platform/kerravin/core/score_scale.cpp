@@ -11,4 +11,10 @@ int scoreOfDistance(float squaredDistance) {
     return static_cast<int>(std::lround(std::min(score, static_cast<float>(kWorstScore))));
 }
 
+int scoreOfConfidence(float confidence) {
+    const float perPoint = (kRecognisedLimit - kScoreAtZero) / (100.0f - kConfidenceAtRecognisedLimit);
+    const float score = kScoreAtZero + (100.0f - std::clamp(confidence, 0.0f, 100.0f)) * perPoint;
+    return std::clamp(static_cast<int>(std::lround(score)), kScoreAtZero, kWorstScore);
+}
+
 }  // namespace engine

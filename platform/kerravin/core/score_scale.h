@@ -31,4 +31,12 @@ constexpr float kDistanceAtRecognisedLimit = 0.12f;
 // Score of a squared shape distance, 500..1999.
 int scoreOfDistance(float squaredDistance);
 
+// Score of a character that the language model read with its own box:
+// Tesseract's confidence (0..100) mapped linearly, full confidence to
+// kScoreAtZero and kConfidenceAtRecognisedLimit to kRecognisedLimit.
+// Tesseract's LSTM reads a character right far more often than not at
+// confidences of 60 and above and rarely below 40.
+constexpr float kConfidenceAtRecognisedLimit = 40.0f;
+int scoreOfConfidence(float confidence);
+
 }  // namespace engine

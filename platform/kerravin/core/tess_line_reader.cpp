@@ -20,18 +20,43 @@ bool hasLanguage(const std::filesystem::path& folder, const std::string& languag
     return std::filesystem::is_regular_file(folder / (language + ".traineddata"), error);
 }
 
-// The word boxes of the last recognition, shifted back by the white border.
-std::vector<BoxRect> wordBoxes(tesseract::TessBaseAPI& api) {
-    std::vector<BoxRect> words;
-    std::unique_ptr<tesseract::ResultIterator> word(api.GetIterator());
-    if (!word || word->Empty(tesseract::RIL_WORD)) return words;
+// A box of the last recognition, shifted back by the white border.
+bool boxAt(const tesseract::ResultIterator& item, tesseract::PageIteratorLevel level, BoxRect* box) {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!item.BoundingBox(level, &left, &top, &right, &bottom)) return false;
+    // Tesseract's boxes end one past their last pixel.
+    *box = {left - kMargin, top - kMargin, right - 1 - kMargin, bottom - 1 - kMargin};
+    return true;
+}
+
+// The word boxes and the symbols of the last recognition.
+void collectBoxes(tesseract::TessBaseAPI& api, LineText& read) {
+    std::unique_ptr<tesseract::ResultIterator> item(api.GetIterator());
+    if (!item || item->Empty(tesseract::RIL_SYMBOL)) return;
     do {
-        int left = 0, top = 0, right = 0, bottom = 0;
-        // Tesseract's boxes end one past their last pixel.
-        if (word->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
-            words.push_back({left - kMargin, top - kMargin, right - 1 - kMargin, bottom - 1 - kMargin});
-    } while (word->Next(tesseract::RIL_WORD));
-    return words;
+        if (item->IsAtBeginningOf(tesseract::RIL_WORD)) {
+            BoxRect word;
+            if (boxAt(*item, tesseract::RIL_WORD, &word)) read.words.push_back(word);
+        }
+        LineSymbol symbol;
+        std::unique_ptr<char[]> text(item->GetUTF8Text(tesseract::RIL_SYMBOL));
+        const std::u32string characters = utf8ToCharacters(text ? text.get() : "");
+        if (characters.empty() || !boxAt(*item, tesseract::RIL_SYMBOL, &symbol.box)) continue;
+        symbol.startsWord = item->IsAtBeginningOf(tesseract::RIL_WORD);
+        symbol.confidence = item->Confidence(tesseract::RIL_SYMBOL);
+        // A symbol of several characters (a ligature) shares its box.
+        for (char32_t character : characters) {
+            symbol.character = character;
+            read.symbols.push_back(symbol);
+            symbol.startsWord = false;
+        }
+    } while (item->Next(tesseract::RIL_SYMBOL));
+}
+
+Pix* whitePage(int width, int height) {
+    Pix* pix = pixCreate(width + 2 * kMargin, height + 2 * kMargin, 8);
+    if (pix) pixSetAllArbitrary(pix, 255);
+    return pix;
 }
 
 }  // namespace
@@ -68,9 +93,8 @@ std::unique_ptr<TessLineReader> TessLineReader::open(const std::string& language
 
 LineText TessLineReader::read(const InkImage& line, int dpi) {
     if (line.width <= 0 || line.height <= 0) return {};
-    Pix* pix = pixCreate(line.width + 2 * kMargin, line.height + 2 * kMargin, 8);
+    Pix* pix = whitePage(line.width, line.height);
     if (!pix) return {};
-    pixSetAllArbitrary(pix, 255);
     l_uint32* data = pixGetData(pix);
     const l_int32 wpl = pixGetWpl(pix);
     for (int y = 0; y < line.height; ++y) {
@@ -78,14 +102,33 @@ LineText TessLineReader::read(const InkImage& line, int dpi) {
         for (int x = 0; x < line.width; ++x)
             if (line.ink(x, y)) SET_DATA_BYTE(row, x + kMargin, 0);
     }
+    return readBordered(pix, dpi);
+}
+
+LineText TessLineReader::read(const GrayImage& line, int dpi) {
+    if (line.width <= 0 || line.height <= 0) return {};
+    Pix* pix = whitePage(line.width, line.height);
+    if (!pix) return {};
+    l_uint32* data = pixGetData(pix);
+    const l_int32 wpl = pixGetWpl(pix);
+    for (int y = 0; y < line.height; ++y) {
+        l_uint32* row = data + static_cast<std::size_t>(y + kMargin) * wpl;
+        for (int x = 0; x < line.width; ++x) SET_DATA_BYTE(row, x + kMargin, line.at(x, y));
+    }
+    return readBordered(pix, dpi);
+}
+
+LineText TessLineReader::readBordered(Pix* pix, int dpi) {
     pixSetResolution(pix, dpi, dpi);
     d_->api.SetImage(pix);
     char* text = d_->api.GetUTF8Text();
-    LineText read{utf8ToCharacters(text ? text : ""), wordBoxes(d_->api)};
+    LineText read{utf8ToCharacters(text ? text : ""), {}, {}};
     delete[] text;
+    collectBoxes(d_->api, read);
     d_->api.Clear();
     pixDestroy(&pix);
     std::erase_if(read.characters, [](char32_t c) { return c == U' ' || c == U'\n' || c == U'\u3000'; });
+    std::erase_if(read.symbols, [](const LineSymbol& s) { return s.character == U' ' || s.character == U'\u3000'; });
     return read;
 }
 

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "ink_image.h"  // for InkImage, BoxRect
+#include "ink_image.h"    // for InkImage, BoxRect
+#include "source_page.h"  // for GrayImage
+
+struct Pix;  // leptonica's image
 
 namespace engine {
 
@@ -16,10 +19,19 @@ namespace engine {
 // language's data is nowhere.
 std::string findTessdata(const std::string& language);
 
+// One character as Tesseract read it, with its own box.
+struct LineSymbol {
+    char32_t character = 0;
+    BoxRect box;             // in the line image's coordinates
+    float confidence = 0;    // Tesseract's, 0..100
+    bool startsWord = false;  // the first character of a word
+};
+
 // What Tesseract read of a line.
 struct LineText {
     std::u32string characters;   // in reading order, without spaces and line breaks
     std::vector<BoxRect> words;  // the boxes of its words, in reading order, in the line image's coordinates
+    std::vector<LineSymbol> symbols;  // its characters with their boxes, in reading order
 };
 
 class TessLineReader {
@@ -34,9 +46,14 @@ public:
     // The line's characters and words. A word box is reliable where a
     // symbol box is not: Tesseract takes it from whole ink blobs.
     LineText read(const InkImage& line, int dpi);
+    // The same from the line's gray pixels (a scan's own), which Tesseract
+    // binarises itself.
+    LineText read(const GrayImage& line, int dpi);
 
 private:
     struct Private;
+    // Reads an 8-bit line image with a white border of kMargin pixels; takes it.
+    LineText readBordered(Pix* pix, int dpi);
     explicit TessLineReader(std::unique_ptr<Private> d);
     std::unique_ptr<Private> d_;
 };

@@ -1,0 +1,37 @@
+// The scan a 1-bit page was made from. The layout library binarises gray and
+// colour pages for layout and segmentation, but a line's language model reads
+// a scan better from its gray pixels than from a binarisation made for the
+// whole page (thin strokes, blur and uneven light survive in gray). The
+// library registers its gray page around a recognition run; the readers then
+// take the gray pixels of the rectangle they read.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ink_image.h"  // for BoxRect
+
+struct CPICT_INFO;
+
+namespace engine {
+
+// Gray pixels cut out of a page, row by row, 0 black to 255 white.
+struct GrayImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+
+    std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// Registers the gray page (8 bits, no palette) of the 1-bit page the next
+// readings use, or forgets it (null, or an image of another kind). The
+// descriptor and its pixels must stay valid until it is forgotten.
+void setSourcePage(const CPICT_INFO* gray);
+
+// The gray pixels of box (clipped to the page) when a gray page of the 1-bit
+// page's size is registered: a page of another size is the source of another
+// page and is not used. Empty otherwise; clipped receives the rectangle cut.
+GrayImage cropSource(const CPICT_INFO& binary, const BoxRect& box, BoxRect* clipped);
+
+}  // namespace engine

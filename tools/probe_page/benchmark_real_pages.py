@@ -1,0 +1,173 @@
+#!/usr/bin/python3
+"""Reads every shared real page and a set of degraded test renders through the
+layout library's exported interface (probe_page) and through the tesseract
+command, one thread each, and prints per page both character error rates
+(by the shared cer.py), both times and their ratio, and for the spreads with
+line boxes the precision and recall of the detected lines at IoU 0.5.
+
+A benchmark, not a test: run it on a Release build, nothing depends on its
+timings.
+
+    benchmark_real_pages.py BIN_DIR [--shared DIR] [--runs N] [--only SUBSTRING] [--keep DIR]
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import xml.etree.ElementTree as ElementTree
+from typing import NamedTuple, Optional
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+RENDERER = os.path.join(HERE, '..', 'render_pages', 'render_pages.py')
+
+# Line boxes of the spreads' ground truth that are text lines.
+LINE_CLASSES = ('8_textline', '6_headline', '7_caption')
+# Overlap (intersection over union) at which a detected line matches a true one.
+MATCH_IOU = 0.5
+
+
+class Page(NamedTuple):
+    name: str
+    image: str
+    truth: Optional[str]   # text for cer.py, None when the page has none
+    mode: str              # cer.py mode: latin or cjk
+    probe_lang: str        # probe_page --lang
+    tess_lang: str         # tesseract -l
+    lines: Optional[str]   # Pascal VOC file of line boxes, or None
+
+
+def shared_pages(shared: str) -> list:
+    pages = os.path.join(shared, 'data', 'pages')
+    at = lambda name: os.path.join(pages, name)
+    english = [('phototest', 'phototest.tif', 'phototest.gold.txt'),
+               ('eurotext', 'eurotext.tif', 'eurotext.txt'),
+               ('8071_093.3B', '8071_093.3B.tif', '8071_093.3B.txt'),
+               ('doclaynet_page_01', 'doclaynet_page_01.jpg', 'doclaynet_page_01.md')]
+    result = [Page(name, at(image), at(truth), 'latin', 'en', 'eng', None) for name, image, truth in english]
+    for spread in ('1029114_5', '1029114_6'):
+        result.append(Page(spread, at(spread + '.jpg'), None, 'cjk', 'ja', 'jpn', at(spread + '.xml')))
+    result.append(Page('ndl_meiji_vertical_03', at('ndl_meiji_vertical_03.jpg'), at('ndl_meiji_vertical_03.md'),
+                       'cjk', 'ja', 'jpn_vert', None))
+    return result
+
+
+# Degraded renders: a scanner's blur, noise, uneven light and JPEG at low resolutions.
+SCAN_LOOK = ['--blur', '0.7', '--noise', '10', '--lighting', '0.3', '--jpeg', '60', '--seed', '5']
+RENDERS = [
+    ('render_ja_200_scan', ['--dpi', '200', '--page', 'a5'] + SCAN_LOOK, 'cjk', 'ja', 'jpn'),
+    ('render_ja_150_scan', ['--dpi', '150', '--page', 'a5'] + SCAN_LOOK, 'cjk', 'ja', 'jpn'),
+    ('render_ja_200_gothic_scan', ['--dpi', '200', '--page', 'a5', '--font', 'gothic'] + SCAN_LOOK, 'cjk', 'ja', 'jpn'),
+    ('render_en_300', ['--kind', 'english', '--dpi', '300', '--page', 'a5'], 'latin', 'en', 'eng'),
+    ('render_en_200_scan', ['--kind', 'english', '--dpi', '200', '--page', 'a5'] + SCAN_LOOK, 'latin', 'en', 'eng'),
+]
+
+
+def rendered_pages(folder: str) -> list:
+    pages = []
+    for name, arguments, mode, probe_lang, tess_lang in RENDERS:
+        subprocess.run(['/usr/bin/python3', RENDERER, '--out', folder, '--name', name] + arguments,
+                       check=True, stdout=subprocess.DEVNULL)
+        degraded = '--blur' in arguments
+        image = os.path.join(folder, name + ('.png' if degraded else '.tif'))
+        pages.append(Page(name, image, os.path.join(folder, name + '.txt'), mode, probe_lang, tess_lang, None))
+    return pages
+
+
+def timed(command: list, output: str, runs: int, env: dict) -> float:
+    """Best wall time of the runs; the last run's standard output goes to output."""
+    best = float('inf')
+    for _ in range(runs):
+        with open(output, 'wb') as out:
+            start = time.perf_counter()
+            subprocess.run(command, stdout=out, stderr=subprocess.DEVNULL, env=env)
+            best = min(best, time.perf_counter() - start)
+    return best
+
+
+def cer(shared: str, mode: str, truth: str, hypothesis: str) -> Optional[float]:
+    tool = os.path.join(shared, 'tools', 'cer.py')
+    fields = subprocess.run(['/usr/bin/python3', tool, mode, truth, hypothesis], check=True,
+                            capture_output=True, text=True).stdout.split()
+    return float(fields[3])
+
+
+def true_lines(path: str) -> list:
+    boxes = []
+    for item in ElementTree.parse(path).getroot().iter('object'):
+        if item.findtext('name') in LINE_CLASSES:
+            box = item.find('bndbox')
+            boxes.append(tuple(int(box.findtext(edge)) for edge in ('xmin', 'ymin', 'xmax', 'ymax')))
+    return boxes
+
+
+def iou(a: tuple, b: tuple) -> float:
+    width = min(a[2], b[2]) - max(a[0], b[0]) + 1
+    height = min(a[3], b[3]) - max(a[1], b[1]) + 1
+    if width <= 0 or height <= 0:
+        return 0.0
+    area = lambda r: (r[2] - r[0] + 1) * (r[3] - r[1] + 1)
+    common = width * height
+    return common / (area(a) + area(b) - common)
+
+
+def line_scores(found: list, truth: list) -> tuple:
+    """Precision and recall of a one-to-one matching, best overlaps first."""
+    pairs = sorted(((iou(f, t), i, j) for i, f in enumerate(found) for j, t in enumerate(truth)), reverse=True)
+    used_found, used_truth = set(), set()
+    for overlap, i, j in pairs:
+        if overlap < MATCH_IOU:
+            break
+        if i not in used_found and j not in used_truth:
+            used_found.add(i)
+            used_truth.add(j)
+    matched = len(used_found)
+    return matched / max(len(found), 1), matched / max(len(truth), 1)
+
+
+def main(argv: list) -> int:
+    parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
+    parser.add_argument('bin', help='folder of probe_page and the libraries (a Release build)')
+    parser.add_argument('--shared', default=os.path.join(HERE, '..', '..', '..', 'shared'))
+    parser.add_argument('--runs', type=int, default=1, help='runs per page and program; the best time counts')
+    parser.add_argument('--only', default='', help='only pages whose name contains this')
+    parser.add_argument('--keep', help='keep the renders and outputs in this folder')
+    args = parser.parse_args(argv)
+
+    env = dict(os.environ, OMP_THREAD_LIMIT='1', QT_QPA_PLATFORM='offscreen')
+    probe = os.path.join(args.bin, 'probe_page')
+    work = args.keep or tempfile.mkdtemp(prefix='benchmark_real_pages.')
+    os.makedirs(work, exist_ok=True)
+    pages = [p for p in shared_pages(args.shared) + rendered_pages(work) if args.only in p.name]
+
+    header = f'{"page":28} {"ours CER":>9} {"tess CER":>9} {"ours s":>7} {"tess s":>7} {"ratio":>6}  lines P / R'
+    print(header)
+    print('-' * len(header))
+    for page in pages:
+        ours_out = os.path.join(work, page.name + '.ours.txt')
+        tess_out = os.path.join(work, page.name + '.tess.txt')
+        ours = timed([probe, '--lang', page.probe_lang, page.image], ours_out, args.runs, env)
+        theirs = timed(['tesseract', page.image, 'stdout', '-l', page.tess_lang], tess_out, args.runs, env)
+        rates = ['-', '-']
+        if page.truth:
+            rates = [f'{100 * cer(args.shared, page.mode, page.truth, out):8.1f}%' for out in (ours_out, tess_out)]
+        lines = ''
+        if page.lines:
+            listing = subprocess.run([probe, '--lines', '--lang', page.probe_lang, page.image], env=env,
+                                     capture_output=True, text=True).stdout
+            # Ruby (readings over a line) is no text line of the ground truth.
+            rows = [row.split() for row in listing.splitlines()]
+            found = [tuple(int(v) for v in row[:4]) for row in rows if len(row) == 4]
+            precision, recall = line_scores(found, true_lines(page.lines))
+            lines = f'{precision:.2f} / {recall:.2f} ({len(found)} found)'
+        print(f'{page.name:28} {rates[0]:>9} {rates[1]:>9} {ours:7.2f} {theirs:7.2f} {ours / theirs:6.2f}  {lines}',
+              flush=True)
+    if not args.keep:
+        subprocess.run(['rm', '-rf', work])
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1:]))

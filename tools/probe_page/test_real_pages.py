@@ -1,0 +1,93 @@
+#!/usr/bin/python3
+"""Real scans through the layout library's exported interface (probe_page):
+character error bounds on shared pages, line detection on a book spread with
+its page edges and fold, line boxes in the image file's own pixels, and a
+clean end without the engine's leak warnings.
+
+    test_real_pages.py PROBE_PAGE   (VARNEL_SHARED_DIR: the shared folder)
+
+The bounds leave a margin over what the pages read today; a page that falls
+below one has lost something a user would see.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, '..', 'render_pages'))
+from benchmark_real_pages import line_scores, true_lines  # noqa: E402
+from render_pages import render_page  # noqa: E402
+
+PROBE = None
+SHARED = os.environ.get('VARNEL_SHARED_DIR', os.path.join(HERE, '..', '..', '..', 'shared'))
+PAGES = os.path.join(SHARED, 'data', 'pages')
+ENV = dict(os.environ, OMP_THREAD_LIMIT='1', QT_QPA_PLATFORM='offscreen')
+
+
+def probe(*arguments) -> subprocess.CompletedProcess:
+    return subprocess.run([PROBE, *arguments], capture_output=True, text=True, env=ENV, timeout=600)
+
+
+def character_error(mode: str, truth: str, text: str) -> float:
+    with tempfile.NamedTemporaryFile('w', suffix='.txt', encoding='utf-8', delete=False) as out:
+        out.write(text)
+    try:
+        fields = subprocess.run(['/usr/bin/python3', os.path.join(SHARED, 'tools', 'cer.py'), mode, truth, out.name],
+                                check=True, capture_output=True, text=True).stdout.split()
+    finally:
+        os.unlink(out.name)
+    return float(fields[3])
+
+
+class RealPagesTest(unittest.TestCase):
+    def read(self, page: str, language: str) -> str:
+        run = probe('--lang', language, os.path.join(PAGES, page))
+        self.assertTrue(run.stdout, run.stderr)
+        # The engines are closed before the program ends.
+        self.assertNotIn('LEAK', run.stderr)
+        return run.stdout
+
+    def test_english_scans_read_within_their_bounds(self):
+        cases = [
+            # (page, truth, bound): the clean page reads without an error;
+            # the gray page of about 100 dpi is read from its gray pixels.
+            ('phototest.tif', 'phototest.gold.txt', 0.01),
+            ('doclaynet_page_01.jpg', 'doclaynet_page_01.md', 0.05),
+        ]
+        for page, truth, bound in cases:
+            with self.subTest(page=page):
+                rate = character_error('latin', os.path.join(PAGES, truth), self.read(page, 'en'))
+                self.assertLessEqual(rate, bound)
+
+    def test_spread_lines_leave_out_the_page_edges_and_the_fold(self):
+        # Layout steps not built yet are reported on stderr with exit code 1.
+        run = probe('--lines', os.path.join(PAGES, '1029114_5.jpg'))
+        self.assertNotIn('LEAK', run.stderr)
+        rows = [row.split() for row in run.stdout.splitlines()]
+        found = [tuple(int(v) for v in row[:4]) for row in rows if len(row) == 4]
+        # In the file's 1600 x 1200 pixels, not the library's enlarged page.
+        self.assertLessEqual(max(box[2] for box in found), 1599)
+        precision, recall = line_scores(found, true_lines(os.path.join(PAGES, '1029114_5.xml')))
+        self.assertGreaterEqual(precision, 0.8)
+        self.assertGreaterEqual(recall, 0.9)
+        # Nothing on the dark left page edge (x < 200) or on the fold (x 780..830).
+        self.assertFalse([box for box in found if box[2] < 200 or (box[0] > 780 and box[2] < 830)])
+
+
+class DegradedRenderTest(unittest.TestCase):
+    def test_low_resolution_noisy_japanese_scan_reads_within_its_bound(self):
+        with tempfile.TemporaryDirectory() as folder:
+            page = render_page(folder, 'scan', kind='horizontal', dpi=200, page='900x500', margin='8mm',
+                               blur=0.7, noise=10, lighting=0.3, jpeg=60, seed=5)
+            run = probe(page.png)
+            self.assertNotIn('LEAK', run.stderr)
+            self.assertLessEqual(character_error('cjk', page.text, run.stdout), 0.06)
+
+
+if __name__ == '__main__':
+    PROBE = sys.argv.pop(1)
+    unittest.main()
