@@ -1,28 +1,28 @@
 #include "layout/ruled_line_params.h"
 
-#include "layout/resolution_scale.h"
+#include "layout/tuning_params.h"
 
 namespace ostrane {
 
 namespace {
 
-using enum Scaling;
+using enum Unit;
 
 // In the order of KeisenParam.
-constexpr ParamDef kKeisenParams[kKeisenParamCount] = {
-    {4, Copied},   // hDarkBytePixels
-    {40, Scaled},  // hMinRunLength
-    {20, Scaled},  // hJoinGap
-    {12, Scaled},  // hJoinDistance
-    {60, Scaled},  // hMinSegmentLength
-    {40, Copied},  // hReserved
-    {10, Scaled},  // templateCrossToleranceX
-    {40, Scaled},  // vMinRunLength
-    {12, Scaled},  // vJoinDistance
-    {20, Scaled},  // vJoinGap
-    {60, Scaled},  // vMinSegmentLength
-    {40, Copied},  // vReserved
-    {10, Scaled},  // templateCrossToleranceY
+constexpr TuningParam kKeisenParams[kKeisenParamCount] = {
+    {"hDarkBytePixels", 4, Count, "black pixels that make a byte of 8 dark"},
+    {"hMinRunLength", 40, Pixels, "shortest horizontal run"},
+    {"hJoinGap", 20, Pixels, "largest end-to-end gap when joining horizontal segments"},
+    {"hJoinDistance", 12, Pixels, "largest distance from the line when joining"},
+    {"hMinSegmentLength", 60, Pixels, "shortest horizontal segment after detection"},
+    {"hReserved", 40, Count, "kept for the table's shape; no reader"},
+    {"templateCrossToleranceX", 10, Pixels, "x tolerance of the template crossing count"},
+    {"vMinRunLength", 40, Pixels, "shortest vertical run"},
+    {"vJoinDistance", 12, Pixels, "largest distance from the line when joining"},
+    {"vJoinGap", 20, Pixels, "largest end-to-end gap when joining vertical segments"},
+    {"vMinSegmentLength", 60, Pixels, "shortest vertical segment after detection"},
+    {"vReserved", 40, Count, "kept for the table's shape; no reader"},
+    {"templateCrossToleranceY", 10, Pixels, "y tolerance of the template crossing count"},
 };
 
 }  // namespace
@@ -30,10 +30,10 @@ constexpr ParamDef kKeisenParams[kKeisenParamCount] = {
 std::int32_t keisenParamDefaults[kKeisenParamCount];
 std::int32_t keisenParams[kKeisenParamCount];
 
-void initKeisenParams() {
-    for (int i = 0; i < kKeisenParamCount; ++i) keisenParamDefaults[i] = kKeisenParams[i].defaultValue;
-}
+std::span<const TuningParam> ruledLineParamTable() { return kKeisenParams; }
 
-void scaleKeisenParams(std::int16_t dpi) { scaleParamTable(kKeisenParams, keisenParamDefaults, keisenParams, dpi); }
+void initKeisenParams() { writeTuningDefaults(kKeisenParams, keisenParamDefaults); }
+
+void scaleKeisenParams(std::int16_t dpi) { scaleTuningTable(kKeisenParams, keisenParamDefaults, keisenParams, dpi); }
 
 }  // namespace ostrane

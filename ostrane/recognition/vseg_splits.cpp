@@ -20,9 +20,6 @@ namespace ostrane {
 
 namespace {
 
-// Working-table entries.
-constexpr int kLeastHeightPercent = 11;     // least standard height, of the character height
-constexpr int kHalfTolerancePercent = 12;   // half-pitch tolerance, × height / 200
 // Character heights below this (pixels) are too small to split by.
 constexpr int kLeastSplitHeight = 10;
 // Full-pitch tolerance: 70 % of half the height.
@@ -129,8 +126,8 @@ int splitTallBoxesV(SegLine& seg, SplitMode mode, SplitWay way, int limit) {
     const int h = seg.charHeight();
     if (h < kLeastSplitHeight) return 1;
     const bool half = mode == kSplitHalfPitch;
-    double leastHeight = half ? h * vertSegParams[kLeastHeightPercent] / 200 : h * vertSegParams[kLeastHeightPercent] / 100;
-    const SplitSettings settings = half ? SplitSettings{limit, h, h / 2, h * vertSegParams[kHalfTolerancePercent] / 200, true}
+    double leastHeight = half ? h * vertSegParams[vSegLeastHeightPercent] / 200 : h * vertSegParams[vSegLeastHeightPercent] / 100;
+    const SplitSettings settings = half ? SplitSettings{limit, h, h / 2, h * vertSegParams[vSegHalfPitchTolerancePercent] / 200, true}
                                         : SplitSettings{limit, h, h, h * kFullTolerancePercent / 200, false};
     if (GetGBKLang() == kGbkSimplified || GetGBKLang() == kGbkTraditional) leastHeight *= aspectOfReadBoxes(seg);
     Recg* head = seg.head();
