@@ -21,8 +21,6 @@ namespace ostrane {
 
 namespace {
 
-constexpr std::uint8_t kAutomaticArea = 255;
-constexpr std::int16_t kEnglishStopBoxLanguage = 2;
 constexpr int kEngineSucceeded = 1;
 constexpr int kEngineFailed = 0;
 
@@ -33,7 +31,6 @@ constexpr int kShortestSideMm = 594;
 constexpr double kMmPerInch = 25.4;
 constexpr int kDefaultResolution = 400;
 
-bool isMultilingual(std::int16_t language) { return language >= 1 && language <= 2000; }
 
 struct EngineMessage {
     int result;
@@ -87,7 +84,7 @@ GroupKey keyOf(const Fld& f) { return {f.attr.areaType, f.attr.direction, f.attr
 bool joinsGroup(const GroupKey& key, const Fld& f, int& lastRow, int& lastColumn) {
     if (f.attr.areaType != key.areaType || f.attr.language != key.language || f.attr.classCode == kClassGroup)
         return false;
-    if (key.areaType != kAutomaticArea) return f.attr.direction == key.direction;
+    if (key.areaType != kAreaTable) return f.attr.direction == key.direction;
     if (f.order < lastRow || (f.order == lastRow && f.column < lastColumn)) return false;
     lastRow = f.order;
     lastColumn = f.column;
@@ -106,7 +103,7 @@ public:
     void setFigures(std::vector<TextRect> figures) { figures_ = std::move(figures); }
 
     int dispatch(Fld* first, int count) {
-        if (isMultilingual(first->attr.language)) return englishPath(first, count);
+        if (isMultilingualLanguage(first->attr.language)) return englishPath(first, count);
         ensureStopBox();
         return japanesePath(first, count);
     }
@@ -121,7 +118,7 @@ private:
         if (libraryState().stopBox == nullptr) {
             ensureStopBox();
             if (recognitionMonitor().isStopRequested()) return kStoppedByUser;
-            recognitionMonitor().showLanguage(kEnglishStopBoxLanguage);
+            recognitionMonitor().showLanguage(kShownEnglish);
         }
         return finish(recognizeEnglishAllForWin(first, count, layoutImage_, layoutResult_), first, count, false);
     }

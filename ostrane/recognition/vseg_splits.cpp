@@ -11,6 +11,7 @@
 #include "recognition/candidate.h"    // for spliceRecgPieces, reverseRecgList
 #include "recognition/cut_positions.h"
 #include "recognition/engine_calls.h"
+#include "lumbrik.h"                   // for GbkLanguage
 #include "recognition/gbk_language.h"  // for GetGBKLang
 #include "recognition/hseg_context.h"
 #include "recognition/hseg_rules.h"
@@ -27,9 +28,6 @@ constexpr int kFullTolerancePercent = 70;
 // At full pitch a box taller than this many character heights is always split.
 constexpr double kTallBoxFactor = 1.6;
 constexpr int kPieceTolerance = 30;
-// GBK languages whose boxes' aspect stretches the least height.
-constexpr int kGbkSimplified = 100;
-constexpr int kGbkTraditional = 200;
 // Boxes counted for the aspect: taller and wider than 0.8 of the measures.
 constexpr double kAspectSizeFactor = 0.8;
 constexpr double kAspectHighRatio = 1.2;

@@ -65,18 +65,18 @@ struct ScopedLayout {
 // the page; the layout purpose skips the picture and frame steps.
 FldAttr pageAreaAttributes() {
     FldAttr a{};
-    a.fixedArea = 2;
+    a.fixedArea = kAreaBinarisationPage;
     a.areaType = kAreaTextWithFigures;
     a.mixedEuropean = 1;
     a.mixingGrade = 2;
     a.reserved8[0] = 1;
     a.option13 = 10;
     a.option15 = 2;
-    a.direction = 4;
+    a.direction = kDirectionByPage;
     a.noCellMerge = 1;
     a.hDottedLines = 1;
     a.vDottedLines = 1;
-    a.language = 0;
+    a.language = kLanguageJapanese;
     return a;
 }
 

@@ -14,9 +14,7 @@ namespace ostrane {
 
 struct LayoutContext;
 
-// Picture records: class of a picture, mark of a confirmed picture and of an
-// unconfirmed one.
-inline constexpr std::int16_t kPictureClassCode = 101;
+// Marks of a confirmed picture record and of an unconfirmed one.
 inline constexpr std::int16_t kConfirmedPictureMark = 552;
 inline constexpr std::int16_t kUnconfirmedPictureMark = 553;
 

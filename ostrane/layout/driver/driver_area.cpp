@@ -40,13 +40,9 @@ constexpr double kReduction = 0.125;
 constexpr double kReductionMinBlackShare = 0.01;
 constexpr int kReductionFactor = 8;
 constexpr int kReducedMinComponentSize = 160;
-constexpr std::int16_t kPictureClass = 101;
 // Line removal works in pixels at 250 dpi; characters count 1.5 times their size.
 constexpr double kLineRemovalCharShare = 1.5;
 constexpr int kLineRemovalMinSize = 40;
-constexpr std::int16_t kEnglish = 1;
-
-bool isAlphabetic(const FldAttr& a) { return a.multilingual == 1 || (a.multilingual == 0 && a.language == 1); }
 
 int traced(const char* step, int result, const LayoutContext& context) {
     traceLayoutStep(step, result, context);
@@ -127,7 +123,7 @@ int findPictureCandidates(LayoutContext& context, CPICT_INFO* reducedImage) {
     if (found != kSuccess) return found;
     removeOutlinesInFldList(context.fields, reduced);
     if (selectPictureOutlines(&reduced, context) == kOutOfMemory) return kOutOfMemory;
-    setOutlineClass(reduced, kPictureClass);
+    setOutlineClass(reduced, kAreaKindPicture);
     setOutlineMark(reduced, 0);
     const int merged = mergePictureOutlines(reduced, context);
     releaseOutlines(&reduced);
@@ -147,11 +143,11 @@ void mergeOverlappingPieces(LayoutContext& context) {
 // Latin text is written horizontally, with blanks and without ruby.
 void applyLanguageProbe(LayoutContext& context) {
     FldAttr& a = context.attr;
-    const bool horizontal = a.direction == 0 || a.direction == 2;
+    const bool horizontal = isHorizontalDirection(a.direction);
     const int latin = horizontal ? probeLatinScript(context) : 0;
-    a.language = latin == 1 ? kEnglish : 0;
+    a.language = latin == 1 ? kLanguageEnglish : kLanguageJapanese;
     if (latin == 1) {
-        a.direction = 0;
+        a.direction = kDirectionHorizontal;
         a.outputBlanks = 1;
         a.deleteRuby = 0;
         a.insertRuby = 0;
@@ -164,7 +160,7 @@ int rulesToSeparators(LayoutContext& context, LayoutResult& subResult) {
     KeisenSet local{};
     int result = copyKeisenSet(context.rules, local);
     if (result != kOutOfMemory) result = markAllSegments(local);
-    if (result != kOutOfMemory && isAlphabetic(context.attr)) result = markUnderlinedStrings(local, context);
+    if (result != kOutOfMemory && isAlphabeticArea(context.attr)) result = markUnderlinedStrings(local, context);
     if (result != kOutOfMemory) result = filterSegmentsAgainstText(local, context, subResult);
     if (result != kOutOfMemory) result = segmentsToSeparators(local, context);
     if (result != kOutOfMemory && context.attr.areaType == kAreaTable) {
@@ -241,7 +237,7 @@ int cleanOutlines(LayoutContext& context) {
     const bool table = a.areaType == kAreaTable;
     if (!table && a.removeUnderlines == 1 && removeUnderlines(context) == kOutOfMemory) return kOutOfMemory;
     removeSmallInsideCharBoxes(context);
-    if (!isAlphabetic(a)) mergeOverlappingPieces(context);
+    if (!isAlphabeticArea(a)) mergeOverlappingPieces(context);
     removeEnclosingFrames(context);
     int result = kSuccess;
     if (table) {
@@ -317,9 +313,9 @@ int layoutArea(const AreaRects& rects, LayoutResult& subResult, const LayoutImag
 
     // Horizontal and mixed writing take the horizontal pipeline.
     const std::uint8_t direction = context.attr.direction;
-    const int pipeline = direction == 0 || direction == 2 ? runHorzPipeline(context, subResult, mode)
+    const int pipeline = isHorizontalDirection(direction) ? runHorzPipeline(context, subResult, mode)
                                                           : runVertPipeline(context, subResult, mode);
-    traced(direction == 0 || direction == 2 ? "runHorzPipeline" : "runVertPipeline", pipeline, context);
+    traced(isHorizontalDirection(direction) ? "runHorzPipeline" : "runVertPipeline", pipeline, context);
     result = settleFields(context, subResult);
     if (result != kSuccess) return result;
     if (mode != kLayoutSeparators) clearLayoutContext(context);

@@ -295,7 +295,7 @@ TEST_F(OutlineFiltersTest, AreaFigureCoversTheArea) {
     ASSERT_EQ(count(ostrane::pictures), 1);
     const Outline& figure = *list(ostrane::pictures)->next;
     EXPECT_EQ(rects(list(ostrane::pictures)), (std::vector<std::string>{"10,20,300,400"}));
-    EXPECT_EQ(figure.classCode, ostrane::kPictureClassCode);
+    EXPECT_EQ(figure.classCode, ostrane::kAreaKindPicture);
     EXPECT_EQ(figure.mark, ostrane::kUnconfirmedPictureMark);
     EXPECT_EQ(figure.pixelCount, 0);
 }
