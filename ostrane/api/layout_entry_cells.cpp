@@ -175,7 +175,7 @@ extern "C" int GetCellRowColInfo(HGLOBAL* columnBlock, int* columnCount, int* ro
         freeLayoutResult(table);
         return kOutOfMemory;
     }
-    const int laidOut = layoutUserFlds(table, pageLayoutImages(), &state.keisenSet, kLayoutFull);
+    const int laidOut = layoutUserFlds(table, pageLayoutImages(), &state.ruledLineSet, kLayoutFull);
     if (laidOut != kSuccess) {
         freeLayoutResult(table);
         return laidOut;

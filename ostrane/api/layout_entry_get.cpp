@@ -105,7 +105,7 @@ WalkResult layOutAreaList(const Fld* areas, const FldAttr& callAttributes) {
         LayoutResult working{};
         int result = appendWorkingArea(*area, callAttributes, &working.inputFlds);
         if (result == kSuccess) {
-            result = layoutUserFlds(working, pageLayoutImages(), &state.keisenSet, kLayoutFull);
+            result = layoutUserFlds(working, pageLayoutImages(), &state.ruledLineSet, kLayoutFull);
             walk.laidOut = true;
         }
         if (result == kOutOfMemory) {
@@ -161,7 +161,7 @@ WalkResult layOutWholePage(FldAttr attributes, int europeanLanguage) {
         return walk;
     }
     walk.laidOut = true;
-    walk.result = layoutUserFlds(current, pageLayoutImages(), &state.keisenSet, kLayoutFull);
+    walk.result = layoutUserFlds(current, pageLayoutImages(), &state.ruledLineSet, kLayoutFull);
     if (walk.result != kSuccess) return walk;
     if (countFlds(current.blockFlds) == 0 &&
         pageField(attributes, page.width - 1, page.height - 1, &current.blockFlds) != kSuccess) {

@@ -17,7 +17,7 @@
 #include "records/library_state.h"
 #include "api/page_image_state.h"  // for pageImageState, defaultAttributes
 #include "fld.h"
-#include "layout/driver/hpipeline_hooks.h"  // for extractKeisenInRect
+#include "layout/driver/hpipeline_hooks.h"  // for extractRuledLinesInRect
 #include "idrava_image.h"     // for ClearCPictInfo
 #include "ostrane/ostrane.h"
 
@@ -59,7 +59,7 @@ int binariseRectLocally(const LayoutRect& rect, int closeLocally) {
         closeInRect(binary, &state.closedImage[0], rect) != 0)
         return kOutOfMemory;
     const auto areaType = static_cast<std::int8_t>(defaultAttributes().areaType);
-    return extractKeisenInRect(state.keisenSet, binary, rect, kRectLinesMode, areaType);
+    return extractRuledLinesInRect(state.ruledLineSet, binary, rect, kRectLinesMode, areaType);
 }
 
 // Every laid-out field takes its part of the excluded rectangle as an exclusion.
@@ -92,7 +92,7 @@ int layOutOnCopy(LayoutResult& laid, const RECT& rect, const FldAttr& attributes
     }
     // The corner points as drawn: a drawn line keeps its end points paired.
     const LayoutRect corners{rect.left, rect.top, rect.right, rect.bottom};
-    int result = layoutDrawnRect(laid, corners, attributes, orderMode, pageLayoutImages(), &state.keisenSet);
+    int result = layoutDrawnRect(laid, corners, attributes, orderMode, pageLayoutImages(), &state.ruledLineSet);
     ClearCPictInfo(&state.binaryImage[kReducedImageIndex]);
     if (result != kSuccess) {
         freeLayoutResult(laid);

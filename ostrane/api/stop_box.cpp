@@ -6,7 +6,7 @@
 #include "api/layout_messages.h"  // for showLayoutWarning
 #include "api/xor_draw.h"         // for drawXorFilledRect
 #include "recognition/recognition_monitor.h"
-#include "recognition/txb_binding.h"
+#include "recognition/multilingual_server.h"
 #include "res/ostrane_resources.h"
 
 namespace ostrane {
@@ -63,7 +63,7 @@ StopBoxLanguage stopBoxLanguage(std::int16_t language) {
     for (const LanguageRow& row : kLanguages) {
         if (row.language == language) return row.shown;
     }
-    const bool european = !libraryState().englishOnlyMixing && txbServerModule() != nullptr;
+    const bool european = !libraryState().englishOnlyMixing && multilingualServerModule() != nullptr;
     return european ? kEuropeanMixed : kEnglishMixed;
 }
 

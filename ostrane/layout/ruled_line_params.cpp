@@ -8,8 +8,8 @@ namespace {
 
 using enum Unit;
 
-// In the order of KeisenParam.
-constexpr TuningParam kKeisenParams[kKeisenParamCount] = {
+// In the order of RuledLineParam.
+constexpr TuningParam kRuledLineParams[kRuledLineParamCount] = {
     {"hDarkBytePixels", 4, Count, "black pixels that make a byte of 8 dark"},
     {"hMinRunLength", 40, Pixels, "shortest horizontal run"},
     {"hJoinGap", 20, Pixels, "largest end-to-end gap when joining horizontal segments"},
@@ -27,13 +27,13 @@ constexpr TuningParam kKeisenParams[kKeisenParamCount] = {
 
 }  // namespace
 
-std::int32_t keisenParamDefaults[kKeisenParamCount];
-std::int32_t keisenParams[kKeisenParamCount];
+std::int32_t ruledLineParamDefaults[kRuledLineParamCount];
+std::int32_t ruledLineParams[kRuledLineParamCount];
 
-std::span<const TuningParam> ruledLineParamTable() { return kKeisenParams; }
+std::span<const TuningParam> ruledLineParamTable() { return kRuledLineParams; }
 
-void initKeisenParams() { writeTuningDefaults(kKeisenParams, keisenParamDefaults); }
+void initRuledLineParams() { writeTuningDefaults(kRuledLineParams, ruledLineParamDefaults); }
 
-void scaleKeisenParams(std::int16_t dpi) { scaleTuningTable(kKeisenParams, keisenParamDefaults, keisenParams, dpi); }
+void scaleRuledLineParams(std::int16_t dpi) { scaleTuningTable(kRuledLineParams, ruledLineParamDefaults, ruledLineParams, dpi); }
 
 }  // namespace ostrane

@@ -1,13 +1,13 @@
 // Ruled-line detection parameters: defaults at 250 dpi written once at
 // initialisation, working values recomputed for every extraction. Unit,
-// default and reason of each entry: kKeisenParams in ruled_line_params.cpp.
+// default and reason of each entry: kRuledLineParams in ruled_line_params.cpp.
 #pragma once
 
 #include <cstdint>
 
 namespace ostrane {
 
-enum KeisenParam : int {
+enum RuledLineParam : int {
     hDarkBytePixels,
     hMinRunLength,
     hJoinGap,
@@ -21,14 +21,14 @@ enum KeisenParam : int {
     vMinSegmentLength,
     vReserved,
     templateCrossToleranceY,
-    kKeisenParamCount
+    kRuledLineParamCount
 };
 
-extern std::int32_t keisenParamDefaults[kKeisenParamCount];
-extern std::int32_t keisenParams[kKeisenParamCount];
+extern std::int32_t ruledLineParamDefaults[kRuledLineParamCount];
+extern std::int32_t ruledLineParams[kRuledLineParamCount];
 
-void initKeisenParams();
-// Recomputes keisenParams for a resolution in dpi (the image's effective resolution).
-void scaleKeisenParams(std::int16_t dpi);
+void initRuledLineParams();
+// Recomputes ruledLineParams for a resolution in dpi (the image's effective resolution).
+void scaleRuledLineParams(std::int16_t dpi);
 
 }  // namespace ostrane

@@ -104,7 +104,7 @@ int LaidOutPage::layout(const PageOptions& options) {
     attr.classCode = kClassText;
     if (ostrane::setPageFld(&result_.inputFlds, attr, &image_) != 1) return ostrane::kOutOfMemory;
     const ostrane::LayoutImages images{&image_, &lineFree_, nullptr, &reduced_};
-    const KeisenSet noRules{};
+    const RuledLineSet noRules{};
     return ostrane::layoutUserFlds(result_, images, &noRules, ostrane::kLayoutFull);
 }
 

@@ -8,12 +8,12 @@
 #include "layout/image/bitimage.h"
 #include "layout/driver/driver_layout.h"        // for layoutUserFlds
 #include "records/field_create.h"  // for setPageFld
-#include "records/ruled_line.h"        // for KeisenSet, freeKeisenList
+#include "records/ruled_line.h"        // for RuledLineSet, freeRuledLineList
 #include "records/layout_lists.h"  // for freeLayoutResult, countFlds
 #include "records/status.h"        // for kSuccess, kNothingDone, kOutOfMemory
 #include "fld.h"
 #include "fld_line.h"
-#include "layout/driver/hpipeline_hooks.h"  // for extractPageKeisen (finds no ruled lines until that pass lands)
+#include "layout/driver/hpipeline_hooks.h"  // for extractPageRuledLines (finds no ruled lines until that pass lands)
 #include "idrava_image.h"     // for InitCPictInfo, ClearCPictInfo
 #include "layout_result.h"
 
@@ -52,11 +52,11 @@ private:
 
 // The lists one layout run fills, released on every exit.
 struct ScopedLayout {
-    KeisenSet rules{};
+    RuledLineSet rules{};
     LayoutResult result{};
     ~ScopedLayout() {
-        freeKeisenList(&rules.horizontal);
-        freeKeisenList(&rules.vertical);
+        freeRuledLineList(&rules.horizontal);
+        freeRuledLineList(&rules.vertical);
         freeLayoutResult(result);
     }
 };
@@ -96,7 +96,7 @@ int binariseEdges(const CPICT_INFO* gray, CPICT_INFO* edgeBinary) {
 // Lays the edge image out as one page area. Returns 1 with at least one
 // field, 0 when the page gives none or the layout fails, or -111.
 int layoutEdgeImage(CPICT_INFO* edgeBinary, ScopedLayout& layout) {
-    int result = extractPageKeisen(layout.rules, edgeBinary, kRuledLineMode);
+    int result = extractPageRuledLines(layout.rules, edgeBinary, kRuledLineMode);
     if (result != kSuccess) return result == kOutOfMemory ? kOutOfMemory : kNothingDone;
     if (setPageFld(&layout.result.inputFlds, pageAreaAttributes(), edgeBinary) != kSuccess) return kOutOfMemory;
 
@@ -109,8 +109,8 @@ int layoutEdgeImage(CPICT_INFO* edgeBinary, ScopedLayout& layout) {
     ScopedImage reduced;
     const LayoutImages images{edgeBinary, blank.get(), nullptr, reduced.get()};
     result = layoutUserFlds(layout.result, images, &layout.rules, kLayoutFull);
-    freeKeisenList(&layout.rules.horizontal);
-    freeKeisenList(&layout.rules.vertical);
+    freeRuledLineList(&layout.rules.horizontal);
+    freeRuledLineList(&layout.rules.vertical);
     if (result == kOutOfMemory) return kOutOfMemory;
     if (result != kSuccess || countFlds(layout.result.blockFlds) == 0) return kNothingDone;
     return kSuccess;

@@ -94,8 +94,8 @@ int removeTouchingRuledLines(LayoutContext& context) {
         return static_cast<std::int16_t>(scaled < least ? least : scaled);
     };
     const std::int16_t params[3] = {size(context.charWidth), size(context.charHeight), 0};
-    KeisenSet pageRules{};
-    int result = extractPageKeisen(pageRules, context.image, 1);
+    RuledLineSet pageRules{};
+    int result = extractPageRuledLines(pageRules, context.image, 1);
     if (result != kOutOfMemory) {
         // The line-removal library reads the horizontal resolution: give it the vertical one.
         const std::int16_t xDpi = std::exchange(context.image->xDpi, context.image->yDpi);
@@ -103,8 +103,8 @@ int removeTouchingRuledLines(LayoutContext& context) {
                                                    params);
         context.image->xDpi = xDpi;
     }
-    freeKeisenList(&pageRules.horizontal);
-    freeKeisenList(&pageRules.vertical);
+    freeRuledLineList(&pageRules.horizontal);
+    freeRuledLineList(&pageRules.vertical);
     if (result == kOutOfMemory) return kOutOfMemory;
     return extractComponents(context, context.lineFreeImage);
 }
@@ -157,8 +157,8 @@ void applyLanguageProbe(LayoutContext& context) {
 
 // The area's ruled lines become separators of the context and of the sub-result.
 int rulesToSeparators(LayoutContext& context, LayoutResult& subResult) {
-    KeisenSet local{};
-    int result = copyKeisenSet(context.rules, local);
+    RuledLineSet local{};
+    int result = copyRuledLineSet(context.rules, local);
     if (result != kOutOfMemory) result = markAllSegments(local);
     if (result != kOutOfMemory && isAlphabeticArea(context.attr)) result = markUnderlinedStrings(local, context);
     if (result != kOutOfMemory) result = filterSegmentsAgainstText(local, context, subResult);
@@ -168,8 +168,8 @@ int rulesToSeparators(LayoutContext& context, LayoutResult& subResult) {
         removeCrossingComponents(context);
     }
     if (result != kOutOfMemory) result = separatorsToFields(local, context, subResult);
-    freeKeisenList(&local.horizontal);
-    freeKeisenList(&local.vertical);
+    freeRuledLineList(&local.horizontal);
+    freeRuledLineList(&local.vertical);
     return result == kOutOfMemory ? kOutOfMemory : kSuccess;
 }
 
@@ -286,14 +286,14 @@ int settleFields(LayoutContext& context, LayoutResult& subResult) {
 
 }  // namespace
 
-int layoutArea(const AreaRects& rects, LayoutResult& subResult, const LayoutImages& images, const KeisenSet* rules,
+int layoutArea(const AreaRects& rects, LayoutResult& subResult, const LayoutImages& images, const RuledLineSet* rules,
                const FldAttr& attributes, const Fld* exclusions, const Recg* recgs, std::int16_t mode,
                LayoutContext& context) {
     resetLayoutContext(context);
     context.image = images.image;
     context.altImage = images.altImage;
     context.lineFreeImage = images.lineFreeImage;
-    context.rules = const_cast<KeisenSet*>(rules);  // read only: the steps copy it
+    context.rules = const_cast<RuledLineSet*>(rules);  // read only: the steps copy it
     context.attr = attributes;
     context.origAttr = attributes;
     context.extractRect = rects.extract;

@@ -6,22 +6,22 @@ namespace ostrane {
 
 int callerSeparatorsToOutlines(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return kSuccess; }
 int removeUnderlines(LayoutContext& /*context*/) { return kSuccess; }
-int copyKeisenSet(const KeisenSet* /*source*/, KeisenSet& /*target*/) { return kSuccess; }
-int markAllSegments(KeisenSet& /*set*/) { return kSuccess; }
-int markUnderlinedStrings(KeisenSet& /*set*/, LayoutContext& /*context*/) { return kSuccess; }
-int filterSegmentsAgainstText(KeisenSet& /*set*/, LayoutContext& /*context*/, LayoutResult& /*subResult*/) {
+int copyRuledLineSet(const RuledLineSet* /*source*/, RuledLineSet& /*target*/) { return kSuccess; }
+int markAllSegments(RuledLineSet& /*set*/) { return kSuccess; }
+int markUnderlinedStrings(RuledLineSet& /*set*/, LayoutContext& /*context*/) { return kSuccess; }
+int filterSegmentsAgainstText(RuledLineSet& /*set*/, LayoutContext& /*context*/, LayoutResult& /*subResult*/) {
     return kSuccess;
 }
-int segmentsToSeparators(KeisenSet& /*set*/, LayoutContext& /*context*/) { return kSuccess; }
+int segmentsToSeparators(RuledLineSet& /*set*/, LayoutContext& /*context*/) { return kSuccess; }
 int removeCrossingComponents(LayoutContext& /*context*/) { return kSuccess; }
-int separatorsToFields(KeisenSet& /*set*/, LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return kSuccess; }
+int separatorsToFields(RuledLineSet& /*set*/, LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return kSuccess; }
 int recoverUnderlinedText(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return kSuccess; }
-int extractPageKeisen(KeisenSet& /*set*/, const CPICT_INFO* /*image*/, int /*option*/) { return kSuccess; }
-int extractKeisenInRect(KeisenSet& /*set*/, const CPICT_INFO* /*image*/, const LayoutRect& /*rect*/, int /*mode*/,
+int extractPageRuledLines(RuledLineSet& /*set*/, const CPICT_INFO* /*image*/, int /*option*/) { return kSuccess; }
+int extractRuledLinesInRect(RuledLineSet& /*set*/, const CPICT_INFO* /*image*/, const LayoutRect& /*rect*/, int /*mode*/,
                         std::int8_t /*areaType*/) {
     return kSuccess;
 }
-int deleteLineRestoreTouchedCharacter(CPICT_INFO* /*image*/, KeisenSet& /*set*/, const LayoutRect& /*rect*/,
+int deleteLineRestoreTouchedCharacter(CPICT_INFO* /*image*/, RuledLineSet& /*set*/, const LayoutRect& /*rect*/,
                                       CPICT_INFO* /*lineFreeImage*/, const std::int16_t /*params*/[3]) {
     return kSuccess;
 }

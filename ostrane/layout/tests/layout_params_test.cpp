@@ -64,7 +64,7 @@ TEST(LayoutParamsTest, VerticalPassConstantsFollowTheResolution) {
 }
 
 TEST(LayoutParamsTest, RuledLineParametersFollowTheResolution) {
-    initKeisenParams();
+    initRuledLineParams();
     const Resolution resolutions[] = {
         {200, {4, 32, 16, 9, 48, 40, 8, 32, 9, 16, 48, 40, 8}},
         {250, {4, 40, 20, 12, 60, 40, 10, 40, 12, 20, 60, 40, 10}},
@@ -72,8 +72,8 @@ TEST(LayoutParamsTest, RuledLineParametersFollowTheResolution) {
     };
     for (const Resolution& r : resolutions) {
         SCOPED_TRACE(r.dpi);
-        scaleKeisenParams(r.dpi);
-        EXPECT_EQ(tableOf(keisenParams, kKeisenParamCount), r.expected);
+        scaleRuledLineParams(r.dpi);
+        EXPECT_EQ(tableOf(ruledLineParams, kRuledLineParamCount), r.expected);
     }
 }
 
@@ -105,7 +105,7 @@ TEST(LayoutParamsTest, EveryTuningTableNamesItsEntriesInEnumOrder) {
         {"layout thresholds", layoutThresholdTable(), kLayoutThresholdCount,
          {{minComponentSize, "minComponentSize"}, {pictureMinWidth, "pictureMinWidth"},
           {wideBlockPercent, "wideBlockPercent"}}},
-        {"ruled lines", ruledLineParamTable(), kKeisenParamCount,
+        {"ruled lines", ruledLineParamTable(), kRuledLineParamCount,
          {{hDarkBytePixels, "hDarkBytePixels"}, {vJoinGap, "vJoinGap"},
           {templateCrossToleranceY, "templateCrossToleranceY"}}},
         {"vertical passes", vertPassParamTable(), kVertPassParamCount,

@@ -360,7 +360,7 @@ TEST_F(OutlineFiltersTest, SmallRecordsOnSeparatorsGoWhateverTheirShape) {
 
 struct SegmentCase {
     const char* name;
-    KeisenSegment segment;
+    RuledLineSegment segment;
     Rect component;
     bool marked;
 };
@@ -401,7 +401,7 @@ TEST_F(OutlineFiltersTest, ComponentsCrossedBySegmentAreMarkedAndUnlinked) {
 TEST_F(OutlineFiltersTest, SegmentWalkEndsBelowTheSegment) {
     // Components come by top: the first one wholly below the line (10 px or
     // more) ends the walk, so a later one out of order is not looked at.
-    const KeisenSegment line{nullptr, 0, 199, 50, 50, 0, 1, nullptr};
+    const RuledLineSegment line{nullptr, 0, 199, 50, 50, 0, 1, nullptr};
     add(ostrane::outlines, {10, 60, 29, 89});
     Outline* late = add(ostrane::outlines, {100, 40, 119, 69});
     ostrane::markOutlinesOnSegmentH(line, context, 30);

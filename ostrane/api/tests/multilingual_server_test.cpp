@@ -12,7 +12,7 @@
 #include "recg.h"
 #include "recognition/gbk_language.h"
 #include "recognition/recg_init.h"
-#include "recognition/txb_binding.h"
+#include "recognition/multilingual_server.h"
 
 namespace {
 
@@ -27,31 +27,31 @@ bool serverIsLoaded() {
 }
 
 // Runs first: nothing has loaded the server yet.
-TEST(TxbBindingTest, NeverLoadsTheServerByARelativeName)
+TEST(MultilingualServerTest, NeverLoadsTheServerByARelativeName)
 {
     ASSERT_FALSE(serverIsLoaded());
     const fs::path previous = fs::current_path();
     // The current folder holds a server; the library's folder (the test
     // program's) does not.
     fs::current_path(binFolder());
-    EXPECT_EQ(ostrane::bindTxbServer(), 0);
-    EXPECT_EQ(ostrane::bindTxbServerFile("libtessoran.so"), 0);
-    EXPECT_EQ(ostrane::bindTxbServerFile("./libtessoran.so"), 0);
+    EXPECT_EQ(ostrane::bindMultilingualServer(), 0);
+    EXPECT_EQ(ostrane::bindMultilingualServerFile("libtessoran.so"), 0);
+    EXPECT_EQ(ostrane::bindMultilingualServerFile("./libtessoran.so"), 0);
     fs::current_path(previous);
-    EXPECT_EQ(ostrane::txbServerModule(), nullptr);
+    EXPECT_EQ(ostrane::multilingualServerModule(), nullptr);
     EXPECT_FALSE(serverIsLoaded());
-    EXPECT_EQ(ostrane::initTxbServerOnce(nullptr, "Layout", "", ""), -1);
+    EXPECT_EQ(ostrane::initMultilingualServerOnce(nullptr, "Layout", "", ""), -1);
 }
 
-TEST(TxbBindingTest, ServerWithoutItsEntryPointsFailsCleanly)
+TEST(MultilingualServerTest, ServerWithoutItsEntryPointsFailsCleanly)
 {
     // Today's server exports none of the required ordinals.
-    EXPECT_EQ(ostrane::bindTxbServerFile((binFolder() / "libtessoran.so").c_str()), 0);
-    EXPECT_NE(ostrane::txbServerModule(), nullptr);
-    EXPECT_EQ(ostrane::initTxbServerOnce(nullptr, "Layout", "/learn", "/work"), -1);
-    EXPECT_EQ(ostrane::initTxbServerOnce(nullptr, "Layout", "/learn", "/work"), -1);
-    EXPECT_EQ(ostrane::unbindTxbServer(), 0);
-    EXPECT_EQ(ostrane::txbServerModule(), nullptr);
+    EXPECT_EQ(ostrane::bindMultilingualServerFile((binFolder() / "libtessoran.so").c_str()), 0);
+    EXPECT_NE(ostrane::multilingualServerModule(), nullptr);
+    EXPECT_EQ(ostrane::initMultilingualServerOnce(nullptr, "Layout", "/learn", "/work"), -1);
+    EXPECT_EQ(ostrane::initMultilingualServerOnce(nullptr, "Layout", "/learn", "/work"), -1);
+    EXPECT_EQ(ostrane::unbindMultilingualServer(), 0);
+    EXPECT_EQ(ostrane::multilingualServerModule(), nullptr);
     EXPECT_TRUE(serverIsLoaded()) << "unbinding keeps the library loaded";
 }
 
