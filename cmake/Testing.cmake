@@ -1,10 +1,14 @@
-# varnel_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT ...])
+# varnel_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT ...] [LAUNCHER command ...])
 # One GoogleTest executable, its cases registered with CTest one by one.
+# LAUNCHER runs before the test (for example xvfb-run for a real display).
 enable_testing()
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# Tests run side by side under ctest -j: Tesseract's OpenMP threads would
+# multiply by the number of tests running and starve them all.
 set(VARNEL_TEST_ENV
+  OMP_THREAD_LIMIT=1
   QT_QPA_PLATFORM=offscreen
   VARNEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}
   VARNEL_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared
@@ -12,14 +16,15 @@ set(VARNEL_TEST_ENV
   ${VARNEL_SANITIZER_ENV})
 
 function(varnel_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # The environment reaches both the discovery run and every test through
   # env(1) as the test launcher (gtest_discover_tests cannot pass a list of
   # variables as a test property).
-  set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${VARNEL_TEST_ENV};${T_ENVIRONMENT}")
+  set(launcher ${T_LAUNCHER} /usr/bin/env ${VARNEL_TEST_ENV} ${T_ENVIRONMENT})
+  set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
   # The labels are one property value: their separators must survive the
   # discovery script, or every label but the first is lost.
   list(JOIN T_LABELS "\\;" labels)

@@ -1,7 +1,8 @@
 // Exported interface of the layout and recognition-driver library.
 // Status codes: 1 success, 0 nothing done, negative codes for failures
-// (-111 out of memory, -121..-125 file errors, -1001 bad folder kind),
-// 99 stopped by the user. No exception leaves the library.
+// (-111 out of memory, -121..-125 file errors, -999 a step that is not built
+// yet, -1001 bad folder kind), 99 stopped by the user. No exception leaves
+// the library.
 #pragma once
 
 #include "windef.h"
@@ -434,7 +435,8 @@ int RemoveNoise(HGLOBAL bitmap, std::int16_t size, int extra, const RECT* rect);
 int FirstSentence(char* text, int* length, int minChars, const FldAttr* attributes);
 // Extracts the page's ruled lines (from the closed page when made) as the
 // library's ruled-line set and reports the numbers of horizontal and
-// vertical segments (either pointer may be null). Returns 1.
+// vertical segments (either pointer may be null). Returns 1, or -999 while
+// ruled-line extraction is not built (the counts are then 0).
 int GetLines(HWND window, std::int16_t* horizontalCount, std::int16_t* verticalCount);
 // The device context the recognition marks are drawn on, or null; and its setter.
 CDC* GetghDCImage();

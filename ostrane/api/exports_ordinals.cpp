@@ -1,7 +1,10 @@
 // The library's ordinal table: the program binds every export of ostrane.h
-// by these numbers. The exports are numbered in the order of ostrane.h; the
-// ordinals the template exports are bound by (15 to 17, 30, 33 to 38, 48,
-// 70 and 71) are left to them.
+// by these numbers. The exports are numbered in the order of ostrane.h. The
+// ordinals of exports that are not built yet stay free for them: the
+// template exports (15 to 17, 30, 33 to 38, 48, 70 and 71) and the template
+// preview's window procedure LayGazoWndProc (88).
+#include "api/exports_ordinals.h"
+
 #include "module.h"  // for VARNEL_ORDINAL_TABLE
 
 // clang-format off
@@ -80,10 +83,10 @@ VARNEL_ORDINAL_TABLE(
     {85, "GetLines"},
     {86, "GetghDCImage"},
     {87, "SetghDCImage"},
-    {88, "ImmediateLayout"},
-    {89, "ReLayout"},
-    {90, "DisplaySeparator"},
-    {91, "AutoRotate"},
-    {92, "ManualRotate"}
+    {93, "ImmediateLayout"},
+    {94, "ReLayout"},
+    {95, "DisplaySeparator"},
+    {96, "AutoRotate"},
+    {97, "ManualRotate"}
 )
 // clang-format on

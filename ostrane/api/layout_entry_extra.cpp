@@ -17,6 +17,7 @@
 #include "records/status.h"
 #include "globalmem.h"
 #include "layout/driver/hpipeline_hooks.h"  // for extractPageRuledLines
+#include "layout/driver/unbuilt_steps.h"   // for beginUnbuiltStepRun
 #include "idrava_image.h"     // for MICopyCPictToCPict, ClearCPictInfo
 #include "ostrane/ostrane.h"
 #include "recognition/rdriver.h"  // for recognizeFirstSentence
@@ -133,12 +134,13 @@ extern "C" int GetLines(HWND window, std::int16_t* horizontalCount, std::int16_t
     ostrane::LibraryState& state = ostrane::libraryState();
     const ostrane::DisplayBinding display(window);
     const CPICT_INFO* source = state.closedImage[0].bits != nullptr ? state.closedImage : state.binaryImage;
-    ostrane::extractPageRuledLines(state.ruledLineSet, source, ostrane::kProgramLinesMode);
+    ostrane::beginUnbuiltStepRun();
+    const int found = ostrane::extractPageRuledLines(state.ruledLineSet, source, ostrane::kProgramLinesMode);
     if (horizontalCount != nullptr)
         *horizontalCount = static_cast<std::int16_t>(ostrane::countRuledLines(state.ruledLineSet.horizontal));
     if (verticalCount != nullptr)
         *verticalCount = static_cast<std::int16_t>(ostrane::countRuledLines(state.ruledLineSet.vertical));
-    return 1;
+    return found == ostrane::kNotBuilt ? found : 1;
 }
 
 extern "C" CDC* GetghDCImage() { return ostrane::libraryState().callerDc; }

@@ -11,6 +11,7 @@
 #include "dc.h"
 #include "dialog.h"
 #include "dialogtemplate.h"
+#include "doctemplate.h"
 #include "menu.h"
 #include "messagepump.h"
 #include "resources.h"

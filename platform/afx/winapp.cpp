@@ -5,7 +5,19 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <csignal>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
 #include "commandactions.h"
+#include "registry.h"
 #include "messagequeue.h"
 #include "messagewidget.h"
 #include "wnd.h"
@@ -121,6 +133,157 @@ BOOL CWinApp::OnIdle(LONG count)
     return count < 1;
 }
 
+void CCommandLineInfo::ParseParam(LPCTSTR param, BOOL flag, BOOL)
+{
+    if (!flag) {
+        if (m_strFileName.empty()) {
+            m_strFileName = param;
+            if (m_nShellCommand == FileNew) m_nShellCommand = FileOpen;
+        } else if (m_nShellCommand == FilePrintTo && m_strPrinterName.empty()) {
+            m_strPrinterName = param;
+        }
+        return;
+    }
+    if (strcasecmp(param, "Embedding") == 0) {
+        m_bRunEmbedded = TRUE;
+        m_bShowSplash = FALSE;
+    } else if (strcasecmp(param, "Automation") == 0) {
+        m_bRunAutomated = TRUE;
+        m_bShowSplash = FALSE;
+    } else if (strcasecmp(param, "dde") == 0) {
+        m_nShellCommand = FileDDE;
+    } else if (strcasecmp(param, "p") == 0) {
+        m_nShellCommand = FilePrint;
+    } else if (strcasecmp(param, "pt") == 0) {
+        m_nShellCommand = FilePrintTo;
+    } else if (strcasecmp(param, "nologo") == 0) {
+        m_bShowSplash = FALSE;
+    } else if (strcasecmp(param, "Register") == 0 || strcasecmp(param, "Regserver") == 0) {
+        m_nShellCommand = AppRegister;
+    } else if (strcasecmp(param, "Unregister") == 0 || strcasecmp(param, "Unregserver") == 0) {
+        m_nShellCommand = AppUnregister;
+    }
+}
+
+void CWinApp::SetCommandLine(int argc, char** argv)
+{
+    m_arguments.assign(argv, argv + std::max(argc, 0));
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& info)
+{
+    for (size_t i = 1; i < m_arguments.size(); ++i) {
+        const std::string& argument = m_arguments[i];
+        const bool flag = argument.size() > 1 && (argument[0] == '-' || argument[0] == '/') &&
+                          argument.find('/', 1) == std::string::npos;
+        info.ParseParam(flag ? argument.c_str() + 1 : argument.c_str(), flag, i + 1 == m_arguments.size());
+    }
+}
+
+BOOL CWinApp::OnDDECommand(LPTSTR)
+{
+    return FALSE;
+}
+
+void CWinApp::SetRegistryKey(LPCTSTR company)
+{
+    if (company == nullptr || m_pszAppName == nullptr) return;
+    m_profileKey = std::string("Software\\") + company + "\\" + m_pszAppName;
+}
+
+namespace {
+
+// The profile section's key, opened for access; nullptr when missing.
+HKEY openSection(const std::string& profileKey, LPCTSTR section, REGSAM access, bool create)
+{
+    if (profileKey.empty() || section == nullptr) return nullptr;
+    const std::string path = profileKey + "\\" + section;
+    HKEY key = nullptr;
+    const LSTATUS status = create ? RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, access, nullptr,
+                                                    &key, nullptr)
+                                  : RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, access, &key);
+    return status == ERROR_SUCCESS ? key : nullptr;
+}
+
+}  // namespace
+
+UINT CWinApp::GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue) const
+{
+    HKEY key = openSection(m_profileKey, section, KEY_READ, false);
+    if (key == nullptr) return static_cast<UINT>(defaultValue);
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    DWORD type = REG_NONE;
+    const LSTATUS status = RegQueryValueExA(key, entry, nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && type == REG_DWORD ? value : static_cast<UINT>(defaultValue);
+}
+
+BOOL CWinApp::WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value)
+{
+    HKEY key = openSection(m_profileKey, section, KEY_WRITE, true);
+    if (key == nullptr) return FALSE;
+    const auto data = static_cast<DWORD>(value);
+    const LSTATUS status =
+        RegSetValueExA(key, entry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS;
+}
+
+std::string CWinApp::GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaultValue) const
+{
+    const std::string fallback = defaultValue != nullptr ? defaultValue : "";
+    HKEY key = openSection(m_profileKey, section, KEY_READ, false);
+    if (key == nullptr) return fallback;
+    DWORD size = 0;
+    DWORD type = REG_NONE;
+    std::string value;
+    LSTATUS status = RegQueryValueExA(key, entry, nullptr, &type, nullptr, &size);
+    if (status == ERROR_SUCCESS && type == REG_SZ) {
+        value.resize(size);
+        status = RegQueryValueExA(key, entry, nullptr, &type, reinterpret_cast<LPBYTE>(value.data()), &size);
+        value.resize(std::strlen(value.c_str()));
+    }
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && type == REG_SZ ? value : fallback;
+}
+
+BOOL CWinApp::WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value)
+{
+    HKEY key = openSection(m_profileKey, section, KEY_WRITE, true);
+    if (key == nullptr) return FALSE;
+    const LSTATUS status = value == nullptr ? RegDeleteValueA(key, entry)
+                                            : RegSetValueExA(key, entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                                                             static_cast<DWORD>(std::strlen(value) + 1));
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS || (value == nullptr && status == ERROR_FILE_NOT_FOUND);
+}
+
+void CWinApp::LoadStdProfileSettings(UINT maxRecentFiles)
+{
+    m_nMaxRecentFiles = maxRecentFiles;
+}
+
+void CWinApp::AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate)
+{
+    if (docTemplate) m_templates.push_back(std::move(docTemplate));
+}
+
+POSITION CWinApp::GetFirstDocTemplatePosition() const
+{
+    return firstPosition(m_templates);
+}
+
+CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& position) const
+{
+    return nextAtPosition(m_templates, position);
+}
+
+void CWinApp::CloseAllDocuments()
+{
+    for (const auto& docTemplate : m_templates) docTemplate->CloseAllDocuments();
+}
+
 CWinApp* AfxGetApp()
 {
     return g_app;
@@ -136,6 +299,42 @@ void PostQuitMessage(int exitCode)
     QCoreApplication::exit(exitCode);
 }
 
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onEndSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
+}
+
+// The desktop ends a session (and a user's kill ends a program) with SIGTERM
+// or SIGINT; the program then closes its main window as it does when the
+// user closes it, so that its shutdown runs.
+void closeOnEndSignals(QObject* owner)
+{
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t read = ::read(signalPipe[0], &byte, 1);
+        if (CWnd* main = AfxGetMainWnd())
+            main->PostMessage(WM_CLOSE);
+        else
+            PostQuitMessage(0);
+    });
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace
+
 int AfxWinMain(int argc, char** argv)
 {
     QApplication qtApp(argc, argv);
@@ -144,6 +343,8 @@ int AfxWinMain(int argc, char** argv)
         qWarning("AfxWinMain: no application object");
         return -1;
     }
+    app->SetCommandLine(argc, argv);
+    closeOnEndSignals(&qtApp);
     if (!app->InitInstance()) {
         if (CWnd* main = app->m_pMainWnd)
             main->DestroyWindow();

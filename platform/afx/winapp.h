@@ -4,11 +4,34 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "cmdtarget.h"  // for CCmdTarget
+#include "cmdtarget.h"    // for CCmdTarget
+#include "doctemplate.h"  // for CDocTemplate, POSITION
 
 class CWnd;
 class IdleDriver;
+
+// What the command line asks for, as ParseCommandLine reads it: switches
+// begin with '-' or '/' ("Embedding", "Automation", "dde", "p", "pt",
+// "nologo", "Register", "Unregister"; without regard to case), anything else
+// is a file name. The first file name opens (or with "p" prints) that file.
+class CCommandLineInfo {
+public:
+    enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppRegister, AppUnregister, FileNothing = -1 };
+
+    virtual ~CCommandLineInfo() = default;
+    // One argument: param without its '-' or '/' when flag is TRUE.
+    virtual void ParseParam(LPCTSTR param, BOOL flag, BOOL last);
+
+    BOOL m_bShowSplash = TRUE;
+    BOOL m_bRunEmbedded = FALSE;
+    BOOL m_bRunAutomated = FALSE;
+    int m_nShellCommand = FileNew;
+    std::string m_strFileName;  // UTF-8
+    std::string m_strPrinterName;
+};
 
 class CWinApp : public CCmdTarget {
 public:
@@ -28,13 +51,47 @@ public:
     // state of toolbar buttons at count 0.
     virtual BOOL OnIdle(LONG count);
 
+    // The command line from AfxWinMain (or set by whoever runs the object).
+    void SetCommandLine(int argc, char** argv);
+    const std::vector<std::string>& GetArguments() const { return m_arguments; }
+    void ParseCommandLine(CCommandLineInfo& info);
+    // A request from another program in the shell's DDE form ("[open(\"file\")]");
+    // the base carries none out and returns FALSE.
+    virtual BOOL OnDDECommand(LPTSTR command);
+
+    // Settings profile: after SetRegistryKey(company) the profile is the
+    // registry key HKEY_CURRENT_USER\Software\company\<application name>,
+    // one subkey per section. Before it, reads give the defaults and writes
+    // fail.
+    void SetRegistryKey(LPCTSTR company);
+    UINT GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue) const;
+    BOOL WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value);
+    std::string GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaultValue = nullptr) const;
+    BOOL WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value);
+    // The profile's key path below HKEY_CURRENT_USER; empty before SetRegistryKey.
+    const std::string& GetProfileKeyPath() const { return m_profileKey; }
+    // Keeps the size of the recently used file list.
+    void LoadStdProfileSettings(UINT maxRecentFiles = 4);
+    UINT GetRecentFileCount() const { return m_nMaxRecentFiles; }
+
+    // Templates in the order they were added; the application owns them.
+    void AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate);
+    POSITION GetFirstDocTemplatePosition() const;
+    CDocTemplate* GetNextDocTemplate(POSITION& position) const;
+    void CloseAllDocuments();
+
     CWnd* m_pMainWnd = nullptr;
     LPCTSTR m_pszAppName = nullptr;
+    std::string m_strHelpFilePath;
 
     DECLARE_MESSAGE_MAP()
 
 private:
     std::unique_ptr<IdleDriver> m_idle;
+    std::vector<std::string> m_arguments;
+    std::vector<std::unique_ptr<CDocTemplate>> m_templates;
+    std::string m_profileKey;
+    UINT m_nMaxRecentFiles = 0;
 };
 
 CWinApp* AfxGetApp();
@@ -42,5 +99,6 @@ CWnd* AfxGetMainWnd();
 // Makes the running message loop end with exitCode.
 void PostQuitMessage(int exitCode);
 // The program's entry: creates the Qt application, then runs the
-// application object as above.
+// application object as above. SIGTERM and SIGINT close the main window (or
+// end the loop when there is none), so that the program ends cleanly.
 int AfxWinMain(int argc, char** argv);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -232,4 +233,16 @@ DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
     }
     path.resize(std::strlen(path.c_str()));
     return copyTextOut(path, size, buffer);
+}
+
+BOOL GetDiskFreeSpaceExA(LPCSTR path, PULARGE_INTEGER freeBytesForCaller, PULARGE_INTEGER totalBytes,
+                         PULARGE_INTEGER totalFreeBytes) {
+    if (badPath(path)) return failWith(ERROR_PATH_NOT_FOUND);
+    struct statvfs fs {};
+    if (statvfs(path, &fs) != 0) return failWith(errno == ENOENT ? ERROR_PATH_NOT_FOUND : errorFor(errno, path));
+    const ULONGLONG unit = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
+    if (freeBytesForCaller != nullptr) freeBytesForCaller->QuadPart = unit * fs.f_bavail;
+    if (totalBytes != nullptr) totalBytes->QuadPart = unit * fs.f_blocks;
+    if (totalFreeBytes != nullptr) totalFreeBytes->QuadPart = unit * fs.f_bfree;
+    return TRUE;
 }

@@ -48,7 +48,17 @@ DWORD GetTempPathA(DWORD size, LPSTR buffer);
 // The current folder, without a trailing "/".
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
 
+// Free space of the file system that holds path (a folder or a file):
+// bytes the caller may use, total bytes and free bytes (each may be NULL).
+union ULARGE_INTEGER {
+    ULONGLONG QuadPart;
+};
+using PULARGE_INTEGER = ULARGE_INTEGER*;
+BOOL GetDiskFreeSpaceExA(LPCSTR path, PULARGE_INTEGER freeBytesForCaller, PULARGE_INTEGER totalBytes,
+                         PULARGE_INTEGER totalFreeBytes);
+
 #define CreateDirectory CreateDirectoryA
+#define GetDiskFreeSpaceEx GetDiskFreeSpaceExA
 #define DeleteFile DeleteFileA
 #define CopyFile CopyFileA
 #define MoveFile MoveFileA

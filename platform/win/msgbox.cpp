@@ -17,6 +17,19 @@ namespace {
 
 std::atomic<bool> boxesSwitchedOn{true};
 std::atomic<win::OwnerWidgetResolver> ownerResolver{nullptr};
+std::atomic<win::MessageBoxHook> boxHook{nullptr};
+
+// The boxes that VARNEL_MESSAGE_BOX_LOG asks to be written down; true when
+// the box went to the log instead of the screen.
+bool loggedToFile(const std::string& caption, const std::string& text) {
+    const char* logPath = std::getenv("VARNEL_MESSAGE_BOX_LOG");
+    if (logPath == nullptr || logPath[0] == '\0') return false;
+    if (std::FILE* log = std::fopen(logPath, "a")) {
+        std::fprintf(log, "[%s] %s\n", caption.c_str(), text.c_str());
+        std::fclose(log);
+    }
+    return true;
+}
 
 // The buttons of a type, left to right, as their results.
 std::vector<int> buttonsOf(UINT type) {
@@ -88,11 +101,13 @@ int showBox(HWND owner, const std::string& text, const std::string& caption, UIN
     return buttons.back() == IDCANCEL ? IDCANCEL : defaultResult(type);
 }
 
-}  // namespace
-
-int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    const std::string utf8Text = win::sjisToUtf8(text != nullptr ? text : "");
-    const std::string utf8Caption = win::sjisToUtf8(caption != nullptr ? caption : "Error");
+// The box itself, for texts already in UTF-8.
+int showMessageBox(HWND owner, const std::string& utf8Text, const std::string& utf8Caption, UINT type) {
+    if (const win::MessageBoxHook hook = boxHook.load();
+        hook != nullptr && hook(utf8Caption.c_str(), utf8Text.c_str(), type)) {
+        return defaultResult(type);
+    }
+    if (loggedToFile(utf8Caption, utf8Text)) return defaultResult(type);
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!win::messageBoxesEnabled() || app == nullptr) {
         std::fprintf(stderr, "MessageBox [%s] %s\n", utf8Caption.c_str(), utf8Text.c_str());
@@ -105,7 +120,18 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     return result;
 }
 
+}  // namespace
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    return showMessageBox(owner, win::sjisToUtf8(text != nullptr ? text : ""),
+                          win::sjisToUtf8(caption != nullptr ? caption : "Error"), type);
+}
+
 namespace win {
+
+int messageBoxUtf8(HWND owner, const char* text, const char* caption, UINT type) {
+    return showMessageBox(owner, text != nullptr ? text : "", caption != nullptr ? caption : "Error", type);
+}
 
 void setMessageBoxesEnabled(bool enabled) { boxesSwitchedOn = enabled; }
 
@@ -116,5 +142,7 @@ bool messageBoxesEnabled() {
 }
 
 void setOwnerWidgetResolver(OwnerWidgetResolver resolver) { ownerResolver = resolver; }
+
+void setMessageBoxHook(MessageBoxHook hook) { boxHook = hook; }
 
 }  // namespace win

@@ -50,9 +50,22 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 namespace win {
 
+// MessageBoxA for texts in UTF-8, the program's own texts and paths: no code
+// page stands between them and the screen.
+int messageBoxUtf8(HWND owner, const char* text, const char* caption, UINT type);
+
 void setMessageBoxesEnabled(bool enabled);
 // The switch and the environment variable; false when either turns boxes off.
 bool messageBoxesEnabled();
+
+// A hook sees every box before it would be shown: caption and text in
+// UTF-8, the type. When it returns true, nothing is shown and MessageBoxA
+// answers the default button; returning false shows the box as usual. The
+// environment variable VARNEL_MESSAGE_BOX_LOG names a file to which every
+// box is appended as "[caption] text" instead of being shown, which lets a
+// test see the boxes of another process. nullptr removes the hook.
+using MessageBoxHook = bool (*)(const char* caption, const char* text, UINT type);
+void setMessageBoxHook(MessageBoxHook hook);
 
 // Maps an HWND to the widget that owns it (the window layer provides one).
 using OwnerWidgetResolver = QWidget* (*)(HWND);

@@ -59,8 +59,9 @@ bool parse(int argc, char** argv, Arguments& args) {
 
 void printStep(void* /*user*/, const char* step, int result, const ostrane::LayoutContext& c) {
     using namespace ostrane;
-    std::printf("step %-28s result %4d outlines %5d pictures %3d small %5d hsep %3d vsep %3d hws %3d vws %3d\n", step,
-                result, countOutlines(c.outlineLists[outlines]), countOutlines(c.outlineLists[pictures]),
+    const std::string status = result == kNotBuilt ? "not built" : "result " + std::to_string(result);
+    std::printf("step %-28s %-10s outlines %5d pictures %3d small %5d hsep %3d vsep %3d hws %3d vws %3d\n", step,
+                status.c_str(), countOutlines(c.outlineLists[outlines]), countOutlines(c.outlineLists[pictures]),
                 countOutlines(c.outlineLists[smallOutlines]), countOutlines(c.outlineLists[hSeparators]),
                 countOutlines(c.outlineLists[vSeparators]), countOutlines(c.outlineLists[workList5]),
                 countOutlines(c.outlineLists[workList6]));

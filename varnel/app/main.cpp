@@ -1,12 +1,11 @@
-#include <QApplication>
-
-#include "app/main_frame.h"
+#include "app/vnl_ocr_app.h"
 #include "res/program_resources.h"
+#include "winapp.h"  // for AfxWinMain
+
+// The program's one application object.
+varnel::CVnlOcrApp theApp;
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
     varnel::registerResources();
-    varnel::MainFrame frame;
-    frame.show();
-    return app.exec();
+    return AfxWinMain(argc, argv);
 }

@@ -1,12 +1,39 @@
-// The program's resources (string tables, later menus, accelerators and
-// dialog templates), compiled in and registered once at start-up.
+// The program's resources (string tables, dialog templates, later menus and
+// accelerators), compiled in and registered once at start-up.
 #pragma once
 
 namespace varnel {
 
 // String ids used across the program.
 enum StringId : unsigned {
-    kIdsAppTitle = 57344,  // the product name, caption of every message box
+    kIdsAppName = 4,              // "Varnel": window caption, user data folder name
+    kIdsWorking = 1281,           // default caption of the progress dialog
+    kIdsAcknowledgements = 1282,  // the About box's thanks to the outside components
+    kIdsMakerWebAddress = 1283,   // the maker's web site
+    kIdsDiskSpaceLow = 1305,      // not enough free space for the work folder
+    kIdsCannotOpenFile = 51498,   // a chosen file cannot be opened
+    kIdsAppTitle = 57344,         // the product name, caption of every message box
+    kIdsPathTooLong = 59904,      // a path does not fit the buffer it goes into
+    kIdsWorkFolderMissing = 59905,  // the work folder cannot be made
+    kIdsPageOpenFailed = 59906,   // an image file given to the program cannot be read
+    kIdsTrashFailed = 59907,      // "%sをゴミ箱に移動できませんでした。"
+    kIdsAlreadyRunning = 59908,   // " は既に起動しています。" after the application name
+    kIdsUnsupportedFile = 59909,  // "このファイルには対応していません。\n\n%s"
+    kIdsFileKindNotBuilt = 59910,  // a known kind of file this version cannot open yet
+};
+
+// Dialog template ids.
+enum DialogId : unsigned {
+    kIddProgShow = 274,
+    kIddAlert = 368,
+    kIddJudge = 463,
+    kIddWaitMessage = 467,
+    kIddJudge2 = 470,
+    kIddProgress2 = 606,
+    kIddSelDrive = 608,
+    kIddAlertWithHelp = 626,
+    kIddAbout = 643,
+    kIddIpAddress = 657,
 };
 
 void registerResources();

@@ -1,16 +1,60 @@
 #include "res/program_resources.h"
 
 #include "resources.h"  // for AfxRegisterStringTable
+#include "version.h"    // for win::registerVersionResource
 
 namespace varnel {
+
+void registerDialogs();
+
 namespace {
 
 const AFX_STRING_ENTRY kStrings[] = {
+    {kIdsAppName, "Varnel"},
+    {kIdsWorking, "作業中です。"},
+    {kIdsAcknowledgements,
+     "本製品は次のオープンソース ソフトウェアを使用しています。\n"
+     "Qt、Tesseract OCR、Leptonica、libtiff、libpng、libjpeg-turbo、zlib、poppler、qpdf、libgsf、libzip、"
+     "SANE、Hunspell、MeCab、eSpeak NG、HarfBuzz。"},
+    {kIdsMakerWebAddress, "https://www.kestrow.example/"},
+    {kIdsDiskSpaceLow,
+     "作業に必要なハードディスクスペースが不足しているため、処理を続行できません。\n"
+     "不要なファイルを削除し、ディスクスペースを確保してください。"},
+    {kIdsCannotOpenFile, "ファイルが開けません。"},
     {kIdsAppTitle, "Varnel"},
+    {kIdsPathTooLong, "パスが長すぎるため使用できません（%d バイトまで）。\n%s"},
+    {kIdsWorkFolderMissing, "作業フォルダを作成できません。\n%s"},
+    {kIdsPageOpenFailed, "画像ファイルを読み込めません。\n%s"},
+    {kIdsTrashFailed, "%sをゴミ箱に移動できませんでした。"},
+    {kIdsAlreadyRunning, " は既に起動しています。"},
+    {kIdsUnsupportedFile, "このファイルには対応していません。\n\n%s"},
+    {kIdsFileKindNotBuilt, "この種類のファイルはまだ開けません。\n\n%s"},
+};
+
+const VersionStringEntry kVersionStrings[] = {
+    {"CompanyName", "Kestrow"},
+    {"FileDescription", "Varnel"},
+    {"FileVersion", "15.0.0.0"},
+    {"InternalName", "Varnel"},
+    {"ProductName", "Varnel"},
+    {"ProductVersion", "15.0"},
+    {"SpecialBuild", ""},
+};
+
+// Japanese (0x0411), Unicode text (1200).
+const VersionStringTable kVersionTables[] = {{0x0411, 1200, kVersionStrings}};
+
+const VersionResource kVersion = {
+    {VS_FFI_SIGNATURE, 0x00010000, 0x000F0000, 0, 0x000F0000, 0, 0x3F, 0, 0x40004, 1, 0, 0, 0},
+    kVersionTables,
 };
 
 }  // namespace
 
-void registerResources() { AfxRegisterStringTable(kStrings); }
+void registerResources() {
+    AfxRegisterStringTable(kStrings);
+    registerDialogs();
+    win::registerVersionResource(nullptr, kVersion);
+}
 
 }  // namespace varnel

@@ -146,4 +146,21 @@ TEST(ExportsHarnessTest, InstantRecognitionLeavesTheCallersImageAndLimitsTheBuff
     FreeLibrary(module);
 }
 
+// Every row of the loaded library's table answers its ordinal with the
+// function exported under its name.
+TEST(ExportsHarnessTest, EveryOrdinalOfTheTableResolvesToItsExport) {
+    HMODULE module = LoadLibraryA((page_fixture::env("VARNEL_BIN_DIR") + "/ostrane.dll").c_str());
+    ASSERT_NE(module, nullptr);
+    using Table = const OrdinalExport* (*)();
+    const auto table = reinterpret_cast<Table>(GetProcAddress(module, VARNEL_ORDINAL_TABLE_SYMBOL));
+    ASSERT_NE(table, nullptr);
+    for (const OrdinalExport* row = table(); row->name != nullptr; ++row) {
+        SCOPED_TRACE(row->name);
+        const FARPROC byName = GetProcAddress(module, row->name);
+        EXPECT_NE(byName, nullptr);
+        EXPECT_EQ(GetProcAddress(module, MAKEINTRESOURCE(row->ordinal)), byName);
+    }
+    FreeLibrary(module);
+}
+
 }  // namespace

@@ -13,7 +13,7 @@
 #include "records/status.h"        // for kSuccess, kNothingDone, kOutOfMemory
 #include "fld.h"
 #include "fld_line.h"
-#include "layout/driver/hpipeline_hooks.h"  // for extractPageRuledLines (finds no ruled lines until that pass lands)
+#include "layout/driver/hpipeline_hooks.h"  // for extractPageRuledLines
 #include "idrava_image.h"     // for InitCPictInfo, ClearCPictInfo
 #include "layout_result.h"
 
@@ -96,8 +96,10 @@ int binariseEdges(const CPICT_INFO* gray, CPICT_INFO* edgeBinary) {
 // Lays the edge image out as one page area. Returns 1 with at least one
 // field, 0 when the page gives none or the layout fails, or -111.
 int layoutEdgeImage(CPICT_INFO* edgeBinary, ScopedLayout& layout) {
+    // Until ruled-line extraction is built (it reports itself) the edge image
+    // is laid out without ruled lines.
     int result = extractPageRuledLines(layout.rules, edgeBinary, kRuledLineMode);
-    if (result != kSuccess) return result == kOutOfMemory ? kOutOfMemory : kNothingDone;
+    if (result != kSuccess && result != kNotBuilt) return result == kOutOfMemory ? kOutOfMemory : kNothingDone;
     if (setPageFld(&layout.result.inputFlds, pageAreaAttributes(), edgeBinary) != kSuccess) return kOutOfMemory;
 
     // The line-free image the drivers compose is not wanted: a blank page takes it.

@@ -17,6 +17,9 @@
 #include "fld.h"
 #include "layout/driver/hpipeline.h"
 #include "layout/driver/hpipeline_hooks.h"
+#include "layout/driver/ruled_grid_stand_in.h"  // for eraseRuledGrids
+#include "layout/driver/unbuilt_steps.h"     // for reachUnbuiltStep
+#include "layout/driver/vertical_stand_in.h"  // for layOutVerticalColumns
 #include "layout/driver/hpipeline_trace.h"
 #include "idrava_transform.h"  // for MIMakeAliasingShrink1BitPict
 #include "layout_result.h"
@@ -198,6 +201,9 @@ int extractAndMeasure(LayoutContext& context, const LayoutImages& images, Layout
         result = traced("removeTouchingRuledLines", removeTouchingRuledLines(context), context);
         if (result != kSuccess) return result;
     }
+    // Until ruled lines are found and removed, a ruled grid holding text is
+    // erased here, so that its cells are read rather than taken for a picture.
+    traced("eraseRuledGrids", eraseRuledGrids(context), context);
     // Excluded sub-areas hold nothing to lay out.
     removeOutlinesInFldList(context.fields, context.outlineLists[outlines]);
     // Character size and direction decide every later limit.
@@ -296,6 +302,12 @@ int layoutArea(const AreaRects& rects, LayoutResult& subResult, const LayoutImag
     context.rules = const_cast<RuledLineSet*>(rules);  // read only: the steps copy it
     context.attr = attributes;
     context.origAttr = attributes;
+    // Until the table steps are built, a table area is laid out as text, so
+    // that its text is not lost.
+    if (context.attr.areaType == kAreaTable) {
+        reachUnbuiltStep("layoutTableArea");
+        context.attr.areaType = kAreaText;
+    }
     context.extractRect = rects.extract;
     context.areaRect = rects.area;
     if (copyFldList(exclusions, &context.fields) != kSuccess || copyRecgList(recgs, &context.recgs) != kSuccess) {
@@ -311,11 +323,16 @@ int layoutArea(const AreaRects& rects, LayoutResult& subResult, const LayoutImag
     if (result != kSuccess) return result;
     if (findAreaSeparators(context, subResult) == kOutOfMemory) return kOutOfMemory;
 
-    // Horizontal and mixed writing take the horizontal pipeline.
+    // Horizontal and mixed writing take the horizontal pipeline, vertical
+    // writing its own; until that is built, a plain column search stands in.
     const std::uint8_t direction = context.attr.direction;
-    const int pipeline = isHorizontalDirection(direction) ? runHorzPipeline(context, subResult, mode)
-                                                          : runVertPipeline(context, subResult, mode);
-    traced(isHorizontalDirection(direction) ? "runHorzPipeline" : "runVertPipeline", pipeline, context);
+    const bool horizontal = isHorizontalDirection(direction);
+    int pipeline = horizontal ? runHorzPipeline(context, subResult, mode) : runVertPipeline(context, subResult, mode);
+    traced(horizontal ? "runHorzPipeline" : "runVertPipeline", pipeline, context);
+    if (pipeline == kNotBuilt && mode != kLayoutSeparators) {
+        pipeline = layOutVerticalColumns(context, subResult);
+        traced("layOutVerticalColumns", pipeline, context);
+    }
     result = settleFields(context, subResult);
     if (result != kSuccess) return result;
     if (mode != kLayoutSeparators) clearLayoutContext(context);

@@ -1,66 +1,64 @@
 #include "layout/driver/hpipeline_hooks.h"
 
-#include "records/status.h"   // for kSuccess
+#include "layout/driver/unbuilt_steps.h"  // for reachUnbuiltStep
 
 namespace ostrane {
 
-int callerSeparatorsToOutlines(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return kSuccess; }
-int removeUnderlines(LayoutContext& /*context*/) { return kSuccess; }
-int copyRuledLineSet(const RuledLineSet* /*source*/, RuledLineSet& /*target*/) { return kSuccess; }
-int markAllSegments(RuledLineSet& /*set*/) { return kSuccess; }
-int markUnderlinedStrings(RuledLineSet& /*set*/, LayoutContext& /*context*/) { return kSuccess; }
-int filterSegmentsAgainstText(RuledLineSet& /*set*/, LayoutContext& /*context*/, LayoutResult& /*subResult*/) {
-    return kSuccess;
-}
-int segmentsToSeparators(RuledLineSet& /*set*/, LayoutContext& /*context*/) { return kSuccess; }
-int removeCrossingComponents(LayoutContext& /*context*/) { return kSuccess; }
-int separatorsToFields(RuledLineSet& /*set*/, LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return kSuccess; }
-int recoverUnderlinedText(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return kSuccess; }
-int extractPageRuledLines(RuledLineSet& /*set*/, const CPICT_INFO* /*image*/, int /*option*/) { return kSuccess; }
+int callerSeparatorsToOutlines(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("callerSeparatorsToOutlines"); }
+int removeUnderlines(LayoutContext& /*context*/) { return reachUnbuiltStep("removeUnderlines"); }
+int copyRuledLineSet(const RuledLineSet* /*source*/, RuledLineSet& /*target*/) { return reachUnbuiltStep("copyRuledLineSet"); }
+int markAllSegments(RuledLineSet& /*set*/) { return reachUnbuiltStep("markAllSegments"); }
+int markUnderlinedStrings(RuledLineSet& /*set*/, LayoutContext& /*context*/) { return reachUnbuiltStep("markUnderlinedStrings"); }
+int filterSegmentsAgainstText(RuledLineSet& /*set*/, LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("filterSegmentsAgainstText"); }
+int segmentsToSeparators(RuledLineSet& /*set*/, LayoutContext& /*context*/) { return reachUnbuiltStep("segmentsToSeparators"); }
+int removeCrossingComponents(LayoutContext& /*context*/) { return reachUnbuiltStep("removeCrossingComponents"); }
+int separatorsToFields(RuledLineSet& /*set*/, LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("separatorsToFields"); }
+int recoverUnderlinedText(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("recoverUnderlinedText"); }
+int extractPageRuledLines(RuledLineSet& /*set*/, const CPICT_INFO* /*image*/, int /*option*/) { return reachUnbuiltStep("extractPageRuledLines"); }
 int extractRuledLinesInRect(RuledLineSet& /*set*/, const CPICT_INFO* /*image*/, const LayoutRect& /*rect*/, int /*mode*/,
-                        std::int8_t /*areaType*/) {
-    return kSuccess;
-}
+                        std::int8_t /*areaType*/) { return reachUnbuiltStep("extractRuledLinesInRect"); }
 int deleteLineRestoreTouchedCharacter(CPICT_INFO* /*image*/, RuledLineSet& /*set*/, const LayoutRect& /*rect*/,
-                                      CPICT_INFO* /*lineFreeImage*/, const std::int16_t /*params*/[3]) {
-    return kSuccess;
+                                      CPICT_INFO* /*lineFreeImage*/, const std::int16_t /*params*/[3]) { return reachUnbuiltStep("deleteLineRestoreTouchedCharacter"); }
+// Answers 0 (not Latin): the area keeps the language it was given.
+int probeLatinScript(LayoutContext& /*context*/) {
+    reachUnbuiltStep("probeLatinScript");
+    return 0;
 }
-int probeLatinScript(LayoutContext& /*context*/) { return 0; }
-int decideDirectionByTrialLayout(const LayoutRect& /*rect*/, LayoutContext& /*context*/) { return kSuccess; }
+int decideDirectionByTrialLayout(const LayoutRect& /*rect*/, LayoutContext& /*context*/) { return reachUnbuiltStep("decideDirectionByTrialLayout"); }
 int decideDirectionByTrialLayoutMixed(std::uint8_t* direction, const LayoutRect& /*rect*/, int /*singleColumn*/,
                                       LayoutContext& /*context*/) {
     *direction = 2;
-    return kSuccess;
+    return reachUnbuiltStep("decideDirectionByTrialLayoutMixed");
 }
-int findDottedSeparators(LayoutContext& /*context*/) { return kSuccess; }
-int findColumnStarts(LayoutContext& /*context*/, int /*noSplit*/) { return kSuccess; }
-int findWhiteColumns(LayoutContext& /*context*/) { return kSuccess; }
-int addRuledColumnsAndBorders(LayoutContext& /*context*/) { return kSuccess; }
-int rowLinesFromSeparators(LayoutContext& /*context*/) { return kSuccess; }
-int addWhiteRowLines(LayoutContext& /*context*/) { return kSuccess; }
-int dropColumnsThroughBlocks(LayoutContext& /*context*/) { return kSuccess; }
-int dropColumnsBesideRules(LayoutContext& /*context*/) { return kSuccess; }
-int dropRowLinesThroughText(LayoutContext& /*context*/) { return kSuccess; }
-int dedupeRowLines(LayoutContext& /*context*/) { return kSuccess; }
-int emitSeparatorFields(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return kSuccess; }
-int buildCellGrid(LayoutContext& /*context*/) { return kSuccess; }
-int setHorzBlockDirections(LayoutContext& /*context*/) { return kSuccess; }
-int cutAlphabeticLines(LayoutContext& /*context*/) { return kSuccess; }
-int relayoutVerticalBlocks(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return kSuccess; }
-int classifyLines(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return kSuccess; }
-int splitAtIndentation(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return kSuccess; }
-int splitAtLineSize(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return kSuccess; }
-int splitNarrowCells(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return kSuccess; }
-int cellsFromGrid(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return kSuccess; }
-int regionsToTables(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return kSuccess; }
-int measureSeparators(LayoutResult& /*result*/, const CPICT_INFO* /*image*/) { return kSuccess; }
-int findCellBorders(LayoutResult& /*result*/) { return kSuccess; }
-int mergeCells(LayoutResult& /*result*/) { return kSuccess; }
-int alignCellText(LayoutResult& /*result*/) { return kSuccess; }
-int growGroupsToCells(LayoutResult& /*result*/) { return kSuccess; }
-int resolveOverlappingTextFields(Fld* /*blockFlds*/) { return kSuccess; }
-int figuresSwallowContents(Fld* /*blockFlds*/) { return kSuccess; }
-int mergeCaptions(Fld* /*blockFlds*/) { return kSuccess; }
-int runVertPipeline(LayoutContext& /*context*/, LayoutResult& /*subResult*/, int /*mode*/) { return kSuccess; }
+int findDottedSeparators(LayoutContext& /*context*/) { return reachUnbuiltStep("findDottedSeparators"); }
+int findColumnStarts(LayoutContext& /*context*/, int /*noSplit*/) { return reachUnbuiltStep("findColumnStarts"); }
+int findWhiteColumns(LayoutContext& /*context*/) { return reachUnbuiltStep("findWhiteColumns"); }
+int addRuledColumnsAndBorders(LayoutContext& /*context*/) { return reachUnbuiltStep("addRuledColumnsAndBorders"); }
+int rowLinesFromSeparators(LayoutContext& /*context*/) { return reachUnbuiltStep("rowLinesFromSeparators"); }
+int addWhiteRowLines(LayoutContext& /*context*/) { return reachUnbuiltStep("addWhiteRowLines"); }
+int dropColumnsThroughBlocks(LayoutContext& /*context*/) { return reachUnbuiltStep("dropColumnsThroughBlocks"); }
+int dropColumnsBesideRules(LayoutContext& /*context*/) { return reachUnbuiltStep("dropColumnsBesideRules"); }
+int dropRowLinesThroughText(LayoutContext& /*context*/) { return reachUnbuiltStep("dropRowLinesThroughText"); }
+int dedupeRowLines(LayoutContext& /*context*/) { return reachUnbuiltStep("dedupeRowLines"); }
+int emitSeparatorFields(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("emitSeparatorFields"); }
+int buildCellGrid(LayoutContext& /*context*/) { return reachUnbuiltStep("buildCellGrid"); }
+int setHorzBlockDirections(LayoutContext& /*context*/) { return reachUnbuiltStep("setHorzBlockDirections"); }
+int cutAlphabeticLines(LayoutContext& /*context*/) { return reachUnbuiltStep("cutAlphabeticLines"); }
+int relayoutVerticalBlocks(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("relayoutVerticalBlocks"); }
+int classifyLines(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("classifyLines"); }
+int splitAtIndentation(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("splitAtIndentation"); }
+int splitAtLineSize(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("splitAtLineSize"); }
+int splitNarrowCells(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("splitNarrowCells"); }
+int cellsFromGrid(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("cellsFromGrid"); }
+int regionsToTables(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("regionsToTables"); }
+int measureSeparators(LayoutResult& /*result*/, const CPICT_INFO* /*image*/) { return reachUnbuiltStep("measureSeparators"); }
+int findCellBorders(LayoutResult& /*result*/) { return reachUnbuiltStep("findCellBorders"); }
+int mergeCells(LayoutResult& /*result*/) { return reachUnbuiltStep("mergeCells"); }
+int alignCellText(LayoutResult& /*result*/) { return reachUnbuiltStep("alignCellText"); }
+int growGroupsToCells(LayoutResult& /*result*/) { return reachUnbuiltStep("growGroupsToCells"); }
+int resolveOverlappingTextFields(Fld* /*blockFlds*/) { return reachUnbuiltStep("resolveOverlappingTextFields"); }
+int figuresSwallowContents(Fld* /*blockFlds*/) { return reachUnbuiltStep("figuresSwallowContents"); }
+int mergeCaptions(Fld* /*blockFlds*/) { return reachUnbuiltStep("mergeCaptions"); }
+int runVertPipeline(LayoutContext& /*context*/, LayoutResult& /*subResult*/, int /*mode*/) { return reachUnbuiltStep("runVertPipeline"); }
 
 }  // namespace ostrane

@@ -1,11 +1,12 @@
-// Steps of the layout drivers and of the horizontal pipeline whose own passes
-// have not landed yet. Each stands for the step it is named after and returns
-// 1 (success) without changing anything, so that the drivers run their full
-// order of steps today; a step's pass replaces its hook when it lands.
-// Exceptions, where doing nothing would invent a result:
-//  1. probeLatinScript answers 0 (not Latin): it needs single-box recognition.
-//  2. decideDirectionByTrialLayoutMixed answers 2 (horizontal) until the
-//     vertical passes it lays the area out with have landed.
+// Steps of the layout drivers and of the horizontal pipeline that are not
+// built yet (the list of unbuilt_steps.h). Each changes nothing, reports
+// itself and returns kNotBuilt, so that the drivers run their full order of
+// steps; a step's pass replaces its hook when it is built. Where doing
+// nothing would invent a result:
+//  1. probeLatinScript answers 0 (not Latin): the area keeps its language.
+//  2. decideDirectionByTrialLayoutMixed gives 2 (horizontal).
+//  3. runVertPipeline is stood in for by the column search of
+//     vertical_stand_in.h, and a table area is laid out as text (driver_area).
 #pragma once
 
 #include <cstdint>

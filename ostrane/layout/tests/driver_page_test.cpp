@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fld.h"
+#include "fld_line.h"
 #include "layout_page.h"
 #include "rendered_page.h"
 
@@ -96,6 +97,63 @@ TEST_F(DriverPageTest, speckledPageIsLaidOut) {
     const std::vector<const Fld*> fields = fieldsOf(laidOut.result());
     for (std::size_t i = 0; i < page.chars.size(); ++i) {
         EXPECT_GE(fieldOf(page.chars[i], fields), 0) << "character " << i << " lies in no field";
+    }
+}
+
+// Until the vertical pipeline is built, the column search stands in: a
+// vertical page still comes out as vertical fields whose lines are the
+// rendered columns, right to left, each character in its own column.
+TEST_F(DriverPageTest, verticalPageIsReadColumnByColumnThroughTheStandIn) {
+    const RenderedPage page = renderPage("layout_pipeline_pages", "vertical", kText, "--kind vertical");
+    ASSERT_FALSE(page.chars.empty());
+    probe_layout::LaidOutPage laidOut;
+    ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
+    probe_layout::PageOptions options;
+    options.direction = 4;  // the page decides
+    ASSERT_EQ(laidOut.layout(options), 1);
+    const std::vector<const Fld*> fields = fieldsOf(laidOut.result());
+    ASSERT_FALSE(fields.empty());
+    std::vector<const FldLine*> lines;
+    for (const Fld* f : fields) {
+        EXPECT_EQ(f->attr.direction, 1) << "vertical fields";
+        for (const FldLine* l = f->lines->next; l != f->lines; l = l->next) lines.push_back(l);
+    }
+    // Each rendered column is one line, and the lines come in the text's order.
+    const auto lineOf = [&](const CharBox& c) {
+        const int x = (c.left + c.right) / 2, y = (c.top + c.bottom) / 2;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (x >= lines[i]->left && x <= lines[i]->right && y >= lines[i]->top && y <= lines[i]->bottom)
+                return static_cast<int>(i);
+        return -1;
+    };
+    int previousLine = 0, previousColumn = 0;
+    for (std::size_t i = 0; i < page.chars.size(); ++i) {
+        const int line = lineOf(page.chars[i]);
+        ASSERT_GE(line, 0) << "character " << i << " lies in no line";
+        if (page.chars[i].line == previousColumn) {
+            EXPECT_EQ(line, previousLine) << "character " << i << " leaves its column's line";
+        } else {
+            EXPECT_GT(line, previousLine) << "column " << page.chars[i].line << " is read too early";
+        }
+        previousLine = line;
+        previousColumn = page.chars[i].line;
+    }
+}
+
+// Until ruled lines and tables are built, a ruled table's grid is erased so
+// that every cell's text is laid out rather than taken for a picture.
+TEST_F(DriverPageTest, ruledTableTextIsLaidOutThroughTheStandIn) {
+    const RenderedPage page = renderPage("layout_pipeline_pages", "table",
+                                         "品名\t数量\t単価\nりんご\t12\t150\nみかん\t30\t40\n", "--kind table");
+    ASSERT_FALSE(page.chars.empty());
+    probe_layout::LaidOutPage laidOut;
+    ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
+    probe_layout::PageOptions options;
+    options.direction = 4;
+    ASSERT_EQ(laidOut.layout(options), 1);
+    const std::vector<const Fld*> fields = fieldsOf(laidOut.result());
+    for (std::size_t i = 0; i < page.chars.size(); ++i) {
+        EXPECT_GE(fieldOf(page.chars[i], fields), 0) << "character " << i << " lies in no text field";
     }
 }
 

@@ -6,7 +6,9 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -123,6 +125,38 @@ TEST(MessageBoxes, WorkerThreadShowsOnTheGuiThread) {
     worker.join();
     EXPECT_EQ(result, IDYES);
     EXPECT_EQ(seen, "w|from a watcher");
+}
+
+}  // namespace
+
+namespace {
+
+std::string hooked;
+
+TEST(MessageBoxes, HookAndLogFileSeeTheBoxInsteadOfTheScreen) {
+    app();
+    BoxWatch watch;
+    win::setMessageBoxHook([](const char* caption, const char* text, UINT type) {
+        hooked = std::string(caption) + "|" + text + "|" + std::to_string(type & MB_TYPEMASK);
+        return true;
+    });
+    // CP932 "テスト" in, UTF-8 to the hook; the default button answers.
+    EXPECT_EQ(MessageBoxA(nullptr, "\x83\x65\x83\x58\x83\x67", "Varnel", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
+    EXPECT_EQ(hooked, "Varnel|テスト|1");
+    EXPECT_EQ(win::messageBoxUtf8(nullptr, "日本語", "Varnel", MB_YESNO), IDYES);
+    EXPECT_EQ(hooked, "Varnel|日本語|4");
+    win::setMessageBoxHook(nullptr);
+
+    const std::string log = testing::TempDir() + "/boxes.txt";
+    std::remove(log.c_str());
+    setenv("VARNEL_MESSAGE_BOX_LOG", log.c_str(), 1);
+    EXPECT_EQ(win::messageBoxUtf8(nullptr, "一行目", "Varnel", MB_OK), IDOK);
+    EXPECT_EQ(win::messageBoxUtf8(nullptr, "二行目", "Varnel", MB_OK), IDOK);
+    unsetenv("VARNEL_MESSAGE_BOX_LOG");
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "[Varnel] 一行目\n[Varnel] 二行目\n");
+    EXPECT_FALSE(watch.shown);
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+// The ordinals that exports not built yet are bound by: the table leaves
+// them free (exports_ordinals.cpp).
+#pragma once
+
+#include <array>
+
+namespace ostrane {
+
+// The template exports and the template preview's window procedure (88).
+inline constexpr std::array<int, 14> kReservedOrdinals = {15, 16, 17, 30, 33, 34, 35, 36, 37, 38, 48, 70, 71, 88};
+
+}  // namespace ostrane

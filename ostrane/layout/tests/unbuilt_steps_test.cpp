@@ -1,0 +1,135 @@
+// The steps that are not built: each reports itself by its listed name once
+// per layout run and never answers success.
+#include "layout/driver/unbuilt_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cpict_info.h"
+#include "layout/driver/hpipeline_hooks.h"
+#include "layout/layout_context.h"
+#include "layout_result.h"
+#include "records/ruled_line.h"
+#include "records/status.h"
+
+namespace {
+
+using namespace ostrane;
+
+class UnbuiltStepsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        beginUnbuiltStepRun();
+        previous_ = setUnbuiltStepReport({[](void* user, const UnbuiltStep& step) {
+                                              static_cast<std::vector<std::string>*>(user)->push_back(step.name);
+                                          },
+                                          &reported_});
+    }
+    void TearDown() override {
+        setUnbuiltStepReport(previous_);
+        beginUnbuiltStepRun();
+    }
+    std::vector<std::string> reported_;
+    UnbuiltStepReport previous_;
+};
+
+TEST_F(UnbuiltStepsTest, EveryNameIsListedOnceWithWhatStandsIn) {
+    std::set<std::string> names;
+    for (const UnbuiltStep& step : unbuiltSteps()) {
+        SCOPED_TRACE(step.name);
+        EXPECT_TRUE(names.insert(step.name).second) << "listed twice";
+        EXPECT_GT(std::strlen(step.standIn), 10u);
+    }
+}
+
+TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
+    LayoutContext context{};
+    LayoutResult result{};
+    RuledLineSet set{};
+    CPICT_INFO image{};
+    const LayoutRect rect{0, 0, 9, 9};
+    std::uint8_t direction = 0;
+    const std::int16_t params[3] = {};
+    struct Row {
+        const char* name;
+        std::function<int()> call;
+        int answer;  // what the hook gives back
+    };
+    const Row rows[] = {
+        {"callerSeparatorsToOutlines", [&] { return callerSeparatorsToOutlines(context, result); }, kNotBuilt},
+        {"removeUnderlines", [&] { return removeUnderlines(context); }, kNotBuilt},
+        {"copyRuledLineSet", [&] { return copyRuledLineSet(&set, set); }, kNotBuilt},
+        {"markAllSegments", [&] { return markAllSegments(set); }, kNotBuilt},
+        {"markUnderlinedStrings", [&] { return markUnderlinedStrings(set, context); }, kNotBuilt},
+        {"filterSegmentsAgainstText", [&] { return filterSegmentsAgainstText(set, context, result); }, kNotBuilt},
+        {"segmentsToSeparators", [&] { return segmentsToSeparators(set, context); }, kNotBuilt},
+        {"removeCrossingComponents", [&] { return removeCrossingComponents(context); }, kNotBuilt},
+        {"separatorsToFields", [&] { return separatorsToFields(set, context, result); }, kNotBuilt},
+        {"recoverUnderlinedText", [&] { return recoverUnderlinedText(context, result); }, kNotBuilt},
+        {"extractPageRuledLines", [&] { return extractPageRuledLines(set, &image, 1); }, kNotBuilt},
+        {"extractRuledLinesInRect", [&] { return extractRuledLinesInRect(set, &image, rect, 1, 0); }, kNotBuilt},
+        {"deleteLineRestoreTouchedCharacter",
+         [&] { return deleteLineRestoreTouchedCharacter(&image, set, rect, &image, params); }, kNotBuilt},
+        {"probeLatinScript", [&] { return probeLatinScript(context); }, 0},
+        {"decideDirectionByTrialLayout", [&] { return decideDirectionByTrialLayout(rect, context); }, kNotBuilt},
+        {"decideDirectionByTrialLayoutMixed",
+         [&] { return decideDirectionByTrialLayoutMixed(&direction, rect, 0, context); }, kNotBuilt},
+        {"findDottedSeparators", [&] { return findDottedSeparators(context); }, kNotBuilt},
+        {"findColumnStarts", [&] { return findColumnStarts(context, 0); }, kNotBuilt},
+        {"findWhiteColumns", [&] { return findWhiteColumns(context); }, kNotBuilt},
+        {"addRuledColumnsAndBorders", [&] { return addRuledColumnsAndBorders(context); }, kNotBuilt},
+        {"rowLinesFromSeparators", [&] { return rowLinesFromSeparators(context); }, kNotBuilt},
+        {"addWhiteRowLines", [&] { return addWhiteRowLines(context); }, kNotBuilt},
+        {"dropColumnsThroughBlocks", [&] { return dropColumnsThroughBlocks(context); }, kNotBuilt},
+        {"dropColumnsBesideRules", [&] { return dropColumnsBesideRules(context); }, kNotBuilt},
+        {"dropRowLinesThroughText", [&] { return dropRowLinesThroughText(context); }, kNotBuilt},
+        {"dedupeRowLines", [&] { return dedupeRowLines(context); }, kNotBuilt},
+        {"emitSeparatorFields", [&] { return emitSeparatorFields(context, result); }, kNotBuilt},
+        {"buildCellGrid", [&] { return buildCellGrid(context); }, kNotBuilt},
+        {"setHorzBlockDirections", [&] { return setHorzBlockDirections(context); }, kNotBuilt},
+        {"cutAlphabeticLines", [&] { return cutAlphabeticLines(context); }, kNotBuilt},
+        {"relayoutVerticalBlocks", [&] { return relayoutVerticalBlocks(context, result); }, kNotBuilt},
+        {"classifyLines", [&] { return classifyLines(context, result); }, kNotBuilt},
+        {"splitAtIndentation", [&] { return splitAtIndentation(context, result); }, kNotBuilt},
+        {"splitAtLineSize", [&] { return splitAtLineSize(context, result); }, kNotBuilt},
+        {"splitNarrowCells", [&] { return splitNarrowCells(context, result); }, kNotBuilt},
+        {"cellsFromGrid", [&] { return cellsFromGrid(context, result); }, kNotBuilt},
+        {"regionsToTables", [&] { return regionsToTables(context, result); }, kNotBuilt},
+        {"measureSeparators", [&] { return measureSeparators(result, &image); }, kNotBuilt},
+        {"findCellBorders", [&] { return findCellBorders(result); }, kNotBuilt},
+        {"mergeCells", [&] { return mergeCells(result); }, kNotBuilt},
+        {"alignCellText", [&] { return alignCellText(result); }, kNotBuilt},
+        {"growGroupsToCells", [&] { return growGroupsToCells(result); }, kNotBuilt},
+        {"resolveOverlappingTextFields", [&] { return resolveOverlappingTextFields(nullptr); }, kNotBuilt},
+        {"figuresSwallowContents", [&] { return figuresSwallowContents(nullptr); }, kNotBuilt},
+        {"mergeCaptions", [&] { return mergeCaptions(nullptr); }, kNotBuilt},
+        {"runVertPipeline", [&] { return runVertPipeline(context, result, 0); }, kNotBuilt},
+    };
+    std::set<std::string> listed;
+    for (const UnbuiltStep& step : unbuiltSteps()) listed.insert(step.name);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        reported_.clear();
+        EXPECT_EQ(row.call(), row.answer);
+        EXPECT_EQ(reported_, std::vector<std::string>{row.name});
+        EXPECT_EQ(listed.count(row.name), 1u);
+    }
+    EXPECT_EQ(direction, 2) << "a mixed area is laid out horizontally";
+}
+
+TEST_F(UnbuiltStepsTest, AStepIsReportedOncePerRun) {
+    EXPECT_EQ(reachUnbuiltStep("runVertPipeline"), kNotBuilt);
+    EXPECT_EQ(reachUnbuiltStep("runVertPipeline"), kNotBuilt);
+    EXPECT_EQ(reported_.size(), 1u);
+    beginUnbuiltStepRun();
+    reachUnbuiltStep("runVertPipeline");
+    EXPECT_EQ(reported_.size(), 2u) << "a new run reports it again";
+}
+
+}  // namespace

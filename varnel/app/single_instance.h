@@ -1,0 +1,62 @@
+// One running copy of the program per user. The first start takes a lock
+// file and listens on a local socket, both in the user's private runtime
+// folder; a later start finds the lock taken, hands its requests to the
+// running copy over the socket and ends.
+//
+// The wire form: each request is a 32-bit little-endian length and that
+// many UTF-8 bytes; the running copy answers each with one byte, '1' when
+// it carried the request out and '0' when not.
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLocalServer;
+class QLockFile;
+
+namespace varnel {
+
+class SingleInstance : public QObject {
+public:
+    enum class Role {
+        First,   // this copy runs; requests of later starts reach onRequest
+        Second,  // another copy runs: hand requests over and end
+        Failed,  // no private runtime folder: run alone, without the check
+    };
+
+    // folder: where the lock and the socket live (empty: the user's runtime folder).
+    explicit SingleInstance(std::string folder = {});
+    ~SingleInstance() override;
+
+    Role claim();
+    // First copy: called for every request of a later start, on the main
+    // thread; its result is sent back. A connection without requests (a
+    // start without files) calls onActivate.
+    std::function<bool(const std::string& request)> onRequest;
+    std::function<void()> onActivate;
+
+    // Second copy: hands the requests over; true when the running copy took
+    // the connection and answered every request (answers in results).
+    bool sendRequests(const std::vector<std::string>& requests, std::vector<bool>* results = nullptr,
+                      int timeoutMs = 5000);
+
+    const std::string& socketPath() const { return m_socketPath; }
+
+private:
+    void serveConnection();
+
+    std::string m_folder;
+    std::string m_socketPath;
+    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<QLocalServer> m_server;
+};
+
+// The private runtime folder of this program for the user: "<runtime>/varnel"
+// (made 0700, and taken only when it is the user's own real folder). Empty
+// when there is none.
+std::string PrivateRuntimeFolder();
+
+}  // namespace varnel

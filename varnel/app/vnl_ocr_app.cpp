@@ -1,0 +1,390 @@
+#include "app/vnl_ocr_app.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+#include <QWidget>
+#include <cstdio>
+#include <cstring>
+
+#include "app/confirm_dialogs.h"
+#include "app/file_helpers.h"
+#include "app/folders.h"
+#include "app/main_frame.h"
+#include "app/messages.h"
+#include "app/shell_requests.h"
+#include "app/single_instance.h"
+#include "files.h"    // for GetDiskFreeSpaceExA, win::joinPath
+#include "inifile.h"  // for the INI file settings
+#include "msgbox.h"
+#include "ostrane/ostrane.h"  // for SetFolderPath, ShowMessage
+#include "res/program_resources.h"
+#include "resources.h"
+
+namespace varnel {
+namespace {
+
+constexpr UINT kTextTemplateId = 6;
+constexpr UINT kPictureTemplateId = 7;
+constexpr UINT kMainMenuId = 617;
+constexpr UINT kAutomationMenuId = 5;
+constexpr int kZoomOneToOneCommand = 32855;
+constexpr unsigned kMaxRecentFiles = 16;
+constexpr unsigned kDefaultRecentFiles = 5;
+constexpr unsigned kStartDiskSpaceMegabytes = 10;
+constexpr unsigned long long kBytesPerMegabyte = 1024ULL * 1024ULL;
+constexpr const char* kRecoveryFile = "$backup$.tmp";
+constexpr const char* kTraceLogName = "TraceLog.txt";
+constexpr const char* kTraceHeader = "<<< Varnel Trace Log. >>>";
+
+std::string appName() {
+    const char* name = AfxFindStringResource(kIdsAppName);
+    return name != nullptr ? name : "Varnel";
+}
+
+// Switches begin with '-', or with '/' when no other '/' follows (so that an
+// absolute path is a file, not a switch).
+bool isSwitch(const std::string& argument) {
+    if (argument.size() < 2) return false;
+    if (argument[0] == '-') return true;
+    return argument[0] == '/' && argument.find('/', 1) == std::string::npos;
+}
+
+}  // namespace
+
+CVnlOcrApp::CVnlOcrApp() : CWinApp("Varnel"), m_nPictureZoomCmd(kZoomOneToOneCommand) {
+    m_traceLog.SetHeaderLine(kTraceHeader);
+    m_traceLog.SetOpenMode(CLogFileStream::OpenMode::Truncate);
+    trace("Trace start.");
+    // The layout library shows its own message boxes.
+    ShowMessage(1);
+}
+
+CVnlOcrApp::~CVnlOcrApp() {
+    m_traceLog.WriteLine("Trace stop.");
+    m_traceLog.CloseLog();
+}
+
+CVnlOcrApp* GetVnlApp() { return dynamic_cast<CVnlOcrApp*>(AfxGetApp()); }
+
+void CVnlOcrApp::trace(const char* line) {
+    if (m_traceLog.IsOpen()) {
+        m_traceLog.WriteLine(line);
+    } else {
+        m_pendingTrace.emplace_back(line);
+    }
+}
+
+void CVnlOcrApp::openTraceLog() {
+    char folder[MAX_PATH];
+    if (GetVersionAppDataFolder(folder, sizeof folder)) {
+        m_traceLog.SetFileName(win::joinPath(folder, kTraceLogName).c_str());
+        m_traceLog.OpenLog();
+    }
+    // The steps before the log could be opened go in first, in their order.
+    for (const std::string& line : m_pendingTrace) m_traceLog.WriteLine(line.c_str());
+    m_pendingTrace.clear();
+}
+
+std::vector<std::string> CVnlOcrApp::fileArguments() const {
+    std::vector<std::string> files;
+    const std::vector<std::string>& arguments = GetArguments();
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        if (!isSwitch(arguments[i])) files.push_back(QFileInfo(QString::fromStdString(arguments[i])).absoluteFilePath().toStdString());
+    }
+    return files;
+}
+
+BOOL CVnlOcrApp::InitInstance() {
+    trace("InitCommonControls start.");
+    trace("InitInstance start.");
+    trace("CommandLine Parse.");
+    CCommandLineInfo commandLine;
+    ParseCommandLine(commandLine);
+    m_bAutomation = commandLine.m_bRunEmbedded || commandLine.m_bRunAutomated ? 1 : 0;
+
+    char program[MAX_PATH] = {};
+    GetProgramFolder(program, sizeof program);
+    m_strHelpFilePath = win::joinPath(program, "vnl.chm");
+    m_strManualPath = win::joinPath(program, "Vnl15_Manual.pdf");
+
+    if (CheckPreviousInstance() != 0) return FALSE;
+    openTraceLog();
+
+    trace("StdProfileSetting start.");
+    SetRegistryKey("Kestrow");
+    // Read unsigned, as the profile keeps it: a negative value is large.
+    const unsigned recentFiles = GetProfileInt("Settings", "nMaxMRU", kDefaultRecentFiles);
+    LoadStdProfileSettings(recentFiles >= kMaxRecentFiles ? kMaxRecentFiles : recentFiles);
+
+    trace("MainFrame Init start.");
+    // The documents, frames and views of the two templates come with the
+    // picture and text windows; until then the templates make no documents.
+    auto textTemplate = std::make_unique<CDocTemplate>(kTextTemplateId, nullptr);
+    auto pictureTemplate = std::make_unique<CDocTemplate>(kPictureTemplateId, nullptr);
+    m_pTextTemplate = textTemplate.get();
+    m_pPictureTemplate = pictureTemplate.get();
+    AddDocTemplate(std::move(textTemplate));
+    AddDocTemplate(std::move(pictureTemplate));
+
+    trace("MainFrame Window Creation start.");
+    m_mainFrame = std::make_unique<CMainFrame>();
+    if (!m_mainFrame->IsWorkFolderReady()) {
+        ShowFormattedMessage(nullptr, MB_OK | MB_ICONERROR, kIdsWorkFolderMissing, m_mainFrame->GetWorkFolder().c_str());
+        return FALSE;
+    }
+
+    trace("DefaultScanner Setting start.");
+    char userData[MAX_PATH] = {};
+    char appData[MAX_PATH] = {};
+    if (GetUserDataFolder(userData, sizeof userData)) {
+        SetFolderPath(2, userData);
+        SetFolderPath(4, win::joinPath(userData, "Template").c_str());
+    }
+    if (GetVersionAppDataFolder(appData, sizeof appData)) SetFolderPath(3, appData);
+
+    if (m_bAutomation) {
+        if (!m_mainFrame->LoadFrame(kAutomationMenuId)) return FALSE;
+    } else {
+        trace("MainFrame Load start.");
+        if (!m_mainFrame->LoadFrame(kMainMenuId)) return FALSE;
+    }
+    m_pMainWnd = m_mainFrame.get();
+
+    trace("MainFrame Title setting.");
+    m_mainFrame->SetTitleText(appName().c_str());
+    // Automation: the window stays hidden and nothing of the command line is opened.
+    if (m_bAutomation) return TRUE;
+
+    trace("MainFrame Showing.");
+    m_mainFrame->ActivateFrame();
+    if (!CheckDiskSpace(kStartDiskSpaceMegabytes, true)) return FALSE;
+
+    trace("Dynamic Menu.");
+    m_bCheckpointsOn = 1;
+    trace("CommandLine Analize.");
+    char line[MAX_PATH + 96];
+    std::snprintf(line, sizeof line, "CommandLine引数 __argc = %d, cmdInfo.m_nShellCommand = %d, str = %s",
+                  static_cast<int>(GetArguments().size()), commandLine.m_nShellCommand,
+                  commandLine.m_strFileName.c_str());
+    trace(line);
+    handleCommandLine(commandLine);
+    trace("Init Instance End.");
+    m_bStarted = 1;
+    return TRUE;
+}
+
+void CVnlOcrApp::handleCommandLine(const CCommandLineInfo& info) {
+    if (info.m_nShellCommand != CCommandLineInfo::FileOpen) return;
+    m_mainFrame->ClearImportedPages();
+    const std::vector<std::string> files = fileArguments();
+    for (size_t i = 0; i < files.size(); ++i) {
+        char line[MAX_PATH + 64];
+        std::snprintf(line, sizeof line, "__argc = %d, i = %d, str = %s", static_cast<int>(GetArguments().size()),
+                      static_cast<int>(i + 1), files[i].c_str());
+        trace(line);
+        if (OpenFileByKind(files[i], files.size() > 1) == 1) break;
+    }
+}
+
+int CVnlOcrApp::OpenFileByKind(const std::string& path, bool) {
+    switch (GetFileKindByExtension(path.c_str())) {
+        case kInputBmp:
+        case kInputTiff:
+        case kInputJpeg:
+        case kInputPng:
+            return m_mainFrame->AddImageFile(path.c_str()) == 1 ? 1 : 0;
+        case kInputPdf:
+        case kInputWorkFile:
+        case kInputDocuWorks:
+            ShowFormattedMessage(m_mainFrame->GetSafeHwnd(), MB_OK | MB_ICONERROR, kIdsFileKindNotBuilt, path.c_str());
+            return 0;
+        default:
+            ShowFormattedMessage(m_mainFrame->GetSafeHwnd(), MB_OK | MB_ICONERROR, kIdsUnsupportedFile, path.c_str());
+            return 0;
+    }
+}
+
+int CVnlOcrApp::CheckPreviousInstance() {
+    m_instance = std::make_unique<SingleInstance>();
+    switch (m_instance->claim()) {
+        case SingleInstance::Role::Failed:
+            return 0;
+        case SingleInstance::Role::First:
+            m_instance->onRequest = [this](const std::string& request) {
+                std::string command = request;
+                return OnDDECommand(command.data()) == TRUE;
+            };
+            m_instance->onActivate = [this] {
+                if (m_mainFrame) m_mainFrame->ActivateFrame();
+            };
+            return 0;
+        case SingleInstance::Role::Second:
+            break;
+    }
+    // The files go to the running copy, which opens them; a start without
+    // files only brings it forward and says that it runs.
+    std::vector<std::string> requests;
+    for (const std::string& file : fileArguments()) requests.push_back(MakeOpenRequest(file));
+    const bool handedOver = m_instance->sendRequests(requests);
+    m_instance.reset();
+    if (!handedOver || requests.empty()) {
+        const std::string text = appName() + LoadMessageString(kIdsAlreadyRunning);
+        const std::string caption = LoadMessageString(kIdsAppTitle);
+        if (!m_bAutomation) win::messageBoxUtf8(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION);
+    }
+    return 1;
+}
+
+BOOL CVnlOcrApp::OnDDECommand(LPTSTR command) {
+    if (!m_bStarted || (m_mainFrame && m_mainFrame->GetBusyMode() != kBusyIdle)) return TRUE;
+    const ShellRequest request = ParseShellRequest(command);
+    switch (request.kind) {
+        case ShellRequestKind::Other:
+            return CWinApp::OnDDECommand(command);
+        case ShellRequestKind::Malformed:
+        case ShellRequestKind::Print:
+        case ShellRequestKind::PrintTo:
+            return FALSE;
+        case ShellRequestKind::Open:
+            break;
+    }
+    m_mainFrame->ActivateFrame();
+    m_mainFrame->ClearImportedPages();
+    switch (GetFileKindByExtension(request.fileName.c_str())) {
+        case kInputBmp:
+        case kInputTiff:
+        case kInputJpeg:
+        case kInputPng:
+            m_mainFrame->AddImageFile(request.fileName.c_str());
+            break;
+        case kInputPdf:
+        case kInputWorkFile:
+            OpenFileByKind(request.fileName, false);
+            break;
+        default:
+            break;
+    }
+    return TRUE;
+}
+
+BOOL CVnlOcrApp::OnIdle(LONG count) {
+    if (CWinApp::OnIdle(count)) return TRUE;
+    // Re-tiling the picture and text windows comes with those windows.
+    m_bRetileOnIdle = 0;
+    return FALSE;
+}
+
+int CVnlOcrApp::ExitInstance() {
+    if (m_mainFrame && !m_mainFrame->GetWorkFolder().empty()) {
+        ForceDeleteFile(win::joinPath(m_mainFrame->GetWorkFolder(), kRecoveryFile).c_str());
+    }
+    CloseAllDocuments();
+    if (m_mainFrame && m_mainFrame->GetSafeHwnd() != nullptr) m_mainFrame->DestroyWindow();
+    m_pMainWnd = nullptr;
+    m_mainFrame.reset();
+    FreeAppFolderTable();
+    m_instance.reset();
+    return CWinApp::ExitInstance();
+}
+
+int CVnlOcrApp::GetSettingInt(const char* section, const char* key, int defaultValue, const char* iniFile) const {
+    if (iniFile == nullptr) return static_cast<int>(GetProfileInt(section, key, defaultValue));
+    char defaultText[16];
+    std::snprintf(defaultText, sizeof defaultText, "%d", defaultValue);
+    char value[MAX_PATH];
+    GetPrivateProfileStringA(section, key, defaultText, value, sizeof value, iniFile);
+    return std::atoi(value);
+}
+
+BOOL CVnlOcrApp::WriteSettingInt(const char* section, const char* key, int value, const char* iniFile) {
+    if (iniFile == nullptr) return WriteProfileInt(section, key, value);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    return WritePrivateProfileStringA(section, key, text, iniFile);
+}
+
+std::string CVnlOcrApp::GetSettingString(const char* section, const char* key, const char* defaultValue,
+                                         const char* iniFile) const {
+    if (iniFile == nullptr) return GetProfileString(section, key, defaultValue);
+    char value[MAX_PATH];
+    GetPrivateProfileStringA(section, key, defaultValue, value, sizeof value, iniFile);
+    return value;
+}
+
+BOOL CVnlOcrApp::WriteSettingString(const char* section, const char* key, const char* value, const char* iniFile) {
+    if (iniFile == nullptr) return WriteProfileString(section, key, value);
+    return WritePrivateProfileStringA(section, key, value, iniFile);
+}
+
+int CVnlOcrApp::CheckDiskSpace(unsigned megabytes, bool showMessage) {
+    char work[MAX_PATH] = {};
+    if (!GetAppFolderPath(kFolderWork, work, sizeof work) || work[0] == '\0') std::strcpy(work, "/");
+    ULARGE_INTEGER available{};
+    if (!GetDiskFreeSpaceExA(work, &available, nullptr, nullptr)) return 1;
+    if (available.QuadPart >= static_cast<unsigned long long>(megabytes) * kBytesPerMegabyte) return 1;
+    if (showMessage && m_bShowMessage) {
+        const std::string text = LoadMessageString(kIdsDiskSpaceLow, 512);
+        const std::string caption = LoadMessageString(kIdsAppTitle);
+        win::messageBoxUtf8(m_pMainWnd != nullptr ? m_pMainWnd->GetSafeHwnd() : nullptr, text.c_str(),
+                            caption.c_str(), MB_OK | MB_ICONERROR);
+    }
+    return 0;
+}
+
+void CVnlOcrApp::ShowMessageWithHelp(const char* message, const char* topic) {
+    CAlertWithHelp box(m_pMainWnd);
+    box.m_strMessage = message != nullptr ? message : "";
+    box.m_strHelpTopic = m_strHelpFilePath + (topic != nullptr ? topic : "");
+    box.DoModal();
+}
+
+int CVnlOcrApp::OpenManualAtPage(const char* manualPath, int) {
+    constexpr int kManualMissing = -1, kViewerFailed = -2;
+    const std::string caption = LoadMessageString(kIdsAppTitle);
+    const HWND owner = m_pMainWnd != nullptr ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    if (manualPath == nullptr || !QFileInfo(QString::fromUtf8(manualPath)).isFile()) {
+        win::messageBoxUtf8(owner, "PDFファイルがありません。", caption.c_str(), MB_OK | MB_ICONWARNING);
+        return kManualMissing;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(manualPath)))) {
+        win::messageBoxUtf8(owner,
+                            "PDFファイルを開けません。\nAdobe Readerがインストールされてない場合は、"
+                            "インストールしてください。",
+                            caption.c_str(), MB_OK | MB_ICONWARNING);
+        return kViewerFailed;
+    }
+    return 0;
+}
+
+namespace {
+
+CDocument* firstDocument(const CDocTemplate* docTemplate) {
+    if (docTemplate == nullptr) return nullptr;
+    POSITION position = docTemplate->GetFirstDocPosition();
+    return docTemplate->GetNextDoc(position);
+}
+
+}  // namespace
+
+CDocument* CVnlOcrApp::GetPictureDoc() const { return firstDocument(m_pPictureTemplate); }
+
+CDocument* CVnlOcrApp::GetTextDoc() const { return firstDocument(m_pTextTemplate); }
+
+int CVnlOcrApp::GetPictureZoomDivisor() const {
+    switch (m_nPictureZoomCmd) {
+        case 32856: return 2;
+        case 32857: return 3;
+        case 32858: return 4;
+        case 32859: return 5;
+        case 32860: return 6;
+        case 32861: return 8;
+        case 32862: return 12;
+        case 32863: return 16;
+        default: return 1;
+    }
+}
+
+CMainFrame* CVnlOcrApp::GetMainFrame() const { return m_mainFrame.get(); }
+
+}  // namespace varnel

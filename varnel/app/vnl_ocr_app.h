@@ -1,0 +1,90 @@
+// CVnlOcrApp: the application object. It starts the program (one copy per
+// user, the settings profile, the document templates, the main window and
+// its work folder, the files on the command line), serves requests of later
+// starts, and ends it, removing what the session made.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/log_file_stream.h"
+#include "winapp.h"  // for CWinApp
+
+namespace varnel {
+
+class CMainFrame;
+class SingleInstance;
+
+class CVnlOcrApp : public CWinApp {
+public:
+    CVnlOcrApp();
+    ~CVnlOcrApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    BOOL OnIdle(LONG count) override;
+    // [open("file")] opens file; print and printto are refused (FALSE); a
+    // command while the window is busy or before start-up ended is taken
+    // and ignored (TRUE).
+    BOOL OnDDECommand(LPTSTR command) override;
+    // 0: this copy runs. 1: another copy of this user runs; the command line
+    // was handed to it (or the user was told it runs) and this one must end.
+    int CheckPreviousInstance();
+
+    // Settings: in the profile, or in iniFile when one is given.
+    int GetSettingInt(const char* section, const char* key, int defaultValue, const char* iniFile = nullptr) const;
+    BOOL WriteSettingInt(const char* section, const char* key, int value, const char* iniFile = nullptr);
+    std::string GetSettingString(const char* section, const char* key, const char* defaultValue,
+                                 const char* iniFile = nullptr) const;
+    BOOL WriteSettingString(const char* section, const char* key, const char* value, const char* iniFile = nullptr);
+    // 1 when the work folder's file system has megabytes free for the user;
+    // else 0, after the message when asked. A failing query counts as enough.
+    int CheckDiskSpace(unsigned megabytes, bool showMessage);
+    // A message with a Help button; topic: help file path + "::/topic.htm".
+    void ShowMessageWithHelp(const char* message, const char* topic);
+    // Opens the PDF manual in the desktop's PDF viewer. The viewer is asked
+    // for the file only: the page (counted from 0) cannot be handed to an
+    // unknown viewer. -1 after "PDFファイルがありません。" when the manual is
+    // missing, -2 after its message when no viewer opens it, else 0.
+    int OpenManualAtPage(const char* manualPath, int page);
+
+    // Documents and views: the open picture and text documents (null when
+    // none); the views come with the picture and text windows.
+    CDocument* GetPictureDoc() const;
+    CDocument* GetTextDoc() const;
+    int GetPictureZoomDivisor() const;
+    CMainFrame* GetMainFrame() const;
+
+    // Opens one command-line or forwarded file by its kind; 1 asks to stop
+    // handling further files.
+    int OpenFileByKind(const std::string& path, bool moreFollow);
+
+    CLogFileStream m_traceLog;
+    int m_bStarted = 0;
+    int m_bAutomation = 0;
+    int m_bShowMessage = 1;
+    int m_bCheckpointsOn = 0;
+    int m_bRetileOnIdle = 0;
+    int m_nRecgEngineMode = 0;
+    int m_bTxbLoaded = 0;
+    int m_nPictureZoomCmd;
+    CDocTemplate* m_pTextTemplate = nullptr;
+    CDocTemplate* m_pPictureTemplate = nullptr;
+    std::string m_strManualPath;
+
+private:
+    void trace(const char* line);
+    void openTraceLog();
+    void handleCommandLine(const CCommandLineInfo& info);
+    // Absolute paths of the file arguments (switches left out).
+    std::vector<std::string> fileArguments() const;
+
+    std::unique_ptr<CMainFrame> m_mainFrame;
+    std::unique_ptr<SingleInstance> m_instance;
+    std::vector<std::string> m_pendingTrace;
+};
+
+CVnlOcrApp* GetVnlApp();
+
+}  // namespace varnel

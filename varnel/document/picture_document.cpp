@@ -1,0 +1,270 @@
+#include "picture_document.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "bitmap.h"         // for BITMAPINFOHEADER, RGBQUAD
+#include "dib_pict.h"       // for the DIB conversions
+#include "globalmem.h"      // for GlobalLock, GlobalFree
+#include "layout_engine.h"  // for LayoutEngine
+#include "page_paths.h"     // for fileStem
+#include "page_store.h"     // for CDrawListDlg
+#include "picture_host.h"   // for PictureHost, ImageProgress
+
+namespace varnel::document {
+
+namespace {
+
+constexpr int kFullTurn = 360;
+// The program-wide engine mode in which the multilingual server reads Asian languages.
+constexpr int kEngineModeAsian = 2;
+// Layout hand-over operations.
+constexpr int kHandOverNewPage = 1;
+constexpr int kHandOverShowAgain = 4;
+constexpr int kConversionFlag = 1;
+// Blur correction code handed to the layout engine when it is on.
+constexpr int kBlurCorrection = 2;
+// Distortion codes: 1 the layout engine corrects, 2 corrected (or none found) here.
+constexpr int kDistortionByEngine = 1;
+constexpr int kDistortionHandled = 2;
+constexpr int kDistortionEngineLow = 100, kDistortionEngineHigh = 199;
+constexpr int kDistortionHereLow = 200, kDistortionHereHigh = 299;
+// Colour enhancement modes of camera and scanned pages.
+constexpr int kEnhanceCamera = 1;
+constexpr int kEnhanceScanner = 4;
+// Rotation and straightening operations of the picture view.
+constexpr int kOperationRotate270 = 2, kOperationRotate90 = 3, kOperationRotate180 = 4;
+constexpr int kOperationStraighten = 5, kOperationStraightenOther = 9;
+// Noise removal sizes for the strengths 1..4.
+constexpr int kNoiseSizes[] = {-1, 12, 25, 50};
+
+// Scanner resolutions: the measured dpi is rounded to the nearest standard.
+int standardScanResolution(long pixelsPerMetre) {
+    if (pixelsPerMetre <= 0) return kDefaultResolution;
+    const int dpi = static_cast<int>(pixelsPerMetre * 2.54 / 100 + 0.5);
+    if (dpi > 410) return 600;
+    if (dpi > 310) return 400;
+    if (dpi <= 210) return 200;
+    return 300;
+}
+
+}  // namespace
+
+COcrDwDoc::COcrDwDoc(CDrawListDlg& pages, LayoutEngine& engine, PictureHost& host)
+    : pages_(pages), engine_(engine), host_(host) {}
+
+COcrDwDoc::~COcrDwDoc() { DeleteContents(); }
+
+int COcrDwDoc::DeleteContents() {
+    if (image_) GlobalFree(image_);
+    image_ = nullptr;
+    width_ = height_ = 0;
+    colorDepth_ = 1;
+    resolution_ = kDefaultResolution;
+    rotation_ = 0;
+    return 1;
+}
+
+int COcrDwDoc::GetPageImageRecord(PageRecord& record) const {
+    record.dib = image_;
+    record.width = static_cast<std::int16_t>(width_);
+    record.height = static_cast<std::int16_t>(height_);
+    record.resolution = static_cast<std::int16_t>(resolution_);
+    record.rotation = rotation_;
+    record.fields = pages_.currentFields();
+    return 1;
+}
+
+void COcrDwDoc::ReplaceDib(HGLOBAL dib) {
+    if (!dib || dib == image_) return;
+    if (image_) GlobalFree(image_);
+    image_ = dib;
+}
+
+void COcrDwDoc::SetPaletteFromDib(HGLOBAL dib) {
+    if (!dib) return;
+    colorDepth_ = GetDibBitCount(dib);
+}
+
+void COcrDwDoc::AddRotation(int angle) {
+    rotation_ = static_cast<std::int16_t>(static_cast<std::int16_t>(rotation_ + angle) % kFullTurn);
+}
+
+void COcrDwDoc::setImage(HGLOBAL dib, int width, int height, int resolution) {
+    ReplaceDib(dib);
+    SetPaletteFromDib(dib);
+    width_ = width;
+    height_ = height;
+    resolution_ = resolution;
+    rotation_ = 0;
+}
+
+int COcrDwDoc::SaveImageToCurrentPage() {
+    PageRecord record;
+    GetPageImageRecord(record);
+    return pages_.SaveCurrentPageImage(record);
+}
+
+int COcrDwDoc::ShowPageImage(const PageRecord& record, int engineMode) {
+    if (record.dib) {
+        ReplaceDib(record.dib);
+        SetPaletteFromDib(record.dib);
+    }
+    engine_.setLayoutImage(image_, kHandOverShowAgain, pages_.GetPageBinarizeMode(pages_.GetCurrentPageId()),
+                           kConversionFlag, 0, 0, 0, 0);
+    if (engineMode == kEngineModeAsian) host_.setMultilingualImage(engine_.layoutImage());
+    width_ = record.width;
+    height_ = record.height;
+    resolution_ = record.resolution;
+    rotation_ = record.rotation;
+    host_.showImage(image_, width_, height_, record.fields);
+    pathName_ = record.name ? fileStem(record.name) : "";
+    return 1;
+}
+
+int COcrDwDoc::AddScannedImage(const std::string& name, HGLOBAL dib) {
+    auto* p = dib ? static_cast<std::uint8_t*>(GlobalLock(dib)) : nullptr;
+    if (!p) return 0;
+    auto* h = reinterpret_cast<BITMAPINFOHEADER*>(p);
+    if (GlobalSize(dib) < sizeof(BITMAPINFOHEADER)) {
+        GlobalUnlock(dib);
+        return 0;
+    }
+    const int colours = GetDibColorCount(*h);
+    const long long rowBytes = (static_cast<long long>(h->biWidth) * h->biBitCount + 7) / 8 + 3;
+    const long long rowSize = rowBytes / 4 * 4;
+    const int rows = std::abs(h->biHeight);
+    const std::size_t bitsOffset = h->biSize + 4u * static_cast<std::size_t>(colours);
+    if (h->biSize < sizeof(BITMAPINFOHEADER) || h->biCompression != BI_RGB || rowSize <= 0 ||
+        static_cast<long long>(bitsOffset) + rowSize * rows > static_cast<long long>(GlobalSize(dib))) {
+        GlobalUnlock(dib);
+        return 0;
+    }
+    // Scanners give 1-bit pages with a light gray for white now and then: all but pure white is black.
+    if (h->biBitCount == 1) {
+        auto* table = reinterpret_cast<RGBQUAD*>(p + h->biSize);
+        for (int i = 0; i < std::min(colours, 2); ++i)
+            if (table[i].rgbRed != 255 || table[i].rgbGreen != 255 || table[i].rgbBlue != 255) table[i] = {0, 0, 0, 0};
+    }
+    const int resolution = standardScanResolution(h->biXPelsPerMeter);
+    std::uint8_t* bits = p + bitsOffset;
+    for (int i = 0; i < (rows + 1) / 2 && i < rows - 1 - i; ++i)
+        std::swap_ranges(bits + i * rowSize, bits + (i + 1) * rowSize, bits + (rows - 1 - i) * rowSize);
+    const int width = h->biWidth;
+    GlobalUnlock(dib);
+    setImage(dib, width, rows, resolution);
+    return PreparePageImage(name, kSourceScanner, nullptr);
+}
+
+int COcrDwDoc::CheckPageRoom() const { return pages_.entryCount() < kMaxPages ? 1 : 0; }
+
+int COcrDwDoc::PreparePageImage(const std::string& name, int kind, ImageProgress* progress) {
+    SilentProgress none;
+    ImageProgress& shown = progress ? *progress : none;
+    const PreparationSettings settings = host_.preparationSettings(kind);
+    shown.enableCancel(false);
+
+    int distortion = 0;
+    if (kind == kSourceCamera && colorDepth_ > 1) {
+        ScopedPict picture, corrected;
+        if (ConvertDibToPict(image_, &picture)) {
+            const int answer = host_.checkDistortion(&picture, &corrected);
+            if (answer >= kDistortionHereLow && answer <= kDistortionHereHigh) {
+                if (HGLOBAL dib = CreateDibFromPict(&corrected)) {
+                    ReplaceDib(dib);
+                    width_ = corrected.width;
+                    height_ = corrected.height;
+                }
+                distortion = kDistortionHandled;
+            } else {
+                distortion =
+                    answer >= kDistortionEngineLow && answer <= kDistortionEngineHigh ? kDistortionByEngine : kDistortionHandled;
+            }
+        }
+    }
+
+    const int blur = settings.blurCorrection ? kBlurCorrection : 0;
+    if ((kind == kSourceImageFile || kind == kSourceCamera) && settings.extendedHandOver) {
+        int resolution = resolution_, width = width_, height = height_;
+        const bool camera = kind == kSourceCamera;
+        engine_.setLayoutImageEx(&image_, &resolution, &width, &height, kHandOverNewPage, kBinarizeOrdinary,
+                                 kConversionFlag, 1, camera ? distortion : 0, settings.extractInverted,
+                                 settings.extractPhoto, camera ? blur : 0);
+        resolution_ = resolution, width_ = width, height_ = height;
+    } else if (kind == kSourceCamera) {
+        engine_.setLayoutImage(image_, kHandOverNewPage, kBinarizeOrdinary, kConversionFlag, distortion,
+                               settings.extractInverted, settings.extractPhoto, blur);
+    } else {
+        engine_.setLayoutImage(image_, kHandOverNewPage, kBinarizeOrdinary, kConversionFlag, 0,
+                               settings.extractInverted, settings.extractPhoto, 0);
+    }
+
+    const bool enhance = (kind == kSourceCamera && settings.enhanceCameraColour) ||
+                         (kind == kSourceScanner && settings.enhanceScannedColour);
+    if (colorDepth_ > 1 && enhance) {
+        ScopedPict picture, enhanced;
+        if (ConvertDibToPict(image_, &picture)) {
+            host_.enhanceColour(&picture, &enhanced, kind == kSourceCamera ? kEnhanceCamera : kEnhanceScanner);
+            if (HGLOBAL dib = CreateDibFromPict(&enhanced)) {
+                ReplaceDib(dib);
+                width_ = enhanced.width;
+                height_ = enhanced.height;
+            }
+        }
+    }
+    shown.enableCancel(true);
+    shown.pump();
+
+    const int rotation = settings.rotation;
+    const int straightening = kind == kSourceCamera ? 0 : settings.straightening;
+    if (rotation != 0 || straightening != 0) {
+        ScopedPict picture;
+        if (ConvertDibToPict(image_, &picture)) {
+            int turned = 0;
+            if (rotation == 1) {
+                switch (host_.pageOrientation(&picture)) {
+                case 90: turned = host_.transformPageImage(kOperationRotate270, &picture); break;
+                case 180: turned = host_.transformPageImage(kOperationRotate180, &picture); break;
+                case 270: turned = host_.transformPageImage(kOperationRotate90, &picture); break;
+                default: break;
+                }
+            } else if (rotation > 1) {
+                turned = host_.transformPageImage(rotation, &picture);
+            }
+            if (straightening != 0)
+                host_.transformPageImage(straightening == 1 ? kOperationStraighten : kOperationStraightenOther, &picture);
+            if (HGLOBAL dib = CreateDibFromPict(&picture)) {
+                ReplaceDib(dib);
+                width_ = picture.width;
+                height_ = picture.height;
+            }
+            if (turned > 0) AddRotation(turned);
+        }
+        shown.pump();
+    }
+
+    const int noise = kind == kSourceCamera ? 0 : settings.noiseRemoval;
+    if (noise >= 1 && noise <= 4 && colorDepth_ == 1) host_.removeNoise(image_, kNoiseSizes[noise - 1]);
+    host_.extractRuledLines();
+    shown.pump();
+
+    if (name.empty()) return 0;
+    const int id = pages_.AddPage(image_, width_, height_, resolution_, name, colorDepth_ > 1 ? 1 : 0, kind, rotation_);
+    if (id <= 0) return 0;
+    shown.pump();
+    host_.pageRegistered(id);
+    pages_.SetPageBinarizeMode(id, kind == kSourceCamera ? kBinarizeCamera : kBinarizeOrdinary);
+    pages_.SetPageExtractInverted(id, settings.extractInverted);
+    host_.showImage(image_, width_, height_, nullptr);
+    shown.pump();
+    PageRecord record;
+    GetPageImageRecord(record);
+    record.fields = nullptr;  // the view starts the new page without areas
+    pages_.SetCurrentLayout(record);
+    pages_.SaveCurrentPageFields();
+    pathName_ = fileStem(name);
+    return 1;
+}
+
+}  // namespace varnel::document

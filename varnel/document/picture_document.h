@@ -1,0 +1,122 @@
+// The picture document: the image of the current page as a packed DIB in a
+// movable global block, with its size, depth, resolution and rotation. Pages
+// come and go through the page store; new images are read, prepared and
+// registered here, and page images are saved in the image formats.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "page_entry.h"  // for PageRecord
+#include "windef.h"      // for HGLOBAL, RECT
+
+namespace varnel::document {
+
+class CDrawListDlg;
+class ImageProgress;
+class LayoutEngine;
+class PictureHost;
+
+inline constexpr int kMaxImageSide = 32767;     // pixels in either direction
+inline constexpr int kDefaultResolution = 400;  // of a document without image
+inline constexpr int kMaxKeptResolution = 600;  // higher resolutions are replaced
+
+// Image format codes of the save commands.
+enum ImageFormatCode : int {
+    kFormatBmp = 1,
+    kFormatTiff = 2,
+    kFormatTiffHuffman = 3,
+    kFormatTiffG3 = 4,
+    kFormatTiffG4 = 5,
+    kFormatMultiTiff = 6,
+    kFormatMultiTiffHuffman = 7,
+    kFormatMultiTiffG3 = 8,
+    kFormatMultiTiffG4 = 9,
+    kFormatPdf = 10,
+    kFormatJpeg = 11,
+    kFormatPng = 12,
+    kFormatTiffLzw = 13,
+    kFormatMultiTiffLzw = 14,
+};
+const char* GetImageExtension(int code);  // ".bmp", ".tif", ".pdf", ".jpg", ".png"; "" for others
+
+// Results of OpenImageFile and ReadImageFile.
+enum OpenImageResult : int { kOpenDone = 0, kOpenStopped = 1, kOpenFailed = 2 };
+enum ReadImageResult : int { kReadFailed = 0, kReadRegistered = 1, kReadStopped = 2, kReadNothing = 3 };
+
+// DIB savers: 1 when the image library wrote the file, else 0.
+int SaveDibAsBmp(const std::string& path, HGLOBAL dib);
+int SaveDibAsTiff(const std::string& path, HGLOBAL dib, int code, PictureHost* ask);
+int SaveDibAsJpeg(const std::string& path, HGLOBAL dib);
+int SaveDibAsPng(const std::string& path, HGLOBAL dib);
+// The layout engine's current image; 0 when a compressed TIFF code meets an image that is not 1-bit.
+int SaveLayoutImage(LayoutEngine& engine, const std::string& path, int code);
+// path with its extension replaced by the number in three digits and the extension.
+std::string MakeNumberedFileName(const std::string& path, int number, const char* extension);
+// path, or path "(2)", "(3)"... before the extension, whichever does not exist.
+std::string MakeUniqueFileName(const std::string& path);
+
+class COcrDwDoc {
+public:
+    COcrDwDoc(CDrawListDlg& pages, LayoutEngine& engine, PictureHost& host);
+    ~COcrDwDoc();
+    COcrDwDoc(const COcrDwDoc&) = delete;
+    COcrDwDoc& operator=(const COcrDwDoc&) = delete;
+
+    int DeleteContents();
+    HGLOBAL image() const { return image_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int colorDepth() const { return colorDepth_; }
+    int resolution() const { return resolution_; }
+    int rotation() const { return rotation_; }
+    const std::string& pathName() const { return pathName_; }
+
+    int GetPageImageRecord(PageRecord& record) const;
+    void ReplaceDib(HGLOBAL dib);
+    void SetPaletteFromDib(HGLOBAL dib);
+    void AddRotation(int angle);
+    int SaveImageToCurrentPage();
+    int ShowPageImage(const PageRecord& record, int engineMode);
+    int AddScannedImage(const std::string& name, HGLOBAL dib);
+    // Takes a new image with its geometry; rotation 0.
+    void setImage(HGLOBAL dib, int width, int height, int resolution);
+
+    // Image files to pages.
+    int CheckPageRoom() const;
+    int OpenImageFile(const std::string& path, int sourceKind, ImageProgress* progress);
+    int ReadImageFile(const std::string& path, ImageProgress& progress, int sourceKind, bool ask);
+    int PreparePageImage(const std::string& name, int sourceKind, ImageProgress* progress);
+
+    // Saving.
+    int SaveCurrentImage(const std::string& path, int code);
+    int SaveImageRegion(const std::string& path, int code, const RECT& rect, int divisor);
+    int SavePageImages(const std::string& path, int code, ImageProgress& progress);
+    int SavePagesToImageFile(const std::string& folder, const std::string& name, int code,
+                             std::span<const std::int16_t> ids);
+
+private:
+    int saveDibByCode(const std::string& path, HGLOBAL dib, int code, bool ask);
+    int saveMultiPageTiff(const std::string& path, int code, std::span<const std::int16_t> ids,
+                          ImageProgress* progress);
+    // Reads one page into a DIB at one resolution and the colour mode of the settings.
+    enum class Loaded { kDone, kLoadFailed, kConversionFailed, kCancelled };
+    struct LoadedPage {
+        HGLOBAL dib = nullptr;
+        int width = 0, height = 0, resolution = 0;
+    };
+    Loaded loadPageImage(const std::string& path, int page, bool single, LoadedPage& out, ImageProgress& progress);
+
+    CDrawListDlg& pages_;
+    LayoutEngine& engine_;
+    PictureHost& host_;
+    HGLOBAL image_ = nullptr;
+    int width_ = 0, height_ = 0;
+    int colorDepth_ = 1;
+    int resolution_ = kDefaultResolution;
+    std::int16_t rotation_ = 0;
+    std::string pathName_;
+};
+
+}  // namespace varnel::document

@@ -1,0 +1,572 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "bitmap.h"
+#include "dib_pict.h"
+#include "document_fixture.h"
+#include "globalmem.h"
+#include "idrava.h"
+#include "page_store.h"
+#include "picture_document.h"
+#include "page_paths.h"
+#include "picture_host.h"
+
+namespace varnel::document {
+namespace {
+
+using testing::RecordingLayoutEngine;
+using testing::ScratchFolder;
+
+// A main window, picture view and correction libraries that answer as the
+// test says and remember what they were asked.
+class ScriptedHost : public PictureHost {
+public:
+    void showMessage(const std::string& text, MessageIcon) override { messages.push_back(text); }
+    void addPageResult(int) override {}
+    void removePageResult(int) override {}
+    PreparationSettings preparationSettings(int kind) override {
+        askedKinds.push_back(kind);
+        return settings;
+    }
+    int maxColorNum() override { return colourMode; }
+    int standardResolution() override { return 400; }
+    bool quietImageMessages() override { return quiet; }
+    void storeCurrentPage() override { ++storedCurrentPage; }
+    int checkDuplicateImageFile(const std::string&, bool) override { return kDuplicateGoOn; }
+    bool enoughDiskSpace() override { return true; }
+    bool askPageRange(const std::string&, int pageCount, std::vector<int>& chosen) override {
+        chosen = pagesToRead;
+        if (chosen.empty())
+            for (int p = 1; p <= pageCount; ++p) chosen.push_back(p);
+        return true;
+    }
+    void pageRegistered(int id) override { registered.push_back(id); }
+    bool askColourReduction() override {
+        ++colourQuestions;
+        return reduceColours;
+    }
+    bool askOverwrite(const std::string&) override { return true; }
+    OverwriteAnswer askOverwriteNumbered(const std::string& path) override {
+        overwriteQuestions.push_back(std::filesystem::path(path).filename().string());
+        return overwriteAnswer;
+    }
+    bool isCameraJpeg(const std::string&) override { return camera; }
+    void showImage(HGLOBAL, int, int, Fld*) override { ++shown; }
+    int transformPageImage(int operation, CPICT_INFO*) override {
+        operations.push_back(operation);
+        switch (operation) {
+        case 2: return 270;
+        case 3: return 90;
+        case 4: return 180;
+        default: return 0;
+        }
+    }
+    int extractRuledLines() override { return 1; }
+    int checkDistortion(CPICT_INFO* picture, CPICT_INFO* corrected) override {
+        if (distortionAnswer >= 200) {
+            const RECT inner{10, 10, picture->width - 11, picture->height - 11};
+            MakeSubPictImageFromPict(picture, &inner, corrected);
+        }
+        return distortionAnswer;
+    }
+    void enhanceColour(CPICT_INFO* picture, CPICT_INFO* enhanced, int mode) override {
+        enhanceModes.push_back(mode);
+        MICopyCPictToCPict(picture, enhanced);
+    }
+    int pageOrientation(CPICT_INFO*) override { return orientation; }
+    void removeNoise(HGLOBAL, int strength) override { noiseStrengths.push_back(strength); }
+
+    PreparationSettings settings;
+    int colourMode = 2;
+    bool quiet = false, camera = false, reduceColours = true;
+    int distortionAnswer = 0, orientation = 0;
+    OverwriteAnswer overwriteAnswer = kOverwriteYes;
+    std::vector<int> pagesToRead;
+    std::vector<std::string> messages, overwriteQuestions;
+    std::vector<int> askedKinds, registered, operations, enhanceModes, noiseStrengths;
+    int storedCurrentPage = 0, colourQuestions = 0, shown = 0;
+};
+
+// Writes an image file of the given kind through the image library.
+void writeImage(const std::string& path, int width, int height, int bits, int xDpi, int yDpi, CPictSaveType type,
+                std::uint16_t compression = 0) {
+    ScopedPict picture;
+    picture.width = width;
+    picture.height = height;
+    picture.bitsPerPixel = static_cast<std::int16_t>(bits);
+    ASSERT_EQ(CreateNewImageToCPictInfo(&picture), kIdravaOk);
+    for (int y = 0; y < height; y += 3) std::memset(picture.bits + y * picture.bytesPerRow, 0x5A, picture.bytesPerRow);
+    picture.xDpi = static_cast<std::int16_t>(xDpi);
+    picture.yDpi = static_cast<std::int16_t>(yDpi);
+    std::string name = path;
+    picture.fileName = name.data();
+    picture.saveType = type;
+    picture.compression = compression;
+    ASSERT_EQ(SaveImageFileProc(&picture), kIdravaOk) << path;
+    picture.fileName = nullptr;
+}
+
+std::string runTool(const std::string& command) {
+    std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string out;
+    char buffer[512];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
+    return out;
+}
+
+class PictureTest : public ::testing::Test {
+protected:
+    void SetUp() override { host.settings.rotation = host.settings.straightening = 0; }
+    // Fills the store with pages that have no image, up to count entries.
+    void fillStore(int count) {
+        while (pages.entryCount() < count)
+            pages.AddPage(nullptr, 1, 1, 0, "filler" + std::to_string(pages.entryCount()) + ".bmp", 0,
+                          kSourceImageFile, 0);
+    }
+
+    ScratchFolder folder;
+    RecordingLayoutEngine engine;
+    CDrawListDlg pages{folder.path(), engine};
+    ScriptedHost host;
+    COcrDwDoc document{pages, engine, host};
+};
+
+TEST_F(PictureTest, ScannedResolutionsRoundToTheStandardOnes) {
+    struct Case {
+        long pixelsPerMetre;
+        int resolution;
+    };
+    const Case cases[] = {{11811, 300}, {15748, 400}, {0, 400}, {7874, 200}, {23622, 600}, {10000, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pixelsPerMetre);
+        HGLOBAL dib = testing::makeDib(16, 4, 1, 300);
+        auto* h = static_cast<BITMAPINFOHEADER*>(GlobalLock(dib));
+        h->biXPelsPerMeter = static_cast<LONG>(c.pixelsPerMetre);
+        GlobalUnlock(dib);
+        ASSERT_EQ(document.AddScannedImage("scan" + std::to_string(c.pixelsPerMetre) + ".tif", dib), 1);
+        EXPECT_EQ(document.resolution(), c.resolution);
+        EXPECT_EQ(pages.entryAt(pages.entryCount() - 1).sourceKind, kSourceScanner);
+    }
+}
+
+TEST_F(PictureTest, ScannedOneBitPageGetsPureWhiteAndBlackAndItsRowsTurned) {
+    HGLOBAL dib = testing::makeDib(8, 3, 1, 300);
+    auto* p = static_cast<std::uint8_t*>(GlobalLock(dib));
+    auto* table = reinterpret_cast<RGBQUAD*>(p + sizeof(BITMAPINFOHEADER));
+    table[0] = {255, 255, 255, 0};
+    table[1] = {254, 254, 254, 0};
+    std::uint8_t* rows = p + sizeof(BITMAPINFOHEADER) + 8;
+    rows[0] = 0x01, rows[4] = 0x02, rows[8] = 0x03;
+    GlobalUnlock(dib);
+    ASSERT_EQ(document.AddScannedImage("s.tif", dib), 1);
+    p = static_cast<std::uint8_t*>(GlobalLock(document.image()));
+    table = reinterpret_cast<RGBQUAD*>(p + sizeof(BITMAPINFOHEADER));
+    EXPECT_EQ(table[0].rgbRed, 255);
+    EXPECT_EQ(table[1].rgbRed, 0);
+    rows = p + sizeof(BITMAPINFOHEADER) + 8;
+    EXPECT_EQ((std::array<int, 3>{rows[0], rows[4], rows[8]}), (std::array<int, 3>{3, 2, 1}));
+    GlobalUnlock(document.image());
+    EXPECT_EQ(document.AddScannedImage("null.tif", nullptr), 0);
+    // Damaged bitmaps from a scanner driver are refused and registered nowhere.
+    const int before = pages.entryCount();
+    HGLOBAL tiny = GlobalAlloc(GHND, 8);
+    EXPECT_EQ(document.AddScannedImage("tiny.tif", tiny), 0);
+    GlobalFree(tiny);
+    HGLOBAL tall = testing::makeDib(8, 3, 1, 300);
+    static_cast<BITMAPINFOHEADER*>(GlobalLock(tall))->biHeight = 3000;  // more rows than the block holds
+    GlobalUnlock(tall);
+    EXPECT_EQ(document.AddScannedImage("tall.tif", tall), 0);
+    GlobalFree(tall);
+    EXPECT_EQ(pages.entryCount(), before);
+}
+
+TEST_F(PictureTest, ShowingAPageHandsItToTheLayoutEngineAgain) {
+    HGLOBAL dib = testing::makeDib(40, 20, 8, 300);
+    ASSERT_EQ(pages.AddPage(dib, 40, 20, 300, "/in/shown.png", 1, kSourceImageFile, 90), 1);
+    pages.SetPageBinarizeMode(1, kBinarizeCamera);
+    testing::freeDib(dib);
+    char name[kPathBytes] = {};
+    PageRecord record;
+    record.name = name;
+    ASSERT_EQ(pages.SelectPage(1, record), 1);
+    ASSERT_EQ(document.ShowPageImage(record, 0), 1);
+    EXPECT_EQ(document.image(), record.dib);
+    EXPECT_EQ(document.colorDepth(), 8);
+    EXPECT_EQ(document.rotation(), 90);
+    EXPECT_EQ(document.pathName(), "shown");
+    ASSERT_EQ(engine.handOvers.size(), 1u);
+    EXPECT_EQ(engine.handOvers[0].operation, 4);
+    EXPECT_EQ(engine.handOvers[0].binarizeMode, kBinarizeCamera);
+    EXPECT_EQ(host.shown, 1);
+}
+
+TEST_F(PictureTest, RotationAddsInSixteenBits) {
+    HGLOBAL dib = testing::makeDib(8, 8, 1, 300);
+    document.setImage(dib, 8, 8, 300);
+    document.AddRotation(180);
+    document.AddRotation(270);
+    EXPECT_EQ(document.rotation(), 90);
+    document.AddRotation(-180);
+    EXPECT_EQ(document.rotation(), -90);
+}
+
+TEST_F(PictureTest, ConversionsOfDepthAndCutOuts) {
+    ScopedPict picture;
+    picture.width = 8, picture.height = 2, picture.bitsPerPixel = 1;
+    CreateNewImageToCPictInfo(&picture);
+    picture.bits[0] = 0xF0;
+    EXPECT_EQ(ConvertPictToBinary(&picture), 1);
+    EXPECT_EQ(picture.bits[0], 0xF0);
+    picture.bitsPerPixel = 16;
+    EXPECT_EQ(ConvertPictToBinary(&picture), 0);
+    EXPECT_EQ(ConvertPictColorMode(&picture, 5), 0);
+    picture.bitsPerPixel = 1;
+
+    HGLOBAL dib = testing::makeDib(40, 30, 24, 300);
+    for (double factor : {0.0, 1.0, 0.5}) {
+        SCOPED_TRACE(factor);
+        HGLOBAL cut = CropAndShrinkDib(dib, RECT{5, 5, 24, 14}, factor);
+        ScopedPict out;
+        ASSERT_TRUE(ConvertDibToPict(cut, &out));
+        EXPECT_EQ(out.width, factor == 0.5 ? 10 : 20);
+        EXPECT_EQ(out.height, factor == 0.5 ? 5 : 10);
+        GlobalFree(cut);
+    }
+    testing::freeDib(dib);
+}
+
+TEST_F(PictureTest, UnequalResolutionsAreEvenedOut) {
+    const std::string path = folder.file("in/wide.tif");
+    std::filesystem::create_directories(folder.file("in"));
+    writeImage(path, 300, 200, 1, 300, 200, kSaveTiff);
+    ASSERT_EQ(document.OpenImageFile(path, kSourceImageFile, nullptr), kOpenDone);
+    EXPECT_EQ(document.resolution(), 300);
+    EXPECT_EQ(document.width(), 300);
+    EXPECT_EQ(document.height(), 300);
+    EXPECT_EQ(host.storedCurrentPage, 1);
+    ASSERT_EQ(pages.entryCount(), 1);
+    EXPECT_EQ(pages.entryAt(0).resolution, 300);
+    EXPECT_EQ(std::string(pages.entryAt(0).imagePath), folder.file("wide.tif"));
+}
+
+TEST_F(PictureTest, EveryFormatAndCompressionIsReadWithItsResolution) {
+    struct Case {
+        const char* name;
+        int bits;
+        CPictSaveType type;
+        std::uint16_t compression;
+        bool lossless;
+    };
+    const Case cases[] = {
+        {"bmp1.bmp", 1, kSaveBmp, 0, true},        {"bmp8.bmp", 8, kSaveBmp, 0, true},
+        {"bmp24.bmp", 24, kSaveBmp, 0, true},      {"none.tif", 1, kSaveTiff, 1, true},
+        {"huffman.tif", 1, kSaveTiff, 2, true},    {"g3.tif", 1, kSaveTiff, 3, true},
+        {"g4.tif", 1, kSaveTiff, 4, true},         {"lzw.tif", 24, kSaveTiff, 5, true},
+        {"deflate.tif", 8, kSaveTiff, 8, true},    {"packbits.tif", 8, kSaveTiff, 32773, true},
+        {"gray.png", 8, kSavePng, 0, true},        {"colour.png", 24, kSavePng, 0, true},
+        {"colour.jpg", 24, kSaveJpeg, 0, false},
+    };
+    std::filesystem::create_directories(folder.file("in"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file(std::string("in/") + c.name);
+        writeImage(path, 48, 20, c.bits, 300, 300, c.type, c.compression);
+        ASSERT_EQ(document.OpenImageFile(path, kSourceImageFile, nullptr), kOpenDone);
+        EXPECT_EQ(document.resolution(), 300);
+        EXPECT_EQ(pages.entryAt(pages.entryCount() - 1).resolution, 300);
+        EXPECT_EQ(document.colorDepth(), c.bits);
+        if (!c.lossless) continue;
+        ScopedPict original, read;
+        std::string name = path;
+        original.fileName = name.data();
+        ASSERT_EQ(LoadImageFileProc(&original, 0, 0), kIdravaOk);
+        original.fileName = nullptr;
+        ASSERT_TRUE(ConvertDibToPict(document.image(), &read));
+        ASSERT_EQ(read.bytesPerRow, original.bytesPerRow);
+        EXPECT_EQ(std::memcmp(read.bits, original.bits, static_cast<std::size_t>(read.bytesPerRow) * read.height), 0);
+    }
+}
+
+TEST_F(PictureTest, ResolutionOfCameraPicturesAndFilesWithout) {
+    std::filesystem::create_directories(folder.file("in"));
+    struct Case {
+        const char* name;
+        int width, height, dpi;
+        bool camera;
+        CPictSaveType type;
+        int resolution;
+    };
+    const Case cases[] = {
+        {"camera 4000 x 3000 at 72 dpi", 4000, 3000, 72, true, kSaveJpeg, 400},
+        {"camera 1600 x 1200", 1600, 1200, 72, true, kSaveJpeg, 200},
+        {"camera picture that says 300 dpi", 1600, 1200, 300, true, kSaveJpeg, 300},
+        {"bitmap without resolution", 64, 32, 0, false, kSaveBmp, 400},
+        {"file at 1200 dpi", 64, 32, 1200, false, kSaveBmp, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.camera = c.camera;
+        const std::string path = folder.file(std::string("in/") + (c.type == kSaveJpeg ? "c" : "b") +
+                                             std::to_string(pages.entryCount()) + (c.type == kSaveJpeg ? ".jpg" : ".bmp"));
+        writeImage(path, c.width, c.height, 8, c.dpi, c.dpi, c.type);
+        ASSERT_EQ(document.OpenImageFile(path, kSourceImageFile, nullptr), kOpenDone);
+        EXPECT_EQ(document.resolution(), c.resolution);
+    }
+}
+
+TEST_F(PictureTest, ChosenPagesOfAMultiPageFileGetNamesOfTheirOwn) {
+    const std::string path = folder.file("doc.tif");
+    HMTIFF file = MTIFFOpen(path.c_str());
+    for (int page = 0; page < 5; ++page) {
+        ScopedPict picture;
+        picture.width = 32 + page, picture.height = 16, picture.bitsPerPixel = 1;
+        picture.xDpi = picture.yDpi = 300;
+        CreateNewImageToCPictInfo(&picture);
+        AppendToMultiPageTiffFileFromCPict(file, &picture);
+    }
+    ASSERT_EQ(MTIFFClose(file), kIdravaOk);
+    host.pagesToRead = {2, 4};
+    ASSERT_EQ(document.OpenImageFile(path, kSourceImageFile, nullptr), kOpenDone);
+    ASSERT_EQ(pages.entryCount(), 2);
+    EXPECT_EQ(fileStem(pages.entryAt(0).sourceName), "docpage2");
+    EXPECT_EQ(std::string(pages.entryAt(1).imagePath), folder.file("docpage4.tif"));
+    EXPECT_EQ(pages.entryAt(1).width, 35);
+    EXPECT_EQ(document.width(), 35);  // the last registered page is shown
+}
+
+TEST_F(PictureTest, StoreFillingUpInsideAMultiPageFile) {
+    const std::string path = folder.file("in.tif");
+    HMTIFF file = MTIFFOpen(path.c_str());
+    for (int page = 0; page < 4; ++page) {
+        ScopedPict picture;
+        picture.width = 16, picture.height = 16, picture.bitsPerPixel = 1;
+        CreateNewImageToCPictInfo(&picture);
+        AppendToMultiPageTiffFileFromCPict(file, &picture);
+    }
+    ASSERT_EQ(MTIFFClose(file), kIdravaOk);
+    fillStore(498);
+    SilentProgress progress;
+    EXPECT_EQ(document.ReadImageFile(path, progress, kSourceImageFile, false), kReadRegistered);
+    EXPECT_EQ(pages.entryCount(), 500);
+    EXPECT_TRUE(progress.cancelled());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].find("の3ページ以降"), std::string::npos);
+
+    host.messages.clear();
+    EXPECT_EQ(document.OpenImageFile(path, kSourceImageFile, nullptr), kOpenStopped);
+    EXPECT_EQ(host.storedCurrentPage, 0);  // the full store never opened the file
+    EXPECT_EQ(host.messages.size(), 1u);
+}
+
+TEST_F(PictureTest, TooWideImageIsRefused) {
+    const std::string path = folder.file("wide.bmp");
+    writeImage(path, 40000, 2, 1, 300, 300, kSaveBmp);
+    EXPECT_EQ(document.OpenImageFile(path, kSourceImageFile, nullptr), kOpenFailed);
+    EXPECT_EQ(pages.entryCount(), 0);
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages[0], "読み込み可能最大サイズをオーバーしています。");
+    host.quiet = true;
+    host.messages.clear();
+    EXPECT_EQ(document.OpenImageFile(path, kSourceImageFile, nullptr), kOpenFailed);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(PictureTest, EveryPrefixOfAnImageFileIsRefusedOrRead) {
+    const struct {
+        const char* name;
+        CPictSaveType type;
+        std::uint16_t compression;
+        int bits;
+    } kinds[] = {{"p.bmp", kSaveBmp, 0, 8},   {"g4.tif", kSaveTiff, 4, 1}, {"lzw.tif", kSaveTiff, 5, 24},
+                 {"p.png", kSavePng, 0, 24},  {"p.jpg", kSaveJpeg, 0, 24}};
+    host.quiet = true;
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string path = folder.file(kind.name);
+        writeImage(path, 24, 12, kind.bits, 300, 300, kind.type, kind.compression);
+        const Bytes valid = testing::readBytes(path);
+        const std::string cut = folder.file(std::string("cut_") + kind.name);
+        for (std::size_t n = 0; n < valid.size(); ++n) {
+            testing::writeBytes(cut, Bytes(valid.begin(), valid.begin() + static_cast<long>(n)));
+            const int result = document.OpenImageFile(cut, kSourceImageFile, nullptr);
+            ASSERT_TRUE(result == kOpenDone || result == kOpenFailed) << n;
+            if (result == kOpenDone) pages.DeleteAllPageImages();
+        }
+    }
+}
+
+TEST_F(PictureTest, PreparationOfCameraPictures) {
+    struct Case {
+        const char* name;
+        int answer;
+        bool extended;
+        int distortion;
+        bool cropped;
+    };
+    const Case cases[] = {
+        {"corrected here", 250, false, 2, true},
+        {"left to the engine", 150, false, 1, false},
+        {"left to the engine, extended hand-over", 150, true, 1, false},
+        {"nothing found", 20, false, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.distortionAnswer = c.answer;
+        host.settings.extendedHandOver = c.extended;
+        engine.handOvers.clear();
+        document.setImage(testing::makeDib(60, 40, 24, 300), 60, 40, 300);
+        ASSERT_EQ(document.PreparePageImage("camera.jpg", kSourceCamera, nullptr), 1);
+        ASSERT_EQ(engine.handOvers.size(), 1u);
+        EXPECT_EQ(engine.handOvers[0].distortion, c.distortion);
+        EXPECT_EQ(engine.handOvers[0].extended, c.extended);
+        EXPECT_EQ(document.width(), c.cropped ? 40 : 60);
+        EXPECT_EQ(pages.GetPageBinarizeMode(pages.GetCurrentPageId()), kBinarizeCamera);
+    }
+}
+
+TEST_F(PictureTest, PreparationSteps) {
+    // Noise removal only for 1-bit images, with the size of the strength.
+    host.settings.noiseRemoval = 3;
+    document.setImage(testing::makeDib(32, 32, 1, 300), 32, 32, 300);
+    ASSERT_EQ(document.PreparePageImage("a.tif", kSourceImageFile, nullptr), 1);
+    document.setImage(testing::makeDib(32, 32, 24, 300), 32, 32, 300);
+    ASSERT_EQ(document.PreparePageImage("b.tif", kSourceImageFile, nullptr), 1);
+    EXPECT_EQ(host.noiseStrengths, std::vector<int>{25});
+    EXPECT_EQ(pages.GetPageBinarizeMode(pages.GetCurrentPageId()), kBinarizeOrdinary);
+
+    // Automatic orientation: upright stays, 90 degrees turns by 270.
+    host.settings.rotation = 1;
+    host.orientation = 0;
+    document.setImage(testing::makeDib(32, 32, 1, 300), 32, 32, 300);
+    document.PreparePageImage("c.tif", kSourceImageFile, nullptr);
+    EXPECT_EQ(document.rotation(), 0);
+    EXPECT_TRUE(host.operations.empty());
+    host.orientation = 90;
+    document.setImage(testing::makeDib(32, 32, 1, 300), 32, 32, 300);
+    document.PreparePageImage("d.tif", kSourceImageFile, nullptr);
+    EXPECT_EQ(host.operations, std::vector<int>{2});
+    EXPECT_EQ(document.rotation(), 270);
+    EXPECT_EQ(pages.entryAt(pages.entryCount() - 1).rotation, 270);
+
+    // Scanned colour pages are enhanced with mode 4 when asked; 1-bit pages never.
+    host.settings.rotation = 0;
+    host.settings.enhanceScannedColour = true;
+    document.setImage(testing::makeDib(32, 32, 24, 300), 32, 32, 300);
+    document.PreparePageImage("e.tif", kSourceScanner, nullptr);
+    document.setImage(testing::makeDib(32, 32, 1, 300), 32, 32, 300);
+    document.PreparePageImage("f.tif", kSourceScanner, nullptr);
+    EXPECT_EQ(host.enhanceModes, std::vector<int>{4});
+
+    // Without a name the image is prepared and shown, not registered.
+    const int before = pages.entryCount();
+    document.setImage(testing::makeDib(32, 32, 1, 300), 32, 32, 300);
+    EXPECT_EQ(document.PreparePageImage("", kSourceImageFile, nullptr), 0);
+    EXPECT_EQ(pages.entryCount(), before);
+    EXPECT_EQ(engine.savedFieldFiles.size(), static_cast<std::size_t>(before));
+}
+
+TEST_F(PictureTest, FullStoreRegistersNothingAndKeepsTheImage) {
+    fillStore(kMaxPages);
+    HGLOBAL dib = testing::makeDib(32, 32, 1, 300);
+    document.setImage(dib, 32, 32, 300);
+    EXPECT_EQ(document.PreparePageImage("late.tif", kSourceImageFile, nullptr), 0);
+    EXPECT_EQ(document.image(), dib);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("late.tif")));
+}
+
+class ImageSavingTest : public PictureTest {
+protected:
+    void addPages(int count, int bits) {
+        for (int i = 0; i < count; ++i) {
+            HGLOBAL dib = testing::makeDib(40, 20, bits, 300);
+            pages.AddPage(dib, 40, 20, 300, "page" + std::to_string(pages.entryCount()) + ".bmp", bits > 1, 2, 0);
+            testing::freeDib(dib);
+        }
+    }
+};
+
+TEST_F(ImageSavingTest, ColourPageSavedAsGroup4AsksOnce) {
+    document.setImage(testing::makeDib(40, 20, 24, 300), 40, 20, 300);
+    host.reduceColours = false;
+    const std::string path = folder.file("out.tif");
+    EXPECT_EQ(document.SaveCurrentImage(path, kFormatTiffG4), 0);
+    EXPECT_EQ(host.colourQuestions, 1);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    host.reduceColours = true;
+    EXPECT_EQ(document.SaveCurrentImage(path, kFormatTiffG4), 1);
+    EXPECT_NE(runTool("tiffinfo " + path + " 2>&1").find("CCITT Group 4"), std::string::npos);
+    EXPECT_EQ(document.SaveCurrentImage(folder.file("keep.tif"), kFormatTiffLzw), 1);
+    EXPECT_EQ(host.colourQuestions, 2);
+    EXPECT_NE(runTool("tiffinfo " + folder.file("keep.tif") + " 2>&1").find("Samples/Pixel: 3"), std::string::npos);
+}
+
+TEST_F(ImageSavingTest, NumberedFilesAskBeforeOverwriting) {
+    addPages(3, 24);
+    testing::writeBytes(folder.file("scan002.jpg"), Bytes{'o', 'l', 'd'});
+    host.overwriteAnswer = kOverwriteNo;
+    SilentProgress progress;
+    EXPECT_EQ(document.SavePageImages(folder.file("scan.jpg"), kFormatJpeg, progress), 1);
+    EXPECT_EQ(host.overwriteQuestions, std::vector<std::string>{"scan002.jpg"});
+    EXPECT_EQ(testing::readBytes(folder.file("scan002.jpg")), (Bytes{'o', 'l', 'd'}));
+    for (const char* name : {"scan001.jpg", "scan003.jpg"})
+        EXPECT_NE(runTool("identify " + folder.file(name) + " 2>&1").find("JPEG 40x20"), std::string::npos) << name;
+    host.overwriteAnswer = kOverwriteCancel;
+    EXPECT_EQ(document.SavePageImages(folder.file("scan.jpg"), kFormatJpeg, progress), 0);
+}
+
+TEST_F(ImageSavingTest, MultiPageFilesKeepOrReduceColour) {
+    addPages(2, 24);
+    addPages(1, 1);
+    SilentProgress progress;
+    const std::string colour = folder.file("all.tif");
+    ASSERT_EQ(document.SavePageImages(colour, kFormatMultiTiffLzw, progress), 1);
+    const std::string info = runTool("tiffinfo " + colour + " 2>&1");
+    EXPECT_NE(info.find("Samples/Pixel: 3"), std::string::npos);
+    EXPECT_NE(info.find("Compression Scheme: LZW"), std::string::npos);
+    const std::string mono = folder.file("mono.tif");
+    ASSERT_EQ(document.SavePageImages(mono, kFormatMultiTiffG4, progress), 1);
+    const std::string monoInfo = runTool("tiffinfo " + mono + " 2>&1");
+    EXPECT_EQ(runTool("tiffinfo " + mono + " 2>&1 | grep -c 'CCITT Group 4'"), "3\n");
+    EXPECT_EQ(monoInfo.find("Samples/Pixel: 3"), std::string::npos);
+}
+
+TEST_F(ImageSavingTest, WatchedFolderSavesGetUniqueNames) {
+    addPages(2, 1);
+    const std::int16_t ids[] = {1, 2};
+    ASSERT_EQ(document.SavePagesToImageFile(folder.path(), "name", kFormatMultiTiff, ids), 1);
+    ASSERT_EQ(document.SavePagesToImageFile(folder.path(), "name", kFormatMultiTiff, ids), 1);
+    EXPECT_TRUE(std::filesystem::exists(folder.file("name.tif")));
+    EXPECT_TRUE(std::filesystem::exists(folder.file("name(2).tif")));
+    ASSERT_EQ(document.SavePagesToImageFile(folder.path(), "single", kFormatPng, ids), 1);
+    EXPECT_TRUE(std::filesystem::exists(folder.file("single.png")));
+    EXPECT_TRUE(std::filesystem::exists(folder.file("single(2).png")));
+    EXPECT_EQ(document.SavePagesToImageFile(std::string(250, 'x'), "n", kFormatPng, ids), 0);
+    EXPECT_EQ(document.SavePagesToImageFile(folder.path(), "n", kFormatPdf, ids), 0);
+}
+
+TEST(ImageSaving, LayoutImageAsGroup3) {
+    ScratchFolder folder;
+    class Engine : public RecordingLayoutEngine {
+    public:
+        CPICT_INFO* layoutImage() override { return &page; }
+        ScopedPict page;
+    } engine;
+    engine.page.width = 64, engine.page.height = 32, engine.page.bitsPerPixel = 1;
+    engine.page.xDpi = engine.page.yDpi = 300;
+    CreateNewImageToCPictInfo(&engine.page);
+    const std::string path = folder.file("layout.tif");
+    ASSERT_EQ(SaveLayoutImage(engine, path, kFormatTiffG3), 1);
+    EXPECT_NE(runTool("tiffinfo " + path + " 2>&1").find("CCITT Group 3"), std::string::npos);
+    EXPECT_EQ(engine.page.fileName, nullptr);
+    engine.page.bitsPerPixel = 8;
+    EXPECT_EQ(SaveLayoutImage(engine, path, kFormatTiffG3), 0);
+    engine.page.bitsPerPixel = 1;
+}
+
+}  // namespace
+}  // namespace varnel::document

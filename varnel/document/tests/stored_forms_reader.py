@@ -1,0 +1,99 @@
+#!/usr/bin/python3
+"""Reads the page model's stored files from the offsets of their formats,
+apart from the program's readers, and prints name=value lines.
+
+  stored_forms_reader.py text PATH      page text file
+  stored_forms_reader.py flt PATH       page table file
+  stored_forms_reader.py recovery PATH  page store block of the recovery state
+"""
+import struct
+import sys
+
+
+def text_page(data):
+    pos = 260
+    (zones,) = struct.unpack_from('<h', data, pos)
+    pos += 2
+    for z in range(zones):
+        number, left, top, right, bottom = struct.unpack_from('<hiiii', data, pos)
+        print(f'zone{z}={number},{left},{top},{right},{bottom}')
+        pos += 18
+    (rects,) = struct.unpack_from('<h', data, pos)
+    print(f'rects={rects}')
+    pos += 2 + 16 * rects
+    (values,) = struct.unpack_from('<h', data, pos)
+    print(f'values={values}')
+    pos += 2 + 2 * values
+    header = data[pos:pos + 184]
+    (count,) = struct.unpack_from('<h', header, 0)
+    face = header[50:82].split(b'\0')[0].decode('ascii')
+    (input_mode,) = struct.unpack_from('<h', header, 173)
+    page_id, engine = struct.unpack_from('<Hh', header, 180)
+    print(f'records={count}')
+    print(f'face1={face}')
+    print(f'input_mode={input_mode}')
+    print(f'page_id={page_id}')
+    print(f'engine={engine}')
+    pos += 184
+    chars = []
+    for i in range(count):
+        lead, code, rect = struct.unpack_from('<BBh', data, pos + 18 * i)
+        chars.append(f'{lead:02x}{code:02x}:{rect}')
+    print('text=' + ' '.join(chars))
+    print(f'trailing={len(data) - pos - 18 * count}')
+
+
+def table_file(data):
+    pos = 0
+    (cells,) = struct.unpack_from('<h', data, pos)
+    pos += 2
+    print(f'cells={cells}')
+    for c in range(cells):
+        table, row, column, dw, dh = struct.unpack_from('<hhhhh', data, pos)
+        (border,) = struct.unpack_from('<i', data, pos + 14)
+        left, top, link = struct.unpack_from('<hhh', data, pos + 36)
+        print(f'cell{c}={table},{row},{column} {dw}x{dh} at {left},{top} link {link} border {border:08x}')
+        pos += 54
+    (areas,) = struct.unpack_from('<h', data, pos)
+    pos += 2
+    print(f'areas={areas}')
+    for a in range(areas):
+        seq, cls, direction, size, l, t, r, b, lang, heading = struct.unpack_from('<hhhhiiiiii', data, pos)
+        print(f'area{a}={seq} {chr(cls)} {direction} {size} {l},{t},{r},{b} {lang} {heading}')
+        pos += 32
+    (separators,) = struct.unpack_from('<h', data, pos)
+    pos += 2
+    print(f'separators={separators}')
+    for s in range(separators):
+        print(f'separator{s}=' + ','.join(str(v) for v in struct.unpack_from('<iiiiii', data, pos)))
+        pos += 24
+    print(f'trailing={len(data) - pos}')
+
+
+def recovery(data):
+    count, current = struct.unpack_from('<Hh', data, 0)
+    print(f'count={count}')
+    print(f'current={current}')
+    for e in range(count):
+        base = 4 + 580 * e
+        page_id, results, text_id, width, height, dpi, status = struct.unpack_from('<hhhhhhh', data, base)
+        image = data[base + 16:base + 276].split(b'\0')[0].decode('utf-8')
+        source = data[base + 276:base + 536].split(b'\0')[0].decode('utf-8')
+        kind, rotation = struct.unpack_from('<hh', data, base + 554)
+        multi, binarize = struct.unpack_from('<ii', data, base + 560)
+        print(f'entry{e}={page_id} {results} {text_id} {width}x{height} {dpi} {status} kind {kind} rot {rotation} '
+              f'multi {multi} bin {binarize}')
+        print(f'image{e}={image}')
+        print(f'source{e}={source}')
+    print(f'trailing={len(data) - 4 - 580 * count}')
+
+
+def main():
+    kind, path = sys.argv[1], sys.argv[2]
+    with open(path, 'rb') as f:
+        data = f.read()
+    {'text': text_page, 'flt': table_file, 'recovery': recovery}[kind](data)
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,127 @@
+// Plain functions over recognised text records (TextChar): conversion to
+// Shift-JIS (CP932) text and back, lines, areas and file names from area
+// text. They keep no state. Records come as spans; the "first, last" forms
+// take an inclusive range that is clipped to the span.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textchar.h"  // for TextChar, TextRect
+#include "windef.h"    // for HGLOBAL
+
+namespace varnel::document {
+
+bool isSjisLeadByte(std::uint8_t byte);
+
+// Records to Shift-JIS text. Double-byte characters give their two bytes and
+// single-byte characters their byte; control records as each function says.
+// Written over the block's start, NUL-terminated: records 0..n of the block.
+void TextRecordsToStringInPlace(HGLOBAL block, int n);
+int CopyTextRecordsAsCrLfText(std::span<const TextChar> records, std::string& out);  // bytes
+int CopyTextRecordsCrLf(std::span<const TextChar> records, std::string& out);        // bytes
+int CopyTextRecordRangeAsString(std::span<const TextChar> records, int first, int last, std::string& out);
+// Tabs become spaces; returns the bytes written.
+int CopyTextRecordsTabsAsSpaces(std::span<const TextChar> records, std::string& out);
+int CopyTextRecordsAsBytes(std::span<const TextChar> records, std::string& out);  // newline as LF
+void CopyTextUpToBreak(std::span<const TextChar> records, int first, int last, std::string& out);
+void CopyTextUpToBlockMark(std::span<const TextChar> records, int first, int last, std::string& out);
+int CopyTextUpToLineEnd(std::span<const TextChar> records, int last, int start, std::string& out);
+// One line per block; characters written (a double-byte character counting 1).
+int CopyTextBlocksAsLines(std::span<const TextChar> records, std::string& out);
+
+// Measuring and searching.
+int GetTextRecordsByteLength(std::span<const TextChar> records);
+int TextByteOffsetToRecordIndex(std::span<const TextChar> records, int bytes);
+int CountTextChars(std::string_view sjis);
+int FindNextBlockMark(std::span<const TextChar> records, int start);
+int FindNextLineMark(std::span<const TextChar> records, int start);
+int CountLineMarks(std::span<const TextChar> records);
+int CountTextLines(std::span<const TextChar> records, int last);
+int CountLineChars(std::span<const TextChar> records, int last, int start);
+int GetLineStartPositions(std::span<const TextChar> records, int last, std::vector<int>& starts);
+int GetAverageCharHeightOfLine(std::span<const TextChar> records, int last, int start,
+                               std::span<const TextRect> rects);
+int FindLineOfBlock(std::span<const TextChar> records, int k);
+int GetMaxAreaNumber(std::span<const TextChar> records);
+// 1 with the inclusive range of area k's records, 0 when the area is absent.
+int FindAreaRecordRange(int area, std::span<const TextChar> records, int& first, int& last);
+
+// Area text.
+int ExtractAreaTextInPlace(HGLOBAL block, int n, int area);
+std::string GetAreaTextString(std::span<const TextChar> records, int area);
+std::string MakeFileNameFromAreaText(std::span<const TextChar> records, int area, int maxLength);
+
+// Text to records: one record per character, a CR LF pair as one newline.
+int TextToRecords(std::string_view sjis, std::vector<TextChar>& out);
+// Each UTF-16 unit on its own in the character set's code page (a CR and an
+// LF each give a newline); the byte-order mark is left out.
+int WideToTextRecords(std::u16string_view text, std::vector<TextChar>& out, int charset);
+
+// Records to UTF-16 in the character set's code page; the number of units.
+int ConvertBlockToWide(std::span<const TextChar> records, int first, int last, std::u16string& out, int charset);
+int ConvertTextRecordsToWide(std::span<const TextChar> records, int first, int last, std::u16string& out,
+                             int charset, bool noLineFeed, bool lineMarkAsBreak);
+int ConvertTextRecordsToWideTwoCharsets(std::span<const TextChar> records, int first, int last,
+                                        std::u16string& out, int charset, int secondCharset);
+
+// Characters.
+int ToggleLetterCase(const TextChar& record, std::uint16_t& code);
+int IsPunctuationMark(const TextChar& record);
+
+// Character classes of GetCharClass.
+enum CharClass : int {
+    kClassControl = -1,
+    kClassKanji = 0,
+    kClassHiragana = 1,
+    kClassKatakana = 2,
+    kClassCapital = 3,
+    kClassDigit = 4,
+    kClassSymbol = 5,
+    kClassVoicedHiragana = 6,
+    kClassHalfVoicedHiragana = 7,
+    kClassSmallHiragana = 8,
+    kClassVoicedKatakana = 9,
+    kClassHalfVoicedKatakana = 10,
+    kClassSmallKatakana = 11,
+    kClassSmall = 12,
+};
+int GetCharClass(std::uint16_t character, int length);
+// 1 with the estimated font height in both words of out, 0 when the
+// character gives no estimate.
+int EstimateFontHeightFromCharBox(const TextChar& record, const TextRect& rect, std::int32_t out[2]);
+
+// Language and code page.
+int GetCharsetForLanguage(int language);
+// The locale name a character set stands for; conversions here go through
+// the set's code page (CodePageForCharset) and never switch the process locale.
+const char* SetCtypeLocaleForCharset(int charset);
+const char* CodePageForCharset(int charset);
+
+// Installed fonts through fontconfig.
+struct FontFaceInfo {
+    std::string face;
+    std::string file;
+    int index = 0;
+    int weight = 400;
+};
+int FindFontFace(const std::string& face, FontFaceInfo& out);
+int IsFontInstalled(const std::string& face);
+
+enum FontSubsetResult : int {
+    kSubsetOk = 0,
+    kSubsetCannotOpen = -1,
+    kSubsetOutOfMemory = -2,
+    kSubsetNoLibrary = -3,
+    kSubsetNoEntry = -4,
+    kSubsetNotProduced = -5,
+};
+// A subset of a TrueType font (or of the second face of a collection) that
+// keeps the glyphs of the given Unicode characters.
+int CreateFontSubset(const std::string& fontFile, const std::string& outputFile,
+                     std::span<const std::uint32_t> codes);
+
+}  // namespace varnel::document

@@ -1,0 +1,117 @@
+// Dialog templates of the program's small boxes.
+#include "afxwin.h"  // for DialogTemplate, the style bits, AfxRegisterDialogTemplate
+#include "res/program_resources.h"
+
+namespace varnel {
+namespace {
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kButton = kChild | WS_TABSTOP;
+constexpr const char* kFont = "ＭＳ Ｐゴシック";
+
+const DialogItemTemplate kProgShowItems[] = {
+    {WC_STATIC, 1167, "Static", kChild | SS_LEFT | SS_NOPREFIX, 5, 5, 157, 8},
+    {PROGRESS_CLASS, 1166, "Progress1", kChild | WS_BORDER, 5, 19, 157, 12},
+    {WC_BUTTON, IDCANCEL, "キャンセル", kButton, 58, 36, 50, 14},
+};
+
+const DialogItemTemplate kWaitItems[] = {
+    {ANIMATE_CLASS, 1628, "Animate1", kChild, 7, 7, 32, 32},
+    {WC_STATIC, 1629, "Static", kChild | SS_CENTER | SS_NOPREFIX, 44, 7, 162, 12},
+    {WC_STATIC, 1633, "しばらくお待ちください...", kChild | SS_CENTER | SS_NOPREFIX, 55, 25, 149, 12},
+    {WC_BUTTON, IDCANCEL, "キャンセル", kButton, 68, 43, 50, 14},
+};
+
+const DialogItemTemplate kProgress2Items[] = {
+    {WC_STATIC, 1291, "", kChild | SS_LEFT, 7, 7, 150, 8},
+    {PROGRESS_CLASS, 1019, "", kChild | WS_BORDER, 7, 20, 120, 12},
+    {WC_STATIC, 1018, " 0 %", kChild | SS_RIGHT, 130, 22, 27, 8},
+    {WC_BUTTON, IDCANCEL, "ｷｬﾝｾﾙ", kButton, 57, 38, 50, 14},
+};
+
+const DialogItemTemplate kAlertItems[] = {
+    {WC_STATIC, 1639, "", kChild, 7, 7, 21, 20},
+    {WC_STATIC, 1378, "すでに認識結果が存在しています。\n上書き／追加しますか？", kChild | SS_LEFT, 35, 9, 160, 20},
+    {WC_BUTTON, IDOK, "上書き(&O)", kButton | BS_DEFPUSHBUTTON, 7, 38, 45, 14},
+    {WC_BUTTON, 1376, "追加(&A)", kButton, 56, 38, 45, 14},
+    {WC_BUTTON, 1377, "スキップ(&S)", kButton, 105, 38, 45, 14},
+    {WC_BUTTON, IDCANCEL, "キャンセル", kButton, 154, 38, 45, 14},
+};
+
+const DialogItemTemplate kJudgeItems[] = {
+    {WC_STATIC, 1624, "", kChild, 7, 7, 21, 20},
+    {WC_STATIC, 1619, "", kChild | SS_LEFT, 35, 7, 190, 28},
+    {WC_BUTTON, 1615, "はい(&Y)", kButton | BS_DEFPUSHBUTTON, 7, 42, 52, 14},
+    {WC_BUTTON, 1616, "すべて上書き(&A)", kButton, 63, 42, 60, 14},
+    {WC_BUTTON, 1617, "いいえ(&N)", kButton, 127, 42, 48, 14},
+    {WC_BUTTON, 1618, "キャンセル", kButton, 179, 42, 48, 14},
+};
+
+const DialogItemTemplate kJudge2Items[] = {
+    {WC_STATIC, 1624, "", kChild, 7, 7, 21, 20},
+    {WC_EDIT, 1619, "", kChild | ES_MULTILINE | ES_READONLY | WS_VSCROLL, 35, 7, 190, 40},
+    {WC_BUTTON, IDOK, "OK", kButton | BS_DEFPUSHBUTTON, 40, 54, 50, 14},
+    {WC_BUTTON, 1631, "すべて無視(&A)", kButton, 95, 54, 60, 14},
+    {WC_BUTTON, IDCANCEL, "キャンセル", kButton, 160, 54, 50, 14},
+};
+
+const DialogItemTemplate kAlertWithHelpItems[] = {
+    {WC_STATIC, 1904, "", kChild, 7, 7, 21, 20},
+    {WC_STATIC, 1901, "", kChild | SS_LEFT, 35, 7, 190, 40},
+    {WC_BUTTON, IDOK, "OK", kButton | BS_DEFPUSHBUTTON, 64, 54, 50, 14},
+    {WC_BUTTON, 1902, "ヘルプ", kButton, 120, 54, 50, 14},
+};
+
+const DialogItemTemplate kSelDriveItems[] = {
+    {WC_STATIC, 0xFFFF, "取り込みたいファイルがあるドライブを選択してください。", kChild | SS_LEFT, 7, 7, 180, 8},
+    {WC_LISTVIEW, 1329, "", kChild | WS_BORDER | WS_TABSTOP | LVS_SINGLESEL, 7, 20, 180, 60},
+    {WC_BUTTON, IDOK, "OK", kButton | BS_DEFPUSHBUTTON, 82, 86, 50, 14},
+    {WC_BUTTON, IDCANCEL, "ｷｬﾝｾﾙ", kButton, 137, 86, 50, 14},
+};
+
+const DialogItemTemplate kIpAddressItems[] = {
+    {WC_EDIT, 1943, "", kChild | WS_BORDER | WS_TABSTOP, 7, 7, 100, 14},
+    {WC_COMBOBOX, 1944, "", kChild | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 112, 7, 100, 80},
+    {WC_BUTTON, 1947, "今後このダイアログは表示しない(&H)", kButton | BS_AUTOCHECKBOX, 7, 28, 205, 10},
+    {WC_BUTTON, IDOK, "OK", kButton | BS_DEFPUSHBUTTON, 107, 44, 50, 14},
+    {WC_BUTTON, IDCANCEL, "キャンセル", kButton, 162, 44, 50, 14},
+};
+
+const DialogItemTemplate kAboutItems[] = {
+    {WC_STATIC, 1385, "", kChild, 7, 7, 40, 20},
+    {WC_STATIC, 1548, "Varnel", kChild | SS_LEFT | SS_NOPREFIX, 52, 7, 180, 8},
+    {WC_STATIC, 0xFFFF, "Kestrow", kChild | SS_LEFT, 52, 19, 180, 8},
+    {WC_STATIC, 1386, "", kChild | SS_LEFT, 52, 31, 180, 8},
+    {WC_EDIT, 1545, "", kChild | WS_BORDER | ES_MULTILINE | ES_READONLY | WS_VSCROLL, 7, 45, 225, 60},
+    {WC_BUTTON, IDOK, "OK", kButton | BS_DEFPUSHBUTTON, 182, 110, 50, 14},
+};
+
+constexpr DWORD kBoxStyle = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
+
+const DialogTemplate kProgShow = {kBoxStyle, "", kFont, 9, 0, 0, 167, 55, kProgShowItems};
+const DialogTemplate kWaitMessage = {WS_POPUP | DS_MODALFRAME, "", kFont, 9, 0, 0, 210, 64, kWaitItems};
+const DialogTemplate kProgress2 = {kBoxStyle, "", kFont, 9, 0, 0, 164, 58, kProgress2Items};
+const DialogTemplate kAlert = {kBoxStyle | WS_SYSMENU, "再認識の確認", kFont, 9, 0, 0, 206, 59, kAlertItems};
+const DialogTemplate kJudge = {kBoxStyle, "", kFont, 9, 0, 0, 234, 63, kJudgeItems};
+const DialogTemplate kJudge2 = {kBoxStyle, "", kFont, 9, 0, 0, 234, 75, kJudge2Items};
+const DialogTemplate kSelDrive = {kBoxStyle | WS_SYSMENU, "ドライブ選択", kFont, 9, 0, 0, 194, 107, kSelDriveItems};
+const DialogTemplate kIpAddress = {kBoxStyle | WS_SYSMENU, "転送先のIPアドレス設定", kFont, 9, 0, 0, 219, 65, kIpAddressItems};
+const DialogTemplate kAbout = {kBoxStyle | WS_SYSMENU, "Varnel のバージョン情報", kFont, 9, 0, 0, 239, 131, kAboutItems};
+const DialogTemplate kAlertWithHelp = {kBoxStyle, "メッセージボックス", kFont, 9, 0, 0, 234, 75, kAlertWithHelpItems};
+
+}  // namespace
+
+void registerDialogs() {
+    AfxRegisterDialogTemplate(kIddProgShow, kProgShow);
+    AfxRegisterDialogTemplate(kIddWaitMessage, kWaitMessage);
+    AfxRegisterDialogTemplate(kIddProgress2, kProgress2);
+    AfxRegisterDialogTemplate(kIddAlert, kAlert);
+    AfxRegisterDialogTemplate(kIddJudge, kJudge);
+    AfxRegisterDialogTemplate(kIddJudge2, kJudge2);
+    AfxRegisterDialogTemplate(kIddAlertWithHelp, kAlertWithHelp);
+    AfxRegisterDialogTemplate(kIddSelDrive, kSelDrive);
+    AfxRegisterDialogTemplate(kIddIpAddress, kIpAddress);
+    AfxRegisterDialogTemplate(kIddAbout, kAbout);
+}
+
+}  // namespace varnel

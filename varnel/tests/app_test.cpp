@@ -1,0 +1,219 @@
+// The program as a user meets it: started, handed requests by a second start
+// and by other programs, and ended. Runs under xvfb-run, on a real display.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTest>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/folders.h"
+#include "app/main_frame.h"
+#include "app/single_instance.h"
+#include "app/vnl_ocr_app.h"
+#include "msgbox.h"
+#include "test_environment.h"
+
+namespace varnel {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int countOf(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+std::vector<std::string> boxes;
+
+class RunningProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        boxes.clear();
+        win::setMessageBoxHook([](const char* caption, const char* text, UINT) {
+            boxes.push_back(std::string("[") + caption + "] " + text);
+            return true;
+        });
+        static char name[] = "varnel";
+        static char* argv[] = {name, nullptr};
+        app.SetCommandLine(1, argv);
+        ASSERT_TRUE(app.InitInstance());
+        frame = app.GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+    }
+    void TearDown() override {
+        app.ExitInstance();
+        win::setMessageBoxHook(nullptr);
+    }
+
+    // Starts the program as a second copy and waits for it to end while this
+    // copy serves it; returns its exit code.
+    int secondStart(const QStringList& arguments, const std::string& boxLog) {
+        QProcess second;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("VARNEL_MESSAGE_BOX_LOG", QString::fromStdString(boxLog));
+        second.setProcessEnvironment(environment);
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        second.start(QString::fromUtf8(std::getenv("VARNEL_BIN_DIR")) + "/varnel", arguments);
+        EXPECT_TRUE(second.waitForStarted(10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 60000));
+        return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+    }
+
+    CVnlOcrApp app;
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(RunningProgram, ShowsItsWindowWithTheTitle) {
+    EXPECT_TRUE(frame->widget()->isVisible());
+    EXPECT_EQ(frame->widget()->windowTitle(), QStringLiteral("Varnel"));
+    EXPECT_EQ(app.m_bStarted, 1);
+}
+
+TEST_F(RunningProgram, SecondStartHandsItsFileOverAndEnds) {
+    const std::string page = testing::sharedPage("phototest.tif");
+    const std::string boxLog = testing::scratchHome() + "/second_boxes.txt";
+    EXPECT_EQ(secondStart({QString::fromStdString(page)}, boxLog), 0);
+    ASSERT_EQ(frame->GetPages().size(), 1u);
+    EXPECT_EQ(frame->GetPages()[0].path, page);
+    EXPECT_EQ(frame->widget()->windowTitle(), QStringLiteral("Varnel - phototest.tif"));
+    EXPECT_EQ(readFile(boxLog), "") << "handing a file over needs no message";
+}
+
+TEST_F(RunningProgram, SecondStartWithoutFilesSaysTheProgramRuns) {
+    const std::string boxLog = testing::scratchHome() + "/second_boxes.txt";
+    EXPECT_EQ(secondStart({}, boxLog), 0);
+    EXPECT_EQ(readFile(boxLog), "[Varnel] Varnel は既に起動しています。\n");
+    EXPECT_TRUE(frame->widget()->isVisible());
+    EXPECT_TRUE(frame->GetPages().empty());
+}
+
+TEST_F(RunningProgram, TraceLogHasOneStartLinePerRun) {
+    char folder[MAX_PATH];
+    ASSERT_EQ(GetVersionAppDataFolder(folder, sizeof folder), 1);
+    const std::string log = std::string(folder) + "/TraceLog.txt";
+    std::string text = readFile(log);
+    EXPECT_EQ(countOf(text, "<<< Varnel Trace Log. >>>"), 1);
+    EXPECT_EQ(countOf(text, " - Trace start.\n"), 1);
+    EXPECT_EQ(countOf(text, " - Init Instance End.\n"), 1);
+    // A second start ends before it touches the running copy's log.
+    secondStart({}, testing::scratchHome() + "/boxes.txt");
+    text = readFile(log);
+    EXPECT_EQ(countOf(text, " - Trace start.\n"), 1);
+}
+
+TEST_F(RunningProgram, ShellRequests) {
+    const std::string page = testing::sharedPage("phototest.tif");
+    struct Row {
+        const char* name;
+        std::string command;
+        int started;
+        int busyMode;
+        BOOL result;
+        size_t pagesAdded;
+        size_t boxesShown;
+    };
+    const Row rows[] = {
+        {"open a TIFF adds a page", "[open(\"" + page + "\")]", 1, kBusyIdle, TRUE, 1, 0},
+        {"a missing quote is refused", "[open(\"" + page, 1, kBusyIdle, FALSE, 0, 0},
+        {"print is not carried out", "[print(\"" + page + "\")]", 1, kBusyIdle, FALSE, 0, 0},
+        {"printto is not carried out", "[printto(\"" + page + "\")]", 1, kBusyIdle, FALSE, 0, 0},
+        {"ignored while busy", "[open(\"" + page + "\")]", 1, kBusyLongOperation, TRUE, 0, 0},
+        {"ignored before start-up is complete", "[open(\"" + page + "\")]", 0, kBusyIdle, TRUE, 0, 0},
+        {"another command goes to the framework", "[close()]", 1, kBusyIdle, FALSE, 0, 0},
+        {"an unreadable image is reported", "[open(\"/nowhere/page.tif\")]", 1, kBusyIdle, TRUE, 0, 1},
+        {"an unknown kind is ignored", "[open(\"/nowhere/notes.txt\")]", 1, kBusyIdle, TRUE, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        app.m_bStarted = row.started;
+        frame->SetBusyMode(row.busyMode);
+        boxes.clear();
+        const size_t before = frame->GetPages().size();
+        std::string command = row.command;
+        EXPECT_EQ(app.OnDDECommand(command.data()), row.result);
+        EXPECT_EQ(frame->GetPages().size() - before, row.pagesAdded);
+        EXPECT_EQ(boxes.size(), row.boxesShown);
+    }
+}
+
+TEST_F(RunningProgram, ShutdownRemovesTheRecoveryFileAndReleasesTheCopy) {
+    const std::string recovery = frame->GetWorkFolder() + "/$backup$.tmp";
+    std::ofstream(recovery) << "state";
+    const std::string work = frame->GetWorkFolder();
+    app.ExitInstance();
+    EXPECT_FALSE(fs::exists(recovery));
+    EXPECT_TRUE(fs::is_directory(work)) << "the work folder itself stays for the next run";
+    SingleInstance next;
+    EXPECT_EQ(next.claim(), SingleInstance::Role::First) << "the next start runs";
+    EXPECT_FALSE(app.GetProfileString("Settings", "WindowPos").empty()) << "the window's place is kept";
+}
+
+TEST_F(RunningProgram, MissingManualIsReported) {
+    EXPECT_EQ(app.OpenManualAtPage((testing::scratchHome() + "/Vnl15_Manual.pdf").c_str(), 3), -1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "[Varnel] PDFファイルがありません。");
+}
+
+TEST(Settings, IniFileValues) {
+    CVnlOcrApp app;
+    const std::string ini = testing::freshFolder("ini") + "/settings.swr";
+    EXPECT_EQ(app.GetSettingInt("Settings", "Missing", 7, ini.c_str()), 7);
+    ASSERT_TRUE(app.WriteSettingString("Settings", "Text", "abc", ini.c_str()));
+    EXPECT_EQ(app.GetSettingInt("Settings", "Text", 7, ini.c_str()), 0) << "a text that is no number gives 0";
+    ASSERT_TRUE(app.WriteSettingInt("Settings", "Count", -12, ini.c_str()));
+    EXPECT_EQ(app.GetSettingInt("Settings", "Count", 7, ini.c_str()), -12);
+    EXPECT_EQ(app.GetSettingString("Settings", "Text", "", ini.c_str()), "abc");
+    app.SetRegistryKey("Kestrow");
+    ASSERT_TRUE(app.WriteSettingInt("Settings", "nMaxMRU", 20));
+    EXPECT_EQ(app.GetSettingInt("Settings", "nMaxMRU", 5), 20);
+    EXPECT_EQ(app.GetPictureZoomDivisor(), 1);
+    app.m_nPictureZoomCmd = 32863;
+    EXPECT_EQ(app.GetPictureZoomDivisor(), 16);
+}
+
+}  // namespace
+}  // namespace varnel
+
+namespace varnel {
+namespace {
+
+// The program alone, from start to a clean end when the desktop asks it to
+// close: its trace log closes, and the sanitizers report nothing.
+TEST(WholeProgram, EndsCleanlyWhenAskedToClose) {
+    const std::string home = testing::freshFolder("whole_program");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const std::string folder = home + "/" + variable;
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+        environment.insert(variable, QString::fromStdString(folder));
+    }
+    environment.insert("VARNEL_MESSAGE_BOX_LOG", QString::fromStdString(home + "/boxes.txt"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QString::fromUtf8(std::getenv("VARNEL_BIN_DIR")) + "/varnel",
+                  {QString::fromStdString(testing::sharedPage("phototest.tif"))});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const std::string log = home + "/XDG_DATA_HOME/kestrow/Varnel User Data/_AppData_/15.0/TraceLog.txt";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(log).find("Init Instance End.") != std::string::npos; }, 60000));
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(60000));
+    const std::string errors = program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << errors;
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+    EXPECT_NE(readFile(log).find(" - Trace stop.\n"), std::string::npos);
+    EXPECT_EQ(readFile(home + "/boxes.txt"), "");
+}
+
+}  // namespace
+}  // namespace varnel

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/folders.h"
+#include "app/log_file_stream.h"
+#include "app/version_info.h"
+#include "module.h"
+#include "registry.h"
+#include "test_environment.h"
+
+namespace varnel {
+namespace {
+
+namespace fs = std::filesystem;
+
+mode_t modeOf(const std::string& path) {
+    struct stat status {};
+    stat(path.c_str(), &status);
+    return status.st_mode & 0777;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void setStoredUserData(const char* value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Kestrow\\Varnel\\FolderPath", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    if (value == nullptr) {
+        RegDeleteValueA(key, "UserDataFolder");
+    } else {
+        RegSetValueExA(key, "UserDataFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                       static_cast<DWORD>(std::strlen(value) + 1));
+    }
+    RegCloseKey(key);
+}
+
+class Folders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data = testing::scratchHome() + "/data";
+        fs::remove_all(data);
+        fs::create_directories(data);
+        setStoredUserData(nullptr);
+    }
+    std::string data;
+};
+
+TEST_F(Folders, UserDataFolderChoices) {
+    char folder[MAX_PATH];
+    // Neither candidate exists: both levels are made below the data folder.
+    ASSERT_EQ(GetUserDataFolder(folder, sizeof folder), 1);
+    EXPECT_EQ(std::string(folder), data + "/kestrow/Varnel User Data");
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(modeOf(folder), 0700u);
+    // The plain candidate wins once it exists.
+    fs::create_directories(data + "/Varnel User Data");
+    ASSERT_EQ(GetUserDataFolder(folder, sizeof folder), 1);
+    EXPECT_EQ(std::string(folder), data + "/Varnel User Data");
+    // A stored folder that exists is used as it is.
+    const std::string moved = testing::freshFolder("moved user data");
+    setStoredUserData(moved.c_str());
+    ASSERT_EQ(GetUserDataFolder(folder, sizeof folder), 1);
+    EXPECT_EQ(std::string(folder), moved);
+    // A stored folder that is gone is replaced, and the profile with it.
+    fs::remove_all(moved);
+    ASSERT_EQ(GetUserDataFolder(folder, sizeof folder), 1);
+    EXPECT_EQ(std::string(folder), data + "/Varnel User Data");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Kestrow\\Varnel\\FolderPath", 0, KEY_READ, &key), ERROR_SUCCESS);
+    char stored[MAX_PATH] = {};
+    DWORD size = sizeof stored;
+    EXPECT_EQ(RegQueryValueExA(key, "UserDataFolder", nullptr, nullptr, reinterpret_cast<LPBYTE>(stored), &size), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_STREQ(stored, folder);
+}
+
+TEST_F(Folders, VersionFolderTwiceIsTheSame) {
+    char first[MAX_PATH];
+    char second[MAX_PATH];
+    ASSERT_EQ(GetVersionAppDataFolder(first, sizeof first), 1);
+    EXPECT_TRUE(std::string(first).ends_with("/_AppData_/15.0"));
+    ASSERT_EQ(GetVersionAppDataFolder(second, sizeof second), 1);
+    EXPECT_STREQ(first, second);
+}
+
+TEST_F(Folders, WorkFolderMadeTwiceGivesTheSameResult) {
+    char first[MAX_PATH];
+    ASSERT_EQ(CreateWorkFolders(first, sizeof first, false), 1);
+    EXPECT_TRUE(std::string(first).ends_with("/_AppData_/15.0/Temp"));
+    for (const char* sub : {"PRV", "TEXT", "FLT", "FLA", "FLD", "FLD/Image", "PDFWORK"}) {
+        SCOPED_TRACE(sub);
+        EXPECT_TRUE(fs::is_directory(std::string(first) + "/" + sub));
+        EXPECT_EQ(modeOf(std::string(first) + "/" + sub), 0700u);
+    }
+    std::ofstream(std::string(first) + "/TEXT/TEXT.0001") << "kept";
+    fs::remove_all(std::string(first) + "/FLD");
+    char second[MAX_PATH];
+    ASSERT_EQ(CreateWorkFolders(second, sizeof second, false), 1);
+    EXPECT_STREQ(first, second);
+    EXPECT_EQ(readFile(std::string(first) + "/TEXT/TEXT.0001"), "kept") << "nothing in it is touched";
+    EXPECT_TRUE(fs::is_directory(std::string(first) + "/FLD/Image")) << "missing subfolders come back";
+    char automation[MAX_PATH];
+    ASSERT_EQ(CreateWorkFolders(automation, sizeof automation, true), 1);
+    EXPECT_TRUE(std::string(automation).ends_with("/Temp2"));
+}
+
+TEST_F(Folders, WorkFolderFallsBackToAPrivateTemporaryFolder) {
+    // A data folder path that does not fit the 260-byte buffers.
+    const std::string saved = std::getenv("XDG_DATA_HOME");
+    const std::string deep = data + "/" + std::string(240, 'd');
+    fs::create_directories(deep);
+    setenv("XDG_DATA_HOME", deep.c_str(), 1);
+    char work[MAX_PATH];
+    const int made = CreateWorkFolders(work, sizeof work, false);
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    ASSERT_EQ(made, 1);
+    EXPECT_EQ(std::string(work), testing::scratchHome() + "/run/KesTemp-" + std::to_string(getuid()));
+    EXPECT_EQ(modeOf(work), 0700u);
+}
+
+TEST_F(Folders, TableAndWorkPaths) {
+    ASSERT_EQ(InitAppFolderTable(), 1);
+    char path[MAX_PATH] = "page.bmp";
+    EXPECT_EQ(GetAppFolderPath(0, path, sizeof path), 0);
+    EXPECT_EQ(GetAppFolderPath(11, path, sizeof path), 0);
+    char program[MAX_PATH];
+    ASSERT_EQ(GetProgramFolder(program, sizeof program), 1);
+    ASSERT_EQ(GetAppFolderPath(kFolderPicture, path, sizeof path), 1);
+    EXPECT_EQ(std::string(path) + "/", program) << "entries start as the program folder";
+    ASSERT_EQ(SetAppFolderPath(kFolderWork, "/w/Temp"), 1);
+    EXPECT_EQ(SetAppFolderPath(kFolderWork, std::string(MAX_PATH, 'x').c_str()), 0) << "a path too long is refused";
+
+    struct Row {
+        const char* name;
+        const char* expected;
+    };
+    const Row rows[] = {{"/scan/p1.bmp", "/w/Temp/p1.bmp"}, {"p1.bmp", "/w/Temp/p1.bmp"}, {"", "/w/Temp/"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        char name[MAX_PATH];
+        std::strcpy(name, row.name);
+        EXPECT_EQ(MakeWorkFilePath(name, sizeof name), 1);
+        EXPECT_STREQ(name, row.expected);
+    }
+    char small[12] = "/a/p1.bmp";
+    EXPECT_EQ(MakeWorkFilePath(small, sizeof small), 0);
+    EXPECT_STREQ(small, "/a/p1.bmp") << "left as it was";
+    char tiff[MAX_PATH] = "/scan/p1.bmp";
+    EXPECT_EQ(MakeWorkTiffPath(tiff, sizeof tiff), 1);
+    EXPECT_STREQ(tiff, "/w/Temp/p1.tif");
+    char flt[MAX_PATH];
+    EXPECT_EQ(GetWorkFltFolder(flt, sizeof flt), 1);
+    EXPECT_STREQ(flt, "/w/Temp/FLT");
+    EXPECT_EQ(GetWorkPdfFolder(flt, 10), 0);
+    FreeAppFolderTable();
+    EXPECT_EQ(GetAppFolderPath(kFolderWork, path, sizeof path), 0) << "no table, no paths";
+}
+
+TEST_F(Folders, DeleteFolderContentsLeavesTheFolderAndMovesTheCurrentFolderOut) {
+    const std::string top = testing::freshFolder("contents");
+    fs::create_directories(top + "/a/b");
+    std::ofstream(top + "/a/b/file") << "x";
+    std::ofstream(top + "/file") << "x";
+    const fs::path before = fs::current_path();
+    fs::current_path(top + "/a");
+    EXPECT_TRUE(DeleteFolderContents(top.c_str()));
+    EXPECT_TRUE(fs::is_directory(top));
+    EXPECT_TRUE(fs::is_empty(top));
+    EXPECT_EQ(fs::current_path(), fs::path(top));
+    fs::current_path(before);
+}
+
+TEST(LogFile, HeaderOnceAndLinesAppended) {
+    const std::string folder = testing::freshFolder("log");
+    const std::string path = folder + "/TraceLog.txt";
+    {
+        CLogFileStream never;
+        never.SetFileName(path.c_str());
+        never.WriteLine("lost");  // never opened: nothing written, nothing fails
+    }
+    EXPECT_FALSE(fs::exists(path));
+    {
+        CLogFileStream log;
+        log.SetFileName(path.c_str());
+        log.SetHeaderLine("<<< Varnel Trace Log. >>>");
+        ASSERT_EQ(log.OpenLog(), 1);
+        log.WriteLine("first");
+        log.WriteLine("second\n");
+    }
+    {
+        CLogFileStream log;
+        log.SetFileName(path.c_str());
+        log.SetHeaderLine("<<< Varnel Trace Log. >>>");
+        ASSERT_EQ(log.OpenLog(), 1);
+        log.WriteLine("third");
+        // A second writer is kept out while the first holds the log.
+        CLogFileStream other;
+        other.SetFileName(path.c_str());
+        other.OpenLog();
+        EXPECT_FALSE(other.IsOpen());
+    }
+    const std::string text = readFile(path);
+    EXPECT_TRUE(text.starts_with("<<< Varnel Trace Log. >>>\n"));
+    EXPECT_EQ(text.find("<<<", 1), std::string::npos) << "no header before appended lines";
+    EXPECT_NE(text.find(" - first\n"), std::string::npos);
+    EXPECT_NE(text.find(" - second\n"), std::string::npos);
+    EXPECT_EQ(text.find("second\n\n"), std::string::npos) << "no second line feed";
+    EXPECT_NE(text.find(" - third\n"), std::string::npos);
+
+    CLogFileStream log;
+    log.SetFileName(path.c_str());
+    log.SetHeaderLine("<<< Varnel Trace Log. >>>");
+    log.OpenLog();
+    EXPECT_EQ(log.ClearLog(), 1);
+    EXPECT_EQ(readFile(path), "<<< Varnel Trace Log. >>>\n") << "an open log keeps only its header";
+    log.CloseLog();
+    EXPECT_EQ(log.ClearLog(), 1);
+    EXPECT_FALSE(fs::exists(path)) << "a closed log is deleted";
+}
+
+TEST(VersionInfo, ProgramResourceAndExplicitTranslation) {
+    const VersionStringEntry english[] = {{"ProductName", "Varnel (English)"}};
+    const VersionStringEntry japanese[] = {{"ProductName", "Varnel"}, {"ProductVersion", "15.0"}};
+    const VersionStringTable tables[] = {{0x0411, 1200, japanese}, {0x0409, 1200, english}};
+    const VersionResource resource = {{VS_FFI_SIGNATURE, 0, 0x000F0000, 0, 0x000F0000, 0, 0, 0, 0, 1, 0, 0, 0}, tables};
+    win::registerVersionResource(nullptr, resource);
+    char program[4096];
+    ASSERT_GT(GetModuleFileNameA(nullptr, program, sizeof program), 0u);
+    CVersionInfoReader reader;
+    ASSERT_EQ(reader.Load(program), 1);
+    EXPECT_EQ(reader.GetTranslation(), 0x041104B0u);
+    EXPECT_EQ(reader.GetProductName(), "Varnel");
+    EXPECT_EQ(reader.GetStringValue("ProductName", 0x040904B0), "Varnel (English)");
+    EXPECT_EQ(reader.GetSpecialBuild(), "");
+    VS_FIXEDFILEINFO fixed{};
+    ASSERT_EQ(reader.GetFixedFileInfo(&fixed), 1);
+    EXPECT_EQ(fixed.dwFileVersionMS >> 16, 15u);
+    CVersionInfoReader none;
+    EXPECT_EQ(none.Load("/bin/sh"), 0) << "a file without a version resource";
+    EXPECT_EQ(none.GetProductName(), "");
+}
+
+}  // namespace
+}  // namespace varnel

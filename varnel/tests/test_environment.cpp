@@ -1,0 +1,72 @@
+#include "test_environment.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <filesystem>
+
+#include "msgbox.h"
+#include "res/program_resources.h"
+
+namespace varnel::testing {
+namespace {
+
+QTemporaryDir* home = nullptr;
+
+void setFolder(const char* variable, const std::string& path) {
+    std::filesystem::create_directories(path);
+    chmod(path.c_str(), 0700);
+    setenv(variable, path.c_str(), 1);
+}
+
+class ProgramEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        home = new QTemporaryDir();
+        const std::string root = home->path().toStdString();
+        setFolder("XDG_DATA_HOME", root + "/data");
+        setFolder("XDG_CONFIG_HOME", root + "/config");
+        setFolder("XDG_CACHE_HOME", root + "/cache");
+        setFolder("XDG_RUNTIME_DIR", root + "/run");
+        static int argc = 1;
+        static char name[] = "varnel_tests";
+        static char* argv[] = {name, nullptr};
+        static QApplication* app = new QApplication(argc, argv);
+        (void)app;
+        win::setMessageBoxesEnabled(false);
+        registerResources();
+    }
+    void TearDown() override {
+        delete home;
+        home = nullptr;
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+}  // namespace
+
+const std::string& scratchHome() {
+    static const std::string path = home->path().toStdString();
+    return path;
+}
+
+std::string freshFolder(const std::string& name) {
+    const std::string path = scratchHome() + "/" + name;
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+std::string sharedPage(const char* name) {
+    const char* shared = std::getenv("VARNEL_SHARED_DIR");
+    return std::filesystem::absolute(std::string(shared != nullptr ? shared : "../shared") + "/data/pages/" + name)
+        .lexically_normal()
+        .string();
+}
+
+}  // namespace varnel::testing

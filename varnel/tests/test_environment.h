@@ -1,0 +1,18 @@
+// What every program test needs: a private home for the XDG folders (so no
+// test touches the user's settings or data), the program's resources, and
+// one QApplication.
+#pragma once
+
+#include <string>
+
+namespace varnel::testing {
+
+// The scratch home of this test program: XDG_DATA_HOME, XDG_CONFIG_HOME,
+// XDG_CACHE_HOME and XDG_RUNTIME_DIR lie below it.
+const std::string& scratchHome();
+// A new empty folder below the scratch home.
+std::string freshFolder(const std::string& name);
+// Absolute path of a shared test page (VARNEL_SHARED_DIR/data/pages/name).
+std::string sharedPage(const char* name);
+
+}  // namespace varnel::testing
