@@ -72,3 +72,51 @@ enum FldClass : std::uint8_t {
     kClassLineOrCell = 'g',
     kClassDrawnLine = 'i',
 };
+
+// Kinds of FldAttr::fixedArea.
+enum FldFixedArea : std::uint8_t {
+    kAreaOrdinary = 0,
+    kAreaFixed = 1,
+    // The page area that layout-guided binarisation lays out.
+    kAreaBinarisationPage = 2,
+};
+
+// Writing directions of FldAttr::direction.
+enum FldDirection : std::uint8_t {
+    kDirectionHorizontal = 0,
+    kDirectionVertical = 1,
+    // Layout's own: the directions it measured for an area left to it.
+    kDirectionMeasuredHorizontal = 2,
+    kDirectionMeasuredVertical = 3,
+    kDirectionByPage = 4,
+};
+
+inline bool isHorizontalDirection(std::uint8_t direction) {
+    return direction == kDirectionHorizontal || direction == kDirectionMeasuredHorizontal;
+}
+
+// RecgLanguageCode, the language of FldAttr::language: the same numbers in the
+// program, both libraries and the field file. Codes 1 to 2000 go to the
+// multilingual library when it is loaded, else to the English engine.
+enum RecgLanguageCode : std::int16_t {
+    kLanguageJapanese = 0,
+    kLanguageEnglish = 1,
+    // Japanese with European words.
+    kLanguageJapaneseWithEuropean = 99,
+    // The options dialog's European entry n is code n + 1001.
+    kLanguageEuropeanBase = 1001,
+    kLanguageFirstEuropean = 1002,
+    // The last code laid out and read as multilingual text.
+    kLanguageLastMultilingual = 2000,
+};
+
+// Codes the multilingual library reads when it is loaded.
+inline bool isMultilingualLanguage(std::int16_t language) {
+    return language >= kLanguageEnglish && language <= kLanguageLastMultilingual;
+}
+
+// An area of alphabetic text: marked multilingual by layout, or, before
+// layout decided, one whose language is English.
+inline bool isAlphabeticArea(const FldAttr& a) {
+    return a.multilingual == 1 || (a.multilingual == 0 && a.language == kLanguageEnglish);
+}

@@ -19,30 +19,26 @@ namespace ostrane {
 
 namespace {
 
-constexpr int kCannotCreate = -121;
-constexpr int kWriteFailed = -122;
-constexpr int kDamaged = -123;
-constexpr int kCloseFailed = -124;
 
 // Writes the bytes under a temporary name that replaces the old file only
 // when everything was written and closed.
 int writeReplacing(const char* path, const std::vector<std::uint8_t>& bytes) {
     idrava::ReplacingFile file(path);
-    if (file.stream() == nullptr) return kCannotCreate;
+    if (file.stream() == nullptr) return kCannotCreateFile;
     if (std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) != bytes.size()) return kWriteFailed;
     return file.commit() == 1 ? kSuccess : kCloseFailed;
 }
 
-// The whole file, or kCannotCreate when it does not open, kDamaged when it
+// The whole file, or kCannotCreateFile when it does not open, kDamagedFile when it
 // cannot be read to its end.
 int readWhole(const char* path, std::vector<std::uint8_t>& bytes) {
     std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return kCannotCreate;
+    if (file == nullptr) return kCannotCreateFile;
     int result = kSuccess;
     std::uint8_t chunk[65536];
     std::size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-    if (std::ferror(file)) result = kDamaged;
+    if (std::ferror(file)) result = kDamagedFile;
     if (std::fclose(file) != 0 && result == kSuccess) result = kCloseFailed;
     return result;
 }
@@ -76,7 +72,7 @@ using namespace ostrane;
 extern "C" {
 
 int SaveFldToFile(const char* path, const Fld* areas, const char* name, std::int16_t value) {
-    if (path == nullptr || *path == '\0') return kCannotCreate;
+    if (path == nullptr || *path == '\0') return kCannotCreateFile;
     if (!saveFieldFileImages(path)) return 0;
     const LibraryState& state = libraryState();
     std::string_view nameText = name != nullptr ? std::string_view(name) : std::string_view();
@@ -94,14 +90,14 @@ int SaveFldToFile(const char* path, const Fld* areas, const char* name, std::int
 int LoadFldFromFile(const char* path, Fld** areas, int withResult, char* nameBuffer, int nameCapacity,
                     std::int16_t* value, int* outFlags) {
     if (outFlags != nullptr) *outFlags = 0;
-    if (path == nullptr || areas == nullptr) return kCannotCreate;
+    if (path == nullptr || areas == nullptr) return kCannotCreateFile;
     // Page images that do not fit the page refuse the whole load: the
     // layout would read past them, and the field file's lists belong to them.
     StagedFieldFileImages images;
-    if (!readFieldFileImages(path, images)) return kDamaged;
+    if (!readFieldFileImages(path, images)) return kDamagedFile;
     std::vector<std::uint8_t> bytes;
     int result = readWhole(path, bytes);
-    if (result == kCannotCreate) {
+    if (result == kCannotCreateFile) {
         // A page without a field file has no areas, result or history.
         if (withResult) {
             releaseAreaList(areas);

@@ -11,7 +11,6 @@ namespace ostrane {
 
 namespace {
 
-constexpr int kDamaged = -123;
 constexpr std::size_t kCountSize = 4;  // i32 record count of a section
 constexpr std::size_t kShortSize = 2;  // i16 count or length
 
@@ -82,9 +81,9 @@ public:
         : in_(in), total_(total), userPatterns_(userPatterns) {}
 
     int section(Fld** list, int depth) {
-        if (depth > kMaxSectionDepth || !in_.has(kCountSize)) return kDamaged;
+        if (depth > kMaxSectionDepth || !in_.has(kCountSize)) return kDamagedFile;
         const std::int32_t count = in_.i32();
-        if (!fits(count, kFldEntryHeaderSize)) return kDamaged;
+        if (!fits(count, kFldEntryHeaderSize)) return kDamagedFile;
         for (std::int32_t i = 0; i < count; ++i) {
             const int result = entry(list, depth);
             if (result != kSuccess) return result;
@@ -99,7 +98,7 @@ private:
         Fld* field = createFld(list);
         if (field == nullptr) return kOutOfMemory;
         FldEntryCounts counts{};
-        if (!readFldEntryHeader(in_, *field, counts)) return kDamaged;
+        if (!readFldEntryHeader(in_, *field, counts)) return kDamagedFile;
         field->attr.userPatterns = userPatterns_;
         int result = recgs(&field->recgs, counts.recgs);
         if (result == kSuccess) result = lines(&field->lines, counts.lines);
@@ -112,11 +111,11 @@ private:
     int nested(Fld** list, std::int32_t announced, int depth) {
         const int result = section(list, depth + 1);
         if (result != kSuccess) return result;
-        return countFlds(*list) == announced ? kSuccess : kDamaged;
+        return countFlds(*list) == announced ? kSuccess : kDamagedFile;
     }
 
     int recgs(Recg** list, std::int32_t count) {
-        if (!fits(count, kRecgFormSize)) return kDamaged;
+        if (!fits(count, kRecgFormSize)) return kDamagedFile;
         for (std::int32_t i = 0; i < count; ++i) {
             Recg* record = createRecg(list);
             if (record == nullptr) return kOutOfMemory;
@@ -126,12 +125,12 @@ private:
     }
 
     int lines(FldLine** list, std::int32_t count) {
-        if (!fits(count, kLineFormSize)) return kDamaged;
+        if (!fits(count, kLineFormSize)) return kDamagedFile;
         for (std::int32_t i = 0; i < count; ++i) {
             FldLine* line = createLine(list);
             if (line == nullptr) return kOutOfMemory;
             LineFormCounts counts{};
-            if (!readLineForm(in_, *line, counts)) return kDamaged;
+            if (!readLineForm(in_, *line, counts)) return kDamagedFile;
             int result = recgs(&line->text, counts.text);
             if (result == kSuccess) result = recgs(&line->chars, counts.chars);
             if (result != kSuccess) return result;
@@ -145,10 +144,10 @@ private:
 };
 
 int readName(ByteReader& in, std::size_t nameLimit, std::string& name) {
-    if (!in.has(kShortSize)) return kDamaged;
+    if (!in.has(kShortSize)) return kDamagedFile;
     const std::int16_t length = in.i16();
     if (length <= 0) return kSuccess;
-    if (!in.has(static_cast<std::size_t>(length))) return kDamaged;
+    if (!in.has(static_cast<std::size_t>(length))) return kDamagedFile;
     for (std::int16_t i = 0; i < length; ++i) {
         const char c = static_cast<char>(in.u8());
         if (name.size() < nameLimit) name.push_back(c);
@@ -157,19 +156,19 @@ int readName(ByteReader& in, std::size_t nameLimit, std::string& name) {
 }
 
 int readAreas(ByteReader& in, std::size_t total, Fld** areas) {
-    if (!in.has(kShortSize)) return kDamaged;
+    if (!in.has(kShortSize)) return kDamagedFile;
     const std::int16_t count = in.i16();
-    if (!countFits(in, total, count, kFldImageSize + kShortSize)) return kDamaged;
+    if (!countFits(in, total, count, kFldImageSize + kShortSize)) return kDamagedFile;
     for (std::int16_t i = 0; i < count; ++i) {
         Fld* area = createFld(areas);
         if (area == nullptr) return kOutOfMemory;
-        if (!readFldImage(in, *area) || !in.has(kShortSize)) return kDamaged;
+        if (!readFldImage(in, *area) || !in.has(kShortSize)) return kDamagedFile;
         const std::int16_t exclusions = in.i16();
-        if (!countFits(in, total, exclusions, kFldImageSize)) return kDamaged;
+        if (!countFits(in, total, exclusions, kFldImageSize)) return kDamagedFile;
         for (std::int16_t k = 0; k < exclusions; ++k) {
             Fld* exclusion = createFld(&area->exclusions);
             if (exclusion == nullptr) return kOutOfMemory;
-            if (!readFldImage(in, *exclusion)) return kDamaged;
+            if (!readFldImage(in, *exclusion)) return kDamagedFile;
         }
     }
     return kSuccess;
@@ -221,12 +220,12 @@ private:
 };
 
 int readHistoryCounters(ByteReader& in, DecodedFieldFile& out) {
-    if (!in.has(2 * kShortSize)) return kDamaged;
+    if (!in.has(2 * kShortSize)) return kDamagedFile;
     out.historyCount = in.i16();
     out.historyPosition = in.i16();
     const bool valid = out.historyCount >= 0 && out.historyCount <= kHistorySlots && out.historyPosition >= 0 &&
                        out.historyPosition < kHistorySlots;
-    return valid ? kSuccess : kDamaged;
+    return valid ? kSuccess : kDamagedFile;
 }
 
 }  // namespace
@@ -256,7 +255,7 @@ int decodeFieldFile(std::span<const std::uint8_t> bytes, bool withResult, const 
     ByteReader in(bytes);
     int status = readName(in, nameLimit, out.name);
     if (status == kSuccess) {
-        if (!in.has(kShortSize)) return kDamaged;
+        if (!in.has(kShortSize)) return kDamagedFile;
         out.value = in.i16();
         status = readAreas(in, bytes.size(), &out.areas);
     }

@@ -14,14 +14,8 @@ namespace ostrane {
 
 namespace {
 
-constexpr std::int16_t kJapanese = 1;
-// Languages at or above this one and up to kLastMultilingual are laid out
-// as multilingual text.
-constexpr std::int16_t kFirstMultilingual = 1002;
-constexpr std::int16_t kLastMultilingual = 2000;
-
 void markLanguage(Fld& field) {
-    if (field.attr.language == kJapanese) {
+    if (field.attr.language == kLanguageEnglish) {
         field.attr.outputBlanks = 1;
         field.attr.lineFeedMode = std::min<std::uint8_t>(field.attr.lineFeedMode, 1);
         field.attr.multilingual = 1;
@@ -163,7 +157,8 @@ void deriveLayoutOptions(FldAttr& a) {
         a.layoutOpt2 = a.layoutChoice2;
         a.layoutOpt3 = static_cast<std::uint8_t>(a.layoutChoice3 & 0xFF);
     }
-    a.multilingual = a.language == kJapanese || (a.language >= kFirstMultilingual && a.language <= kLastMultilingual);
+    a.multilingual = a.language == kLanguageEnglish ||
+                     (a.language >= kLanguageFirstEuropean && a.language <= kLanguageLastMultilingual);
     a.userPatterns = libraryState().userPatterns;
 }
 

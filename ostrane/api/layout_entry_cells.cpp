@@ -20,7 +20,6 @@ namespace ostrane {
 namespace {
 
 constexpr int kVerticalTable = 1;
-constexpr int kNoPage = -2001;
 // Border bits of a cell side and the codes the program reads for them.
 constexpr std::int16_t kDetectedLine = 0x01;
 constexpr std::int16_t kDottedLine = 0x08;
@@ -168,7 +167,7 @@ extern "C" int GetCellRowColInfo(HGLOBAL* columnBlock, int* columnCount, int* ro
     using namespace ostrane;
     LibraryState& state = libraryState();
     CPICT_INFO* binary = &state.binaryImage[0];
-    if (binary->bits == nullptr) return kNoPage;
+    if (binary->bits == nullptr) return kNoPageImage;
     if (state.recognisedMask[0].bits == nullptr && makeClearedMask(binary, &state.recognisedMask[0]) != kSuccess)
         return kOutOfMemory;
     LayoutResult table{};
@@ -176,7 +175,7 @@ extern "C" int GetCellRowColInfo(HGLOBAL* columnBlock, int* columnCount, int* ro
         freeLayoutResult(table);
         return kOutOfMemory;
     }
-    const int laidOut = layoutUserFlds(table, pageLayoutImages(), &state.keisenSet, kLayoutFull);
+    const int laidOut = layoutUserFlds(table, pageLayoutImages(), &state.ruledLineSet, kLayoutFull);
     if (laidOut != kSuccess) {
         freeLayoutResult(table);
         return laidOut;

@@ -16,7 +16,7 @@
 #include "api/page_image_state.h"
 #include "records/status.h"
 #include "globalmem.h"
-#include "layout/driver/hpipeline_hooks.h"  // for extractPageKeisen
+#include "layout/driver/hpipeline_hooks.h"  // for extractPageRuledLines
 #include "layout/driver/unbuilt_steps.h"   // for beginUnbuiltStepRun
 #include "idrava_image.h"     // for MICopyCPictToCPict, ClearCPictInfo
 #include "ostrane/ostrane.h"
@@ -123,7 +123,7 @@ extern "C" int FirstSentence(char* text, int* length, int minChars, const FldAtt
     CPICT_INFO* closed = state.closedImage[0].bits != nullptr ? &state.closedImage[0] : nullptr;
     const int result = ostrane::recognizeFirstSentence(sentence, sentenceLength, minChars, attributes,
                                                        &state.binaryImage[0], &state.recognisedMask[0],
-                                                       &state.keisenSet, closed);
+                                                       &state.ruledLineSet, closed);
     if (length == nullptr) return result;
     ostrane::copySentence(sentence, sentenceLength, text, *length);
     *length = sentenceLength;
@@ -135,11 +135,11 @@ extern "C" int GetLines(HWND window, std::int16_t* horizontalCount, std::int16_t
     const ostrane::DisplayBinding display(window);
     const CPICT_INFO* source = state.closedImage[0].bits != nullptr ? state.closedImage : state.binaryImage;
     ostrane::beginUnbuiltStepRun();
-    const int found = ostrane::extractPageKeisen(state.keisenSet, source, ostrane::kProgramLinesMode);
+    const int found = ostrane::extractPageRuledLines(state.ruledLineSet, source, ostrane::kProgramLinesMode);
     if (horizontalCount != nullptr)
-        *horizontalCount = static_cast<std::int16_t>(ostrane::numberOfKeisen(state.keisenSet.horizontal));
+        *horizontalCount = static_cast<std::int16_t>(ostrane::countRuledLines(state.ruledLineSet.horizontal));
     if (verticalCount != nullptr)
-        *verticalCount = static_cast<std::int16_t>(ostrane::numberOfKeisen(state.keisenSet.vertical));
+        *verticalCount = static_cast<std::int16_t>(ostrane::countRuledLines(state.ruledLineSet.vertical));
     return found == ostrane::kNotBuilt ? found : 1;
 }
 

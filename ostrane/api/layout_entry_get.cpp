@@ -27,13 +27,10 @@ constexpr int kOutOfMemoryString = 2108;
 constexpr int kReducedImageIndex = 3;
 constexpr double kReduction = 0.125;
 constexpr double kReductionMinBlackShare = 0.01;
-constexpr std::int16_t kJapanese = 1;
-constexpr std::int16_t kFirstMultilingual = 1002;
-constexpr std::int16_t kLastMultilingual = 2000;
-constexpr std::int16_t kEuropeanBase = 1001;
 
 bool isMultilingual(std::int16_t language) {
-    return language == kJapanese || (language >= kFirstMultilingual && language <= kLastMultilingual);
+    return language == kLanguageEnglish ||
+           (language >= kLanguageFirstEuropean && language <= kLanguageLastMultilingual);
 }
 
 // The working area of one input area: its attributes and rectangle, the
@@ -108,7 +105,7 @@ WalkResult layOutAreaList(const Fld* areas, const FldAttr& callAttributes) {
         LayoutResult working{};
         int result = appendWorkingArea(*area, callAttributes, &working.inputFlds);
         if (result == kSuccess) {
-            result = layoutUserFlds(working, pageLayoutImages(), &state.keisenSet, kLayoutFull);
+            result = layoutUserFlds(working, pageLayoutImages(), &state.ruledLineSet, kLayoutFull);
             walk.laidOut = true;
         }
         if (result == kOutOfMemory) {
@@ -164,7 +161,7 @@ WalkResult layOutWholePage(FldAttr attributes, int europeanLanguage) {
         return walk;
     }
     walk.laidOut = true;
-    walk.result = layoutUserFlds(current, pageLayoutImages(), &state.keisenSet, kLayoutFull);
+    walk.result = layoutUserFlds(current, pageLayoutImages(), &state.ruledLineSet, kLayoutFull);
     if (walk.result != kSuccess) return walk;
     if (countFlds(current.blockFlds) == 0 &&
         pageField(attributes, page.width - 1, page.height - 1, &current.blockFlds) != kSuccess) {
@@ -173,10 +170,11 @@ WalkResult layOutWholePage(FldAttr attributes, int europeanLanguage) {
     }
     if (attributes.detectLanguage == 1) {
         const std::int16_t language =
-            europeanLanguage == 0 ? kJapanese : static_cast<std::int16_t>(europeanLanguage + kEuropeanBase);
+            europeanLanguage == 0 ? std::int16_t{kLanguageEnglish}
+                                : static_cast<std::int16_t>(europeanLanguage + kLanguageEuropeanBase);
         const Fld* head = current.blockFlds;
         for (Fld* f = head->next; f != head; f = f->next)
-            if (f->attr.language == kJapanese) f->attr.language = language;
+            if (f->attr.language == kLanguageEnglish) f->attr.language = language;
     }
     return walk;
 }

@@ -5,7 +5,7 @@
 
 #include "cpict_info.h"  // for CPICT_INFO, held by value
 
-struct KeisenSet;
+struct RuledLineSet;
 
 namespace ostrane {
 

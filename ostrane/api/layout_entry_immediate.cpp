@@ -17,7 +17,7 @@
 #include "records/library_state.h"
 #include "api/page_image_state.h"  // for pageImageState, defaultAttributes
 #include "fld.h"
-#include "layout/driver/hpipeline_hooks.h"  // for extractKeisenInRect
+#include "layout/driver/hpipeline_hooks.h"  // for extractRuledLinesInRect
 #include "idrava_image.h"     // for ClearCPictInfo
 #include "ostrane/ostrane.h"
 
@@ -72,8 +72,8 @@ int binariseRectLocally(const LayoutRect& rect, int closeLocally) {
     const auto areaType = static_cast<std::int8_t>(defaultAttributes().areaType);
     // Until ruled-line extraction is built (it reports itself) the drawn
     // region is laid out without ruled lines.
-    const int found = extractKeisenInRect(state.keisenSet, binary, rect, kRectLinesMode, areaType);
-    return found == kNotBuilt ? kSuccess : found;
+    const int found = extractRuledLinesInRect(state.ruledLineSet, binary, rect, kRectLinesMode, areaType);
+    return found == kNotBuilt ? int{kSuccess} : found;
 }
 
 // Every laid-out field takes its part of the excluded rectangle as an exclusion.
@@ -106,7 +106,7 @@ int layOutOnCopy(LayoutResult& laid, const RECT& rect, const FldAttr& attributes
     }
     // The corner points as drawn: a drawn line keeps its end points paired.
     const LayoutRect corners{rect.left, rect.top, rect.right, rect.bottom};
-    int result = layoutDrawnRect(laid, corners, attributes, orderMode, pageLayoutImages(), &state.keisenSet);
+    int result = layoutDrawnRect(laid, corners, attributes, orderMode, pageLayoutImages(), &state.ruledLineSet);
     ClearCPictInfo(&state.binaryImage[kReducedImageIndex]);
     if (result != kSuccess) {
         freeLayoutResult(laid);

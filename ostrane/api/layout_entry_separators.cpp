@@ -51,18 +51,18 @@ SeparatorRecord* writeSeparators(Fld* head, bool horizontal, const CPICT_INFO* p
     return out;
 }
 
-const KeisenSegment* firstSegment(const KeisenSegment* head) {
+const RuledLineSegment* firstSegment(const RuledLineSegment* head) {
     return head != nullptr && head->next != head ? head->next : nullptr;
 }
 
-bool spansX(const KeisenSegment* s, int x) { return s->x1 <= x && x <= s->x2; }
-bool spansY(const KeisenSegment* s, int y) { return s->y1 <= y && y <= s->y2; }
+bool spansX(const RuledLineSegment* s, int x) { return s->x1 <= x && x <= s->x2; }
+bool spansY(const RuledLineSegment* s, int y) { return s->y1 <= y && y <= s->y2; }
 
 // The cell rectangle, or false when the point lies in none.
-bool selectedCell(int x, int y, const KeisenSet& set, RECT& cell) {
-    const KeisenSegment* hHead = set.horizontal;
-    const KeisenSegment* below = nullptr;
-    for (const KeisenSegment* s = firstSegment(hHead); s && s != hHead; s = s->next) {
+bool selectedCell(int x, int y, const RuledLineSet& set, RECT& cell) {
+    const RuledLineSegment* hHead = set.horizontal;
+    const RuledLineSegment* below = nullptr;
+    for (const RuledLineSegment* s = firstSegment(hHead); s && s != hHead; s = s->next) {
         if (s->y1 >= y && spansX(s, x)) {
             below = s;
             break;
@@ -72,18 +72,18 @@ bool selectedCell(int x, int y, const KeisenSet& set, RECT& cell) {
     const auto edge = [](std::int32_t value) { return static_cast<std::int16_t>(value); };
     cell = {edge(below->x1), edge(y), edge(below->x2), edge(below->y1)};
     if (below == firstSegment(hHead)) return true;
-    const KeisenSegment* above = nullptr;
-    for (const KeisenSegment* s = below->prev; s != hHead; s = s->prev) {
+    const RuledLineSegment* above = nullptr;
+    for (const RuledLineSegment* s = below->prev; s != hHead; s = s->prev) {
         if (s->y1 < y && spansX(s, x)) {
             above = s;
             break;
         }
     }
     if (above == nullptr) return true;
-    const KeisenSegment* vHead = set.vertical;
+    const RuledLineSegment* vHead = set.vertical;
     if (firstSegment(vHead) == nullptr) return false;
-    const KeisenSegment* right = nullptr;
-    for (const KeisenSegment* s = vHead->next; s != vHead; s = s->next) {
+    const RuledLineSegment* right = nullptr;
+    for (const RuledLineSegment* s = vHead->next; s != vHead; s = s->next) {
         if (s->x1 >= x && spansY(s, y)) {
             right = s;
             break;
@@ -93,8 +93,8 @@ bool selectedCell(int x, int y, const KeisenSet& set, RECT& cell) {
         cell = {edge(below->x1), edge(above->y1), edge(right->x1), edge(below->y1)};
         return true;
     }
-    const KeisenSegment* left = nullptr;
-    for (const KeisenSegment* s = right ? right->prev : vHead->prev; s != vHead; s = s->prev) {
+    const RuledLineSegment* left = nullptr;
+    for (const RuledLineSegment* s = right ? right->prev : vHead->prev; s != vHead; s = s->prev) {
         if (s->x1 < x && spansY(s, y)) {
             left = s;
             break;
@@ -140,7 +140,7 @@ extern "C" int GetLayoutedSeparetorInfo(HGLOBAL* records, HGLOBAL bitmap) {
 extern "C" int GetSelectedRect(std::int16_t x, std::int16_t y, RECT* rect) {
     ostrane::LibraryState& state = ostrane::libraryState();
     RECT cell{};
-    if (!ostrane::selectedCell(x, y, state.keisenSet, cell)) return 0;
+    if (!ostrane::selectedCell(x, y, state.ruledLineSet, cell)) return 0;
     state.selectedRect = cell;
     *rect = cell;
     return 1;

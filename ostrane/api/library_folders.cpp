@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "records/library_state.h"
-#include "api/library_folders.h"
+#include "records/status.h"  // for kBadFolderKind, kFolderPathTooLong
 #include "ostrane/ostrane.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "layout/vert_seg_params.h"
 #include "ostrane/ostrane.h"
 #include "recognition/horz_seg_params.h"
-#include "recognition/txb_binding.h"
+#include "recognition/multilingual_server.h"
 
 namespace ostrane {
 
@@ -40,7 +40,7 @@ void copyPath(char* target, const char* source) {
 
 int resetLibraryState() {
     LibraryState& state = libraryState();
-    initKeisenParams();
+    initRuledLineParams();
     writeLayoutThresholdDefaults();
     setStringAreaClassifier(classifyArea);
     initLayPassParams();
@@ -52,7 +52,7 @@ int resetLibraryState() {
     binary.bytesPerRow = 0;
     binary.height = 0;
     state.layoutResult = LayoutResult{};
-    state.keisenSet = KeisenSet{};
+    state.ruledLineSet = RuledLineSet{};
     state.selectedRect = RECT{};
     return 1;
 }
@@ -72,7 +72,7 @@ extern "C" int initLayoutParam(const char* keptPath, const int* sysAppNumbers, i
         return 0;
     }
     ostrane::copyPath(state.keptPath, keptPath);
-    ostrane::bindTxbServer();
+    ostrane::bindMultilingualServer();
     if (Rcg_IsRuntimeOpen() == 0) Rcg_OpenRuntime(engineFolder.c_str());
     return ostrane::resetLibraryState();
 }
@@ -89,7 +89,7 @@ extern "C" int InitLayout(const char* engineFolder, const char* workFolder, std:
 }
 
 extern "C" int PreLayout(const char* learningFolder, const char* workFolder) {
-    return ostrane::initTxbServerOnce(libraryState().callerWindow, "Layout", learningFolder, workFolder);
+    return ostrane::initMultilingualServerOnce(libraryState().callerWindow, "Layout", learningFolder, workFolder);
 }
 
 extern "C" int PostLayout() {

@@ -9,7 +9,7 @@
 #include "recognition/horz_seg_params.h"
 #include "recognition/rdriver.h"  // for removeUnreadableSmallFlds
 #include "recognition/single_box_read.h"
-#include "recognition/txb_binding.h"
+#include "recognition/multilingual_server.h"
 #include "res/ostrane_resources.h"
 
 namespace ostrane {
@@ -31,7 +31,7 @@ void attachLibrary() {
 
 void detachLibrary() {
     LibraryState& state = libraryState();
-    unbindTxbServer();
+    unbindMultilingualServer();
     freeLayoutResult(state.splitCellResult);
     Rcg_CloseRuntime();
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "records/library_state.h"
+#include "records/status.h"  // for kCannotCreateFile
 #include "fandrel.h"   // for openEnglishRecogDic
 #include "files.h"     // for win::joinPath, CopyFileA
 #include "kerravin.h"  // for Rcg_OpenEngine (ordinal 3)
@@ -14,7 +15,6 @@ namespace ostrane {
 
 namespace {
 
-constexpr int kFileError = -121;
 
 std::string numbered(std::string_view folder, const char* pattern, int number) {
     char name[64];
@@ -100,7 +100,7 @@ int openEngines(const std::string& engineFolder, const int* sysAppNumbers, int s
         buildEnginePaths(engineFolder, workDataFolder, sysAppNumbers, sysAppCount, englishNumbers, englishCount);
     // The engines keep paths in buffers of 256 bytes.
     for (const std::string* path : paths.all()) {
-        if (path->size() > kMaxEnginePathLength) return kFileError;
+        if (path->size() > kMaxEnginePathLength) return kCannotCreateFile;
     }
     provideTranslationTable(engineFolder, workDataFolder);
 
@@ -116,7 +116,7 @@ int openEngines(const std::string& engineFolder, const int* sysAppNumbers, int s
     const int result = openEnglishRecogDic(paths.english.c_str(), englishLearning.data(),
                                            static_cast<int>(paths.englishSysLearning.size()),
                                            paths.englishLearning.c_str());
-    if (!openGbkEngines(engineFolder)) return kFileError;
+    if (!openGbkEngines(engineFolder)) return kCannotCreateFile;
     return result;
 }
 

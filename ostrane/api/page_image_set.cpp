@@ -20,7 +20,6 @@ namespace ostrane {
 
 namespace {
 
-constexpr int kNoBitmap = -2001;
 constexpr int kOutOfMemoryString = 2108;
 // Without a measurement the bitmap's resolution is used within these limits.
 constexpr int kMinNominalDpi = 200;
@@ -174,7 +173,7 @@ extern "C" int SetLayoutImageEx(LayoutImagePage* page, int* resolution, int* wid
     ostrane::PageImageState& state = ostrane::pageImageState();
     state.distortionMode = distortionMode;
     if (type != ostrane::kNewPage && type != ostrane::kSamePage && type != ostrane::kKeepMarks) return 0;
-    if (page == nullptr || page->bitmap == nullptr) return ostrane::kNoBitmap;
+    if (page == nullptr || page->bitmap == nullptr) return ostrane::kNoPageImage;
     state.binMode = binMode;
     state.binOption = binOption;
     const ostrane::SetOptions options{type, binMode, upscale, distortionMode, normalizeReverse, measureResolution};

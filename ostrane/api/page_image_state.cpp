@@ -9,7 +9,7 @@ namespace {
 FldAttr makeDefaultAttributes() {
     FldAttr attributes{};
     attributes.areaType = kAreaAuto;
-    attributes.direction = 4;  // decided from the page
+    attributes.direction = kDirectionByPage;
     attributes.option15 = 2;
     attributes.splitAtIndentation = 1;
     attributes.splitAtLineSize = 1;

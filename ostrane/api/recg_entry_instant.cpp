@@ -38,12 +38,12 @@ struct PrivatePage {
     CPICT_INFO closed[kImageSetSize]{};
     CPICT_INFO mask[kImageSetSize]{};
     LayoutResult result{};
-    KeisenSet rules{};
+    RuledLineSet rules{};
     ~PrivatePage() {
         for (CPICT_INFO* set : {binary, gray, colour, closed, mask}) releaseImageSet(set);
         freeLayoutResult(result);
-        freeKeisenList(&rules.horizontal);
-        freeKeisenList(&rules.vertical);
+        freeRuledLineList(&rules.horizontal);
+        freeRuledLineList(&rules.vertical);
     }
     PageImageSets sets() { return {binary, gray, colour, closed, mask}; }
 };

@@ -6,7 +6,7 @@
 #include "api/layout_messages.h"  // for showLayoutWarning
 #include "api/xor_draw.h"         // for drawXorFilledRect
 #include "recognition/recognition_monitor.h"
-#include "recognition/txb_binding.h"
+#include "recognition/multilingual_server.h"
 #include "res/ostrane_resources.h"
 
 namespace ostrane {
@@ -48,11 +48,11 @@ struct LanguageRow {
 };
 
 constexpr LanguageRow kLanguages[] = {
-    {0, {res::kIconJapanese, "日本語認識中..."}},
-    {2, {res::kIconEnglish, "英語認識中..."}},
-    {100, {res::kIconSimplifiedChinese, "中国語（簡体字）認識中..."}},
-    {200, {res::kIconTraditionalChinese, "中国語（繁体字）認識中..."}},
-    {300, {res::kIconKorean, "ハングル認識中..."}},
+    {kShownJapanese, {res::kIconJapanese, "日本語認識中..."}},
+    {kShownEnglish, {res::kIconEnglish, "英語認識中..."}},
+    {kShownSimplifiedChinese, {res::kIconSimplifiedChinese, "中国語（簡体字）認識中..."}},
+    {kShownTraditionalChinese, {res::kIconTraditionalChinese, "中国語（繁体字）認識中..."}},
+    {kShownKorean, {res::kIconKorean, "ハングル認識中..."}},
 };
 constexpr StopBoxLanguage kEuropeanMixed = {res::kIconEuropeanMixed, "欧文混在の日本語認識中..."};
 constexpr StopBoxLanguage kEnglishMixed = {res::kIconEnglishMixed, "英語混在の日本語認識中..."};
@@ -63,7 +63,7 @@ StopBoxLanguage stopBoxLanguage(std::int16_t language) {
     for (const LanguageRow& row : kLanguages) {
         if (row.language == language) return row.shown;
     }
-    const bool european = !libraryState().englishOnlyMixing && txbServerModule() != nullptr;
+    const bool european = !libraryState().englishOnlyMixing && multilingualServerModule() != nullptr;
     return european ? kEuropeanMixed : kEnglishMixed;
 }
 

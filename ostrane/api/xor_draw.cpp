@@ -17,9 +17,9 @@ int toDisplay(int value, int zoom, int scroll) {
     return static_cast<std::int16_t>(value) / static_cast<std::int16_t>(zoom) - scroll;
 }
 
-void drawSegments(CDC& dc, const KeisenSegment* head, int zoom, int scrollX, int scrollY) {
+void drawSegments(CDC& dc, const RuledLineSegment* head, int zoom, int scrollX, int scrollY) {
     if (head == nullptr) return;
-    for (const KeisenSegment* s = head->next; s != head; s = s->next) {
+    for (const RuledLineSegment* s = head->next; s != head; s = s->next) {
         dc.MoveTo(toDisplay(s->x1, zoom, scrollX), toDisplay(s->y1, zoom, scrollY));
         dc.LineTo(toDisplay(s->x2, zoom, scrollX), toDisplay(s->y2, zoom, scrollY));
     }
@@ -64,7 +64,7 @@ void drawXorFlds(CDC* dc, const Fld* list, COLORREF colour, int zoom, int scroll
     }
 }
 
-void drawXorKeisen(CDC* dc, const KeisenSet* set, COLORREF colour, int zoom, int scrollX, int scrollY) {
+void drawXorRuledLines(CDC* dc, const RuledLineSet* set, COLORREF colour, int zoom, int scrollX, int scrollY) {
     if (dc == nullptr || set == nullptr || zoom <= 0) return;
     CPen pen(PS_SOLID, 1, colour);
     CPen* previousPen = dc->SelectObject(&pen);

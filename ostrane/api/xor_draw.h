@@ -7,7 +7,7 @@
 
 class CDC;
 struct Fld;
-struct KeisenSet;
+struct RuledLineSet;
 
 namespace ostrane {
 
@@ -25,6 +25,6 @@ void drawXorFilledRect(CDC* dc, int x1, int y1, int x2, int y2, int zoom, int sc
 void drawXorFlds(CDC* dc, const Fld* list, COLORREF colour, int zoom, int scrollX, int scrollY);
 // Every horizontal and vertical segment as a one-pixel line of colour in the
 // mode R2_XORPEN.
-void drawXorKeisen(CDC* dc, const KeisenSet* set, COLORREF colour, int zoom, int scrollX, int scrollY);
+void drawXorRuledLines(CDC* dc, const RuledLineSet* set, COLORREF colour, int zoom, int scrollX, int scrollY);
 
 }  // namespace ostrane

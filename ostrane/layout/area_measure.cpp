@@ -14,14 +14,6 @@ namespace ostrane {
 
 namespace {
 
-enum Direction : std::uint8_t {
-    kHorizontal = 0,
-    kVertical = 1,
-    kDecidedHorizontal = 2,
-    kDecidedVertical = 3,
-    kDecide = 4,
-};
-
 // Neighbours must be at least this share of the character height, percent.
 constexpr int kGapNeighbourHeightPercent = 70;
 // An area this many times longer one way than the other is written that way.
@@ -36,18 +28,14 @@ constexpr double kWeakAgreement = 0.36;
 constexpr double kMinGapRatio = 0.7;
 constexpr double kMaxGapRatio = 10.0 / 7.0;
 constexpr int kMaxOutlinesForTest = 10001;
-// Layout purpose that excludes the vertical-writing test.
-constexpr std::uint8_t kPurposeBinarisation = 2;
-
-bool isAlphabetic(const FldAttr& a) { return a.multilingual == 1 || (a.multilingual == 0 && a.language == 1); }
 
 // Table areas keep 0 and 1 for the decided directions.
 void tableDirectionToPlain(FldAttr& a) {
-    if (a.direction == kDecidedHorizontal) a.direction = kHorizontal;
-    if (a.direction == kDecidedVertical) a.direction = kVertical;
+    if (a.direction == kDirectionMeasuredHorizontal) a.direction = kDirectionHorizontal;
+    if (a.direction == kDirectionMeasuredVertical) a.direction = kDirectionVertical;
 }
 
-std::uint8_t byShape(int w, int h) { return w <= h ? kDecidedVertical : kDecidedHorizontal; }
+std::uint8_t byShape(int w, int h) { return w <= h ? kDirectionMeasuredVertical : kDirectionMeasuredHorizontal; }
 
 int decideByMeasurements(LayoutContext& context, const LayoutRect& rect, bool gapsFound, double agreement,
                          int outlineCount) {
@@ -64,10 +52,10 @@ int decideByMeasurements(LayoutContext& context, const LayoutRect& rect, bool ga
     const int g = std::max(context.gapH, context.gapV);
     const bool gapsAmbiguous =
         (g <= kSmallGapShare * m || agreement <= kWeakAgreement) && x >= kMinGapRatio && x <= kMaxGapRatio;
-    if (gapsAmbiguous && a.fixedArea != kPurposeBinarisation && outlineCount < kMaxOutlinesForTest) {
+    if (gapsAmbiguous && a.fixedArea != kAreaBinarisationPage && outlineCount < kMaxOutlinesForTest) {
         return decideDirectionByTrialLayoutMixed(&a.direction, rect, a.directionFlag, context);
     }
-    a.direction = x <= 1 ? kDecidedHorizontal : kDecidedVertical;
+    a.direction = x <= 1 ? kDirectionMeasuredHorizontal : kDirectionMeasuredVertical;
     return kSuccess;
 }
 
@@ -96,23 +84,23 @@ int measureArea(LayoutContext& context, const LayoutRect& areaRect) {
     setOutlineMark(context.outlineLists[outlines], 0);
 
     FldAttr& a = context.attr;
-    if (isAlphabetic(a) && a.direction == kDecide) {
-        a.direction = kHorizontal;
+    if (isAlphabeticArea(a) && a.direction == kDirectionByPage) {
+        a.direction = kDirectionHorizontal;
         return kSuccess;
     }
     const bool table = a.areaType == kAreaTable;
     if (table) tableDirectionToPlain(a);
-    if (a.direction != kDecide) return kSuccess;
+    if (a.direction != kDirectionByPage) return kSuccess;
 
     const int w = areaRect.right - areaRect.left + 1;
     const int h = areaRect.bottom - areaRect.top + 1;
     int result = kSuccess;
     if (table && h * kTableShapeRatio < w) {
-        a.direction = kDecidedHorizontal;
+        a.direction = kDirectionMeasuredHorizontal;
     } else if (!table && h * kShapeRatio < w) {
-        a.direction = kDecidedHorizontal;
+        a.direction = kDirectionMeasuredHorizontal;
     } else if (!table && h > kShapeRatio * w) {
-        a.direction = kDecidedVertical;
+        a.direction = kDirectionMeasuredVertical;
     } else {
         result = decideByMeasurements(context, areaRect, hOk == 1 && vOk == 1, fh * fv, outlineCount);
         if (result == kOutOfMemory) return releaseWith(context, kOutOfMemory);

@@ -10,7 +10,7 @@
 
 struct CPICT_INFO;
 struct Fld;
-struct KeisenSet;
+struct RuledLineSet;
 struct Outline;
 struct Recg;
 
@@ -75,7 +75,7 @@ struct LayoutContext {
     CPICT_INFO* image;
     CPICT_INFO* altImage;
     CPICT_INFO* lineFreeImage;
-    KeisenSet* rules;  // the area's ruled lines; not owned
+    RuledLineSet* rules;  // the area's ruled lines; not owned
     Fld* fields;
     Recg* recgs;
 };

@@ -1,56 +1,56 @@
 #include "layout/layout_thresholds.h"
 
-#include "layout/resolution_scale.h"
+#include "layout/tuning_params.h"
 
 namespace ostrane {
 
 namespace {
 
-using enum Scaling;
+using enum Unit;
 
 // In the order of LayoutThreshold.
-constexpr ParamDef kThresholds[kLayoutThresholdCount] = {
-    {35, ScaledTenths},  // minComponentSize
-    {80, Copied},  // charAspectTolerance
-    {20, Scaled},  // minCharWidth
-    {20, Scaled},  // minCharHeight
-    {70, Copied},  // dotMaxLengthPercent
-    {40, Copied},  // dotMaxThicknessPercent
-    {50, Copied},  // dotJoinGapPercentH
-    {120, Copied},  // dotScanGapPercentH
-    {100, Scaled},  // minDottedLengthH
-    {50, Copied},  // dotJoinGapPercentV
-    {120, Copied},  // dotScanGapPercentV
-    {100, Scaled},  // minDottedLengthV
-    {30, Scaled},  // reservedLength30
-    {7, Scaled},  // reservedLength7
-    {3, Scaled},  // sepFragmentMarginV
-    {3, Scaled},  // sepFragmentMarginH
-    {7, Scaled},  // sepFragmentMaxWidthV
-    {7, Scaled},  // sepFragmentMaxHeightH
-    {40, ScaledTenths},  // smallOutlineSize
-    {300, Copied},  // lineLikeLongPercent
-    {40, Copied},  // lineLikeShortPercent
-    {200, Scaled},  // pictureMinHeight
-    {200, Scaled},  // pictureMinWidth
-    {3000, Copied},  // maxAspectPercent
-    {95, Copied},  // pageFramePercent
-    {25, ScaledTenths},  // mergeMinSize
-    {70, Scaled},  // mergeMaxSize
-    {120, Copied},  // stringJoinPercent
-    {120, Copied},  // whiteGapPercentA
-    {330, Copied},  // whiteGapPercentB
-    {80, Copied},  // pitchPercent
-    {150, Copied},  // lineSpacingPercent
-    {20, Copied},  // overlapMarginPercent
-    {4, Scaled},  // smallBlockSize
-    {50, ScaledTenths},  // blockNoiseSize
-    {100, Copied},  // separatorStepPercent
-    {300, Copied},  // separatorLimit
-    {60, Copied},  // lineHeightPercent
-    {155, Copied},  // lineHeightLimitPercent
-    {200, Copied},  // tallBlockPercent
-    {130, Copied},  // wideBlockPercent
+constexpr TuningParam kThresholds[kLayoutThresholdCount] = {
+    {"minComponentSize", 35, TenthPixels, "smallest component kept by outline extraction"},
+    {"charAspectTolerance", 80, Percent, "aspect tolerance of the character size estimate"},
+    {"minCharWidth", 20, Pixels, "lower width limit of a character box"},
+    {"minCharHeight", 20, Pixels, "lower height limit of a character box"},
+    {"dotMaxLengthPercent", 70, Percent, "dot or dash length against the character size"},
+    {"dotMaxThicknessPercent", 40, Percent, "dot or dash thickness against the character size"},
+    {"dotJoinGapPercentH", 50, Percent, "of character width + horizontal gap"},
+    {"dotScanGapPercentH", 120, Percent, "of character width + horizontal gap"},
+    {"minDottedLengthH", 100, Pixels, "shortest horizontal dotted separator"},
+    {"dotJoinGapPercentV", 50, Percent, "of character height + vertical gap"},
+    {"dotScanGapPercentV", 120, Percent, "of character height + vertical gap"},
+    {"minDottedLengthV", 100, Pixels, "shortest vertical dotted separator"},
+    {"reservedLength30", 30, Pixels, "no reader"},
+    {"reservedLength7", 7, Pixels, "no reader"},
+    {"sepFragmentMarginV", 3, Pixels, "widening of fragments along vertical separators"},
+    {"sepFragmentMarginH", 3, Pixels, "widening of fragments along horizontal separators"},
+    {"sepFragmentMaxWidthV", 7, Pixels, "widest fragment along vertical separators"},
+    {"sepFragmentMaxHeightH", 7, Pixels, "highest fragment along horizontal separators"},
+    {"smallOutlineSize", 40, TenthPixels, "outlines this small go to the small-outline list"},
+    {"lineLikeLongPercent", 300, Percent, "of the character size, long side of a line-like outline"},
+    {"lineLikeShortPercent", 40, Percent, "of the character size, short side of a line-like outline"},
+    {"pictureMinHeight", 200, Pixels, "higher outlines are picture candidates"},
+    {"pictureMinWidth", 200, Pixels, "wider outlines are picture candidates"},
+    {"maxAspectPercent", 3000, Percent, "longer over shorter side of a line-like outline"},
+    {"pageFramePercent", 95, Percent, "of the image size, the page frame"},
+    {"mergeMinSize", 25, TenthPixels, "least size of outlines merged by overlap"},
+    {"mergeMaxSize", 70, Pixels, "largest merged extent"},
+    {"stringJoinPercent", 120, Percent, "of horizontal gap + character width"},
+    {"whiteGapPercentA", 120, Percent, "of vertical gap + character height"},
+    {"whiteGapPercentB", 330, Percent, "of vertical gap + character height"},
+    {"pitchPercent", 80, Percent, "of character width + horizontal gap"},
+    {"lineSpacingPercent", 150, Percent, "of the line spacing"},
+    {"overlapMarginPercent", 20, Percent, "of a box height"},
+    {"smallBlockSize", 4, Pixels, "blocks no higher than this are specks and do not count as text"},
+    {"blockNoiseSize", 50, TenthPixels, "least width + height of a small outline that is kept beside a line"},
+    {"separatorStepPercent", 100, Percent, "of the character width"},
+    {"separatorLimit", 300, Count, "most steps of the separator search"},
+    {"lineHeightPercent", 60, Percent, "raised for a while by the caption steps"},
+    {"lineHeightLimitPercent", 155, Percent, "of the line height"},
+    {"tallBlockPercent", 200, Percent, "of the line spacing"},
+    {"wideBlockPercent", 130, Percent, "of a length"},
 };
 
 }  // namespace
@@ -58,14 +58,12 @@ constexpr ParamDef kThresholds[kLayoutThresholdCount] = {
 std::int32_t layoutThresholdDefaults[kLayoutThresholdCount];
 std::int32_t layoutThresholds[kLayoutThresholdCount];
 
+std::span<const TuningParam> layoutThresholdTable() { return kThresholds; }
+
+void writeLayoutThresholdDefaults() { writeTuningDefaults(kThresholds, layoutThresholdDefaults); }
+
 void scaleLayoutThresholds(int /*flag*/, std::int16_t dpi) {
-    scaleParamTable(kThresholds, layoutThresholdDefaults, layoutThresholds, dpi);
+    scaleTuningTable(kThresholds, layoutThresholdDefaults, layoutThresholds, dpi);
 }
 
 }  // namespace ostrane
-
-void ostrane::writeLayoutThresholdDefaults() {
-    for (int i = 0; i < ostrane::kLayoutThresholdCount; ++i) {
-        ostrane::layoutThresholdDefaults[i] = ostrane::kThresholds[i].defaultValue;
-    }
-}

@@ -1,39 +1,39 @@
 #include "layout/ruled_line_params.h"
 
-#include "layout/resolution_scale.h"
+#include "layout/tuning_params.h"
 
 namespace ostrane {
 
 namespace {
 
-using enum Scaling;
+using enum Unit;
 
-// In the order of KeisenParam.
-constexpr ParamDef kKeisenParams[kKeisenParamCount] = {
-    {4, Copied},   // hDarkBytePixels
-    {40, Scaled},  // hMinRunLength
-    {20, Scaled},  // hJoinGap
-    {12, Scaled},  // hJoinDistance
-    {60, Scaled},  // hMinSegmentLength
-    {40, Copied},  // hReserved
-    {10, Scaled},  // templateCrossToleranceX
-    {40, Scaled},  // vMinRunLength
-    {12, Scaled},  // vJoinDistance
-    {20, Scaled},  // vJoinGap
-    {60, Scaled},  // vMinSegmentLength
-    {40, Copied},  // vReserved
-    {10, Scaled},  // templateCrossToleranceY
+// In the order of RuledLineParam.
+constexpr TuningParam kRuledLineParams[kRuledLineParamCount] = {
+    {"hDarkBytePixels", 4, Count, "black pixels that make a byte of 8 dark"},
+    {"hMinRunLength", 40, Pixels, "shortest horizontal run"},
+    {"hJoinGap", 20, Pixels, "largest end-to-end gap when joining horizontal segments"},
+    {"hJoinDistance", 12, Pixels, "largest distance from the line when joining"},
+    {"hMinSegmentLength", 60, Pixels, "shortest horizontal segment after detection"},
+    {"hReserved", 40, Count, "kept for the table's shape; no reader"},
+    {"templateCrossToleranceX", 10, Pixels, "x tolerance of the template crossing count"},
+    {"vMinRunLength", 40, Pixels, "shortest vertical run"},
+    {"vJoinDistance", 12, Pixels, "largest distance from the line when joining"},
+    {"vJoinGap", 20, Pixels, "largest end-to-end gap when joining vertical segments"},
+    {"vMinSegmentLength", 60, Pixels, "shortest vertical segment after detection"},
+    {"vReserved", 40, Count, "kept for the table's shape; no reader"},
+    {"templateCrossToleranceY", 10, Pixels, "y tolerance of the template crossing count"},
 };
 
 }  // namespace
 
-std::int32_t keisenParamDefaults[kKeisenParamCount];
-std::int32_t keisenParams[kKeisenParamCount];
+std::int32_t ruledLineParamDefaults[kRuledLineParamCount];
+std::int32_t ruledLineParams[kRuledLineParamCount];
 
-void initKeisenParams() {
-    for (int i = 0; i < kKeisenParamCount; ++i) keisenParamDefaults[i] = kKeisenParams[i].defaultValue;
-}
+std::span<const TuningParam> ruledLineParamTable() { return kRuledLineParams; }
 
-void scaleKeisenParams(std::int16_t dpi) { scaleParamTable(kKeisenParams, keisenParamDefaults, keisenParams, dpi); }
+void initRuledLineParams() { writeTuningDefaults(kRuledLineParams, ruledLineParamDefaults); }
+
+void scaleRuledLineParams(std::int16_t dpi) { scaleTuningTable(kRuledLineParams, ruledLineParamDefaults, ruledLineParams, dpi); }
 
 }  // namespace ostrane

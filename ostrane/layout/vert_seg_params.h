@@ -1,5 +1,7 @@
 // Percentages of the vertical-line character segmentation. They do not depend
 // on the resolution: the working values are the defaults after every reset.
+// Default and reason of each entry: kVertSeg in vert_seg_params.cpp. Entries
+// 0..5 mean what the same entries of the horizontal table mean.
 #pragma once
 
 #include <cstdint>
@@ -7,20 +9,20 @@
 namespace ostrane {
 
 enum VertSegParam : int {
-    vSegMergeMaxPercent,        // union of merged pieces, of the character size
-    vSegMergeGapPercent,        // reach of the merge steps; smaller boxes are fragments
-    vSegMinOverlapPercent,      // least vertical overlap of two non-fragments
-    vSegFragmentGapPercent,     // distance within which a fragment is merged
-    vSegPunctSizePercent,       // of the line width, punctuation candidate size
-    vSegPunctPosPercent,        // of the line width, candidate centre from the right edge
-    vSegSplitGapPercent,        // least gap to the neighbour
-    vSegSplitCentrePercent,     // least centre distance to the neighbour
-    vSegSplitHeightPercent,     // largest height of a box treated on its own
-    vSegJoinSizePercent,        // size limit of the small-box join
-    vSegLowBoxPercent,          // boxes lower than this are examined
-    vSegPitchPercent,           // pitch estimate of multilingual lines
-    vSegPitchTolerancePercent,  // pitch tolerance
-    vSegFinalPercent,           // limit of the final re-marking
+    vSegMergeWidestPercent,
+    vSegMergeReachPercent,
+    vSegMergeOverlapPercent,
+    vSegMergeSmallGapPercent,
+    vSegFragmentSizePercent,
+    vSegFragmentPlacePercent,
+    vSegPieceGapPercent,
+    vSegPieceCentrePercent,
+    vSegSmallHeightPercent,
+    vSegPairHeightPercent,
+    vSegNarrowPiecePercent,
+    vSegLeastHeightPercent,
+    vSegHalfPitchTolerancePercent,
+    vSegUnread13,
     kVertSegParamCount
 };
 

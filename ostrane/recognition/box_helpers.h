@@ -3,6 +3,8 @@
 // the letter colour of a box on the colour page.
 #pragma once
 
+#include "records/status.h"  // for the result codes
+
 #include <cstdint>
 
 #include "layout/components/pixel_count.h"  // for countBlackPixelsPerColumn, countBlackPixelsPerRow
@@ -11,8 +13,6 @@ struct CPICT_INFO;
 
 namespace ostrane {
 
-// Result of shrinkToBlackRows for a box without a black row.
-inline constexpr int kNoBlackRow = -150;
 
 // The colour of the letters inside rect (left, top, right, bottom) on the
 // colour page, three 8-bit components with the first in the low byte.

@@ -17,7 +17,7 @@
 #include "recognition/recognition_monitor.h"  // for recognitionMonitor
 #include "recognition/recog_output.h"           // for recogOutput, kBufferFull
 #include "recognition/result_assembly.h"        // for assembleFldRecords
-#include "recognition/txb_binding.h"            // the multilingual server
+#include "recognition/multilingual_server.h"            // the multilingual server
 #include "textchar.h"
 #include "txb_request.h"
 
@@ -25,8 +25,6 @@ namespace ostrane {
 
 namespace {
 
-constexpr std::uint8_t kAutomaticArea = 255;
-constexpr std::int16_t kEnglishStopBoxLanguage = 2;
 constexpr int kEngineSucceeded = 1;
 constexpr int kEngineFailed = 0;
 
@@ -37,11 +35,10 @@ constexpr int kShortestSideMm = 594;
 constexpr double kMmPerInch = 25.4;
 constexpr int kDefaultResolution = 400;
 
-bool isMultilingual(std::int16_t language) { return language >= 1 && language <= 2000; }
 
 bool hasMultilingualField(Fld* fields) {
     for (Fld* f = fields->next; f != fields; f = f->next)
-        if (isMultilingual(f->attr.language)) return true;
+        if (isMultilingualLanguage(f->attr.language)) return true;
     return false;
 }
 
@@ -97,7 +94,7 @@ GroupKey keyOf(const Fld& f) { return {f.attr.areaType, f.attr.direction, f.attr
 bool joinsGroup(const GroupKey& key, const Fld& f, int& lastRow, int& lastColumn) {
     if (f.attr.areaType != key.areaType || f.attr.language != key.language || f.attr.classCode == kClassGroup)
         return false;
-    if (key.areaType != kAutomaticArea) return f.attr.direction == key.direction;
+    if (key.areaType != kAreaTable) return f.attr.direction == key.direction;
     if (f.order < lastRow || (f.order == lastRow && f.column < lastColumn)) return false;
     lastRow = f.order;
     lastColumn = f.column;
@@ -121,7 +118,7 @@ public:
     // the page image. 0, or the server's negative result.
     int startServerPage(int pageWidth, int pageHeight) {
         const LibraryState& state = libraryState();
-        initTxbServerOnce(state.callerWindow, "Layout", state.keptPath, state.workDataFolder);
+        initMultilingualServerOnce(state.callerWindow, "Layout", state.keptPath, state.workDataFolder);
         txbStartDoc(state.callerWindow);
         serverDocument_ = true;
         dpi_ = layoutImage_ != nullptr ? layoutImage_->xDpi : 0;
@@ -133,7 +130,7 @@ public:
     }
 
     int dispatch(Fld* first, int count) {
-        if (isMultilingual(first->attr.language)) {
+        if (isMultilingualLanguage(first->attr.language)) {
             if (serverDocument_) return serverPath(first, count);
             return englishPath(first, count);
         }
@@ -151,7 +148,7 @@ private:
         if (libraryState().stopBox == nullptr) {
             ensureStopBox();
             if (recognitionMonitor().isStopRequested()) return kStoppedByUser;
-            recognitionMonitor().showLanguage(kEnglishStopBoxLanguage);
+            recognitionMonitor().showLanguage(kShownEnglish);
         }
         return finish(recognizeEnglishAllForWin(first, count, layoutImage_, layoutResult_), first, count, false);
     }
@@ -246,8 +243,8 @@ int recognizeFldList(Fld* fields, int pageWidth, int pageHeight, LayoutResult* l
 
     // Languages 1..2000 go to the multilingual server when it is there;
     // without it the English engine reads them.
-    if (txbServerModule() == nullptr) bindTxbServer();
-    if (txbServerModule() != nullptr && !recogOutput().englishForced && hasMultilingualField(fields)) {
+    if (multilingualServerModule() == nullptr) bindMultilingualServer();
+    if (multilingualServerModule() != nullptr && !recogOutput().englishForced && hasMultilingualField(fields)) {
         const int dpi = layoutImage != nullptr ? layoutImage->xDpi : 0;
         if (checkPageSizeForServer(pageWidth, pageHeight, dpi) != 0) return kPageTooLarge;
         if (const int started = run.startServerPage(pageWidth, pageHeight); started < 0) return started;

@@ -4,17 +4,17 @@
 // recognition output (recog_output.h).
 #pragma once
 
+#include "records/status.h"  // for the result codes
+
 struct CPICT_INFO;
 struct Fld;
 struct LayoutResult;
 
 namespace ostrane {
 
-// Results besides 0 (success), 99 (stopped by the user), kBufferFull and
-// the engines' own negative codes.
-inline constexpr int kStoppedByUser = 99;
+// Results besides 0 (success), kStoppedByUser, kPageTooLarge (status.h),
+// kBufferFull and the engines' own negative codes.
 inline constexpr int kGrayImageMissing = -3;
-inline constexpr int kPageTooLarge = -2001;
 
 // Recognises every field of the list and writes its text.
 //   fields       the head of the page's field list (null: nothing to do)

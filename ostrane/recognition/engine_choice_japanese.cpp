@@ -15,14 +15,11 @@ namespace ostrane {
 
 namespace {
 
-// Japanese mixed with European text, as the stop box names it.
-constexpr std::int16_t kMixedLanguage = 1;
-
 bool needsGrayImage(int engineKind) { return engineKind == 10 || engineKind == 11; }
 
 std::int16_t stopBoxLanguageOf(const Fld& field) {
     if (const int gbk = GetGBKLang(); gbk != 0) return static_cast<std::int16_t>(gbk);
-    return field.attr.mixedEuropean == 1 ? kMixedLanguage : 0;
+    return field.attr.mixedEuropean == 1 ? kShownJapaneseWithEuropean : kShownJapanese;
 }
 
 // Applies step to count fields from first on; stops at the first result other than 1.
@@ -44,7 +41,7 @@ int recognizeJapaneseGroup(Fld* first, const CPICT_INFO* layoutImage, int count,
     resetHorzSegParams();
     resetVertSegParams();
     // 1. Every field read line by line; the user may stop between fields.
-    const int read = forEachOfRun(first, count, [layoutImage](Fld* field) {
+    const int read = forEachOfRun(first, count, [layoutImage](Fld* field) -> int {
         if (recognitionMonitor().isStopRequested()) return kStoppedByUser;
         recognitionMonitor().showLanguage(stopBoxLanguageOf(*field));
         return recognizeFieldOrCells(field, layoutImage);

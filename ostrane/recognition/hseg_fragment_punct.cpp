@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "fld_line.h"
+#include "lumbrik.h"  // for GbkLanguage
 #include "recg.h"
 #include "recognition/hseg_context.h"
 #include "recognition/hseg_rules.h"
@@ -13,9 +14,6 @@ namespace ostrane {
 
 namespace {
 
-constexpr int kSimplifiedChinese = 100;
-constexpr int kTraditionalChinese = 200;
-constexpr int kKorean = 300;
 // Punctuation is smaller than this share of the line height.
 constexpr double kPunctSizeShare = 0.3;
 // A comma-like mark with its predecessor is more than this many times as wide as high.
@@ -82,9 +80,9 @@ void favourGbkPunctuation(SegLine& seg, Recg* fragment, int language) {
     const int mean = seg.measure(kLineMeanScore);
     if (mean <= 0 || mean >= score(fragment)) return;
     bool punctuation = false;
-    if (language == kSimplifiedChinese) punctuation = matches(seg, fragment, kSimplifiedRules);
-    if (language == kTraditionalChinese) punctuation = matches(seg, fragment, kTraditionalRules);
-    if (language == kKorean) punctuation = matches(seg, fragment, kKoreanRules);
+    if (language == kGbkSimplified) punctuation = matches(seg, fragment, kSimplifiedRules);
+    if (language == kGbkTraditional) punctuation = matches(seg, fragment, kTraditionalRules);
+    if (language == kGbkKorean) punctuation = matches(seg, fragment, kKoreanRules);
     if (punctuation) fragment->scores[0] = static_cast<std::int16_t>(mean);
 }
 

@@ -17,9 +17,6 @@ namespace ostrane {
 
 namespace {
 
-// Working-table entries.
-constexpr int kFragmentSizePercent = 4;    // size limit and merge gap, of the line size
-constexpr int kFragmentPlacePercent = 5;   // the centre lies in this outer part of the line
 // Size tolerance of a merged fragment (percent).
 constexpr int kMergedSizeTolerance = 20;
 // A triple that reads better than its parts is good up to this multiple of the score limit.
@@ -196,8 +193,8 @@ int mergeSmallFragments(SegLine& seg) {
     Recg* head = seg.head();
     if (head == nullptr) return 1;
     const int lineHeight = seg.lineHeight();
-    const int limit = lineHeight * horzSegParams[kFragmentSizePercent] / 100;
-    const int lowestCentre = seg.line->bottom - lineHeight * horzSegParams[kFragmentPlacePercent] / 100;
+    const int limit = lineHeight * horzSegParams[hSegFragmentSizePercent] / 100;
+    const int lowestCentre = seg.line->bottom - lineHeight * horzSegParams[hSegFragmentPlacePercent] / 100;
     for (Recg* box = head->next; box != head; box = box->next) {
         box->segMark = kSegUndecided;
         if (isFragmentShape(box, limit) && (box->top + box->bottom) / 2 > lowestCentre) box->segMark = kSegFragment;
@@ -213,8 +210,8 @@ int mergeSmallFragmentsV(SegLine& seg) {
     Recg* head = seg.head();
     if (head == nullptr) return 1;
     const int lineWidth = seg.lineWidth();
-    const int limit = lineWidth * vertSegParams[kFragmentSizePercent] / 100;
-    const int rightmostCentre = seg.line->right - lineWidth * vertSegParams[kFragmentPlacePercent] / 100;
+    const int limit = lineWidth * vertSegParams[vSegFragmentSizePercent] / 100;
+    const int rightmostCentre = seg.line->right - lineWidth * vertSegParams[vSegFragmentPlacePercent] / 100;
     for (Recg* box = head->next; box != head; box = box->next) {
         box->segMark = kSegUndecided;
         if (isFragmentShape(box, limit) && (box->left + box->right) / 2 > rightmostCentre)

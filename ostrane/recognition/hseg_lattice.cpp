@@ -17,8 +17,6 @@ namespace ostrane {
 
 namespace {
 
-// Working-table entry: widest merged group, of the character width.
-constexpr int kWidestGroupPercent = 14;
 // Widest merged group of a vertical line, of the character height.
 constexpr int kTallestGroupPercentV = 125;
 // Every this many undecided boxes in a row one is settled, bounding the lattice.
@@ -167,7 +165,7 @@ int buildLattice(SegLine& seg, const LatticeAxis& axis, int reach) {
 }  // namespace
 
 int buildCombinationLattice(SegLine& seg) {
-    return buildLattice(seg, LatticeAxis{false}, seg.charWidth() * horzSegParams[kWidestGroupPercent] / 100);
+    return buildLattice(seg, LatticeAxis{false}, seg.charWidth() * horzSegParams[hSegLatticeWidestPercent] / 100);
 }
 
 int buildCombinationLatticeV(SegLine& seg) {

@@ -18,18 +18,10 @@ namespace ostrane {
 
 namespace {
 
-// Text kinds of the field attributes' byte after the area type.
-constexpr std::uint8_t kTextKindUnset = 0;
-constexpr std::uint8_t kTextKindEuropean = 1;
-constexpr std::int16_t kLanguageEnglish = 1;
 // The second round of wide splits accepts pieces up to 1.5 times the score limit.
 constexpr double kLooseSplitLimitFactor = 1.5;
 
-bool isEuropeanText(const FldAttr* attr) {
-    if (attr == nullptr) return false;
-    const std::uint8_t textKind = attr->multilingual;  // the byte after the area type
-    return textKind == kTextKindEuropean || (textKind == kTextKindUnset && attr->language == kLanguageEnglish);
-}
+bool isEuropeanText(const FldAttr* attr) { return attr != nullptr && isAlphabeticArea(*attr); }
 
 // The passes after the measures, in order; the first result of 0 or less ends them.
 int runPasses(SegLine& seg) {

@@ -16,11 +16,6 @@ namespace ostrane {
 
 namespace {
 
-// Working-table entries.
-constexpr int kSmallGapPercent = 6;      // of the character gap
-constexpr int kSmallCentrePercent = 7;   // of the character pitch
-constexpr int kNarrowPiecePercent = 9;   // of the character width
-constexpr int kSmallWidthPercent = 10;   // of the character width
 // Size tolerances of the pieces passes (percent).
 constexpr int kPieceSizeTolerance = 30;
 constexpr int kPairSizeTolerance = 20;
@@ -47,15 +42,15 @@ bool standsApart(SegLine& seg, const Recg* box, const Recg* neighbour, int small
     if (!isUndecided(neighbour)) return true;
     const int gap = neighbour->left > box->left ? neighbour->left - box->right + 1 : box->left - neighbour->right + 1;
     const int centres = std::abs((box->left + box->right) - (neighbour->left + neighbour->right)) / 2;
-    return gap > seg.charGap() * horzSegParams[kSmallGapPercent] / 100 &&
-           centres > seg.charPitch() * horzSegParams[kSmallCentrePercent] / 100 && standardWidth(neighbour) < small;
+    return gap > seg.charGap() * horzSegParams[hSegPieceGapPercent] / 100 &&
+           centres > seg.charPitch() * horzSegParams[hSegPieceCentrePercent] / 100 && standardWidth(neighbour) < small;
 }
 
 }  // namespace
 
 int markSmallPieces(SegLine& seg) {
     Recg* head = seg.head();
-    const int small = seg.charWidth() * horzSegParams[kSmallWidthPercent] / 100;
+    const int small = seg.charWidth() * horzSegParams[hSegSmallWidthPercent] / 100;
     for (Recg* box = head->next; box != head; box = box->next) {
         if (!isUndecided(box) || standardWidth(box) >= small) continue;
         Recg* prev = prevIn(head, box);
@@ -73,7 +68,7 @@ int markSmallPieces(SegLine& seg) {
 
 int markNarrowPieces(SegLine& seg) {
     Recg* head = seg.head();
-    const int narrow = seg.charWidth() * horzSegParams[kNarrowPiecePercent] / 100;
+    const int narrow = seg.charWidth() * horzSegParams[hSegNarrowPiecePercent] / 100;
     for (Recg* box = head->next; box != head; box = box->next) {
         if (!isUndecided(box) || standardWidth(box) >= narrow || score(box) >= seg.scoreLimit()) continue;
         bool alone = true;
@@ -120,7 +115,7 @@ struct HorizontalPairRules {
 }  // namespace
 
 int mergeNarrowPairs(SegLine& seg) {
-    return scanNarrowPairs(seg, HorizontalPairRules{seg, seg.charWidth() * horzSegParams[kSmallWidthPercent] / 100});
+    return scanNarrowPairs(seg, HorizontalPairRules{seg, seg.charWidth() * horzSegParams[hSegSmallWidthPercent] / 100});
 }
 
 }  // namespace ostrane

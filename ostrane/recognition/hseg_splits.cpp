@@ -18,8 +18,6 @@ namespace ostrane {
 
 namespace {
 
-// Working-table entry: reach of the rest's union with the neighbour, of the pitch.
-constexpr int kRestReachPercent = 11;
 // A rest reading above this multiple of the limit is poor.
 constexpr double kPoorRestFactor = 1.5;
 // Size tolerances of split pieces (percent).
@@ -104,7 +102,7 @@ int splitFromLeft(SegLine& seg, const Recg* box, const Recg* neighbour, const Sp
     Recg rest{};
     if (const int r = readRect(seg, x, box->top, box->right, box->bottom, &rest); r <= 0) return fail(r, out);
     bool poor = score(&rest) > kPoorRestFactor * s.limit;
-    if (poor && neighbour != nullptr && neighbour->right - x < s.step * horzSegParams[kRestReachPercent] / 100) {
+    if (poor && neighbour != nullptr && neighbour->right - x < s.step * horzSegParams[hSegHalfPitchWidthPercent] / 100) {
         Recg united{};
         if (const int r = readUnion(seg, &rest, neighbour, &united); r <= 0) return fail(r, out);
         poor = score(&united) > kPoorRestFactor * s.limit;

@@ -28,9 +28,6 @@ constexpr double kNarrowBoxFactor = 0.7;
 constexpr double kNarrowLetterFactor = 0.6;
 constexpr int kNeighbourTolerance = 20;
 constexpr int kFarNeighbourTolerance = 30;
-// Working-table entries of the half-pitch pass.
-constexpr int kHalfPitchLeastWidthPercent = 11;
-constexpr int kHalfPitchTolerancePercent = 12;
 // European split: boxes wider than this share of the width; windows of
 // half the width, a fifth of the width either side.
 constexpr double kEuropeanLeastWidthFactor = 0.6;
@@ -140,8 +137,8 @@ int splitWideBoxes(SegLine& seg, SplitDirection direction, int limit) {
 int splitHalfPitch(SegLine& seg, SplitDirection direction, int limit) {
     const int w = seg.charWidth();
     if (w < kLeastSplitWidth) return 1;
-    const SplitSettings settings{limit, w, w / 2, (w * horzSegParams[kHalfPitchTolerancePercent] / 100) / 2, true};
-    const int leastWidth = (w * horzSegParams[kHalfPitchLeastWidthPercent] / 100) / 2;
+    const SplitSettings settings{limit, w, w / 2, (w * horzSegParams[hSegHalfPitchTolerancePercent] / 100) / 2, true};
+    const int leastWidth = (w * horzSegParams[hSegHalfPitchWidthPercent] / 100) / 2;
     Recg* head = seg.head();
     for (Recg* box = head->next; box != head; box = box->next) {
         if (!isUndecided(box) || score(box) < seg.scoreLimit() || widthOf(box) <= leastWidth) continue;

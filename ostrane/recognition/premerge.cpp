@@ -17,8 +17,11 @@ namespace ostrane {
 
 namespace {
 
-// Entries 0..3 of either segmentation table, in percent of the expected size.
-enum PremergeParam : int { kWidestUnion, kSmallBoxAndReach, kLeastOverlap, kSmallGap };
+// Entries 0..3 of either segmentation table mean the same, in percent of the
+// expected size; they are read by their horizontal names.
+static_assert(+hSegMergeWidestPercent == +vSegMergeWidestPercent && +hSegMergeReachPercent == +vSegMergeReachPercent &&
+              +hSegMergeOverlapPercent == +vSegMergeOverlapPercent &&
+              +hSegMergeSmallGapPercent == +vSegMergeSmallGapPercent);
 
 // The line's direction: along is the reading direction, across the other.
 struct Axis {
@@ -33,10 +36,10 @@ struct Axis {
 struct Limits {
     int reach, widest, overlap, smallGap;
     Limits(const Axis& axis, int expected)
-        : reach(expected * axis.params()[kSmallBoxAndReach] / 100),
-          widest(expected * axis.params()[kWidestUnion] / 100),
-          overlap(expected * axis.params()[kLeastOverlap] / 100),
-          smallGap(expected * axis.params()[kSmallGap] / 100) {}
+        : reach(expected * axis.params()[hSegMergeReachPercent] / 100),
+          widest(expected * axis.params()[hSegMergeWidestPercent] / 100),
+          overlap(expected * axis.params()[hSegMergeOverlapPercent] / 100),
+          smallGap(expected * axis.params()[hSegMergeSmallGapPercent] / 100) {}
 };
 
 bool containsOrCovers(const Axis& a, const Recg& x, const Recg& y) {

@@ -9,7 +9,7 @@
 struct CPICT_INFO;
 struct Fld;
 struct FldAttr;
-struct KeisenSet;
+struct RuledLineSet;
 struct LayoutResult;
 
 namespace ostrane {
@@ -60,7 +60,7 @@ int removeUnreadableSmallFlds(LayoutResult& result, const CPICT_INFO* image);
 // none was or the layout failed, -111 when memory ran out, or a failing
 // recognition result.
 int recognizeFirstSentence(std::vector<std::uint8_t>& text, int& length, int minChars, const FldAttr* attributes,
-                           CPICT_INFO* layoutImage, CPICT_INFO* recognitionImage, const KeisenSet* rules,
+                           CPICT_INFO* layoutImage, CPICT_INFO* recognitionImage, const RuledLineSet* rules,
                            CPICT_INFO* closedImage);
 
 }  // namespace ostrane

@@ -32,7 +32,7 @@ constexpr int kReadableLineMean = 1200;
 constexpr int kCountedScore = 300;
 
 int layOutPage(LayoutResult& layout, const FldAttr* attributes, CPICT_INFO* layoutImage, CPICT_INFO* recognitionImage,
-               const KeisenSet* rules, CPICT_INFO* closedImage) {
+               const RuledLineSet* rules, CPICT_INFO* closedImage) {
     Fld* area = createFld(&layout.inputFlds);
     if (area == nullptr) return kOutOfMemory;
     area->right = layoutImage->width - 1;
@@ -139,7 +139,7 @@ int findFirstSentence(LayoutResult& layout, CPICT_INFO* image, int minChars, std
 }  // namespace
 
 int recognizeFirstSentence(std::vector<std::uint8_t>& text, int& length, int minChars, const FldAttr* attributes,
-                           CPICT_INFO* layoutImage, CPICT_INFO* recognitionImage, const KeisenSet* rules,
+                           CPICT_INFO* layoutImage, CPICT_INFO* recognitionImage, const RuledLineSet* rules,
                            CPICT_INFO* closedImage) {
     if (layoutImage == nullptr || layoutImage->bits == nullptr) return 1;
     LayoutResult layout{};

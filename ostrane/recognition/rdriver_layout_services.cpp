@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "cpict_info.h"
-#include "records/ruled_line.h"        // for KeisenSet
+#include "records/ruled_line.h"        // for RuledLineSet
 #include "records/layout_lists.h"  // for createFld
 #include "fld.h"
 #include "layout/driver/driver_layout.h"  // for layoutUserFlds
@@ -31,7 +31,7 @@ int layOutOneTextArea(const FldAttr& attributes, CPICT_INFO* sheared, LayoutResu
     area->attr.smallFieldCheck = 0;
     area->attr.directionFlag = 1;
     CPICT_INFO reduced{};
-    const KeisenSet noRules{};
+    const RuledLineSet noRules{};
     const LayoutImages images{sheared, sheared, nullptr, &reduced};
     const int status = layoutUserFlds(result, images, &noRules, kLayoutFull);
     std::free(reduced.bits);

@@ -8,7 +8,20 @@
 
 #include <cstdint>
 
+#include "lumbrik.h"  // for GbkLanguage
+
 namespace ostrane {
+
+// The languages the stop box names while a run reads: the Japanese engine's
+// three and the GBK helper's languages by their own numbers.
+enum ShownLanguage : std::int16_t {
+    kShownJapanese = 0,
+    kShownJapaneseWithEuropean = 1,
+    kShownEnglish = 2,
+    kShownSimplifiedChinese = kGbkSimplified,
+    kShownTraditionalChinese = kGbkTraditional,
+    kShownKorean = kGbkKorean,
+};
 
 class RecognitionMonitor {
 public:
@@ -17,9 +30,9 @@ public:
     // that is open already is kept, and the caller must not close it).
     virtual bool openStopBox() { return false; }
     virtual void closeStopBox() {}
-    // Shows which language is being read (0 Japanese, 2 English, 100 and 200
-    // Chinese, 300 Korean, others multilingual).
-    virtual void showLanguage(std::int16_t /*stopBoxLanguage*/) {}
+    // Shows which language is being read: a ShownLanguage; any other number
+    // is shown as Japanese mixed with European or English words.
+    virtual void showLanguage(std::int16_t /*shownLanguage*/) {}
     // True once the user asked to stop; keeps the windows alive meanwhile.
     virtual bool isStopRequested() { return false; }
     // Marks the page rectangle being read, in page pixels, on a display

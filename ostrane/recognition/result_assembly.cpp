@@ -12,28 +12,22 @@ namespace ostrane {
 
 namespace {
 
-constexpr std::uint8_t kAutomaticArea = 255;
-constexpr std::uint8_t kFigureArea = 254;
-constexpr std::uint8_t kDirectionByShape = 4;
 constexpr std::uint8_t kRubyLineKind = 2;
-constexpr std::int16_t kEnglish = 1;
 constexpr std::uint16_t kUnreadable = 0x8140;
 constexpr std::uint16_t kLastSingleByte = 0x8000;
 // Line-end hyphens that hyphen joining drops: full-width minus, dash and hyphen.
 constexpr std::uint16_t kLineEndHyphens[] = {0x817C, 0x815C, 0x815D};
 
-bool isMultilingual(std::int16_t language) { return language >= 1 && language <= 2000; }
-
 bool isEmptyList(const void* head, const void* next) { return head == nullptr || next == head; }
 
 std::uint8_t directionByte(int direction) {
-    if (direction == 0) return 0;
-    if (direction == 1) return 128;
+    if (direction == kDirectionHorizontal) return 0;
+    if (direction == kDirectionVertical) return 128;
     return 255;
 }
 
 std::uint8_t directionByShape(const Fld& field) {
-    if (field.attr.direction != kDirectionByShape) return field.attr.direction;
+    if (field.attr.direction != kDirectionByPage) return field.attr.direction;
     return field.right - field.left <= field.bottom - field.top ? 1 : 0;
 }
 
@@ -117,13 +111,13 @@ TextChar characterRecord(const Recg& r, std::uint16_t code, const AssemblyInput&
 
 int emitCharacter(Recg& r, const Fld& field, bool hidden, const AssemblyInput& input) {
     const RecogOutput& out = recogOutput();
-    const ConversionOptions options{isMultilingual(field.attr.language), input.gbkActive, out.halfWidthOn,
+    const ConversionOptions options{isMultilingualLanguage(field.attr.language), input.gbkActive, out.halfWidthOn,
                                     out.halfWidthList, out.halfWidthListBytes};
     const std::uint16_t code = convertRecognisedCode(r.codes[0], options);
     r.codes[0] = code;
     const TextChar record = characterRecord(r, code, input);
     const TextRect box{r.left, r.top, r.right, r.bottom};
-    const bool negative = input.gbkActive || isMultilingual(field.attr.language) || (code >= 0x80 && code <= 0xFF);
+    const bool negative = input.gbkActive || isMultilingualLanguage(field.attr.language) || (code >= 0x80 && code <= 0xFF);
     const bool withBox = !hidden && hasUsableBox(r);
     return appendCharacter(record, withBox ? &box : nullptr, negative, r.scores[0]);
 }
@@ -131,10 +125,10 @@ int emitCharacter(Recg& r, const Fld& field, bool hidden, const AssemblyInput& i
 int emitLineCharacters(FldLine& line, const Fld& field, const Fld& parent, const AssemblyInput& input) {
     if (isEmptyList(line.chars, line.chars ? line.chars->next : nullptr)) return 1;
     const RecogOutput& out = recogOutput();
-    const bool joinHyphens = field.attr.language == kEnglish && field.attr.lineFeedMode == 0 && out.hyphenJoining;
+    const bool joinHyphens = field.attr.language == kLanguageEnglish && field.attr.lineFeedMode == 0 && out.hyphenJoining;
     // A vertical cell in a horizontal automatic table reads as one character per line.
-    const bool boundaryPerCharacter = field.attr.areaType == kAutomaticArea && field.attr.direction == 1 &&
-                                      parent.attr.direction == 0;
+    const bool boundaryPerCharacter = field.attr.areaType == kAreaTable && field.attr.direction == kDirectionVertical &&
+                                      parent.attr.direction == kDirectionHorizontal;
     RubyBracket bracket(field.attr.insertRuby == 1);
     for (Recg* r = line.chars->next; r != line.chars; r = r->next) {
         const bool lastOfLine = r->next == line.chars;
@@ -159,13 +153,13 @@ int emitLineEnd(const FldLine& line, bool lastLine, const Fld& field) {
 }
 
 std::int32_t boundaryColour(const FldLine& line, const Fld& field) {
-    const bool japanese = field.attr.language == 0 || field.attr.language == 99;
+    const bool japanese = field.attr.language == kLanguageJapanese || field.attr.language == kLanguageJapaneseWithEuropean;
     return line.flag == kRubyLineKind && japanese ? kRubyLineBoundaryColor : 0;
 }
 
 int emitFieldWithoutLines(const Fld& field, const AssemblyInput& input) {
     if (appendRect({field.left, field.top, field.right, field.bottom}) == kBufferFull) return kBufferFull;
-    if (field.attr.areaType == kAutomaticArea) return 1;
+    if (field.attr.areaType == kAreaTable) return 1;
     if (appendControl(kTextLineFeed, 0, 0, *input.areaCounter) != 1) return kBufferFull;
     return appendControl(kTextLineBoundary, rowAndColumn(1, 1), directionByte(directionByShape(field)),
                          *input.areaCounter);
@@ -184,7 +178,7 @@ int emitTable(Fld& table, const AssemblyInput& input) {
         else if (cell->column > 0)
             separator = out.cellSeparator;
         if (separator != 0 && appendControl(static_cast<std::uint8_t>(separator)) != 1) return kBufferFull;
-        const bool byShape = cell->attr.direction == kDirectionByShape;
+        const bool byShape = cell->attr.direction == kDirectionByPage;
         const std::int16_t rowColumn = rowAndColumn(cell->order, cell->column);
         if (appendControl(kTextLineBoundary, static_cast<std::int16_t>(out.rectCount),
                           directionByte(byShape ? 0 : cell->attr.direction), *input.areaCounter) != 1)
@@ -200,7 +194,7 @@ int emitTable(Fld& table, const AssemblyInput& input) {
 
 int emitFieldRecords(Fld& field, const Fld& parent, const AssemblyInput& input) {
     if (isEmptyList(field.lines, field.lines ? field.lines->next : nullptr)) return emitFieldWithoutLines(field, input);
-    const bool automatic = field.attr.areaType == kAutomaticArea;
+    const bool automatic = field.attr.areaType == kAreaTable;
     for (FldLine* line = field.lines->next; line != field.lines; line = line->next) {
         const bool lastLine = line->next == field.lines;
         if (emitLineCharacters(*line, field, parent, input) != 1) return kBufferFull;
@@ -218,11 +212,11 @@ int emitFieldRecords(Fld& field, const Fld& parent, const AssemblyInput& input) 
 int assembleFldRecords(Fld* first, int count, const AssemblyInput& input) {
     Fld* field = first;
     for (int i = 0; i < count && field != nullptr; ++i, field = field->next) {
-        if (field->attr.areaType == kFigureArea || field->attr.classCode == kClassFigure) {
+        if (field->attr.areaType == kAreaFigure || field->attr.classCode == kClassFigure) {
             ++*input.areaCounter;
             continue;
         }
-        if (field->attr.areaType == kAutomaticArea && field->attr.classCode == kClassGroup) {
+        if (field->attr.areaType == kAreaTable && field->attr.classCode == kClassGroup) {
             if (emitTable(*field, input) != 1) return kBufferFull;
             continue;
         }

@@ -17,9 +17,6 @@ namespace ostrane {
 
 namespace {
 
-// Entries of the horizontal segmentation table: the lowest and highest word
-// gap and the fallback word gap, in percent of the character width (gap).
-constexpr int kMinWordGapParam = 17, kMaxWordGapParam = 18, kFallbackWordGapParam = 19;
 // One millimetre's fifth as the lowest word gap: dpi x 5 x 4 / 100 / 10.
 constexpr double kMinWordGapPerDpi = 5.0 * 4.0 / 100.0 / 10.0;
 // Letter gaps within this many pixels of their mean make the typical gap.
@@ -40,14 +37,14 @@ bool qualifies(std::uint16_t c, std::uint16_t n) {
 int wordGapThreshold(const FldLine& line, int resolution) {
     const int w = lineCharWidth(line), g = lineCharGap(line);
     const int lo =
-        std::max(w * horzSegParams[kMinWordGapParam] / 100, static_cast<int>(resolution * kMinWordGapPerDpi));
-    const int hi = w * horzSegParams[kMaxWordGapParam] / 100;
+        std::max(w * horzSegParams[hSegWordGapLeastPercent] / 100, static_cast<int>(resolution * kMinWordGapPerDpi));
+    const int hi = w * horzSegParams[hSegWordGapMostPercent] / 100;
     std::vector<int> gaps;
     for (const Recg* r = line.chars->next; r->next != line.chars; r = r->next)
         if (isLetter(r->codes[0]) && isLetter(r->next->codes[0])) gaps.push_back(r->next->left - r->right + 1);
     int t = 0;
     if (gaps.empty()) {
-        t = std::min(std::max(g * horzSegParams[kFallbackWordGapParam] / 100, lo), hi);
+        t = std::min(std::max(g * horzSegParams[hSegWordGapFallbackPercent] / 100, lo), hi);
     } else {
         double sum = 0;
         for (int gap : gaps) sum += gap;

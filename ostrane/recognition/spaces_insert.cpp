@@ -12,7 +12,6 @@ namespace ostrane {
 
 namespace {
 
-constexpr std::uint8_t kAutomaticArea = 255;
 // Separator flag (kept in the class byte of separator records): a dotted line.
 constexpr std::uint8_t kDottedSeparator = 0x10;
 
@@ -30,7 +29,7 @@ bool dottedSeparatorCrosses(const Fld* separators, const Fld& field) {
 // A dotted line through an automatic area stands for a layout the spaces
 // would misread (leaders, tables drawn with dots): such fields get none.
 bool spacesSuppressedBySeparators(const Fld& field, const LayoutResult* layout) {
-    if (field.attr.areaType != kAutomaticArea || layout == nullptr) return false;
+    if (field.attr.areaType != kAreaTable || layout == nullptr) return false;
     if (isHorizontal(field) && field.attr.vDottedLines == 0)
         return dottedSeparatorCrosses(layout->vertSeparators, field);
     if (field.attr.hDottedLines != 0) return false;

@@ -11,9 +11,6 @@ namespace ostrane {
 
 namespace {
 
-constexpr std::int16_t kEnglish = 1;
-constexpr std::uint8_t kEuropeanTextKind = 1;
-
 Recg* linkBefore(Recg* next) {
     Recg* record = newRecg();
     if (record == nullptr) return nullptr;
@@ -47,12 +44,9 @@ Recg* insertCodeRecord(Recg* next, std::uint16_t code) {
     return mark;
 }
 
-bool isEuropeanText(const Fld& field) {
-    const std::uint8_t textKind = field.attr.multilingual;
-    return textKind == kEuropeanTextKind || (textKind == 0 && field.attr.language == kEnglish);
-}
+bool isEuropeanText(const Fld& field) { return isAlphabeticArea(field.attr); }
 
-bool isHorizontal(const Fld& field) { return field.attr.direction == 0; }
+bool isHorizontal(const Fld& field) { return field.attr.direction == kDirectionHorizontal; }
 
 bool isTextField(const Fld& field) {
     return field.attr.classCode == kClassText || field.attr.classCode == kClassLineOrCell;

@@ -14,12 +14,6 @@ namespace ostrane {
 
 namespace {
 
-// Working-table entries.
-constexpr int kSmallGapPercent = 6;      // of the character gap
-constexpr int kSmallCentrePercent = 7;   // of the character pitch
-constexpr int kSmallHeightPercent = 8;   // of the character height
-constexpr int kPairHeightPercent = 9;    // tallest pair, of the character height
-constexpr int kNarrowPiecePercent = 10;  // of the character height
 // Neighbours up to this many pixels taller than the limit still count as small.
 constexpr int kNeighbourSlack = 2;
 
@@ -28,8 +22,8 @@ bool standsApartV(SegLine& seg, const Recg* box, const Recg* neighbour, int smal
     if (!isUndecided(neighbour)) return true;
     const int gap = neighbour->top > box->top ? neighbour->top - box->bottom + 1 : box->top - neighbour->bottom + 1;
     const int centres = std::abs((box->top + box->bottom) - (neighbour->top + neighbour->bottom)) / 2;
-    return gap > seg.charGap() * vertSegParams[kSmallGapPercent] / 100 &&
-           centres > seg.charPitch() * vertSegParams[kSmallCentrePercent] / 100;
+    return gap > seg.charGap() * vertSegParams[vSegPieceGapPercent] / 100 &&
+           centres > seg.charPitch() * vertSegParams[vSegPieceCentrePercent] / 100;
 }
 
 // A merged pair must read below this multiple of the score limit; a pair
@@ -71,12 +65,12 @@ struct VerticalPairRules {
 }  // namespace
 
 int mergeNarrowPairsV(SegLine& seg) {
-    return scanNarrowPairs(seg, VerticalPairRules{seg, seg.charHeight() * vertSegParams[kPairHeightPercent] / 100});
+    return scanNarrowPairs(seg, VerticalPairRules{seg, seg.charHeight() * vertSegParams[vSegPairHeightPercent] / 100});
 }
 
 int markSmallPiecesV(SegLine& seg) {
     Recg* head = seg.head();
-    const int small = seg.charHeight() * vertSegParams[kSmallHeightPercent] / 100;
+    const int small = seg.charHeight() * vertSegParams[vSegSmallHeightPercent] / 100;
     for (Recg* box = head->next; box != head; box = box->next) {
         if (!isUndecided(box) || heightOf(box) >= small) continue;
         bool apart = true;
@@ -89,7 +83,7 @@ int markSmallPiecesV(SegLine& seg) {
 
 int markNarrowPiecesV(SegLine& seg) {
     Recg* head = seg.head();
-    const int narrow = seg.charHeight() * vertSegParams[kNarrowPiecePercent] / 100;
+    const int narrow = seg.charHeight() * vertSegParams[vSegNarrowPiecePercent] / 100;
     for (Recg* box = head->next; box != head; box = box->next) {
         if (!isUndecided(box) || heightOf(box) >= narrow || score(box) >= seg.scoreLimit()) continue;
         bool alone = true;

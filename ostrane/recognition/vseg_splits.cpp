@@ -11,6 +11,7 @@
 #include "recognition/candidate.h"    // for spliceRecgPieces, reverseRecgList
 #include "recognition/cut_positions.h"
 #include "recognition/engine_calls.h"
+#include "lumbrik.h"                   // for GbkLanguage
 #include "recognition/gbk_language.h"  // for GetGBKLang
 #include "recognition/hseg_context.h"
 #include "recognition/hseg_rules.h"
@@ -20,9 +21,6 @@ namespace ostrane {
 
 namespace {
 
-// Working-table entries.
-constexpr int kLeastHeightPercent = 11;     // least standard height, of the character height
-constexpr int kHalfTolerancePercent = 12;   // half-pitch tolerance, × height / 200
 // Character heights below this (pixels) are too small to split by.
 constexpr int kLeastSplitHeight = 10;
 // Full-pitch tolerance: 70 % of half the height.
@@ -30,9 +28,6 @@ constexpr int kFullTolerancePercent = 70;
 // At full pitch a box taller than this many character heights is always split.
 constexpr double kTallBoxFactor = 1.6;
 constexpr int kPieceTolerance = 30;
-// GBK languages whose boxes' aspect stretches the least height.
-constexpr int kGbkSimplified = 100;
-constexpr int kGbkTraditional = 200;
 // Boxes counted for the aspect: taller and wider than 0.8 of the measures.
 constexpr double kAspectSizeFactor = 0.8;
 constexpr double kAspectHighRatio = 1.2;
@@ -129,8 +124,8 @@ int splitTallBoxesV(SegLine& seg, SplitMode mode, SplitWay way, int limit) {
     const int h = seg.charHeight();
     if (h < kLeastSplitHeight) return 1;
     const bool half = mode == kSplitHalfPitch;
-    double leastHeight = half ? h * vertSegParams[kLeastHeightPercent] / 200 : h * vertSegParams[kLeastHeightPercent] / 100;
-    const SplitSettings settings = half ? SplitSettings{limit, h, h / 2, h * vertSegParams[kHalfTolerancePercent] / 200, true}
+    double leastHeight = half ? h * vertSegParams[vSegLeastHeightPercent] / 200 : h * vertSegParams[vSegLeastHeightPercent] / 100;
+    const SplitSettings settings = half ? SplitSettings{limit, h, h / 2, h * vertSegParams[vSegHalfPitchTolerancePercent] / 200, true}
                                         : SplitSettings{limit, h, h, h * kFullTolerancePercent / 200, false};
     if (GetGBKLang() == kGbkSimplified || GetGBKLang() == kGbkTraditional) leastHeight *= aspectOfReadBoxes(seg);
     Recg* head = seg.head();

@@ -8,7 +8,7 @@
 
 #include "cpict_info.h"     // for CPICT_INFO, held by value
 #include "records/image_set.h"  // for kImageSetSize
-#include "records/ruled_line.h"  // for KeisenSet, held by value
+#include "records/ruled_line.h"  // for RuledLineSet, held by value
 #include "layout_result.h"  // for LayoutResult, held by value
 #include "windef.h"         // for HMODULE, HWND, RECT
 
@@ -41,7 +41,7 @@ struct LibraryState {
 
     LayoutResult layoutResult;       // the current result
     LayoutResult splitCellResult;    // the copy with merged cells split; empty lists until made
-    KeisenSet keisenSet;             // the page's ruled lines
+    RuledLineSet ruledLineSet;             // the page's ruled lines
 
     LayoutResult history[kHistorySlots];
     int historyPosition;

@@ -22,6 +22,18 @@ struct Outline {
 
 namespace ostrane {
 
+// Area kinds of Outline::classCode, as the text-or-picture classifier gives
+// them: text or picture, each plain or made of lines.
+enum ClassifierKind : std::int16_t {
+    kAreaKindText = 100,
+    kAreaKindPicture = 101,
+    kAreaKindTextLines = 103,
+    kAreaKindPictureLines = 104,
+};
+
+inline bool isPictureKind(std::int16_t kind) { return kind == kAreaKindPicture || kind == kAreaKindPictureLines; }
+inline bool isTextKind(std::int16_t kind) { return kind == kAreaKindText || kind == kAreaKindTextLines; }
+
 // Rectangle of the outline removal operations, inclusive.
 struct OutlineRect {
     std::int32_t left, top, right, bottom;

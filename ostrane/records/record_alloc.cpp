@@ -51,9 +51,9 @@ void freeOutline(Outline* record) {
     FREE(record, sizeof(Outline));
 }
 
-KeisenSegment* allocKeisen() { return allocZeroed<KeisenSegment>(); }
+RuledLineSegment* allocRuledLine() { return allocZeroed<RuledLineSegment>(); }
 
-void freeKeisen(KeisenSegment* segment) { FREE(segment, sizeof(KeisenSegment)); }
+void freeRuledLine(RuledLineSegment* segment) { FREE(segment, sizeof(RuledLineSegment)); }
 
 }  // namespace ostrane
 

@@ -6,7 +6,7 @@ struct Fld;
 struct FldLine;
 struct Recg;
 struct Outline;
-struct KeisenSegment;
+struct RuledLineSegment;
 
 namespace ostrane {
 
@@ -20,8 +20,8 @@ void freeLine(FldLine* record);
 Outline* allocOutline();
 // Releases the attached block, the sub-outline list, then the record.
 void freeOutline(Outline* record);
-KeisenSegment* allocKeisen();
-void freeKeisen(KeisenSegment* segment);
+RuledLineSegment* allocRuledLine();
+void freeRuledLine(RuledLineSegment* segment);
 
 // Zero-filled recognition record, or null.
 Recg* newRecg();

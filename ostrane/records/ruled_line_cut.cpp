@@ -11,8 +11,8 @@ std::int32_t truncated(double v) { return static_cast<std::int32_t>(v); }
 
 // Appends the far piece of a segment the rectangle crosses; it counts as a
 // separator like every piece cut from a detected line.
-bool appendPiece(KeisenSegment** list, const KeisenSegment& from, std::int32_t x1, std::int32_t y1) {
-    KeisenSegment* piece = createKeisen(list);
+bool appendPiece(RuledLineSegment** list, const RuledLineSegment& from, std::int32_t x1, std::int32_t y1) {
+    RuledLineSegment* piece = createRuledLine(list);
     if (piece == nullptr) return false;
     piece->x1 = x1;
     piece->y1 = y1;
@@ -25,11 +25,11 @@ bool appendPiece(KeisenSegment** list, const KeisenSegment& from, std::int32_t x
 
 }  // namespace
 
-int cutHorizontalKeisenAtRect(KeisenSegment** list, std::int32_t left, std::int32_t top, std::int32_t right,
+int cutHorizontalRuledLinesAtRect(RuledLineSegment** list, std::int32_t left, std::int32_t top, std::int32_t right,
                               std::int32_t bottom) {
     if (list == nullptr || *list == nullptr) return kNothingDone;
-    KeisenSegment* head = *list;
-    for (KeisenSegment* s = head->next; s != head; s = s->next) {
+    RuledLineSegment* head = *list;
+    for (RuledLineSegment* s = head->next; s != head; s = s->next) {
         if (s->x1 == s->x2 || s->y2 <= top || s->y1 >= bottom || s->x2 < left || s->x1 > right) continue;
         const double m = static_cast<double>(s->y2 - s->y1) / (s->x2 - s->x1);
         const bool startInside = left < s->x1 && s->x1 < right;
@@ -41,9 +41,9 @@ int cutHorizontalKeisenAtRect(KeisenSegment** list, std::int32_t left, std::int3
             s->y1 = truncated(0.5 + s->y1 + m * (right - s->x1));
             s->x1 = right;
         } else if (startInside && endInside) {
-            s = removeKeisen(s);
+            s = removeRuledLine(s);
         } else if (s->x1 < left && s->x2 > right) {
-            const KeisenSegment whole = *s;
+            const RuledLineSegment whole = *s;
             s->y2 = truncated(0.5 + whole.y1 + m * (left - whole.x1));
             s->x2 = left;
             if (!appendPiece(list, whole, right, truncated(whole.y1 + m * (right - whole.x1) + 0.5))) {
@@ -51,15 +51,15 @@ int cutHorizontalKeisenAtRect(KeisenSegment** list, std::int32_t left, std::int3
             }
         }
     }
-    sortHorizontalKeisen(head);
+    sortHorizontalRuledLines(head);
     return kSuccess;
 }
 
-int cutVerticalKeisenAtRect(KeisenSet& set, std::int32_t left, std::int32_t top, std::int32_t right,
+int cutVerticalRuledLinesAtRect(RuledLineSet& set, std::int32_t left, std::int32_t top, std::int32_t right,
                             std::int32_t bottom) {
     if (set.vertical == nullptr) return kNothingDone;
-    KeisenSegment* head = set.vertical;
-    for (KeisenSegment* s = head->next; s != head; s = s->next) {
+    RuledLineSegment* head = set.vertical;
+    for (RuledLineSegment* s = head->next; s != head; s = s->next) {
         if (s->y1 == s->y2 || s->x2 <= left || s->x1 >= right || s->y2 < top || s->y1 > bottom) continue;
         const double m = static_cast<double>(s->x2 - s->x1) / (s->y2 - s->y1);
         const bool startInside = top < s->y1 && s->y1 < bottom;
@@ -71,9 +71,9 @@ int cutVerticalKeisenAtRect(KeisenSet& set, std::int32_t left, std::int32_t top,
             s->x1 = truncated(s->x1 + m * (bottom - s->y1));
             s->y1 = bottom;
         } else if (startInside && endInside) {
-            s = removeKeisen(s);
+            s = removeRuledLine(s);
         } else if (s->y1 < top && s->y2 > bottom) {
-            const KeisenSegment whole = *s;
+            const RuledLineSegment whole = *s;
             s->x2 = truncated(whole.x1 + m * (top - whole.y1));
             s->y2 = top;
             if (!appendPiece(&set.vertical, whole, truncated(whole.x1 + m * (bottom - whole.y1)), bottom)) {
@@ -81,7 +81,7 @@ int cutVerticalKeisenAtRect(KeisenSet& set, std::int32_t left, std::int32_t top,
             }
         }
     }
-    sortVerticalKeisen(head);
+    sortVerticalRuledLines(head);
     return kSuccess;
 }
 

@@ -10,17 +10,17 @@ namespace ostrane {
 
 namespace {
 
-KeisenSegment* newKeisenHead() {
-    KeisenSegment* head = allocKeisen();
+RuledLineSegment* newRuledLineHead() {
+    RuledLineSegment* head = allocRuledLine();
     if (head != nullptr) list::makeEmpty(head);
     return head;
 }
 
 template <class Drop>
-void removeWhere(KeisenSegment* head, Drop drop) {
+void removeWhere(RuledLineSegment* head, Drop drop) {
     if (head == nullptr) return;
-    for (KeisenSegment* s = head->next; s != head; s = s->next) {
-        if (drop(*s)) s = removeKeisen(s);
+    for (RuledLineSegment* s = head->next; s != head; s = s->next) {
+        if (drop(*s)) s = removeRuledLine(s);
     }
 }
 
@@ -28,26 +28,26 @@ double degrees(double rise, double run) { return std::atan(rise / run) * 180.0 /
 
 }  // namespace
 
-KeisenSegment* createKeisen(KeisenSegment** list) { return list::append(list, newKeisenHead, allocKeisen); }
+RuledLineSegment* createRuledLine(RuledLineSegment** list) { return list::append(list, newRuledLineHead, allocRuledLine); }
 
-KeisenSegment* removeKeisen(KeisenSegment* segment) { return list::remove(segment, freeKeisen); }
+RuledLineSegment* removeRuledLine(RuledLineSegment* segment) { return list::remove(segment, freeRuledLine); }
 
-int freeKeisenList(KeisenSegment** list) {
+int freeRuledLineList(RuledLineSegment** list) {
     if (list == nullptr || *list == nullptr) return 0;
-    list::release(list, freeKeisen);
+    list::release(list, freeRuledLine);
     return kSuccess;
 }
 
-int numberOfKeisen(const KeisenSegment* head) { return list::count(head); }
+int countRuledLines(const RuledLineSegment* head) { return list::count(head); }
 
-int appendKeisenList(KeisenSegment** source, KeisenSegment** destination) {
-    return list::move(source, destination, newKeisenHead, freeKeisen);
+int appendRuledLineList(RuledLineSegment** source, RuledLineSegment** destination) {
+    return list::move(source, destination, newRuledLineHead, freeRuledLine);
 }
 
-void offsetKeisenSet(KeisenSet& set, std::int32_t dx, std::int32_t dy) {
-    for (KeisenSegment* head : {set.horizontal, set.vertical}) {
+void offsetRuledLineSet(RuledLineSet& set, std::int32_t dx, std::int32_t dy) {
+    for (RuledLineSegment* head : {set.horizontal, set.vertical}) {
         if (head == nullptr) continue;
-        for (KeisenSegment* s = head->next; s != head; s = s->next) {
+        for (RuledLineSegment* s = head->next; s != head; s = s->next) {
             s->x1 += dx;
             s->x2 += dx;
             s->y1 += dy;
@@ -56,22 +56,22 @@ void offsetKeisenSet(KeisenSet& set, std::int32_t dx, std::int32_t dy) {
     }
 }
 
-void removeShortHorizontalKeisen(KeisenSegment* head, std::int32_t minLength) {
-    removeWhere(head, [minLength](const KeisenSegment& s) { return s.x2 - s.x1 + 1 < minLength; });
-    sortHorizontalKeisen(head);
+void removeShortHorizontalRuledLines(RuledLineSegment* head, std::int32_t minLength) {
+    removeWhere(head, [minLength](const RuledLineSegment& s) { return s.x2 - s.x1 + 1 < minLength; });
+    sortHorizontalRuledLines(head);
 }
 
-void removeShortVerticalKeisen(KeisenSegment* head, std::int32_t minLength) {
-    removeWhere(head, [minLength](const KeisenSegment& s) { return s.y2 - s.y1 + 1 < minLength; });
-    sortVerticalKeisen(head);
+void removeShortVerticalRuledLines(RuledLineSegment* head, std::int32_t minLength) {
+    removeWhere(head, [minLength](const RuledLineSegment& s) { return s.y2 - s.y1 + 1 < minLength; });
+    sortVerticalRuledLines(head);
 }
 
-void removeSlantedKeisen(KeisenSet& set, double angle) {
+void removeSlantedRuledLines(RuledLineSet& set, double angle) {
     auto outside = [angle](double a) { return a < -angle || a > angle; };
-    removeWhere(set.horizontal, [&](const KeisenSegment& s) {
+    removeWhere(set.horizontal, [&](const RuledLineSegment& s) {
         return s.x1 != s.x2 && outside(degrees(s.y1 - s.y2, s.x1 - s.x2));
     });
-    removeWhere(set.vertical, [&](const KeisenSegment& s) {
+    removeWhere(set.vertical, [&](const RuledLineSegment& s) {
         return s.y1 != s.y2 && outside(degrees(s.x1 - s.x2, s.y1 - s.y2));
     });
 }

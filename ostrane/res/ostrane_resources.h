@@ -42,6 +42,7 @@ struct LanguageIcon {
 };
 
 // The modeless stop box.
+// Named after the dialog resource it builds, which keeps its name.
 const DialogTemplate& stopMojiBox();
 // The modeless layout progress box "レイアウト処理中".
 const DialogTemplate& layoutProgressBox();

@@ -11,6 +11,7 @@
 #include "records/field_create.h"
 #include "records/ruled_line.h"
 #include "records/layout_lists.h"
+#include "records/status.h"  // for kOutOfMemory
 #include "fld_attr.h"
 #include "idrava_file.h"   // for LoadImageFileProc
 #include "idrava_image.h"  // for ClearCPictInfo
@@ -95,15 +96,15 @@ int LaidOutPage::layout(const PageOptions& options) {
     ostrane::freeLayoutResult(result_);
     ostrane::releaseImageBuffer(lineFree_.bits);
     lineFree_ = CPICT_INFO{};
-    if (ostrane::duplicateImage(&image_, &lineFree_) != 1) return -111;
+    if (ostrane::duplicateImage(&image_, &lineFree_) != 1) return ostrane::kOutOfMemory;
     FldAttr attr{};
     attr.areaType = options.areaType;
     attr.direction = options.direction;
     attr.language = options.language;
     attr.classCode = kClassText;
-    if (ostrane::setPageFld(&result_.inputFlds, attr, &image_) != 1) return -111;
+    if (ostrane::setPageFld(&result_.inputFlds, attr, &image_) != 1) return ostrane::kOutOfMemory;
     const ostrane::LayoutImages images{&image_, &lineFree_, nullptr, &reduced_};
-    const KeisenSet noRules{};
+    const RuledLineSet noRules{};
     return ostrane::layoutUserFlds(result_, images, &noRules, ostrane::kLayoutFull);
 }
 

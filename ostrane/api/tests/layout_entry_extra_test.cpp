@@ -103,8 +103,8 @@ protected:
                                 state.recognisedMask})
             ostrane::releaseImageSet(set);
         ostrane::freeLayoutResult(state.layoutResult);
-        ostrane::freeKeisenList(&state.keisenSet.horizontal);
-        ostrane::freeKeisenList(&state.keisenSet.vertical);
+        ostrane::freeRuledLineList(&state.ruledLineSet.horizontal);
+        ostrane::freeRuledLineList(&state.ruledLineSet.vertical);
         for (HGLOBAL block : blocks_) GlobalFree(block);
         blocks_.clear();
     }

@@ -99,8 +99,8 @@ protected:
         free_userfld_all(&areas_);
         ostrane::LibraryState& state = libraryState();
         ostrane::freeLayoutResult(state.layoutResult);
-        ostrane::freeKeisenList(&state.keisenSet.horizontal);
-        ostrane::freeKeisenList(&state.keisenSet.vertical);
+        ostrane::freeRuledLineList(&state.ruledLineSet.horizontal);
+        ostrane::freeRuledLineList(&state.ruledLineSet.vertical);
         ostrane::clearHistory();
         LeakCheckedTest::TearDown();
     }

@@ -73,8 +73,8 @@ protected:
         ostrane::LibraryState& state = ostrane::libraryState();
         ostrane::freeLayoutResult(state.layoutResult);
         ostrane::freeLayoutResult(state.splitCellResult);
-        ostrane::freeKeisenList(&state.keisenSet.horizontal);
-        ostrane::freeKeisenList(&state.keisenSet.vertical);
+        ostrane::freeRuledLineList(&state.ruledLineSet.horizontal);
+        ostrane::freeRuledLineList(&state.ruledLineSet.vertical);
         ostrane::clearHistory();
         LeakCheckedTest::TearDown();
     }
@@ -256,14 +256,14 @@ TEST_F(LayoutEntryTest, SeparatorBlockHoldsEveryDetectedSeparatorWithItsKind) {
     EXPECT_EQ(block, nullptr);
 }
 
-void addSegment(KeisenSegment** list, int x1, int y1, int x2, int y2) {
-    KeisenSegment* s = ostrane::createKeisen(list);
-    *s = KeisenSegment{s->next, x1, x2, y1, y2, 0, 1, s->prev};
+void addSegment(RuledLineSegment** list, int x1, int y1, int x2, int y2) {
+    RuledLineSegment* s = ostrane::createRuledLine(list);
+    *s = RuledLineSegment{s->next, x1, x2, y1, y2, 0, 1, s->prev};
 }
 
 TEST_F(LayoutEntryTest, SelectedRectIsTheRuledCellAroundThePoint) {
     // A 2 x 2 grid: rows at y 100, 200, 300; columns at x 100, 300, 500.
-    KeisenSet& set = state().keisenSet;
+    RuledLineSet& set = state().ruledLineSet;
     addSegment(&set.horizontal, 100, 100, 500, 100);
     addSegment(&set.horizontal, 100, 200, 500, 200);
     addSegment(&set.horizontal, 100, 300, 500, 300);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "api/library_folders.h"
+#include "records/status.h"  // for kBadFolderKind, kFolderPathTooLong
 #include "records/library_state.h"
 #include "ostrane/ostrane.h"
 

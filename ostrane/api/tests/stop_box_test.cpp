@@ -12,7 +12,7 @@
 #include "records/library_state.h"
 #include "api/stop_box.h"
 #include "ostrane/ostrane.h"
-#include "recognition/txb_binding.h"
+#include "recognition/multilingual_server.h"
 #include "res/ostrane_resources.h"
 
 namespace {
@@ -35,7 +35,7 @@ protected:
     {
         ostrane::closeStopBox();
         libraryState().englishOnlyMixing = false;
-        ostrane::unbindTxbServer();
+        ostrane::unbindMultilingualServer();
     }
 };
 
@@ -119,8 +119,8 @@ TEST_F(StopBoxTest, LanguagesShowTheirTextAndIcon)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         libraryState().englishOnlyMixing = row.englishOnly;
-        ostrane::unbindTxbServer();
-        if (row.serverHeld) ostrane::bindTxbServerFile(server.c_str());
+        ostrane::unbindMultilingualServer();
+        if (row.serverHeld) ostrane::bindMultilingualServerFile(server.c_str());
         ostrane::setStopBoxLanguage(row.language);
         EXPECT_EQ(boxText(), row.text);
         EXPECT_EQ(ostrane::stopBoxLanguage(row.language).iconId, row.icon);

@@ -44,19 +44,19 @@ struct Fixture {
         field->left = 40, field->top = 8, field->right = 80, field->bottom = 30;
         field = ostrane::createFld(&fields);
         field->left = 60, field->top = 20, field->right = 90, field->bottom = 70;
-        KeisenSegment* line = ostrane::createKeisen(&keisen.horizontal);
+        RuledLineSegment* line = ostrane::createRuledLine(&ruledLines.horizontal);
         line->x1 = 0, line->y1 = 12, line->x2 = 90, line->y2 = 12;
-        line = ostrane::createKeisen(&keisen.vertical);
+        line = ostrane::createRuledLine(&ruledLines.vertical);
         line->x1 = 30, line->y1 = 2, line->x2 = 30, line->y2 = 76;
     }
     ~Fixture()
     {
         ostrane::freeFldList(&fields);
-        ostrane::freeKeisenList(&keisen.horizontal);
-        ostrane::freeKeisenList(&keisen.vertical);
+        ostrane::freeRuledLineList(&ruledLines.horizontal);
+        ostrane::freeRuledLineList(&ruledLines.vertical);
     }
     Fld* fields = nullptr;
-    KeisenSet keisen{};
+    RuledLineSet ruledLines{};
 };
 
 TEST(XorDrawTest, DrawingTwiceRestoresTheImage)
@@ -76,7 +76,7 @@ TEST(XorDrawTest, DrawingTwiceRestoresTheImage)
         {"filled rectangle, corners reversed",
          [](CDC& dc) { ostrane::drawXorFilledRect(&dc, 70, 60, 10, 4, 2, 1, 1, RGB(200, 30, 90)); }},
         {"fields", [&](CDC& dc) { ostrane::drawXorFlds(&dc, page.fields, RGB(0, 128, 255), 2, 0, 0); }},
-        {"ruled lines", [&](CDC& dc) { ostrane::drawXorKeisen(&dc, &page.keisen, RGB(255, 0, 0), 2, 0, 0); }},
+        {"ruled lines", [&](CDC& dc) { ostrane::drawXorRuledLines(&dc, &page.ruledLines, RGB(255, 0, 0), 2, 0, 0); }},
     };
     const QImage original = noiseImage();
     for (const Row& row : rows) {
@@ -130,7 +130,7 @@ TEST(XorDrawTest, NothingIsDrawnWithoutZoomOrArea)
         {"filled without width", [](CDC& dc) { ostrane::drawXorFilledRect(&dc, 5, 2, 5, 30, 1, 0, 0, RGB(9, 9, 9)); }},
         {"filled without height", [](CDC& dc) { ostrane::drawXorFilledRect(&dc, 2, 7, 30, 7, 1, 0, 0, RGB(9, 9, 9)); }},
         {"fields at zoom 0", [&](CDC& dc) { ostrane::drawXorFlds(&dc, page.fields, RGB(9, 9, 9), 0, 0, 0); }},
-        {"ruled lines at zoom 0", [&](CDC& dc) { ostrane::drawXorKeisen(&dc, &page.keisen, RGB(9, 9, 9), 0, 0, 0); }},
+        {"ruled lines at zoom 0", [&](CDC& dc) { ostrane::drawXorRuledLines(&dc, &page.ruledLines, RGB(9, 9, 9), 0, 0, 0); }},
         {"no field list", [](CDC& dc) { ostrane::drawXorFlds(&dc, nullptr, RGB(9, 9, 9), 1, 0, 0); }},
     };
     const QImage original = noiseImage();

@@ -4,6 +4,8 @@
 // image library's CheckCPictParameter passed through.
 #pragma once
 
+#include "records/status.h"  // for the result codes
+
 #include "cpict_info.h"      // for CPICT_INFO
 #include "layout/layout_context.h"  // for LayoutRect
 
@@ -22,9 +24,6 @@ enum BinarizeChoice : int {
     kChoiceThresholdMap = 2,
 };
 
-// An image that cannot be analysed: not 8 bits per pixel, no pixels, or a
-// storage flag set.
-inline constexpr int kUnsuitableImage = -132;
 
 // Makes `binary` a new 1-bit image of the gray image's geometry and
 // resolutions (white), or reuses the bits it holds when they are large

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "layout/binarise/binarise.h"
+#include "records/status.h"  // for kOutOfMemory
 #include "layout/binarise/binarise_otsu.h"
 #include "morvash.h"  // for MALLOC, FREE
 
@@ -149,11 +150,11 @@ int binarizeGrayAdaptive(const CPICT_INFO* gray, CPICT_INFO* binary, int halfSiz
     const int r = std::clamp(halfSize, 0, kMaxHalfSize);
     const AdaptiveFrame f{gray, gray->bytesPerRow, gray->height, pageMeanOf(gray, gray->bytesPerRow, gray->height)};
 
-    if (prepareBinaryOutput(gray, binary) != 1) return -111;
+    if (prepareBinaryOutput(gray, binary) != 1) return kOutOfMemory;
     // Only black pixels are written: bits the descriptor brought start white.
     std::memset(binary->bits, 0, static_cast<std::size_t>(binary->bytesPerRow) * binary->height);
     WindowSums windows(f, r);
-    if (!windows.ok()) return -111;
+    if (!windows.ok()) return kOutOfMemory;
 
     const int a = contrast == 0 ? derivedContrast(gray) : contrast;
     const int g = static_cast<int>(kDiagonalFactor * r + 0.5);

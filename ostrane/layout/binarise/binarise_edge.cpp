@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "layout/binarise/binarise.h"
+#include "records/status.h"  // for kOutOfMemory
 #include "layout/image/bitimage.h"
 
 namespace ostrane {
@@ -21,7 +22,7 @@ int computeEdgeImage(const CPICT_INFO* gray, CPICT_INFO* edges) {
     const int h = gray->height;
     const int stride = gray->bytesPerRow;
     std::uint8_t* bits = allocImageBuffer(static_cast<std::size_t>(stride) * h);
-    if (!bits) return -111;
+    if (!bits) return kOutOfMemory;
     auto in = [&](int x, int y) -> int { return gray->bits[static_cast<std::ptrdiff_t>(y) * stride + x]; };
     for (int y = 0; y < h; ++y) {
         std::uint8_t* out = bits + static_cast<std::ptrdiff_t>(y) * stride;

@@ -8,12 +8,12 @@
 #include "layout/image/bitimage.h"
 #include "layout/driver/driver_layout.h"        // for layoutUserFlds
 #include "records/field_create.h"  // for setPageFld
-#include "records/ruled_line.h"        // for KeisenSet, freeKeisenList
+#include "records/ruled_line.h"        // for RuledLineSet, freeRuledLineList
 #include "records/layout_lists.h"  // for freeLayoutResult, countFlds
 #include "records/status.h"        // for kSuccess, kNothingDone, kOutOfMemory
 #include "fld.h"
 #include "fld_line.h"
-#include "layout/driver/hpipeline_hooks.h"  // for extractPageKeisen
+#include "layout/driver/hpipeline_hooks.h"  // for extractPageRuledLines
 #include "idrava_image.h"     // for InitCPictInfo, ClearCPictInfo
 #include "layout_result.h"
 
@@ -52,11 +52,11 @@ private:
 
 // The lists one layout run fills, released on every exit.
 struct ScopedLayout {
-    KeisenSet rules{};
+    RuledLineSet rules{};
     LayoutResult result{};
     ~ScopedLayout() {
-        freeKeisenList(&rules.horizontal);
-        freeKeisenList(&rules.vertical);
+        freeRuledLineList(&rules.horizontal);
+        freeRuledLineList(&rules.vertical);
         freeLayoutResult(result);
     }
 };
@@ -65,18 +65,18 @@ struct ScopedLayout {
 // the page; the layout purpose skips the picture and frame steps.
 FldAttr pageAreaAttributes() {
     FldAttr a{};
-    a.fixedArea = 2;
+    a.fixedArea = kAreaBinarisationPage;
     a.areaType = kAreaTextWithFigures;
     a.mixedEuropean = 1;
     a.mixingGrade = 2;
     a.reserved8[0] = 1;
     a.option13 = 10;
     a.option15 = 2;
-    a.direction = 4;
+    a.direction = kDirectionByPage;
     a.noCellMerge = 1;
     a.hDottedLines = 1;
     a.vDottedLines = 1;
-    a.language = 0;
+    a.language = kLanguageJapanese;
     return a;
 }
 
@@ -98,7 +98,7 @@ int binariseEdges(const CPICT_INFO* gray, CPICT_INFO* edgeBinary) {
 int layoutEdgeImage(CPICT_INFO* edgeBinary, ScopedLayout& layout) {
     // Until ruled-line extraction is built (it reports itself) the edge image
     // is laid out without ruled lines.
-    int result = extractPageKeisen(layout.rules, edgeBinary, kRuledLineMode);
+    int result = extractPageRuledLines(layout.rules, edgeBinary, kRuledLineMode);
     if (result != kSuccess && result != kNotBuilt) return result == kOutOfMemory ? kOutOfMemory : kNothingDone;
     if (setPageFld(&layout.result.inputFlds, pageAreaAttributes(), edgeBinary) != kSuccess) return kOutOfMemory;
 
@@ -111,8 +111,8 @@ int layoutEdgeImage(CPICT_INFO* edgeBinary, ScopedLayout& layout) {
     ScopedImage reduced;
     const LayoutImages images{edgeBinary, blank.get(), nullptr, reduced.get()};
     result = layoutUserFlds(layout.result, images, &layout.rules, kLayoutFull);
-    freeKeisenList(&layout.rules.horizontal);
-    freeKeisenList(&layout.rules.vertical);
+    freeRuledLineList(&layout.rules.horizontal);
+    freeRuledLineList(&layout.rules.vertical);
     if (result == kOutOfMemory) return kOutOfMemory;
     if (result != kSuccess || countFlds(layout.result.blockFlds) == 0) return kNothingDone;
     return kSuccess;

@@ -1,6 +1,7 @@
 // Binarisation of one rectangle of a gray or colour source into the page
 // image, used to binarise text lines again with thresholds of their own.
 #include "layout/binarise/binarise.h"
+#include "records/status.h"  // for kOutOfMemory
 #include "bezzolt.h"         // for ColorImageLocalBinarization
 #include "idrava_image.h"    // for MakeSubPictImageFromPict, CreateBlendImage, ClearCPictInfo
 #include "layout/layout_context.h"  // for LayoutRect, clampRectToImage
@@ -34,7 +35,7 @@ int binarizeRect(const CPICT_INFO* source, LayoutRect rect, CPICT_INFO* page, in
     const int result = useColour ? ColorImageLocalBinarization(source, &area, page)
                                  : binarizeGrayRect(source, rect, page, 1);
     // A line that cannot be binarised again keeps its first binarisation.
-    return result == -111 ? -111 : 1;
+    return result == kOutOfMemory ? kOutOfMemory : 1;
 }
 
 }  // namespace ostrane

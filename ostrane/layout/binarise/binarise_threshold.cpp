@@ -3,6 +3,7 @@
 #include <array>
 
 #include "layout/binarise/binarise.h"
+#include "records/status.h"  // for kOutOfMemory
 #include "layout/image/bitimage.h"
 #include "idrava_image.h"  // for CalculateCje
 
@@ -44,10 +45,10 @@ int prepareBinaryOutput(const CPICT_INFO* gray, CPICT_INFO* binary) {
     const std::size_t size = static_cast<std::size_t>(bytesPerRow) * gray->height;
     std::uint8_t* bits = binary->bits;
     if (bits) {
-        if (static_cast<std::size_t>(binary->bytesPerRow) * binary->height < size) return -111;
+        if (static_cast<std::size_t>(binary->bytesPerRow) * binary->height < size) return kOutOfMemory;
     } else {
         bits = allocImageBuffer(size);
-        if (!bits) return -111;
+        if (!bits) return kOutOfMemory;
     }
     // The descriptor's other fields (file name, save settings) stay.
     CPICT_INFO out = *binary;

@@ -1,6 +1,7 @@
 // Block threshold map: block statistics, class thresholds, bilinear map and
 // the comparison of every pixel against it.
 #include "layout/binarise/threshold_map.h"
+#include "records/status.h"  // for kOutOfMemory
 
 #include <algorithm>
 #include <cmath>
@@ -252,7 +253,7 @@ int binariseWithBlockThresholds(CPICT_INFO* gray, CPICT_INFO* binary) {
     if (gray->bitsPerPixel != 8 || gray->storageFlag != 0) return kUnsuitableImage;
     if (prepareBinaryOutput(gray, binary) != 1) {
         ClearCPictInfo(binary);
-        return -111;
+        return kOutOfMemory;
     }
     std::int16_t& dpi = pageResolution(gray);
     if (dpi < kMinResolutionDpi) dpi = kAssumedResolutionDpi;
@@ -271,7 +272,7 @@ int binariseWithBlockThresholds(CPICT_INFO* gray, CPICT_INFO* binary) {
         FREE(blocks, blockCount * sizeof(GrayBlock));
         releaseImageBuffer(map.bits);
         ClearCPictInfo(binary);
-        return -111;
+        return kOutOfMemory;
     }
     std::uninitialized_value_construct_n(blocks, blockCount);
 

@@ -101,7 +101,7 @@ int dropBlocksInFigures(LayoutContext& context) {
         if (r->mark == kConfirmedPictureMark) continue;
         std::int16_t kind = 0;
         if (classifyBlockArea(context, rectOf(*r), &kind) != kSuccess) return kOutOfMemory;
-        if (kind == kAreaKindText || kind == kAreaKindTextLines) continue;
+        if (isTextKind(kind)) continue;
         if (clearFigure(context, *r, smallFigure) != kSuccess) return kOutOfMemory;
     }
     return kSuccess;

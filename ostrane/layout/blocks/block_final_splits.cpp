@@ -212,7 +212,7 @@ int splitBlockAtRows(Outline* blocks, Outline* block, const Outline* rows) {
 int splitWideBlocks(LayoutContext& context) {
     Outline* blocks = context.outlineLists[outlines];
     const std::int32_t minWidth = tenthsOfMillimetre(areaDpi(context), kWideBlockTenths);
-    return runSplitPass(blocks, [&](Outline* block) {
+    return runSplitPass(blocks, [&](Outline* block) -> int {
         if (!mayCut(*block, minWidth)) return kSuccess;
         Outline* gaps = nullptr;
         int lead = 0;
@@ -230,7 +230,7 @@ int splitTallBlocks(LayoutContext& context) {
     Outline* blocks = context.outlineLists[outlines];
     const std::int32_t minWidth = tenthsOfMillimetre(areaDpi(context), kTallBlockTenths);
     const std::int64_t minRow = std::int64_t{kRowPitches} * (context.lineSpacing + context.lineHeight);
-    return runSplitPass(blocks, [&](Outline* block) {
+    return runSplitPass(blocks, [&](Outline* block) -> int {
         if (!mayCut(*block, minWidth)) return kSuccess;
         Outline* rows = nullptr;
         int result = whiteRowsForTierSplit(&rows, *block, context, 0);

@@ -21,8 +21,6 @@ constexpr int kDenseLineCoverPercent = 35;
 constexpr int kBaseLineHeightPercent = 160;
 // lineMark of a ruby line.
 constexpr std::uint8_t kRubyLineMark = 2;
-// Layout purpose of the layout-guided binarisation.
-constexpr std::uint8_t kPurposeBinarisation = 2;
 
 std::int64_t area(const Outline& r) { return std::int64_t{r.right - r.left + 1} * (r.bottom - r.top + 1); }
 int height(const Outline& r) { return r.bottom - r.top + 1; }
@@ -90,7 +88,7 @@ int markHorzRubyLines(LayoutContext& context) {
 }
 
 int picturesToTextBlocks(LayoutContext& context) {
-    if (context.attr.fixedArea != kPurposeBinarisation) return kSuccess;
+    if (context.attr.fixedArea != kAreaBinarisationPage) return kSuccess;
     Outline* pictureList = context.outlineLists[pictures];
     if (pictureList == nullptr) return kSuccess;
     const std::uint8_t direction = context.attr.direction;

@@ -16,8 +16,6 @@ namespace ostrane {
 
 namespace {
 
-// Layout purpose of the layout-guided binarisation.
-constexpr std::uint8_t kPurposeBinarisation = 2;
 // A flat block is text-shaped when higher than half a line ...
 constexpr int kFlatTextHeightDivisor = 2;
 // ... an upright one when wider than half a character, percent.
@@ -81,7 +79,7 @@ int measureTextExtent(LayoutContext& context) {
     }
     context.textExtent = context.attr.wholeAreaExtent == 1 || extent.empty() ? context.areaRect : extent.rect();
 
-    if (table || isAlphabeticArea(context) || context.attr.fixedArea == kPurposeBinarisation || isEmptyList(blocks)) {
+    if (table || isAlphabeticArea(context) || context.attr.fixedArea == kAreaBinarisationPage || isEmptyList(blocks)) {
         return kSuccess;
     }
     for (Outline* b = blocks->next; b != blocks; b = b->next) {

@@ -18,7 +18,7 @@ constexpr int kPictureDepthInChars = 2;
 bool largeEnough(const Outline& p, const LayoutContext& context) {
     const int width = p.right - p.left + 1;
     const int height = p.bottom - p.top + 1;
-    const bool horizontal = context.attr.direction == 0 || context.attr.direction == 2;
+    const bool horizontal = isHorizontalDirection(context.attr.direction);
     if (horizontal) {
         return width >= kPictureLengthInChars * context.charWidth && height >= kPictureDepthInChars * context.charHeight;
     }

@@ -7,16 +7,14 @@
 
 #include <cstdint>
 
-struct KeisenSegment;
+struct RuledLineSegment;
 struct Outline;
 
 namespace ostrane {
 
 struct LayoutContext;
 
-// Picture records: class of a picture, mark of a confirmed picture and of an
-// unconfirmed one.
-inline constexpr std::int16_t kPictureClassCode = 101;
+// Marks of a confirmed picture record and of an unconfirmed one.
 inline constexpr std::int16_t kConfirmedPictureMark = 552;
 inline constexpr std::int16_t kUnconfirmedPictureMark = 553;
 
@@ -73,9 +71,9 @@ int addAreaFigure(LayoutContext& context);
 // horizontal segment crosses, with 0.3 mm of slack left and right, get class 1
 // and are unlinked from the list without being released: the caller holds
 // every record and relinks the list afterwards. Returns 1.
-int markOutlinesOnSegmentH(const KeisenSegment& segment, LayoutContext& context, int widthLimit);
+int markOutlinesOnSegmentH(const RuledLineSegment& segment, LayoutContext& context, int widthLimit);
 // The vertical twin: components at most heightLimit high, slack above and below.
-int markOutlinesOnSegmentV(const KeisenSegment& segment, LayoutContext& context, int heightLimit);
+int markOutlinesOnSegmentV(const RuledLineSegment& segment, LayoutContext& context, int heightLimit);
 
 // Removes the thin pieces that lie along long (15 mm) detected separators:
 // flat components and small records on horizontal separators, upright ones on

@@ -94,7 +94,7 @@ int addAreaFigure(LayoutContext& context) {
     Outline* figure = createOutline(&context.outlineLists[pictures]);
     if (figure == nullptr) return kOutOfMemory;
     setRect(*figure, context.areaRect);
-    figure->classCode = kPictureClassCode;
+    figure->classCode = kAreaKindPicture;
     figure->mark = kUnconfirmedPictureMark;
     figure->pixelCount = 0;
     return kSuccess;

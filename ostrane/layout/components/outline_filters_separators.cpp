@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "records/circular_list.h"  // for list::unlink
-#include "records/ruled_line.h"         // for KeisenSegment
+#include "records/ruled_line.h"         // for RuledLineSegment
 #include "records/outline.h"
 #include "layout/layout_context.h"
 #include "layout/layout_thresholds.h"
@@ -45,7 +45,7 @@ void removeOnSeparator(Outline* head, const Outline& separator, int dx, int dy, 
 
 }  // namespace
 
-int markOutlinesOnSegmentH(const KeisenSegment& segment, LayoutContext& context, int widthLimit) {
+int markOutlinesOnSegmentH(const RuledLineSegment& segment, LayoutContext& context, int widthLimit) {
     Outline* head = context.outlineLists[outlines];
     if (head == nullptr) return 1;
     const int slack = tenthsOfMillimetre(areaDpi(context), kSegmentSlackTenths);
@@ -65,7 +65,7 @@ int markOutlinesOnSegmentH(const KeisenSegment& segment, LayoutContext& context,
     return 1;
 }
 
-int markOutlinesOnSegmentV(const KeisenSegment& segment, LayoutContext& context, int heightLimit) {
+int markOutlinesOnSegmentV(const RuledLineSegment& segment, LayoutContext& context, int heightLimit) {
     Outline* head = context.outlineLists[outlines];
     if (head == nullptr) return 1;
     const int slack = tenthsOfMillimetre(areaDpi(context), kSegmentSlackTenths);

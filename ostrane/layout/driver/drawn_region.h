@@ -10,7 +10,7 @@
 
 struct Fld;
 struct FldAttr;
-struct KeisenSet;
+struct RuledLineSet;
 struct LayoutResult;
 
 namespace ostrane {
@@ -35,14 +35,14 @@ enum DrawnOrderMode : std::int16_t {
 //  1. A failure before the merge leaves current unchanged; a failure of the
 //     merge itself releases current (callers merge on a copy).
 int layoutDrawnRect(LayoutResult& current, const LayoutRect& rect, const FldAttr& attributes, std::int16_t orderMode,
-                    const LayoutImages& images, const KeisenSet* rules);
+                    const LayoutImages& images, const RuledLineSet* rules);
 
 // Merges the region result into current by the area type of the drawn field
 // (the first of region.inputFlds; without one nothing happens). Consumes
 // region. Returns 1, -111 (region and current released), or the result of a
 // relayout other than 1 (likewise).
 int mergeDrawnLayout(LayoutResult& region, LayoutResult& current, std::int16_t orderMode,
-                     const LayoutImages& images, const KeisenSet* rules);
+                     const LayoutImages& images, const RuledLineSet* rules);
 
 // Lays every field of *list that the drawn field crosses (table groups, and
 // fields of classLetter) out again from its own rectangle and attributes,
@@ -50,7 +50,7 @@ int mergeDrawnLayout(LayoutResult& region, LayoutResult& current, std::int16_t o
 // the ends of relayout's lists; the crossed fields are removed.
 // Returns 1, -111, or the result of the layout when it is not 1.
 int relayoutCrossedFlds(const Fld& drawn, Fld* list, std::uint8_t classLetter, LayoutResult& relayout,
-                        const LayoutImages& images, const KeisenSet* rules);
+                        const LayoutImages& images, const RuledLineSet* rules);
 
 // Whether the segment (left, top)-(right, bottom) of the record meets the
 // rectangle of rect: tested as a vertical segment when it is higher than

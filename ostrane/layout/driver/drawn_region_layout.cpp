@@ -36,7 +36,7 @@ int moveResultLists(LayoutResult& from, LayoutResult& into) {
 }
 
 // Lays out the one area of sub (made by the caller) and drops its erased lines.
-int layoutOneArea(LayoutResult& sub, const LayoutImages& images, const KeisenSet* rules) {
+int layoutOneArea(LayoutResult& sub, const LayoutImages& images, const RuledLineSet* rules) {
     const int result = layoutUserFlds(sub, images, rules, kLayoutFull);
     freeFldList(&sub.erasedLines);
     return result;
@@ -49,7 +49,7 @@ int addDrawnField(const LayoutRect& rect, const FldAttr& attributes, const Layou
 // What the drawn region replaces goes from current; an excluded region or a
 // drawn line has fields crossed by it laid out again into relayout.
 int removeReplaced(const Fld& drawn, LayoutResult& region, LayoutResult& current, LayoutResult& relayout,
-                   const LayoutImages& images, const KeisenSet* rules) {
+                   const LayoutImages& images, const RuledLineSet* rules) {
     Fld* blocks = current.blockFlds;
     switch (drawn.attr.areaType) {
     case kAreaAuto:
@@ -126,7 +126,7 @@ int putInReadingOrder(LayoutResult& current, std::int16_t orderMode) {
 }  // namespace
 
 int relayoutCrossedFlds(const Fld& drawn, Fld* list, std::uint8_t classLetter, LayoutResult& relayout,
-                        const LayoutImages& images, const KeisenSet* rules) {
+                        const LayoutImages& images, const RuledLineSet* rules) {
     for (Fld* f = list ? list->next : nullptr; f && f != list; f = f->next) {
         const std::uint8_t c = f->attr.classCode;
         if ((c != kClassGroup && c != classLetter) || !crosses(drawn, *f)) continue;
@@ -145,7 +145,7 @@ int relayoutCrossedFlds(const Fld& drawn, Fld* list, std::uint8_t classLetter, L
 }
 
 int mergeDrawnLayout(LayoutResult& region, LayoutResult& current, std::int16_t orderMode,
-                     const LayoutImages& images, const KeisenSet* rules) {
+                     const LayoutImages& images, const RuledLineSet* rules) {
     if (list::isEmpty(region.inputFlds)) {
         freeLayoutResult(region);
         return kSuccess;
@@ -184,7 +184,7 @@ int mergeDrawnLayout(LayoutResult& region, LayoutResult& current, std::int16_t o
 }
 
 int layoutDrawnRect(LayoutResult& current, const LayoutRect& rect, const FldAttr& attributes, std::int16_t orderMode,
-                    const LayoutImages& images, const KeisenSet* rules) {
+                    const LayoutImages& images, const RuledLineSet* rules) {
     if (images.image == nullptr || images.image->bits == nullptr || images.lineFreeImage == nullptr ||
         images.lineFreeImage->bits == nullptr || attributes.fixedArea == 1)
         return kSuccess;

@@ -43,13 +43,9 @@ constexpr double kReduction = 0.125;
 constexpr double kReductionMinBlackShare = 0.01;
 constexpr int kReductionFactor = 8;
 constexpr int kReducedMinComponentSize = 160;
-constexpr std::int16_t kPictureClass = 101;
 // Line removal works in pixels at 250 dpi; characters count 1.5 times their size.
 constexpr double kLineRemovalCharShare = 1.5;
 constexpr int kLineRemovalMinSize = 40;
-constexpr std::int16_t kEnglish = 1;
-
-bool isAlphabetic(const FldAttr& a) { return a.multilingual == 1 || (a.multilingual == 0 && a.language == 1); }
 
 int traced(const char* step, int result, const LayoutContext& context) {
     traceLayoutStep(step, result, context);
@@ -101,8 +97,8 @@ int removeTouchingRuledLines(LayoutContext& context) {
         return static_cast<std::int16_t>(scaled < least ? least : scaled);
     };
     const std::int16_t params[3] = {size(context.charWidth), size(context.charHeight), 0};
-    KeisenSet pageRules{};
-    int result = extractPageKeisen(pageRules, context.image, 1);
+    RuledLineSet pageRules{};
+    int result = extractPageRuledLines(pageRules, context.image, 1);
     if (result != kOutOfMemory) {
         // The line-removal library reads the horizontal resolution: give it the vertical one.
         const std::int16_t xDpi = std::exchange(context.image->xDpi, context.image->yDpi);
@@ -110,8 +106,8 @@ int removeTouchingRuledLines(LayoutContext& context) {
                                                    params);
         context.image->xDpi = xDpi;
     }
-    freeKeisenList(&pageRules.horizontal);
-    freeKeisenList(&pageRules.vertical);
+    freeRuledLineList(&pageRules.horizontal);
+    freeRuledLineList(&pageRules.vertical);
     if (result == kOutOfMemory) return kOutOfMemory;
     return extractComponents(context, context.lineFreeImage);
 }
@@ -130,7 +126,7 @@ int findPictureCandidates(LayoutContext& context, CPICT_INFO* reducedImage) {
     if (found != kSuccess) return found;
     removeOutlinesInFldList(context.fields, reduced);
     if (selectPictureOutlines(&reduced, context) == kOutOfMemory) return kOutOfMemory;
-    setOutlineClass(reduced, kPictureClass);
+    setOutlineClass(reduced, kAreaKindPicture);
     setOutlineMark(reduced, 0);
     const int merged = mergePictureOutlines(reduced, context);
     releaseOutlines(&reduced);
@@ -150,11 +146,11 @@ void mergeOverlappingPieces(LayoutContext& context) {
 // Latin text is written horizontally, with blanks and without ruby.
 void applyLanguageProbe(LayoutContext& context) {
     FldAttr& a = context.attr;
-    const bool horizontal = a.direction == 0 || a.direction == 2;
+    const bool horizontal = isHorizontalDirection(a.direction);
     const int latin = horizontal ? probeLatinScript(context) : 0;
-    a.language = latin == 1 ? kEnglish : 0;
+    a.language = latin == 1 ? kLanguageEnglish : kLanguageJapanese;
     if (latin == 1) {
-        a.direction = 0;
+        a.direction = kDirectionHorizontal;
         a.outputBlanks = 1;
         a.deleteRuby = 0;
         a.insertRuby = 0;
@@ -164,10 +160,10 @@ void applyLanguageProbe(LayoutContext& context) {
 
 // The area's ruled lines become separators of the context and of the sub-result.
 int rulesToSeparators(LayoutContext& context, LayoutResult& subResult) {
-    KeisenSet local{};
-    int result = copyKeisenSet(context.rules, local);
+    RuledLineSet local{};
+    int result = copyRuledLineSet(context.rules, local);
     if (result != kOutOfMemory) result = markAllSegments(local);
-    if (result != kOutOfMemory && isAlphabetic(context.attr)) result = markUnderlinedStrings(local, context);
+    if (result != kOutOfMemory && isAlphabeticArea(context.attr)) result = markUnderlinedStrings(local, context);
     if (result != kOutOfMemory) result = filterSegmentsAgainstText(local, context, subResult);
     if (result != kOutOfMemory) result = segmentsToSeparators(local, context);
     if (result != kOutOfMemory && context.attr.areaType == kAreaTable) {
@@ -175,8 +171,8 @@ int rulesToSeparators(LayoutContext& context, LayoutResult& subResult) {
         removeCrossingComponents(context);
     }
     if (result != kOutOfMemory) result = separatorsToFields(local, context, subResult);
-    freeKeisenList(&local.horizontal);
-    freeKeisenList(&local.vertical);
+    freeRuledLineList(&local.horizontal);
+    freeRuledLineList(&local.vertical);
     return result == kOutOfMemory ? kOutOfMemory : kSuccess;
 }
 
@@ -247,7 +243,7 @@ int cleanOutlines(LayoutContext& context) {
     const bool table = a.areaType == kAreaTable;
     if (!table && a.removeUnderlines == 1 && removeUnderlines(context) == kOutOfMemory) return kOutOfMemory;
     removeSmallInsideCharBoxes(context);
-    if (!isAlphabetic(a)) mergeOverlappingPieces(context);
+    if (!isAlphabeticArea(a)) mergeOverlappingPieces(context);
     removeEnclosingFrames(context);
     int result = kSuccess;
     if (table) {
@@ -296,14 +292,14 @@ int settleFields(LayoutContext& context, LayoutResult& subResult) {
 
 }  // namespace
 
-int layoutArea(const AreaRects& rects, LayoutResult& subResult, const LayoutImages& images, const KeisenSet* rules,
+int layoutArea(const AreaRects& rects, LayoutResult& subResult, const LayoutImages& images, const RuledLineSet* rules,
                const FldAttr& attributes, const Fld* exclusions, const Recg* recgs, std::int16_t mode,
                LayoutContext& context) {
     resetLayoutContext(context);
     context.image = images.image;
     context.altImage = images.altImage;
     context.lineFreeImage = images.lineFreeImage;
-    context.rules = const_cast<KeisenSet*>(rules);  // read only: the steps copy it
+    context.rules = const_cast<RuledLineSet*>(rules);  // read only: the steps copy it
     context.attr = attributes;
     context.origAttr = attributes;
     // Until the table steps are built, a table area is laid out as text, so
@@ -330,7 +326,7 @@ int layoutArea(const AreaRects& rects, LayoutResult& subResult, const LayoutImag
     // Horizontal and mixed writing take the horizontal pipeline, vertical
     // writing its own; until that is built, a plain column search stands in.
     const std::uint8_t direction = context.attr.direction;
-    const bool horizontal = direction == 0 || direction == 2;
+    const bool horizontal = isHorizontalDirection(direction);
     int pipeline = horizontal ? runHorzPipeline(context, subResult, mode) : runVertPipeline(context, subResult, mode);
     traced(horizontal ? "runHorzPipeline" : "runVertPipeline", pipeline, context);
     if (pipeline == kNotBuilt && mode != kLayoutSeparators) {

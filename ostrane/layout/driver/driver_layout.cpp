@@ -76,7 +76,7 @@ int moveSubResult(LayoutResult& sub, LayoutResult& result) {
 
 // Lays out one area that is neither excluded, a figure nor a drawn line.
 int layoutOrdinaryArea(const Fld& area, LayoutResult& result, LayoutResult& sub, const LayoutImages& images,
-                       const KeisenSet* rules, std::int16_t mode, LayoutContext& context) {
+                       const RuledLineSet* rules, std::int16_t mode, LayoutContext& context) {
     freeLayoutResult(sub);
     if (copyKeptSeparators(result, sub) != kSuccess) return kOutOfMemory;
     const int laidOut = layoutArea(rectsOf(area, *images.image), sub, images, rules, area.attr, area.exclusions,
@@ -87,7 +87,7 @@ int layoutOrdinaryArea(const Fld& area, LayoutResult& result, LayoutResult& sub,
     return moveSubResult(sub, result);
 }
 
-int layoutEachArea(LayoutResult& result, const LayoutImages& images, const KeisenSet* rules, std::int16_t mode,
+int layoutEachArea(LayoutResult& result, const LayoutImages& images, const RuledLineSet* rules, std::int16_t mode,
                    LayoutContext& context) {
     LayoutResult sub{};
     int status = kSuccess;
@@ -132,7 +132,7 @@ int buildTableGrids(LayoutResult& result, const CPICT_INFO* image) {
 
 }  // namespace
 
-int layoutUserFlds(LayoutResult& result, const LayoutImages& images, const KeisenSet* rules, std::int16_t mode) {
+int layoutUserFlds(LayoutResult& result, const LayoutImages& images, const RuledLineSet* rules, std::int16_t mode) {
     // Each layout reports the steps it reaches that are not built.
     beginUnbuiltStepRun();
     LayoutContext context;

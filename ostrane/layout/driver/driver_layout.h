@@ -9,7 +9,7 @@
 struct CPICT_INFO;
 struct Fld;
 struct FldAttr;
-struct KeisenSet;
+struct RuledLineSet;
 struct LayoutResult;
 struct Recg;
 
@@ -47,7 +47,7 @@ struct AreaRects {
 //   mode    in: LayoutMode
 // Returns 1, or -111 when memory is short (then all five lists are freed,
 // unless the table grid steps failed: then the other lists are kept).
-int layoutUserFlds(LayoutResult& result, const LayoutImages& images, const KeisenSet* rules, std::int16_t mode);
+int layoutUserFlds(LayoutResult& result, const LayoutImages& images, const RuledLineSet* rules, std::int16_t mode);
 
 // Prepares one area in the context (components, pictures, ruled lines,
 // character metrics, direction) and runs its pipeline into subResult.
@@ -60,7 +60,7 @@ int layoutUserFlds(LayoutResult& result, const LayoutImages& images, const Keise
 // Returns 1 (also for an area without components), -111, the image library's
 // result when the reduced image cannot be made, or the result of the
 // unreadable-small-field removal when that is not 1.
-int layoutArea(const AreaRects& rects, LayoutResult& subResult, const LayoutImages& images, const KeisenSet* rules,
+int layoutArea(const AreaRects& rects, LayoutResult& subResult, const LayoutImages& images, const RuledLineSet* rules,
                const FldAttr& attributes, const Fld* exclusions, const Recg* recgs, std::int16_t mode,
                LayoutContext& context);
 

@@ -34,8 +34,6 @@ constexpr int kAlphabeticReachPercent = 75;
 constexpr int kSingleColumnReachPitches = 20;
 // No-split areas join characters across any gap.
 constexpr int kUnlimitedReach = 21474836;
-// Layout purpose of the layout-guided binarisation.
-constexpr std::uint8_t kPurposeBinarisation = 2;
 
 // The attributes the pipeline's conditions read, in the pipeline's words.
 struct AreaKind {
@@ -46,16 +44,16 @@ struct AreaKind {
         : table(a.areaType == kAreaTable),
           text(a.areaType == kAreaText),
           automatic(a.areaType == kAreaAuto),
-          purpose2(a.fixedArea == kPurposeBinarisation),
+          purpose2(a.fixedArea == kAreaBinarisationPage),
           manual(a.layoutOpt1 == 1),
           rowGaps(a.layoutOpt2 == 1),
           columnGaps(a.layoutOpt3 == 1),
           singleColumn(a.directionFlag == 1),
           noSplit1(a.directionFlag2 == 1),
           noSplit2(a.directionFlag3 == 1),
-          alphabetic(a.multilingual == 1 || (a.multilingual == 0 && a.language == 1)),
+          alphabetic(isAlphabeticArea(a)),
           deleteRuby(a.deleteRuby == 1),
-          decidedHorizontal(a.direction == 2),
+          decidedHorizontal(a.direction == kDirectionMeasuredHorizontal),
           multilingual(a.multilingual != 0) {}
 };
 

@@ -13,7 +13,7 @@
 
 struct CPICT_INFO;
 struct Fld;
-struct KeisenSet;
+struct RuledLineSet;
 struct LayoutResult;
 
 namespace ostrane {
@@ -24,21 +24,21 @@ struct LayoutRect;
 // Ruled lines inside an area: separators, underlines and crossings.
 int callerSeparatorsToOutlines(LayoutContext& context, LayoutResult& subResult);
 int removeUnderlines(LayoutContext& context);
-int copyKeisenSet(const KeisenSet* source, KeisenSet& target);
-int markAllSegments(KeisenSet& set);
-int markUnderlinedStrings(KeisenSet& set, LayoutContext& context);
-int filterSegmentsAgainstText(KeisenSet& set, LayoutContext& context, LayoutResult& subResult);
-int segmentsToSeparators(KeisenSet& set, LayoutContext& context);
+int copyRuledLineSet(const RuledLineSet* source, RuledLineSet& target);
+int markAllSegments(RuledLineSet& set);
+int markUnderlinedStrings(RuledLineSet& set, LayoutContext& context);
+int filterSegmentsAgainstText(RuledLineSet& set, LayoutContext& context, LayoutResult& subResult);
+int segmentsToSeparators(RuledLineSet& set, LayoutContext& context);
 int removeCrossingComponents(LayoutContext& context);
-int separatorsToFields(KeisenSet& set, LayoutContext& context, LayoutResult& subResult);
+int separatorsToFields(RuledLineSet& set, LayoutContext& context, LayoutResult& subResult);
 int recoverUnderlinedText(LayoutContext& context, LayoutResult& subResult);
 
 // Ruled-line detection on the whole page, and the removal of ruled lines
 // that touch characters by the line-removal library.
-int extractPageKeisen(KeisenSet& set, const CPICT_INFO* image, int option);
-int extractKeisenInRect(KeisenSet& set, const CPICT_INFO* image, const LayoutRect& rect, int mode,
+int extractPageRuledLines(RuledLineSet& set, const CPICT_INFO* image, int option);
+int extractRuledLinesInRect(RuledLineSet& set, const CPICT_INFO* image, const LayoutRect& rect, int mode,
                         std::int8_t areaType);
-int deleteLineRestoreTouchedCharacter(CPICT_INFO* image, KeisenSet& set, const LayoutRect& rect,
+int deleteLineRestoreTouchedCharacter(CPICT_INFO* image, RuledLineSet& set, const LayoutRect& rect,
                                       CPICT_INFO* lineFreeImage, const std::int16_t params[3]);
 
 // Writing direction and script decisions that need other passes.

@@ -19,13 +19,13 @@ constexpr const char* kFieldsAsTheyAre = "the fields stay as the block steps mad
 
 constexpr std::array kSteps = {
     // Ruled lines.
-    UnbuiltStep{"extractPageKeisen",
+    UnbuiltStep{"extractPageRuledLines",
                 "no ruled lines are found; a ruled grid with text inside is erased so that its text is laid out"},
-    UnbuiltStep{"extractKeisenInRect", "no ruled lines are found in the rectangle"},
+    UnbuiltStep{"extractRuledLinesInRect", "no ruled lines are found in the rectangle"},
     UnbuiltStep{"deleteLineRestoreTouchedCharacter", "ruled lines touching characters stay in the image"},
     UnbuiltStep{"callerSeparatorsToOutlines", "separators the caller drew are not taken into the area"},
     UnbuiltStep{"removeUnderlines", "underlines stay as components"},
-    UnbuiltStep{"copyKeisenSet", kNoRuledLines},
+    UnbuiltStep{"copyRuledLineSet", kNoRuledLines},
     UnbuiltStep{"markAllSegments", kNoRuledLines},
     UnbuiltStep{"markUnderlinedStrings", kNoRuledLines},
     UnbuiltStep{"filterSegmentsAgainstText", kNoRuledLines},

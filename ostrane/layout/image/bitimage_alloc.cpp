@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "layout/image/bitimage.h"
+#include "records/status.h"  // for kOutOfMemory
 
 namespace ostrane {
 
@@ -32,7 +33,7 @@ CPICT_INFO describeImage(const CPICT_INFO& from, std::uint8_t* bits, int width, 
 int duplicateImage(const CPICT_INFO* source, CPICT_INFO* copy) {
     const std::size_t size = static_cast<std::size_t>(source->bytesPerRow) * source->height;
     std::uint8_t* bits = allocImageBuffer(size);
-    if (!bits) return -111;
+    if (!bits) return kOutOfMemory;
     if (size) std::memcpy(bits, source->bits, size);
     *copy = describeImage(*source, bits, source->width, source->bytesPerRow, source->height, source->bitsPerPixel);
     return 1;

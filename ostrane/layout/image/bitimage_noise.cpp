@@ -1,5 +1,6 @@
 // Erasure of small components (specks of dust and scanner noise).
 #include "layout/image/bitimage.h"
+#include "records/status.h"  // for kOutOfMemory
 #include "records/outline.h"          // for Outline
 #include "layout/components/outline_extract.h"  // for extractOutlines
 #include "records/outline.h"  // for releaseOutlines
@@ -26,7 +27,7 @@ int eraseSmallComponents(CPICT_INFO* image, const LayoutRect* rect, int size) {
     // Components below the limit are erased while they are extracted.
     Outline* list = nullptr;
     const int extracted = extractOutlines(&list, image, area, 1, limit, kMaxComponents, 0);
-    if (extracted == -111) return -111;
+    if (extracted == kOutOfMemory) return kOutOfMemory;
     // Those exactly at the limit are erased here.
     if (list) {
         for (Outline* o = list->next; o != list; o = o->next)

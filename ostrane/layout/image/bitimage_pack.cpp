@@ -2,6 +2,7 @@
 // non-zero black, rows exactly as wide as the image) for the steps that read
 // pixels one by one.
 #include "layout/image/bitimage.h"
+#include "records/status.h"  // for kOutOfMemory
 #include "layout/image/bitimage_rows.h"
 
 namespace ostrane {
@@ -12,7 +13,7 @@ int unpackBitsToBytes(const CPICT_INFO* image, LayoutRect rect, CPICT_INFO* byte
     const int width = rect.right - rect.left + 1;
     const int height = rect.bottom - rect.top + 1;
     std::uint8_t* bits = allocImageBuffer(static_cast<std::size_t>(width) * height);
-    if (!bits) return -111;
+    if (!bits) return kOutOfMemory;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* from = bitrows::row(image, rect.top + y);
         std::uint8_t* to = bits + static_cast<std::ptrdiff_t>(y) * width;
@@ -32,7 +33,7 @@ int packBytesToBits(const CPICT_INFO* bytes, LayoutRect rect, CPICT_INFO* image)
     const int height = rect.bottom - rect.top + 1;
     const int bytesPerRow = ((width / 8 + 1) + 3) / 4 * 4;
     std::uint8_t* bits = allocImageBuffer(static_cast<std::size_t>(bytesPerRow) * height);
-    if (!bits) return -111;
+    if (!bits) return kOutOfMemory;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* from = bytes->bits + static_cast<std::ptrdiff_t>(rect.top + y) * bytes->bytesPerRow;
         std::uint8_t* to = bits + static_cast<std::ptrdiff_t>(y) * bytesPerRow;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "layout/image/bitimage.h"
+#include "records/status.h"  // for kOutOfMemory
 #include "layout/image/bitimage_rows.h"
 
 namespace ostrane {
@@ -38,7 +39,7 @@ std::uint8_t byteOf(Word word, int i) { return static_cast<std::uint8_t>(word >>
 // New 1-bit image of the given geometry with fresh white bits.
 int makeRotatedImage(const CPICT_INFO* source, int width, int bytesPerRow, int height, CPICT_INFO* rotated) {
     std::uint8_t* bits = allocImageBuffer(static_cast<std::size_t>(bytesPerRow) * height);
-    if (!bits) return -111;
+    if (!bits) return kOutOfMemory;
     *rotated = describeImage(*source, bits, width, bytesPerRow, height, 1);
     return 1;
 }
@@ -71,7 +72,7 @@ int quarterTurnBytesPerRow(const CPICT_INFO* source) { return ((source->height +
 int rotateImage90Ccw(const CPICT_INFO* source, CPICT_INFO* rotated) {
     const int w8 = 8 * source->bytesPerRow;
     CPICT_INFO out;
-    if (makeRotatedImage(source, source->height, quarterTurnBytesPerRow(source), w8, &out) != 1) return -111;
+    if (makeRotatedImage(source, source->height, quarterTurnBytesPerRow(source), w8, &out) != 1) return kOutOfMemory;
     // Source bit m (least significant first) of byte column c lands in result
     // row w8 - 8 - 8c + m.
     transposeBlocks(source, false, [&](Word lo, Word hi, int column, int group) {
@@ -88,7 +89,7 @@ int rotateImage90Ccw(const CPICT_INFO* source, CPICT_INFO* rotated) {
 int rotateImage90Cw(const CPICT_INFO* source, CPICT_INFO* rotated) {
     CPICT_INFO out;
     if (makeRotatedImage(source, source->height, quarterTurnBytesPerRow(source), 8 * source->bytesPerRow, &out) != 1)
-        return -111;
+        return kOutOfMemory;
     // Source bit m of byte column c lands in result row 8c + 7 - m, and row
     // group g in result byte column bytesPerRow - 1 - g.
     transposeBlocks(source, true, [&](Word lo, Word hi, int column, int group) {
@@ -104,7 +105,7 @@ int rotateImage90Cw(const CPICT_INFO* source, CPICT_INFO* rotated) {
 
 int rotateImage180(const CPICT_INFO* source, CPICT_INFO* rotated) {
     CPICT_INFO out;
-    if (makeRotatedImage(source, source->width, source->bytesPerRow, source->height, &out) != 1) return -111;
+    if (makeRotatedImage(source, source->width, source->bytesPerRow, source->height, &out) != 1) return kOutOfMemory;
     const int rows = source->height & ~1;
     const int bytes = source->bytesPerRow;
     for (int y = 0; y < rows; ++y) {

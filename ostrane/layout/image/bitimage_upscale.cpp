@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/binarise/binarise.h"
+#include "records/status.h"  // for kOutOfMemory
 #include "layout/image/bitimage.h"
 #include "idrava_image.h"      // for ClearCPictInfo, InitCPictInfo, Convert24BitColorImageTo8BitColorImage
 #include "idrava_transform.h"  // for MakeExpandImageFromPict, MakeXYScalingImageFromPict
@@ -102,7 +103,7 @@ int upscalePageImages(int resolution, CPICT_INFO* binary, CPICT_INFO* gray, CPIC
     }
     // A binary or gray page that cannot be scaled stays as it is; only a
     // shortage of memory is reported.
-    return result == -111 ? -111 : 1;
+    return result == kOutOfMemory ? kOutOfMemory : 1;
 }
 
 }  // namespace ostrane

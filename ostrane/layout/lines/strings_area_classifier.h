@@ -6,24 +6,18 @@
 
 #include <cstdint>
 
+#include "records/outline.h"  // for ClassifierKind, the kinds the classifier gives
+
 struct CPICT_INFO;
 
 namespace ostrane {
 
 struct LayoutRect;
 
-// Kinds the classifier gives that mean text-like (not a picture).
-inline constexpr std::int16_t kAreaKindText = 100;
-inline constexpr std::int16_t kAreaKindTextLines = 103;
-
 // kind out: the area kind of the rectangle; scoreA, scoreB out: its scores.
 // Returns 1, or -111 when memory runs out.
 using AreaClassifier = int (*)(std::int16_t* kind, const CPICT_INFO* image, const LayoutRect& rect,
                                double* scoreA, double* scoreB);
-
-// Kinds the classifier gives that mean a picture.
-inline constexpr std::int16_t kAreaKindPicture = 101;
-inline constexpr std::int16_t kAreaKindPictureLines = 104;
 
 // Installs the classifier (null removes it); returns the previous one.
 AreaClassifier setStringAreaClassifier(AreaClassifier classifier);

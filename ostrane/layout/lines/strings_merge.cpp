@@ -45,7 +45,7 @@ int mayAttach(const LayoutContext& context, const Outline& s, const Outline& o, 
     std::int16_t kind = 0;
     double scoreA = 0, scoreB = 0;
     if (installedClassifier(&kind, context.image, rectOf(o), &scoreA, &scoreB) != kSuccess) return kOutOfMemory;
-    return kind == kAreaKindText || kind == kAreaKindTextLines;
+    return isTextKind(kind);
 }
 
 // Adds a member with the component's rectangle to s and grows s.

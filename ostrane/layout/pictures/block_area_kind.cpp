@@ -14,6 +14,4 @@ int classifyBlockArea(const LayoutContext& context, const LayoutRect& rect, std:
     return classifier(kind, context.image, rect, &scoreA, &scoreB) == kSuccess ? kSuccess : kOutOfMemory;
 }
 
-bool isPictureKind(std::int16_t kind) { return kind == kAreaKindPicture || kind == kAreaKindPictureLines; }
-
 }  // namespace ostrane

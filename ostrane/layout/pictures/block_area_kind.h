@@ -4,18 +4,17 @@
 
 #include <cstdint>
 
+#include "records/outline.h"  // for isPictureKind, the kinds
+
 namespace ostrane {
 
 struct LayoutContext;
 struct LayoutRect;
 
 // Writes the classifier's kind for the rectangle of the context's image into
-// *kind. Until a classifier is installed every rectangle counts as text (100),
+// *kind. Until a classifier is installed every rectangle counts as text,
 // so that nothing is deleted as a figure on no evidence. Returns 1, or -111
 // when the classifier runs out of memory.
 int classifyBlockArea(const LayoutContext& context, const LayoutRect& rect, std::int16_t* kind);
-
-// Kinds 101 and 104: the rectangle looks like a picture.
-bool isPictureKind(std::int16_t kind);
 
 }  // namespace ostrane

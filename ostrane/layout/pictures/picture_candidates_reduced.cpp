@@ -12,11 +12,26 @@ using namespace pictures_detail;
 
 namespace {
 
+// Components larger than this both ways (millimetres) are page-sized; a
+// candidate or neighbour this large neither grows nor is taken in.
+constexpr double kPageSizedMm = 60;
+// Candidates must be wider and higher than these (millimetres).
+constexpr double kThinWidthMm = 10;
+constexpr double kThinHeightMm = 15;
+// Neighbours taken into a candidate are at least this high (millimetres).
+constexpr double kTallNeighbourMm = 5;
+// One side over this many times the other (in percent) is needle-thin.
+constexpr std::int64_t kNeedleAspectPercent = 2000;
+// Black pixels under this percentage of the box: nearly empty.
+constexpr double kEmptyBlackPercent = 1.5;
+// The black-pixel count of a reduced component, weighted for the full page.
+constexpr std::int32_t kReducedPixelWeight = 40;
+
 bool touches(const Outline& a, const Outline& b) {
     return a.left <= b.right + 1 && b.left <= a.right + 1 && a.top <= b.bottom + 1 && b.top <= a.bottom + 1;
 }
 
-// The classifier's kind for a rectangle, or -111.
+// The classifier's kind for a rectangle, or kOutOfMemory.
 int kindOf(const LayoutContext& context, const LayoutRect& rect) {
     std::int16_t kind = 0;
     double scoreA = 0, scoreB = 0;
@@ -30,20 +45,22 @@ int selectPictureOutlines(Outline** reducedList, LayoutContext& context) {
     Outline* head = *reducedList;
     if (list::isEmpty(head) || context.image == nullptr) return kSuccess;
     const std::int16_t dpi = areaDpi(context);
-    const std::int32_t large = millimetresToPixels(dpi, 60), thinW = millimetresToPixels(dpi, 10);
-    const std::int32_t thinH = millimetresToPixels(dpi, 15), tallMin = millimetresToPixels(dpi, 5);
+    const std::int32_t large = millimetresToPixels(dpi, kPageSizedMm), thinW = millimetresToPixels(dpi, kThinWidthMm);
+    const std::int32_t thinH = millimetresToPixels(dpi, kThinHeightMm);
+    const std::int32_t tallMin = millimetresToPixels(dpi, kTallNeighbourMm);
     // Page-sized, needle-thin, nearly empty and narrow components go; the
     // rest stay when the classifier sees a picture in them.
     for (Outline* r = head->next; r != head; r = r->next) {
         const std::int32_t w = widthOf(*r), h = heightOf(*r);
-        const bool unfit = (w > large && h > large) || std::int64_t{w} * 100 > std::int64_t{h} * 2000 ||
-                           std::int64_t{h} * 100 > std::int64_t{w} * 2000 ||
-                           r->pixelCount * 100.0 / (static_cast<double>(w) * h) < 1.5 || w <= thinW || h <= thinH;
+        const bool unfit = (w > large && h > large) || std::int64_t{w} * 100 > std::int64_t{h} * kNeedleAspectPercent ||
+                           std::int64_t{h} * 100 > std::int64_t{w} * kNeedleAspectPercent ||
+                           r->pixelCount * 100.0 / (static_cast<double>(w) * h) < kEmptyBlackPercent || w <= thinW ||
+                           h <= thinH;
         int kind = 0;
         if (!unfit) kind = kindOf(context, rectOf(*r));
         if (kind == kOutOfMemory) return kOutOfMemory;
-        if (kind == 101 || kind == 104) {
-            r->classCode = 101;
+        if (isPictureKind(kind)) {
+            r->classCode = kAreaKindPicture;
         } else {
             r = removeOutline(r);
         }
@@ -58,7 +75,7 @@ int selectPictureOutlines(Outline** reducedList, LayoutContext& context) {
             const LayoutRect u = unite(rectOf(*s), *m);
             const int kind = kindOf(context, u);
             if (kind == kOutOfMemory) return kOutOfMemory;
-            if (kind == 100 || kind == 103) continue;
+            if (isTextKind(kind)) continue;
             setRect(*s, u);
             s->pixelCount += m->pixelCount;
             removeOutline(m);
@@ -67,7 +84,7 @@ int selectPictureOutlines(Outline** reducedList, LayoutContext& context) {
     }
     for (Outline* r = head->next; r != head; r = r->next) {
         r->mark = kPictureCandidate;
-        r->pixelCount *= 40;
+        r->pixelCount *= kReducedPixelWeight;
     }
     return kSuccess;
 }

@@ -16,6 +16,35 @@ namespace {
 
 enum PictureCase { kPicture = 1, kTable = 2, kNeither = 3, kMixedPicture = 4 };
 
+// While the classifier is unsure a dense picture is kept and anything else
+// goes to the recogniser; dense: black pixels fill at least 1/4 of its area.
+constexpr int kDenseAreaDivisor = 4;
+// Separators framing a picture: within this many pixels inside an edge, and
+// covering over this share of the edge's length.
+constexpr std::int32_t kFrameDepth = 150;
+constexpr double kFrameCoverShare = 0.4;
+// Pixels the frame is shrunk by before the box inside is classified.
+constexpr std::int32_t kFrameInset = 4;
+// Ink of the frame's own lines: pixels per pixel of width + height, and the
+// corners counted twice.
+constexpr std::int64_t kFrameInkPerLength = 8;
+constexpr std::int64_t kFrameCornerInk = 16;
+// A framed box is text when either classifier score stays below this.
+constexpr double kFramedTextScore = 0.6;
+// Table regions this close (millimetres across, down) are merged.
+constexpr double kTableMergeReachXMm = 5;
+constexpr double kTableMergeReachYMm = 3;
+// Pictures within this margin of a table region (millimetres across, down) go.
+constexpr double kTableMarginXMm = 2.5;
+constexpr double kTableMarginYMm = 1.5;
+// A kept picture is at most this share of the image, or these millimetres
+// when they are more; a larger one is dropped.
+constexpr int kLargestPicturePercent = 80;
+constexpr double kLargestPictureWidthMm = 40;
+constexpr double kLargestPictureHeightMm = 20;
+// Score A above this is sure of a picture: the components it covers go.
+constexpr double kSurePictureScore = 0.85;
+
 bool strictlyInside(const Outline& inner, const Outline& outer) {
     return inner.left > outer.left && inner.right < outer.right && inner.top > outer.top &&
            inner.bottom < outer.bottom;
@@ -48,62 +77,60 @@ void removeSeparatorsCentredIn(const Outline& p, LayoutContext& context) {
 
 // Case of one picture and its score A; a table region gets its form as mark.
 int classifyPictureRegion(int* pictureCase, double* scoreA, Outline& p, LayoutContext& context) {
-    std::int16_t kind = 103;
+    std::int16_t kind = kAreaKindTextLines;
     double scoreB = 1;
     *scoreA = 0;
     const FldAttr& a = context.attr;
     if (a.areaType != kAreaTable || a.layoutOpt1 == 1) {
         if (classifyArea(&kind, context.image, rectOf(p), scoreA, &scoreB) == kOutOfMemory) return kOutOfMemory;
-        if (*scoreA > 0.4 && *scoreA < 0.6) {
-            if (kind == 101 && p.pixelCount >= areaOf(p) / 4) {
+        if (*scoreA > kUnsureScoreLow && *scoreA < kUnsureScoreHigh) {
+            if (kind == kAreaKindPicture && p.pixelCount >= areaOf(p) / kDenseAreaDivisor) {
                 *pictureCase = kPicture;
                 return kSuccess;
             }
             std::int16_t answer = 0;
             if (textOrPictureByRecognition(&answer, context, rectOf(p)) == kOutOfMemory) return kOutOfMemory;
-            if (answer == 101) {
+            if (answer == kAreaKindPicture) {
                 *scoreA = 1;
                 *pictureCase = kPicture;
                 return kSuccess;
             }
-            if (kind == 101 && answer == 100) {
-                kind = 104;
+            if (kind == kAreaKindPicture && answer == kAreaKindText) {
+                kind = kAreaKindPictureLines;
             } else {
                 *scoreA = 0;
             }
         }
-        if (kind == 101) {
+        if (kind == kAreaKindPicture) {
             *pictureCase = kPicture;
             return kSuccess;
         }
     }
-    std::int16_t tableKind = 100, form = 0;
+    std::int16_t tableKind = kAreaKindText, form = 0;
     decideTable(&tableKind, &form, rectOf(p), context);
-    if (tableKind == 103) {
+    if (tableKind == kAreaKindTextLines) {
         *pictureCase = kTable;
         p.mark = form;
     } else {
-        *pictureCase = kind == 104 ? kMixedPicture : kNeither;
+        *pictureCase = kind == kAreaKindPictureLines ? kMixedPicture : kNeither;
     }
     return kSuccess;
 }
 
-// Separators covering over 0.4 of one horizontal and one vertical edge,
-// within 150 pixels inside it.
+// Separators near one horizontal and one vertical edge cover enough of them.
 bool framedBySeparators(const Outline& p, const LayoutContext& context) {
-    constexpr std::int32_t kDepth = 150;
     auto covered = [&p](const Outline* head, bool vertical, bool farEdge) {
         if (list::isEmpty(head)) return false;
         const std::int32_t edge = vertical ? (farEdge ? p.right : p.left) : (farEdge ? p.bottom : p.top);
         std::int64_t sum = 0;
         for (const Outline* s = head->next; s != head; s = s->next) {
             const std::int32_t lo = vertical ? s->left : s->top, hi = vertical ? s->right : s->bottom;
-            const bool nearEdge = farEdge ? (hi <= edge && hi >= edge - kDepth) : (lo >= edge && lo <= edge + kDepth);
+            const bool nearEdge = farEdge ? (hi <= edge && hi >= edge - kFrameDepth) : (lo >= edge && lo <= edge + kFrameDepth);
             if (!nearEdge) continue;
             sum += vertical ? std::max(0, std::min(s->bottom, p.bottom) - std::max(s->top, p.top) + 1)
                             : std::max(0, std::min(s->right, p.right) - std::max(s->left, p.left) + 1);
         }
-        return sum > 0.4 * (vertical ? heightOf(p) : widthOf(p));
+        return sum > kFrameCoverShare * (vertical ? heightOf(p) : widthOf(p));
     };
     const Outline* h = context.outlineLists[hSeparators];
     const Outline* v = context.outlineLists[vSeparators];
@@ -131,12 +158,13 @@ int framedTextBox(bool* isText, const Outline& p, const LayoutContext& context) 
     } else if (textArea > 0) {
         std::int16_t kind = 0;
         double scoreA = 0, scoreB = 0;
-        const LayoutRect shrunk{p.left + 4, p.top + 4, p.right - 4, p.bottom - 4};
+        const LayoutRect shrunk{p.left + kFrameInset, p.top + kFrameInset, p.right - kFrameInset, p.bottom - kFrameInset};
         if (classifyArea(&kind, context.image, shrunk, &scoreA, &scoreB) == kOutOfMemory) return kOutOfMemory;
         // The ink left when the frame's own lines and the components are taken away.
         const std::int64_t rest =
-            p.pixelCount + std::int64_t{p.top + p.left - p.bottom - p.right} * 8 - textPixels - 16;
-        *isText = (scoreA < 0.6 || scoreB < 0.6) && rest < 0;
+            p.pixelCount + std::int64_t{p.top + p.left - p.bottom - p.right} * kFrameInkPerLength - textPixels -
+            kFrameCornerInk;
+        *isText = (scoreA < kFramedTextScore || scoreB < kFramedTextScore) && rest < 0;
     }
     return kSuccess;
 }
@@ -156,7 +184,7 @@ int addTableRegion(const Outline& p, LayoutContext& context) {
     Outline* t = createOutline(&context.outlineLists[tables]);
     if (t == nullptr) return kOutOfMemory;
     setRect(*t, rectOf(p));
-    t->classCode = 103;
+    t->classCode = kAreaKindTextLines;
     t->mark = p.mark;
     t->pixelCount = p.pixelCount;
     t->flag = context.attr.direction;
@@ -168,7 +196,7 @@ void mergeTableRegions(LayoutContext& context) {
     Outline* head = context.outlineLists[tables];
     if (list::isEmpty(head)) return;
     const std::int16_t dpi = areaDpi(context);
-    const std::int32_t dx = millimetresToPixels(dpi, 5), dy = millimetresToPixels(dpi, 3);
+    const std::int32_t dx = millimetresToPixels(dpi, kTableMergeReachXMm), dy = millimetresToPixels(dpi, kTableMergeReachYMm);
     for (Outline* a = head->next; a != head; a = a->next) {
         for (Outline* b = a->next; b != head; b = b->next) {
             if (b->left > a->right + dx || b->right < a->left - dx || b->top > a->bottom + dy ||
@@ -193,7 +221,7 @@ void removePicturesNearTables(LayoutContext& context) {
     Outline* pics = context.outlineLists[pictures];
     if (list::isEmpty(t) || list::isEmpty(pics)) return;
     const std::int16_t dpi = areaDpi(context);
-    const std::int32_t dx = millimetresToPixels(dpi, 2.5), dy = millimetresToPixels(dpi, 1.5);
+    const std::int32_t dx = millimetresToPixels(dpi, kTableMarginXMm), dy = millimetresToPixels(dpi, kTableMarginYMm);
     for (const Outline* r = t->next; r != t; r = r->next)
         removeOutlinesOverlapping({r->left - dx, r->top - dy, r->right + dx, r->bottom + dy}, pics);
 }
@@ -205,8 +233,10 @@ int classifyPictures(LayoutContext& context) {
     if (list::isEmpty(head) || context.image == nullptr) return kSuccess;
     orderSmallerFirst(head);
     const std::int16_t dpi = areaDpi(context);
-    const std::int32_t maxWidth = std::max(context.image->width * 80 / 100, millimetresToPixels(dpi, 40));
-    const std::int32_t maxHeight = std::max(context.image->height * 80 / 100, millimetresToPixels(dpi, 20));
+    const std::int32_t maxWidth =
+        std::max(context.image->width * kLargestPicturePercent / 100, millimetresToPixels(dpi, kLargestPictureWidthMm));
+    const std::int32_t maxHeight = std::max(context.image->height * kLargestPicturePercent / 100,
+                                            millimetresToPixels(dpi, kLargestPictureHeightMm));
     const bool tablesAllowed = context.attr.areaType == kAreaAuto || context.attr.areaType == kAreaTable;
     for (Outline* p = head->next; p != head; p = p->next) {
         if (p->mark == kPictureConfirmed) {
@@ -227,10 +257,10 @@ int classifyPictures(LayoutContext& context) {
         }
         bool keep = false;
         if (pictureCase == kPicture) {
-            p->classCode = 101;
+            p->classCode = kAreaKindPicture;
             keep = true;
         } else if (pictureCase == kMixedPicture) {
-            p->classCode = 104;
+            p->classCode = kAreaKindPictureLines;
             bool isText = false;
             if (framedBySeparators(*p, context) && framedTextBox(&isText, *p, context) == kOutOfMemory)
                 return kOutOfMemory;
@@ -241,7 +271,7 @@ int classifyPictures(LayoutContext& context) {
         }
         if (keep && widthOf(*p) <= maxWidth && heightOf(*p) <= maxHeight) {
             removeSeparatorsCentredIn(*p, context);
-            if (scoreA > 0.85) removeCentredIn(*p, context.outlineLists[outlines]);
+            if (scoreA > kSurePictureScore) removeCentredIn(*p, context.outlineLists[outlines]);
             continue;
         }
         p = removeOutline(p);

@@ -40,14 +40,14 @@ int confirmSmallPictures(LayoutContext& context);
 // Unconfirmed pictures grow over the components overlapping them.
 int growPicturesOverComponents(LayoutContext& context);
 
-// Table test of a rectangle: kind 103 with the form (1 no lines, 2 columns
-// lined, 3 rows lined, 4 both) or kind 100. Rectangles whose lining would
+// Table test of a rectangle: kAreaKindTextLines with the form (1 no lines,
+// 2 columns lined, 3 rows lined, 4 both) or kAreaKindText. Rectangles whose lining would
 // need a trial table layout of the region are not tables.
 int decideTable(std::int16_t* kind, std::int16_t* form, const LayoutRect& rect, const LayoutContext& context);
 
 // Reads the character boxes of the components' members lying inside the
-// rectangle: kind 100 (text) when they read well or are too many to read,
-// 101 (picture) when there are none or they read badly; 0 (undecided) when no
+// rectangle: kAreaKindText when they read well or are too many to read,
+// kAreaKindPicture when there are none or they read badly; 0 (undecided) when no
 // reader is attached. Returns 1, or -111 when a read fails.
 int textOrPictureByRecognition(std::int16_t* kind, const LayoutContext& context, const LayoutRect& rect);
 

@@ -14,14 +14,28 @@ using namespace pictures_detail;
 
 namespace {
 
+// Components of character size: width and height within these percentages
+// of the character's.
+constexpr std::int32_t kCharSizeLowPercent = 40;
+constexpr std::int32_t kCharSizeHighPercent = 130;
+// A picture is confirmed when character-sized components cover at most this
+// percentage of it, and only up to this size (millimetres) both ways.
+constexpr std::int64_t kMostCharacterPercent = 5;
+constexpr double kConfirmLimitMm = 50;
+// Pictures within this reach merge while their union stays under the limit (mm).
+constexpr double kMergeReachMm = 2.5;
+constexpr double kMergeLimitMm = 60;
+
 bool withinSize(const Outline& r, std::int32_t limit) { return widthOf(r) <= limit && heightOf(r) <= limit; }
 
 // Summed area of the character-sized components lying inside the picture.
 std::int64_t characterAreaInside(const Outline& picture, const LayoutContext& context) {
     const Outline* head = context.outlineLists[outlines];
     if (list::isEmpty(head)) return 0;
-    const std::int32_t wLo = context.charWidth * 40 / 100, wHi = context.charWidth * 130 / 100;
-    const std::int32_t hLo = context.charHeight * 40 / 100, hHi = context.charHeight * 130 / 100;
+    const std::int32_t wLo = context.charWidth * kCharSizeLowPercent / 100;
+    const std::int32_t wHi = context.charWidth * kCharSizeHighPercent / 100;
+    const std::int32_t hLo = context.charHeight * kCharSizeLowPercent / 100;
+    const std::int32_t hHi = context.charHeight * kCharSizeHighPercent / 100;
     std::int64_t sum = 0;
     for (const Outline* c = head->next; c != head && c->top <= picture.bottom; c = c->next) {
         const std::int32_t w = widthOf(*c), h = heightOf(*c);
@@ -55,28 +69,28 @@ void mergeNearbyPictures(Outline* head, std::int32_t reach, std::int32_t limit) 
 
 int confirmSmallPictures(LayoutContext& context) {
     Outline* head = context.outlineLists[pictures];
-    if (context.attr.fixedArea == 2 || list::isEmpty(head)) return kSuccess;
+    if (context.attr.fixedArea == kAreaBinarisationPage || list::isEmpty(head)) return kSuccess;
     const std::int16_t dpi = areaDpi(context);
-    const std::int32_t confirmLimit = millimetresToPixels(dpi, 50);
+    const std::int32_t confirmLimit = millimetresToPixels(dpi, kConfirmLimitMm);
     for (Outline* p = head->next; p != head; p = p->next) {
         if (p->mark == kPictureConfirmed || !withinSize(*p, confirmLimit)) continue;
         std::int16_t kind = 0;
         double scoreA = 0, scoreB = 0;
         if (classifyArea(&kind, context.image, rectOf(*p), &scoreA, &scoreB) == kOutOfMemory) return kOutOfMemory;
-        if (kind != 101) continue;
-        if (characterAreaInside(*p, context) * 100 > areaOf(*p) * 5) continue;
+        if (kind != kAreaKindPicture) continue;
+        if (characterAreaInside(*p, context) * 100 > areaOf(*p) * kMostCharacterPercent) continue;
         p->mark = kPictureConfirmed;
         removeInside(*p, context.outlineLists[outlines]);
         removeInside(*p, context.outlineLists[smallOutlines]);
     }
-    mergeNearbyPictures(head, millimetresToPixels(dpi, 2.5), millimetresToPixels(dpi, 60));
+    mergeNearbyPictures(head, millimetresToPixels(dpi, kMergeReachMm), millimetresToPixels(dpi, kMergeLimitMm));
     return kSuccess;
 }
 
 int growPicturesOverComponents(LayoutContext& context) {
     Outline* head = context.outlineLists[pictures];
     Outline* components = context.outlineLists[outlines];
-    if (context.attr.fixedArea == 2 || list::isEmpty(head) || list::isEmpty(components)) return kSuccess;
+    if (context.attr.fixedArea == kAreaBinarisationPage || list::isEmpty(head) || list::isEmpty(components)) return kSuccess;
     for (Outline* p = head->next; p != head; p = p->next) {
         if (p->mark == kPictureConfirmed) continue;
         for (const Outline* c = components->next; c != components; c = c->next) {

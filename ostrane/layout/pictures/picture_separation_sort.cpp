@@ -15,20 +15,37 @@ using namespace pictures_detail;
 
 namespace {
 
+// A solid patch: black pixels fill over this share of its area.
+constexpr double kSolidShare = 0.9;
+// Black pixels in percent of a large component's area: at most the first it
+// is no picture, above the second it is one without asking the classifier.
+constexpr std::int64_t kSparsePercent = 10;
+constexpr std::int64_t kDensePercent = 80;
+// In table areas components taller or wider than these millimetres (or the
+// area) are picture candidates; solid patches from this side length go.
+constexpr double kTablePictureHeightMm = 10;
+constexpr double kTablePictureWidthMm = 20;
+constexpr double kTableSolidSideMm = 6.5;
+// Components larger than the page frame and these millimetres both ways are
+// the page's own frame or background and go; solid patches from this side go.
+constexpr double kPageSizedWidthMm = 40;
+constexpr double kPageSizedHeightMm = 20;
+constexpr double kSolidSideMm = 10;
+
 // Moves the component to `pictures` as a picture candidate (confirmed when
 // it was marked so). Returns the record before it, or null without memory.
 Outline* moveToPictures(Outline* c, LayoutContext& context) {
     const std::int16_t mark = c->mark == kPictureConfirmed ? kPictureConfirmed : kPictureCandidate;
     Outline* previous = moveToList(c, &context.outlineLists[pictures]);
     if (previous == nullptr) return nullptr;
-    c->classCode = 101;
+    c->classCode = kAreaKindPicture;
     c->mark = mark;
     return previous;
 }
 
 // A filled block of text size (a solid patch) is dropped.
 bool isSolidBlock(const Outline& c, std::int32_t minSide) {
-    return areaOf(c) > std::int64_t{minSide} * minSide && c.pixelCount > 0.9 * static_cast<double>(areaOf(c));
+    return areaOf(c) > std::int64_t{minSide} * minSide && c.pixelCount > kSolidShare * static_cast<double>(areaOf(c));
 }
 
 int sortAllLists(LayoutContext& context) {
@@ -37,20 +54,21 @@ int sortAllLists(LayoutContext& context) {
     return kSuccess;
 }
 
-// The classifier's opinion of a large component: 101 or 104 when it is
-// confirmed as a picture, 0 when it is not. -111 without memory.
+// The classifier's opinion of a large component: kAreaKindPicture or
+// kAreaKindPictureLines when it is confirmed as a picture, 0 when it is not,
+// kOutOfMemory.
 int pictureKindOf(const Outline& c, const LayoutContext& context) {
     const std::int64_t density = c.pixelCount * std::int64_t{100} / areaOf(c);
-    if (density <= 10) return 0;
-    if (density > 80) return 101;
+    if (density <= kSparsePercent) return 0;
+    if (density > kDensePercent) return kAreaKindPicture;
     std::int16_t kind = 0;
     double scoreA = 0, scoreB = 0;
     if (classifyArea(&kind, context.image, rectOf(c), &scoreA, &scoreB) == kOutOfMemory) return kOutOfMemory;
-    if (kind == 104) {
-        if (scoreA > 0.4 && scoreA < 0.6) return 0;
-        return confirmPictureMixed(context, context.image, c, scoreA, scoreB) == 1 ? 104 : 0;
+    if (kind == kAreaKindPictureLines) {
+        if (scoreA > kUnsureScoreLow && scoreA < kUnsureScoreHigh) return 0;
+        return confirmPictureMixed(context, context.image, c, scoreA, scoreB) == 1 ? kAreaKindPictureLines : 0;
     }
-    if (kind == 101) return confirmPicture(context, context.image, c, scoreA) == 1 ? 101 : 0;
+    if (kind == kAreaKindPicture) return confirmPicture(context, context.image, c, scoreA) == 1 ? kAreaKindPicture : 0;
     return 0;
 }
 
@@ -60,9 +78,9 @@ int separatePicturesInTable(LayoutContext& context) {
     Outline* head = context.outlineLists[outlines];
     if (list::isEmpty(head)) return kSuccess;
     const std::int16_t dpi = areaDpi(context);
-    const std::int32_t hMax = std::min(millimetresToPixels(dpi, 10), heightOf(context.areaRect));
-    const std::int32_t wMax = std::min(millimetresToPixels(dpi, 20), widthOf(context.areaRect));
-    const std::int32_t solidSide = millimetresToPixels(dpi, 6.5);
+    const std::int32_t hMax = std::min(millimetresToPixels(dpi, kTablePictureHeightMm), heightOf(context.areaRect));
+    const std::int32_t wMax = std::min(millimetresToPixels(dpi, kTablePictureWidthMm), widthOf(context.areaRect));
+    const std::int32_t solidSide = millimetresToPixels(dpi, kTableSolidSideMm);
     const std::int32_t small = layoutThresholds[smallOutlineSize];
     const LineLikeTest lines(context, 0);
     for (Outline* c = head->next; c != head; c = c->next) {
@@ -86,12 +104,13 @@ int separatePictures(LayoutContext& context) {
     if (list::isEmpty(head) || context.image == nullptr) return kSuccess;
     const std::int16_t dpi = areaDpi(context);
     const std::int32_t frame = layoutThresholds[pageFramePercent];
-    const std::int32_t wPage = std::max(8 * context.image->bytesPerRow * frame / 100, millimetresToPixels(dpi, 40));
-    const std::int32_t hPage = std::max(context.image->height * frame / 100, millimetresToPixels(dpi, 20));
+    const std::int32_t wPage =
+        std::max(8 * context.image->bytesPerRow * frame / 100, millimetresToPixels(dpi, kPageSizedWidthMm));
+    const std::int32_t hPage = std::max(context.image->height * frame / 100, millimetresToPixels(dpi, kPageSizedHeightMm));
     const std::int32_t ph = layoutThresholds[pictureMinHeight], pw = layoutThresholds[pictureMinWidth];
     const std::int32_t small = layoutThresholds[smallOutlineSize];
-    const std::int32_t solidSide = millimetresToPixels(dpi, 10);
-    const bool pageArea = context.attr.fixedArea == 2;
+    const std::int32_t solidSide = millimetresToPixels(dpi, kSolidSideMm);
+    const bool pageArea = context.attr.fixedArea == kAreaBinarisationPage;
     const auto gbkLanguage = recognitionServices.gbkLanguage;
     const LineLikeTest lines(context, gbkLanguage != nullptr ? gbkLanguage() : 0);
     auto pageSized = [&](const Outline& c) { return widthOf(c) > wPage && heightOf(c) > hPage; };

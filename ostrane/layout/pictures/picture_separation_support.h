@@ -11,12 +11,17 @@
 #include "layout/layout_context.h"
 #include "layout/layout_thresholds.h"
 #include "layout/lines/strings_area.h"  // for widthOf, heightOf, liesInside, areaDpi
+#include "lumbrik.h"                    // for GbkLanguage
 
 namespace ostrane::pictures_detail {
 
+// Classifier score A between these leaves the classifier unsure of a picture.
+inline constexpr double kUnsureScoreLow = 0.4;
+inline constexpr double kUnsureScoreHigh = 0.6;
+
 inline std::int64_t areaOf(const Outline& r) { return std::int64_t{widthOf(r)} * heightOf(r); }
 
-inline bool isPictureClass(const Outline& r) { return r.classCode == 101 || r.classCode == 104; }
+inline bool isPictureClass(const Outline& r) { return isPictureKind(r.classCode); }
 
 // Unlinks the record and appends it to *list (created when null); returns the
 // record that was before it, so that a forward walk goes on. Null when the
@@ -45,6 +50,9 @@ inline void removeCentredIn(const Outline& frame, Outline* head) {
     if (!list::isEmpty(head)) removeOutlinesCenteredIn({frame.left, frame.top, frame.right, frame.bottom}, head);
 }
 
+// A wide stroke of a Chinese area is excused up to this many character sizes.
+inline constexpr std::int32_t kWidestExcusedStrokeChars = 3;
+
 // Line-like components: too thin for their length, or long and thin against
 // the character size.
 struct LineLikeTest {
@@ -57,8 +65,8 @@ struct LineLikeTest {
           shortHeight(c.charHeight * layoutThresholds[lineLikeShortPercent] / 100),
           longHeight(c.charHeight * layoutThresholds[lineLikeLongPercent] / 100),
           shortWidth(c.charWidth * layoutThresholds[lineLikeShortPercent] / 100),
-          wideLimit(3 * std::max(c.charWidth, c.charHeight)),
-          gbkException(gbkLanguage == 100 || gbkLanguage == 200) {}
+          wideLimit(kWidestExcusedStrokeChars * std::max(c.charWidth, c.charHeight)),
+          gbkException(gbkLanguage == kGbkSimplified || gbkLanguage == kGbkTraditional) {}
 
     bool isLineLike(const Outline& r) const {
         const std::int32_t w = widthOf(r), h = heightOf(r);

@@ -14,6 +14,43 @@ using namespace pictures_detail;
 
 namespace {
 
+// Separators lying within this reach across (millimetres) make one row; a
+// row or a wide white band is lined when separators cover over this share
+// of the rectangle's length.
+constexpr double kSeparatorRowReachMm = 2;
+constexpr double kLinedShare = 0.8;
+// A row (column) whose ink is at most this percentage of the length is white.
+constexpr std::int64_t kWhiteInkPercent = 7;
+// Rectangles narrower or lower than this many characters are no table.
+constexpr std::int32_t kLeastTableChars = 3;
+// The bands are measured inside a margin of this percentage of each side
+// (5 % on each of the two sides).
+constexpr std::int32_t kInnerMarginPercent = 10;
+// White bands counted as gaps and as wide gaps, in percent of the character
+// height (between rows) and width (between columns).
+constexpr std::int32_t kRowGapPercent = 10;
+constexpr std::int32_t kWideRowGapPercent = 120;
+constexpr std::int32_t kColumnGapPercent = 35;
+constexpr std::int32_t kWideColumnGapPercent = 130;
+// More column gaps than this make a table whatever the models say; more
+// long separator rows than this (both directions) are needed at all.
+constexpr int kManyColumnGaps = 2;
+constexpr int kFewestSeparatorRows = 1;
+
+// A linear model over the statistics of both directions: bias and the weight
+// of each count. The table test compares a table model with a non-table one.
+struct StatsModel {
+    double bias;
+    double hLines, hWideGaps, hLinedGaps, hGaps;
+    double vLines, vWideGaps, vLinedGaps, vGaps;
+};
+constexpr StatsModel kTableModel{-3.52582, 0.24107, -0.09946, 0.08448, 0.14512, -0.09941, 0.55307, 0.01108, 0.30092};
+constexpr StatsModel kNonTableModel{-2.71619, -0.03476, -0.03042, 0.05965, 0.16495,
+                                    -0.42505, -0.16444, 0.20182, 0.45974};
+
+// Forms of a table region: which of its bands are lined.
+enum TableForm : std::int16_t { kUnlined = 1, kColumnsLined = 2, kRowsLined = 3, kRowsAndColumnsLined = 4 };
+
 struct TableStats {
     int lines, wideGaps, linedGaps, gaps;
 };
@@ -36,8 +73,8 @@ bool overlapsAlong(const Axis& axis, const LayoutRect& r, const LayoutRect& with
     return axis.lenLo(r) <= axis.lenHi(within) && axis.lenHi(r) >= axis.lenLo(within);
 }
 
-// Groups of separators lying within 2 mm of each other across, inside the
-// rectangle, whose clipped lengths sum to over 80 % of its length.
+// Groups of separators lying within `reach` of each other across, inside the
+// rectangle, whose clipped lengths sum to over kLinedShare of its length.
 int countLongSeparatorRows(const Axis& axis, const LayoutRect& rect, const Outline* separators, std::int32_t reach) {
     if (list::isEmpty(separators)) return 0;
     std::vector<const Outline*> all;
@@ -62,7 +99,7 @@ int countLongSeparatorRows(const Axis& axis, const LayoutRect& rect, const Outli
             used[j] = true;
             sum += clippedLength(axis, t, rect);
         }
-        if (sum > 0.8 * length) ++count;
+        if (sum > kLinedShare * length) ++count;
     }
     return count;
 }
@@ -84,9 +121,9 @@ TableStats tableStats(const Axis& axis, const LayoutRect& rect, const LayoutCont
             ink[std::min(axis.posHi(r), hi) - lo + 1] -= w;
         }
     }
-    const std::int64_t allowance = length * 7 / 100;
+    const std::int64_t allowance = length * kWhiteInkPercent / 100;
     const Outline* separators = context.outlineLists[axis.columns ? vSeparators : hSeparators];
-    TableStats stats{countLongSeparatorRows(axis, rect, separators, millimetresToPixels(areaDpi(context), 2)), 0, 0,
+    TableStats stats{countLongSeparatorRows(axis, rect, separators, millimetresToPixels(areaDpi(context), kSeparatorRowReachMm)), 0, 0,
                      1};
     std::int64_t running = 0;
     std::int32_t start = -1;
@@ -105,7 +142,7 @@ TableStats tableStats(const Axis& axis, const LayoutRect& rect, const LayoutCont
                     if (axis.posLo(r) <= p - 1 && axis.posHi(r) >= start) covered += clippedLength(axis, r, rect);
                 }
             }
-            if (covered > 0.8 * length) ++stats.linedGaps;
+            if (covered > kLinedShare * length) ++stats.linedGaps;
         }
         start = -1;
     }
@@ -115,35 +152,41 @@ TableStats tableStats(const Axis& axis, const LayoutRect& rect, const LayoutCont
 }  // namespace
 
 int decideTable(std::int16_t* kind, std::int16_t* form, const LayoutRect& rect, const LayoutContext& context) {
-    *kind = 100;
+    *kind = kAreaKindText;
     *form = 0;
     if (context.image == nullptr) return kSuccess;
     LayoutRect r = rect;
     clampRectToImage(r, *context.image);
-    if (r.right - r.left < 3 * context.charHeight || r.bottom - r.top < 3 * context.charWidth) return kSuccess;
+    if (r.right - r.left < kLeastTableChars * context.charHeight || r.bottom - r.top < kLeastTableChars * context.charWidth)
+        return kSuccess;
     // Row and column lining come from the area's attributes; without them a
     // trial table layout of the region would be needed, which is not run.
     const FldAttr& a = context.attr;
     if (a.layoutOpt1 != 1) return kSuccess;
     if (a.areaType != kAreaTable) {
-        const std::int32_t dx = 5 * (r.right - r.left + 1) * 2 / 100, dy = 5 * (r.bottom - r.top + 1) * 2 / 100;
+        const std::int32_t dx = kInnerMarginPercent * (r.right - r.left + 1) / 100;
+        const std::int32_t dy = kInnerMarginPercent * (r.bottom - r.top + 1) / 100;
         const LayoutRect inner{r.left + dx, r.top + dy, r.right - dx, r.bottom - dy};
-        const TableStats h = tableStats(Axis{false}, inner, context, context.charHeight * 10 / 100,
-                                        context.charHeight * 120 / 100);
-        const TableStats v = tableStats(Axis{true}, inner, context, context.charWidth * 35 / 100,
-                                        context.charWidth * 130 / 100);
-        const double t = 0.24107 * h.lines - 3.52582 - 0.09946 * h.wideGaps + 0.08448 * h.linedGaps +
-                         0.14512 * h.gaps - 0.09941 * v.lines + 0.55307 * v.wideGaps + 0.01108 * v.linedGaps +
-                         0.30092 * v.gaps;
-        const double n = 0.05965 * h.linedGaps - (2.71619 + 0.03476 * h.lines + 0.03042 * h.wideGaps) +
-                         0.16495 * h.gaps - 0.42505 * v.lines - 0.16444 * v.wideGaps + 0.20182 * v.linedGaps +
-                         0.45974 * v.gaps;
-        const double d = v.gaps > 2 ? 1.0 : t - n;
-        if (!(h.lines + v.lines > 1 && d >= 0)) return kSuccess;
+        const TableStats h = tableStats(Axis{false}, inner, context, context.charHeight * kRowGapPercent / 100,
+                                        context.charHeight * kWideRowGapPercent / 100);
+        const TableStats v = tableStats(Axis{true}, inner, context, context.charWidth * kColumnGapPercent / 100,
+                                        context.charWidth * kWideColumnGapPercent / 100);
+        // Summed in the order the models were fitted in, so that the scores
+        // are the same to the last bit.
+        const StatsModel& m = kTableModel;
+        const double t = m.hLines * h.lines + m.bias + m.hWideGaps * h.wideGaps + m.hLinedGaps * h.linedGaps +
+                         m.hGaps * h.gaps + m.vLines * v.lines + m.vWideGaps * v.wideGaps +
+                         m.vLinedGaps * v.linedGaps + m.vGaps * v.gaps;
+        const StatsModel& o = kNonTableModel;
+        const double n = o.hLinedGaps * h.linedGaps + (o.bias + o.hLines * h.lines + o.hWideGaps * h.wideGaps) +
+                         o.hGaps * h.gaps + o.vLines * v.lines + o.vWideGaps * v.wideGaps +
+                         o.vLinedGaps * v.linedGaps + o.vGaps * v.gaps;
+        const double d = v.gaps > kManyColumnGaps ? 1.0 : t - n;
+        if (!(h.lines + v.lines > kFewestSeparatorRows && d >= 0)) return kSuccess;
     }
     const bool rows = a.layoutOpt2 != 0, columns = a.layoutOpt3 != 0;
-    *kind = 103;
-    *form = static_cast<std::int16_t>(!rows ? (columns ? 2 : 1) : (columns ? 4 : 3));
+    *kind = kAreaKindTextLines;
+    *form = !rows ? (columns ? kColumnsLined : kUnlined) : (columns ? kRowsAndColumnsLined : kRowsLined);
     return kSuccess;
 }
 

@@ -16,6 +16,8 @@ constexpr int kMaxReadBoxes = 100;     // more boxes than this are text without 
 constexpr int kDecidingCount = 30;     // enough counted scores to decide early
 constexpr int kMinCountedScore = 300;  // lower scores are not counted
 constexpr int kTextMeanScore = 1400;   // a mean at most this is text
+// Boxes read are at least this fraction (1 / n) of the character size both ways.
+constexpr std::int32_t kLeastBoxFraction = 3;
 
 bool insideRect(const Outline& r, const LayoutRect& rect) {
     return r.left >= rect.left && r.right <= rect.right && r.top >= rect.top && r.bottom <= rect.bottom;
@@ -32,19 +34,19 @@ int textOrPictureByRecognition(std::int16_t* kind, const LayoutContext& context,
             const Outline* members = c->subOutlines;
             if (list::isEmpty(members)) continue;
             for (const Outline* m = members->next; m != members; m = m->next) {
-                if (insideRect(*m, rect) && heightOf(*m) * 3 >= context.charHeight &&
-                    widthOf(*m) * 3 >= context.charWidth) {
+                if (insideRect(*m, rect) && heightOf(*m) * kLeastBoxFraction >= context.charHeight &&
+                    widthOf(*m) * kLeastBoxFraction >= context.charWidth) {
                     boxes.push_back(m);
                 }
             }
         }
     }
     if (boxes.empty()) {
-        *kind = 101;
+        *kind = kAreaKindPicture;
         return kSuccess;
     }
     if (boxes.size() > kMaxReadBoxes) {
-        *kind = 100;
+        *kind = kAreaKindText;
         return kSuccess;
     }
     const auto read = recognitionServices.readSingleBox;
@@ -58,7 +60,7 @@ int textOrPictureByRecognition(std::int16_t* kind, const LayoutContext& context,
         sum += score;
         if (++counted > kDecidingCount) break;
     }
-    *kind = counted > 0 && sum / counted <= kTextMeanScore ? 100 : 101;
+    *kind = counted > 0 && sum / counted <= kTextMeanScore ? kAreaKindText : kAreaKindPicture;
     return kSuccess;
 }
 

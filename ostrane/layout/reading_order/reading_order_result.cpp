@@ -88,7 +88,7 @@ int getDominantDirection(std::int16_t* ordering, const Fld* fields) {
         for (const Fld* f = fields->next; f != fields; f = f->next) {
             if (f->attr.classCode != kClassText) continue;
             const long double area = static_cast<long double>(f->right - f->left + 1) * (f->bottom - f->top + 1);
-            (f->attr.direction != 0 ? other : horizontal) += area;
+            (f->attr.direction != kDirectionHorizontal ? other : horizontal) += area;
         }
     }
     *ordering = other > horizontal ? 2 : 1;

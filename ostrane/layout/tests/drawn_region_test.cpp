@@ -213,7 +213,7 @@ protected:
     BitImage image{800, 600};
     BitImage lineFree{800, 600};
     CPICT_INFO reduced{};
-    KeisenSet rules{};
+    RuledLineSet rules{};
     LayoutResult page{};
 };
 

@@ -52,7 +52,7 @@ protected:
 
     BitImage page{800, 600};
     BitImage lineFree{800, 600};
-    KeisenSet rules{};
+    RuledLineSet rules{};
     LayoutResult result{};
 };
 

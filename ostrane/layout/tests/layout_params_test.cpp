@@ -2,11 +2,14 @@
 // hand from the tuning tables.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "layout/ruled_line_params.h"
 #include "layout/layout_thresholds.h"
 #include "layout/resolution_scale.h"
+#include "layout/tuning_params.h"
 #include "layout/vert_pass_params.h"
 #include "layout/vert_seg_params.h"
 
@@ -61,7 +64,7 @@ TEST(LayoutParamsTest, VerticalPassConstantsFollowTheResolution) {
 }
 
 TEST(LayoutParamsTest, RuledLineParametersFollowTheResolution) {
-    initKeisenParams();
+    initRuledLineParams();
     const Resolution resolutions[] = {
         {200, {4, 32, 16, 9, 48, 40, 8, 32, 9, 16, 48, 40, 8}},
         {250, {4, 40, 20, 12, 60, 40, 10, 40, 12, 20, 60, 40, 10}},
@@ -69,8 +72,8 @@ TEST(LayoutParamsTest, RuledLineParametersFollowTheResolution) {
     };
     for (const Resolution& r : resolutions) {
         SCOPED_TRACE(r.dpi);
-        scaleKeisenParams(r.dpi);
-        EXPECT_EQ(tableOf(keisenParams, kKeisenParamCount), r.expected);
+        scaleRuledLineParams(r.dpi);
+        EXPECT_EQ(tableOf(ruledLineParams, kRuledLineParamCount), r.expected);
     }
 }
 
@@ -87,6 +90,52 @@ TEST(LayoutParamsTest, MillimetreLengths) {
     EXPECT_EQ(millimetresToPixels(200, 3), 24);
     EXPECT_EQ(tenthMillimetresToPixels(300, 5), 6);  // 300 x 4 / 100 / 10 x 5 = 6
     EXPECT_EQ(tenthMillimetresToPixels(250, 25), 25);
+}
+
+// Every table entry names the enumerator that indexes it, once, and says why
+// it is there; a table out of step with its enum would read wrong entries.
+TEST(LayoutParamsTest, EveryTuningTableNamesItsEntriesInEnumOrder) {
+    struct Table {
+        const char* name;
+        std::span<const TuningParam> params;
+        std::size_t count;
+        std::vector<std::pair<int, std::string>> anchors;  // index, enumerator
+    };
+    const Table tables[] = {
+        {"layout thresholds", layoutThresholdTable(), kLayoutThresholdCount,
+         {{minComponentSize, "minComponentSize"}, {pictureMinWidth, "pictureMinWidth"},
+          {wideBlockPercent, "wideBlockPercent"}}},
+        {"ruled lines", ruledLineParamTable(), kRuledLineParamCount,
+         {{hDarkBytePixels, "hDarkBytePixels"}, {vJoinGap, "vJoinGap"},
+          {templateCrossToleranceY, "templateCrossToleranceY"}}},
+        {"vertical passes", vertPassParamTable(), kVertPassParamCount,
+         {{vTinyCharSize, "vTinyCharSize"}, {vFieldGapWidthPercent, "vFieldGapWidthPercent"}}},
+        {"vertical segmentation", vertSegParamTable(), kVertSegParamCount,
+         {{vSegMergeWidestPercent, "vSegMergeWidestPercent"}, {vSegNarrowPiecePercent, "vSegNarrowPiecePercent"},
+          {vSegUnread13, "vSegUnread13"}}},
+    };
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.name);
+        EXPECT_EQ(t.params.size(), t.count);
+        std::set<std::string> names;
+        for (const TuningParam& p : t.params) {
+            EXPECT_TRUE(names.insert(p.name).second) << p.name;
+            EXPECT_GT(std::string(p.reason).size(), 0U) << p.name;
+        }
+        for (const auto& [index, name] : t.anchors) EXPECT_EQ(t.params[index].name, name);
+    }
+}
+
+// Percentages and counts are the same at every resolution; lengths follow it.
+TEST(LayoutParamsTest, UnitDecidesTheResolutionScaling) {
+    const struct {
+        Unit unit;
+        std::int32_t at400;
+    } rows[] = {{Unit::Percent, 50}, {Unit::Count, 50}, {Unit::Pixels, 80}, {Unit::TenthPixels, 8}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.unit));
+        EXPECT_EQ(scaleTuningValue(50, row.unit, resolutionFactor(400)), row.at400);
+    }
 }
 
 }  // namespace

@@ -295,7 +295,7 @@ TEST_F(OutlineFiltersTest, AreaFigureCoversTheArea) {
     ASSERT_EQ(count(ostrane::pictures), 1);
     const Outline& figure = *list(ostrane::pictures)->next;
     EXPECT_EQ(rects(list(ostrane::pictures)), (std::vector<std::string>{"10,20,300,400"}));
-    EXPECT_EQ(figure.classCode, ostrane::kPictureClassCode);
+    EXPECT_EQ(figure.classCode, ostrane::kAreaKindPicture);
     EXPECT_EQ(figure.mark, ostrane::kUnconfirmedPictureMark);
     EXPECT_EQ(figure.pixelCount, 0);
 }
@@ -360,7 +360,7 @@ TEST_F(OutlineFiltersTest, SmallRecordsOnSeparatorsGoWhateverTheirShape) {
 
 struct SegmentCase {
     const char* name;
-    KeisenSegment segment;
+    RuledLineSegment segment;
     Rect component;
     bool marked;
 };
@@ -401,7 +401,7 @@ TEST_F(OutlineFiltersTest, ComponentsCrossedBySegmentAreMarkedAndUnlinked) {
 TEST_F(OutlineFiltersTest, SegmentWalkEndsBelowTheSegment) {
     // Components come by top: the first one wholly below the line (10 px or
     // more) ends the walk, so a later one out of order is not looked at.
-    const KeisenSegment line{nullptr, 0, 199, 50, 50, 0, 1, nullptr};
+    const RuledLineSegment line{nullptr, 0, 199, 50, 50, 0, 1, nullptr};
     add(ostrane::outlines, {10, 60, 29, 89});
     Outline* late = add(ostrane::outlines, {100, 40, 119, 69});
     ostrane::markOutlinesOnSegmentH(line, context, 30);

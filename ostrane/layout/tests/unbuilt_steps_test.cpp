@@ -51,7 +51,7 @@ TEST_F(UnbuiltStepsTest, EveryNameIsListedOnceWithWhatStandsIn) {
 TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
     LayoutContext context{};
     LayoutResult result{};
-    KeisenSet set{};
+    RuledLineSet set{};
     CPICT_INFO image{};
     const LayoutRect rect{0, 0, 9, 9};
     std::uint8_t direction = 0;
@@ -64,7 +64,7 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
     const Row rows[] = {
         {"callerSeparatorsToOutlines", [&] { return callerSeparatorsToOutlines(context, result); }, kNotBuilt},
         {"removeUnderlines", [&] { return removeUnderlines(context); }, kNotBuilt},
-        {"copyKeisenSet", [&] { return copyKeisenSet(&set, set); }, kNotBuilt},
+        {"copyRuledLineSet", [&] { return copyRuledLineSet(&set, set); }, kNotBuilt},
         {"markAllSegments", [&] { return markAllSegments(set); }, kNotBuilt},
         {"markUnderlinedStrings", [&] { return markUnderlinedStrings(set, context); }, kNotBuilt},
         {"filterSegmentsAgainstText", [&] { return filterSegmentsAgainstText(set, context, result); }, kNotBuilt},
@@ -72,8 +72,8 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
         {"removeCrossingComponents", [&] { return removeCrossingComponents(context); }, kNotBuilt},
         {"separatorsToFields", [&] { return separatorsToFields(set, context, result); }, kNotBuilt},
         {"recoverUnderlinedText", [&] { return recoverUnderlinedText(context, result); }, kNotBuilt},
-        {"extractPageKeisen", [&] { return extractPageKeisen(set, &image, 1); }, kNotBuilt},
-        {"extractKeisenInRect", [&] { return extractKeisenInRect(set, &image, rect, 1, 0); }, kNotBuilt},
+        {"extractPageRuledLines", [&] { return extractPageRuledLines(set, &image, 1); }, kNotBuilt},
+        {"extractRuledLinesInRect", [&] { return extractRuledLinesInRect(set, &image, rect, 1, 0); }, kNotBuilt},
         {"deleteLineRestoreTouchedCharacter",
          [&] { return deleteLineRestoreTouchedCharacter(&image, set, rect, &image, params); }, kNotBuilt},
         {"probeLatinScript", [&] { return probeLatinScript(context); }, 0},

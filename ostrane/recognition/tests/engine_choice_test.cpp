@@ -19,7 +19,7 @@
 #include "sorvath.h"  // for Gbk_OpenEngine
 #include "recognition/engine_choice.h"
 #include "recognition/gbk_language.h"  // for SetGBKLang
-#include "recognition/txb_binding.h"
+#include "recognition/multilingual_server.h"
 #include "recognition_fixtures.h"
 
 using namespace ostrane;
@@ -201,13 +201,13 @@ TEST_F(EngineChoice, MultilingualFieldsGoToTheEnglishEngineWithoutTheServer) {
     renderedField(fields, rendered, 1002);
     OutputBuffers out(20000);
     ASSERT_EQ(recognise(fields, page), 0);
-    EXPECT_EQ(txbServerModule(), nullptr);
+    EXPECT_EQ(multilingualServerModule(), nullptr);
     int end = 0;
     EXPECT_EQ(textOf(out, end), "GUTEN TAG 2024");
 }
 
 TEST_F(EngineChoice, EuropeanFieldsGoToTheServerAndChineseAndKoreanToTheGbkEngine) {
-    ASSERT_EQ(bindTxbServerFile((binFolder() / "libtessoran.so").c_str()), 1);
+    ASSERT_EQ(bindMultilingualServerFile((binFolder() / "libtessoran.so").c_str()), 1);
     ASSERT_EQ(Gbk_OpenEngine(), 1);
     struct Row {
         int gbkLanguage;
@@ -254,12 +254,12 @@ TEST_F(EngineChoice, EuropeanFieldsGoToTheServerAndChineseAndKoreanToTheGbkEngin
         EXPECT_EQ(cjk, expected) << "read by the GBK engine";
     }
     SetGBKLang(kGbkOff);
-    unbindTxbServer();
+    unbindMultilingualServer();
 }
 
 TEST_F(EngineChoice, AServerWithoutItsPageImageEntryFailsThePage) {
-    EXPECT_EQ(bindTxbServerFile((binFolder() / "libtxb_partial_server.so").c_str()), 0);
-    EXPECT_NE(txbServerModule(), nullptr) << "the server stays held";
+    EXPECT_EQ(bindMultilingualServerFile((binFolder() / "libtxb_partial_server.so").c_str()), 0);
+    EXPECT_NE(multilingualServerModule(), nullptr) << "the server stays held";
     const RenderedText rendered = renderText("GUTEN TAG", "DejaVu Sans", 14, kDpi, false);
     BinaryPage page(rendered.image, kDpi);
     FieldList fields;
@@ -267,5 +267,5 @@ TEST_F(EngineChoice, AServerWithoutItsPageImageEntryFailsThePage) {
     OutputBuffers out(20000);
     EXPECT_EQ(recognise(fields, page), -1);
     EXPECT_EQ(out.recordCount(), 0);
-    unbindTxbServer();
+    unbindMultilingualServer();
 }

@@ -7,7 +7,7 @@
 
 #include "binary_page.h"    // for BinaryPage, renderPage, ensureGuiApplication
 #include "codepage.h"       // for win::sjisToUtf8
-#include "records/ruled_line.h"  // for KeisenSet
+#include "records/ruled_line.h"  // for RuledLineSet
 #include "fld.h"
 #include "fld_line.h"
 #include "kerravin.h"
@@ -89,7 +89,7 @@ TEST(DriverWithEngine, TheFirstSentenceOfALaidOutPage) {
     BinaryPage image(page.image, kDpi);
     BinaryPage lineFree(page.image, kDpi);
     image.image()->effectiveDpi = lineFree.image()->effectiveDpi = kDpi;
-    const KeisenSet noRules{};
+    const RuledLineSet noRules{};
     std::vector<std::uint8_t> sentence;
     int length = 0;
     // A horizontal text area: the page's text is one line of a portrait page.

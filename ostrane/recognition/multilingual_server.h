@@ -13,7 +13,7 @@ struct Fld;
 namespace ostrane {
 
 // File of the server beside the library.
-inline constexpr const char* kTxbServerFileName = "libtessoran.so";
+inline constexpr const char* kMultilingualServerFileName = "libtessoran.so";
 
 // Loads the server from the library's folder unless it is loaded, and binds
 // its entry points. 1 when ordinals 2..9 and 70 are all bound (10..15 are
@@ -24,23 +24,23 @@ inline constexpr const char* kTxbServerFileName = "libtessoran.so";
 //     cannot be built nothing is loaded: never a bare name that a search
 //     path would resolve.
 //  2. A library that loads but lacks a required ordinal stays loaded and
-//     held (txbServerModule()), and its missing entry points answer -1.
-int bindTxbServer();
-// bindTxbServer with the server file given by its absolute path.
-int bindTxbServerFile(const char* path);
+//     held (multilingualServerModule()), and its missing entry points answer -1.
+int bindMultilingualServer();
+// bindMultilingualServer with the server file given by its absolute path.
+int bindMultilingualServerFile(const char* path);
 // Forgets the module handle and the entry points; the server stays loaded.
 // Returns 0.
-int unbindTxbServer(int ignored = 0);
+int unbindMultilingualServer(int ignored = 0);
 // The server's module while it is held: the library's record that the
 // multilingual server is loaded. Null otherwise.
-HMODULE txbServerModule();
+HMODULE multilingualServerModule();
 
 // Hands the kept multilingual options to the server without its dialog and
 // returns that call's result; the first time only, also hands over the
 // kept font and confidence threshold and initialises the server with window
 // and the two folders, and returns the initialisation's result instead.
 // -1 for a missing entry point. callerName is not used.
-int initTxbServerOnce(HWND window, const char* callerName, const char* learningFolder, const char* workFolder);
+int initMultilingualServerOnce(HWND window, const char* callerName, const char* learningFolder, const char* workFolder);
 
 // The server's page calls; each answers -1 while its entry point is not
 // bound, else the server's result.

@@ -12,7 +12,7 @@
 #include "recg.h"
 #include "recognition/gbk_language.h"
 #include "recognition/recg_init.h"
-#include "recognition/txb_binding.h"
+#include "recognition/multilingual_server.h"
 
 namespace {
 
@@ -27,34 +27,34 @@ bool serverIsLoaded() {
 }
 
 // Runs first: nothing has loaded the server yet.
-TEST(TxbBindingTest, NeverLoadsTheServerByARelativeName)
+TEST(MultilingualServerTest, NeverLoadsTheServerByARelativeName)
 {
     ASSERT_FALSE(serverIsLoaded());
     const fs::path previous = fs::current_path();
     // The current folder holds a server; the library's folder (the test
     // program's) does not.
     fs::current_path(binFolder());
-    EXPECT_EQ(ostrane::bindTxbServer(), 0);
-    EXPECT_EQ(ostrane::bindTxbServerFile("libtessoran.so"), 0);
-    EXPECT_EQ(ostrane::bindTxbServerFile("./libtessoran.so"), 0);
+    EXPECT_EQ(ostrane::bindMultilingualServer(), 0);
+    EXPECT_EQ(ostrane::bindMultilingualServerFile("libtessoran.so"), 0);
+    EXPECT_EQ(ostrane::bindMultilingualServerFile("./libtessoran.so"), 0);
     fs::current_path(previous);
-    EXPECT_EQ(ostrane::txbServerModule(), nullptr);
+    EXPECT_EQ(ostrane::multilingualServerModule(), nullptr);
     EXPECT_FALSE(serverIsLoaded());
-    EXPECT_EQ(ostrane::initTxbServerOnce(nullptr, "Layout", "", ""), -1);
+    EXPECT_EQ(ostrane::initMultilingualServerOnce(nullptr, "Layout", "", ""), -1);
 }
 
-TEST(TxbBindingTest, TheServerBindsByOrdinalAndStaysLoadedWhenUnbound)
+TEST(MultilingualServerTest, TheServerBindsByOrdinalAndStaysLoadedWhenUnbound)
 {
-    EXPECT_EQ(ostrane::bindTxbServerFile((binFolder() / "libtessoran.so").c_str()), 1);
-    EXPECT_NE(ostrane::txbServerModule(), nullptr);
-    const std::string work = (binFolder() / "txb_binding_work").string();
+    EXPECT_EQ(ostrane::bindMultilingualServerFile((binFolder() / "libtessoran.so").c_str()), 1);
+    EXPECT_NE(ostrane::multilingualServerModule(), nullptr);
+    const std::string work = (binFolder() / "multilingual_server_work").string();
     fs::create_directories(work);
-    EXPECT_EQ(ostrane::initTxbServerOnce(nullptr, "Layout", "", work.c_str()), 0);
-    EXPECT_EQ(ostrane::initTxbServerOnce(nullptr, "Layout", "", work.c_str()), 0);
+    EXPECT_EQ(ostrane::initMultilingualServerOnce(nullptr, "Layout", "", work.c_str()), 0);
+    EXPECT_EQ(ostrane::initMultilingualServerOnce(nullptr, "Layout", "", work.c_str()), 0);
     EXPECT_EQ(ostrane::txbEndDoc(), 0);
-    EXPECT_EQ(ostrane::unbindTxbServer(), 0);
+    EXPECT_EQ(ostrane::unbindMultilingualServer(), 0);
     EXPECT_EQ(ostrane::txbStartDoc(nullptr), -1) << "unbound: every call answers -1";
-    EXPECT_EQ(ostrane::txbServerModule(), nullptr);
+    EXPECT_EQ(ostrane::multilingualServerModule(), nullptr);
     EXPECT_TRUE(serverIsLoaded()) << "unbinding keeps the library loaded";
 }
 

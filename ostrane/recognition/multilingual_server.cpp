@@ -1,4 +1,4 @@
-#include "recognition/txb_binding.h"
+#include "recognition/multilingual_server.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -91,14 +91,14 @@ int initialiseServer(HWND window, const char* learningFolder, const char* workFo
 
 }  // namespace
 
-int bindTxbServer() {
+int bindMultilingualServer() {
     char path[kPathCapacity];
-    std::snprintf(path, sizeof path, "%s", kTxbServerFileName);
+    std::snprintf(path, sizeof path, "%s", kMultilingualServerFileName);
     if (!prependModuleFolder(libraryModule(), path, sizeof path)) return 0;
-    return bindTxbServerFile(path);
+    return bindMultilingualServerFile(path);
 }
 
-int bindTxbServerFile(const char* path) {
+int bindMultilingualServerFile(const char* path) {
     if (binding.module == nullptr) {
         if (path == nullptr || path[0] != '/' || !fileOpensForReading(path)) return 0;
         binding.module = LoadLibraryA(path);
@@ -115,14 +115,14 @@ int bindTxbServerFile(const char* path) {
     return binding.setImage != nullptr ? 1 : 0;
 }
 
-int unbindTxbServer(int) {
+int unbindMultilingualServer(int) {
     binding = Binding{};
     return 0;
 }
 
-HMODULE txbServerModule() { return binding.module; }
+HMODULE multilingualServerModule() { return binding.module; }
 
-int initTxbServerOnce(HWND window, const char*, const char* learningFolder, const char* workFolder) {
+int initMultilingualServerOnce(HWND window, const char*, const char* learningFolder, const char* workFolder) {
     // The parameters go over on every call: the server's dialog may have
     // changed its own copy since.
     const int result = setServerParameters(nullptr);
