@@ -260,7 +260,7 @@ int decodeFieldFile(std::span<const std::uint8_t> bytes, bool withResult, const 
         status = readAreas(in, bytes.size(), &out.areas);
     }
     const ExtentCheck limits;
-    if (status == kSuccess && !limits.fields(out.areas)) status = kDamaged;
+    if (status == kSuccess && !limits.fields(out.areas)) status = kDamagedFile;
     if (status != kSuccess || !withResult) return status;
     SectionReader sections(in, bytes.size(), userPatterns);
     status = readResult(sections, out.result);
@@ -271,7 +271,7 @@ int decodeFieldFile(std::span<const std::uint8_t> bytes, bool withResult, const 
     if (status != kSuccess) return status;
     bool within = limits.result(out.result);
     for (const LayoutResult& slot : out.history) within = within && limits.result(slot);
-    return within ? kSuccess : kDamaged;
+    return within ? kSuccess : kDamagedFile;
 }
 
 }  // namespace ostrane

@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kLoaded = 1;
-constexpr int kDamaged = -123;
+constexpr int kDamagedFile = -123;
 constexpr int kOutOfMemory = -111;
 
 fs::path hostile(const std::string& name) {
@@ -125,13 +125,13 @@ TEST_F(HostileInput, FieldFilesGiveTheirErrorAndTheCallsAfterStayInThePage) {
         const char* why;
     };
     const Row rows[] = {
-        {"field_images_mask_1x1/page.fld", kDamaged, "the mask beside it is 1 x 1"},
-        {"field_images_closed_5x5/page.fld", kDamaged, "the closed image beside it is 5 x 5"},
-        {"field_recg_overflow/page.fld", kDamaged, "its history holds coordinates near the integer range"},
-        {"field_block_right_1e9.fld", kDamaged, "a block reaches 10^9 pixels to the right"},
-        {"field_block_full_int_range.fld", kDamaged, "a block spans the whole integer range"},
-        {"field_huge_extents_reorder.fld", kDamaged, "blocks far beyond any page"},
-        {"field_huge_extents_immediate.fld", kDamaged, "blocks far beyond any page"},
+        {"field_images_mask_1x1/page.fld", kDamagedFile, "the mask beside it is 1 x 1"},
+        {"field_images_closed_5x5/page.fld", kDamagedFile, "the closed image beside it is 5 x 5"},
+        {"field_recg_overflow/page.fld", kDamagedFile, "its history holds coordinates near the integer range"},
+        {"field_block_right_1e9.fld", kDamagedFile, "a block reaches 10^9 pixels to the right"},
+        {"field_block_full_int_range.fld", kDamagedFile, "a block spans the whole integer range"},
+        {"field_huge_extents_reorder.fld", kDamagedFile, "blocks far beyond any page"},
+        {"field_huge_extents_immediate.fld", kDamagedFile, "blocks far beyond any page"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.file) + ": " + row.why);
@@ -164,7 +164,7 @@ TEST_F(HostileInput, FieldFileImagesMustFitThePage) {
     fs::copy_file(hostile("field_images_mask_1x1/page.fld.rcg"), mask, fs::copy_options::overwrite_existing);
     fs::permissions(mask, fs::perms::owner_read | fs::perms::owner_write);
     const int before = numberOfFlds(areas_);
-    EXPECT_EQ(LoadFldFromFile(file.c_str(), &areas_, 1, nullptr, 0, nullptr, nullptr), kDamaged);
+    EXPECT_EQ(LoadFldFromFile(file.c_str(), &areas_, 1, nullptr, 0, nullptr, nullptr), kDamagedFile);
     EXPECT_EQ(numberOfFlds(areas_), before);
     useTheLoadedPage();
     fs::remove_all(folder);
