@@ -49,15 +49,29 @@ const char* tesseractName(int number) {
     return nullptr;
 }
 
+using Recognisers = std::map<std::string, std::unique_ptr<tesseract::TessBaseAPI>>;
+
+// The kept recognisers. Made on the first call, after the first model was
+// read: Tesseract's own model cache then exists already and outlives them at
+// exit, so they end before it does (the other order leaks their dictionaries).
+Recognisers& keptRecognisers() {
+    static Recognisers recognisers;
+    return recognisers;
+}
+
 // One recogniser per language choice, kept: starting one reads its model.
 tesseract::TessBaseAPI* recogniser(const std::string& languages) {
-    static std::map<std::string, std::unique_ptr<tesseract::TessBaseAPI>> recognisers;
-    if (auto found = recognisers.find(languages); found != recognisers.end()) return found->second.get();
+    static bool made = false;
+    if (made) {
+        if (auto found = keptRecognisers().find(languages); found != keptRecognisers().end())
+            return found->second.get();
+    }
     const std::string first = languages.substr(0, languages.find('+'));
     auto api = std::make_unique<tesseract::TessBaseAPI>();
     if (api->Init(engine::findTessdata(first).c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY) != 0)
         return nullptr;
-    return recognisers.emplace(languages, std::move(api)).first->second.get();
+    made = true;
+    return keptRecognisers().emplace(languages, std::move(api)).first->second.get();
 }
 
 // Uncertainty byte from Tesseract's confidence in percent.
