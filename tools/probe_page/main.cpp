@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fld_attr.h"      // for kLanguageEnglish
 #include "idrava_file.h"   // for LoadImageFileProc
 #include "idrava_image.h"  // for ClearCPictInfo
 #include "page_client.h"
@@ -36,7 +37,7 @@ bool parse(int argc, char** argv, Options& options) {
             options.lines = true;
         } else if (arg == "--lang" && i + 1 < argc) {
             const std::string lang = argv[++i];
-            options.language = lang == "ja" ? 0 : lang == "en" ? 1 : std::atoi(lang.c_str());
+            options.language = lang == "ja" ? 0 : lang == "en" ? kLanguageEnglish : std::atoi(lang.c_str());
         } else if (arg == "--dpi" && i + 1 < argc) {
             options.dpi = std::atoi(argv[++i]);
         } else if (!arg.empty() && arg[0] != '-' && options.image.empty()) {
@@ -97,7 +98,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string text;
-    const int recognised = client.recognise(text);
+    // English is read by the English engine; other language codes by the
+    // multilingual server where it is bound.
+    const int recognised = client.recognise(text, options.language == kLanguageEnglish);
     std::fputs(text.c_str(), stdout);
     if (recognised != 0) {
         std::fprintf(stderr, "recognition ended with %d\n", recognised);

@@ -167,7 +167,7 @@ std::vector<LineBox> OstraneClient::lineBoxes() const {
     return boxes;
 }
 
-int OstraneClient::recognise(std::string& text) {
+int OstraneClient::recognise(std::string& text, bool englishEngine) {
     HGLOBAL requestBlock = GlobalAlloc(GHND, sizeof(GetRecgParam));
     HGLOBAL textBlock = GlobalAlloc(GHND, sizeof(TextChar) * kTextCapacity);
     HGLOBAL rectBlock = GlobalAlloc(GHND, sizeof(TextRect) * kRectCapacity);
@@ -178,6 +178,7 @@ int OstraneClient::recognise(std::string& text) {
         request->recordCapacity = kTextCapacity;
         request->rects = static_cast<TextRect*>(GlobalLock(rectBlock));
         request->rectCapacity = kRectCapacity;
+        request->englishEngineForced = englishEngine ? 1 : 0;
         result = getRecg_(nullptr, 0, nullptr, 0, 1, request, 0, 0, 0);
         std::string sjis;
         for (int i = 0; i < request->recordCount; ++i) appendText(request->records[i], sjis);

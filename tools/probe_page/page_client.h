@@ -42,8 +42,10 @@ public:
     // in the coordinates of the image given to setPage.
     std::vector<LineBox> lineBoxes() const;
     // Recognises the laid-out page; the text in UTF-8 in reading order.
+    // englishEngine: languages 1..2000 go to the English engine even where
+    // the multilingual server is bound (the program's English-engine setting).
     // Returns GetRecg's result.
-    int recognise(std::string& text);
+    int recognise(std::string& text, bool englishEngine = false);
     // The laid-out areas (the program's area list).
     const Fld* areas() const { return areas_; }
     const std::string& error() const { return error_; }
