@@ -1,4 +1,5 @@
 #include "api/page_image_reverse.h"
+#include "records/rect.h"  // for widthOf, heightOf
 
 #include <algorithm>
 #include <cmath>
@@ -202,7 +203,7 @@ void normalize(CPICT_INFO& image) {
     std::vector<Region> kept;
     for (std::size_t i = 0; i < dense.size(); ++i) {
         const Region& r = dense[i];
-        if (longEnough(r.right - r.left + 1, r.bottom - r.top + 1)) kept.push_back(r);
+        if (longEnough(widthOf(r), heightOf(r))) kept.push_back(r);
         else grid.setCells(denseCells[i], kWhite);
     }
     std::vector<std::vector<int>> whiteCells;
@@ -217,7 +218,7 @@ void normalize(CPICT_INFO& image) {
         int filled = region.cells;
         for (const Region& hole : holes)
             if (hole.strictlyInside(region)) filled += hole.cells;
-        const int box = (region.right - region.left + 1) * (region.bottom - region.top + 1);
+        const int box = widthOf(region) * heightOf(region);
         if (filled < kSolidShare * box) grid.setBox(region, kWhite);
     }
     grid.markInteriorAndEdges();

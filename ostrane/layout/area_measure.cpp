@@ -40,8 +40,8 @@ std::uint8_t byShape(int w, int h) { return w <= h ? kDirectionMeasuredVertical 
 int decideByMeasurements(LayoutContext& context, const LayoutRect& rect, bool gapsFound, double agreement,
                          int outlineCount) {
     FldAttr& a = context.attr;
-    const int w = rect.right - rect.left + 1;
-    const int h = rect.bottom - rect.top + 1;
+    const int w = widthOf(rect);
+    const int h = heightOf(rect);
     if (!gapsFound || w <= kNarrowInChars * context.charWidth || h <= kNarrowInChars * context.charHeight) {
         a.direction = byShape(w, h);
         return kSuccess;
@@ -92,8 +92,8 @@ int measureArea(LayoutContext& context, const LayoutRect& areaRect) {
     if (table) tableDirectionToPlain(a);
     if (a.direction != kDirectionByPage) return kSuccess;
 
-    const int w = areaRect.right - areaRect.left + 1;
-    const int h = areaRect.bottom - areaRect.top + 1;
+    const int w = widthOf(areaRect);
+    const int h = heightOf(areaRect);
     int result = kSuccess;
     if (table && h * kTableShapeRatio < w) {
         a.direction = kDirectionMeasuredHorizontal;

@@ -4,6 +4,7 @@
 // only through it. The lists and arrays it points to are owned by it.
 #pragma once
 
+#include "records/rect.h"  // for LayoutRect
 #include <cstdint>
 
 #include "fld_attr.h"  // for FldAttr, held by value
@@ -16,9 +17,6 @@ struct Recg;
 
 namespace ostrane {
 
-struct LayoutRect {
-    std::int32_t left, top, right, bottom;  // inclusive page pixels
-};
 
 // One table line: a segment and its kind (10, 20 and 30 are counted by the
 // table test) and a flag.

@@ -1,4 +1,5 @@
 #include "recognition/box_helpers.h"
+#include "records/rect.h"  // for widthOf, heightOf
 
 #include <algorithm>
 #include <new>
@@ -42,7 +43,7 @@ int shrinkToBlackColumns(std::int32_t rect[4], const CPICT_INFO* image) {
     if (c.empty()) return kSuccess;
     std::vector<int> profile;
     try {
-        profile.assign(static_cast<std::size_t>(c.right - c.left + 1), 0);
+        profile.assign(static_cast<std::size_t>(widthOf(c)), 0);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
@@ -60,7 +61,7 @@ int shrinkToBlackRows(std::int32_t rect[4], const CPICT_INFO* image) {
     if (c.empty()) return kNoBlackRow;
     std::vector<int> profile;
     try {
-        profile.assign(static_cast<std::size_t>(c.bottom - c.top + 1), 0);
+        profile.assign(static_cast<std::size_t>(heightOf(c)), 0);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }

@@ -1,4 +1,5 @@
 #include "recognition/char_measures.h"
+#include "records/rect.h"  // for widthOf, heightOf
 
 #include <cmath>
 #include <cstdint>
@@ -115,19 +116,19 @@ ScoreSum scoreField(Fld& field) {
 }  // namespace
 
 int scaleLineMeasures(Fld* field) {
-    return scaleLines(field, [](const FldLine& l) { return l.bottom - l.top + 1; }, false);
+    return scaleLines(field, [](const FldLine& l) { return heightOf(l); }, false);
 }
 
 int scaleLineMeasuresV(Fld* field) {
-    return scaleLines(field, [](const FldLine& l) { return l.right - l.left + 1; }, true);
+    return scaleLines(field, [](const FldLine& l) { return widthOf(l); }, true);
 }
 
 int estimateFldCharHeight(int* size, Fld* field) {
-    return estimateTypicalSize(size, field, [](const Recg& r) { return r.bottom - r.top + 1; });
+    return estimateTypicalSize(size, field, [](const Recg& r) { return heightOf(r); });
 }
 
 int estimateFldCharWidth(int* size, Fld* field) {
-    return estimateTypicalSize(size, field, [](const Recg& r) { return r.right - r.left + 1; });
+    return estimateTypicalSize(size, field, [](const Recg& r) { return widthOf(r); });
 }
 
 int getMeanRecogScoreOfRun(Fld* first, int count) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include "records/rect.h"  // for widthOf, heightOf
 
 #include "fld_line.h"
 #include "recognition/char_measures.h"  // for LineMeasure
@@ -28,8 +29,8 @@ struct SegLine {
     int charGap() const { return measure(kLineCharGap); }
     int charPitch() const { return measure(kLineCharPitch); }
     int scoreLimit() const { return measure(kLineScoreLimit); }
-    int lineWidth() const { return line->right - line->left + 1; }
-    int lineHeight() const { return line->bottom - line->top + 1; }
+    int lineWidth() const { return widthOf(*line); }
+    int lineHeight() const { return heightOf(*line); }
 };
 
 // Recognises box (its rectangle) through the cache, with the line.

@@ -1,4 +1,5 @@
 #include "recognition/hseg_line_slant.h"
+#include "records/rect.h"  // for widthOf, heightOf
 
 #include <algorithm>
 #include <cmath>
@@ -32,8 +33,8 @@ void setBlack(CPICT_INFO& image, int x, int y) {
 
 // Empty entries of the column profile after shearing by each angle.
 std::vector<int> emptyColumnsPerAngle(const FldLine& line, const CPICT_INFO& image) {
-    const int height = line.bottom - line.top + 1;
-    const int width = line.right - line.left + 1;
+    const int height = heightOf(line);
+    const int width = widthOf(line);
     const int margin = static_cast<int>(height * tanDegrees(kMaxLineSlant)) + 1;
     std::vector<std::vector<int>> profiles(kMaxLineSlant + 1, std::vector<int>(static_cast<std::size_t>(margin + width)));
     for (int row = 0; row < height; ++row) {
@@ -77,7 +78,7 @@ int estimateLineSlant(const FldLine* line, const CPICT_INFO* image, int* degrees
 
 int shearLineImage(const FldLine* line, int degrees, const CPICT_INFO* image, CPICT_INFO* sheared) {
     if (line == nullptr || image == nullptr || image->bits == nullptr || sheared == nullptr) return kNothingDone;
-    const int height = line->bottom - line->top + 1;
+    const int height = heightOf(*line);
     const double t = tanDegrees(std::clamp(degrees, 0, kMaxLineSlant));
     CPICT_INFO copy;
     InitCPictInfo(&copy);

@@ -60,6 +60,10 @@ int gapOf(Recg* head, Recg* box, bool vertical) {
 }
 
 // The box with the greatest size among those qualifying at level, or null.
+// The measures the searches below compare boxes by.
+constexpr auto boxWidth = [](const Recg* box) { return widthOf(box); };
+constexpr auto boxHeight = [](const Recg* box) { return heightOf(box); };
+
 template <class Size>
 Recg* largestQualifying(Recg* head, int level, Size size) {
     Recg* largest = nullptr;
@@ -104,7 +108,7 @@ struct WidthEstimate {
 WidthEstimate estimateWidthBox(Recg* head, int meanScore) {
     WidthEstimate found;
     for (int level = std::max(meanScore * kWidthLevelMeanPercent / 100, kWidthLevelFloor);; level += kLevelStep) {
-        found = {largestQualifying(head, level, widthOf), 0, 0};
+        found = {largestQualifying(head, level, boxWidth), 0, 0};
         int counted = 0;
         for (Recg* box = head->next; box != head && counted < kKanjiCountLimit; box = box->next) {
             if (!qualifies(box, level)) continue;
@@ -163,7 +167,7 @@ int estimateLineMeasures(SegLine& seg) {
         seg.setMeasure(kLineCharGap, g);
         seg.setMeasure(kLineCharPitch, w + g);
     }
-    if (Recg* t = largestAtFirstLevel(head, heightOf)) {
+    if (Recg* t = largestAtFirstLevel(head, boxHeight)) {
         seg.setMeasure(kLineCharHeight, heightOf(t));
         seg.setMeasure(kLineScoreLimit, scoreLimitFrom(t));
     }
@@ -195,14 +199,14 @@ int estimateLineMeasuresV(SegLine& seg) {
         if (boxes <= kFewBoxes) seg.setMeasure(kLineCharPitch, std::max(seg.charPitch(), lineWidth + seg.charGap()));
         return 1;
     }
-    if (Recg* b = largestAtFirstLevel(head, heightOf)) {
+    if (Recg* b = largestAtFirstLevel(head, boxHeight)) {
         const int h = std::max(engineCalls().getStdHeight(code(b), heightOf(b)), heightOf(b));
         const int g = gapOf(head, b, true);
         seg.setMeasure(kLineCharHeight, h);
         seg.setMeasure(kLineCharGap, g);
         seg.setMeasure(kLineCharPitch, g + h);
     }
-    if (Recg* b = largestAtFirstLevel(head, widthOf)) {
+    if (Recg* b = largestAtFirstLevel(head, boxWidth)) {
         seg.setMeasure(kLineCharWidth, widthOf(b));
         seg.setMeasure(kLineScoreLimit, scoreLimitFrom(b));
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "recg.h"
+#include "records/rect.h"  // for widthOf, heightOf
 
 namespace ostrane {
 
@@ -49,8 +50,9 @@ inline bool isNarrowShape(std::uint16_t code) {
 
 inline int score(const Recg* box) { return box->scores[0]; }
 inline std::uint16_t code(const Recg* box) { return box->codes[0]; }
-inline int widthOf(const Recg* box) { return box->right - box->left + 1; }
-inline int heightOf(const Recg* box) { return box->bottom - box->top + 1; }
+// Plain functions, so that the passes can hand them over as measures.
+inline int widthOf(const Recg* box) { return widthOf(*box); }
+inline int heightOf(const Recg* box) { return heightOf(*box); }
 inline bool isUndecided(const Recg* box) { return box->segMark == kSegUndecided; }
 // A decision taken: marks 0..1004 other than -1.
 inline bool isSettled(const Recg* box) { return box->segMark >= 0 && box->segMark < kSegStaleMarkFrom; }

@@ -1,4 +1,5 @@
 #include "recognition/premerge.h"
+#include "records/rect.h"  // for widthOf, heightOf
 
 #include <algorithm>
 #include <cstdint>
@@ -29,7 +30,7 @@ struct Axis {
     int start(const Recg& r) const { return vertical ? r.top : r.left; }
     int end(const Recg& r) const { return vertical ? r.bottom : r.right; }
     int along(const Recg& r) const { return end(r) - start(r) + 1; }
-    int across(const Recg& r) const { return vertical ? r.right - r.left + 1 : r.bottom - r.top + 1; }
+    int across(const Recg& r) const { return vertical ? widthOf(r) : heightOf(r); }
     const std::int32_t* params() const { return vertical ? vertSegParams : horzSegParams; }
 };
 
@@ -136,7 +137,7 @@ int premergeLines(Fld* field, const Axis& a, Pass pass) {
     if (field == nullptr || field->lines == nullptr) return 1;
     const int standard = a.vertical ? field->charHeight : field->charWidth;
     for (FldLine* line = field->lines->next; line != field->lines; line = line->next) {
-        const int size = a.vertical ? line->right - line->left + 1 : line->bottom - line->top + 1;
+        const int size = a.vertical ? widthOf(*line) : heightOf(*line);
         const int expected = field->lineHeight > 0 ? standard * (size * 100 / field->lineHeight) / 100 : size;
         untilStable(a, expected, line, pass);
     }

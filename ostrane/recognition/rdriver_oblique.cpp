@@ -2,6 +2,7 @@
 // replaces the old one when its weighted mean score is better by a margin
 // that grows with the slant.
 #include <algorithm>
+#include "records/rect.h"  // for widthOf, heightOf
 #include <cstdint>
 
 #include "cpict_info.h"
@@ -66,7 +67,7 @@ bool usableLayout(const Fld* field, const FldLine& old) {
     if (field == nullptr) return false;
     const FldLine& first = *field->lines->next;
     const bool several = first.next != field->lines;
-    return !several || (first.bottom - first.top + 1) >= kMinLineHeightRatio * (old.bottom - old.top + 1);
+    return !several || heightOf(first) >= kMinLineHeightRatio * heightOf(old);
 }
 
 // The new line takes the old line's place (and rectangle) in the field.

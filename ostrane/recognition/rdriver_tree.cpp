@@ -1,6 +1,7 @@
 // The driver over field lists: per-field steps shared by the group driver,
 // the tree recogniser after a partial layout, and the small-field filter.
 #include <cstdint>
+#include "records/rect.h"  // for widthOf, heightOf
 
 #include "cpict_info.h"
 #include "records/layout_lists.h"  // for removeFld, removeLine, refitFldToLines
@@ -112,7 +113,7 @@ int removeUnreadableSmallFlds(LayoutResult& result, const CPICT_INFO* image) {
     Fld* head = result.blockFlds;
     for (Fld* field = head->next; field != head; field = field->next) {
         if (field->attr.classCode != kClassText) continue;
-        const std::int64_t area = std::int64_t{field->right - field->left + 1} * (field->bottom - field->top + 1);
+        const std::int64_t area = std::int64_t{widthOf(*field)} * heightOf(*field);
         if (area > largestSide * largestSide) continue;
         if (area < smallestSide * smallestSide) {
             field = removeFld(field);

@@ -2,6 +2,7 @@
 // twice the usual letter gap, and clearly wider than the gap before it,
 // separates two words.
 #include <algorithm>
+#include "records/rect.h"  // for widthOf, heightOf
 #include <cstdint>
 #include <vector>
 
@@ -64,7 +65,7 @@ int wordGapThreshold(const FldLine& line, int resolution) {
 int insertAlnumSpaces(const CPICT_INFO* image, FldLine* line, int) {
     if (line->chars == nullptr || line->chars->next == line->chars) return 1;
     const int threshold = wordGapThreshold(*line, image != nullptr ? image->xDpi : 0);
-    const int quarter = (line->bottom - line->top + 1) / 4;
+    const int quarter = heightOf(*line) / 4;
     std::vector<Recg*> records;
     for (Recg* r = line->chars->next; r != line->chars; r = r->next) records.push_back(r);
     bool firstPair = true, previousGotSpace = false;

@@ -3,6 +3,7 @@
 // corrected for letters that lean into their neighbours (proportional text);
 // a discriminant-analysis split of the gap histogram gives the word gap.
 #include <algorithm>
+#include "records/rect.h"  // for widthOf, heightOf
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -133,7 +134,7 @@ void correctLeaningLetters(const Boxes& boxes, const FldLine& line, const Recg* 
         Recg& b = boxes[i];
         const std::uint16_t code = b.codes[0];
         if (code == kCapitalA && i > 0 && boxes[i - 1].codes[0] == kSmallF && baseline >= 0) {
-            const int height = b.bottom - b.top + 1;
+            const int height = heightOf(b);
             if (shrunkPart(b, b.top, b.bottom - 2 * height / 5, image, part)) b.left = (b.left + part[0]) / 2;
         } else if ((code == kCapitalJ || code == kSmallJ) && baseline >= 0) {
             if (shrunkPart(b, b.top, baseline - (baseline - line.top + 1) / 5, image, part)) b.left = part[0];
@@ -216,7 +217,7 @@ int insertWordSpaces(FldLine* line, const CPICT_INFO* image) {
     }
     const int threshold = wordSpaceThreshold(work, w);
     const Boxes original = boxesOf(line->chars);
-    const int quarter = (line->bottom - line->top + 1) / 4;
+    const int quarter = heightOf(*line) / 4;
     int result = 1;
     for (std::size_t i = 0; i + 1 < original.size() && result == 1; ++i) {
         if (std::max(0, work[i + 1].left - work[i].right) < threshold) continue;

@@ -3,6 +3,7 @@
 // the shared list form (circular, doubly linked, with a head).
 #pragma once
 
+#include "records/rect.h"  // for LayoutRect, widthOf, heightOf
 #include <cstdint>
 
 struct Fld;
@@ -35,9 +36,7 @@ inline bool isPictureKind(std::int16_t kind) { return kind == kAreaKindPicture |
 inline bool isTextKind(std::int16_t kind) { return kind == kAreaKindText || kind == kAreaKindTextLines; }
 
 // Rectangle of the outline removal operations, inclusive.
-struct OutlineRect {
-    std::int32_t left, top, right, bottom;
-};
+using OutlineRect = LayoutRect;
 
 // Appends a new record (class -1), creating the head when *list is null; null when memory is short.
 Outline* createOutline(Outline** list);

@@ -1,6 +1,7 @@
 // Block threshold map: block statistics, class thresholds, bilinear map and
 // the comparison of every pixel against it.
 #include "layout/binarise/threshold_map.h"
+#include "records/rect.h"  // for widthOf, heightOf
 #include "records/status.h"  // for kOutOfMemory
 
 #include <algorithm>
@@ -152,7 +153,7 @@ int blockStatistics(GrayBlock* block, const CPICT_INFO* gray) {
         sum += static_cast<double>(v) * block->histogram[v];
         sumSquares += static_cast<double>(v) * v * block->histogram[v];
     }
-    const int n = (block->right - block->left + 1) * (block->bottom - block->top + 1);
+    const int n = widthOf(*block) * heightOf(*block);
     block->pixelCount = n;
     const double mean = n > 0 ? sum / n : 0.0;
     // Rounding may leave a tiny negative sum of squares for a flat block.

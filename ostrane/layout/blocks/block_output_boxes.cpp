@@ -23,7 +23,7 @@ constexpr int kMinBoxesToSplit = 7;
 // Class of a separator placed by a pass rather than found as white space.
 constexpr std::int16_t kPlacedSeparatorClass = 2;
 
-int height(const Outline& r) { return r.bottom - r.top + 1; }
+int height(const Outline& r) { return heightOf(r); }
 
 bool inside(const Outline& inner, const Outline& outer) {
     return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&

@@ -22,8 +22,8 @@ constexpr int kBaseLineHeightPercent = 160;
 // lineMark of a ruby line.
 constexpr std::uint8_t kRubyLineMark = 2;
 
-std::int64_t area(const Outline& r) { return std::int64_t{r.right - r.left + 1} * (r.bottom - r.top + 1); }
-int height(const Outline& r) { return r.bottom - r.top + 1; }
+std::int64_t area(const Outline& r) { return std::int64_t{widthOf(r)} * heightOf(r); }
+int height(const Outline& r) { return heightOf(r); }
 
 bool isDenseLine(const Outline& line) {
     if (countOutlines(line.subOutlines) <= kDenseLineBoxCount) return false;

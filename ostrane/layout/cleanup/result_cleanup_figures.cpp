@@ -22,8 +22,6 @@ constexpr double kNestedFigureMm = 3;
 constexpr int kNeedleRatio = 20;
 
 bool isFigure(const Fld& f) { return f.attr.classCode == kClassFigure; }
-std::int32_t widthOf(const Fld& f) { return f.right - f.left + 1; }
-std::int32_t heightOf(const Fld& f) { return f.bottom - f.top + 1; }
 
 struct Box {
     std::int32_t left, top, right, bottom;

@@ -39,17 +39,8 @@ struct SpeckleLengths {
           small(static_cast<int>(resolution * 13 * 4 / 100.0 / 10 + 0.5)) {}
 };
 
-template <class Rect>
-int widthOf(const Rect& r) {
-    return r.right - r.left + 1;
-}
-template <class Rect>
-int heightOf(const Rect& r) {
-    return r.bottom - r.top + 1;
-}
-
 bool inside(const Outline& o, const LayoutRect& r) {
-    return o.left >= r.left && o.right <= r.right && o.top >= r.top && o.bottom <= r.bottom;
+    return contains(r, o);
 }
 
 // Marks every outline unvisited and classes those inside rect no larger than limit; returns their number.

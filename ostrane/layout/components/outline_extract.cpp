@@ -26,8 +26,8 @@ constexpr int kSizeBands = 10;
 constexpr int kFloodCount = 5000;
 constexpr int kFloodBandsChecked = 3;
 
-int sizeOf(const Component& c) { return (c.right - c.left + 1) + (c.bottom - c.top + 1); }
-int sizeOf(const Outline& o) { return (o.right - o.left + 1) + (o.bottom - o.top + 1); }
+int sizeOf(const Component& c) { return widthOf(c) + heightOf(c); }
+int sizeOf(const Outline& o) { return widthOf(o) + heightOf(o); }
 
 // The two run arrays of the scan, each as long as the clipped width.
 class RowRuns {
@@ -64,7 +64,7 @@ class ComponentScan {
 public:
     ComponentScan(Outline** list, CPICT_INFO* image, const LayoutRect& clip, int factor, int minSize, bool noErase)
         : list_(list), image_(image), clip_(clip), factor_(factor), minSize_(minSize / factor), noErase_(noErase),
-          runs_(clip.right - clip.left + 1) {}
+          runs_(widthOf(clip)) {}
 
     int run(int maxCount);
 

@@ -16,8 +16,8 @@ constexpr int kPictureLengthInChars = 15;
 constexpr int kPictureDepthInChars = 2;
 
 bool largeEnough(const Outline& p, const LayoutContext& context) {
-    const int width = p.right - p.left + 1;
-    const int height = p.bottom - p.top + 1;
+    const int width = widthOf(p);
+    const int height = heightOf(p);
     const bool horizontal = isHorizontalDirection(context.attr.direction);
     if (horizontal) {
         return width >= kPictureLengthInChars * context.charWidth && height >= kPictureDepthInChars * context.charHeight;

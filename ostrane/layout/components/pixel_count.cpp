@@ -1,6 +1,7 @@
 // Black-pixel counts of rectangles and their column and row profiles, read
 // byte-wise so that whole white and black bytes are taken at once.
 #include <bit>
+#include "records/rect.h"  // for widthOf, heightOf
 #include <cstddef>
 #include <cstdint>
 
@@ -24,7 +25,7 @@ bool measuredRect(const CPICT_INFO& image, LayoutRect rect, int margin, int fact
 }
 
 int countInReducedRect(const CPICT_INFO& image, const LayoutRect& r, int* count) {
-    const std::size_t bytes = sizeof(PixelRun) * static_cast<std::size_t>(r.right - r.left + 1);
+    const std::size_t bytes = sizeof(PixelRun) * static_cast<std::size_t>(widthOf(r));
     auto* runs = static_cast<PixelRun*>(MALLOC(bytes));
     if (runs == nullptr) return kOutOfMemory;
     int total = 0;
@@ -74,7 +75,7 @@ int getBlackDensityInRect(double* density, const CPICT_INFO* image, LayoutRect r
     int count = 0;
     const int result = countInReducedRect(*image, reduced, &count);
     if (result != kSuccess) return result;
-    const double area = static_cast<double>(reduced.bottom - reduced.top + 1) * (reduced.right - reduced.left + 1);
+    const double area = static_cast<double>(heightOf(reduced)) * widthOf(reduced);
     *density = count * 100.0 / area;
     return kSuccess;
 }

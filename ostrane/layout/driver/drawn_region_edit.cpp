@@ -22,7 +22,7 @@ namespace {
 constexpr double kReplacedTableShare = 0.7;
 
 double areaOf(const Fld& f) {
-    return static_cast<double>(f.right - f.left + 1) * static_cast<double>(f.bottom - f.top + 1);
+    return static_cast<double>(widthOf(f)) * static_cast<double>(heightOf(f));
 }
 
 void cutRecgsByRect(const Fld& drawn, Recg* recgs) {

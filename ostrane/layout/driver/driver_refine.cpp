@@ -17,8 +17,8 @@ namespace {
 
 constexpr int kMaxComponents = 1000000;
 
-int width(const Outline& r) { return r.right - r.left + 1; }
-int height(const Outline& r) { return r.bottom - r.top + 1; }
+int width(const Outline& r) { return widthOf(r); }
+int height(const Outline& r) { return heightOf(r); }
 LayoutRect rectOf(const Outline& r) { return LayoutRect{r.left, r.top, r.right, r.bottom}; }
 
 bool inside(const Outline& inner, const Outline& outer) {

@@ -31,7 +31,7 @@ struct Profiles {
 
 Profiles profilesOf(const Outline& o, const CPICT_INFO& image) {
     const std::int32_t rect[4] = {o.left, o.top, o.right, o.bottom};
-    Profiles p{std::vector<int>(o.bottom - o.top + 1), std::vector<int>(o.right - o.left + 1)};
+    Profiles p{std::vector<int>(heightOf(o)), std::vector<int>(widthOf(o))};
     countBlackPixelsPerRow(p.rows.data(), &image, rect);
     countBlackPixelsPerColumn(p.columns.data(), &image, rect);
     return p;
@@ -60,7 +60,7 @@ bool holdsAnother(const Outline& grid, const Outline* list) {
 }
 
 void clearRuledLines(const Outline& grid, const Profiles& p, CPICT_INFO* image) {
-    const int width = grid.right - grid.left + 1, height = grid.bottom - grid.top + 1;
+    const int width = widthOf(grid), height = heightOf(grid);
     for (int y = 0; y < height; ++y) {
         if (isRuled(p.rows[y], width)) clearImageRect(image, {grid.left, grid.top + y, grid.right, grid.top + y});
     }
@@ -77,7 +77,7 @@ int eraseRuledGrids(LayoutContext& context) {
     if (list == nullptr || image == nullptr || image->bits == nullptr) return kSuccess;
     const std::int32_t minSide = millimetresToPixels(pageResolution(image), kMinGridSideMm);
     for (Outline* o = list->next; o != list; o = o->next) {
-        const int width = o->right - o->left + 1, height = o->bottom - o->top + 1;
+        const int width = widthOf(*o), height = heightOf(*o);
         if (width < minSide || height < minSide || o->left < 0 || o->top < 0 || o->right >= image->width ||
             o->bottom >= image->height || !holdsAnother(*o, list)) {
             continue;

@@ -31,7 +31,7 @@ int eraseSmallComponents(CPICT_INFO* image, const LayoutRect* rect, int size) {
     // Those exactly at the limit are erased here.
     if (list) {
         for (Outline* o = list->next; o != list; o = o->next)
-            if ((o->right - o->left + 1) + (o->bottom - o->top + 1) <= limit)
+            if (widthOf(*o) + heightOf(*o) <= limit)
                 clearImageRect(image, {o->left, o->top, o->right, o->bottom});
         releaseOutlines(&list);
     }

@@ -2,6 +2,7 @@
 // non-zero black, rows exactly as wide as the image) for the steps that read
 // pixels one by one.
 #include "layout/image/bitimage.h"
+#include "records/rect.h"  // for widthOf, heightOf
 #include "records/status.h"  // for kOutOfMemory
 #include "layout/image/bitimage_rows.h"
 
@@ -10,8 +11,8 @@ namespace ostrane {
 int unpackBitsToBytes(const CPICT_INFO* image, LayoutRect rect, CPICT_INFO* bytes) {
     // Every edge is kept inside the image, so a rectangle beyond it reads no foreign byte.
     if (!bitrows::orderAndClip(&rect, bitrows::lastColumn(image), image->height - 1)) return 1;
-    const int width = rect.right - rect.left + 1;
-    const int height = rect.bottom - rect.top + 1;
+    const int width = widthOf(rect);
+    const int height = heightOf(rect);
     std::uint8_t* bits = allocImageBuffer(static_cast<std::size_t>(width) * height);
     if (!bits) return kOutOfMemory;
     for (int y = 0; y < height; ++y) {
@@ -29,8 +30,8 @@ int unpackBitsToBytes(const CPICT_INFO* image, LayoutRect rect, CPICT_INFO* byte
 int packBytesToBits(const CPICT_INFO* bytes, LayoutRect rect, CPICT_INFO* image) {
     // Every edge is kept inside the image, so a rectangle beyond it reads no foreign byte.
     if (!bitrows::orderAndClip(&rect, bytes->bytesPerRow - 1, bytes->height - 1)) return 1;
-    const int width = rect.right - rect.left + 1;
-    const int height = rect.bottom - rect.top + 1;
+    const int width = widthOf(rect);
+    const int height = heightOf(rect);
     const int bytesPerRow = ((width / 8 + 1) + 3) / 4 * 4;
     std::uint8_t* bits = allocImageBuffer(static_cast<std::size_t>(bytesPerRow) * height);
     if (!bits) return kOutOfMemory;

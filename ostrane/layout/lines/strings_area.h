@@ -26,10 +26,6 @@ inline std::int32_t tenthsOfMillimetre(std::int16_t dpi, double tenths) {
     return static_cast<std::int32_t>(dpi * 4.0 / 100.0 * tenths / 10.0);
 }
 
-inline std::int32_t widthOf(const Outline& r) { return r.right - r.left + 1; }
-inline std::int32_t heightOf(const Outline& r) { return r.bottom - r.top + 1; }
-inline std::int32_t widthOf(const LayoutRect& r) { return r.right - r.left + 1; }
-inline std::int32_t heightOf(const LayoutRect& r) { return r.bottom - r.top + 1; }
 
 inline LayoutRect rectOf(const Outline& r) { return {r.left, r.top, r.right, r.bottom}; }
 inline void setRect(Outline& r, const LayoutRect& rect) {

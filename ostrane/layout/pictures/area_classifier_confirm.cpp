@@ -52,7 +52,7 @@ bool measureStrips(const LayoutContext& context, const CPICT_INFO* image, const 
                    StripCounts* counts) {
     LayoutRect r{candidate.left, candidate.top, candidate.right, candidate.bottom};
     if (image != nullptr && image->bits != nullptr) clampRectToImage(r, *image);
-    const int w = r.right - r.left + 1, h = r.bottom - r.top + 1;
+    const int w = widthOf(r), h = heightOf(r);
     if (w <= 0 || h <= 0) return false;
     const std::size_t bytes = sizeof(int) * 2 * (static_cast<std::size_t>(w) + h);
     auto* block = static_cast<int*>(MALLOC(bytes));
@@ -72,8 +72,8 @@ bool measureStrips(const LayoutContext& context, const CPICT_INFO* image, const 
             if (o == &candidate || o->left < r.left || o->right > r.right || o->top < r.top || o->bottom > r.bottom) {
                 continue;
             }
-            for (int x = o->left; x <= o->right; ++x) columnCover[x - r.left] += o->bottom - o->top + 1;
-            for (int y = o->top; y <= o->bottom; ++y) rowCover[y - r.top] += o->right - o->left + 1;
+            for (int x = o->left; x <= o->right; ++x) columnCover[x - r.left] += heightOf(*o);
+            for (int y = o->top; y <= o->bottom; ++y) rowCover[y - r.top] += widthOf(*o);
         }
     }
     const int lastColumn = w - 1, lastRow = h - 1;

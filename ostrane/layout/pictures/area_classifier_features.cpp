@@ -91,7 +91,7 @@ double periodicGap(const GapHistograms& gaps) {
 }
 
 std::int64_t areaOf(const Outline& o) {
-    return std::int64_t{o.right - o.left + 1} * (o.bottom - o.top + 1);
+    return std::int64_t{widthOf(o)} * heightOf(o);
 }
 
 }  // namespace
@@ -123,7 +123,7 @@ int runLengthFeatures(AreaFeatures* features, const CPICT_INFO* image, const Lay
         features->shortRunSquare = sums.square / static_cast<double>(sums.runs) / 10.0;
     }
     features->periodicGap = periodicGap(gaps);
-    const double area = static_cast<double>(box.bottom - box.top + 1) * (box.right - box.left + 1);
+    const double area = static_cast<double>(heightOf(box)) * widthOf(box);
     features->blackPercent = static_cast<double>(sums.black) * 100.0 / area;
     return kSuccess;
 }

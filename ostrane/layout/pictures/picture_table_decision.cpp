@@ -1,6 +1,7 @@
 // The table test of a rectangle: white bands and long separator rows in both
 // directions are scored by two fixed linear models.
 #include <algorithm>
+#include "records/rect.h"  // for widthOf, heightOf
 #include <vector>
 
 #include "cpict_info.h"
@@ -164,8 +165,8 @@ int decideTable(std::int16_t* kind, std::int16_t* form, const LayoutRect& rect, 
     const FldAttr& a = context.attr;
     if (a.layoutOpt1 != 1) return kSuccess;
     if (a.areaType != kAreaTable) {
-        const std::int32_t dx = kInnerMarginPercent * (r.right - r.left + 1) / 100;
-        const std::int32_t dy = kInnerMarginPercent * (r.bottom - r.top + 1) / 100;
+        const std::int32_t dx = kInnerMarginPercent * widthOf(r) / 100;
+        const std::int32_t dy = kInnerMarginPercent * heightOf(r) / 100;
         const LayoutRect inner{r.left + dx, r.top + dy, r.right - dx, r.bottom - dy};
         const TableStats h = tableStats(Axis{false}, inner, context, context.charHeight * kRowGapPercent / 100,
                                         context.charHeight * kWideRowGapPercent / 100);

@@ -67,8 +67,8 @@ bool coverage(std::vector<int>& delta, const Fld* blocks, const LayoutRect& r, i
     return true;
 }
 
-int height(const Outline& r) { return r.bottom - r.top + 1; }
-int width(const Outline& r) { return r.right - r.left + 1; }
+int height(const Outline& r) { return heightOf(r); }
+int width(const Outline& r) { return widthOf(r); }
 
 // A vertical separator spans the horizontal band top to bottom inside its middle.
 bool crossesHorzBand(const Outline& sep, const Outline& band) {
@@ -103,7 +103,7 @@ Outline* appendSeparator(Outline** list, int left, int top, int right, int botto
 
 int addHorzSeparators(const Outline* bands, LayoutContext& context) {
     const LayoutRect& r = context.extractRect;
-    const int quarter = (r.right - r.left + 1) / 4;
+    const int quarter = widthOf(r) / 4;
     const int minHeight = context.lineSpacing * layoutThresholds[tallBlockPercent] / 100;
     for (const Outline* b = bands->next; b != bands; b = b->next) {
         if (height(*b) <= minHeight) continue;

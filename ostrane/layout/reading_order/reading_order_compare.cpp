@@ -32,7 +32,7 @@ bool meets(const Outline& s, const LayoutRect& g) {
 // Horizontal white-space separators raise h; a virtual one is a full barrier.
 void whiteSpaceStrength(const Outline* list, const LayoutRect& g, bool horizontal, int* strength, int* other) {
     if (list == nullptr) return;
-    const int extent = horizontal ? g.right - g.left + 1 : g.bottom - g.top + 1;
+    const int extent = horizontal ? widthOf(g) : heightOf(g);
     for (const Outline* s = list->next; s != list; s = s->next) {
         if (!meets(*s, g)) continue;
         if (s->classCode == kVirtualSeparatorClass) {
@@ -93,8 +93,8 @@ void separatorStrength(const LayoutRect& g, const LayoutContext& context, int* h
     if (!anySeparators(context)) return;
     whiteSpaceStrength(context.outlineLists[kHorzWhiteSpace], g, true, h, v);
     whiteSpaceStrength(context.outlineLists[kVertWhiteSpace], g, false, v, h);
-    const int gw = g.right - g.left + 1;
-    const int gh = g.bottom - g.top + 1;
+    const int gw = widthOf(g);
+    const int gh = heightOf(g);
     if (const Outline* list = context.outlineLists[hSeparators]) {
         for (const Outline* s = list->next; s != list; s = s->next) {
             const int contact = segmentMeetsRectH(s->left, s->top, s->right, s->bottom, g);

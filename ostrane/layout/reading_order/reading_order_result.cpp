@@ -87,7 +87,7 @@ int getDominantDirection(std::int16_t* ordering, const Fld* fields) {
     if (fields != nullptr) {
         for (const Fld* f = fields->next; f != fields; f = f->next) {
             if (f->attr.classCode != kClassText) continue;
-            const long double area = static_cast<long double>(f->right - f->left + 1) * (f->bottom - f->top + 1);
+            const long double area = static_cast<long double>(widthOf(*f)) * heightOf(*f);
             (f->attr.direction != kDirectionHorizontal ? other : horizontal) += area;
         }
     }
