@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>  // for getpid
+
 #include "globalmem.h"
 
 namespace {
@@ -115,8 +117,12 @@ int Request::rectsWritten() {
     return n;
 }
 
+// A folder of this process's own: ctest runs the cases side by side, and a
+// case must never read a page another case is still rendering.
 std::string scratchFolder(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(env("VARNEL_BIN_DIR")) / "tessoran_test" / name;
+    const std::string bin = env("VARNEL_BIN_DIR");
+    const std::filesystem::path base = bin.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(bin);
+    const std::filesystem::path dir = base / ("tessoran_test_" + std::to_string(getpid())) / name;
     std::filesystem::create_directories(dir);
     return dir.string();
 }

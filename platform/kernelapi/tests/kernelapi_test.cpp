@@ -9,14 +9,19 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>  // for getpid
+
 #include "binary_page.h"  // for ensureGuiApplication
 #include "kernelapi.h"
 
 namespace {
 
+// A folder of this process's own: ctest runs the cases side by side, and a
+// case must never read a page another case is still writing.
 std::filesystem::path scratch(const std::string& name) {
     const char* bin = std::getenv("VARNEL_BIN_DIR");
-    const std::filesystem::path dir = std::filesystem::path(bin != nullptr ? bin : ".") / "kernelapi_test";
+    const std::filesystem::path base = bin != nullptr ? std::filesystem::path(bin) : std::filesystem::temp_directory_path();
+    const std::filesystem::path dir = base / ("kernelapi_test_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     return dir / name;
 }
