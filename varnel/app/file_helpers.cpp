@@ -19,6 +19,8 @@
 #include "res/program_resources.h"
 
 namespace varnel {
+
+using namespace document;  // the output type codes
 namespace {
 
 // The program-wide counter of AppendFileNameCounter.
@@ -136,27 +138,27 @@ int MakeNumberedFileName(char* path, size_t size, const char* extension, int num
 void GetOutputExtension(int type, char* buffer, size_t size) {
     const char* extension = ".txt";
     switch (type) {
-        case kFileRtf: extension = ".rtf"; break;
-        case kFileIchitaro: extension = ".jtd"; break;
-        case kFileHtml:
-        case kFileXhtml: extension = ".htm"; break;
-        case kFilePdf:
-        case kFileImagePdfText:
-        case kFileCompressedPdf:
-        case kFilePdfFactory: extension = ".pdf"; break;
-        case kFileExcel: extension = ".xls"; break;
-        case kFileCsvBlocks:
-        case kFileCsvPages: extension = ".csv"; break;
-        case kFilePowerPoint: extension = ".ppt"; break;
-        case kFileInfoPath: extension = ".xsn"; break;
-        case kFileWord: extension = ".doc"; break;
-        case kFileDocuWorks: extension = ".xdw"; break;
-        case kFileWorkFile: extension = ".vln"; break;
-        case kFileDocx: extension = ".docx"; break;
-        case kFileXlsx: extension = ".xlsx"; break;
-        case kFilePptx: extension = ".pptx"; break;
-        case kFileXps: extension = ".xps"; break;
-        case kFileEpub: extension = ".epub"; break;
+        case kKindRtf: extension = ".rtf"; break;
+        case kKindTaro: extension = ".jtd"; break;
+        case kKindHtml:
+        case kKindXhtml: extension = ".htm"; break;
+        case kKindPdf:
+        case kKindImagePdf:
+        case kKindCompressedImagePdf:
+        case kKindPdfFactory: extension = ".pdf"; break;
+        case kKindExcel: extension = ".xls"; break;
+        case kKindCsvByBlock:
+        case kKindCsvByPage: extension = ".csv"; break;
+        case kKindPowerPoint: extension = ".ppt"; break;
+        case kKindInfoPath: extension = ".xsn"; break;
+        case kKindWord: extension = ".doc"; break;
+        case kKindDocuWorks: extension = ".xdw"; break;
+        case kKindWorkFile: extension = ".vln"; break;
+        case kKindWordXml: extension = ".docx"; break;
+        case kKindExcelXml: extension = ".xlsx"; break;
+        case kKindPowerPointXml: extension = ".pptx"; break;
+        case kKindXps: extension = ".xps"; break;
+        case kKindEpub: extension = ".epub"; break;
         default: break;
     }
     if (size > 0) std::snprintf(buffer, size, "%s", extension);
@@ -164,26 +166,26 @@ void GetOutputExtension(int type, char* buffer, size_t size) {
 
 const char* GetOutputExtensionString(int type) {
     switch (type) {
-        case kFileRtf:
-        case kFileRtfIchitaro: return ".rtf";
-        case kFileIchitaro: return ".jtd";
-        case kFileHtml:
-        case kFileXhtml: return ".htm";
-        case kFilePdf:
-        case kFileImagePdfText:
-        case kFileCompressedPdf:
-        case kFilePdfFactory:
-        case kFileImagePdf: return ".pdf";
-        case kFileExcel: return ".xls";
-        case kFileCsvBlocks:
-        case kFileCsvPages: return ".csv";
-        case kFilePowerPoint: return ".ppt";
-        case kFileWord: return ".doc";
-        case kFileDocx: return ".docx";
-        case kFileXlsx: return ".xlsx";
-        case kFilePptx: return ".pptx";
-        case kFileXps: return ".xps";
-        case kFileEpub: return ".epub";
+        case kKindRtf:
+        case kKindRtfTaro: return ".rtf";
+        case kKindTaro: return ".jtd";
+        case kKindHtml:
+        case kKindXhtml: return ".htm";
+        case kKindPdf:
+        case kKindImagePdf:
+        case kKindCompressedImagePdf:
+        case kKindPdfFactory:
+        case kKindPictureOnlyPdf: return ".pdf";
+        case kKindExcel: return ".xls";
+        case kKindCsvByBlock:
+        case kKindCsvByPage: return ".csv";
+        case kKindPowerPoint: return ".ppt";
+        case kKindWord: return ".doc";
+        case kKindWordXml: return ".docx";
+        case kKindExcelXml: return ".xlsx";
+        case kKindPowerPointXml: return ".pptx";
+        case kKindXps: return ".xps";
+        case kKindEpub: return ".epub";
         default: return ".txt";
     }
 }

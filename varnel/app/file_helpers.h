@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "document/save_formats.h"  // for FileKind
 #include "windef.h"
 
 namespace varnel {
@@ -59,15 +60,7 @@ int AppendFileNameCounter(char* path, size_t size, bool restart);
 // extension (no dot); a name without '.' gets them appended.
 int MakeNumberedFileName(char* path, size_t size, const char* extension, int number);
 
-// Output file-type codes (FileKind) that choose a writer.
-enum FileKind : int {
-    kFileText = 1, kFileRtf = 2, kFileIchitaro = 3, kFileHtml = 4, kFilePdf = 5, kFileExcel = 6,
-    kFileCsvBlocks = 7, kFileXhtml = 8, kFileCsvPages = 9, kFileDelimited = 10, kFileImagePdfText = 11,
-    kFilePowerPoint = 12, kFileInfoPath = 13, kFileUnicodeText = 14, kFileCompressedPdf = 15, kFileRtf97 = 90,
-    kFileRtfIchitaro = 91, kFileWord = 92, kFileDocuWorks = 93, kFilePdfFactory = 94, kFileOcrXml = 98,
-    kFileWorkFile = 99, kFileDocx = 101, kFileXlsx = 102, kFilePptx = 103, kFileXps = 104, kFileImagePdf = 105,
-    kFileEpub = 106,
-};
+// Output file-type codes: varnel::document::FileKind (document/save_formats.h).
 // The two extension tables of the output types (they differ on purpose for
 // 91, 105, 13, 93 and 99); the buffer takes at least 6 bytes.
 void GetOutputExtension(int type, char* buffer, size_t size);

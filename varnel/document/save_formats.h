@@ -20,7 +20,7 @@ enum FileKind : int {
     kKindDelimited = 10,
     kKindImagePdf = 11,
     kKindPowerPoint = 12,
-    kKindUnknown13 = 13,
+    kKindInfoPath = 13,      // InfoPath forms: saved as plain text
     kKindUnicodeText = 14,
     kKindCompressedImagePdf = 15,
     kKindRtf97 = 90,

@@ -15,6 +15,8 @@
 #include <QString>
 
 namespace varnel {
+
+using namespace document;  // the output type codes
 namespace {
 
 void touch(const std::string& path) { std::ofstream(path) << "x"; }
@@ -152,11 +154,11 @@ TEST(FileKinds, OutputExtensionTablesDifferWhereTheyShould) {
         const char* byString;
     };
     const Row rows[] = {
-        {kFileRtf, ".rtf", ".rtf"},         {kFileRtfIchitaro, ".txt", ".rtf"}, {kFileHtml, ".htm", ".htm"},
-        {kFileXhtml, ".htm", ".htm"},       {kFilePdfFactory, ".pdf", ".pdf"},  {kFileImagePdf, ".txt", ".pdf"},
-        {kFileInfoPath, ".xsn", ".txt"},    {kFileDocuWorks, ".xdw", ".txt"},   {kFileWorkFile, ".vln", ".txt"},
-        {kFileDocx, ".docx", ".docx"},      {kFileEpub, ".epub", ".epub"},      {kFileUnicodeText, ".txt", ".txt"},
-        {kFileWord, ".doc", ".doc"},        {12345, ".txt", ".txt"},
+        {kKindRtf, ".rtf", ".rtf"},         {kKindRtfTaro, ".txt", ".rtf"}, {kKindHtml, ".htm", ".htm"},
+        {kKindXhtml, ".htm", ".htm"},       {kKindPdfFactory, ".pdf", ".pdf"},  {kKindPictureOnlyPdf, ".txt", ".pdf"},
+        {kKindInfoPath, ".xsn", ".txt"},    {kKindDocuWorks, ".xdw", ".txt"},   {kKindWorkFile, ".vln", ".txt"},
+        {kKindWordXml, ".docx", ".docx"},      {kKindEpub, ".epub", ".epub"},      {kKindUnicodeText, ".txt", ".txt"},
+        {kKindWord, ".doc", ".doc"},        {12345, ".txt", ".txt"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type);

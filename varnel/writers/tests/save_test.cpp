@@ -86,7 +86,7 @@ TEST_F(SavedPagesTest, CodesWithoutAWriterOfTheirOwnWritePlainText) {
     addFixturePage("scan.tif");
     PageSelection list = allPages();
     ASSERT_EQ(doc.SaveByFormat(out("plain.txt"), kKindText, list, false, 0), 1);
-    for (int kind : {kKindUnknown13, kKindRtf97, kKindOcrXml}) {
+    for (int kind : {kKindInfoPath, kKindRtf97, kKindOcrXml}) {
         SCOPED_TRACE(kind);
         const std::string path = out("code" + std::to_string(kind));
         ASSERT_EQ(doc.SaveByFormat(path, kind, list, false, 0), 1);
