@@ -1,8 +1,12 @@
 #include "app/main_frame.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <cstring>
 
@@ -10,7 +14,9 @@
 #include "app/file_helpers.h"
 #include "app/folders.h"
 #include "app/messages.h"
+#include "app/settings_store.h"
 #include "app/unbuilt_commands.h"
+#include "app/version_info.h"
 #include "app/vnl_ocr_app.h"
 #include "app/window_helpers.h"
 #include "idrava.h"  // for LookImageInfo
@@ -30,19 +36,49 @@ size_t childIndex(ChildKind kind) { return kind == ChildKind::Picture ? 0 : 1; }
 
 }  // namespace
 
-CMainFrame::CMainFrame()
-    : m_textDisplayMode(kCmdTextSimpleDisplay),
-      m_analysisDictCommand(kCmdDictJapanese),
-      m_areaTypeCommand(kCmdAreaAuto),
-      m_languageCommand(kCmdLangJapanese),
-      m_columnsCommand(kCmdColumnsAuto),
-      m_lineFeedCommand(kCmdLineFeedNatural),
-      m_blankCommand(kCmdBlankNone),
-      m_rubyCommand(kCmdRubyDelete) {
+CMainFrame::CMainFrame() {
     InitAppFolderTable();
     char work[MAX_PATH] = {};
     m_workFolderReady = CreateWorkFolders(work, sizeof work, false) == 1 && SetAppFolderPath(kFolderWork, work) == 1;
     m_workFolder = work;
+    const std::string profile = profileFile();
+    const bool firstRun = !profile.empty() && !QFileInfo::exists(QString::fromStdString(profile));
+    LoadSettings(nullptr, kSettingsAllGroups);
+    // The first run writes the whole profile at once, so that every setting
+    // can be read (and mended) in the file from the start.
+    if (firstRun) SaveSettings(nullptr, kSettingsAllGroups);
+}
+
+std::string CMainFrame::profileFile() const {
+    const CWinApp* app = AfxGetApp();
+    return app != nullptr ? app->GetProfileFile() : std::string();
+}
+
+SettingsEnvironment CMainFrame::settingsEnvironment() const {
+    SettingsEnvironment environment;
+    char folder[MAX_PATH] = {};
+    if (GetUserDataFolder(folder, sizeof folder)) environment.userDataFolder = folder;
+    if (GetProgramFolder(folder, sizeof folder)) environment.programFolder = folder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    environment.documentsFolder = documents.toStdString();
+    QDir().mkpath(documents);
+    environment.productVersion = ProgramVersionString("ProductVersion");
+    environment.fileVersion = ProgramVersionString("FileVersion");
+    environment.specialBuild = ProgramVersionString("SpecialBuild");
+    const CVnlOcrApp* app = GetVnlApp();
+    environment.automation = app != nullptr && app->m_bAutomation;
+    environment.fontInstalled = [](const std::string& face) {
+        return QFontDatabase::families().contains(QString::fromStdString(face));
+    };
+    return environment;
+}
+
+void CMainFrame::LoadSettings(const char* file, unsigned mask) {
+    m_settings.Load(SettingsStore(profileFile(), file), mask, settingsEnvironment());
+}
+
+void CMainFrame::SaveSettings(const char* file, unsigned mask) const {
+    m_settings.Save(SettingsStore(profileFile(), file), mask, settingsEnvironment());
 }
 
 CMainFrame::~CMainFrame() {
@@ -158,6 +194,7 @@ void CMainFrame::OnClose() {
     // A running operation owns the pages and the work folder: closing waits
     // for it.
     if (m_busyMode != kBusyIdle) return;
+    SaveSettings(nullptr, kSettingsAllGroups);
     DestroyWindow();
 }
 
@@ -208,7 +245,7 @@ int CMainFrame::engineMode() const {
 }
 
 bool CMainFrame::europeanLanguage() const {
-    return m_languageCommand == kCmdLangEnglish || m_languageCommand > kCmdLangJapaneseMixed;
+    return m_settings.languageCommand == kCmdLangEnglish || m_settings.languageCommand > kCmdLangJapaneseMixed;
 }
 
 void CMainFrame::showCurrentPage() {

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings_profile.h"
 #include "mdiframe.h"  // for CMDIFrameWnd, CMDIChildWnd
 
 class CBusyState;
@@ -102,28 +103,20 @@ public:
     int GetImportedPageCount() const { return m_importedPages; }
     const std::vector<OpenedPage>& GetPages() const { return m_pages; }
 
-    // State the update handlers read; the recognition attributes of new
-    // areas are the checked command of each attribute's menu.
+    // Settings: loaded from the profile (or a settings file) by group
+    // mask, saved whole (see SettingsProfile).
+    void LoadSettings(const char* file, unsigned mask);
+    void SaveSettings(const char* file, unsigned mask) const;
+    SettingsProfile m_settings;
+
+    // State the update handlers read besides the settings.
     int m_layoutMode = 1;          // 1 layout processing, 0 template creation
     short m_frameSortOrder = 0;    // 0 automatic, 1 horizontal, 2 vertical, 3 as added
-    UINT m_textDisplayMode;         // kCmdTextSimpleDisplay or kCmdTextLayoutDisplay
-    int m_showPageImageBehindText = 0;
     int m_inputKind = 0;           // 1 scanner, 0 file, -1 screen, 2 camera
-    int m_autoKind = 0;            // 0 continuous, 1 wizard, 2 folder watch, 3 navigation, 4 cloud watch
     short m_inputResult = 0;
-    UINT m_analysisDictCommand;     // kCmdDictJapanese or kCmdDictEnglish
-    UINT m_areaTypeCommand;
-    UINT m_languageCommand;
-    UINT m_columnsCommand;
-    UINT m_lineFeedCommand;
-    UINT m_blankCommand;
-    UINT m_rubyCommand;
     int m_wordTransferMode = 0;    // 0 text, 1 layout, 2 columns
     int m_wordChosen = 0;
     int m_excelLayout = 1;
-    int m_pdfKind = 0;
-    int m_webMode = 0;             // 0 transfer, 1 keyword search
-    int m_cloudTarget = 0;         // 0, 1, 2 or 4
     int m_trainingMode = 0;
 
 protected:
@@ -164,6 +157,8 @@ private:
     // multilingual, 2 Asian languages.
     int engineMode() const;
     bool europeanLanguage() const;
+    SettingsEnvironment settingsEnvironment() const;
+    std::string profileFile() const;
 
     std::string m_title;
     std::string m_workFolder;

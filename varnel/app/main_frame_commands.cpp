@@ -84,31 +84,31 @@ void CMainFrame::OnUpdatePasteResult(CCmdUI* ui) { ui->Enable(GetChildFrame(Chil
 
 void CMainFrame::OnAttributeCommand(UINT id) {
     if (id >= kCmdAreaAuto && id <= kCmdAreaSeparator) {
-        m_areaTypeCommand = id;
+        m_settings.areaTypeCommand = id;
     } else if (id >= kCmdLangJapanese && id <= kCmdLangHangul) {
-        m_languageCommand = id;
+        m_settings.languageCommand = id;
     } else if (id >= kCmdColumnsAuto && id <= kCmdColumnsVerticalMany) {
-        m_columnsCommand = id;
+        m_settings.columnsCommand = id;
     } else if (id >= kCmdLineFeedBlock && id <= kCmdLineFeedNatural) {
-        m_lineFeedCommand = id;
+        m_settings.lineFeedCommand = id;
     } else if (id >= kCmdBlankOutput && id <= kCmdBlankNone) {
-        m_blankCommand = id;
+        m_settings.blankCommand = id;
     } else if (id >= kCmdRubyDelete && id <= kCmdRubyKeep) {
-        m_rubyCommand = id;
+        m_settings.rubyCommand = id;
     }
 }
 
 void CMainFrame::OnUpdateAreaType(CCmdUI* ui) {
-    ui->SetCheck(ui->m_nID == m_areaTypeCommand);
+    ui->SetCheck(ui->m_nID == m_settings.areaTypeCommand);
     ui->Enable(m_busyMode == kBusyIdle && engineMode() != 1);
 }
 
 void CMainFrame::OnUpdateLanguage(CCmdUI* ui) {
     const UINT id = ui->m_nID;
-    const bool listed = (m_languageCommand >= kCmdLangJapanese && m_languageCommand <= kCmdLangEuropeanLast) ||
-                        (m_languageCommand >= kCmdLangChineseSimplified && m_languageCommand <= kCmdLangHangul);
-    ui->SetCheck(id == (listed ? m_languageCommand : kCmdLangOther));
-    bool enabled = m_busyMode == kBusyIdle && m_areaTypeCommand != kCmdAreaFigure;
+    const bool listed = (m_settings.languageCommand >= kCmdLangJapanese && m_settings.languageCommand <= kCmdLangEuropeanLast) ||
+                        (m_settings.languageCommand >= kCmdLangChineseSimplified && m_settings.languageCommand <= kCmdLangHangul);
+    ui->SetCheck(id == (listed ? m_settings.languageCommand : kCmdLangOther));
+    bool enabled = m_busyMode == kBusyIdle && m_settings.areaTypeCommand != kCmdAreaFigure;
     const bool asian = id >= kCmdLangChineseSimplified;
     const bool automation = GetVnlApp() != nullptr && GetVnlApp()->m_bAutomation;
     if (engineMode() == 2) {
@@ -121,38 +121,38 @@ void CMainFrame::OnUpdateLanguage(CCmdUI* ui) {
 
 void CMainFrame::OnUpdateColumns(CCmdUI* ui) {
     const UINT id = ui->m_nID;
-    ui->SetCheck(id == m_columnsCommand);
-    bool enabled = m_busyMode == kBusyIdle && m_areaTypeCommand != kCmdAreaFigure && engineMode() != 1;
+    ui->SetCheck(id == m_settings.columnsCommand);
+    bool enabled = m_busyMode == kBusyIdle && m_settings.areaTypeCommand != kCmdAreaFigure && engineMode() != 1;
     if (europeanLanguage() && engineMode() != 2 && id >= kCmdColumnsVerticalOne) enabled = false;
     ui->Enable(enabled);
 }
 
 void CMainFrame::OnUpdateLineFeed(CCmdUI* ui) {
     const UINT id = ui->m_nID;
-    ui->SetCheck(id == m_lineFeedCommand);
-    bool enabled = m_busyMode == kBusyIdle && m_areaTypeCommand != kCmdAreaTable &&
-                   m_areaTypeCommand != kCmdAreaFigure && engineMode() == 0;
+    ui->SetCheck(id == m_settings.lineFeedCommand);
+    bool enabled = m_busyMode == kBusyIdle && m_settings.areaTypeCommand != kCmdAreaTable &&
+                   m_settings.areaTypeCommand != kCmdAreaFigure && engineMode() == 0;
     if (id == kCmdLineFeedNatural && europeanLanguage()) enabled = false;
     ui->Enable(enabled);
 }
 
 void CMainFrame::OnUpdateBlank(CCmdUI* ui) {
-    ui->SetCheck(ui->m_nID == m_blankCommand);
-    ui->Enable(m_busyMode == kBusyIdle && m_lineFeedCommand != kCmdLineFeedBlock && !europeanLanguage() &&
-               m_areaTypeCommand != kCmdAreaFigure && engineMode() == 0);
+    ui->SetCheck(ui->m_nID == m_settings.blankCommand);
+    ui->Enable(m_busyMode == kBusyIdle && m_settings.lineFeedCommand != kCmdLineFeedBlock && !europeanLanguage() &&
+               m_settings.areaTypeCommand != kCmdAreaFigure && engineMode() == 0);
 }
 
 void CMainFrame::OnUpdateRuby(CCmdUI* ui) {
-    if (ui->m_nID != kCmdRubyButton) ui->SetCheck(ui->m_nID == m_rubyCommand);
-    const bool noRubyArea = m_areaTypeCommand == kCmdAreaTable || m_areaTypeCommand == kCmdAreaFigure ||
-                            m_areaTypeCommand == kCmdAreaDeletion || m_areaTypeCommand == kCmdAreaSeparator;
+    if (ui->m_nID != kCmdRubyButton) ui->SetCheck(ui->m_nID == m_settings.rubyCommand);
+    const bool noRubyArea = m_settings.areaTypeCommand == kCmdAreaTable || m_settings.areaTypeCommand == kCmdAreaFigure ||
+                            m_settings.areaTypeCommand == kCmdAreaDeletion || m_settings.areaTypeCommand == kCmdAreaSeparator;
     ui->Enable(m_busyMode == kBusyIdle && !noRubyArea && !europeanLanguage() && engineMode() == 0);
 }
 
-void CMainFrame::OnAnalysisDictionary(UINT id) { m_analysisDictCommand = id; }
+void CMainFrame::OnAnalysisDictionary(UINT id) { m_settings.analysisDictCommand = id; }
 
 void CMainFrame::OnUpdateAnalysisDictionary(CCmdUI* ui) {
-    ui->SetCheck(ui->m_nID == m_analysisDictCommand);
+    ui->SetCheck(ui->m_nID == m_settings.analysisDictCommand);
     ui->Enable(engineMode() == 0);
 }
 
@@ -163,25 +163,27 @@ void CMainFrame::OnUpdateLayoutMode(CCmdUI* ui) {
 }
 
 void CMainFrame::OnTransferOption(UINT id) {
+    static constexpr int kCloudTargets[] = {0, 1, 2, 4};
     switch (id) {
     case kCmdWordLayout: m_wordTransferMode = 1; m_wordChosen = 1; break;
     case kCmdWordText: m_wordTransferMode = 0; break;
     case kCmdWordColumns: m_wordTransferMode = 2; m_wordChosen = 1; break;
     case kCmdExcelLayoutOn: m_excelLayout = 1; break;
     case kCmdExcelLayoutOff: m_excelLayout = 0; break;
-    case kCmdWebTransfer: m_webMode = 0; break;
-    case kCmdWebKeywordSearch: m_webMode = 1; break;
-    case kCmdCloudEvernote: m_cloudTarget = 0; break;
-    case kCmdCloudSugarSync: m_cloudTarget = 1; break;
-    case kCmdCloudDropbox: m_cloudTarget = 2; break;
-    case kCmdCloudSkyDrive: m_cloudTarget = 4; break;
+    case kCmdWebTransfer:
+    case kCmdWebKeywordSearch: m_settings.setIntValue("Settings", "WebKinds", static_cast<int>(id - kCmdWebTransfer)); break;
     default:
-        if (id >= kCmdPdfKindFirst && id <= kCmdPdfKindLast) m_pdfKind = static_cast<int>(id - kCmdPdfKindFirst);
+        if (id >= kCmdCloudEvernote && id <= kCmdCloudSkyDrive) {
+            m_settings.setIntValue("Settings", "CloudKinds", kCloudTargets[id - kCmdCloudEvernote]);
+        } else if (id >= kCmdPdfKindFirst && id <= kCmdPdfKindLast) {
+            m_settings.setIntValue("Settings", "PdfKinds", static_cast<int>(id - kCmdPdfKindFirst));
+        }
         break;
     }
 }
 
 void CMainFrame::OnUpdateTransferOption(CCmdUI* ui) {
+    static constexpr int kCloudTargets[] = {0, 1, 2, 4};
     const UINT id = ui->m_nID;
     switch (id) {
     case kCmdWordLayout: ui->SetCheck(m_wordTransferMode == 1); break;
@@ -192,19 +194,19 @@ void CMainFrame::OnUpdateTransferOption(CCmdUI* ui) {
         ui->SetCheck(m_excelLayout == 0 && engineMode() != 2);
         ui->Enable(engineMode() != 2);
         break;
-    case kCmdWebTransfer: ui->SetCheck(m_webMode == 0); break;
-    case kCmdWebKeywordSearch: ui->SetCheck(m_webMode == 1); break;
-    case kCmdCloudEvernote:
-    case kCmdCloudSugarSync:
-    case kCmdCloudDropbox:
-    case kCmdCloudSkyDrive: {
-        static constexpr int kTargets[] = {0, 1, 2, 4};
-        ui->SetCheck(m_cloudTarget == kTargets[id - kCmdCloudEvernote]);
-        // No cloud service is set up in this version.
-        ui->Enable(FALSE);
+    case kCmdWebTransfer:
+    case kCmdWebKeywordSearch:
+        ui->SetCheck(m_settings.intValue("Settings", "WebKinds") == static_cast<int>(id - kCmdWebTransfer));
         break;
-    }
-    default: ui->SetCheck(m_pdfKind == static_cast<int>(id - kCmdPdfKindFirst)); break;
+    default:
+        if (id >= kCmdCloudEvernote && id <= kCmdCloudSkyDrive) {
+            ui->SetCheck(m_settings.intValue("Settings", "CloudKinds") == kCloudTargets[id - kCmdCloudEvernote]);
+            // No cloud service is set up in this version.
+            ui->Enable(FALSE);
+        } else {
+            ui->SetCheck(m_settings.intValue("Settings", "PdfKinds") == static_cast<int>(id - kCmdPdfKindFirst));
+        }
+        break;
     }
 }
 
