@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "app/command_ids.h"
+#include "app/main_bars.h"
 #include "app/file_helpers.h"
 #include "app/folders.h"
 #include "app/messages.h"
@@ -89,9 +90,9 @@ BOOL CMainFrame::LoadFrame(UINT menuId) {
     if (!CMDIFrameWnd::LoadFrame(menuId)) return FALSE;
     QMainWindow* window = mainWindow();
     window->resize(kDefaultWidth, kDefaultHeight);
-    m_pageLabel = new QLabel(window);
-    window->setStatusBar(new QStatusBar(window));
-    window->statusBar()->addWidget(m_pageLabel, 1);
+    m_bars = std::make_unique<MainBars>(*this);
+    m_bars->restoreState();
+    m_bars->setLearningDictionary(m_settings.userPatternFile, m_settings.intValue("Settings", "候補選択自動学習") != 0);
     WINDOWPLACEMENT placement{};
     if (LoadWindowPlacement(placement)) {
         const RECT& normal = placement.rcNormalPosition;
@@ -118,7 +119,9 @@ BOOL CMainFrame::DestroyWindow() {
         SaveWindowPlacement(placement);
     }
     m_busyState.reset();
-    return CMDIFrameWnd::DestroyWindow();
+    const BOOL destroyed = CMDIFrameWnd::DestroyWindow();
+    m_bars.reset();
+    return destroyed;
 }
 
 void CMainFrame::SetTitleText(const char* title) {
@@ -194,6 +197,8 @@ void CMainFrame::OnClose() {
     // A running operation owns the pages and the work folder: closing waits
     // for it.
     if (m_busyMode != kBusyIdle) return;
+    const CVnlOcrApp* app = GetVnlApp();
+    if (m_bars && (app == nullptr || !app->m_bAutomation)) m_bars->saveState();
     SaveSettings(nullptr, kSettingsAllGroups);
     DestroyWindow();
 }
@@ -253,8 +258,8 @@ void CMainFrame::showCurrentPage() {
     if (!m_pages.empty()) {
         const OpenedPage& page = m_pages.back();
         caption += (caption.empty() ? "" : " - ") + std::string(FindFileNamePart(page.path.c_str()));
-        if (m_pageLabel != nullptr) {
-            m_pageLabel->setText(QString::fromUtf8("%1  %2 × %3 ピクセル、%4 dpi")
+        if (m_bars) {
+            m_bars->setMessage(QString::fromUtf8("%1  %2 × %3 ピクセル、%4 dpi")
                                      .arg(QString::fromUtf8(FindFileNamePart(page.path.c_str())))
                                      .arg(page.width)
                                      .arg(page.height)

@@ -27,9 +27,10 @@
 #include "mdiframe.h"  // for CMDIFrameWnd, CMDIChildWnd
 
 class CBusyState;
-class QLabel;
 
 namespace varnel {
+
+class MainBars;
 
 // Busy modes of the main window (one value, compared whole).
 enum BusyMode : int {
@@ -101,6 +102,8 @@ public:
     // Forgets which pages the current import added.
     void ClearImportedPages() { m_importedPages = 0; }
     int GetImportedPageCount() const { return m_importedPages; }
+    // The toolbars and the status bar (null before LoadFrame).
+    MainBars* GetBars() const { return m_bars.get(); }
     const std::vector<OpenedPage>& GetPages() const { return m_pages; }
 
     // Settings: loaded from the profile (or a settings file) by group
@@ -149,6 +152,18 @@ protected:
     afx_msg void OnTransferOption(UINT id);
     afx_msg void OnUpdateTransferOption(CCmdUI* ui);
     afx_msg void OnManual(UINT id);
+    afx_msg void OnToggleToolBar(UINT id);
+    afx_msg void OnUpdateToggleToolBar(CCmdUI* ui);
+    afx_msg void OnToolBarIconSize(UINT id);
+    afx_msg void OnUpdateToolBarIconSize(CCmdUI* ui);
+    afx_msg void OnLockToolBars();
+    afx_msg void OnUpdateLockToolBars(CCmdUI* ui);
+    afx_msg void OnMainBarText();
+    afx_msg void OnUpdateMainBarText(CCmdUI* ui);
+    afx_msg void OnCascade();
+    afx_msg void OnTile();
+    afx_msg void OnCloseAllWindows();
+    afx_msg void OnUpdateNeedsChild(CCmdUI* ui);
     afx_msg void OnReadme();
 
 private:
@@ -169,7 +184,7 @@ private:
     int m_importedPages = 0;
     bool m_showMaximized = false;
     std::vector<OpenedPage> m_pages;
-    QLabel* m_pageLabel = nullptr;
+    std::unique_ptr<MainBars> m_bars;
 };
 
 }  // namespace varnel

@@ -202,6 +202,7 @@ TEST_F(MainFrameTest, ClosingIsRefusedWhileBusy) {
 }
 
 TEST_F(MainFrameTest, CommandsNotBuiltShowDisabledAndSaySoWhenSent) {
+    frame.RecalcLayout();  // the toolbar buttons
     updateMenus(frame);
     int listed = 0;
     for (QAction* action : frame.mainWindow()->findChildren<QAction*>()) {
