@@ -92,7 +92,7 @@ BOOL CMainFrame::LoadFrame(UINT menuId) {
     window->resize(kDefaultWidth, kDefaultHeight);
     m_bars = std::make_unique<MainBars>(*this);
     m_bars->restoreState();
-    m_bars->setLearningDictionary(m_settings.userPatternFile, m_settings.intValue("Settings", "候補選択自動学習") != 0);
+    ShowLearningDictionaryName();
     WINDOWPLACEMENT placement{};
     if (LoadWindowPlacement(placement)) {
         const RECT& normal = placement.rcNormalPosition;
@@ -199,6 +199,7 @@ void CMainFrame::OnClose() {
     if (m_busyMode != kBusyIdle) return;
     const CVnlOcrApp* app = GetVnlApp();
     if (m_bars && (app == nullptr || !app->m_bAutomation)) m_bars->saveState();
+    ClearPdfPasswords();
     SaveSettings(nullptr, kSettingsAllGroups);
     DestroyWindow();
 }

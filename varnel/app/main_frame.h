@@ -112,6 +112,51 @@ public:
     void SaveSettings(const char* file, unsigned mask) const;
     SettingsProfile m_settings;
 
+    // Services for views, dialogs and workflows: settings they read through
+    // the frame, and the status bar.
+    int GetCaretShape() const;
+    int GetTextFontSize() const;
+    int GetTextFontCharSet() const;
+    void GetTextFontStyle(int& weight, int& italic) const;
+    // The symbols of the half-width list that are switched on, as Shift-JIS
+    // double-byte characters into buffer (2 bytes each); their count, 0 with
+    // flag 0 when the list is switched off.
+    int GetHalfWidthSymbolList(int& flag, char* buffer, size_t size) const;
+    void GetCharClassColors(short colors[15]) const;
+    void GetCharSpecSetting(std::string& path, std::string& item) const;
+    void SetCharSpecSetting(const std::string& path, const std::string& item);
+    void SetDefaultCharSpec(int attribute, int specNumber);
+    // Kind 1 rectangle correction, 2 barrel correction; 0 for another kind.
+    int GetCorrectionDialogValue(int kind) const;
+    void SetCorrectionDialogValue(int kind, int value);
+    // Typeface 1 Mincho, 2 Gothic, 3 round Gothic, 4 textbook; 0, or -1
+    // for another typeface.
+    int GetRecognizedTypefaceFont(int typeface, std::string& face, int& weight, int& italic) const;
+    // Source 2 image files, any other value the scanner.
+    int GetExtractInvertedSetting(int source) const;
+    int GetExtractPhotoSetting(int source) const;
+    int GetFileDeblurSetting() const;
+    int GetBinarizeMode(int source) const;
+    int GetImageConversionFlag() const;
+    int GetSaveRange() const { return m_settings.saveRange; }
+    void SetSaveRange(int range) { m_settings.saveRange = range; }
+    // Target 0 Evernote, 1 SugarSync, 2 Dropbox, 3 smartphone, 4 SkyDrive.
+    int GetTransferFileKinds(int target) const;
+    // 0 Japanese, 1 English, 2 none.
+    int GetAnalysisLanguage() const;
+    int IsLayoutMode() const;
+    void SetLayoutMode(int mode) { m_layoutMode = mode; }
+    int GetFrameSortOrder() const { return m_frameSortOrder; }
+    // 0 simple, 1 layout display, -1 neither.
+    int GetTextDisplayMode() const;
+    void ShowPageNumber(int current, int count);
+    void ShowImageResolution(int dpi);
+    void ShowLearningDictionaryName();
+    std::string GetStatusText(int pane) const;
+    int PumpMessages();
+    // Forgets the PDF passwords when the setting says so.
+    void ClearPdfPasswords();
+
     // State the update handlers read besides the settings.
     int m_layoutMode = 1;          // 1 layout processing, 0 template creation
     short m_frameSortOrder = 0;    // 0 automatic, 1 horizontal, 2 vertical, 3 as added
