@@ -166,6 +166,27 @@ CMDIChildWnd* CMainFrame::GetVisibleChildFrame(ChildKind kind) const {
     return child != nullptr && child->IsWindowVisible() ? child : nullptr;
 }
 
+void CMainFrame::RetileWindows() {
+    CMDIChildWnd* picture = GetChildFrame(ChildKind::Picture);
+    CMDIChildWnd* text = GetChildFrame(ChildKind::Text);
+    if (picture == nullptr || text == nullptr || !text->IsWindowVisible()) {
+        if (picture != nullptr || text != nullptr) MDITile(MDITILE_VERTICAL);
+        return;
+    }
+    const CVnlOcrApp* app = GetVnlApp();
+    const int arrangement = app != nullptr ? app->m_nSyncDisplay : 0;
+    if (!picture->IsWindowVisible() || arrangement == 0 || picture->IsZoomed() || text->IsZoomed()) return;
+    if (picture->IsIconic()) picture->MDIRestore();
+    if (text->IsIconic()) text->MDIRestore();
+    const bool pictureWasActive = MDIGetActive() == picture;
+    // The window on top takes the first place (left or top).
+    picture->MDIActivate();
+    MDITile(arrangement == 2 ? MDITILE_HORIZONTAL : MDITILE_VERTICAL);
+    CMDIChildWnd* focused = pictureWasActive ? picture : text;
+    focused->MDIActivate();
+    if (CWnd* view = focused->GetActiveView()) view->SetFocus();
+}
+
 void CMainFrame::RecalcLayout(BOOL notify) {
     CMDIFrameWnd::RecalcLayout(notify);
     for (CMDIChildWnd* child : childFrames()) child->RecalcLayout(notify);

@@ -88,6 +88,11 @@ public:
     // The child of that kind when it exists and is shown.
     CMDIChildWnd* GetVisibleChildFrame(ChildKind kind) const;
 
+    // Tiles the picture and text windows by the synchronised display of the
+    // application object: side by side or one above the other, the picture
+    // first; a maximised window or display off leaves them as they are.
+    void RetileWindows();
+
     // Lets the bars of this frame and of every child frame update their
     // command state at once.
     void RecalcLayout(BOOL notify = TRUE) override;
