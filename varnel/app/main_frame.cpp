@@ -8,7 +8,10 @@
 #include <QMdiArea>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <strings.h>
+
 #include <cstring>
+#include <filesystem>
 
 #include "app/command_ids.h"
 #include "app/main_bars.h"
@@ -20,6 +23,8 @@
 #include "app/version_info.h"
 #include "app/vnl_ocr_app.h"
 #include "app/window_helpers.h"
+#include "document/text_document.h"  // for COcrTxDoc
+#include "menu.h"  // for CMenu
 #include "idrava.h"  // for LookImageInfo
 #include "messagepump.h"  // for CBusyState
 #include "msgbox.h"  // for MB_OK, MB_ICONERROR
@@ -212,17 +217,54 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CMainFrame::OnClose() {
     if (m_trainingMode) {
         win::messageBoxUtf8(GetSafeHwnd(), "トレーニング中は終了できません。トレーニングを終了してから、Varnelを終了してください",
-                    LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONEXCLAMATION);
+                            LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    if (m_closing) return;
     // A running operation owns the pages and the work folder: closing waits
     // for it.
     if (m_busyMode != kBusyIdle) return;
+    if (!confirmClose()) return;
+    m_closing = true;
+    removeSessionFiles();
     const CVnlOcrApp* app = GetVnlApp();
     if (m_bars && (app == nullptr || !app->m_bAutomation)) m_bars->saveState();
     ClearPdfPasswords();
     SaveSettings(nullptr, kSettingsAllGroups);
     DestroyWindow();
+}
+
+bool CMainFrame::confirmClose() {
+    CVnlOcrApp* app = GetVnlApp();
+    if (app == nullptr) return true;
+    // A text document asks about its own unsaved changes; images alone are
+    // lost on exit, so the user is asked first.
+    if (auto* text = dynamic_cast<document::COcrTxDoc*>(app->GetTextDoc())) return text->SaveModified() != 0;
+    if (m_pages.empty()) return true;
+    return win::messageBoxUtf8(GetSafeHwnd(), "画像が読み込まれています。終了してよろしいですか？",
+                               LoadMessageString(kIdsAppTitle).c_str(), MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+}
+
+void CMainFrame::removeSessionFiles() const {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(m_workFolder, error)) {
+        const std::string name = entry.path().filename().string();
+        const bool temporary = name.size() > 3 && strncasecmp(name.c_str(), "vnl", 3) == 0 &&
+                               (strcasecmp(entry.path().extension().c_str(), ".tmp") == 0 ||
+                                strcasecmp(entry.path().extension().c_str(), ".pdf") == 0);
+        if (temporary || name == "trn_call.txt") std::filesystem::remove(entry.path(), error);
+    }
+}
+
+void CMainFrame::OnContextMenu(CWnd*, CPoint point) {
+    // The toolbar choices, as the main menu's "表示" popup holds them.
+    constexpr int kViewPopup = 2;
+    constexpr int kToolBarItem = 13;
+    CMenu menu;
+    if (m_trainingMode || !menu.LoadMenu(kIdrMainMenu)) return;
+    CMenu* view = menu.GetSubMenu(kViewPopup);
+    CMenu* bars = view != nullptr ? view->GetSubMenu(kToolBarItem) : nullptr;
+    if (bars != nullptr) bars->TrackPopupMenu(TPM_LEFTALIGN, point.x, point.y, this);
 }
 
 void CMainFrame::OnDropFiles(HDROP drop) {

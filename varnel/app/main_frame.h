@@ -178,6 +178,7 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnClose();
     afx_msg void OnDropFiles(HDROP drop);
+    afx_msg void OnContextMenu(CWnd* window, CPoint point);
 
     DECLARE_MESSAGE_MAP()
 
@@ -218,6 +219,10 @@ protected:
 
 private:
     void showCurrentPage();
+    // Whether the user lets the program end with what is open.
+    bool confirmClose();
+    // Temporary files of the session in the work folder.
+    void removeSessionFiles() const;
     // The engine mode of the application object: 0 Japanese, 1 European
     // multilingual, 2 Asian languages.
     int engineMode() const;
@@ -229,6 +234,7 @@ private:
     std::string m_workFolder;
     bool m_workFolderReady = false;
     int m_busyMode = kBusyIdle;
+    bool m_closing = false;
     std::unique_ptr<CBusyState> m_busyState;
     HWND m_childFrames[2] = {nullptr, nullptr};
     int m_importedPages = 0;

@@ -32,6 +32,7 @@ static_assert(std::size(kManualPages) == kCmdManualLast - kCmdManualFirst + 1);
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_CLOSE()
     ON_WM_DROPFILES()
+    ON_WM_CONTEXTMENU()
 
     // Window arrangement.
     ON_COMMAND(kCmdRestoreWindow, OnRestoreWindow)

@@ -291,7 +291,9 @@ TEST(WholeProgram, EndsCleanlyWhenAskedToClose) {
     EXPECT_EQ(program.exitCode(), 0) << errors;
     EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
     EXPECT_NE(readFile(log).find(" - Trace stop.\n"), std::string::npos);
-    EXPECT_EQ(readFile(home + "/boxes.txt"), "");
+    // The page it opened would be lost: closing asks first (the logged box
+    // answers with its default button, OK).
+    EXPECT_EQ(readFile(home + "/boxes.txt"), "[Varnel] 画像が読み込まれています。終了してよろしいですか？\n");
 }
 
 }  // namespace
