@@ -304,6 +304,8 @@ int CMainFrame::AddImageFile(const char* path) {
     }
     m_pages.push_back({path, info.width, info.height, info.xDpi});
     ++m_importedPages;
+    const int count = static_cast<int>(m_pages.size());
+    ShowPageNumber(count, count);
     showCurrentPage();
     return 0;
 }
