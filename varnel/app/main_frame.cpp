@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
@@ -169,6 +170,28 @@ CMDIChildWnd* CMainFrame::GetChildFrame(ChildKind kind) const {
 CMDIChildWnd* CMainFrame::GetVisibleChildFrame(ChildKind kind) const {
     CMDIChildWnd* child = GetChildFrame(kind);
     return child != nullptr && child->IsWindowVisible() ? child : nullptr;
+}
+
+QDockWidget* CMainFrame::AddPane(UINT paneId, const char* title, QWidget* content) {
+    QMainWindow* window = mainWindow();
+    if (window == nullptr || GetPane(paneId) != nullptr) return nullptr;
+    Qt::DockWidgetArea side = Qt::RightDockWidgetArea;
+    if (paneId == kIdTaskNaviPane) {
+        side = Qt::LeftDockWidgetArea;
+    } else if (paneId != kIdImageListPane && paneId != kIdTrainingPane) {
+        return nullptr;
+    }
+    auto* pane = new QDockWidget(QString::fromUtf8(title), window);
+    pane->setObjectName(QStringLiteral("pane%1").arg(paneId));
+    pane->setWidget(content);
+    window->addDockWidget(side, pane);
+    pane->show();
+    return pane;
+}
+
+QDockWidget* CMainFrame::GetPane(UINT paneId) const {
+    const QMainWindow* window = mainWindow();
+    return window != nullptr ? window->findChild<QDockWidget*>(QStringLiteral("pane%1").arg(paneId)) : nullptr;
 }
 
 void CMainFrame::RetileWindows() {

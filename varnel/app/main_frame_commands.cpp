@@ -3,6 +3,7 @@
 // buttons enabled, checked and labelled from the busy mode, the engine mode
 // and the recognition attributes of new areas.
 #include <QDesktopServices>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QToolBar>
 #include <QWidget>
@@ -84,6 +85,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(kCmdLockToolBars, OnUpdateLockToolBars)
     ON_COMMAND(kCmdMainBarText, OnMainBarText)
     ON_UPDATE_COMMAND_UI(kCmdMainBarText, OnUpdateMainBarText)
+    ON_COMMAND_RANGE(kCmdShowImageList, kCmdShowImageList, OnTogglePane)
+    ON_COMMAND_RANGE(kCmdShowTaskNavi, kCmdShowTaskNavi, OnTogglePane)
+    ON_UPDATE_COMMAND_UI(kCmdShowImageList, OnUpdateTogglePane)
+    ON_UPDATE_COMMAND_UI(kCmdShowTaskNavi, OnUpdateTogglePane)
     ON_COMMAND(kCmdCascade, OnCascade)
     ON_COMMAND(kCmdTile, OnTile)
     ON_COMMAND(kCmdCloseAllWindows, OnCloseAllWindows)
@@ -301,6 +306,20 @@ void CMainFrame::OnMainBarText() {
 }
 
 void CMainFrame::OnUpdateMainBarText(CCmdUI* ui) { ui->SetCheck(m_settings.intValue("Settings", "MainBarText") != 0); }
+
+void CMainFrame::OnTogglePane(UINT id) {
+    QDockWidget* pane = GetPane(id == kCmdShowImageList ? kIdImageListPane : kIdTaskNaviPane);
+    if (pane == nullptr) return;
+    pane->setVisible(!pane->isVisible());
+    // The picture and text windows take the room the pane leaves.
+    if (CVnlOcrApp* app = GetVnlApp()) app->m_bRetileOnIdle = 1;
+}
+
+void CMainFrame::OnUpdateTogglePane(CCmdUI* ui) {
+    const QDockWidget* pane = GetPane(ui->m_nID == kCmdShowImageList ? kIdImageListPane : kIdTaskNaviPane);
+    ui->Enable(pane != nullptr);
+    ui->SetCheck(pane != nullptr && pane->isVisible());
+}
 
 void CMainFrame::OnCascade() { MDICascade(); }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDockWidget>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -175,6 +177,27 @@ TEST_F(MainFrameTest, TilingPutsTheTopWindowFirst) {
     text->widget()->parentWidget()->hide();
     frame.RetileWindows();
     EXPECT_EQ(geometryOf(child).width(), width);
+}
+
+TEST_F(MainFrameTest, PanesFollowTheirCommands) {
+    frame.ShowWindow(SW_SHOW);
+    QAction* imageList = findAction(frame.mainWindow(), kCmdShowImageList);
+    ASSERT_NE(imageList, nullptr);
+    updateMenus(frame);
+    EXPECT_FALSE(imageList->isEnabled()) << "no page list pane yet";
+
+    QDockWidget* pane = frame.AddPane(kIdImageListPane, "画像リスト", new QLabel("pages"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(frame.AddPane(kIdImageListPane, "画像リスト", nullptr), nullptr) << "one pane per id";
+    EXPECT_EQ(frame.mainWindow()->dockWidgetArea(pane), Qt::RightDockWidgetArea);
+    EXPECT_EQ(frame.GetPane(kIdImageListPane), pane);
+    updateMenus(frame);
+    EXPECT_TRUE(imageList->isEnabled());
+    EXPECT_TRUE(imageList->isChecked());
+    frame.SendMessage(WM_COMMAND, kCmdShowImageList, 0);
+    EXPECT_FALSE(pane->isVisible());
+    updateMenus(frame);
+    EXPECT_FALSE(imageList->isChecked());
 }
 
 TEST_F(MainFrameTest, AClosedChildIsForgotten) {
