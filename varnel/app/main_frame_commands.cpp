@@ -94,6 +94,17 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(kCmdCloseAllWindows, OnCloseAllWindows)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdCascade, kCmdCloseAllWindows, OnUpdateNeedsChild)
 
+    // The frame's own rules for commands carried out elsewhere (input,
+    // help): they wait while the frame is busy, or are always offered.
+    ON_UPDATE_COMMAND_UI(kCmdCameraImport, OnUpdateDisabledWhenBusy)
+    ON_UPDATE_COMMAND_UI(kCmdScanButton, OnUpdateDisabledWhenBusy)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdSettingsButton, kCmdScreenCaptureButton, OnUpdateDisabledWhenBusy)
+    ON_UPDATE_COMMAND_UI(kCmdHelp, OnUpdateDisabledWhenBusy)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdFaqFirst, kCmdFaqLast, OnUpdateDisabledWhenBusy)
+    ON_UPDATE_COMMAND_UI(kCmdWordSearch, OnUpdateAlwaysEnabled)
+    ON_UPDATE_COMMAND_UI(kCmdWorkFileOpen, OnUpdateAlwaysEnabled)
+    ON_UPDATE_COMMAND_UI(kCmdOnlineSupport, OnUpdateAlwaysEnabled)
+
     // Help.
     ON_COMMAND_RANGE(kCmdManualFirst, kCmdManualLast, OnManual)
     ON_COMMAND(kCmdReadme, OnReadme)

@@ -15,6 +15,7 @@
 #include <QToolBar>
 
 #include "app/command_ids.h"
+#include "app/main_bars.h"
 #include "app/main_frame.h"
 #include "app/unbuilt_commands.h"
 #include "commandaction.h"  // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
@@ -198,6 +199,28 @@ TEST_F(MainFrameTest, PanesFollowTheirCommands) {
     EXPECT_FALSE(pane->isVisible());
     updateMenus(frame);
     EXPECT_FALSE(imageList->isChecked());
+}
+
+TEST_F(MainFrameTest, ToolbarCommandsChangeTheBars) {
+    MainBars* bars = frame.GetBars();
+    ASSERT_NE(bars, nullptr);
+    QToolBar* attributes = bars->toolBar(kIdAttrToolBar);
+    frame.SendMessage(WM_COMMAND, kCmdAttrIconsLarge, 0);
+    EXPECT_EQ(attributes->iconSize(), QSize(32, 32));
+    frame.SendMessage(WM_COMMAND, kCmdAttrIconsSmall, 0);
+    EXPECT_EQ(attributes->iconSize(), QSize(20, 20));
+
+    frame.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(attributes->isVisible());
+    frame.SendMessage(WM_COMMAND, kCmdShowAttrToolBar, 0);
+    EXPECT_FALSE(attributes->isVisible());
+
+    frame.SendMessage(WM_COMMAND, kCmdLockToolBars, 0);
+    EXPECT_FALSE(bars->toolBar(kIdMainToolBar)->isMovable());
+
+    // The language button shows the language chosen for new areas.
+    frame.SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
+    EXPECT_EQ(frame.m_settings.languageCommand, kCmdLangEnglish);
 }
 
 TEST_F(MainFrameTest, AClosedChildIsForgotten) {
