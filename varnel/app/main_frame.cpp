@@ -222,6 +222,8 @@ void CMainFrame::RecalcLayout(BOOL notify) {
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     if (nCode == CN_UPDATE_COMMAND_UI && IsCommandNotBuilt(nID)) {
+        // Labels and checks still follow the state; only using it waits.
+        CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
         static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
         return TRUE;
     }

@@ -194,6 +194,8 @@ protected:
     // Handlers of the routing table (main_frame_commands.cpp).
     afx_msg void OnUpdateDisabledWhenBusy(CCmdUI* ui);
     afx_msg void OnUpdateAlwaysEnabled(CCmdUI* ui);
+    afx_msg void OnUpdateCloudWatch(CCmdUI* ui);
+    afx_msg void OnUpdateTraining(CCmdUI* ui);
     afx_msg void OnRestoreWindow();
     afx_msg void OnUpdateRestoreWindow(CCmdUI* ui);
     afx_msg void OnPasteResult();

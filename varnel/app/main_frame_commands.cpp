@@ -101,6 +101,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdSettingsButton, kCmdScreenCaptureButton, OnUpdateDisabledWhenBusy)
     ON_UPDATE_COMMAND_UI(kCmdHelp, OnUpdateDisabledWhenBusy)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdFaqFirst, kCmdFaqLast, OnUpdateDisabledWhenBusy)
+    ON_UPDATE_COMMAND_UI(kCmdCloudWatch, OnUpdateCloudWatch)
+    ON_UPDATE_COMMAND_UI(kCmdTrainingStart, OnUpdateTraining)
     ON_UPDATE_COMMAND_UI(kCmdWordSearch, OnUpdateAlwaysEnabled)
     ON_UPDATE_COMMAND_UI(kCmdWorkFileOpen, OnUpdateAlwaysEnabled)
     ON_UPDATE_COMMAND_UI(kCmdOnlineSupport, OnUpdateAlwaysEnabled)
@@ -113,6 +115,18 @@ END_MESSAGE_MAP()
 void CMainFrame::OnUpdateDisabledWhenBusy(CCmdUI* ui) { ui->Enable(m_busyMode == kBusyIdle); }
 
 void CMainFrame::OnUpdateAlwaysEnabled(CCmdUI* ui) { ui->Enable(TRUE); }
+
+void CMainFrame::OnUpdateCloudWatch(CCmdUI* ui) {
+    ui->SetText(m_busyMode == kBusyWatching ? "クラウド監視終了(&C)" : "クラウド監視開始(&C)");
+    // No cloud service is set up in this version.
+    ui->Enable(FALSE);
+}
+
+void CMainFrame::OnUpdateTraining(CCmdUI* ui) {
+    ui->SetText(m_trainingMode ? "トレーニングの終了" : "トレーニングの開始");
+    const CVnlOcrApp* app = GetVnlApp();
+    ui->Enable(m_busyMode == kBusyIdle && (app == nullptr || !app->m_bAutomation));
+}
 
 void CMainFrame::OnRestoreWindow() { ShowWindow(SW_RESTORE); }
 

@@ -262,6 +262,12 @@ TEST_F(MainFrameTest, BusyModeDisablesEveryActionOfEveryFrameAndRestoresThem) {
         childButton->trigger();
         EXPECT_TRUE(calls.log.empty());
 
+        if (mode == kBusyWatching) {
+            QAction* watch = findAction(frame.mainWindow(), kCmdCloudWatch);
+            ASSERT_NE(watch, nullptr);
+            EXPECT_EQ(watch->text(), "クラウド監視終了(&C)") << "the label follows the busy mode";
+        }
+
         frame.SetBusyMode(kBusyIdle);
         updateMenus(frame);
         EXPECT_TRUE(area->isEnabled());
