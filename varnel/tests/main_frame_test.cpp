@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMainWindow>
@@ -221,6 +223,16 @@ TEST_F(MainFrameTest, ToolbarCommandsChangeTheBars) {
     // The language button shows the language chosen for new areas.
     frame.SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
     EXPECT_EQ(frame.m_settings.languageCommand, kCmdLangEnglish);
+}
+
+TEST_F(MainFrameTest, ClosingAChildWindowEndsItsFrame) {
+    frame.ShowWindow(SW_SHOW);
+    QMdiSubWindow* sub = frame.mdiArea()->subWindowList().value(0);
+    ASSERT_NE(sub, nullptr);
+    sub->close();  // as the window's close button does
+    EXPECT_EQ(frame.GetChildFrame(ChildKind::Picture), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame.mdiArea()->subWindowList().isEmpty());
 }
 
 TEST_F(MainFrameTest, AClosedChildIsForgotten) {
