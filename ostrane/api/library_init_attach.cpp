@@ -5,6 +5,7 @@
 #include "records/module_folder.h"
 #include "kerravin.h"  // for Rcg_CloseRuntime (ordinal 31)
 #include "layout/driver/driver_services.h"
+#include "recognition/char_measures.h"  // for estimateFldCharHeight
 #include "recognition/gbk_language.h"  // for GetGBKLang
 #include "recognition/horz_seg_params.h"
 #include "recognition/rdriver.h"  // for removeUnreadableSmallFlds
@@ -25,6 +26,8 @@ void attachLibrary() {
     recognitionServices.removeUnreadableSmallFlds = removeUnreadableSmallFlds;
     recognitionServices.readSingleBox = readSingleBox;
     recognitionServices.gbkLanguage = GetGBKLang;
+    recognitionServices.estimateFldCharHeight = estimateFldCharHeight;
+    recognitionServices.estimateFldCharWidth = estimateFldCharWidth;
     // Recognition reports progress and asks for a stop through the stop box.
     installStopBoxMonitor();
 }

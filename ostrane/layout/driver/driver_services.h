@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct CPICT_INFO;
+struct Fld;
 struct FldAttr;
 struct LayoutResult;
 
@@ -30,6 +31,10 @@ struct RecognitionServices {
     // The language the GBK engine reads single boxes in (0 off, 100
     // simplified Chinese, 200 traditional Chinese, 300 Korean).
     int (*gbkLanguage)() = nullptr;
+    // Typical character height (width) of a text field from its lines'
+    // boxes; 1 with *size written, 0 when too few boxes qualify.
+    int (*estimateFldCharHeight)(int* size, Fld* field) = nullptr;
+    int (*estimateFldCharWidth)(int* size, Fld* field) = nullptr;
 };
 
 // Process-wide, like the other layout parameters.

@@ -14,8 +14,6 @@ namespace {
 
 constexpr const char* kNoRuledLines = "the area is laid out without ruled lines";
 constexpr const char* kNoTableGrid = "no column or cell grid: the table's text is laid out as text blocks";
-constexpr const char* kNoParagraphs = "blocks are not split into paragraphs";
-constexpr const char* kFieldsAsTheyAre = "the fields stay as the block steps made them";
 
 constexpr std::array kSteps = {
     // Ruled lines.
@@ -53,10 +51,6 @@ constexpr std::array kSteps = {
     UnbuiltStep{"dedupeRowLines", kNoTableGrid},
     UnbuiltStep{"emitSeparatorFields", kNoTableGrid},
     UnbuiltStep{"buildCellGrid", kNoTableGrid},
-    // Paragraphs.
-    UnbuiltStep{"classifyLines", kNoParagraphs},
-    UnbuiltStep{"splitAtIndentation", kNoParagraphs},
-    UnbuiltStep{"splitAtLineSize", kNoParagraphs},
     // Tables.
     UnbuiltStep{"layoutTableArea", "the table area is laid out as a text area"},
     UnbuiltStep{"splitNarrowCells", kNoTableGrid},
@@ -67,10 +61,6 @@ constexpr std::array kSteps = {
     UnbuiltStep{"mergeCells", kNoTableGrid},
     UnbuiltStep{"alignCellText", kNoTableGrid},
     UnbuiltStep{"growGroupsToCells", kNoTableGrid},
-    // Overlaps and captions.
-    UnbuiltStep{"resolveOverlappingTextFields", kFieldsAsTheyAre},
-    UnbuiltStep{"figuresSwallowContents", kFieldsAsTheyAre},
-    UnbuiltStep{"mergeCaptions", "captions stay apart from their figures"},
     // Vertical writing.
     UnbuiltStep{"runVertPipeline", "columns are found by a plain column search and read top to bottom, right to left"},
 };

@@ -95,9 +95,6 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
         {"setHorzBlockDirections", [&] { return setHorzBlockDirections(context); }, kNotBuilt},
         {"cutAlphabeticLines", [&] { return cutAlphabeticLines(context); }, kNotBuilt},
         {"relayoutVerticalBlocks", [&] { return relayoutVerticalBlocks(context, result); }, kNotBuilt},
-        {"classifyLines", [&] { return classifyLines(context, result); }, kNotBuilt},
-        {"splitAtIndentation", [&] { return splitAtIndentation(context, result); }, kNotBuilt},
-        {"splitAtLineSize", [&] { return splitAtLineSize(context, result); }, kNotBuilt},
         {"splitNarrowCells", [&] { return splitNarrowCells(context, result); }, kNotBuilt},
         {"cellsFromGrid", [&] { return cellsFromGrid(context, result); }, kNotBuilt},
         {"regionsToTables", [&] { return regionsToTables(context, result); }, kNotBuilt},
@@ -106,9 +103,6 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
         {"mergeCells", [&] { return mergeCells(result); }, kNotBuilt},
         {"alignCellText", [&] { return alignCellText(result); }, kNotBuilt},
         {"growGroupsToCells", [&] { return growGroupsToCells(result); }, kNotBuilt},
-        {"resolveOverlappingTextFields", [&] { return resolveOverlappingTextFields(nullptr); }, kNotBuilt},
-        {"figuresSwallowContents", [&] { return figuresSwallowContents(nullptr); }, kNotBuilt},
-        {"mergeCaptions", [&] { return mergeCaptions(nullptr); }, kNotBuilt},
         {"runVertPipeline", [&] { return runVertPipeline(context, result, 0); }, kNotBuilt},
     };
     std::set<std::string> listed;
