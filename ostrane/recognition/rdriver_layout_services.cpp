@@ -8,13 +8,13 @@
 #include "fld.h"
 #include "layout/driver/driver_layout.h"  // for layoutUserFlds
 #include "layout/slant/line_slant.h"
+#include "recognition/bracket_rereading.h"
 #include "layout_result.h"
 
 namespace ostrane {
 
 namespace {
 
-int noBracketPass(Fld*, const CPICT_INFO*, const CPICT_INFO*) { return 1; }
 
 int layOutOneTextArea(const FldAttr& attributes, CPICT_INFO* sheared, LayoutResult& result) {
     Fld* area = createFld(&result.inputFlds);
@@ -37,7 +37,7 @@ int layOutOneTextArea(const FldAttr& attributes, CPICT_INFO* sheared, LayoutResu
 }
 
 LayoutServices& current() {
-    static LayoutServices services{noBracketPass, estimateLineSlant, shearLineImage, shearLineCharRects,
+    static LayoutServices services{rerecognizeBracketedText, estimateLineSlant, shearLineImage, shearLineCharRects,
                                    layOutOneTextArea};
     return services;
 }
