@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "bezzolt.h"  // for MIGetLetterColorFromCPICT
 #include "cpict_info.h"
 #include "records/status.h"  // for kOutOfMemory
 
@@ -34,7 +35,14 @@ std::pair<int, int> inkSpan(const std::vector<int>& profile) {
 
 }  // namespace
 
-std::int32_t getLetterColor(const std::int32_t[4], const CPICT_INFO*) { return 0; }
+std::int32_t getLetterColor(const std::int32_t rect[4], const CPICT_INFO* colourImage) {
+    if (!usable(colourImage) || colourImage->bitsPerPixel == 1) return 0;
+    if (rect[0] == 0 && rect[1] == 0 && rect[2] == 0 && rect[3] == 0) return 0;
+    const RECT r{rect[0], rect[1], rect[2], rect[3]};
+    MILetterColor colour{};
+    if (MIGetLetterColorFromCPICT(colourImage, nullptr, &r, &colour) != 1) return 0;
+    return (colour.values[0] & 0xFF) | (colour.values[1] & 0xFF) << 8 | (colour.values[2] & 0xFF) << 16;
+}
 
 
 int shrinkToBlackColumns(std::int32_t rect[4], const CPICT_INFO* image) {
