@@ -5,6 +5,8 @@
 #include "records/module_folder.h"
 #include "kerravin.h"  // for Rcg_CloseRuntime (ordinal 31)
 #include "layout/driver/driver_services.h"
+#include "layout/driver/single_area_layouts.h"  // for layoutFixedCharsArea
+#include "records/field_create_fixed_chars.h"   // for installFixedCharsBoxer
 #include "recognition/char_measures.h"  // for estimateFldCharHeight
 #include "recognition/gbk_language.h"  // for GetGBKLang
 #include "recognition/horz_seg_params.h"
@@ -28,6 +30,8 @@ void attachLibrary() {
     recognitionServices.gbkLanguage = GetGBKLang;
     recognitionServices.estimateFldCharHeight = estimateFldCharHeight;
     recognitionServices.estimateFldCharWidth = estimateFldCharWidth;
+    // Fixed-character areas are boxed by layout when they are made.
+    installFixedCharsBoxer(layoutFixedCharsArea);
     // Recognition reports progress and asks for a stop through the stop box.
     installStopBoxMonitor();
 }

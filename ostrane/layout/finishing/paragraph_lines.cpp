@@ -1,4 +1,5 @@
 // Line kinds of text fields and the measures the paragraph splits read.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
