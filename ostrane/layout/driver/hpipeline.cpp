@@ -15,6 +15,7 @@
 #include "layout/driver/hpipeline_steps.h"
 #include "layout/blocks/layout_blocks.h"
 #include "layout/layout_context.h"
+#include "layout/lines/alphabetic_lines.h"
 #include "layout/lines/layout_lines.h"
 #include "layout_result.h"
 #include "layout/lines/layout_strings.h"

@@ -43,7 +43,6 @@ int dedupeRowLines(LayoutContext& /*context*/) { return reachUnbuiltStep("dedupe
 int emitSeparatorFields(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("emitSeparatorFields"); }
 int buildCellGrid(LayoutContext& /*context*/) { return reachUnbuiltStep("buildCellGrid"); }
 int setHorzBlockDirections(LayoutContext& /*context*/) { return reachUnbuiltStep("setHorzBlockDirections"); }
-int cutAlphabeticLines(LayoutContext& /*context*/) { return reachUnbuiltStep("cutAlphabeticLines"); }
 int relayoutVerticalBlocks(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("relayoutVerticalBlocks"); }
 int splitNarrowCells(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("splitNarrowCells"); }
 int cellsFromGrid(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("cellsFromGrid"); }

@@ -62,9 +62,8 @@ int dedupeRowLines(LayoutContext& context);
 int emitSeparatorFields(LayoutContext& context, LayoutResult& subResult);
 int buildCellGrid(LayoutContext& context);
 
-// Block writing directions, the alphabetic line pass, line and paragraph finishing.
+// Block writing directions and vertical blocks laid out again.
 int setHorzBlockDirections(LayoutContext& context);
-int cutAlphabeticLines(LayoutContext& context);
 int relayoutVerticalBlocks(LayoutContext& context, LayoutResult& subResult);
 
 // Table cells.

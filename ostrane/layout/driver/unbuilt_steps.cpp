@@ -38,7 +38,6 @@ constexpr std::array kSteps = {
     UnbuiltStep{"decideDirectionByTrialLayoutMixed", "the mixed area is laid out horizontally"},
     UnbuiltStep{"setHorzBlockDirections", "blocks keep the area's direction"},
     UnbuiltStep{"relayoutVerticalBlocks", "vertical blocks of a horizontal area stay horizontal"},
-    UnbuiltStep{"cutAlphabeticLines", "alphabetic lines stay as the line steps built them"},
     // Columns, rows and the cell grid.
     UnbuiltStep{"findColumnStarts", "blocks join without column starts"},
     UnbuiltStep{"findWhiteColumns", kNoTableGrid},

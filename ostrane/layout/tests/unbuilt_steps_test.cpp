@@ -93,7 +93,6 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
         {"emitSeparatorFields", [&] { return emitSeparatorFields(context, result); }, kNotBuilt},
         {"buildCellGrid", [&] { return buildCellGrid(context); }, kNotBuilt},
         {"setHorzBlockDirections", [&] { return setHorzBlockDirections(context); }, kNotBuilt},
-        {"cutAlphabeticLines", [&] { return cutAlphabeticLines(context); }, kNotBuilt},
         {"relayoutVerticalBlocks", [&] { return relayoutVerticalBlocks(context, result); }, kNotBuilt},
         {"splitNarrowCells", [&] { return splitNarrowCells(context, result); }, kNotBuilt},
         {"cellsFromGrid", [&] { return cellsFromGrid(context, result); }, kNotBuilt},
