@@ -19,7 +19,10 @@ namespace ostrane {
 // The dominant ink colour measured by the image-correction library.
 // Returns 0 (black) for a missing or 1-bit image, an all-zero rectangle, or
 // a box in which no ink stands out.
-std::int32_t getLetterColor(const std::int32_t rect[4], const CPICT_INFO* colourImage);
+// layoutImage, when given, is the page the rectangle's coordinates belong
+// to: a colour page of another size is read at the rectangle scaled to it.
+std::int32_t getLetterColor(const std::int32_t rect[4], const CPICT_INFO* colourImage,
+                            const CPICT_INFO* layoutImage = nullptr);
 
 // Narrows left and right to the first and last black column within the
 // box's rows (left clipped to 0 and right to the image's last column first).

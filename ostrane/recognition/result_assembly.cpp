@@ -105,7 +105,7 @@ TextChar characterRecord(const Recg& r, std::uint16_t code, const AssemblyInput&
     record.charClass = r.charClass2;
     record.charSize = input.gbkActive ? 10 : static_cast<std::int8_t>(r.candSizes[0]);
     const std::int32_t box[4] = {r.left, r.top, r.right, r.bottom};
-    record.letterColor = getLetterColor(box, input.colourImage);
+    record.letterColor = getLetterColor(box, input.colourImage, input.layoutImage);
     return record;
 }
 
