@@ -71,7 +71,7 @@ extern "C" {
 // Measures the dominant ink colour inside the inclusive rectangle of image.
 // Ink is what mask (a 1-bit image of the same page) marks black, or without
 // a mask the pixels darker than the middle of the rectangle's lightness
-// range. Of the ink, the most frequent colour (in steps of 32 per
+// range (a flat dark rectangle, such as a ruled line's own, is all ink). Of the ink, the most frequent colour (in steps of 32 per
 // component) wins, and the mean of its pixels is reported, so that the
 // light rims of anti-aliased letters do not wash the colour out.
 // Returns 1; 0 when the rectangle clipped to the image holds no ink (a

@@ -78,6 +78,8 @@ Rgb pixelAt(const CPICT_INFO* image, int x, int y) {
 
 // Below this spread of lightness a box is flat: no ink stands out.
 constexpr int kMinInkContrast = 48;
+// A flat box darker than this is ink throughout.
+constexpr int kFlatInkLightness = 128;
 // Ink colours are counted in steps of this many levels per component.
 constexpr int kColourStep = 32;
 constexpr int kStepsPerComponent = 256 / kColourStep;
@@ -112,8 +114,10 @@ extern "C" int MIGetLetterColorFromCPICT(const CPICT_INFO* image, const CPICT_IN
             darkest = std::min(darkest, l);
             lightest = std::max(lightest, l);
         }
-    if (mask == nullptr && lightest - darkest < kMinInkContrast) return 0;
-    const int middle = (darkest + lightest) / 2;
+    // A flat box is all ink when dark (a ruled line's own rectangle), else blank.
+    const bool flat = mask == nullptr && lightest - darkest < kMinInkContrast;
+    if (flat && lightest >= kFlatInkLightness) return 0;
+    const int middle = flat ? 256 : (darkest + lightest) / 2;
     std::array<std::uint32_t, kStepsPerComponent * kStepsPerComponent * kStepsPerComponent> counts{};
     std::vector<Rgb> ink;
     for (int y = top; y <= bottom; ++y)

@@ -101,6 +101,13 @@ TEST(BoxHelpers, LetterColourIsTheDominantInkOfTheBox) {
     EXPECT_EQ(getLetterColor(none, &red.info), 0) << "an empty rectangle has no colour";
     const std::int32_t outside[4] = {40, 40, 50, 50};
     EXPECT_EQ(getLetterColor(outside, &red.info), 0);
+    const std::int32_t core[4] = {5, 5, 10, 10};
+    EXPECT_EQ(getLetterColor(core, &red.info), 200 | 10 << 8 | 20 << 16) << "a box of ink only, as a ruled line";
+    // A page enlarged twice for layout: the box is read at half its coordinates.
+    CPICT_INFO enlarged{};
+    enlarged.width = enlarged.height = 32;
+    const std::int32_t doubled[4] = {8, 8, 23, 23};
+    EXPECT_EQ(getLetterColor(doubled, &red.info, &enlarged), 200 | 10 << 8 | 20 << 16);
 }
 
 namespace {
