@@ -47,14 +47,6 @@ std::int64_t summedArea(const Outline* list) {
     return sum;
 }
 
-struct ScopedContext {
-    LayoutContext context;
-    ScopedContext() { createLayoutContext(context); }
-    ~ScopedContext() { freeLayoutContext(context); }
-    ScopedContext(const ScopedContext&) = delete;
-    ScopedContext& operator=(const ScopedContext&) = delete;
-};
-
 // Strings and table regions of the area, as the horizontal pipeline finds them.
 int findStringsAndTables(LayoutContext& c) {
     if (measureArea(c, c.areaRect) == kOutOfMemory || separatePictures(c) == kOutOfMemory ||
@@ -79,8 +71,8 @@ int findStringsAndTables(LayoutContext& c) {
 int measurePageContent(const LayoutRect& rect, std::int64_t* textArea, std::int64_t* tableArea, CPICT_INFO* image,
                        const FldAttr& attributes) {
     *textArea = *tableArea = 0;
-    ScopedContext scoped;
-    LayoutContext& c = scoped.context;
+    ScopedLayoutContext scoped;
+    LayoutContext& c = scoped.get();
     c.image = image;
     c.attr = c.origAttr = attributes;
     c.extractRect = c.areaRect = rect;

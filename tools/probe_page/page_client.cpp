@@ -8,6 +8,7 @@
 #include "bitmap.h"
 #include "codepage.h"  // for win::sjisToUtf8
 #include "fld.h"
+#include "fld_line_kind.h"  // for kRubyLine
 #include "fld_attr.h"
 #include "fld_line.h"
 #include "getrecg_param.h"
@@ -33,7 +34,6 @@ enum Ordinal : int {
 };
 
 // The line kind the layout gives a line of ruby (readings).
-constexpr std::uint8_t kRubyLine = 2;
 
 // Capacities of the recognition buffers.
 constexpr int kTextCapacity = 30000;

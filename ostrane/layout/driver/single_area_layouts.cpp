@@ -17,7 +17,6 @@
 #include "layout/layout_thresholds.h"
 #include "layout/pictures/picture_separation.h"
 #include "layout/reading_order/reading_order.h"  // for numberFldsOfKind
-#include "layout/resolution_scale.h"             // for tenthMillimetresToPixels
 #include "layout_result.h"
 #include "recg.h"
 #include "records/layout_lists.h"
@@ -35,23 +34,6 @@ constexpr int kFixedCharsMaxComponents = 30000;
 constexpr int kMaxRegisteredBoxes = 50;
 // A one-line area gives up at this many components.
 constexpr int kOneLineMaxComponents = 1000000;
-// A table area's components are extracted 1 mm (10 tenths) beyond it.
-constexpr double kTableMarginTenths = 10;
-
-// Frees the context's lists and arrays when it goes out of scope.
-struct ScopedContext {
-    LayoutContext context;
-    ScopedContext() { createLayoutContext(context); }
-    ~ScopedContext() { freeLayoutContext(context); }
-    ScopedContext(const ScopedContext&) = delete;
-    ScopedContext& operator=(const ScopedContext&) = delete;
-};
-
-AreaRects rectsOf(const Fld& area, const CPICT_INFO& image) {
-    const int m = area.attr.areaType == kAreaTable ? tenthMillimetresToPixels(image.yDpi, kTableMarginTenths) : 0;
-    return AreaRects{{area.left - m, area.top - m, area.right + m, area.bottom + m},
-                     {area.left, area.top, area.right, area.bottom}};
-}
 
 // The component clean-up of a fixed-character area, in layout's order.
 int cleanFixedCharOutlines(LayoutContext& context, LayoutResult& scratch) {
@@ -137,8 +119,6 @@ int oneLineLayoutArea(const AreaRects& rects, LayoutResult& sub, CPICT_INFO* ima
     context.origAttr = area.attr;
     context.extractRect = rects.extract;
     context.areaRect = rects.area;
-    clampRectToImage(context.extractRect, *image);
-    clampRectToImage(context.areaRect, *image);
     scaleLayoutParametersFor(pageResolution(image));
     const int found = extractOutlines(&context.outlineLists[outlines], image, context.extractRect, 1,
                                       layoutThresholds[minComponentSize], kOneLineMaxComponents, 0);
@@ -156,15 +136,15 @@ int oneLineLayoutArea(const AreaRects& rects, LayoutResult& sub, CPICT_INFO* ima
 
 int layoutFixedCharsArea(Fld* area, CPICT_INFO* image, const RuledLineSet* rules) {
     if (area == nullptr || image == nullptr) return kNothingDone;
-    ScopedContext scoped;
-    LayoutContext& context = scoped.context;
+    ScopedLayoutContext scoped;
+    LayoutContext& context = scoped.get();
     context.image = image;
     context.rules = const_cast<RuledLineSet*>(rules);  // read only: the steps copy it
     context.attr = area->attr;
     context.origAttr = area->attr;
     context.attr.direction = kDirectionHorizontal;
     scaleLayoutParametersFor(pageResolution(image));
-    const AreaRects rects = rectsOf(*area, *image);
+    const AreaRects rects = areaRectsOf(*area, *image);
     context.extractRect = rects.extract;
     context.areaRect = rects.area;
     // The page image is read only: nothing is erased from it.
@@ -189,14 +169,14 @@ int layoutFixedCharsArea(Fld* area, CPICT_INFO* image, const RuledLineSet* rules
 }
 
 int layOutAreasAsOneLine(LayoutResult& result, CPICT_INFO* image, CPICT_INFO* lineFreeImage) {
-    ScopedContext scoped;
+    ScopedLayoutContext scoped;
     LayoutResult sub{};
     const Fld* areas = result.inputFlds;
     for (const Fld* area = areas == nullptr ? nullptr : areas->next; area != areas; area = area->next) {
         if (area->attr.areaType == kAreaExcluded) continue;
         freeLayoutResult(sub);
-        int status = oneLineLayoutArea(rectsOf(*area, *image), sub, image, lineFreeImage, *area, scoped.context);
-        clearLayoutContext(scoped.context);
+        int status = oneLineLayoutArea(areaRectsOf(*area, *image), sub, image, lineFreeImage, *area, scoped.get());
+        clearLayoutContext(scoped.get());
         if (status != kOutOfMemory) status = addFldList(&sub.blockFlds, &result.blockFlds);
         if (status == kOutOfMemory) {
             freeLayoutResult(sub);

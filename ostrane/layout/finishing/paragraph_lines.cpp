@@ -69,11 +69,11 @@ int rubyPercentOf(const Fld& field) {
     return percent;
 }
 
-LineKind lineKindOf(const Fld& field, const FldLine& line, int rubyPercent) {
+FldLineKind lineKindOf(const Fld& field, const FldLine& line, int rubyPercent) {
     const bool vertical = field.attr.direction != 0;
     const int size = vertical ? widthOf(line) : heightOf(line);
     if (size > field.lineHeight * kTallLinePercent / 100) return kTallLine;
-    return isRubyLine(field, line, rubyPercent, vertical) ? kRubyLineKind : kOrdinaryLine;
+    return isRubyLine(field, line, rubyPercent, vertical) ? kRubyLine : kOrdinaryLine;
 }
 
 bool isFinishedTextField(const Fld& field) {
@@ -108,12 +108,12 @@ int indentOf(int offset, int size, int pitch) {
 }  // namespace
 
 int lineIndentH(const Fld& field, const FldLine& line) {
-    if (list::isEmpty(line.text) || line.flag == kRubyLineKind) return 0;
+    if (list::isEmpty(line.text) || line.flag == kRubyLine) return 0;
     return indentOf(line.text->next->left - field.left + 1, field.charWidth, field.charWidth + field.charGap);
 }
 
 int lineIndentV(const Fld& field, const FldLine& line) {
-    if (list::isEmpty(line.text) || line.flag == kRubyLineKind) return 0;
+    if (list::isEmpty(line.text) || line.flag == kRubyLine) return 0;
     return indentOf(line.text->next->top - field.top + 1, field.charHeight, field.charHeight + field.charGap);
 }
 

@@ -63,13 +63,13 @@ std::vector<bool> indentSplits(const Fld& field, const Axis& axis) {
     for (std::size_t i = 0; i < n; ++i) {
         if (i >= 1 && sharesRows(axis, lines, i)) {
             value[i] = kBesideAnother;
-        } else if (lines[i]->flag == kRubyLineKind) {
+        } else if (lines[i]->flag == kRubyLine) {
             value[i] = kNoIndent;
         } else {
             value[i] = std::max(axis.vertical ? lineIndentV(field, *lines[i]) : lineIndentH(field, *lines[i]), 0);
         }
     }
-    const auto isRuby = [&](std::size_t i) { return lines[i]->flag == kRubyLineKind; };
+    const auto isRuby = [&](std::size_t i) { return lines[i]->flag == kRubyLine; };
     for (std::size_t i = 1; i < n; ++i) {
         const int f = value[i];
         if (f == kNoIndent) continue;
@@ -107,7 +107,7 @@ std::vector<bool> indentSplits(const Fld& field, const Axis& axis) {
 FldLine* sizeSplit(const Fld& field, const Axis& axis, int rubyPercent) {
     const std::vector<FldLine*> lines = linesOf(field);
     const auto kindOf = [&](const FldLine& l) {
-        return axis.vertical ? lineKindOf(field, l, rubyPercent) : static_cast<LineKind>(l.flag);
+        return axis.vertical ? lineKindOf(field, l, rubyPercent) : static_cast<FldLineKind>(l.flag);
     };
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
         const FldLine& l = *lines[i];
@@ -118,9 +118,9 @@ FldLine* sizeSplit(const Fld& field, const Axis& axis, int rubyPercent) {
         const FldLine& next = *lines[i + 1];
         const double ratio = static_cast<double>(axis.size(l)) / axis.size(next);
         if (ratio >= kSameSizeLow && ratio <= kSameSizeHigh) continue;
-        const LineKind kl = kindOf(l), kn = kindOf(next);
+        const FldLineKind kl = kindOf(l), kn = kindOf(next);
         if ((kl == kOrdinaryLine && kn == kTallLine) || (kl == kTallLine && kn != kTallLine)) return lines[i + 1];
-        if (i > 0 && kl == kRubyLineKind && kn == kTallLine) return lines[i];
+        if (i > 0 && kl == kRubyLine && kn == kTallLine) return lines[i];
     }
     return nullptr;
 }

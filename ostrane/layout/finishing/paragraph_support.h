@@ -18,6 +18,6 @@ std::vector<FldLine*> linesOf(const Fld& field);
 int rubyPercentOf(const Fld& field);
 
 // The kind of one line with the given ruby limit (percent of the line height).
-LineKind lineKindOf(const Fld& field, const FldLine& line, int rubyPercent);
+FldLineKind lineKindOf(const Fld& field, const FldLine& line, int rubyPercent);
 
 }  // namespace ostrane

@@ -3,16 +3,14 @@
 // line's indentation, or its size against the next line, starts a paragraph.
 #pragma once
 
-#include <cstdint>
 #include <vector>
+
+#include "fld_line_kind.h"
 
 struct Fld;
 struct FldLine;
 
 namespace ostrane {
-
-// Line kinds kept in FldLine::flag.
-enum LineKind : std::uint8_t { kTallLine = 0, kOrdinaryLine = 1, kRubyLineKind = 2 };
 
 // Marks every line of every text field (class 'd', not a table area) with
 // its kind. Horizontal fields: tall above 133 % of the field's line height,

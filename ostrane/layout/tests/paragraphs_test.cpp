@@ -165,14 +165,14 @@ TEST_F(ParagraphsTest, LinesAreTallOrdinaryOrRuby) {
     classifyLines(blocks_);
     std::vector<int> kinds;
     for (const FldLine* l = f->lines->next; l != f->lines; l = l->next) kinds.push_back(l->flag);
-    EXPECT_EQ(kinds, (std::vector<int>{kRubyLineKind, kOrdinaryLine, kTallLine}));
+    EXPECT_EQ(kinds, (std::vector<int>{kRubyLine, kOrdinaryLine, kTallLine}));
 }
 
 TEST_F(ParagraphsTest, ARubyLineBeforeAnIndentedLineTakesTheSplit) {
     // Lines: body, body, ruby over an indented line, body.
     field({{0}, {0}, {1, 10}, {1}, {0}});
     classifyLines(blocks_);
-    ASSERT_EQ(blocks_->next->lines->next->next->next->flag, kRubyLineKind);
+    ASSERT_EQ(blocks_->next->lines->next->next->next->flag, kRubyLine);
     ASSERT_EQ(splitAtIndentation(blocks_), 1);
     EXPECT_EQ(paragraphs()[0], (std::vector<int>{1, 2})) << "the ruby line goes with the line under it";
 }
