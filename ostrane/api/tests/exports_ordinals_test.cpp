@@ -116,12 +116,13 @@ TEST(ExportsHarnessTest, EnglishPageComesBackWithItsWordSpacesAndLineEnds) {
     EXPECT_GT(whole, static_cast<int>(expected.size()) / 2) << text;
 }
 
-// A colour page: the ink of a rendered English page, red on the upper half
-// of its text and blue on the lower half; its characters come back with
-// those colours (the library enlarges this page for layout: the boxes are
-// mapped back to the caller's page).
+// A colour page: the ink of a rendered page, red on the upper half of its
+// text and blue on the lower half; its characters come back with those
+// colours (the library enlarges the page for layout when its characters are
+// small: the boxes are mapped back to the caller's page).
 TEST(ExportsHarnessTest, RedAndBlueLettersComeBackWithTheirColours) {
-    const page_fixture::RenderedPage page = page_fixture::renderPage("harness_colour", "--kind english --page a5 --dpi 300");
+    const page_fixture::RenderedPage page =
+        page_fixture::renderPage("harness_colour", "--kind horizontal --page a5 --dpi 300 --size 9");
     ASSERT_FALSE(page.tif.empty());
     CPICT_INFO binary = loadImage(page.tif);
     ASSERT_NE(binary.bits, nullptr);
@@ -147,7 +148,7 @@ TEST(ExportsHarnessTest, RedAndBlueLettersComeBackWithTheirColours) {
     probe_page::OstraneClient client;
     ASSERT_TRUE(client.open(page_fixture::env("VARNEL_BIN_DIR"))) << client.error();
     ASSERT_EQ(client.setPage(colour), 0);
-    ASSERT_EQ(client.layout(1), 1);
+    ASSERT_EQ(client.layout(0), 1);
     std::vector<probe_page::OstraneClient::ColouredChar> chars;
     ASSERT_EQ(client.recogniseColours(colour, chars), 0);
     ClearCPictInfo(&colour);
