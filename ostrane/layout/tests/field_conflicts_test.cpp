@@ -113,4 +113,24 @@ TEST_F(CaptionTest, TextLargerThanTheFigureNeverJoins) {
     EXPECT_EQ(fldIds(list_), (std::vector<int>{1, 2}));
 }
 
+TEST_F(CaptionTest, BodySizeTextTouchingAFigureJoinsOnlyWhenMostlyBesideIt) {
+    struct Case {
+        const char* name;
+        Box text;
+        bool joins;
+    };
+    const Case cases[] = {
+        {"83 % of its height beside the figure", {500, 150, 540, 450}, true},
+        {"75 % of its height beside the figure", {500, 100, 540, 500}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freeFldList(&list_);
+        figure({100, 100, 500, 400});
+        text(c.text, 2, 30);
+        mergeCaptions(context_, list_);
+        EXPECT_EQ(countFlds(list_), c.joins ? 1 : 2);
+    }
+}
+
 }  // namespace
