@@ -14,15 +14,12 @@
 #include "fld.h"
 #include "fld_line.h"
 #include "kerravin.h"
+#include "layout_page.h"  // for probe_layout::initLayoutParameters
 #include "layout/driver/driver_layout.h"  // for layoutUserFlds
 #include "layout/driver/driver_services.h"
-#include "layout/layout_thresholds.h"
-#include "layout/vert_pass_params.h"
-#include "layout/vert_seg_params.h"
 #include "layout_result.h"
 #include "pemblor.h"
 #include "recg.h"
-#include "recognition/horz_seg_params.h"
 #include "recognition/rdriver.h"
 #include "recognition/rdriver_settings.h"  // for SetObliqueRecog
 #include "records/layout_lists.h"
@@ -98,11 +95,7 @@ TEST(SlantWithEngine, SlantedLinesReadAsWellAsUprightOnes) {
     ensureGuiApplication();
     ASSERT_EQ(Rcg_OpenRuntime(nullptr), 1) << "Tesseract's jpn data is missing";
     ASSERT_EQ(setRecogCharKind(0, 0), 1);
-    writeLayoutThresholdDefaults();
-    initLayPassParams();
-    initHorzSegParams();
-    initVertSegParams();
-    recognitionServices = {resetHorzSegParams, nullptr};
+    probe_layout::initLayoutParameters();
     SetObliqueRecog(1);
     std::size_t total = 0;
     std::size_t upright = 0;
