@@ -12,6 +12,7 @@
 #include "layout/layout_context.h"
 #include "records/layout_lists.h"
 #include "recg.h"
+#include "testing/bit_image_fixture.h"
 #include "testing/record_builders.h"
 
 namespace {
@@ -62,6 +63,29 @@ TEST(FieldConflicts, AFieldWhoseLinesLieInsideAnotherDisappears) {
     resolveOverlappingTextFields(&list);
     EXPECT_EQ(fldIds(list), (std::vector<int>{1}));
     freeFldList(&list);
+}
+
+TEST(FieldConflicts, OnlyATrustedPictureSwallowsTheFieldsInsideIt) {
+    struct Case {
+        const char* name;
+        bool black;  // a solid black figure is a picture beyond doubt; a white one is no picture
+        std::vector<int> kept;
+    };
+    const Case cases[] = {{"a picture", true, {1, 3}}, {"not a picture", false, {1, 2, 3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BitImage page(400, 200);
+        if (c.black) page.fill(0, 0, 199, 99);
+        LayoutContext context{};
+        context.image = page.info();
+        Fld* list = nullptr;
+        addFld(&list, {0, 0, 199, 99}, 1)->attr.classCode = kClassFigure;
+        textField(&list, 2, 20, {20, 42}, 20);  // inside the figure
+        textField(&list, 3, 150, {250, 272}, 20);
+        ASSERT_EQ(figuresSwallowContents(context, &list), 1);
+        EXPECT_EQ(fldIds(list), c.kept);
+        freeFldList(&list);
+    }
 }
 
 class CaptionTest : public ::testing::Test {
