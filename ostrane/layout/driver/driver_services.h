@@ -20,6 +20,10 @@ struct RecognitionServices {
     void (*resetHorzSegParams)() = nullptr;
     // Removes the text fields too small to be read; 1, or a recognition result of 0 or less.
     int (*removeUnreadableSmallFlds)(LayoutResult& result, const CPICT_INFO* image) = nullptr;
+    // Typical character height (width) of a text field from its lines'
+    // boxes; 1 with *size written, 0 when too few boxes qualify.
+    int (*estimateFldCharHeight)(int* size, Fld* field) = nullptr;
+    int (*estimateFldCharWidth)(int* size, Fld* field) = nullptr;
     // Reads the one character inside the rectangle: sets the mixing grade and
     // the character kinds of attr and zoom 2, then reads with the English
     // engine when alphabetic, else with the GBK engine while a GBK language is
@@ -31,10 +35,6 @@ struct RecognitionServices {
     // The language the GBK engine reads single boxes in (0 off, 100
     // simplified Chinese, 200 traditional Chinese, 300 Korean).
     int (*gbkLanguage)() = nullptr;
-    // Typical character height (width) of a text field from its lines'
-    // boxes; 1 with *size written, 0 when too few boxes qualify.
-    int (*estimateFldCharHeight)(int* size, Fld* field) = nullptr;
-    int (*estimateFldCharWidth)(int* size, Fld* field) = nullptr;
 };
 
 // Process-wide, like the other layout parameters.
