@@ -17,7 +17,6 @@
 #include "records/status.h"
 #include "globalmem.h"
 #include "layout/driver/hpipeline_hooks.h"  // for extractPageRuledLines
-#include "layout/driver/single_area_layouts.h"  // for layOutAreasAsOneLine
 #include "layout/driver/unbuilt_steps.h"   // for beginUnbuiltStepRun
 #include "idrava_image.h"     // for MICopyCPictToCPict, ClearCPictInfo
 #include "ostrane/ostrane.h"
@@ -147,9 +146,3 @@ extern "C" int GetLines(HWND window, std::int16_t* horizontalCount, std::int16_t
 extern "C" CDC* GetghDCImage() { return ostrane::libraryState().callerDc; }
 
 extern "C" void SetghDCImage(CDC* dc) { ostrane::libraryState().callerDc = dc; }
-
-extern "C" int getLayoutOneLineFldFromUserfld(LayoutResult* result, CPICT_INFO* image, CPICT_INFO* lineFreeImage,
-                                              std::int16_t /*mode*/) {
-    if (result == nullptr || image == nullptr) return ostrane::kNothingDone;
-    return ostrane::layOutAreasAsOneLine(*result, image, lineFreeImage);
-}

@@ -24,12 +24,12 @@ void attachLibrary() {
     AfxRegisterStringTable(res::libraryStrings());
     for (CPICT_INFO& descriptor : state.binaryImage) descriptor = CPICT_INFO{};
     // The layout drivers reach the recognition stage through these entries.
+    recognitionServices.estimateFldCharHeight = estimateFldCharHeight;
+    recognitionServices.estimateFldCharWidth = estimateFldCharWidth;
     recognitionServices.resetHorzSegParams = resetHorzSegParams;
     recognitionServices.removeUnreadableSmallFlds = removeUnreadableSmallFlds;
     recognitionServices.readSingleBox = readSingleBox;
     recognitionServices.gbkLanguage = GetGBKLang;
-    recognitionServices.estimateFldCharHeight = estimateFldCharHeight;
-    recognitionServices.estimateFldCharWidth = estimateFldCharWidth;
     // Fixed-character areas are boxed by layout when they are made.
     installFixedCharsBoxer(layoutFixedCharsArea);
     // Recognition reports progress and asks for a stop through the stop box.
