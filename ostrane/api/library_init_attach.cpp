@@ -23,6 +23,8 @@ void attachLibrary() {
     state.folderKind1[0] = state.workDataFolder[0] = state.templateFolder[0] = '\0';
     AfxRegisterStringTable(res::libraryStrings());
     for (CPICT_INFO& descriptor : state.binaryImage) descriptor = CPICT_INFO{};
+    // Fixed-character areas are boxed by layout when they are made.
+    installFixedCharsBoxer(layoutFixedCharsArea);
     // The layout drivers reach the recognition stage through these entries.
     recognitionServices.estimateFldCharHeight = estimateFldCharHeight;
     recognitionServices.estimateFldCharWidth = estimateFldCharWidth;
@@ -30,8 +32,6 @@ void attachLibrary() {
     recognitionServices.removeUnreadableSmallFlds = removeUnreadableSmallFlds;
     recognitionServices.readSingleBox = readSingleBox;
     recognitionServices.gbkLanguage = GetGBKLang;
-    // Fixed-character areas are boxed by layout when they are made.
-    installFixedCharsBoxer(layoutFixedCharsArea);
     // Recognition reports progress and asks for a stop through the stop box.
     installStopBoxMonitor();
 }
