@@ -220,6 +220,17 @@ TEST_F(MainFrameTest, ToolbarCommandsChangeTheBars) {
     frame.SendMessage(WM_COMMAND, kCmdLockToolBars, 0);
     EXPECT_FALSE(bars->toolBar(kIdMainToolBar)->isMovable());
 
+    // Each engine mode has its set of attribute buttons.
+    const auto shown = [&](UINT id) { return findAction(attributes, id)->isVisible(); };
+    EXPECT_TRUE(shown(kCmdRubyButton));
+    EXPECT_FALSE(shown(kCmdAsianSettings));
+    bars->setAttributeButtonsForEngine(2);
+    EXPECT_TRUE(shown(kCmdColumnsButton));
+    EXPECT_FALSE(shown(kCmdRubyButton));
+    bars->setAttributeButtonsForEngine(1);
+    EXPECT_TRUE(shown(kCmdAsianSettings));
+    EXPECT_FALSE(shown(kCmdAreaTypeButton));
+
     // The language button shows the language chosen for new areas.
     frame.SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
     EXPECT_EQ(frame.m_settings.languageCommand, kCmdLangEnglish);
