@@ -229,6 +229,8 @@ protected:
     afx_msg void OnCloseAllWindows();
     afx_msg void OnUpdateNeedsChild(CCmdUI* ui);
     afx_msg void OnReadme();
+    afx_msg void OnAppExit();
+    afx_msg void OnAbout();
 
 private:
     void showCurrentPage();

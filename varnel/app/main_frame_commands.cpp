@@ -14,6 +14,7 @@
 #include "app/main_bars.h"
 #include "app/main_frame.h"
 #include "app/messages.h"
+#include "app/small_dialogs.h"  // for CAboutDlg
 #include "app/vnl_ocr_app.h"
 #include "files.h"   // for win::joinPath
 #include "msgbox.h"  // for win::messageBoxUtf8
@@ -108,6 +109,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(kCmdOnlineSupport, OnUpdateAlwaysEnabled)
 
     // Help.
+    ON_COMMAND(kCmdAppExit, OnAppExit)
+    ON_COMMAND(kCmdAbout, OnAbout)
     ON_COMMAND_RANGE(kCmdManualFirst, kCmdManualLast, OnManual)
     ON_COMMAND(kCmdReadme, OnReadme)
 END_MESSAGE_MAP()
@@ -359,6 +362,13 @@ void CMainFrame::OnUpdateNeedsChild(CCmdUI* ui) { ui->Enable(!childFrames().empt
 void CMainFrame::OnManual(UINT id) {
     CVnlOcrApp* app = GetVnlApp();
     if (app != nullptr) app->OpenManualAtPage(app->m_strManualPath.c_str(), kManualPages[id - kCmdManualFirst]);
+}
+
+void CMainFrame::OnAppExit() { SendMessage(WM_CLOSE); }
+
+void CMainFrame::OnAbout() {
+    CAboutDlg about(this);
+    about.DoModal();
 }
 
 void CMainFrame::OnReadme() {

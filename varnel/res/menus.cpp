@@ -9,10 +9,7 @@ namespace {
 
 // Commands of the main menu that other windows carry out.
 enum MenuOnlyCommand : unsigned {
-    kCmdFileExit = 57665,
-    kCmdTextSaveAs = 32774,
     kCmdPictureSaveAs = 32910,
-    kCmdAbout = 32837,
     kCmdTextOnPicture = 32869,
     kCmdSyncOff = 32872,
     kCmdZoomFirst = 32855,
@@ -46,7 +43,7 @@ const AFX_MENU_ITEM kMainMenu[] = {
             MENU_ITEM(kCmdSettingsFileLoad, "読込(&R)..."),
         MENU_END(),
         MENU_SEPARATOR(),
-        MENU_ITEM(kCmdFileExit, "終了(&X)"),
+        MENU_ITEM(kCmdAppExit, "終了(&X)"),
     MENU_END(),
     MENU_POPUP("編集(&E)"),
         MENU_ITEM(kCmdBookmarkSettings, "しおり設定(&B)..."),

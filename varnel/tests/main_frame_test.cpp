@@ -303,7 +303,8 @@ TEST_F(MainFrameTest, ClosingIsRefusedWhileBusy) {
     frame.SendMessage(WM_CLOSE);
     EXPECT_NE(frame.GetSafeHwnd(), nullptr);
     frame.SetBusyMode(kBusyIdle);
-    frame.SendMessage(WM_CLOSE);
+    // The File menu's exit closes the window as its close button does.
+    frame.SendMessage(WM_COMMAND, kCmdAppExit, 0);
     EXPECT_EQ(frame.GetSafeHwnd(), nullptr);
 }
 
