@@ -107,7 +107,10 @@ BOOL CMainFrame::LoadFrame(UINT menuId) {
         }
         m_showMaximized = placement.showCmd == SW_MAXIMIZE;
     }
-    if (!GetVnlApp() || !GetVnlApp()->m_bAutomation) DragAcceptFiles(TRUE);
+    if (!GetVnlApp() || !GetVnlApp()->m_bAutomation) {
+        DragAcceptFiles(TRUE);
+        AfxInstallAccelerators(this, kIdrMainKeys);
+    }
     showCurrentPage();
     return TRUE;
 }

@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <QToolBar>
 
 #include "app/command_ids.h"
@@ -322,6 +323,18 @@ TEST_F(MainFrameTest, CommandsNotBuiltShowDisabledAndSaySoWhenSent) {
     shownBoxes().clear();
     win::setMessageBoxHook(recordBox);
     frame.SendMessage(WM_COMMAND, kCmdEnvironmentSettings, 0);
+    win::setMessageBoxHook(nullptr);
+    ASSERT_EQ(shownBoxes().size(), 1U);
+    EXPECT_EQ(shownBoxes()[0], "この機能はこのバージョンではまだ使えません。");
+}
+
+TEST_F(MainFrameTest, AKeyOfACommandNotBuiltSaysSo) {
+    frame.ShowWindow(SW_SHOW);  // the window installed its keys when made
+    frame.widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.widget()));
+    shownBoxes().clear();
+    win::setMessageBoxHook(recordBox);
+    QTest::keyClick(frame.widget(), Qt::Key_F5);  // scanning
     win::setMessageBoxHook(nullptr);
     ASSERT_EQ(shownBoxes().size(), 1U);
     EXPECT_EQ(shownBoxes()[0], "この機能はこのバージョンではまだ使えません。");
