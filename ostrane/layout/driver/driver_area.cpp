@@ -98,7 +98,7 @@ int removeTouchingRuledLines(LayoutContext& context) {
     };
     const std::int16_t params[3] = {size(context.charWidth), size(context.charHeight), 0};
     RuledLineSet pageRules{};
-    int result = extractPageRuledLines(pageRules, context.image, 1);
+    int result = extractPageRuledLines(pageRules, context.image, kRuledLinesForErasing);
     if (result != kOutOfMemory) {
         // The line-removal library reads the horizontal resolution: give it the vertical one.
         const std::int16_t xDpi = std::exchange(context.image->xDpi, context.image->yDpi);
@@ -201,7 +201,7 @@ int extractAndMeasure(LayoutContext& context, const LayoutImages& images, Layout
         result = traced("removeTouchingRuledLines", removeTouchingRuledLines(context), context);
         if (result != kSuccess) return result;
     }
-    // Until ruled lines are found and removed, a ruled grid holding text is
+    // Until ruled tables are laid out as tables, a ruled grid holding text is
     // erased here, so that its cells are read rather than taken for a picture.
     traced("eraseRuledGrids", eraseRuledGrids(context), context);
     // Excluded sub-areas hold nothing to lay out.
@@ -238,10 +238,10 @@ int extractAndMeasure(LayoutContext& context, const LayoutImages& images, Layout
 // Underlines, nested boxes, overlapping pieces and frames are cleaned from
 // the outlines, which are measured again. Returns 1, 0 when no character is
 // left, or -111.
-int cleanOutlines(LayoutContext& context) {
+int cleanOutlines(LayoutContext& context, LayoutResult& subResult) {
     const FldAttr& a = context.attr;
     const bool table = a.areaType == kAreaTable;
-    if (!table && a.removeUnderlines == 1 && removeUnderlines(context) == kOutOfMemory) return kOutOfMemory;
+    if (!table && a.removeUnderlines == 1 && removeUnderlines(context, subResult) == kOutOfMemory) return kOutOfMemory;
     removeSmallInsideCharBoxes(context);
     if (!isAlphabeticArea(a)) mergeOverlappingPieces(context);
     removeEnclosingFrames(context);
@@ -263,7 +263,7 @@ int cleanOutlines(LayoutContext& context) {
 int findAreaSeparators(LayoutContext& context, LayoutResult& subResult) {
     FldAttr& a = context.attr;
     if (a.detectLanguage == 1) applyLanguageProbe(context);
-    if (findDottedSeparators(context) == kOutOfMemory) return kOutOfMemory;
+    if (findDottedSeparators(context, subResult) == kOutOfMemory) return kOutOfMemory;
     if (rulesToSeparators(context, subResult) == kOutOfMemory) return kOutOfMemory;
     // A single column is split by the user's separators only.
     if (a.directionFlag == 1) {
@@ -318,7 +318,7 @@ int layoutArea(const AreaRects& rects, LayoutResult& subResult, const LayoutImag
 
     // An area without characters is done: it gives no field.
     int result = extractAndMeasure(context, images, subResult);
-    if (result == kSuccess) result = cleanOutlines(context);
+    if (result == kSuccess) result = cleanOutlines(context, subResult);
     if (result == kNothingDone) return kSuccess;
     if (result != kSuccess) return result;
     if (findAreaSeparators(context, subResult) == kOutOfMemory) return kOutOfMemory;

@@ -11,6 +11,9 @@
 
 #include <cstdint>
 
+#include "layout/ruled_lines/ruled_lines.h"       // for the page's ruled-line extraction
+#include "layout/ruled_lines/ruled_separators.h"  // for the area's separators and underlines
+
 struct CPICT_INFO;
 struct Fld;
 struct RuledLineSet;
@@ -21,34 +24,11 @@ namespace ostrane {
 struct LayoutContext;
 struct LayoutRect;
 
-// Ruled lines inside an area: separators, underlines and crossings.
-int callerSeparatorsToOutlines(LayoutContext& context, LayoutResult& subResult);
-int removeUnderlines(LayoutContext& context);
-int copyRuledLineSet(const RuledLineSet* source, RuledLineSet& target);
-int markAllSegments(RuledLineSet& set);
-int markUnderlinedStrings(RuledLineSet& set, LayoutContext& context);
-int filterSegmentsAgainstText(RuledLineSet& set, LayoutContext& context, LayoutResult& subResult);
-int segmentsToSeparators(RuledLineSet& set, LayoutContext& context);
-int removeCrossingComponents(LayoutContext& context);
-int separatorsToFields(RuledLineSet& set, LayoutContext& context, LayoutResult& subResult);
-int recoverUnderlinedText(LayoutContext& context, LayoutResult& subResult);
-
-// Ruled-line detection on the whole page, and the removal of ruled lines
-// that touch characters by the line-removal library.
-int extractPageRuledLines(RuledLineSet& set, const CPICT_INFO* image, int option);
-int extractRuledLinesInRect(RuledLineSet& set, const CPICT_INFO* image, const LayoutRect& rect, int mode,
-                        std::int8_t areaType);
-int deleteLineRestoreTouchedCharacter(CPICT_INFO* image, RuledLineSet& set, const LayoutRect& rect,
-                                      CPICT_INFO* lineFreeImage, const std::int16_t params[3]);
-
 // Writing direction and script decisions that need other passes.
 int probeLatinScript(LayoutContext& context);
 int decideDirectionByTrialLayout(const LayoutRect& rect, LayoutContext& context);
 int decideDirectionByTrialLayoutMixed(std::uint8_t* direction, const LayoutRect& rect, int singleColumn,
                                       LayoutContext& context);
-
-// Dotted separators.
-int findDottedSeparators(LayoutContext& context);
 
 // Column separators, row lines and the cell grid.
 int findColumnStarts(LayoutContext& context, int noSplit);
