@@ -217,6 +217,9 @@ int extractAndMeasure(LayoutContext& context, const LayoutImages& images, Layout
     // Separators the caller kept bound this area too.
     if (callerSeparatorsToOutlines(context, subResult) == kOutOfMemory) return kOutOfMemory;
     sortOutlineByY(context.outlineLists[outlines]);
+    // Underlines go before the picture step would drop an underlined line,
+    // with the letters that touch it, as one line-like component.
+    if (!table && a.removeUnderlines == 1 && removeUnderlines(context, subResult) == kOutOfMemory) return kOutOfMemory;
     // Pictures are told from text components.
     result = table ? separatePicturesInTable(context) : separatePictures(context);
     if (result == kOutOfMemory) return kOutOfMemory;
@@ -235,13 +238,12 @@ int extractAndMeasure(LayoutContext& context, const LayoutImages& images, Layout
     return traced("refineOutlinesOnOriginal", refineOutlinesOnOriginal(context, context.extractRect), context);
 }
 
-// Underlines, nested boxes, overlapping pieces and frames are cleaned from
+// Nested boxes, overlapping pieces and frames are cleaned from
 // the outlines, which are measured again. Returns 1, 0 when no character is
 // left, or -111.
-int cleanOutlines(LayoutContext& context, LayoutResult& subResult) {
+int cleanOutlines(LayoutContext& context) {
     const FldAttr& a = context.attr;
     const bool table = a.areaType == kAreaTable;
-    if (!table && a.removeUnderlines == 1 && removeUnderlines(context, subResult) == kOutOfMemory) return kOutOfMemory;
     removeSmallInsideCharBoxes(context);
     if (!isAlphabeticArea(a)) mergeOverlappingPieces(context);
     removeEnclosingFrames(context);
@@ -318,7 +320,7 @@ int layoutArea(const AreaRects& rects, LayoutResult& subResult, const LayoutImag
 
     // An area without characters is done: it gives no field.
     int result = extractAndMeasure(context, images, subResult);
-    if (result == kSuccess) result = cleanOutlines(context, subResult);
+    if (result == kSuccess) result = cleanOutlines(context);
     if (result == kNothingDone) return kSuccess;
     if (result != kSuccess) return result;
     if (findAreaSeparators(context, subResult) == kOutOfMemory) return kOutOfMemory;

@@ -30,6 +30,13 @@ void freeSet(RuledLineSet& set) {
 
 bool isEmpty(const RuledLineSegment* head) { return countRuledLines(head) == 0; }
 
+// The working parameters for the image; the defaults are written first when
+// nothing has written them yet (all zero would make every byte a line).
+void scaleParametersFor(const CPICT_INFO& image) {
+    if (ruledLineParamDefaults[hMinRunLength] == 0) initRuledLineParams();
+    scaleRuledLineParams(pageResolution(&image));
+}
+
 // Owns the character outlines of one extraction.
 struct Characters {
     Outline* list = nullptr;
@@ -55,6 +62,9 @@ int runRuledLineExtraction(RuledLineSet& set, const CPICT_INFO& image, int mode)
     Characters characters;
     const int found = findCharactersForRuledLines(set, image, &characters.list, mode);
     if (found != kSuccess) return found;
+    // Lines that began inside a character now begin after it: they must still be long.
+    removeShortHorizontalRuledLines(set.horizontal, ruledLineParams[hMinSegmentLength]);
+    removeShortVerticalRuledLines(set.vertical, ruledLineParams[vMinSegmentLength]);
     // Short lines must show as lines in the image.
     if (verifyShortRuledLines(set, image) == kOutOfMemory) return kOutOfMemory;
     // Characters a line runs through do not stop a bridge.
@@ -72,7 +82,7 @@ int runRuledLineExtraction(RuledLineSet& set, const CPICT_INFO& image, int mode)
 
 int extractPageRuledLines(RuledLineSet& set, const CPICT_INFO* image, int mode) {
     if (image == nullptr || image->bits == nullptr) return kNothingDone;
-    scaleRuledLineParams(pageResolution(image));
+    scaleParametersFor(*image);
     freeSet(set);
     const int result = runRuledLineExtraction(set, *image, mode);
     if (result == kOutOfMemory) {
@@ -98,7 +108,7 @@ int extractRuledLinesInRect(RuledLineSet& set, const CPICT_INFO* image, const La
     const int made = MakeSubPictImageFromPict(image, &cut, &sub);
     if (made != kSuccess) return made;
     sub.effectiveDpi = image->effectiveDpi;
-    scaleRuledLineParams(pageResolution(image));
+    scaleParametersFor(*image);
     RuledLineSet local{};
     const int result = runRuledLineExtraction(local, sub, mode);
     ClearCPictInfo(&sub);

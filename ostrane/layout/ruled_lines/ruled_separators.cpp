@@ -205,10 +205,12 @@ void judgeAgainstText(const Axis& ax, RuledLineSegment* head, LayoutContext& con
             s.mark = 1;
             return;
         }
-        // A segment that starts inside its only component begins after it.
+        // A segment that starts inside its only component and runs on beyond
+        // it begins after it; one that lies mostly along it (the underline of
+        // a single word) is left whole.
         auto startAfterOnly = [&] {
             if (ax.along1(*only) <= ax.a1(s) && ax.a1(s) < ax.along2(*only) && ax.across1(*only) <= ax.c1(s) &&
-                ax.c1(s) <= ax.across2(*only))
+                ax.c1(s) <= ax.across2(*only) && ax.a2(s) - ax.along2(*only) > ax.along2(*only) - ax.a1(s))
                 ax.a1(s) = ax.along2(*only);
         };
         const long long covered = sumAlong * 100 / length;

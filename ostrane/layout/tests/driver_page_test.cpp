@@ -2,11 +2,13 @@
 // fields must take every character, in the text's own reading order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "fld.h"
 #include "fld_line.h"
+#include "recg.h"
 #include "layout_page.h"
 #include "rendered_page.h"
 
@@ -155,6 +157,37 @@ TEST_F(DriverPageTest, ruledTableTextIsLaidOutThroughTheStandIn) {
     for (std::size_t i = 0; i < page.chars.size(); ++i) {
         EXPECT_GE(fieldOf(page.chars[i], fields), 0) << "character " << i << " lies in no text field";
     }
+}
+
+// Underlined English lines: the underlines go, and every character comes
+// back whole in the fields (no box swallows an underline or loses a descender).
+TEST_F(DriverPageTest, underlinesAreRemovedWithTheUnderlinedCharactersWhole) {
+    const RenderedPage page = renderPage("layout_pipeline_pages", "underlined",
+                                         "Quick brown foxes jump over lazy dogs; a typing game is going.\n"
+                                         "Every second line of this page is underlined, as a reader would mark "
+                                         "the passages that matter, and the layout must not lose a glyph.\n",
+                                         "--kind english --underline 2");
+    ASSERT_FALSE(page.chars.empty());
+    probe_layout::LaidOutPage laidOut;
+    ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
+    probe_layout::PageOptions options;
+    options.language = 1;
+    options.ruledLines = true;
+    options.removeUnderlines = true;
+    ASSERT_EQ(laidOut.layout(options), 1);
+    const std::vector<const Fld*> fields = fieldsOf(laidOut.result());
+    int widest = 0;
+    for (const CharBox& c : page.chars) widest = std::max(widest, c.right - c.left + 1);
+    for (std::size_t i = 0; i < page.chars.size(); ++i)
+        EXPECT_GE(fieldOf(page.chars[i], fields), 0) << "character " << i << " lies in no text field";
+    for (const Fld* f : fields) {
+        for (const FldLine* l = f->lines ? f->lines->next : nullptr; l && l != f->lines; l = l->next) {
+            for (const Recg* r = l->text ? l->text->next : nullptr; r && r != l->text; r = r->next)
+                EXPECT_LE(r->right - r->left + 1, 3 * widest) << "a box at " << r->left << ',' << r->top
+                                                               << " holds an underline";
+        }
+    }
+    EXPECT_NE(laidOut.result().erasedLines, nullptr) << "the underlines were cut out of the text";
 }
 
 }  // namespace
