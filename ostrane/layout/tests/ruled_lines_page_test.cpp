@@ -5,11 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "fld.h"
+#include "layout_result.h"
+#include "layout/area_measure.h"
+#include "layout/cleanup/result_cleanup.h"  // for kSeparatorDotted
+#include "layout/components/outline_extract.h"
+#include "layout/components/outline_filters.h"  // for removeEnclosingFrames
 #include "layout/image/bitimage.h"  // for duplicateImage
+#include "layout/layout_context.h"
+#include "layout/layout_thresholds.h"
+#include "records/layout_lists.h"
 #include "layout/ruled_line_params.h"
 #include "layout/ruled_lines/ruled_lines.h"
 #include "layout/ruled_lines/ruled_separators.h"
@@ -25,6 +35,8 @@ using namespace ruled_truth;
 
 // A character that touched a line keeps its box to a pixel.
 constexpr int kCharTolerance = 1;
+// A dotted line's separator spans this share of it.
+constexpr double kDottedShare = 0.9;
 
 void renderAndLoad(TruthPage& page, const std::string& name, const std::string& options) {
     const page_fixture::RenderedPage rendered = page_fixture::renderPage(name, options);
@@ -128,6 +140,52 @@ TEST(RuledLineRemovalTest, CharactersTouchingALineComeBackWholeAndTheLineGoes) {
         EXPECT_LE(black, covered / 100) << "line at " << t.left << ',' << t.top << " was not removed";
     }
     ClearCPictInfo(&lineFree);
+}
+
+// The dotted lines of a rendered table become dotted separator fields at
+// their drawn positions; the solid frame gives none.
+TEST(DottedSeparatorPageTest, DottedTableLinesAreFoundAsDottedSeparators) {
+    TruthPage page;
+    renderAndLoad(page, "ruled_dotted_separators", "--kind ruled-table --page a5 --inner-rules dotted");
+    writeLayoutThresholdDefaults();
+    scaleLayoutThresholds(1, page.image.effectiveDpi);
+    LayoutContext context{};
+    createLayoutContext(context);
+    LayoutResult result{};
+    context.image = &page.image;
+    context.extractRect = context.areaRect = {0, 0, 8 * page.image.bytesPerRow - 1, page.image.height - 1};
+    context.attr.hDottedLines = context.attr.vDottedLines = 1;
+    ASSERT_EQ(extractOutlines(&context.outlineLists[outlines], &page.image, context.extractRect, 1,
+                              layoutThresholds[minComponentSize], 1000000, 1),
+              kSuccess);
+    ASSERT_EQ(measureArea(context, context.areaRect), kSuccess);
+    // As in an area's layout, the table's frame is no component of its text.
+    removeEnclosingFrames(context);
+    ASSERT_EQ(findDottedSeparators(context, result), kSuccess);
+
+    int dotted = 0;
+    for (const Truth& t : page.lines) {
+        if (t.style != "dotted") continue;
+        ++dotted;
+        const Fld* list = t.direction == 'h' ? result.horzSeparators : result.vertSeparators;
+        bool found = false;
+        for (const Fld* f = list ? list->next : nullptr; f && f != list; f = f->next) {
+            const bool h = t.direction == 'h';
+            const int across = h ? f->top - (t.top + t.bottom) / 2 : f->left - (t.left + t.right) / 2;
+            const int drawnFrom = h ? t.left : t.top, drawnTo = h ? t.right : t.bottom;
+            const int from = h ? f->left : f->top, to = h ? f->right : f->bottom;
+            // Its end dots melt into the solid frame: the rest is the separator.
+            if (std::abs(across) <= kPositionTolerance && from >= drawnFrom - kPositionTolerance &&
+                to <= drawnTo + kPositionTolerance && (to - from) >= kDottedShare * (drawnTo - drawnFrom)) {
+                found = (f->attr.classCode & kSeparatorDotted) != 0;
+            }
+        }
+        EXPECT_TRUE(found) << t.direction << " dotted line at " << t.left << ',' << t.top;
+    }
+    EXPECT_GT(dotted, 0);
+    EXPECT_EQ(countFlds(result.horzSeparators) + countFlds(result.vertSeparators), dotted);
+    freeLayoutResult(result);
+    freeLayoutContext(context);
 }
 
 }  // namespace
