@@ -24,8 +24,6 @@ namespace {
 
 // Native record: x1, y1, x2, y2, mark, kind, direction (seven i16).
 constexpr std::size_t kNativeRecordSize = 14;
-// Simple record: left, top, right, bottom (four i32).
-constexpr std::size_t kSimpleRecordSize = 16;
 constexpr std::int16_t kHorizontalRecord = 0;
 constexpr std::int16_t kVerticalRecord = 1;
 // Record counts are 16-bit.
@@ -80,6 +78,20 @@ HGLOBAL blockOf(const std::vector<std::uint8_t>& bytes) {
     return block;
 }
 
+// A block of one record per page line, written by `write`; the count is set
+// to 0 first and to the number of records once the block is made.
+template <class Write>
+HGLOBAL pageLinesBlock(std::int16_t* count, Write write) {
+    if (count != nullptr) *count = 0;
+    const std::vector<Line> lines = pageLines();
+    std::vector<std::uint8_t> bytes;
+    ByteWriter out(bytes);
+    for (const Line& l : lines) write(out, l);
+    HGLOBAL block = blockOf(bytes);
+    if (block != nullptr && count != nullptr) *count = static_cast<std::int16_t>(lines.size());
+    return block;
+}
+
 void freePageLines() {
     RuledLineSet& set = libraryState().ruledLineSet;
     freeRuledLineList(&set.horizontal);
@@ -95,17 +107,10 @@ std::int16_t low16(int value) { return static_cast<std::int16_t>(value); }
 using namespace ostrane;
 
 extern "C" HGLOBAL GetNativeKeisenData(std::int16_t* count) {
-    if (count != nullptr) *count = 0;
-    const std::vector<Line> lines = pageLines();
-    std::vector<std::uint8_t> bytes;
-    ByteWriter out(bytes);
-    for (const Line& l : lines) {
+    return pageLinesBlock(count, [](ByteWriter& out, const Line& l) {
         const RuledLineSegment& s = *l.segment;
         writeNative(out, s.x1, s.y1, s.x2, s.y2, s.mark, s.kind, l.direction);
-    }
-    HGLOBAL block = blockOf(bytes);
-    if (block != nullptr && count != nullptr) *count = static_cast<std::int16_t>(lines.size());
-    return block;
+    });
 }
 
 extern "C" int SaveNativeKeisenData(HGLOBAL block, std::int16_t count) {
@@ -146,11 +151,7 @@ extern "C" int SaveNativeKeisenData(HGLOBAL block, std::int16_t count) {
 }
 
 extern "C" HGLOBAL GetKeisenData(std::int16_t* count) {
-    if (count != nullptr) *count = 0;
-    const std::vector<Line> lines = pageLines();
-    std::vector<std::uint8_t> bytes;
-    ByteWriter out(bytes);
-    for (const Line& l : lines) {
+    return pageLinesBlock(count, [](ByteWriter& out, const Line& l) {
         const RuledLineSegment& s = *l.segment;
         if (l.direction == kHorizontalRecord) {
             const std::int32_t y = (s.y1 + s.y2) / 2;
@@ -159,10 +160,7 @@ extern "C" HGLOBAL GetKeisenData(std::int16_t* count) {
             const std::int32_t x = (s.x1 + s.x2) / 2;
             for (const std::int32_t v : {x, s.y1, x, s.y2}) out.i32(v);
         }
-    }
-    HGLOBAL block = blockOf(bytes);
-    if (block != nullptr && count != nullptr) *count = static_cast<std::int16_t>(lines.size());
-    return block;
+    });
 }
 
 extern "C" std::int16_t AddVoidruledLines(HGLOBAL* block, std::int16_t* count, const FldAttr* attributes, int left,

@@ -1,7 +1,7 @@
 // Checks of raw segments against the image and the page's characters, and
 // the joins that turn broken runs into whole lines. Horizontal and vertical
 // steps are one code path: a vertical segment is handled as a horizontal one
-// with x and y exchanged (Axis).
+// with x and y exchanged (SegmentAxis).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "layout/resolution_scale.h"
 #include "layout/ruled_line_params.h"
 #include "layout/ruled_lines/ruled_lines.h"
+#include "layout/ruled_lines/segment_axis.h"
 #include "records/outline.h"
 #include "records/ruled_line.h"
 #include "records/status.h"
@@ -60,22 +61,7 @@ constexpr double kMaxSlopeDifference = 0.5;
 
 int roundedTenthMm(std::int16_t dpi, double n) { return static_cast<int>(resolutionFactor(dpi) * n + 0.5); }
 
-// A horizontal view of a segment: along is x for horizontal lines, y for vertical ones.
-struct Axis {
-    bool vertical;
-    std::int32_t& a1(RuledLineSegment& s) const { return vertical ? s.y1 : s.x1; }
-    std::int32_t& a2(RuledLineSegment& s) const { return vertical ? s.y2 : s.x2; }
-    std::int32_t& c1(RuledLineSegment& s) const { return vertical ? s.x1 : s.y1; }
-    std::int32_t& c2(RuledLineSegment& s) const { return vertical ? s.x2 : s.y2; }
-    void sort(RuledLineSegment* head) const { vertical ? sortVerticalRuledLines(head) : sortHorizontalRuledLines(head); }
-    int contact(RuledLineSegment& s, const LayoutRect& r) const {
-        return vertical ? segmentMeetsRectV(s.x1, s.y1, s.x2, s.y2, r) : segmentMeetsRectH(s.x1, s.y1, s.x2, s.y2, r);
-    }
-};
 
-bool black(const CPICT_INFO& image, int x, int y) {
-    return (image.bits[static_cast<std::size_t>(y) * image.bytesPerRow + x / 8] & (0x80 >> (x % 8))) != 0;
-}
 
 // The band test for both directions: rows of a horizontal band, columns of a vertical one.
 int checkBand(const LayoutRect& band, double slope, const RuledLineSegment* crossing, const Outline* outlines,
@@ -120,7 +106,7 @@ int checkBand(const LayoutRect& band, double slope, const RuledLineSegment* cros
             if (offset < 0 || offset >= across) continue;
             const int x = vertical ? band.left + offset : band.left + k;
             const int y = vertical ? band.top + k : band.top + offset;
-            if (black(image, x, y)) ++counts[j];
+            if (isBlackPixel(image, x, y)) ++counts[j];
         }
         if (counts[j] <= allowance) counts[j] = 0;
     }
@@ -137,7 +123,7 @@ int checkBand(const LayoutRect& band, double slope, const RuledLineSegment* cros
 double lengthOf(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 
 // Distance of point (pa, pc) from the line of s, in the axis's coordinates.
-double distanceFromLine(const Axis& ax, RuledLineSegment& s, double pa, double pc) {
+double distanceFromLine(const SegmentAxis& ax, RuledLineSegment& s, double pa, double pc) {
     const double da = ax.a2(s) - ax.a1(s), dc = ax.c2(s) - ax.c1(s);
     const double length = lengthOf(da, dc);
     if (length == 0.0) return lengthOf(pa - ax.a1(s), pc - ax.c1(s));
@@ -145,7 +131,7 @@ double distanceFromLine(const Axis& ax, RuledLineSegment& s, double pa, double p
 }
 
 // The end of a line of the other direction nearest to (a, c) within r; null when none.
-const RuledLineSegment* nearestEnd(const Axis& ax, const RuledLineSegment* others, int a, int c, double r) {
+const RuledLineSegment* nearestEnd(const SegmentAxis& ax, const RuledLineSegment* others, int a, int c, double r) {
     if (others == nullptr) return nullptr;
     const RuledLineSegment* best = nullptr;
     double bestDistance = r;
@@ -165,7 +151,7 @@ const RuledLineSegment* nearestEnd(const Axis& ax, const RuledLineSegment* other
     return best;
 }
 
-void joinCollinear(const Axis& ax, RuledLineSegment* head, const RuledLineSegment* others) {
+void joinCollinear(const SegmentAxis& ax, RuledLineSegment* head, const RuledLineSegment* others) {
     if (head == nullptr) return;
     const int gap = ruledLineParams[ax.vertical ? vJoinGap : hJoinGap];
     const int distance = ruledLineParams[ax.vertical ? vJoinDistance : hJoinDistance];
@@ -228,12 +214,12 @@ void joinCollinear(const Axis& ax, RuledLineSegment* head, const RuledLineSegmen
     ax.sort(head);
 }
 
-double slopeOf(const Axis& ax, RuledLineSegment& s) {
+double slopeOf(const SegmentAxis& ax, RuledLineSegment& s) {
     const int da = ax.a2(s) - ax.a1(s);
     return da == 0 ? 0.0 : static_cast<double>(ax.c2(s) - ax.c1(s)) / da;
 }
 
-int bridgeGaps(const Axis& ax, RuledLineSet& set, const Outline* outlines, const CPICT_INFO& image) {
+int bridgeGaps(const SegmentAxis& ax, RuledLineSet& set, const Outline* outlines, const CPICT_INFO& image) {
     RuledLineSegment* head = ax.vertical ? set.vertical : set.horizontal;
     const RuledLineSegment* others = ax.vertical ? set.horizontal : set.vertical;
     if (head == nullptr) return kSuccess;
@@ -291,7 +277,7 @@ int bridgeGaps(const Axis& ax, RuledLineSet& set, const Outline* outlines, const
     return kSuccess;
 }
 
-int verifyShort(const Axis& ax, RuledLineSet& set, const CPICT_INFO& image) {
+int verifyShort(const SegmentAxis& ax, RuledLineSet& set, const CPICT_INFO& image) {
     RuledLineSegment* head = ax.vertical ? set.vertical : set.horizontal;
     const RuledLineSegment* others = ax.vertical ? set.horizontal : set.vertical;
     if (head == nullptr) return kSuccess;
@@ -316,12 +302,12 @@ int verifyShort(const Axis& ax, RuledLineSet& set, const CPICT_INFO& image) {
 // sorted across the line's direction from *first on; outlines wholly before
 // the line leave the walk for good (the lines come sorted the same way),
 // crossed ones are nulled.
-void markCrossed(const Axis& ax, RuledLineSegment& s, std::vector<Outline*>& walk, std::size_t& first) {
+void markCrossed(const SegmentAxis& ax, RuledLineSegment& s, std::vector<Outline*>& walk, std::size_t& first) {
     const int beyond = ax.vertical ? kRectRightOfSegment : kRectBelowSegment;
     const int before = ax.vertical ? kRectLeftOfSegment : kRectAboveSegment;
     for (std::size_t i = first; i < walk.size(); ++i) {
         if (walk[i] == nullptr) continue;
-        const int c = ax.contact(s, LayoutRect{walk[i]->left, walk[i]->top, walk[i]->right, walk[i]->bottom});
+        const int c = ax.meets(s, LayoutRect{walk[i]->left, walk[i]->top, walk[i]->right, walk[i]->bottom});
         if (c == beyond) break;
         if (c == 1) walk[i]->classCode = 1;
         if (c == 1 || c == before) walk[i] = nullptr;
@@ -342,8 +328,8 @@ int checkVerticalLineBand(const LayoutRect& band, double slope, const RuledLineS
 }
 
 int verifyShortRuledLines(RuledLineSet& set, const CPICT_INFO& image) {
-    const int result = verifyShort(Axis{false}, set, image);
-    return result == kOutOfMemory ? result : verifyShort(Axis{true}, set, image);
+    const int result = verifyShort(SegmentAxis{false}, set, image);
+    return result == kOutOfMemory ? result : verifyShort(SegmentAxis{true}, set, image);
 }
 
 int removeOutlinesCrossedByRuledLines(const RuledLineSet& set, Outline* outlines) {
@@ -361,7 +347,7 @@ int removeOutlinesCrossedByRuledLines(const RuledLineSet& set, Outline* outlines
         return a->left != b->left ? a->left < b->left : a->top < b->top;
     });
     for (const auto& [head, walk, ax] :
-         {std::tuple{set.horizontal, byTop, Axis{false}}, std::tuple{set.vertical, byLeft, Axis{true}}}) {
+         {std::tuple{set.horizontal, byTop, SegmentAxis{false}}, std::tuple{set.vertical, byLeft, SegmentAxis{true}}}) {
         if (head == nullptr) continue;
         std::vector<Outline*> remaining = walk;
         std::size_t first = 0;
@@ -379,19 +365,19 @@ int removeOutlinesCrossedByRuledLines(const RuledLineSet& set, Outline* outlines
 }
 
 void joinCollinearHorizontal(RuledLineSegment* head, const RuledLineSegment* vertical) {
-    joinCollinear(Axis{false}, head, vertical);
+    joinCollinear(SegmentAxis{false}, head, vertical);
 }
 
 void joinCollinearVertical(RuledLineSegment* head, const RuledLineSegment* horizontal) {
-    joinCollinear(Axis{true}, head, horizontal);
+    joinCollinear(SegmentAxis{true}, head, horizontal);
 }
 
 int bridgeHorizontalGaps(RuledLineSet& set, const Outline* outlines, const CPICT_INFO& image) {
-    return bridgeGaps(Axis{false}, set, outlines, image);
+    return bridgeGaps(SegmentAxis{false}, set, outlines, image);
 }
 
 int bridgeVerticalGaps(RuledLineSet& set, const Outline* outlines, const CPICT_INFO& image) {
-    return bridgeGaps(Axis{true}, set, outlines, image);
+    return bridgeGaps(SegmentAxis{true}, set, outlines, image);
 }
 
 }  // namespace ostrane

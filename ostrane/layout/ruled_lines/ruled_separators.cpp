@@ -16,6 +16,7 @@
 #include "layout/layout_context.h"
 #include "layout/lines/strings_area.h"              // for areaDpi, tenthsOfMillimetre, isTableArea
 #include "layout/lines/strings_separator_contact.h"  // for segmentMeetsRectH, segmentMeetsRectV
+#include "layout/ruled_lines/segment_axis.h"
 #include "records/circular_list.h"
 #include "records/layout_lists.h"
 #include "records/outline.h"
@@ -88,30 +89,10 @@ int copyList(const RuledLineSegment* source, RuledLineSegment** target) {
     return kSuccess;
 }
 
-bool black(const CPICT_INFO& image, int x, int y) {
-    return (image.bits[static_cast<std::size_t>(y) * image.bytesPerRow + x / 8] & (0x80 >> (x % 8))) != 0;
-}
 
-// A horizontal view of both directions: along is x for horizontal segments.
-struct Axis {
-    bool vertical;
-    std::int32_t& a1(RuledLineSegment& s) const { return vertical ? s.y1 : s.x1; }
-    std::int32_t& a2(RuledLineSegment& s) const { return vertical ? s.y2 : s.x2; }
-    std::int32_t& c1(RuledLineSegment& s) const { return vertical ? s.x1 : s.y1; }
-    std::int32_t& c2(RuledLineSegment& s) const { return vertical ? s.x2 : s.y2; }
-    int along1(const Outline& o) const { return vertical ? o.top : o.left; }
-    int along2(const Outline& o) const { return vertical ? o.bottom : o.right; }
-    int across1(const Outline& o) const { return vertical ? o.left : o.top; }
-    int across2(const Outline& o) const { return vertical ? o.right : o.bottom; }
-    int meets(const RuledLineSegment& s, const LayoutRect& r) const {
-        return vertical ? segmentMeetsRectV(s.x1, s.y1, s.x2, s.y2, r) : segmentMeetsRectH(s.x1, s.y1, s.x2, s.y2, r);
-    }
-    int rectAlong1(const LayoutRect& r) const { return vertical ? r.top : r.left; }
-    int rectAlong2(const LayoutRect& r) const { return vertical ? r.bottom : r.right; }
-};
 
 // Step 2: short or outside segments lose their mark; the rest are clipped to the area.
-void clipToArea(const Axis& ax, RuledLineSegment* head, const LayoutRect& area, int shortLength) {
+void clipToArea(const SegmentAxis& ax, RuledLineSegment* head, const LayoutRect& area, int shortLength) {
     forEachSegment(head, [&](RuledLineSegment& s) {
         if (s.mark == 0) return;
         if ((ax.a2(s) - ax.a1(s) + 1 < shortLength && s.kind == kFoundInImage) || ax.meets(s, area) != 1) {
@@ -133,7 +114,7 @@ void clipToArea(const Axis& ax, RuledLineSegment* head, const LayoutRect& area, 
 }
 
 // Steps 3 and 4: each marked segment against the components it meets.
-void judgeAgainstText(const Axis& ax, RuledLineSegment* head, LayoutContext& context) {
+void judgeAgainstText(const SegmentAxis& ax, RuledLineSegment* head, LayoutContext& context) {
     Outline*& list = context.outlineLists[outlines];
     if (head == nullptr || list == nullptr || list->next == list) return;
     const std::int16_t dpi = areaDpi(context);
@@ -296,7 +277,7 @@ int isSolidSegment(const CPICT_INFO& image, const RuledLineSegment& segment) {
     int best = 0;
     for (int y = top; y <= bottom; ++y) {
         int count = 0;
-        for (int x = from; x <= to && x < 8 * image.bytesPerRow; ++x) count += black(image, x, y) ? 1 : 0;
+        for (int x = from; x <= to && x < 8 * image.bytesPerRow; ++x) count += isBlackPixel(image, x, y) ? 1 : 0;
         best = std::max(best, count);
     }
     return best * 100 / (x2 - x1 + 1) >= kSolidPercent ? 1 : 0;
@@ -305,17 +286,17 @@ int isSolidSegment(const CPICT_INFO& image, const RuledLineSegment& segment) {
 int filterSegmentsAgainstText(RuledLineSet& set, LayoutContext& context, LayoutResult& subResult) {
     const std::int16_t dpi = areaDpi(context);
     const int maxGap = tenthsOfMillimetre(dpi, kMaxShortGapTenthMm);
-    clipToArea(Axis{false}, set.horizontal, context.extractRect,
+    clipToArea(SegmentAxis{false}, set.horizontal, context.extractRect,
                std::min(context.charWidth * kShortGapPercent / 100, maxGap));
-    clipToArea(Axis{true}, set.vertical, context.extractRect,
+    clipToArea(SegmentAxis{true}, set.vertical, context.extractRect,
                std::min(context.charHeight * kShortGapPercent / 100, maxGap));
     if (sortHorizontalRuledLinesByX(set.horizontal) == kOutOfMemory) return kOutOfMemory;
-    judgeAgainstText(Axis{false}, set.horizontal, context);
+    judgeAgainstText(SegmentAxis{false}, set.horizontal, context);
     if (sortRuledLinesByYSum(set.horizontal) == kOutOfMemory) return kOutOfMemory;
     if (context.outlineLists[outlines] != nullptr && qsortOutlineByYX(context.outlineLists[outlines]) == kOutOfMemory)
         return kOutOfMemory;
     if (sortVerticalRuledLinesByTop(set.vertical) == kOutOfMemory) return kOutOfMemory;
-    judgeAgainstText(Axis{true}, set.vertical, context);
+    judgeAgainstText(SegmentAxis{true}, set.vertical, context);
     if (sortVerticalRuledLinesByMidY(set.vertical) == kOutOfMemory) return kOutOfMemory;
     dropAlongDotted(set, subResult);
     return kSuccess;
