@@ -24,8 +24,6 @@ int dropColumnsThroughBlocks(LayoutContext& /*context*/) { return reachUnbuiltSt
 int dropColumnsBesideRules(LayoutContext& /*context*/) { return reachUnbuiltStep("dropColumnsBesideRules"); }
 int dropRowLinesThroughText(LayoutContext& /*context*/) { return reachUnbuiltStep("dropRowLinesThroughText"); }
 int dedupeRowLines(LayoutContext& /*context*/) { return reachUnbuiltStep("dedupeRowLines"); }
-int emitSeparatorFields(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("emitSeparatorFields"); }
-int buildCellGrid(LayoutContext& /*context*/) { return reachUnbuiltStep("buildCellGrid"); }
 int setHorzBlockDirections(LayoutContext& /*context*/) { return reachUnbuiltStep("setHorzBlockDirections"); }
 int cutAlphabeticLines(LayoutContext& /*context*/) { return reachUnbuiltStep("cutAlphabeticLines"); }
 int relayoutVerticalBlocks(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("relayoutVerticalBlocks"); }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "layout/columns_tables/cell_grid.h"      // for the table's separator fields and cell grid
 #include "layout/ruled_lines/ruled_lines.h"       // for the page's ruled-line extraction
 #include "layout/ruled_lines/ruled_separators.h"  // for the area's separators and underlines
 
@@ -40,8 +41,6 @@ int dropColumnsThroughBlocks(LayoutContext& context);
 int dropColumnsBesideRules(LayoutContext& context);
 int dropRowLinesThroughText(LayoutContext& context);
 int dedupeRowLines(LayoutContext& context);
-int emitSeparatorFields(LayoutContext& context, LayoutResult& subResult);
-int buildCellGrid(LayoutContext& context);
 
 // Block writing directions, the alphabetic line pass, line and paragraph finishing.
 int setHorzBlockDirections(LayoutContext& context);

@@ -34,8 +34,6 @@ constexpr std::array kSteps = {
     UnbuiltStep{"dropColumnsBesideRules", kNoTableGrid},
     UnbuiltStep{"dropRowLinesThroughText", kNoTableGrid},
     UnbuiltStep{"dedupeRowLines", kNoTableGrid},
-    UnbuiltStep{"emitSeparatorFields", kNoTableGrid},
-    UnbuiltStep{"buildCellGrid", kNoTableGrid},
     // Paragraphs.
     UnbuiltStep{"classifyLines", kNoParagraphs},
     UnbuiltStep{"splitAtIndentation", kNoParagraphs},

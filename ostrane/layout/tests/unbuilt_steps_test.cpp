@@ -73,8 +73,6 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
         {"dropColumnsBesideRules", [&] { return dropColumnsBesideRules(context); }, kNotBuilt},
         {"dropRowLinesThroughText", [&] { return dropRowLinesThroughText(context); }, kNotBuilt},
         {"dedupeRowLines", [&] { return dedupeRowLines(context); }, kNotBuilt},
-        {"emitSeparatorFields", [&] { return emitSeparatorFields(context, result); }, kNotBuilt},
-        {"buildCellGrid", [&] { return buildCellGrid(context); }, kNotBuilt},
         {"setHorzBlockDirections", [&] { return setHorzBlockDirections(context); }, kNotBuilt},
         {"cutAlphabeticLines", [&] { return cutAlphabeticLines(context); }, kNotBuilt},
         {"relayoutVerticalBlocks", [&] { return relayoutVerticalBlocks(context, result); }, kNotBuilt},

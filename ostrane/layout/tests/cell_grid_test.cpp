@@ -1,0 +1,146 @@
+// The table's line entries as separator fields and as the cell grid between
+// them; the grid is read back byte by byte, little-endian, as stored.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "cpict_info.h"
+#include "fld.h"
+#include "layout_result.h"
+#include "layout/columns_tables/cell_grid.h"
+#include "layout/layout_context.h"
+#include "records/layout_lists.h"
+#include "records/status.h"
+
+namespace {
+
+using namespace ostrane;
+
+struct Cell {
+    int left, top, right, bottom;
+    bool operator==(const Cell&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Cell& c) {
+    return out << '(' << c.left << ',' << c.top << ")-(" << c.right << ',' << c.bottom << ')';
+}
+
+std::int32_t le32(const std::uint8_t* p) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                                     (static_cast<std::uint32_t>(p[2]) << 16) |
+                                     (static_cast<std::uint32_t>(p[3]) << 24));
+}
+
+class CellGridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        createLayoutContext(context);
+        page.width = 800;
+        page.bytesPerRow = 100;
+        page.height = 600;
+        page.bitsPerPixel = 1;
+        context.image = &page;
+    }
+    void TearDown() override {
+        clearLayoutContext(context);
+        freeLayoutContext(context);
+        freeLayoutResult(result);
+    }
+    void lines(const std::vector<TableLine>& horizontal, const std::vector<TableLine>& vertical) {
+        context.hLineCount = static_cast<int>(horizontal.size());
+        context.vLineCount = static_cast<int>(vertical.size());
+        std::copy(horizontal.begin(), horizontal.end(), context.hLines);
+        std::copy(vertical.begin(), vertical.end(), context.vLines);
+    }
+    std::vector<Cell> cells() const {
+        std::vector<Cell> out;
+        const int n = (context.hLineCount - 1) * (context.vLineCount - 1);
+        for (int i = 0; i < n; ++i) {
+            const std::uint8_t* p = context.cellGrid + static_cast<std::size_t>(i) * 18;
+            out.push_back({le32(p), le32(p + 4), le32(p + 8), le32(p + 12)});
+            EXPECT_EQ(p[16] | p[17], 0);
+        }
+        return out;
+    }
+    LayoutContext context{};
+    LayoutResult result{};
+    CPICT_INFO page{};
+};
+
+TEST_F(CellGridTest, ThreeRowLinesAndFourColumnLinesMakeTwoByThreeCells) {
+    lines({{100, 100, 400, 100, kSeparatorLine, 0}, {100, 200, 400, 200, kWhiteLine, 2}, {100, 300, 400, 300, kSeparatorLine, 0}},
+          {{100, 100, 100, 300, kBorderLine, 2}, {200, 100, 200, 300, kSeparatorLine, 0}, {300, 100, 300, 300, kWhiteLine, 2},
+           {400, 100, 400, 300, kBorderLine, 2}});
+    ASSERT_EQ(buildCellGrid(context), kSuccess);
+    ASSERT_NE(context.cellGrid, nullptr);
+    EXPECT_EQ(cells(), (std::vector<Cell>{{100, 100, 200, 200}, {200, 100, 300, 200}, {300, 100, 400, 200},
+                                          {100, 200, 200, 300}, {200, 200, 300, 300}, {300, 200, 400, 300}}));
+}
+
+TEST_F(CellGridTest, SlantedLinesCrossWhereTheyMeet) {
+    // Lines rising 4 pixels over their length: the cell corners follow them.
+    lines({{100, 104, 500, 100, kSeparatorLine, 0}, {100, 304, 500, 300, kSeparatorLine, 0}},
+          {{100, 100, 104, 300, kSeparatorLine, 0}, {500, 100, 504, 300, kSeparatorLine, 0}});
+    ASSERT_EQ(buildCellGrid(context), kSuccess);
+    const std::vector<Cell> grid = cells();
+    ASSERT_EQ(grid.size(), 1u);
+    EXPECT_NEAR(grid[0].left, 101, 1);
+    EXPECT_NEAR(grid[0].top, 102, 1);
+    EXPECT_NEAR(grid[0].right, 501, 1);
+    EXPECT_NEAR(grid[0].bottom, 302, 1);
+}
+
+TEST_F(CellGridTest, EntriesThatDoNotCrossGiveCellsInsideThePage) {
+    struct Row {
+        const char* name;
+        TableLine column;
+        Cell expected;
+    };
+    const Row rows[] = {
+        // A point parallel to nothing: the crossing is where the extents meet.
+        {"a point", {250, 150, 250, 150, kWhiteLine, 2}, {100, 100, 250, 200}},
+        // Nearly parallel to the rows: it meets the first row at its own start,
+        // the second far off the page, where the crossing is clamped.
+        {"nearly horizontal", {0, 100, 2000000000, 101, kWhiteLine, 2}, {100, 100, 399, 200}},
+        {"far right", {2000000000, 100, 2000000000, 200, kWhiteLine, 2}, {100, 100, 799, 200}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        clearLayoutContext(context);
+        lines({{100, 100, 400, 100, kSeparatorLine, 0}, {100, 200, 400, 200, kSeparatorLine, 0}},
+              {{100, 100, 100, 200, kBorderLine, 2}, row.column});
+        ASSERT_EQ(buildCellGrid(context), kSuccess);
+        const std::vector<Cell> grid = cells();
+        ASSERT_EQ(grid.size(), 1u);
+        EXPECT_EQ(grid[0], row.expected);
+    }
+}
+
+TEST_F(CellGridTest, FewerThanTwoLinesGiveNoGrid) {
+    lines({{100, 100, 400, 100, kSeparatorLine, 0}}, {{100, 100, 100, 300, kBorderLine, 2}, {400, 100, 400, 300, kBorderLine, 2}});
+    ASSERT_EQ(buildCellGrid(context), kSuccess);
+    EXPECT_EQ(context.cellGrid, nullptr);
+}
+
+TEST_F(CellGridTest, OnlyWhiteAndColumnStartEntriesBecomeFieldsWithTheirOrigin) {
+    lines({{100, 100, 400, 100, kWhiteLine, 0}, {100, 200, 400, 200, kSeparatorLine, 0}, {100, 300, 400, 300, kWhiteLine, 1}},
+          {{100, 100, 100, 300, kBorderLine, 2}, {200, 100, 200, 300, kColumnStartLine, 2}, {300, 100, 300, 300, kWhiteLine, 7}});
+    context.origAttr.areaType = kAreaTable;
+    ASSERT_EQ(emitSeparatorFields(context, result), kSuccess);
+    std::vector<int> horizontal, vertical;
+    for (const Fld* f = result.horzSeparators->next; f != result.horzSeparators; f = f->next) {
+        horizontal.push_back(f->attr.classCode);
+        EXPECT_EQ(f->laidOut, 1);
+        EXPECT_EQ(f->attr.areaType, kAreaTable);
+    }
+    for (const Fld* f = result.vertSeparators->next; f != result.vertSeparators; f = f->next) {
+        vertical.push_back(f->attr.classCode);
+        EXPECT_EQ(f->laidOut, 2);
+        EXPECT_EQ(f->column, -1);
+    }
+    EXPECT_EQ(horizontal, (std::vector<int>{3, 5}));
+    EXPECT_EQ(vertical, (std::vector<int>{9, 9}));
+}
+
+}  // namespace
