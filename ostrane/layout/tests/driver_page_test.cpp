@@ -148,14 +148,28 @@ TEST_F(DriverPageTest, ruledTableTextIsLaidOutThroughTheStandIn) {
     const RenderedPage page = renderPage("layout_pipeline_pages", "table",
                                          "品名\t数量\t単価\nりんご\t12\t150\nみかん\t30\t40\n", "--kind table");
     ASSERT_FALSE(page.chars.empty());
-    probe_layout::LaidOutPage laidOut;
-    ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
-    probe_layout::PageOptions options;
-    options.direction = 4;
-    ASSERT_EQ(laidOut.layout(options), 1);
-    const std::vector<const Fld*> fields = fieldsOf(laidOut.result());
-    for (std::size_t i = 0; i < page.chars.size(); ++i) {
-        EXPECT_GE(fieldOf(page.chars[i], fields), 0) << "character " << i << " lies in no text field";
+    // Without and with the page's ruled lines as separators.
+    for (const bool ruledLines : {false, true}) {
+        SCOPED_TRACE(ruledLines);
+        probe_layout::LaidOutPage laidOut;
+        ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
+        probe_layout::PageOptions options;
+        options.direction = 4;
+        options.ruledLines = ruledLines;
+        ASSERT_EQ(laidOut.layout(options), 1);
+        const std::vector<const Fld*> fields = fieldsOf(laidOut.result());
+        for (std::size_t i = 0; i < page.chars.size(); ++i) {
+            EXPECT_GE(fieldOf(page.chars[i], fields), 0) << "character " << i << " lies in no text field";
+        }
+        if (!ruledLines) continue;
+        // The ruled lines separate the cells: no field holds characters of two cells.
+        for (const Fld* f : fields) {
+            std::vector<int> cells;
+            for (std::size_t i = 0; i < page.chars.size(); ++i)
+                if (fieldOf(page.chars[i], {f}) == 0) cells.push_back(page.chars[i].row * 100 + page.chars[i].col);
+            std::sort(cells.begin(), cells.end());
+            EXPECT_LE(std::unique(cells.begin(), cells.end()) - cells.begin(), 1) << "a field spans cells";
+        }
     }
 }
 
