@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,38 @@ TEST_F(RuledLineExchangeTest, GetLinesCountsTheLinesOfARenderedTable) {
     GlobalFree(reread);
     const std::vector<Native> records = decodeNative(before);
     for (int i = 0; i < count; ++i) EXPECT_EQ(records[i].direction, i < horizontal ? 0 : 1) << "horizontal first";
+}
+
+// The cell around a point of a rendered table, from the lines GetLines found:
+// the ruled box between the drawn lines round it.
+TEST_F(RuledLineExchangeTest, TheSelectedCellIsTheRuledBoxRoundThePoint) {
+    const page_fixture::RenderedPage page =
+        page_fixture::renderPage("exchange_cell", "--kind ruled-table --page a5 --dpi 300");
+    ASSERT_FALSE(page.tif.empty());
+    layout_fixture::setPageFromFile(page.tif);
+    std::int16_t h = 0, v = 0;
+    ASSERT_EQ(GetLines(nullptr, &h, &v), 1);
+    std::ifstream truth(page.tif.substr(0, page.tif.size() - 4) + ".lines.tsv");
+    std::string line;
+    std::getline(truth, line);
+    std::vector<int> rows, columns;  // the drawn lines' first pixel
+    while (std::getline(truth, line)) {
+        std::istringstream fields(line);
+        std::string direction, style;
+        int left = 0, top = 0;
+        fields >> direction >> style >> left >> top;
+        (direction == "h" ? rows : columns).push_back(direction == "h" ? top : left);
+    }
+    ASSERT_GE(rows.size(), 3u);
+    ASSERT_GE(columns.size(), 3u);
+    // A point in the second row and the second column.
+    const int x = (columns[1] + columns[2]) / 2, y = (rows[1] + rows[2]) / 2;
+    RECT cell{};
+    ASSERT_EQ(GetSelectedRect(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), &cell), 1);
+    EXPECT_NEAR(cell.left, columns[1], 3);
+    EXPECT_NEAR(cell.right, columns[2], 3);
+    EXPECT_NEAR(cell.top, rows[1], 3);
+    EXPECT_NEAR(cell.bottom, rows[2], 3);
 }
 
 TEST_F(RuledLineExchangeTest, SavingKeepsWhatTheBlockHoldsAndSkipsWhatIsNoLine) {
