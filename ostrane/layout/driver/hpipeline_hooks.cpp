@@ -17,11 +17,8 @@ int decideDirectionByTrialLayoutMixed(std::uint8_t* direction, const LayoutRect&
 }
 int findColumnStarts(LayoutContext& /*context*/, int /*noSplit*/) { return reachUnbuiltStep("findColumnStarts"); }
 int findWhiteColumns(LayoutContext& /*context*/) { return reachUnbuiltStep("findWhiteColumns"); }
-int addRuledColumnsAndBorders(LayoutContext& /*context*/) { return reachUnbuiltStep("addRuledColumnsAndBorders"); }
-int rowLinesFromSeparators(LayoutContext& /*context*/) { return reachUnbuiltStep("rowLinesFromSeparators"); }
 int addWhiteRowLines(LayoutContext& /*context*/) { return reachUnbuiltStep("addWhiteRowLines"); }
 int dropColumnsThroughBlocks(LayoutContext& /*context*/) { return reachUnbuiltStep("dropColumnsThroughBlocks"); }
-int dropColumnsBesideRules(LayoutContext& /*context*/) { return reachUnbuiltStep("dropColumnsBesideRules"); }
 int dropRowLinesThroughText(LayoutContext& /*context*/) { return reachUnbuiltStep("dropRowLinesThroughText"); }
 int dedupeRowLines(LayoutContext& /*context*/) { return reachUnbuiltStep("dedupeRowLines"); }
 int setHorzBlockDirections(LayoutContext& /*context*/) { return reachUnbuiltStep("setHorzBlockDirections"); }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "layout/columns_tables/cell_grid.h"      // for the table's separator fields and cell grid
+#include "layout/columns_tables/ruled_grid_lines.h"  // for the table's ruled columns and rows
 #include "layout/ruled_lines/ruled_lines.h"       // for the page's ruled-line extraction
 #include "layout/ruled_lines/ruled_separators.h"  // for the area's separators and underlines
 
@@ -34,11 +35,8 @@ int decideDirectionByTrialLayoutMixed(std::uint8_t* direction, const LayoutRect&
 // Column separators, row lines and the cell grid.
 int findColumnStarts(LayoutContext& context, int noSplit);
 int findWhiteColumns(LayoutContext& context);
-int addRuledColumnsAndBorders(LayoutContext& context);
-int rowLinesFromSeparators(LayoutContext& context);
 int addWhiteRowLines(LayoutContext& context);
 int dropColumnsThroughBlocks(LayoutContext& context);
-int dropColumnsBesideRules(LayoutContext& context);
 int dropRowLinesThroughText(LayoutContext& context);
 int dedupeRowLines(LayoutContext& context);
 

@@ -27,11 +27,8 @@ constexpr std::array kSteps = {
     // Columns, rows and the cell grid.
     UnbuiltStep{"findColumnStarts", "blocks join without column starts"},
     UnbuiltStep{"findWhiteColumns", kNoTableGrid},
-    UnbuiltStep{"addRuledColumnsAndBorders", kNoTableGrid},
-    UnbuiltStep{"rowLinesFromSeparators", kNoTableGrid},
     UnbuiltStep{"addWhiteRowLines", kNoTableGrid},
     UnbuiltStep{"dropColumnsThroughBlocks", kNoTableGrid},
-    UnbuiltStep{"dropColumnsBesideRules", kNoTableGrid},
     UnbuiltStep{"dropRowLinesThroughText", kNoTableGrid},
     UnbuiltStep{"dedupeRowLines", kNoTableGrid},
     // Paragraphs.

@@ -9,6 +9,8 @@
 #include "fld.h"
 #include "layout_result.h"
 #include "layout/columns_tables/cell_grid.h"
+#include "layout/columns_tables/ruled_grid_lines.h"
+#include "records/outline.h"
 #include "layout/layout_context.h"
 #include "records/layout_lists.h"
 #include "records/status.h"
@@ -141,6 +143,67 @@ TEST_F(CellGridTest, OnlyWhiteAndColumnStartEntriesBecomeFieldsWithTheirOrigin) 
     }
     EXPECT_EQ(horizontal, (std::vector<int>{3, 5}));
     EXPECT_EQ(vertical, (std::vector<int>{9, 9}));
+}
+
+Outline* addOutline(Outline** list, int left, int top, int right, int bottom, std::int16_t mark = 0) {
+    Outline* o = createOutline(list);
+    o->left = left;
+    o->top = top;
+    o->right = right;
+    o->bottom = bottom;
+    o->mark = mark;
+    return o;
+}
+
+// A ruled 2 x 3 table with a word in each cell: its rules become the column
+// and row entries, and the grid between them its cells.
+TEST_F(CellGridTest, RuledSeparatorsOfATableGiveItsGrid) {
+    context.charWidth = context.charHeight = 30;
+    context.gapH = context.gapV = 5;
+    context.areaRect = context.extractRect = {90, 90, 710, 410};
+    page.effectiveDpi = 300;
+    for (const int x : {100, 300, 500, 700}) addOutline(&context.outlineLists[vSeparators], x, 100, x + 2, 400);
+    for (const int y : {100, 250, 400}) addOutline(&context.outlineLists[hSeparators], 100, y, 700, y + 2);
+    for (const int row : {0, 1})
+        for (const int column : {0, 1, 2})
+            addOutline(&context.outlineLists[outlines], 150 + 200 * column, 150 + 150 * row, 240 + 200 * column,
+                       180 + 150 * row);
+    context.textExtent = {100, 100, 702, 402};
+    ASSERT_EQ(addRuledColumnsAndBorders(context), kSuccess);
+    ASSERT_EQ(rowLinesFromSeparators(context), kSuccess);
+    ASSERT_EQ(dropColumnsBesideRules(context), kSuccess);
+    std::vector<int> columns, rows;
+    for (int i = 0; i < context.vLineCount; ++i) columns.push_back(context.vLines[i].x1);
+    for (int i = 0; i < context.hLineCount; ++i) rows.push_back(context.hLines[i].y1);
+    EXPECT_EQ(columns, (std::vector<int>{100, 300, 500, 700}));
+    EXPECT_EQ(rows, (std::vector<int>{100, 250, 400}));
+    ASSERT_EQ(buildCellGrid(context), kSuccess);
+    const std::vector<Cell> grid = cells();
+    ASSERT_EQ(grid.size(), 6u);
+    // Row 1, column 1; the rules are 3 pixels thick and cross in their middles.
+    EXPECT_NEAR(grid[4].left, 301, 1);
+    EXPECT_NEAR(grid[4].top, 251, 1);
+    EXPECT_NEAR(grid[4].right, 501, 1);
+    EXPECT_NEAR(grid[4].bottom, 401, 1);
+}
+
+// Text without rules: the borders at its edges are the only columns and rows.
+TEST_F(CellGridTest, TextWithoutRulesIsClosedByBorders) {
+    context.charWidth = context.charHeight = 30;
+    context.gapH = context.gapV = 5;
+    context.areaRect = context.extractRect = {90, 90, 710, 410};
+    page.effectiveDpi = 300;
+    addOutline(&context.outlineLists[outlines], 150, 150, 600, 180);
+    context.textExtent = {150, 150, 600, 180};
+    ASSERT_EQ(addRuledColumnsAndBorders(context), kSuccess);
+    ASSERT_EQ(rowLinesFromSeparators(context), kSuccess);
+    ASSERT_EQ(context.vLineCount, 2);
+    ASSERT_EQ(context.hLineCount, 2);
+    EXPECT_EQ(context.vLines[0].kind, kBorderLine);
+    EXPECT_EQ(context.vLines[0].x1, 150);
+    EXPECT_EQ(context.vLines[1].x1, 600);
+    EXPECT_EQ(context.hLines[0].y1, 149);
+    EXPECT_EQ(context.hLines[1].y1, 181);
 }
 
 }  // namespace

@@ -1,0 +1,255 @@
+// Column and row entries of a table area from its ruled separators, with
+// borders at the edges of its text, and the pruning of entries that lie too
+// close together or beside a ruled line.
+#include "layout/columns_tables/ruled_grid_lines.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "cpict_info.h"
+#include "layout/columns_tables/cell_grid.h"  // for TableLineKind, sortLineEntries, removeLineEntry
+#include "layout/layout_context.h"
+#include "layout/lines/strings_area.h"              // for areaDpi, tenthsOfMillimetre
+#include "layout/lines/strings_separator_contact.h"  // for segmentMeetsRectV, anySeparatorMeetsRectH
+#include "records/outline.h"
+#include "records/status.h"
+
+namespace ostrane {
+
+namespace {
+
+constexpr std::int16_t kTextFlag = 2;
+constexpr std::int16_t kUserFlag = 1;
+// Lengths in tenths of a millimetre: 3 mm around a column rule, 7 mm the
+// shortest column rule, 4 mm the largest merge distance; 3 mm around a row
+// rule, 7 mm the longest needed row rule, 1 mm the smallest row gap and block.
+constexpr double kNearRuleTenthMm = 30.0;
+constexpr double kShortestColumnRuleTenthMm = 70.0;
+constexpr double kMergeTenthMm = 40.0;
+constexpr double kRowRuleLengthTenthMm = 70.0;
+constexpr double kRowGapTenthMm = 10.0;
+// Shares in percent.
+constexpr int kMergePercentOfPitch = 85;
+constexpr int kBlockPercentOfPitch = 50;
+constexpr int kLongRulePercent = 70;
+constexpr int kRowRuleAreaPercent = 80;
+constexpr int kRowGapPercentOfChar = 40;
+constexpr int kRowBlockPercentOfChar = 20;
+
+// Entries run along y for columns (their position is x) and along x for rows.
+struct EntryAxis {
+    bool rows;
+    int position(const TableLine& e) const { return rows ? e.y1 : e.x1; }
+    int blockFrom(const Outline& o) const { return rows ? o.top : o.left; }
+    int blockTo(const Outline& o) const { return rows ? o.bottom : o.right; }
+};
+
+void sortEntries(const EntryAxis& ax, TableLine* entries, int count) {
+    if (!ax.rows) {
+        sortLineEntries(entries, count);
+        return;
+    }
+    for (int i = 1; i < count; ++i) {
+        const TableLine moving = entries[i];
+        int j = i;
+        for (; j > 0 && entries[j - 1].y1 > moving.y1; --j) entries[j] = entries[j - 1];
+        entries[j] = moving;
+    }
+}
+
+void addEntry(TableLine* entries, int& count, const TableLine& entry) {
+    if (count < kTableLineCapacity) entries[count++] = entry;
+}
+
+// Whether a block of at least `least` across lies strictly between positions a < b.
+bool blockBetween(const EntryAxis& ax, const Outline* blocks, int a, int b, int least) {
+    if (blocks == nullptr) return false;
+    for (const Outline* o = blocks->next; o != blocks; o = o->next) {
+        if (a < ax.blockFrom(*o) && ax.blockTo(*o) < b && ax.blockTo(*o) - ax.blockFrom(*o) + 1 >= least) return true;
+    }
+    return false;
+}
+
+// Which of two neighbouring entries goes: -1 none, else the index. Kinds 10
+// and then 20 go first; a border (40) keeps both; otherwise the later entry
+// goes unless it is the user's, then the earlier one unless it is too.
+int entryToDrop(const TableLine* e, int i, bool kindsFirst) {
+    if (kindsFirst) {
+        if (e[i + 1].kind == kWhiteLine) return i + 1;
+        if (e[i].kind == kWhiteLine) return i;
+        if (e[i + 1].kind == kColumnStartLine) return i + 1;
+        if (e[i].kind == kColumnStartLine) return i;
+    }
+    if (e[i].kind == kBorderLine || e[i + 1].kind == kBorderLine) return -1;
+    if (e[i + 1].flag != kUserFlag) return i + 1;
+    if (e[i].flag != kUserFlag) return i;
+    return -1;
+}
+
+// Neighbouring entries closer than `merge` with no block of at least `least`
+// between them are reduced to one.
+void pruneNeighbours(const EntryAxis& ax, TableLine* entries, int& count, const Outline* blocks, int merge,
+                     int least) {
+    for (int i = 0; i + 1 < count && count >= 3;) {
+        const int a = ax.position(entries[i]), b = ax.position(entries[i + 1]);
+        if (blockBetween(ax, blocks, a, b, least) || std::abs(b - a) + 1 >= merge) {
+            ++i;
+            continue;
+        }
+        const int drop = entryToDrop(entries, i, true);
+        if (drop < 0) {
+            ++i;
+            continue;
+        }
+        removeLineEntry(entries, drop, count);
+        --count;
+    }
+}
+
+TableLine entryAt(const EntryAxis& ax, int at, const LayoutRect& extent, std::int16_t kind, std::int16_t flag) {
+    return ax.rows ? TableLine{extent.left, at, extent.right, at, kind, flag}
+                   : TableLine{at, extent.top, at, extent.bottom, kind, flag};
+}
+
+// Borders where blocks reach beyond the first or the last entry, and at
+// both edges when there is no entry, or on the far side of a single one.
+void addBorders(const EntryAxis& ax, TableLine* entries, int& count, const Outline* blocks, const LayoutRect& extent,
+                int before, int after) {
+    const int lo = ax.rows ? extent.top : extent.left, hi = ax.rows ? extent.bottom : extent.right;
+    bool reachesBefore = false, reachesAfter = false;
+    if (blocks != nullptr) {
+        for (const Outline* o = blocks->next; o != blocks; o = o->next) {
+            reachesBefore |= ax.blockFrom(*o) < (count > 0 ? ax.position(entries[0]) : hi);
+            reachesAfter |= ax.blockTo(*o) > (count > 0 ? ax.position(entries[count - 1]) : lo);
+        }
+    }
+    if (reachesBefore) addEntry(entries, count, entryAt(ax, lo + before, extent, kBorderLine, kTextFlag));
+    if (reachesAfter) addEntry(entries, count, entryAt(ax, hi + after, extent, kBorderLine, kTextFlag));
+    sortEntries(ax, entries, count);
+}
+
+void closeSingleOrNone(const EntryAxis& ax, TableLine* entries, int& count, const LayoutRect& extent, int before,
+                       int after) {
+    const int lo = ax.rows ? extent.top : extent.left, hi = ax.rows ? extent.bottom : extent.right;
+    if (count == 0) {
+        addEntry(entries, count, entryAt(ax, lo + before, extent, kBorderLine, kTextFlag));
+        addEntry(entries, count, entryAt(ax, hi + after, extent, kBorderLine, kTextFlag));
+    } else if (count == 1) {
+        const bool firstHalf = ax.position(entries[0]) < (lo + hi) / 2;
+        addEntry(entries, count, entryAt(ax, firstHalf ? hi + after : lo + before, extent, kBorderLine, kTextFlag));
+    }
+    sortEntries(ax, entries, count);
+}
+
+}  // namespace
+
+int addRuledColumnsAndBorders(LayoutContext& context) {
+    if (context.vLines == nullptr) return kSuccess;
+    const std::int16_t dpi = areaDpi(context);
+    const LayoutRect& extent = context.textExtent;
+    const int m3 = tenthsOfMillimetre(dpi, kNearRuleTenthMm), m7 = tenthsOfMillimetre(dpi, kShortestColumnRuleTenthMm);
+    const int pitch = context.gapH + context.charWidth;
+    const int merge = std::min(pitch * kMergePercentOfPitch / 100, tenthsOfMillimetre(dpi, kMergeTenthMm));
+    const int least = std::min(pitch * kBlockPercentOfPitch / 100, m3);
+    const EntryAxis ax{false};
+    TableLine* entries = context.vLines;
+    int& count = context.vLineCount;
+    if (const Outline* rules = context.outlineLists[vSeparators]; rules != nullptr) {
+        for (const Outline* s = rules->next; s != rules; s = s->next) {
+            const int height = heightOf(*s);
+            if (context.attr.layoutOpt2 == 0 &&
+                anySeparatorMeetsRectH(context.outlineLists[hSeparators],
+                                       {s->left - m3, s->top - m3, s->right + m3, s->bottom + m3}) == 0 &&
+                height < heightOf(extent) * kLongRulePercent / 100)
+                continue;
+            if (height <= m7) continue;
+            const int meets = segmentMeetsRectV(s->left, s->top, s->right, s->bottom, extent);
+            if (meets == kRectLeftOfSegment) break;
+            if (meets != 1) continue;
+            addEntry(entries, count, {s->left, extent.top, s->right, extent.bottom, kSeparatorLine, s->mark});
+        }
+    }
+    sortEntries(ax, entries, count);
+    addBorders(ax, entries, count, context.outlineLists[outlines], extent, 0, 0);
+    pruneNeighbours(ax, entries, count, context.outlineLists[outlines], merge, least / 2);
+    closeSingleOrNone(ax, entries, count, extent, 0, 0);
+    return kSuccess;
+}
+
+int dropColumnsBesideRules(LayoutContext& context) {
+    if (context.vLines == nullptr) return kSuccess;
+    TableLine* e = context.vLines;
+    int& count = context.vLineCount;
+    const Outline* blocks = context.outlineLists[outlines];
+    for (int i = 1; i + 1 < count && count >= 3;) {
+        bool centreBetween = false;
+        if (blocks != nullptr) {
+            for (const Outline* o = blocks->next; o != blocks && !centreBetween; o = o->next) {
+                const int centre = (o->left + o->right) / 2;
+                centreBetween = e[i].x1 < centre && centre < e[i + 1].x1;
+            }
+        }
+        const bool pass = e[i].flag == kUserFlag || (e[i].kind == kSeparatorLine && e[i + 1].kind == kSeparatorLine) ||
+                          centreBetween || context.attr.wholeAreaExtent != 0;
+        if (!pass && (e[i].kind == kSeparatorLine || e[i + 1].kind == kSeparatorLine)) {
+            removeLineEntry(e, e[i].kind == kSeparatorLine ? i + 1 : i, count);
+            --count;
+            continue;
+        }
+        ++i;
+    }
+    if (context.attr.wholeAreaExtent == 1 && count > 0) {
+        const int mm = tenthsOfMillimetre(areaDpi(context), 10.0);
+        const LayoutRect& extent = context.textExtent;
+        if (extent.right - e[count - 1].x2 + 1 > mm)
+            addEntry(e, count, {extent.right, extent.top, extent.right, extent.bottom, kBorderLine, kTextFlag});
+        if (e[0].x1 - extent.left + 1 > mm)
+            addEntry(e, count, {extent.left, extent.top, extent.left, extent.bottom, kBorderLine, kTextFlag});
+    }
+    sortLineEntries(e, count);
+    return kSuccess;
+}
+
+int rowLinesFromSeparators(LayoutContext& context) {
+    if (context.hLines == nullptr) return kSuccess;
+    const std::int16_t dpi = areaDpi(context);
+    const LayoutRect& content = context.textExtent;
+    const int near = tenthsOfMillimetre(dpi, kNearRuleTenthMm);
+    const int minLength = std::min(widthOf(context.areaRect) * kRowRuleAreaPercent / 100,
+                                   tenthsOfMillimetre(dpi, kRowRuleLengthTenthMm));
+    const int minGap = std::min(context.charHeight * kRowGapPercentOfChar / 100, tenthsOfMillimetre(dpi, kRowGapTenthMm));
+    const int minBlock =
+        std::min(context.charHeight * kRowBlockPercentOfChar / 100, tenthsOfMillimetre(dpi, kRowGapTenthMm));
+    const EntryAxis ax{true};
+    TableLine* entries = context.hLines;
+    int& count = context.hLineCount;
+    if (const Outline* rules = context.outlineLists[hSeparators]; rules != nullptr) {
+        for (const Outline* s = rules->next; s != rules; s = s->next) {
+            if (s->top > content.bottom) break;
+            const int length = widthOf(*s);
+            const bool crossed = [&] {
+                                     const Outline* columns = context.outlineLists[vSeparators];
+                                     if (columns == nullptr) return false;
+                                     const LayoutRect grown{s->left - near, s->top - near, s->right + near,
+                                                            s->bottom + near};
+                                     for (const Outline* v = columns->next; v != columns; v = v->next)
+                                         if (segmentMeetsRectV(v->left, v->top, v->right, v->bottom, grown) == 1)
+                                             return true;
+                                     return false;
+                                 }();
+            if (context.attr.layoutOpt3 == 0 && !crossed && length < widthOf(content) * kLongRulePercent / 100)
+                continue;
+            if (length <= minLength) continue;
+            if (segmentMeetsRectH(s->left, s->top, s->right, s->bottom, content) != 1) continue;
+            addEntry(entries, count, {content.left, s->top, content.right, s->bottom, kSeparatorLine, s->mark});
+        }
+    }
+    sortEntries(ax, entries, count);
+    addBorders(ax, entries, count, context.outlineLists[outlines], content, -1, 1);
+    pruneNeighbours(ax, entries, count, context.outlineLists[outlines], minGap, minBlock);
+    closeSingleOrNone(ax, entries, count, content, 0, 0);
+    return kSuccess;
+}
+
+}  // namespace ostrane
