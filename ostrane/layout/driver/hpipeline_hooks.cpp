@@ -30,7 +30,6 @@ int splitAtLineSize(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { r
 int splitNarrowCells(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("splitNarrowCells"); }
 int cellsFromGrid(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("cellsFromGrid"); }
 int regionsToTables(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("regionsToTables"); }
-int measureSeparators(LayoutResult& /*result*/, const CPICT_INFO* /*image*/) { return reachUnbuiltStep("measureSeparators"); }
 int findCellBorders(LayoutResult& /*result*/) { return reachUnbuiltStep("findCellBorders"); }
 int mergeCells(LayoutResult& /*result*/) { return reachUnbuiltStep("mergeCells"); }
 int alignCellText(LayoutResult& /*result*/) { return reachUnbuiltStep("alignCellText"); }

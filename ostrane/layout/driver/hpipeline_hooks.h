@@ -13,6 +13,7 @@
 
 #include "layout/columns_tables/cell_grid.h"      // for the table's separator fields and cell grid
 #include "layout/columns_tables/ruled_grid_lines.h"  // for the table's ruled columns and rows
+#include "layout/columns_tables/separator_weight.h"  // for measureSeparators
 #include "layout/ruled_lines/ruled_lines.h"       // for the page's ruled-line extraction
 #include "layout/ruled_lines/ruled_separators.h"  // for the area's separators and underlines
 
@@ -52,7 +53,6 @@ int splitAtLineSize(LayoutContext& context, LayoutResult& subResult);
 int splitNarrowCells(LayoutContext& context, LayoutResult& subResult);
 int cellsFromGrid(LayoutContext& context, LayoutResult& subResult);
 int regionsToTables(LayoutContext& context, LayoutResult& subResult);
-int measureSeparators(LayoutResult& result, const CPICT_INFO* image);
 int findCellBorders(LayoutResult& result);
 int mergeCells(LayoutResult& result);
 int alignCellText(LayoutResult& result);

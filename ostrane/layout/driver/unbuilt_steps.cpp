@@ -41,7 +41,6 @@ constexpr std::array kSteps = {
     UnbuiltStep{"cellsFromGrid", kNoTableGrid},
     UnbuiltStep{"regionsToTables",
                 "table regions stay figures; a ruled grid with text inside is erased so that its text is laid out"},
-    UnbuiltStep{"measureSeparators", kNoTableGrid},
     UnbuiltStep{"findCellBorders", kNoTableGrid},
     UnbuiltStep{"mergeCells", kNoTableGrid},
     UnbuiltStep{"alignCellText", kNoTableGrid},

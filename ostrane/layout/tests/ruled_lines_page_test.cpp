@@ -14,6 +14,7 @@
 #include "layout_result.h"
 #include "layout/area_measure.h"
 #include "layout/cleanup/result_cleanup.h"  // for kSeparatorDotted
+#include "layout/columns_tables/separator_weight.h"
 #include "layout/components/outline_extract.h"
 #include "layout/components/outline_filters.h"  // for removeEnclosingFrames
 #include "layout/image/bitimage.h"  // for duplicateImage
@@ -140,6 +141,38 @@ TEST(RuledLineRemovalTest, CharactersTouchingALineComeBackWholeAndTheLineGoes) {
         EXPECT_LE(black, covered / 100) << "line at " << t.left << ',' << t.top << " was not removed";
     }
     ClearCPictInfo(&lineFree);
+}
+
+// The separators of a table in a double frame with single lines inside: the
+// frame's are marked double, the inner ones carry their stroke thickness.
+TEST(SeparatorWeightPageTest, DoubleLinesAreMarkedAndSingleLinesWeighed) {
+    initRuledLineParams();
+    TruthPage page;
+    renderAndLoad(page, "ruled_weights", "--kind ruled-table --page a5 --frame double --rule-width 3px");
+    OwnedSet found;
+    ASSERT_EQ(extractPageRuledLines(found.set, &page.image, kRuledLinesForLayout), kSuccess);
+    LayoutContext context{};
+    createLayoutContext(context);
+    context.image = &page.image;
+    context.extractRect = context.areaRect = {0, 0, 8 * page.image.bytesPerRow - 1, page.image.height - 1};
+    LayoutResult result{};
+    ASSERT_EQ(markAllSegments(found.set), kSuccess);
+    ASSERT_EQ(separatorsToFields(found.set, context, result), kSuccess);
+    ASSERT_EQ(measureSeparators(result, &page.image), kSuccess);
+    int doubles = 0, singles = 0;
+    for (const Fld* list : {result.horzSeparators, result.vertSeparators}) {
+        for (const Fld* f = list ? list->next : nullptr; f && f != list; f = f->next) {
+            const bool isDouble = (f->attr.classCode & kSeparatorDouble) != 0;
+            ++(isDouble ? doubles : singles);
+            if (!isDouble) {
+                EXPECT_NEAR(f->lineWeight, 3, 1) << "separator at " << f->left << ',' << f->top;
+            }
+        }
+    }
+    EXPECT_EQ(doubles, 4) << "the four sides of the frame";
+    EXPECT_EQ(singles, 4 + 3) << "the inner rows and columns";
+    freeLayoutResult(result);
+    freeLayoutContext(context);
 }
 
 // The dotted lines of a rendered table become dotted separator fields at

@@ -51,7 +51,6 @@ TEST_F(UnbuiltStepsTest, EveryNameIsListedOnceWithWhatStandsIn) {
 TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
     LayoutContext context{};
     LayoutResult result{};
-    CPICT_INFO image{};
     const LayoutRect rect{0, 0, 9, 9};
     std::uint8_t direction = 0;
     struct Row {
@@ -79,7 +78,6 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
         {"splitNarrowCells", [&] { return splitNarrowCells(context, result); }, kNotBuilt},
         {"cellsFromGrid", [&] { return cellsFromGrid(context, result); }, kNotBuilt},
         {"regionsToTables", [&] { return regionsToTables(context, result); }, kNotBuilt},
-        {"measureSeparators", [&] { return measureSeparators(result, &image); }, kNotBuilt},
         {"findCellBorders", [&] { return findCellBorders(result); }, kNotBuilt},
         {"mergeCells", [&] { return mergeCells(result); }, kNotBuilt},
         {"alignCellText", [&] { return alignCellText(result); }, kNotBuilt},
