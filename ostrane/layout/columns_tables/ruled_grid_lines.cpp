@@ -36,6 +36,10 @@ constexpr int kLongRulePercent = 70;
 constexpr int kRowRuleAreaPercent = 80;
 constexpr int kRowGapPercentOfChar = 40;
 constexpr int kRowBlockPercentOfChar = 20;
+// An entry through the middle of a block (20 % in from each side) cuts it;
+// cutting more than 20 % of the rows' (columns') blocks removes the entry.
+constexpr int kBlockMiddlePercent = 20;
+constexpr int kThroughBlocksPercent = 20;
 
 // Entries run along y for columns (their position is x) and along x for rows.
 struct EntryAxis {
@@ -208,6 +212,93 @@ int dropColumnsBesideRules(LayoutContext& context) {
             addEntry(e, count, {extent.left, extent.top, extent.left, extent.bottom, kBorderLine, kTextFlag});
     }
     sortLineEntries(e, count);
+    return kSuccess;
+}
+
+int dropColumnsThroughBlocks(LayoutContext& context) {
+    if (context.vLines == nullptr || context.vLineCount < 3 || context.hLineCount < 2) return kSuccess;
+    TableLine* e = context.vLines;
+    int& count = context.vLineCount;
+    const Outline* blocks = context.outlineLists[outlines];
+    for (int i = 0; i < count && count >= 3;) {
+        if (e[i].flag == kUserFlag || e[i].kind == kSeparatorLine || e[i].kind == kBorderLine || blocks == nullptr) {
+            ++i;
+            continue;
+        }
+        int through = 0;
+        for (const Outline* o = blocks->next; o != blocks; o = o->next) {
+            const int margin = widthOf(*o) * kBlockMiddlePercent / 100;
+            through += (o->left + margin < e[i].x1 && e[i].x1 < o->right - margin) ? 1 : 0;
+        }
+        if (through * 100 / (context.hLineCount - 1) > kThroughBlocksPercent) {
+            removeLineEntry(e, i, count);
+            --count;
+            continue;
+        }
+        ++i;
+    }
+    sortLineEntries(e, count);
+    return kSuccess;
+}
+
+int dropRowLinesThroughText(LayoutContext& context) {
+    if (context.hLines == nullptr || context.hLineCount <= 2 || context.vLineCount < 2) return kSuccess;
+    TableLine* e = context.hLines;
+    int& count = context.hLineCount;
+    const Outline* blocks = context.outlineLists[outlines];
+    for (int i = 0; i < count && count > 2;) {
+        if (e[i].flag == kUserFlag || e[i].kind == kSeparatorLine || e[i].kind == kBorderLine || blocks == nullptr) {
+            ++i;
+            continue;
+        }
+        int through = 0;
+        for (const Outline* o = blocks->next; o != blocks; o = o->next) {
+            const int margin = heightOf(*o) * kBlockMiddlePercent / 100;
+            through += (o->top + margin < e[i].y1 && e[i].y1 < o->bottom - margin) ? 1 : 0;
+        }
+        if (through * 100 / (context.vLineCount - 1) > kThroughBlocksPercent) {
+            removeLineEntry(e, i, count);
+            --count;
+            continue;
+        }
+        ++i;
+    }
+    sortEntries(EntryAxis{true}, e, count);
+    return kSuccess;
+}
+
+int dedupeRowLines(LayoutContext& context) {
+    if (context.hLines == nullptr) return kSuccess;
+    TableLine* e = context.hLines;
+    int& count = context.hLineCount;
+    const Outline* blocks = context.outlineLists[outlines];
+    const bool wholeArea = context.attr.wholeAreaExtent != 0;
+    for (int i = 0; i + 1 < count && count > 2;) {
+        bool centreBetween = false;
+        if (blocks != nullptr) {
+            for (const Outline* o = blocks->next; o != blocks && !centreBetween; o = o->next) {
+                const int centre = (o->top + o->bottom) / 2;
+                centreBetween = e[i].y1 < centre && centre < e[i + 1].y1;
+            }
+        }
+        const bool pass = e[i].flag == kUserFlag || (e[i].kind == kSeparatorLine && e[i + 1].kind == kSeparatorLine) ||
+                          centreBetween || wholeArea;
+        if (!pass && (e[i].kind == kSeparatorLine || e[i + 1].kind == kSeparatorLine)) {
+            removeLineEntry(e, e[i].kind == kSeparatorLine ? i + 1 : i, count);
+            --count;
+            continue;
+        }
+        ++i;
+    }
+    if (context.attr.wholeAreaExtent == 1 && count > 0) {
+        const int mm = tenthsOfMillimetre(areaDpi(context), kRowGapTenthMm);
+        const LayoutRect& content = context.textExtent;
+        if (content.bottom - e[count - 1].y1 > mm)
+            addEntry(e, count, {content.left, content.bottom, content.right, content.bottom, kBorderLine, kTextFlag});
+        if (e[0].y1 - content.top > mm)
+            addEntry(e, count, {content.left, content.top, content.right, content.top, kBorderLine, kTextFlag});
+    }
+    sortEntries(EntryAxis{true}, e, count);
     return kSuccess;
 }
 

@@ -1,7 +1,7 @@
 // Column and row entries of a table area (the context's vLines and hLines)
 // from its ruled separators, with borders at the edges of its text
-// (textExtent) and the pruning of entries too close to each other or beside
-// a ruled line. Each returns 1.
+// (textExtent), and the pruning of entries too close to each other, beside
+// a ruled line or through the text. Each returns 1.
 // Notes:
 //  1. Two neighbouring entries closer than the merge distance with no block
 //     between them are reduced to one: white (10), then column-start (20)
@@ -20,5 +20,12 @@ int addRuledColumnsAndBorders(LayoutContext& context);
 int dropColumnsBesideRules(LayoutContext& context);
 // Horizontal ruled separators across the text become row entries (kind 30).
 int rowLinesFromSeparators(LayoutContext& context);
+// Column (row) entries found from text or white space that cut through the
+// middle of more than a fifth as many blocks as there are rows (columns) go.
+int dropColumnsThroughBlocks(LayoutContext& context);
+int dropRowLinesThroughText(LayoutContext& context);
+// Row entries beside a ruled row entry, with no block centre between, go;
+// with attribute byte 22 the text's top and bottom close the rows.
+int dedupeRowLines(LayoutContext& context);
 
 }  // namespace ostrane

@@ -18,9 +18,6 @@ int decideDirectionByTrialLayoutMixed(std::uint8_t* direction, const LayoutRect&
 int findColumnStarts(LayoutContext& /*context*/, int /*noSplit*/) { return reachUnbuiltStep("findColumnStarts"); }
 int findWhiteColumns(LayoutContext& /*context*/) { return reachUnbuiltStep("findWhiteColumns"); }
 int addWhiteRowLines(LayoutContext& /*context*/) { return reachUnbuiltStep("addWhiteRowLines"); }
-int dropColumnsThroughBlocks(LayoutContext& /*context*/) { return reachUnbuiltStep("dropColumnsThroughBlocks"); }
-int dropRowLinesThroughText(LayoutContext& /*context*/) { return reachUnbuiltStep("dropRowLinesThroughText"); }
-int dedupeRowLines(LayoutContext& /*context*/) { return reachUnbuiltStep("dedupeRowLines"); }
 int setHorzBlockDirections(LayoutContext& /*context*/) { return reachUnbuiltStep("setHorzBlockDirections"); }
 int cutAlphabeticLines(LayoutContext& /*context*/) { return reachUnbuiltStep("cutAlphabeticLines"); }
 int relayoutVerticalBlocks(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("relayoutVerticalBlocks"); }

@@ -37,9 +37,6 @@ int decideDirectionByTrialLayoutMixed(std::uint8_t* direction, const LayoutRect&
 int findColumnStarts(LayoutContext& context, int noSplit);
 int findWhiteColumns(LayoutContext& context);
 int addWhiteRowLines(LayoutContext& context);
-int dropColumnsThroughBlocks(LayoutContext& context);
-int dropRowLinesThroughText(LayoutContext& context);
-int dedupeRowLines(LayoutContext& context);
 
 // Block writing directions, the alphabetic line pass, line and paragraph finishing.
 int setHorzBlockDirections(LayoutContext& context);

@@ -28,9 +28,6 @@ constexpr std::array kSteps = {
     UnbuiltStep{"findColumnStarts", "blocks join without column starts"},
     UnbuiltStep{"findWhiteColumns", kNoTableGrid},
     UnbuiltStep{"addWhiteRowLines", kNoTableGrid},
-    UnbuiltStep{"dropColumnsThroughBlocks", kNoTableGrid},
-    UnbuiltStep{"dropRowLinesThroughText", kNoTableGrid},
-    UnbuiltStep{"dedupeRowLines", kNoTableGrid},
     // Paragraphs.
     UnbuiltStep{"classifyLines", kNoParagraphs},
     UnbuiltStep{"splitAtIndentation", kNoParagraphs},

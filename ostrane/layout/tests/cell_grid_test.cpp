@@ -187,6 +187,32 @@ TEST_F(CellGridTest, RuledSeparatorsOfATableGiveItsGrid) {
     EXPECT_NEAR(grid[4].bottom, 401, 1);
 }
 
+// Entries found from white space that cut through the text go; ruled and
+// border entries stay, and a ruled row keeps its place against a white one.
+TEST_F(CellGridTest, EntriesThroughTheTextOrBesideARuleGo) {
+    // Two rows of two blocks each, 100..250 and 350..500 wide.
+    for (const int top : {100, 200})
+        for (const int left : {100, 350}) addOutline(&context.outlineLists[outlines], left, top, left + 150, top + 40);
+    lines({{50, 90, 550, 90, kSeparatorLine, 0}, {50, 93, 550, 93, kWhiteLine, 2}, {50, 190, 550, 190, kWhiteLine, 2},
+           {50, 290, 550, 290, kSeparatorLine, 0}},
+          {{50, 90, 50, 290, kBorderLine, 2}, {175, 90, 175, 290, kWhiteLine, 2}, {300, 90, 300, 290, kWhiteLine, 2},
+           {425, 90, 425, 290, kSeparatorLine, 0}, {550, 90, 550, 290, kBorderLine, 2}});
+    ASSERT_EQ(dropColumnsThroughBlocks(context), kSuccess);
+    std::vector<int> columns;
+    for (int i = 0; i < context.vLineCount; ++i) columns.push_back(context.vLines[i].x1);
+    EXPECT_EQ(columns, (std::vector<int>{50, 300, 425, 550})) << "the white column through two blocks goes";
+
+    ASSERT_EQ(dedupeRowLines(context), kSuccess);
+    std::vector<int> rows;
+    for (int i = 0; i < context.hLineCount; ++i) rows.push_back(context.hLines[i].y1);
+    EXPECT_EQ(rows, (std::vector<int>{90, 190, 290})) << "3 pixels below a rule, a white row goes";
+
+    // A white row through both blocks of the first row goes too.
+    context.hLines[1].y1 = context.hLines[1].y2 = 120;
+    ASSERT_EQ(dropRowLinesThroughText(context), kSuccess);
+    EXPECT_EQ(context.hLineCount, 2);
+}
+
 // Text without rules: the borders at its edges are the only columns and rows.
 TEST_F(CellGridTest, TextWithoutRulesIsClosedByBorders) {
     context.charWidth = context.charHeight = 30;
