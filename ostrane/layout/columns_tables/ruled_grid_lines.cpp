@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "cpict_info.h"
 #include "layout/columns_tables/cell_grid.h"  // for TableLineKind, sortLineEntries, removeLineEntry
@@ -40,6 +41,16 @@ constexpr int kRowBlockPercentOfChar = 20;
 // cutting more than 20 % of the rows' (columns') blocks removes the entry.
 constexpr int kBlockMiddlePercent = 20;
 constexpr int kThroughBlocksPercent = 20;
+// White columns and rows: wider than 80 % of the character pitch (half the
+// column spacing in vertical areas), profiles floored at a fiftieth of their
+// largest value, blocks counted 5 % in from their sides (a fifth of a
+// character in from their tops and bottoms).
+constexpr int kWhitePercentOfPitch = 80;
+constexpr int kWhiteColumnPercentOfSpacing = 50;
+constexpr int kVerticalRowGapPercent = 60;
+constexpr long long kProfileFloorDivisor = 50;
+constexpr int kProfileInsetPercent = 5;
+constexpr int kRowInsetDivisor = 5;
 
 // Entries run along y for columns (their position is x) and along x for rows.
 struct EntryAxis {
@@ -146,7 +157,98 @@ void closeSingleOrNone(const EntryAxis& ax, TableLine* entries, int& count, cons
     sortEntries(ax, entries, count);
 }
 
+// Runs of the extent's columns (rows) that the blocks leave white: every
+// block overlapping the extent adds its height (width) to the columns (rows)
+// of its extent shrunk by `shrink` at both ends (all of it when that leaves
+// nothing); every value then loses a fiftieth of the largest.
+struct Run {
+    int from, to;
+};
+
+std::vector<Run> whiteRuns(const EntryAxis& ax, const Outline* blocks, const LayoutRect& extent, int shrink) {
+    const int lo = ax.rows ? extent.top : extent.left, hi = ax.rows ? extent.bottom : extent.right;
+    std::vector<Run> runs;
+    if (hi < lo) return runs;
+    std::vector<long long> profile(static_cast<std::size_t>(hi - lo + 1), 0);
+    if (blocks != nullptr) {
+        for (const Outline* o = blocks->next; o != blocks; o = o->next) {
+            if (o->right <= extent.left || o->left >= extent.right || o->bottom <= extent.top || o->top >= extent.bottom)
+                continue;
+            int from = ax.blockFrom(*o) + shrink, to = ax.blockTo(*o) - shrink;
+            if (from > to) {
+                from = ax.blockFrom(*o);
+                to = ax.blockTo(*o);
+            }
+            const int weight = ax.rows ? widthOf(*o) : heightOf(*o);
+            for (int a = std::max(from, lo); a <= std::min(to, hi); ++a) profile[static_cast<std::size_t>(a - lo)] += weight;
+        }
+    }
+    const long long floor = *std::max_element(profile.begin(), profile.end()) / kProfileFloorDivisor;
+    for (int a = lo; a <= hi; ++a) {
+        long long& v = profile[static_cast<std::size_t>(a - lo)];
+        v = std::max(0LL, v - floor);
+        if (v != 0) continue;
+        if (!runs.empty() && runs.back().to == a - 1) {
+            runs.back().to = a;
+        } else {
+            runs.push_back({a, a});
+        }
+    }
+    return runs;
+}
+
+// Whether blocks lie wholly before the position and begin after it.
+bool blocksOnBothSides(const EntryAxis& ax, const Outline* blocks, int at) {
+    bool before = false, after = false;
+    if (blocks == nullptr) return false;
+    for (const Outline* o = blocks->next; o != blocks; o = o->next) {
+        before |= ax.blockTo(*o) < at;
+        after |= ax.blockFrom(*o) > at;
+    }
+    return before && after;
+}
+
+// White runs wider than `least` with blocks on both sides become white entries (kind 10).
+void addWhiteEntries(const EntryAxis& ax, LayoutContext& context, TableLine* entries, int& count, int least,
+                     int merge, int shrink) {
+    const Outline* blocks = context.outlineLists[outlines];
+    const LayoutRect& extent = context.textExtent;
+    for (const Run& r : whiteRuns(ax, blocks, extent, shrink)) {
+        const int middle = (r.from + r.to) / 2;
+        if (r.to - r.from + 1 <= least || !blocksOnBothSides(ax, blocks, middle)) continue;
+        addEntry(entries, count, entryAt(ax, middle, extent, kWhiteLine, kTextFlag));
+    }
+    sortEntries(ax, entries, count);
+    pruneNeighbours(ax, entries, count, blocks, merge, 0);
+}
+
 }  // namespace
+
+int findWhiteColumns(LayoutContext& context) {
+    if (context.vLines == nullptr) return kSuccess;
+    const std::int16_t dpi = areaDpi(context);
+    const int pitch = (context.gapH + context.charWidth) * kWhitePercentOfPitch / 100;
+    const bool horizontal = context.attr.direction == 0 || context.attr.direction == 2;
+    const int least = horizontal ? pitch : context.columnSpacing * kWhiteColumnPercentOfSpacing / 100;
+    const int merge = std::min(pitch, tenthsOfMillimetre(dpi, kMergeTenthMm));
+    addWhiteEntries(EntryAxis{false}, context, context.vLines, context.vLineCount, least, merge,
+                    context.charWidth * kProfileInsetPercent / 100);
+    return kSuccess;
+}
+
+int addWhiteRowLines(LayoutContext& context) {
+    if (context.hLines == nullptr) return kSuccess;
+    const std::int16_t dpi = areaDpi(context);
+    const bool horizontal = context.attr.direction == 0 || context.attr.direction == 2;
+    const int pitch = context.charHeight + context.gapV;
+    const int merge = horizontal
+                          ? std::min(context.charHeight * kRowGapPercentOfChar / 100, tenthsOfMillimetre(dpi, kRowGapTenthMm))
+                          : std::min(pitch * kVerticalRowGapPercent / 100, tenthsOfMillimetre(dpi, kNearRuleTenthMm));
+    const int least = horizontal ? context.charHeight * kRowBlockPercentOfChar / 100 : pitch * kWhitePercentOfPitch / 100;
+    addWhiteEntries(EntryAxis{true}, context, context.hLines, context.hLineCount, least, merge,
+                    context.charHeight / kRowInsetDivisor);
+    return kSuccess;
+}
 
 int addRuledColumnsAndBorders(LayoutContext& context) {
     if (context.vLines == nullptr) return kSuccess;

@@ -14,6 +14,10 @@ namespace ostrane {
 
 struct LayoutContext;
 
+// White columns (rows) between the blocks, with blocks on both sides, become
+// white entries (kind 10).
+int findWhiteColumns(LayoutContext& context);
+int addWhiteRowLines(LayoutContext& context);
 // Vertical ruled separators across the text become column entries (kind 30).
 int addRuledColumnsAndBorders(LayoutContext& context);
 // Entries beside a ruled column entry, with no block centre between, go.

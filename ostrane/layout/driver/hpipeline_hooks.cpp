@@ -16,8 +16,6 @@ int decideDirectionByTrialLayoutMixed(std::uint8_t* direction, const LayoutRect&
     return reachUnbuiltStep("decideDirectionByTrialLayoutMixed");
 }
 int findColumnStarts(LayoutContext& /*context*/, int /*noSplit*/) { return reachUnbuiltStep("findColumnStarts"); }
-int findWhiteColumns(LayoutContext& /*context*/) { return reachUnbuiltStep("findWhiteColumns"); }
-int addWhiteRowLines(LayoutContext& /*context*/) { return reachUnbuiltStep("addWhiteRowLines"); }
 int setHorzBlockDirections(LayoutContext& /*context*/) { return reachUnbuiltStep("setHorzBlockDirections"); }
 int cutAlphabeticLines(LayoutContext& /*context*/) { return reachUnbuiltStep("cutAlphabeticLines"); }
 int relayoutVerticalBlocks(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("relayoutVerticalBlocks"); }

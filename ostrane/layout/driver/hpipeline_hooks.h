@@ -35,8 +35,6 @@ int decideDirectionByTrialLayoutMixed(std::uint8_t* direction, const LayoutRect&
 
 // Column separators, row lines and the cell grid.
 int findColumnStarts(LayoutContext& context, int noSplit);
-int findWhiteColumns(LayoutContext& context);
-int addWhiteRowLines(LayoutContext& context);
 
 // Block writing directions, the alphabetic line pass, line and paragraph finishing.
 int setHorzBlockDirections(LayoutContext& context);

@@ -26,8 +26,6 @@ constexpr std::array kSteps = {
     UnbuiltStep{"cutAlphabeticLines", "alphabetic lines stay as the line steps built them"},
     // Columns, rows and the cell grid.
     UnbuiltStep{"findColumnStarts", "blocks join without column starts"},
-    UnbuiltStep{"findWhiteColumns", kNoTableGrid},
-    UnbuiltStep{"addWhiteRowLines", kNoTableGrid},
     // Paragraphs.
     UnbuiltStep{"classifyLines", kNoParagraphs},
     UnbuiltStep{"splitAtIndentation", kNoParagraphs},

@@ -213,6 +213,30 @@ TEST_F(CellGridTest, EntriesThroughTheTextOrBesideARuleGo) {
     EXPECT_EQ(context.hLineCount, 2);
 }
 
+// A table without rules: its white columns and rows, closed by borders,
+// give the grid of its cells.
+TEST_F(CellGridTest, WhiteColumnsAndRowsOfATableWithoutRulesGiveItsGrid) {
+    context.charWidth = context.charHeight = 30;
+    context.gapH = context.gapV = 5;
+    context.areaRect = context.extractRect = {90, 90, 710, 410};
+    page.effectiveDpi = 300;
+    // Three columns of two rows: 100..200, 300..400, 500..600 wide; 100..130 and 200..230 high.
+    for (const int top : {100, 200})
+        for (const int left : {100, 300, 500}) addOutline(&context.outlineLists[outlines], left, top, left + 100, top + 30);
+    context.textExtent = {100, 100, 600, 230};
+    ASSERT_EQ(findWhiteColumns(context), kSuccess);
+    ASSERT_EQ(addWhiteRowLines(context), kSuccess);
+    std::vector<int> columns, rows;
+    for (int i = 0; i < context.vLineCount; ++i) columns.push_back(context.vLines[i].x1);
+    for (int i = 0; i < context.hLineCount; ++i) rows.push_back(context.hLines[i].y1);
+    EXPECT_EQ(columns, (std::vector<int>{250, 450}));
+    EXPECT_EQ(rows, (std::vector<int>{165}));
+    ASSERT_EQ(addRuledColumnsAndBorders(context), kSuccess);
+    ASSERT_EQ(rowLinesFromSeparators(context), kSuccess);
+    ASSERT_EQ(buildCellGrid(context), kSuccess);
+    EXPECT_EQ(cells().size(), 6u);
+}
+
 // Text without rules: the borders at its edges are the only columns and rows.
 TEST_F(CellGridTest, TextWithoutRulesIsClosedByBorders) {
     context.charWidth = context.charHeight = 30;

@@ -64,8 +64,6 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
         {"decideDirectionByTrialLayoutMixed",
          [&] { return decideDirectionByTrialLayoutMixed(&direction, rect, 0, context); }, kNotBuilt},
         {"findColumnStarts", [&] { return findColumnStarts(context, 0); }, kNotBuilt},
-        {"findWhiteColumns", [&] { return findWhiteColumns(context); }, kNotBuilt},
-        {"addWhiteRowLines", [&] { return addWhiteRowLines(context); }, kNotBuilt},
         {"setHorzBlockDirections", [&] { return setHorzBlockDirections(context); }, kNotBuilt},
         {"cutAlphabeticLines", [&] { return cutAlphabeticLines(context); }, kNotBuilt},
         {"relayoutVerticalBlocks", [&] { return relayoutVerticalBlocks(context, result); }, kNotBuilt},
