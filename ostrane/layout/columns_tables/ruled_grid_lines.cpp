@@ -222,6 +222,65 @@ void addWhiteEntries(const EntryAxis& ax, LayoutContext& context, TableLine* ent
     pruneNeighbours(ax, entries, count, blocks, merge, 0);
 }
 
+// Entries found from text (not the user's, no rule, no border) that cut
+// through the middle of more than a fifth as many blocks as there are
+// crossing rows (columns) go, while at least `keep` entries are left.
+void dropThroughBlocks(const EntryAxis& ax, const Outline* blocks, TableLine* e, int& count, int crossing, int keep) {
+    for (int i = 0; i < count && count >= keep;) {
+        if (e[i].flag == kUserFlag || e[i].kind == kSeparatorLine || e[i].kind == kBorderLine || blocks == nullptr) {
+            ++i;
+            continue;
+        }
+        const int at = ax.position(e[i]);
+        int through = 0;
+        for (const Outline* o = blocks->next; o != blocks; o = o->next) {
+            const int margin = (ax.blockTo(*o) - ax.blockFrom(*o) + 1) * kBlockMiddlePercent / 100;
+            through += (ax.blockFrom(*o) + margin < at && at < ax.blockTo(*o) - margin) ? 1 : 0;
+        }
+        if (through * 100 / crossing > kThroughBlocksPercent) {
+            removeLineEntry(e, i, count);
+            --count;
+            continue;
+        }
+        ++i;
+    }
+    sortEntries(ax, e, count);
+}
+
+// An entry beside a ruled entry, with no block centre between them, gives
+// way to the rule (pairs from index `first` on, while three entries are
+// left); with attribute byte 22 nothing gives way and the text's edges are
+// closed by borders more than a millimetre beyond the outer entries.
+void dropBesideRules(const EntryAxis& ax, const LayoutContext& context, TableLine* e, int& count, int first) {
+    const Outline* blocks = context.outlineLists[outlines];
+    const bool wholeArea = context.attr.wholeAreaExtent != 0;
+    for (int i = first; i + 1 < count && count >= 3;) {
+        bool centreBetween = false;
+        if (blocks != nullptr) {
+            for (const Outline* o = blocks->next; o != blocks && !centreBetween; o = o->next) {
+                const int centre = (ax.blockFrom(*o) + ax.blockTo(*o)) / 2;
+                centreBetween = ax.position(e[i]) < centre && centre < ax.position(e[i + 1]);
+            }
+        }
+        const bool pass = e[i].flag == kUserFlag || (e[i].kind == kSeparatorLine && e[i + 1].kind == kSeparatorLine) ||
+                          centreBetween || wholeArea;
+        if (!pass && (e[i].kind == kSeparatorLine || e[i + 1].kind == kSeparatorLine)) {
+            removeLineEntry(e, e[i].kind == kSeparatorLine ? i + 1 : i, count);
+            --count;
+            continue;
+        }
+        ++i;
+    }
+    if (context.attr.wholeAreaExtent == 1 && count > 0) {
+        const int mm = tenthsOfMillimetre(areaDpi(context), kRowGapTenthMm);
+        const LayoutRect& extent = context.textExtent;
+        const int lo = ax.rows ? extent.top : extent.left, hi = ax.rows ? extent.bottom : extent.right;
+        if (hi - ax.position(e[count - 1]) > mm) addEntry(e, count, entryAt(ax, hi, extent, kBorderLine, kTextFlag));
+        if (ax.position(e[0]) - lo > mm) addEntry(e, count, entryAt(ax, lo, extent, kBorderLine, kTextFlag));
+    }
+    sortEntries(ax, e, count);
+}
+
 }  // namespace
 
 int findWhiteColumns(LayoutContext& context) {
@@ -285,122 +344,27 @@ int addRuledColumnsAndBorders(LayoutContext& context) {
 
 int dropColumnsBesideRules(LayoutContext& context) {
     if (context.vLines == nullptr) return kSuccess;
-    TableLine* e = context.vLines;
-    int& count = context.vLineCount;
-    const Outline* blocks = context.outlineLists[outlines];
-    for (int i = 1; i + 1 < count && count >= 3;) {
-        bool centreBetween = false;
-        if (blocks != nullptr) {
-            for (const Outline* o = blocks->next; o != blocks && !centreBetween; o = o->next) {
-                const int centre = (o->left + o->right) / 2;
-                centreBetween = e[i].x1 < centre && centre < e[i + 1].x1;
-            }
-        }
-        const bool pass = e[i].flag == kUserFlag || (e[i].kind == kSeparatorLine && e[i + 1].kind == kSeparatorLine) ||
-                          centreBetween || context.attr.wholeAreaExtent != 0;
-        if (!pass && (e[i].kind == kSeparatorLine || e[i + 1].kind == kSeparatorLine)) {
-            removeLineEntry(e, e[i].kind == kSeparatorLine ? i + 1 : i, count);
-            --count;
-            continue;
-        }
-        ++i;
-    }
-    if (context.attr.wholeAreaExtent == 1 && count > 0) {
-        const int mm = tenthsOfMillimetre(areaDpi(context), 10.0);
-        const LayoutRect& extent = context.textExtent;
-        if (extent.right - e[count - 1].x2 + 1 > mm)
-            addEntry(e, count, {extent.right, extent.top, extent.right, extent.bottom, kBorderLine, kTextFlag});
-        if (e[0].x1 - extent.left + 1 > mm)
-            addEntry(e, count, {extent.left, extent.top, extent.left, extent.bottom, kBorderLine, kTextFlag});
-    }
-    sortLineEntries(e, count);
+    dropBesideRules(EntryAxis{false}, context, context.vLines, context.vLineCount, 1);
     return kSuccess;
 }
 
 int dropColumnsThroughBlocks(LayoutContext& context) {
     if (context.vLines == nullptr || context.vLineCount < 3 || context.hLineCount < 2) return kSuccess;
-    TableLine* e = context.vLines;
-    int& count = context.vLineCount;
-    const Outline* blocks = context.outlineLists[outlines];
-    for (int i = 0; i < count && count >= 3;) {
-        if (e[i].flag == kUserFlag || e[i].kind == kSeparatorLine || e[i].kind == kBorderLine || blocks == nullptr) {
-            ++i;
-            continue;
-        }
-        int through = 0;
-        for (const Outline* o = blocks->next; o != blocks; o = o->next) {
-            const int margin = widthOf(*o) * kBlockMiddlePercent / 100;
-            through += (o->left + margin < e[i].x1 && e[i].x1 < o->right - margin) ? 1 : 0;
-        }
-        if (through * 100 / (context.hLineCount - 1) > kThroughBlocksPercent) {
-            removeLineEntry(e, i, count);
-            --count;
-            continue;
-        }
-        ++i;
-    }
-    sortLineEntries(e, count);
+    dropThroughBlocks(EntryAxis{false}, context.outlineLists[outlines], context.vLines, context.vLineCount,
+                      context.hLineCount - 1, 3);
     return kSuccess;
 }
 
 int dropRowLinesThroughText(LayoutContext& context) {
     if (context.hLines == nullptr || context.hLineCount <= 2 || context.vLineCount < 2) return kSuccess;
-    TableLine* e = context.hLines;
-    int& count = context.hLineCount;
-    const Outline* blocks = context.outlineLists[outlines];
-    for (int i = 0; i < count && count > 2;) {
-        if (e[i].flag == kUserFlag || e[i].kind == kSeparatorLine || e[i].kind == kBorderLine || blocks == nullptr) {
-            ++i;
-            continue;
-        }
-        int through = 0;
-        for (const Outline* o = blocks->next; o != blocks; o = o->next) {
-            const int margin = heightOf(*o) * kBlockMiddlePercent / 100;
-            through += (o->top + margin < e[i].y1 && e[i].y1 < o->bottom - margin) ? 1 : 0;
-        }
-        if (through * 100 / (context.vLineCount - 1) > kThroughBlocksPercent) {
-            removeLineEntry(e, i, count);
-            --count;
-            continue;
-        }
-        ++i;
-    }
-    sortEntries(EntryAxis{true}, e, count);
+    dropThroughBlocks(EntryAxis{true}, context.outlineLists[outlines], context.hLines, context.hLineCount,
+                      context.vLineCount - 1, 3);
     return kSuccess;
 }
 
 int dedupeRowLines(LayoutContext& context) {
     if (context.hLines == nullptr) return kSuccess;
-    TableLine* e = context.hLines;
-    int& count = context.hLineCount;
-    const Outline* blocks = context.outlineLists[outlines];
-    const bool wholeArea = context.attr.wholeAreaExtent != 0;
-    for (int i = 0; i + 1 < count && count > 2;) {
-        bool centreBetween = false;
-        if (blocks != nullptr) {
-            for (const Outline* o = blocks->next; o != blocks && !centreBetween; o = o->next) {
-                const int centre = (o->top + o->bottom) / 2;
-                centreBetween = e[i].y1 < centre && centre < e[i + 1].y1;
-            }
-        }
-        const bool pass = e[i].flag == kUserFlag || (e[i].kind == kSeparatorLine && e[i + 1].kind == kSeparatorLine) ||
-                          centreBetween || wholeArea;
-        if (!pass && (e[i].kind == kSeparatorLine || e[i + 1].kind == kSeparatorLine)) {
-            removeLineEntry(e, e[i].kind == kSeparatorLine ? i + 1 : i, count);
-            --count;
-            continue;
-        }
-        ++i;
-    }
-    if (context.attr.wholeAreaExtent == 1 && count > 0) {
-        const int mm = tenthsOfMillimetre(areaDpi(context), kRowGapTenthMm);
-        const LayoutRect& content = context.textExtent;
-        if (content.bottom - e[count - 1].y1 > mm)
-            addEntry(e, count, {content.left, content.bottom, content.right, content.bottom, kBorderLine, kTextFlag});
-        if (e[0].y1 - content.top > mm)
-            addEntry(e, count, {content.left, content.top, content.right, content.top, kBorderLine, kTextFlag});
-    }
-    sortEntries(EntryAxis{true}, e, count);
+    dropBesideRules(EntryAxis{true}, context, context.hLines, context.hLineCount, 0);
     return kSuccess;
 }
 
