@@ -17,6 +17,9 @@ constexpr const char* kNoParagraphs = "blocks are not split into paragraphs";
 constexpr const char* kFieldsAsTheyAre = "the fields stay as the block steps made them";
 
 constexpr std::array kSteps = {
+    // Ruled lines.
+    UnbuiltStep{"removeRuledLinesInPictures",
+                "ruled lines found inside photographs and drawings are kept and may separate them"},
     // Writing direction and script.
     UnbuiltStep{"probeLatinScript", "the area keeps the language it was given"},
     UnbuiltStep{"decideDirectionByTrialLayout", "a table area keeps the direction its components suggest"},

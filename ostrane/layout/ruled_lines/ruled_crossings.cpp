@@ -12,6 +12,7 @@
 #include "layout/area_measure.h"                // for measureArea
 #include "layout/components/outline_extract.h"  // for extractOutlines
 #include "layout/components/outline_filters.h"
+#include "layout/driver/unbuilt_steps.h"  // for reachUnbuiltStep
 #include "layout/image/bitimage.h"  // for pageResolution
 #include "layout/layout_context.h"
 #include "layout/layout_parameters.h"  // for scaleLayoutParametersFor
@@ -47,6 +48,9 @@ constexpr int kMaxComponents = 1000000;
 // the thresholds' pageFramePercent) or 4 mm and higher than 2 mm is a frame.
 constexpr double kFrameWidthTenthMm = 400.0;
 constexpr double kFrameHeightTenthMm = 200.0;
+// A picture-sized component is a picture rather than a ruled grid when this
+// share of its box is black (percent).
+constexpr long long kPictureDensityPercent = 15;
 // Area types of the character search context.
 constexpr std::uint8_t kTextWithFigures = 1;
 constexpr std::uint8_t kTableArea = kAreaTable;
@@ -202,6 +206,17 @@ int findCharactersForRuledLines(RuledLineSet& set, const CPICT_INFO& image, Outl
     const int found = extractOutlines(&list, &page, whole, 1, minSize, kMaxComponents, 1);
     if (found != kSuccess) return found;
     if (list == nullptr || list->next == list) return kSuccess;
+    auto pictureSized = [](const Outline& o) {
+        return heightOf(o) > layoutThresholds[pictureMinHeight] || widthOf(o) > layoutThresholds[pictureMinWidth];
+    };
+    for (const Outline* o = list->next; o != list; o = o->next) {
+        // A ruled grid is a sparse component; a photograph or drawing is not.
+        const long long area = static_cast<long long>(widthOf(*o)) * heightOf(*o);
+        if (!pictureSized(*o) || o->pixelCount * 100LL < area * kPictureDensityPercent) continue;
+        // Lines inside a photograph or drawing are not told from its strokes yet.
+        reachUnbuiltStep("removeRuledLinesInPictures");
+        break;
+    }
     const int measured = measureArea(context, context.areaRect);
     if (measured == kOutOfMemory) return kOutOfMemory;
     if (measured != kSuccess || list == nullptr) return kSuccess;
@@ -212,9 +227,11 @@ int findCharactersForRuledLines(RuledLineSet& set, const CPICT_INFO& image, Outl
     const int frameHeight = std::max(image.height * layoutThresholds[pageFramePercent] / 100,
                                      tenthMillimetresToPixels(dpi, kFrameHeightTenthMm));
     for (Outline* o = list->next; o != list; o = o->next) {
-        if (lineLike(*o, context, frameWidth, frameHeight) || heightOf(*o) > layoutThresholds[pictureMinHeight] ||
-            widthOf(*o) > layoutThresholds[pictureMinWidth])
+        if (lineLike(*o, context, frameWidth, frameHeight)) {
             o = removeOutline(o);
+        } else if (pictureSized(*o)) {
+            o = removeOutline(o);
+        }
     }
     removeSmallInsideCharBoxes(context);
     mergeOverlappingOutlines(list, context.gapV, layoutThresholds[mergeMinSize], layoutThresholds[mergeMaxSize]);

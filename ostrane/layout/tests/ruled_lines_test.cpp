@@ -3,6 +3,7 @@
 // a page of very many short dashes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "fld.h"
 #include "layout_result.h"
 #include "layout/cleanup/result_cleanup.h"  // for kSeparatorDotted
+#include "layout/driver/unbuilt_steps.h"
 #include "layout/layout_context.h"
 #include "layout/layout_thresholds.h"
 #include "layout/ruled_line_params.h"
@@ -297,6 +299,37 @@ TEST_F(DottedSeparatorTest, RegularDotsBecomeOneSeparatorAndIrregularOnesDoNot) 
             EXPECT_EQ(countOutlines(context.outlineLists[outlines]), 0) << "the dots are no characters";
         }
     }
+}
+
+// Lines beside a picture-sized component are kept, and the step that would
+// tell them from the picture's strokes says that it is not built.
+TEST_F(RuledLinesTest, APictureOnThePageReportsTheUnbuiltPictureStep) {
+    std::vector<std::string> reported;
+    const UnbuiltStepReport previous = setUnbuiltStepReport(
+        {[](void* user, const UnbuiltStep& step) { static_cast<std::vector<std::string>*>(user)->push_back(step.name); },
+         &reported});
+    beginUnbuiltStepRun();
+    OwnedImage image;
+    makePage(image, 100, 700);
+    fill(*image.get(), 50, 50, 649, 52);  // a line
+    for (int y = 100; y < 400; y += 4) fill(*image.get(), 100 + (y % 12), y, 400, y + 1);  // a hatched picture
+    for (int x = 100; x < 400; x += 40) fill(*image.get(), x, 100, x + 1, 400);
+    // Text: two lines of character-sized boxes with a stroke inside each.
+    for (int row = 0; row < 2; ++row) {
+        for (int i = 0; i < 12; ++i) {
+            const int left = 60 + 40 * i, top = 500 + 50 * row;
+            fill(*image.get(), left, top, left + 25, top + 2);
+            fill(*image.get(), left, top, left + 2, top + 25);
+            fill(*image.get(), left + 12, top + 10, left + 14, top + 25);
+        }
+    }
+    OwnedSet lines;
+    ASSERT_EQ(extractPageRuledLines(lines.set, image.get(), kRuledLinesForLayout), kSuccess);
+    setUnbuiltStepReport(previous);
+    EXPECT_NE(std::find(reported.begin(), reported.end(), "removeRuledLinesInPictures"), reported.end());
+    bool lineKept = false;
+    for (const Segment& s : segmentsOf(lines.set.horizontal)) lineKept |= s.y1 >= 49 && s.y1 <= 53 && s.x2 - s.x1 > 590;
+    EXPECT_TRUE(lineKept) << ::testing::PrintToString(segmentsOf(lines.set.horizontal));
 }
 
 TEST_F(RuledLinesTest, PageOfAHundredThousandShortDashesFinishes) {
