@@ -143,6 +143,40 @@ TEST(RuledLineRemovalTest, CharactersTouchingALineComeBackWholeAndTheLineGoes) {
     ClearCPictInfo(&lineFree);
 }
 
+// Lines of a rectangle extracted again: a text rectangle over a table gives
+// its lines back in place; a figure rectangle only takes them away.
+TEST(RuledLinesInRectTest, ARectangleGetsItsLinesAgainOrLosesThem) {
+    initRuledLineParams();
+    TruthPage page;
+    renderAndLoad(page, "ruled_in_rect", "--kind ruled-table --page a5");
+    int left = 1 << 30, top = 1 << 30, right = 0, bottom = 0;
+    for (const Truth& t : page.lines) {
+        left = std::min(left, t.left);
+        top = std::min(top, t.top);
+        right = std::max(right, t.right);
+        bottom = std::max(bottom, t.bottom);
+    }
+    const LayoutRect table{left - 20, top - 20, right + 20, bottom + 20};
+    struct Row {
+        const char* name;
+        std::int8_t areaType;
+        bool linesBack;
+    };
+    for (const Row& row : {Row{"text area", 0, true}, Row{"figure area", -2, false}}) {
+        SCOPED_TRACE(row.name);
+        OwnedSet found;
+        ASSERT_EQ(extractPageRuledLines(found.set, &page.image, kRuledLinesForLayout), kSuccess);
+        ASSERT_EQ(extractRuledLinesInRect(found.set, &page.image, table, kRuledLinesForLayout, row.areaType), kSuccess);
+        const LineScore score = scoreLines(page, found.set);
+        if (row.linesBack) {
+            EXPECT_TRUE(score.missed.empty());
+            EXPECT_TRUE(score.invented.empty());
+        } else {
+            EXPECT_EQ(score.found, 0);
+        }
+    }
+}
+
 // The separators of a table in a double frame with single lines inside: the
 // frame's are marked double, the inner ones carry their stroke thickness.
 TEST(SeparatorWeightPageTest, DoubleLinesAreMarkedAndSingleLinesWeighed) {
