@@ -2,8 +2,9 @@
 """Render synthetic test pages with exact ground truth.
 
 Each page is written as a 1-bit CCITT G4 TIFF, an 8-bit grayscale PNG, the
-text in reading order (<name>.txt) and one ink box per character
-(<name>.boxes.tsv). Same arguments give the same bytes.
+text in reading order (<name>.txt), one ink box per character
+(<name>.boxes.tsv) and one row per drawn line (<name>.lines.tsv: direction,
+style and inclusive ink rectangle). Same arguments give the same bytes.
 """
 
 import argparse
@@ -32,7 +33,8 @@ FONTS = {
     'noto-sans-sc': ('/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc', 2),
     'noto-sans-kr': ('/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc', 1),
 }
-KINDS = ('horizontal', 'vertical', 'english', 'table')
+KINDS = ('horizontal', 'vertical', 'english', 'table', 'ruled-table')
+RULE_STYLES = ('solid', 'dotted', 'double', 'none')
 PAGE_SIZES_MM = {'a4': (210, 297), 'a5': (148, 210)}
 
 # The ideographic em box of the IPA and Noto CJK fonts reaches 0.88 em above the baseline.
@@ -48,6 +50,14 @@ TITLE_LINE_PITCH_EM = 1.2
 COLUMN_GAP_EM = 2.0
 PARAGRAPH_GAP_LINES = 0.5
 CELL_PADDING_EM = 0.4
+# Dotted rules: square dots of the rule width, this many widths apart (centre to centre).
+DOT_PITCH_RULES = 3
+# Double rules: two strokes of the rule width with a gap of this many widths.
+DOUBLE_GAP_RULES = 1.5
+# Underlines sit this far below the baseline, so that descenders cross them.
+UNDERLINE_DROP_EM = 0.1
+# A boxed title's frame keeps this much room around the title's em boxes.
+TITLE_BOX_MARGIN_EM = 0.1
 
 # Characters that may not start a line, and that may not end one.
 NO_LINE_START = set('、。，．,.・：；？！!?)]}ー）」』】〕｝〉》'
@@ -86,6 +96,7 @@ SAMPLES = {
         'ぶどう\t5\t480\t2,400\n'
         '合計\t\t\t5,400\n'),
 }
+SAMPLES['ruled-table'] = SAMPLES['table']
 
 
 @dataclasses.dataclass
@@ -109,6 +120,11 @@ class PageSpec:
     blur: float = 0.0                 # Gaussian blur of the PNG, sigma in pixels
     noise: float = 0.0                # Gaussian noise of the PNG, sigma in gray levels
     jpeg: int = 0                     # JPEG quality the PNG goes through (1..95); 0: none
+    inner_rules: str = 'solid'        # ruled tables: style of the lines between cells
+    frame: str = 'solid'              # ruled tables: style of the outer frame
+    touch: bool = False               # ruled tables: each row's text sits on its bottom rule
+    underline: int = 0                # horizontal pages: every n-th text line is underlined; 0: none
+    boxed_title: bool = False         # horizontal pages: a frame round the title
 
 
 class RenderedPage(NamedTuple):
@@ -123,6 +139,17 @@ class Rect(NamedTuple):
     top: float
     right: float
     bottom: float
+
+
+class RuleTruth(NamedTuple):
+    """Where one drawn line lies: inclusive pixels of all its ink (both strokes of a
+    double line), its direction ('h' or 'v') and style (solid, dotted, double, underline)."""
+    direction: str
+    style: str
+    left: int
+    top: int
+    right: int
+    bottom: int
 
 
 class Box(NamedTuple):
@@ -172,6 +199,7 @@ class Glyph:
 class Layout:
     glyphs: list = dataclasses.field(default_factory=list)
     rules: list = dataclasses.field(default_factory=list)   # filled Rects
+    truth: list = dataclasses.field(default_factory=list)   # RuleTruth of the drawn lines
     lines: list = dataclasses.field(default_factory=list)   # ground-truth text lines
     truncated: bool = False
 
@@ -350,17 +378,146 @@ def layout_table(spec: PageSpec, rows: list, face: Face, area: Rect) -> Layout:
     return layout
 
 
+def add_rule(layout: Layout, rect: Rect, style: str, rule: float) -> None:
+    """Draws one line filling rect (a dotted one as dots along it, a double one as two
+    strokes of the rule width at its edges) and records its truth. rect is in page
+    pixels; its rounded edges are the drawn ones."""
+    left, top, right, bottom = (round(v) for v in rect)
+    if right <= left or bottom <= top or style == 'none':
+        return
+    horizontal = right - left >= bottom - top
+    width = max(1, round(rule))
+    if style == 'double':
+        if horizontal:
+            layout.rules += [Rect(left, top, right, top + width), Rect(left, bottom - width, right, bottom)]
+        else:
+            layout.rules += [Rect(left, top, left + width, bottom), Rect(right - width, top, right, bottom)]
+    elif style == 'dotted':
+        pitch = max(2, round(DOT_PITCH_RULES * rule))
+        start, end = (left, right) if horizontal else (top, bottom)
+        for a in range(start, end - width + 1, pitch):
+            layout.rules.append(Rect(a, top, a + width, bottom) if horizontal else Rect(left, a, right, a + width))
+        end = start + (end - width - start) // pitch * pitch + width
+        right, bottom = (end, bottom) if horizontal else (right, end)
+    else:
+        layout.rules.append(Rect(left, top, right, bottom))
+    layout.truth.append(RuleTruth('h' if horizontal else 'v', style, left, top, right - 1, bottom - 1))
+
+
+def rule_band(style: str, rule: float) -> float:
+    """Room a line of the style takes across itself."""
+    if style == 'none':
+        return 0.0
+    return (2 + DOUBLE_GAP_RULES) * rule if style == 'double' else rule
+
+
+def add_styled_rule(layout: Layout, horizontal: bool, at: float, start: float, end: float, style: str,
+                    rule: float) -> None:
+    """A line across [start, end] whose band begins at `at`."""
+    band = rule_band(style, rule)
+    rect = Rect(start, at, end, at + band) if horizontal else Rect(at, start, at + band, end)
+    add_rule(layout, rect, style, rule)
+
+
+def ink_bottom(glyph: Glyph) -> int:
+    """Lowest page row the glyph's ink reaches, as stamp_glyph will draw it."""
+    pixels, _, top = render_glyph(glyph)
+    return top + int(np.nonzero(pixels < INK_THRESHOLD)[0].max())
+
+
+def layout_ruled_table(spec: PageSpec, rows: list, face: Face, area: Rect) -> Layout:
+    """A ruled grid like layout_table, with the frame and the inner lines in their own
+    styles; with touch each row's bottom line runs through the lowest ink of its text."""
+    layout = Layout()
+    rule = max(1.0, round(parse_length(spec.rule_width, spec.dpi)))
+    padding = CELL_PADDING_EM * face.em
+    column_count = max(len(r) for r in rows)
+    rows = [r + [''] * (column_count - len(r)) for r in rows]
+    widths = [max(face.width(r[c]) for r in rows) + 2 * padding for c in range(column_count)]
+    styles_x = [spec.frame] + [spec.inner_rules] * (column_count - 1) + [spec.frame]
+    xs = [area.left]
+    for c in range(column_count):
+        xs.append(xs[-1] + rule_band(styles_x[c], rule) + widths[c])
+    if xs[-1] + rule_band(spec.frame, rule) > area.right:
+        raise ValueError('the table is wider than the text area: use a smaller font or page margin')
+    ys, styles_y = [area.top], [spec.frame]
+    for r, cells in enumerate(rows):
+        top = ys[-1] + rule_band(styles_y[-1], rule)
+        baseline = top + padding + EM_BOX_ASCENT * face.em
+        bottom = top + face.em + 2 * padding
+        glyphs = [g for c, cell in enumerate(cells)
+                  for g in line_glyphs(cell, face, xs[c] + rule_band(styles_x[c], rule) + padding,
+                                       baseline, r, r, c)]
+        if spec.touch and glyphs:
+            # The line's first row is the row above the lowest ink: they overlap by two rows.
+            bottom = max(ink_bottom(g) for g in glyphs) - 1
+        if bottom + rule_band(spec.frame, rule) > area.bottom:
+            layout.truncated = True
+            break
+        layout.add_line('\t'.join(cells).rstrip('\t'), glyphs)
+        ys.append(bottom)
+        styles_y.append(spec.inner_rules)
+    styles_y[-1] = spec.frame
+    right = xs[-1] + rule_band(styles_x[-1], rule)
+    bottom = ys[-1] + rule_band(styles_y[-1], rule)
+    for y, style in zip(ys, styles_y):
+        add_styled_rule(layout, True, y, xs[0], right, style, rule)
+    for x, style in zip(xs, styles_x):
+        add_styled_rule(layout, False, x, ys[0], bottom, style, rule)
+    return layout
+
+
+def add_underlines(layout: Layout, every: int, rule: float) -> None:
+    """Underlines every n-th text line from its first pen position to its last advance."""
+    by_line = {}
+    for glyph in layout.glyphs:
+        by_line.setdefault(glyph.line, []).append(glyph)
+    for index, glyphs in sorted(by_line.items()):
+        if (index + 1) % every:
+            continue
+        face, baseline = glyphs[0].face, glyphs[0].baseline
+        start = min(g.x for g in glyphs)
+        end = max(g.x + face.width(g.char) for g in glyphs)
+        top = baseline + UNDERLINE_DROP_EM * face.em
+        add_rule(layout, Rect(start, top, end, top + rule), 'underline', rule)
+
+
+def add_title_box(layout: Layout, rule: float) -> None:
+    """A solid frame round the em boxes of the title (line 0)."""
+    glyphs = [g for g in layout.glyphs if g.line == 0]
+    if not glyphs:
+        return
+    face = glyphs[0].face
+    margin = TITLE_BOX_MARGIN_EM * face.em
+    left = min(g.x for g in glyphs) - margin - rule
+    right = max(g.x + face.width(g.char) for g in glyphs) + margin + rule
+    top = min(g.baseline for g in glyphs) - EM_BOX_ASCENT * face.em - margin - rule
+    bottom = max(g.baseline for g in glyphs) + (1 - EM_BOX_ASCENT) * face.em + margin + rule
+    for rect in (Rect(left, top, right, top + rule), Rect(left, bottom - rule, right, bottom),
+                 Rect(left, top, left + rule, bottom), Rect(right - rule, top, right, bottom)):
+        add_rule(layout, rect, 'solid', rule)
+
+
 def build_layout(spec: PageSpec, text: str, area: Rect) -> Layout:
     face = Face(spec.font, spec.size_pt * spec.dpi / 72.0)
     if spec.kind == 'table':
         return layout_table(spec, [line.split('\t') for line in text.splitlines() if line.strip()],
                             face, area)
+    if spec.kind == 'ruled-table':
+        return layout_ruled_table(spec, [line.split('\t') for line in text.splitlines() if line.strip()],
+                                  face, area)
     paragraphs = [line.strip() if spec.kind == 'english' else line.rstrip()
                   for line in text.splitlines() if line.strip()]
     if spec.kind == 'vertical':
         return layout_vertical(spec, paragraphs, face, area)
     wrap = wrap_words if spec.kind == 'english' else wrap_cjk
-    return layout_horizontal(spec, paragraphs, face, area, wrap)
+    layout = layout_horizontal(spec, paragraphs, face, area, wrap)
+    rule = max(1.0, round(parse_length(spec.rule_width, spec.dpi)))
+    if spec.underline:
+        add_underlines(layout, spec.underline, rule)
+    if spec.boxed_title and spec.title:
+        add_title_box(layout, rule)
+    return layout
 
 
 # ---------------------------------------------------------------- raster
@@ -455,6 +612,13 @@ def write_boxes(boxes: list, path: str) -> None:
             out.write('\t'.join(str(value) for value in box) + '\n')
 
 
+def write_rule_truth(rules: list, path: str) -> None:
+    with open(path, 'w', encoding='utf-8', newline='\n') as out:
+        out.write('\t'.join(RuleTruth._fields) + '\n')
+        for rule in rules:
+            out.write('\t'.join(str(value) for value in rule) + '\n')
+
+
 def resolved(spec: PageSpec) -> PageSpec:
     """Fills in the kind's sample text and font, and checks the choices."""
     if spec.kind not in KINDS:
@@ -468,6 +632,10 @@ def resolved(spec: PageSpec) -> PageSpec:
         raise ValueError('speckle and lighting are fractions between 0 and 1')
     if spec.blur < 0 or spec.noise < 0 or not 0 <= spec.jpeg <= 95:
         raise ValueError('blur and noise must not be negative, jpeg quality lies in 1..95')
+    if spec.inner_rules not in RULE_STYLES or spec.frame not in RULE_STYLES or spec.frame == 'dotted':
+        raise ValueError(f'rule styles are {", ".join(RULE_STYLES)}; a frame is not dotted')
+    if spec.underline < 0:
+        raise ValueError('underline takes the step between underlined lines, 1 or more')
     text = SAMPLES[spec.kind] if spec.text is None else spec.text
     return dataclasses.replace(spec, font=font, text=text)
 
@@ -498,6 +666,7 @@ def render_page(out_dir: str, name: str, **settings) -> RenderedPage:
     write_images(gray, ink, spec.dpi, page.tiff, page.png)
     write_text(layout.lines, page.text)
     write_boxes(boxes, page.boxes)
+    write_rule_truth(layout.truth, os.path.join(out_dir, name + '.lines.tsv'))
     return page
 
 
@@ -538,6 +707,16 @@ def parse_arguments(argv: list) -> argparse.Namespace:
                         help='add sensor noise to the PNG (Gaussian, sigma in gray levels)')
     parser.add_argument('--jpeg', type=int, default=defaults.jpeg, metavar='QUALITY',
                         help='pass the PNG through JPEG compression at this quality (1..95)')
+    parser.add_argument('--inner-rules', choices=RULE_STYLES, default=defaults.inner_rules,
+                        help='ruled tables: style of the lines between cells')
+    parser.add_argument('--frame', choices=[s for s in RULE_STYLES if s != 'dotted'],
+                        default=defaults.frame, help='ruled tables: style of the outer frame')
+    parser.add_argument('--touch', action='store_true',
+                        help='ruled tables: every row\'s bottom line runs through its text\'s lowest ink')
+    parser.add_argument('--underline', type=int, default=defaults.underline, metavar='N',
+                        help='horizontal pages: underline every N-th text line')
+    parser.add_argument('--boxed-title', action='store_true',
+                        help='horizontal pages with --title: a frame round the title')
     parser.add_argument('--out', default='.', metavar='DIR')
     parser.add_argument('--name', help='base name of the files (default: the kind)')
     return parser.parse_args(argv)
@@ -556,7 +735,8 @@ def main(argv: list) -> int:
             columns=args.columns, title=args.title, line_spacing=args.line_spacing,
             rule_width=args.rule_width, speckle=args.speckle, speckle_size=args.speckle_size,
             seed=args.seed, lighting=args.lighting, blur=args.blur, noise=args.noise,
-            jpeg=args.jpeg)
+            jpeg=args.jpeg, inner_rules=args.inner_rules, frame=args.frame, touch=args.touch,
+            underline=args.underline, boxed_title=args.boxed_title)
     except (OSError, ValueError) as error:
         print(f'render_pages: {error}', file=sys.stderr)
         return 1

@@ -194,6 +194,56 @@ class PageFilesTest(PageTestCase):
             self.assertEqual({b['col'] for b in boxes}, {0, 1, 2, 3})
 
 
+def read_rules(path: str) -> list:
+    with open(path, encoding='utf-8') as table:
+        header, *rows = [line.rstrip('\n').split('\t') for line in table]
+    return [dict(zip(header, row[:2] + [int(v) for v in row[2:]])) for row in rows]
+
+
+class RuledLinesTest(PageTestCase):
+    """The lines file names every drawn line: the ink outside the character boxes is
+    the lines' ink, and each line's rectangle holds its style's ink."""
+
+    ROWS = [
+        ('solid', dict(kind='ruled-table', page='a5')),
+        ('double_frame_dotted_inside', dict(kind='ruled-table', page='a5', frame='double',
+                                            inner_rules='dotted')),
+        ('double_inside_400', dict(kind='ruled-table', page='a5', dpi=400, inner_rules='double')),
+        ('touching', dict(kind='ruled-table', page='a5', touch=True)),
+        ('underlined_boxed_title', dict(kind='english', page='a5', title=True, boxed_title=True,
+                                        underline=2)),
+    ]
+
+    def test_the_lines_file_covers_all_ink_between_the_characters(self):
+        for name, settings in self.ROWS:
+            with self.subTest(page=name):
+                page = self.render(name, dpi=settings.pop('dpi', 300), **settings)
+                ink = read_ink(page.tiff)
+                rules = read_rules(os.path.join(os.path.dirname(page.tiff), name + '.lines.tsv'))
+                self.assertTrue(rules)
+                on_rules = covered_by_boxes(ink.shape, rules)
+                self.assertFalse((ink & ~on_rules & ~covered_by_boxes(ink.shape, read_boxes(page.boxes))).any())
+                for r in rules:
+                    band = ink[r['top']:r['bottom'] + 1, r['left']:r['right'] + 1]
+                    along = band.any(axis=0 if r['direction'] == 'h' else 1)
+                    if r['style'] == 'dotted':
+                        self.assertTrue(0.2 < along.mean() < 0.5, r)
+                    else:
+                        self.assertTrue(along.all(), r)
+                    if r['style'] == 'double':
+                        full = band.all(axis=1 if r['direction'] == 'h' else 0)
+                        self.assertFalse(full.all(), 'a double line has a white gap inside')
+
+    def test_touching_text_reaches_into_its_lines(self):
+        page = self.render('touch', kind='ruled-table', page='a5', touch=True)
+        rules = [r for r in read_rules(os.path.join(os.path.dirname(page.tiff), 'touch.lines.tsv'))
+                 if r['direction'] == 'h']
+        boxes = read_boxes(page.boxes)
+        rows_touching = {b['row'] for b in boxes for r in rules
+                         if r['top'] <= b['bottom'] <= r['bottom'] and r['left'] <= b['left'] <= r['right']}
+        self.assertEqual(rows_touching, {b['row'] for b in boxes})
+
+
 class VerticalFormsTest(PageTestCase):
     """The vertical forms: commas and stops in the upper right of their cell, long vowel
     and brackets turned a quarter."""
