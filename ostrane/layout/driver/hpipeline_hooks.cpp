@@ -59,6 +59,5 @@ int growGroupsToCells(LayoutResult& /*result*/) { return reachUnbuiltStep("growG
 int resolveOverlappingTextFields(Fld* /*blockFlds*/) { return reachUnbuiltStep("resolveOverlappingTextFields"); }
 int figuresSwallowContents(Fld* /*blockFlds*/) { return reachUnbuiltStep("figuresSwallowContents"); }
 int mergeCaptions(Fld* /*blockFlds*/) { return reachUnbuiltStep("mergeCaptions"); }
-int runVertPipeline(LayoutContext& /*context*/, LayoutResult& /*subResult*/, int /*mode*/) { return reachUnbuiltStep("runVertPipeline"); }
 
 }  // namespace ostrane

@@ -16,6 +16,7 @@ constexpr const char* kNoRuledLines = "the area is laid out without ruled lines"
 constexpr const char* kNoTableGrid = "no column or cell grid: the table's text is laid out as text blocks";
 constexpr const char* kNoParagraphs = "blocks are not split into paragraphs";
 constexpr const char* kFieldsAsTheyAre = "the fields stay as the block steps made them";
+constexpr const char* kVerticalAsBuilt = "vertical blocks stay as the block steps made them";
 
 constexpr std::array kSteps = {
     // Ruled lines.
@@ -72,7 +73,33 @@ constexpr std::array kSteps = {
     UnbuiltStep{"figuresSwallowContents", kFieldsAsTheyAre},
     UnbuiltStep{"mergeCaptions", "captions stay apart from their figures"},
     // Vertical writing.
-    UnbuiltStep{"runVertPipeline", "columns are found by a plain column search and read top to bottom, right to left"},
+    UnbuiltStep{"removeNoiseLines", kVerticalAsBuilt},
+    UnbuiltStep{"removeStrayBlocks", kVerticalAsBuilt},
+    UnbuiltStep{"removeBlocksInPictures", "text inside pictures stays text"},
+    UnbuiltStep{"removeSmallBlocksInFrames", kVerticalAsBuilt},
+    UnbuiltStep{"removePictureLikeLines", kVerticalAsBuilt},
+    UnbuiltStep{"removeThinStrokeLines", kVerticalAsBuilt},
+    UnbuiltStep{"rowLinesFromLineEnds", kNoTableGrid},
+    UnbuiltStep{"buildVerticalCellGrid", kNoTableGrid},
+    UnbuiltStep{"splitBlocksAtRowEdges", kNoTableGrid},
+    UnbuiltStep{"mergeBlocksInRuledCells", kNoTableGrid},
+    UnbuiltStep{"joinAdjacentShortLines", kVerticalAsBuilt},
+    UnbuiltStep{"mergeBlocksPerCell", kNoTableGrid},
+    UnbuiltStep{"mergeShortStackedBlocks", kVerticalAsBuilt},
+    UnbuiltStep{"mergeBlocksInTier", kVerticalAsBuilt},
+    UnbuiltStep{"mergeStackedBlocksInTier", kVerticalAsBuilt},
+    UnbuiltStep{"mergeNeighbouringBlocks", kVerticalAsBuilt},
+    UnbuiltStep{"mergeAllUnlessSeparated", "a single-column area keeps its blocks"},
+    UnbuiltStep{"setBlockDirections", "every block of a vertical area is vertical"},
+    UnbuiltStep{"splitTallBlocksIntoTiers", kVerticalAsBuilt},
+    UnbuiltStep{"splitBlocksIntoColumnGroups", kVerticalAsBuilt},
+    UnbuiltStep{"absorbContainedCharacters", kVerticalAsBuilt},
+    UnbuiltStep{"splitWideLines", kVerticalAsBuilt},
+    UnbuiltStep{"markRubyLines", "ruby lines are read as ordinary columns"},
+    UnbuiltStep{"outputVerticalBlocks", "blocks become vertical text fields as they are, characters top to bottom"},
+    UnbuiltStep{"addSeparatorsBetweenFields", "no separators between the fields"},
+    UnbuiltStep{"orderVerticalFields", "fields are read by bands of white rows top to bottom, right to left"},
+    UnbuiltStep{"relayoutHorizontalFields", "horizontal blocks of a vertical area are read vertically"},
 };
 
 struct RunState {

@@ -1,21 +1,26 @@
-// Stand-in for the vertical layout pipeline until it is built: the area's
-// character components are grouped into columns by a plain search, so that a
-// vertical page still gives its text in reading order (tiers top to bottom,
-// columns right to left, characters top to bottom).
+// Stand-ins for the last steps of the vertical pipeline until they are
+// built, so that a vertical area still gives its text in reading order
+// (tiers top to bottom, columns right to left, characters top to bottom).
 #pragma once
 
+struct Fld;
 struct LayoutResult;
 
 namespace ostrane {
 
 struct LayoutContext;
 
-// Tiers are the horizontal white bands' complement; columns are the runs of
-// covered x within a tier, split where they are white for a character
-// height; neighbouring columns of a tier closer than a character width form
-// one block. The blocks become vertical text fields of subResult (with the
-// area's pictures as figures), in reading order, and the result clean-up
-// runs. Returns 1 or -111.
-int layOutVerticalColumns(LayoutContext& context, LayoutResult& subResult);
+// Every block of the context's block tree gets the vertical direction.
+void markBlocksVertical(LayoutContext& context);
+
+// The blocks become vertical text fields and the pictures figures
+// (blocksToFields); the character boxes of every line run top to bottom.
+// Returns 1 or -111.
+int verticalBlocksToFields(LayoutContext& context, Fld** blockFlds);
+
+// Orders the fields of subResult.blockFlds by tier (bands of fields
+// separated by a horizontal white run of at least 1.5 typical character
+// heights, top first), then right to left, and numbers them in that order.
+void orderFieldsByTiers(LayoutResult& subResult);
 
 }  // namespace ostrane

@@ -13,6 +13,7 @@
 
 #include "cpict_info.h"
 #include "layout/driver/hpipeline_hooks.h"
+#include "layout/driver/vpipeline_hooks.h"
 #include "layout/layout_context.h"
 #include "layout_result.h"
 #include "records/ruled_line.h"
@@ -109,7 +110,33 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
         {"resolveOverlappingTextFields", [&] { return resolveOverlappingTextFields(nullptr); }, kNotBuilt},
         {"figuresSwallowContents", [&] { return figuresSwallowContents(nullptr); }, kNotBuilt},
         {"mergeCaptions", [&] { return mergeCaptions(nullptr); }, kNotBuilt},
-        {"runVertPipeline", [&] { return runVertPipeline(context, result, 0); }, kNotBuilt},
+        {"removeNoiseLines", [&] { return removeNoiseLines(context); }, kNotBuilt},
+        {"removeStrayBlocks", [&] { return removeStrayBlocks(context); }, kNotBuilt},
+        {"removeBlocksInPictures", [&] { return removeBlocksInPictures(context); }, kNotBuilt},
+        {"removeSmallBlocksInFrames", [&] { return removeSmallBlocksInFrames(context); }, kNotBuilt},
+        {"removePictureLikeLines", [&] { return removePictureLikeLines(context); }, kNotBuilt},
+        {"removeThinStrokeLines", [&] { return removeThinStrokeLines(context); }, kNotBuilt},
+        {"rowLinesFromLineEnds", [&] { return rowLinesFromLineEnds(context, 0); }, kNotBuilt},
+        {"buildVerticalCellGrid", [&] { return buildVerticalCellGrid(context); }, kNotBuilt},
+        {"splitBlocksAtRowEdges", [&] { return splitBlocksAtRowEdges(context); }, kNotBuilt},
+        {"mergeBlocksInRuledCells", [&] { return mergeBlocksInRuledCells(context); }, kNotBuilt},
+        {"joinAdjacentShortLines", [&] { return joinAdjacentShortLines(context); }, kNotBuilt},
+        {"mergeBlocksPerCell", [&] { return mergeBlocksPerCell(context); }, kNotBuilt},
+        {"mergeShortStackedBlocks", [&] { return mergeShortStackedBlocks(context); }, kNotBuilt},
+        {"mergeBlocksInTier", [&] { return mergeBlocksInTier(context, 1); }, kNotBuilt},
+        {"mergeStackedBlocksInTier", [&] { return mergeStackedBlocksInTier(context); }, kNotBuilt},
+        {"mergeNeighbouringBlocks", [&] { return mergeNeighbouringBlocks(context); }, kNotBuilt},
+        {"mergeAllUnlessSeparated", [&] { return mergeAllUnlessSeparated(context); }, kNotBuilt},
+        {"setBlockDirections", [&] { return setBlockDirections(context); }, kNotBuilt},
+        {"splitTallBlocksIntoTiers", [&] { return splitTallBlocksIntoTiers(context); }, kNotBuilt},
+        {"splitBlocksIntoColumnGroups", [&] { return splitBlocksIntoColumnGroups(context); }, kNotBuilt},
+        {"absorbContainedCharacters", [&] { return absorbContainedCharacters(context); }, kNotBuilt},
+        {"splitWideLines", [&] { return splitWideLines(context); }, kNotBuilt},
+        {"markRubyLines", [&] { return markRubyLines(context); }, kNotBuilt},
+        {"outputVerticalBlocks", [&] { return outputVerticalBlocks(context, &result.blockFlds); }, kNotBuilt},
+        {"addSeparatorsBetweenFields", [&] { return addSeparatorsBetweenFields(context, result); }, kNotBuilt},
+        {"orderVerticalFields", [&] { return orderVerticalFields(context, result); }, kNotBuilt},
+        {"relayoutHorizontalFields", [&] { return relayoutHorizontalFields(context, result); }, kNotBuilt},
     };
     std::set<std::string> listed;
     for (const UnbuiltStep& step : unbuiltSteps()) listed.insert(step.name);
@@ -124,11 +151,11 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
 }
 
 TEST_F(UnbuiltStepsTest, AStepIsReportedOncePerRun) {
-    EXPECT_EQ(reachUnbuiltStep("runVertPipeline"), kNotBuilt);
-    EXPECT_EQ(reachUnbuiltStep("runVertPipeline"), kNotBuilt);
+    EXPECT_EQ(reachUnbuiltStep("markRubyLines"), kNotBuilt);
+    EXPECT_EQ(reachUnbuiltStep("markRubyLines"), kNotBuilt);
     EXPECT_EQ(reported_.size(), 1u);
     beginUnbuiltStepRun();
-    reachUnbuiltStep("runVertPipeline");
+    reachUnbuiltStep("markRubyLines");
     EXPECT_EQ(reported_.size(), 2u) << "a new run reports it again";
 }
 

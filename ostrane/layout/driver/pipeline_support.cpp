@@ -1,0 +1,38 @@
+#include "layout/driver/pipeline_support.h"
+
+#include "layout/components/outline_filters.h"   // for addAreaFigure, dropPicturesCoveredByText
+#include "layout/driver/hpipeline_steps.h"        // for LayoutSteps
+#include "layout/pictures/picture_separation.h"  // for classifyPictures
+#include "records/outline.h"
+#include "records/status.h"  // for kSuccess
+
+namespace ostrane {
+
+int releaseOutlineList(Outline** list) {
+    releaseOutlines(list);
+    return kSuccess;
+}
+
+int keepUserSeparatorsOnly(LayoutContext& context) {
+    keepMarkedOutlines(&context.outlineLists[hSeparators], 1);
+    keepMarkedOutlines(&context.outlineLists[vSeparators], 1);
+    for (const int id : {kHorzWhiteSpaceList, kVertWhiteSpaceList, kHorzFrameEdgeList, kVertFrameEdgeList}) {
+        releaseOutlines(&context.outlineLists[id]);
+    }
+    return kSuccess;
+}
+
+int emptyLineArrays(LayoutContext& context) {
+    context.hLineCount = 0;
+    context.vLineCount = 0;
+    return kSuccess;
+}
+
+void separatePicturesFromText(LayoutContext& context, LayoutSteps& steps, const AreaKind& area) {
+    if (area.purpose2) return;
+    if (area.table && !area.manual) steps.run("addAreaFigure", addAreaFigure, context);
+    steps.run("classifyPictures", classifyPictures, context);
+    if (!area.table || !area.manual) steps.run("dropPicturesCoveredByText", dropPicturesCoveredByText, context);
+}
+
+}  // namespace ostrane

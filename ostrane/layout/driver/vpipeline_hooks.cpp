@@ -1,0 +1,46 @@
+#include "layout/driver/vpipeline_hooks.h"
+
+#include "layout/driver/unbuilt_steps.h"      // for reachUnbuiltStep
+#include "layout/driver/vertical_stand_in.h"  // for the stand-ins that keep the text
+#include "records/status.h"                   // for kOutOfMemory
+
+namespace ostrane {
+
+int removeNoiseLines(LayoutContext& /*context*/) { return reachUnbuiltStep("removeNoiseLines"); }
+int removeStrayBlocks(LayoutContext& /*context*/) { return reachUnbuiltStep("removeStrayBlocks"); }
+int removeBlocksInPictures(LayoutContext& /*context*/) { return reachUnbuiltStep("removeBlocksInPictures"); }
+int removeSmallBlocksInFrames(LayoutContext& /*context*/) { return reachUnbuiltStep("removeSmallBlocksInFrames"); }
+int removePictureLikeLines(LayoutContext& /*context*/) { return reachUnbuiltStep("removePictureLikeLines"); }
+int removeThinStrokeLines(LayoutContext& /*context*/) { return reachUnbuiltStep("removeThinStrokeLines"); }
+int rowLinesFromLineEnds(LayoutContext& /*context*/, int /*noSplit*/) { return reachUnbuiltStep("rowLinesFromLineEnds"); }
+int buildVerticalCellGrid(LayoutContext& /*context*/) { return reachUnbuiltStep("buildVerticalCellGrid"); }
+int splitBlocksAtRowEdges(LayoutContext& /*context*/) { return reachUnbuiltStep("splitBlocksAtRowEdges"); }
+int mergeBlocksInRuledCells(LayoutContext& /*context*/) { return reachUnbuiltStep("mergeBlocksInRuledCells"); }
+int joinAdjacentShortLines(LayoutContext& /*context*/) { return reachUnbuiltStep("joinAdjacentShortLines"); }
+int mergeBlocksPerCell(LayoutContext& /*context*/) { return reachUnbuiltStep("mergeBlocksPerCell"); }
+int mergeShortStackedBlocks(LayoutContext& /*context*/) { return reachUnbuiltStep("mergeShortStackedBlocks"); }
+int mergeBlocksInTier(LayoutContext& /*context*/, int /*mode*/) { return reachUnbuiltStep("mergeBlocksInTier"); }
+int mergeStackedBlocksInTier(LayoutContext& /*context*/) { return reachUnbuiltStep("mergeStackedBlocksInTier"); }
+int mergeNeighbouringBlocks(LayoutContext& /*context*/) { return reachUnbuiltStep("mergeNeighbouringBlocks"); }
+int mergeAllUnlessSeparated(LayoutContext& /*context*/) { return reachUnbuiltStep("mergeAllUnlessSeparated"); }
+int setBlockDirections(LayoutContext& context) {
+    markBlocksVertical(context);
+    return reachUnbuiltStep("setBlockDirections");
+}
+int splitTallBlocksIntoTiers(LayoutContext& /*context*/) { return reachUnbuiltStep("splitTallBlocksIntoTiers"); }
+int splitBlocksIntoColumnGroups(LayoutContext& /*context*/) { return reachUnbuiltStep("splitBlocksIntoColumnGroups"); }
+int absorbContainedCharacters(LayoutContext& /*context*/) { return reachUnbuiltStep("absorbContainedCharacters"); }
+int splitWideLines(LayoutContext& /*context*/) { return reachUnbuiltStep("splitWideLines"); }
+int markRubyLines(LayoutContext& /*context*/) { return reachUnbuiltStep("markRubyLines"); }
+int outputVerticalBlocks(LayoutContext& context, Fld** blockFlds) {
+    const int made = verticalBlocksToFields(context, blockFlds);
+    return made == kOutOfMemory ? made : reachUnbuiltStep("outputVerticalBlocks");
+}
+int addSeparatorsBetweenFields(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("addSeparatorsBetweenFields"); }
+int orderVerticalFields(LayoutContext& /*context*/, LayoutResult& subResult) {
+    orderFieldsByTiers(subResult);
+    return reachUnbuiltStep("orderVerticalFields");
+}
+int relayoutHorizontalFields(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("relayoutHorizontalFields"); }
+
+}  // namespace ostrane

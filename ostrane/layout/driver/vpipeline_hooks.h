@@ -1,0 +1,56 @@
+// Steps of the vertical pipeline that are not built yet (the list of
+// unbuilt_steps.h). Each reports itself and returns kNotBuilt, so that the
+// pipeline runs its full order of steps; a step's pass replaces its hook
+// when it is built. Where doing nothing would lose the area's text, the hook
+// does the least that keeps it (vertical_stand_in.h):
+//  1. setBlockDirections marks every block vertical.
+//  2. outputVerticalBlocks turns the blocks into vertical text fields and
+//     the pictures into figures.
+//  3. orderVerticalFields orders the fields tier by tier, right to left.
+#pragma once
+
+struct Fld;
+struct LayoutResult;
+
+namespace ostrane {
+
+struct LayoutContext;
+
+// Clean-up of vertical blocks and lines.
+int removeNoiseLines(LayoutContext& context);
+int removeStrayBlocks(LayoutContext& context);
+int removeBlocksInPictures(LayoutContext& context);
+int removeSmallBlocksInFrames(LayoutContext& context);
+int removePictureLikeLines(LayoutContext& context);
+int removeThinStrokeLines(LayoutContext& context);
+
+// Row lines and the cell grid of vertical areas.
+int rowLinesFromLineEnds(LayoutContext& context, int noSplit);
+int buildVerticalCellGrid(LayoutContext& context);
+
+// Merging vertical blocks by tiers, cells and overlap.
+int splitBlocksAtRowEdges(LayoutContext& context);
+int mergeBlocksInRuledCells(LayoutContext& context);
+int joinAdjacentShortLines(LayoutContext& context);
+int mergeBlocksPerCell(LayoutContext& context);
+int mergeShortStackedBlocks(LayoutContext& context);
+int mergeBlocksInTier(LayoutContext& context, int mode);
+int mergeStackedBlocksInTier(LayoutContext& context);
+int mergeNeighbouringBlocks(LayoutContext& context);
+int mergeAllUnlessSeparated(LayoutContext& context);
+
+// Directions, splits and the final passes.
+int setBlockDirections(LayoutContext& context);
+int splitTallBlocksIntoTiers(LayoutContext& context);
+int splitBlocksIntoColumnGroups(LayoutContext& context);
+int absorbContainedCharacters(LayoutContext& context);
+int splitWideLines(LayoutContext& context);
+int markRubyLines(LayoutContext& context);
+
+// Output and reading order.
+int outputVerticalBlocks(LayoutContext& context, Fld** blockFlds);
+int addSeparatorsBetweenFields(LayoutContext& context, LayoutResult& subResult);
+int orderVerticalFields(LayoutContext& context, LayoutResult& subResult);
+int relayoutHorizontalFields(LayoutContext& context, LayoutResult& subResult);
+
+}  // namespace ostrane

@@ -1,0 +1,413 @@
+// The vertical-writing passes on typewriter pictures: each '#' is a
+// character box on the grid of strings_fixture.h (20 x 30 boxes, 24 x 40
+// cells); a column of text is a column of the picture, read top to bottom,
+// and columns read right to left. Results are drawn back with one letter per
+// record of the list ('a' the first, which is the rightmost).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "block_tree_fixture.h"
+#include "fld.h"
+#include "layout/lines/strings_area_classifier.h"
+#include "layout/vert_pass_params.h"
+#include "layout/vertical/vertical_layout.h"
+#include "layout/vertical/vertical_restore.h"
+#include "layout_result.h"
+#include "records/layout_lists.h"
+#include "records/ruled_line.h"
+
+namespace {
+
+using ostrane::LayoutContext;
+using ostrane::releaseOutlines;
+using ostrane::removeOutline;
+using strings_test::addPicture;
+using strings_test::drawPicture;
+using strings_test::kBoxHeight;
+using strings_test::kBoxWidth;
+using strings_test::kCellHeight;
+using strings_test::kCellWidth;
+using strings_test::Rect;
+using Picture = std::vector<std::string>;
+
+// The join distance of the pipeline for the fixture's metrics: 60 % of the vertical pitch.
+constexpr int kJoinDistance = (kBoxHeight + strings_test::kGapV) * 60 / 100;
+
+class VerticalTest : public block_test::BlockTreeTest {
+protected:
+    void SetUp() override {
+        BlockTreeTest::SetUp();
+        ostrane::initLayPassParams();
+        ostrane::scaleLayPassParams(strings_test::kDpi);
+    }
+    Outline*& lines() { return list(ostrane::outlines); }
+    void group(const Picture& picture) {
+        addPicture(&lines(), picture);
+        ASSERT_EQ(ostrane::groupVerticalLines(context, kJoinDistance), 1);
+    }
+    // Lines as blocks of one line each, as the block builders start.
+    void measureAndBlock(const Picture& picture) {
+        group(picture);
+        context.columnWidth = kBoxWidth;
+        context.columnSpacing = kCellWidth + strings_test::kGapH;
+        ASSERT_EQ(ostrane::classifyColumns(context), 1);
+    }
+};
+
+TEST_F(VerticalTest, groupVerticalLinesMakesOneLinePerColumn) {
+    struct Case {
+        const char* name;
+        Picture picture;
+        Picture lines;  // the picture drawn with the letter of each line
+    } cases[] = {
+        {"one outline is one line of one character", {"#"}, {"a"}},
+        {"two columns read right to left", {"# #", "# #", "# #"}, {"b a", "b a", "b a"}},
+        // Lines of equal right edges keep the order the list sort gives them.
+        {"a blank of two character pitches splits a column", {"#", "#", " ", " ", "#"}, {"b", "b", " ", " ", "a"}},
+        {"neighbouring columns stay apart however close", {"##", "##", "##"}, {"ba", "ba", "ba"}},
+        {"a short column beside a long one", {"# #", "# #", "  #"}, {"b a", "b a", "  a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        group(c.picture);
+        EXPECT_EQ(drawPicture(lines(), 1, c.picture), c.lines);
+    }
+}
+
+TEST_F(VerticalTest, aLongHorizontalSeparatorKeepsTheCharactersOfAColumnApart) {
+    struct Case {
+        const char* name;
+        int separatorWidth;  // px, centred on the column
+        std::int16_t mark;
+        int lines;
+    } cases[] = {
+        {"three line widths long: two lines", 3 * kBoxWidth, 0, 2},
+        {"shorter than three line widths: one line", 3 * kBoxWidth - 2, 0, 1},
+        {"short but marked by the user: two lines", kBoxWidth, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        releaseOutlines(&list(ostrane::hSeparators));
+        const int y = kBoxHeight + (kCellHeight - kBoxHeight) / 2;
+        const int left = kBoxWidth / 2 - c.separatorWidth / 2;
+        strings_test::appendOutlineList(&list(ostrane::hSeparators), {left, y, left + c.separatorWidth - 1, y},
+                                        c.mark);
+        group({"#", "#"});
+        EXPECT_EQ(ostrane::countOutlines(lines()), c.lines);
+    }
+}
+
+TEST_F(VerticalTest, aCharacterWidthOfZeroBecomesTwelvePercentOfTheResolution) {
+    context.charWidth = 0;
+    group({"#"});
+    EXPECT_EQ(context.charWidth, 30) << "0.12 x 250 dpi";
+}
+
+TEST_F(VerticalTest, widthBandsAreExclusive) {
+    // A line exactly 1.5 character widths wide sits over a narrow character.
+    const int wide = kBoxWidth * 3 / 2;
+    strings_test::appendOutlineList(&lines(), {0, 0, wide - 1, kBoxHeight - 1});
+    strings_test::appendOutlineList(&lines(), {0, kCellHeight, kBoxWidth - 1, kCellHeight + kBoxHeight - 1});
+    ASSERT_EQ(ostrane::mergeVerticalLinesInWidthBand(context, kJoinDistance, 0, wide), 1);
+    EXPECT_EQ(ostrane::countOutlines(lines()), 2) << "the wide line is held out of the band (0, 30)";
+    ASSERT_EQ(ostrane::mergeVerticalLinesInWidthBand(context, kJoinDistance, 0, wide + 1), 1);
+    EXPECT_EQ(ostrane::countOutlines(lines()), 1) << "and joins in the band (0, 31)";
+}
+
+TEST_F(VerticalTest, tableHalvesOfACharacterJoin) {
+    context.attr.areaType = kAreaTable;
+    // Two halves of one character, side by side, each 8 px wide with a 2 px gap.
+    strings_test::appendOutlineList(&lines(), {0, 0, 7, kBoxHeight - 1});
+    strings_test::appendOutlineList(&lines(), {10, 0, 17, kBoxHeight - 1});
+    ASSERT_EQ(ostrane::groupVerticalLines(context, kJoinDistance), 1);
+    ASSERT_EQ(ostrane::countOutlines(lines()), 1);
+    EXPECT_EQ(ostrane::countOutlines(lines()->next->subOutlines), 2);
+}
+
+TEST_F(VerticalTest, columnWidthAndSpacing) {
+    struct Case {
+        const char* name;
+        Picture picture;
+        std::uint8_t areaType;
+        int widthResult, width;      // estimateColumnWidth and the width it leaves
+        int spacingResult, spacing;  // estimateColumnSpacing and the spacing it leaves (0: not set)
+    } cases[] = {
+        {"one line: its width, whatever its height", {"#"}, 0, 1, kBoxWidth, 0, 0},
+        {"lines not higher than ten character widths do not count", {"# #", "# #"}, 0, 0, 0, 0, 0},
+        // The blank between the columns counts both its edges: 48 - 19 + 1.
+        {"table lines count at any height", {"# #", "# #"}, kAreaTable, 1, kBoxWidth, 1, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        context.attr.areaType = c.areaType;
+        context.columnWidth = context.columnSpacing = 0;
+        group(c.picture);
+        EXPECT_EQ(ostrane::estimateColumnWidth(context), c.widthResult);
+        EXPECT_EQ(context.columnWidth, c.width);
+        EXPECT_EQ(ostrane::estimateColumnSpacing(context), c.spacingResult);
+        EXPECT_EQ(context.columnSpacing, c.spacing);
+    }
+}
+
+TEST_F(VerticalTest, aNarrowLineBesideALongerOneIsRuby) {
+    context.columnWidth = kBoxWidth;
+    context.columnSpacing = kCellWidth;
+    // A long column and a narrow line (8 px) just right of it, shorter at both ends.
+    strings_test::appendOutlineList(&lines(), {0, 0, kBoxWidth - 1, 5 * kCellHeight});
+    strings_test::appendOutlineList(&lines(), {kBoxWidth + 2, kCellHeight, kBoxWidth + 9, 2 * kCellHeight});
+    ASSERT_EQ(ostrane::sortOutlineList(lines()), 1);
+    ASSERT_EQ(ostrane::classifyColumns(context), 1);
+    EXPECT_EQ(lines()->next->classCode, 2) << "ruby";
+    EXPECT_EQ(lines()->next->next->classCode, 1);
+
+    // The same narrow line alone is an ordinary column.
+    removeOutline(lines()->next->next);
+    ASSERT_EQ(ostrane::classifyColumns(context), 1);
+    EXPECT_EQ(lines()->next->classCode, 1);
+}
+
+// Two tiers of seven columns with a blank of `blankRows` character rows between them.
+Picture twoTiers(int blankRows) {
+    Picture p(5, "# # # # # # #");
+    for (int i = 0; i < blankRows; ++i) p.push_back("");
+    for (int i = 0; i < 5; ++i) p.push_back("# # # # # # #");
+    return p;
+}
+
+TEST_F(VerticalTest, tierSeparatorsLieInTheWhiteBandBetweenTiers) {
+    struct Case {
+        const char* name;
+        Picture picture;
+        int separators;
+    } cases[] = {
+        {"one tier: no separator", Picture(5, "# # # # # # #"), 0},
+        {"two tiers two rows apart: two separators in the band", twoTiers(2), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        releaseOutlines(&list(ostrane::workList5));
+        group(c.picture);
+        ASSERT_EQ(ostrane::findTierGapCandidates(context), 1);
+        ASSERT_EQ(ostrane::chainTierGaps(context), 1);
+        ASSERT_EQ(ostrane::addTierSeparators(list(ostrane::workList11), context), 1);
+        ASSERT_EQ(ostrane::countOutlines(list(ostrane::workList5)), c.separators);
+        for (const Outline* s : strings_test::records(list(ostrane::workList5))) {
+            EXPECT_GT(s->top, 4 * kCellHeight + kBoxHeight) << "below the upper tier";
+            EXPECT_LT(s->bottom, 7 * kCellHeight) << "above the lower tier";
+        }
+        releaseOutlines(&list(ostrane::workList11));
+    }
+}
+
+TEST_F(VerticalTest, tierSeparatorsSitByTheBandHeight) {
+    // A band two character heights high: x = 46 - 2 x 20 / 3 = 32.7, so 32 % in from each edge.
+    const int h = 2 * kBoxHeight;
+    strings_test::appendOutlineList(&list(ostrane::workList11), {0, 100, 199, 100 + h - 1});
+    ASSERT_EQ(ostrane::addTierSeparators(list(ostrane::workList11), context), 1);
+    const std::vector<Rect> separators = block_test::rectsOf(list(ostrane::workList5));
+    const int e = 32 * h / 100;
+    EXPECT_EQ(separators, (std::vector<Rect>{{0, 100 + e, 199, 101 + e}, {0, 99 + h - e, 199, 100 + h - e}}));
+}
+
+TEST_F(VerticalTest, verticalLinesToBlocks) {
+    struct Case {
+        const char* name;
+        Picture picture;
+        std::uint8_t areaType;
+        Picture blocks;  // drawn with the letter of each block
+    } cases[] = {
+        {"neighbouring columns form one block", {"# #", "# #"}, 0, {"a a", "a a"}},
+        {"columns farther than 1.5 spacings stay apart", {"#     #", "#     #"}, 0, {"b     a", "b     a"}},
+        {"a table's side-by-side columns stay apart", {"# #", "# #"}, kAreaTable, {"b a", "b a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        context.attr.areaType = c.areaType;
+        measureAndBlock(c.picture);
+        const int built = c.areaType == kAreaTable ? ostrane::buildVerticalTableBlocks(context)
+                                                          : ostrane::buildVerticalBlocks(context);
+        ASSERT_EQ(built, 1);
+        EXPECT_EQ(drawPicture(lines(), 2, c.picture), c.blocks);
+    }
+}
+
+TEST_F(VerticalTest, aVerticalSeparatorOrAWideGroupKeepsColumnsApart) {
+    measureAndBlock({"# #", "# #", "# #", "# #", "# #", "# #", "# #", "# #"});
+    // A rule down the gap between the two columns, the whole height.
+    const int x = kBoxWidth + (2 * kCellWidth - kBoxWidth) / 2;
+    strings_test::appendOutlineList(&list(ostrane::vSeparators), {x, 0, x, 8 * kCellHeight});
+    ASSERT_EQ(ostrane::buildVerticalBlocks(context), 1);
+    EXPECT_EQ(ostrane::countOutlines(lines()), 2);
+
+    releaseOutlines(&lines());
+    releaseOutlines(&list(ostrane::vSeparators));
+    measureAndBlock({"# #", "# #"});
+    lines()->next->classCode = 0;  // the right column is a wide group
+    ASSERT_EQ(ostrane::buildVerticalBlocks(context), 1);
+    EXPECT_EQ(ostrane::countOutlines(lines()), 2);
+}
+
+TEST_F(VerticalTest, aCharacterInsideAnotherOfItsLineGoes) {
+    Outline* block = addBlock({0, 0, 19, 29});
+    strings_test::appendOutlineList(&block->subOutlines->next->subOutlines, {5, 5, 10, 10});
+    ASSERT_EQ(ostrane::removeDuplicateCharacters(context), 1);
+    EXPECT_EQ(ostrane::countOutlines(block->subOutlines->next->subOutlines), 1);
+}
+
+TEST_F(VerticalTest, aFullCandidateTableComparesTheFirst29LinesAndTheLastFound) {
+    context.columnWidth = kBoxWidth;
+    context.columnSpacing = 30;
+    // One block of 40 lines one pixel high, one per row from y = 1040, all in reach
+    // of a small outline centred on row 1075 (line 35). Rights fall so the list keeps its order.
+    Outline* block = strings_test::appendOutlineList(&lines(), {100, 1040, 158, 1079});
+    std::vector<Outline*> lineRecords;
+    for (int k = 0; k < 40; ++k) {
+        Outline* line = strings_test::appendOutlineList(&block->subOutlines, {100, 1040 + k, 158 - k, 1040 + k});
+        strings_test::appendOutlineList(&line->subOutlines, {100, 1040 + k, 158 - k, 1040 + k});
+        lineRecords.push_back(line);
+    }
+    strings_test::appendOutlineList(&list(ostrane::smallOutlines), {100, 1073, 105, 1078});
+    ASSERT_EQ(ostrane::attachSmallOutlinesToLines(context, 2, 70), 1);
+    EXPECT_EQ(ostrane::countOutlines(lineRecords[39]->subOutlines), 2)
+        << "line 35 lies nearest but only lines 0..28 and the last found, 39, are compared";
+    EXPECT_EQ(ostrane::countOutlines(lineRecords[35]->subOutlines), 1);
+}
+
+TEST_F(VerticalTest, joinStackedVerticalBlocksByTheBlankBetweenThem) {
+    const int pitch = kBoxHeight + strings_test::kGapV;
+    struct Case {
+        const char* name;
+        int blank;  // lower block's top - upper block's bottom + 1
+        bool rule;  // a long horizontal separator in the blank
+        int blocks;
+    } cases[] = {
+        {"blank below 60 % of the pitch: joined", pitch * 60 / 100 - 1, false, 1},
+        {"blank of 60 % of the pitch: apart", pitch * 60 / 100, false, 2},
+        {"a rule in the blank keeps them apart", pitch * 60 / 100 - 1, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        releaseOutlines(&list(ostrane::hSeparators));
+        addBlock({0, 0, 19, 99});
+        addBlock({0, 98 + c.blank, 19, 198 + c.blank});
+        if (c.rule) strings_test::appendOutlineList(&list(ostrane::hSeparators), {-50, 100, 70, 100});
+        ASSERT_EQ(ostrane::joinStackedVerticalBlocks(context), 1);
+        EXPECT_EQ(ostrane::countOutlines(lines()), c.blocks);
+    }
+}
+
+TEST_F(VerticalTest, aSingleCharacterAboveABlockJoinsItUnlessAPictureCoversThem) {
+    for (const bool picture : {false, true}) {
+        SCOPED_TRACE(picture ? "a picture overlaps the union" : "nothing between them");
+        releaseOutlines(&lines());
+        releaseOutlines(&list(ostrane::pictures));
+        addBlock({0, 100, 19, 400});
+        addBlock({0, 60, 19, 89});
+        if (picture) strings_test::appendOutlineList(&list(ostrane::pictures), {-100, 300, -10, 420});
+        if (picture) strings_test::appendOutlineList(&list(ostrane::pictures), {0, 350, 19, 360});
+        ASSERT_EQ(ostrane::absorbShortBlocks(context), 1);
+        EXPECT_EQ(ostrane::countOutlines(lines()), picture ? 2 : 1);
+    }
+}
+
+// The rule removal as the line-removal library behaves: the rule's pixels
+// are erased from the line-free image inside the rectangle.
+int eraseRules(CPICT_INFO* /*image*/, RuledLineSet& rules, const ostrane::LayoutRect& rect, CPICT_INFO* lineFree,
+               const std::int16_t /*params*/[3]) {
+    for (const RuledLineSegment* r = rules.vertical->next; r != rules.vertical; r = r->next) {
+        for (int y = std::max(r->y1, rect.top); y <= std::min(r->y2, rect.bottom); ++y) {
+            for (int x = r->x1; x <= r->x2; ++x) lineFree->bits[y * lineFree->bytesPerRow + x / 8] &= ~(0x80 >> (x % 8));
+        }
+    }
+    return 1;
+}
+int removalNotBuilt(CPICT_INFO*, RuledLineSet&, const ostrane::LayoutRect&, CPICT_INFO*, const std::int16_t[3]) {
+    return ostrane::kNotBuilt;
+}
+
+class RuledLineTouchTest : public VerticalTest {
+protected:
+    // A 20 x 30 character at (40, 0) touching a rule at x 36..38 that runs
+    // from y 0 to 59; the character and the rule form one picture component.
+    void SetUp() override {
+        VerticalTest::SetUp();
+        bits_.assign(kBytesPerRow * kHeight, 0);
+        lineFree_ = image;
+        lineFree_.bits = bits_.data();
+        lineFree_.width = 8 * kBytesPerRow;
+        lineFree_.bytesPerRow = kBytesPerRow;
+        lineFree_.height = kHeight;
+        lineFree_.bitsPerPixel = 1;
+        fill(36, 0, 38, 59);
+        fill(39, 10, 59, 12);  // the stroke that touches the rule
+        fill(50, 0, 52, 29);
+        context.lineFreeImage = &lineFree_;
+        Outline* line = strings_test::appendOutlineList(&lines(), {40, 40, 59, 69});
+        strings_test::appendOutlineList(&line->subOutlines, {40, 40, 59, 69});
+        strings_test::appendOutlineList(&list(ostrane::pictures), {36, 0, 59, 59});
+        RuledLineSegment* rule = ostrane::createRuledLine(&rules_.vertical);
+        rule->x1 = 36, rule->x2 = 38, rule->y1 = 0, rule->y2 = 59;
+        context.rules = &rules_;
+        useClassifier();
+    }
+    void TearDown() override {
+        ostrane::freeRuledLineList(&rules_.vertical);
+        ostrane::freeFldList(&result_.erasedLines);
+        VerticalTest::TearDown();
+    }
+    void fill(int l, int t, int r, int b) {
+        for (int y = t; y <= b; ++y)
+            for (int x = l; x <= r; ++x) bits_[y * kBytesPerRow + x / 8] |= 0x80 >> (x % 8);
+    }
+    static constexpr int kBytesPerRow = 12, kHeight = 80;
+    std::vector<std::uint8_t> bits_;
+    CPICT_INFO lineFree_{};
+    RuledLineSet rules_{};
+    LayoutResult result_{};
+};
+
+TEST_F(RuledLineTouchTest, theTouchingCharacterComesBackWholeAndTheErasureIsRecorded) {
+    ASSERT_EQ(ostrane::restoreRuledLineTouchedChars(context, result_, eraseRules), 1);
+    EXPECT_EQ(ostrane::countOutlines(list(ostrane::pictures)), 0) << "the component left the pictures";
+    ASSERT_EQ(ostrane::countFlds(result_.erasedLines), 1);
+    EXPECT_EQ(result_.erasedLines->next->left, 36);
+    const Outline* line = lines()->next;
+    EXPECT_EQ(ostrane::countOutlines(line->subOutlines), 2) << "the character beside the rule joined the line";
+    EXPECT_EQ(line->top, 0);
+    EXPECT_GE(line->left, 39) << "without the rule";
+}
+
+TEST_F(RuledLineTouchTest, nothingChangesWhenTheRemovalIsMissingOrTheRectangleIsNoText) {
+    struct Case {
+        const char* name;
+        ostrane::RestoreTouchedChars restore;
+        std::int16_t kind;
+    } cases[] = {
+        {"the removal library is not built", removalNotBuilt, ostrane::kAreaKindText},
+        {"the classifier calls the rectangle a picture", eraseRules, ostrane::kAreaKindPicture},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        block_test::classifierTable.defaultKind = c.kind;
+        ASSERT_EQ(ostrane::restoreRuledLineTouchedChars(context, result_, c.restore), 1);
+        EXPECT_EQ(ostrane::countOutlines(list(ostrane::pictures)), 1);
+        EXPECT_EQ(ostrane::countFlds(result_.erasedLines), 0);
+        EXPECT_EQ(ostrane::countOutlines(lines()->next->subOutlines), 1);
+    }
+}
+
+TEST_F(RuledLineTouchTest, aComponentWiderThanTwiceTheLineIsNeverRestored) {
+    list(ostrane::pictures)->next->left = 0;  // 60 px wide against a 20 px line
+    ASSERT_EQ(ostrane::restoreRuledLineTouchedChars(context, result_, eraseRules), 1);
+    EXPECT_EQ(ostrane::countFlds(result_.erasedLines), 0);
+}
+
+}  // namespace
