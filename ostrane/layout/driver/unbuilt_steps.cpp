@@ -97,8 +97,6 @@ constexpr std::array kSteps = {
     UnbuiltStep{"splitWideLines", kVerticalAsBuilt},
     UnbuiltStep{"markRubyLines", "ruby lines are read as ordinary columns"},
     UnbuiltStep{"outputVerticalBlocks", "blocks become vertical text fields as they are, characters top to bottom"},
-    UnbuiltStep{"addSeparatorsBetweenFields", "no separators between the fields"},
-    UnbuiltStep{"orderVerticalFields", "fields are read by bands of white rows top to bottom, right to left"},
     UnbuiltStep{"relayoutHorizontalFields", "horizontal blocks of a vertical area are read vertically"},
 };
 

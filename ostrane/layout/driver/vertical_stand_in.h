@@ -1,10 +1,9 @@
-// Stand-ins for the last steps of the vertical pipeline until they are
-// built, so that a vertical area still gives its text in reading order
-// (tiers top to bottom, columns right to left, characters top to bottom).
+// Stand-ins for the block directions and the output of the vertical
+// pipeline until they are built, so that a vertical area still gives its
+// text: vertical fields whose characters run top to bottom.
 #pragma once
 
 struct Fld;
-struct LayoutResult;
 
 namespace ostrane {
 
@@ -17,10 +16,5 @@ void markBlocksVertical(LayoutContext& context);
 // (blocksToFields); the character boxes of every line run top to bottom.
 // Returns 1 or -111.
 int verticalBlocksToFields(LayoutContext& context, Fld** blockFlds);
-
-// Orders the fields of subResult.blockFlds by tier (bands of fields
-// separated by a horizontal white run of at least 1.5 typical character
-// heights, top first), then right to left, and numbers them in that order.
-void orderFieldsByTiers(LayoutResult& subResult);
 
 }  // namespace ostrane

@@ -14,6 +14,7 @@
 #include "layout/driver/pipeline_support.h"       // for AreaKind and the shared small steps
 #include "layout/driver/vpipeline_hooks.h"        // for the vertical steps not built yet
 #include "layout/layout_context.h"
+#include "layout/reading_order/reading_order.h"  // for addSeparatorsBetweenFields, orderVerticalFields
 #include "layout/vert_pass_params.h"              // for vertPassParams
 #include "layout/vertical/vertical_layout.h"
 #include "layout_result.h"
@@ -200,8 +201,8 @@ void outputBlocks(LayoutContext& context, LayoutSteps& steps, LayoutResult& subR
     releaseOutlines(&context.outlineLists[outlines]);
     releaseOutlines(&context.outlineLists[pictures]);
     if (!area.table) {
-        steps.run("addSeparatorsBetweenFields", addSeparatorsBetweenFields, context, subResult);
-        steps.run("orderVerticalFields", orderVerticalFields, context, subResult);
+        steps.run("addSeparatorsBetweenFields", addSeparatorsBetweenFields, subResult.blockFlds, context);
+        steps.run("orderVerticalFields", orderVerticalFields, subResult.blockFlds, context);
     } else if (area.manual) {
         steps.run("cellsFromGrid", cellsFromGrid, context, subResult);
     }

@@ -36,11 +36,6 @@ int outputVerticalBlocks(LayoutContext& context, Fld** blockFlds) {
     const int made = verticalBlocksToFields(context, blockFlds);
     return made == kOutOfMemory ? made : reachUnbuiltStep("outputVerticalBlocks");
 }
-int addSeparatorsBetweenFields(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("addSeparatorsBetweenFields"); }
-int orderVerticalFields(LayoutContext& /*context*/, LayoutResult& subResult) {
-    orderFieldsByTiers(subResult);
-    return reachUnbuiltStep("orderVerticalFields");
-}
 int relayoutHorizontalFields(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("relayoutHorizontalFields"); }
 
 }  // namespace ostrane

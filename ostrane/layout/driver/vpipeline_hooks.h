@@ -6,7 +6,6 @@
 //  1. setBlockDirections marks every block vertical.
 //  2. outputVerticalBlocks turns the blocks into vertical text fields and
 //     the pictures into figures.
-//  3. orderVerticalFields orders the fields tier by tier, right to left.
 #pragma once
 
 struct Fld;
@@ -47,10 +46,8 @@ int absorbContainedCharacters(LayoutContext& context);
 int splitWideLines(LayoutContext& context);
 int markRubyLines(LayoutContext& context);
 
-// Output and reading order.
+// Output, and the horizontal blocks of a vertical area.
 int outputVerticalBlocks(LayoutContext& context, Fld** blockFlds);
-int addSeparatorsBetweenFields(LayoutContext& context, LayoutResult& subResult);
-int orderVerticalFields(LayoutContext& context, LayoutResult& subResult);
 int relayoutHorizontalFields(LayoutContext& context, LayoutResult& subResult);
 
 }  // namespace ostrane

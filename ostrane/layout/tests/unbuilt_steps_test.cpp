@@ -134,8 +134,6 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
         {"splitWideLines", [&] { return splitWideLines(context); }, kNotBuilt},
         {"markRubyLines", [&] { return markRubyLines(context); }, kNotBuilt},
         {"outputVerticalBlocks", [&] { return outputVerticalBlocks(context, &result.blockFlds); }, kNotBuilt},
-        {"addSeparatorsBetweenFields", [&] { return addSeparatorsBetweenFields(context, result); }, kNotBuilt},
-        {"orderVerticalFields", [&] { return orderVerticalFields(context, result); }, kNotBuilt},
         {"relayoutHorizontalFields", [&] { return relayoutHorizontalFields(context, result); }, kNotBuilt},
     };
     std::set<std::string> listed;
