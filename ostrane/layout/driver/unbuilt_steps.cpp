@@ -73,12 +73,6 @@ constexpr std::array kSteps = {
     UnbuiltStep{"figuresSwallowContents", kFieldsAsTheyAre},
     UnbuiltStep{"mergeCaptions", "captions stay apart from their figures"},
     // Vertical writing.
-    UnbuiltStep{"removeNoiseLines", kVerticalAsBuilt},
-    UnbuiltStep{"removeStrayBlocks", kVerticalAsBuilt},
-    UnbuiltStep{"removeBlocksInPictures", "text inside pictures stays text"},
-    UnbuiltStep{"removeSmallBlocksInFrames", kVerticalAsBuilt},
-    UnbuiltStep{"removePictureLikeLines", kVerticalAsBuilt},
-    UnbuiltStep{"removeThinStrokeLines", kVerticalAsBuilt},
     UnbuiltStep{"rowLinesFromLineEnds", kNoTableGrid},
     UnbuiltStep{"buildVerticalCellGrid", kNoTableGrid},
     UnbuiltStep{"splitBlocksAtRowEdges", kNoTableGrid},

@@ -6,12 +6,6 @@
 
 namespace ostrane {
 
-int removeNoiseLines(LayoutContext& /*context*/) { return reachUnbuiltStep("removeNoiseLines"); }
-int removeStrayBlocks(LayoutContext& /*context*/) { return reachUnbuiltStep("removeStrayBlocks"); }
-int removeBlocksInPictures(LayoutContext& /*context*/) { return reachUnbuiltStep("removeBlocksInPictures"); }
-int removeSmallBlocksInFrames(LayoutContext& /*context*/) { return reachUnbuiltStep("removeSmallBlocksInFrames"); }
-int removePictureLikeLines(LayoutContext& /*context*/) { return reachUnbuiltStep("removePictureLikeLines"); }
-int removeThinStrokeLines(LayoutContext& /*context*/) { return reachUnbuiltStep("removeThinStrokeLines"); }
 int rowLinesFromLineEnds(LayoutContext& /*context*/, int /*noSplit*/) { return reachUnbuiltStep("rowLinesFromLineEnds"); }
 int buildVerticalCellGrid(LayoutContext& /*context*/) { return reachUnbuiltStep("buildVerticalCellGrid"); }
 int splitBlocksAtRowEdges(LayoutContext& /*context*/) { return reachUnbuiltStep("splitBlocksAtRowEdges"); }

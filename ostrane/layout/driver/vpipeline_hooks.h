@@ -15,14 +15,6 @@ namespace ostrane {
 
 struct LayoutContext;
 
-// Clean-up of vertical blocks and lines.
-int removeNoiseLines(LayoutContext& context);
-int removeStrayBlocks(LayoutContext& context);
-int removeBlocksInPictures(LayoutContext& context);
-int removeSmallBlocksInFrames(LayoutContext& context);
-int removePictureLikeLines(LayoutContext& context);
-int removeThinStrokeLines(LayoutContext& context);
-
 // Row lines and the cell grid of vertical areas.
 int rowLinesFromLineEnds(LayoutContext& context, int noSplit);
 int buildVerticalCellGrid(LayoutContext& context);

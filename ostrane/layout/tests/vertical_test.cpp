@@ -318,6 +318,58 @@ TEST_F(VerticalTest, aSingleCharacterAboveABlockJoinsItUnlessAPictureCoversThem)
     }
 }
 
+TEST_F(VerticalTest, noiseLinesOfSpecksOrOfOneSpeckGo) {
+    struct Case {
+        const char* name;
+        Rect line;
+        int specks;  // 2 x 2 specks inside the line
+        int linesLeft;
+    } cases[] = {
+        {"20 specks in one pitch: noise", {0, 0, 19, 29}, 20, 0},
+        {"6 specks in one pitch: kept", {0, 0, 19, 29}, 6, 1},
+        {"4 px wide, 7 px high: a speck", {0, 0, 3, 6}, 0, 0},
+        {"4 px wide, 8 px high: kept", {0, 0, 3, 7}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        Outline* block = strings_test::appendOutlineList(&lines(), {0, 0, 99, 99});
+        strings_test::appendOutlineList(&block->subOutlines, {50, 0, 69, 29});  // another line keeps the block
+        strings_test::appendOutlineList(&block->subOutlines->next->subOutlines, {50, 0, 69, 29});
+        Outline* line = strings_test::appendOutlineList(&block->subOutlines, c.line);
+        strings_test::appendOutlineList(&line->subOutlines, c.line);
+        for (int i = 0; i < c.specks; ++i) strings_test::appendOutlineList(&line->subOutlines, {0, i, 1, i + 1});
+        ASSERT_EQ(ostrane::removeNoiseLines(context), 1);
+        EXPECT_EQ(ostrane::countOutlines(lines()->next->subOutlines), 1 + c.linesLeft);
+    }
+}
+
+TEST_F(VerticalTest, theContentRectangleIsTheAreaWhenTheAreaAsksForIt) {
+    context.columnWidth = kBoxWidth;
+    addBlock({100, 100, 119, 400});
+    context.areaRect = {0, 0, 999, 999};
+    ASSERT_EQ(ostrane::removeStrayBlocks(context), 1);
+    EXPECT_EQ(block_test::Rect(context.textExtent.left, context.textExtent.top, context.textExtent.right,
+                               context.textExtent.bottom),
+              (Rect{100, 100, 119, 400}));
+    context.attr.wholeAreaExtent = 1;
+    ASSERT_EQ(ostrane::removeStrayBlocks(context), 1);
+    EXPECT_EQ(context.textExtent.right, 999);
+}
+
+TEST_F(VerticalTest, aSmallBlockInAFrameGoesUnlessTheFrameIsAConfirmedPicture) {
+    context.columnWidth = kBoxWidth;
+    for (const std::int16_t mark : {0, 552}) {
+        SCOPED_TRACE(mark);
+        releaseOutlines(&lines());
+        releaseOutlines(&list(ostrane::pictures));
+        addBlock({100, 100, 110, 400});
+        strings_test::appendOutlineList(&list(ostrane::pictures), {50, 50, 500, 500}, mark);
+        ASSERT_EQ(ostrane::removeSmallBlocksInFrames(context), 1);
+        EXPECT_EQ(ostrane::countOutlines(lines()), mark == 552 ? 1 : 0);
+    }
+}
+
 // The rule removal as the line-removal library behaves: the rule's pixels
 // are erased from the line-free image inside the rectangle.
 int eraseRules(CPICT_INFO* /*image*/, RuledLineSet& rules, const ostrane::LayoutRect& rect, CPICT_INFO* lineFree,

@@ -161,4 +161,30 @@ int joinBrokenLines(LayoutContext& context, const Outline* barriers);
 // Other areas: blocks one character high join the block just above or below.
 int absorbShortBlocks(LayoutContext& context);
 
+// ---- Clean-up of blocks and lines ------------------------------------------
+// Each returns 1, or -111 when the area classifier fails (deletions made stay).
+// The classifier is the one string building asks (installedAreaClassifier);
+// without one nothing is taken for a picture.
+
+// Narrow lines of more than six specks per vertical pitch, and lines of one
+// speck, go.
+int removeNoiseLines(LayoutContext& context);
+// Sets the content rectangle (`textExtent`: the union of the blocks that are
+// not thin; tables with their separators; the area when the area asks for
+// its whole extent) and deletes the blocks outside it or too small that the
+// classifier calls pictures.
+int removeStrayBlocks(LayoutContext& context);
+// Blocks inside a picture (enlarged by half a column width) go when tiny or
+// when the classifier calls them pictures; the class word of every block
+// tells whether it lay inside a picture (1) or not (0).
+int removeBlocksInPictures(LayoutContext& context);
+// Blocks narrower or lower than a column width strictly inside a frame (a
+// picture not confirmed as one) go.
+int removeSmallBlocksInFrames(LayoutContext& context);
+// In blocks at least 1.3 character heights high: lines thinner than 0.3 mm
+// that the classifier calls pictures go ...
+int removePictureLikeLines(LayoutContext& context);
+// ... and lines whose characters are all at most 0.7 mm wide go.
+int removeThinStrokeLines(LayoutContext& context);
+
 }  // namespace ostrane
