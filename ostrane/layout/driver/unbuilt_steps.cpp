@@ -87,9 +87,6 @@ constexpr std::array kSteps = {
     UnbuiltStep{"setBlockDirections", "every block of a vertical area is vertical"},
     UnbuiltStep{"splitTallBlocksIntoTiers", kVerticalAsBuilt},
     UnbuiltStep{"splitBlocksIntoColumnGroups", kVerticalAsBuilt},
-    UnbuiltStep{"absorbContainedCharacters", kVerticalAsBuilt},
-    UnbuiltStep{"splitWideLines", kVerticalAsBuilt},
-    UnbuiltStep{"markRubyLines", "ruby lines are read as ordinary columns"},
     UnbuiltStep{"outputVerticalBlocks", "blocks become vertical text fields as they are, characters top to bottom"},
     UnbuiltStep{"relayoutHorizontalFields", "horizontal blocks of a vertical area are read vertically"},
 };

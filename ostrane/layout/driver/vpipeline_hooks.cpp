@@ -23,9 +23,6 @@ int setBlockDirections(LayoutContext& context) {
 }
 int splitTallBlocksIntoTiers(LayoutContext& /*context*/) { return reachUnbuiltStep("splitTallBlocksIntoTiers"); }
 int splitBlocksIntoColumnGroups(LayoutContext& /*context*/) { return reachUnbuiltStep("splitBlocksIntoColumnGroups"); }
-int absorbContainedCharacters(LayoutContext& /*context*/) { return reachUnbuiltStep("absorbContainedCharacters"); }
-int splitWideLines(LayoutContext& /*context*/) { return reachUnbuiltStep("splitWideLines"); }
-int markRubyLines(LayoutContext& /*context*/) { return reachUnbuiltStep("markRubyLines"); }
 int outputVerticalBlocks(LayoutContext& context, Fld** blockFlds) {
     const int made = verticalBlocksToFields(context, blockFlds);
     return made == kOutOfMemory ? made : reachUnbuiltStep("outputVerticalBlocks");

@@ -34,9 +34,6 @@ int mergeAllUnlessSeparated(LayoutContext& context);
 int setBlockDirections(LayoutContext& context);
 int splitTallBlocksIntoTiers(LayoutContext& context);
 int splitBlocksIntoColumnGroups(LayoutContext& context);
-int absorbContainedCharacters(LayoutContext& context);
-int splitWideLines(LayoutContext& context);
-int markRubyLines(LayoutContext& context);
 
 // Output, and the horizontal blocks of a vertical area.
 int outputVerticalBlocks(LayoutContext& context, Fld** blockFlds);

@@ -124,9 +124,6 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
         {"setBlockDirections", [&] { return setBlockDirections(context); }, kNotBuilt},
         {"splitTallBlocksIntoTiers", [&] { return splitTallBlocksIntoTiers(context); }, kNotBuilt},
         {"splitBlocksIntoColumnGroups", [&] { return splitBlocksIntoColumnGroups(context); }, kNotBuilt},
-        {"absorbContainedCharacters", [&] { return absorbContainedCharacters(context); }, kNotBuilt},
-        {"splitWideLines", [&] { return splitWideLines(context); }, kNotBuilt},
-        {"markRubyLines", [&] { return markRubyLines(context); }, kNotBuilt},
         {"outputVerticalBlocks", [&] { return outputVerticalBlocks(context, &result.blockFlds); }, kNotBuilt},
         {"relayoutHorizontalFields", [&] { return relayoutHorizontalFields(context, result); }, kNotBuilt},
     };
@@ -143,11 +140,11 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
 }
 
 TEST_F(UnbuiltStepsTest, AStepIsReportedOncePerRun) {
-    EXPECT_EQ(reachUnbuiltStep("markRubyLines"), kNotBuilt);
-    EXPECT_EQ(reachUnbuiltStep("markRubyLines"), kNotBuilt);
+    EXPECT_EQ(reachUnbuiltStep("splitBlocksIntoColumnGroups"), kNotBuilt);
+    EXPECT_EQ(reachUnbuiltStep("splitBlocksIntoColumnGroups"), kNotBuilt);
     EXPECT_EQ(reported_.size(), 1u);
     beginUnbuiltStepRun();
-    reachUnbuiltStep("markRubyLines");
+    reachUnbuiltStep("splitBlocksIntoColumnGroups");
     EXPECT_EQ(reported_.size(), 2u) << "a new run reports it again";
 }
 

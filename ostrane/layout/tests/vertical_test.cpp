@@ -370,6 +370,46 @@ TEST_F(VerticalTest, aSmallBlockInAFrameGoesUnlessTheFrameIsAConfirmedPicture) {
     }
 }
 
+TEST_F(VerticalTest, aHeadingOverTwoNarrowColumnsSplitsItsLine) {
+    // One line: a heading character 44 px wide over two columns of 11 and 10
+    // characters, each 20 px wide, side by side under it.
+    Outline* block = strings_test::appendOutlineList(&lines(), {0, 0, 43, 11 * kCellHeight + 60});
+    block->flag = 1;
+    Outline* line = strings_test::appendOutlineList(&block->subOutlines, {0, 0, 43, 11 * kCellHeight + 60});
+    strings_test::appendOutlineList(&line->subOutlines, {0, 0, 43, 49});
+    for (int row = 0; row < 11; ++row) {
+        const int y = 60 + row * kCellHeight;
+        strings_test::appendOutlineList(&line->subOutlines, {24, y, 43, y + kBoxHeight - 1});
+        if (row < 10) strings_test::appendOutlineList(&line->subOutlines, {0, y, 19, y + kBoxHeight - 1});
+    }
+    ASSERT_EQ(ostrane::splitWideLines(context), 1);
+    ASSERT_EQ(ostrane::countOutlines(block->subOutlines), 3);
+    EXPECT_EQ(block_test::rectOf(*block->subOutlines->next), (Rect{0, 0, 43, 49})) << "the heading";
+    EXPECT_EQ(ostrane::countOutlines(block->subOutlines->next->next->subOutlines), 11) << "the right column";
+    ASSERT_EQ(ostrane::countOutlines(list(ostrane::workList5)), 1);
+    EXPECT_EQ(list(ostrane::workList5)->next->top, 50) << "a separator right below the heading";
+}
+
+TEST_F(VerticalTest, aNarrowLineBesideAWiderOneIsRubyOrGoesWhenRubyIsDeleted) {
+    context.columnWidth = kBoxWidth;
+    context.columnSpacing = kCellWidth;
+    for (const std::uint8_t deleteRuby : {0, 1}) {
+        SCOPED_TRACE(deleteRuby ? "ruby deleted" : "ruby kept");
+        releaseOutlines(&lines());
+        context.attr.deleteRuby = deleteRuby;
+        Outline* block = addBlock({22, 40, 29, 100});  // the narrow line, just right of ...
+        block->flag = 1;
+        addLine(block, {0, 0, 19, 300});  // ... a column 2.5 times as wide
+        ASSERT_EQ(ostrane::sortOutlineList(block->subOutlines), 1);
+        ASSERT_EQ(ostrane::markRubyLines(context), 1);
+        if (deleteRuby) {
+            EXPECT_EQ(ostrane::countOutlines(lines()->next->subOutlines), 1);
+        } else {
+            EXPECT_EQ(lines()->next->subOutlines->next->lineMark, 2);
+        }
+    }
+}
+
 // The rule removal as the line-removal library behaves: the rule's pixels
 // are erased from the line-free image inside the rectangle.
 int eraseRules(CPICT_INFO* /*image*/, RuledLineSet& rules, const ostrane::LayoutRect& rect, CPICT_INFO* lineFree,

@@ -161,6 +161,25 @@ int joinBrokenLines(LayoutContext& context, const Outline* barriers);
 // Other areas: blocks one character high join the block just above or below.
 int absorbShortBlocks(LayoutContext& context);
 
+// ---- Final passes over the lines of vertical blocks (flag 1) --------------
+
+// A character lying inside another of its line goes; the enclosing one takes
+// over its mark 1. Returns 1.
+int absorbContainedCharacters(LayoutContext& context);
+// A line of at least 10 characters and two character widths whose first one
+// or two characters span half its width is a heading over narrow columns:
+// the characters below the heading are grouped into lines again (twice the
+// line gap apart) and, when they make two or more lines no wider than half
+// the line, follow the heading line in its block, with a horizontal
+// white-space separator (class 1) below the heading.
+int splitWideLines(LayoutContext& context);
+// A line narrower than 60 % of the column width with at most 40 characters
+// gets lineMark 2 (ruby) when a line to its left, overlapping it and more
+// than 1.6 times as wide, reaches within half a column width of it (in an
+// area that deletes ruby, and is no table, the line goes instead); other
+// such lines get lineMark 1. Returns 1.
+int markRubyLines(LayoutContext& context);
+
 // ---- Clean-up of blocks and lines ------------------------------------------
 // Each returns 1, or -111 when the area classifier fails (deletions made stay).
 // The classifier is the one string building asks (installedAreaClassifier);
