@@ -21,19 +21,10 @@ int buildVerticalCellGrid(LayoutContext& context);
 
 // Merging vertical blocks by tiers, cells and overlap.
 int splitBlocksAtRowEdges(LayoutContext& context);
-int mergeBlocksInRuledCells(LayoutContext& context);
-int joinAdjacentShortLines(LayoutContext& context);
 int mergeBlocksPerCell(LayoutContext& context);
-int mergeShortStackedBlocks(LayoutContext& context);
-int mergeBlocksInTier(LayoutContext& context, int mode);
-int mergeStackedBlocksInTier(LayoutContext& context);
-int mergeNeighbouringBlocks(LayoutContext& context);
-int mergeAllUnlessSeparated(LayoutContext& context);
 
 // Directions, splits and the final passes.
 int setBlockDirections(LayoutContext& context);
-int splitTallBlocksIntoTiers(LayoutContext& context);
-int splitBlocksIntoColumnGroups(LayoutContext& context);
 
 // Output, and the horizontal blocks of a vertical area.
 int outputVerticalBlocks(LayoutContext& context, Fld** blockFlds);

@@ -113,17 +113,8 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
         {"rowLinesFromLineEnds", [&] { return rowLinesFromLineEnds(context, 0); }, kNotBuilt},
         {"buildVerticalCellGrid", [&] { return buildVerticalCellGrid(context); }, kNotBuilt},
         {"splitBlocksAtRowEdges", [&] { return splitBlocksAtRowEdges(context); }, kNotBuilt},
-        {"mergeBlocksInRuledCells", [&] { return mergeBlocksInRuledCells(context); }, kNotBuilt},
-        {"joinAdjacentShortLines", [&] { return joinAdjacentShortLines(context); }, kNotBuilt},
         {"mergeBlocksPerCell", [&] { return mergeBlocksPerCell(context); }, kNotBuilt},
-        {"mergeShortStackedBlocks", [&] { return mergeShortStackedBlocks(context); }, kNotBuilt},
-        {"mergeBlocksInTier", [&] { return mergeBlocksInTier(context, 1); }, kNotBuilt},
-        {"mergeStackedBlocksInTier", [&] { return mergeStackedBlocksInTier(context); }, kNotBuilt},
-        {"mergeNeighbouringBlocks", [&] { return mergeNeighbouringBlocks(context); }, kNotBuilt},
-        {"mergeAllUnlessSeparated", [&] { return mergeAllUnlessSeparated(context); }, kNotBuilt},
         {"setBlockDirections", [&] { return setBlockDirections(context); }, kNotBuilt},
-        {"splitTallBlocksIntoTiers", [&] { return splitTallBlocksIntoTiers(context); }, kNotBuilt},
-        {"splitBlocksIntoColumnGroups", [&] { return splitBlocksIntoColumnGroups(context); }, kNotBuilt},
         {"outputVerticalBlocks", [&] { return outputVerticalBlocks(context, &result.blockFlds); }, kNotBuilt},
         {"relayoutHorizontalFields", [&] { return relayoutHorizontalFields(context, result); }, kNotBuilt},
     };
@@ -140,11 +131,11 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
 }
 
 TEST_F(UnbuiltStepsTest, AStepIsReportedOncePerRun) {
-    EXPECT_EQ(reachUnbuiltStep("splitBlocksIntoColumnGroups"), kNotBuilt);
-    EXPECT_EQ(reachUnbuiltStep("splitBlocksIntoColumnGroups"), kNotBuilt);
+    EXPECT_EQ(reachUnbuiltStep("mergeBlocksPerCell"), kNotBuilt);
+    EXPECT_EQ(reachUnbuiltStep("mergeBlocksPerCell"), kNotBuilt);
     EXPECT_EQ(reported_.size(), 1u);
     beginUnbuiltStepRun();
-    reachUnbuiltStep("splitBlocksIntoColumnGroups");
+    reachUnbuiltStep("mergeBlocksPerCell");
     EXPECT_EQ(reported_.size(), 2u) << "a new run reports it again";
 }
 

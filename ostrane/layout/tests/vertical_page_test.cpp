@@ -22,11 +22,11 @@
 namespace {
 
 // A title and eight paragraphs, enough to fill the columns of four tiers of
-// an A5 page. The title's characters are whole components: at heading size
-// the side-by-side parts of a character such as 川 stay lines of their own
-// until the later block passes join them.
+// an A5 page. As a heading the title runs down through both tiers of the
+// page that has one. Its characters are whole components: at heading size
+// the side-by-side parts of a character such as 川 stay lines of their own.
 constexpr const char* kText =
-    "春の日\n"
+    "春の日の東の空を見る人の日記\n"
     "　春の朝、窓を開けると、やわらかな風が部屋に入ってきた。庭の桜はもう満開で、花びらが静かに舞っている。\n"
     "　「今日はどこへ行こうか」と妹が言った。私は少し考えてから、川沿いの道を歩こうと答えた。\n"
     "　遠くで電車の音が聞こえる。ボールを追いかける子どもたちの声も、どこか楽しそうだ。\n"

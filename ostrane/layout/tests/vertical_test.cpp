@@ -410,6 +410,84 @@ TEST_F(VerticalTest, aNarrowLineBesideAWiderOneIsRubyOrGoesWhenRubyIsDeleted) {
     }
 }
 
+TEST_F(VerticalTest, blocksOfOneTierSideBySideJoinUnlessARuleStandsBetween) {
+    for (const bool rule : {false, true}) {
+        SCOPED_TRACE(rule ? "a vertical rule between them" : "nothing between them");
+        releaseOutlines(&lines());
+        releaseOutlines(&list(ostrane::vSeparators));
+        addBlock({0, 0, 19, 400});
+        addBlock({35, 0, 54, 400});  // 15 px apart, less than a character width
+        if (rule) strings_test::appendOutlineList(&list(ostrane::vSeparators), {27, -20, 27, 420});
+        ASSERT_EQ(ostrane::mergeNeighbouringBlocks(context), 1);
+        EXPECT_EQ(ostrane::countOutlines(lines()), rule ? 2 : 1);
+    }
+}
+
+TEST_F(VerticalTest, overlappingBlocksCollapseWhileTheirUnionStaysSmall) {
+    struct Case {
+        const char* name;
+        int shift;  // the second 100 x 100 block lies this far right of the first
+        int blocks;
+    } cases[] = {
+        {"union 1.05 times the larger: one block", 5, 1},
+        {"union 1.2 times the larger: two blocks", 20, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        addBlock({0, 0, 99, 99});
+        addBlock({c.shift, 0, 99 + c.shift, 99});
+        ASSERT_EQ(ostrane::mergeOverlappingBlocks(context), 1);
+        EXPECT_EQ(ostrane::countOutlines(lines()), c.blocks);
+    }
+}
+
+// A vertical block of four columns (x 0..150) from y 0 to 999 with a white
+// band of 80 px across all of them at `bandTop`, and when `heading` is set a
+// fifth, wider column at its right running through the band.
+Outline* addTieredBlock(Outline** list, int bandTop, bool heading) {
+    Outline* block = strings_test::appendOutlineList(list, {0, 0, heading ? 209 : 149, 999});
+    block->flag = 1;
+    if (heading) {
+        Outline* line = strings_test::appendOutlineList(&block->subOutlines, {170, 0, 209, 999});
+        for (int y = 0; y + 35 <= 999; y += 40) strings_test::appendOutlineList(&line->subOutlines, {170, y, 209, y + 35});
+    }
+    for (int col = 3; col >= 0; --col) {
+        const int x = col * 40;
+        Outline* line = strings_test::appendOutlineList(&block->subOutlines, {x, 0, x + 19, 999});
+        for (int y = 0; y + 29 <= 999; y += 40) {
+            if (y + 29 >= bandTop && y <= bandTop + 79) continue;
+            strings_test::appendOutlineList(&line->subOutlines, {x, y, x + 19, y + 29});
+        }
+    }
+    return block;
+}
+
+TEST_F(VerticalTest, aTallBlockIsCutIntoTiersAlongItsWhiteBand) {
+    struct Case {
+        const char* name;
+        int bandTop;
+        bool heading;
+        int blocks;
+    } cases[] = {
+        {"a band across the middle: two tiers", 460, false, 2},
+        {"a heading through both tiers: a block of its own and two tiers", 460, true, 3},
+        {"a band in the top fifth: no cut", 60, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        addTieredBlock(&lines(), c.bandTop, c.heading);
+        ASSERT_EQ(ostrane::splitTallBlocksIntoTiers(context), 1);
+        EXPECT_EQ(ostrane::countOutlines(lines()), c.blocks);
+        for (const Outline* b : strings_test::records(lines())) {
+            if (c.blocks == 1) break;
+            EXPECT_FALSE(b->top < c.bandTop && b->bottom > c.bandTop + 79 && ostrane::widthOf(*b) > 60)
+                << "a block of columns runs through the band";
+        }
+    }
+}
+
 // The rule removal as the line-removal library behaves: the rule's pixels
 // are erased from the line-free image inside the rectangle.
 int eraseRules(CPICT_INFO* /*image*/, RuledLineSet& rules, const ostrane::LayoutRect& rect, CPICT_INFO* lineFree,

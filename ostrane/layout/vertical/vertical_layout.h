@@ -161,6 +161,56 @@ int joinBrokenLines(LayoutContext& context, const Outline* barriers);
 // Other areas: blocks one character high join the block just above or below.
 int absorbShortBlocks(LayoutContext& context);
 
+// ---- Merging blocks by tiers, cells and overlap ---------------------------
+// Merging block S into R: R becomes the union, takes S's lines, S goes and
+// R's scan starts again; R's lines are sorted when its scan ends.
+
+// Blocks of one or two lines continue each other across a blank below 2.3
+// vertical pitches when their widths and line widths are alike and no
+// separator, frame edge, third block or table region is in the way.
+int mergeShortStackedBlocks(LayoutContext& context);
+// Neighbouring lines of a block whose union is narrower than 1.3 times the
+// lines beside them and lower than three column widths join.
+int joinAdjacentShortLines(LayoutContext& context);
+// Blocks side by side within reach x the character width join when their
+// union stays inside one tier of the row lines and meets no separator, third
+// block, table region or picture.
+int mergeBlocksInTier(LayoutContext& context, int reach);
+// Stacked blocks of one tier (the union at most a sixth of the content
+// height, the blank at most 2.3 vertical pitches; or two lines capping a
+// column) join, and the lines of the result are merged again.
+int mergeStackedBlocksInTier(LayoutContext& context);
+// Blocks side by side within a character width join unless a separator or
+// frame edge crosses their union; then mergeOverlappingBlocks.
+int mergeNeighbouringBlocks(LayoutContext& context);
+// Overlapping blocks whose union is at most 1.1 times the larger one join.
+int mergeOverlappingBlocks(LayoutContext& context);
+// Single-column areas: every block joins every other unless a separator
+// crosses their union.
+int mergeAllUnlessSeparated(LayoutContext& context);
+// Tables: blocks within 1000 px of each other join unless a separator
+// crosses their union, so that the text of a ruled cell is one block.
+int mergeBlocksInRuledCells(LayoutContext& context);
+
+// ---- Splitting blocks into tiers and column groups ------------------------
+
+// Vertical blocks at least 400 px (250 dpi) high with four lines
+// or more are cut along the white rows between tiers; when only the rows
+// found without the first line (or two) qualify, those lines, a heading
+// running through the tiers, become a block of their own first.
+int splitTallBlocksIntoTiers(LayoutContext& context);
+// Vertical blocks at least 300 px (250 dpi) high with four lines or more are
+// cut at white gutters at least three column pitches wide, one block per
+// group of columns.
+int splitBlocksIntoColumnGroups(LayoutContext& context);
+// Cuts the block at the bands (top to bottom) after moving its first `lead`
+// lines into a block of their own: each band takes the characters above it
+// into a new block, and characters at least 0.8 mm high reaching into it go.
+int splitBlockAtBands(Outline* block, const Outline* bands, LayoutContext& context, int lead);
+// One new block per group of lines between consecutive gaps, from the right;
+// the cut block is left without lines.
+int splitBlockAtColumnGaps(Outline* block, const Outline* gaps, LayoutContext& context);
+
 // ---- Final passes over the lines of vertical blocks (flag 1) --------------
 
 // A character lying inside another of its line goes; the enclosing one takes
