@@ -1,7 +1,10 @@
 #include "layout/driver/pipeline_support.h"
 
 #include "layout/components/outline_filters.h"   // for addAreaFigure, dropPicturesCoveredByText
+#include "layout/driver/driver_layout.h"          // for removeRubyLines, runFinishingSteps
+#include "layout/driver/hpipeline_hooks.h"         // for the paragraph and table steps
 #include "layout/driver/hpipeline_steps.h"        // for LayoutSteps
+#include "layout_result.h"
 #include "layout/pictures/picture_separation.h"  // for classifyPictures
 #include "records/outline.h"
 #include "records/status.h"  // for kSuccess
@@ -33,6 +36,19 @@ void separatePicturesFromText(LayoutContext& context, LayoutSteps& steps, const 
     if (area.table && !area.manual) steps.run("addAreaFigure", addAreaFigure, context);
     steps.run("classifyPictures", classifyPictures, context);
     if (!area.table || !area.manual) steps.run("dropPicturesCoveredByText", dropPicturesCoveredByText, context);
+}
+
+void finishTextFields(LayoutContext& context, LayoutSteps& steps, LayoutResult& subResult, const AreaKind& area) {
+    if (!area.table) {
+        steps.run("classifyLines", classifyLines, context, subResult);
+        if (area.deleteRuby) steps.run("removeRubyLines", removeRubyLines, subResult.blockFlds);
+        steps.run("splitAtIndentation", splitAtIndentation, context, subResult);
+        steps.run("splitAtLineSize", splitAtLineSize, context, subResult);
+    }
+    if (area.automatic || (area.table && !area.manual)) {
+        steps.run("regionsToTables", regionsToTables, context, subResult);
+    }
+    steps.run("runFinishingSteps", runFinishingSteps, context, subResult);
 }
 
 }  // namespace ostrane

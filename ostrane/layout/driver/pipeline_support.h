@@ -5,6 +5,7 @@
 #include "fld_attr.h"
 #include "layout/layout_context.h"
 
+struct LayoutResult;
 struct Outline;
 
 namespace ostrane {
@@ -51,5 +52,11 @@ int emptyLineArrays(LayoutContext& context);
 // layout-guided binarisation): a table area without manual layout first
 // becomes a figure candidate, and pictures the text covers go.
 void separatePicturesFromText(LayoutContext& context, LayoutSteps& steps, const AreaKind& area);
+
+// The last steps of both pipelines once the fields are ordered (and the
+// blocks of the other direction laid out again): text fields get their line
+// kinds (ruby lines go when the area deletes ruby) and are split into
+// paragraphs, regions become tables, and the result is finished.
+void finishTextFields(LayoutContext& context, LayoutSteps& steps, LayoutResult& subResult, const AreaKind& area);
 
 }  // namespace ostrane

@@ -210,17 +210,10 @@ void outputBlocks(LayoutContext& context, LayoutSteps& steps, LayoutResult& subR
 
 // Text fields get line kinds and are split into paragraphs; regions become tables.
 void finishFields(LayoutContext& context, LayoutSteps& steps, LayoutResult& subResult, const AreaKind& area) {
-    if (!area.table) {
-        if (area.decidedVertical) steps.run("relayoutHorizontalFields", relayoutHorizontalFields, context, subResult);
-        steps.run("classifyLines", classifyLines, context, subResult);
-        if (area.deleteRuby) steps.run("removeRubyLines", removeRubyLines, subResult.blockFlds);
-        steps.run("splitAtIndentation", splitAtIndentation, context, subResult);
-        steps.run("splitAtLineSize", splitAtLineSize, context, subResult);
+    if (!area.table && area.decidedVertical) {
+        steps.run("relayoutHorizontalFields", relayoutHorizontalFields, context, subResult);
     }
-    if (area.automatic || (area.table && !area.manual)) {
-        steps.run("regionsToTables", regionsToTables, context, subResult);
-    }
-    steps.run("runFinishingSteps", runFinishingSteps, context, subResult);
+    finishTextFields(context, steps, subResult, area);
 }
 
 }  // namespace

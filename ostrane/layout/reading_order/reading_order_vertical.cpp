@@ -8,7 +8,8 @@
 #include "fld.h"
 #include "layout/layout_context.h"
 #include "layout/reading_order/reading_order.h"
-#include "records/circular_list.h"  // for list::isEmpty, list::unlink, list::linkAfter
+#include "layout/reading_order/reading_order_insertion.h"
+#include "records/circular_list.h"  // for list::isEmpty
 #include "records/layout_lists.h"   // for sortFldByRightDesc
 #include "records/outline.h"
 #include "records/status.h"
@@ -112,24 +113,9 @@ int orderVerticalFields(Fld* fields, LayoutContext& context) {
     if (list::isEmpty(fields)) return kSuccess;
     sortFldByRightDesc(fields);
     if (markBarrierFields(context, fields) != kSuccess) return kOutOfMemory;
-    for (Fld* b = fields->next->next; b != fields;) {
-        Fld* following = b->next;
-        if (b->laidOut != 1) {
-            // Walk back over the fields B goes before; stop at a barrier.
-            Fld* stop = b->prev;
-            while (stop != fields && stop->laidOut != 1 && compareVerticalOrder(*stop, *b, context) > 0) {
-                stop = stop->prev;
-            }
-            if (stop != b->prev) {
-                list::unlink(b);
-                list::linkAfter(stop, b);
-            }
-        }
-        b = following;
-    }
-    numberFldsOfKind(fields, kClassText);
-    numberFldsOfKind(fields, kClassFigure);
-    numberFldsOfKind(fields, kClassGroup);
+    insertInReadingOrder(fields, [&](const Fld& earlier, const Fld& later) {
+        return compareVerticalOrder(earlier, later, context) > 0;
+    });
     return kSuccess;
 }
 

@@ -9,7 +9,7 @@
 #include "layout/lines/strings_area_classifier.h"  // for installedAreaClassifier
 #include "layout/vertical/vertical_layout.h"
 #include "layout/vertical/vertical_support.h"
-#include "records/circular_list.h"             // for list::unlink, list::linkBefore
+#include "layout/lines/holding_list.h"
 #include "records/status.h"                    // for kSuccess, kOutOfMemory
 
 namespace ostrane {
@@ -122,26 +122,6 @@ int growLine(LayoutContext& context, Outline* line, int joinDistance, const Grow
     setRect(*line, growing.rect());
     return kSuccess;
 }
-
-// Records set aside while one width band grows; they return to the end of
-// the list whatever happens, so that no record is lost on a failure.
-class HoldingList {
-public:
-    explicit HoldingList(Outline** lines) : lines_(lines) {}
-    ~HoldingList() { appendOutlineList(&head_, lines_); }
-    HoldingList(const HoldingList&) = delete;
-    HoldingList& operator=(const HoldingList&) = delete;
-
-    int create() { return ensureOutlineList(&head_); }
-    void take(Outline* record) {
-        list::unlink(record);
-        list::linkBefore(head_, record);
-    }
-
-private:
-    Outline** lines_;
-    Outline* head_ = nullptr;
-};
 
 bool strictlyWithin(std::int32_t width, int lower, int upper) { return lower < width && width < upper; }
 
