@@ -73,7 +73,6 @@ constexpr std::array kSteps = {
     UnbuiltStep{"figuresSwallowContents", kFieldsAsTheyAre},
     UnbuiltStep{"mergeCaptions", "captions stay apart from their figures"},
     // Vertical writing.
-    UnbuiltStep{"rowLinesFromLineEnds", kNoTableGrid},
     UnbuiltStep{"buildVerticalCellGrid", kNoTableGrid},
     UnbuiltStep{"splitBlocksAtRowEdges", kNoTableGrid},
     UnbuiltStep{"mergeBlocksPerCell", kNoTableGrid},

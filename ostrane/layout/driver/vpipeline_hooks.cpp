@@ -6,7 +6,6 @@
 
 namespace ostrane {
 
-int rowLinesFromLineEnds(LayoutContext& /*context*/, int /*noSplit*/) { return reachUnbuiltStep("rowLinesFromLineEnds"); }
 int buildVerticalCellGrid(LayoutContext& /*context*/) { return reachUnbuiltStep("buildVerticalCellGrid"); }
 int splitBlocksAtRowEdges(LayoutContext& /*context*/) { return reachUnbuiltStep("splitBlocksAtRowEdges"); }
 int mergeBlocksPerCell(LayoutContext& /*context*/) { return reachUnbuiltStep("mergeBlocksPerCell"); }

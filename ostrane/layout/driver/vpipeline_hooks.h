@@ -16,7 +16,6 @@ namespace ostrane {
 struct LayoutContext;
 
 // Row lines and the cell grid of vertical areas.
-int rowLinesFromLineEnds(LayoutContext& context, int noSplit);
 int buildVerticalCellGrid(LayoutContext& context);
 
 // Merging vertical blocks by tiers, cells and overlap.

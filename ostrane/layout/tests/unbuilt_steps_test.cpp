@@ -110,7 +110,6 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
         {"resolveOverlappingTextFields", [&] { return resolveOverlappingTextFields(nullptr); }, kNotBuilt},
         {"figuresSwallowContents", [&] { return figuresSwallowContents(nullptr); }, kNotBuilt},
         {"mergeCaptions", [&] { return mergeCaptions(nullptr); }, kNotBuilt},
-        {"rowLinesFromLineEnds", [&] { return rowLinesFromLineEnds(context, 0); }, kNotBuilt},
         {"buildVerticalCellGrid", [&] { return buildVerticalCellGrid(context); }, kNotBuilt},
         {"splitBlocksAtRowEdges", [&] { return splitBlocksAtRowEdges(context); }, kNotBuilt},
         {"mergeBlocksPerCell", [&] { return mergeBlocksPerCell(context); }, kNotBuilt},

@@ -488,6 +488,32 @@ TEST_F(VerticalTest, aTallBlockIsCutIntoTiersAlongItsWhiteBand) {
     }
 }
 
+TEST_F(VerticalTest, rowLinesMarkTheTopsOfTheTiersAndCloseBelowTheLast) {
+    struct Case {
+        const char* name;
+        int lineHeight;  // px; ten character heights (300 px) count
+        int maxLines;
+        std::vector<int> rows;
+    } cases[] = {
+        {"two tiers: their tops and a closing line", 400, 0, {99, 699, 1100}},
+        {"a single column: one top row line", 400, 1, {99, 500}},
+        {"no column tall enough: the content top", 200, 0, {100, 1100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        for (const int tierTop : {100, 700}) {
+            Outline* block = addBlock({0, tierTop, 19, tierTop + c.lineHeight - 1});
+            for (const int x : {50, 100}) addLine(block, {x, tierTop, x + 19, tierTop + c.lineHeight - 1});
+        }
+        context.textExtent = {0, 100, 200, 1099};
+        ASSERT_EQ(ostrane::rowLinesFromLineEnds(context, c.maxLines), 1);
+        std::vector<int> rows;
+        for (int i = 0; i < context.hLineCount; ++i) rows.push_back(context.hLines[i].y1);
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
 // The rule removal as the line-removal library behaves: the rule's pixels
 // are erased from the line-free image inside the rectangle.
 int eraseRules(CPICT_INFO* /*image*/, RuledLineSet& rules, const ostrane::LayoutRect& rect, CPICT_INFO* lineFree,

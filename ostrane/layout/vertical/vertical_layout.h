@@ -21,6 +21,7 @@ struct Outline;
 namespace ostrane {
 
 struct LayoutContext;
+struct TableLine;
 
 // ---- Character outlines to vertical lines --------------------------------
 
@@ -160,6 +161,17 @@ int joinSplitColumnsInBlocks(LayoutContext& context, const Outline* barriers);
 int joinBrokenLines(LayoutContext& context, const Outline* barriers);
 // Other areas: blocks one character high join the block just above or below.
 int absorbShortBlocks(LayoutContext& context);
+
+// ---- Row lines ---------------------------------------------------------------
+
+// Empties the row lines (`hLines`) and puts one where many columns begin (the
+// top of each tier: columns of ten characters or more; in tables of a third
+// of a character) and a closing one below the last tier, across the content
+// rectangle (`textExtent`, set by removeStrayBlocks); kind 20, flag 2. With
+// maxLines 1 or more, that many tier tops at the most. Returns 1.
+int rowLinesFromLineEnds(LayoutContext& context, int maxLines);
+// Stable sort of line entries by y1.
+void sortLinesByY(TableLine* lines, int count);
 
 // ---- Merging blocks by tiers, cells and overlap ---------------------------
 // Merging block S into R: R becomes the union, takes S's lines, S goes and
