@@ -77,7 +77,6 @@ constexpr std::array kSteps = {
     UnbuiltStep{"splitBlocksAtRowEdges", kNoTableGrid},
     UnbuiltStep{"mergeBlocksPerCell", kNoTableGrid},
     UnbuiltStep{"setBlockDirections", "every block of a vertical area is vertical"},
-    UnbuiltStep{"outputVerticalBlocks", "blocks become vertical text fields as they are, characters top to bottom"},
     UnbuiltStep{"relayoutHorizontalFields", "horizontal blocks of a vertical area are read vertically"},
 };
 

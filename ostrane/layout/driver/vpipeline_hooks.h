@@ -2,13 +2,10 @@
 // unbuilt_steps.h). Each reports itself and returns kNotBuilt, so that the
 // pipeline runs its full order of steps; a step's pass replaces its hook
 // when it is built. Where doing nothing would lose the area's text, the hook
-// does the least that keeps it (vertical_stand_in.h):
-//  1. setBlockDirections marks every block vertical.
-//  2. outputVerticalBlocks turns the blocks into vertical text fields and
-//     the pictures into figures.
+// does the least that keeps it: setBlockDirections marks every block
+// vertical, so that the blocks become vertical text fields.
 #pragma once
 
-struct Fld;
 struct LayoutResult;
 
 namespace ostrane {
@@ -25,8 +22,7 @@ int mergeBlocksPerCell(LayoutContext& context);
 // Directions, splits and the final passes.
 int setBlockDirections(LayoutContext& context);
 
-// Output, and the horizontal blocks of a vertical area.
-int outputVerticalBlocks(LayoutContext& context, Fld** blockFlds);
+// The horizontal blocks of a vertical area.
 int relayoutHorizontalFields(LayoutContext& context, LayoutResult& subResult);
 
 }  // namespace ostrane

@@ -114,7 +114,6 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
         {"splitBlocksAtRowEdges", [&] { return splitBlocksAtRowEdges(context); }, kNotBuilt},
         {"mergeBlocksPerCell", [&] { return mergeBlocksPerCell(context); }, kNotBuilt},
         {"setBlockDirections", [&] { return setBlockDirections(context); }, kNotBuilt},
-        {"outputVerticalBlocks", [&] { return outputVerticalBlocks(context, &result.blockFlds); }, kNotBuilt},
         {"relayoutHorizontalFields", [&] { return relayoutHorizontalFields(context, result); }, kNotBuilt},
     };
     std::set<std::string> listed;
