@@ -62,6 +62,10 @@ int numberFldsOfKind(Fld* fields, std::uint8_t classLetter);
 // horizontal page. Returns 1 or -111.
 int reorderResultHorizontal(LayoutResult& result);
 
+// The same for a vertical page: fields by right edge, the separators placed
+// between them and the vertical reading order. Returns 1 or -111.
+int reorderResultVertical(LayoutResult& result);
+
 // Writes 2 (vertical) into *ordering when the text fields whose direction is
 // not 0 cover more area than those whose direction is 0, else 1. Returns 1.
 int getDominantDirection(std::int16_t* ordering, const Fld* fields);
@@ -70,6 +74,8 @@ int getDominantDirection(std::int16_t* ordering, const Fld* fields);
 // the mean metrics of its text blocks (50 each without any) and its
 // separators as outlines. Returns 1 or -111.
 int contextFromResult(const LayoutResult& result, LayoutContext& context);
+// Its vertical twin: the means go to charHeight, gapV and columnSpacing.
+int contextFromResultVertical(const LayoutResult& result, LayoutContext& context);
 
 // Steps of the above, exposed for their tests.
 // One outline per maximal run of rows (columns) of extractRect that no block
