@@ -11,10 +11,12 @@
 #include "records/outline.h"
 #include "fld_attr.h"
 #include "layout/driver/hpipeline_hooks.h"
+#include "layout/finishing/paragraphs.h"
 #include "layout/driver/hpipeline_steps.h"
 #include "layout/driver/pipeline_support.h"  // for AreaKind and the shared small steps
 #include "layout/blocks/layout_blocks.h"
 #include "layout/layout_context.h"
+#include "layout/lines/alphabetic_lines.h"
 #include "layout/lines/layout_lines.h"
 #include "layout_result.h"
 #include "layout/lines/layout_strings.h"

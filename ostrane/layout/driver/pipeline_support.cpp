@@ -4,6 +4,7 @@
 #include "layout/driver/driver_layout.h"          // for removeRubyLines, runFinishingSteps
 #include "layout/driver/hpipeline_hooks.h"         // for the paragraph and table steps
 #include "layout/driver/hpipeline_steps.h"        // for LayoutSteps
+#include "layout/finishing/paragraphs.h"          // for classifyLines, splitAtIndentation, splitAtLineSize
 #include "layout_result.h"
 #include "layout/pictures/picture_separation.h"  // for classifyPictures
 #include "records/outline.h"
@@ -40,10 +41,10 @@ void separatePicturesFromText(LayoutContext& context, LayoutSteps& steps, const 
 
 void finishTextFields(LayoutContext& context, LayoutSteps& steps, LayoutResult& subResult, const AreaKind& area) {
     if (!area.table) {
-        steps.run("classifyLines", classifyLines, context, subResult);
+        steps.run("classifyLines", [&] { return classifyLines(subResult.blockFlds), kSuccess; });
         if (area.deleteRuby) steps.run("removeRubyLines", removeRubyLines, subResult.blockFlds);
-        steps.run("splitAtIndentation", splitAtIndentation, context, subResult);
-        steps.run("splitAtLineSize", splitAtLineSize, context, subResult);
+        steps.run("splitAtIndentation", splitAtIndentation, subResult.blockFlds);
+        steps.run("splitAtLineSize", splitAtLineSize, subResult.blockFlds);
     }
     if (area.automatic || (area.table && !area.manual)) {
         steps.run("regionsToTables", regionsToTables, context, subResult);

@@ -1,11 +1,12 @@
 // The vertical pipeline on rendered vertical pages with exact character
 // boxes: one line per rendered column and no line across two columns, tier
-// separators in the white between tiers, one block per tier (and one for the
-// heading), and the text's reading order: tiers top to bottom, columns right
-// to left.
+// separators in the white between tiers, one field per paragraph of a tier
+// (and one for the heading), and the text's reading order: tiers top to
+// bottom, columns right to left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -71,6 +72,21 @@ protected:
     }
     void TearDown() override { ostrane::layoutTraceParams = {}; }
 };
+
+// The paragraph of every rendered column: a column opening with an
+// ideographic space starts one, and so does the heading.
+std::vector<int> paragraphsOf(const RenderedPage& page) {
+    std::string path = page.tiff;
+    path.replace(path.size() - 4, 4, ".txt");
+    std::ifstream text(path);
+    std::vector<int> paragraphs;
+    int paragraph = -1;
+    for (std::string column; std::getline(text, column);) {
+        if (paragraph < 0 || column.rfind("\u3000", 0) == 0) ++paragraph;
+        paragraphs.push_back(paragraph);
+    }
+    return paragraphs;
+}
 
 // Where a character's centre lies: the field and the line of the field.
 std::pair<int, int> placeOf(const CharBox& c, const std::vector<const Fld*>& fields) {
@@ -143,18 +159,24 @@ TEST_P(VerticalPageTest, columnsTiersAndBlocksFollowThePage) {
         }
     }
     EXPECT_EQ(static_cast<int>(tiers.size()), c.tiers) << "the text fills every tier";
-    std::map<int, int> tierOfField;
+    // Blocks: one field per paragraph within a tier (a paragraph going on in
+    // the next tier is a field there too), the heading one of its own.
+    const std::vector<int> paragraphOfColumn = paragraphsOf(page);
+    std::map<std::pair<int, int>, int> fieldOfPart;  // (paragraph, tier) -> field
+    std::map<int, std::pair<int, int>> partOfField;
     for (const auto& [column, place] : lineOfColumn) {
         int tier = -1;
-        if (!(c.heading && column == 0)) {
-            for (std::size_t t = 0; t < tiers.size(); ++t)
-                if (columnExtent[column].top >= tiers[t].top && columnExtent[column].bottom <= tiers[t].bottom)
-                    tier = static_cast<int>(t);
+        for (std::size_t t = 0; t < tiers.size(); ++t) {
+            if (columnExtent[column].top >= tiers[t].top && columnExtent[column].bottom <= tiers[t].bottom) {
+                tier = static_cast<int>(t);
+            }
         }
-        const auto [it, added] = tierOfField.emplace(place.first, tier);
-        EXPECT_EQ(it->second, tier) << "field " << place.first << " holds columns of two tiers (or the heading)";
+        const std::pair<int, int> part{paragraphOfColumn.at(static_cast<std::size_t>(column)), tier};
+        const auto [f, newPart] = fieldOfPart.emplace(part, place.first);
+        EXPECT_EQ(f->second, place.first) << "column " << column << " leaves its paragraph's field";
+        const auto [p, newField] = partOfField.emplace(place.first, part);
+        EXPECT_EQ(p->second, part) << "field " << place.first << " holds two paragraphs or tiers";
     }
-    EXPECT_EQ(tierOfField.size(), tiers.size() + (c.heading ? 1 : 0)) << "one block per tier";
     // Tier separators: at least two between each pair of tiers, and none across a character.
     for (std::size_t t = 0; t + 1 < tiers.size(); ++t) {
         const auto between = std::count_if(tierSeparators.begin(), tierSeparators.end(), [&](const Rect& s) {
