@@ -343,8 +343,8 @@ CPICT_INFO* GetGimg0();
 int GetLayout(HWND window, const FldAttr* attributes, Fld** areaList, const char* templatePath, int templateSlot,
               int europeanLanguage);
 // Renumbers the reading order (mode 0 by the dominant direction, 1
-// horizontal) and replaces *areaList. Returns 0, -1 (another mode, or a
-// vertical page), -111 (the current result released).
+// horizontal, 2 vertical) and replaces *areaList. Returns 0, -1 (another
+// mode), -111 (the current result released).
 int ReorderLayout(std::int16_t mode, Fld** areaList);
 // Lays out the rectangle the user drew on the laid-out page and merges it
 // into the page's layout (what it replaces goes, the characters its fields
@@ -355,8 +355,8 @@ int ReorderLayout(std::int16_t mode, Fld** areaList);
 //   attributes   the drawn area's attributes (area type 0..2, 252..255);
 //                null: the library's defaults
 //   rect         two corner points (the end points of a drawn line)
-//   orderMode    0 by the dominant direction, 1 horizontal, 2 vertical (not
-//                available yet: numbered in list order), other: numbered in list order
+//   orderMode    0 by the dominant direction, 1 horizontal, 2 vertical, other:
+//                numbered in list order
 //   saveHistory  non-zero: the new layout is saved in the history
 //   binariseLocally, closeLocally  non-zero: the rectangle is binarised again
 //                from the gray or colour page (closed into the closed page)

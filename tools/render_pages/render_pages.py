@@ -58,6 +58,14 @@ DOUBLE_GAP_RULES = 1.5
 UNDERLINE_DROP_EM = 0.1
 # A boxed title's frame keeps this much room around the title's em boxes.
 TITLE_BOX_MARGIN_EM = 0.1
+# Vertical pages: white between tiers, heading size, ruby size, in em of the body.
+TIER_GAP_EM = 2.0
+HEADING_SCALE = 2.0
+RUBY_SCALE = 0.5
+# A rule touching a column stands this far into the column's em cell, em.
+TOUCHING_RULE_INSET_EM = 0.06
+# Words that get ruby on vertical pages with --ruby, and their readings.
+RUBY_READINGS = {'桜': 'さくら', '妹': 'いもうと', '電車': 'でんしゃ', '窓': 'まど'}
 
 # Characters that may not start a line, and that may not end one.
 NO_LINE_START = set('、。，．,.・：；？！!?)]}ー）」』】〕｝〉》'
@@ -125,6 +133,13 @@ class PageSpec:
     touch: bool = False               # ruled tables: each row's text sits on its bottom rule
     underline: int = 0                # horizontal pages: every n-th text line is underlined; 0: none
     boxed_title: bool = False         # horizontal pages: a frame round the title
+    # Vertical pages only: columns in this many tiers; the title as a heading
+    # column set across the tiers; ruby beside some words; a rule in the
+    # white between tiers; a vertical rule touching the first column.
+    tiers: int = 1
+    ruby: bool = False
+    tier_rule: bool = False
+    touching_rule: bool = False
 
 
 class RenderedPage(NamedTuple):
@@ -169,6 +184,7 @@ class Face:
 
     def __init__(self, font_name: str, em_px: float):
         path, index = FONTS[font_name]
+        self.font_name = font_name
         self.em = em_px
         self.font = ImageFont.truetype(path, max(1, round(em_px)), index=index,
                                        layout_engine=ImageFont.Layout.RAQM)
@@ -351,6 +367,71 @@ def layout_vertical(spec: PageSpec, paragraphs: list, face: Face, area: Rect) ->
     return layout
 
 
+def ruby_glyphs(column: str, face: Face, cell_left: float, top: float) -> list:
+    """Ruby of the known words of a column, set small at the right of their characters."""
+    ruby_face = Face(face.font_name, face.em * RUBY_SCALE)
+    glyphs = []
+    for word, reading in RUBY_READINGS.items():
+        start = column.find(word)
+        while start >= 0:
+            centre = top + (start + len(word) / 2) * face.em
+            first = centre - len(reading) * ruby_face.em / 2
+            glyphs += [Glyph(char, ruby_face, cell_left + face.em,
+                             first + (k + EM_BOX_ASCENT) * ruby_face.em, -1, vertical=True)
+                       for k, char in enumerate(reading)]
+            start = column.find(word, start + len(word))
+    return glyphs
+
+
+def vertical_columns(layout: Layout, columns: list, face: Face, right: float, left: float,
+                     top: float, pitch: float, ruby: bool) -> tuple:
+    """Sets columns from `right` leftwards down from `top` until `left`; returns the
+    columns left over and the left edge of the last column set."""
+    cell_left = right - face.em
+    while columns and cell_left >= left:
+        column = columns.pop(0)
+        glyphs = [Glyph(char, face, cell_left, top + (j + EM_BOX_ASCENT) * face.em,
+                        len(layout.lines), vertical=True)
+                  for j, char in enumerate(column) if not char.isspace()]
+        layout.add_line(column, glyphs)
+        if ruby:
+            layout.glyphs.extend(ruby_glyphs(column, face, cell_left, top))
+        cell_left -= pitch
+    return columns, cell_left + pitch
+
+
+def layout_vertical_page(spec: PageSpec, paragraphs: list, face: Face, area: Rect) -> Layout:
+    """Vertical text in tiers: an optional heading column at the right over all
+    tiers, then the tiers top to bottom, each filled with columns right to left;
+    ruby, rules between the tiers and a rule touching the first column on request."""
+    layout = Layout()
+    pitch = spec.line_spacing * face.em
+    right = area.right
+    if spec.title and paragraphs:
+        heading = Face(spec.font, face.em * HEADING_SCALE)
+        capacity = max(1, int((area.bottom - area.top) // heading.em))
+        _, last_left = vertical_columns(layout, break_cjk(paragraphs[0], capacity), heading, right,
+                                        area.left, area.top, heading.em * spec.line_spacing, False)
+        right = last_left - pitch + face.em
+        paragraphs = paragraphs[1:]
+    gap = TIER_GAP_EM * face.em
+    tier_height = (area.bottom - area.top - gap * (spec.tiers - 1)) / spec.tiers
+    capacity = max(1, int(tier_height // face.em))
+    columns = [c for p in paragraphs for c in break_cjk(p, capacity)]
+    rule = max(1.0, round(parse_length(spec.rule_width, spec.dpi)))
+    for tier in range(spec.tiers):
+        top = area.top + tier * (tier_height + gap)
+        if tier > 0 and spec.tier_rule:
+            middle = top - gap / 2
+            layout.rules.append(Rect(area.left, middle - rule / 2, right, middle + rule / 2))
+        if tier == 0 and spec.touching_rule and columns:
+            x = right - face.em + TOUCHING_RULE_INSET_EM * face.em
+            layout.rules.append(Rect(x, top, x + rule, top + capacity * face.em))
+        columns, _ = vertical_columns(layout, columns, face, right, area.left, top, pitch, spec.ruby)
+    layout.truncated = bool(columns)
+    return layout
+
+
 def layout_table(spec: PageSpec, rows: list, face: Face, area: Rect) -> Layout:
     """A ruled grid at the top left of the text area, one text line per cell."""
     layout = Layout()
@@ -509,6 +590,8 @@ def build_layout(spec: PageSpec, text: str, area: Rect) -> Layout:
     paragraphs = [line.strip() if spec.kind == 'english' else line.rstrip()
                   for line in text.splitlines() if line.strip()]
     if spec.kind == 'vertical':
+        if spec.tiers > 1 or spec.title or spec.ruby or spec.tier_rule or spec.touching_rule:
+            return layout_vertical_page(spec, paragraphs, face, area)
         return layout_vertical(spec, paragraphs, face, area)
     wrap = wrap_words if spec.kind == 'english' else wrap_cjk
     layout = layout_horizontal(spec, paragraphs, face, area, wrap)
@@ -628,6 +711,8 @@ def resolved(spec: PageSpec) -> PageSpec:
         raise ValueError(f'font {font!r} is not one of {", ".join(FONTS)}')
     if spec.columns < 1 or spec.size_pt <= 0 or spec.dpi <= 0:
         raise ValueError('columns, size and dpi must be positive')
+    if spec.tiers < 1:
+        raise ValueError('tiers must be positive')
     if not (0 <= spec.speckle <= 1 and 0 <= spec.lighting <= 1):
         raise ValueError('speckle and lighting are fractions between 0 and 1')
     if spec.blur < 0 or spec.noise < 0 or not 0 <= spec.jpeg <= 95:
@@ -717,6 +802,14 @@ def parse_arguments(argv: list) -> argparse.Namespace:
                         help='horizontal pages: underline every N-th text line')
     parser.add_argument('--boxed-title', action='store_true',
                         help='horizontal pages with --title: a frame round the title')
+    parser.add_argument('--tiers', type=int, default=defaults.tiers,
+                        help='vertical pages: tiers of columns, top to bottom')
+    parser.add_argument('--ruby', action='store_true',
+                        help='vertical pages: small kana readings beside some words (not in the text)')
+    parser.add_argument('--tier-rule', action='store_true',
+                        help='vertical pages: a horizontal rule in the white between tiers')
+    parser.add_argument('--touching-rule', action='store_true',
+                        help='vertical pages: a vertical rule touching the characters of the first column')
     parser.add_argument('--out', default='.', metavar='DIR')
     parser.add_argument('--name', help='base name of the files (default: the kind)')
     return parser.parse_args(argv)
@@ -736,7 +829,8 @@ def main(argv: list) -> int:
             rule_width=args.rule_width, speckle=args.speckle, speckle_size=args.speckle_size,
             seed=args.seed, lighting=args.lighting, blur=args.blur, noise=args.noise,
             jpeg=args.jpeg, inner_rules=args.inner_rules, frame=args.frame, touch=args.touch,
-            underline=args.underline, boxed_title=args.boxed_title)
+            underline=args.underline, boxed_title=args.boxed_title, tiers=args.tiers, ruby=args.ruby,
+            tier_rule=args.tier_rule, touching_rule=args.touching_rule)
     except (OSError, ValueError) as error:
         print(f'render_pages: {error}', file=sys.stderr)
         return 1

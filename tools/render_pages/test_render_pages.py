@@ -319,6 +319,40 @@ class LayoutOptionsTest(PageTestCase):
         self.assertAlmostEqual(body[first][0]['top'], body[0][0]['top'], delta=10)
         self.assertGreater(body[0][0]['top'], max(b['bottom'] for b in title))
 
+    def test_vertical_tiers_heading_ruby_and_rules(self):
+        text = ('春の日\n' + '　春の朝、窓を開けると、やわらかな風が部屋に入ってきた。庭の桜はもう満開です。\n' * 8)
+        page = self.render('tiers', kind='vertical', text=text, tiers=2, title=True, ruby=True,
+                           tier_rule=True, touching_rule=True, page='1300x1700', margin='100px',
+                           line_spacing=1.8)
+        boxes = read_boxes(page.boxes)
+        ruby = [b for b in boxes if b['line'] < 0]
+        heading, *columns = lines_of([b for b in boxes if b['line'] >= 0])
+        self.assertGreater(heading[0]['right'] - heading[0]['left'],
+                           1.5 * (columns[0][0]['right'] - columns[0][0]['left']), 'the heading is larger')
+        self.assertTrue(all(h['left'] > c['right'] for h in heading for c in columns[0]), 'heading at the right')
+        first_bottom = max(b['bottom'] for b in columns[0])
+        upper = [c for c in columns if min(b['top'] for b in c) < first_bottom]
+        lower = [c for c in columns if min(b['top'] for b in c) > first_bottom]
+        self.assertTrue(upper and lower and len(upper) + len(lower) == len(columns), 'columns in two tiers')
+        gap_top = max(b['bottom'] for c in upper for b in c)
+        gap_bottom = min(b['top'] for c in lower for b in c)
+        self.assertLess(gap_top, gap_bottom, 'the tiers do not overlap')
+        self.assertLess(columns.index(upper[-1]), columns.index(lower[0]), 'the upper tier is read first')
+        self.assertTrue(ruby, 'ruby was set')
+        ruby_size = max(b['bottom'] - b['top'] for b in ruby)
+        self.assertLess(ruby_size, 0.7 * (columns[0][0]['bottom'] - columns[0][0]['top']), 'ruby is small')
+        # The rule between the tiers is ink inside the gap that no box covers.
+        ink = read_ink(page.tiff)
+        covered = covered_by_boxes(ink.shape, boxes)
+        gap_ink = ink[gap_top + 1:gap_bottom] & ~covered[gap_top + 1:gap_bottom]
+        self.assertTrue(gap_ink.any(axis=1).any(), 'a rule lies between the tiers')
+        # A rule runs down the first column's left edge, inside its characters' boxes.
+        first = columns[0]
+        top, bottom = min(b['top'] for b in first), max(b['bottom'] for b in first)
+        left, right = min(b['left'] for b in first), max(b['right'] for b in first)
+        inked_rows = [ink[top:bottom + 1, x].mean() for x in range(left, right + 1)]
+        self.assertGreater(max(inked_rows[:10]), 0.95, 'a vertical rule touches the first column')
+
     def test_speckles_cover_the_requested_share_and_leave_the_boxes_alone(self):
         clean = self.render('clean', kind='english', page='1200x900', margin='5mm')
         specked = self.render('specked', kind='english', page='1200x900', margin='5mm',

@@ -20,7 +20,7 @@
 #include "layout/finishing/field_conflicts.h"
 #include "layout/driver/ruled_grid_stand_in.h"  // for eraseRuledGrids
 #include "layout/driver/unbuilt_steps.h"     // for reachUnbuiltStep
-#include "layout/driver/vertical_stand_in.h"  // for layOutVerticalColumns
+#include "layout/driver/vpipeline.h"
 #include "layout/driver/hpipeline_trace.h"
 #include "idrava_transform.h"  // for MIMakeAliasingShrink1BitPict
 #include "layout_result.h"
@@ -326,16 +326,12 @@ int layoutArea(const AreaRects& rects, LayoutResult& subResult, const LayoutImag
     if (result != kSuccess) return result;
     if (findAreaSeparators(context, subResult) == kOutOfMemory) return kOutOfMemory;
 
-    // Horizontal and mixed writing take the horizontal pipeline, vertical
-    // writing its own; until that is built, a plain column search stands in.
+    // Horizontal and mixed writing take the horizontal pipeline, vertical writing its own.
     const std::uint8_t direction = context.attr.direction;
     const bool horizontal = isHorizontalDirection(direction);
-    int pipeline = horizontal ? runHorzPipeline(context, subResult, mode) : runVertPipeline(context, subResult, mode);
+    const int pipeline =
+        horizontal ? runHorzPipeline(context, subResult, mode) : runVertPipeline(context, subResult, mode);
     traced(horizontal ? "runHorzPipeline" : "runVertPipeline", pipeline, context);
-    if (pipeline == kNotBuilt && mode != kLayoutSeparators) {
-        pipeline = layOutVerticalColumns(context, subResult);
-        traced("layOutVerticalColumns", pipeline, context);
-    }
     result = settleFields(context, subResult);
     if (result != kSuccess) return result;
     if (mode != kLayoutSeparators) clearLayoutContext(context);

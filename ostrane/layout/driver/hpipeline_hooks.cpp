@@ -25,6 +25,5 @@ int findCellBorders(LayoutResult& /*result*/) { return reachUnbuiltStep("findCel
 int mergeCells(LayoutResult& /*result*/) { return reachUnbuiltStep("mergeCells"); }
 int alignCellText(LayoutResult& /*result*/) { return reachUnbuiltStep("alignCellText"); }
 int growGroupsToCells(LayoutResult& /*result*/) { return reachUnbuiltStep("growGroupsToCells"); }
-int runVertPipeline(LayoutContext& /*context*/, LayoutResult& /*subResult*/, int /*mode*/) { return reachUnbuiltStep("runVertPipeline"); }
 
 }  // namespace ostrane

@@ -5,8 +5,7 @@
 // nothing would invent a result:
 //  1. probeLatinScript answers 0 (not Latin): the area keeps its language.
 //  2. decideDirectionByTrialLayoutMixed gives 2 (horizontal).
-//  3. runVertPipeline is stood in for by the column search of
-//     vertical_stand_in.h, and a table area is laid out as text (driver_area).
+//  3. A table area is laid out as text (driver_area).
 #pragma once
 
 #include <cstdint>
@@ -48,7 +47,5 @@ int mergeCells(LayoutResult& result);
 int alignCellText(LayoutResult& result);
 int growGroupsToCells(LayoutResult& result);
 
-// The vertical layout pipeline.
-int runVertPipeline(LayoutContext& context, LayoutResult& subResult, int mode);
 
 }  // namespace ostrane

@@ -13,6 +13,7 @@ namespace ostrane {
 namespace {
 
 constexpr const char* kNoTableGrid = "no column or cell grid: the table's text is laid out as text blocks";
+constexpr const char* kVerticalAsBuilt = "vertical blocks stay as the block steps made them";
 
 constexpr std::array kSteps = {
     // Ruled lines.
@@ -37,7 +38,11 @@ constexpr std::array kSteps = {
     UnbuiltStep{"alignCellText", kNoTableGrid},
     UnbuiltStep{"growGroupsToCells", kNoTableGrid},
     // Vertical writing.
-    UnbuiltStep{"runVertPipeline", "columns are found by a plain column search and read top to bottom, right to left"},
+    UnbuiltStep{"buildVerticalCellGrid", kNoTableGrid},
+    UnbuiltStep{"splitBlocksAtRowEdges", kNoTableGrid},
+    UnbuiltStep{"mergeBlocksPerCell", kNoTableGrid},
+    UnbuiltStep{"setBlockDirections", "every block of a vertical area is vertical"},
+    UnbuiltStep{"relayoutHorizontalFields", "horizontal blocks of a vertical area are read vertically"},
 };
 
 struct RunState {

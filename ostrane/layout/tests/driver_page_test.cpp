@@ -102,10 +102,10 @@ TEST_F(DriverPageTest, speckledPageIsLaidOut) {
     }
 }
 
-// Until the vertical pipeline is built, the column search stands in: a
-// vertical page still comes out as vertical fields whose lines are the
-// rendered columns, right to left, each character in its own column.
-TEST_F(DriverPageTest, verticalPageIsReadColumnByColumnThroughTheStandIn) {
+// A vertical page whose direction the page decides comes out as vertical
+// fields whose lines are the rendered columns, right to left, each character
+// in its own column.
+TEST_F(DriverPageTest, verticalPageIsReadColumnByColumn) {
     const RenderedPage page = renderPage("layout_pipeline_pages", "vertical", kText, "--kind vertical");
     ASSERT_FALSE(page.chars.empty());
     probe_layout::LaidOutPage laidOut;

@@ -13,6 +13,7 @@
 
 #include "cpict_info.h"
 #include "layout/driver/hpipeline_hooks.h"
+#include "layout/driver/vpipeline_hooks.h"
 #include "layout/layout_context.h"
 #include "layout_result.h"
 #include "records/ruled_line.h"
@@ -73,7 +74,11 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
         {"mergeCells", [&] { return mergeCells(result); }, kNotBuilt},
         {"alignCellText", [&] { return alignCellText(result); }, kNotBuilt},
         {"growGroupsToCells", [&] { return growGroupsToCells(result); }, kNotBuilt},
-        {"runVertPipeline", [&] { return runVertPipeline(context, result, 0); }, kNotBuilt},
+        {"buildVerticalCellGrid", [&] { return buildVerticalCellGrid(context); }, kNotBuilt},
+        {"splitBlocksAtRowEdges", [&] { return splitBlocksAtRowEdges(context); }, kNotBuilt},
+        {"mergeBlocksPerCell", [&] { return mergeBlocksPerCell(context); }, kNotBuilt},
+        {"setBlockDirections", [&] { return setBlockDirections(context); }, kNotBuilt},
+        {"relayoutHorizontalFields", [&] { return relayoutHorizontalFields(context, result); }, kNotBuilt},
     };
     std::set<std::string> listed;
     for (const UnbuiltStep& step : unbuiltSteps()) listed.insert(step.name);
@@ -88,11 +93,11 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
 }
 
 TEST_F(UnbuiltStepsTest, AStepIsReportedOncePerRun) {
-    EXPECT_EQ(reachUnbuiltStep("runVertPipeline"), kNotBuilt);
-    EXPECT_EQ(reachUnbuiltStep("runVertPipeline"), kNotBuilt);
+    EXPECT_EQ(reachUnbuiltStep("mergeBlocksPerCell"), kNotBuilt);
+    EXPECT_EQ(reachUnbuiltStep("mergeBlocksPerCell"), kNotBuilt);
     EXPECT_EQ(reported_.size(), 1u);
     beginUnbuiltStepRun();
-    reachUnbuiltStep("runVertPipeline");
+    reachUnbuiltStep("mergeBlocksPerCell");
     EXPECT_EQ(reported_.size(), 2u) << "a new run reports it again";
 }
 
