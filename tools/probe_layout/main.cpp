@@ -11,6 +11,8 @@
 //   --direction   FldAttr direction of the area: 0 horizontal (default), 4 decide
 //   --area-type   FldAttr area type: 0 automatic (default), 1, 2 text, 255 table
 //   --lang        FldAttr language: ja (0, default) or en (1, laid out as alphabetic text), or a code
+//   --ruled       the page's ruled lines are found first and handed to the layout
+//   --cells       the cells of table fields: row, column, grid box, merge group and borders (top right bottom left)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +32,7 @@ struct Arguments {
     bool trace = false;
     std::string dumpStep;
     bool lines = false;
+    bool cells = false;
     probe_layout::PageOptions page;
     std::string path;
 };
@@ -44,6 +47,10 @@ bool parse(int argc, char** argv, Arguments& args) {
             args.dumpStep = argv[++i];
         } else if (a == "--lines") {
             args.lines = true;
+        } else if (a == "--cells") {
+            args.cells = true;
+        } else if (a == "--ruled") {
+            args.page.ruledLines = true;
         } else if (a == "--dpi" && hasValue) {
             args.page.dpiOverride = static_cast<std::int16_t>(std::atoi(argv[++i]));
         } else if (a == "--direction" && hasValue) {
@@ -107,6 +114,15 @@ void traceStep(void* user, const char* step, int result, const ostrane::LayoutCo
     printOutlineTree(c.outlineLists[ostrane::outlines]);
 }
 
+void printCells(const Fld& table) {
+    if (table.cells == nullptr) return;
+    for (const Fld* c = table.cells->next; c != table.cells; c = c->next) {
+        std::printf("  cell row %d column %d box %d %d %d %d merge %d borders %d %d %d %d lines %d\n", c->order,
+                    c->column, c->cellLeft, c->cellTop, c->cellWidth, c->cellHeight, c->mergeGroup, c->borderTop,
+                    c->borderRight, c->borderBottom, c->borderLeft, ostrane::countLines(c->lines));
+    }
+}
+
 void printField(const Fld& f, bool withLines) {
     int boxes = 0;
     const int lines = ostrane::countLines(f.lines);
@@ -128,7 +144,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, args)) {
         std::fprintf(stderr,
                      "usage: probe_layout [--trace] [--dump STEP] [--lines] [--dpi N] [--direction N] [--area-type N] "
-                     "[--lang ja|en|N] <image>\n");
+                     "[--lang ja|en|N] [--ruled] [--cells] <image>\n");
         return 2;
     }
     probe_layout::initLayoutParameters();
@@ -147,7 +163,10 @@ int main(int argc, char** argv) {
     std::printf("page %d x %d dpi %d result %d\n", image.width, image.height, image.yDpi, result);
     const Fld* fields = page.result().blockFlds;
     if (fields != nullptr) {
-        for (const Fld* f = fields->next; f != fields; f = f->next) printField(*f, args.lines);
+        for (const Fld* f = fields->next; f != fields; f = f->next) {
+            printField(*f, args.lines);
+            if (args.cells) printCells(*f);
+        }
     }
     std::printf("separators horizontal %d vertical %d\n", ostrane::countFlds(page.result().horzSeparators),
                 ostrane::countFlds(page.result().vertSeparators));

@@ -131,6 +131,7 @@ class PageSpec:
     inner_rules: str = 'solid'        # ruled tables: style of the lines between cells
     frame: str = 'solid'              # ruled tables: style of the outer frame
     touch: bool = False               # ruled tables: each row's text sits on its bottom rule
+    span_every: int = 0               # ruled tables: every n-th row's first two cells are one cell
     underline: int = 0                # horizontal pages: every n-th text line is underlined; 0: none
     boxed_title: bool = False         # horizontal pages: a frame round the title
     # Vertical pages only: columns in this many tiers; the title as a heading
@@ -514,6 +515,11 @@ def layout_ruled_table(spec: PageSpec, rows: list, face: Face, area: Rect) -> La
     padding = CELL_PADDING_EM * face.em
     column_count = max(len(r) for r in rows)
     rows = [r + [''] * (column_count - len(r)) for r in rows]
+    spanned = set()
+    if spec.span_every and column_count >= 2:
+        # The spanning cell keeps the first cell's text; the second's is dropped.
+        spanned = {r for r in range(len(rows)) if (r + 1) % spec.span_every == 0}
+        rows = [[r[0], ''] + r[2:] if i in spanned else r for i, r in enumerate(rows)]
     widths = [max(face.width(r[c]) for r in rows) + 2 * padding for c in range(column_count)]
     styles_x = [spec.frame] + [spec.inner_rules] * (column_count - 1) + [spec.frame]
     xs = [area.left]
@@ -543,8 +549,14 @@ def layout_ruled_table(spec: PageSpec, rows: list, face: Face, area: Rect) -> La
     bottom = ys[-1] + rule_band(styles_y[-1], rule)
     for y, style in zip(ys, styles_y):
         add_styled_rule(layout, True, y, xs[0], right, style, rule)
-    for x, style in zip(xs, styles_x):
-        add_styled_rule(layout, False, x, ys[0], bottom, style, rule)
+    for index, (x, style) in enumerate(zip(xs, styles_x)):
+        start = ys[0]
+        if index == 1:
+            # The line between the first two columns leaves out the spanned rows.
+            for r in sorted(r for r in spanned if r + 1 < len(ys)):
+                add_styled_rule(layout, False, x, start, ys[r] + rule_band(styles_y[r], rule), style, rule)
+                start = ys[r + 1]
+        add_styled_rule(layout, False, x, start, bottom, style, rule)
     return layout
 
 
@@ -796,6 +808,8 @@ def parse_arguments(argv: list) -> argparse.Namespace:
                         help='ruled tables: style of the lines between cells')
     parser.add_argument('--frame', choices=[s for s in RULE_STYLES if s != 'dotted'],
                         default=defaults.frame, help='ruled tables: style of the outer frame')
+    parser.add_argument('--span-every', type=int, default=defaults.span_every, metavar='N',
+                        help='ruled tables: the first two cells of every N-th row are one cell')
     parser.add_argument('--touch', action='store_true',
                         help='ruled tables: every row\'s bottom line runs through its text\'s lowest ink')
     parser.add_argument('--underline', type=int, default=defaults.underline, metavar='N',
@@ -829,6 +843,7 @@ def main(argv: list) -> int:
             rule_width=args.rule_width, speckle=args.speckle, speckle_size=args.speckle_size,
             seed=args.seed, lighting=args.lighting, blur=args.blur, noise=args.noise,
             jpeg=args.jpeg, inner_rules=args.inner_rules, frame=args.frame, touch=args.touch,
+            span_every=args.span_every,
             underline=args.underline, boxed_title=args.boxed_title, tiers=args.tiers, ruby=args.ruby,
             tier_rule=args.tier_rule, touching_rule=args.touching_rule)
     except (OSError, ValueError) as error:

@@ -14,6 +14,11 @@ namespace ostrane {
 
 struct LayoutContext;
 
+// Column starts (kind 20) from a histogram of the lines' left edges, and a
+// right boundary after the last column from their right edges; with noSplit
+// at least 1 only the noSplit strongest starts. Tables count lines from a
+// third of a character wide, other areas from ten characters. Returns 1.
+int findColumnStarts(LayoutContext& context, int noSplit);
 // White columns (rows) between the blocks, with blocks on both sides, become
 // white entries (kind 10).
 int findWhiteColumns(LayoutContext& context);

@@ -18,8 +18,6 @@
 #include "layout/driver/hpipeline.h"
 #include "layout/driver/hpipeline_hooks.h"
 #include "layout/finishing/field_conflicts.h"
-#include "layout/driver/ruled_grid_stand_in.h"  // for eraseRuledGrids
-#include "layout/driver/unbuilt_steps.h"     // for reachUnbuiltStep
 #include "layout/driver/vpipeline.h"
 #include "layout/driver/hpipeline_trace.h"
 #include "idrava_transform.h"  // for MIMakeAliasingShrink1BitPict
@@ -202,9 +200,6 @@ int extractAndMeasure(LayoutContext& context, const LayoutImages& images, Layout
         result = traced("removeTouchingRuledLines", removeTouchingRuledLines(context), context);
         if (result != kSuccess) return result;
     }
-    // Until ruled tables are laid out as tables, a ruled grid holding text is
-    // erased here, so that its cells are read rather than taken for a picture.
-    traced("eraseRuledGrids", eraseRuledGrids(context), context);
     // Excluded sub-areas hold nothing to lay out.
     removeOutlinesInFldList(context.fields, context.outlineLists[outlines]);
     // Character size and direction decide every later limit.
@@ -305,12 +300,6 @@ int layoutArea(const AreaRects& rects, LayoutResult& subResult, const LayoutImag
     context.rules = const_cast<RuledLineSet*>(rules);  // read only: the steps copy it
     context.attr = attributes;
     context.origAttr = attributes;
-    // Until the table steps are built, a table area is laid out as text, so
-    // that its text is not lost.
-    if (context.attr.areaType == kAreaTable) {
-        reachUnbuiltStep("layoutTableArea");
-        context.attr.areaType = kAreaText;
-    }
     context.extractRect = rects.extract;
     context.areaRect = rects.area;
     if (copyFldList(exclusions, &context.fields) != kSuccess || copyRecgList(recgs, &context.recgs) != kSuccess) {

@@ -115,7 +115,7 @@ void numberResult(LayoutResult& result) {
 // The table grid: separator thickness, cell borders, merged cells, alignment.
 int buildTableGrids(LayoutResult& result, const CPICT_INFO* image) {
     if (measureSeparators(result, image) == kOutOfMemory) return kOutOfMemory;
-    findCellBorders(result);
+    findCellBorders(result, image);
     if (mergeCells(result) == kOutOfMemory) return kOutOfMemory;
     alignCellText(result);
     return kSuccess;

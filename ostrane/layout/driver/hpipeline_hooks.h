@@ -5,7 +5,6 @@
 // nothing would invent a result:
 //  1. probeLatinScript answers 0 (not Latin): the area keeps its language.
 //  2. decideDirectionByTrialLayoutMixed gives 2 (horizontal).
-//  3. A table area is laid out as text (driver_area).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +14,8 @@
 #include "layout/columns_tables/separator_weight.h"  // for measureSeparators
 #include "layout/ruled_lines/ruled_lines.h"       // for the page's ruled-line extraction
 #include "layout/ruled_lines/ruled_separators.h"  // for the area's separators and underlines
+#include "layout/columns_tables/table_cells.h"      // for the cells of table groups
+#include "layout/driver/table_regions.h"          // for regionsToTables
 
 struct CPICT_INFO;
 struct RuledLineSet;
@@ -31,21 +32,12 @@ int decideDirectionByTrialLayout(const LayoutRect& rect, LayoutContext& context)
 int decideDirectionByTrialLayoutMixed(std::uint8_t* direction, const LayoutRect& rect, int singleColumn,
                                       LayoutContext& context);
 
-// Column separators, row lines and the cell grid.
-int findColumnStarts(LayoutContext& context, int noSplit);
-
 // Block writing directions and vertical blocks laid out again.
 int setHorzBlockDirections(LayoutContext& context);
 int relayoutVerticalBlocks(LayoutContext& context, LayoutResult& subResult);
 
-// Table cells.
+// Narrow table cells of vertical text laid out again.
 int splitNarrowCells(LayoutContext& context, LayoutResult& subResult);
-int cellsFromGrid(LayoutContext& context, LayoutResult& subResult);
-int regionsToTables(LayoutContext& context, LayoutResult& subResult);
-int findCellBorders(LayoutResult& result);
-int mergeCells(LayoutResult& result);
-int alignCellText(LayoutResult& result);
-int growGroupsToCells(LayoutResult& result);
 
 
 }  // namespace ostrane

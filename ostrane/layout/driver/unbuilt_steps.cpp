@@ -25,18 +25,8 @@ constexpr std::array kSteps = {
     UnbuiltStep{"decideDirectionByTrialLayoutMixed", "the mixed area is laid out horizontally"},
     UnbuiltStep{"setHorzBlockDirections", "blocks keep the area's direction"},
     UnbuiltStep{"relayoutVerticalBlocks", "vertical blocks of a horizontal area stay horizontal"},
-    // Columns, rows and the cell grid.
-    UnbuiltStep{"findColumnStarts", "blocks join without column starts"},
     // Tables.
-    UnbuiltStep{"layoutTableArea", "the table area is laid out as a text area"},
-    UnbuiltStep{"splitNarrowCells", kNoTableGrid},
-    UnbuiltStep{"cellsFromGrid", kNoTableGrid},
-    UnbuiltStep{"regionsToTables",
-                "table regions stay figures; a ruled grid with text inside is erased so that its text is laid out"},
-    UnbuiltStep{"findCellBorders", kNoTableGrid},
-    UnbuiltStep{"mergeCells", kNoTableGrid},
-    UnbuiltStep{"alignCellText", kNoTableGrid},
-    UnbuiltStep{"growGroupsToCells", kNoTableGrid},
+    UnbuiltStep{"splitNarrowCells", "a narrow cell of vertical text is read as horizontal text"},
     // Vertical writing.
     UnbuiltStep{"buildVerticalCellGrid", kNoTableGrid},
     UnbuiltStep{"splitBlocksAtRowEdges", kNoTableGrid},

@@ -107,10 +107,12 @@ int classifyPictureRegion(int* pictureCase, double* scoreA, Outline& p, LayoutCo
         }
     }
     std::int16_t tableKind = kAreaKindText, form = 0;
-    decideTable(&tableKind, &form, rectOf(p), context);
+    std::uint8_t direction = context.attr.direction;
+    if (decideTable(&tableKind, &form, rectOf(p), context, &direction) == kOutOfMemory) return kOutOfMemory;
     if (tableKind == kAreaKindTextLines) {
         *pictureCase = kTable;
         p.mark = form;
+        p.flag = direction;  // the table's measured writing direction
     } else {
         *pictureCase = kind == kAreaKindPictureLines ? kMixedPicture : kNeither;
     }
@@ -187,7 +189,7 @@ int addTableRegion(const Outline& p, LayoutContext& context) {
     t->classCode = kAreaKindTextLines;
     t->mark = p.mark;
     t->pixelCount = p.pixelCount;
-    t->flag = context.attr.direction;
+    t->flag = p.flag;
     clearUnderTable(*t, context);
     return kSuccess;
 }

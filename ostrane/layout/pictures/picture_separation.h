@@ -41,9 +41,12 @@ int confirmSmallPictures(LayoutContext& context);
 int growPicturesOverComponents(LayoutContext& context);
 
 // Table test of a rectangle: kAreaKindTextLines with the form (1 no lines,
-// 2 columns lined, 3 rows lined, 4 both) or kAreaKindText. Rectangles whose lining would
-// need a trial table layout of the region are not tables.
-int decideTable(std::int16_t* kind, std::int16_t* form, const LayoutRect& rect, const LayoutContext& context);
+// 2 columns lined, 3 rows lined, 4 both) or kAreaKindText. Unless the area
+// was laid out with its ruled lines (layoutOpt1), the lining comes from a
+// trial table layout of the rectangle, which also measures its writing
+// direction into *direction (may be null). Returns 1, or -111.
+int decideTable(std::int16_t* kind, std::int16_t* form, const LayoutRect& rect, const LayoutContext& context,
+                std::uint8_t* direction = nullptr);
 
 // Reads the character boxes of the components' members lying inside the
 // rectangle: kAreaKindText when they read well or are too many to read,

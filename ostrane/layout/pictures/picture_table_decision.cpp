@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cpict_info.h"
+#include "layout/driver/trial_table_layout.h"  // for trialTableLayout
 #include "layout/pictures/picture_separation.h"
 #include "layout/pictures/picture_separation_support.h"
 #include "layout/resolution_scale.h"  // for millimetresToPixels
@@ -152,7 +153,8 @@ TableStats tableStats(const Axis& axis, const LayoutRect& rect, const LayoutCont
 
 }  // namespace
 
-int decideTable(std::int16_t* kind, std::int16_t* form, const LayoutRect& rect, const LayoutContext& context) {
+int decideTable(std::int16_t* kind, std::int16_t* form, const LayoutRect& rect, const LayoutContext& context,
+                std::uint8_t* direction) {
     *kind = kAreaKindText;
     *form = 0;
     if (context.image == nullptr) return kSuccess;
@@ -160,10 +162,7 @@ int decideTable(std::int16_t* kind, std::int16_t* form, const LayoutRect& rect, 
     clampRectToImage(r, *context.image);
     if (r.right - r.left < kLeastTableChars * context.charHeight || r.bottom - r.top < kLeastTableChars * context.charWidth)
         return kSuccess;
-    // Row and column lining come from the area's attributes; without them a
-    // trial table layout of the region would be needed, which is not run.
     const FldAttr& a = context.attr;
-    if (a.layoutOpt1 != 1) return kSuccess;
     if (a.areaType != kAreaTable) {
         const std::int32_t dx = kInnerMarginPercent * widthOf(r) / 100;
         const std::int32_t dy = kInnerMarginPercent * heightOf(r) / 100;
@@ -185,7 +184,16 @@ int decideTable(std::int16_t* kind, std::int16_t* form, const LayoutRect& rect, 
         const double d = v.gaps > kManyColumnGaps ? 1.0 : t - n;
         if (!(h.lines + v.lines > kFewestSeparatorRows && d >= 0)) return kSuccess;
     }
-    const bool rows = a.layoutOpt2 != 0, columns = a.layoutOpt3 != 0;
+    // Row and column lining come from the area's attributes when it was laid
+    // out with its ruled lines, else from a trial table layout of the region.
+    bool rows = a.layoutOpt2 != 0, columns = a.layoutOpt3 != 0;
+    if (a.layoutOpt1 != 1) {
+        TableLining lining;
+        if (trialTableLayout(lining, r, context) == kOutOfMemory) return kOutOfMemory;
+        rows = lining.rowGaps;
+        columns = lining.columnGaps;
+        if (direction != nullptr) *direction = lining.direction;
+    }
     *kind = kAreaKindTextLines;
     *form = !rows ? (columns ? kColumnsLined : kUnlined) : (columns ? kRowsAndColumnsLined : kRowsLined);
     return kSuccess;

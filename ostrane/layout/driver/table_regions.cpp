@@ -1,0 +1,105 @@
+#include "layout/driver/table_regions.h"
+
+#include <vector>
+
+#include "cpict_info.h"
+#include "fld.h"
+#include "fld_attr.h"
+#include "fld_line.h"
+#include "idrava_image.h"  // for ClearCPictInfo
+#include "layout/driver/driver_layout.h"  // for layoutUserFlds, kLayoutBlocksOnly
+#include "layout/layout_context.h"
+#include "layout_result.h"
+#include "records/layout_lists.h"
+#include "records/status.h"
+
+namespace ostrane {
+
+namespace {
+
+// The layout result's list owns its records: a result that failed is freed on every path out.
+struct RegionLayout {
+    LayoutResult result{};
+    CPICT_INFO reduced{};
+    ~RegionLayout() {
+        freeLayoutResult(result);
+        ClearCPictInfo(&reduced);
+    }
+};
+
+// One table area over the group's rectangle with its ruled lines.
+int makeTableArea(const Fld& group, LayoutResult& region) {
+    Fld* area = createFld(&region.inputFlds);
+    if (area == nullptr) return kOutOfMemory;
+    area->left = group.left;
+    area->top = group.top;
+    area->right = group.right;
+    area->bottom = group.bottom;
+    area->attr = group.attr;
+    area->attr.areaType = kAreaTable;
+    area->attr.classCode = kClassLineOrCell;
+    area->attr.layoutOpt1 = 1;
+    if (copyFldList(group.exclusions, &area->exclusions) != kSuccess ||
+        copyRecgList(group.recgs, &area->recgs) != kSuccess) {
+        return kOutOfMemory;
+    }
+    return kSuccess;
+}
+
+// The separators of the table follow the area's; both lists are numbered again.
+int appendSeparators(Fld** from, Fld** to) {
+    if (*from == nullptr) return kSuccess;
+    if (addFldList(from, to) != kSuccess) return kOutOfMemory;
+    setFieldNum(*to);
+    for (Fld* s = (*to)->next; s != *to; s = s->next) {
+        s->column = -1;
+        freeLineList(&s->lines);
+        freeRecgList(&s->recgs);
+    }
+    return kSuccess;
+}
+
+// Moves every field of source before place, in order.
+void spliceBefore(Fld* place, Fld* source) {
+    while (source->next != source) {
+        Fld* f = source->next;
+        f->prev->next = f->next;
+        f->next->prev = f->prev;
+        f->prev = place->prev;
+        f->next = place;
+        place->prev->next = f;
+        place->prev = f;
+    }
+}
+
+int tableRegionToGroup(Fld* group, LayoutResult& subResult, LayoutContext& context) {
+    RegionLayout layout;
+    if (makeTableArea(*group, layout.result) != kSuccess) return kOutOfMemory;
+    const LayoutImages images{context.image, context.lineFreeImage, context.altImage, &layout.reduced};
+    if (layoutUserFlds(layout.result, images, context.rules, kLayoutBlocksOnly) != kSuccess) return kOutOfMemory;
+    if (appendSeparators(&layout.result.horzSeparators, &subResult.horzSeparators) != kSuccess ||
+        appendSeparators(&layout.result.vertSeparators, &subResult.vertSeparators) != kSuccess) {
+        return kOutOfMemory;
+    }
+    Fld* produced = layout.result.blockFlds;
+    if (produced != nullptr) spliceBefore(group, produced);
+    removeFld(group);
+    return kSuccess;
+}
+
+}  // namespace
+
+int regionsToTables(LayoutContext& context, LayoutResult& subResult) {
+    Fld* list = subResult.blockFlds;
+    if (list == nullptr) return kSuccess;
+    std::vector<Fld*> regions;
+    for (Fld* f = list->next; f != list; f = f->next) {
+        if (f->attr.classCode == kClassGroup && f->cells == nullptr) regions.push_back(f);
+    }
+    for (Fld* group : regions) {
+        if (tableRegionToGroup(group, subResult, context) != kSuccess) return kOutOfMemory;
+    }
+    return kSuccess;
+}
+
+}  // namespace ostrane

@@ -1,0 +1,147 @@
+// Rendered ruled tables laid out as a page: the table becomes one table
+// field whose cells carry the rendered rows, columns and spans, whose
+// borders say which sides are ruled, and which hold the text of their own
+// rendered cell only.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fld.h"
+#include "fld_line.h"
+#include "layout/columns_tables/table_cells.h"  // for CellBorder
+#include "layout_page.h"
+#include "rendered_page.h"
+
+namespace {
+
+struct Case {
+    const char* name;
+    int rows, columns;
+    std::string options;  // renderer options besides --kind ruled-table
+    int spanEvery;        // every n-th row's first two cells are one cell; 0 none
+    std::int16_t frame;   // border value of the table's outer sides
+    std::int16_t inner;   // border value of the sides between cells
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// Cell texts of a few characters, each telling its row and column.
+std::string tableText(int rows, int columns) {
+    static const char* const kKana[] = {"あ", "い", "う", "え", "お", "か", "き", "く", "け", "こ", "さ", "し"};
+    std::string text;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            if (c > 0) text += '\t';
+            text += kKana[c % 12] + std::to_string(r + 1);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+bool spanned(const Case& c, int row) { return c.spanEvery > 0 && (row + 1) % c.spanEvery == 0; }
+
+std::vector<const Fld*> tablesOf(const LayoutResult& result) {
+    std::vector<const Fld*> tables;
+    for (const Fld* f : fieldsOf(result)) {
+        if (f->attr.classCode == kClassGroup) tables.push_back(f);
+    }
+    return tables;
+}
+
+// The cell whose lines hold the character's centre.
+const Fld* cellHolding(const CharBox& ch, const Fld& table) {
+    const int x = (ch.left + ch.right) / 2, y = (ch.top + ch.bottom) / 2;
+    for (const Fld* c = table.cells->next; c != table.cells; c = c->next) {
+        if (c->lines == nullptr) continue;
+        for (const FldLine* l = c->lines->next; l != c->lines; l = l->next) {
+            if (x >= l->left && x <= l->right && y >= l->top && y <= l->bottom) return c;
+        }
+    }
+    return nullptr;
+}
+
+class TablePageTest : public ::testing::TestWithParam<Case> {
+protected:
+    static void SetUpTestSuite() { probe_layout::initLayoutParameters(); }
+};
+
+TEST_P(TablePageTest, EveryRenderedCellIsFoundWithItsPlaceSpanAndBorders) {
+    ASSERT_FALSE(testEnv("VARNEL_BIN_DIR").empty() || testEnv("VARNEL_SOURCE_DIR").empty()) << "run through ctest";
+    const Case& c = GetParam();
+    const RenderedPage page = renderPage("layout_table_pages", c.name, tableText(c.rows, c.columns),
+                                         "--kind ruled-table --page a4 --size 9 " + c.options +
+                                             (c.spanEvery > 0 ? " --span-every " + std::to_string(c.spanEvery) : ""));
+    ASSERT_FALSE(page.chars.empty());
+    probe_layout::LaidOutPage laidOut;
+    ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
+    probe_layout::PageOptions options;
+    options.ruledLines = true;
+    ASSERT_EQ(laidOut.layout(options), 1);
+
+    const std::vector<const Fld*> tables = tablesOf(laidOut.result());
+    ASSERT_EQ(tables.size(), 1u) << "the table is one table field";
+    const Fld& table = *tables[0];
+    ASSERT_NE(table.cells, nullptr);
+
+    // Every grid place has one cell.
+    std::map<std::pair<int, int>, const Fld*> cells;
+    for (const Fld* cell = table.cells->next; cell != table.cells; cell = cell->next) {
+        EXPECT_TRUE(cells.emplace(std::make_pair(cell->order, cell->column), cell).second)
+            << "two cells at row " << cell->order << " column " << cell->column;
+    }
+    ASSERT_EQ(cells.size(), static_cast<std::size_t>(c.rows * c.columns));
+    for (int r = 1; r <= c.rows; ++r) {
+        for (int col = 1; col <= c.columns; ++col) ASSERT_TRUE(cells.count({r, col})) << r << "," << col;
+    }
+
+    // Every character lies in the cell of its rendered row and column (a
+    // spanned pair's text in the first of the two).
+    for (const CharBox& ch : page.chars) {
+        const Fld* cell = cellHolding(ch, table);
+        ASSERT_NE(cell, nullptr) << "a character of row " << ch.row << " column " << ch.col << " is in no cell";
+        EXPECT_EQ(cell->order, ch.row + 1);
+        EXPECT_EQ(cell->column, ch.col + 1);
+    }
+
+    // Spans: exactly the spanned pairs share a merge group.
+    for (int r = 1; r <= c.rows; ++r) {
+        for (int col = 1; col <= c.columns; ++col) {
+            SCOPED_TRACE("row " + std::to_string(r) + " column " + std::to_string(col));
+            const Fld& cell = *cells[{r, col}];
+            const bool merged = spanned(c, r - 1) && col <= 2;
+            if (merged) {
+                EXPECT_NE(cell.mergeGroup, 0);
+                EXPECT_EQ(cell.mergeGroup, cells[{r, col == 1 ? 2 : 1}]->mergeGroup);
+            } else {
+                EXPECT_EQ(cell.mergeGroup, 0);
+            }
+            // Borders: the frame outside, the inner lines between cells, none inside a span.
+            EXPECT_EQ(cell.borderTop, r == 1 ? c.frame : c.inner);
+            EXPECT_EQ(cell.borderBottom, r == c.rows ? c.frame : c.inner);
+            EXPECT_EQ(cell.borderLeft, col == 1 ? c.frame : merged && col == 2 ? ostrane::kBorderNone : c.inner);
+            EXPECT_EQ(cell.borderRight,
+                      col == c.columns ? c.frame : merged && col == 1 ? ostrane::kBorderNone : c.inner);
+        }
+    }
+}
+
+using ostrane::kBorderDotted;
+using ostrane::kBorderNone;
+using ostrane::kBorderRuled;
+
+INSTANTIATE_TEST_SUITE_P(
+    RuledTables, TablePageTest,
+    ::testing::Values(Case{"grid3x3", 3, 3, "", 0, kBorderRuled, kBorderRuled},
+                      Case{"grid8x6", 8, 6, "", 0, kBorderRuled, kBorderRuled},
+                      Case{"grid20x12", 20, 12, "--size 8", 0, kBorderRuled, kBorderRuled},
+                      Case{"spans", 6, 4, "", 2, kBorderRuled, kBorderRuled},
+                      Case{"doubleFrame", 5, 4, "--frame double", 0, kBorderRuled | ostrane::kBorderDouble,
+                           kBorderRuled}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
