@@ -107,6 +107,8 @@ int LaidOutPage::layout(const PageOptions& options) {
     attr.splitAtIndentation = attr.splitAtLineSize = options.splitParagraphs ? 1 : 0;
     attr.classCode = kClassText;
     attr.removeUnderlines = options.removeUnderlines ? 1 : 0;
+    const std::uint8_t dotted = options.dottedLines ? 1 : 0;
+    attr.hDottedLines = attr.vDottedLines = attr.hDottedCellLines = attr.vDottedCellLines = dotted;
     if (ostrane::setPageFld(&result_.inputFlds, attr, &image_) != 1) return ostrane::kOutOfMemory;
     const ostrane::LayoutImages images{&image_, &lineFree_, nullptr, &reduced_};
     RuledLineSet rules{};

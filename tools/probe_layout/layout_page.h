@@ -19,6 +19,7 @@ struct PageOptions {
     std::int16_t language = 0;     // FldAttr::language: 0 Japanese, 1 English (alphabetic layout)
     bool ruledLines = false;       // the page's ruled lines are found first and handed to the layout
     bool removeUnderlines = false;  // FldAttr::removeUnderlines
+    bool dottedLines = false;       // dotted lines separate text and bound table cells
 };
 
 // The page and its layout; releases both on destruction.

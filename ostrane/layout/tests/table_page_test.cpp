@@ -81,6 +81,7 @@ TEST_P(TablePageTest, EveryRenderedCellIsFoundWithItsPlaceSpanAndBorders) {
     ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
     probe_layout::PageOptions options;
     options.ruledLines = true;
+    options.dottedLines = c.inner & ostrane::kBorderDotted;
     ASSERT_EQ(laidOut.layout(options), 1);
 
     const std::vector<const Fld*> tables = tablesOf(laidOut.result());
@@ -116,7 +117,8 @@ TEST_P(TablePageTest, EveryRenderedCellIsFoundWithItsPlaceSpanAndBorders) {
             const bool merged = spanned(c, r - 1) && col <= 2;
             if (merged) {
                 EXPECT_NE(cell.mergeGroup, 0);
-                EXPECT_EQ(cell.mergeGroup, cells[{r, col == 1 ? 2 : 1}]->mergeGroup);
+                const Fld& partner = *cells[std::make_pair(r, col == 1 ? 2 : 1)];
+                EXPECT_EQ(cell.mergeGroup, partner.mergeGroup);
             } else {
                 EXPECT_EQ(cell.mergeGroup, 0);
             }
@@ -139,7 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"grid3x3", 3, 3, "", 0, kBorderRuled, kBorderRuled},
                       Case{"grid8x6", 8, 6, "", 0, kBorderRuled, kBorderRuled},
                       Case{"grid20x12", 20, 12, "--size 8", 0, kBorderRuled, kBorderRuled},
-                      Case{"spans", 6, 4, "", 2, kBorderRuled, kBorderRuled},
+                      Case{"spans", 7, 4, "", 3, kBorderRuled, kBorderRuled},
+                      Case{"dottedInner", 5, 4, "--inner-rules dotted", 0, kBorderRuled, kBorderRuled | kBorderDotted},
+                      Case{"noFrame", 5, 4, "--frame none", 0, kBorderNone, kBorderRuled},
                       Case{"doubleFrame", 5, 4, "--frame double", 0, kBorderRuled | ostrane::kBorderDouble,
                            kBorderRuled}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
