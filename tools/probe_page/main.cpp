@@ -2,12 +2,14 @@
 // library's exported interface, exactly as the program does: the library is
 // loaded from the program's folder and bound by ordinal.
 //
-//   probe_page [--lines] [--lang ja|en|CODE] [--dpi N] IMAGE
+//   probe_page [--lines] [--ruled] [--lang ja|en|CODE] [--dpi N] IMAGE
 //
 // Prints the recognised text in UTF-8 in reading order, or with --lines the
 // box of every text line (x1 y1 x2 y2, inclusive, in the pixels of IMAGE
 // even where the library enlarged the page), one a line; a line of ruby
-// (readings set over a text line) ends in the word "ruby".
+// (readings set over a text line) ends in the word "ruby". With --ruled the
+// page's ruled lines are found before the layout, so that ruled tables come
+// out as tables: their text cell by cell, a tab between the cells of a row.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,6 +27,7 @@ constexpr int kDefaultDpi = 300;
 
 struct Options {
     bool lines = false;
+    bool ruled = false;
     int language = 0;  // Japanese
     int dpi = 0;
     std::string image;
@@ -35,6 +38,8 @@ bool parse(int argc, char** argv, Options& options) {
         const std::string arg = argv[i];
         if (arg == "--lines") {
             options.lines = true;
+        } else if (arg == "--ruled") {
+            options.ruled = true;
         } else if (arg == "--lang" && i + 1 < argc) {
             const std::string lang = argv[++i];
             options.language = lang == "ja" ? 0 : lang == "en" ? kLanguageEnglish : std::atoi(lang.c_str());
@@ -61,7 +66,7 @@ std::string programFolder(const char* argv0) {
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: probe_page [--lines] [--lang ja|en|CODE] [--dpi N] IMAGE\n");
+        std::fprintf(stderr, "usage: probe_page [--lines] [--ruled] [--lang ja|en|CODE] [--dpi N] IMAGE\n");
         return 2;
     }
     std::vector<char> name(options.image.begin(), options.image.end());
@@ -88,7 +93,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the page was refused (%d)\n", set);
         return 1;
     }
-    if (client.layout(options.language) != 1) {
+    if (client.layout(options.language, options.ruled) != 1) {
         std::fprintf(stderr, "layout failed\n");
         return 1;
     }

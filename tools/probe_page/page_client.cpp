@@ -31,6 +31,7 @@ enum Ordinal : int {
     kSetLayoutImageEx = 57,
     kGetLayout = 63,
     kGetRecg = 72,
+    kGetLines = 85,
 };
 
 // The line kind the layout gives a line of ruby (readings).
@@ -105,7 +106,7 @@ bool OstraneClient::open(const std::string& folder) {
     if (!bind(showMessage_, kShowMessage) || !bind(initLayoutParam_, kInitLayoutParam) ||
         !bind(postLayout_, kPostLayout) || !bind(setLayoutImageEx_, kSetLayoutImageEx) ||
         !bind(getLayout_, kGetLayout) || !bind(getLaidOutFields_, kGetRcgSFld) || !bind(freeAreas_, kFreeUserFldAll) ||
-        !bind(getRecg_, kGetRecg)) {
+        !bind(getRecg_, kGetRecg) || !bind(getLines_, kGetLines)) {
         return false;
     }
     showMessage_(0);
@@ -137,7 +138,11 @@ int OstraneClient::setPage(const CPICT_INFO& image) {
     return result;
 }
 
-int OstraneClient::layout(int language) {
+int OstraneClient::layout(int language, bool ruledLines) {
+    if (ruledLines) {
+        std::int16_t horizontal = 0, vertical = 0;
+        if (getLines_(nullptr, &horizontal, &vertical) != 1) return -111;
+    }
     FldAttr attributes{};
     attributes.language = static_cast<std::int16_t>(language);
     attributes.direction = 4;

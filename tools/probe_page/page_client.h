@@ -37,8 +37,11 @@ public:
     // page is (it enlarges pages of low effective resolution).
     double pageScaleX() const { return scaleX_; }
     double pageScaleY() const { return scaleY_; }
-    // Lays the whole page out with the language code. Returns GetLayout's result.
-    int layout(int language);
+    // Lays the whole page out with the language code; with ruledLines the
+    // page's ruled lines are found first (GetLines), so that its tables are
+    // laid out as tables. Returns GetLayout's result, or -111 when the ruled
+    // lines cannot be found.
+    int layout(int language, bool ruledLines = false);
     // The boxes of the text lines of the laid-out fields, in reading order,
     // in the coordinates of the image given to setPage.
     std::vector<LineBox> lineBoxes() const;
@@ -77,6 +80,7 @@ private:
     decltype(&PostLayout) postLayout_ = nullptr;
     decltype(&SetLayoutImageEx) setLayoutImageEx_ = nullptr;
     decltype(&GetLayout) getLayout_ = nullptr;
+    decltype(&GetLines) getLines_ = nullptr;
     decltype(&getRcgS_fld) getLaidOutFields_ = nullptr;
     decltype(&free_userfld_all) freeAreas_ = nullptr;
     decltype(&GetRecg) getRecg_ = nullptr;

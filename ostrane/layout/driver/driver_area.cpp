@@ -18,6 +18,7 @@
 #include "layout/driver/hpipeline.h"
 #include "layout/driver/hpipeline_hooks.h"
 #include "layout/finishing/field_conflicts.h"
+#include "layout/driver/unruled_page_grids.h"  // for eraseGridsWithoutRuledLines
 #include "layout/driver/vpipeline.h"
 #include "layout/driver/hpipeline_trace.h"
 #include "idrava_transform.h"  // for MIMakeAliasingShrink1BitPict
@@ -200,6 +201,9 @@ int extractAndMeasure(LayoutContext& context, const LayoutImages& images, Layout
         result = traced("removeTouchingRuledLines", removeTouchingRuledLines(context), context);
         if (result != kSuccess) return result;
     }
+    // Without the page's ruled lines a table is taken for a picture: its grid
+    // is erased so that the text of its cells is read.
+    traced("eraseGridsWithoutRuledLines", eraseGridsWithoutRuledLines(context), context);
     // Excluded sub-areas hold nothing to lay out.
     removeOutlinesInFldList(context.fields, context.outlineLists[outlines]);
     // Character size and direction decide every later limit.

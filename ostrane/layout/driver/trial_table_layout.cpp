@@ -27,7 +27,7 @@ constexpr double kTrialMarginTenths = 10;
 // 70 % .. 130 % of the lines' count.
 constexpr int kRuledLowPercent = 70;
 constexpr int kRuledHighPercent = 130;
-constexpr std::uint8_t kDecideDirection = 4;
+
 
 // The trial's own context and result, freed on every path out.
 struct Trial {
@@ -48,7 +48,10 @@ FldAttr trialAttributes(const FldAttr& attr) {
     a.layoutOpt1 = a.layoutOpt2 = a.layoutOpt3 = 1;
     a.removeTouchingLines = 0;
     a.removeUnderlines = 0;
-    if (a.direction != 0 && a.direction != 1) a.direction = kDecideDirection;
+    // The region keeps the direction measured for its area: a table's own
+    // direction would need trial layouts both ways, and the guess from its
+    // components alone takes a table of short cells for vertical writing.
+    if (a.direction > kDirectionMeasuredVertical) a.direction = kDirectionByPage;
     return a;
 }
 

@@ -83,7 +83,9 @@ int classifyPictureRegion(int* pictureCase, double* scoreA, Outline& p, LayoutCo
     const FldAttr& a = context.attr;
     if (a.areaType != kAreaTable || a.layoutOpt1 == 1) {
         if (classifyArea(&kind, context.image, rectOf(p), scoreA, &scoreB) == kOutOfMemory) return kOutOfMemory;
-        if (*scoreA > kUnsureScoreLow && *scoreA < kUnsureScoreHigh) {
+        // A ruled grid goes to the table test whatever its characters read
+        // like one by one: taken for a picture, its text would be lost with it.
+        if (*scoreA > kUnsureScoreLow && *scoreA < kUnsureScoreHigh && !isRuledGrid(rectOf(p), context)) {
             if (kind == kAreaKindPicture && p.pixelCount >= areaOf(p) / kDenseAreaDivisor) {
                 *pictureCase = kPicture;
                 return kSuccess;

@@ -48,6 +48,10 @@ int growPicturesOverComponents(LayoutContext& context);
 int decideTable(std::int16_t* kind, std::int16_t* form, const LayoutRect& rect, const LayoutContext& context,
                 std::uint8_t* direction = nullptr);
 
+// Whether ruled separators run across the whole rectangle in three or more
+// rows and three or more columns (a frame with inner lines both ways).
+bool isRuledGrid(const LayoutRect& rect, const LayoutContext& context);
+
 // Reads the character boxes of the components' members lying inside the
 // rectangle: kAreaKindText when they read well or are too many to read,
 // kAreaKindPicture when there are none or they read badly; 0 (undecided) when no

@@ -21,6 +21,8 @@ namespace {
 // of the rectangle's length.
 constexpr double kSeparatorRowReachMm = 2;
 constexpr double kLinedShare = 0.8;
+// A ruled grid: its frame and at least one inner line, both ways.
+constexpr int kGridLines = 3;
 // A row (column) whose ink is at most this percentage of the length is white.
 constexpr std::int64_t kWhiteInkPercent = 7;
 // Rectangles narrower or lower than this many characters are no table.
@@ -152,6 +154,13 @@ TableStats tableStats(const Axis& axis, const LayoutRect& rect, const LayoutCont
 }
 
 }  // namespace
+
+bool isRuledGrid(const LayoutRect& rect, const LayoutContext& context) {
+    const std::int32_t reach = millimetresToPixels(areaDpi(context), kSeparatorRowReachMm);
+    const LayoutRect widened{rect.left - reach, rect.top - reach, rect.right + reach, rect.bottom + reach};
+    return countLongSeparatorRows(Axis{false}, widened, context.outlineLists[hSeparators], reach) >= kGridLines &&
+           countLongSeparatorRows(Axis{true}, widened, context.outlineLists[vSeparators], reach) >= kGridLines;
+}
 
 int decideTable(std::int16_t* kind, std::int16_t* form, const LayoutRect& rect, const LayoutContext& context,
                 std::uint8_t* direction) {
