@@ -12,6 +12,7 @@
 //   --area-type   FldAttr area type: 0 automatic (default), 1, 2 text, 255 table
 //   --lang        FldAttr language: ja (0, default) or en (1, laid out as alphabetic text), or a code
 //   --ruled       the page's ruled lines are found first and handed to the layout
+//   --dotted      dotted lines separate text and bound table cells
 //   --cells       the cells of table fields: row, column, grid box, merge group and borders (top right bottom left)
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +52,8 @@ bool parse(int argc, char** argv, Arguments& args) {
             args.cells = true;
         } else if (a == "--ruled") {
             args.page.ruledLines = true;
+        } else if (a == "--dotted") {
+            args.page.dottedLines = true;
         } else if (a == "--dpi" && hasValue) {
             args.page.dpiOverride = static_cast<std::int16_t>(std::atoi(argv[++i]));
         } else if (a == "--direction" && hasValue) {
@@ -144,7 +147,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, args)) {
         std::fprintf(stderr,
                      "usage: probe_layout [--trace] [--dump STEP] [--lines] [--dpi N] [--direction N] [--area-type N] "
-                     "[--lang ja|en|N] [--ruled] [--cells] <image>\n");
+                     "[--lang ja|en|N] [--ruled] [--dotted] [--cells] <image>\n");
         return 2;
     }
     probe_layout::initLayoutParameters();

@@ -15,6 +15,7 @@
 #include "layout/lines/strings_separator_contact.h"
 #include "layout/resolution_scale.h"  // for tenthMillimetresToPixels
 #include "layout_result.h"
+#include "records/circular_list.h"
 #include "records/layout_lists.h"
 #include "records/status.h"
 
@@ -234,7 +235,7 @@ struct MergeWalk {
     }
 };
 
-bool holdsLines(const Fld& cell) { return cell.lines != nullptr && cell.lines->next != cell.lines; }
+bool holdsLines(const Fld& cell) { return !list::isEmpty(cell.lines); }
 
 // Numbers held by one cell only go, and in vertical writing groups of more
 // than one cell with text; the numbers above move down.

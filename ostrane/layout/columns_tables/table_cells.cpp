@@ -12,6 +12,7 @@
 #include "layout/columns_tables/table_groups.h"
 #include "layout/layout_context.h"
 #include "layout_result.h"
+#include "records/circular_list.h"
 #include "records/layout_lists.h"
 #include "records/status.h"
 
@@ -32,7 +33,7 @@ GridBox gridBox(const std::uint8_t* grid, std::size_t index) {
     return box;
 }
 
-bool hasLines(const Fld& cell) { return cell.lines != nullptr && cell.lines->next != cell.lines; }
+bool hasLines(const Fld& cell) { return !list::isEmpty(cell.lines); }
 
 bool centreInBox(const Fld& cell, const GridBox& box) {
     const int x = (cell.left + cell.right) / 2, y = (cell.top + cell.bottom) / 2;
@@ -69,16 +70,6 @@ Fld* addEmptyCell(Fld& group, const LayoutContext& context, const GridBox& box) 
     return cell;
 }
 
-// Moves field to the end of the list whose head is head.
-void moveToEnd(Fld* head, Fld* field) {
-    field->prev->next = field->next;
-    field->next->prev = field->prev;
-    field->prev = head->prev;
-    field->next = head;
-    head->prev->next = field;
-    head->prev = field;
-}
-
 // Row after row, each row's cells by column; cells of one place keep their order.
 void sortCellsByPlace(Fld& group, int columns) {
     std::vector<Fld*> cells;
@@ -87,7 +78,10 @@ void sortCellsByPlace(Fld& group, int columns) {
         return static_cast<long long>(columns) * a->order + a->column <
                static_cast<long long>(columns) * b->order + b->column;
     });
-    for (Fld* c : cells) moveToEnd(group.cells, c);
+    for (Fld* c : cells) {
+        list::unlink(c);
+        list::linkBefore(group.cells, c);
+    }
 }
 
 // Gives every grid box its cell; returns the number of cells the group keeps, or -111.

@@ -92,7 +92,7 @@ void buildBlocks(LayoutContext& context, LayoutSteps& steps, const AreaKind& are
 void findColumnsAndRows(LayoutContext& context, LayoutSteps& steps, LayoutResult& subResult, const AreaKind& area) {
     steps.run("emptyLineArrays", emptyLineArrays, context);
     if (!area.table) {
-        steps.run("findColumnStarts", findColumnStarts, context, area.noSplit1 ? 1 : 0);
+        steps.run("findColumnStarts", textAreaColumnStarts, context, area.noSplit1 ? 1 : 0);
         return;
     }
     if (area.columnGaps) {

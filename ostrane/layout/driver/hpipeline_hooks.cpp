@@ -15,6 +15,7 @@ int decideDirectionByTrialLayoutMixed(std::uint8_t* direction, const LayoutRect&
     *direction = 2;
     return reachUnbuiltStep("decideDirectionByTrialLayoutMixed");
 }
+int textAreaColumnStarts(LayoutContext& /*context*/, int /*noSplit*/) { return reachUnbuiltStep("findColumnStarts"); }
 int setHorzBlockDirections(LayoutContext& /*context*/) { return reachUnbuiltStep("setHorzBlockDirections"); }
 int relayoutVerticalBlocks(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("relayoutVerticalBlocks"); }
 int splitNarrowCells(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("splitNarrowCells"); }

@@ -36,6 +36,10 @@ int decideDirectionByTrialLayoutMixed(std::uint8_t* direction, const LayoutRect&
 int setHorzBlockDirections(LayoutContext& context);
 int relayoutVerticalBlocks(LayoutContext& context, LayoutResult& subResult);
 
+// Column starts of an area that is no table: not used yet (the column joins
+// of text areas they would enable made a real page read worse).
+int textAreaColumnStarts(LayoutContext& context, int noSplit);
+
 // Narrow table cells of vertical text laid out again.
 int splitNarrowCells(LayoutContext& context, LayoutResult& subResult);
 

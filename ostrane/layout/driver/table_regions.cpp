@@ -10,6 +10,7 @@
 #include "layout/driver/driver_layout.h"  // for layoutUserFlds, kLayoutBlocksOnly
 #include "layout/layout_context.h"
 #include "layout_result.h"
+#include "records/circular_list.h"
 #include "records/layout_lists.h"
 #include "records/status.h"
 
@@ -61,14 +62,10 @@ int appendSeparators(Fld** from, Fld** to) {
 
 // Moves every field of source before place, in order.
 void spliceBefore(Fld* place, Fld* source) {
-    while (source->next != source) {
+    while (!list::isEmpty(source)) {
         Fld* f = source->next;
-        f->prev->next = f->next;
-        f->next->prev = f->prev;
-        f->prev = place->prev;
-        f->next = place;
-        place->prev->next = f;
-        place->prev = f;
+        list::unlink(f);
+        list::linkBefore(place, f);
     }
 }
 

@@ -25,6 +25,9 @@ constexpr std::array kSteps = {
     UnbuiltStep{"decideDirectionByTrialLayoutMixed", "the mixed area is laid out horizontally"},
     UnbuiltStep{"setHorzBlockDirections", "blocks keep the area's direction"},
     UnbuiltStep{"relayoutVerticalBlocks", "vertical blocks of a horizontal area stay horizontal"},
+    // Columns.
+    UnbuiltStep{"findColumnStarts",
+                "areas other than tables join blocks without column starts (tables find theirs)"},
     // Tables.
     UnbuiltStep{"splitNarrowCells", "a narrow cell of vertical text is read as horizontal text"},
     // Vertical writing.
