@@ -142,13 +142,14 @@ TEST_F(DriverPageTest, verticalPageIsReadColumnByColumn) {
     }
 }
 
-// Until ruled lines and tables are built, a ruled table's grid is erased so
-// that every cell's text is laid out rather than taken for a picture.
-TEST_F(DriverPageTest, ruledTableTextIsLaidOutThroughTheStandIn) {
+// A ruled table laid out with the page's ruled lines is one table field whose
+// cells hold the text of their own rendered cells; laid out without them its
+// grid is erased, so that its text is still read rather than lost with the
+// grid as a picture.
+TEST_F(DriverPageTest, ruledTableTextIsLaidOutWithOrWithoutTheRuledLines) {
     const RenderedPage page = renderPage("layout_pipeline_pages", "table",
                                          "品名\t数量\t単価\nりんご\t12\t150\nみかん\t30\t40\n", "--kind table");
     ASSERT_FALSE(page.chars.empty());
-    // Without and with the page's ruled lines as separators.
     for (const bool ruledLines : {false, true}) {
         SCOPED_TRACE(ruledLines);
         probe_layout::LaidOutPage laidOut;
@@ -158,17 +159,23 @@ TEST_F(DriverPageTest, ruledTableTextIsLaidOutThroughTheStandIn) {
         options.ruledLines = ruledLines;
         ASSERT_EQ(laidOut.layout(options), 1);
         const std::vector<const Fld*> fields = fieldsOf(laidOut.result());
-        for (std::size_t i = 0; i < page.chars.size(); ++i) {
-            EXPECT_GE(fieldOf(page.chars[i], fields), 0) << "character " << i << " lies in no text field";
+        if (!ruledLines) {
+            for (std::size_t i = 0; i < page.chars.size(); ++i) {
+                EXPECT_GE(fieldOf(page.chars[i], fields), 0) << "character " << i << " lies in no text field";
+            }
+            continue;
         }
-        if (!ruledLines) continue;
-        // The ruled lines separate the cells: no field holds characters of two cells.
-        for (const Fld* f : fields) {
-            std::vector<int> cells;
-            for (std::size_t i = 0; i < page.chars.size(); ++i)
-                if (fieldOf(page.chars[i], {f}) == 0) cells.push_back(page.chars[i].row * 100 + page.chars[i].col);
-            std::sort(cells.begin(), cells.end());
-            EXPECT_LE(std::unique(cells.begin(), cells.end()) - cells.begin(), 1) << "a field spans cells";
+        ASSERT_EQ(fields.size(), 1u);
+        const Fld& table = *fields[0];
+        ASSERT_EQ(table.attr.classCode, kClassGroup);
+        ASSERT_NE(table.cells, nullptr);
+        std::vector<const Fld*> cells;
+        for (const Fld* c = table.cells->next; c != table.cells; c = c->next) cells.push_back(c);
+        for (std::size_t i = 0; i < page.chars.size(); ++i) {
+            const int cell = fieldOf(page.chars[i], cells);
+            ASSERT_GE(cell, 0) << "character " << i << " lies in no cell";
+            EXPECT_EQ(cells[cell]->order, page.chars[i].row + 1);
+            EXPECT_EQ(cells[cell]->column, page.chars[i].col + 1);
         }
     }
 }

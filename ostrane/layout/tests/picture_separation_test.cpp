@@ -197,7 +197,8 @@ TEST_F(PictureSeparationTest, tableDecisionNeedsSizeAndGivenLining) {
         {"table area, columns lined", kAreaTable, 1, 0, 1, {100, 100, 400, 400}, 103, 2},
         {"table area, rows lined", kAreaTable, 1, 1, 0, {100, 100, 400, 400}, 103, 3},
         {"table area, both lined", kAreaTable, 1, 1, 1, {100, 100, 400, 400}, 103, 4},
-        {"lining unknown without a trial layout", kAreaTable, 0, 1, 1, {100, 100, 400, 400}, 100, 0},
+        // Laid out on trial, the blank rectangle shows no ruled rows or columns.
+        {"lining from a trial layout", kAreaTable, 0, 1, 1, {100, 100, 400, 400}, 103, 1},
         {"empty rectangle in a text area", kAreaAuto, 1, 1, 1, {100, 100, 400, 400}, 100, 0},
     };
     for (const Case& c : cases) {
