@@ -57,10 +57,17 @@ BOOL COcrTxDoc::OnNewDocument() {
     return CDocument::OnNewDocument();
 }
 
-void COcrTxDoc::SavePageText() {
-    if (!view_ || textPages_.GetCurrentTextPage() <= 0) return;
+int COcrTxDoc::SavePageText() {
+    if (!view_ || textPages_.GetCurrentTextPage() <= 0) return 1;
+    view_->StoreState();
     header_.recordCount = static_cast<std::int16_t>(records_.size());
-    textPages_.SaveCurrentTextPage(header_, records_, rects_);
+    return textPages_.SaveCurrentTextPage(header_, records_, rects_);
+}
+
+int COcrTxDoc::ChangeCurrentTextPage(int number) {
+    if (view_) view_->StoreState();
+    header_.recordCount = static_cast<std::int16_t>(records_.size());
+    return textPages_.ChangeCurrentTextPage(header_, records_, rects_, number);
 }
 
 void COcrTxDoc::LoadTransferOptions() {
