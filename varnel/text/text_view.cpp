@@ -155,7 +155,7 @@ COcrTxView::COcrTxView(document::COcrTxDoc& doc, document::CTextPage& textPages,
                                                  reinterpret_cast<std::intptr_t>(this));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
-    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setMouseTracking(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

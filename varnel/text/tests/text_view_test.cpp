@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
+#include <QWindow>
 #include <QScrollBar>
 #include <QTest>
 #include <tuple>
@@ -60,6 +62,7 @@ public:
     bool saveSucceeds = true;
     int hidden = 0;
     std::pair<int, int> pageNumber{-1, -1};
+    std::string currentPageImageName() const override { return "/pages/fixture.png"; }
 };
 
 // Line marks show as "|", area ends as "#", the end record as nothing.
@@ -324,6 +327,117 @@ TEST_F(TextViewTest, BusyModesBlockTheMouse) {
     host.busy = 4;
     QTest::mouseClick(textView->viewport(), Qt::LeftButton, {}, QPoint(1, state().lineHeight * 2 + 2));
     EXPECT_EQ(state().caret, 0);
+}
+
+
+// Drags text over the view and drops it at a client point, through the
+// window as the platform delivers drags; whether the drop was taken.
+bool dropText(COcrTxView& view, const QString& text, QPoint at) {
+    QMimeData data;
+    data.setText(text);
+    QWindow* window = view.window()->windowHandle();
+    const QPoint point = view.viewport()->mapTo(view.window(), at);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(point, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QDragMoveEvent move(point, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &move);
+    QDropEvent drop(QPointF(point), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(TextViewTest, DroppedTextIsInsertedWhereItFalls) {
+    const QPoint afterA(textView->engine().widthOf(0, 1), state().lineHeight / 2);
+    ASSERT_TRUE(dropText(*textView, QStringLiteral("XY"), afterA));
+    EXPECT_EQ(text().substr(0, 5), "aXYb ");
+    EXPECT_EQ(textView->GetUndoKind(), kUndoPaste);
+    textView->Undo();
+    EXPECT_EQ(text(), kPageText);
+
+    struct Row {
+        const char* name;
+        int characters;
+        std::vector<unsigned> warnings;
+    } rows[] = {
+        {"too long for a drop", 20002, {kMsgClipboardTooLarge}},
+        {"empty", 0, {kMsgClipboardTooLarge}},
+        {"past the page's capacity", kMaxRecordsAfterInsert - textView->engine().recordCount() + 1, {kMsgCannotInsert}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        host.warnings.clear();
+        EXPECT_FALSE(dropText(*textView, QString(row.characters, QChar(u'q')), afterA));
+        EXPECT_EQ(host.warnings, row.warnings);
+        EXPECT_EQ(text(), kPageText);
+    }
+}
+
+TEST_F(TextViewTest, LetterColoursAreDrawnInTheirColour) {
+    // "x" of the table cell recognised in pure red.
+    doc.editableRecords()[static_cast<std::size_t>(indexOf("x"))].letterColor = 0x0000FF;
+    const auto redPixels = [this] {
+        const QImage image = textView->viewport()->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) red += image.pixel(x, y) == qRgb(255, 0, 0);
+        return red;
+    };
+    host.palette.mode = kColorDefault;
+    EXPECT_EQ(redPixels(), 0);
+    host.palette.mode = kColorLetterColour;
+    EXPECT_GT(redPixels(), 0);
+}
+
+TEST_F(TextViewTest, ClosingTheWindowDiscardsThePageAfterAsking) {
+    textView.reset();
+    CChildFrameText frame(doc, textPages, host);
+    frame.resize(500, 400);
+    frame.show();
+    QApplication::processEvents();
+    frame.view().engine().setCaret(0);
+    QTest::keyClicks(&frame.view(), "z");
+    ASSERT_TRUE(doc.IsModified());
+
+    host.answer = CloseAnswer::kCancel;
+    EXPECT_FALSE(frame.close());
+    EXPECT_EQ(textPages.GetTextPageCount(), 1);
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(host.questions[0], "fixture の認識結果を保存しますか？");
+
+    host.answer = CloseAnswer::kNo;
+    frame.close();
+    EXPECT_EQ(textPages.GetTextPageCount(), 0);
+    EXPECT_EQ(host.hidden, 1);
+    EXPECT_EQ(host.pageNumber, std::make_pair(0, 0));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(frame.view().engine().recordCount(), 1);  // the end record alone
+}
+
+TEST_F(TextViewTest, FrameCommandsFollowTheirUpdateState) {
+    textView.reset();
+    CChildFrameText frame(doc, textPages, host);
+    frame.show();
+    QApplication::processEvents();
+    COcrTxView& view = frame.view();
+    view.engine().setCaret(0);
+    EXPECT_FALSE(frame.OnUpdateCommand(kCmdCopy).enabled);
+    EXPECT_FALSE(frame.OnUpdateCommand(kCmdUndo).enabled);
+    view.engine().select(0, 2, 0);
+    EXPECT_TRUE(frame.OnUpdateCommand(kCmdCut).enabled);
+    ASSERT_TRUE(frame.OnCommand(kCmdCut));
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "ab");
+    EXPECT_TRUE(frame.OnUpdateCommand(kCmdUndo).enabled);
+    ASSERT_TRUE(frame.OnCommand(kCmdUndo));
+    EXPECT_EQ(shown(view.engine().records()), kPageText);
+
+    ASSERT_TRUE(frame.OnCommand(kCmdColorDefault + int{kColorCharKind}));
+    EXPECT_EQ(host.palette.mode, kColorCharKind);
+    EXPECT_TRUE(frame.OnUpdateCommand(kCmdColorDefault + int{kColorCharKind}).checked);
+    EXPECT_FALSE(frame.OnUpdateCommand(kCmdColorDefault).checked);
+    host.busy = 4;
+    EXPECT_FALSE(frame.OnUpdateCommand(kCmdColorDefault).enabled);
+    EXPECT_FALSE(frame.OnCommand(12345));
 }
 
 // The editing acceptance cases: keys and commands in, text and caret out.
