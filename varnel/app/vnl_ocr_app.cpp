@@ -26,8 +26,6 @@ namespace {
 
 constexpr UINT kTextTemplateId = 6;
 constexpr UINT kPictureTemplateId = 7;
-constexpr UINT kMainMenuId = 617;
-constexpr UINT kAutomationMenuId = 5;
 constexpr int kZoomOneToOneCommand = 32855;
 constexpr unsigned kMaxRecentFiles = 16;
 constexpr unsigned kDefaultRecentFiles = 5;
@@ -144,10 +142,10 @@ BOOL CVnlOcrApp::InitInstance() {
     if (GetVersionAppDataFolder(appData, sizeof appData)) SetFolderPath(3, appData);
 
     if (m_bAutomation) {
-        if (!m_mainFrame->LoadFrame(kAutomationMenuId)) return FALSE;
+        if (!m_mainFrame->LoadFrame(kIdrAutomationMenu)) return FALSE;
     } else {
         trace("MainFrame Load start.");
-        if (!m_mainFrame->LoadFrame(kMainMenuId)) return FALSE;
+        if (!m_mainFrame->LoadFrame(kIdrMainMenu)) return FALSE;
     }
     m_pMainWnd = m_mainFrame.get();
 
