@@ -1,9 +1,9 @@
 #include "text_frame.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QApplication>
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QToolBar>
@@ -70,7 +70,7 @@ bool isColorCommand(int id) { return id >= kCmdColorDefault && id <= kCmdColorRe
 
 }  // namespace
 
-CChildFrameText::CChildFrameText(document::COcrTxDoc& doc, document::CTextPage& textPages, TextFrameHost& host,
+TextFramePanel::TextFramePanel(document::COcrTxDoc& doc, document::CTextPage& textPages, TextFrameHost& host,
                                  QWidget* parent)
     : QWidget(parent), m_doc(doc), m_textPages(textPages), m_host(host) {
     auto* layout = new QVBoxLayout(this);
@@ -87,9 +87,9 @@ CChildFrameText::CChildFrameText(document::COcrTxDoc& doc, document::CTextPage& 
     setWindowTitle(QString::fromUtf8("テキスト"));
 }
 
-CChildFrameText::~CChildFrameText() = default;
+TextFramePanel::~TextFramePanel() = default;
 
-void CChildFrameText::buildTextBar() {
+void TextFramePanel::buildTextBar() {
     m_textBar = new QToolBar(this);
     m_textBar->setObjectName(QStringLiteral("TextToolBar"));
     m_textBar->setIconSize(QSize(20, 20));
@@ -129,7 +129,7 @@ void CChildFrameText::buildTextBar() {
     connect(m_textBar, &QToolBar::visibilityChanged, this, [this] { refreshActions(); });
 }
 
-void CChildFrameText::buildCandidateBar() {
+void TextFramePanel::buildCandidateBar() {
     m_candidateBar = new QToolBar(QString::fromUtf8(kCandidateCaption), this);
     m_candidateBar->setObjectName(QStringLiteral("KouhoToolBar"));
     m_candidateBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -141,7 +141,7 @@ void CChildFrameText::buildCandidateBar() {
     }
 }
 
-void CChildFrameText::refreshActions() {
+void TextFramePanel::refreshActions() {
     for (QAction* action : m_textBar->actions()) {
         const QVariant id = action->property(kCommandProperty);
         if (!id.isValid()) continue;
@@ -151,7 +151,24 @@ void CChildFrameText::refreshActions() {
     }
 }
 
-bool CChildFrameText::OnCommand(int id) {
+bool TextFramePanel::HandlesCommand(int id) const {
+    switch (id) {
+    case kCmdUndo:
+    case kCmdCut:
+    case kCmdCopy:
+    case kCmdCopyAsian:
+    case kCmdPaste:
+    case kCmdDelete:
+    case kCmdSaveTextAs:
+    case kCmdColorMenu:
+    case kCmdSyncSideBySide:
+    case kCmdSyncAboveBelow:
+    case kCmdTextOnPicture: return true;
+    default: return isColorCommand(id);
+    }
+}
+
+bool TextFramePanel::OnCommand(int id) {
     COcrTxView& view = *m_view;
     switch (id) {
     case kCmdUndo: view.Undo(); break;
@@ -170,7 +187,7 @@ bool CChildFrameText::OnCommand(int id) {
         break;
     case kCmdTextOnPicture: view.SetTextOnPicture(m_host.showTextOnPicture(!view.IsTextOnPicture())); break;
     default:
-        if (!isColorCommand(id)) return false;
+        if (!HandlesCommand(id)) return false;
         m_host.setTextColorMode(id - kCmdColorDefault);
         view.viewport()->update();
         break;
@@ -178,7 +195,7 @@ bool CChildFrameText::OnCommand(int id) {
     return true;
 }
 
-CommandState CChildFrameText::OnUpdateCommand(int id) const {
+CommandState TextFramePanel::OnUpdateCommand(int id) const {
     CommandState state;
     if (m_host.busyMode() != 0) return state;
     const bool visible = isVisible();
@@ -210,15 +227,9 @@ CommandState CChildFrameText::OnUpdateCommand(int id) const {
     return state;
 }
 
-void CChildFrameText::SaveTextAs() { m_host.saveResultAs(); }
+void TextFramePanel::SaveTextAs() { m_host.saveResultAs(); }
 
-void CChildFrameText::closeEvent(QCloseEvent* event) {
-    // The window is never destroyed by closing.
-    event->ignore();
-    CloseFrame();
-}
-
-void CChildFrameText::CloseFrame() {
+void TextFramePanel::CloseFrame() {
     if (m_host.busyMode() != 0) return;
     if (m_doc.IsModified()) {
         std::string name = m_host.currentPageImageName();
@@ -248,6 +259,44 @@ void CChildFrameText::CloseFrame() {
         m_host.hideTextWindow();
         m_host.showPageNumber(0, 0);
     }
+}
+
+CChildFrameText::CChildFrameText(document::COcrTxDoc& doc, document::CTextPage& textPages, TextFrameHost& host)
+    : m_doc(doc), m_textPages(textPages), m_host(host) {}
+
+BEGIN_MESSAGE_MAP(CChildFrameText, CMDIChildWnd)
+    ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+BOOL CChildFrameText::Create(LPCTSTR title, CMDIFrameWnd* frame) {
+    if (!CMDIChildWnd::Create(title, frame)) return FALSE;
+    m_panel = new TextFramePanel(m_doc, m_textPages, m_host, childWindow());
+    childWindow()->setCentralWidget(m_panel);
+    return TRUE;
+}
+
+COcrTxView* CChildFrameText::view() const { return m_panel ? &m_panel->view() : nullptr; }
+
+BOOL CChildFrameText::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (m_panel && pHandlerInfo == nullptr) {
+        if (nCode == CN_UPDATE_COMMAND_UI && m_panel->HandlesCommand(static_cast<int>(nID))) {
+            auto* ui = static_cast<CCmdUI*>(pExtra);
+            const CommandState state = m_panel->OnUpdateCommand(static_cast<int>(nID));
+            ui->Enable(state.enabled);
+            ui->SetCheck(state.checked ? 1 : 0);
+            return TRUE;
+        }
+        if (nCode == CN_COMMAND && m_panel->OnCommand(static_cast<int>(nID))) return TRUE;
+    }
+    return CMDIChildWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CChildFrameText::OnClose() { CloseFrame(); }
+void CChildFrameText::CloseFrame() {
+    if (m_panel) m_panel->CloseFrame();
+}
+void CChildFrameText::SaveTextAs() {
+    if (m_panel) m_panel->SaveTextAs();
 }
 
 }  // namespace varnel::text

@@ -1,15 +1,18 @@
-// CChildFrameText: the text window. It holds the text toolbar (22 buttons,
+// TextFramePanel: the text window. It holds the text toolbar (22 buttons,
 // the ones whose work is not built yet shown disabled), the candidate bar
 // and the text view; it routes the text window's commands (edit commands,
 // text-colour modes, synchronised display, the text on the picture) with
 // their update state, and decides what closing the window does: the shown
 // page's result is discarded after the user was offered to save it, and the
-// window is hidden, never destroyed.
+// window is hidden, never destroyed. CChildFrameText is the window in the
+// main frame's multiple-document area that shows the panel and takes the
+// text window's commands from the main frame's routing.
 #pragma once
 
 #include <QWidget>
 #include <string>
 
+#include "mdiframe.h"        // for CMDIChildWnd, the base of CChildFrameText
 #include "text_view_host.h"  // for TextViewHost
 
 class QAction;
@@ -71,18 +74,19 @@ public:
     virtual int textPageOfCurrentPicture() const { return 0; }
 };
 
-class CChildFrameText : public QWidget {
+class TextFramePanel : public QWidget {
 public:
-    CChildFrameText(document::COcrTxDoc& doc, document::CTextPage& textPages, TextFrameHost& host,
+    TextFramePanel(document::COcrTxDoc& doc, document::CTextPage& textPages, TextFrameHost& host,
                     QWidget* parent = nullptr);
-    ~CChildFrameText() override;
-    CChildFrameText(const CChildFrameText&) = delete;
-    CChildFrameText& operator=(const CChildFrameText&) = delete;
+    ~TextFramePanel() override;
+    TextFramePanel(const TextFramePanel&) = delete;
+    TextFramePanel& operator=(const TextFramePanel&) = delete;
 
     COcrTxView& view() { return *m_view; }
     QToolBar* textBar() const { return m_textBar; }
     QToolBar* candidateBar() const { return m_candidateBar; }
 
+    bool HandlesCommand(int id) const;
     // Runs a command of the text window; false when it is not one of its
     // commands (the caller routes it further).
     bool OnCommand(int id);
@@ -91,9 +95,6 @@ public:
     // Runs the close handling as the close box does.
     void CloseFrame();
     void SaveTextAs();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildTextBar();
@@ -106,6 +107,33 @@ private:
     COcrTxView* m_view = nullptr;
     QToolBar* m_textBar = nullptr;
     QToolBar* m_candidateBar = nullptr;
+};
+
+// Made with new; it ends with its window (the main frame's area owns it),
+// which closing never destroys.
+class CChildFrameText : public CMDIChildWnd {
+public:
+    CChildFrameText(document::COcrTxDoc& doc, document::CTextPage& textPages, TextFrameHost& host);
+
+    // Makes the window in frame's area with the panel and the view.
+    BOOL Create(LPCTSTR title, CMDIFrameWnd* frame) override;
+    // The text window's commands and their update state, then the base's routing.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    TextFramePanel* panel() const { return m_panel; }
+    COcrTxView* view() const;
+    void CloseFrame();
+    void SaveTextAs();
+
+protected:
+    afx_msg void OnClose();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    document::COcrTxDoc& m_doc;
+    document::CTextPage& m_textPages;
+    TextFrameHost& m_host;
+    TextFramePanel* m_panel = nullptr;
 };
 
 }  // namespace varnel::text

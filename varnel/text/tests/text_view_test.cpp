@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMainWindow>
 #include <QMimeData>
 #include <QWindow>
 #include <QScrollBar>
@@ -391,7 +392,7 @@ TEST_F(TextViewTest, LetterColoursAreDrawnInTheirColour) {
 
 TEST_F(TextViewTest, ClosingTheWindowDiscardsThePageAfterAsking) {
     textView.reset();
-    CChildFrameText frame(doc, textPages, host);
+    TextFramePanel frame(doc, textPages, host);
     frame.resize(500, 400);
     frame.show();
     QApplication::processEvents();
@@ -400,13 +401,13 @@ TEST_F(TextViewTest, ClosingTheWindowDiscardsThePageAfterAsking) {
     ASSERT_TRUE(doc.IsModified());
 
     host.answer = CloseAnswer::kCancel;
-    EXPECT_FALSE(frame.close());
+    frame.CloseFrame();
     EXPECT_EQ(textPages.GetTextPageCount(), 1);
     ASSERT_EQ(host.questions.size(), 1u);
     EXPECT_EQ(host.questions[0], "fixture の認識結果を保存しますか？");
 
     host.answer = CloseAnswer::kNo;
-    frame.close();
+    frame.CloseFrame();
     EXPECT_EQ(textPages.GetTextPageCount(), 0);
     EXPECT_EQ(host.hidden, 1);
     EXPECT_EQ(host.pageNumber, std::make_pair(0, 0));
@@ -416,7 +417,7 @@ TEST_F(TextViewTest, ClosingTheWindowDiscardsThePageAfterAsking) {
 
 TEST_F(TextViewTest, FrameCommandsFollowTheirUpdateState) {
     textView.reset();
-    CChildFrameText frame(doc, textPages, host);
+    TextFramePanel frame(doc, textPages, host);
     frame.show();
     QApplication::processEvents();
     COcrTxView& view = frame.view();
@@ -438,6 +439,37 @@ TEST_F(TextViewTest, FrameCommandsFollowTheirUpdateState) {
     host.busy = 4;
     EXPECT_FALSE(frame.OnUpdateCommand(kCmdColorDefault).enabled);
     EXPECT_FALSE(frame.OnCommand(12345));
+}
+
+TEST_F(TextViewTest, TheChildWindowTakesCommandsFromTheMainFrameAndSurvivesClosing) {
+    textView.reset();
+    CMDIFrameWnd mainFrame;
+    ASSERT_TRUE(mainFrame.LoadFrame(0));
+    auto* child = new CChildFrameText(doc, textPages, host);
+    ASSERT_TRUE(child->Create("テキスト", &mainFrame));
+    mainFrame.MDIActivate(child);
+    mainFrame.mainWindow()->show();
+    QApplication::processEvents();
+    child->view()->engine().select(0, 2, 0);
+
+    struct Recorder : CCmdUI {
+        using CCmdUI::CCmdUI;
+        void Enable(BOOL on) override { enabled = on; }
+        BOOL enabled = -1;
+    } copy(kCmdCopy, nullptr);
+    ASSERT_TRUE(mainFrame.OnCmdMsg(kCmdCopy, CN_UPDATE_COMMAND_UI, &copy, nullptr));
+    EXPECT_TRUE(copy.enabled);
+    ASSERT_TRUE(mainFrame.OnCmdMsg(kCmdCut, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(shown(child->view()->engine().records()).substr(0, 3), " cd");
+
+    // The close box asks, discards the page, and keeps the window.
+    host.answer = CloseAnswer::kNo;
+    child->childWindow()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(textPages.GetTextPageCount(), 0);
+    EXPECT_NE(child->GetSafeHwnd(), nullptr);
+    child->DestroyWindow();
 }
 
 // The editing acceptance cases: keys and commands in, text and caret out.
