@@ -764,33 +764,37 @@ int PlainTextEngine::cut() {
     return 1;
 }
 
-// The clipboard text as records: empty after the message when it is
-// missing, empty or too long.
-std::vector<TextChar> PlainTextEngine::clipboardRecords() {
-    std::u16string text;
-    if (!host_.readClipboardText(text)) {
+std::vector<TextChar> PlainTextEngine::recordsFromOffer(const OfferedText& offer) {
+    if (!offer.present) {
         host_.showWarning(kMsgOutOfMemory);
         return {};
     }
-    // Line breaks of any convention become one line feed record each.
-    std::u16string unified;
-    unified.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r') {
-            unified += u'\n';
-            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        } else {
-            unified += text[i];
-        }
-    }
     std::vector<TextChar> records;
-    document::WideToTextRecords(unified, records, charset_);
-    // Pasted characters have no box on the page image (rectIndex 0) and the
-    // size the document gives every record.
-    for (TextChar& r : records) r.charSize = kInsertedCharSize;
+    if (offer.sjis) {
+        document::TextToRecords(offer.bytes, records);
+    } else {
+        // Line breaks of any convention become one line feed record each.
+        std::u16string unified;
+        unified.reserve(offer.wide.size());
+        for (std::size_t i = 0; i < offer.wide.size(); ++i) {
+            if (offer.wide[i] == u'\r') {
+                unified += u'\n';
+                if (i + 1 < offer.wide.size() && offer.wide[i + 1] == u'\n') ++i;
+            } else {
+                unified += offer.wide[i];
+            }
+        }
+        document::WideToTextRecords(unified, records, charset_);
+    }
     if (records.empty() || static_cast<int>(records.size()) > kMaxPastedChars) {
         host_.showWarning(kMsgClipboardTooLarge);
         return {};
+    }
+    // Inserted characters have no box on the page image and the size the
+    // document gives every record.
+    for (TextChar& r : records) {
+        r.rectIndex = 0;
+        r.charSize = kInsertedCharSize;
     }
     return records;
 }
@@ -800,7 +804,7 @@ int PlainTextEngine::paste() {
     normalizeSelection();
     clearUndo();
     saveUndoText();
-    const std::vector<TextChar> incoming = clipboardRecords();
+    const std::vector<TextChar> incoming = recordsFromOffer(host_.clipboardText());
     if (incoming.empty()) return 0;
     return replaceSelection(incoming);
 }

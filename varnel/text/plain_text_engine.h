@@ -70,12 +70,21 @@ public:
     virtual int recordWidth(const TextChar& record) = 0;
 };
 
+// Text offered by the clipboard or a drag: its Shift-JIS form when the offer
+// has one (text from this program keeps every code), else its Unicode form.
+struct OfferedText {
+    bool present = false;
+    bool sjis = false;
+    std::string bytes;    // Shift-JIS, CR LF line breaks
+    std::u16string wide;  // any line-break convention
+};
+
 class EngineHost {
 public:
     virtual ~EngineHost() = default;
     virtual void showWarning(unsigned messageId) = 0;
-    // The clipboard as Unicode text; false when it holds no text.
-    virtual bool readClipboardText(std::u16string& text) = 0;
+    // The clipboard's text; not present when it holds none.
+    virtual OfferedText clipboardText() = 0;
     // Places the records' Shift-JIS and Unicode forms; 1 done, 0 memory, -1
     // when the clipboard cannot be opened.
     virtual int writeClipboard(const std::vector<TextChar>& records) = 0;
@@ -191,6 +200,9 @@ public:
 
     // Records of [start, end) copied; line marks and area ends among them.
     std::vector<TextChar> copyRange(int start, int end) const;
+    // An offered text as records to insert; empty after the message when
+    // there is none (51477) or it is empty or too long (51480).
+    std::vector<TextChar> recordsFromOffer(const OfferedText& offer);
     int collectStructureRecords(int a, int b, std::vector<TextChar>& out) const;
 
 private:
@@ -200,7 +212,6 @@ private:
     void afterLayout();
     bool insertAndRelayout(int position, const std::vector<TextChar>& source);
     bool deleteAndRelayout(int position, int n);
-    std::vector<TextChar> clipboardRecords();
 
     void clearUndo();
     void saveUndoText();

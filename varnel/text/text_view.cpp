@@ -31,6 +31,8 @@ constexpr int kCharsetJapanese = 128;
 constexpr int kDefaultPointSize = 12;
 // The selection is inverted with this colour (XOR).
 const QColor kSelectionXor(127, 0, 127);
+// Shift-JIS text on the clipboard and in drags, beside the Unicode text.
+const QString kSjisMimeType = QStringLiteral("text/plain;charset=Shift_JIS");
 // The caret character's mark over a page shown on the picture (XOR).
 const QColor kCaretMarkXor(64, 64, 0);
 // The line-feed mark: 16 x 10 pixels at the end of the line's text.
@@ -317,23 +319,43 @@ std::u16string COcrTxView::toWide(const std::vector<TextChar>& records) const {
     return wide;
 }
 
+QMimeData* COcrTxView::mimeDataFor(const std::vector<TextChar>& records) const {
+    auto* data = new QMimeData;
+    std::u16string wide = toWide(records);
+    // Plain text goes with line feeds; the records give CR LF.
+    std::erase(wide, u'\r');
+    data->setText(fromUtf16(wide));
+    std::string sjis;
+    document::CopyTextRecordRangeAsString(records, 0, static_cast<int>(records.size()) - 1, sjis);
+    data->setData(kSjisMimeType, QByteArray(sjis.data(), static_cast<qsizetype>(sjis.size())));
+    return data;
+}
+
+OfferedText COcrTxView::offeredText(const QMimeData* data) {
+    OfferedText offer;
+    if (data == nullptr) return offer;
+    if (data->hasFormat(kSjisMimeType)) {
+        const QByteArray bytes = data->data(kSjisMimeType);
+        offer.present = offer.sjis = true;
+        offer.bytes.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    } else if (data->hasText()) {
+        const QString text = data->text();
+        offer.present = true;
+        offer.wide.assign(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+    }
+    return offer;
+}
+
 int COcrTxView::writeClipboard(const std::vector<TextChar>& records) {
     QClipboard* clipboard = QApplication::clipboard();
     if (clipboard == nullptr) return -1;
-    std::u16string wide = toWide(records);
-    // Qt hands out plain text with line feeds; the records give CR LF.
-    std::erase(wide, u'\r');
-    clipboard->setText(fromUtf16(wide));
+    clipboard->setMimeData(mimeDataFor(records));
     return 1;
 }
 
-bool COcrTxView::readClipboardText(std::u16string& text) {
+OfferedText COcrTxView::clipboardText() {
     const QClipboard* clipboard = QApplication::clipboard();
-    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
-    if (data == nullptr || !data->hasText()) return false;
-    const QString t = data->text();
-    text.assign(reinterpret_cast<const char16_t*>(t.utf16()), static_cast<std::size_t>(t.size()));
-    return true;
+    return offeredText(clipboard ? clipboard->mimeData() : nullptr);
 }
 
 // ---- Hand-over ----
@@ -827,12 +849,8 @@ void COcrTxView::endPan() {
 void COcrTxView::startDrag(const QPoint& point) {
     const EditState& s = m_engine->state();
     const auto records = m_engine->copyRange(std::min(s.selStart, s.selEnd), std::max(s.selStart, s.selEnd));
-    std::u16string wide = toWide(records);
-    std::erase(wide, u'\r');
-    auto* data = new QMimeData;
-    data->setText(fromUtf16(wide));
     auto* drag = new QDrag(this);
-    drag->setMimeData(data);
+    drag->setMimeData(mimeDataFor(records));
     m_bDragSource = true;
     const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     m_bDragSource = false;
@@ -873,15 +891,8 @@ void COcrTxView::dropEvent(QDropEvent* event) {
         return;
     }
     m_engine->setCaret(m_engine->lineStart(hit.line) + hit.position);
-    QString text = event->mimeData()->text();
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QChar(u'\r'), QChar(u'\n'));
-    std::vector<TextChar> records;
-    document::WideToTextRecords(
-        std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())),
-        records, charset());
-    if (records.empty() || static_cast<int>(records.size()) > kMaxPastedChars) {
-        m_host.showWarning(kMsgClipboardTooLarge);
+    const std::vector<TextChar> records = m_engine->recordsFromOffer(offeredText(event->mimeData()));
+    if (records.empty()) {
         event->ignore();
         return;
     }

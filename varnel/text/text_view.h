@@ -16,6 +16,7 @@
 #include "text_document.h"      // for COcrTxDoc, TextView
 #include "text_view_host.h"     // for TextViewHost
 
+class QMimeData;
 class QTimer;
 
 namespace varnel::document {
@@ -128,7 +129,7 @@ protected:
 private:
     // EngineHost.
     void showWarning(unsigned messageId) override { m_host.showWarning(messageId); }
-    bool readClipboardText(std::u16string& text) override;
+    OfferedText clipboardText() override;
     int writeClipboard(const std::vector<TextChar>& records) override;
     void pageEmptied() override { m_host.endSyncDisplay(); }
     void setModified() override;
@@ -139,6 +140,10 @@ private:
     void syncScrollBar();
     void applyFont();
     std::u16string toWide(const std::vector<TextChar>& records) const;
+    // The records as data for the clipboard or a drag: Unicode text and the
+    // Shift-JIS bytes.
+    QMimeData* mimeDataFor(const std::vector<TextChar>& records) const;
+    static OfferedText offeredText(const QMimeData* data);
     QString recordText(const TextChar& record) const;
     void paintLine(QPainter& painter, int line, const TextColors& colors);
     void invertRange(QPainter& painter, int a, int b);

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "save_fixture.h"  // for SavedPagesTest, ResultBuilder
+#include "save_formats.h"  // for kKindText
 #include "text_frame.h"
 #include "text_handover.h"
 #include "text_records.h"
@@ -259,6 +260,19 @@ TEST_F(TextViewTest, SavedPageReadsBackWithItsEditAndState) {
     writeTextPageHeader(writeA, headerBefore);
     writeTextPageHeader(writeB, header);
     EXPECT_EQ(a, b);
+}
+
+TEST_F(TextViewTest, ACorrectedWordReachesTheSavedTextFile) {
+    textView->engine().select(3, 5, 3);  // "cd"
+    QTest::keyClicks(textView.get(), "XY");
+    SavedPagesTest::host.chosenPath = out("page.txt");
+    SavedPagesTest::host.chosenKind = document::kKindText;
+    ASSERT_NE(doc.SaveResultAs("", "save"), 0);
+    int status = 0;
+    const std::string saved = run("iconv -f CP932 -t UTF-8 " + out("page.txt"), status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NE(saved.find("ab XY"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("cd"), std::string::npos) << saved;
 }
 
 TEST_F(TextViewTest, LoadPageOutsideTheStoreChangesNothing) {
@@ -619,6 +633,17 @@ const EditCase kEditCases[] = {
              EXPECT_EQ(t.textView->engine().records()[0].rectIndex, 0);
          },
          std::string("漢字") + kPageText, {}},
+        // Japanese copied from the page pastes back with the same codes
+        {"CopyPasteKeepsJapanese",
+         [](TextViewTest& t) {
+             const int start = t.indexOf("にほん");
+             t.textView->engine().select(start, start + 3, start);
+             t.key(Qt::Key_C, Qt::ControlModifier);
+             EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "にほん");
+             t.caretAt(0);
+             t.key(Qt::Key_V, Qt::ControlModifier);
+         },
+         std::string("にほん") + kPageText, {}},
         // Enter types a line feed
         {"EnterTypesLineFeed",
          [](TextViewTest& t) {
