@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "commandaction.h"   // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
+#include "commandactions.h"  // for updateMenuCommands
 #include "text_document.h"    // for COcrTxDoc
 #include "text_page_store.h"  // for CTextPage
 #include "text_view.h"        // for COcrTxView
@@ -19,7 +21,6 @@ namespace varnel::text {
 
 namespace {
 
-constexpr char kCommandProperty[] = "command";
 constexpr int kAsianEngineMode = 2;
 constexpr char kCandidateCaption[] = "候補文字";
 // Candidate buttons 33957 to 33966; they stay disabled until candidates
@@ -71,13 +72,13 @@ bool isColorCommand(int id) { return id >= kCmdColorDefault && id <= kCmdColorRe
 }  // namespace
 
 TextFramePanel::TextFramePanel(document::COcrTxDoc& doc, document::CTextPage& textPages, TextFrameHost& host,
-                                 QWidget* parent)
+                               CWnd& owner, QWidget* parent)
     : QWidget(parent), m_doc(doc), m_textPages(textPages), m_host(host) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    buildTextBar();
-    buildCandidateBar();
+    buildTextBar(owner);
+    buildCandidateBar(owner);
     m_view = new COcrTxView(doc, textPages, host, this);
     layout->addWidget(m_textBar);
     layout->addWidget(m_candidateBar);
@@ -89,7 +90,10 @@ TextFramePanel::TextFramePanel(document::COcrTxDoc& doc, document::CTextPage& te
 
 TextFramePanel::~TextFramePanel() = default;
 
-void TextFramePanel::buildTextBar() {
+// The bars' buttons are command actions of the owner window: they send it
+// their command, and their update handlers run on idle and under the busy
+// mode like every other command of the program.
+void TextFramePanel::buildTextBar(CWnd& owner) {
     m_textBar = new QToolBar(this);
     m_textBar->setObjectName(QStringLiteral("TextToolBar"));
     m_textBar->setIconSize(QSize(20, 20));
@@ -98,56 +102,39 @@ void TextFramePanel::buildTextBar() {
             m_textBar->addSeparator();
             continue;
         }
-        QAction* action = m_textBar->addAction(QIcon::fromTheme(QString::fromLatin1(b.icon)), QString::fromUtf8(b.tip));
-        action->setToolTip(QString::fromUtf8(b.tip));
-        action->setProperty(kCommandProperty, b.command);
+        const QString tip = QString::fromUtf8(b.tip);
+        QAction* action = AfxCreateCommandAction(m_textBar, b.command, tip, &owner);
+        action->setIcon(QIcon::fromTheme(QString::fromLatin1(b.icon)));
+        action->setToolTip(tip);
         action->setEnabled(false);
-        if (b.command == kCmdColorMenu) {
-            auto* menu = new QMenu(this);
-            for (int i = 0; i < kColorMenuEntries; ++i) {
-                QAction* entry = menu->addAction(QString::fromUtf8(kColorModeTexts[i]));
-                entry->setCheckable(true);
-                entry->setProperty(kCommandProperty, kCmdColorDefault + i);
-                connect(entry, &QAction::triggered, this, [this, i] { OnCommand(kCmdColorDefault + i); });
-            }
-            connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-                for (QAction* entry : menu->actions()) {
-                    const CommandState state = OnUpdateCommand(entry->property(kCommandProperty).toInt());
-                    entry->setEnabled(state.enabled);
-                    entry->setChecked(state.checked);
-                }
-            });
-            action->setMenu(menu);
-            if (auto* button = qobject_cast<QToolButton*>(m_textBar->widgetForAction(action)))
-                button->setPopupMode(QToolButton::InstantPopup);
-        } else if (b.built) {
-            const int id = b.command;
-            connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        m_textBar->addAction(action);
+        if (b.built) AfxUpdateCommandOnIdle(action);
+        if (b.command != kCmdColorMenu) continue;
+        auto* menu = new QMenu(this);
+        for (int i = 0; i < kColorMenuEntries; ++i) {
+            QAction* entry =
+                AfxCreateCommandAction(menu, kCmdColorDefault + i, QString::fromUtf8(kColorModeTexts[i]), &owner);
+            entry->setCheckable(true);
+            menu->addAction(entry);
         }
+        const HWND window = owner.m_hWnd;
+        connect(menu, &QMenu::aboutToShow, menu, [menu, window] { updateMenuCommands(menu, window); });
+        action->setMenu(menu);
+        if (auto* button = qobject_cast<QToolButton*>(m_textBar->widgetForAction(action)))
+            button->setPopupMode(QToolButton::InstantPopup);
     }
-    // Update handlers run when the bar is about to be used.
-    connect(m_textBar, &QToolBar::visibilityChanged, this, [this] { refreshActions(); });
 }
 
-void TextFramePanel::buildCandidateBar() {
+void TextFramePanel::buildCandidateBar(CWnd& owner) {
     m_candidateBar = new QToolBar(QString::fromUtf8(kCandidateCaption), this);
     m_candidateBar->setObjectName(QStringLiteral("KouhoToolBar"));
     m_candidateBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (int i = 0; i < kCandidateButtons; ++i) {
         m_candidateBar->addSeparator();
-        QAction* action = m_candidateBar->addAction(QString::fromUtf8(kEmptyCandidate));
-        action->setProperty(kCommandProperty, kFirstCandidateButton + i);
+        QAction* action =
+            AfxCreateCommandAction(m_candidateBar, kFirstCandidateButton + i, QString::fromUtf8(kEmptyCandidate), &owner);
         action->setEnabled(false);
-    }
-}
-
-void TextFramePanel::refreshActions() {
-    for (QAction* action : m_textBar->actions()) {
-        const QVariant id = action->property(kCommandProperty);
-        if (!id.isValid()) continue;
-        bool built = false;
-        for (const ToolButton& b : kTextButtons) built = built || (b.command == id.toInt() && b.built);
-        action->setEnabled(built && OnUpdateCommand(id.toInt()).enabled);
+        m_candidateBar->addAction(action);
     }
 }
 
@@ -270,7 +257,7 @@ END_MESSAGE_MAP()
 
 BOOL CChildFrameText::Create(LPCTSTR title, CMDIFrameWnd* frame) {
     if (!CMDIChildWnd::Create(title, frame)) return FALSE;
-    m_panel = new TextFramePanel(m_doc, m_textPages, m_host, childWindow());
+    m_panel = new TextFramePanel(m_doc, m_textPages, m_host, *this, childWindow());
     childWindow()->setCentralWidget(m_panel);
     return TRUE;
 }

@@ -76,8 +76,9 @@ public:
 
 class TextFramePanel : public QWidget {
 public:
-    TextFramePanel(document::COcrTxDoc& doc, document::CTextPage& textPages, TextFrameHost& host,
-                    QWidget* parent = nullptr);
+    // The bars' commands go to owner, the window that routes them here.
+    TextFramePanel(document::COcrTxDoc& doc, document::CTextPage& textPages, TextFrameHost& host, CWnd& owner,
+                   QWidget* parent);
     ~TextFramePanel() override;
     TextFramePanel(const TextFramePanel&) = delete;
     TextFramePanel& operator=(const TextFramePanel&) = delete;
@@ -97,9 +98,8 @@ public:
     void SaveTextAs();
 
 private:
-    void buildTextBar();
-    void buildCandidateBar();
-    void refreshActions();
+    void buildTextBar(CWnd& owner);
+    void buildCandidateBar(CWnd& owner);
 
     document::COcrTxDoc& m_doc;
     document::CTextPage& m_textPages;

@@ -751,10 +751,8 @@ void COcrTxView::autoScrollStep() {
     const int target = m_engine->lineOf(m_engine->anchor() == s.selStart ? s.selEnd : s.selStart) + direction;
     const bool panning = m_nPanState >= kPanUp;
     if (!panning && target >= 0 && target < m_engine->lineCount()) m_engine->extendSelectionTo(s.wantedX, target);
-    for (int step = 0; step < (panning ? m_nPanStep : 1); ++step) {
-        const int top = s.topLine + direction;
-        if (top >= 0 && top <= s.maxTopLine) m_engine->scrollVertically(direction < 0 ? 0 : 1);
-    }
+    const int top = s.topLine + direction;
+    if (top >= 0 && top <= s.maxTopLine) m_engine->scrollVertically(direction < 0 ? 0 : 1);
     syncScrollBar();
     viewport()->update();
 }

@@ -105,6 +105,8 @@ public:
     PlainTextEngine& engine() { return *m_engine; }
     const PlainTextEngine& engine() const { return *m_engine; }
     int panState() const { return m_nPanState; }
+    // Lines or columns a pan step moves (the layout display scrolls by it).
+    int panStep() const { return m_nPanStep; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

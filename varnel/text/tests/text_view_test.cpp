@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMainWindow>
+#include <QToolBar>
 #include <QMimeData>
 #include <QWindow>
 #include <QScrollBar>
@@ -16,6 +17,7 @@
 
 #include "save_fixture.h"  // for SavedPagesTest, ResultBuilder
 #include "save_formats.h"  // for kKindText
+#include "commandactions.h"
 #include "text_frame.h"
 #include "text_handover.h"
 #include "text_records.h"
@@ -208,6 +210,31 @@ TEST_F(TextViewTest, MiddleClickPansUntilTheNextClick) {
     EXPECT_EQ(textView->panState(), kPanUp);
     QTest::mouseClick(textView->viewport(), Qt::MiddleButton, {}, QPoint(50, 45));
     EXPECT_EQ(textView->panState(), kPanOff);
+}
+
+TEST_F(TextViewTest, PanStepsGrowWithTheDistanceFromTheOrigin) {
+    QTest::mouseClick(textView->viewport(), Qt::MiddleButton, {}, QPoint(50, 50));
+    QTest::mouseMove(textView->viewport(), QPoint(100, 50));  // 50 right
+    EXPECT_EQ(textView->panState(), kPanRight);
+    EXPECT_EQ(textView->panStep(), 5);
+    QTest::mouseMove(textView->viewport(), QPoint(50, 100));  // 50 down
+    EXPECT_EQ(textView->panState(), kPanDown);
+    EXPECT_EQ(textView->panStep(), 10);
+    QTest::keyClick(textView.get(), Qt::Key_Shift);  // a key up ends panning
+    EXPECT_EQ(textView->panState(), kPanOff);
+}
+
+TEST_F(TextViewTest, HoldingTheMouseBelowTheWindowExtendsTheSelection) {
+    textView->resize(400, state().lineHeight * 3 + 4);
+    QApplication::processEvents();
+    ASSERT_GT(state().maxTopLine, 1);
+    QTest::mousePress(textView->viewport(), Qt::LeftButton, {}, QPoint(1, 2));
+    QTest::mouseMove(textView->viewport(), QPoint(20, textView->viewport()->height() + 20));
+    QTest::qWait(500);  // two steps of the selection
+    QTest::mouseRelease(textView->viewport(), Qt::LeftButton, {}, QPoint(20, textView->viewport()->height() + 20));
+    EXPECT_GE(state().topLine, 1);
+    EXPECT_GE(textView->engine().lineOf(state().selEnd), 2);
+    EXPECT_EQ(state().selStart, 0);
 }
 
 TEST_F(TextViewTest, WheelScrollsOneLinePerMessage) {
@@ -404,86 +431,102 @@ TEST_F(TextViewTest, LetterColoursAreDrawnInTheirColour) {
     EXPECT_GT(redPixels(), 0);
 }
 
-TEST_F(TextViewTest, ClosingTheWindowDiscardsThePageAfterAsking) {
-    textView.reset();
-    TextFramePanel frame(doc, textPages, host);
-    frame.resize(500, 400);
-    frame.show();
-    QApplication::processEvents();
-    frame.view().engine().setCaret(0);
-    QTest::keyClicks(&frame.view(), "z");
+// The text window in a main frame's area, as the program shows it.
+class TextWindowTest : public TextViewTest {
+public:
+    TextWindowTest() {
+        textView.reset();
+        EXPECT_TRUE(mainFrame.LoadFrame(0));
+        child = new CChildFrameText(doc, textPages, host);
+        EXPECT_TRUE(child->Create("テキスト", &mainFrame));
+        mainFrame.MDIActivate(child);
+        mainFrame.mainWindow()->show();
+        QApplication::processEvents();
+    }
+    ~TextWindowTest() override {
+        if (child->GetSafeHwnd() != nullptr) child->DestroyWindow();
+    }
+    COcrTxView& view() { return *child->view(); }
+    TextFramePanel& panel() { return *child->panel(); }
+    // The toolbar button of a command.
+    QAction* button(int id) {
+        for (QAction* action : panel().textBar()->actions())
+            if (commandIdOf(action) == static_cast<UINT>(id)) return action;
+        return nullptr;
+    }
+
+    CMDIFrameWnd mainFrame;
+    CChildFrameText* child = nullptr;
+};
+
+TEST_F(TextWindowTest, ClosingDiscardsThePageAfterAskingAndKeepsTheWindow) {
+    view().engine().setCaret(0);
+    QTest::keyClicks(&view(), "z");
     ASSERT_TRUE(doc.IsModified());
 
+    // The close box of the window in the area.
     host.answer = CloseAnswer::kCancel;
-    frame.CloseFrame();
+    child->childWindow()->close();
+    QApplication::processEvents();
     EXPECT_EQ(textPages.GetTextPageCount(), 1);
     ASSERT_EQ(host.questions.size(), 1u);
     EXPECT_EQ(host.questions[0], "fixture の認識結果を保存しますか？");
 
     host.answer = CloseAnswer::kNo;
-    frame.CloseFrame();
+    child->childWindow()->close();
+    QApplication::processEvents();
     EXPECT_EQ(textPages.GetTextPageCount(), 0);
     EXPECT_EQ(host.hidden, 1);
     EXPECT_EQ(host.pageNumber, std::make_pair(0, 0));
     EXPECT_FALSE(doc.IsModified());
-    EXPECT_EQ(frame.view().engine().recordCount(), 1);  // the end record alone
+    EXPECT_EQ(view().engine().recordCount(), 1);  // the end record alone
+    EXPECT_NE(child->GetSafeHwnd(), nullptr);
 }
 
-TEST_F(TextViewTest, FrameCommandsFollowTheirUpdateState) {
-    textView.reset();
-    TextFramePanel frame(doc, textPages, host);
-    frame.show();
-    QApplication::processEvents();
-    COcrTxView& view = frame.view();
-    view.engine().setCaret(0);
-    EXPECT_FALSE(frame.OnUpdateCommand(kCmdCopy).enabled);
-    EXPECT_FALSE(frame.OnUpdateCommand(kCmdUndo).enabled);
-    view.engine().select(0, 2, 0);
-    EXPECT_TRUE(frame.OnUpdateCommand(kCmdCut).enabled);
-    ASSERT_TRUE(frame.OnCommand(kCmdCut));
-    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "ab");
-    EXPECT_TRUE(frame.OnUpdateCommand(kCmdUndo).enabled);
-    ASSERT_TRUE(frame.OnCommand(kCmdUndo));
-    EXPECT_EQ(shown(view.engine().records()), kPageText);
-
-    ASSERT_TRUE(frame.OnCommand(kCmdColorDefault + int{kColorCharKind}));
-    EXPECT_EQ(host.palette.mode, kColorCharKind);
-    EXPECT_TRUE(frame.OnUpdateCommand(kCmdColorDefault + int{kColorCharKind}).checked);
-    EXPECT_FALSE(frame.OnUpdateCommand(kCmdColorDefault).checked);
-    host.busy = 4;
-    EXPECT_FALSE(frame.OnUpdateCommand(kCmdColorDefault).enabled);
-    EXPECT_FALSE(frame.OnCommand(12345));
-}
-
-TEST_F(TextViewTest, TheChildWindowTakesCommandsFromTheMainFrameAndSurvivesClosing) {
-    textView.reset();
-    CMDIFrameWnd mainFrame;
-    ASSERT_TRUE(mainFrame.LoadFrame(0));
-    auto* child = new CChildFrameText(doc, textPages, host);
-    ASSERT_TRUE(child->Create("テキスト", &mainFrame));
-    mainFrame.MDIActivate(child);
-    mainFrame.mainWindow()->show();
-    QApplication::processEvents();
-    child->view()->engine().select(0, 2, 0);
-
+TEST_F(TextWindowTest, CommandsFromTheMainFrameFollowTheirUpdateState) {
     struct Recorder : CCmdUI {
         using CCmdUI::CCmdUI;
         void Enable(BOOL on) override { enabled = on; }
+        void SetCheck(int check) override { checked = check; }
         BOOL enabled = -1;
-    } copy(kCmdCopy, nullptr);
-    ASSERT_TRUE(mainFrame.OnCmdMsg(kCmdCopy, CN_UPDATE_COMMAND_UI, &copy, nullptr));
-    EXPECT_TRUE(copy.enabled);
+        int checked = -1;
+    };
+    const auto update = [this](int id) {
+        Recorder ui(static_cast<UINT>(id), nullptr);
+        EXPECT_TRUE(mainFrame.OnCmdMsg(static_cast<UINT>(id), CN_UPDATE_COMMAND_UI, &ui, nullptr));
+        return ui;
+    };
+    view().engine().setCaret(0);
+    EXPECT_FALSE(update(kCmdCopy).enabled);
+    EXPECT_FALSE(update(kCmdUndo).enabled);
+    view().engine().select(0, 2, 0);
+    EXPECT_TRUE(update(kCmdCut).enabled);
     ASSERT_TRUE(mainFrame.OnCmdMsg(kCmdCut, CN_COMMAND, nullptr, nullptr));
-    EXPECT_EQ(shown(child->view()->engine().records()).substr(0, 3), " cd");
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "ab");
+    EXPECT_TRUE(update(kCmdUndo).enabled);
+    ASSERT_TRUE(mainFrame.OnCmdMsg(kCmdUndo, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(shown(view().engine().records()), kPageText);
 
-    // The close box asks, discards the page, and keeps the window.
-    host.answer = CloseAnswer::kNo;
-    child->childWindow()->close();
-    QApplication::processEvents();
-    EXPECT_EQ(host.questions.size(), 1u);
-    EXPECT_EQ(textPages.GetTextPageCount(), 0);
-    EXPECT_NE(child->GetSafeHwnd(), nullptr);
-    child->DestroyWindow();
+    ASSERT_TRUE(mainFrame.OnCmdMsg(kCmdColorDefault + int{kColorCharKind}, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(host.palette.mode, kColorCharKind);
+    EXPECT_EQ(update(kCmdColorDefault + int{kColorCharKind}).checked, 1);
+    EXPECT_EQ(update(kCmdColorDefault).checked, 0);
+    host.busy = 4;
+    EXPECT_FALSE(update(kCmdColorDefault).enabled);
+}
+
+TEST_F(TextWindowTest, ToolbarButtonsFollowOnIdleAndUnderTheBusyMode) {
+    QAction* colours = button(kCmdColorMenu);
+    QAction* search = button(32934);
+    ASSERT_NE(colours, nullptr);
+    ASSERT_NE(search, nullptr);
+    updateIdleCommands();
+    EXPECT_TRUE(colours->isEnabled());
+    EXPECT_FALSE(search->isEnabled());  // web search is not built
+    beginCommandsBusy();
+    EXPECT_FALSE(colours->isEnabled());
+    endCommandsBusy();
+    EXPECT_TRUE(colours->isEnabled());
 }
 
 // The editing acceptance cases: keys and commands in, text and caret out.
@@ -497,160 +540,160 @@ struct EditCase {
 void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 const EditCase kEditCases[] = {
-        // Typing two characters is one undo step
-        {"TypingThenUndoRemovesBoth",
-         [](TextViewTest& t) {
-             t.caretAt(1);
-             QTest::keyClicks(t.textView.get(), "zy");
-             EXPECT_EQ(t.text().substr(0, 4), "azyb");
-             t.textView->Undo();
-         },
-         kPageText, {}},
-        // Redo types them again
-        {"RedoTypesAgain",
-         [](TextViewTest& t) {
-             t.caretAt(1);
-             QTest::keyClicks(t.textView.get(), "zy");
-             t.textView->Undo();
-             t.textView->Undo();
-         },
-         "azyb cd\n|にほん\n|日本\n|#x\n|#ef\n|#", {}},
-        // Three deletes are undone by one undo
-        {"ThreeDeletesOneUndo",
-         [](TextViewTest& t) {
-             t.caretAt(0);
-             t.key(Qt::Key_Delete), t.key(Qt::Key_Delete), t.key(Qt::Key_Delete);
-             EXPECT_EQ(t.text().substr(0, 2), "cd");
-             t.key(Qt::Key_Z, Qt::ControlModifier);
-         },
-         kPageText, {}},
-        // A caret move between deletes makes the last run the undo step
-        {"CaretMoveSplitsDeleteRuns",
-         [](TextViewTest& t) {
-             t.caretAt(0);
-             t.key(Qt::Key_Delete);
-             t.key(Qt::Key_Right);
-             t.key(Qt::Key_Delete), t.key(Qt::Key_Delete);
-             t.textView->Undo();
-         },
-         "b cd\n|にほん\n|日本\n|#x\n|#ef\n|#", {}},
-        // Delete on a mixed selection keeps the marks in order, caret after them
-        {"MixedDeleteKeepsMarks",
-         [](TextViewTest& t) {
-             const int start = t.indexOf("日本") + 1;
-             const int end = t.indexOf("ef") + 1;
-             t.textView->engine().select(start, end, start);
-             t.key(Qt::Key_Delete);
-             EXPECT_EQ(t.state().caret, start + 4);  // | # | #
-         },
-         "ab cd\n|にほん\n|日|#|#f\n|#", {}},
-        // The mixed delete is undone whole
-        {"MixedDeleteUndone",
-         [](TextViewTest& t) {
-             const int start = t.indexOf("日本") + 1;
-             t.textView->engine().select(start, t.indexOf("ef") + 1, start);
-             t.key(Qt::Key_Delete);
-             t.textView->Undo();
-         },
-         kPageText, {}},
-        // Delete on marks only changes nothing
-        {"DeleteOnMarksOnly",
-         [](TextViewTest& t) {
-             const int areaEnd = t.indexOf("#x");
-             t.textView->engine().select(areaEnd - 1, areaEnd + 1, areaEnd - 1);  // | #
-             t.key(Qt::Key_Delete);
-         },
-         kPageText, {}},
-        // Backspace after a line mark deletes the character before it
-        {"BackspaceOverLineMark",
-         [](TextViewTest& t) {
-             t.caretAt(t.indexOf("にほん"));
-             t.key(Qt::Key_Backspace);
-         },
-         "ab cd|にほん\n|日本\n|#x\n|#ef\n|#", {}},
-        // Cutting marks only does nothing
-        {"CutMarksOnly",
-         [](TextViewTest& t) {
-             const int areaEnd = t.indexOf("#x");
-             t.textView->engine().select(areaEnd - 1, areaEnd + 1, areaEnd - 1);
-             t.textView->Cut();
-         },
-         kPageText, {}},
-        // Cut and paste move text, paste is one undo step
-        {"CutThenPasteUndone",
-         [](TextViewTest& t) {
-             t.textView->engine().select(0, 2, 0);
-             t.key(Qt::Key_X, Qt::ControlModifier);
-             t.caretAt(t.indexOf("x"));
-             t.key(Qt::Key_V, Qt::ControlModifier);
-             EXPECT_EQ(t.text(), " cd\n|にほん\n|日本\n|#abx\n|#ef\n|#");
-             t.textView->Undo();
-         },
-         " cd\n|にほん\n|日本\n|#x\n|#ef\n|#", {}},
-        // A paste of 20,002 characters is refused
-        {"PasteTooLong",
-         [](TextViewTest& t) {
-             QApplication::clipboard()->setText(QString(20002, QChar(u'q')));
-             t.caretAt(0);
-             t.textView->Paste();
-         },
-         kPageText, {kMsgClipboardTooLarge}},
-        // An empty clipboard text is refused
-        {"PasteEmpty",
-         [](TextViewTest& t) {
-             QApplication::clipboard()->setText(QString());
-             t.textView->Paste();
-         },
-         kPageText, {kMsgClipboardTooLarge}},
-        // A paste that passes the page's capacity is refused
-        {"PastePastCapacity",
-         [](TextViewTest& t) {
-             const int room = kMaxRecordsAfterInsert - t.textView->engine().recordCount();
-             QApplication::clipboard()->setText(QString(room + 1, QChar(u'q')));
-             t.caretAt(0);
-             t.textView->Paste();
-         },
-         kPageText, {kMsgCannotInsert}},
-        // A paste that just fits is taken
-        {"PasteJustFits",
-         [](TextViewTest& t) {
-             const int room = kMaxRecordsAfterInsert - t.textView->engine().recordCount();
-             QApplication::clipboard()->setText(QString(room, QChar(u'q')));
-             t.caretAt(t.textView->engine().recordCount() - 1);
-             t.textView->Paste();
-             EXPECT_EQ(t.textView->engine().recordCount(), kMaxRecordsAfterInsert);
-             t.textView->Undo();
-         },
-         kPageText, {}},
-        // Japanese text from the input method
-        {"InputMethodResult",
-         [](TextViewTest& t) {
-             t.caretAt(0);
-             QInputMethodEvent event;
-             event.setCommitString(QString::fromUtf8("漢字"));
-             QApplication::sendEvent(t.textView.get(), &event);
-             EXPECT_EQ(t.textView->engine().records()[0].charSize, 10);
-             EXPECT_EQ(t.textView->engine().records()[0].rectIndex, 0);
-         },
-         std::string("漢字") + kPageText, {}},
-        // Japanese copied from the page pastes back with the same codes
-        {"CopyPasteKeepsJapanese",
-         [](TextViewTest& t) {
-             const int start = t.indexOf("にほん");
-             t.textView->engine().select(start, start + 3, start);
-             t.key(Qt::Key_C, Qt::ControlModifier);
-             EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "にほん");
-             t.caretAt(0);
-             t.key(Qt::Key_V, Qt::ControlModifier);
-         },
-         std::string("にほん") + kPageText, {}},
-        // Enter types a line feed
-        {"EnterTypesLineFeed",
-         [](TextViewTest& t) {
-             t.caretAt(2);
-             t.key(Qt::Key_Return);
-         },
-         "ab\n cd\n|にほん\n|日本\n|#x\n|#ef\n|#", {}},
+    // Typing two characters is one undo step
+    {"TypingThenUndoRemovesBoth",
+     [](TextViewTest& t) {
+         t.caretAt(1);
+         QTest::keyClicks(t.textView.get(), "zy");
+         EXPECT_EQ(t.text().substr(0, 4), "azyb");
+         t.textView->Undo();
+     },
+     kPageText, {}},
+    // Redo types them again
+    {"RedoTypesAgain",
+     [](TextViewTest& t) {
+         t.caretAt(1);
+         QTest::keyClicks(t.textView.get(), "zy");
+         t.textView->Undo();
+         t.textView->Undo();
+     },
+     "azyb cd\n|にほん\n|日本\n|#x\n|#ef\n|#", {}},
+    // Three deletes are undone by one undo
+    {"ThreeDeletesOneUndo",
+     [](TextViewTest& t) {
+         t.caretAt(0);
+         t.key(Qt::Key_Delete), t.key(Qt::Key_Delete), t.key(Qt::Key_Delete);
+         EXPECT_EQ(t.text().substr(0, 2), "cd");
+         t.key(Qt::Key_Z, Qt::ControlModifier);
+     },
+     kPageText, {}},
+    // A caret move between deletes makes the last run the undo step
+    {"CaretMoveSplitsDeleteRuns",
+     [](TextViewTest& t) {
+         t.caretAt(0);
+         t.key(Qt::Key_Delete);
+         t.key(Qt::Key_Right);
+         t.key(Qt::Key_Delete), t.key(Qt::Key_Delete);
+         t.textView->Undo();
+     },
+     "b cd\n|にほん\n|日本\n|#x\n|#ef\n|#", {}},
+    // Delete on a mixed selection keeps the marks in order, caret after them
+    {"MixedDeleteKeepsMarks",
+     [](TextViewTest& t) {
+         const int start = t.indexOf("日本") + 1;
+         const int end = t.indexOf("ef") + 1;
+         t.textView->engine().select(start, end, start);
+         t.key(Qt::Key_Delete);
+         EXPECT_EQ(t.state().caret, start + 4);  // | # | #
+     },
+     "ab cd\n|にほん\n|日|#|#f\n|#", {}},
+    // The mixed delete is undone whole
+    {"MixedDeleteUndone",
+     [](TextViewTest& t) {
+         const int start = t.indexOf("日本") + 1;
+         t.textView->engine().select(start, t.indexOf("ef") + 1, start);
+         t.key(Qt::Key_Delete);
+         t.textView->Undo();
+     },
+     kPageText, {}},
+    // Delete on marks only changes nothing
+    {"DeleteOnMarksOnly",
+     [](TextViewTest& t) {
+         const int areaEnd = t.indexOf("#x");
+         t.textView->engine().select(areaEnd - 1, areaEnd + 1, areaEnd - 1);  // | #
+         t.key(Qt::Key_Delete);
+     },
+     kPageText, {}},
+    // Backspace after a line mark deletes the character before it
+    {"BackspaceOverLineMark",
+     [](TextViewTest& t) {
+         t.caretAt(t.indexOf("にほん"));
+         t.key(Qt::Key_Backspace);
+     },
+     "ab cd|にほん\n|日本\n|#x\n|#ef\n|#", {}},
+    // Cutting marks only does nothing
+    {"CutMarksOnly",
+     [](TextViewTest& t) {
+         const int areaEnd = t.indexOf("#x");
+         t.textView->engine().select(areaEnd - 1, areaEnd + 1, areaEnd - 1);
+         t.textView->Cut();
+     },
+     kPageText, {}},
+    // Cut and paste move text, paste is one undo step
+    {"CutThenPasteUndone",
+     [](TextViewTest& t) {
+         t.textView->engine().select(0, 2, 0);
+         t.key(Qt::Key_X, Qt::ControlModifier);
+         t.caretAt(t.indexOf("x"));
+         t.key(Qt::Key_V, Qt::ControlModifier);
+         EXPECT_EQ(t.text(), " cd\n|にほん\n|日本\n|#abx\n|#ef\n|#");
+         t.textView->Undo();
+     },
+     " cd\n|にほん\n|日本\n|#x\n|#ef\n|#", {}},
+    // A paste of 20,002 characters is refused
+    {"PasteTooLong",
+     [](TextViewTest& t) {
+         QApplication::clipboard()->setText(QString(20002, QChar(u'q')));
+         t.caretAt(0);
+         t.textView->Paste();
+     },
+     kPageText, {kMsgClipboardTooLarge}},
+    // An empty clipboard text is refused
+    {"PasteEmpty",
+     [](TextViewTest& t) {
+         QApplication::clipboard()->setText(QString());
+         t.textView->Paste();
+     },
+     kPageText, {kMsgClipboardTooLarge}},
+    // A paste that passes the page's capacity is refused
+    {"PastePastCapacity",
+     [](TextViewTest& t) {
+         const int room = kMaxRecordsAfterInsert - t.textView->engine().recordCount();
+         QApplication::clipboard()->setText(QString(room + 1, QChar(u'q')));
+         t.caretAt(0);
+         t.textView->Paste();
+     },
+     kPageText, {kMsgCannotInsert}},
+    // A paste that just fits is taken
+    {"PasteJustFits",
+     [](TextViewTest& t) {
+         const int room = kMaxRecordsAfterInsert - t.textView->engine().recordCount();
+         QApplication::clipboard()->setText(QString(room, QChar(u'q')));
+         t.caretAt(t.textView->engine().recordCount() - 1);
+         t.textView->Paste();
+         EXPECT_EQ(t.textView->engine().recordCount(), kMaxRecordsAfterInsert);
+         t.textView->Undo();
+     },
+     kPageText, {}},
+    // Japanese text from the input method
+    {"InputMethodResult",
+     [](TextViewTest& t) {
+         t.caretAt(0);
+         QInputMethodEvent event;
+         event.setCommitString(QString::fromUtf8("漢字"));
+         QApplication::sendEvent(t.textView.get(), &event);
+         EXPECT_EQ(t.textView->engine().records()[0].charSize, 10);
+         EXPECT_EQ(t.textView->engine().records()[0].rectIndex, 0);
+     },
+     std::string("漢字") + kPageText, {}},
+    // Japanese copied from the page pastes back with the same codes
+    {"CopyPasteKeepsJapanese",
+     [](TextViewTest& t) {
+         const int start = t.indexOf("にほん");
+         t.textView->engine().select(start, start + 3, start);
+         t.key(Qt::Key_C, Qt::ControlModifier);
+         EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "にほん");
+         t.caretAt(0);
+         t.key(Qt::Key_V, Qt::ControlModifier);
+     },
+     std::string("にほん") + kPageText, {}},
+    // Enter types a line feed
+    {"EnterTypesLineFeed",
+     [](TextViewTest& t) {
+         t.caretAt(2);
+         t.key(Qt::Key_Return);
+     },
+     "ab\n cd\n|にほん\n|日本\n|#x\n|#ef\n|#", {}},
 };
 
 class EditCases : public TextViewTest, public ::testing::WithParamInterface<EditCase> {};
