@@ -1,16 +1,23 @@
 #include "app/main_frame.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <cstring>
 
 #include "app/command_ids.h"
+#include "app/main_bars.h"
 #include "app/file_helpers.h"
 #include "app/folders.h"
 #include "app/messages.h"
+#include "app/settings_store.h"
 #include "app/unbuilt_commands.h"
+#include "app/version_info.h"
 #include "app/vnl_ocr_app.h"
 #include "app/window_helpers.h"
 #include "idrava.h"  // for LookImageInfo
@@ -30,19 +37,49 @@ size_t childIndex(ChildKind kind) { return kind == ChildKind::Picture ? 0 : 1; }
 
 }  // namespace
 
-CMainFrame::CMainFrame()
-    : m_textDisplayMode(kCmdTextSimpleDisplay),
-      m_analysisDictCommand(kCmdDictJapanese),
-      m_areaTypeCommand(kCmdAreaAuto),
-      m_languageCommand(kCmdLangJapanese),
-      m_columnsCommand(kCmdColumnsAuto),
-      m_lineFeedCommand(kCmdLineFeedNatural),
-      m_blankCommand(kCmdBlankNone),
-      m_rubyCommand(kCmdRubyDelete) {
+CMainFrame::CMainFrame() {
     InitAppFolderTable();
     char work[MAX_PATH] = {};
     m_workFolderReady = CreateWorkFolders(work, sizeof work, false) == 1 && SetAppFolderPath(kFolderWork, work) == 1;
     m_workFolder = work;
+    const std::string profile = profileFile();
+    const bool firstRun = !profile.empty() && !QFileInfo::exists(QString::fromStdString(profile));
+    LoadSettings(nullptr, kSettingsAllGroups);
+    // The first run writes the whole profile at once, so that every setting
+    // can be read (and mended) in the file from the start.
+    if (firstRun) SaveSettings(nullptr, kSettingsAllGroups);
+}
+
+std::string CMainFrame::profileFile() const {
+    const CWinApp* app = AfxGetApp();
+    return app != nullptr ? app->GetProfileFile() : std::string();
+}
+
+SettingsEnvironment CMainFrame::settingsEnvironment() const {
+    SettingsEnvironment environment;
+    char folder[MAX_PATH] = {};
+    if (GetUserDataFolder(folder, sizeof folder)) environment.userDataFolder = folder;
+    if (GetProgramFolder(folder, sizeof folder)) environment.programFolder = folder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    environment.documentsFolder = documents.toStdString();
+    QDir().mkpath(documents);
+    environment.productVersion = ProgramVersionString("ProductVersion");
+    environment.fileVersion = ProgramVersionString("FileVersion");
+    environment.specialBuild = ProgramVersionString("SpecialBuild");
+    const CVnlOcrApp* app = GetVnlApp();
+    environment.automation = app != nullptr && app->m_bAutomation;
+    environment.fontInstalled = [](const std::string& face) {
+        return QFontDatabase::families().contains(QString::fromStdString(face));
+    };
+    return environment;
+}
+
+void CMainFrame::LoadSettings(const char* file, unsigned mask) {
+    m_settings.Load(SettingsStore(profileFile(), file), mask, settingsEnvironment());
+}
+
+void CMainFrame::SaveSettings(const char* file, unsigned mask) const {
+    m_settings.Save(SettingsStore(profileFile(), file), mask, settingsEnvironment());
 }
 
 CMainFrame::~CMainFrame() {
@@ -53,9 +90,9 @@ BOOL CMainFrame::LoadFrame(UINT menuId) {
     if (!CMDIFrameWnd::LoadFrame(menuId)) return FALSE;
     QMainWindow* window = mainWindow();
     window->resize(kDefaultWidth, kDefaultHeight);
-    m_pageLabel = new QLabel(window);
-    window->setStatusBar(new QStatusBar(window));
-    window->statusBar()->addWidget(m_pageLabel, 1);
+    m_bars = std::make_unique<MainBars>(*this);
+    m_bars->restoreState();
+    ShowLearningDictionaryName();
     WINDOWPLACEMENT placement{};
     if (LoadWindowPlacement(placement)) {
         const RECT& normal = placement.rcNormalPosition;
@@ -82,7 +119,9 @@ BOOL CMainFrame::DestroyWindow() {
         SaveWindowPlacement(placement);
     }
     m_busyState.reset();
-    return CMDIFrameWnd::DestroyWindow();
+    const BOOL destroyed = CMDIFrameWnd::DestroyWindow();
+    m_bars.reset();
+    return destroyed;
 }
 
 void CMainFrame::SetTitleText(const char* title) {
@@ -127,6 +166,27 @@ CMDIChildWnd* CMainFrame::GetVisibleChildFrame(ChildKind kind) const {
     return child != nullptr && child->IsWindowVisible() ? child : nullptr;
 }
 
+void CMainFrame::RetileWindows() {
+    CMDIChildWnd* picture = GetChildFrame(ChildKind::Picture);
+    CMDIChildWnd* text = GetChildFrame(ChildKind::Text);
+    if (picture == nullptr || text == nullptr || !text->IsWindowVisible()) {
+        if (picture != nullptr || text != nullptr) MDITile(MDITILE_VERTICAL);
+        return;
+    }
+    const CVnlOcrApp* app = GetVnlApp();
+    const int arrangement = app != nullptr ? app->m_nSyncDisplay : 0;
+    if (!picture->IsWindowVisible() || arrangement == 0 || picture->IsZoomed() || text->IsZoomed()) return;
+    if (picture->IsIconic()) picture->MDIRestore();
+    if (text->IsIconic()) text->MDIRestore();
+    const bool pictureWasActive = MDIGetActive() == picture;
+    // The window on top takes the first place (left or top).
+    picture->MDIActivate();
+    MDITile(arrangement == 2 ? MDITILE_HORIZONTAL : MDITILE_VERTICAL);
+    CMDIChildWnd* focused = pictureWasActive ? picture : text;
+    focused->MDIActivate();
+    if (CWnd* view = focused->GetActiveView()) view->SetFocus();
+}
+
 void CMainFrame::RecalcLayout(BOOL notify) {
     CMDIFrameWnd::RecalcLayout(notify);
     for (CMDIChildWnd* child : childFrames()) child->RecalcLayout(notify);
@@ -158,6 +218,10 @@ void CMainFrame::OnClose() {
     // A running operation owns the pages and the work folder: closing waits
     // for it.
     if (m_busyMode != kBusyIdle) return;
+    const CVnlOcrApp* app = GetVnlApp();
+    if (m_bars && (app == nullptr || !app->m_bAutomation)) m_bars->saveState();
+    ClearPdfPasswords();
+    SaveSettings(nullptr, kSettingsAllGroups);
     DestroyWindow();
 }
 
@@ -208,7 +272,7 @@ int CMainFrame::engineMode() const {
 }
 
 bool CMainFrame::europeanLanguage() const {
-    return m_languageCommand == kCmdLangEnglish || m_languageCommand > kCmdLangJapaneseMixed;
+    return m_settings.languageCommand == kCmdLangEnglish || m_settings.languageCommand > kCmdLangJapaneseMixed;
 }
 
 void CMainFrame::showCurrentPage() {
@@ -216,8 +280,8 @@ void CMainFrame::showCurrentPage() {
     if (!m_pages.empty()) {
         const OpenedPage& page = m_pages.back();
         caption += (caption.empty() ? "" : " - ") + std::string(FindFileNamePart(page.path.c_str()));
-        if (m_pageLabel != nullptr) {
-            m_pageLabel->setText(QString::fromUtf8("%1  %2 × %3 ピクセル、%4 dpi")
+        if (m_bars) {
+            m_bars->setMessage(QString::fromUtf8("%1  %2 × %3 ピクセル、%4 dpi")
                                      .arg(QString::fromUtf8(FindFileNamePart(page.path.c_str())))
                                      .arg(page.width)
                                      .arg(page.height)

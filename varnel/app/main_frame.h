@@ -23,12 +23,14 @@
 #include <string>
 #include <vector>
 
+#include "app/settings_profile.h"
 #include "mdiframe.h"  // for CMDIFrameWnd, CMDIChildWnd
 
 class CBusyState;
-class QLabel;
 
 namespace varnel {
+
+class MainBars;
 
 // Busy modes of the main window (one value, compared whole).
 enum BusyMode : int {
@@ -86,6 +88,11 @@ public:
     // The child of that kind when it exists and is shown.
     CMDIChildWnd* GetVisibleChildFrame(ChildKind kind) const;
 
+    // Tiles the picture and text windows by the synchronised display of the
+    // application object: side by side or one above the other, the picture
+    // first; a maximised window or display off leaves them as they are.
+    void RetileWindows();
+
     // Lets the bars of this frame and of every child frame update their
     // command state at once.
     void RecalcLayout(BOOL notify = TRUE) override;
@@ -100,30 +107,69 @@ public:
     // Forgets which pages the current import added.
     void ClearImportedPages() { m_importedPages = 0; }
     int GetImportedPageCount() const { return m_importedPages; }
+    // The toolbars and the status bar (null before LoadFrame).
+    MainBars* GetBars() const { return m_bars.get(); }
     const std::vector<OpenedPage>& GetPages() const { return m_pages; }
 
-    // State the update handlers read; the recognition attributes of new
-    // areas are the checked command of each attribute's menu.
+    // Settings: loaded from the profile (or a settings file) by group
+    // mask, saved whole (see SettingsProfile).
+    void LoadSettings(const char* file, unsigned mask);
+    void SaveSettings(const char* file, unsigned mask) const;
+    SettingsProfile m_settings;
+
+    // Services for views, dialogs and workflows: settings they read through
+    // the frame, and the status bar.
+    int GetCaretShape() const;
+    int GetTextFontSize() const;
+    int GetTextFontCharSet() const;
+    void GetTextFontStyle(int& weight, int& italic) const;
+    // The symbols of the half-width list that are switched on, as Shift-JIS
+    // double-byte characters into buffer (2 bytes each); their count, 0 with
+    // flag 0 when the list is switched off.
+    int GetHalfWidthSymbolList(int& flag, char* buffer, size_t size) const;
+    void GetCharClassColors(short colors[15]) const;
+    void GetCharSpecSetting(std::string& path, std::string& item) const;
+    void SetCharSpecSetting(const std::string& path, const std::string& item);
+    void SetDefaultCharSpec(int attribute, int specNumber);
+    // Kind 1 rectangle correction, 2 barrel correction; 0 for another kind.
+    int GetCorrectionDialogValue(int kind) const;
+    void SetCorrectionDialogValue(int kind, int value);
+    // Typeface 1 Mincho, 2 Gothic, 3 round Gothic, 4 textbook; 0, or -1
+    // for another typeface.
+    int GetRecognizedTypefaceFont(int typeface, std::string& face, int& weight, int& italic) const;
+    // Source 2 image files, any other value the scanner.
+    int GetExtractInvertedSetting(int source) const;
+    int GetExtractPhotoSetting(int source) const;
+    int GetFileDeblurSetting() const;
+    int GetBinarizeMode(int source) const;
+    int GetImageConversionFlag() const;
+    int GetSaveRange() const { return m_settings.saveRange; }
+    void SetSaveRange(int range) { m_settings.saveRange = range; }
+    // Target 0 Evernote, 1 SugarSync, 2 Dropbox, 3 smartphone, 4 SkyDrive.
+    int GetTransferFileKinds(int target) const;
+    // 0 Japanese, 1 English, 2 none.
+    int GetAnalysisLanguage() const;
+    int IsLayoutMode() const;
+    void SetLayoutMode(int mode) { m_layoutMode = mode; }
+    int GetFrameSortOrder() const { return m_frameSortOrder; }
+    // 0 simple, 1 layout display, -1 neither.
+    int GetTextDisplayMode() const;
+    void ShowPageNumber(int current, int count);
+    void ShowImageResolution(int dpi);
+    void ShowLearningDictionaryName();
+    std::string GetStatusText(int pane) const;
+    int PumpMessages();
+    // Forgets the PDF passwords when the setting says so.
+    void ClearPdfPasswords();
+
+    // State the update handlers read besides the settings.
     int m_layoutMode = 1;          // 1 layout processing, 0 template creation
     short m_frameSortOrder = 0;    // 0 automatic, 1 horizontal, 2 vertical, 3 as added
-    UINT m_textDisplayMode;         // kCmdTextSimpleDisplay or kCmdTextLayoutDisplay
-    int m_showPageImageBehindText = 0;
     int m_inputKind = 0;           // 1 scanner, 0 file, -1 screen, 2 camera
-    int m_autoKind = 0;            // 0 continuous, 1 wizard, 2 folder watch, 3 navigation, 4 cloud watch
     short m_inputResult = 0;
-    UINT m_analysisDictCommand;     // kCmdDictJapanese or kCmdDictEnglish
-    UINT m_areaTypeCommand;
-    UINT m_languageCommand;
-    UINT m_columnsCommand;
-    UINT m_lineFeedCommand;
-    UINT m_blankCommand;
-    UINT m_rubyCommand;
     int m_wordTransferMode = 0;    // 0 text, 1 layout, 2 columns
     int m_wordChosen = 0;
     int m_excelLayout = 1;
-    int m_pdfKind = 0;
-    int m_webMode = 0;             // 0 transfer, 1 keyword search
-    int m_cloudTarget = 0;         // 0, 1, 2 or 4
     int m_trainingMode = 0;
 
 protected:
@@ -156,6 +202,18 @@ protected:
     afx_msg void OnTransferOption(UINT id);
     afx_msg void OnUpdateTransferOption(CCmdUI* ui);
     afx_msg void OnManual(UINT id);
+    afx_msg void OnToggleToolBar(UINT id);
+    afx_msg void OnUpdateToggleToolBar(CCmdUI* ui);
+    afx_msg void OnToolBarIconSize(UINT id);
+    afx_msg void OnUpdateToolBarIconSize(CCmdUI* ui);
+    afx_msg void OnLockToolBars();
+    afx_msg void OnUpdateLockToolBars(CCmdUI* ui);
+    afx_msg void OnMainBarText();
+    afx_msg void OnUpdateMainBarText(CCmdUI* ui);
+    afx_msg void OnCascade();
+    afx_msg void OnTile();
+    afx_msg void OnCloseAllWindows();
+    afx_msg void OnUpdateNeedsChild(CCmdUI* ui);
     afx_msg void OnReadme();
 
 private:
@@ -164,6 +222,8 @@ private:
     // multilingual, 2 Asian languages.
     int engineMode() const;
     bool europeanLanguage() const;
+    SettingsEnvironment settingsEnvironment() const;
+    std::string profileFile() const;
 
     std::string m_title;
     std::string m_workFolder;
@@ -174,7 +234,7 @@ private:
     int m_importedPages = 0;
     bool m_showMaximized = false;
     std::vector<OpenedPage> m_pages;
-    QLabel* m_pageLabel = nullptr;
+    std::unique_ptr<MainBars> m_bars;
 };
 
 }  // namespace varnel

@@ -4,11 +4,13 @@
 // and the recognition attributes of new areas.
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QToolBar>
 #include <QWidget>
 #include <QUrl>
 
 #include "app/command_ids.h"
 #include "app/folders.h"
+#include "app/main_bars.h"
 #include "app/main_frame.h"
 #include "app/messages.h"
 #include "app/vnl_ocr_app.h"
@@ -62,6 +64,30 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND_RANGE(kCmdWordLayout, kCmdCloudSkyDrive, OnTransferOption)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdWordLayout, kCmdCloudSkyDrive, OnUpdateTransferOption)
 
+    // Bars and windows.
+    ON_COMMAND_RANGE(kCmdShowMainToolBar, kCmdShowAttrToolBar, OnToggleToolBar)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdShowMainToolBar, kCmdShowAttrToolBar, OnUpdateToggleToolBar)
+    ON_COMMAND_RANGE(kCmdShowTransferToolBar, kCmdShowTransferToolBar, OnToggleToolBar)
+    ON_COMMAND_RANGE(kCmdShowSettingsToolBar, kCmdShowSettingsToolBar, OnToggleToolBar)
+    ON_COMMAND_RANGE(kCmdShowHelpToolBar, kCmdShowHelpToolBar, OnToggleToolBar)
+    ON_UPDATE_COMMAND_UI(kCmdShowTransferToolBar, OnUpdateToggleToolBar)
+    ON_UPDATE_COMMAND_UI(kCmdShowSettingsToolBar, OnUpdateToggleToolBar)
+    ON_UPDATE_COMMAND_UI(kCmdShowHelpToolBar, OnUpdateToggleToolBar)
+    ON_COMMAND_RANGE(kCmdTransferIconsSmall, kCmdTransferIconsLarge, OnToolBarIconSize)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdTransferIconsSmall, kCmdTransferIconsLarge, OnUpdateToolBarIconSize)
+    ON_COMMAND_RANGE(kCmdAttrIconsSmall, kCmdSettingsIconsLarge, OnToolBarIconSize)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdAttrIconsSmall, kCmdSettingsIconsLarge, OnUpdateToolBarIconSize)
+    ON_COMMAND_RANGE(kCmdHelpIconsSmall, kCmdHelpIconsLarge, OnToolBarIconSize)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdHelpIconsSmall, kCmdHelpIconsLarge, OnUpdateToolBarIconSize)
+    ON_COMMAND(kCmdLockToolBars, OnLockToolBars)
+    ON_UPDATE_COMMAND_UI(kCmdLockToolBars, OnUpdateLockToolBars)
+    ON_COMMAND(kCmdMainBarText, OnMainBarText)
+    ON_UPDATE_COMMAND_UI(kCmdMainBarText, OnUpdateMainBarText)
+    ON_COMMAND(kCmdCascade, OnCascade)
+    ON_COMMAND(kCmdTile, OnTile)
+    ON_COMMAND(kCmdCloseAllWindows, OnCloseAllWindows)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdCascade, kCmdCloseAllWindows, OnUpdateNeedsChild)
+
     // Help.
     ON_COMMAND_RANGE(kCmdManualFirst, kCmdManualLast, OnManual)
     ON_COMMAND(kCmdReadme, OnReadme)
@@ -84,31 +110,32 @@ void CMainFrame::OnUpdatePasteResult(CCmdUI* ui) { ui->Enable(GetChildFrame(Chil
 
 void CMainFrame::OnAttributeCommand(UINT id) {
     if (id >= kCmdAreaAuto && id <= kCmdAreaSeparator) {
-        m_areaTypeCommand = id;
+        m_settings.areaTypeCommand = id;
     } else if (id >= kCmdLangJapanese && id <= kCmdLangHangul) {
-        m_languageCommand = id;
+        m_settings.languageCommand = id;
     } else if (id >= kCmdColumnsAuto && id <= kCmdColumnsVerticalMany) {
-        m_columnsCommand = id;
+        m_settings.columnsCommand = id;
     } else if (id >= kCmdLineFeedBlock && id <= kCmdLineFeedNatural) {
-        m_lineFeedCommand = id;
+        m_settings.lineFeedCommand = id;
     } else if (id >= kCmdBlankOutput && id <= kCmdBlankNone) {
-        m_blankCommand = id;
+        m_settings.blankCommand = id;
     } else if (id >= kCmdRubyDelete && id <= kCmdRubyKeep) {
-        m_rubyCommand = id;
+        m_settings.rubyCommand = id;
     }
+    if (m_bars) m_bars->refreshAttributeImages();
 }
 
 void CMainFrame::OnUpdateAreaType(CCmdUI* ui) {
-    ui->SetCheck(ui->m_nID == m_areaTypeCommand);
+    ui->SetCheck(ui->m_nID == m_settings.areaTypeCommand);
     ui->Enable(m_busyMode == kBusyIdle && engineMode() != 1);
 }
 
 void CMainFrame::OnUpdateLanguage(CCmdUI* ui) {
     const UINT id = ui->m_nID;
-    const bool listed = (m_languageCommand >= kCmdLangJapanese && m_languageCommand <= kCmdLangEuropeanLast) ||
-                        (m_languageCommand >= kCmdLangChineseSimplified && m_languageCommand <= kCmdLangHangul);
-    ui->SetCheck(id == (listed ? m_languageCommand : kCmdLangOther));
-    bool enabled = m_busyMode == kBusyIdle && m_areaTypeCommand != kCmdAreaFigure;
+    const bool listed = (m_settings.languageCommand >= kCmdLangJapanese && m_settings.languageCommand <= kCmdLangEuropeanLast) ||
+                        (m_settings.languageCommand >= kCmdLangChineseSimplified && m_settings.languageCommand <= kCmdLangHangul);
+    ui->SetCheck(id == (listed ? m_settings.languageCommand : kCmdLangOther));
+    bool enabled = m_busyMode == kBusyIdle && m_settings.areaTypeCommand != kCmdAreaFigure;
     const bool asian = id >= kCmdLangChineseSimplified;
     const bool automation = GetVnlApp() != nullptr && GetVnlApp()->m_bAutomation;
     if (engineMode() == 2) {
@@ -121,38 +148,38 @@ void CMainFrame::OnUpdateLanguage(CCmdUI* ui) {
 
 void CMainFrame::OnUpdateColumns(CCmdUI* ui) {
     const UINT id = ui->m_nID;
-    ui->SetCheck(id == m_columnsCommand);
-    bool enabled = m_busyMode == kBusyIdle && m_areaTypeCommand != kCmdAreaFigure && engineMode() != 1;
+    ui->SetCheck(id == m_settings.columnsCommand);
+    bool enabled = m_busyMode == kBusyIdle && m_settings.areaTypeCommand != kCmdAreaFigure && engineMode() != 1;
     if (europeanLanguage() && engineMode() != 2 && id >= kCmdColumnsVerticalOne) enabled = false;
     ui->Enable(enabled);
 }
 
 void CMainFrame::OnUpdateLineFeed(CCmdUI* ui) {
     const UINT id = ui->m_nID;
-    ui->SetCheck(id == m_lineFeedCommand);
-    bool enabled = m_busyMode == kBusyIdle && m_areaTypeCommand != kCmdAreaTable &&
-                   m_areaTypeCommand != kCmdAreaFigure && engineMode() == 0;
+    ui->SetCheck(id == m_settings.lineFeedCommand);
+    bool enabled = m_busyMode == kBusyIdle && m_settings.areaTypeCommand != kCmdAreaTable &&
+                   m_settings.areaTypeCommand != kCmdAreaFigure && engineMode() == 0;
     if (id == kCmdLineFeedNatural && europeanLanguage()) enabled = false;
     ui->Enable(enabled);
 }
 
 void CMainFrame::OnUpdateBlank(CCmdUI* ui) {
-    ui->SetCheck(ui->m_nID == m_blankCommand);
-    ui->Enable(m_busyMode == kBusyIdle && m_lineFeedCommand != kCmdLineFeedBlock && !europeanLanguage() &&
-               m_areaTypeCommand != kCmdAreaFigure && engineMode() == 0);
+    ui->SetCheck(ui->m_nID == m_settings.blankCommand);
+    ui->Enable(m_busyMode == kBusyIdle && m_settings.lineFeedCommand != kCmdLineFeedBlock && !europeanLanguage() &&
+               m_settings.areaTypeCommand != kCmdAreaFigure && engineMode() == 0);
 }
 
 void CMainFrame::OnUpdateRuby(CCmdUI* ui) {
-    if (ui->m_nID != kCmdRubyButton) ui->SetCheck(ui->m_nID == m_rubyCommand);
-    const bool noRubyArea = m_areaTypeCommand == kCmdAreaTable || m_areaTypeCommand == kCmdAreaFigure ||
-                            m_areaTypeCommand == kCmdAreaDeletion || m_areaTypeCommand == kCmdAreaSeparator;
+    if (ui->m_nID != kCmdRubyButton) ui->SetCheck(ui->m_nID == m_settings.rubyCommand);
+    const bool noRubyArea = m_settings.areaTypeCommand == kCmdAreaTable || m_settings.areaTypeCommand == kCmdAreaFigure ||
+                            m_settings.areaTypeCommand == kCmdAreaDeletion || m_settings.areaTypeCommand == kCmdAreaSeparator;
     ui->Enable(m_busyMode == kBusyIdle && !noRubyArea && !europeanLanguage() && engineMode() == 0);
 }
 
-void CMainFrame::OnAnalysisDictionary(UINT id) { m_analysisDictCommand = id; }
+void CMainFrame::OnAnalysisDictionary(UINT id) { m_settings.analysisDictCommand = id; }
 
 void CMainFrame::OnUpdateAnalysisDictionary(CCmdUI* ui) {
-    ui->SetCheck(ui->m_nID == m_analysisDictCommand);
+    ui->SetCheck(ui->m_nID == m_settings.analysisDictCommand);
     ui->Enable(engineMode() == 0);
 }
 
@@ -163,25 +190,27 @@ void CMainFrame::OnUpdateLayoutMode(CCmdUI* ui) {
 }
 
 void CMainFrame::OnTransferOption(UINT id) {
+    static constexpr int kCloudTargets[] = {0, 1, 2, 4};
     switch (id) {
     case kCmdWordLayout: m_wordTransferMode = 1; m_wordChosen = 1; break;
     case kCmdWordText: m_wordTransferMode = 0; break;
     case kCmdWordColumns: m_wordTransferMode = 2; m_wordChosen = 1; break;
     case kCmdExcelLayoutOn: m_excelLayout = 1; break;
     case kCmdExcelLayoutOff: m_excelLayout = 0; break;
-    case kCmdWebTransfer: m_webMode = 0; break;
-    case kCmdWebKeywordSearch: m_webMode = 1; break;
-    case kCmdCloudEvernote: m_cloudTarget = 0; break;
-    case kCmdCloudSugarSync: m_cloudTarget = 1; break;
-    case kCmdCloudDropbox: m_cloudTarget = 2; break;
-    case kCmdCloudSkyDrive: m_cloudTarget = 4; break;
+    case kCmdWebTransfer:
+    case kCmdWebKeywordSearch: m_settings.setIntValue("Settings", "WebKinds", static_cast<int>(id - kCmdWebTransfer)); break;
     default:
-        if (id >= kCmdPdfKindFirst && id <= kCmdPdfKindLast) m_pdfKind = static_cast<int>(id - kCmdPdfKindFirst);
+        if (id >= kCmdCloudEvernote && id <= kCmdCloudSkyDrive) {
+            m_settings.setIntValue("Settings", "CloudKinds", kCloudTargets[id - kCmdCloudEvernote]);
+        } else if (id >= kCmdPdfKindFirst && id <= kCmdPdfKindLast) {
+            m_settings.setIntValue("Settings", "PdfKinds", static_cast<int>(id - kCmdPdfKindFirst));
+        }
         break;
     }
 }
 
 void CMainFrame::OnUpdateTransferOption(CCmdUI* ui) {
+    static constexpr int kCloudTargets[] = {0, 1, 2, 4};
     const UINT id = ui->m_nID;
     switch (id) {
     case kCmdWordLayout: ui->SetCheck(m_wordTransferMode == 1); break;
@@ -192,21 +221,95 @@ void CMainFrame::OnUpdateTransferOption(CCmdUI* ui) {
         ui->SetCheck(m_excelLayout == 0 && engineMode() != 2);
         ui->Enable(engineMode() != 2);
         break;
-    case kCmdWebTransfer: ui->SetCheck(m_webMode == 0); break;
-    case kCmdWebKeywordSearch: ui->SetCheck(m_webMode == 1); break;
-    case kCmdCloudEvernote:
-    case kCmdCloudSugarSync:
-    case kCmdCloudDropbox:
-    case kCmdCloudSkyDrive: {
-        static constexpr int kTargets[] = {0, 1, 2, 4};
-        ui->SetCheck(m_cloudTarget == kTargets[id - kCmdCloudEvernote]);
-        // No cloud service is set up in this version.
-        ui->Enable(FALSE);
+    case kCmdWebTransfer:
+    case kCmdWebKeywordSearch:
+        ui->SetCheck(m_settings.intValue("Settings", "WebKinds") == static_cast<int>(id - kCmdWebTransfer));
+        break;
+    default:
+        if (id >= kCmdCloudEvernote && id <= kCmdCloudSkyDrive) {
+            ui->SetCheck(m_settings.intValue("Settings", "CloudKinds") == kCloudTargets[id - kCmdCloudEvernote]);
+            // No cloud service is set up in this version.
+            ui->Enable(FALSE);
+        } else {
+            ui->SetCheck(m_settings.intValue("Settings", "PdfKinds") == static_cast<int>(id - kCmdPdfKindFirst));
+        }
         break;
     }
-    default: ui->SetCheck(m_pdfKind == static_cast<int>(id - kCmdPdfKindFirst)); break;
+}
+
+namespace {
+
+// The toolbar that a show/hide or icon-size command is about.
+UINT barOfCommand(UINT id) {
+    switch (id) {
+    case kCmdShowMainToolBar: case kCmdMainIconsSmall: case kCmdMainIconsLarge: return kIdMainToolBar;
+    case kCmdShowAttrToolBar: case kCmdAttrIconsSmall: case kCmdAttrIconsLarge: return kIdAttrToolBar;
+    case kCmdShowTransferToolBar: case kCmdTransferIconsSmall: case kCmdTransferIconsLarge: return kIdAppToolBar;
+    case kCmdShowSettingsToolBar: case kCmdSettingsIconsSmall: case kCmdSettingsIconsLarge: return kIdNumComboToolBar;
+    case kCmdShowHelpToolBar: case kCmdHelpIconsSmall: case kCmdHelpIconsLarge: return kIdFaqToolBar;
+    default: return 0;
     }
 }
+
+bool isLargeIconCommand(UINT id) {
+    return id == kCmdTransferIconsLarge || id == kCmdAttrIconsLarge || id == kCmdMainIconsLarge ||
+           id == kCmdSettingsIconsLarge || id == kCmdHelpIconsLarge;
+}
+
+}  // namespace
+
+void CMainFrame::OnToggleToolBar(UINT id) {
+    QToolBar* bar = m_bars ? m_bars->toolBar(barOfCommand(id)) : nullptr;
+    if (bar != nullptr) bar->setVisible(!bar->isVisible());
+}
+
+void CMainFrame::OnUpdateToggleToolBar(CCmdUI* ui) {
+    QToolBar* bar = m_bars ? m_bars->toolBar(barOfCommand(ui->m_nID)) : nullptr;
+    if (ui->m_nID == kCmdShowTransferToolBar) {
+        // The transfer bar only shows with buttons, outside automation.
+        const bool usable = bar != nullptr && !bar->actions().isEmpty() && IsWindowVisible() &&
+                            (GetVnlApp() == nullptr || !GetVnlApp()->m_bAutomation);
+        ui->Enable(usable);
+        ui->SetCheck(usable && bar->isVisible());
+        return;
+    }
+    ui->SetCheck(bar != nullptr && bar->isVisible());
+}
+
+void CMainFrame::OnToolBarIconSize(UINT id) {
+    if (!m_bars) return;
+    m_bars->setIconSize(barOfCommand(id), isLargeIconCommand(id) ? kLargeIcons : kSmallIcons);
+    if (barOfCommand(id) == kIdAttrToolBar) m_bars->refreshAttributeImages();
+}
+
+void CMainFrame::OnUpdateToolBarIconSize(CCmdUI* ui) {
+    const int size = m_bars ? m_bars->iconSize(barOfCommand(ui->m_nID)) : kSmallIcons;
+    ui->SetCheck(isLargeIconCommand(ui->m_nID) ? size == kLargeIcons : size != kLargeIcons);
+}
+
+void CMainFrame::OnLockToolBars() {
+    if (m_bars) m_bars->setLocked(!m_bars->isLocked());
+}
+
+void CMainFrame::OnUpdateLockToolBars(CCmdUI* ui) { ui->SetCheck(m_bars && m_bars->isLocked()); }
+
+void CMainFrame::OnMainBarText() {
+    const int shown = m_settings.intValue("Settings", "MainBarText") != 0 ? 0 : 1;
+    m_settings.setIntValue("Settings", "MainBarText", shown);
+    if (m_bars) m_bars->setMainBarText(shown != 0);
+}
+
+void CMainFrame::OnUpdateMainBarText(CCmdUI* ui) { ui->SetCheck(m_settings.intValue("Settings", "MainBarText") != 0); }
+
+void CMainFrame::OnCascade() { MDICascade(); }
+
+void CMainFrame::OnTile() { MDITile(MDITILE_VERTICAL); }
+
+void CMainFrame::OnCloseAllWindows() {
+    for (CMDIChildWnd* child : childFrames()) child->SendMessage(WM_CLOSE);
+}
+
+void CMainFrame::OnUpdateNeedsChild(CCmdUI* ui) { ui->Enable(!childFrames().empty()); }
 
 void CMainFrame::OnManual(UINT id) {
     CVnlOcrApp* app = GetVnlApp();

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "app/confirm_dialogs.h"
 #include "app/file_helpers.h"
@@ -16,6 +17,7 @@
 #include "app/single_instance.h"
 #include "files.h"    // for GetDiskFreeSpaceExA, win::joinPath
 #include "inifile.h"  // for the INI file settings
+#include "registry.h"  // for win::userConfigFolder
 #include "msgbox.h"
 #include "ostrane/ostrane.h"  // for SetFolderPath, ShowMessage
 #include "res/program_resources.h"
@@ -33,6 +35,7 @@ constexpr unsigned kStartDiskSpaceMegabytes = 10;
 constexpr unsigned long long kBytesPerMegabyte = 1024ULL * 1024ULL;
 constexpr const char* kRecoveryFile = "$backup$.tmp";
 constexpr const char* kTraceLogName = "TraceLog.txt";
+constexpr const char* kProfileFileName = "Varnel.ini";
 constexpr const char* kTraceHeader = "<<< Varnel Trace Log. >>>";
 
 std::string appName() {
@@ -111,6 +114,11 @@ BOOL CVnlOcrApp::InitInstance() {
 
     trace("StdProfileSetting start.");
     SetRegistryKey("Kestrow");
+    // The profile is a plain INI file that a person can read and mend.
+    const std::string configFolder = win::userConfigFolder();
+    std::error_code folderError;
+    std::filesystem::create_directories(configFolder, folderError);
+    SetProfileFile(win::joinPath(configFolder, kProfileFileName));
     // Read unsigned, as the profile keeps it: a negative value is large.
     const unsigned recentFiles = GetProfileInt("Settings", "nMaxMRU", kDefaultRecentFiles);
     LoadStdProfileSettings(recentFiles >= kMaxRecentFiles ? kMaxRecentFiles : recentFiles);
@@ -268,7 +276,7 @@ BOOL CVnlOcrApp::OnDDECommand(LPTSTR command) {
 
 BOOL CVnlOcrApp::OnIdle(LONG count) {
     if (CWinApp::OnIdle(count)) return TRUE;
-    // Re-tiling the picture and text windows comes with those windows.
+    if (m_bRetileOnIdle && m_mainFrame && m_mainFrame->GetSafeHwnd() != nullptr) m_mainFrame->RetileWindows();
     m_bRetileOnIdle = 0;
     return FALSE;
 }
