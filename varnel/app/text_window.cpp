@@ -36,6 +36,16 @@ public:
         std::copy(s.charClassColors.begin(), s.charClassColors.end(), c.classColors.begin());
         return c;
     }
+    text::DisplayFont displayFont() const override {
+        text::DisplayFont font;
+        font.face = frame_.m_settings.textValue(kSettingsSection, "ﾃｷｽﾄﾌｫﾝﾄ");
+        font.pointSize = frame_.GetTextFontSize();
+        font.charset = frame_.GetTextFontCharSet();
+        int italic = 0;
+        frame_.GetTextFontStyle(font.weight, italic);
+        font.italic = italic != 0;
+        return font;
+    }
     void showWarning(unsigned messageId) override {
         const CVnlOcrApp* app = GetVnlApp();
         if (app != nullptr && !app->m_bShowMessage) return;

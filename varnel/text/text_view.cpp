@@ -16,6 +16,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "codepage.h"         // for win::sjisToUtf8, win::utf8ToSjis
 #include "text_handover.h"    // for htmlHandOver, rtfHandOver, textHandOver
 #include "text_page_store.h"  // for CTextPage
 #include "text_records.h"     // for CopyTextRecordRangeAsString, ConvertTextRecordsToWide
@@ -29,6 +30,9 @@ bool isDbcsCharset(int charset) { return charset == 128 || charset == 129 || cha
 constexpr int kCharsetJapanese = 128;
 // Display font of a page whose header names none (points).
 constexpr int kDefaultPointSize = 12;
+// Font heights in pixels: points at the screen's logical resolution.
+constexpr int kScreenDpi = 96;
+constexpr int kPointsPerInch = 72;
 // The selection is inverted with this colour (XOR).
 const QColor kSelectionXor(127, 0, 127);
 // Shift-JIS text on the clipboard and in drags, beside the Unicode text.
@@ -171,18 +175,34 @@ COcrTxView::COcrTxView(document::COcrTxDoc& doc, document::CTextPage& textPages,
 
 COcrTxView::~COcrTxView() { m_doc.AttachView(nullptr); }
 
-int COcrTxView::charset() const {
-    const int c = m_doc.header().fonts[0].charset;
-    return c;
-}
+int COcrTxView::charset() const { return m_doc.header().fonts[0].charset; }
 
 void COcrTxView::applyFont() {
-    const document::TextPageHeader& h = m_doc.header();
+    document::TextPageHeader& h = m_doc.editableHeader();
+    if (h.fonts[0].face[0] == '\0') {
+        // A page without a display font of its own takes the settings' font,
+        // which then travels with the page.
+        const DisplayFont settings = m_host.displayFont();
+        const std::string face = win::utf8ToSjis(settings.face);
+        // The face is cut at a character boundary to fit with its terminator.
+        std::size_t n = 0;
+        while (n < face.size()) {
+            const std::size_t width = document::isSjisLeadByte(static_cast<std::uint8_t>(face[n])) ? 2 : 1;
+            if (n + width >= sizeof h.fonts[0].face) break;
+            n += width;
+        }
+        std::fill(std::begin(h.fonts[0].face), std::end(h.fonts[0].face), '\0');
+        std::copy_n(face.begin(), n, h.fonts[0].face);
+        h.pointSize = settings.pointSize;
+        h.font1Height = static_cast<std::int16_t>(-settings.pointSize * kScreenDpi / kPointsPerInch);
+        h.fonts[0].charset = static_cast<std::int16_t>(settings.charset);
+        h.fonts[0].weight = settings.weight;
+        h.fonts[0].italic = settings.italic ? 1 : 0;
+    }
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    if (h.fonts[0].face[0] != '\0') font.setFamily(QString::fromLocal8Bit(h.fonts[0].face));
+    if (h.fonts[0].face[0] != '\0') font.setFamily(QString::fromStdString(win::sjisToUtf8(h.fonts[0].face)));
     if (h.font1Height < 0) font.setPixelSize(-h.font1Height);
-    else if (h.pointSize > 0) font.setPointSize(h.pointSize);
-    else font.setPointSize(kDefaultPointSize);
+    else font.setPointSize(h.pointSize > 0 ? h.pointSize : kDefaultPointSize);
     // Weights share one scale (400 normal, 700 bold).
     if (h.fonts[0].weight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp(h.fonts[0].weight, 1, 1000)));
     font.setItalic(h.fonts[0].italic != 0);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace varnel::text {
 
@@ -46,6 +47,15 @@ struct TextColors {
     ColorRef analysis2 = 0xFF0000;
 };
 
+// The display font of the settings; a page whose header names no font takes it.
+struct DisplayFont {
+    std::string face;  // UTF-8; empty: the system's font
+    int pointSize = 12;
+    int charset = 128;
+    int weight = 400;
+    bool italic = false;
+};
+
 class TextViewHost {
 public:
     virtual ~TextViewHost() = default;
@@ -54,6 +64,7 @@ public:
     // 0 Japanese, 1 multilingual, 2 Asian languages.
     virtual int engineMode() const { return 0; }
     virtual TextColors colors() const { return {}; }
+    virtual DisplayFont displayFont() const { return {}; }
     // A warning box with the message of the string id.
     virtual void showWarning(unsigned messageId) = 0;
     virtual void showPageNumber(int /*current*/, int /*count*/) {}

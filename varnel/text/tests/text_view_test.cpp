@@ -17,6 +17,7 @@
 
 #include "save_fixture.h"  // for SavedPagesTest, ResultBuilder
 #include "save_formats.h"  // for kKindText
+#include "codepage.h"  // for win::sjisToUtf8
 #include "commandactions.h"
 #include "text_frame.h"
 #include "text_handover.h"
@@ -67,6 +68,8 @@ public:
     int hidden = 0;
     std::pair<int, int> pageNumber{-1, -1};
     std::string currentPageImageName() const override { return "/pages/fixture.png"; }
+    DisplayFont displayFont() const override { return font; }
+    DisplayFont font;
 };
 
 // Line marks show as "|", area ends as "#", the end record as nothing.
@@ -300,6 +303,21 @@ TEST_F(TextViewTest, ACorrectedWordReachesTheSavedTextFile) {
     ASSERT_EQ(status, 0);
     EXPECT_NE(saved.find("ab XY"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("cd"), std::string::npos) << saved;
+}
+
+TEST_F(TextViewTest, APageWithoutAFontTakesTheSettingsFontAndKeepsIt) {
+    host.font = {"IPAゴシック", 10, 128, 700, false};
+    doc.editableHeader().fonts[0].face[0] = '\0';
+    textView->ResetDisplay();
+    const TextPageHeader& h = doc.header();
+    EXPECT_EQ(win::sjisToUtf8(h.fonts[0].face), "IPAゴシック");
+    EXPECT_EQ(h.pointSize, 10);
+    EXPECT_EQ(h.fonts[0].weight, 700);
+    EXPECT_TRUE(textView->viewport()->font().bold());
+    // A page that has a font keeps it.
+    host.font.face = "Other";
+    textView->ResetDisplay();
+    EXPECT_EQ(win::sjisToUtf8(doc.header().fonts[0].face), "IPAゴシック");
 }
 
 TEST_F(TextViewTest, LoadPageOutsideTheStoreChangesNothing) {
