@@ -49,6 +49,7 @@ public:
     COcrTxDoc& operator=(const COcrTxDoc&) = delete;
 
     void AttachView(TextView* view) { view_ = view; }
+    TextView* attachedView() const { return view_; }
     BOOL OnNewDocument() override;
     bool IsModified() const { return modified_; }
     void SetModifiedFlag(bool modified) { modified_ = modified; }

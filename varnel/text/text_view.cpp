@@ -168,12 +168,15 @@ COcrTxView::COcrTxView(document::COcrTxDoc& doc, document::CTextPage& textPages,
     m_autoScrollTimer = new QTimer(this);
     m_autoScrollTimer->setInterval(kAutoScrollMs);
     connect(m_autoScrollTimer, &QTimer::timeout, this, [this] { autoScrollStep(); });
+    m_previousView = m_doc.attachedView();
     m_doc.AttachView(this);
     applyFont();
     PageChanged();
 }
 
-COcrTxView::~COcrTxView() { m_doc.AttachView(nullptr); }
+COcrTxView::~COcrTxView() {
+    if (m_doc.attachedView() == this) m_doc.AttachView(m_previousView);
+}
 
 int COcrTxView::charset() const { return m_doc.header().fonts[0].charset; }
 

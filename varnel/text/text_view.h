@@ -159,6 +159,8 @@ private:
     document::COcrTxDoc& m_doc;
     document::CTextPage& m_textPages;
     TextViewHost& m_host;
+    // The view the document had before this one; it gets the document back.
+    document::TextView* m_previousView = nullptr;
     std::unique_ptr<RecordMeasure> m_measure;
     std::unique_ptr<PlainTextEngine> m_engine;
     QTimer* m_autoScrollTimer = nullptr;
