@@ -884,15 +884,8 @@ void COcrTxView::startDrag(const QPoint& point) {
     }
 }
 
-void COcrTxView::dragEnterEvent(QDragEnterEvent* event) {
-    if (m_bDragSource || !event->mimeData()->hasText()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction((event->modifiers() & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction);
-    event->accept();
-}
-
+// A drag offering text may drop here, unless it started in this view: a
+// copy with Ctrl, a move without.
 void COcrTxView::dragMoveEvent(QDragMoveEvent* event) {
     if (m_bDragSource || !event->mimeData()->hasText()) {
         event->ignore();
@@ -901,6 +894,8 @@ void COcrTxView::dragMoveEvent(QDragMoveEvent* event) {
     event->setDropAction((event->modifiers() & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction);
     event->accept();
 }
+
+void COcrTxView::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void COcrTxView::dragLeaveEvent(QDragLeaveEvent* event) { event->accept(); }
 

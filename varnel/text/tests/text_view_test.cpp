@@ -29,19 +29,6 @@ namespace {
 
 using namespace varnel::writers::testing;
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "text_view_tests";
-        static char* argv[] = {name, nullptr};
-        static QApplication* app = new QApplication(argc, argv);
-        (void)app;
-    }
-};
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
 class RecordingHost : public TextFrameHost {
 public:
     void showWarning(unsigned id) override { warnings.push_back(id); }
