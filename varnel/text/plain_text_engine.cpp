@@ -368,7 +368,7 @@ bool PlainTextEngine::keyDown(EditKey key, bool shift, bool ctrl) {
     case EditKey::kPageDown: {
         const bool up = key == EditKey::kPageUp;
         const int line = up ? std::max(0, s_.topLine - s_.visibleLines)
-                            : std::min(s_.topLine + s_.visibleLines, shift ? s_.lineCount - 1 : s_.maxTopLine + 0);
+                            : std::min<int>(s_.topLine + s_.visibleLines, shift ? s_.lineCount - 1 : s_.maxTopLine);
         if (shift) {
             extendTo(selectionIndexFromPoint(s_.wantedX, line));
         } else {

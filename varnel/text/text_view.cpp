@@ -719,10 +719,10 @@ void COcrTxView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() != Qt::LeftButton || m_nPanState >= kPanNeutral || mouseBlocked()) return;
+    // Below the text the press puts the caret at its end.
     const LineHit hit = m_engine->hitTestLine(p.x(), p.y());
-    if (hit.line < 0) return;
     const EditState& s = m_engine->state();
-    const int index = m_engine->lineStart(hit.line) + hit.position;
+    const int index = hit.line < 0 ? m_engine->recordCount() - 1 : m_engine->lineStart(hit.line) + hit.position;
     const int a = std::min(s.selStart, s.selEnd), b = std::max(s.selStart, s.selEnd);
     if (a != b && index >= a && index < b) {
         // A press inside the selection may start a drag.
@@ -901,12 +901,13 @@ void COcrTxView::dragLeaveEvent(QDragLeaveEvent* event) { event->accept(); }
 
 void COcrTxView::dropEvent(QDropEvent* event) {
     const QPoint p = event->position().toPoint();
-    const LineHit hit = m_engine->hitTestLine(p.x(), p.y());
-    if (hit.line < 0 || m_bDragSource || !m_engine->layoutValid()) {
+    if (m_bDragSource || !m_engine->layoutValid()) {
         event->ignore();
         return;
     }
-    m_engine->setCaret(m_engine->lineStart(hit.line) + hit.position);
+    // Text dropped below the text goes to its end.
+    const LineHit hit = m_engine->hitTestLine(p.x(), p.y());
+    m_engine->setCaret(hit.line < 0 ? m_engine->recordCount() - 1 : m_engine->lineStart(hit.line) + hit.position);
     const std::vector<TextChar> records = m_engine->recordsFromOffer(offeredText(event->mimeData()));
     if (records.empty()) {
         event->ignore();

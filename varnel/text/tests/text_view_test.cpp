@@ -370,6 +370,11 @@ TEST_F(TextViewTest, CaretAndPageImageFollowEachOther) {
     EXPECT_EQ(textView->GetCaretCharRect(box), kCaretHasNoBox);
 }
 
+TEST_F(TextViewTest, AClickBelowTheTextPutsTheCaretAtItsEnd) {
+    QTest::mouseClick(textView->viewport(), Qt::LeftButton, {}, QPoint(5, textView->viewport()->height() - 2));
+    EXPECT_EQ(state().caret, textView->engine().recordCount() - 1);
+}
+
 TEST_F(TextViewTest, BusyModesBlockTheMouse) {
     host.busy = 4;
     QTest::mouseClick(textView->viewport(), Qt::LeftButton, {}, QPoint(1, state().lineHeight * 2 + 2));
