@@ -46,6 +46,7 @@ public:
         font.italic = italic != 0;
         return font;
     }
+    int caretShape() const override { return frame_.GetCaretShape(); }
     void showWarning(unsigned messageId) override {
         const CVnlOcrApp* app = GetVnlApp();
         if (app != nullptr && !app->m_bShowMessage) return;

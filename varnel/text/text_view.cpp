@@ -42,8 +42,10 @@ const QColor kCaretMarkXor(64, 64, 0);
 // The line-feed mark: 16 x 10 pixels at the end of the line's text.
 constexpr int kLineFeedMarkWidth = 16;
 constexpr int kLineFeedMarkHeight = 10;
-// Caret width (pixels).
+// Caret width (pixels) of the thin caret; the block caret (shape 1) is half
+// a line wide. The caret inverts what it covers.
 constexpr int kCaretWidth = 2;
+constexpr int kBlockCaret = 1;
 // While the mouse is held above or below the window, the selection grows by
 // one line this often (milliseconds).
 constexpr int kAutoScrollMs = 200;
@@ -588,9 +590,12 @@ void COcrTxView::paintEvent(QPaintEvent*) {
         painter.fillRect(QRect(s.caretX, (s.caretLine - s.topLine) * s.lineHeight, w, s.lineHeight), kCaretMarkXor);
     }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (hasFocus() && !m_engine->hasSelection())
-        painter.fillRect(QRect(s.caretX, (s.caretLine - s.topLine) * s.lineHeight, kCaretWidth, s.lineHeight),
-                         fromColorRef(colors.text));
+    if (hasFocus() && !m_engine->hasSelection()) {
+        const int width = m_host.caretShape() == kBlockCaret ? s.lineHeight / 2 : kCaretWidth;
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.fillRect(QRect(s.caretX, (s.caretLine - s.topLine) * s.lineHeight, width, s.lineHeight), Qt::white);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     if (m_nPanState >= kPanNeutral) {
         painter.setPen(fromColorRef(colors.text));
         painter.drawEllipse(m_ptPanOrigin, kPanMarkSize / 2 - 1, kPanMarkSize / 2 - 1);

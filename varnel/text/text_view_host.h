@@ -65,6 +65,8 @@ public:
     virtual int engineMode() const { return 0; }
     virtual TextColors colors() const { return {}; }
     virtual DisplayFont displayFont() const { return {}; }
+    // 1: a block caret half the line height wide; other values a thin one.
+    virtual int caretShape() const { return 0; }
     // A warning box with the message of the string id.
     virtual void showWarning(unsigned messageId) = 0;
     virtual void showPageNumber(int /*current*/, int /*count*/) {}
