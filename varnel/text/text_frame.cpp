@@ -108,7 +108,7 @@ void TextFramePanel::buildTextBar(CWnd& owner) {
         action->setToolTip(tip);
         action->setEnabled(false);
         m_textBar->addAction(action);
-        if (b.built) AfxUpdateCommandOnIdle(action);
+        AfxUpdateCommandOnIdle(action);
         if (b.command != kCmdColorMenu) continue;
         auto* menu = new QMenu(this);
         for (int i = 0; i < kColorMenuEntries; ++i) {
@@ -134,8 +134,16 @@ void TextFramePanel::buildCandidateBar(CWnd& owner) {
         QAction* action =
             AfxCreateCommandAction(m_candidateBar, kFirstCandidateButton + i, QString::fromUtf8(kEmptyCandidate), &owner);
         action->setEnabled(false);
+        AfxUpdateCommandOnIdle(action);
         m_candidateBar->addAction(action);
     }
+}
+
+bool TextFramePanel::HasButton(int id) const {
+    if (id >= kFirstCandidateButton && id < kFirstCandidateButton + kCandidateButtons) return true;
+    for (const ToolButton& b : kTextButtons)
+        if (b.command == id) return true;
+    return false;
 }
 
 bool TextFramePanel::HandlesCommand(int id) const {
@@ -266,14 +274,16 @@ COcrTxView* CChildFrameText::view() const { return m_panel ? &m_panel->view() : 
 
 BOOL CChildFrameText::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     if (m_panel && pHandlerInfo == nullptr) {
-        if (nCode == CN_UPDATE_COMMAND_UI && m_panel->HandlesCommand(static_cast<int>(nID))) {
+        // The bars' buttons whose work is not built are answered too: disabled.
+        const int id = static_cast<int>(nID);
+        if (nCode == CN_UPDATE_COMMAND_UI && (m_panel->HandlesCommand(id) || m_panel->HasButton(id))) {
             auto* ui = static_cast<CCmdUI*>(pExtra);
-            const CommandState state = m_panel->OnUpdateCommand(static_cast<int>(nID));
+            const CommandState state = m_panel->OnUpdateCommand(id);
             ui->Enable(state.enabled);
             ui->SetCheck(state.checked ? 1 : 0);
             return TRUE;
         }
-        if (nCode == CN_COMMAND && m_panel->OnCommand(static_cast<int>(nID))) return TRUE;
+        if (nCode == CN_COMMAND && m_panel->OnCommand(id)) return TRUE;
     }
     return CMDIChildWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }

@@ -88,6 +88,8 @@ public:
     QToolBar* candidateBar() const { return m_candidateBar; }
 
     bool HandlesCommand(int id) const;
+    // A command of one of the bars' buttons, built or not.
+    bool HasButton(int id) const;
     // Runs a command of the text window; false when it is not one of its
     // commands (the caller routes it further).
     bool OnCommand(int id);

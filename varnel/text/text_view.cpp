@@ -228,6 +228,8 @@ void COcrTxView::ResetDisplay() {
     m_bSelecting = false;
     syncScrollBar();
     viewport()->update();
+    if (const int current = m_textPages.GetCurrentTextPage(); current > 0)
+        m_host.showPageNumber(current, m_textPages.GetTextPageCount());
     if (m_doc.header().pageId < 1) m_host.endSyncDisplay();
     else m_host.showSourcePage(m_doc.header().pageId);
 }

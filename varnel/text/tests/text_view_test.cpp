@@ -539,6 +539,28 @@ TEST_F(TextWindowTest, ToolbarButtonsFollowOnIdleAndUnderTheBusyMode) {
     EXPECT_TRUE(colours->isEnabled());
 }
 
+// The program opens the text window while it recognises, that is busy: the
+// buttons it had then come back as their update handlers say.
+TEST_F(TextViewTest, AWindowOpenedWhileBusyShowsItsButtonsRightAfterwards) {
+    textView.reset();
+    CMDIFrameWnd mainFrame;
+    ASSERT_TRUE(mainFrame.LoadFrame(0));
+    beginCommandsBusy();
+    auto* child = new CChildFrameText(doc, textPages, host);
+    ASSERT_TRUE(child->Create("テキスト", &mainFrame));
+    mainFrame.mainWindow()->show();
+    QApplication::processEvents();
+    endCommandsBusy();
+    updateIdleCommands();
+    for (QAction* action : child->panel()->textBar()->actions()) {
+        const int id = static_cast<int>(commandIdOf(action));
+        if (id == 0) continue;
+        SCOPED_TRACE(id);
+        EXPECT_EQ(action->isEnabled(), child->panel()->HandlesCommand(id));
+    }
+    child->DestroyWindow();
+}
+
 // The editing acceptance cases: keys and commands in, text and caret out.
 struct EditCase {
     const char* name;  // a test name
