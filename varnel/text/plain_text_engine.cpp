@@ -225,15 +225,10 @@ int PlainTextEngine::skipStructureRecords(int index, int direction, bool alsoTab
     return index;
 }
 
-void PlainTextEngine::lineBounds(int index, int& start, int& end, bool nextLineStart) const {
+void PlainTextEngine::lineBounds(int index, int& start, int& end) const {
     const int line = lineOf(index);
     start = lineStart(line);
-    const int next = lineStart(line + 1);
-    if (nextLineStart) {
-        end = next;
-        return;
-    }
-    end = next - 1;
+    end = lineStart(line + 1) - 1;
     while (end > start && isMark(records_[end])) --end;
 }
 
@@ -396,7 +391,7 @@ bool PlainTextEngine::keyDown(EditKey key, bool shift, bool ctrl) {
             end = last;
             scrollVertically(4, s_.maxTopLine);
         } else {
-            lineBounds(s_.caret, start, end, false);
+            lineBounds(s_.caret, start, end);
         }
         s_.caret = u16(end);
         s_.selStart = s_.selEnd = s_.caret;

@@ -162,7 +162,7 @@ public:
     int skipStructureRecords(int index, int direction, bool alsoTabAndFeed) const;
     // Start of the display line of index, and the caret's place at its end:
     // before the line feed, or before the last character of a wrapped line.
-    void lineBounds(int index, int& start, int& end, bool nextLineStart) const;
+    void lineBounds(int index, int& start, int& end) const;
 
     // Caret and selection.
     void placeCaret();

@@ -172,7 +172,6 @@ COcrTxView::COcrTxView(document::COcrTxDoc& doc, document::CTextPage& textPages,
     connect(m_autoScrollTimer, &QTimer::timeout, this, [this] { autoScrollStep(); });
     m_previousView = m_doc.attachedView();
     m_doc.AttachView(this);
-    applyFont();
     PageChanged();
 }
 
@@ -283,45 +282,43 @@ void COcrTxView::scrollContentsBy(int, int) {
     viewport()->update();
 }
 
-void COcrTxView::afterEdit(bool caretMoved) {
+void COcrTxView::afterEdit() {
     syncScrollBar();
     viewport()->update();
-    if (caretMoved) {
-        SyncPictureToCaret();
-        m_host.caretMoved();
-    }
+    SyncPictureToCaret();
+    m_host.caretMoved();
 }
 
 // ---- Edit commands ----
 
 void COcrTxView::Undo() {
     m_engine->undoOrRedo();
-    afterEdit(true);
+    afterEdit();
 }
 
 void COcrTxView::Cut() {
     m_engine->cut();
-    afterEdit(true);
+    afterEdit();
 }
 
 int COcrTxView::CopyToClipboard() { return m_engine->copy(); }
 
 void COcrTxView::Paste() {
     m_engine->paste();
-    afterEdit(true);
+    afterEdit();
 }
 
 void COcrTxView::DeleteKey() {
     if (m_nPanState >= kPanNeutral) return;
     m_engine->deleteKey();
-    afterEdit(true);
+    afterEdit();
 }
 
 void COcrTxView::ProcessChar(char16_t character) {
     if (m_nPanState > kPanButtonDown || !m_engine->layoutValid()) return;
     if (character == u'\b') {
         m_engine->backspace();
-        afterEdit(true);
+        afterEdit();
         return;
     }
     if (character == u'\r' || character == u'\n') character = kTextLineFeed;
@@ -330,7 +327,7 @@ void COcrTxView::ProcessChar(char16_t character) {
     document::WideToTextRecords(std::u16string(1, character), one, charset());
     if (one.size() != 1) return;
     if (!m_engine->typeCharacter(one[0])) m_host.showWarning(kMsgCannotEdit);
-    afterEdit(true);
+    afterEdit();
 }
 
 std::u16string COcrTxView::toWide(const std::vector<TextChar>& records) const {
@@ -387,31 +384,27 @@ OfferedText COcrTxView::clipboardText() {
 
 // ---- Hand-over ----
 
-int COcrTxView::WriteSelectionAsHtml(const std::string& path) {
+std::string COcrTxView::selectionText() {
     NormalizeSelection();
-    if (!HasSelection()) return 0;
     std::string text;
     const EditState& s = m_engine->state();
-    document::CopyTextRecordRangeAsString(m_engine->records(), s.selStart, s.selEnd - 1, text);
-    return writeHandOverFile(path, htmlHandOver(text)) ? 1 : 0;
+    if (HasSelection()) document::CopyTextRecordRangeAsString(m_engine->records(), s.selStart, s.selEnd - 1, text);
+    return text;
+}
+
+int COcrTxView::WriteSelectionAsHtml(const std::string& path) {
+    const std::string text = selectionText();
+    return !text.empty() && writeHandOverFile(path, htmlHandOver(text)) ? 1 : 0;
 }
 
 int COcrTxView::WriteSelectionAsRtf(const std::string& path) {
-    NormalizeSelection();
-    if (!HasSelection()) return -1;
-    std::string text;
-    const EditState& s = m_engine->state();
-    document::CopyTextRecordRangeAsString(m_engine->records(), s.selStart, s.selEnd - 1, text);
-    return writeHandOverFile(path, rtfHandOver(text)) ? 0 : -1;
+    const std::string text = selectionText();
+    return !text.empty() && writeHandOverFile(path, rtfHandOver(text)) ? 0 : -1;
 }
 
 int COcrTxView::WriteSelectionAsText(const std::string& path, bool joinLines, bool hyphenJoin) {
-    NormalizeSelection();
-    if (!HasSelection()) return 0;
-    std::string text;
-    const EditState& s = m_engine->state();
-    document::CopyTextRecordRangeAsString(m_engine->records(), s.selStart, s.selEnd - 1, text);
-    return writeHandOverFile(path, textHandOver(text, joinLines, hyphenJoin)) ? 1 : 0;
+    const std::string text = selectionText();
+    return !text.empty() && writeHandOverFile(path, textHandOver(text, joinLines, hyphenJoin)) ? 1 : 0;
 }
 
 std::string COcrTxView::GetTextOrSelection() const {
@@ -476,7 +469,7 @@ int COcrTxView::MoveCaretToImagePoint(int x, int y) {
         if (x < b.left || x > b.right || y < b.top || y > b.bottom) continue;
         m_engine->setCaret(i);
         m_engine->ensureCaretVisible();
-        afterEdit(true);
+        afterEdit();
         window()->raise();
         setFocus();
         return 1;
@@ -648,7 +641,7 @@ void COcrTxView::keyPressEvent(QKeyEvent* event) {
     default: break;
     }
     if (key) {
-        if (m_engine->keyDown(*key, shift, ctrl)) afterEdit(true);
+        if (m_engine->keyDown(*key, shift, ctrl)) afterEdit();
         return;
     }
     if (ctrl || (event->modifiers() & Qt::AltModifier)) return QAbstractScrollArea::keyPressEvent(event);
@@ -673,7 +666,7 @@ void COcrTxView::inputMethodEvent(QInputMethodEvent* event) {
             r.charSize = kInsertedCharSize;
             if (!m_engine->typeCharacter(r)) break;
         }
-        afterEdit(true);
+        afterEdit();
     }
     event->accept();
 }
@@ -813,7 +806,7 @@ void COcrTxView::mouseReleaseEvent(QMouseEvent* event) {
     s.caret = s.selStart;
     m_engine->setAnchor(s.selStart);
     m_engine->placeCaret();
-    afterEdit(true);
+    afterEdit();
 }
 
 void COcrTxView::wheelEvent(QWheelEvent* event) {
@@ -884,7 +877,7 @@ void COcrTxView::startDrag(const QPoint& point) {
     m_bDragSource = false;
     if (action == Qt::MoveAction) {
         m_engine->deleteSelectionMovedOut();
-        afterEdit(true);
+        afterEdit();
     } else if (action == Qt::IgnoreAction) {
         clickAt(point);
         m_bSelecting = false;
@@ -926,7 +919,7 @@ void COcrTxView::dropEvent(QDropEvent* event) {
     }
     event->setDropAction((event->modifiers() & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction);
     event->accept();
-    afterEdit(true);
+    afterEdit();
 }
 
 }  // namespace varnel::text

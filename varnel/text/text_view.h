@@ -138,7 +138,9 @@ private:
 
     int charset() const;
     bool mouseBlocked() const;
-    void afterEdit(bool caretMoved);
+    // After an edit or a caret move: scroll bar, repaint, the picture and the
+    // candidate bar follow the caret.
+    void afterEdit();
     void syncScrollBar();
     void applyFont();
     std::u16string toWide(const std::vector<TextChar>& records) const;
@@ -147,6 +149,9 @@ private:
     QMimeData* mimeDataFor(const std::vector<TextChar>& records) const;
     static OfferedText offeredText(const QMimeData* data);
     QString recordText(const TextChar& record) const;
+    // The ordered selection as Shift-JIS text (line feeds as CR LF, marks
+    // left out); empty without a selection.
+    std::string selectionText();
     void paintLine(QPainter& painter, int line, const TextColors& colors);
     void invertRange(QPainter& painter, int a, int b);
     void startDrag(const QPoint& point);
