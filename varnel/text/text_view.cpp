@@ -591,6 +591,15 @@ void COcrTxView::paintEvent(QPaintEvent*) {
         painter.fillRect(QRect(s.caretX, (s.caretLine - s.topLine) * s.lineHeight, width, s.lineHeight), Qt::white);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
+    if (!m_composing.isEmpty()) {
+        // The composition covers what follows the caret, underlined.
+        const QRect box(s.caretX, (s.caretLine - s.topLine) * s.lineHeight,
+                        m_measure->metrics().horizontalAdvance(m_composing), s.lineHeight);
+        painter.fillRect(box, fromColorRef(colors.background));
+        painter.setPen(fromColorRef(colors.text));
+        painter.drawText(box.left(), box.top() + m_measure->metrics().ascent(), m_composing);
+        painter.drawLine(box.left(), box.bottom() - 1, box.right(), box.bottom() - 1);
+    }
     if (m_nPanState >= kPanNeutral) {
         painter.setPen(fromColorRef(colors.text));
         painter.drawEllipse(m_ptPanOrigin, kPanMarkSize / 2 - 1, kPanMarkSize / 2 - 1);
@@ -656,6 +665,9 @@ void COcrTxView::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void COcrTxView::inputMethodEvent(QInputMethodEvent* event) {
+    // The text being composed is shown at the caret until it is committed;
+    // it is not part of the page.
+    m_composing = event->preeditString();
     const QString result = event->commitString();
     if (!result.isEmpty() && m_engine->layoutValid()) {
         std::vector<TextChar> records;
@@ -668,6 +680,7 @@ void COcrTxView::inputMethodEvent(QInputMethodEvent* event) {
         }
         afterEdit();
     }
+    viewport()->update();
     event->accept();
 }
 

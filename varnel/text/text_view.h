@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QString>
 #include <memory>
 #include <string>
 
@@ -181,6 +182,7 @@ private:
     std::int16_t m_nPanState = kPanOff;
     QPoint m_ptPanOrigin{-1, -1};
     int m_nPanStep = 1;
+    QString m_composing;  // the input method's text being composed
 };
 
 }  // namespace varnel::text

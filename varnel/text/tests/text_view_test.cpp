@@ -370,6 +370,20 @@ TEST_F(TextViewTest, CaretAndPageImageFollowEachOther) {
     EXPECT_EQ(textView->GetCaretCharRect(box), kCaretHasNoBox);
 }
 
+TEST_F(TextViewTest, ComposedTextIsShownButEntersThePageOnlyWhenCommitted) {
+    caretAt(0);
+    const QImage before = textView->viewport()->grab().toImage();
+    QInputMethodEvent composing(QStringLiteral("かん"), {});
+    QApplication::sendEvent(textView.get(), &composing);
+    EXPECT_EQ(text(), kPageText);
+    EXPECT_NE(textView->viewport()->grab().toImage(), before);
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("漢"));
+    QApplication::sendEvent(textView.get(), &committed);
+    EXPECT_EQ(text(), std::string("漢") + kPageText);
+    EXPECT_EQ(textView->GetUndoKind(), kUndoTyping);
+}
+
 TEST_F(TextViewTest, AClickBelowTheTextPutsTheCaretAtItsEnd) {
     QTest::mouseClick(textView->viewport(), Qt::LeftButton, {}, QPoint(5, textView->viewport()->height() - 2));
     EXPECT_EQ(state().caret, textView->engine().recordCount() - 1);
