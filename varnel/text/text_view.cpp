@@ -618,6 +618,26 @@ void COcrTxView::resizeEvent(QResizeEvent* event) {
 
 bool COcrTxView::focusNextPrevChild(bool) { return false; }  // Tab is typed
 
+// Keys the view edits with are its own while it has the focus: a shortcut
+// of the main window with the same key (Delete, Ctrl+C, an arrow) does not
+// take them away from the text.
+bool COcrTxView::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        const bool editing = key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Cut) ||
+                             key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste);
+        const bool plain = modifiers == Qt::NoModifier && (!key->text().isEmpty() || key->key() == Qt::Key_Delete ||
+                                                           (key->key() >= Qt::Key_Home && key->key() <= Qt::Key_PageDown));
+        const bool ctrlMove = modifiers == Qt::ControlModifier && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End);
+        if (editing || plain || ctrlMove) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 void COcrTxView::keyPressEvent(QKeyEvent* event) {
     if (m_nPanState >= kPanNeutral) return;
     if (m_host.busyMode() != 0) return;

@@ -3,6 +3,7 @@
 // undone with the keyboard, saved back to its page text file and read again.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMainWindow>
@@ -382,6 +383,24 @@ TEST_F(TextViewTest, ComposedTextIsShownButEntersThePageOnlyWhenCommitted) {
     QApplication::sendEvent(textView.get(), &committed);
     EXPECT_EQ(text(), std::string("漢") + kPageText);
     EXPECT_EQ(textView->GetUndoKind(), kUndoTyping);
+}
+
+TEST_F(TextViewTest, TheViewKeepsItsEditingKeysFromTheWindowsShortcuts) {
+    QAction shortcut(textView.get());
+    int stolen = 0;
+    QObject::connect(&shortcut, &QAction::triggered, [&stolen] { ++stolen; });
+    shortcut.setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(QKeySequence::Copy), QKeySequence(Qt::Key_A)});
+    shortcut.setShortcutContext(Qt::ApplicationShortcut);
+    textView->window()->addAction(&shortcut);
+    caretAt(0);
+    key(Qt::Key_Delete);
+    key(Qt::Key_A);
+    EXPECT_EQ(stolen, 0);
+    EXPECT_EQ(text().substr(0, 3), "ab ");  // "a" deleted, "a" typed
+    // Other keys still reach the window's shortcuts.
+    shortcut.setShortcut(QKeySequence(Qt::Key_F9));
+    key(Qt::Key_F9);
+    EXPECT_EQ(stolen, 1);
 }
 
 TEST_F(TextViewTest, AClickBelowTheTextPutsTheCaretAtItsEnd) {
