@@ -167,6 +167,12 @@ int COcrTxDoc::InsertRecognitionResult(std::span<const TextChar> text, std::span
 
     header_.recordCount = static_cast<std::int16_t>(records_.size());
     header_.pageId = static_cast<std::uint16_t>(pageId);
+    // A new or replaced text is shown from its start, without the caret,
+    // selection and scroll position of the page shown before it.
+    if (!appending) {
+        header_.caret = header_.selectionStart = header_.selectionEnd = 0;
+        header_.firstVisibleLine = 0;
+    }
     header_.inputMode = languageFlag;
     header_.engineNumber = static_cast<std::int16_t>(language);
     if (view_) view_->PageChanged();

@@ -308,6 +308,20 @@ TEST_F(TextViewTest, APageWithoutAFontTakesTheSettingsFontAndKeepsIt) {
     EXPECT_EQ(win::sjisToUtf8(doc.header().fonts[0].face), "IPAゴシック");
 }
 
+TEST_F(TextViewTest, ANewResultIsShownFromItsStart) {
+    textView->engine().select(3, 9, 3);
+    ResultBuilder r;
+    r.line("second page", 100, 100, 30);
+    r.areaEnd(1);
+    Fld* list = fields.list();
+    fields.add(list, 'd', 100, 100, 900, 200);
+    addPageWithResult("second.png", r, list);
+    EXPECT_EQ(text(), "second page|#");
+    EXPECT_EQ(state().caret, 0);
+    EXPECT_EQ(state().selStart, state().selEnd);
+    EXPECT_EQ(state().topLine, 0);
+}
+
 TEST_F(TextViewTest, LoadPageOutsideTheStoreChangesNothing) {
     caretAt(3);
     EXPECT_EQ(textView->LoadPage(0), 1);
