@@ -486,6 +486,14 @@ TEST_F(TextViewTest, LetterColoursAreDrawnInTheirColour) {
     EXPECT_EQ(redPixels(), 0);
     host.palette.mode = kColorLetterColour;
     EXPECT_GT(redPixels(), 0);
+
+    // A tab is drawn as its arrow in the tab colour whatever the mode.
+    host.palette.mode = kColorDefault;
+    host.palette.classColors[kTabColorIndex] = 2;  // red in the 16-colour table
+    caretAt(0);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(text().substr(0, 2), "\ta");
+    EXPECT_GT(redPixels(), 0);
 }
 
 // The text window in a main frame's area, as the program shows it.
