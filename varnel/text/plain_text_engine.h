@@ -44,9 +44,8 @@ enum UndoKind : std::int8_t {
     kUndoKeepMarks = 6,  // a deletion or replacement that kept line and area marks
 };
 
-// A page holds at most this many records, its end record included; an edit
-// may leave at most kMaxRecordsAfterInsert.
-inline constexpr int kMaxPageRecords = 20002;
+// An edit may leave a page at most this many records, its end record
+// included (one fewer than a page file holds).
 inline constexpr int kMaxRecordsAfterInsert = 20001;
 // Clipboard and drop texts of more characters are refused.
 inline constexpr int kMaxPastedChars = 20001;

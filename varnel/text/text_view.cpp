@@ -58,8 +58,6 @@ constexpr int kPanVerticalDivisor = 5;
 constexpr int kPanHorizontalDivisor = 10;
 // The pan origin mark: a 26 x 26 square around the origin.
 constexpr int kPanMarkSize = 26;
-// A wheel notch.
-constexpr int kWheelStep = 120;
 
 // The busy modes that block the mouse handlers.
 bool blocksMouse(int busy) {
