@@ -56,8 +56,8 @@ inline constexpr std::uint16_t kLayoutFailed = 0xFFFF;
 // Right margin of a display line (pixels): a line breaks when its width
 // plus this reaches the client width.
 inline constexpr int kWrapMarginPixels = 9;
-// Lines Page Up/Down and Ctrl+Home/End move by come from the window; the
-// scroll kinds 2 and 3 move by this many lines.
+// Scroll kinds 2 and 3 move by this many lines (Page Up and Page Down move
+// by the window's visible lines).
 inline constexpr int kScrollPageStep = 4;
 
 // Widths of records in the display font (pixels); control records give the
