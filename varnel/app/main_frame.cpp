@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
@@ -8,7 +9,10 @@
 #include <QMdiArea>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <strings.h>
+
 #include <cstring>
+#include <filesystem>
 
 #include "app/command_ids.h"
 #include "app/main_bars.h"
@@ -20,6 +24,8 @@
 #include "app/version_info.h"
 #include "app/vnl_ocr_app.h"
 #include "app/window_helpers.h"
+#include "document/text_document.h"  // for COcrTxDoc
+#include "menu.h"  // for CMenu
 #include "idrava.h"  // for LookImageInfo
 #include "messagepump.h"  // for CBusyState
 #include "msgbox.h"  // for MB_OK, MB_ICONERROR
@@ -101,7 +107,10 @@ BOOL CMainFrame::LoadFrame(UINT menuId) {
         }
         m_showMaximized = placement.showCmd == SW_MAXIMIZE;
     }
-    if (!GetVnlApp() || !GetVnlApp()->m_bAutomation) DragAcceptFiles(TRUE);
+    if (!GetVnlApp() || !GetVnlApp()->m_bAutomation) {
+        DragAcceptFiles(TRUE);
+        AfxInstallAccelerators(this, kIdrMainKeys);
+    }
     showCurrentPage();
     return TRUE;
 }
@@ -166,6 +175,28 @@ CMDIChildWnd* CMainFrame::GetVisibleChildFrame(ChildKind kind) const {
     return child != nullptr && child->IsWindowVisible() ? child : nullptr;
 }
 
+QDockWidget* CMainFrame::AddPane(UINT paneId, const char* title, QWidget* content) {
+    QMainWindow* window = mainWindow();
+    if (window == nullptr || GetPane(paneId) != nullptr) return nullptr;
+    Qt::DockWidgetArea side = Qt::RightDockWidgetArea;
+    if (paneId == kIdTaskNaviPane) {
+        side = Qt::LeftDockWidgetArea;
+    } else if (paneId != kIdImageListPane && paneId != kIdTrainingPane) {
+        return nullptr;
+    }
+    auto* pane = new QDockWidget(QString::fromUtf8(title), window);
+    pane->setObjectName(QStringLiteral("pane%1").arg(paneId));
+    pane->setWidget(content);
+    window->addDockWidget(side, pane);
+    pane->show();
+    return pane;
+}
+
+QDockWidget* CMainFrame::GetPane(UINT paneId) const {
+    const QMainWindow* window = mainWindow();
+    return window != nullptr ? window->findChild<QDockWidget*>(QStringLiteral("pane%1").arg(paneId)) : nullptr;
+}
+
 void CMainFrame::RetileWindows() {
     CMDIChildWnd* picture = GetChildFrame(ChildKind::Picture);
     CMDIChildWnd* text = GetChildFrame(ChildKind::Text);
@@ -194,6 +225,8 @@ void CMainFrame::RecalcLayout(BOOL notify) {
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     if (nCode == CN_UPDATE_COMMAND_UI && IsCommandNotBuilt(nID)) {
+        // Labels and checks still follow the state; only using it waits.
+        CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
         static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
         return TRUE;
     }
@@ -212,17 +245,54 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CMainFrame::OnClose() {
     if (m_trainingMode) {
         win::messageBoxUtf8(GetSafeHwnd(), "トレーニング中は終了できません。トレーニングを終了してから、Varnelを終了してください",
-                    LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONEXCLAMATION);
+                            LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    if (m_closing) return;
     // A running operation owns the pages and the work folder: closing waits
     // for it.
     if (m_busyMode != kBusyIdle) return;
+    if (!confirmClose()) return;
+    m_closing = true;
+    removeSessionFiles();
     const CVnlOcrApp* app = GetVnlApp();
     if (m_bars && (app == nullptr || !app->m_bAutomation)) m_bars->saveState();
     ClearPdfPasswords();
     SaveSettings(nullptr, kSettingsAllGroups);
     DestroyWindow();
+}
+
+bool CMainFrame::confirmClose() {
+    CVnlOcrApp* app = GetVnlApp();
+    if (app == nullptr) return true;
+    // A text document asks about its own unsaved changes; images alone are
+    // lost on exit, so the user is asked first.
+    if (auto* text = dynamic_cast<document::COcrTxDoc*>(app->GetTextDoc())) return text->SaveModified() != 0;
+    if (m_pages.empty()) return true;
+    return win::messageBoxUtf8(GetSafeHwnd(), "画像が読み込まれています。終了してよろしいですか？",
+                               LoadMessageString(kIdsAppTitle).c_str(), MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+}
+
+void CMainFrame::removeSessionFiles() const {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(m_workFolder, error)) {
+        const std::string name = entry.path().filename().string();
+        const bool temporary = name.size() > 3 && strncasecmp(name.c_str(), "vnl", 3) == 0 &&
+                               (strcasecmp(entry.path().extension().c_str(), ".tmp") == 0 ||
+                                strcasecmp(entry.path().extension().c_str(), ".pdf") == 0);
+        if (temporary || name == "trn_call.txt") std::filesystem::remove(entry.path(), error);
+    }
+}
+
+void CMainFrame::OnContextMenu(CWnd*, CPoint point) {
+    // The toolbar choices, as the main menu's "表示" popup holds them.
+    constexpr int kViewPopup = 2;
+    constexpr int kToolBarItem = 13;
+    CMenu menu;
+    if (m_trainingMode || !menu.LoadMenu(kIdrMainMenu)) return;
+    CMenu* view = menu.GetSubMenu(kViewPopup);
+    CMenu* bars = view != nullptr ? view->GetSubMenu(kToolBarItem) : nullptr;
+    if (bars != nullptr) bars->TrackPopupMenu(TPM_LEFTALIGN, point.x, point.y, this);
 }
 
 void CMainFrame::OnDropFiles(HDROP drop) {
@@ -262,6 +332,8 @@ int CMainFrame::AddImageFile(const char* path) {
     }
     m_pages.push_back({path, info.width, info.height, info.xDpi});
     ++m_importedPages;
+    const int count = static_cast<int>(m_pages.size());
+    ShowPageNumber(count, count);
     showCurrentPage();
     return 0;
 }

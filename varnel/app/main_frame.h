@@ -27,6 +27,7 @@
 #include "mdiframe.h"  // for CMDIFrameWnd, CMDIChildWnd
 
 class CBusyState;
+class QDockWidget;
 
 namespace varnel {
 
@@ -92,6 +93,14 @@ public:
     // application object: side by side or one above the other, the picture
     // first; a maximised window or display off leaves them as they are.
     void RetileWindows();
+
+    // Docking panes beside the multiple-document area: kIdImageListPane
+    // (docks right), kIdTaskNaviPane (left) or kIdTrainingPane (right).
+    // The frame shows content in the pane and keeps the pane's place with
+    // the bars; the pane's show/hide command follows it. nullptr for
+    // another id or a pane already added.
+    QDockWidget* AddPane(UINT paneId, const char* title, QWidget* content);
+    QDockWidget* GetPane(UINT paneId) const;
 
     // Lets the bars of this frame and of every child frame update their
     // command state at once.
@@ -178,12 +187,15 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnClose();
     afx_msg void OnDropFiles(HDROP drop);
+    afx_msg void OnContextMenu(CWnd* window, CPoint point);
 
     DECLARE_MESSAGE_MAP()
 
     // Handlers of the routing table (main_frame_commands.cpp).
     afx_msg void OnUpdateDisabledWhenBusy(CCmdUI* ui);
     afx_msg void OnUpdateAlwaysEnabled(CCmdUI* ui);
+    afx_msg void OnUpdateCloudWatch(CCmdUI* ui);
+    afx_msg void OnUpdateTraining(CCmdUI* ui);
     afx_msg void OnRestoreWindow();
     afx_msg void OnUpdateRestoreWindow(CCmdUI* ui);
     afx_msg void OnPasteResult();
@@ -210,14 +222,22 @@ protected:
     afx_msg void OnUpdateLockToolBars(CCmdUI* ui);
     afx_msg void OnMainBarText();
     afx_msg void OnUpdateMainBarText(CCmdUI* ui);
+    afx_msg void OnTogglePane(UINT id);
+    afx_msg void OnUpdateTogglePane(CCmdUI* ui);
     afx_msg void OnCascade();
     afx_msg void OnTile();
     afx_msg void OnCloseAllWindows();
     afx_msg void OnUpdateNeedsChild(CCmdUI* ui);
     afx_msg void OnReadme();
+    afx_msg void OnAppExit();
+    afx_msg void OnAbout();
 
 private:
     void showCurrentPage();
+    // Whether the user lets the program end with what is open.
+    bool confirmClose();
+    // Temporary files of the session in the work folder.
+    void removeSessionFiles() const;
     // The engine mode of the application object: 0 Japanese, 1 European
     // multilingual, 2 Asian languages.
     int engineMode() const;
@@ -229,6 +249,7 @@ private:
     std::string m_workFolder;
     bool m_workFolderReady = false;
     int m_busyMode = kBusyIdle;
+    bool m_closing = false;
     std::unique_ptr<CBusyState> m_busyState;
     HWND m_childFrames[2] = {nullptr, nullptr};
     int m_importedPages = 0;

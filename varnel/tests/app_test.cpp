@@ -2,7 +2,11 @@
 // and by other programs, and ended. Runs under xvfb-run, on a real display.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QProcess>
+#include <QUrl>
 #include <QTest>
 #include <QWidget>
 #include <filesystem>
@@ -146,6 +150,32 @@ TEST_F(RunningProgram, ShellRequests) {
     }
 }
 
+TEST_F(RunningProgram, DroppedFilesOpenUnlessBusy) {
+    const std::string page = testing::sharedPage("phototest.tif");
+    struct Row {
+        const char* name;
+        int busyMode;
+        size_t pagesAdded;
+    } const rows[] = {
+        {"a page dropped while scanning is ignored", kBusyScanning, 0},
+        {"two pages dropped while idle both open", kBusyIdle, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        frame->SetBusyMode(row.busyMode);
+        const size_t before = frame->GetPages().size();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(page)), QUrl::fromLocalFile(QString::fromStdString(page))});
+        // As a drag ends over the window: it enters, then drops.
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame->widget(), &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame->widget(), &drop);
+        EXPECT_EQ(frame->GetPages().size() - before, row.pagesAdded);
+        frame->SetBusyMode(kBusyIdle);
+    }
+}
+
 TEST_F(RunningProgram, ShutdownRemovesTheRecoveryFileAndReleasesTheCopy) {
     const std::string recovery = frame->GetWorkFolder() + "/$backup$.tmp";
     std::ofstream(recovery) << "state";
@@ -261,7 +291,9 @@ TEST(WholeProgram, EndsCleanlyWhenAskedToClose) {
     EXPECT_EQ(program.exitCode(), 0) << errors;
     EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
     EXPECT_NE(readFile(log).find(" - Trace stop.\n"), std::string::npos);
-    EXPECT_EQ(readFile(home + "/boxes.txt"), "");
+    // The page it opened would be lost: closing asks first (the logged box
+    // answers with its default button, OK).
+    EXPECT_EQ(readFile(home + "/boxes.txt"), "[Varnel] 画像が読み込まれています。終了してよろしいですか？\n");
 }
 
 }  // namespace
