@@ -1,0 +1,322 @@
+#include "recognition/recognition_workspace.h"
+
+#include <QMenu>
+#include <QPoint>
+
+#include "app/confirm_dialogs.h"  // for CAlertDlg
+#include "app/page_list.h"
+#include "app/vnl_ocr_app.h"  // for GetVnlApp, CheckDiskSpace
+#include "codepage.h"         // for win::sjisToUtf8
+#include "dib_pict.h"         // for LoadPageImageFile
+#include "globalmem.h"
+#include "idrava_file.h"      // for LookImageInfo
+#include "msgbox.h"
+#include "page_store.h"
+#include "recognition/attribute_commands.h"
+#include "recognition/page_commands.h"
+#include "recognition/recognition_library.h"
+#include "recognition/recognize.h"
+#include "recognition/store_page_source.h"
+#include "text_document.h"
+#include "text_page_store.h"
+#include "textchar.h"
+
+namespace varnel::recognition {
+
+namespace {
+
+constexpr char kEnginesMissing[] =
+    "認識エンジンを開始できません。\n認識用の辞書がインストールされているか確認してください。";
+constexpr char kPageUnreadable[] = "画像ファイルを読み込めません。\n";
+constexpr char kProgressText[] = "認識中 %d / %d ページ";
+constexpr const char* kMenuTexts[] = {"削除(&D)", "認識結果を削除(&E)", "画像名でソート(&S)", "登録順の変更(&B)...",
+                                      "認識の保留/解除(&L)", "すべて選択(&A)"};
+
+class SilentSaveProgress : public document::SaveProgress {
+public:
+    void begin(const std::string&, const std::string&, int, bool) override {}
+    void setLabel(const std::string&) override {}
+    void advance(int) override {}
+    bool cancelled() override { return false; }
+    void end() override {}
+};
+
+}  // namespace
+
+// Every part of the road, and the answers the parts ask of the program.
+class RecognitionWorkspace::Parts : public RecognitionHost,
+                                    public document::TextDocumentHost,
+                                    public document::TextView,
+                                    public PageListHost,
+                                    public PageCommandHost {
+public:
+    Parts(std::string workFolder, WorkspaceWindow w)
+        : window(std::move(w)),
+          pages(workFolder, library),
+          textPages(pages, *this),
+          document(*this, pages, textPages, library),
+          driver(library),
+          source(pages, library),
+          routine(driver, pages, source, *this),
+          list(workFolder, *this),
+          attributes(attributeHost),
+          commands(list, pages, textPages, *this) {
+        document.AttachView(this);
+        document.OnNewDocument();
+        source.setDefaultAttributes(attributes.defaults());
+        pages.setPageListRebuilder([this] { rebuildList(); });
+    }
+
+    void rebuildList() {
+        list.DeleteAllPages(false);
+        for (int i = 0; i < pages.entryCount(); ++i) list.AddPageItem(pages.entryAt(i));
+    }
+    bool shown() const { return !window.messagesShown || window.messagesShown(); }
+    void box(const std::string& text, UINT icon) const {
+        MessageBoxA(window.mainWindow ? window.mainWindow->GetSafeHwnd() : nullptr, text.c_str(), "Varnel",
+                    MB_OK | icon);
+    }
+
+    // RecognitionHost.
+    const RecognitionSettings& settings() const override {
+        current = window.settings ? window.settings() : RecognitionSettings{};
+        return current;
+    }
+    bool messagesShown() const override { return shown(); }
+    void showMessage(const std::string& text) override { box(text, MB_ICONEXCLAMATION); }
+    int askRerecognition(const std::string& text, bool allowSkip) override {
+        CAlertDlg dialog(window.mainWindow);
+        dialog.m_strMessage = text;
+        dialog.m_bAllowSkip = allowSkip;
+        dialog.DoModal();
+        return dialog.m_nResult;
+    }
+    bool checkDiskSpace(unsigned megabytes) override {
+        CVnlOcrApp* app = GetVnlApp();
+        return app == nullptr || app->CheckDiskSpace(megabytes, true) == 1;
+    }
+    void saveRecoveryCheckpoint() override {}
+    std::vector<std::int16_t> selectedPages() override { return list.GetSelectedPages(true); }
+    void selectPages(std::span<const std::int16_t> ids) override { list.SelectPages(ids); }
+    document::COcrTxDoc* textDocument() override { return &document; }
+    void showPageText(int pageId) override {
+        document.OpenRestoredTextPages(textPages.GetTextPageCount(), pages.GetResultPageNumber(pageId));
+    }
+    void beforePage(int) override {}
+    void pageRecognised(int pageId) override { list.SetPageStatus(pageId, document::kPageDone); }
+    void showRecognisedText(int pageId, bool) override {
+        if (window.showText) window.showText(pageId);
+    }
+    void reportProgress(int done, int total) override {
+        if (!window.showStatus) return;
+        char text[64];
+        std::snprintf(text, sizeof text, kProgressText, done, total);
+        window.showStatus(text);
+    }
+    void writeWatchLog(const std::string&) override {}
+
+    // TextDocumentHost.
+    void showMessage(const std::string& text, document::MessageIcon icon) override {
+        if (!shown()) return;
+        box(text, icon == document::MessageIcon::kError     ? MB_ICONERROR
+                  : icon == document::MessageIcon::kWarning ? MB_ICONEXCLAMATION
+                                                            : MB_ICONINFORMATION);
+    }
+    void addPageResult(int pageId) override {
+        pages.AddPageResult(pageId);
+        list.SetPageStatus(pageId, document::kPageDone);
+    }
+    void removePageResult(int pageId) override {
+        pages.RemovePageResult(pageId);
+        if (pages.FindPageIndex(pageId) >= 0)
+            list.SetPageStatus(pageId, pages.GetPageStatus(pageId));
+        else
+            list.DeletePageItem(pageId);
+    }
+    document::OutputOptions outputOptions() const override { return output; }
+    void storeOutputOptions(const document::OutputOptions& options) override { output = options; }
+    document::TextSaveSettings textSaveSettings() const override { return {}; }
+    int engineMode() const override { return settings().engineMode; }
+    int recognitionLanguage() const override { return 0; }
+    int engineNumber() const override { return settings().engineLevel; }
+    document::Answer ask(const std::string& question, document::AskStyle) override {
+        const int answer = MessageBoxA(window.mainWindow ? window.mainWindow->GetSafeHwnd() : nullptr,
+                                       question.c_str(), "Varnel", MB_YESNO | MB_ICONQUESTION);
+        return answer == IDYES ? document::Answer::kYes : document::Answer::kNo;
+    }
+    bool chooseSavePath(document::SaveAsRequest&) override { return false; }
+    document::SaveProgress& progress() override { return saveProgress; }
+    std::string textFolder() const override { return folder; }
+    void setTextFolder(const std::string& f) override { folder = f; }
+    std::string productText() const override { return "Varnel"; }
+
+    // TextView.
+    void PageChanged() override {}
+
+    // PageListHost.
+    int currentPageId() const override { return pages.GetCurrentPageId(); }
+    void selectPage(int pageId) override {
+        if (source.showPage(pageId) && pages.GetPageTextId(pageId) > 0 && window.showText) window.showText(pageId);
+        list.update();
+    }
+    void sendCommand(int commandId) override {
+        if (commandId == kCmdDeletePages && commands.canDeletePages()) commands.DeleteSelectedPages();
+    }
+    void showContextMenu(const QPoint& globalPos) override {
+        QMenu menu(&list);
+        QAction* actions[std::size(kMenuTexts)];
+        for (std::size_t i = 0; i < std::size(kMenuTexts); ++i) actions[i] = menu.addAction(QString::fromUtf8(kMenuTexts[i]));
+        actions[0]->setEnabled(commands.canDeletePages());
+        actions[1]->setEnabled(commands.canDeleteResults());
+        actions[2]->setEnabled(commands.canReorderPages());
+        // Changing the order of registration has no dialog yet.
+        actions[3]->setEnabled(false);
+        actions[4]->setEnabled(commands.canHoldPages());
+        actions[5]->setEnabled(commands.canSelectAllPages());
+        QAction* chosen = menu.exec(globalPos);
+        if (chosen == actions[0]) commands.DeleteSelectedPages();
+        if (chosen == actions[1]) commands.DeleteSelectedResults();
+        if (chosen == actions[2]) pages.SortPagesBySourceName();
+        if (chosen == actions[4]) commands.OnHoldPages();
+        if (chosen == actions[5]) list.SelectAll();
+    }
+    bool pageHasImage(int pageId) const override { return pages.PageHasImage(pageId) == 1; }
+
+    // PageCommandHost.
+    void deletePage(int pageId) override { pages.DeletePageImage(pageId); }
+    void textPagesRemoved(int remaining, int) override {
+        if (remaining == 0) document.OnNewDocument();
+    }
+    void noCurrentPage() override { attributes.RefreshAttributeCommands(); }
+    bool automation() const override { return settings().automation; }
+    int busyMode() const override { return window.busyMode ? window.busyMode() : 0; }
+
+    // The attribute commands' view of the program: no picture view yet, so
+    // every command writes the default record of new areas.
+    class AttributeHost : public AttributeCommandHost {
+    public:
+        int engineMode() const override { return 0; }
+        bool hasPictureView() const override { return false; }
+        void setAreaAttribute(int, int, bool) override {}
+        void updatePropBarSelection(int) override {}
+        void repaintPicture() override {}
+        void refreshToolbarImages() override {}
+        void refreshAreaNumberCombo() override {}
+        bool canChangeRecognitionMode(bool) override { return false; }
+        int pageCount() const override { return 0; }
+        bool confirm(const char*) override { return false; }
+        bool chooseOtherLanguage(int, int&) override { return false; }
+        bool editDelimiting(std::array<int, kDelimitingFlagCount>&, int) override { return false; }
+        void closePropBar() override {}
+        void startAsianMode() override {}
+        void endAsianMode() override {}
+        int asianLanguage() const override { return 1; }
+        void setAsianLanguage(int) override {}
+    };
+
+    WorkspaceWindow window;
+    mutable RecognitionSettings current;
+    OstraneLibrary library;
+    document::CDrawListDlg pages;
+    document::CTextPage textPages;
+    document::COcrTxDoc document;
+    CRecognize driver;
+    StorePageSource source;
+    PageRecognition routine;
+    CWListCtrl list;
+    AttributeHost attributeHost;
+    RecgAttributeCommands attributes;
+    PageCommands commands;
+    document::OutputOptions output;
+    SilentSaveProgress saveProgress;
+    std::string folder;
+};
+
+RecognitionWorkspace::RecognitionWorkspace(std::string workFolder, WorkspaceWindow window)
+    : parts_(std::make_unique<Parts>(std::move(workFolder), std::move(window))) {}
+
+RecognitionWorkspace::~RecognitionWorkspace() = default;
+
+int RecognitionWorkspace::AddImageFile(const std::string& path) {
+    CPICT_INFO info{};
+    std::string name = path;
+    info.fileName = name.data();
+    HGLOBAL dib = LookImageInfo(&info) > 0 ? document::LoadPageImageFile(path.c_str()) : nullptr;
+    if (dib == nullptr) {
+        if (parts_->shown()) parts_->box(kPageUnreadable + path, MB_ICONERROR);
+        return 0;
+    }
+    const int id = parts_->pages.AddPage(dib, info.width, info.height, info.xDpi, path, info.bitsPerPixel > 1,
+                                         document::kSourceImageFile, 0);
+    GlobalFree(dib);
+    if (id > 0) PageRegistered(id);
+    return id > 0 ? id : 0;
+}
+
+void RecognitionWorkspace::PageRegistered(int pageId) {
+    document::PageEntry entry{};
+    if (parts_->pages.CopyPageEntry(pageId, entry)) parts_->list.AddPageItem(entry);
+}
+
+int RecognitionWorkspace::runCommand(const RecognizeRequest& request) {
+    const WorkspaceWindow& w = parts_->window;
+    const int busy = w.busyMode ? w.busyMode() : 0;
+    // A recognition never runs inside another long operation.
+    if (running_ || (busy != 0 && busy != kBusyAutomatic)) return kRecognizeFailed;
+    if (!parts_->library.open()) {
+        if (parts_->shown()) parts_->box(kEnginesMissing, MB_ICONERROR);
+        return kRecognizeFailed;
+    }
+    running_ = true;
+    if (busy != kBusyAutomatic && w.setBusyMode) w.setBusyMode(kBusyRecognition);
+    parts_->source.setDefaultAttributes(parts_->attributes.defaults());
+    const int result = parts_->routine.RecognizePages(request);
+    if (busy != kBusyAutomatic && w.setBusyMode) w.setBusyMode(0);
+    if (w.showStatus) w.showStatus("");
+    running_ = false;
+    if (w.recognitionEnded) w.recognitionEnded();
+    return result;
+}
+
+int RecognitionWorkspace::OnRecognizeSelected() { return runCommand(RecognizeRequest{}); }
+
+int RecognitionWorkspace::OnRecognizeAll() {
+    RecognizeRequest request;
+    request.allPages = true;
+    return runCommand(request);
+}
+
+int RecognitionWorkspace::OnRecognizeArea() {
+    RecognizeRequest request;
+    request.areaOnly = true;
+    return runCommand(request);
+}
+
+CWListCtrl& RecognitionWorkspace::pageList() { return parts_->list; }
+document::CDrawListDlg& RecognitionWorkspace::pages() { return parts_->pages; }
+document::CTextPage& RecognitionWorkspace::textPages() { return parts_->textPages; }
+document::COcrTxDoc& RecognitionWorkspace::textDocument() { return parts_->document; }
+RecgAttributeCommands& RecognitionWorkspace::attributes() { return parts_->attributes; }
+PageCommands& RecognitionWorkspace::pageCommands() { return parts_->commands; }
+CRecognize& RecognitionWorkspace::driver() { return parts_->driver; }
+bool RecognitionWorkspace::enginesOpen() const { return parts_->library.isOpen(); }
+
+std::string RecognitionWorkspace::PageTextUtf8(int pageId) {
+    const int number = parts_->pages.GetResultPageNumber(pageId);
+    std::vector<TextChar> records;
+    if (number <= 0 || parts_->document.LoadTextPageRecords(records, number) <= 0) return {};
+    std::string sjis;
+    for (const TextChar& c : records) {
+        if (c.leadByte != 0) {
+            sjis += static_cast<char>(c.leadByte);
+            sjis += static_cast<char>(c.codeByte);
+        } else if (c.codeByte == kTextLineFeed || c.codeByte == kTextLineBoundary) {
+            sjis += '\n';
+        } else if (c.codeByte >= kTextSpace) {
+            sjis += static_cast<char>(c.codeByte);
+        }
+    }
+    return win::sjisToUtf8(sjis);
+}
+
+}  // namespace varnel::recognition
