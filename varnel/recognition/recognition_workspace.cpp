@@ -214,8 +214,12 @@ public:
         void setAsianLanguage(int) override {}
     };
 
+    // Answers the document asks for while it is being built come first.
     WorkspaceWindow window;
     mutable RecognitionSettings current;
+    document::OutputOptions output;
+    SilentSaveProgress saveProgress;
+    std::string folder;
     OstraneLibrary library;
     document::CDrawListDlg pages;
     document::CTextPage textPages;
@@ -227,9 +231,6 @@ public:
     AttributeHost attributeHost;
     RecgAttributeCommands attributes;
     PageCommands commands;
-    document::OutputOptions output;
-    SilentSaveProgress saveProgress;
-    std::string folder;
 };
 
 RecognitionWorkspace::RecognitionWorkspace(std::string workFolder, WorkspaceWindow window)
@@ -310,7 +311,7 @@ std::string RecognitionWorkspace::PageTextUtf8(int pageId) {
         if (c.leadByte != 0) {
             sjis += static_cast<char>(c.leadByte);
             sjis += static_cast<char>(c.codeByte);
-        } else if (c.codeByte == kTextLineFeed || c.codeByte == kTextLineBoundary) {
+        } else if (c.codeByte == kTextLineFeed) {
             sjis += '\n';
         } else if (c.codeByte >= kTextSpace) {
             sjis += static_cast<char>(c.codeByte);
