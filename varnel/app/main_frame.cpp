@@ -1,16 +1,26 @@
 #include "app/main_frame.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <cstring>
 
+#include "app/command_ids.h"
 #include "app/file_helpers.h"
 #include "app/folders.h"
 #include "app/messages.h"
+#include "app/settings_store.h"
+#include "app/unbuilt_commands.h"
+#include "app/version_info.h"
+#include "app/vnl_ocr_app.h"
 #include "app/window_helpers.h"
 #include "idrava.h"  // for LookImageInfo
-#include "messagewidget.h"
+#include "messagepump.h"  // for CBusyState
 #include "msgbox.h"  // for MB_OK, MB_ICONERROR
 #include "res/program_resources.h"
 
@@ -22,6 +32,8 @@ constexpr int kDefaultHeight = 720;
 // Pages one session holds, as the page store's page ids are 16-bit.
 constexpr size_t kMaxPages = 32767;
 
+size_t childIndex(ChildKind kind) { return kind == ChildKind::Picture ? 0 : 1; }
+
 }  // namespace
 
 CMainFrame::CMainFrame() {
@@ -29,21 +41,57 @@ CMainFrame::CMainFrame() {
     char work[MAX_PATH] = {};
     m_workFolderReady = CreateWorkFolders(work, sizeof work, false) == 1 && SetAppFolderPath(kFolderWork, work) == 1;
     m_workFolder = work;
+    const std::string profile = profileFile();
+    const bool firstRun = !profile.empty() && !QFileInfo::exists(QString::fromStdString(profile));
+    LoadSettings(nullptr, kSettingsAllGroups);
+    // The first run writes the whole profile at once, so that every setting
+    // can be read (and mended) in the file from the start.
+    if (firstRun) SaveSettings(nullptr, kSettingsAllGroups);
+}
+
+std::string CMainFrame::profileFile() const {
+    const CWinApp* app = AfxGetApp();
+    return app != nullptr ? app->GetProfileFile() : std::string();
+}
+
+SettingsEnvironment CMainFrame::settingsEnvironment() const {
+    SettingsEnvironment environment;
+    char folder[MAX_PATH] = {};
+    if (GetUserDataFolder(folder, sizeof folder)) environment.userDataFolder = folder;
+    if (GetProgramFolder(folder, sizeof folder)) environment.programFolder = folder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    environment.documentsFolder = documents.toStdString();
+    QDir().mkpath(documents);
+    environment.productVersion = ProgramVersionString("ProductVersion");
+    environment.fileVersion = ProgramVersionString("FileVersion");
+    environment.specialBuild = ProgramVersionString("SpecialBuild");
+    const CVnlOcrApp* app = GetVnlApp();
+    environment.automation = app != nullptr && app->m_bAutomation;
+    environment.fontInstalled = [](const std::string& face) {
+        return QFontDatabase::families().contains(QString::fromStdString(face));
+    };
+    return environment;
+}
+
+void CMainFrame::LoadSettings(const char* file, unsigned mask) {
+    m_settings.Load(SettingsStore(profileFile(), file), mask, settingsEnvironment());
+}
+
+void CMainFrame::SaveSettings(const char* file, unsigned mask) const {
+    m_settings.Save(SettingsStore(profileFile(), file), mask, settingsEnvironment());
 }
 
 CMainFrame::~CMainFrame() {
     if (GetSafeHwnd() != nullptr) DestroyWindow();
 }
 
-BOOL CMainFrame::LoadFrame(UINT) {
-    if (GetSafeHwnd() != nullptr) return FALSE;
-    auto* window = new MessageWidget<QMainWindow>(this);
+BOOL CMainFrame::LoadFrame(UINT menuId) {
+    if (!CMDIFrameWnd::LoadFrame(menuId)) return FALSE;
+    QMainWindow* window = mainWindow();
     window->resize(kDefaultWidth, kDefaultHeight);
     m_pageLabel = new QLabel(window);
-    m_pageLabel->setAlignment(Qt::AlignCenter);
-    window->setCentralWidget(m_pageLabel);
     window->setStatusBar(new QStatusBar(window));
-    createFromWidget(window, 0);
+    window->statusBar()->addWidget(m_pageLabel, 1);
     WINDOWPLACEMENT placement{};
     if (LoadWindowPlacement(placement)) {
         const RECT& normal = placement.rcNormalPosition;
@@ -52,6 +100,7 @@ BOOL CMainFrame::LoadFrame(UINT) {
         }
         m_showMaximized = placement.showCmd == SW_MAXIMIZE;
     }
+    if (!GetVnlApp() || !GetVnlApp()->m_bAutomation) DragAcceptFiles(TRUE);
     showCurrentPage();
     return TRUE;
 }
@@ -68,7 +117,8 @@ BOOL CMainFrame::DestroyWindow() {
                                       normal.top() + normal.height()};
         SaveWindowPlacement(placement);
     }
-    return CWnd::DestroyWindow();
+    m_busyState.reset();
+    return CMDIFrameWnd::DestroyWindow();
 }
 
 void CMainFrame::SetTitleText(const char* title) {
@@ -87,6 +137,87 @@ void CMainFrame::ActivateFrame() {
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+int CMainFrame::SetBusyMode(int mode) {
+    m_busyMode = mode;
+    if (mode != kBusyIdle && !m_busyState) {
+        m_busyState = std::make_unique<CBusyState>();
+    } else if (mode == kBusyIdle) {
+        m_busyState.reset();
+    }
+    RecalcLayout(TRUE);
+    return 1;
+}
+
+void CMainFrame::RegisterChildFrame(ChildKind kind, CMDIChildWnd* child) {
+    m_childFrames[childIndex(kind)] = child != nullptr ? child->GetSafeHwnd() : nullptr;
+}
+
+CMDIChildWnd* CMainFrame::GetChildFrame(ChildKind kind) const {
+    return dynamic_cast<CMDIChildWnd*>(CWnd::FromHandle(m_childFrames[childIndex(kind)]));
+}
+
+CMDIChildWnd* CMainFrame::GetVisibleChildFrame(ChildKind kind) const {
+    CMDIChildWnd* child = GetChildFrame(kind);
+    return child != nullptr && child->IsWindowVisible() ? child : nullptr;
+}
+
+void CMainFrame::RecalcLayout(BOOL notify) {
+    CMDIFrameWnd::RecalcLayout(notify);
+    for (CMDIChildWnd* child : childFrames()) child->RecalcLayout(notify);
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (nCode == CN_UPDATE_COMMAND_UI && IsCommandNotBuilt(nID)) {
+        static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
+        return TRUE;
+    }
+    if (nCode == CN_COMMAND && IsCommandNotBuilt(nID)) return FALSE;
+    return CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (IsCommandNotBuilt(LOWORD(wParam))) {
+        ShowFormattedMessage(GetSafeHwnd(), MB_OK | MB_ICONINFORMATION, kIdsCommandNotBuilt);
+        return TRUE;
+    }
+    return CMDIFrameWnd::OnCommand(wParam, lParam);
+}
+
+void CMainFrame::OnClose() {
+    if (m_trainingMode) {
+        win::messageBoxUtf8(GetSafeHwnd(), "トレーニング中は終了できません。トレーニングを終了してから、Varnelを終了してください",
+                    LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    // A running operation owns the pages and the work folder: closing waits
+    // for it.
+    if (m_busyMode != kBusyIdle) return;
+    SaveSettings(nullptr, kSettingsAllGroups);
+    DestroyWindow();
+}
+
+void CMainFrame::OnDropFiles(HDROP drop) {
+    if (m_busyMode != kBusyIdle) return;
+    CVnlOcrApp* app = GetVnlApp();
+    if (app == nullptr) return;
+    ClearImportedPages();
+    ActivateFrame();
+    const UINT count = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        char path[MAX_PATH] = {};
+        const UINT length = DragQueryFile(drop, i, nullptr, 0);
+        if (length + 1 > sizeof path) {
+            std::string longPath(length + 1, '\0');
+            DragQueryFile(drop, i, longPath.data(), length + 1);
+            ShowPathTooLongMessage(GetSafeHwnd(), longPath.c_str(), MAX_PATH);
+            continue;
+        }
+        DragQueryFile(drop, i, path, sizeof path);
+        if (app->OpenFileByKind(path, i + 1 < count) == 1) break;
+    }
+    DragFinish(drop);
 }
 
 int CMainFrame::AddImageFile(const char* path) {
@@ -108,13 +239,22 @@ int CMainFrame::AddImageFile(const char* path) {
     return 0;
 }
 
+int CMainFrame::engineMode() const {
+    const CVnlOcrApp* app = GetVnlApp();
+    return app != nullptr ? app->m_nRecgEngineMode : 0;
+}
+
+bool CMainFrame::europeanLanguage() const {
+    return m_settings.languageCommand == kCmdLangEnglish || m_settings.languageCommand > kCmdLangJapaneseMixed;
+}
+
 void CMainFrame::showCurrentPage() {
     std::string caption = m_title;
     if (!m_pages.empty()) {
         const OpenedPage& page = m_pages.back();
         caption += (caption.empty() ? "" : " - ") + std::string(FindFileNamePart(page.path.c_str()));
         if (m_pageLabel != nullptr) {
-            m_pageLabel->setText(QString::fromUtf8("%1\n%2 × %3 ピクセル、%4 dpi")
+            m_pageLabel->setText(QString::fromUtf8("%1  %2 × %3 ピクセル、%4 dpi")
                                      .arg(QString::fromUtf8(FindFileNamePart(page.path.c_str())))
                                      .arg(page.width)
                                      .arg(page.height)
