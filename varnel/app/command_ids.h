@@ -208,6 +208,12 @@ enum CommandId : unsigned {
     kCmdAreaTextFigures = 51734,
     kCmdAreaDeletion = 51735,
     kCmdAreaSeparator = 51736,
+
+    // Recognise commands, carried out by the application object.
+    kCmdRecognizeButton = 1297,
+    kCmdRecognizeSelected = 32801,
+    kCmdRecognizeArea = 32893,
+    kCmdRecognizeAll = 32923,
 };
 
 // Controls of the main window's bars and panes.

@@ -20,6 +20,7 @@
 #include "app/vnl_ocr_app.h"
 #include "app/window_helpers.h"
 #include "idrava.h"  // for LookImageInfo
+#include "recognition/recognition_workspace.h"
 #include "messagepump.h"  // for CBusyState
 #include "msgbox.h"  // for MB_OK, MB_ICONERROR
 #include "res/program_resources.h"
@@ -101,6 +102,7 @@ BOOL CMainFrame::LoadFrame(UINT menuId) {
         m_showMaximized = placement.showCmd == SW_MAXIMIZE;
     }
     if (!GetVnlApp() || !GetVnlApp()->m_bAutomation) DragAcceptFiles(TRUE);
+    createRecognition();
     showCurrentPage();
     return TRUE;
 }
@@ -118,6 +120,8 @@ BOOL CMainFrame::DestroyWindow() {
         SaveWindowPlacement(placement);
     }
     m_busyState.reset();
+    // The page list leaves its pane before the window takes the pane down.
+    m_recognition.reset();
     return CMDIFrameWnd::DestroyWindow();
 }
 
@@ -234,6 +238,7 @@ int CMainFrame::AddImageFile(const char* path) {
         return -1;
     }
     m_pages.push_back({path, info.width, info.height, info.xDpi});
+    if (m_recognition) m_recognition->AddImageFile(path);
     ++m_importedPages;
     showCurrentPage();
     return 0;

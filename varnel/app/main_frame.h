@@ -29,6 +29,11 @@
 class CBusyState;
 class QLabel;
 
+namespace varnel::recognition {
+class RecognitionWorkspace;
+struct RecognitionSettings;
+}  // namespace varnel::recognition
+
 namespace varnel {
 
 // Busy modes of the main window (one value, compared whole).
@@ -103,6 +108,12 @@ public:
     int GetImportedPageCount() const { return m_importedPages; }
     const std::vector<OpenedPage>& GetPages() const { return m_pages; }
 
+    // Recognition of the pages: the page store, the page list, the text
+    // document and the recognise commands (main_frame_recognition.cpp).
+    recognition::RecognitionWorkspace* GetRecognition() const { return m_recognition.get(); }
+    // The recognition attributes of new areas taken from the settings.
+    void syncRecognitionAttributes();
+
     // Settings: loaded from the profile (or a settings file) by group
     // mask, saved whole (see SettingsProfile).
     void LoadSettings(const char* file, unsigned mask);
@@ -153,6 +164,9 @@ protected:
 
 private:
     void showCurrentPage();
+    void createRecognition();
+    recognition::RecognitionSettings recognitionSettings() const;
+    void showRecognisedText(int pageId);
     // The engine mode of the application object: 0 Japanese, 1 European
     // multilingual, 2 Asian languages.
     int engineMode() const;
@@ -170,6 +184,7 @@ private:
     bool m_showMaximized = false;
     std::vector<OpenedPage> m_pages;
     QLabel* m_pageLabel = nullptr;
+    std::unique_ptr<recognition::RecognitionWorkspace> m_recognition;
 };
 
 }  // namespace varnel

@@ -50,14 +50,6 @@ struct WorkspaceWindow {
     std::function<void()> recognitionEnded;            // sound and overlay after a command
 };
 
-// Recognise commands.
-enum RecognitionCommandId : int {
-    kCmdRecognizeSelected = 32801,
-    kCmdRecognizeSelectedButton = 1297,
-    kCmdRecognizeAll = 32923,
-    kCmdRecognizeArea = 32893,
-};
-
 class RecognitionWorkspace {
 public:
     RecognitionWorkspace(std::string workFolder, WorkspaceWindow window);
