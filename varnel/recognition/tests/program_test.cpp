@@ -3,8 +3,12 @@
 // the page list marking it done.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QMainWindow>
+#include <QTimer>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QTest>
@@ -32,27 +36,57 @@ QAction* menuAction(QMainWindow* window, unsigned id) {
     return nullptr;
 }
 
-TEST(Program, RecognisesThePageItWasStartedWith) {
-    boxes.clear();
-    win::setMessageBoxHook([](const char*, const char* text, UINT) {
-        boxes.push_back(text);
-        return true;
-    });
+// The stop box of a running recognition, when one is shown.
+QAbstractButton* stopButton() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(top);
+        if (dialog == nullptr || !dialog->isVisible()) continue;
+        if (auto* button = dialog->findChild<QAbstractButton*>()) return button;
+    }
+    return nullptr;
+}
+
+// The program started with the pages, messages caught.
+class StartedProgram : public ::testing::Test {
+protected:
+    void start(std::vector<std::string> pages) {
+        boxes.clear();
+        win::setMessageBoxHook([](const char*, const char* text, UINT) {
+            boxes.push_back(text);
+            return true;
+        });
+        static char name[] = "varnel";
+        arguments = std::move(pages);
+        argv.assign(1, name);
+        for (std::string& p : arguments) argv.push_back(p.data());
+        argv.push_back(nullptr);
+        app.SetCommandLine(static_cast<int>(argv.size()) - 1, argv.data());
+        ASSERT_TRUE(app.InitInstance());
+        frame = app.GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        workspace = frame->GetRecognition();
+        ASSERT_NE(workspace, nullptr);
+        // English, as the pages are.
+        frame->SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
+    }
+    void TearDown() override {
+        app.ExitInstance();
+        win::setMessageBoxHook(nullptr);
+    }
+    int pageId(int number) { return workspace->pages().GetPageIdByNumber(number, false); }
+
     CVnlOcrApp app;
-    static std::string page = testing::sharedPage("phototest.tif");
-    static char name[] = "varnel";
-    static char* argv[] = {name, page.data(), nullptr};
-    app.SetCommandLine(2, argv);
-    ASSERT_TRUE(app.InitInstance());
-    CMainFrame* frame = app.GetMainFrame();
-    ASSERT_NE(frame, nullptr);
-    recognition::RecognitionWorkspace* workspace = frame->GetRecognition();
-    ASSERT_NE(workspace, nullptr);
+    std::vector<std::string> arguments;
+    std::vector<char*> argv;
+    CMainFrame* frame = nullptr;
+    recognition::RecognitionWorkspace* workspace = nullptr;
+};
+
+TEST_F(StartedProgram, RecognisesThePageItWasStartedWith) {
+    start({testing::sharedPage("phototest.tif")});
     ASSERT_EQ(workspace->pageList().itemCount(), 1);
     EXPECT_EQ(workspace->pageList().itemText(0, kColumnStatus).toStdString(), "未");
 
-    // English, as the page is; then "recognise all" from the menu.
-    frame->SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
     QAction* recogniseAll = menuAction(frame->mainWindow(), kCmdRecognizeAll);
     ASSERT_NE(recogniseAll, nullptr);
     EXPECT_EQ(recogniseAll->text().toStdString(), "全画像の認識(&A)\tShift+F6");
@@ -71,8 +105,59 @@ TEST(Program, RecognisesThePageItWasStartedWith) {
         QTest::qWait(300);
         frame->mainWindow()->grab().save(QString::fromUtf8(shot));
     }
-    app.ExitInstance();
-    win::setMessageBoxHook(nullptr);
+}
+
+// While the pages are read the window keeps answering, every command is off
+// and a second recognise command does not start another run.
+TEST_F(StartedProgram, TheWindowAnswersAndLocksItsCommandsDuringARun) {
+    start({testing::sharedPage("phototest.tif"), testing::sharedPage("eurotext.tif")});
+    QAction* recogniseAll = menuAction(frame->mainWindow(), kCmdRecognizeAll);
+    ASSERT_NE(recogniseAll, nullptr);
+    int ticks = 0;
+    bool lockedEveryTick = true;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        lockedEveryTick = lockedEveryTick && frame->GetBusyMode() == kBusyLongOperation && !recogniseAll->isEnabled();
+        frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
+    });
+    timer.start();
+    frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
+    timer.stop();
+    EXPECT_GT(ticks, 0) << "the window did not answer during the run";
+    EXPECT_TRUE(lockedEveryTick);
+    EXPECT_EQ(frame->GetBusyMode(), kBusyIdle);
+    EXPECT_EQ(workspace->pages().GetPageStatus(pageId(1)), document::kPageDone);
+    EXPECT_EQ(workspace->pages().GetPageStatus(pageId(2)), document::kPageDone);
+    // One run only: no question about pages recognised already.
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Stop in the stop box while the second page is read: the first keeps its
+// text, the second stays as it was.
+TEST_F(StartedProgram, StopKeepsTheFinishedPage) {
+    start({testing::sharedPage("phototest.tif"), testing::sharedPage("eurotext.tif")});
+    QTimer timer;
+    timer.setInterval(10);
+    bool pressed = false;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (pressed || workspace->pages().GetPageStatus(pageId(1)) != document::kPageDone) return;
+        if (QAbstractButton* stop = stopButton()) {
+            stop->click();
+            pressed = true;
+        }
+    });
+    timer.start();
+    frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
+    timer.stop();
+    ASSERT_TRUE(pressed) << "no stop box while the second page was read";
+    EXPECT_EQ(workspace->pages().GetPageStatus(pageId(1)), document::kPageDone);
+    EXPECT_NE(workspace->PageTextUtf8(pageId(1)).find("quick brown"), std::string::npos);
+    EXPECT_EQ(workspace->pages().GetPageStatus(pageId(2)), document::kPageNotProcessed);
+    EXPECT_EQ(workspace->PageTextUtf8(pageId(2)), "");
+    EXPECT_EQ(workspace->pageList().itemText(1, kColumnStatus).toStdString(), "未");
+    EXPECT_EQ(frame->GetBusyMode(), kBusyIdle);
 }
 
 }  // namespace
