@@ -167,6 +167,9 @@ private:
     void createRecognition();
     recognition::RecognitionSettings recognitionSettings() const;
     void showRecognisedText(int pageId);
+    // An attribute command through the recognition attributes, with the
+    // changes it makes to other groups; false without them.
+    bool applyRecognitionAttributeCommand(UINT id);
     // The engine mode of the application object: 0 Japanese, 1 European
     // multilingual, 2 Asian languages.
     int engineMode() const;

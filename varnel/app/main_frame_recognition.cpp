@@ -74,6 +74,21 @@ void CMainFrame::syncRecognitionAttributes() {
     commands.BuildDefaultAreaAttributes();
 }
 
+bool CMainFrame::applyRecognitionAttributeCommand(UINT id) {
+    if (!m_recognition) return false;
+    syncRecognitionAttributes();
+    recognition::RecgAttributeCommands& commands = m_recognition->attributes();
+    if (!commands.OnCommand(static_cast<int>(id))) return false;
+    const recognition::RecgAttrCommandState& state = commands.state();
+    m_settings.areaTypeCommand = static_cast<UINT>(state.areaType);
+    m_settings.languageCommand = static_cast<UINT>(state.language);
+    m_settings.columnsCommand = static_cast<UINT>(state.columns);
+    m_settings.lineFeedCommand = static_cast<UINT>(state.lineBreak);
+    m_settings.blankCommand = static_cast<UINT>(state.blank);
+    m_settings.rubyCommand = static_cast<UINT>(state.ruby);
+    return true;
+}
+
 void CMainFrame::createRecognition() {
     recognition::WorkspaceWindow window;
     window.mainWindow = this;

@@ -185,6 +185,27 @@ void RecgAttributeCommands::BuildDefaultAreaAttributes() {
     r.mixedEuropean = mixedDictionary_ != 0;
 }
 
+bool RecgAttributeCommands::OnCommand(int id) {
+    if (id >= kCmdAreaAuto && id <= kCmdAreaSeparator) {
+        OnAreaTypeCommand(id);
+    } else if (id >= kCmdLanguageJapanese && id <= kCmdLanguageKorean) {
+        OnRecognitionLanguage(id);
+    } else if (id >= kCmdColumnsAuto && id <= kCmdColumnsVerticalMulti) {
+        OnColumnsCommand(id);
+    } else if (id >= kCmdLineBreakBlock && id <= kCmdLineBreakNatural) {
+        OnLineBreakCommand(id);
+    } else if (id >= kCmdBlankOutput && id <= kCmdBlankNone) {
+        OnBlankOutputCommand(id);
+    } else if (id >= kCmdRubyDelete && id <= kCmdRubyKeep) {
+        OnRubyCommand(id);
+    } else if (id == kCmdDataDelimiting) {
+        OnDataDelimiting();
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void RecgAttributeCommands::OnAreaTypeCommand(int id) {
     state_.areaType = id;
     host_.refreshToolbarImages();

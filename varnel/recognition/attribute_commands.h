@@ -152,6 +152,8 @@ public:
     void BuildDefaultAreaAttributes();
     void RefreshAttributeCommands() { UpdateAttributeCommands(defaults_); }
 
+    // Any command of the groups above by its id; false for another id.
+    bool OnCommand(int id);
     void OnAreaTypeCommand(int id);
     void OnColumnsCommand(int id);
     void OnLineBreakCommand(int id);

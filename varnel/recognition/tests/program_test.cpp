@@ -162,3 +162,24 @@ TEST_F(StartedProgram, StopKeepsTheFinishedPage) {
 
 }  // namespace
 }  // namespace varnel
+
+namespace varnel {
+namespace {
+
+// An attribute command of the menu changes the other groups as the language
+// asks: English takes vertical columns, blanks and natural line breaks back.
+TEST_F(StartedProgram, LanguageCommandChangesTheGroupsItAffects) {
+    start({});
+    frame->SendMessage(WM_COMMAND, kCmdLangJapanese, 0);
+    frame->SendMessage(WM_COMMAND, kCmdColumnsVerticalOne, 0);
+    frame->SendMessage(WM_COMMAND, kCmdLineFeedNatural, 0);
+    frame->SendMessage(WM_COMMAND, kCmdBlankOutput, 0);
+    frame->SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
+    EXPECT_EQ(frame->m_settings.languageCommand, kCmdLangEnglish);
+    EXPECT_EQ(frame->m_settings.columnsCommand, kCmdColumnsAuto);
+    EXPECT_EQ(frame->m_settings.lineFeedCommand, kCmdLineFeedLine);
+    EXPECT_EQ(frame->m_settings.blankCommand, kCmdBlankNone);
+}
+
+}  // namespace
+}  // namespace varnel
