@@ -10,20 +10,9 @@ namespace varnel::recognition {
 
 namespace {
 
-// Busy modes (the main frame's busy mode word).
 constexpr int kBusyIdle = 0;
-constexpr int kBusyWatching = 32;
-constexpr int kLockingModes[] = {1, 2, 4, 8, 16, 17, 18, 64};
 
 }  // namespace
-
-Lockout LockoutForBusyMode(int busyMode) {
-    if (busyMode == kBusyIdle) return Lockout::kEnableAll;
-    if (busyMode == kBusyWatching) return Lockout::kDisableAllForWatch;
-    for (int mode : kLockingModes)
-        if (mode == busyMode) return Lockout::kDisableAll;
-    return Lockout::kLeave;
-}
 
 PageCommands::PageCommands(CWListCtrl& list, document::CDrawListDlg& pages, document::CTextPage& textPages,
                            PageCommandHost& host)

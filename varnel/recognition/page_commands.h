@@ -1,7 +1,6 @@
 // The main window's page commands over the page list: deleting the selected
 // pages or their recognition results, putting pages on hold and back, and
 // when these and the page-order and page-navigation commands are available.
-// Also which lockout a busy mode asks for.
 #pragma once
 
 #include <cstdint>
@@ -60,9 +59,5 @@ private:
     document::CTextPage& textPages_;
     PageCommandHost& host_;
 };
-
-// What a busy mode does to the menus and bars.
-enum class Lockout { kEnableAll, kDisableAll, kDisableAllForWatch, kLeave };
-Lockout LockoutForBusyMode(int busyMode);
 
 }  // namespace varnel::recognition

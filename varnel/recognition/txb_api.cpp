@@ -1,7 +1,6 @@
 #include "recognition/txb_api.h"
 
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "cpict_info.h"
@@ -80,10 +79,8 @@ void CTxbAPI::clearEntries() {
 int CTxbAPI::Load(bool skip) {
     if (skip) return 1;
     if (module_ == nullptr) {
-        const std::string path = win::joinPath(folder_, kLibraryFile);
-        std::error_code error;
-        if (!std::filesystem::exists(path, error)) return 0;
-        module_ = LoadLibraryA(path.c_str());
+        // A missing file simply fails to load: there is no loader message to avoid here.
+        module_ = LoadLibraryA(win::joinPath(folder_, kLibraryFile).c_str());
         if (module_ == nullptr) return 0;
     }
     // The required entries in order; the first missing one fails the load.

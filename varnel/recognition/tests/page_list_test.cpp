@@ -261,19 +261,5 @@ TEST_F(PageListTest, DeletingResultsKeepsThePagesAndDeletingPagesRemovesThem) {
     EXPECT_EQ(host2.textPagesLeft, 0);
 }
 
-TEST(Lockout, BusyModesChooseTheLockout) {
-    struct Row {
-        int mode;
-        Lockout expected;
-    };
-    const Row rows[] = {{0, Lockout::kEnableAll},          {4, Lockout::kDisableAll},  {1, Lockout::kDisableAll},
-                        {17, Lockout::kDisableAll},        {64, Lockout::kDisableAll}, {32, Lockout::kDisableAllForWatch},
-                        {5, Lockout::kLeave}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.mode);
-        EXPECT_EQ(LockoutForBusyMode(row.mode), row.expected);
-    }
-}
-
 }  // namespace
 }  // namespace varnel::recognition
