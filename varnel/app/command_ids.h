@@ -209,7 +209,10 @@ enum CommandId : unsigned {
     kCmdAreaDeletion = 51735,
     kCmdAreaSeparator = 51736,
 
-    // Recognise commands, carried out by the application object.
+    // Recognise and layout commands, carried out by the application object.
+    kCmdAnalyzeButton = 1295,
+    kCmdAnalyzeSelected = 32800,
+    kCmdAnalyzeAll = 32922,
     kCmdRecognizeButton = 1297,
     kCmdRecognizeSelected = 32801,
     kCmdRecognizeArea = 32893,

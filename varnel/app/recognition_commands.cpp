@@ -16,6 +16,12 @@ BEGIN_MESSAGE_MAP(CVnlOcrApp, CWinApp)
     ON_COMMAND(kCmdRecognizeButton, OnRecognizeSelected)
     ON_COMMAND(kCmdRecognizeAll, OnRecognizeAll)
     ON_COMMAND(kCmdRecognizeArea, OnRecognizeArea)
+    ON_COMMAND(kCmdAnalyzeSelected, OnAnalyzeSelected)
+    ON_COMMAND(kCmdAnalyzeButton, OnAnalyzeSelected)
+    ON_COMMAND(kCmdAnalyzeAll, OnAnalyzeAll)
+    ON_UPDATE_COMMAND_UI(kCmdAnalyzeSelected, OnUpdateRecognize)
+    ON_UPDATE_COMMAND_UI(kCmdAnalyzeButton, OnUpdateRecognize)
+    ON_UPDATE_COMMAND_UI(kCmdAnalyzeAll, OnUpdateRecognize)
     ON_UPDATE_COMMAND_UI(kCmdRecognizeSelected, OnUpdateRecognize)
     ON_UPDATE_COMMAND_UI(kCmdRecognizeButton, OnUpdateRecognize)
     ON_UPDATE_COMMAND_UI(kCmdRecognizeAll, OnUpdateRecognize)
@@ -37,7 +43,8 @@ recognition::RecognitionWorkspace* CVnlOcrApp::recognition() const {
     return frame != nullptr ? frame->GetRecognition() : nullptr;
 }
 
-void CVnlOcrApp::runRecognition(int (recognition::RecognitionWorkspace::*command)()) {
+template <class Result>
+void CVnlOcrApp::runRecognition(Result (recognition::RecognitionWorkspace::*command)()) {
     recognition::RecognitionWorkspace* workspace = recognition();
     if (workspace == nullptr) return;
     GetMainFrame()->syncRecognitionAttributes();
@@ -47,6 +54,8 @@ void CVnlOcrApp::runRecognition(int (recognition::RecognitionWorkspace::*command
 void CVnlOcrApp::OnRecognizeSelected() { runRecognition(&recognition::RecognitionWorkspace::OnRecognizeSelected); }
 void CVnlOcrApp::OnRecognizeAll() { runRecognition(&recognition::RecognitionWorkspace::OnRecognizeAll); }
 void CVnlOcrApp::OnRecognizeArea() { runRecognition(&recognition::RecognitionWorkspace::OnRecognizeArea); }
+void CVnlOcrApp::OnAnalyzeSelected() { runRecognition(&recognition::RecognitionWorkspace::OnAnalyzeSelected); }
+void CVnlOcrApp::OnAnalyzeAll() { runRecognition(&recognition::RecognitionWorkspace::OnAnalyzeAll); }
 
 void CVnlOcrApp::OnUpdateRecognize(CCmdUI* ui) {
     const recognition::RecognitionWorkspace* workspace = recognition();

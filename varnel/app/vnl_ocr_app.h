@@ -81,6 +81,8 @@ protected:
     afx_msg void OnRecognizeSelected();
     afx_msg void OnRecognizeAll();
     afx_msg void OnRecognizeArea();
+    afx_msg void OnAnalyzeSelected();
+    afx_msg void OnAnalyzeAll();
     afx_msg void OnUpdateRecognize(CCmdUI* ui);
     afx_msg void OnDeletePages();
     afx_msg void OnDeleteResults();
@@ -92,7 +94,8 @@ protected:
 
 private:
     recognition::RecognitionWorkspace* recognition() const;
-    void runRecognition(int (recognition::RecognitionWorkspace::*command)());
+    template <class Result>
+    void runRecognition(Result (recognition::RecognitionWorkspace::*command)());
     void trace(const char* line);
     void openTraceLog();
     void handleCommandLine(const CCommandLineInfo& info);

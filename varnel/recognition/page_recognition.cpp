@@ -160,6 +160,59 @@ int PageRecognition::pageLanguage(const RecgPageInfo& page) const {
     return 0;
 }
 
+bool PageRecognition::AnalyzeLayout(bool allPages) {
+    source_.storeCurrentPage();
+    std::vector<std::int16_t> ids;
+    if (allPages) {
+        if (pages_.GetUnprocessedPageIds(ids) <= 0) {
+            if (!host_.confirm(kTextLayoutAllDone)) return false;
+            pages_.GetAllPageIds(ids);
+        }
+    } else {
+        ids = host_.selectedPages();
+        if (ids.empty()) {
+            if (host_.messagesShown()) host_.showMessage(kTextNoSelectedPage);
+            return false;
+        }
+    }
+    const RecognitionSettings& s = host_.settings();
+    // A single page whose areas are all laid out has nothing to lay out.
+    if (!allPages && ids.size() == 1 && !s.automation && source_.showPage(ids.front())) {
+        RecgPageInfo page;
+        if (source_.prepareRequest(page, false) && page.ppFields != nullptr && *page.ppFields != nullptr &&
+            !NeedsLayout(*page.ppFields)) {
+            if (host_.messagesShown()) host_.showMessage(kTextAlreadyLaidOut);
+            return true;
+        }
+    }
+    bool laidOut = false;
+    for (const std::int16_t id : ids) {
+        if (!host_.checkDiskSpace(kPageDiskMegabytes)) break;
+        if (id <= 0) continue;
+        laidOut = false;
+        if (!source_.showPage(id)) break;
+        host_.saveRecoveryCheckpoint();
+        RecgPageInfo page;
+        if (!source_.prepareRequest(page, false)) break;
+        std::string halfWidthList;
+        const std::uint8_t detectLanguageBefore = page.pNewAreaAttr ? page.pNewAreaAttr->detectLanguage : 0;
+        applySettings(page, halfWidthList);
+        if (s.engineMode == kEngineAsian && page.pNewAreaAttr != nullptr) page.pNewAreaAttr->multilingual = 0;
+        PageRunOptions options;
+        options.window = source_.window();
+        options.templateFolder = s.templateFolder;
+        options.templateIndex = -1;
+        options.layoutOption = s.layoutOption;
+        laidOut = driver_.LayoutPage(page, options) != 0;
+        // A laid-out page keeps its new areas in its field file.
+        source_.afterRun(laidOut);
+        if (page.pNewAreaAttr != nullptr) page.pNewAreaAttr->detectLanguage = detectLanguageBefore;
+        if (!laidOut) break;
+    }
+    host_.selectPages(ids);
+    return laidOut;
+}
+
 int PageRecognition::RecognizePages(const RecognizeRequest& request) {
     source_.storeCurrentPage();
     std::vector<std::int16_t> ids;

@@ -107,6 +107,8 @@ public:
     virtual void showMessage(const std::string& text) = 0;
     // The re-recognition question: a RerecognitionChoice (never kChoiceNone).
     virtual int askRerecognition(const std::string& text, bool allowSkip) = 0;
+    // OK/Cancel question; true for OK.
+    virtual bool confirm(const std::string& text) = 0;
     // 10 MB free for the page's files; false after its message when short.
     virtual bool checkDiskSpace(unsigned megabytes) = 0;
     virtual void saveRecoveryCheckpoint() = 0;
@@ -147,6 +149,9 @@ public:
                     RecognitionHost& host);
 
     int RecognizePages(const RecognizeRequest& request);
+    // Layout only, of the selected pages or of all unprocessed ones: true
+    // when the last page handled was laid out.
+    bool AnalyzeLayout(bool allPages);
 
 private:
     // Builds the list and the re-recognition choice; false ends the call
@@ -173,6 +178,10 @@ inline constexpr char kTextNoSelectedPage[] =
 inline constexpr char kTextSomeRecognised[] =
     "選択された画像の中には既に認識済みの画像があります。\n再度認識し、認識結果を上書き／追加しますか？";
 inline constexpr char kTextRecognitionFailed[] = "認識に失敗しました。";
+inline constexpr char kTextLayoutAllDone[] =
+    "すべての画像が認識済みまたは認識保留状態です。\n未レイアウト画像のレイアウト処理を行いますか？";
+inline constexpr char kTextAlreadyLaidOut[] =
+    "設定されている範囲はすでにレイアウト解析済みです。\n新しい範囲を設定してください。";
 inline constexpr char kTextTooLargeOne[] =
     "欧米語認識できる画像のサイズはA3（297×420mm）の300dpiまでとなっています。\n"
     "この画像はサイズを超えている為認識する事ができませんでした。";

@@ -91,6 +91,10 @@ public:
         dialog.DoModal();
         return dialog.m_nResult;
     }
+    bool confirm(const std::string& text) override {
+        return MessageBoxA(window.mainWindow ? window.mainWindow->GetSafeHwnd() : nullptr, text.c_str(), "Varnel",
+                           MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+    }
     bool checkDiskSpace(unsigned megabytes) override {
         CVnlOcrApp* app = GetVnlApp();
         return app == nullptr || app->CheckDiskSpace(megabytes, true) == 1;
@@ -259,24 +263,51 @@ void RecognitionWorkspace::PageRegistered(int pageId) {
     if (parts_->pages.CopyPageEntry(pageId, entry)) parts_->list.AddPageItem(entry);
 }
 
-int RecognitionWorkspace::runCommand(const RecognizeRequest& request) {
+bool RecognitionWorkspace::beginWork(int& busyBefore) {
     const WorkspaceWindow& w = parts_->window;
-    const int busy = w.busyMode ? w.busyMode() : 0;
+    busyBefore = w.busyMode ? w.busyMode() : 0;
     // A recognition never runs inside another long operation.
-    if (running_ || (busy != 0 && busy != kBusyAutomatic)) return kRecognizeFailed;
+    if (running_ || (busyBefore != 0 && busyBefore != kBusyAutomatic)) return false;
     if (!parts_->library.open()) {
         if (parts_->shown()) parts_->box(kEnginesMissing, MB_ICONERROR);
-        return kRecognizeFailed;
+        return false;
     }
     running_ = true;
-    if (busy != kBusyAutomatic && w.setBusyMode) w.setBusyMode(kBusyRecognition);
+    if (busyBefore != kBusyAutomatic && w.setBusyMode) w.setBusyMode(kBusyRecognition);
     parts_->source.setDefaultAttributes(parts_->attributes.defaults());
-    const int result = parts_->routine.RecognizePages(request);
-    if (busy != kBusyAutomatic && w.setBusyMode) w.setBusyMode(0);
+    return true;
+}
+
+void RecognitionWorkspace::endWork(int busyBefore) {
+    const WorkspaceWindow& w = parts_->window;
+    if (busyBefore != kBusyAutomatic && w.setBusyMode) w.setBusyMode(busyBefore);
     if (w.showStatus) w.showStatus("");
     running_ = false;
-    if (w.recognitionEnded) w.recognitionEnded();
+}
+
+int RecognitionWorkspace::runCommand(const RecognizeRequest& request) {
+    int busyBefore = 0;
+    if (!beginWork(busyBefore)) return kRecognizeFailed;
+    const int result = parts_->routine.RecognizePages(request);
+    endWork(busyBefore);
+    if (parts_->window.recognitionEnded) parts_->window.recognitionEnded();
     return result;
+}
+
+bool RecognitionWorkspace::OnAnalyzeSelected() {
+    int busyBefore = 0;
+    if (!beginWork(busyBefore)) return false;
+    const bool laidOut = parts_->routine.AnalyzeLayout(false);
+    endWork(busyBefore);
+    return laidOut;
+}
+
+bool RecognitionWorkspace::OnAnalyzeAll() {
+    int busyBefore = 0;
+    if (!beginWork(busyBefore)) return false;
+    const bool laidOut = parts_->routine.AnalyzeLayout(true);
+    endWork(busyBefore);
+    return laidOut;
 }
 
 int RecognitionWorkspace::OnRecognizeSelected() { return runCommand(RecognizeRequest{}); }

@@ -68,6 +68,10 @@ public:
     int OnRecognizeSelected();
     int OnRecognizeAll();
     int OnRecognizeArea();
+    // The layout commands (selected pages, all pages): whether the last page
+    // handled was laid out.
+    bool OnAnalyzeSelected();
+    bool OnAnalyzeAll();
     bool running() const { return running_; }
 
     // The page list widget, to be placed in the main window's pane.
@@ -87,6 +91,10 @@ public:
 private:
     class Parts;
     int runCommand(const RecognizeRequest& request);
+    // Opens the engines and sets the busy mode around the work; false when
+    // the work cannot start.
+    bool beginWork(int& busyBefore);
+    void endWork(int busyBefore);
 
     std::unique_ptr<Parts> parts_;
     bool running_ = false;

@@ -197,6 +197,38 @@ TEST_F(RecognizePagesTest, WithoutATextDocumentNothingIsMarked) {
     EXPECT_TRUE(host.recognised.empty());
 }
 
+TEST_F(ThreePagesTest, LayoutOfAllPagesStopsAtAPageThatCannotBeLaidOut) {
+    EXPECT_TRUE(routine.AnalyzeLayout(true));
+    EXPECT_EQ(library.layoutCalls, 3);
+    EXPECT_EQ(library.recgCalls, 0);
+    library.layoutCalls = 0;
+    library.layoutResult = 0;
+    EXPECT_FALSE(routine.AnalyzeLayout(true));
+    EXPECT_EQ(library.layoutCalls, 1);
+}
+
+TEST_F(RecognizePagesTest, LayoutAsksBeforeLayingOutPagesAlreadyRecognised) {
+    library.runs = {{0, 3}, {0, 2}};
+    ASSERT_EQ(recogniseAll(), kRecognizeDone);
+    library.layoutCalls = 0;
+    host.confirmAnswer = false;
+    EXPECT_FALSE(routine.AnalyzeLayout(true));
+    EXPECT_EQ(host.confirmations, (std::vector<std::string>{kTextLayoutAllDone}));
+    EXPECT_EQ(library.layoutCalls, 0);
+    host.confirmAnswer = true;
+    EXPECT_TRUE(routine.AnalyzeLayout(true));
+    EXPECT_EQ(library.layoutCalls, 2);
+    // The text of the pages stays.
+    EXPECT_EQ(text(0), "ABC");
+}
+
+TEST_F(RecognizePagesTest, LayoutOfNoSelectedPageSaysSo) {
+    host.selection.clear();
+    EXPECT_FALSE(routine.AnalyzeLayout(false));
+    EXPECT_EQ(host.shown, (std::vector<std::string>{kTextNoSelectedPage}));
+    EXPECT_EQ(library.layoutCalls, 0);
+}
+
 // Automation's "Conv2SingleByteChar": 2 lists all 38 symbols, another
 // non-zero value none with the conversion off, 0 the frame's setting.
 TEST_F(RecognizePagesTest, HalfWidthListFollowsAutomationOrTheSetting) {

@@ -27,6 +27,7 @@ public:
     };
     std::deque<Run> runs;
     int layoutCalls = 0;
+    int layoutResult = 1;
     int recgCalls = 0;
     int engineKind = -1;
     GetRecgParam* lastRequest = nullptr;  // valid only during the call
@@ -46,7 +47,7 @@ public:
     int setRejectLevel(unsigned) override { return 0; }
     int getLayout(HWND, const FldAttr*, Fld**, const char*, int, int) override {
         ++layoutCalls;
-        return 1;
+        return layoutResult;
     }
     int getRecg(HWND, HGLOBAL, int, GetRecgParam* request, int) override;
     int setPageImage(HGLOBAL, int, int, int) override { return 0; }
@@ -70,6 +71,8 @@ public:
     std::vector<std::int16_t> selection;
     std::vector<int> recognised;
     std::vector<std::string> watchLog;
+    std::vector<std::string> confirmations;
+    bool confirmAnswer = true;
     document::COcrTxDoc* document = nullptr;
     document::CDrawListDlg* pages = nullptr;
     document::CTextPage* textPages = nullptr;
@@ -82,6 +85,10 @@ public:
         const int answer = answers.empty() ? kChoiceCancel : answers.front();
         if (!answers.empty()) answers.pop_front();
         return answer;
+    }
+    bool confirm(const std::string& text) override {
+        confirmations.push_back(text);
+        return confirmAnswer;
     }
     bool checkDiskSpace(unsigned) override { return true; }
     void saveRecoveryCheckpoint() override {}
