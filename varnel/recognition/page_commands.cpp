@@ -18,6 +18,13 @@ PageCommands::PageCommands(CWListCtrl& list, document::CDrawListDlg& pages, docu
                            PageCommandHost& host)
     : list_(list), pages_(pages), textPages_(textPages), host_(host) {}
 
+void PageCommands::deleteTextPagesOf(const std::vector<std::int16_t>& ids) {
+    std::vector<std::int16_t> textIds;
+    for (std::int16_t id : ids)
+        if (const int textId = pages_.GetPageTextId(id); textId > 0) textIds.push_back(static_cast<std::int16_t>(textId));
+    textPages_.DeleteTextPagesOfPages(textIds);
+}
+
 void PageCommands::afterResultsRemoved() {
     host_.textPagesRemoved(textPages_.GetTextPageCount(), textPages_.GetCurrentTextPage());
 }
@@ -25,10 +32,7 @@ void PageCommands::afterResultsRemoved() {
 int PageCommands::DeleteSelectedPages() {
     const std::vector<std::int16_t> ids = list_.selectedItemPages();
     if (ids.empty()) return 0;
-    std::vector<std::int16_t> textIds;
-    for (std::int16_t id : ids)
-        if (const int textId = pages_.GetPageTextId(id); textId > 0) textIds.push_back(static_cast<std::int16_t>(textId));
-    textPages_.DeleteTextPagesOfPages(textIds);
+    deleteTextPagesOf(ids);
     for (std::int16_t id : ids) {
         host_.deletePage(id);
         list_.DeletePageItem(id);
@@ -42,10 +46,7 @@ int PageCommands::DeleteSelectedPages() {
 int PageCommands::DeleteSelectedResults() {
     const std::vector<std::int16_t> ids = list_.selectedItemPages();
     if (ids.empty()) return 0;
-    std::vector<std::int16_t> textIds;
-    for (std::int16_t id : ids)
-        if (const int textId = pages_.GetPageTextId(id); textId > 0) textIds.push_back(static_cast<std::int16_t>(textId));
-    textPages_.DeleteTextPagesOfPages(textIds);
+    deleteTextPagesOf(ids);
     // The list follows the store: a page whose result went is not done any more.
     for (std::int16_t id : ids)
         if (pages_.FindPageIndex(id) >= 0) list_.SetPageStatus(id, pages_.GetPageStatus(id));

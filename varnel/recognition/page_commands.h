@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace varnel {
 class CWListCtrl;
@@ -52,6 +53,7 @@ public:
     bool canStepToPage(int direction) const;  // 33558 (-1), 33559 (1)
 
 private:
+    void deleteTextPagesOf(const std::vector<std::int16_t>& ids);
     void afterResultsRemoved();
 
     CWListCtrl& list_;

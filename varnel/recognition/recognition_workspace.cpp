@@ -32,15 +32,6 @@ constexpr char kProgressText[] = "認識中 %d / %d ページ";
 constexpr const char* kMenuTexts[] = {"削除(&D)", "認識結果を削除(&E)", "画像名でソート(&S)", "登録順の変更(&B)...",
                                       "認識の保留/解除(&L)", "すべて選択(&A)"};
 
-class SilentSaveProgress : public document::SaveProgress {
-public:
-    void begin(const std::string&, const std::string&, int, bool) override {}
-    void setLabel(const std::string&) override {}
-    void advance(int) override {}
-    bool cancelled() override { return false; }
-    void end() override {}
-};
-
 }  // namespace
 
 // Every part of the road, and the answers the parts ask of the program.
@@ -294,21 +285,16 @@ int RecognitionWorkspace::runCommand(const RecognizeRequest& request) {
     return result;
 }
 
-bool RecognitionWorkspace::OnAnalyzeSelected() {
+bool RecognitionWorkspace::analyze(bool allPages) {
     int busyBefore = 0;
     if (!beginWork(busyBefore)) return false;
-    const bool laidOut = parts_->routine.AnalyzeLayout(false);
+    const bool laidOut = parts_->routine.AnalyzeLayout(allPages);
     endWork(busyBefore);
     return laidOut;
 }
 
-bool RecognitionWorkspace::OnAnalyzeAll() {
-    int busyBefore = 0;
-    if (!beginWork(busyBefore)) return false;
-    const bool laidOut = parts_->routine.AnalyzeLayout(true);
-    endWork(busyBefore);
-    return laidOut;
-}
+bool RecognitionWorkspace::OnAnalyzeSelected() { return analyze(false); }
+bool RecognitionWorkspace::OnAnalyzeAll() { return analyze(true); }
 
 int RecognitionWorkspace::OnRecognizeSelected() { return runCommand(RecognizeRequest{}); }
 

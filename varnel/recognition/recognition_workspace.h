@@ -12,6 +12,7 @@
 #include <string>
 
 #include "recognition/page_recognition.h"  // for RecognitionSettings, RecognitionHost
+#include "text_document_host.h"              // for document::SaveProgress
 
 class CWnd;
 class QWidget;
@@ -48,6 +49,17 @@ struct WorkspaceWindow {
     std::function<void(const std::string&)> showStatus;  // progress of a run (UTF-8)
     std::function<void(int)> showText;                 // a page's text was recognised: show it
     std::function<void()> recognitionEnded;            // sound and overlay after a command
+};
+
+// The progress of the text document's saves where no box is shown: the
+// saves the recognition road makes are single page files.
+class SilentSaveProgress : public document::SaveProgress {
+public:
+    void begin(const std::string&, const std::string&, int, bool) override {}
+    void setLabel(const std::string&) override {}
+    void advance(int) override {}
+    bool cancelled() override { return false; }
+    void end() override {}
 };
 
 class RecognitionWorkspace {
@@ -94,6 +106,7 @@ private:
     // Opens the engines and sets the busy mode around the work; false when
     // the work cannot start.
     bool beginWork(int& busyBefore);
+    bool analyze(bool allPages);
     void endWork(int busyBefore);
 
     std::unique_ptr<Parts> parts_;

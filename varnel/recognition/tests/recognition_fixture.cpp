@@ -3,22 +3,10 @@
 #include <filesystem>
 
 #include "getrecg_param.h"
+#include "recognition/recognition_workspace.h"  // for SilentSaveProgress
 #include "textchar.h"
 
 namespace varnel::recognition::testing {
-
-namespace {
-
-class SilentProgress : public document::SaveProgress {
-public:
-    void begin(const std::string&, const std::string&, int, bool) override {}
-    void setLabel(const std::string&) override {}
-    void advance(int) override {}
-    bool cancelled() override { return false; }
-    void end() override {}
-};
-
-}  // namespace
 
 int ScriptedLibrary::getRecg(HWND, HGLOBAL, int, GetRecgParam* request, int) {
     ++recgCalls;
@@ -89,7 +77,7 @@ std::string PagesWithDocument::pageText(int pageId) {
 }
 
 document::SaveProgress& PagesWithDocument::progress() {
-    static SilentProgress silent;
+    static SilentSaveProgress silent;
     return silent;
 }
 
