@@ -69,8 +69,9 @@ public:
     RecognitionWorkspace(const RecognitionWorkspace&) = delete;
     RecognitionWorkspace& operator=(const RecognitionWorkspace&) = delete;
 
-    // Adds the image file's first page to the page store and the page list;
-    // the page id, or 0 after a message when it cannot be read.
+    // Adds every page of the image file to the page store and the page list;
+    // the first new page's id, or 0 after a message when none could be added
+    // (unreadable, or a page of that name is registered already).
     int AddImageFile(const std::string& path);
     // A page the store took from elsewhere (a picture document) joins the list.
     void PageRegistered(int pageId);

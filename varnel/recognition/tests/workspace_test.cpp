@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "app/page_list.h"
+#include "idrava_file.h"
+#include "idrava_image.h"
 #include "msgbox.h"
 #include "page_store.h"
 #include "recognition/attribute_commands.h"
@@ -74,6 +76,39 @@ TEST_F(WorkspaceTest, AnUnreadableFileAddsNoPage) {
     win::setMessageBoxHook(nullptr);
     EXPECT_EQ(workspace->pageList().itemCount(), 0);
     EXPECT_EQ(boxes.size(), 1u);
+}
+
+// A file of two pages adds two pages; the same file again adds none and
+// says why, rather than replacing the pages' images.
+TEST_F(WorkspaceTest, EveryPageOfAFileJoinsOnceAndOnlyOnce) {
+    std::string source = varnel::testing::sharedPage("phototest.tif");
+    CPICT_INFO page{};
+    InitCPictInfo(&page);
+    page.fileName = source.data();
+    ASSERT_GT(LoadImageFileProc(&page, 0, 0), 0);
+    std::filesystem::create_directories(folder + "/in");
+    const std::string twoPages = folder + "/in/two.tif";
+    HMTIFF file = MTIFFOpen(twoPages.c_str());
+    ASSERT_NE(file, nullptr);
+    ASSERT_GT(AppendToMultiPageTiffFileFromCPict(file, &page), 0);
+    ASSERT_GT(AppendToMultiPageTiffFileFromCPict(file, &page), 0);
+    ASSERT_GT(MTIFFClose(file), 0);
+    page.fileName = nullptr;
+    ClearCPictInfo(&page);
+
+    boxes.clear();
+    win::setMessageBoxHook([](const char*, const char* text, UINT) {
+        boxes.push_back(text);
+        return true;
+    });
+    EXPECT_GT(workspace->AddImageFile(twoPages), 0);
+    EXPECT_EQ(workspace->pageList().itemCount(), 2);
+    EXPECT_EQ(workspace->pageList().itemText(1, kColumnName).toStdString(), "twopage2");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(workspace->AddImageFile(twoPages), 0);
+    win::setMessageBoxHook(nullptr);
+    EXPECT_EQ(workspace->pageList().itemCount(), 2);
+    EXPECT_EQ(boxes.size(), 2u);
 }
 
 }  // namespace
