@@ -246,6 +246,7 @@ int PageRecognition::RecognizePages(const RecognizeRequest& request) {
         if (hadResult) host_.showPageText(id);
         host_.saveRecoveryCheckpoint();
         host_.beforePage(id);
+        host_.reportProgress(i + 1, total);
 
         RecgPageInfo page;
         if (!source_.prepareRequest(page, request.areaOnly)) {
@@ -298,7 +299,6 @@ int PageRecognition::RecognizePages(const RecognizeRequest& request) {
         if (page.pNewAreaAttr != nullptr) page.pNewAreaAttr->detectLanguage = detectLanguageBefore;
         source_.afterRun(s.remainLayout);
         if (result != kRecognizeDone) break;
-        host_.reportProgress(i + 1, total);
         if (tooLarge) continue;
         if (request.mode == 1) pages_.SetPageNewResultMark(id, 1);
         if (count < 1) continue;

@@ -127,8 +127,8 @@ public:
     virtual void pageRecognised(int pageId) = 0;
     // After a page with records: the text window shown (unless no window change).
     virtual void showRecognisedText(int pageId, bool noWindowChange) = 0;
-    // Pages done of the run's pages, for the progress display.
-    virtual void reportProgress(int done, int total) = 0;
+    // The page being read (from 1) of the run's pages, for the progress display.
+    virtual void reportProgress(int page, int total) = 0;
     // The folder-watch log, when it is on.
     virtual void writeWatchLog(const std::string& line) = 0;
 };

@@ -113,10 +113,10 @@ public:
     void showRecognisedText(int pageId, bool) override {
         if (window.showText) window.showText(pageId);
     }
-    void reportProgress(int done, int total) override {
+    void reportProgress(int page, int total) override {
         if (!window.showStatus) return;
         char text[64];
-        std::snprintf(text, sizeof text, kProgressText, done, total);
+        std::snprintf(text, sizeof text, kProgressText, page, total);
         window.showStatus(text);
     }
     void writeWatchLog(const std::string&) override {}

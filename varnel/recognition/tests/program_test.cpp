@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QStatusBar>
 #include <QTest>
 #include <cstdlib>
 
@@ -115,11 +116,14 @@ TEST_F(StartedProgram, TheWindowAnswersAndLocksItsCommandsDuringARun) {
     ASSERT_NE(recogniseAll, nullptr);
     int ticks = 0;
     bool lockedEveryTick = true;
+    QStringList progress;
     QTimer timer;
     timer.setInterval(20);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         ++ticks;
         lockedEveryTick = lockedEveryTick && frame->GetBusyMode() == kBusyLongOperation && !recogniseAll->isEnabled();
+        const QString shown = frame->mainWindow()->statusBar()->currentMessage();
+        if (!shown.isEmpty() && !progress.contains(shown)) progress << shown;
         frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
     });
     timer.start();
@@ -127,6 +131,8 @@ TEST_F(StartedProgram, TheWindowAnswersAndLocksItsCommandsDuringARun) {
     timer.stop();
     EXPECT_GT(ticks, 0) << "the window did not answer during the run";
     EXPECT_TRUE(lockedEveryTick);
+    // The status bar told which page was being read.
+    EXPECT_TRUE(progress.contains(QString::fromUtf8("認識中 2 / 2 ページ"))) << progress.join("|").toStdString();
     EXPECT_EQ(frame->GetBusyMode(), kBusyIdle);
     EXPECT_EQ(workspace->pages().GetPageStatus(pageId(1)), document::kPageDone);
     EXPECT_EQ(workspace->pages().GetPageStatus(pageId(2)), document::kPageDone);
