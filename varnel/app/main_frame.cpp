@@ -8,9 +8,13 @@
 #include <QMdiArea>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <strings.h>
+
 #include <cstring>
+#include <filesystem>
 
 #include "app/command_ids.h"
+#include "app/main_bars.h"
 #include "app/file_helpers.h"
 #include "app/folders.h"
 #include "app/messages.h"
@@ -19,6 +23,8 @@
 #include "app/version_info.h"
 #include "app/vnl_ocr_app.h"
 #include "app/window_helpers.h"
+#include "document/text_document.h"  // for COcrTxDoc
+#include "menu.h"  // for CMenu
 #include "idrava.h"  // for LookImageInfo
 #include "recognition/recognition_workspace.h"
 #include "messagepump.h"  // for CBusyState
@@ -90,9 +96,9 @@ BOOL CMainFrame::LoadFrame(UINT menuId) {
     if (!CMDIFrameWnd::LoadFrame(menuId)) return FALSE;
     QMainWindow* window = mainWindow();
     window->resize(kDefaultWidth, kDefaultHeight);
-    m_pageLabel = new QLabel(window);
-    window->setStatusBar(new QStatusBar(window));
-    window->statusBar()->addWidget(m_pageLabel, 1);
+    m_bars = std::make_unique<MainBars>(*this);
+    m_bars->restoreState();
+    ShowLearningDictionaryName();
     WINDOWPLACEMENT placement{};
     if (LoadWindowPlacement(placement)) {
         const RECT& normal = placement.rcNormalPosition;
@@ -122,7 +128,9 @@ BOOL CMainFrame::DestroyWindow() {
     m_busyState.reset();
     // The page list leaves its pane before the window takes the pane down.
     m_recognition.reset();
-    return CMDIFrameWnd::DestroyWindow();
+    const BOOL destroyed = CMDIFrameWnd::DestroyWindow();
+    m_bars.reset();
+    return destroyed;
 }
 
 void CMainFrame::SetTitleText(const char* title) {
@@ -167,6 +175,27 @@ CMDIChildWnd* CMainFrame::GetVisibleChildFrame(ChildKind kind) const {
     return child != nullptr && child->IsWindowVisible() ? child : nullptr;
 }
 
+void CMainFrame::RetileWindows() {
+    CMDIChildWnd* picture = GetChildFrame(ChildKind::Picture);
+    CMDIChildWnd* text = GetChildFrame(ChildKind::Text);
+    if (picture == nullptr || text == nullptr || !text->IsWindowVisible()) {
+        if (picture != nullptr || text != nullptr) MDITile(MDITILE_VERTICAL);
+        return;
+    }
+    const CVnlOcrApp* app = GetVnlApp();
+    const int arrangement = app != nullptr ? app->m_nSyncDisplay : 0;
+    if (!picture->IsWindowVisible() || arrangement == 0 || picture->IsZoomed() || text->IsZoomed()) return;
+    if (picture->IsIconic()) picture->MDIRestore();
+    if (text->IsIconic()) text->MDIRestore();
+    const bool pictureWasActive = MDIGetActive() == picture;
+    // The window on top takes the first place (left or top).
+    picture->MDIActivate();
+    MDITile(arrangement == 2 ? MDITILE_HORIZONTAL : MDITILE_VERTICAL);
+    CMDIChildWnd* focused = pictureWasActive ? picture : text;
+    focused->MDIActivate();
+    if (CWnd* view = focused->GetActiveView()) view->SetFocus();
+}
+
 void CMainFrame::RecalcLayout(BOOL notify) {
     CMDIFrameWnd::RecalcLayout(notify);
     for (CMDIChildWnd* child : childFrames()) child->RecalcLayout(notify);
@@ -192,14 +221,54 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CMainFrame::OnClose() {
     if (m_trainingMode) {
         win::messageBoxUtf8(GetSafeHwnd(), "トレーニング中は終了できません。トレーニングを終了してから、Varnelを終了してください",
-                    LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONEXCLAMATION);
+                            LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    if (m_closing) return;
     // A running operation owns the pages and the work folder: closing waits
     // for it.
     if (m_busyMode != kBusyIdle) return;
+    if (!confirmClose()) return;
+    m_closing = true;
+    removeSessionFiles();
+    const CVnlOcrApp* app = GetVnlApp();
+    if (m_bars && (app == nullptr || !app->m_bAutomation)) m_bars->saveState();
+    ClearPdfPasswords();
     SaveSettings(nullptr, kSettingsAllGroups);
     DestroyWindow();
+}
+
+bool CMainFrame::confirmClose() {
+    CVnlOcrApp* app = GetVnlApp();
+    if (app == nullptr) return true;
+    // A text document asks about its own unsaved changes; images alone are
+    // lost on exit, so the user is asked first.
+    if (auto* text = dynamic_cast<document::COcrTxDoc*>(app->GetTextDoc())) return text->SaveModified() != 0;
+    if (m_pages.empty()) return true;
+    return win::messageBoxUtf8(GetSafeHwnd(), "画像が読み込まれています。終了してよろしいですか？",
+                               LoadMessageString(kIdsAppTitle).c_str(), MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+}
+
+void CMainFrame::removeSessionFiles() const {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(m_workFolder, error)) {
+        const std::string name = entry.path().filename().string();
+        const bool temporary = name.size() > 3 && strncasecmp(name.c_str(), "vnl", 3) == 0 &&
+                               (strcasecmp(entry.path().extension().c_str(), ".tmp") == 0 ||
+                                strcasecmp(entry.path().extension().c_str(), ".pdf") == 0);
+        if (temporary || name == "trn_call.txt") std::filesystem::remove(entry.path(), error);
+    }
+}
+
+void CMainFrame::OnContextMenu(CWnd*, CPoint point) {
+    // The toolbar choices, as the main menu's "表示" popup holds them.
+    constexpr int kViewPopup = 2;
+    constexpr int kToolBarItem = 13;
+    CMenu menu;
+    if (m_trainingMode || !menu.LoadMenu(kIdrMainMenu)) return;
+    CMenu* view = menu.GetSubMenu(kViewPopup);
+    CMenu* bars = view != nullptr ? view->GetSubMenu(kToolBarItem) : nullptr;
+    if (bars != nullptr) bars->TrackPopupMenu(TPM_LEFTALIGN, point.x, point.y, this);
 }
 
 void CMainFrame::OnDropFiles(HDROP drop) {
@@ -258,8 +327,8 @@ void CMainFrame::showCurrentPage() {
     if (!m_pages.empty()) {
         const OpenedPage& page = m_pages.back();
         caption += (caption.empty() ? "" : " - ") + std::string(FindFileNamePart(page.path.c_str()));
-        if (m_pageLabel != nullptr) {
-            m_pageLabel->setText(QString::fromUtf8("%1  %2 × %3 ピクセル、%4 dpi")
+        if (m_bars) {
+            m_bars->setMessage(QString::fromUtf8("%1  %2 × %3 ピクセル、%4 dpi")
                                      .arg(QString::fromUtf8(FindFileNamePart(page.path.c_str())))
                                      .arg(page.width)
                                      .arg(page.height)

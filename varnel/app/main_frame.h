@@ -27,7 +27,6 @@
 #include "mdiframe.h"  // for CMDIFrameWnd, CMDIChildWnd
 
 class CBusyState;
-class QLabel;
 
 namespace varnel::recognition {
 class RecognitionWorkspace;
@@ -35,6 +34,8 @@ struct RecognitionSettings;
 }  // namespace varnel::recognition
 
 namespace varnel {
+
+class MainBars;
 
 // Busy modes of the main window (one value, compared whole).
 enum BusyMode : int {
@@ -92,6 +93,11 @@ public:
     // The child of that kind when it exists and is shown.
     CMDIChildWnd* GetVisibleChildFrame(ChildKind kind) const;
 
+    // Tiles the picture and text windows by the synchronised display of the
+    // application object: side by side or one above the other, the picture
+    // first; a maximised window or display off leaves them as they are.
+    void RetileWindows();
+
     // Lets the bars of this frame and of every child frame update their
     // command state at once.
     void RecalcLayout(BOOL notify = TRUE) override;
@@ -106,6 +112,8 @@ public:
     // Forgets which pages the current import added.
     void ClearImportedPages() { m_importedPages = 0; }
     int GetImportedPageCount() const { return m_importedPages; }
+    // The toolbars and the status bar (null before LoadFrame).
+    MainBars* GetBars() const { return m_bars.get(); }
     const std::vector<OpenedPage>& GetPages() const { return m_pages; }
 
     // Recognition of the pages: the page store, the page list, the text
@@ -119,6 +127,51 @@ public:
     void LoadSettings(const char* file, unsigned mask);
     void SaveSettings(const char* file, unsigned mask) const;
     SettingsProfile m_settings;
+
+    // Services for views, dialogs and workflows: settings they read through
+    // the frame, and the status bar.
+    int GetCaretShape() const;
+    int GetTextFontSize() const;
+    int GetTextFontCharSet() const;
+    void GetTextFontStyle(int& weight, int& italic) const;
+    // The symbols of the half-width list that are switched on, as Shift-JIS
+    // double-byte characters into buffer (2 bytes each); their count, 0 with
+    // flag 0 when the list is switched off.
+    int GetHalfWidthSymbolList(int& flag, char* buffer, size_t size) const;
+    void GetCharClassColors(short colors[15]) const;
+    void GetCharSpecSetting(std::string& path, std::string& item) const;
+    void SetCharSpecSetting(const std::string& path, const std::string& item);
+    void SetDefaultCharSpec(int attribute, int specNumber);
+    // Kind 1 rectangle correction, 2 barrel correction; 0 for another kind.
+    int GetCorrectionDialogValue(int kind) const;
+    void SetCorrectionDialogValue(int kind, int value);
+    // Typeface 1 Mincho, 2 Gothic, 3 round Gothic, 4 textbook; 0, or -1
+    // for another typeface.
+    int GetRecognizedTypefaceFont(int typeface, std::string& face, int& weight, int& italic) const;
+    // Source 2 image files, any other value the scanner.
+    int GetExtractInvertedSetting(int source) const;
+    int GetExtractPhotoSetting(int source) const;
+    int GetFileDeblurSetting() const;
+    int GetBinarizeMode(int source) const;
+    int GetImageConversionFlag() const;
+    int GetSaveRange() const { return m_settings.saveRange; }
+    void SetSaveRange(int range) { m_settings.saveRange = range; }
+    // Target 0 Evernote, 1 SugarSync, 2 Dropbox, 3 smartphone, 4 SkyDrive.
+    int GetTransferFileKinds(int target) const;
+    // 0 Japanese, 1 English, 2 none.
+    int GetAnalysisLanguage() const;
+    int IsLayoutMode() const;
+    void SetLayoutMode(int mode) { m_layoutMode = mode; }
+    int GetFrameSortOrder() const { return m_frameSortOrder; }
+    // 0 simple, 1 layout display, -1 neither.
+    int GetTextDisplayMode() const;
+    void ShowPageNumber(int current, int count);
+    void ShowImageResolution(int dpi);
+    void ShowLearningDictionaryName();
+    std::string GetStatusText(int pane) const;
+    int PumpMessages();
+    // Forgets the PDF passwords when the setting says so.
+    void ClearPdfPasswords();
 
     // State the update handlers read besides the settings.
     int m_layoutMode = 1;          // 1 layout processing, 0 template creation
@@ -136,6 +189,7 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnClose();
     afx_msg void OnDropFiles(HDROP drop);
+    afx_msg void OnContextMenu(CWnd* window, CPoint point);
 
     DECLARE_MESSAGE_MAP()
 
@@ -160,10 +214,26 @@ protected:
     afx_msg void OnTransferOption(UINT id);
     afx_msg void OnUpdateTransferOption(CCmdUI* ui);
     afx_msg void OnManual(UINT id);
+    afx_msg void OnToggleToolBar(UINT id);
+    afx_msg void OnUpdateToggleToolBar(CCmdUI* ui);
+    afx_msg void OnToolBarIconSize(UINT id);
+    afx_msg void OnUpdateToolBarIconSize(CCmdUI* ui);
+    afx_msg void OnLockToolBars();
+    afx_msg void OnUpdateLockToolBars(CCmdUI* ui);
+    afx_msg void OnMainBarText();
+    afx_msg void OnUpdateMainBarText(CCmdUI* ui);
+    afx_msg void OnCascade();
+    afx_msg void OnTile();
+    afx_msg void OnCloseAllWindows();
+    afx_msg void OnUpdateNeedsChild(CCmdUI* ui);
     afx_msg void OnReadme();
 
 private:
     void showCurrentPage();
+    // Whether the user lets the program end with what is open.
+    bool confirmClose();
+    // Temporary files of the session in the work folder.
+    void removeSessionFiles() const;
     void createRecognition();
     recognition::RecognitionSettings recognitionSettings() const;
     void showRecognisedText(int pageId);
@@ -181,12 +251,13 @@ private:
     std::string m_workFolder;
     bool m_workFolderReady = false;
     int m_busyMode = kBusyIdle;
+    bool m_closing = false;
     std::unique_ptr<CBusyState> m_busyState;
     HWND m_childFrames[2] = {nullptr, nullptr};
     int m_importedPages = 0;
     bool m_showMaximized = false;
     std::vector<OpenedPage> m_pages;
-    QLabel* m_pageLabel = nullptr;
+    std::unique_ptr<MainBars> m_bars;
     std::unique_ptr<recognition::RecognitionWorkspace> m_recognition;
 };
 

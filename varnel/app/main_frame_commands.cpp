@@ -4,11 +4,13 @@
 // and the recognition attributes of new areas.
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QToolBar>
 #include <QWidget>
 #include <QUrl>
 
 #include "app/command_ids.h"
 #include "app/folders.h"
+#include "app/main_bars.h"
 #include "app/main_frame.h"
 #include "app/messages.h"
 #include "app/vnl_ocr_app.h"
@@ -30,6 +32,7 @@ static_assert(std::size(kManualPages) == kCmdManualLast - kCmdManualFirst + 1);
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_CLOSE()
     ON_WM_DROPFILES()
+    ON_WM_CONTEXTMENU()
 
     // Window arrangement.
     ON_COMMAND(kCmdRestoreWindow, OnRestoreWindow)
@@ -61,6 +64,30 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     // Transfer options.
     ON_COMMAND_RANGE(kCmdWordLayout, kCmdCloudSkyDrive, OnTransferOption)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdWordLayout, kCmdCloudSkyDrive, OnUpdateTransferOption)
+
+    // Bars and windows.
+    ON_COMMAND_RANGE(kCmdShowMainToolBar, kCmdShowAttrToolBar, OnToggleToolBar)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdShowMainToolBar, kCmdShowAttrToolBar, OnUpdateToggleToolBar)
+    ON_COMMAND_RANGE(kCmdShowTransferToolBar, kCmdShowTransferToolBar, OnToggleToolBar)
+    ON_COMMAND_RANGE(kCmdShowSettingsToolBar, kCmdShowSettingsToolBar, OnToggleToolBar)
+    ON_COMMAND_RANGE(kCmdShowHelpToolBar, kCmdShowHelpToolBar, OnToggleToolBar)
+    ON_UPDATE_COMMAND_UI(kCmdShowTransferToolBar, OnUpdateToggleToolBar)
+    ON_UPDATE_COMMAND_UI(kCmdShowSettingsToolBar, OnUpdateToggleToolBar)
+    ON_UPDATE_COMMAND_UI(kCmdShowHelpToolBar, OnUpdateToggleToolBar)
+    ON_COMMAND_RANGE(kCmdTransferIconsSmall, kCmdTransferIconsLarge, OnToolBarIconSize)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdTransferIconsSmall, kCmdTransferIconsLarge, OnUpdateToolBarIconSize)
+    ON_COMMAND_RANGE(kCmdAttrIconsSmall, kCmdSettingsIconsLarge, OnToolBarIconSize)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdAttrIconsSmall, kCmdSettingsIconsLarge, OnUpdateToolBarIconSize)
+    ON_COMMAND_RANGE(kCmdHelpIconsSmall, kCmdHelpIconsLarge, OnToolBarIconSize)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdHelpIconsSmall, kCmdHelpIconsLarge, OnUpdateToolBarIconSize)
+    ON_COMMAND(kCmdLockToolBars, OnLockToolBars)
+    ON_UPDATE_COMMAND_UI(kCmdLockToolBars, OnUpdateLockToolBars)
+    ON_COMMAND(kCmdMainBarText, OnMainBarText)
+    ON_UPDATE_COMMAND_UI(kCmdMainBarText, OnUpdateMainBarText)
+    ON_COMMAND(kCmdCascade, OnCascade)
+    ON_COMMAND(kCmdTile, OnTile)
+    ON_COMMAND(kCmdCloseAllWindows, OnCloseAllWindows)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdCascade, kCmdCloseAllWindows, OnUpdateNeedsChild)
 
     // Help.
     ON_COMMAND_RANGE(kCmdManualFirst, kCmdManualLast, OnManual)
@@ -97,6 +124,7 @@ void CMainFrame::OnAttributeCommand(UINT id) {
     } else if (id >= kCmdRubyDelete && id <= kCmdRubyKeep) {
         m_settings.rubyCommand = id;
     }
+    if (m_bars) m_bars->refreshAttributeImages();
 }
 
 void CMainFrame::OnUpdateAreaType(CCmdUI* ui) {
@@ -210,6 +238,80 @@ void CMainFrame::OnUpdateTransferOption(CCmdUI* ui) {
         break;
     }
 }
+
+namespace {
+
+// The toolbar that a show/hide or icon-size command is about.
+UINT barOfCommand(UINT id) {
+    switch (id) {
+    case kCmdShowMainToolBar: case kCmdMainIconsSmall: case kCmdMainIconsLarge: return kIdMainToolBar;
+    case kCmdShowAttrToolBar: case kCmdAttrIconsSmall: case kCmdAttrIconsLarge: return kIdAttrToolBar;
+    case kCmdShowTransferToolBar: case kCmdTransferIconsSmall: case kCmdTransferIconsLarge: return kIdAppToolBar;
+    case kCmdShowSettingsToolBar: case kCmdSettingsIconsSmall: case kCmdSettingsIconsLarge: return kIdNumComboToolBar;
+    case kCmdShowHelpToolBar: case kCmdHelpIconsSmall: case kCmdHelpIconsLarge: return kIdFaqToolBar;
+    default: return 0;
+    }
+}
+
+bool isLargeIconCommand(UINT id) {
+    return id == kCmdTransferIconsLarge || id == kCmdAttrIconsLarge || id == kCmdMainIconsLarge ||
+           id == kCmdSettingsIconsLarge || id == kCmdHelpIconsLarge;
+}
+
+}  // namespace
+
+void CMainFrame::OnToggleToolBar(UINT id) {
+    QToolBar* bar = m_bars ? m_bars->toolBar(barOfCommand(id)) : nullptr;
+    if (bar != nullptr) bar->setVisible(!bar->isVisible());
+}
+
+void CMainFrame::OnUpdateToggleToolBar(CCmdUI* ui) {
+    QToolBar* bar = m_bars ? m_bars->toolBar(barOfCommand(ui->m_nID)) : nullptr;
+    if (ui->m_nID == kCmdShowTransferToolBar) {
+        // The transfer bar only shows with buttons, outside automation.
+        const bool usable = bar != nullptr && !bar->actions().isEmpty() && IsWindowVisible() &&
+                            (GetVnlApp() == nullptr || !GetVnlApp()->m_bAutomation);
+        ui->Enable(usable);
+        ui->SetCheck(usable && bar->isVisible());
+        return;
+    }
+    ui->SetCheck(bar != nullptr && bar->isVisible());
+}
+
+void CMainFrame::OnToolBarIconSize(UINT id) {
+    if (!m_bars) return;
+    m_bars->setIconSize(barOfCommand(id), isLargeIconCommand(id) ? kLargeIcons : kSmallIcons);
+    if (barOfCommand(id) == kIdAttrToolBar) m_bars->refreshAttributeImages();
+}
+
+void CMainFrame::OnUpdateToolBarIconSize(CCmdUI* ui) {
+    const int size = m_bars ? m_bars->iconSize(barOfCommand(ui->m_nID)) : kSmallIcons;
+    ui->SetCheck(isLargeIconCommand(ui->m_nID) ? size == kLargeIcons : size != kLargeIcons);
+}
+
+void CMainFrame::OnLockToolBars() {
+    if (m_bars) m_bars->setLocked(!m_bars->isLocked());
+}
+
+void CMainFrame::OnUpdateLockToolBars(CCmdUI* ui) { ui->SetCheck(m_bars && m_bars->isLocked()); }
+
+void CMainFrame::OnMainBarText() {
+    const int shown = m_settings.intValue("Settings", "MainBarText") != 0 ? 0 : 1;
+    m_settings.setIntValue("Settings", "MainBarText", shown);
+    if (m_bars) m_bars->setMainBarText(shown != 0);
+}
+
+void CMainFrame::OnUpdateMainBarText(CCmdUI* ui) { ui->SetCheck(m_settings.intValue("Settings", "MainBarText") != 0); }
+
+void CMainFrame::OnCascade() { MDICascade(); }
+
+void CMainFrame::OnTile() { MDITile(MDITILE_VERTICAL); }
+
+void CMainFrame::OnCloseAllWindows() {
+    for (CMDIChildWnd* child : childFrames()) child->SendMessage(WM_CLOSE);
+}
+
+void CMainFrame::OnUpdateNeedsChild(CCmdUI* ui) { ui->Enable(!childFrames().empty()); }
 
 void CMainFrame::OnManual(UINT id) {
     CVnlOcrApp* app = GetVnlApp();

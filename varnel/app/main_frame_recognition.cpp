@@ -5,8 +5,8 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QStatusBar>
 
+#include "app/main_bars.h"
 #include "app/main_frame.h"
 #include "app/page_list.h"
 #include "app/vnl_ocr_app.h"
@@ -97,7 +97,7 @@ void CMainFrame::createRecognition() {
     window.settings = [this] { return recognitionSettings(); };
     window.messagesShown = [] { return GetVnlApp() == nullptr || GetVnlApp()->m_bShowMessage != 0; };
     window.showStatus = [this](const std::string& text) {
-        if (QMainWindow* w = mainWindow()) w->statusBar()->showMessage(QString::fromStdString(text));
+        if (m_bars) m_bars->setMessage(QString::fromStdString(text));
     };
     window.showText = [this](int pageId) { showRecognisedText(pageId); };
     m_recognition = std::make_unique<recognition::RecognitionWorkspace>(m_workFolder, window);

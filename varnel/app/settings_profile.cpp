@@ -9,6 +9,7 @@
 
 #include "app/command_ids.h"
 #include "app/folders.h"  // for the folder table
+#include "app/frame_services.h"  // for CommandIdToLanguageCode
 #include "app/settings_store.h"
 #include "document/save_formats.h"  // for SaveFormatFromPosition, PositionFromSaveFormat
 #include "files.h"                  // for win::joinPath
@@ -421,12 +422,9 @@ UINT languageFromStored(int stored) {
     if (stored == 2) return kCmdLangJapaneseMixed;
     return kCmdLangJapanese;
 }
-// Language codes of the languages after Japanese-mixed, in command order:
-// 35005..35015 and 35060 European (1002..1056), 35061 other (1100).
+// The stored language: 0, 1 and 2 for the menu's first three, the language
+// code for the others (0 for a command without one).
 int storedLanguage(UINT command) {
-    static constexpr int kEuropean[] = {1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012};
-    static constexpr int kEuropeanExtra = 1056;
-    static constexpr int kOtherLanguage = 1100;
     switch (command) {
     case kCmdLangJapanese: return 0;
     case kCmdLangEnglish: return 1;
@@ -434,11 +432,7 @@ int storedLanguage(UINT command) {
     case kCmdLangChineseSimplified: return 2001;
     case kCmdLangChineseTraditional: return 2002;
     case kCmdLangHangul: return 2003;
-    case kCmdLangEuropeanExtra: return kEuropeanExtra;
-    case kCmdLangOther: return kOtherLanguage;
-    default:
-        if (command >= kCmdLangEuropeanFirst && command <= kCmdLangEuropeanLast) return kEuropean[command - kCmdLangEuropeanFirst];
-        return 0;
+    default: return std::max(CommandIdToLanguageCode(static_cast<int>(command)), 0);
     }
 }
 

@@ -70,7 +70,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdCharKindSettings, kCmdCharKindSettings},          // character kinds of recognition
     {kCmdUpdateCheck4, kCmdNextImage},                     // update check, previous and next image
     {kCmdInputScanner, kCmdInputCloudWatch},               // input source
-    {kCmdMainBarText, kCmdMainBarText},                    // button texts of the main toolbar
     {kCmdAutoKindFirst, kCmdAutoKindNavigation},           // automatic-processing kind
     {kCmdNavigationFirst, kCmdNavigationLast},             // basic navigation
     {kCmdTextScaleFirst, kCmdTextScaleLast},               // text display scale

@@ -276,7 +276,7 @@ BOOL CVnlOcrApp::OnDDECommand(LPTSTR command) {
 
 BOOL CVnlOcrApp::OnIdle(LONG count) {
     if (CWinApp::OnIdle(count)) return TRUE;
-    // Re-tiling the picture and text windows comes with those windows.
+    if (m_bRetileOnIdle && m_mainFrame && m_mainFrame->GetSafeHwnd() != nullptr) m_mainFrame->RetileWindows();
     m_bRetileOnIdle = 0;
     return FALSE;
 }

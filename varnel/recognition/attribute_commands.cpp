@@ -1,11 +1,11 @@
 #include "recognition/attribute_commands.h"
 
+#include "app/frame_services.h"  // for CommandIdToLanguageCode, LanguageCodeToCommandId
+
 namespace varnel::recognition {
 
 namespace {
 
-constexpr int kFirstEuropeanCode = 1002;
-constexpr int kLastEuropeanCode = 1056;
 // The language choice dialog's entry n is language code n + 1012.
 constexpr int kOtherLanguageCodeBase = 1012;
 // The language command's "Japanese with European words", passed to the areas.
@@ -36,20 +36,6 @@ int lineBreakMode(int id) {
 }
 
 }  // namespace
-
-int CommandIdToLanguageCode(int id) {
-    if (id >= kCmdLanguageFirstEuropean && id <= kCmdLanguageLastDialog)
-        return id - kCmdLanguageFirstEuropean + kFirstEuropeanCode;
-    if (id == kCmdLanguageEuropeanMulti) return kLanguageEuropeanMulti;
-    return -1;
-}
-
-int LanguageCodeToCommandId(int code) {
-    if (code >= kFirstEuropeanCode && code <= kLastEuropeanCode)
-        return code - kFirstEuropeanCode + kCmdLanguageFirstEuropean;
-    if (code == kLanguageEuropeanMulti) return kCmdLanguageEuropeanMulti;
-    return -1;
-}
 
 std::uint8_t AreaTypeOfCommand(int id) {
     for (const AreaTypeRow& row : kAreaTypes)

@@ -52,11 +52,6 @@ enum AttributeCommand : int {
 inline constexpr std::int16_t kLanguageEuropeanMulti = 1100;
 inline constexpr std::int16_t kLanguageAsianBase = 2000;  // + 1, 2, 3
 
-// 35005-35059 to 1002-1056, 35060 to 1100; -1 for other ids.
-int CommandIdToLanguageCode(int id);
-// The inverse; -1 for other codes.
-int LanguageCodeToCommandId(int code);
-
 // The data-delimiting flags, in the order the commands keep them.
 enum DelimitingFlag : int {
     kAutoRuledLines,

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -146,6 +147,36 @@ TEST_F(MainFrameTest, TheFrameHandlesWhatTheChildLeaves) {
     EXPECT_TRUE(templates->isChecked());
 }
 
+TEST_F(MainFrameTest, TilingPutsTheTopWindowFirst) {
+    auto* text = new TestChild(calls);
+    ASSERT_TRUE(text->Create("テキスト", &frame));
+    frame.RegisterChildFrame(ChildKind::Text, text);
+    frame.mainWindow()->resize(800, 600);
+    frame.ShowWindow(SW_SHOW);
+    QMdiArea* area = frame.mdiArea();
+    const auto geometryOf = [](CMDIChildWnd* c) { return c->widget()->parentWidget()->geometry(); };
+
+    child->MDIActivate();
+    frame.MDITile(MDITILE_VERTICAL);
+    const int width = area->viewport()->width();
+    EXPECT_EQ(geometryOf(child).left(), 0) << "the active window goes left";
+    EXPECT_EQ(geometryOf(text).left(), width / 2);
+    text->MDIActivate();
+    frame.MDITile(MDITILE_HORIZONTAL);
+    EXPECT_EQ(geometryOf(text).top(), 0) << "the active window goes on top";
+    EXPECT_EQ(geometryOf(child).top(), area->viewport()->height() / 2);
+
+    // Both windows shown and one maximised: re-tiling leaves them alone.
+    text->MDIMaximize();
+    frame.RetileWindows();
+    EXPECT_TRUE(text->IsZoomed());
+    // The text window hidden: the picture window takes the whole area.
+    text->MDIRestore();
+    text->widget()->parentWidget()->hide();
+    frame.RetileWindows();
+    EXPECT_EQ(geometryOf(child).width(), width);
+}
+
 TEST_F(MainFrameTest, AClosedChildIsForgotten) {
     EXPECT_EQ(frame.GetChildFrame(ChildKind::Picture), child);
     EXPECT_EQ(frame.MDIGetActive(), child);
@@ -202,6 +233,7 @@ TEST_F(MainFrameTest, ClosingIsRefusedWhileBusy) {
 }
 
 TEST_F(MainFrameTest, CommandsNotBuiltShowDisabledAndSaySoWhenSent) {
+    frame.RecalcLayout();  // the toolbar buttons
     updateMenus(frame);
     int listed = 0;
     for (QAction* action : frame.mainWindow()->findChildren<QAction*>()) {

@@ -292,15 +292,5 @@ TEST(AttributeCommands, DataDelimitingReachesTheAreasInOrder) {
     }
 }
 
-TEST(AttributeCommands, LanguageCodesAndCommandIds) {
-    EXPECT_EQ(CommandIdToLanguageCode(35005), 1002);
-    EXPECT_EQ(CommandIdToLanguageCode(35059), 1056);
-    EXPECT_EQ(CommandIdToLanguageCode(35060), 1100);
-    EXPECT_EQ(CommandIdToLanguageCode(35061), -1);
-    EXPECT_EQ(LanguageCodeToCommandId(1056), 35059);
-    EXPECT_EQ(LanguageCodeToCommandId(1100), 35060);
-    EXPECT_EQ(LanguageCodeToCommandId(1057), -1);
-}
-
 }  // namespace
 }  // namespace varnel::recognition

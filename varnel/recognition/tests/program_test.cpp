@@ -11,11 +11,11 @@
 #include <QTimer>
 #include <QMenuBar>
 #include <QPixmap>
-#include <QStatusBar>
 #include <QTest>
 #include <cstdlib>
 
 #include "app/command_ids.h"
+#include "app/main_bars.h"
 #include "app/main_frame.h"
 #include "app/page_list.h"
 #include "app/vnl_ocr_app.h"
@@ -122,7 +122,7 @@ TEST_F(StartedProgram, TheWindowAnswersAndLocksItsCommandsDuringARun) {
     QObject::connect(&timer, &QTimer::timeout, [&] {
         ++ticks;
         lockedEveryTick = lockedEveryTick && frame->GetBusyMode() == kBusyLongOperation && !recogniseAll->isEnabled();
-        const QString shown = frame->mainWindow()->statusBar()->currentMessage();
+        const QString shown = frame->GetBars()->paneText(0);
         if (!shown.isEmpty() && !progress.contains(shown)) progress << shown;
         frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
     });
