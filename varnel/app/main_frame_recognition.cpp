@@ -106,6 +106,9 @@ void CMainFrame::createRecognition() {
     pane->setObjectName("PageListPane");
     pane->setWidget(&m_recognition->pageList());
     mainWindow()->addDockWidget(Qt::LeftDockWidgetArea, pane);
+    // The tab chosen last time; a stored index that is no tab leaves the thumbnails.
+    m_recognition->pageList().SelectTab(m_settings.imageListTabIndex);
+    m_recognition->pageList().setTabChanged([this](int tab) { m_settings.imageListTabIndex = tab; });
     syncRecognitionAttributes();
 }
 

@@ -153,6 +153,7 @@ public:
     QListView* icons = nullptr;
     QTreeView* rows = nullptr;
     QColor background = QColor(Qt::white);
+    std::function<void(int)> tabChanged;
     // What the last image lookup found, shown for its page.
     int lookedWidth = 0;
     int lookedHeight = 0;
@@ -197,7 +198,10 @@ CWListCtrl::CWListCtrl(std::string workFolder, PageListHost& host, QWidget* pare
     layout->setSpacing(2);
     layout->addWidget(d->tabs);
     layout->addWidget(d->stack);
-    QObject::connect(d->tabs, &QTabBar::currentChanged, this, [this](int index) { SetViewMode(index); });
+    QObject::connect(d->tabs, &QTabBar::currentChanged, this, [this](int index) {
+        SetViewMode(index);
+        if (d->tabChanged) d->tabChanged(index);
+    });
 
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(d->icons), static_cast<QAbstractItemView*>(d->rows)}) {
         view->installEventFilter(this);
@@ -234,6 +238,8 @@ bool CWListCtrl::SelectTab(int index) {
     SetViewMode(index);
     return true;
 }
+
+void CWListCtrl::setTabChanged(std::function<void(int)> changed) { d->tabChanged = std::move(changed); }
 
 void CWListCtrl::setThumbnailBackground(const QColor& colour) {
     d->background = colour;

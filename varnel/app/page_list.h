@@ -9,6 +9,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -67,6 +68,9 @@ public:
     int currentTab() const;
     // Selects a tab; false when the index is not a tab (the list keeps its view).
     bool SelectTab(int index);
+    // Told the new tab whenever the user or SelectTab changes it (the main
+    // window keeps it for the next run).
+    void setTabChanged(std::function<void(int)> changed);
 
     // Appends the page: thumbnail, texts, selected and scrolled into view.
     // 1; the item is added even when its thumbnail cannot be made.

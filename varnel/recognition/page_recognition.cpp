@@ -64,7 +64,7 @@ int FillEmptyPageResult(RecgPageInfo& page) {
 
 PageRecognition::PageRecognition(CRecognize& driver, document::CDrawListDlg& pages, RecognitionPageSource& source,
                                  RecognitionHost& host)
-    : driver_(driver), pages_(pages), source_(source), host_(host) {}
+    : driver_(driver), pages_(pages), source_(&source), host_(host) {}
 
 bool PageRecognition::collectPages(const RecognizeRequest& request, std::vector<std::int16_t>& ids, int& choice,
                                    int& result) {
@@ -144,7 +144,7 @@ void PageRecognition::applySettings(RecgPageInfo& page, std::string& halfWidthLi
     // Colour-based recognition has two engine kinds of its own: 10 for the
     // highest level (3), 11 for the others.
     page.engineLevel = s.engineLevel;
-    if (s.colourBased && source_.pageInColour()) page.engineLevel = s.engineLevel == 3 ? 10 : 11;
+    if (s.colourBased && source_->pageInColour()) page.engineLevel = s.engineLevel == 3 ? 10 : 11;
     page.rejectLevel = 0;
 }
 
@@ -161,7 +161,7 @@ int PageRecognition::pageLanguage(const RecgPageInfo& page) const {
 }
 
 bool PageRecognition::AnalyzeLayout(bool allPages) {
-    source_.storeCurrentPage();
+    source_->storeCurrentPage();
     std::vector<std::int16_t> ids;
     if (allPages) {
         if (pages_.GetUnprocessedPageIds(ids) <= 0) {
@@ -177,9 +177,9 @@ bool PageRecognition::AnalyzeLayout(bool allPages) {
     }
     const RecognitionSettings& s = host_.settings();
     // A single page whose areas are all laid out has nothing to lay out.
-    if (!allPages && ids.size() == 1 && !s.automation && source_.showPage(ids.front())) {
+    if (!allPages && ids.size() == 1 && !s.automation && source_->showPage(ids.front())) {
         RecgPageInfo page;
-        if (source_.prepareRequest(page, false) && page.ppFields != nullptr && *page.ppFields != nullptr &&
+        if (source_->prepareRequest(page, false) && page.ppFields != nullptr && *page.ppFields != nullptr &&
             !NeedsLayout(*page.ppFields)) {
             if (host_.messagesShown()) host_.showMessage(kTextAlreadyLaidOut);
             return true;
@@ -190,22 +190,22 @@ bool PageRecognition::AnalyzeLayout(bool allPages) {
         if (!host_.checkDiskSpace(kPageDiskMegabytes)) break;
         if (id <= 0) continue;
         laidOut = false;
-        if (!source_.showPage(id)) break;
+        if (!source_->showPage(id)) break;
         host_.saveRecoveryCheckpoint();
         RecgPageInfo page;
-        if (!source_.prepareRequest(page, false)) break;
+        if (!source_->prepareRequest(page, false)) break;
         std::string halfWidthList;
         const std::uint8_t detectLanguageBefore = page.pNewAreaAttr ? page.pNewAreaAttr->detectLanguage : 0;
         applySettings(page, halfWidthList);
         if (s.engineMode == kEngineAsian && page.pNewAreaAttr != nullptr) page.pNewAreaAttr->multilingual = 0;
         PageRunOptions options;
-        options.window = source_.window();
+        options.window = source_->window();
         options.templateFolder = s.templateFolder;
         options.templateIndex = -1;
         options.layoutOption = s.layoutOption;
         laidOut = driver_.LayoutPage(page, options) != 0;
         // A laid-out page keeps its new areas in its field file.
-        source_.afterRun(laidOut);
+        source_->afterRun(laidOut);
         if (page.pNewAreaAttr != nullptr) page.pNewAreaAttr->detectLanguage = detectLanguageBefore;
         if (!laidOut) break;
     }
@@ -214,7 +214,7 @@ bool PageRecognition::AnalyzeLayout(bool allPages) {
 }
 
 int PageRecognition::RecognizePages(const RecognizeRequest& request) {
-    source_.storeCurrentPage();
+    source_->storeCurrentPage();
     std::vector<std::int16_t> ids;
     int choice = kChoiceNone;
     int result = kRecognizeFailed;
@@ -233,7 +233,7 @@ int PageRecognition::RecognizePages(const RecognizeRequest& request) {
         result = kRecognizeFailed;
         if (!host_.checkDiskSpace(kPageDiskMegabytes)) break;
         if (id <= 0) continue;
-        if (!request.areaOnly && !source_.showPage(id)) {
+        if (!request.areaOnly && !source_->showPage(id)) {
             if (host_.messagesShown()) host_.showMessage(kTextRecognitionFailed);
             break;
         }
@@ -249,7 +249,7 @@ int PageRecognition::RecognizePages(const RecognizeRequest& request) {
         host_.reportProgress(i + 1, total);
 
         RecgPageInfo page;
-        if (!source_.prepareRequest(page, request.areaOnly)) {
+        if (!source_->prepareRequest(page, request.areaOnly)) {
             if (host_.messagesShown()) host_.showMessage(kTextRecognitionFailed);
             break;
         }
@@ -259,13 +259,13 @@ int PageRecognition::RecognizePages(const RecognizeRequest& request) {
         applySettings(page, halfWidthList);
 
         PageRunOptions options;
-        options.window = source_.window();
+        options.window = source_->window();
         options.templateFolder = s.templateFolder;
         options.templateIndex = s.templateIndex;
         options.templateMode = s.templateMode;
         options.noRepaint = request.noRepaint;
         options.englishEngine = s.englishEngine;
-        options.zoomDivisor = source_.fitZoomDivisor();
+        options.zoomDivisor = source_->fitZoomDivisor();
         options.europeanMultiLanguage = s.europeanMultiLanguage;
         options.layoutOption = s.layoutOption;
         options.classifyTypeface = s.classifyTypeface;
@@ -286,7 +286,7 @@ int PageRecognition::RecognizePages(const RecognizeRequest& request) {
             if (document != nullptr) {
                 const auto* text = static_cast<const TextChar*>(GlobalLock(page.hText));
                 const auto* rects = static_cast<const TextRect*>(GlobalLock(page.hRects));
-                const std::vector<document::ZoneRectRecord> figures = source_.figureAreas();
+                const std::vector<document::ZoneRectRecord> figures = source_->figureAreas();
                 // The text document reports a page file it cannot write itself.
                 document->InsertRecognitionResult(std::span(text, static_cast<std::size_t>(count)),
                                                   std::span(rects, static_cast<std::size_t>(page.nRects) + 1), id,
@@ -297,7 +297,7 @@ int PageRecognition::RecognizePages(const RecognizeRequest& request) {
             }
         }
         if (page.pNewAreaAttr != nullptr) page.pNewAreaAttr->detectLanguage = detectLanguageBefore;
-        source_.afterRun(s.remainLayout);
+        source_->afterRun(s.remainLayout);
         if (result != kRecognizeDone) break;
         if (tooLarge) continue;
         if (request.mode == 1) pages_.SetPageNewResultMark(id, 1);

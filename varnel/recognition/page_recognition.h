@@ -148,6 +148,9 @@ public:
     PageRecognition(CRecognize& driver, document::CDrawListDlg& pages, RecognitionPageSource& source,
                     RecognitionHost& host);
 
+    // The picture window takes the place of the page store's pages.
+    void setSource(RecognitionPageSource& source) { source_ = &source; }
+
     int RecognizePages(const RecognizeRequest& request);
     // Layout only, of the selected pages or of all unprocessed ones: true
     // when the last page handled was laid out.
@@ -162,7 +165,7 @@ private:
 
     CRecognize& driver_;
     document::CDrawListDlg& pages_;
-    RecognitionPageSource& source_;
+    RecognitionPageSource* source_;
     RecognitionHost& host_;
 };
 

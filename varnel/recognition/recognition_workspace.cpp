@@ -298,6 +298,10 @@ int RecognitionWorkspace::AddImageFile(const std::string& path) {
     return first;
 }
 
+void RecognitionWorkspace::UsePageSource(RecognitionPageSource* source) {
+    parts_->routine.setSource(source != nullptr ? *source : parts_->source);
+}
+
 void RecognitionWorkspace::PageRegistered(int pageId) {
     document::PageEntry entry{};
     if (parts_->pages.CopyPageEntry(pageId, entry)) parts_->list.AddPageItem(entry);

@@ -75,6 +75,9 @@ public:
     int AddImageFile(const std::string& path);
     // A page the store took from elsewhere (a picture document) joins the list.
     void PageRegistered(int pageId);
+    // The picture window's pages and areas in place of the page store's own
+    // (null: the page store's again). The source must outlive its use.
+    void UsePageSource(RecognitionPageSource* source);
 
     // The recognise commands: the result code of the run; a command that
     // arrives while a long operation runs is refused (-1) and does nothing.

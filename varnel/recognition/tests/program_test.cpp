@@ -187,5 +187,13 @@ TEST_F(StartedProgram, LanguageCommandChangesTheGroupsItAffects) {
     EXPECT_EQ(frame->m_settings.blankCommand, kCmdBlankNone);
 }
 
+// The page list's tab is kept in the settings for the next run.
+TEST_F(StartedProgram, PageListTabIsKept) {
+    start({});
+    EXPECT_EQ(workspace->pageList().viewMode(), kViewThumbnails);
+    workspace->pageList().SelectTab(1);
+    EXPECT_EQ(frame->m_settings.imageListTabIndex, 1);
+}
+
 }  // namespace
 }  // namespace varnel
