@@ -447,6 +447,8 @@ std::vector<std::int16_t> CWListCtrl::selectedItemPages() const {
     return ids;
 }
 
+void CWListCtrl::currentPageChanged() { d->rows->viewport()->update(); }
+
 int CWListCtrl::itemCount() const { return d->model.rowCount(); }
 
 int CWListCtrl::pageIdAt(int item) const {

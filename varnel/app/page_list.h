@@ -99,6 +99,9 @@ public:
     // The pages of the selected items in list order, whatever their state.
     std::vector<std::int16_t> selectedItemPages() const;
 
+    // The current page changed: the report view's status icons follow.
+    void currentPageChanged();
+
     int itemCount() const;
     int pageIdAt(int item) const;
     QString itemText(int item, int column) const;

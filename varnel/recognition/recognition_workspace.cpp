@@ -163,7 +163,7 @@ public:
     int currentPageId() const override { return pages.GetCurrentPageId(); }
     void selectPage(int pageId) override {
         if (source.showPage(pageId) && pages.GetPageTextId(pageId) > 0 && window.showText) window.showText(pageId);
-        list.update();
+        list.currentPageChanged();
     }
     void sendCommand(int commandId) override {
         if (commandId == kCmdDeletePages && commands.canDeletePages()) commands.DeleteSelectedPages();
