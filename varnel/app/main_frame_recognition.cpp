@@ -47,6 +47,7 @@ recognition::RecognitionSettings CMainFrame::recognitionSettings() const {
     s.layoutOption = m_settings.intValue(kAutoProcSection, "LayoutRcgEMode");
     s.engineLevel = m_settings.jEngineLevel;
     s.templateFolder = m_settings.templateFolder;
+    s.standardResolution = m_settings.standardDpi;
     return s;
 }
 

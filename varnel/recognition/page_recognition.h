@@ -69,6 +69,7 @@ struct RecognitionSettings {
     int europeanMultiLanguage = 0;  // "欧文マルチ言語"
     int layoutOption = 0;           // "LayoutRcgEMode"
     int classifyTypeface = 0;       // "DoRcgFont"
+    int standardResolution = 400;   // "画像ﾀｲﾌﾟ": dpi of images that carry none
 };
 
 // The page being recognised as the picture window holds it: making a page

@@ -12,6 +12,7 @@
 #include "idrava_file.h"      // for LookImageInfo, LoadImageFileProc
 #include "msgbox.h"
 #include "page_store.h"
+#include "picture_document.h"  // for kMaxKeptResolution
 #include "recognition/attribute_commands.h"
 #include "recognition/page_commands.h"
 #include "recognition/recognition_library.h"
@@ -278,7 +279,11 @@ int RecognitionWorkspace::AddImageFile(const std::string& path) {
             if (parts_->shown()) parts_->box(kPageUnreadable + source, MB_ICONERROR);
             continue;
         }
-        loaded.push_back({source, dib, picture.width, picture.height, picture.xDpi, picture.bitsPerPixel});
+        // An image without a usable resolution takes the standard one: a page
+        // of resolution 0 counts as a page without image and is never read.
+        int dpi = picture.xDpi;
+        if (dpi < 1 || dpi > document::kMaxKeptResolution) dpi = parts_->settings().standardResolution;
+        loaded.push_back({source, dib, picture.width, picture.height, dpi, picture.bitsPerPixel});
     }
     int first = 0;
     bool full = false;

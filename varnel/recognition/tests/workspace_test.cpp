@@ -111,5 +111,19 @@ TEST_F(WorkspaceTest, EveryPageOfAFileJoinsOnceAndOnlyOnce) {
     EXPECT_EQ(boxes.size(), 2u);
 }
 
+// A JPEG without a resolution becomes a page of the standard resolution, so
+// that it can be recognised.
+TEST_F(WorkspaceTest, AnImageWithoutResolutionTakesTheStandardOne) {
+    settings.standardResolution = 300;
+    const int id = workspace->AddImageFile(varnel::testing::sharedPage("1029114_5.jpg"));
+    ASSERT_GT(id, 0);
+    document::PageEntry entry{};
+    ASSERT_TRUE(workspace->pages().CopyPageEntry(id, entry));
+    EXPECT_EQ(entry.resolution, 300);
+    EXPECT_EQ(workspace->pages().PageHasImage(id), 1);
+    std::vector<std::int16_t> unprocessed;
+    EXPECT_EQ(workspace->pages().GetUnprocessedPageIds(unprocessed), 1);
+}
+
 }  // namespace
 }  // namespace varnel::recognition
