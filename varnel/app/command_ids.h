@@ -28,6 +28,7 @@ enum CommandId : unsigned {
     kCmdRecognitionWizard = 17009,
     kCmdDialogOnly12107 = 12107,
 
+    kCmdTextSaveAs = 32774,
     kCmdOpenImageFile = 32798,
     kCmdScanPages = 32799,
     kCmdImageOrder = 32805,
@@ -44,6 +45,7 @@ enum CommandId : unsigned {
     kCmdMergeDictionaries = 32835,
     kCmdHelp = 32836,
     kCmdPatternDictionaries = 32803,
+    kCmdAbout = 32837,
     kCmdStartApplication = 32854,
     kCmdArrangeTopBottom = 32870,
     kCmdArrangeSideBySide = 32871,
@@ -172,6 +174,7 @@ enum CommandId : unsigned {
     kCmdNavigationFirst = 33580,
     kCmdNavigationLast = 33583,
     kCmdTextScaleFirst = 33945,
+    kCmdAppExit = 57665,
     kCmdTextScaleLast = 33956,
 
     // Recognition attributes of new areas (and their toolbar drop-downs).

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -134,7 +135,11 @@ const Button kAttrButtons[] = {
     {kCmdDataSeparators, nullptr, "区", "データ区切り設定"},
     {kCmdCharKindSettings, nullptr, "字", "認識字種設定"},
     {kCmdRubyButton, nullptr, "ル", "ルビ", "ルビ(&U)"},
+    {kCmdAsianSettings, nullptr, "亜", "アジア言語設定"},
 };
+
+// The attribute buttons of the reduced set (Asian-language engine).
+constexpr UINT kReducedAttrButtons[] = {kCmdAreaTypeButton, kCmdLanguageButton, kCmdColumnsButton, kCmdDataSeparators};
 
 const Button kHelpButtons[] = {
     {kCmdFaqLast, "help-browser", "?", "よくある質問"},
@@ -306,6 +311,7 @@ MainBars::MainBars(CMainFrame& frame) : d(std::make_unique<Private>(frame)) {
     toolBar(kIdAppToolBar)->hide();
     settingsBar->hide();
     setMainBarText(frame.m_settings.intValue("Settings", "MainBarText") != 0);
+    setAttributeButtonsForEngine(0);
     refreshAttributeImages();
 
     // Status bar: the message pane, the page pane and the learning dictionary.
@@ -354,6 +360,22 @@ void MainBars::refreshAttributeImages() {
     for (const auto& [action, button] : d->attrActions) {
         const QString label = attributeLabel(d->frame, button->id);
         if (!label.isEmpty()) action->setIcon(labelIcon(label, QColor(232, 244, 232)));
+    }
+}
+
+void MainBars::setAttributeButtonsForEngine(int engineMode) {
+    constexpr int kEuropeanEngine = 1;
+    constexpr int kAsianEngine = 2;
+    for (const auto& [action, button] : d->attrActions) {
+        const UINT id = button->id;
+        bool shown = id != kCmdAsianSettings;
+        if (engineMode == kAsianEngine) {
+            shown = std::find(std::begin(kReducedAttrButtons), std::end(kReducedAttrButtons), id) !=
+                    std::end(kReducedAttrButtons);
+        } else if (engineMode == kEuropeanEngine) {
+            shown = id == kCmdAsianSettings;
+        }
+        action->setVisible(shown);
     }
 }
 

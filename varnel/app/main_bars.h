@@ -40,6 +40,11 @@ public:
     void setMainBarText(bool shown);
     // Redraws the attribute buttons with the current choices.
     void refreshAttributeImages();
+    // The attribute buttons an engine mode offers: every attribute for the
+    // Japanese engines (0), area type, language, columns and delimiting for
+    // the Asian languages (2), the language settings alone for the European
+    // multilingual engine (1).
+    void setAttributeButtonsForEngine(int engineMode);
 
     // Placement of the bars and their icon sizes, in the profile.
     void saveState() const;

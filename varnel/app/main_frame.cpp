@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
@@ -107,7 +108,10 @@ BOOL CMainFrame::LoadFrame(UINT menuId) {
         }
         m_showMaximized = placement.showCmd == SW_MAXIMIZE;
     }
-    if (!GetVnlApp() || !GetVnlApp()->m_bAutomation) DragAcceptFiles(TRUE);
+    if (!GetVnlApp() || !GetVnlApp()->m_bAutomation) {
+        DragAcceptFiles(TRUE);
+        AfxInstallAccelerators(this, kIdrMainKeys);
+    }
     createRecognition();
     showCurrentPage();
     return TRUE;
@@ -175,6 +179,28 @@ CMDIChildWnd* CMainFrame::GetVisibleChildFrame(ChildKind kind) const {
     return child != nullptr && child->IsWindowVisible() ? child : nullptr;
 }
 
+QDockWidget* CMainFrame::AddPane(UINT paneId, const char* title, QWidget* content) {
+    QMainWindow* window = mainWindow();
+    if (window == nullptr || GetPane(paneId) != nullptr) return nullptr;
+    Qt::DockWidgetArea side = Qt::RightDockWidgetArea;
+    if (paneId == kIdTaskNaviPane) {
+        side = Qt::LeftDockWidgetArea;
+    } else if (paneId != kIdImageListPane && paneId != kIdTrainingPane) {
+        return nullptr;
+    }
+    auto* pane = new QDockWidget(QString::fromUtf8(title), window);
+    pane->setObjectName(QStringLiteral("pane%1").arg(paneId));
+    pane->setWidget(content);
+    window->addDockWidget(side, pane);
+    pane->show();
+    return pane;
+}
+
+QDockWidget* CMainFrame::GetPane(UINT paneId) const {
+    const QMainWindow* window = mainWindow();
+    return window != nullptr ? window->findChild<QDockWidget*>(QStringLiteral("pane%1").arg(paneId)) : nullptr;
+}
+
 void CMainFrame::RetileWindows() {
     CMDIChildWnd* picture = GetChildFrame(ChildKind::Picture);
     CMDIChildWnd* text = GetChildFrame(ChildKind::Text);
@@ -203,6 +229,8 @@ void CMainFrame::RecalcLayout(BOOL notify) {
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     if (nCode == CN_UPDATE_COMMAND_UI && IsCommandNotBuilt(nID)) {
+        // Labels and checks still follow the state; only using it waits.
+        CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
         static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
         return TRUE;
     }
@@ -309,6 +337,8 @@ int CMainFrame::AddImageFile(const char* path) {
     m_pages.push_back({path, info.width, info.height, info.xDpi});
     if (m_recognition) m_recognition->AddImageFile(path);
     ++m_importedPages;
+    const int count = static_cast<int>(m_pages.size());
+    ShowPageNumber(count, count);
     showCurrentPage();
     return 0;
 }

@@ -27,6 +27,7 @@
 #include "mdiframe.h"  // for CMDIFrameWnd, CMDIChildWnd
 
 class CBusyState;
+class QDockWidget;
 
 namespace varnel::recognition {
 class RecognitionWorkspace;
@@ -97,6 +98,14 @@ public:
     // application object: side by side or one above the other, the picture
     // first; a maximised window or display off leaves them as they are.
     void RetileWindows();
+
+    // Docking panes beside the multiple-document area: kIdImageListPane
+    // (docks right), kIdTaskNaviPane (left) or kIdTrainingPane (right).
+    // The frame shows content in the pane and keeps the pane's place with
+    // the bars; the pane's show/hide command follows it. nullptr for
+    // another id or a pane already added.
+    QDockWidget* AddPane(UINT paneId, const char* title, QWidget* content);
+    QDockWidget* GetPane(UINT paneId) const;
 
     // Lets the bars of this frame and of every child frame update their
     // command state at once.
@@ -196,6 +205,8 @@ protected:
     // Handlers of the routing table (main_frame_commands.cpp).
     afx_msg void OnUpdateDisabledWhenBusy(CCmdUI* ui);
     afx_msg void OnUpdateAlwaysEnabled(CCmdUI* ui);
+    afx_msg void OnUpdateCloudWatch(CCmdUI* ui);
+    afx_msg void OnUpdateTraining(CCmdUI* ui);
     afx_msg void OnRestoreWindow();
     afx_msg void OnUpdateRestoreWindow(CCmdUI* ui);
     afx_msg void OnPasteResult();
@@ -222,11 +233,15 @@ protected:
     afx_msg void OnUpdateLockToolBars(CCmdUI* ui);
     afx_msg void OnMainBarText();
     afx_msg void OnUpdateMainBarText(CCmdUI* ui);
+    afx_msg void OnTogglePane(UINT id);
+    afx_msg void OnUpdateTogglePane(CCmdUI* ui);
     afx_msg void OnCascade();
     afx_msg void OnTile();
     afx_msg void OnCloseAllWindows();
     afx_msg void OnUpdateNeedsChild(CCmdUI* ui);
     afx_msg void OnReadme();
+    afx_msg void OnAppExit();
+    afx_msg void OnAbout();
 
 private:
     void showCurrentPage();

@@ -3,6 +3,7 @@
 // buttons enabled, checked and labelled from the busy mode, the engine mode
 // and the recognition attributes of new areas.
 #include <QDesktopServices>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QToolBar>
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include "app/main_bars.h"
 #include "app/main_frame.h"
 #include "app/messages.h"
+#include "app/small_dialogs.h"  // for CAboutDlg
 #include "app/vnl_ocr_app.h"
 #include "files.h"   // for win::joinPath
 #include "msgbox.h"  // for win::messageBoxUtf8
@@ -84,12 +86,31 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(kCmdLockToolBars, OnUpdateLockToolBars)
     ON_COMMAND(kCmdMainBarText, OnMainBarText)
     ON_UPDATE_COMMAND_UI(kCmdMainBarText, OnUpdateMainBarText)
+    ON_COMMAND_RANGE(kCmdShowImageList, kCmdShowImageList, OnTogglePane)
+    ON_COMMAND_RANGE(kCmdShowTaskNavi, kCmdShowTaskNavi, OnTogglePane)
+    ON_UPDATE_COMMAND_UI(kCmdShowImageList, OnUpdateTogglePane)
+    ON_UPDATE_COMMAND_UI(kCmdShowTaskNavi, OnUpdateTogglePane)
     ON_COMMAND(kCmdCascade, OnCascade)
     ON_COMMAND(kCmdTile, OnTile)
     ON_COMMAND(kCmdCloseAllWindows, OnCloseAllWindows)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdCascade, kCmdCloseAllWindows, OnUpdateNeedsChild)
 
+    // The frame's own rules for commands carried out elsewhere (input,
+    // help): they wait while the frame is busy, or are always offered.
+    ON_UPDATE_COMMAND_UI(kCmdCameraImport, OnUpdateDisabledWhenBusy)
+    ON_UPDATE_COMMAND_UI(kCmdScanButton, OnUpdateDisabledWhenBusy)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdSettingsButton, kCmdScreenCaptureButton, OnUpdateDisabledWhenBusy)
+    ON_UPDATE_COMMAND_UI(kCmdHelp, OnUpdateDisabledWhenBusy)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdFaqFirst, kCmdFaqLast, OnUpdateDisabledWhenBusy)
+    ON_UPDATE_COMMAND_UI(kCmdCloudWatch, OnUpdateCloudWatch)
+    ON_UPDATE_COMMAND_UI(kCmdTrainingStart, OnUpdateTraining)
+    ON_UPDATE_COMMAND_UI(kCmdWordSearch, OnUpdateAlwaysEnabled)
+    ON_UPDATE_COMMAND_UI(kCmdWorkFileOpen, OnUpdateAlwaysEnabled)
+    ON_UPDATE_COMMAND_UI(kCmdOnlineSupport, OnUpdateAlwaysEnabled)
+
     // Help.
+    ON_COMMAND(kCmdAppExit, OnAppExit)
+    ON_COMMAND(kCmdAbout, OnAbout)
     ON_COMMAND_RANGE(kCmdManualFirst, kCmdManualLast, OnManual)
     ON_COMMAND(kCmdReadme, OnReadme)
 END_MESSAGE_MAP()
@@ -97,6 +118,18 @@ END_MESSAGE_MAP()
 void CMainFrame::OnUpdateDisabledWhenBusy(CCmdUI* ui) { ui->Enable(m_busyMode == kBusyIdle); }
 
 void CMainFrame::OnUpdateAlwaysEnabled(CCmdUI* ui) { ui->Enable(TRUE); }
+
+void CMainFrame::OnUpdateCloudWatch(CCmdUI* ui) {
+    ui->SetText(m_busyMode == kBusyWatching ? "クラウド監視終了(&C)" : "クラウド監視開始(&C)");
+    // No cloud service is set up in this version.
+    ui->Enable(FALSE);
+}
+
+void CMainFrame::OnUpdateTraining(CCmdUI* ui) {
+    ui->SetText(m_trainingMode ? "トレーニングの終了" : "トレーニングの開始");
+    const CVnlOcrApp* app = GetVnlApp();
+    ui->Enable(m_busyMode == kBusyIdle && (app == nullptr || !app->m_bAutomation));
+}
 
 void CMainFrame::OnRestoreWindow() { ShowWindow(SW_RESTORE); }
 
@@ -303,6 +336,20 @@ void CMainFrame::OnMainBarText() {
 
 void CMainFrame::OnUpdateMainBarText(CCmdUI* ui) { ui->SetCheck(m_settings.intValue("Settings", "MainBarText") != 0); }
 
+void CMainFrame::OnTogglePane(UINT id) {
+    QDockWidget* pane = GetPane(id == kCmdShowImageList ? kIdImageListPane : kIdTaskNaviPane);
+    if (pane == nullptr) return;
+    pane->setVisible(!pane->isVisible());
+    // The picture and text windows take the room the pane leaves.
+    if (CVnlOcrApp* app = GetVnlApp()) app->m_bRetileOnIdle = 1;
+}
+
+void CMainFrame::OnUpdateTogglePane(CCmdUI* ui) {
+    const QDockWidget* pane = GetPane(ui->m_nID == kCmdShowImageList ? kIdImageListPane : kIdTaskNaviPane);
+    ui->Enable(pane != nullptr);
+    ui->SetCheck(pane != nullptr && pane->isVisible());
+}
+
 void CMainFrame::OnCascade() { MDICascade(); }
 
 void CMainFrame::OnTile() { MDITile(MDITILE_VERTICAL); }
@@ -316,6 +363,13 @@ void CMainFrame::OnUpdateNeedsChild(CCmdUI* ui) { ui->Enable(!childFrames().empt
 void CMainFrame::OnManual(UINT id) {
     CVnlOcrApp* app = GetVnlApp();
     if (app != nullptr) app->OpenManualAtPage(app->m_strManualPath.c_str(), kManualPages[id - kCmdManualFirst]);
+}
+
+void CMainFrame::OnAppExit() { SendMessage(WM_CLOSE); }
+
+void CMainFrame::OnAbout() {
+    CAboutDlg about(this);
+    about.DoModal();
 }
 
 void CMainFrame::OnReadme() {

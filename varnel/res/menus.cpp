@@ -2,6 +2,7 @@
 // Items whose command no part of the program handles show disabled.
 #include "app/command_ids.h"
 #include "res/program_resources.h"
+#include "afxmsg.h"    // for VK_F1
 #include "resources.h"
 
 namespace varnel {
@@ -9,10 +10,7 @@ namespace {
 
 // Commands of the main menu that other windows carry out.
 enum MenuOnlyCommand : unsigned {
-    kCmdFileExit = 57665,
-    kCmdTextSaveAs = 32774,
     kCmdPictureSaveAs = 32910,
-    kCmdAbout = 32837,
     kCmdTextOnPicture = 32869,
     kCmdSyncOff = 32872,
     kCmdZoomFirst = 32855,
@@ -46,7 +44,7 @@ const AFX_MENU_ITEM kMainMenu[] = {
             MENU_ITEM(kCmdSettingsFileLoad, "読込(&R)..."),
         MENU_END(),
         MENU_SEPARATOR(),
-        MENU_ITEM(kCmdFileExit, "終了(&X)"),
+        MENU_ITEM(kCmdAppExit, "終了(&X)"),
     MENU_END(),
     MENU_POPUP("編集(&E)"),
         MENU_ITEM(kCmdBookmarkSettings, "しおり設定(&B)..."),
@@ -251,11 +249,35 @@ const AFX_MENU_ITEM kAutomationMenu[] = {
     MENU_END(),
 };
 
+// Function keys and Ctrl+digits, as virtual-key codes.
+constexpr WORD fKey(int n) { return static_cast<WORD>(VK_F1 + n - 1); }
+constexpr WORD digitKey(int n) { return static_cast<WORD>('0' + n); }
+constexpr BYTE kCtrl = FVIRTKEY | FCONTROL;
+
+// The main window's keys: those its menus name.
+const ACCEL kMainKeys[] = {
+    {FVIRTKEY, fKey(1), kCmdHelp},
+    {FVIRTKEY, fKey(2), kCmdArrangeTopBottom},
+    {FVIRTKEY | FSHIFT, fKey(2), kCmdArrangeSideBySide},
+    {FVIRTKEY, fKey(4), kCmdAutoProcess},
+    {FVIRTKEY, fKey(5), kCmdScanPages},
+    {FVIRTKEY, fKey(8), kCmdTextSaveAs},
+    {kCtrl, 'B', kCmdTextBehindImage},
+    {kCtrl, 'H', kCmdTextLayoutDisplay},
+    {kCtrl, 'M', kCmdFullScreenText},
+    {kCtrl, digitKey(1), kCmdZoomFirst},
+    {kCtrl, digitKey(2), kCmdZoomFirst + 1},
+    {kCtrl, digitKey(3), kCmdZoomFirst + 2},
+    {kCtrl, digitKey(4), kCmdZoomFirst + 3},
+    {kCtrl, digitKey(9), kCmdZoomFirst + 8},
+};
+
 }  // namespace
 
 void registerMenus() {
     AfxRegisterMenu(kIdrMainMenu, kMainMenu);
     AfxRegisterMenu(kIdrAutomationMenu, kAutomationMenu);
+    AfxRegisterAccelerators(kIdrMainKeys, kMainKeys);
 }
 
 }  // namespace varnel

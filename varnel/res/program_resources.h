@@ -41,6 +41,7 @@ enum DialogId : unsigned {
 enum MenuId : unsigned {
     kIdrAutomationMenu = 5,
     kIdrMainMenu = 617,
+    kIdrMainKeys = 616,  // accelerator table of the main window
 };
 
 void registerResources();

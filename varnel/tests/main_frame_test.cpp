@@ -5,14 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QDockWidget>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <QToolBar>
 
 #include "app/command_ids.h"
+#include "app/main_bars.h"
 #include "app/main_frame.h"
 #include "app/unbuilt_commands.h"
 #include "commandaction.h"  // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
@@ -177,6 +183,70 @@ TEST_F(MainFrameTest, TilingPutsTheTopWindowFirst) {
     EXPECT_EQ(geometryOf(child).width(), width);
 }
 
+TEST_F(MainFrameTest, PanesFollowTheirCommands) {
+    frame.ShowWindow(SW_SHOW);
+    QAction* imageList = findAction(frame.mainWindow(), kCmdShowImageList);
+    ASSERT_NE(imageList, nullptr);
+    updateMenus(frame);
+    EXPECT_FALSE(imageList->isEnabled()) << "no page list pane yet";
+
+    QDockWidget* pane = frame.AddPane(kIdImageListPane, "画像リスト", new QLabel("pages"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(frame.AddPane(kIdImageListPane, "画像リスト", nullptr), nullptr) << "one pane per id";
+    EXPECT_EQ(frame.mainWindow()->dockWidgetArea(pane), Qt::RightDockWidgetArea);
+    EXPECT_EQ(frame.GetPane(kIdImageListPane), pane);
+    updateMenus(frame);
+    EXPECT_TRUE(imageList->isEnabled());
+    EXPECT_TRUE(imageList->isChecked());
+    frame.SendMessage(WM_COMMAND, kCmdShowImageList, 0);
+    EXPECT_FALSE(pane->isVisible());
+    updateMenus(frame);
+    EXPECT_FALSE(imageList->isChecked());
+}
+
+TEST_F(MainFrameTest, ToolbarCommandsChangeTheBars) {
+    MainBars* bars = frame.GetBars();
+    ASSERT_NE(bars, nullptr);
+    QToolBar* attributes = bars->toolBar(kIdAttrToolBar);
+    frame.SendMessage(WM_COMMAND, kCmdAttrIconsLarge, 0);
+    EXPECT_EQ(attributes->iconSize(), QSize(32, 32));
+    frame.SendMessage(WM_COMMAND, kCmdAttrIconsSmall, 0);
+    EXPECT_EQ(attributes->iconSize(), QSize(20, 20));
+
+    frame.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(attributes->isVisible());
+    frame.SendMessage(WM_COMMAND, kCmdShowAttrToolBar, 0);
+    EXPECT_FALSE(attributes->isVisible());
+
+    frame.SendMessage(WM_COMMAND, kCmdLockToolBars, 0);
+    EXPECT_FALSE(bars->toolBar(kIdMainToolBar)->isMovable());
+
+    // Each engine mode has its set of attribute buttons.
+    const auto shown = [&](UINT id) { return findAction(attributes, id)->isVisible(); };
+    EXPECT_TRUE(shown(kCmdRubyButton));
+    EXPECT_FALSE(shown(kCmdAsianSettings));
+    bars->setAttributeButtonsForEngine(2);
+    EXPECT_TRUE(shown(kCmdColumnsButton));
+    EXPECT_FALSE(shown(kCmdRubyButton));
+    bars->setAttributeButtonsForEngine(1);
+    EXPECT_TRUE(shown(kCmdAsianSettings));
+    EXPECT_FALSE(shown(kCmdAreaTypeButton));
+
+    // The language button shows the language chosen for new areas.
+    frame.SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
+    EXPECT_EQ(frame.m_settings.languageCommand, kCmdLangEnglish);
+}
+
+TEST_F(MainFrameTest, ClosingAChildWindowEndsItsFrame) {
+    frame.ShowWindow(SW_SHOW);
+    QMdiSubWindow* sub = frame.mdiArea()->subWindowList().value(0);
+    ASSERT_NE(sub, nullptr);
+    sub->close();  // as the window's close button does
+    EXPECT_EQ(frame.GetChildFrame(ChildKind::Picture), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame.mdiArea()->subWindowList().isEmpty());
+}
+
 TEST_F(MainFrameTest, AClosedChildIsForgotten) {
     EXPECT_EQ(frame.GetChildFrame(ChildKind::Picture), child);
     EXPECT_EQ(frame.MDIGetActive(), child);
@@ -216,6 +286,12 @@ TEST_F(MainFrameTest, BusyModeDisablesEveryActionOfEveryFrameAndRestoresThem) {
         childButton->trigger();
         EXPECT_TRUE(calls.log.empty());
 
+        if (mode == kBusyWatching) {
+            QAction* watch = findAction(frame.mainWindow(), kCmdCloudWatch);
+            ASSERT_NE(watch, nullptr);
+            EXPECT_EQ(watch->text(), "クラウド監視終了(&C)") << "the label follows the busy mode";
+        }
+
         frame.SetBusyMode(kBusyIdle);
         updateMenus(frame);
         EXPECT_TRUE(area->isEnabled());
@@ -228,7 +304,8 @@ TEST_F(MainFrameTest, ClosingIsRefusedWhileBusy) {
     frame.SendMessage(WM_CLOSE);
     EXPECT_NE(frame.GetSafeHwnd(), nullptr);
     frame.SetBusyMode(kBusyIdle);
-    frame.SendMessage(WM_CLOSE);
+    // The File menu's exit closes the window as its close button does.
+    frame.SendMessage(WM_COMMAND, kCmdAppExit, 0);
     EXPECT_EQ(frame.GetSafeHwnd(), nullptr);
 }
 
@@ -246,6 +323,18 @@ TEST_F(MainFrameTest, CommandsNotBuiltShowDisabledAndSaySoWhenSent) {
     shownBoxes().clear();
     win::setMessageBoxHook(recordBox);
     frame.SendMessage(WM_COMMAND, kCmdEnvironmentSettings, 0);
+    win::setMessageBoxHook(nullptr);
+    ASSERT_EQ(shownBoxes().size(), 1U);
+    EXPECT_EQ(shownBoxes()[0], "この機能はこのバージョンではまだ使えません。");
+}
+
+TEST_F(MainFrameTest, AKeyOfACommandNotBuiltSaysSo) {
+    frame.ShowWindow(SW_SHOW);  // the window installed its keys when made
+    frame.widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.widget()));
+    shownBoxes().clear();
+    win::setMessageBoxHook(recordBox);
+    QTest::keyClick(frame.widget(), Qt::Key_F5);  // scanning
     win::setMessageBoxHook(nullptr);
     ASSERT_EQ(shownBoxes().size(), 1U);
     EXPECT_EQ(shownBoxes()[0], "この機能はこのバージョンではまだ使えません。");
