@@ -91,9 +91,13 @@ TEST_F(StartedProgram, RecognisesThePageItWasStartedWith) {
     QAction* recogniseAll = menuAction(frame->mainWindow(), kCmdRecognizeAll);
     ASSERT_NE(recogniseAll, nullptr);
     EXPECT_EQ(recogniseAll->text().toStdString(), "全画像の認識(&A)\tShift+F6");
-    frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
+    // Shift+F6, as the menu says.
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    QTest::keyClick(frame->widget(), Qt::Key_F6, Qt::ShiftModifier);
 
     const int id = workspace->pages().GetPageIdByNumber(1, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetPageStatus(id) == document::kPageDone; }, 30000));
     const std::string text = workspace->PageTextUtf8(id);
     EXPECT_NE(text.find("The quick brown dog jumped over the"), std::string::npos) << text;
     EXPECT_EQ(workspace->pages().GetPageStatus(id), document::kPageDone);
