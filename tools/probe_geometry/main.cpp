@@ -1,12 +1,14 @@
 // Geometry probe: measures the skew and the orientation of page files
 // through the layout library's exports, as the program calls them.
 //
-//   probe_geometry [--dpi N] IMAGE...
+//   probe_geometry [--dpi N] [--read [--straighten]] IMAGE...
 //
 // Prints one line per image: the file, the skew result and angle (degrees,
 // positive for lines falling to the right), the orientation (0, 90, 180 or
 // 270: the counter-clockwise turn that makes the page upright; -1
-// undecided), and the milliseconds each measurement took.
+// undecided), and the milliseconds each measurement took. With --read the
+// page is laid out and recognised (after straightening it with RotateImage
+// when --straighten is given) and the text is written to IMAGE.read.txt.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +30,8 @@ constexpr int kDefaultDpi = 300;
 constexpr int kAutoRotateEx = 98;
 constexpr int kAutoRotatePaper = 99;
 constexpr int kGetLayoutImage = 61;
+constexpr int kRotateImage = 60;
+constexpr std::int16_t kStraightenPage = 5;
 
 std::string programFolder(const char* argv0) {
     const std::string path = argv0;
@@ -48,10 +52,16 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
 
 int main(int argc, char** argv) {
     int dpi = 0;
+    bool read = false;
+    bool straighten = false;
     std::vector<std::string> images;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--dpi") == 0 && i + 1 < argc) {
             dpi = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--read") == 0) {
+            read = true;
+        } else if (std::strcmp(argv[i], "--straighten") == 0) {
+            straighten = true;
         } else {
             images.emplace_back(argv[i]);
         }
@@ -70,7 +80,8 @@ int main(int argc, char** argv) {
     auto* autoRotateEx = exportOf<decltype(AutoRotateEx)>(module, kAutoRotateEx);
     auto* autoRotatePaper = exportOf<decltype(AutoRotatePaper)>(module, kAutoRotatePaper);
     auto* getLayoutImage = exportOf<decltype(GetLayoutImage)>(module, kGetLayoutImage);
-    if (autoRotateEx == nullptr || autoRotatePaper == nullptr || getLayoutImage == nullptr) {
+    auto* rotateImage = exportOf<decltype(RotateImage)>(module, kRotateImage);
+    if (autoRotateEx == nullptr || autoRotatePaper == nullptr || getLayoutImage == nullptr || rotateImage == nullptr) {
         std::fprintf(stderr, "probe_geometry: the geometry exports are missing\n");
         return 1;
     }
@@ -118,6 +129,24 @@ int main(int argc, char** argv) {
         const double orientationMs = millisecondsSince(start);
         std::printf("%s\tskew %d\t%.1f\torientation %d\t%.0f ms\t%.0f ms\n", path.c_str(), skew, tenths / 10.0,
                     orientation, skewMs, orientationMs);
+        if (!read) continue;
+        // AutoRotateEx made the copy the page: set the file's page again.
+        CPICT_INFO again{};
+        again.fileName = name.data();
+        if (LoadImageFileProc(&again, 0, 0) != 1) continue;
+        if (dpi > 0 || again.xDpi <= 0) again.xDpi = again.yDpi = static_cast<std::int16_t>(dpi > 0 ? dpi : kDefaultDpi);
+        client.setPage(again);
+        ClearCPictInfo(&again);
+        if (straighten) {
+            int angle = 0;
+            rotateImage(0, kStraightenPage, nullptr, nullptr, nullptr, 0, &angle);
+        }
+        std::string text;
+        if (client.layout(0) == 1) client.recognise(text);
+        if (FILE* out = std::fopen((path + ".read.txt").c_str(), "w")) {
+            std::fputs(text.c_str(), out);
+            std::fclose(out);
+        }
     }
     FreeLibrary(module);
     return failures == 0 ? 0 : 1;
