@@ -288,16 +288,21 @@ extern "C" {
 //                recognition marks; other types return 0 and change nothing
 //   binMode      24-bit pages: binarisation mode (0 Otsu, 1 threshold map,
 //                2 by histogram, higher as 2); 3: adaptive binarisation of
-//                gray and colour pages
+//                gray and colour pages; 4: gray and colour pages are
+//                straightened (and the caller's bitmap with them), then
+//                binarised guided by their layout blocks
 //   binOption    remembered (set to 0 for 8-bit gray bitmaps)
 //   upscale      1: a new page of low effective resolution is enlarged
 //   distortionMode  non-zero: gray and colour pages are binarised adaptively
 //   normalizeReverse  1: large white-on-black areas become black-on-white
 //   measureResolution 1: also make the closed page
-//   deblurLevel  not used
+//   deblurLevel  above 0: a new 24-bit page with distortionMode 1 or 2 loses
+//                its camera shake and defocus first (in the caller's bitmap,
+//                with a progress box)
 // Returns 0, -1 for a bitmap the library cannot take (another depth, a
 // compressed bitmap, a header or colour table the block cannot hold),
-// -2001 without a bitmap, -111 when memory is short (after the warning box).
+// -2001 without a bitmap, -111 when memory is short (after the warning box),
+// or the shake correction's error (the bitmap then unchanged).
 // Notes:
 //  1. The effective resolution (from the page's characters) is stored in
 //     every page image; without characters the bitmap's resolution, limited

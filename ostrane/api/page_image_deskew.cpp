@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <array>
+#include <initializer_list>
 
 #include "api/history.h"             // for clearHistory
 #include "api/page_image_convert.h"  // for makeClearedMask
@@ -19,6 +20,7 @@
 #include "kerravin.h"          // for SetRcgEngin
 #include "layout/driver/hpipeline_hooks.h"  // for extractPageRuledLines
 #include "layout/driver/unbuilt_steps.h"    // for beginUnbuiltStepRun
+#include "layout/binarise/binarise.h"  // for binarizeByLayoutBlocks, binarizeGrayImage
 #include "layout/image/bitimage.h"
 #include "layout/image/geometry.h"  // for rotateImageByAngle
 #include "layout/orientation/orientation.h"
@@ -32,6 +34,8 @@ namespace ostrane {
 namespace {
 
 constexpr int kNotRotated = -1;
+// Binarisation mode that chooses its method from the page's histogram.
+constexpr int kHistogramBinarisation = 2;
 // The ruled lines are found again on a straightened page as the program's
 // line search does.
 constexpr int kProgramLinesMode = 1;
@@ -43,16 +47,6 @@ int signedAreaType(const FldAttr* attributes) {
 
 int directionOf(const FldAttr* attributes) {
     return (attributes != nullptr ? *attributes : defaultAttributes()).direction;
-}
-
-// Rotates one image of any depth counter-clockwise by `degrees`, on a canvas
-// grown to hold it. 1 or -111.
-int rotateAnyImage(CPICT_INFO* image, double degrees) {
-    if (image->bits == nullptr || degrees == 0) return kSuccess;
-    if (image->bitsPerPixel == 1) return rotateImageByAngle(image, degrees, 1);
-    // The image library turns clockwise for positive angles.
-    const int result = MIMakeRotatedImage(image, -degrees);
-    return result == kIdravaOk ? kSuccess : kOutOfMemory;
 }
 
 // Rotates the rectangle of one image in place about its centre.
@@ -203,6 +197,60 @@ int deskewSpreadMeasuredTogether(CPICT_INFO* image, const FldAttr* attributes) {
 }
 
 }  // namespace
+
+int rotateAnyImage(CPICT_INFO* image, double degrees) {
+    if (image->bits == nullptr || degrees == 0) return kSuccess;
+    if (image->bitsPerPixel == 1) return rotateImageByAngle(image, degrees, 1);
+    // The image library turns clockwise for positive angles.
+    const int result = MIMakeRotatedImage(image, -degrees);
+    return result == kIdravaOk ? kSuccess : kOutOfMemory;
+}
+
+int deskewPageImages(CPICT_INFO* work, int binOption) {
+    LibraryState& state = libraryState();
+    CPICT_INFO* binary = state.binaryImage;
+    CPICT_INFO* gray = state.grayImage;
+    CPICT_INFO* colour = state.colourImage;
+    const bool colourPage = colour->bits != nullptr;
+    if (!colourPage && gray->bits == nullptr) return binary->bits != nullptr ? kSuccess : 0;
+    if (binary->bits == nullptr) {
+        if (binarizeGrayImage(gray, binary, kHistogramBinarisation) == kOutOfMemory) return kOutOfMemory;
+        binary->effectiveDpi = gray->effectiveDpi;
+    }
+    const FldAttr& attributes = defaultAttributes();
+    double degrees = 0;
+    double unused = 0;
+    LayoutRect r1{};
+    LayoutRect r2{};
+    const int measured = deskewImage(&degrees, &unused, &r1, &r2, binary, static_cast<std::int8_t>(attributes.areaType),
+                                     attributes.direction, false, false);
+    if (measured == kDeskewFailed) return kOutOfMemory;
+    if (measured == kDeskewFound) {
+        for (CPICT_INFO* image : {colour, gray, work}) {
+            if (image != nullptr && rotateAnyImage(image, degrees) != kSuccess) return kOutOfMemory;
+        }
+        releaseDerivedImages(colour);
+        releaseDerivedImages(gray);
+    }
+    // The binary page is made anew from the straightened page.
+    const std::int16_t dpi = binary->effectiveDpi;
+    if (!colourPage) {
+        releaseImageSet(binary);
+        binOption = 0;
+    }
+    int made = binarizeByLayoutBlocks(colourPage ? colour : nullptr, gray, binary, binOption);
+    if (made == kOutOfMemory) return kOutOfMemory;
+    if (made != kSuccess) {
+        // Without blocks to guide it the page is binarised as a whole, so that
+        // the page never goes without its binary image.
+        releaseImageSet(binary);
+        made = binarizeGrayImage(gray, binary, kHistogramBinarisation);
+        if (made == kOutOfMemory) return kOutOfMemory;
+    }
+    releaseDerivedImages(binary);
+    binary->effectiveDpi = dpi;
+    return kSuccess;
+}
 
 void releaseDerivedImages(CPICT_INFO* set) {
     for (int i = 1; i < kImageSetSize; ++i) ClearCPictInfo(&set[i]);

@@ -71,6 +71,8 @@ constexpr std::array kSteps = {
     UnbuiltStep{"resolveOverlappingTextFields", kFieldsAsTheyAre},
     UnbuiltStep{"figuresSwallowContents", kFieldsAsTheyAre},
     UnbuiltStep{"mergeCaptions", "captions stay apart from their figures"},
+    // Page measurement.
+    UnbuiltStep{"classifyPageContent", "table pages are not told from text pages: skew is measured as on a text page"},
     // Vertical writing.
     UnbuiltStep{"runVertPipeline", "columns are found by a plain column search and read top to bottom, right to left"},
 };

@@ -9,6 +9,7 @@
 #include "idrava_image.h"   // for MakeSubPictImageFromPict, CreateBlendImage, ClearCPictInfo
 #include "idrava_result.h"  // for kIdravaOk
 #include "layout/driver/driver_layout.h"  // for layoutUserFlds
+#include "layout/driver/unbuilt_steps.h"  // for reachUnbuiltStep
 #include "layout/image/bitimage.h"
 #include "layout/image/geometry.h"  // for rotateImageByAngle
 #include "layout/skew/skew.h"
@@ -56,9 +57,9 @@ int resolvedMode(CPICT_INFO* image, int mode) {
 }  // namespace
 
 int classifyPageContent(int* kind, CPICT_INFO* /*image*/) {
-    // Table regions are not yet told apart from figures (they stay figures),
-    // so no page has a table area that outweighs its text: every page
-    // measures as a text page.
+    // Table regions are not yet told apart from figures, so no page has a
+    // table area to weigh against its text.
+    reachUnbuiltStep("classifyPageContent");
     *kind = kSkewTextPage;
     return kSuccess;
 }
