@@ -18,7 +18,12 @@ namespace ostrane {
 //  2. Corners the source does not cover are white.
 int rotateImageNearest(CPICT_INFO* rotated, const CPICT_INFO* source, double degrees, int resize);
 
-// rotateImageNearest in place: the image's bits are released and replaced.
+// rotateImageNearest with four samples per pixel, a quarter pixel from its
+// point; the pixel is black when two of them fall on black. Strokes at a
+// slant keep smooth edges instead of the steps a single sample leaves.
+int rotateImageSmooth(CPICT_INFO* rotated, const CPICT_INFO* source, double degrees, int resize);
+
+// rotateImageSmooth in place: the image's bits are released and replaced.
 // Returns 1, or -111 with the image unchanged.
 int rotateImageByAngle(CPICT_INFO* image, double degrees, int resize);
 

@@ -1,5 +1,7 @@
 // Rotation of a 1-bit image by any angle, and the nearest-neighbour zoom.
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -52,9 +54,12 @@ Span insideSpan(double x0, double y0, double c, double s, double limitX, double 
     return {static_cast<int>(std::max(0.0, first)), static_cast<int>(std::min<double>(width - 1, last))};
 }
 
-}  // namespace
-
-int rotateImageNearest(CPICT_INFO* rotated, const CPICT_INFO* source, double degrees, int resize) {
+// Rotation into a new image; each result pixel is black when at least
+// `quorum` of its sample points (offsets in result pixels) map onto black
+// source pixels.
+template <std::size_t N>
+int rotateSampled(CPICT_INFO* rotated, const CPICT_INFO* source, double degrees, int resize,
+                  const std::array<std::pair<double, double>, N>& samples, int quorum) {
     if (source->bits == nullptr) {
         *rotated = *source;
         return kSuccess;
@@ -76,6 +81,20 @@ int rotateImageNearest(CPICT_INFO* rotated, const CPICT_INFO* source, double deg
     if (bits == nullptr) return kOutOfMemory;
     CPICT_INFO out = describeImage(*source, bits, 8 * bytesPerRow, bytesPerRow, height, 1);
 
+    // The sample offsets carried into the source's coordinates.
+    std::array<std::pair<double, double>, N> offsets{};
+    for (std::size_t i = 0; i < N; ++i) {
+        const auto [dx, dy] = samples[i];
+        offsets[i] = {dx * c - dy * s, dx * s + dy * c};
+    }
+    auto blackAt = [&](double x, double y) {
+        const double fx = x + 0.5;
+        const double fy = y + 0.5;
+        if (fx < 0 || fy < 0) return false;
+        const int sx = static_cast<int>(fx);
+        const int sy = static_cast<int>(fy);
+        return sx < sourceWidth && sy < sourceHeight && bitrows::pixel(source, sx, sy);
+    };
     const double cx = 8 * (sourceBytes / 2);
     const double cy = sourceHeight / 2;
     const double cxNew = 8 * (bytesPerRow / 2);
@@ -92,22 +111,36 @@ int rotateImageNearest(CPICT_INFO* rotated, const CPICT_INFO* source, double deg
         double x = x0 + (span.from + 1 - cxNew) * c;
         double y = y0 + (span.from + 1 - cxNew) * s;
         for (int xNew = span.from; xNew <= span.to; ++xNew, x += c, y += s) {
-            const double fx = x + 0.5;
-            const double fy = y + 0.5;
-            if (fx < 0 || fy < 0) continue;
-            const int sx = static_cast<int>(fx);
-            const int sy = static_cast<int>(fy);
-            if (sx >= sourceWidth || sy >= sourceHeight) continue;
-            if (bitrows::pixel(source, sx, sy)) row[xNew >> 3] |= static_cast<std::uint8_t>(0x80u >> (xNew & 7));
+            int votes = 0;
+            for (const auto& [ox, oy] : offsets) votes += blackAt(x + ox, y + oy) ? 1 : 0;
+            if (votes >= quorum) row[xNew >> 3] |= static_cast<std::uint8_t>(0x80u >> (xNew & 7));
         }
     }
     *rotated = out;
     return kSuccess;
 }
 
+// One sample at the pixel's own point.
+constexpr std::array<std::pair<double, double>, 1> kNearestSample = {{{0.0, 0.0}}};
+// Four samples a quarter pixel from the point: strokes keep smooth edges
+// where a single sample would leave steps along them.
+constexpr std::array<std::pair<double, double>, 4> kQuarterSamples = {
+    {{-0.25, -0.25}, {0.25, -0.25}, {-0.25, 0.25}, {0.25, 0.25}}};
+constexpr int kQuarterQuorum = 2;
+
+}  // namespace
+
+int rotateImageNearest(CPICT_INFO* rotated, const CPICT_INFO* source, double degrees, int resize) {
+    return rotateSampled(rotated, source, degrees, resize, kNearestSample, 1);
+}
+
+int rotateImageSmooth(CPICT_INFO* rotated, const CPICT_INFO* source, double degrees, int resize) {
+    return rotateSampled(rotated, source, degrees, resize, kQuarterSamples, kQuarterQuorum);
+}
+
 int rotateImageByAngle(CPICT_INFO* image, double degrees, int resize) {
     CPICT_INFO rotated{};
-    if (rotateImageNearest(&rotated, image, degrees, resize) != kSuccess) return kOutOfMemory;
+    if (rotateImageSmooth(&rotated, image, degrees, resize) != kSuccess) return kOutOfMemory;
     if (rotated.bits == image->bits) return kSuccess;  // nothing to rotate
     // The palette stays with the descriptor; only the bits are exchanged.
     releaseImageBuffer(image->bits);
