@@ -27,7 +27,7 @@ constexpr double kSpanSlack = 2.0;
 
 // The x' range of one result row whose mapped source point can lie inside
 // 0 <= x < limitX, 0 <= y < limitY, where x = x0 + t*cos and y = y0 + t*sin
-// for t = x' + 1 - cx'. Empty when from > to.
+// for t = x' - cx'. Empty when from > to.
 struct Span {
     int from, to;
 };
@@ -49,8 +49,8 @@ Span insideSpan(double x0, double y0, double c, double s, double limitX, double 
     clip(x0, c, limitX);
     clip(y0, s, limitY);
     if (lo > hi) return {1, 0};
-    const double first = std::floor(lo + cxNew - 1);
-    const double last = std::ceil(hi + cxNew - 1);
+    const double first = std::floor(lo + cxNew);
+    const double last = std::ceil(hi + cxNew);
     return {static_cast<int>(std::max(0.0, first)), static_cast<int>(std::min<double>(width - 1, last))};
 }
 
@@ -101,15 +101,17 @@ int rotateSampled(CPICT_INFO* rotated, const CPICT_INFO* source, double degrees,
     const double cyNew = height / 2;
     const int width = 8 * bytesPerRow;
     for (int yNew = 0; yNew < height; ++yNew) {
-        const double dy = yNew + 1 - cyNew;
-        // The source point of x' = cx' - 1 (t = 0); each step of x' adds (cos, sin).
+        // Pixel (x', y') samples the source at the point the rotation about
+        // the centres carries it to; x' = cx' (t = 0) maps to (x0, y0) and
+        // each step of x' adds (cos, sin).
+        const double dy = yNew - cyNew;
         const double x0 = cx - dy * s;
         const double y0 = cy + dy * c;
         const Span span = insideSpan(x0, y0, c, s, sourceWidth, sourceHeight, cxNew, width);
         if (span.from > span.to) continue;
         std::uint8_t* row = bitrows::row(&out, yNew);
-        double x = x0 + (span.from + 1 - cxNew) * c;
-        double y = y0 + (span.from + 1 - cxNew) * s;
+        double x = x0 + (span.from - cxNew) * c;
+        double y = y0 + (span.from - cxNew) * s;
         for (int xNew = span.from; xNew <= span.to; ++xNew, x += c, y += s) {
             int votes = 0;
             for (const auto& [ox, oy] : offsets) votes += blackAt(x + ox, y + oy) ? 1 : 0;
