@@ -25,6 +25,12 @@ constexpr int kTileCore = kTileSize - 2 * kTileMargin;
 // The square the blur is judged on (with the same margin round it).
 constexpr int kPatchCore = kTileCore;
 constexpr int kPatchStep = kPatchCore / 2;
+// Share of a tile's pixels darker than its paper level, and than its ink level.
+constexpr double kTilePaperShare = 0.9;
+constexpr double kTileInkShare = 0.01;
+// Restored values within this share of the ink-to-paper contrast below the
+// paper level are paper.
+constexpr float kPaperBand = 0.25f;
 // Noise-to-signal ratio of the search: a little above the restoration's,
 // so that noise does not decide between neighbouring blurs.
 constexpr double kSearchRatio = 0.01;
@@ -42,8 +48,11 @@ constexpr std::array<double, 3> kRadiusOffsets = {-0.5, 0, 0.5};
 constexpr double kMinShake = 1.5;
 constexpr double kMinDefocus = 0.75;
 
-// Gray levels of the full range, against which the restoration's detail is given.
-constexpr double kFullScale = 255.0;
+// Gray levels against which the restoration's detail is given: a detail of
+// 1 is a contrast of this many levels. Chosen on rendered pages read after
+// restoration: a stronger filter sharpens more but rings, and the ripples
+// read as ink.
+constexpr double kDetailScale = 80.0;
 
 struct Stopped {};
 
@@ -146,6 +155,36 @@ private:
     double paper_ = 255;
 };
 
+// Paper and ink levels of a tile before restoration. The restoration leaves
+// faint ripples along the blur's direction where the page was plain: values
+// close to the paper become paper and values past the ink become ink, so that
+// a binarisation that follows local contrast does not take ripples for ink.
+struct Levels {
+    float paper = 255;
+    float ink = 0;
+    float settle(float v) const {
+        if (v > paper - kPaperBand * (paper - ink)) return paper;
+        return std::max(v, ink);
+    }
+};
+
+Levels levelsOf(const std::vector<Complex>& tile) {
+    std::vector<float> values;
+    values.reserve(static_cast<std::size_t>(kTileCore) * kTileCore);
+    for (int y = kTileMargin; y < kTileMargin + kTileCore; ++y)
+        for (int x = kTileMargin; x < kTileMargin + kTileCore; ++x)
+            values.push_back(tile[static_cast<std::size_t>(y) * kTileSize + x].real());
+    const auto at = [&values](double share) {
+        const auto k = static_cast<std::ptrdiff_t>(share * static_cast<double>(values.size() - 1));
+        std::nth_element(values.begin(), values.begin() + k, values.end());
+        return values[static_cast<std::size_t>(k)];
+    };
+    Levels levels;
+    levels.paper = at(kTilePaperShare);
+    levels.ink = at(kTileInkShare);
+    return levels;
+}
+
 struct Candidate {
     Blur blur;
     double distance;
@@ -238,7 +277,7 @@ extern "C" int DrevantGetImage(const std::uint8_t* rows, std::uint8_t* out, int 
             progress.report(100);
             return kDrevantOk;
         }
-        const double ratio = std::pow(noiseLevel / (kFullScale * detail), 2);
+        const double ratio = std::pow(noiseLevel / (kDetailScale * detail), 2);
         const std::vector<float> filter = wienerFilter(blur, kTileSize, ratio);
         // A grey picture in colour rows is restored once for all three channels.
         bool gray = true;
@@ -257,6 +296,7 @@ extern "C" int DrevantGetImage(const std::uint8_t* rows, std::uint8_t* out, int 
                     const int left = tx * kTileCore;
                     const int top = ty * kTileCore;
                     fillTile(tile, plane, width, height, left, top);
+                    const Levels levels = levelsOf(tile);
                     fft2d(tile, kTileSize, false);
                     for (std::size_t i = 0; i < tile.size(); ++i) tile[i] *= filter[i];
                     fft2d(tile, kTileSize, true);
@@ -264,7 +304,7 @@ extern "C" int DrevantGetImage(const std::uint8_t* rows, std::uint8_t* out, int 
                         for (int x = left; x < std::min(left + kTileCore, width); ++x) {
                             const float v = tile[static_cast<std::size_t>(y - top + kTileMargin) * kTileSize +
                                                  (x - left + kTileMargin)].real();
-                            const auto level = static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+                            const auto level = static_cast<std::uint8_t>(std::clamp(std::lround(levels.settle(v)), 0L, 255L));
                             const std::size_t at = 3 * (static_cast<std::size_t>(y) * width + x);
                             if (gray) {
                                 out[at] = out[at + 1] = out[at + 2] = level;

@@ -35,9 +35,13 @@ int DrevantGetPSF(const std::uint8_t* rows, int width, int height, double* shake
 
 // Restores the image blurred as the three values say into `out` (same size).
 //   noiseLevel  the sensor noise the restoration must not amplify, gray levels
-//   detail      contrast of the finest detail kept, as a fraction of the 255
+//   detail      contrast of the finest detail kept, as a fraction of 80 gray
 //               levels; together they set the Wiener filter's noise-to-signal
-//               ratio (noiseLevel / (255 x detail))^2
+//               ratio (noiseLevel / (80 x detail))^2
+// Notes:
+//  1. Restored values close to the paper level of their neighbourhood become
+//     paper, so that the faint ripples a restoration leaves on plain paper
+//     are not read as ink.
 // Returns 0 or an error; `out` is complete only on 0.
 int DrevantGetImage(const std::uint8_t* rows, std::uint8_t* out, int width, int height, double shakeLength,
                     double shakeAngle, double defocusRadius, double noiseLevel, double detail,

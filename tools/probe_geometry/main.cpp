@@ -1,7 +1,7 @@
 // Geometry probe: measures the skew and the orientation of page files
 // through the layout library's exports, as the program calls them.
 //
-//   probe_geometry [--dpi N] [--read [--straighten]] IMAGE...
+//   probe_geometry [--dpi N] [--read [--straighten | --camera LEVEL]] IMAGE...
 //
 // Prints one line per image: the file, the skew result and angle (degrees,
 // positive for lines falling to the right), the orientation (0, 90, 180 or
@@ -9,6 +9,8 @@
 // undecided), and the milliseconds each measurement took. With --read the
 // page is laid out and recognised (after straightening it with RotateImage
 // when --straighten is given) and the text is written to IMAGE.read.txt.
+// With --camera the page is set as a photographed colour page (adaptive
+// binarisation) with the given shake and defocus correction level (0: none).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -32,6 +34,10 @@ constexpr int kAutoRotatePaper = 99;
 constexpr int kGetLayoutImage = 61;
 constexpr int kRotateImage = 60;
 constexpr std::int16_t kStraightenPage = 5;
+constexpr int kSetLayoutImageEx = 57;
+// SetLayoutImageEx's distortion mode of a photographed page corrected for
+// shake and defocus only.
+constexpr int kShakeCorrection = 2;
 
 std::string programFolder(const char* argv0) {
     const std::string path = argv0;
@@ -54,6 +60,7 @@ int main(int argc, char** argv) {
     int dpi = 0;
     bool read = false;
     bool straighten = false;
+    int camera = -1;
     std::vector<std::string> images;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--dpi") == 0 && i + 1 < argc) {
@@ -62,6 +69,8 @@ int main(int argc, char** argv) {
             read = true;
         } else if (std::strcmp(argv[i], "--straighten") == 0) {
             straighten = true;
+        } else if (std::strcmp(argv[i], "--camera") == 0 && i + 1 < argc) {
+            camera = std::atoi(argv[++i]);
         } else {
             images.emplace_back(argv[i]);
         }
@@ -81,6 +90,7 @@ int main(int argc, char** argv) {
     auto* autoRotatePaper = exportOf<decltype(AutoRotatePaper)>(module, kAutoRotatePaper);
     auto* getLayoutImage = exportOf<decltype(GetLayoutImage)>(module, kGetLayoutImage);
     auto* rotateImage = exportOf<decltype(RotateImage)>(module, kRotateImage);
+    auto* setLayoutImageEx = exportOf<decltype(SetLayoutImageEx)>(module, kSetLayoutImageEx);
     if (autoRotateEx == nullptr || autoRotatePaper == nullptr || getLayoutImage == nullptr || rotateImage == nullptr) {
         std::fprintf(stderr, "probe_geometry: the geometry exports are missing\n");
         return 1;
@@ -135,7 +145,13 @@ int main(int argc, char** argv) {
         again.fileName = name.data();
         if (LoadImageFileProc(&again, 0, 0) != 1) continue;
         if (dpi > 0 || again.xDpi <= 0) again.xDpi = again.yDpi = static_cast<std::int16_t>(dpi > 0 ? dpi : kDefaultDpi);
-        client.setPage(again);
+        if (camera >= 0) {
+            LayoutImagePage photo{probe_page::packedDibOf(again)};
+            setLayoutImageEx(&photo, nullptr, nullptr, nullptr, 1, 1, 0, 0, kShakeCorrection, 0, 1, camera);
+            GlobalFree(photo.bitmap);
+        } else {
+            client.setPage(again);
+        }
         ClearCPictInfo(&again);
         if (straighten) {
             int angle = 0;
