@@ -10,6 +10,7 @@
 
 #include "afxwin.h"
 #include "api/message_switch.h"  // for messagesEnabled
+#include "api/page_image_dib.h"    // for LockedBlock
 #include "dib_layout.h"          // for idrava::parseDibHeader
 #include "drevant.h"
 #include "globalmem.h"
@@ -31,23 +32,6 @@ constexpr double kNoiseLevel = 3.0;
 constexpr double kDetail = 0.3;
 constexpr int kBytesPerPixel = 3;
 constexpr std::size_t kRowAlign = 4;
-
-// Holds one lock on a block for the lifetime of the object.
-class LockedBlock {
-public:
-    explicit LockedBlock(HGLOBAL block) : block_(block), address_(block ? GlobalLock(block) : nullptr) {}
-    ~LockedBlock() {
-        if (address_ != nullptr) GlobalUnlock(block_);
-    }
-    LockedBlock(const LockedBlock&) = delete;
-    LockedBlock& operator=(const LockedBlock&) = delete;
-    std::uint8_t* bytes() const { return static_cast<std::uint8_t*>(address_); }
-    std::size_t size() const { return GlobalSize(block_); }
-
-private:
-    HGLOBAL block_;
-    void* address_;
-};
 
 // The progress box while the correction runs; none below the progress level
 // or with the library's messages off.

@@ -23,16 +23,6 @@ constexpr int kGetLayoutImage = 61;
 constexpr int kAutoRotateEx = 98;
 constexpr int kAutoRotatePaper = 99;
 
-CPICT_INFO loadImage(const std::string& path) {
-    std::vector<char> name(path.begin(), path.end());
-    name.push_back('\0');
-    CPICT_INFO image{};
-    image.fileName = name.data();
-    EXPECT_EQ(LoadImageFileProc(&image, 0, 0), 1) << path;
-    image.fileName = nullptr;
-    return image;
-}
-
 class PageGeometryTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -54,7 +44,7 @@ protected:
     }
     // Sets the rendered page's 1-bit image as the library's page.
     void setPage(const std::string& tif) {
-        CPICT_INFO image = loadImage(tif);
+        CPICT_INFO image = page_fixture::loadImage(tif);
         ASSERT_EQ(client_.setPage(image), 0);
         ClearCPictInfo(&image);
     }
