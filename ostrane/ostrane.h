@@ -11,6 +11,7 @@ struct Fld;
 struct FldLine;
 struct Outline;
 struct Recg;
+struct LayoutResult;
 
 extern "C" {
 
@@ -424,6 +425,15 @@ int ImmediateLayout(HWND window, const FldAttr* attributes, Fld** areaList, cons
                     std::int16_t orderMode, int saveHistory, int binariseLocally, int closeLocally);
 // Kept for the program; does nothing. Returns 1.
 int ReLayout();
+// Lays out every area of result->inputFlds but the excluded ones as one
+// text field of exactly one line holding all the area's components (the
+// short path for areas known to hold one line); the fields are appended to
+// result->blockFlds and numbered, and inputFlds is freed. image is read and
+// its noise erased; mode 100 keeps nothing more than other modes.
+// Returns 1, or -111 (every list of the result freed); 0 for a null result
+// or image.
+int getLayoutOneLineFldFromUserfld(LayoutResult* result, CPICT_INFO* image, CPICT_INFO* lineFreeImage,
+                                   std::int16_t mode);
 
 // The heads of the current horizontal and vertical separator lists (owned by
 // the library). Returns 1.

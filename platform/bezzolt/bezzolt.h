@@ -25,6 +25,32 @@ int ColorImageLocalBinarization(const CPICT_INFO* source, const RECT* rect, CPIC
 
 }  // extern "C"
 
+// ---- Letter colour of a character box --------------------------------------
+
+// The colour of the letters of one box: red, green, blue, each 0..255 in a
+// 16-bit value.
+struct MILetterColor {
+    std::uint16_t values[3];
+};
+
+extern "C" {
+
+// Measures the dominant ink colour inside the inclusive rectangle of image.
+// Ink is what mask (a 1-bit image of the same page) marks black, or without
+// a mask the pixels darker than the middle of the rectangle's lightness
+// range (a flat dark rectangle, such as a ruled line's own, is all ink). Of
+// the ink, the most frequent colour (in steps of 32 per component) wins, and
+// the mean of its pixels is reported, so that the light rims of anti-aliased
+// letters do not wash the colour out.
+// Returns 1; 0 when the rectangle clipped to the image holds no ink (a
+// blank or flat box; the colour is black); -130 for a null argument or an
+// image without pixels, or a mask that is not 1 bit deep; -131 for a depth
+// other than 1, 8 or 24. A 1-bit image has black letters.
+int MIGetLetterColorFromCPICT(const CPICT_INFO* image, const CPICT_INFO* mask, const RECT* rect,
+                              MILetterColor* colour);
+
+}  // extern "C"
+
 // ---- Letter and background colour of a rectangle ---------------------------
 
 // Colours measured in one rectangle: three bytes each in the image's pixel

@@ -101,6 +101,7 @@ int LaidOutPage::layout(const PageOptions& options) {
     attr.areaType = options.areaType;
     attr.direction = options.direction;
     attr.language = options.language;
+    attr.splitAtIndentation = attr.splitAtLineSize = options.splitParagraphs ? 1 : 0;
     attr.classCode = kClassText;
     if (ostrane::setPageFld(&result_.inputFlds, attr, &image_) != 1) return ostrane::kOutOfMemory;
     const ostrane::LayoutImages images{&image_, &lineFree_, nullptr, &reduced_};

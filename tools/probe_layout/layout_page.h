@@ -12,6 +12,7 @@
 namespace probe_layout {
 
 struct PageOptions {
+    bool splitParagraphs = true;  // split fields at indentation and line-size changes, as the program does
     std::uint8_t areaType = 0;     // FldAttr::areaType of the page area
     std::uint8_t direction = 0;    // FldAttr::direction: 0 horizontal, 4 decide
     std::int16_t dpiOverride = 0;  // used when the file gives no resolution (or always, when set)

@@ -17,6 +17,7 @@
 #include "fld.h"
 #include "layout/driver/hpipeline.h"
 #include "layout/driver/hpipeline_hooks.h"
+#include "layout/finishing/field_conflicts.h"
 #include "layout/driver/ruled_grid_stand_in.h"  // for eraseRuledGrids
 #include "layout/driver/unbuilt_steps.h"     // for reachUnbuiltStep
 #include "layout/driver/vertical_stand_in.h"  // for layOutVerticalColumns
@@ -279,9 +280,9 @@ int findAreaSeparators(LayoutContext& context, LayoutResult& subResult) {
 
 // Overlaps and captions are settled, and unreadable small fields dropped.
 int settleFields(LayoutContext& context, LayoutResult& subResult) {
-    resolveOverlappingTextFields(subResult.blockFlds);
-    figuresSwallowContents(subResult.blockFlds);
-    if (libraryState().captionMerge == 1) mergeCaptions(subResult.blockFlds);
+    resolveOverlappingTextFields(&subResult.blockFlds);
+    if (figuresSwallowContents(context, &subResult.blockFlds) == kOutOfMemory) return kOutOfMemory;
+    if (libraryState().captionMerge == 1) mergeCaptions(context, subResult.blockFlds);
     const FldAttr& a = context.attr;
     if (a.fixedArea == 0 && a.multilingual == 0 && a.smallFieldCheck == 1 &&
         recognitionServices.removeUnreadableSmallFlds != nullptr) {

@@ -11,9 +11,11 @@
 #include "records/outline.h"
 #include "fld_attr.h"
 #include "layout/driver/hpipeline_hooks.h"
+#include "layout/finishing/paragraphs.h"
 #include "layout/driver/hpipeline_steps.h"
 #include "layout/blocks/layout_blocks.h"
 #include "layout/layout_context.h"
+#include "layout/lines/alphabetic_lines.h"
 #include "layout/lines/layout_lines.h"
 #include "layout_result.h"
 #include "layout/lines/layout_strings.h"
@@ -233,10 +235,10 @@ void outputBlocks(LayoutContext& context, LayoutSteps& steps, LayoutResult& subR
 void finishFields(LayoutContext& context, LayoutSteps& steps, LayoutResult& subResult, const AreaKind& area) {
     if (!area.table) {
         if (area.decidedHorizontal) steps.run("relayoutVerticalBlocks", relayoutVerticalBlocks, context, subResult);
-        steps.run("classifyLines", classifyLines, context, subResult);
+        steps.run("classifyLines", [&] { return classifyLines(subResult.blockFlds), kSuccess; });
         if (area.deleteRuby) steps.run("removeRubyLines", removeRubyLines, subResult.blockFlds);
-        steps.run("splitAtIndentation", splitAtIndentation, context, subResult);
-        steps.run("splitAtLineSize", splitAtLineSize, context, subResult);
+        steps.run("splitAtIndentation", splitAtIndentation, subResult.blockFlds);
+        steps.run("splitAtLineSize", splitAtLineSize, subResult.blockFlds);
     }
     if (area.automatic || (area.table && !area.manual)) {
         steps.run("regionsToTables", regionsToTables, context, subResult);

@@ -43,11 +43,7 @@ int dedupeRowLines(LayoutContext& /*context*/) { return reachUnbuiltStep("dedupe
 int emitSeparatorFields(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("emitSeparatorFields"); }
 int buildCellGrid(LayoutContext& /*context*/) { return reachUnbuiltStep("buildCellGrid"); }
 int setHorzBlockDirections(LayoutContext& /*context*/) { return reachUnbuiltStep("setHorzBlockDirections"); }
-int cutAlphabeticLines(LayoutContext& /*context*/) { return reachUnbuiltStep("cutAlphabeticLines"); }
 int relayoutVerticalBlocks(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("relayoutVerticalBlocks"); }
-int classifyLines(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("classifyLines"); }
-int splitAtIndentation(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("splitAtIndentation"); }
-int splitAtLineSize(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("splitAtLineSize"); }
 int splitNarrowCells(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("splitNarrowCells"); }
 int cellsFromGrid(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("cellsFromGrid"); }
 int regionsToTables(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("regionsToTables"); }
@@ -56,9 +52,6 @@ int findCellBorders(LayoutResult& /*result*/) { return reachUnbuiltStep("findCel
 int mergeCells(LayoutResult& /*result*/) { return reachUnbuiltStep("mergeCells"); }
 int alignCellText(LayoutResult& /*result*/) { return reachUnbuiltStep("alignCellText"); }
 int growGroupsToCells(LayoutResult& /*result*/) { return reachUnbuiltStep("growGroupsToCells"); }
-int resolveOverlappingTextFields(Fld* /*blockFlds*/) { return reachUnbuiltStep("resolveOverlappingTextFields"); }
-int figuresSwallowContents(Fld* /*blockFlds*/) { return reachUnbuiltStep("figuresSwallowContents"); }
-int mergeCaptions(Fld* /*blockFlds*/) { return reachUnbuiltStep("mergeCaptions"); }
 int runVertPipeline(LayoutContext& /*context*/, LayoutResult& /*subResult*/, int /*mode*/) { return reachUnbuiltStep("runVertPipeline"); }
 
 }  // namespace ostrane

@@ -12,7 +12,6 @@
 #include <cstdint>
 
 struct CPICT_INFO;
-struct Fld;
 struct RuledLineSet;
 struct LayoutResult;
 
@@ -63,13 +62,9 @@ int dedupeRowLines(LayoutContext& context);
 int emitSeparatorFields(LayoutContext& context, LayoutResult& subResult);
 int buildCellGrid(LayoutContext& context);
 
-// Block writing directions, the alphabetic line pass, line and paragraph finishing.
+// Block writing directions and vertical blocks laid out again.
 int setHorzBlockDirections(LayoutContext& context);
-int cutAlphabeticLines(LayoutContext& context);
 int relayoutVerticalBlocks(LayoutContext& context, LayoutResult& subResult);
-int classifyLines(LayoutContext& context, LayoutResult& subResult);
-int splitAtIndentation(LayoutContext& context, LayoutResult& subResult);
-int splitAtLineSize(LayoutContext& context, LayoutResult& subResult);
 
 // Table cells.
 int splitNarrowCells(LayoutContext& context, LayoutResult& subResult);
@@ -80,11 +75,6 @@ int findCellBorders(LayoutResult& result);
 int mergeCells(LayoutResult& result);
 int alignCellText(LayoutResult& result);
 int growGroupsToCells(LayoutResult& result);
-
-// Overlapping text fields and caption merging.
-int resolveOverlappingTextFields(Fld* blockFlds);
-int figuresSwallowContents(Fld* blockFlds);
-int mergeCaptions(Fld* blockFlds);
 
 // The vertical layout pipeline.
 int runVertPipeline(LayoutContext& context, LayoutResult& subResult, int mode);

@@ -14,8 +14,6 @@ namespace {
 
 constexpr const char* kNoRuledLines = "the area is laid out without ruled lines";
 constexpr const char* kNoTableGrid = "no column or cell grid: the table's text is laid out as text blocks";
-constexpr const char* kNoParagraphs = "blocks are not split into paragraphs";
-constexpr const char* kFieldsAsTheyAre = "the fields stay as the block steps made them";
 
 constexpr std::array kSteps = {
     // Ruled lines.
@@ -40,7 +38,6 @@ constexpr std::array kSteps = {
     UnbuiltStep{"decideDirectionByTrialLayoutMixed", "the mixed area is laid out horizontally"},
     UnbuiltStep{"setHorzBlockDirections", "blocks keep the area's direction"},
     UnbuiltStep{"relayoutVerticalBlocks", "vertical blocks of a horizontal area stay horizontal"},
-    UnbuiltStep{"cutAlphabeticLines", "alphabetic lines stay as the line steps built them"},
     // Columns, rows and the cell grid.
     UnbuiltStep{"findColumnStarts", "blocks join without column starts"},
     UnbuiltStep{"findWhiteColumns", kNoTableGrid},
@@ -53,10 +50,6 @@ constexpr std::array kSteps = {
     UnbuiltStep{"dedupeRowLines", kNoTableGrid},
     UnbuiltStep{"emitSeparatorFields", kNoTableGrid},
     UnbuiltStep{"buildCellGrid", kNoTableGrid},
-    // Paragraphs.
-    UnbuiltStep{"classifyLines", kNoParagraphs},
-    UnbuiltStep{"splitAtIndentation", kNoParagraphs},
-    UnbuiltStep{"splitAtLineSize", kNoParagraphs},
     // Tables.
     UnbuiltStep{"layoutTableArea", "the table area is laid out as a text area"},
     UnbuiltStep{"splitNarrowCells", kNoTableGrid},
@@ -67,10 +60,6 @@ constexpr std::array kSteps = {
     UnbuiltStep{"mergeCells", kNoTableGrid},
     UnbuiltStep{"alignCellText", kNoTableGrid},
     UnbuiltStep{"growGroupsToCells", kNoTableGrid},
-    // Overlaps and captions.
-    UnbuiltStep{"resolveOverlappingTextFields", kFieldsAsTheyAre},
-    UnbuiltStep{"figuresSwallowContents", kFieldsAsTheyAre},
-    UnbuiltStep{"mergeCaptions", "captions stay apart from their figures"},
     // Page measurement.
     UnbuiltStep{"classifyPageContent", "table pages are not told from text pages: skew is measured as on a text page"},
     // Vertical writing.

@@ -93,11 +93,7 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
         {"emitSeparatorFields", [&] { return emitSeparatorFields(context, result); }, kNotBuilt},
         {"buildCellGrid", [&] { return buildCellGrid(context); }, kNotBuilt},
         {"setHorzBlockDirections", [&] { return setHorzBlockDirections(context); }, kNotBuilt},
-        {"cutAlphabeticLines", [&] { return cutAlphabeticLines(context); }, kNotBuilt},
         {"relayoutVerticalBlocks", [&] { return relayoutVerticalBlocks(context, result); }, kNotBuilt},
-        {"classifyLines", [&] { return classifyLines(context, result); }, kNotBuilt},
-        {"splitAtIndentation", [&] { return splitAtIndentation(context, result); }, kNotBuilt},
-        {"splitAtLineSize", [&] { return splitAtLineSize(context, result); }, kNotBuilt},
         {"splitNarrowCells", [&] { return splitNarrowCells(context, result); }, kNotBuilt},
         {"cellsFromGrid", [&] { return cellsFromGrid(context, result); }, kNotBuilt},
         {"regionsToTables", [&] { return regionsToTables(context, result); }, kNotBuilt},
@@ -106,9 +102,6 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
         {"mergeCells", [&] { return mergeCells(result); }, kNotBuilt},
         {"alignCellText", [&] { return alignCellText(result); }, kNotBuilt},
         {"growGroupsToCells", [&] { return growGroupsToCells(result); }, kNotBuilt},
-        {"resolveOverlappingTextFields", [&] { return resolveOverlappingTextFields(nullptr); }, kNotBuilt},
-        {"figuresSwallowContents", [&] { return figuresSwallowContents(nullptr); }, kNotBuilt},
-        {"mergeCaptions", [&] { return mergeCaptions(nullptr); }, kNotBuilt},
         {"runVertPipeline", [&] { return runVertPipeline(context, result, 0); }, kNotBuilt},
     };
     std::set<std::string> listed;
