@@ -114,7 +114,7 @@ TEST(ExportsHarnessTest, RedAndBlueLettersComeBackWithTheirColours) {
     const page_fixture::RenderedPage page =
         page_fixture::renderPage("harness_colour", "--kind horizontal --page a5 --dpi 300 --size 9");
     ASSERT_FALSE(page.tif.empty());
-    CPICT_INFO binary = loadImage(page.tif);
+    CPICT_INFO binary = page_fixture::loadImage(page.tif);
     ASSERT_NE(binary.bits, nullptr);
     CPICT_INFO colour{};
     colour.width = binary.width;

@@ -60,8 +60,6 @@ constexpr std::array kSteps = {
     UnbuiltStep{"mergeCells", kNoTableGrid},
     UnbuiltStep{"alignCellText", kNoTableGrid},
     UnbuiltStep{"growGroupsToCells", kNoTableGrid},
-    // Page measurement.
-    UnbuiltStep{"classifyPageContent", "table pages are not told from text pages: skew is measured as on a text page"},
     // Vertical writing.
     UnbuiltStep{"runVertPipeline", "columns are found by a plain column search and read top to bottom, right to left"},
 };

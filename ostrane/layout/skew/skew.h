@@ -71,9 +71,6 @@ int skewFromContours(CPICT_INFO* image, double s, double* angle);
 // Both methods in the mode's order: 1 found, 0 not found, -1 failure.
 int measureSkew(CPICT_INFO* image, double s, double* angle, int mode, int direction);
 
-// Kind of page for mode 0: 2 text page, -1 table page. Returns 1 or -111.
-int classifyPageContent(int* kind, CPICT_INFO* image);
-
 int deskewWholeImage(double* angle, CPICT_INFO* image, int mode, int direction, bool applyCorrection);
 int deskewRegion(double* angle, CPICT_INFO* image, const LayoutRect& rect, int mode, int direction,
                  bool applyCorrection);

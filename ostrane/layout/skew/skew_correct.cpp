@@ -9,9 +9,9 @@
 #include "idrava_image.h"   // for MakeSubPictImageFromPict, CreateBlendImage, ClearCPictInfo
 #include "idrava_result.h"  // for kIdravaOk
 #include "layout/driver/driver_layout.h"  // for layoutUserFlds
-#include "layout/driver/unbuilt_steps.h"  // for reachUnbuiltStep
 #include "layout/image/bitimage.h"
 #include "layout/image/geometry.h"  // for rotateImageByAngle
+#include "layout/page_measure.h"    // for classifyPageContent
 #include "layout/skew/skew.h"
 #include "layout_result.h"
 #include "records/field_create.h"  // for setOneField
@@ -55,14 +55,6 @@ int resolvedMode(CPICT_INFO* image, int mode) {
 }
 
 }  // namespace
-
-int classifyPageContent(int* kind, CPICT_INFO* /*image*/) {
-    // Table regions are not yet told apart from figures, so no page has a
-    // table area to weigh against its text.
-    reachUnbuiltStep("classifyPageContent");
-    *kind = kSkewTextPage;
-    return kSuccess;
-}
 
 int measureSkew(CPICT_INFO* image, double s, double* angle, int mode, int direction) {
     if (pageResolution(image) < kMinMeasurableDpi) return 0;
