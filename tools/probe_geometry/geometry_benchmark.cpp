@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,11 +66,15 @@ struct Library {
     }
 };
 
+// Closed in main, before the libraries' own statics go at exit.
+std::unique_ptr<Library> opened;
+
 Library& library() {
-    static Library instance;
-    static const bool opened = instance.open();
-    if (!opened) std::fprintf(stderr, "geometry_benchmark: cannot open the library or the page\n");
-    return instance;
+    if (!opened) {
+        opened = std::make_unique<Library>();
+        if (!opened->open()) std::fprintf(stderr, "geometry_benchmark: cannot open the library or the page\n");
+    }
+    return *opened;
 }
 
 void BM_SkewMeasurement(benchmark::State& state) {
@@ -101,5 +106,10 @@ int main(int argc, char** argv) {
     const std::string self = argv[0];
     libraryFolder = self.substr(0, self.find_last_of('/'));
     benchmark::RunSpecifiedBenchmarks();
+    if (opened) {
+        GlobalFree(opened->bits);
+        FreeLibrary(opened->module);
+        opened.reset();
+    }
     return 0;
 }
