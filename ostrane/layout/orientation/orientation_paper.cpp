@@ -80,6 +80,12 @@ constexpr int kKeptLeaders = 8;
 // Shape scores of good samples, and of acceptable ones when there are too few.
 constexpr double kGoodShape = 0.1;
 constexpr double kFairShape = 0.25;
+// The clear majority of the comparison of readings: two thirds of the
+// samples read best in one orientation, whose mean score is lower than every
+// other orientation's by this many points.
+constexpr int kMajorityNumerator = 2;
+constexpr int kMajorityDenominator = 3;
+constexpr long kClearMeanLead = 200;
 
 double shapeScore(int w, int h) {
     const double a = static_cast<double>(w) / h;
@@ -131,6 +137,9 @@ void countItem(const OrientationScores& scores, int threshold, int confident, Ta
     }
 }
 
+int decideByTally(const Tally& tally, int* angle);
+int decideByClearMajority(const std::vector<OrientationScores>& read, int* angle);
+
 int probeOrientationScored(const CPICT_INFO* image, int* angle, const std::vector<SampleItem>& items) {
     if (items.empty()) {
         *angle = 0;
@@ -139,11 +148,44 @@ int probeOrientationScored(const CPICT_INFO* image, int* angle, const std::vecto
     Tally tally;
     const int threshold = acceptanceThreshold();
     const int confident = confidentLimit();
+    std::vector<OrientationScores> read;
     for (const SampleItem& item : items) {
         OrientationScores scores{};
         if (readInFourOrientations(image, *item.outline, &scores) != kSuccess) return kOutOfMemory;
         countItem(scores, threshold, confident, &tally);
+        read.push_back(scores);
     }
+    const int decided = decideByTally(tally, angle);
+    if (decided != 0) return decided;
+    return decideByClearMajority(read, angle);
+}
+
+// When the engine accepts too few readings to decide by the tally (letters
+// of a face it knows only roughly score above its acceptance threshold in
+// every orientation), the readings still compare: the page is decided when
+// one orientation reads best for a clear majority of the samples and its
+// mean score is clearly the lowest.
+int decideByClearMajority(const std::vector<OrientationScores>& read, int* angle) {
+    if (static_cast<int>(read.size()) < kMinSamples) return 0;
+    std::array<int, 4> best{};
+    std::array<long, 4> sums{};
+    for (const OrientationScores& scores : read) {
+        const auto lowest = std::min_element(scores.begin(), scores.end());
+        // A sample reading equally in two orientations tells nothing.
+        if (std::count(scores.begin(), scores.end(), *lowest) == 1) ++best[static_cast<std::size_t>(lowest - scores.begin())];
+        for (std::size_t i = 0; i < 4; ++i) sums[i] += scores[i];
+    }
+    const auto winner = static_cast<std::size_t>(std::max_element(best.begin(), best.end()) - best.begin());
+    if (best[winner] * kMajorityDenominator < kMajorityNumerator * static_cast<int>(read.size())) return 0;
+    const auto count = static_cast<long>(read.size());
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (i != winner && sums[i] / count - sums[winner] / count < kClearMeanLead) return 0;
+    }
+    *angle = angleOfOrientation(static_cast<int>(winner));
+    return kSuccess;
+}
+
+int decideByTally(const Tally& tally, int* angle) {
     if (tally.counted < kMinSamples) return 0;
     auto first = [](const auto& values, auto better) {
         std::size_t chosen = 0;
