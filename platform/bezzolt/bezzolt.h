@@ -83,3 +83,37 @@ int MIGetLetterBackgroundColorFromCPICT(const CPICT_INFO* image, const CPICT_INF
                                         MILetterBackgroundColor* colours);
 
 }  // extern "C"
+
+// ---- Ruled-line removal that restores touched characters --------------------
+
+// One ruled line from (x1, y1) to (x2, y2), page pixels; a horizontal line
+// runs along x, a vertical one along y.
+struct BezzoltRuledLine {
+    std::int32_t x1, y1, x2, y2;
+};
+
+extern "C" {
+
+// Erases the ruled lines inside the inclusive rectangle from lineFree, and
+// keeps the pixels of the characters the lines touched or crossed. image is
+// read to find each line's thickness and the strokes that cross it; lineFree
+// (1 bit, same geometry) is written inside the rectangle only.
+//   params  in: two sizes (typical character width and height, pixels) that
+//           bound the thickness of a line, and an alphabetic flag
+// Returns 1; -130 for a missing image, images of different geometry or
+// depth other than 1, or null arguments.
+// Notes:
+//  1. A line's thickness is the median run of black pixels across it over
+//     its length (at most a quarter of the larger size, at least 3 pixels).
+//     Where the run across it is longer (a character touches or crosses the
+//     line), the line's band is erased unless the pixels just beyond both
+//     sides of the band are black: a stroke passing through the line keeps
+//     its pixels, a character touching it from one side keeps its own. Where
+//     a line of the other direction crosses, the band is erased all the same.
+//  2. The alphabetic flag does not change the rule: descenders crossing an
+//     underline pass through it and are kept the same way.
+int DeleteLineRestoreTouchedCharacter(const CPICT_INFO* image, const BezzoltRuledLine* horizontal,
+                                      int horizontalCount, const BezzoltRuledLine* vertical, int verticalCount,
+                                      const RECT* rect, CPICT_INFO* lineFree, const std::int16_t params[3]);
+
+}  // extern "C"

@@ -17,6 +17,8 @@ struct PageOptions {
     std::uint8_t direction = 0;    // FldAttr::direction: 0 horizontal, 4 decide
     std::int16_t dpiOverride = 0;  // used when the file gives no resolution (or always, when set)
     std::int16_t language = 0;     // FldAttr::language: 0 Japanese, 1 English (alphabetic layout)
+    bool ruledLines = false;       // the page's ruled lines are found first and handed to the layout
+    bool removeUnderlines = false;  // FldAttr::removeUnderlines
 };
 
 // The page and its layout; releases both on destruction.

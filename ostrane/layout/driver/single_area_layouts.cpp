@@ -63,7 +63,7 @@ int cleanFixedCharOutlines(LayoutContext& context, LayoutResult& scratch) {
     if (context.outlineLists[pictures] != nullptr &&
         mergePictureOutlines(context.outlineLists[pictures], context) == kOutOfMemory)
         return kOutOfMemory;
-    if (findDottedSeparators(context) == kOutOfMemory) return kOutOfMemory;
+    if (findDottedSeparators(context, scratch) == kOutOfMemory) return kOutOfMemory;
     // The page's ruled lines bound the characters; the set is copied, never changed.
     RuledLineSet local{};
     int result = copyRuledLineSet(context.rules, local);
