@@ -265,40 +265,49 @@ bool overlapsHalf(int aFrom, int aTo, int bFrom, int bTo) {
 }
 
 // Lines of the field that lie side by side (one above the other in vertical
-// cells) over at least half of either become one.
-void mergeLines(Fld& field, bool vertical) {
-    if (field.lines == nullptr) return;
+// cells) over at least half of either become one, with the character boxes
+// of both. Returns 1 or -111.
+int mergeLines(Fld& field, bool vertical) {
+    if (list::isEmpty(field.lines)) return kSuccess;
+    const auto sideBySide = [vertical](const FldLine& a, const FldLine& b) {
+        return vertical ? overlapsHalf(a.left, a.right, b.left, b.right)
+                        : overlapsHalf(a.top, a.bottom, b.top, b.bottom);
+    };
+    // The first pair found merges; the search starts again after each merge.
     for (bool merged = true; merged;) {
         merged = false;
         for (FldLine* a = field.lines->next; a != field.lines && !merged; a = a->next) {
-            for (FldLine* b = a->next; b != field.lines && !merged; b = b->next) {
-                const bool side = vertical ? overlapsHalf(a->left, a->right, b->left, b->right)
-                                           : overlapsHalf(a->top, a->bottom, b->top, b->bottom);
-                if (!side) continue;
-                a->left = std::min(a->left, b->left);
-                a->top = std::min(a->top, b->top);
-                a->right = std::max(a->right, b->right);
-                a->bottom = std::max(a->bottom, b->bottom);
-                addRecgList(&b->chars, &a->chars);
-                removeLine(b);
-                merged = true;
-            }
+            FldLine* b = a->next;
+            while (b != field.lines && !sideBySide(*a, *b)) b = b->next;
+            if (b == field.lines) continue;
+            a->left = std::min(a->left, b->left);
+            a->top = std::min(a->top, b->top);
+            a->right = std::max(a->right, b->right);
+            a->bottom = std::max(a->bottom, b->bottom);
+            if (addRecgList(&b->text, &a->text) != kSuccess || addRecgList(&b->chars, &a->chars) != kSuccess)
+                return kOutOfMemory;
+            removeLine(b);
+            merged = true;
         }
     }
     refitFldToLines(&field);
+    if (list::isEmpty(field.lines)) return kSuccess;
     if (vertical) {
         sortLineByRightDesc(field.lines);
     } else {
         sortLineByY(field.lines);
     }
     for (FldLine* l = field.lines->next; l != field.lines; l = l->next) {
-        if (l->chars == nullptr) continue;
-        if (vertical) {
-            sortRecgByY(l->chars);
-        } else {
-            sortRecgByX(l->chars);
+        for (Recg* boxes : {l->text, l->chars}) {
+            if (boxes == nullptr) continue;
+            if (vertical) {
+                sortRecgByY(boxes);
+            } else {
+                sortRecgByX(boxes);
+            }
         }
     }
+    return kSuccess;
 }
 
 // The first cell of each merge group takes the lines of the others.
@@ -315,7 +324,7 @@ int gatherLines(Fld& group, std::int16_t last) {
             if (addLineList(&c->lines, &first->lines) != kSuccess) return kOutOfMemory;
             first->attr.direction = c->attr.direction;
         }
-        if (first != nullptr) mergeLines(*first, first->attr.direction != 0);
+        if (first != nullptr && mergeLines(*first, first->attr.direction != 0) != kSuccess) return kOutOfMemory;
     }
     return kSuccess;
 }
