@@ -233,3 +233,73 @@ TEST_F(RuledLineExchangeTest, VoidLinesNeedTheirArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+std::int32_t le32At(const std::vector<std::uint8_t>& b, std::size_t i) {
+    return static_cast<std::int32_t>(b[i] | (b[i + 1] << 8) | (b[i + 2] << 16) | (static_cast<std::uint32_t>(b[i + 3]) << 24));
+}
+
+std::int16_t le16At(const std::vector<std::uint8_t>& b, std::size_t i) {
+    return static_cast<std::int16_t>(b[i] | (b[i + 1] << 8));
+}
+
+// The grid of a rendered ruled table, decoded from the blocks' bytes: every
+// column and row edge lies on a drawn line, and every side of every cell
+// carries a drawn line's code.
+TEST_F(RuledLineExchangeTest, TableGridOfARenderedTableMatchesItsDrawnLines) {
+    const page_fixture::RenderedPage page =
+        page_fixture::renderPage("exchange_grid", "--kind ruled-table --page a5 --dpi 300");
+    ASSERT_FALSE(page.tif.empty());
+    layout_fixture::setPageFromFile(page.tif);
+    std::vector<std::pair<int, int>> columnLines, rowLines;  // drawn extents across each line
+    std::ifstream truth(page.tif.substr(0, page.tif.size() - 4) + ".lines.tsv");
+    std::string line;
+    std::getline(truth, line);
+    while (std::getline(truth, line)) {
+        std::istringstream fields(line);
+        std::string direction, style;
+        int left = 0, top = 0, right = 0, bottom = 0;
+        fields >> direction >> style >> left >> top >> right >> bottom;
+        if (direction == "h") rowLines.emplace_back(top, bottom);
+        else columnLines.emplace_back(left, right);
+    }
+    std::int16_t h = 0, v = 0;
+    ASSERT_EQ(GetLines(nullptr, &h, &v), 1);
+    HGLOBAL columns = nullptr, borders = nullptr;
+    int columnCount = 0, rowCount = 0;
+    // The drawn lines are a few pixels thick: under a threshold of ten they are thin.
+    constexpr int kThickFrom = 10;
+    ASSERT_EQ(GetCellRowColInfo(&columns, &columnCount, &rowCount, &borders, kThickFrom, 0), 0);
+    const std::vector<std::uint8_t> edgeBytes = bytesOf(columns), borderBytes = bytesOf(borders);
+    GlobalFree(columns);
+    GlobalFree(borders);
+    const int c = columnCount - 2, r = rowCount - 2;
+    ASSERT_EQ(c + 1, static_cast<int>(columnLines.size()));
+    ASSERT_EQ(r + 1, static_cast<int>(rowLines.size()));
+    // Grid edges: column edges at 1..c+1, row edges after them at c+3..c+r+3.
+    constexpr int kTolerance = 2;  // a cell box ends a pixel or two inside or past its line
+    for (int k = 0; k <= c; ++k) {
+        const std::int32_t x = le32At(edgeBytes, 4 * (k + 1));
+        EXPECT_GE(x, columnLines[k].first - kTolerance) << "column edge " << k;
+        EXPECT_LE(x, columnLines[k].second + kTolerance) << "column edge " << k;
+    }
+    for (int i = 0; i <= r; ++i) {
+        const std::int32_t y = le32At(edgeBytes, 4 * (c + 3 + i));
+        EXPECT_GE(y, rowLines[i].first - kTolerance) << "row edge " << i;
+        EXPECT_LE(y, rowLines[i].second + kTolerance) << "row edge " << i;
+    }
+    // Borders: four codes (left, top, right, bottom) per cell, at row x (c + 1) + column.
+    constexpr std::int16_t kThin = 1;
+    for (int row = 1; row <= r; ++row) {
+        for (int column = 1; column <= c; ++column) {
+            const std::size_t entry = static_cast<std::size_t>(row * (c + 1) + column) * 8;
+            for (int side = 0; side < 4; ++side) {
+                EXPECT_EQ(le16At(borderBytes, entry + 2 * side), kThin)
+                    << "row " << row << " column " << column << " side " << side;
+            }
+        }
+    }
+}
+
+}  // namespace
