@@ -7,7 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <thread>
 #include <type_traits>
 
 namespace engine {
@@ -92,10 +94,12 @@ void storeReferenceShapes(const std::string& key, const std::vector<ReferenceSha
     if (path.empty() || shapes.empty()) return;
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
-    // Written whole under a private name, then renamed: a reader never sees
-    // half a file, and runs that store at once each store a whole one.
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%ld.part", static_cast<long>(::getpid()));
+    // Written whole under a name private to the process and thread, then
+    // renamed: a reader never sees half a file, and runs that store at once
+    // each store a whole one.
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".%ld.%zx.part", static_cast<long>(::getpid()),
+                  std::hash<std::thread::id>{}(std::this_thread::get_id()));
     std::filesystem::path partial = path;
     partial += suffix;
     {
