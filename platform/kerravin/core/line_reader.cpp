@@ -15,7 +15,8 @@ constexpr float kWidestCharacter = 1.3f;   // in character sizes
 constexpr float kContextBonus = 0.85f;     // factor on the score of a candidate the language model confirms
 constexpr float kAlignmentPenalty = 150;   // score units per unmatched character or skipped answer
 // A language-model answer at this confidence (Tesseract's, 0..100) or more
-// overrules shapes that read no better than kClearShapeScore.
+// overrules shapes that read no better than kClearShapeScore, where it is a
+// character of many strokes (see isManyStroked).
 constexpr float kConfidentAnswer = 90;
 constexpr int kClearShapeScore = 800;
 // A line of which the shapes find every character unreadable and the
@@ -27,6 +28,15 @@ constexpr float kNoiseReadShare = 0.5f;
 
 float along(const BoxRect& box, Writing writing) {
     return static_cast<float>(writing == Writing::Horizontal ? box.width() : box.height());
+}
+
+// Ideographs and Hangul syllables: blur and noise smear their strokes into
+// the shape of a neighbouring character, where the line's context does not
+// confuse them. Marks, kana and letters are few strokes that the shapes
+// read well, and that Tesseract confuses with each other (。 and ｏ).
+bool isManyStroked(char32_t c) {
+    return (c >= U'\u3400' && c <= U'\u4DBF') || (c >= U'\u4E00' && c <= U'\u9FFF') ||
+           (c >= U'\uF900' && c <= U'\uFAFF') || (c >= U'\uAC00' && c <= U'\uD7A3');
 }
 
 // Moves a candidate to the front with the best score.
@@ -170,11 +180,11 @@ std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32str
         if (step.answer == Answer::Matched) promote(reading, *answers[step.previousAnswer]);
         // Shapes that read poorly give way to the language model's answer;
         // the score stays the shapes' and keeps the character doubtful.
-        // Shapes that read only fairly give way to a confident answer: blur
-        // and noise smear the strokes of a complex character into the shape
-        // of a neighbouring one, which the line's context does not confuse.
+        // Shapes that read only fairly give way to a confident answer of
+        // many strokes.
         if (step.answer == Answer::Substituted && !reading.candidates.empty()) {
-            const bool confident = confidenceKnown && confidences[step.previousAnswer] >= kConfidentAnswer;
+            const bool confident = confidenceKnown && confidences[step.previousAnswer] >= kConfidentAnswer &&
+                                   isManyStroked(lineText[step.previousAnswer]);
             if (reading.firstScore() >= (confident ? kClearShapeScore : kRecognisedLimit))
                 adopt(reading, *answers[step.previousAnswer]);
         }

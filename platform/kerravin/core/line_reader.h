@@ -17,7 +17,8 @@
 //      the shapes read poorly (first score at least kRecognisedLimit), it is
 //      put first with that poor score, so the character stays doubtful;
 //      so it is where the shapes read only fairly (kClearShapeScore) and
-//      the language model is confident of its answer (kConfidentAnswer);
+//      the language model is confident (kConfidentAnswer) of an answer of
+//      many strokes (an ideograph or a Hangul syllable);
 //      elsewhere the shape order stands.
 // The same programme chooses among the alternatives of a segmentation made
 // by the caller (SegmentGraph).

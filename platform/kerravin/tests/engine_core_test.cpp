@@ -181,6 +181,13 @@ TEST(LineReader, ConfidentAnswersOverruleFairShapesOnly) {
         EXPECT_EQ(path[0].candidates[0].code, row.first);
         EXPECT_EQ(path[0].candidates[0].score, row.shapeScore);  // the shapes' score stays
     }
+
+    // A mark of few strokes keeps its shape reading: 。 read by the
+    // language model as the letter ｏ, which the shapes do not offer.
+    SegmentGraph period;
+    period.nodeCount = 2;
+    period.segments = {segment(0, 1, {{0x8142, 900}, {0x8145, 950}}, 1.0f)};
+    EXPECT_EQ(choosePath(period, U"ｏ", Script::Japanese, {99})[0].candidates[0].code, 0x8142);
 }
 
 TEST(LineReader, NoiseLinesAreThoseNeitherReaderFindsText) {
