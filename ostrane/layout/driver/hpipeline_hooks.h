@@ -4,8 +4,7 @@
 // steps; a step's pass replaces its hook when it is built. Where doing
 // nothing would invent a result:
 //  1. probeLatinScript answers 0 (not Latin): the area keeps its language.
-//  2. decideDirectionByTrialLayoutMixed gives 2 (horizontal).
-//  3. A table area is laid out as text (driver_area).
+//  2. A table area is laid out as text (driver_area).
 #pragma once
 
 #include <cstdint>
@@ -25,18 +24,11 @@ namespace ostrane {
 struct LayoutContext;
 struct LayoutRect;
 
-// Writing direction and script decisions that need other passes.
+// Script decision that needs recognition.
 int probeLatinScript(LayoutContext& context);
-int decideDirectionByTrialLayout(const LayoutRect& rect, LayoutContext& context);
-int decideDirectionByTrialLayoutMixed(std::uint8_t* direction, const LayoutRect& rect, int singleColumn,
-                                      LayoutContext& context);
 
 // Column separators, row lines and the cell grid.
 int findColumnStarts(LayoutContext& context, int noSplit);
-
-// Block writing directions and vertical blocks laid out again.
-int setHorzBlockDirections(LayoutContext& context);
-int relayoutVerticalBlocks(LayoutContext& context, LayoutResult& subResult);
 
 // Table cells.
 int splitNarrowCells(LayoutContext& context, LayoutResult& subResult);

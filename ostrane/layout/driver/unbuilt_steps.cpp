@@ -21,10 +21,6 @@ constexpr std::array kSteps = {
                 "ruled lines found inside photographs and drawings are kept and may separate them"},
     // Writing direction and script.
     UnbuiltStep{"probeLatinScript", "the area keeps the language it was given"},
-    UnbuiltStep{"decideDirectionByTrialLayout", "a table area keeps the direction its components suggest"},
-    UnbuiltStep{"decideDirectionByTrialLayoutMixed", "the mixed area is laid out horizontally"},
-    UnbuiltStep{"setHorzBlockDirections", "blocks keep the area's direction"},
-    UnbuiltStep{"relayoutVerticalBlocks", "vertical blocks of a horizontal area stay horizontal"},
     // Columns, rows and the cell grid.
     UnbuiltStep{"findColumnStarts", "blocks join without column starts"},
     // Tables.
@@ -41,8 +37,6 @@ constexpr std::array kSteps = {
     UnbuiltStep{"buildVerticalCellGrid", kNoTableGrid},
     UnbuiltStep{"splitBlocksAtRowEdges", kNoTableGrid},
     UnbuiltStep{"mergeBlocksPerCell", kNoTableGrid},
-    UnbuiltStep{"setBlockDirections", "every block of a vertical area is vertical"},
-    UnbuiltStep{"relayoutHorizontalFields", "horizontal blocks of a vertical area are read vertically"},
 };
 
 struct RunState {
