@@ -104,7 +104,8 @@ TEST_F(BlockDirectionTest, PiecesInsideABlockOfTheOtherDirectionGoOnlyWhenSmall)
     const Case cases[] = {
         {"a page number", {90, 280, 129, 309}, kBlockHorizontal, true},
         {"a caption larger than a fifth", {20, 100, 179, 299}, kBlockHorizontal, false},
-        {"a narrow strip larger than a fifth", {20, 100, 39, 599}, kBlockHorizontal, false},
+        {"a narrow strip larger than a fifth", {20, 0, 64, 599}, kBlockHorizontal, false},
+        {"a narrow strip smaller than a fifth", {20, 100, 39, 599}, kBlockHorizontal, true},
         {"a vertical piece of any size", {20, 100, 179, 299}, kBlockVertical, true},
     };
     for (const Case& c : cases) {
@@ -143,12 +144,12 @@ TEST_F(BlockDirectionTest, AreasThatAreNotMixedGiveEveryBlockOneDirection) {
         std::uint8_t expected;
     };
     const Case cases[] = {
-        {"vertical table, vertical pass", ostrane::kAreaTable, ostrane::kDirectionMeasuredVertical, true, kBlockVertical},
-        {"vertical table, horizontal pass", ostrane::kAreaTable, ostrane::kDirectionMeasuredVertical, false,
+        {"vertical table, vertical pass", kAreaTable, kDirectionMeasuredVertical, true, kBlockVertical},
+        {"vertical table, horizontal pass", kAreaTable, kDirectionMeasuredVertical, false,
          kBlockVertical},
-        {"horizontal table", ostrane::kAreaTable, ostrane::kDirectionHorizontal, true, kBlockHorizontal},
-        {"vertical text", ostrane::kAreaText, ostrane::kDirectionVertical, true, kBlockVertical},
-        {"horizontal text", ostrane::kAreaText, ostrane::kDirectionHorizontal, false, kBlockHorizontal},
+        {"horizontal table", kAreaTable, kDirectionHorizontal, true, kBlockHorizontal},
+        {"vertical text", kAreaText, kDirectionVertical, true, kBlockVertical},
+        {"horizontal text", kAreaText, kDirectionHorizontal, false, kBlockHorizontal},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,11 +173,11 @@ TEST_F(BlockDirectionTest, ShortBlocksFollowTheAreaOrTheirShape) {
         std::uint8_t expected;
     };
     const Case cases[] = {
-        {"one character, vertical area", ostrane::kDirectionMeasuredVertical, 1, true, kBlockVertical},
-        {"one character, mixed horizontal area", ostrane::kDirectionMeasuredHorizontal, 1, false, kBlockHorizontal},
-        {"a short line across, mixed horizontal area", ostrane::kDirectionMeasuredHorizontal, 3, true,
+        {"one character, vertical area", kDirectionMeasuredVertical, 1, true, kBlockVertical},
+        {"one character, mixed horizontal area", kDirectionMeasuredHorizontal, 1, false, kBlockHorizontal},
+        {"a short line across, mixed horizontal area", kDirectionMeasuredHorizontal, 3, true,
          kBlockHorizontal},
-        {"a short line down, vertical area", ostrane::kDirectionMeasuredVertical, 3, false, kBlockVertical},
+        {"a short line down, vertical area", kDirectionMeasuredVertical, 3, false, kBlockVertical},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
