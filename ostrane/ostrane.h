@@ -289,16 +289,21 @@ extern "C" {
 //                recognition marks; other types return 0 and change nothing
 //   binMode      24-bit pages: binarisation mode (0 Otsu, 1 threshold map,
 //                2 by histogram, higher as 2); 3: adaptive binarisation of
-//                gray and colour pages
+//                gray and colour pages; 4: gray and colour pages are
+//                straightened (and the caller's bitmap with them), then
+//                binarised guided by their layout blocks
 //   binOption    remembered (set to 0 for 8-bit gray bitmaps)
 //   upscale      1: a new page of low effective resolution is enlarged
 //   distortionMode  non-zero: gray and colour pages are binarised adaptively
 //   normalizeReverse  1: large white-on-black areas become black-on-white
 //   measureResolution 1: also make the closed page
-//   deblurLevel  not used
+//   deblurLevel  above 0: a new 24-bit page with distortionMode 1 or 2 loses
+//                its camera shake and defocus first (in the caller's bitmap,
+//                with a progress box)
 // Returns 0, -1 for a bitmap the library cannot take (another depth, a
 // compressed bitmap, a header or colour table the block cannot hold),
-// -2001 without a bitmap, -111 when memory is short (after the warning box).
+// -2001 without a bitmap, -111 when memory is short (after the warning box),
+// or the shake correction's error (the bitmap then unchanged).
 // Notes:
 //  1. The effective resolution (from the page's characters) is stored in
 //     every page image; without characters the bitmap's resolution, limited
@@ -315,15 +320,65 @@ int SetLayoutImage(HGLOBAL bitmap, int type, int binMode, int binOption, int dis
 // no characters were found, -111.
 int getVirtualDpi(std::int16_t* resolution, CPICT_INFO* image);
 
-// Turns the caller's image and the page images by right angles: kind 2 the
-// caller's by 270 degrees and the page by 90, kind 3 the reverse, kind 4 both
-// by 180. Writes the caller's angle. Returns 0, -1 (another kind, or a turn
-// that failed), -111. The recognised-area mask is made anew and cleared.
+// Turns, straightens or rotates the caller's image and the page images
+// together.
+//   kind   2 the caller's by 270 degrees and the page by 90, 3 the reverse,
+//          4 both by 180 (*angle receives the caller's angle);
+//          5 measures the page's skew (on the closed page when there is one;
+//          without a page the caller's image) and straightens everything;
+//          6 the halves left of and right of splitX, each on its own;
+//          7 the rectangle rect (*angle receives its skew);
+//          8 rotates everything counter-clockwise by *angle degrees;
+//          9 a spread: its two pages measured together, each straightened
+//   attributes  area type (255: a table page, measured more finely) and
+//          writing direction of the measurement; null: the defaults
+// Returns 0, -1 (another kind, a turn that failed, nothing measured, or a
+// skew beyond 20 degrees, which is reported in *angle and left alone), -111.
+// Notes:
+//  1. The recognised-area mask is made anew and cleared after every kind.
+//  2. Kinds 5 and 8 also clear the layout result and the history and look for
+//     the page's ruled lines again.
+//  3. Images derived from a page image (the reduced page) are released: they
+//     are made again for the turned page.
 int RotateImage(int ignored, std::int16_t kind, CPICT_INFO* image, const FldAttr* attributes, const RECT* rect,
                 int splitX, int* angle);
 // Kept for the program; do nothing. Return 0.
 int AutoRotate();
 int ManualRotate();
+
+// Measures the skew of 1-bit bits (rows padded to 16 bits) after making them
+// the binary page (400 dpi unless the page has a resolution).
+//   mode   0 the whole page: *angleTenths (tenths of a degree, positive for
+//          lines falling to the right: turn counter-clockwise to straighten)
+//          and the page centre are written; 1 the two pages left and right
+//          of rect->left; other: the rectangle
+// Returns the measurement's result: 1 straight, 2 skewed, 4 beyond 20
+// degrees, 0 nothing measured (regions), 3 no bits, -1 failure.
+int AutoRotateEx(HGLOBAL bits, int width, int height, const FldAttr* attributes, int mode, const RECT* rect,
+                 int* angleTenths, int* centreX, int* centreY);
+// The orientation of the binary page, read with the Japanese engine: the
+// counter-clockwise turn (0, 90, 180, 270) that makes it upright, or -1
+// (no page, undecided, or the engine failed). The page is not turned.
+int AutoRotatePaper();
+
+// Nearest-neighbour zoom of a 1-bit image by sx across and sy down into
+// *zoomed (new bits). Returns 1 or -111.
+int zoomByRound(CPICT_INFO* zoomed, const CPICT_INFO* source, double sx, double sy);
+// Zoom of the shapes of columns 0..xLimit by their smoothed contours: edges
+// stay smooth when enlarged. Returns 1 or -111.
+int zoomBySpline(CPICT_INFO* zoomed, const CPICT_INFO* source, int xLimit, double sx, double sy);
+
+// Writes the default skew-measurement thresholds.
+void SlopeThresholdInit();
+// Scales the skew thresholds for reduction s at the resolution; returns the
+// seventh working value.
+int normalizeSlopeThreshold(double s, int resolution);
+// Character-sized components of the rectangle for skew measurement, into
+// *list. Returns 1, 0 (a figure, or nothing usable), -111.
+int getSlopeLetterRect(Outline** list, CPICT_INFO* image, const RECT* rect, double s);
+// Writing direction of the rectangle's text: *direction 0 horizontal, 1
+// vertical. Returns 1 or -111.
+int imageDirection(CPICT_INFO* image, const RECT* rect, int* direction);
 // The library's binary page set and gray page set.
 CPICT_INFO* GetLayoutImage();
 CPICT_INFO* GetGimg0();

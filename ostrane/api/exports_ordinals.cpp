@@ -91,6 +91,14 @@ VARNEL_ORDINAL_TABLE(
     {94, "ReLayout"},
     {95, "DisplaySeparator"},
     {96, "AutoRotate"},
-    {97, "ManualRotate"}
+    {97, "ManualRotate"},
+    {98, "AutoRotateEx"},
+    {99, "AutoRotatePaper"},
+    {100, "zoomByRound"},
+    {101, "zoomBySpline"},
+    {102, "SlopeThresholdInit"},
+    {103, "normalizeSlopeThreshold"},
+    {104, "getSlopeLetterRect"},
+    {105, "imageDirection"}
 )
 // clang-format on

@@ -2,7 +2,10 @@
 // thresholds, page measurement and binarisation, and the operations the line
 // segmenters are built from. Each forwards to the layer's own function.
 #include "layout/binarise/threshold_map.h"  // for binariseWithBlockThresholds
+#include "layout/image/geometry.h"          // for zoomImageByRound, zoomImageBySpline
 #include "layout/layout_thresholds.h"       // for writeLayoutThresholdDefaults
+#include "layout/orientation/orientation.h" // for imageDirection
+#include "layout/skew/skew.h"               // for the slope thresholds, getSlopeLetterRect
 #include "layout/page_measure.h"            // for measureEffectiveResolution
 #include "ostrane/ostrane.h"
 #include "recognition/base_list.h"    // for joinBaseBoxes, removeRepeatedAlternatives
@@ -27,6 +30,26 @@ void LayoutThresholdInit() { ostrane::writeLayoutThresholdDefaults(); }
 
 int devideFixedGrayImage2(CPICT_INFO* gray, CPICT_INFO* binary) {
     return ostrane::binariseWithBlockThresholds(gray, binary);
+}
+
+int zoomByRound(CPICT_INFO* zoomed, const CPICT_INFO* source, double sx, double sy) {
+    return ostrane::zoomImageByRound(zoomed, source, sx, sy);
+}
+int zoomBySpline(CPICT_INFO* zoomed, const CPICT_INFO* source, int xLimit, double sx, double sy) {
+    return ostrane::zoomImageBySpline(zoomed, source, xLimit, sx, sy);
+}
+
+void SlopeThresholdInit() { ostrane::writeSlopeThresholdDefaults(); }
+int normalizeSlopeThreshold(double s, int resolution) { return ostrane::normalizeSlopeThresholds(s, resolution); }
+int getSlopeLetterRect(Outline** list, CPICT_INFO* image, const RECT* rect, double s) {
+    if (list == nullptr || image == nullptr || rect == nullptr) return 0;
+    return ostrane::getSlopeLetterRect(list, image, {rect->left, rect->top, rect->right, rect->bottom}, s);
+}
+int imageDirection(CPICT_INFO* image, const RECT* rect, int* direction) {
+    int found = 0;
+    const int result = ostrane::imageDirection(image, {rect->left, rect->top, rect->right, rect->bottom}, &found);
+    if (direction != nullptr) *direction = found;
+    return result;
 }
 
 int getVirtualDpi(std::int16_t* resolution, CPICT_INFO* image) {

@@ -13,6 +13,7 @@
 #include "layout/pictures/area_classifier.h"  // for classifyArea
 #include "layout/ruled_line_params.h"
 #include "layout/layout_thresholds.h"
+#include "layout/skew/skew.h"  // for writeSlopeThresholdDefaults
 #include "layout/lines/strings_area_classifier.h"  // for setStringAreaClassifier
 #include "layout/vert_pass_params.h"
 #include "layout/vert_seg_params.h"
@@ -42,6 +43,7 @@ int resetLibraryState() {
     LibraryState& state = libraryState();
     initRuledLineParams();
     writeLayoutThresholdDefaults();
+    writeSlopeThresholdDefaults();
     setStringAreaClassifier(classifyArea);
     initLayPassParams();
     initHorzSegParams();

@@ -11,6 +11,7 @@
 #include "recognition/gbk_language.h"  // for GetGBKLang
 #include "recognition/horz_seg_params.h"
 #include "recognition/rdriver.h"  // for removeUnreadableSmallFlds
+#include "recognition/score_limit.h"  // for recognitionScoreLimit
 #include "recognition/single_box_read.h"
 #include "recognition/multilingual_server.h"
 #include "res/ostrane_resources.h"
@@ -32,6 +33,7 @@ void attachLibrary() {
     recognitionServices.removeUnreadableSmallFlds = removeUnreadableSmallFlds;
     recognitionServices.readSingleBox = readSingleBox;
     recognitionServices.gbkLanguage = GetGBKLang;
+    recognitionServices.scoreLimit = [] { return recognitionScoreLimit; };
     // Recognition reports progress and asks for a stop through the stop box.
     installStopBoxMonitor();
 }

@@ -14,24 +14,6 @@ namespace ostrane {
 
 namespace {
 
-// Holds one lock on a block for the lifetime of the object.
-class LockedBlock {
-public:
-    explicit LockedBlock(HGLOBAL block) : block_(block), address_(block ? GlobalLock(block) : nullptr) {}
-    ~LockedBlock() {
-        if (address_ != nullptr) GlobalUnlock(block_);
-    }
-    LockedBlock(const LockedBlock&) = delete;
-    LockedBlock& operator=(const LockedBlock&) = delete;
-
-    std::uint8_t* bytes() const { return static_cast<std::uint8_t*>(address_); }
-    std::size_t size() const { return GlobalSize(block_); }
-
-private:
-    HGLOBAL block_;
-    void* address_;
-};
-
 bool isPageDepth(int bitCount) { return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24; }
 
 }  // namespace

@@ -2,11 +2,33 @@
 // colour table, rows) read into an image, and an image written back as one.
 #pragma once
 
-#include "windef.h"  // for HGLOBAL
+#include <cstddef>
+#include <cstdint>
+
+#include "globalmem.h"  // for GlobalLock, GlobalUnlock, GlobalSize
+#include "windef.h"     // for HGLOBAL
 
 struct CPICT_INFO;
 
 namespace ostrane {
+
+// Holds one lock on a block for the lifetime of the object.
+class LockedBlock {
+public:
+    explicit LockedBlock(HGLOBAL block) : block_(block), address_(block ? GlobalLock(block) : nullptr) {}
+    ~LockedBlock() {
+        if (address_ != nullptr) GlobalUnlock(block_);
+    }
+    LockedBlock(const LockedBlock&) = delete;
+    LockedBlock& operator=(const LockedBlock&) = delete;
+
+    std::uint8_t* bytes() const { return static_cast<std::uint8_t*>(address_); }
+    std::size_t size() const { return GlobalSize(block_); }
+
+private:
+    HGLOBAL block_;
+    void* address_;
+};
 
 // A bitmap the page calls cannot take.
 inline constexpr int kBadBitmap = -1;

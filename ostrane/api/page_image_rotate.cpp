@@ -5,6 +5,7 @@
 
 #include "records/library_state.h"
 #include "api/page_image_convert.h"  // for makeClearedMask
+#include "api/page_image_deskew.h"   // for rotateImageByKind
 #include "records/status.h"
 #include "idrava_image.h"
 #include "idrava_result.h"
@@ -29,11 +30,11 @@ int turnResult(int result) {
 // anew for the turned page.
 int turnPageImages(Turn turn) {
     LibraryState& state = libraryState();
-    for (CPICT_INFO* image : {&state.binaryImage[0], &state.grayImage[0], &state.colourImage[0],
-                              &state.closedImage[0]}) {
-        if (image->bits == nullptr) continue;
-        const int result = turn(image);
+    for (CPICT_INFO* set : {state.binaryImage, state.grayImage, state.colourImage, state.closedImage}) {
+        if (set->bits == nullptr) continue;
+        const int result = turn(set);
         if (result != kIdravaOk) return turnResult(result);
+        releaseDerivedImages(set);
     }
     if (state.binaryImage[0].bits == nullptr) return 0;
     return makeClearedMask(&state.binaryImage[0], &state.recognisedMask[0]) == kSuccess ? 0 : kOutOfMemory;
@@ -43,8 +44,8 @@ int turnPageImages(Turn turn) {
 
 }  // namespace ostrane
 
-extern "C" int RotateImage(int /*ignored*/, std::int16_t kind, CPICT_INFO* image, const FldAttr* /*attributes*/,
-                           const RECT* /*rect*/, int /*splitX*/, int* angle) {
+extern "C" int RotateImage(int /*ignored*/, std::int16_t kind, CPICT_INFO* image, const FldAttr* attributes,
+                           const RECT* rect, int splitX, int* angle) {
     using namespace ostrane;
     Turn callerTurn = nullptr;
     Turn pageTurn = nullptr;
@@ -53,7 +54,7 @@ extern "C" int RotateImage(int /*ignored*/, std::int16_t kind, CPICT_INFO* image
     case kTurnLeft: callerTurn = Make270DegreeRotatedImage, pageTurn = Make90DegreeRotatedImage, degrees = 270; break;
     case kTurnRight: callerTurn = Make90DegreeRotatedImage, pageTurn = Make270DegreeRotatedImage, degrees = 90; break;
     case kTurnOver: callerTurn = pageTurn = Make180DegreeRotatedImage, degrees = 180; break;
-    default: return kNotRotated;
+    default: return rotateImageByKind(kind, image, attributes, rect, splitX, angle);
     }
     if (image != nullptr && image->bits != nullptr) {
         const int result = turnResult(callerTurn(image));

@@ -1,6 +1,7 @@
 // SetLayoutImageEx and SetLayoutImage: a page bitmap becomes the library's
 // page images.
 #include <algorithm>
+#include <cstdint>
 
 #include <initializer_list>
 
@@ -8,10 +9,15 @@
 #include "api/layout_messages.h"
 #include "records/library_state.h"
 #include "api/page_image_convert.h"
+#include "api/page_image_deblur.h"   // for correctShakeAndDefocus
+#include "api/page_image_deskew.h"   // for deskewPageImages
 #include "api/page_image_dib.h"
 #include "api/page_image_reverse.h"
 #include "api/page_image_state.h"
+#include "dib_layout.h"  // for idrava::parseDibHeader
+#include "drevant.h"     // for kDrevantOutOfMemory
 #include "globalmem.h"  // for GlobalFree
+#include "idrava_result.h"
 #include "idrava_image.h"
 #include "layout/page_measure.h"  // for measureEffectiveResolution
 #include "ostrane/ostrane.h"
@@ -27,10 +33,28 @@ constexpr int kMaxNominalDpi = 600;
 
 enum SetType : int { kNewPage = 1, kSamePage = 2, kKeepMarks = 3 };
 constexpr int kAdaptiveMode = 3;
+constexpr int kDeskewMode = 4;
+// The camera corrections of a photographed page: distortion (1) and, for
+// both 1 and 2, shake and defocus.
+constexpr int kCorrectDistortion = 1;
+constexpr int kCorrectShakeOnly = 2;
+constexpr int kColourDepth = 24;
+// The correction of shake and defocus shows its progress box.
+constexpr int kDeblurProgressLevel = 2;
 
 struct SetOptions {
-    int type, binMode, upscale, distortionMode, normalizeReverse, measureResolution;
+    int type, binMode, upscale, distortionMode, normalizeReverse, measureResolution, deblurLevel, binOption;
 };
+
+// The bit depth the packed DIB in bitmap announces; 0 when it cannot be read.
+int bitmapDepth(HGLOBAL bitmap) {
+    const auto* bytes = static_cast<const std::uint8_t*>(GlobalLock(bitmap));
+    if (bytes == nullptr) return 0;
+    idrava::DibGeometry dib;
+    const bool read = idrava::parseDibHeader(bytes, GlobalSize(bitmap), dib) == kIdravaOk;
+    GlobalUnlock(bitmap);
+    return read ? dib.bitCount : 0;
+}
 
 PageImageSets pageSets(LibraryState& state) {
     return {state.binaryImage, state.grayImage, state.colourImage, state.closedImage, state.recognisedMask};
@@ -110,6 +134,15 @@ int setPage(LayoutImagePage* page, int* resolution, int* width, int* height, con
     releaseImageSet(state.grayImage);
     releaseImageSet(state.closedImage);
 
+    // A photographed colour page loses its shake and defocus before it is read.
+    if ((options.type == kNewPage || options.type == kKeepMarks) &&
+        (options.distortionMode == kCorrectDistortion || options.distortionMode == kCorrectShakeOnly) &&
+        options.deblurLevel > 0 && bitmapDepth(page->bitmap) == kColourDepth) {
+        const int corrected = correctShakeAndDefocus(page->bitmap, kDeblurProgressLevel);
+        if (corrected == kDrevantOutOfMemory) return failWithWarning(state);
+        if (corrected != 0) return corrected;
+    }
+
     WorkImage work;
     const int read = readPageBitmap(page->bitmap, &work.image);
     if (read != kSuccess) return read;
@@ -133,13 +166,18 @@ int setPage(LayoutImagePage* page, int* resolution, int* width, int* height, con
     imageState.bitmap = page->bitmap;
 
     if (!binaryPage) {
-        // Skew correction (binMode 4) is not part of this library yet.
+        const bool deskew = options.distortionMode == 0 && options.binMode == kDeskewMode;
         const bool adaptive = options.distortionMode != 0 || options.binMode == kAdaptiveMode;
-        if (adaptive) {
+        if (deskew) {
+            const int straightened = deskewPageImages(&work.image, options.binOption);
+            if (straightened == kOutOfMemory) return failWithWarning(state);
+            if (straightened == 0) return 0;
+            work.changed = true;
+        } else if (adaptive) {
             if (binarizePageAdaptively(sets) == kOutOfMemory) return failWithWarning(state);
-            if (measurePage(state, options, nominalDpi, false, &normalised) != kSuccess)
-                return failWithWarning(state);
         }
+        if ((deskew || adaptive) && measurePage(state, options, nominalDpi, false, &normalised) != kSuccess)
+            return failWithWarning(state);
     }
     if (options.normalizeReverse == 1 && !normalised && normalizeReverseVideo(state.binaryImage) == kOutOfMemory)
         return failWithWarning(state);
@@ -169,14 +207,15 @@ int setPage(LayoutImagePage* page, int* resolution, int* width, int* height, con
 
 extern "C" int SetLayoutImageEx(LayoutImagePage* page, int* resolution, int* width, int* height, int type,
                                 int binMode, int binOption, int upscale, int distortionMode, int normalizeReverse,
-                                int measureResolution, int /*deblurLevel*/) {
+                                int measureResolution, int deblurLevel) {
     ostrane::PageImageState& state = ostrane::pageImageState();
     state.distortionMode = distortionMode;
     if (type != ostrane::kNewPage && type != ostrane::kSamePage && type != ostrane::kKeepMarks) return 0;
     if (page == nullptr || page->bitmap == nullptr) return ostrane::kNoPageImage;
     state.binMode = binMode;
     state.binOption = binOption;
-    const ostrane::SetOptions options{type, binMode, upscale, distortionMode, normalizeReverse, measureResolution};
+    const ostrane::SetOptions options{type,           binMode,           upscale,     distortionMode,
+                                      normalizeReverse, measureResolution, deblurLevel, binOption};
     return ostrane::setPage(page, resolution, width, height, options);
 }
 

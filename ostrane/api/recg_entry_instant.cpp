@@ -14,7 +14,9 @@
 #include "fld_attr.h"
 #include "globalmem.h"
 #include "idrava_image.h"
-#include "layout/page_measure.h"  // for measureEffectiveResolution
+#include "layout/orientation/orientation.h"  // for detectAndRotatePage
+#include "layout/page_measure.h"               // for measureEffectiveResolution
+#include "layout/skew/skew.h"                  // for deskewImage
 #include "layout_result.h"
 #include "ostrane/ostrane.h"
 #include "recognition/engine_choice.h"  // for recognizeFldList
@@ -27,6 +29,8 @@ namespace ostrane {
 namespace {
 
 constexpr int kUnsupportedDepth = -1;
+// The binarisation mode whose page set straightens gray and colour pages itself.
+constexpr int kDeskewedByBinarisation = 4;
 // Resolution of the private images until the page is measured.
 constexpr std::int16_t kAssumedDpi = 400;
 
@@ -116,6 +120,23 @@ extern "C" int InstantRecognize(CPICT_INFO* image, const FldAttr* attributes, in
     if (result == kSuccess) storeResolution(page, dpi);
     releaseImageSet(page.gray);
     releaseImageSet(page.colour);
+    // Upright first, then straight: skew is measured on text lines that run
+    // the way they are read.
+    int angle = 0;
+    result = detectAndRotatePage(page.binary, true, &angle);
+    if (result == kOrientationNoBits) return 0;
+    if (result == kOrientationFailed) return kOutOfMemory;
+    if (depth == 1 || pageImageState().binMode != kDeskewedByBinarisation) {
+        const FldAttr& defaults = defaultAttributes();
+        double degrees = 0;
+        double unused = 0;
+        LayoutRect r1{};
+        LayoutRect r2{};
+        result = deskewImage(&degrees, &unused, &r1, &r2, page.binary, static_cast<std::int8_t>(defaults.areaType),
+                             defaults.direction, false, true);
+        if (result == kDeskewNoBits) return 0;
+        if (result == kDeskewFailed) return kOutOfMemory;
+    }
     // Speckle would be laid out as text; a page that cannot be cleaned is left.
     if (removePageSpeckle(page.binary) == kOutOfMemory) return 0;
     if (makeClearedMask(page.binary, page.mask) != kSuccess) return kOutOfMemory;

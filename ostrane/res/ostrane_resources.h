@@ -33,6 +33,11 @@ inline constexpr int kProgressFrameCount = 4;
 // Bitmaps of the animation frames, in frame order.
 inline constexpr UINT kProgressFirstBitmap = 124;  // 124..127
 
+// Controls of the progress box of the shake and defocus correction (dialog 136).
+inline constexpr UINT kDeblurProgressDialogId = 136;
+inline constexpr UINT kDeblurStageId = 1113;
+inline constexpr UINT kDeblurPercentId = 1093;
+
 // An icon drawn from a colour and a short label: the script it stands for.
 struct LanguageIcon {
     UINT id;
@@ -46,6 +51,8 @@ struct LanguageIcon {
 const DialogTemplate& stopMojiBox();
 // The modeless layout progress box "レイアウト処理中".
 const DialogTemplate& layoutProgressBox();
+// The modeless progress box of the shake and defocus correction.
+const DialogTemplate& deblurProgressBox();
 std::span<const LanguageIcon> languageIcons();
 // Messages shown by id with showLayoutError.
 std::span<const AFX_STRING_ENTRY> libraryStrings();

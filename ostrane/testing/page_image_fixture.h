@@ -20,6 +20,7 @@
 #include "bitmap.h"
 #include "cpict_info.h"
 #include "globalmem.h"
+#include "idrava_file.h"  // for LoadImageFileProc
 
 namespace page_fixture {
 
@@ -120,6 +121,17 @@ inline std::string env(const char* name) {
 // run as parallel processes and may render the same page: each renders into
 // a folder of its own and renames the files into place, so that no reader
 // ever sees a half-written file.
+// An image file read by the image library (the test fails when it cannot be).
+inline CPICT_INFO loadImage(const std::string& path) {
+    std::vector<char> name(path.begin(), path.end());
+    name.push_back('\0');
+    CPICT_INFO image{};
+    image.fileName = name.data();
+    EXPECT_EQ(LoadImageFileProc(&image, 0, 0), 1) << path;
+    image.fileName = nullptr;
+    return image;
+}
+
 inline RenderedPage renderPage(const std::string& name, const std::string& options) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(env("VARNEL_BIN_DIR")) / "pageio_pages";

@@ -142,6 +142,11 @@ class PageSpec:
     ruby: bool = False
     tier_rule: bool = False
     touching_rule: bool = False
+    rotate: float = 0.0               # degrees counter-clockwise, any angle; the canvas grows
+    turn: int = 0                     # quarter turns counter-clockwise: 0, 90, 180 or 270 degrees
+    shake: float = 0.0                # camera shake of the PNG: length of the motion in pixels
+    shake_angle: float = 0.0          # its direction, degrees counter-clockwise from the x axis
+    defocus: float = 0.0              # defocus of the PNG: radius of the blur disk in pixels
 
 
 class RenderedPage(NamedTuple):
@@ -709,6 +714,108 @@ def scan_like(gray: np.ndarray, blur: float, noise: float, jpeg: int, seed: int)
     return gray
 
 
+# ---------------------------------------------------------------- geometry and camera
+
+def rotate_page(gray: np.ndarray, ink: np.ndarray, boxes: list, degrees: float) -> tuple:
+    """Rotates the page counter-clockwise by any angle about its centre onto a canvas that holds
+    it all (white corners). Character boxes become the bounding boxes of their turned corners."""
+    height, width = gray.shape
+    turned_gray = np.asarray(Image.fromarray(gray, mode='L').rotate(
+        degrees, resample=Image.BICUBIC, expand=True, fillcolor=255))
+    turned_ink = np.asarray(Image.fromarray(ink.astype(np.uint8) * 255, mode='L').rotate(
+        degrees, resample=Image.NEAREST, expand=True, fillcolor=0)) > 127
+    new_height, new_width = turned_gray.shape
+    c, s = math.cos(math.radians(degrees)), math.sin(math.radians(degrees))
+
+    def place(x: float, y: float) -> tuple:
+        dx, dy = x - width / 2, y - height / 2
+        return new_width / 2 + dx * c + dy * s, new_height / 2 - dx * s + dy * c
+
+    turned_boxes = []
+    for box in boxes:
+        corners = [place(x, y) for x in (box.left, box.right + 1) for y in (box.top, box.bottom + 1)]
+        xs, ys = [p[0] for p in corners], [p[1] for p in corners]
+        turned_boxes.append(box._replace(left=math.floor(min(xs)), top=math.floor(min(ys)),
+                                         right=math.ceil(max(xs)) - 1, bottom=math.ceil(max(ys)) - 1))
+    return turned_gray, turned_ink, turned_boxes
+
+
+def turn_page(gray: np.ndarray, ink: np.ndarray, boxes: list, degrees: int) -> tuple:
+    """Turns the page counter-clockwise by a multiple of 90 degrees, exactly."""
+    quarters = degrees // 90 % 4
+    height, width = gray.shape
+
+    def moved(box: Box) -> Box:
+        l, t, r, b = box.left, box.top, box.right, box.bottom
+        if quarters == 1:
+            l, t, r, b = t, width - 1 - r, b, width - 1 - l
+        elif quarters == 2:
+            l, t, r, b = width - 1 - r, height - 1 - b, width - 1 - l, height - 1 - t
+        elif quarters == 3:
+            l, t, r, b = height - 1 - b, l, height - 1 - t, r
+        return box._replace(left=l, top=t, right=r, bottom=b)
+
+    return (np.ascontiguousarray(np.rot90(gray, quarters)), np.ascontiguousarray(np.rot90(ink, quarters)),
+            [moved(box) for box in boxes])
+
+
+# Sub-pixel steps a blur kernel is drawn with.
+KERNEL_SUPERSAMPLING = 8
+
+
+def shake_kernel(length: float, degrees: float) -> np.ndarray:
+    """A straight motion of `length` pixels in the direction `degrees` (counter-clockwise
+    from the x axis), spread evenly along the path."""
+    radius = int(math.ceil(length / 2)) + 1
+    kernel = np.zeros((2 * radius + 1, 2 * radius + 1))
+    steps = max(2, int(length * KERNEL_SUPERSAMPLING))
+    c, s = math.cos(math.radians(degrees)), -math.sin(math.radians(degrees))
+    for i in range(steps):
+        t = (i / (steps - 1) - 0.5) * length
+        x, y = radius + t * c, radius + t * s
+        x0, y0 = int(math.floor(x)), int(math.floor(y))
+        fx, fy = x - x0, y - y0
+        for (xx, yy, w) in ((x0, y0, (1 - fx) * (1 - fy)), (x0 + 1, y0, fx * (1 - fy)),
+                            (x0, y0 + 1, (1 - fx) * fy), (x0 + 1, y0 + 1, fx * fy)):
+            kernel[yy, xx] += w
+    return kernel / kernel.sum()
+
+
+def defocus_kernel(radius: float) -> np.ndarray:
+    """A uniform disk of the given radius (pixels), its rim anti-aliased."""
+    size = int(math.ceil(radius)) + 1
+    n = KERNEL_SUPERSAMPLING
+    offsets = (np.arange(n) + 0.5) / n - 0.5
+    kernel = np.zeros((2 * size + 1, 2 * size + 1))
+    for y in range(-size, size + 1):
+        for x in range(-size, size + 1):
+            sx = x + offsets[None, :]
+            sy = y + offsets[:, None]
+            kernel[y + size, x + size] = np.mean(sx * sx + sy * sy <= radius * radius)
+    return kernel / kernel.sum()
+
+
+def convolve(gray: np.ndarray, kernel: np.ndarray) -> np.ndarray:
+    """The page blurred by the kernel (FFT, edges continued by reflection)."""
+    pad = kernel.shape[0] // 2
+    padded = np.pad(gray.astype(np.float64), pad, mode='reflect')
+    shape = [n + kernel.shape[0] - 1 for n in padded.shape]
+    spectrum = np.fft.rfft2(padded, shape) * np.fft.rfft2(kernel, shape)
+    blurred = np.fft.irfft2(spectrum, shape)
+    blurred = blurred[2 * pad:2 * pad + gray.shape[0], 2 * pad:2 * pad + gray.shape[1]]
+    return np.clip(np.round(blurred), 0, 255).astype(np.uint8)
+
+
+def camera_blur(gray: np.ndarray, shake: float, shake_angle: float, defocus: float) -> np.ndarray:
+    """What a hand-held camera does to the page: it moves while the shutter is open, and the
+    lens may not be focused on the paper."""
+    if shake:
+        gray = convolve(gray, shake_kernel(shake, shake_angle))
+    if defocus:
+        gray = convolve(gray, defocus_kernel(defocus))
+    return gray
+
+
 # ---------------------------------------------------------------- output
 
 def write_images(gray: np.ndarray, ink: np.ndarray, dpi: int, tiff: str, png: str) -> None:
@@ -754,6 +861,10 @@ def resolved(spec: PageSpec) -> PageSpec:
         raise ValueError(f'rule styles are {", ".join(RULE_STYLES)}; a frame is not dotted')
     if spec.underline < 0:
         raise ValueError('underline takes the step between underlined lines, 1 or more')
+    if spec.turn % 90 != 0:
+        raise ValueError('turn is a multiple of 90 degrees')
+    if spec.shake < 0 or spec.defocus < 0:
+        raise ValueError('shake and defocus must not be negative')
     text = SAMPLES[spec.kind] if spec.text is None else spec.text
     return dataclasses.replace(spec, font=font, text=text)
 
@@ -774,6 +885,11 @@ def render_page(out_dir: str, name: str, **settings) -> RenderedPage:
                           max(1, round(parse_length(spec.speckle_size, spec.dpi))), spec.seed)
     gray[specks] = 0
     ink = gray < INK_THRESHOLD
+    if spec.rotate:
+        gray, ink, boxes = rotate_page(gray, ink, boxes, spec.rotate)
+    if spec.turn % 360:
+        gray, ink, boxes = turn_page(gray, ink, boxes, spec.turn)
+    gray = camera_blur(gray, spec.shake, spec.shake_angle, spec.defocus)
     if spec.lighting:
         gray = light_unevenly(gray, spec.lighting)
     gray = scan_like(gray, spec.blur, spec.noise, spec.jpeg, spec.seed)
@@ -784,7 +900,10 @@ def render_page(out_dir: str, name: str, **settings) -> RenderedPage:
     write_images(gray, ink, spec.dpi, page.tiff, page.png)
     write_text(layout.lines, page.text)
     write_boxes(boxes, page.boxes)
-    write_rule_truth(layout.truth, os.path.join(out_dir, name + '.lines.tsv'))
+    # The drawn lines' positions are those of the upright page: a rotated or
+    # turned page lists none rather than wrong ones.
+    moved = spec.rotate or spec.turn % 360
+    write_rule_truth([] if moved else layout.truth, os.path.join(out_dir, name + '.lines.tsv'))
     return page
 
 
@@ -843,6 +962,17 @@ def parse_arguments(argv: list) -> argparse.Namespace:
                         help='vertical pages: a horizontal rule in the white between tiers')
     parser.add_argument('--touching-rule', action='store_true',
                         help='vertical pages: a vertical rule touching the characters of the first column')
+    parser.add_argument('--rotate', type=float, default=defaults.rotate, metavar='DEGREES',
+                        help='rotate the page counter-clockwise by any angle (the canvas grows; '
+                             'character boxes become the bounds of their turned corners)')
+    parser.add_argument('--turn', type=int, choices=(0, 90, 180, 270), default=defaults.turn,
+                        help='turn the page counter-clockwise by quarter turns, exactly')
+    parser.add_argument('--shake', type=float, default=defaults.shake, metavar='PX',
+                        help='camera shake of the PNG: a straight motion this many pixels long')
+    parser.add_argument('--shake-angle', type=float, default=defaults.shake_angle, metavar='DEGREES',
+                        help='direction of the shake, counter-clockwise from the x axis')
+    parser.add_argument('--defocus', type=float, default=defaults.defocus, metavar='PX',
+                        help='defocus of the PNG: radius of the blur disk in pixels')
     parser.add_argument('--out', default='.', metavar='DIR')
     parser.add_argument('--name', help='base name of the files (default: the kind)')
     return parser.parse_args(argv)
@@ -863,7 +993,8 @@ def main(argv: list) -> int:
             seed=args.seed, lighting=args.lighting, blur=args.blur, noise=args.noise,
             jpeg=args.jpeg, inner_rules=args.inner_rules, frame=args.frame, touch=args.touch,
             underline=args.underline, boxed_title=args.boxed_title, tiers=args.tiers, ruby=args.ruby,
-            tier_rule=args.tier_rule, touching_rule=args.touching_rule)
+            tier_rule=args.tier_rule, touching_rule=args.touching_rule, rotate=args.rotate, turn=args.turn,
+            shake=args.shake, shake_angle=args.shake_angle, defocus=args.defocus)
     except (OSError, ValueError) as error:
         print(f'render_pages: {error}', file=sys.stderr)
         return 1

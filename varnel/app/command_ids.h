@@ -211,6 +211,15 @@ enum CommandId : unsigned {
     kCmdAreaTextFigures = 51734,
     kCmdAreaDeletion = 51735,
     kCmdAreaSeparator = 51736,
+
+    // Recognise and layout commands, carried out by the application object.
+    kCmdAnalyzeButton = 1295,
+    kCmdAnalyzeSelected = 32800,
+    kCmdAnalyzeAll = 32922,
+    kCmdRecognizeButton = 1297,
+    kCmdRecognizeSelected = 32801,
+    kCmdRecognizeArea = 32893,
+    kCmdRecognizeAll = 32923,
 };
 
 // Controls of the main window's bars and panes.

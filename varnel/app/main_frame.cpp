@@ -27,6 +27,7 @@
 #include "document/text_document.h"  // for COcrTxDoc
 #include "menu.h"  // for CMenu
 #include "idrava.h"  // for LookImageInfo
+#include "recognition/recognition_workspace.h"
 #include "messagepump.h"  // for CBusyState
 #include "msgbox.h"  // for MB_OK, MB_ICONERROR
 #include "res/program_resources.h"
@@ -111,6 +112,7 @@ BOOL CMainFrame::LoadFrame(UINT menuId) {
         DragAcceptFiles(TRUE);
         AfxInstallAccelerators(this, kIdrMainKeys);
     }
+    createRecognition();
     showCurrentPage();
     return TRUE;
 }
@@ -128,6 +130,8 @@ BOOL CMainFrame::DestroyWindow() {
         SaveWindowPlacement(placement);
     }
     m_busyState.reset();
+    // The page list leaves its pane before the window takes the pane down.
+    m_recognition.reset();
     const BOOL destroyed = CMDIFrameWnd::DestroyWindow();
     m_bars.reset();
     return destroyed;
@@ -331,6 +335,7 @@ int CMainFrame::AddImageFile(const char* path) {
         return -1;
     }
     m_pages.push_back({path, info.width, info.height, info.xDpi});
+    if (m_recognition) m_recognition->AddImageFile(path);
     ++m_importedPages;
     const int count = static_cast<int>(m_pages.size());
     ShowPageNumber(count, count);

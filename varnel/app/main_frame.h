@@ -29,6 +29,11 @@
 class CBusyState;
 class QDockWidget;
 
+namespace varnel::recognition {
+class RecognitionWorkspace;
+struct RecognitionSettings;
+}  // namespace varnel::recognition
+
 namespace varnel {
 
 class MainBars;
@@ -119,6 +124,12 @@ public:
     // The toolbars and the status bar (null before LoadFrame).
     MainBars* GetBars() const { return m_bars.get(); }
     const std::vector<OpenedPage>& GetPages() const { return m_pages; }
+
+    // Recognition of the pages: the page store, the page list, the text
+    // document and the recognise commands (main_frame_recognition.cpp).
+    recognition::RecognitionWorkspace* GetRecognition() const { return m_recognition.get(); }
+    // The recognition attributes of new areas taken from the settings.
+    void syncRecognitionAttributes();
 
     // Settings: loaded from the profile (or a settings file) by group
     // mask, saved whole (see SettingsProfile).
@@ -238,6 +249,12 @@ private:
     bool confirmClose();
     // Temporary files of the session in the work folder.
     void removeSessionFiles() const;
+    void createRecognition();
+    recognition::RecognitionSettings recognitionSettings() const;
+    void showRecognisedText(int pageId);
+    // An attribute command through the recognition attributes, with the
+    // changes it makes to other groups; false without them.
+    bool applyRecognitionAttributeCommand(UINT id);
     // The engine mode of the application object: 0 Japanese, 1 European
     // multilingual, 2 Asian languages.
     int engineMode() const;
@@ -256,6 +273,7 @@ private:
     bool m_showMaximized = false;
     std::vector<OpenedPage> m_pages;
     std::unique_ptr<MainBars> m_bars;
+    std::unique_ptr<recognition::RecognitionWorkspace> m_recognition;
 };
 
 }  // namespace varnel

@@ -143,6 +143,7 @@ void CMainFrame::OnPasteResult() { m_inputResult = 1; }
 void CMainFrame::OnUpdatePasteResult(CCmdUI* ui) { ui->Enable(GetChildFrame(ChildKind::Text) != nullptr); }
 
 void CMainFrame::OnAttributeCommand(UINT id) {
+    if (applyRecognitionAttributeCommand(id)) return;
     if (id >= kCmdAreaAuto && id <= kCmdAreaSeparator) {
         m_settings.areaTypeCommand = id;
     } else if (id >= kCmdLangJapanese && id <= kCmdLangHangul) {

@@ -42,9 +42,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdShowPictureToolBars, kCmdShowTextToolBar},        // picture and text toolbars
     {kCmdDuplexScan, kCmdDuplexScan},                      // two-sided scan
     {kCmdCopyWholePage, kCmdCopyWholePage},                // copy the whole text page
-    {kCmdSortByName, kCmdSortByName},                      // page list: sort by name
-    {kCmdDeleteResults, kCmdDeleteResults},                // page list: delete results
-    {kCmdDeletePage, kCmdDeletePage},                      // page list: delete pages
     {kCmdWorkFileSave, kCmdWorkFileOpen},                  // OCR work file save and open
     {kCmdCharKindRegister, kCmdCharKindDelete},            // character-kind table
     {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
@@ -52,7 +49,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdFullScreenText, kCmdFullScreenText},              // full-screen mode
     {kCmdSortAutomatic, kCmdSortAsAdded},                  // order of layout frames
     {kCmdWordSearchAsian, kCmdCloudWatchEnd},              // word search, folder images, cloud watch end
-    {kCmdSelectAllPages, kCmdUpdateCheck3},                // page list, update check
+    {kCmdUpdateCheck1, kCmdUpdateCheck3},                  // update check
     {kCmdStopSpeech, kCmdTranslateProgramLast},            // reading aloud, translation
     {kCmdTransferFirst, kCmdTransferLast},                 // one-touch transfers
     {kCmdHomePage, kCmdHomePage},                          // maker's home page

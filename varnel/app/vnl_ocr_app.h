@@ -15,6 +15,9 @@ namespace varnel {
 
 class CMainFrame;
 class SingleInstance;
+namespace recognition {
+class RecognitionWorkspace;
+}
 
 class CVnlOcrApp : public CWinApp {
 public:
@@ -76,7 +79,26 @@ public:
     CDocTemplate* m_pPictureTemplate = nullptr;
     std::string m_strManualPath;
 
+protected:
+    // Recognise and page-list commands (recognition_commands.cpp).
+    afx_msg void OnRecognizeSelected();
+    afx_msg void OnRecognizeAll();
+    afx_msg void OnRecognizeArea();
+    afx_msg void OnAnalyzeSelected();
+    afx_msg void OnAnalyzeAll();
+    afx_msg void OnUpdateRecognize(CCmdUI* ui);
+    afx_msg void OnDeletePages();
+    afx_msg void OnDeleteResults();
+    afx_msg void OnHoldPages();
+    afx_msg void OnSelectAllPages();
+    afx_msg void OnSortPagesByName();
+    afx_msg void OnUpdatePageCommand(CCmdUI* ui);
+    DECLARE_MESSAGE_MAP()
+
 private:
+    recognition::RecognitionWorkspace* recognition() const;
+    template <class Result>
+    void runRecognition(Result (recognition::RecognitionWorkspace::*command)());
     void trace(const char* line);
     void openTraceLog();
     void handleCommandLine(const CCommandLineInfo& info);

@@ -57,20 +57,10 @@ std::vector<std::string> wordsOf(const std::string& text) {
     return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
 }
 
-CPICT_INFO loadImage(const std::string& path) {
-    std::vector<char> name(path.begin(), path.end());
-    name.push_back('\0');
-    CPICT_INFO image{};
-    image.fileName = name.data();
-    EXPECT_EQ(LoadImageFileProc(&image, 0, 0), 1) << path;
-    image.fileName = nullptr;
-    return image;
-}
-
 TEST(ExportsHarnessTest, GrayPageIsLaidOutAndRecognisedThroughTheOrdinals) {
     const page_fixture::RenderedPage page = page_fixture::renderPage("harness", "--kind horizontal --page a5 --dpi 300");
     ASSERT_FALSE(page.png.empty());
-    CPICT_INFO image = loadImage(page.png);
+    CPICT_INFO image = page_fixture::loadImage(page.png);
     ASSERT_NE(image.bits, nullptr);
     probe_page::OstraneClient client;
     ASSERT_TRUE(client.open(page_fixture::env("VARNEL_BIN_DIR"))) << client.error();
@@ -95,7 +85,7 @@ TEST(ExportsHarnessTest, GrayPageIsLaidOutAndRecognisedThroughTheOrdinals) {
 TEST(ExportsHarnessTest, EnglishPageComesBackWithItsWordSpacesAndLineEnds) {
     const page_fixture::RenderedPage page = page_fixture::renderPage("harness_english", "--kind english --page a5 --dpi 300");
     ASSERT_FALSE(page.tif.empty());
-    CPICT_INFO image = loadImage(page.tif);
+    CPICT_INFO image = page_fixture::loadImage(page.tif);
     ASSERT_NE(image.bits, nullptr);
     probe_page::OstraneClient client;
     ASSERT_TRUE(client.open(page_fixture::env("VARNEL_BIN_DIR"))) << client.error();
@@ -124,7 +114,7 @@ TEST(ExportsHarnessTest, RedAndBlueLettersComeBackWithTheirColours) {
     const page_fixture::RenderedPage page =
         page_fixture::renderPage("harness_colour", "--kind horizontal --page a5 --dpi 300 --size 9");
     ASSERT_FALSE(page.tif.empty());
-    CPICT_INFO binary = loadImage(page.tif);
+    CPICT_INFO binary = page_fixture::loadImage(page.tif);
     ASSERT_NE(binary.bits, nullptr);
     CPICT_INFO colour{};
     colour.width = binary.width;
@@ -174,7 +164,7 @@ TEST(ExportsHarnessTest, InstantRecognitionLeavesTheCallersImageAndLimitsTheBuff
     using Instant = int (*)(CPICT_INFO*, const void*, int, HGLOBAL, int*, HGLOBAL, int*);
     const auto instant = reinterpret_cast<Instant>(GetProcAddress(module, MAKEINTRESOURCE(73)));
     ASSERT_NE(instant, nullptr);
-    CPICT_INFO image = loadImage(page.tif);
+    CPICT_INFO image = page_fixture::loadImage(page.tif);
     const std::vector<std::uint8_t> before(image.bits, image.bits + image.bytesPerRow * image.height);
     std::uint8_t* const bits = image.bits;
     // The caller announces more records than its block holds.

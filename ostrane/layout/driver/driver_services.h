@@ -35,6 +35,8 @@ struct RecognitionServices {
     // The language the GBK engine reads single boxes in (0 off, 100
     // simplified Chinese, 200 traditional Chinese, 300 Korean).
     int (*gbkLanguage)() = nullptr;
+    // The first-candidate score below which a reading counts as recognised.
+    std::int16_t (*scoreLimit)() = nullptr;
 };
 
 // Process-wide, like the other layout parameters.

@@ -1,0 +1,54 @@
+#include "blur_model.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace drevant {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+double sinc(double x) { return std::abs(x) < 1e-9 ? 1.0 : std::sin(kPi * x) / (kPi * x); }
+
+// 2 J1(x) / x: the transfer function of a uniform disk.
+double jinc(double x) { return std::abs(x) < 1e-9 ? 1.0 : 2.0 * std::cyl_bessel_j(1.0, x) / x; }
+
+// Signed frequency (cycles per pixel) of index i on a grid of n.
+double frequency(int i, int n) { return (i <= n / 2 ? i : i - n) / static_cast<double>(n); }
+
+}  // namespace
+
+std::vector<float> wienerFilter(const Blur& blur, int size, double k) {
+    std::vector<float> filter(static_cast<std::size_t>(size) * size);
+    const double theta = blur.shakeAngle * kPi / 180.0;
+    // The screen's y grows downwards: a motion counter-clockwise from the x
+    // axis moves up.
+    const double cx = std::cos(theta);
+    const double cy = -std::sin(theta);
+    // The disk's transfer function depends only on the radius of the
+    // frequency: tabulated once per distinct radius along the diagonal.
+    const int tableSize = 4 * size;
+    std::vector<double> disk(static_cast<std::size_t>(tableSize) + 2);
+    const double maxRho = std::sqrt(0.5);
+    for (int i = 0; i < static_cast<int>(disk.size()); ++i)
+        disk[static_cast<std::size_t>(i)] = jinc(2 * kPi * blur.defocusRadius * maxRho * i / tableSize);
+    for (int v = 0; v < size; ++v) {
+        const double fy = frequency(v, size);
+        for (int u = 0; u < size; ++u) {
+            const double fx = frequency(u, size);
+            double h = 1.0;
+            if (blur.shakeLength > 0) h *= sinc(blur.shakeLength * (fx * cx + fy * cy));
+            if (blur.defocusRadius > 0) {
+                const double position = std::sqrt(fx * fx + fy * fy) / maxRho * tableSize;
+                const int i = static_cast<int>(position);
+                const double t = position - i;
+                h *= disk[static_cast<std::size_t>(i)] * (1 - t) + disk[static_cast<std::size_t>(i) + 1] * t;
+            }
+            filter[static_cast<std::size_t>(v) * size + u] = static_cast<float>(h / (h * h + k));
+        }
+    }
+    return filter;
+}
+
+}  // namespace drevant

@@ -1,0 +1,131 @@
+// The main window's side of recognition: the page list pane, the recognition
+// workspace with the window's busy mode, settings and status bar, and the
+// text of a recognised page shown until the text window takes it over.
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include "app/main_bars.h"
+#include "app/main_frame.h"
+#include "app/page_list.h"
+#include "app/vnl_ocr_app.h"
+#include "recognition/attribute_commands.h"
+#include "recognition/recognition_workspace.h"
+
+namespace varnel {
+namespace {
+
+constexpr char kRecognitionSection[] = "認識条件";
+constexpr char kSettingsSection[] = "Settings";
+constexpr char kAutoProcSection[] = "AutoProc";
+constexpr char kPageListTitle[] = "画像リスト";
+constexpr char kResultTitle[] = "認識結果";
+
+// The text window's stand-in: the recognised text of the last page, read only.
+QPointer<QPlainTextEdit> resultText;
+
+}  // namespace
+
+recognition::RecognitionSettings CMainFrame::recognitionSettings() const {
+    recognition::RecognitionSettings s;
+    const CVnlOcrApp* app = GetVnlApp();
+    s.engineMode = engineMode();
+    s.automation = app != nullptr && app->m_bAutomation;
+    s.remainLayout = m_settings.intValue(kSettingsSection, "RemainLayout") != 0;
+    s.slantRecog = m_settings.intValue(kSettingsSection, "SlantRecog");
+    s.lowQuality = m_settings.intValue(kSettingsSection, "LowQualityImageRecog");
+    s.colourBased = m_settings.intValue(kSettingsSection, "ColorbaseRecog") != 0;
+    s.englishEngine = m_settings.intValue(kRecognitionSection, "EngOCR");
+    s.europeanMultiLanguage = m_settings.intValue(kRecognitionSection, "欧文マルチ言語");
+    s.indentSplit = m_settings.intValue(kRecognitionSection, "ｲﾝﾃﾞﾝﾄ分割") != 0;
+    s.lineEndHyphen = m_settings.intValue(kRecognitionSection, "行末ﾊｲﾌﾝ処理");
+    s.ignoreTextInImage = m_settings.intValue(kRecognitionSection, "IgnoreTextInImage");
+    s.minCharSize = m_settings.intValue(kRecognitionSection, "RcgCharMinSize");
+    s.maxCharSize = m_settings.intValue(kRecognitionSection, "RcgCharMaxSize");
+    s.classifyTypeface = m_settings.intValue(kRecognitionSection, "DoRcgFont");
+    s.layoutOption = m_settings.intValue(kAutoProcSection, "LayoutRcgEMode");
+    s.engineLevel = m_settings.jEngineLevel;
+    s.templateFolder = m_settings.templateFolder;
+    s.standardResolution = m_settings.standardDpi;
+    return s;
+}
+
+void CMainFrame::syncRecognitionAttributes() {
+    if (!m_recognition) return;
+    recognition::RecgAttributeCommands& commands = m_recognition->attributes();
+    recognition::RecgAttrCommandState& state = commands.state();
+    state.areaType = static_cast<int>(m_settings.areaTypeCommand);
+    state.language = static_cast<int>(m_settings.languageCommand);
+    state.columns = static_cast<int>(m_settings.columnsCommand);
+    state.lineBreak = static_cast<int>(m_settings.lineFeedCommand);
+    state.blank = static_cast<int>(m_settings.blankCommand);
+    state.ruby = static_cast<int>(m_settings.rubyCommand);
+    // "MixedRate" 1..3 is the degree 0..2.
+    state.mixingDegree = std::clamp(m_settings.intValue(kRecognitionSection, "MixedRate") - 1, 0, 2);
+    // "罫線処理" keeps the ten flags in its own order.
+    using F = recognition::DelimitingFlag;
+    constexpr F kStoredOrder[] = {F::kHorizontalRulesSeparateRows, F::kVerticalRulesSeparateColumns,
+                                  F::kRemoveHorizontalDots,        F::kRemoveVerticalDots,
+                                  F::kAutoRuledLines,              F::kVerticalDotsSplitCells,
+                                  F::kHorizontalDotsSplitCells,    F::kRemoveTouchingRules,
+                                  F::kMergeCells,                  F::kRemoveUnderlines};
+    for (std::size_t i = 0; i < std::size(kStoredOrder); ++i) state.delimiting[kStoredOrder[i]] = m_settings.ruledLines[i];
+    commands.setMixedDictionary(state.language == recognition::kCmdLanguageJapaneseMixed);
+    commands.BuildDefaultAreaAttributes();
+}
+
+bool CMainFrame::applyRecognitionAttributeCommand(UINT id) {
+    if (!m_recognition) return false;
+    syncRecognitionAttributes();
+    recognition::RecgAttributeCommands& commands = m_recognition->attributes();
+    if (!commands.OnCommand(static_cast<int>(id))) return false;
+    const recognition::RecgAttrCommandState& state = commands.state();
+    m_settings.areaTypeCommand = static_cast<UINT>(state.areaType);
+    m_settings.languageCommand = static_cast<UINT>(state.language);
+    m_settings.columnsCommand = static_cast<UINT>(state.columns);
+    m_settings.lineFeedCommand = static_cast<UINT>(state.lineBreak);
+    m_settings.blankCommand = static_cast<UINT>(state.blank);
+    m_settings.rubyCommand = static_cast<UINT>(state.ruby);
+    return true;
+}
+
+void CMainFrame::createRecognition() {
+    recognition::WorkspaceWindow window;
+    window.mainWindow = this;
+    window.busyMode = [this] { return GetBusyMode(); };
+    window.setBusyMode = [this](int mode) { SetBusyMode(mode); };
+    window.settings = [this] { return recognitionSettings(); };
+    window.messagesShown = [] { return GetVnlApp() == nullptr || GetVnlApp()->m_bShowMessage != 0; };
+    window.showStatus = [this](const std::string& text) {
+        if (m_bars) m_bars->setMessage(QString::fromStdString(text));
+    };
+    window.showText = [this](int pageId) { showRecognisedText(pageId); };
+    m_recognition = std::make_unique<recognition::RecognitionWorkspace>(m_workFolder, window);
+
+    auto* pane = new QDockWidget(QString::fromUtf8(kPageListTitle), mainWindow());
+    pane->setObjectName("PageListPane");
+    pane->setWidget(&m_recognition->pageList());
+    mainWindow()->addDockWidget(Qt::LeftDockWidgetArea, pane);
+    // The tab chosen last time; a stored index that is no tab leaves the thumbnails.
+    m_recognition->pageList().SelectTab(m_settings.imageListTabIndex);
+    m_recognition->pageList().setTabChanged([this](int tab) { m_settings.imageListTabIndex = tab; });
+    syncRecognitionAttributes();
+}
+
+void CMainFrame::showRecognisedText(int pageId) {
+    // The text window shows the text document itself when it is open.
+    if (GetChildFrame(ChildKind::Text) != nullptr || !m_recognition) return;
+    if (!resultText) {
+        auto* child = new CMDIChildWnd;
+        if (!child->Create(kResultTitle, this)) return;
+        resultText = new QPlainTextEdit;
+        resultText->setReadOnly(true);
+        resultText->setObjectName("RecognisedText");
+        child->childWindow()->setCentralWidget(resultText);
+        MDITile(MDITILE_VERTICAL);
+    }
+    resultText->setPlainText(QString::fromStdString(m_recognition->PageTextUtf8(pageId)));
+}
+
+}  // namespace varnel

@@ -1,0 +1,104 @@
+// The application object's recognise commands (selected pages, all pages,
+// the selected area) and the page list's commands, with their update
+// handlers. The busy mode keeps every command off while a run goes on.
+#include "app/command_ids.h"
+#include "app/main_frame.h"
+#include "app/page_list.h"
+#include "app/vnl_ocr_app.h"
+#include "page_store.h"
+#include "recognition/page_commands.h"
+#include "recognition/recognition_workspace.h"
+
+namespace varnel {
+
+BEGIN_MESSAGE_MAP(CVnlOcrApp, CWinApp)
+    ON_COMMAND(kCmdRecognizeSelected, OnRecognizeSelected)
+    ON_COMMAND(kCmdRecognizeButton, OnRecognizeSelected)
+    ON_COMMAND(kCmdRecognizeAll, OnRecognizeAll)
+    ON_COMMAND(kCmdRecognizeArea, OnRecognizeArea)
+    ON_COMMAND(kCmdAnalyzeSelected, OnAnalyzeSelected)
+    ON_COMMAND(kCmdAnalyzeButton, OnAnalyzeSelected)
+    ON_COMMAND(kCmdAnalyzeAll, OnAnalyzeAll)
+    ON_UPDATE_COMMAND_UI(kCmdAnalyzeSelected, OnUpdateRecognize)
+    ON_UPDATE_COMMAND_UI(kCmdAnalyzeButton, OnUpdateRecognize)
+    ON_UPDATE_COMMAND_UI(kCmdAnalyzeAll, OnUpdateRecognize)
+    ON_UPDATE_COMMAND_UI(kCmdRecognizeSelected, OnUpdateRecognize)
+    ON_UPDATE_COMMAND_UI(kCmdRecognizeButton, OnUpdateRecognize)
+    ON_UPDATE_COMMAND_UI(kCmdRecognizeAll, OnUpdateRecognize)
+    ON_UPDATE_COMMAND_UI(kCmdRecognizeArea, OnUpdateRecognize)
+    ON_COMMAND(kCmdDeletePage, OnDeletePages)
+    ON_UPDATE_COMMAND_UI(kCmdDeletePage, OnUpdatePageCommand)
+    ON_COMMAND(kCmdDeleteResults, OnDeleteResults)
+    ON_UPDATE_COMMAND_UI(kCmdDeleteResults, OnUpdatePageCommand)
+    ON_COMMAND(kCmdHoldRelease, OnHoldPages)
+    ON_UPDATE_COMMAND_UI(kCmdHoldRelease, OnUpdatePageCommand)
+    ON_COMMAND(kCmdSelectAllPages, OnSelectAllPages)
+    ON_UPDATE_COMMAND_UI(kCmdSelectAllPages, OnUpdatePageCommand)
+    ON_COMMAND(kCmdSortByName, OnSortPagesByName)
+    ON_UPDATE_COMMAND_UI(kCmdSortByName, OnUpdatePageCommand)
+END_MESSAGE_MAP()
+
+recognition::RecognitionWorkspace* CVnlOcrApp::recognition() const {
+    CMainFrame* frame = GetMainFrame();
+    return frame != nullptr ? frame->GetRecognition() : nullptr;
+}
+
+template <class Result>
+void CVnlOcrApp::runRecognition(Result (recognition::RecognitionWorkspace::*command)()) {
+    recognition::RecognitionWorkspace* workspace = recognition();
+    if (workspace == nullptr) return;
+    GetMainFrame()->syncRecognitionAttributes();
+    (workspace->*command)();
+}
+
+void CVnlOcrApp::OnRecognizeSelected() { runRecognition(&recognition::RecognitionWorkspace::OnRecognizeSelected); }
+void CVnlOcrApp::OnRecognizeAll() { runRecognition(&recognition::RecognitionWorkspace::OnRecognizeAll); }
+void CVnlOcrApp::OnRecognizeArea() { runRecognition(&recognition::RecognitionWorkspace::OnRecognizeArea); }
+void CVnlOcrApp::OnAnalyzeSelected() { runRecognition(&recognition::RecognitionWorkspace::OnAnalyzeSelected); }
+void CVnlOcrApp::OnAnalyzeAll() { runRecognition(&recognition::RecognitionWorkspace::OnAnalyzeAll); }
+
+void CVnlOcrApp::OnUpdateRecognize(CCmdUI* ui) {
+    const recognition::RecognitionWorkspace* workspace = recognition();
+    const CMainFrame* frame = GetMainFrame();
+    ui->Enable(workspace != nullptr && frame->GetBusyMode() == kBusyIdle &&
+               const_cast<recognition::RecognitionWorkspace*>(workspace)->pages().entryCount() > 0);
+}
+
+void CVnlOcrApp::OnDeletePages() {
+    if (auto* w = recognition()) w->pageCommands().DeleteSelectedPages();
+}
+
+void CVnlOcrApp::OnDeleteResults() {
+    if (auto* w = recognition()) w->pageCommands().DeleteSelectedResults();
+}
+
+void CVnlOcrApp::OnHoldPages() {
+    if (auto* w = recognition()) w->pageCommands().OnHoldPages();
+}
+
+void CVnlOcrApp::OnSelectAllPages() {
+    if (auto* w = recognition()) w->pageList().SelectAll();
+}
+
+void CVnlOcrApp::OnSortPagesByName() {
+    if (auto* w = recognition()) w->pages().SortPagesBySourceName();
+}
+
+void CVnlOcrApp::OnUpdatePageCommand(CCmdUI* ui) {
+    recognition::RecognitionWorkspace* w = recognition();
+    if (w == nullptr || GetMainFrame()->GetBusyMode() != kBusyIdle) {
+        ui->Enable(FALSE);
+        return;
+    }
+    const recognition::PageCommands& commands = w->pageCommands();
+    switch (ui->m_nID) {
+    case kCmdDeletePage: ui->Enable(commands.canDeletePages()); break;
+    case kCmdDeleteResults: ui->Enable(commands.canDeleteResults()); break;
+    case kCmdHoldRelease: ui->Enable(commands.canHoldPages()); break;
+    case kCmdSelectAllPages: ui->Enable(commands.canSelectAllPages()); break;
+    case kCmdSortByName: ui->Enable(commands.canReorderPages()); break;
+    default: ui->Enable(FALSE); break;
+    }
+}
+
+}  // namespace varnel

@@ -1,0 +1,65 @@
+// The main window's page commands over the page list: deleting the selected
+// pages or their recognition results, putting pages on hold and back, and
+// when these and the page-order and page-navigation commands are available.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace varnel {
+class CWListCtrl;
+}
+namespace varnel::document {
+class CDrawListDlg;
+class CTextPage;
+}  // namespace varnel::document
+
+namespace varnel::recognition {
+
+// What the page commands ask of the main window.
+class PageCommandHost {
+public:
+    virtual ~PageCommandHost() = default;
+    // Deletes one page (image, layout and result files) without asking.
+    virtual void deletePage(int pageId) = 0;
+    // The text window after results went: no text page left, or none current.
+    virtual void textPagesRemoved(int remaining, int current) = 0;
+    // No current page remains: default attributes and the product title.
+    virtual void noCurrentPage() = 0;
+    virtual void saveRecoveryCheckpoint() = 0;
+    virtual bool automation() const = 0;
+    virtual int busyMode() const = 0;
+};
+
+class PageCommands {
+public:
+    PageCommands(CWListCtrl& list, document::CDrawListDlg& pages, document::CTextPage& textPages,
+                 PageCommandHost& host);
+
+    // 0 when nothing is selected in the page list, else 1.
+    int DeleteSelectedPages();
+    int DeleteSelectedResults();
+    // 0 when results were deleted, -1 otherwise.
+    int DeleteAllResults();
+    // Not processed and on hold swap; done pages stay.
+    void OnHoldPages();
+
+    // Availability of the commands.
+    bool canDeletePages() const;       // 32911
+    bool canDeleteResults() const;     // 32904
+    bool canHoldPages() const;         // 32971
+    bool canSelectAllPages() const;    // 32970
+    bool canReorderPages() const;      // 32902, 32805, 1312
+    bool canStepToPage(int direction) const;  // 33558 (-1), 33559 (1)
+
+private:
+    void deleteTextPagesOf(const std::vector<std::int16_t>& ids);
+    void afterResultsRemoved();
+
+    CWListCtrl& list_;
+    document::CDrawListDlg& pages_;
+    document::CTextPage& textPages_;
+    PageCommandHost& host_;
+};
+
+}  // namespace varnel::recognition

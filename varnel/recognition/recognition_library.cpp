@@ -1,0 +1,113 @@
+#include "recognition/recognition_library.h"
+
+#include <cstring>
+
+#include "globalmem.h"
+#include "kerravin.h"         // for SetRcgEngin
+#include "ostrane/ostrane.h"  // for the layout library's exports
+
+namespace varnel::recognition {
+
+namespace {
+
+// Result of the recognition entry points when the engines are not open.
+constexpr int kFailed = -1;
+// initLayoutParam's mode value: European text in Japanese pages is read as English.
+constexpr int kEnglishOnlyMode = -1;
+
+}  // namespace
+
+OstraneLibrary::~OstraneLibrary() {
+    if (state_ == State::kOpen) PostLayout();
+}
+
+bool OstraneLibrary::open() {
+    if (state_ == State::kClosed) {
+        state_ = initLayoutParam("", nullptr, 0, nullptr, 0, kEnglishOnlyMode, 0) == 1 ? State::kOpen
+                                                                                      : State::kFailed;
+    }
+    return state_ == State::kOpen;
+}
+
+int OstraneLibrary::setEngineKind(int kind) { return isOpen() ? SetRcgEngin(kind) : kFailed; }
+
+int OstraneLibrary::setLowQualityRecog(int on) { return SetLowQualityRecog(on); }
+
+int OstraneLibrary::setRejectLevel(unsigned level) { return SetRejectoutRecog(level); }
+
+int OstraneLibrary::getLayout(HWND window, const FldAttr* newAreaAttributes, Fld** fields,
+                              const char* templateFolder, int templateIndex, int layoutOption) {
+    if (!isOpen()) return 0;
+    return GetLayout(window, newAreaAttributes, fields, templateFolder, templateIndex, layoutOption);
+}
+
+int OstraneLibrary::getRecg(HWND window, HGLOBAL dib, int zoomDivisor, GetRecgParam* request, int classifyTypeface) {
+    if (!isOpen()) return kFailed;
+    return GetRecg(window, 0, dib, 0, zoomDivisor, request, 0, 0, static_cast<std::int16_t>(classifyTypeface));
+}
+
+int OstraneLibrary::setPageImage(HGLOBAL dib, int binarizeMode, int extractInverted, int extractPhoto) {
+    constexpr int kSamePageAgain = 2;
+    return SetLayoutImage(dib, kSamePageAgain, binarizeMode, 1, 0, extractInverted, extractPhoto, 0);
+}
+
+void OstraneLibrary::freeAreas(Fld** fields) { free_userfld_all(fields); }
+
+int OstraneLibrary::saveFields(const char* path, const Fld* areas, const char* templateName,
+                               std::int16_t templateIndex) {
+    return SaveFldToFile(path, areas, templateName, templateIndex);
+}
+
+int OstraneLibrary::loadFields(const char* path, Fld** areas, int withResult, char* nameBuffer, int nameCapacity,
+                               std::int16_t* templateIndex) {
+    return LoadFldFromFile(path, areas, withResult, nameBuffer, nameCapacity, templateIndex, nullptr);
+}
+
+int OstraneLibrary::setLayoutImage(HGLOBAL dib, int operation, int binarizeMode, int conversionFlag, int distortion,
+                                   int extractInverted, int extractPhoto, int blur) {
+    return SetLayoutImage(dib, operation, binarizeMode, conversionFlag, distortion, extractInverted, extractPhoto,
+                          blur);
+}
+
+int OstraneLibrary::setLayoutImageEx(HGLOBAL* dib, int* resolution, int* width, int* height, int operation,
+                                     int binarizeMode, int conversionFlag, int normalize, int distortion,
+                                     int extractInverted, int extractPhoto, int blur) {
+    LayoutImagePage page{*dib};
+    const int result = SetLayoutImageEx(&page, resolution, width, height, operation, binarizeMode, conversionFlag,
+                                        normalize, distortion, extractInverted, extractPhoto, blur);
+    *dib = page.bitmap;
+    return result;
+}
+
+CPICT_INFO* OstraneLibrary::layoutImage() { return GetLayoutImage(); }
+
+Fld* OstraneLibrary::currentFields() {
+    Fld* fields = nullptr;
+    getRcgS_fld(&fields);
+    return fields;
+}
+
+std::vector<document::SeparatorRecord> OstraneLibrary::separatorInfo(HGLOBAL dib) {
+    std::vector<document::SeparatorRecord> out;
+    HGLOBAL block = nullptr;
+    const int count = GetLayoutedSeparetorInfo(&block, dib);
+    if (block == nullptr) return out;
+    if (count > 0) {
+        const auto* records = static_cast<const ::SeparatorRecord*>(GlobalLock(block));
+        for (int i = 0; i < count; ++i) {
+            const ::SeparatorRecord& s = records[i];
+            out.push_back({s.left, s.top, s.right, s.bottom, s.letterColor, s.kind});
+        }
+        GlobalUnlock(block);
+    }
+    GlobalFree(block);
+    return out;
+}
+
+std::vector<document::SeparatorRecord> OstraneLibrary::leftOutSeparators() {
+    // The layout library does not yet mark separators as left out of its
+    // separator info, so there are none to add.
+    return {};
+}
+
+}  // namespace varnel::recognition

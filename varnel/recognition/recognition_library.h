@@ -1,0 +1,90 @@
+// What the recognition driver asks of the layout library and the Japanese
+// engine, as one small interface, and the program's binding of it to the
+// real libraries. The binding also answers the page and document model's
+// layout-engine questions (field files, page image hand-over, the current
+// layout), so that the whole program talks to one object.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "layout_engine.h"  // for document::LayoutEngine, SeparatorRecord
+#include "windef.h"         // for HWND, HGLOBAL
+
+struct Fld;
+struct FldAttr;
+struct GetRecgParam;
+
+namespace varnel::recognition {
+
+class RecognitionLibrary {
+public:
+    virtual ~RecognitionLibrary() = default;
+
+    // Engine options, kept by the engines until changed.
+    virtual int setEngineKind(int kind) = 0;
+    virtual int setLowQualityRecog(int on) = 0;
+    virtual int setRejectLevel(unsigned level) = 0;
+    // Lays out the areas of *fields that still need it (all of the page when
+    // *fields is null); non-zero when fields were laid out.
+    virtual int getLayout(HWND window, const FldAttr* newAreaAttributes, Fld** fields, const char* templateFolder,
+                          int templateIndex, int layoutOption) = 0;
+    // Recognises the laid-out fields into the request's buffers: 0, 99
+    // stopped by the user, -2 image too large, other values failure.
+    virtual int getRecg(HWND window, HGLOBAL dib, int zoomDivisor, GetRecgParam* request, int classifyTypeface) = 0;
+    // Makes the page image the library's current page (shown again, not new).
+    virtual int setPageImage(HGLOBAL dib, int binarizeMode, int extractInverted, int extractPhoto) = 0;
+    // Frees an area list the program holds; the pointer becomes null.
+    virtual void freeAreas(Fld** fields) = 0;
+    // The library's current laid-out fields and its 1-bit page, or null.
+    virtual Fld* laidOutFields() = 0;
+    virtual CPICT_INFO* layoutPageImage() = 0;
+};
+
+// The real libraries. open() initialises the engines once; every call before
+// it (or after it failed) reports failure rather than running on an engine
+// that is not there.
+class OstraneLibrary : public RecognitionLibrary, public document::LayoutEngine {
+public:
+    OstraneLibrary() = default;
+    ~OstraneLibrary() override;
+    OstraneLibrary(const OstraneLibrary&) = delete;
+    OstraneLibrary& operator=(const OstraneLibrary&) = delete;
+
+    // Opens the engines (their data sits beside the layout library). True
+    // when they are open; the first failure is kept and not retried.
+    bool open();
+    bool isOpen() const { return state_ == State::kOpen; }
+
+    int setEngineKind(int kind) override;
+    int setLowQualityRecog(int on) override;
+    int setRejectLevel(unsigned level) override;
+    int getLayout(HWND window, const FldAttr* newAreaAttributes, Fld** fields, const char* templateFolder,
+                  int templateIndex, int layoutOption) override;
+    int getRecg(HWND window, HGLOBAL dib, int zoomDivisor, GetRecgParam* request, int classifyTypeface) override;
+    int setPageImage(HGLOBAL dib, int binarizeMode, int extractInverted, int extractPhoto) override;
+    void freeAreas(Fld** fields) override;
+    Fld* laidOutFields() override { return currentFields(); }
+    CPICT_INFO* layoutPageImage() override { return layoutImage(); }
+
+    int saveFields(const char* path, const Fld* areas, const char* templateName,
+                   std::int16_t templateIndex) override;
+    int loadFields(const char* path, Fld** areas, int withResult, char* nameBuffer, int nameCapacity,
+                   std::int16_t* templateIndex) override;
+    int setLayoutImage(HGLOBAL dib, int operation, int binarizeMode, int conversionFlag, int distortion,
+                       int extractInverted, int extractPhoto, int blur) override;
+    int setLayoutImageEx(HGLOBAL* dib, int* resolution, int* width, int* height, int operation, int binarizeMode,
+                         int conversionFlag, int normalize, int distortion, int extractInverted, int extractPhoto,
+                         int blur) override;
+    CPICT_INFO* layoutImage() override;
+    Fld* currentFields() override;
+    std::vector<document::SeparatorRecord> separatorInfo(HGLOBAL dib) override;
+    std::vector<document::SeparatorRecord> leftOutSeparators() override;
+
+private:
+    enum class State { kClosed, kOpen, kFailed };
+    State state_ = State::kClosed;
+};
+
+}  // namespace varnel::recognition

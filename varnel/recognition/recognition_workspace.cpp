@@ -1,0 +1,398 @@
+#include "recognition/recognition_workspace.h"
+
+#include <QMenu>
+#include <QPoint>
+
+#include "app/confirm_dialogs.h"  // for CAlertDlg
+#include "app/page_list.h"
+#include "app/vnl_ocr_app.h"  // for GetVnlApp, CheckDiskSpace
+#include "codepage.h"         // for win::sjisToUtf8
+#include "dib_pict.h"         // for LoadPageImageFile
+#include "globalmem.h"
+#include "idrava_file.h"      // for LookImageInfo, LoadImageFileProc
+#include "msgbox.h"
+#include "page_store.h"
+#include "picture_document.h"  // for kMaxKeptResolution
+#include "recognition/attribute_commands.h"
+#include "recognition/page_commands.h"
+#include "recognition/recognition_library.h"
+#include "recognition/recognize.h"
+#include "recognition/store_page_source.h"
+#include "text_document.h"
+#include "text_page_store.h"
+#include "textchar.h"
+
+namespace varnel::recognition {
+
+namespace {
+
+constexpr char kEnginesMissing[] =
+    "認識エンジンを開始できません。\n認識用の辞書がインストールされているか確認してください。";
+constexpr char kPageUnreadable[] = "画像ファイルを読み込めません。\n";
+constexpr char kStoreFull[] = "画像がいっぱいになりました。これ以上処理できません。";
+constexpr char kPageRegisteredAlready[] = "同じ名前の画像がすでに登録されています。\n";
+
+// The source name of page n (from 1) of a multi-page file: the number after
+// the file's stem.
+std::string numberedPageName(const std::string& path, int page) {
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t stemEnd = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : path.size();
+    return path.substr(0, stemEnd) + "page" + std::to_string(page) + path.substr(stemEnd);
+}
+constexpr char kProgressText[] = "認識中 %d / %d ページ";
+constexpr const char* kMenuTexts[] = {"削除(&D)", "認識結果を削除(&E)", "画像名でソート(&S)", "登録順の変更(&B)...",
+                                      "認識の保留/解除(&L)", "すべて選択(&A)"};
+
+}  // namespace
+
+// Every part of the road, and the answers the parts ask of the program.
+class RecognitionWorkspace::Parts : public RecognitionHost,
+                                    public document::TextDocumentHost,
+                                    public document::TextView,
+                                    public PageListHost,
+                                    public PageCommandHost {
+public:
+    Parts(std::string workFolder, WorkspaceWindow w)
+        : window(std::move(w)),
+          pages(workFolder, library),
+          textPages(pages, *this),
+          document(*this, pages, textPages, library),
+          driver(library),
+          source(pages, library),
+          routine(driver, pages, source, *this),
+          list(workFolder, *this),
+          attributes(attributeHost),
+          commands(list, pages, textPages, *this) {
+        document.AttachView(this);
+        document.OnNewDocument();
+        source.setDefaultAttributes(attributes.defaults());
+        pages.setPageListRebuilder([this] { rebuildList(); });
+    }
+
+    void rebuildList() {
+        list.DeleteAllPages(false);
+        for (int i = 0; i < pages.entryCount(); ++i) list.AddPageItem(pages.entryAt(i));
+    }
+    bool shown() const { return !window.messagesShown || window.messagesShown(); }
+    void box(const std::string& text, UINT icon) const {
+        MessageBoxA(window.mainWindow ? window.mainWindow->GetSafeHwnd() : nullptr, text.c_str(), "Varnel",
+                    MB_OK | icon);
+    }
+
+    // RecognitionHost.
+    const RecognitionSettings& settings() const override {
+        current = window.settings ? window.settings() : RecognitionSettings{};
+        return current;
+    }
+    bool messagesShown() const override { return shown(); }
+    void showMessage(const std::string& text) override { box(text, MB_ICONEXCLAMATION); }
+    int askRerecognition(const std::string& text, bool allowSkip) override {
+        CAlertDlg dialog(window.mainWindow);
+        dialog.m_strMessage = text;
+        dialog.m_bAllowSkip = allowSkip;
+        dialog.DoModal();
+        return dialog.m_nResult;
+    }
+    bool confirm(const std::string& text) override {
+        return MessageBoxA(window.mainWindow ? window.mainWindow->GetSafeHwnd() : nullptr, text.c_str(), "Varnel",
+                           MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+    }
+    bool checkDiskSpace(unsigned megabytes) override {
+        CVnlOcrApp* app = GetVnlApp();
+        return app == nullptr || app->CheckDiskSpace(megabytes, true) == 1;
+    }
+    void saveRecoveryCheckpoint() override {}
+    std::vector<std::int16_t> selectedPages() override { return list.GetSelectedPages(true); }
+    void selectPages(std::span<const std::int16_t> ids) override { list.SelectPages(ids); }
+    document::COcrTxDoc* textDocument() override { return &document; }
+    void showPageText(int pageId) override {
+        document.OpenRestoredTextPages(textPages.GetTextPageCount(), pages.GetResultPageNumber(pageId));
+    }
+    void beforePage(int) override {}
+    void pageRecognised(int pageId) override { list.SetPageStatus(pageId, document::kPageDone); }
+    void showRecognisedText(int pageId, bool) override {
+        if (window.showText) window.showText(pageId);
+    }
+    void reportProgress(int page, int total) override {
+        if (!window.showStatus) return;
+        char text[64];
+        std::snprintf(text, sizeof text, kProgressText, page, total);
+        window.showStatus(text);
+    }
+    void writeWatchLog(const std::string&) override {}
+
+    // TextDocumentHost.
+    void showMessage(const std::string& text, document::MessageIcon icon) override {
+        if (!shown()) return;
+        box(text, icon == document::MessageIcon::kError     ? MB_ICONERROR
+                  : icon == document::MessageIcon::kWarning ? MB_ICONEXCLAMATION
+                                                            : MB_ICONINFORMATION);
+    }
+    void addPageResult(int pageId) override {
+        pages.AddPageResult(pageId);
+        list.SetPageStatus(pageId, document::kPageDone);
+    }
+    void removePageResult(int pageId) override {
+        pages.RemovePageResult(pageId);
+        if (pages.FindPageIndex(pageId) >= 0)
+            list.SetPageStatus(pageId, pages.GetPageStatus(pageId));
+        else
+            list.DeletePageItem(pageId);
+    }
+    document::OutputOptions outputOptions() const override { return output; }
+    void storeOutputOptions(const document::OutputOptions& options) override { output = options; }
+    document::TextSaveSettings textSaveSettings() const override { return {}; }
+    int engineMode() const override { return settings().engineMode; }
+    int recognitionLanguage() const override { return 0; }
+    int engineNumber() const override { return settings().engineLevel; }
+    document::Answer ask(const std::string& question, document::AskStyle) override {
+        const int answer = MessageBoxA(window.mainWindow ? window.mainWindow->GetSafeHwnd() : nullptr,
+                                       question.c_str(), "Varnel", MB_YESNO | MB_ICONQUESTION);
+        return answer == IDYES ? document::Answer::kYes : document::Answer::kNo;
+    }
+    bool chooseSavePath(document::SaveAsRequest&) override { return false; }
+    document::SaveProgress& progress() override { return saveProgress; }
+    std::string textFolder() const override { return folder; }
+    void setTextFolder(const std::string& f) override { folder = f; }
+    std::string productText() const override { return "Varnel"; }
+
+    // TextView.
+    void PageChanged() override {}
+
+    // PageListHost.
+    int currentPageId() const override { return pages.GetCurrentPageId(); }
+    void selectPage(int pageId) override {
+        if (source.showPage(pageId) && pages.GetPageTextId(pageId) > 0 && window.showText) window.showText(pageId);
+        list.currentPageChanged();
+    }
+    void sendCommand(int commandId) override {
+        if (commandId == kCmdDeletePages && commands.canDeletePages()) commands.DeleteSelectedPages();
+    }
+    void showContextMenu(const QPoint& globalPos) override {
+        QMenu menu(&list);
+        QAction* actions[std::size(kMenuTexts)];
+        for (std::size_t i = 0; i < std::size(kMenuTexts); ++i) actions[i] = menu.addAction(QString::fromUtf8(kMenuTexts[i]));
+        actions[0]->setEnabled(commands.canDeletePages());
+        actions[1]->setEnabled(commands.canDeleteResults());
+        actions[2]->setEnabled(commands.canReorderPages());
+        // Changing the order of registration has no dialog yet.
+        actions[3]->setEnabled(false);
+        actions[4]->setEnabled(commands.canHoldPages());
+        actions[5]->setEnabled(commands.canSelectAllPages());
+        QAction* chosen = menu.exec(globalPos);
+        if (chosen == actions[0]) commands.DeleteSelectedPages();
+        if (chosen == actions[1]) commands.DeleteSelectedResults();
+        if (chosen == actions[2]) pages.SortPagesBySourceName();
+        if (chosen == actions[4]) commands.OnHoldPages();
+        if (chosen == actions[5]) list.SelectAll();
+    }
+    bool pageHasImage(int pageId) const override { return pages.PageHasImage(pageId) == 1; }
+
+    // PageCommandHost.
+    void deletePage(int pageId) override { pages.DeletePageImage(pageId); }
+    void textPagesRemoved(int remaining, int) override {
+        if (remaining == 0) document.OnNewDocument();
+    }
+    void noCurrentPage() override { attributes.RefreshAttributeCommands(); }
+    bool automation() const override { return settings().automation; }
+    int busyMode() const override { return window.busyMode ? window.busyMode() : 0; }
+
+    // The attribute commands' view of the program: no picture view yet, so
+    // every command writes the default record of new areas.
+    class AttributeHost : public AttributeCommandHost {
+    public:
+        int engineMode() const override { return 0; }
+        bool hasPictureView() const override { return false; }
+        void setAreaAttribute(int, int, bool) override {}
+        void updatePropBarSelection(int) override {}
+        void repaintPicture() override {}
+        void refreshToolbarImages() override {}
+        void refreshAreaNumberCombo() override {}
+        bool canChangeRecognitionMode(bool) override { return false; }
+        int pageCount() const override { return 0; }
+        bool confirm(const char*) override { return false; }
+        bool chooseOtherLanguage(int, int&) override { return false; }
+        bool editDelimiting(std::array<int, kDelimitingFlagCount>&, int) override { return false; }
+        void closePropBar() override {}
+        void startAsianMode() override {}
+        void endAsianMode() override {}
+        int asianLanguage() const override { return 1; }
+        void setAsianLanguage(int) override {}
+    };
+
+    // Answers the document asks for while it is being built come first.
+    WorkspaceWindow window;
+    mutable RecognitionSettings current;
+    document::OutputOptions output;
+    SilentSaveProgress saveProgress;
+    std::string folder;
+    OstraneLibrary library;
+    document::CDrawListDlg pages;
+    document::CTextPage textPages;
+    document::COcrTxDoc document;
+    CRecognize driver;
+    StorePageSource source;
+    PageRecognition routine;
+    CWListCtrl list;
+    AttributeHost attributeHost;
+    RecgAttributeCommands attributes;
+    PageCommands commands;
+};
+
+RecognitionWorkspace::RecognitionWorkspace(std::string workFolder, WorkspaceWindow window)
+    : parts_(std::make_unique<Parts>(std::move(workFolder), std::move(window))) {}
+
+RecognitionWorkspace::~RecognitionWorkspace() = default;
+
+int RecognitionWorkspace::AddImageFile(const std::string& path) {
+    CPICT_INFO info{};
+    std::string name = path;
+    info.fileName = name.data();
+    if (LookImageInfo(&info) <= 0) {
+        if (parts_->shown()) parts_->box(kPageUnreadable + path, MB_ICONERROR);
+        return 0;
+    }
+    // Every page of the file joins the store; the pages after the first are
+    // named after their number so that no page's image replaces another's.
+    // All pages are read before any is stored: a file opened from the work
+    // folder itself is replaced by its first page's image.
+    struct Loaded {
+        std::string source;
+        HGLOBAL dib;
+        int width, height, dpi, bits;
+    };
+    std::vector<Loaded> loaded;
+    const int pageCount = std::max<int>(1, info.pageCount);
+    for (int page = 0; page < pageCount; ++page) {
+        const std::string source = page == 0 ? path : numberedPageName(path, page + 1);
+        if (parts_->pages.FindPageByImageName(source) != 0) {
+            if (parts_->shown()) parts_->box(kPageRegisteredAlready + source, MB_ICONEXCLAMATION);
+            continue;
+        }
+        document::ScopedPict picture;
+        picture.fileName = name.data();
+        picture.pageIndex = static_cast<std::int16_t>(page);
+        HGLOBAL dib = LoadImageFileProc(&picture, 0, 0) > 0 ? document::CreateDibFromPict(&picture) : nullptr;
+        picture.fileName = nullptr;
+        if (dib == nullptr) {
+            if (parts_->shown()) parts_->box(kPageUnreadable + source, MB_ICONERROR);
+            continue;
+        }
+        // An image without a usable resolution takes the standard one: a page
+        // of resolution 0 counts as a page without image and is never read.
+        int dpi = picture.xDpi;
+        if (dpi < 1 || dpi > document::kMaxKeptResolution) dpi = parts_->settings().standardResolution;
+        loaded.push_back({source, dib, picture.width, picture.height, dpi, picture.bitsPerPixel});
+    }
+    int first = 0;
+    bool full = false;
+    for (const Loaded& page : loaded) {
+        const int id = full ? 0
+                            : parts_->pages.AddPage(page.dib, page.width, page.height, page.dpi, page.source,
+                                                    page.bits > 1, document::kSourceImageFile, 0);
+        GlobalFree(page.dib);
+        if (id > 0) {
+            PageRegistered(id);
+            if (first == 0) first = id;
+        } else if (!full) {
+            full = true;
+            if (parts_->shown()) parts_->box(kStoreFull, MB_ICONEXCLAMATION);
+        }
+    }
+    return first;
+}
+
+void RecognitionWorkspace::UsePageSource(RecognitionPageSource* source) {
+    parts_->routine.setSource(source != nullptr ? *source : parts_->source);
+}
+
+void RecognitionWorkspace::PageRegistered(int pageId) {
+    document::PageEntry entry{};
+    if (parts_->pages.CopyPageEntry(pageId, entry)) parts_->list.AddPageItem(entry);
+}
+
+bool RecognitionWorkspace::beginWork(int& busyBefore) {
+    const WorkspaceWindow& w = parts_->window;
+    busyBefore = w.busyMode ? w.busyMode() : 0;
+    // A recognition never runs inside another long operation.
+    if (running_ || (busyBefore != 0 && busyBefore != kBusyAutomatic)) return false;
+    if (!parts_->library.open()) {
+        if (parts_->shown()) parts_->box(kEnginesMissing, MB_ICONERROR);
+        return false;
+    }
+    running_ = true;
+    if (busyBefore != kBusyAutomatic && w.setBusyMode) w.setBusyMode(kBusyRecognition);
+    parts_->source.setDefaultAttributes(parts_->attributes.defaults());
+    return true;
+}
+
+void RecognitionWorkspace::endWork(int busyBefore) {
+    const WorkspaceWindow& w = parts_->window;
+    if (busyBefore != kBusyAutomatic && w.setBusyMode) w.setBusyMode(busyBefore);
+    if (w.showStatus) w.showStatus("");
+    running_ = false;
+}
+
+int RecognitionWorkspace::runCommand(const RecognizeRequest& request) {
+    int busyBefore = 0;
+    if (!beginWork(busyBefore)) return kRecognizeFailed;
+    const int result = parts_->routine.RecognizePages(request);
+    endWork(busyBefore);
+    if (parts_->window.recognitionEnded) parts_->window.recognitionEnded();
+    return result;
+}
+
+bool RecognitionWorkspace::analyze(bool allPages) {
+    int busyBefore = 0;
+    if (!beginWork(busyBefore)) return false;
+    const bool laidOut = parts_->routine.AnalyzeLayout(allPages);
+    endWork(busyBefore);
+    return laidOut;
+}
+
+bool RecognitionWorkspace::OnAnalyzeSelected() { return analyze(false); }
+bool RecognitionWorkspace::OnAnalyzeAll() { return analyze(true); }
+
+int RecognitionWorkspace::OnRecognizeSelected() { return runCommand(RecognizeRequest{}); }
+
+int RecognitionWorkspace::OnRecognizeAll() {
+    RecognizeRequest request;
+    request.allPages = true;
+    return runCommand(request);
+}
+
+int RecognitionWorkspace::OnRecognizeArea() {
+    RecognizeRequest request;
+    request.areaOnly = true;
+    return runCommand(request);
+}
+
+CWListCtrl& RecognitionWorkspace::pageList() { return parts_->list; }
+document::CDrawListDlg& RecognitionWorkspace::pages() { return parts_->pages; }
+document::CTextPage& RecognitionWorkspace::textPages() { return parts_->textPages; }
+document::COcrTxDoc& RecognitionWorkspace::textDocument() { return parts_->document; }
+RecgAttributeCommands& RecognitionWorkspace::attributes() { return parts_->attributes; }
+PageCommands& RecognitionWorkspace::pageCommands() { return parts_->commands; }
+CRecognize& RecognitionWorkspace::driver() { return parts_->driver; }
+bool RecognitionWorkspace::enginesOpen() const { return parts_->library.isOpen(); }
+
+std::string RecognitionWorkspace::PageTextUtf8(int pageId) {
+    const int number = parts_->pages.GetResultPageNumber(pageId);
+    std::vector<TextChar> records;
+    if (number <= 0 || parts_->document.LoadTextPageRecords(records, number) <= 0) return {};
+    std::string sjis;
+    for (const TextChar& c : records) {
+        if (c.leadByte != 0) {
+            sjis += static_cast<char>(c.leadByte);
+            sjis += static_cast<char>(c.codeByte);
+        } else if (c.codeByte == kTextLineFeed) {
+            sjis += '\n';
+        } else if (c.codeByte >= kTextSpace) {
+            sjis += static_cast<char>(c.codeByte);
+        }
+    }
+    return win::sjisToUtf8(sjis);
+}
+
+}  // namespace varnel::recognition

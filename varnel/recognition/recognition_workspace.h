@@ -1,0 +1,120 @@
+// The road from added pages to recognised text, put together for the main
+// window: the layout library, the page store with its page list, the text
+// pages and the text document, the recognition driver and the recognise
+// routine, the attribute commands and the page commands. The main window
+// hands it its own parts (busy mode, settings, where progress and text are
+// shown) through WorkspaceWindow and routes the commands to it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "recognition/page_recognition.h"  // for RecognitionSettings, RecognitionHost
+#include "text_document_host.h"              // for document::SaveProgress
+
+class CWnd;
+class QWidget;
+
+namespace varnel {
+class CWListCtrl;
+}
+namespace varnel::document {
+class CDrawListDlg;
+class COcrTxDoc;
+class CTextPage;
+}  // namespace varnel::document
+
+namespace varnel::recognition {
+
+class CRecognize;
+class OstraneLibrary;
+class PageCommands;
+class RecgAttributeCommands;
+
+// Busy mode of recognition, layout and other long operations.
+inline constexpr int kBusyRecognition = 4;
+// Busy mode of automatic processing, which keeps its own mode during a run.
+inline constexpr int kBusyAutomatic = 1;
+
+// What the workspace asks of the main window. Every member may be left
+// empty; the workspace then does without it.
+struct WorkspaceWindow {
+    CWnd* mainWindow = nullptr;                        // owner of the questions and messages
+    std::function<int()> busyMode;                     // the frame's busy mode word
+    std::function<void(int)> setBusyMode;              // sets it and applies the lockout
+    std::function<RecognitionSettings()> settings;     // the settings a run reads
+    std::function<bool()> messagesShown;               // the application shows its messages
+    std::function<void(const std::string&)> showStatus;  // progress of a run (UTF-8)
+    std::function<void(int)> showText;                 // a page's text was recognised: show it
+    std::function<void()> recognitionEnded;            // sound and overlay after a command
+};
+
+// The progress of the text document's saves where no box is shown: the
+// saves the recognition road makes are single page files.
+class SilentSaveProgress : public document::SaveProgress {
+public:
+    void begin(const std::string&, const std::string&, int, bool) override {}
+    void setLabel(const std::string&) override {}
+    void advance(int) override {}
+    bool cancelled() override { return false; }
+    void end() override {}
+};
+
+class RecognitionWorkspace {
+public:
+    RecognitionWorkspace(std::string workFolder, WorkspaceWindow window);
+    ~RecognitionWorkspace();
+    RecognitionWorkspace(const RecognitionWorkspace&) = delete;
+    RecognitionWorkspace& operator=(const RecognitionWorkspace&) = delete;
+
+    // Adds every page of the image file to the page store and the page list;
+    // the first new page's id, or 0 after a message when none could be added
+    // (unreadable, or a page of that name is registered already).
+    int AddImageFile(const std::string& path);
+    // A page the store took from elsewhere (a picture document) joins the list.
+    void PageRegistered(int pageId);
+    // The picture window's pages and areas in place of the page store's own
+    // (null: the page store's again). The source must outlive its use.
+    void UsePageSource(RecognitionPageSource* source);
+
+    // The recognise commands: the result code of the run; a command that
+    // arrives while a long operation runs is refused (-1) and does nothing.
+    int OnRecognizeSelected();
+    int OnRecognizeAll();
+    int OnRecognizeArea();
+    // The layout commands (selected pages, all pages): whether the last page
+    // handled was laid out.
+    bool OnAnalyzeSelected();
+    bool OnAnalyzeAll();
+    bool running() const { return running_; }
+
+    // The page list widget, to be placed in the main window's pane.
+    CWListCtrl& pageList();
+    document::CDrawListDlg& pages();
+    document::CTextPage& textPages();
+    document::COcrTxDoc& textDocument();
+    RecgAttributeCommands& attributes();
+    PageCommands& pageCommands();
+    CRecognize& driver();
+    // The recognised text of a page in UTF-8, lines ended by "\n"; empty
+    // when the page has none.
+    std::string PageTextUtf8(int pageId);
+    // Whether the engines opened (they open at the first recognition).
+    bool enginesOpen() const;
+
+private:
+    class Parts;
+    int runCommand(const RecognizeRequest& request);
+    // Opens the engines and sets the busy mode around the work; false when
+    // the work cannot start.
+    bool beginWork(int& busyBefore);
+    bool analyze(bool allPages);
+    void endWork(int busyBefore);
+
+    std::unique_ptr<Parts> parts_;
+    bool running_ = false;
+};
+
+}  // namespace varnel::recognition

@@ -1,0 +1,177 @@
+#include "recognition/recognize.h"
+
+#include <cstdio>
+
+#include "fld.h"
+#include "getrecg_param.h"
+#include "globalmem.h"
+#include "recognition/recognition_library.h"
+#include "textchar.h"
+
+namespace varnel::recognition {
+
+namespace {
+
+// Locks a movable block for the length of one call.
+class Locked {
+public:
+    explicit Locked(HGLOBAL block) : block_(block), data_(block != nullptr ? GlobalLock(block) : nullptr) {}
+    ~Locked() {
+        if (data_ != nullptr) GlobalUnlock(block_);
+    }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+    template <class T>
+    T* as() const {
+        return static_cast<T*>(data_);
+    }
+
+private:
+    HGLOBAL block_;
+    void* data_;
+};
+
+constexpr int kOutOfMemory = -111;
+
+}  // namespace
+
+PageResultBuffers::PageResultBuffers()
+    : text_(GlobalAlloc(GHND, sizeof(TextChar) * kPageBufferSlots)),
+      rects_(GlobalAlloc(GHND, sizeof(TextRect) * kPageBufferSlots)) {}
+
+PageResultBuffers::~PageResultBuffers() {
+    if (text_ != nullptr) GlobalFree(text_);
+    if (rects_ != nullptr) GlobalFree(rects_);
+}
+
+void PageResultBuffers::attach(RecgPageInfo& page) const {
+    page.hText = text_;
+    page.hRects = rects_;
+    page.hConf = nullptr;
+    page.nText = page.nRects = page.nConf = 0;
+    page.recordTag = 0;
+}
+
+bool NeedsLayout(const Fld* head) {
+    if (head == nullptr || head->next == nullptr) return true;
+    for (const Fld* f = head->next; f != nullptr && f != head; f = f->next)
+        if (f->laidOut == 0) return true;
+    return false;
+}
+
+CRecognize::CRecognize(RecognitionLibrary& library) : library_(library) {}
+
+void CRecognize::SetRubyMarks(const std::string& targets, const std::string& startMark, const std::string& endMark) {
+    rubyTargets_ = targets;
+    rubyStartMark_ = startMark;
+    rubyEndMark_ = endMark;
+}
+
+void CRecognize::setEngineOptions(const RecgPageInfo& page) {
+    if (page.rejectLevel > 0)
+        library_.setRejectLevel(static_cast<unsigned>(page.rejectLevel));
+    else
+        library_.setEngineKind(page.engineLevel);
+    library_.setLowQualityRecog(page.lowQuality);
+    library_.setRejectLevel(static_cast<unsigned>(page.rejectLevel > 0 ? page.rejectLevel : 0));
+}
+
+int CRecognize::templateStep(const RecgPageInfo& page, const PageRunOptions& options) {
+    // A page that already has fields keeps them: the kept template (if one
+    // was read in) names the layout's template, else none.
+    if (page.ppFields != nullptr && *page.ppFields != nullptr) return templateActive_ == 1 ? templateIndex_ : -1;
+    if (options.templateMode == kTemplateAutoMatch || options.templateMode == kTemplateRead) {
+        // The template store is not part of the layout library yet: the page
+        // is laid out without a template, and says so.
+        std::fprintf(stderr, "varnel: not built: page templates; the page is laid out without one\n");
+    }
+    templateResult_ = 0;
+    return -1;
+}
+
+int CRecognize::LayoutPage(RecgPageInfo& page, const PageRunOptions& options) {
+    library_.setEngineKind(page.engineLevel);
+    int index = options.templateIndex;
+    if (index == -1 && templateActive_ == 1) index = templateIndex_;
+    templateActive_ = 0;
+    return library_.getLayout(options.window, page.pNewAreaAttr, page.ppFields, options.templateFolder.c_str(), index,
+                              options.layoutOption);
+}
+
+int CRecognize::RecognizePage(RecgPageInfo& page, const PageRunOptions& options) {
+    // Engine options first: the layout below already reads with them.
+    setEngineOptions(page);
+    const int index = templateStep(page, options);
+    // Layout where any field still needs it; its result is not examined, as
+    // recognition of an unlaid page reads nothing rather than failing.
+    if (page.ppFields != nullptr && NeedsLayout(*page.ppFields))
+        library_.getLayout(options.window, page.pNewAreaAttr, page.ppFields, options.templateFolder.c_str(), index,
+                           options.layoutOption);
+    const std::int16_t before = page.nText;
+    PageRunOptions run = options;
+    run.templateIndex = index;
+    switch (const int result = RunRecognition(page, run)) {
+    case kRecgSuccess:
+        return page.nText - before;
+    case kRecgStopped:
+        return kPageRunStopped;
+    case kRecgTooLarge:
+        return kPageRunTooLarge;
+    default:
+        (void)result;
+        return kPageRunFailed;
+    }
+}
+
+int CRecognize::RunRecognition(RecgPageInfo& page, const PageRunOptions& options) {
+    HGLOBAL block = GlobalAlloc(GHND, sizeof(GetRecgParam));
+    if (block == nullptr) return kOutOfMemory;
+    int result = kOutOfMemory;
+    {
+        Locked request(block);
+        Locked text(page.hText);
+        Locked rects(page.hRects);
+        Locked confidences(page.hConf);
+        auto* p = request.as<GetRecgParam>();
+        if (p != nullptr && text.as<TextChar>() != nullptr && rects.as<TextRect>() != nullptr) {
+            p->mode = 0;
+            p->userByte = page.recordTag;
+            p->records = text.as<TextChar>();
+            p->recordCount = page.nText;
+            p->recordCapacity = kRecognitionCapacity;
+            p->rects = rects.as<TextRect>();
+            p->rectCount = page.nRects;
+            p->rectCapacity = kRecognitionCapacity;
+            p->confidences = confidences.as<std::uint8_t>();
+            p->confidenceCount = page.nConf;
+            p->englishEngineForced = static_cast<std::int16_t>(options.englishEngine);
+            p->halfWidthOn = page.halfWidth;
+            // The library counts the list in bytes: two per double-byte symbol.
+            p->halfWidthListBytes = static_cast<std::int16_t>(page.halfWidthCount * 2);
+            p->halfWidthList = page.halfWidthSymbols;
+            p->cellSeparator = page.cellSeparator;
+            p->fieldEndCode = page.areaEndCode;
+            p->hyphenJoining = page.lineEndHyphen;
+            p->statusDisplay = static_cast<std::int16_t>(options.noRepaint);
+            p->rubyTargets = rubyTargets_.c_str();
+            p->rubyStartMark = rubyStartMark_.c_str();
+            p->rubyEndMark = rubyEndMark_.c_str();
+            p->engineKind = engineKind_;
+            p->dropTextInFigures = page.ignoreTextInImage;
+            p->minCharSize = page.minCharSize;
+            p->maxCharSize = page.maxCharSize;
+            p->engineFlags = options.europeanMultiLanguage;
+            p->lowQuality = page.lowQuality;
+            result = library_.getRecg(options.window, page.hDib, options.zoomDivisor, p, options.classifyTypeface);
+            if (result == kRecgSuccess) {
+                page.nText = p->recordCount;
+                page.nRects = p->rectCount;
+                page.nConf = p->confidenceCount;
+            }
+        }
+    }
+    GlobalFree(block);
+    return result;
+}
+
+}  // namespace varnel::recognition

@@ -1,0 +1,90 @@
+// CRecognize: the one object through which the program asks the layout
+// library for layout and recognition of a page. It sets the engine options
+// for the page, runs layout where a field still needs it, builds the request
+// block of the recognition call and copies the counts back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "recognition/recg_page_info.h"  // for RecgPageInfo
+#include "windef.h"                      // for HWND
+
+namespace varnel::recognition {
+
+class RecognitionLibrary;
+
+// Results of RecognizePage besides the number of records added.
+enum PageRunResult : int {
+    kPageRunFailed = -1,
+    kPageRunTooLarge = -2,
+    kPageRunStopped = -99,
+};
+
+// Results of the layout library's recognition call.
+enum RecgCallResult : int {
+    kRecgSuccess = 0,
+    kRecgStopped = 99,
+    kRecgTooLarge = -2,
+};
+
+// Template modes of the layout settings.
+enum TemplateMode : int { kTemplateNone = 0, kTemplateAutoMatch = 1, kTemplateRead = 2 };
+
+// The page settings of one run that do not travel in RecgPageInfo.
+struct PageRunOptions {
+    HWND window = nullptr;             // the picture window, or null
+    std::string templateFolder;
+    int templateIndex = -1;
+    int templateMode = kTemplateNone;
+    int noRepaint = 1;                 // 1: the library's stop box, no repaint of the window first
+    int englishEngine = 0;             // "EngOCR": languages of the multilingual library go to the English engine
+    int zoomDivisor = 1;
+    int europeanMultiLanguage = 0;     // "欧文マルチ言語"
+    int layoutOption = 0;              // "LayoutRcgEMode"
+    int classifyTypeface = 0;          // "DoRcgFont"
+};
+
+class CRecognize {
+public:
+    explicit CRecognize(RecognitionLibrary& library);
+
+    // One page run: engine options, template step, layout where a field still
+    // needs it, recognition. The number of text records added, or a
+    // PageRunResult.
+    int RecognizePage(RecgPageInfo& page, const PageRunOptions& options);
+    // Builds the request block, calls the library and on success copies the
+    // three counts back. The library's result; -111 when the block cannot be made.
+    int RunRecognition(RecgPageInfo& page, const PageRunOptions& options);
+    // Layout only: the library's layout result.
+    int LayoutPage(RecgPageInfo& page, const PageRunOptions& options);
+
+    void SetRubyMarks(const std::string& targets, const std::string& startMark, const std::string& endMark);
+    const std::string& rubyTargets() const { return rubyTargets_; }
+    const std::string& rubyStartMark() const { return rubyStartMark_; }
+    const std::string& rubyEndMark() const { return rubyEndMark_; }
+    std::int16_t engineKind() const { return engineKind_; }
+    std::int16_t templateResult() const { return templateResult_; }
+
+private:
+    void setEngineOptions(const RecgPageInfo& page);
+    int templateStep(const RecgPageInfo& page, const PageRunOptions& options);
+
+    RecognitionLibrary& library_;
+    std::int16_t templateIndex_ = 0;
+    int templateActive_ = 0;
+    std::string rubyTargets_;
+    std::string rubyEndMark_ = ")";
+    std::string rubyStartMark_ = "(";
+    // The engine kind written into every request; the library reads 10 and
+    // 11 as two special kinds and every other value as the standard one.
+    std::int16_t engineKind_ = 9;
+    std::int16_t templateResult_ = 0;
+};
+
+// True when the field list still needs layout before recognition: no list,
+// a head without a next link, or a field whose laid-out flag is 0. A list
+// of its head node alone needs none.
+bool NeedsLayout(const Fld* head);
+
+}  // namespace varnel::recognition

@@ -1,0 +1,296 @@
+// The attribute commands: records and commands kept in step, and the side
+// effects of the language and line-break commands.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "recognition/attribute_commands.h"
+
+namespace varnel::recognition {
+namespace {
+
+class FakeHost : public AttributeCommandHost {
+public:
+    int mode = 0;
+    bool pictureView = false;
+    bool modeChangeAllowed = true;
+    int pages = 0;
+    bool confirmAnswer = true;
+    int asian = 0;
+    std::vector<std::string> calls;
+    struct Set {
+        int kind, value;
+        bool defer;
+    };
+    std::vector<Set> sets;
+
+    int engineMode() const override { return mode; }
+    bool hasPictureView() const override { return pictureView; }
+    void setAreaAttribute(int kind, int value, bool defer) override { sets.push_back({kind, value, defer}); }
+    void updatePropBarSelection(int) override {}
+    void repaintPicture() override {}
+    void refreshToolbarImages() override {}
+    void refreshAreaNumberCombo() override {}
+    bool canChangeRecognitionMode(bool) override { return modeChangeAllowed; }
+    int pageCount() const override { return pages; }
+    bool confirm(const char*) override {
+        calls.push_back("confirm");
+        return confirmAnswer;
+    }
+    bool chooseOtherLanguage(int, int& entry) override {
+        entry = 0;
+        return false;
+    }
+    bool editDelimiting(std::array<int, kDelimitingFlagCount>& flags, int) override {
+        flags = {0, 1, 0, 1, 0, 1, 0, 1, 0, 1};
+        return true;
+    }
+    void closePropBar() override {}
+    void startAsianMode() override {
+        calls.push_back("start asian");
+        mode = 2;
+    }
+    void endAsianMode() override {
+        calls.push_back("end asian");
+        mode = 0;
+    }
+    int asianLanguage() const override { return asian; }
+    void setAsianLanguage(int language) override { asian = language; }
+};
+
+// Commands to record and back: every combination of the groups comes back
+// unchanged (the European multi-language command excepted: its record holds
+// Japanese).
+TEST(AttributeCommands, EveryCombinationSurvivesRecordAndBack) {
+    FakeHost host;
+    RecgAttributeCommands commands(host);
+    const int areaTypes[] = {51730, 51731, 51732, 51733, 51734, 51735, 51736};
+    std::vector<int> languages = {35002, 35003, 35004};
+    for (int id = 35005; id <= 35015; ++id) languages.push_back(id);
+    const int columns[] = {51459, 51460, 51461, 51462, 51463};
+    const int lineBreaks[] = {51454, 51455, 51456};
+    const int blanks[] = {51452, 51453};
+    const int rubies[] = {32962, 32963, 32964};
+    const std::array<int, kDelimitingFlagCount> flagSets[] = {
+        {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 1, 0, 1, 0, 1, 0, 1, 0}};
+    int checked = 0;
+    for (int area : areaTypes)
+        for (int language : languages)
+            for (int column : columns)
+                for (int lineBreak : lineBreaks)
+                    for (int blank : blanks)
+                        for (int ruby : rubies)
+                            for (const auto& flags : flagSets)
+                                for (int degree : {0, 1, 2}) {
+                                    RecgAttrCommandState& s = commands.state();
+                                    s = {blank, lineBreak, column, language, area, ruby, degree, 0, flags};
+                                    commands.setMixedDictionary(language == 35004);
+                                    const RecgAttrCommandState before = s;
+                                    commands.BuildDefaultAreaAttributes();
+                                    s = RecgAttrCommandState{};
+                                    commands.UpdateAttributeCommands(commands.defaults());
+                                    const bool same = s.blank == before.blank && s.lineBreak == before.lineBreak &&
+                                                      s.columns == before.columns &&
+                                                      s.language == before.language && s.areaType == before.areaType &&
+                                                      s.ruby == before.ruby &&
+                                                      s.mixingDegree == before.mixingDegree &&
+                                                      s.delimiting == before.delimiting;
+                                    ASSERT_TRUE(same) << "area " << area << " language " << language << " columns "
+                                                      << column << " line " << lineBreak << " blank " << blank
+                                                      << " ruby " << ruby << " degree " << degree;
+                                    ++checked;
+                                }
+    EXPECT_EQ(checked, 7 * 14 * 5 * 3 * 2 * 3 * 3 * 3);
+}
+
+// Record to commands for the bytes that need care.
+TEST(AttributeCommands, RecordBytesGiveTheirCommands) {
+    struct Row {
+        const char* name;
+        void (*set)(FldAttr&);
+        int RecgAttrCommandState::*member;
+        int expected;
+    };
+    const Row rows[] = {
+        {"area type 255 is a table", [](FldAttr& r) { r.areaType = 255; }, &RecgAttrCommandState::areaType, 51732},
+        {"area type 0 is automatic", [](FldAttr& r) { r.areaType = 0; }, &RecgAttrCommandState::areaType, 51730},
+        {"an unknown area type is automatic", [](FldAttr& r) { r.areaType = 7; }, &RecgAttrCommandState::areaType,
+         51730},
+        {"horizontal, single only with both bytes",
+         [](FldAttr& r) { r.direction = 0, r.directionFlag = 1, r.directionFlag2 = 0; },
+         &RecgAttrCommandState::columns, 51461},
+        {"vertical single", [](FldAttr& r) { r.direction = 1, r.directionFlag = 1, r.directionFlag2 = 1; },
+         &RecgAttrCommandState::columns, 51462},
+        {"direction by page is automatic", [](FldAttr& r) { r.direction = 4; }, &RecgAttrCommandState::columns, 51459},
+        {"Japanese with European words", [](FldAttr& r) { r.language = 0, r.mixedEuropean = 1; },
+         &RecgAttrCommandState::language, 35004},
+        {"German", [](FldAttr& r) { r.language = 1002; }, &RecgAttrCommandState::language, 35005},
+        {"European multi-language reads as Japanese", [](FldAttr& r) { r.language = 1100; },
+         &RecgAttrCommandState::language, 35002},
+        {"natural line breaks", [](FldAttr& r) { r.lineFeedMode = 2; }, &RecgAttrCommandState::lineBreak, 51456},
+        {"an unknown line-break mode is every line", [](FldAttr& r) { r.lineFeedMode = 9; },
+         &RecgAttrCommandState::lineBreak, 51455},
+        {"delete ruby wins over insert", [](FldAttr& r) { r.deleteRuby = 1, r.insertRuby = 1; },
+         &RecgAttrCommandState::ruby, 32962},
+        {"mixing grade 3 is degree 2", [](FldAttr& r) { r.mixingGrade = 3; }, &RecgAttrCommandState::mixingDegree, 2},
+        {"mixing grade 0 is degree 1", [](FldAttr& r) { r.mixingGrade = 0; }, &RecgAttrCommandState::mixingDegree, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeHost host;
+        RecgAttributeCommands commands(host);
+        FldAttr record{};
+        row.set(record);
+        commands.UpdateAttributeCommands(record);
+        EXPECT_EQ(commands.state().*row.member, row.expected);
+    }
+}
+
+TEST(AttributeCommands, DefaultRecordHoldsTheLibraryConstants) {
+    FakeHost host;
+    RecgAttributeCommands commands(host);
+    const FldAttr& r = commands.defaults();
+    EXPECT_EQ(r.reserved8[0], 1);
+    EXPECT_EQ(r.option13, 9);
+    EXPECT_EQ(r.option15, 2);
+    EXPECT_EQ(r.direction, kDirectionByPage);
+    EXPECT_EQ(r.lineFeedMode, 1);
+    EXPECT_EQ(r.language, 0);
+}
+
+// The side effects of the language command, from a state with vertical
+// single columns, natural line breaks and blanks output.
+TEST(AttributeCommands, LanguageCommandSideEffects) {
+    struct Row {
+        const char* name;
+        int command;
+        int columns, lineBreak, blank;
+        std::int16_t recordLanguage;
+        std::uint8_t recordMixed;
+    };
+    const Row rows[] = {
+        {"English resets columns, line breaks and blanks", 35003, 51459, 51455, 51453, 1, 0},
+        {"German does the same", 35005, 51459, 51455, 51453, 1002, 0},
+        {"Japanese changes none", 35002, 51462, 51456, 51452, 0, 0},
+        {"Japanese with European words changes none and keeps code 0", 35004, 51462, 51456, 51452, 0, 1},
+        // The column change rebuilds the record from the commands, where the
+        // European multi-language command stands for Japanese.
+        {"European multi-language, rebuilt by the column change", 35060, 51459, 51455, 51453, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeHost host;
+        RecgAttributeCommands commands(host);
+        commands.OnColumnsCommand(51462);
+        commands.OnLineBreakCommand(51456);
+        commands.OnBlankOutputCommand(51452);
+        commands.OnRecognitionLanguage(row.command);
+        EXPECT_EQ(commands.state().language, row.command);
+        EXPECT_EQ(commands.state().columns, row.columns);
+        EXPECT_EQ(commands.state().lineBreak, row.lineBreak);
+        EXPECT_EQ(commands.state().blank, row.blank);
+        EXPECT_EQ(commands.defaults().language, row.recordLanguage);
+        EXPECT_EQ(commands.defaults().mixedEuropean, row.recordMixed);
+    }
+}
+
+TEST(AttributeCommands, EuropeanMultiLanguageRebuiltIsJapanese) {
+    FakeHost host;
+    RecgAttributeCommands commands(host);
+    commands.OnRecognitionLanguage(35060);
+    EXPECT_EQ(commands.defaults().language, 1100);
+    commands.BuildDefaultAreaAttributes();
+    EXPECT_EQ(commands.defaults().language, 0);
+}
+
+TEST(AttributeCommands, MixedChoiceCounter) {
+    struct Row {
+        const char* name;
+        std::vector<int> commands;
+        int expected;
+    };
+    const Row rows[] = {
+        {"three mixed in a row", {35004, 35004, 35004}, 3},
+        {"Japanese in between starts again", {35004, 35004, 35002, 35004}, 1},
+        {"English in between starts again", {35004, 35003, 35004}, 1},
+        {"a European language leaves it", {35004, 35005, 35004}, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeHost host;
+        RecgAttributeCommands commands(host);
+        for (int id : row.commands) commands.OnRecognitionLanguage(id);
+        EXPECT_EQ(commands.mixedChoiceCounter(), row.expected);
+    }
+}
+
+TEST(AttributeCommands, BlockLineBreaksSwitchBlanksOff) {
+    FakeHost host;
+    RecgAttributeCommands commands(host);
+    commands.OnBlankOutputCommand(51452);
+    commands.OnLineBreakCommand(51455);
+    EXPECT_EQ(commands.state().blank, 51452);
+    commands.OnLineBreakCommand(51454);
+    EXPECT_EQ(commands.state().blank, 51453);
+    EXPECT_EQ(commands.defaults().outputBlanks, 0);
+}
+
+TEST(AttributeCommands, AsianLanguageSwitchAsksOnlyWithPages) {
+    struct Row {
+        const char* name;
+        int pages;
+        bool confirm;
+        bool allowed;
+        int modeAfter;
+        std::vector<std::string> calls;
+    };
+    const Row rows[] = {
+        {"no page: no question", 0, true, true, 2, {"start asian"}},
+        {"pages: confirmed", 3, true, true, 2, {"confirm", "start asian"}},
+        {"pages: declined", 3, false, true, 0, {"confirm"}},
+        {"results refuse the switch", 3, true, false, 0, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeHost host;
+        host.pages = row.pages;
+        host.confirmAnswer = row.confirm;
+        host.modeChangeAllowed = row.allowed;
+        RecgAttributeCommands commands(host);
+        commands.OnRecognitionLanguage(35062);
+        EXPECT_EQ(host.mode, row.modeAfter);
+        EXPECT_EQ(host.calls, row.calls);
+        EXPECT_EQ(commands.state().language, row.modeAfter == 2 ? 35062 : 35002);
+    }
+}
+
+TEST(AttributeCommands, OtherLanguageCancelledRestoresTheLanguage) {
+    FakeHost host;
+    RecgAttributeCommands commands(host);
+    commands.OnRecognitionLanguage(35005);
+    commands.OnRecognitionLanguage(35061);
+    EXPECT_EQ(commands.state().language, 35005);
+}
+
+// With a picture view the flags go to the selected areas: every value but
+// the merge choice only recorded, the merge choice last and applied.
+TEST(AttributeCommands, DataDelimitingReachesTheAreasInOrder) {
+    FakeHost host;
+    host.pictureView = true;
+    RecgAttributeCommands commands(host);
+    commands.OnDataDelimiting();
+    ASSERT_EQ(host.sets.size(), 10u);
+    const int kinds[] = {3, 5, 4, 7, 6, 11, 12, 13, 18, 14};
+    // Flags {0,1,0,1,0,1,0,1,0,1}: manual, columns by rules, rows not by rules, ...
+    const int values[] = {1, 0, 1, 1, 0, 1, 0, 1, 1, 1};
+    for (std::size_t i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(host.sets[i].kind, kinds[i]);
+        EXPECT_EQ(host.sets[i].value, values[i]);
+        EXPECT_EQ(host.sets[i].defer, i < 9);
+    }
+}
+
+}  // namespace
+}  // namespace varnel::recognition

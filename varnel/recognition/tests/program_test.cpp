@@ -1,0 +1,203 @@
+// The program as a new user meets it, on a real display: started with a
+// page, the page recognised from the menu, its text in the text document and
+// the page list marking it done.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
+#include <QTimer>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QTest>
+#include <cstdlib>
+
+#include "app/command_ids.h"
+#include "app/main_bars.h"
+#include "app/main_frame.h"
+#include "app/page_list.h"
+#include "app/vnl_ocr_app.h"
+#include "commandactions.h"  // for commandIdOf
+#include "msgbox.h"
+#include "page_store.h"
+#include "recognition/recognition_workspace.h"
+#include "tests/test_environment.h"
+
+namespace varnel {
+namespace {
+
+std::vector<std::string> boxes;
+
+// The menu action of a command in the main window's menu bar.
+QAction* menuAction(QMainWindow* window, unsigned id) {
+    for (QAction* action : window->menuBar()->findChildren<QAction*>())
+        if (commandIdOf(action) == id) return action;
+    return nullptr;
+}
+
+// The stop box of a running recognition, when one is shown.
+QAbstractButton* stopButton() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(top);
+        if (dialog == nullptr || !dialog->isVisible()) continue;
+        if (auto* button = dialog->findChild<QAbstractButton*>()) return button;
+    }
+    return nullptr;
+}
+
+// The program started with the pages, messages caught.
+class StartedProgram : public ::testing::Test {
+protected:
+    void start(std::vector<std::string> pages) {
+        boxes.clear();
+        win::setMessageBoxHook([](const char*, const char* text, UINT) {
+            boxes.push_back(text);
+            return true;
+        });
+        static char name[] = "varnel";
+        arguments = std::move(pages);
+        argv.assign(1, name);
+        for (std::string& p : arguments) argv.push_back(p.data());
+        argv.push_back(nullptr);
+        app.SetCommandLine(static_cast<int>(argv.size()) - 1, argv.data());
+        ASSERT_TRUE(app.InitInstance());
+        frame = app.GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        workspace = frame->GetRecognition();
+        ASSERT_NE(workspace, nullptr);
+        // English, as the pages are.
+        frame->SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
+    }
+    void TearDown() override {
+        app.ExitInstance();
+        win::setMessageBoxHook(nullptr);
+    }
+    int pageId(int number) { return workspace->pages().GetPageIdByNumber(number, false); }
+
+    CVnlOcrApp app;
+    std::vector<std::string> arguments;
+    std::vector<char*> argv;
+    CMainFrame* frame = nullptr;
+    recognition::RecognitionWorkspace* workspace = nullptr;
+};
+
+TEST_F(StartedProgram, RecognisesThePageItWasStartedWith) {
+    start({testing::sharedPage("phototest.tif")});
+    ASSERT_EQ(workspace->pageList().itemCount(), 1);
+    EXPECT_EQ(workspace->pageList().itemText(0, kColumnStatus).toStdString(), "未");
+
+    QAction* recogniseAll = menuAction(frame->mainWindow(), kCmdRecognizeAll);
+    ASSERT_NE(recogniseAll, nullptr);
+    EXPECT_EQ(recogniseAll->text().toStdString(), "全画像の認識(&A)\tShift+F6");
+    // Shift+F6, as the menu says.
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    QTest::keyClick(frame->widget(), Qt::Key_F6, Qt::ShiftModifier);
+
+    const int id = workspace->pages().GetPageIdByNumber(1, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetPageStatus(id) == document::kPageDone; }, 30000));
+    const std::string text = workspace->PageTextUtf8(id);
+    EXPECT_NE(text.find("The quick brown dog jumped over the"), std::string::npos) << text;
+    EXPECT_EQ(workspace->pages().GetPageStatus(id), document::kPageDone);
+    EXPECT_EQ(workspace->pageList().itemText(0, kColumnStatus).toStdString(), "済");
+    EXPECT_EQ(frame->GetBusyMode(), kBusyIdle);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+
+    // A screenshot to look at, when asked for.
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
+        QTest::qWait(300);
+        frame->mainWindow()->grab().save(QString::fromUtf8(shot));
+    }
+}
+
+// While the pages are read the window keeps answering, every command is off
+// and a second recognise command does not start another run.
+TEST_F(StartedProgram, TheWindowAnswersAndLocksItsCommandsDuringARun) {
+    start({testing::sharedPage("phototest.tif"), testing::sharedPage("eurotext.tif")});
+    QAction* recogniseAll = menuAction(frame->mainWindow(), kCmdRecognizeAll);
+    ASSERT_NE(recogniseAll, nullptr);
+    int ticks = 0;
+    bool lockedEveryTick = true;
+    QStringList progress;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        lockedEveryTick = lockedEveryTick && frame->GetBusyMode() == kBusyLongOperation && !recogniseAll->isEnabled();
+        const QString shown = frame->GetBars()->paneText(0);
+        if (!shown.isEmpty() && !progress.contains(shown)) progress << shown;
+        frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
+    });
+    timer.start();
+    frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
+    timer.stop();
+    EXPECT_GT(ticks, 0) << "the window did not answer during the run";
+    EXPECT_TRUE(lockedEveryTick);
+    // The status bar told which page was being read.
+    EXPECT_TRUE(progress.contains(QString::fromUtf8("認識中 2 / 2 ページ"))) << progress.join("|").toStdString();
+    EXPECT_EQ(frame->GetBusyMode(), kBusyIdle);
+    EXPECT_EQ(workspace->pages().GetPageStatus(pageId(1)), document::kPageDone);
+    EXPECT_EQ(workspace->pages().GetPageStatus(pageId(2)), document::kPageDone);
+    // One run only: no question about pages recognised already.
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Stop in the stop box while the second page is read: the first keeps its
+// text, the second stays as it was.
+TEST_F(StartedProgram, StopKeepsTheFinishedPage) {
+    start({testing::sharedPage("phototest.tif"), testing::sharedPage("eurotext.tif")});
+    QTimer timer;
+    timer.setInterval(10);
+    bool pressed = false;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (pressed || workspace->pages().GetPageStatus(pageId(1)) != document::kPageDone) return;
+        if (QAbstractButton* stop = stopButton()) {
+            stop->click();
+            pressed = true;
+        }
+    });
+    timer.start();
+    frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
+    timer.stop();
+    ASSERT_TRUE(pressed) << "no stop box while the second page was read";
+    EXPECT_EQ(workspace->pages().GetPageStatus(pageId(1)), document::kPageDone);
+    EXPECT_NE(workspace->PageTextUtf8(pageId(1)).find("quick brown"), std::string::npos);
+    EXPECT_EQ(workspace->pages().GetPageStatus(pageId(2)), document::kPageNotProcessed);
+    EXPECT_EQ(workspace->PageTextUtf8(pageId(2)), "");
+    EXPECT_EQ(workspace->pageList().itemText(1, kColumnStatus).toStdString(), "未");
+    EXPECT_EQ(frame->GetBusyMode(), kBusyIdle);
+}
+
+}  // namespace
+}  // namespace varnel
+
+namespace varnel {
+namespace {
+
+// An attribute command of the menu changes the other groups as the language
+// asks: English takes vertical columns, blanks and natural line breaks back.
+TEST_F(StartedProgram, LanguageCommandChangesTheGroupsItAffects) {
+    start({});
+    frame->SendMessage(WM_COMMAND, kCmdLangJapanese, 0);
+    frame->SendMessage(WM_COMMAND, kCmdColumnsVerticalOne, 0);
+    frame->SendMessage(WM_COMMAND, kCmdLineFeedNatural, 0);
+    frame->SendMessage(WM_COMMAND, kCmdBlankOutput, 0);
+    frame->SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
+    EXPECT_EQ(frame->m_settings.languageCommand, kCmdLangEnglish);
+    EXPECT_EQ(frame->m_settings.columnsCommand, kCmdColumnsAuto);
+    EXPECT_EQ(frame->m_settings.lineFeedCommand, kCmdLineFeedLine);
+    EXPECT_EQ(frame->m_settings.blankCommand, kCmdBlankNone);
+}
+
+// The page list's tab is kept in the settings for the next run.
+TEST_F(StartedProgram, PageListTabIsKept) {
+    start({});
+    EXPECT_EQ(workspace->pageList().viewMode(), kViewThumbnails);
+    workspace->pageList().SelectTab(1);
+    EXPECT_EQ(frame->m_settings.imageListTabIndex, 1);
+}
+
+}  // namespace
+}  // namespace varnel

@@ -1,0 +1,84 @@
+#include "recognition_fixture.h"
+
+#include <filesystem>
+
+#include "getrecg_param.h"
+#include "recognition/recognition_workspace.h"  // for SilentSaveProgress
+#include "textchar.h"
+
+namespace varnel::recognition::testing {
+
+int ScriptedLibrary::getRecg(HWND, HGLOBAL, int, GetRecgParam* request, int) {
+    ++recgCalls;
+    const Run run = runs.empty() ? Run{} : runs.front();
+    if (!runs.empty()) runs.pop_front();
+    seen.push_back({request->recordCapacity, request->rectCapacity, request->halfWidthOn, request->halfWidthListBytes,
+                    request->statusDisplay, request->engineKind, request->englishEngineForced, request->recordCount,
+                    request->confidences != nullptr,
+                    request->halfWidthList ? std::string(request->halfWidthList,
+                                                         static_cast<std::size_t>(request->halfWidthListBytes))
+                                           : std::string()});
+    if (run.result != 0) {
+        // A failing library may leave anything in the block's counts.
+        request->recordCount = 777;
+        return run.result;
+    }
+    int n = request->recordCount;
+    int r = request->rectCount;
+    for (int i = 0; i < run.characters; ++i) {
+        TextChar c{};
+        c.codeByte = static_cast<std::uint8_t>('A' + i % 26);
+        c.rectIndex = static_cast<std::int16_t>(++r);
+        request->records[n++] = c;
+        request->rects[r] = {10 * i, 10, 10 * i + 8, 20};
+    }
+    if (run.characters > 0) {
+        TextChar end{};
+        end.codeByte = kTextAreaEnd;
+        end.areaNo = 1;
+        request->records[n++] = end;
+    }
+    request->recordCount = static_cast<std::int16_t>(n);
+    request->rectCount = static_cast<std::int16_t>(r);
+    return 0;
+}
+
+void RecordingHost::showPageText(int pageId) {
+    if (document && pages && textPages)
+        document->OpenRestoredTextPages(textPages->GetTextPageCount(), pages->GetResultPageNumber(pageId));
+}
+
+PagesWithDocument::PagesWithDocument(int pageCount)
+    : pages(folder.path(), engine), textPages(pages, *this) {
+    // The program makes these with its work folder.
+    for (const char* sub : {"PRV", "TEXT", "FLT", "FLA", "FLD"}) std::filesystem::create_directories(folder.file(sub));
+    document = std::make_unique<document::COcrTxDoc>(*this, pages, textPages, engine);
+    document->AttachView(this);
+    document->OnNewDocument();
+    for (int i = 0; i < pageCount; ++i) {
+        HGLOBAL dib = document::testing::makeDib(64, 48, 1, 300);
+        const std::string source = folder.file("page" + std::to_string(i + 1) + ".tif");
+        ids.push_back(static_cast<std::int16_t>(pages.AddPage(dib, 64, 48, 300, source, 0, 2, 0)));
+        document::testing::freeDib(dib);
+    }
+}
+
+PagesWithDocument::~PagesWithDocument() = default;
+
+std::string PagesWithDocument::pageText(int pageId) {
+    const int number = pages.GetResultPageNumber(pageId);
+    if (number <= 0) return "-";
+    std::vector<TextChar> records;
+    if (document->LoadTextPageRecords(records, number) <= 0) return "-";
+    std::string text;
+    for (const TextChar& c : records)
+        if (c.leadByte == 0 && c.codeByte >= ' ') text += static_cast<char>(c.codeByte);
+    return text;
+}
+
+document::SaveProgress& PagesWithDocument::progress() {
+    static SilentSaveProgress silent;
+    return silent;
+}
+
+}  // namespace varnel::recognition::testing

@@ -1,0 +1,143 @@
+// Shared pieces of the recognition tests: a scripted recognition library, a
+// recording host, and a page store with a text document in a scratch folder.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document_fixture.h"  // for ScratchFolder, RecordingLayoutEngine, makeDib
+#include "page_store.h"
+#include "recognition/page_recognition.h"
+#include "recognition/recognition_library.h"
+#include "text_document.h"
+#include "text_page_store.h"
+
+namespace varnel::recognition::testing {
+
+// Recognition as scripted: each call takes the next result; a success writes
+// `characters` single-byte letters and one area end.
+class ScriptedLibrary : public RecognitionLibrary {
+public:
+    struct Run {
+        int result = 0;
+        int characters = 3;
+    };
+    std::deque<Run> runs;
+    int layoutCalls = 0;
+    int layoutResult = 1;
+    int recgCalls = 0;
+    int engineKind = -1;
+    GetRecgParam* lastRequest = nullptr;  // valid only during the call
+    struct Seen {
+        int recordCapacity, rectCapacity, halfWidthOn, halfWidthListBytes, statusDisplay, engineKind;
+        int englishForced, recordCountIn;
+        bool confidences;
+        std::string halfWidthList;
+    };
+    std::vector<Seen> seen;
+
+    int setEngineKind(int kind) override {
+        engineKind = kind;
+        return 0;
+    }
+    int setLowQualityRecog(int) override { return 0; }
+    int setRejectLevel(unsigned) override { return 0; }
+    int getLayout(HWND, const FldAttr*, Fld**, const char*, int, int) override {
+        ++layoutCalls;
+        return layoutResult;
+    }
+    int getRecg(HWND, HGLOBAL, int, GetRecgParam* request, int) override;
+    int setPageImage(HGLOBAL, int, int, int) override { return 0; }
+    void freeAreas(Fld** fields) override { *fields = nullptr; }
+    Fld* laidOutFields() override { return nullptr; }
+    CPICT_INFO* layoutPageImage() override { return nullptr; }
+};
+
+// The host's answers and what it was told.
+class RecordingHost : public RecognitionHost {
+public:
+    RecognitionSettings values;
+    bool messages = true;
+    std::deque<int> answers;  // re-recognition answers, in order
+    struct Question {
+        std::string text;
+        bool allowSkip;
+    };
+    std::vector<Question> questions;
+    std::vector<std::string> shown;
+    std::vector<std::int16_t> selection;
+    std::vector<int> recognised;
+    std::vector<std::string> watchLog;
+    std::vector<std::string> confirmations;
+    bool confirmAnswer = true;
+    document::COcrTxDoc* document = nullptr;
+    document::CDrawListDlg* pages = nullptr;
+    document::CTextPage* textPages = nullptr;
+
+    const RecognitionSettings& settings() const override { return values; }
+    bool messagesShown() const override { return messages; }
+    void showMessage(const std::string& text) override { shown.push_back(text); }
+    int askRerecognition(const std::string& text, bool allowSkip) override {
+        questions.push_back({text, allowSkip});
+        const int answer = answers.empty() ? kChoiceCancel : answers.front();
+        if (!answers.empty()) answers.pop_front();
+        return answer;
+    }
+    bool confirm(const std::string& text) override {
+        confirmations.push_back(text);
+        return confirmAnswer;
+    }
+    bool checkDiskSpace(unsigned) override { return true; }
+    void saveRecoveryCheckpoint() override {}
+    std::vector<std::int16_t> selectedPages() override { return selection; }
+    void selectPages(std::span<const std::int16_t>) override {}
+    document::COcrTxDoc* textDocument() override { return document; }
+    void showPageText(int pageId) override;
+    void beforePage(int) override {}
+    void pageRecognised(int pageId) override { recognised.push_back(pageId); }
+    void showRecognisedText(int, bool) override {}
+    void reportProgress(int, int) override {}
+    void writeWatchLog(const std::string& line) override { watchLog.push_back(line); }
+};
+
+// A page store of n pages in a scratch folder, with the text-page store and
+// the text document over it.
+class PagesWithDocument : public document::TextDocumentHost, public document::TextView {
+public:
+    explicit PagesWithDocument(int pageCount);
+    ~PagesWithDocument() override;
+
+    // The page's recognised text as single bytes (control records left out),
+    // or "-" when the page has no text page.
+    std::string pageText(int pageId);
+
+    document::testing::ScratchFolder folder;
+    document::testing::RecordingLayoutEngine engine;
+    document::CDrawListDlg pages;
+    document::CTextPage textPages;
+    std::unique_ptr<document::COcrTxDoc> document;
+    std::vector<std::int16_t> ids;
+
+    // TextDocumentHost, answering as the program does by default.
+    void showMessage(const std::string&, document::MessageIcon) override {}
+    void addPageResult(int pageId) override { pages.AddPageResult(pageId); }
+    void removePageResult(int pageId) override { pages.RemovePageResult(pageId); }
+    document::OutputOptions outputOptions() const override { return {}; }
+    void storeOutputOptions(const document::OutputOptions&) override {}
+    document::TextSaveSettings textSaveSettings() const override { return {}; }
+    int engineMode() const override { return 0; }
+    int recognitionLanguage() const override { return 0; }
+    int engineNumber() const override { return 0; }
+    document::Answer ask(const std::string&, document::AskStyle) override { return document::Answer::kNo; }
+    bool chooseSavePath(document::SaveAsRequest&) override { return false; }
+    document::SaveProgress& progress() override;
+    std::string textFolder() const override { return folder.path(); }
+    void setTextFolder(const std::string&) override {}
+    std::string productText() const override { return "Varnel"; }
+    void PageChanged() override {}
+};
+
+}  // namespace varnel::recognition::testing

@@ -1,0 +1,109 @@
+// The multilingual bridge: loading and binding the real library, failing
+// cleanly without it, and its settings in the profile.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "recognition/recognize.h"
+#include "recognition/txb_api.h"
+#include "recognition_fixture.h"
+
+namespace varnel::recognition {
+namespace {
+
+class MemoryProfile : public ProfileAccess {
+public:
+    int getInt(const char* section, const char* key, int defaultValue) const override {
+        const auto it = values.find(std::string(section) + "/" + key);
+        return it != values.end() ? std::atoi(it->second.c_str()) : defaultValue;
+    }
+    void writeInt(const char* section, const char* key, int value) override {
+        values[std::string(section) + "/" + key] = std::to_string(value);
+    }
+    std::string getString(const char* section, const char* key, const char* defaultValue) const override {
+        const auto it = values.find(std::string(section) + "/" + key);
+        return it != values.end() ? it->second : defaultValue;
+    }
+    void writeString(const char* section, const char* key, const char* value) override {
+        values[std::string(section) + "/" + key] = value;
+    }
+    std::map<std::string, std::string> values;
+};
+
+class BridgeTest : public ::testing::Test {
+protected:
+    BridgeTest() : driver(library), bridge(driver, library) {}
+    testing::ScriptedLibrary library;
+    CRecognize driver;
+    CTxbAPI bridge;
+};
+
+TEST_F(BridgeTest, LoadsTheLibraryBesideTheProgramAndBindsItsEntries) {
+    const char* bin = std::getenv("VARNEL_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    bridge.setLibraryFolder(bin);
+    EXPECT_EQ(bridge.Load(false), 1);
+    EXPECT_TRUE(bridge.moduleLoaded());
+    EXPECT_EQ(bridge.IsLoaded(), 0);
+    EXPECT_EQ(bridge.GetVersion(), 350);
+    // Operations the library does not offer report failure.
+    EXPECT_EQ(bridge.RecognizeCharacter(), 0);
+    EXPECT_EQ(bridge.SetAsianLanguage(2), -1);
+    MemoryProfile profile;
+    bridge.Unload(1, &profile);
+    EXPECT_FALSE(bridge.moduleLoaded());
+    EXPECT_EQ(bridge.IsLoaded(), -1);
+    EXPECT_EQ(profile.values.at(std::string(kMultilingualSection) + "/処理"), "1");
+}
+
+TEST_F(BridgeTest, WithoutTheLibraryEveryEntryFailsWithoutACall) {
+    bridge.setLibraryFolder(testing::PagesWithDocument(0).folder.path());
+    EXPECT_EQ(bridge.Load(false), 0);
+    EXPECT_EQ(bridge.TermServer(), -1);
+    EXPECT_EQ(bridge.EndDoc(), -1);
+    EXPECT_EQ(bridge.SetParams(nullptr, false), -1);
+    EXPECT_EQ(bridge.GetVersion(), 0);
+    RecgPageInfo page;
+    EXPECT_EQ(bridge.RecognizeFields(nullptr, page, 1, 1002, 0), -1);
+    // The Asian mode needs no library.
+    EXPECT_EQ(bridge.Load(true), 1);
+    EXPECT_EQ(bridge.SetParams(nullptr, true), -1);
+}
+
+TEST_F(BridgeTest, SettingsRoundTripExceptTheLearningMode) {
+    bridge.m_nLanguage = 3;
+    bridge.m_nLearnMode = 2;
+    bridge.m_nOutput = 1;
+    bridge.m_nErrorLevel = 16;
+    bridge.m_nAsianOcrLang = 3;
+    std::snprintf(bridge.m_lfHangul.lfFaceName, sizeof bridge.m_lfHangul.lfFaceName, "%s", "Noto Sans CJK KR");
+    MemoryProfile profile;
+    bridge.SaveSettings(2, profile);
+
+    testing::ScriptedLibrary otherLibrary;
+    CRecognize otherDriver(otherLibrary);
+    CTxbAPI read(otherDriver, otherLibrary);
+    EXPECT_EQ(read.LoadSettings(profile), 2);
+    EXPECT_EQ(read.m_nLanguage, 3);
+    EXPECT_EQ(read.m_nLearnMode, 0);  // written, never read back
+    EXPECT_EQ(read.m_nOutput, 1);
+    EXPECT_EQ(read.m_nErrorLevel, 16);
+    EXPECT_EQ(read.m_nAsianOcrLang, 3);
+    EXPECT_STREQ(read.m_lfHangul.lfFaceName, "Noto Sans CJK KR");
+    EXPECT_EQ(read.m_lfHangul.lfCharSet, 129);
+    EXPECT_EQ(read.m_lfSimplified.lfCharSet, 134);
+    EXPECT_STREQ(read.m_lfResult.lfFaceName, "Century");
+}
+
+TEST_F(BridgeTest, DefaultsOfAnEmptyProfile) {
+    MemoryProfile empty;
+    EXPECT_EQ(bridge.LoadSettings(empty), 0);
+    EXPECT_EQ(bridge.m_nErrorLevel, 64);
+    EXPECT_EQ(bridge.m_nAsianOcrLang, 1);
+    EXPECT_EQ(bridge.m_lfResult.lfHeight, -13);
+    EXPECT_STREQ(bridge.m_lfSimplified.lfFaceName, "");
+}
+
+}  // namespace
+}  // namespace varnel::recognition
