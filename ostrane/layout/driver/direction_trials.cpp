@@ -54,46 +54,48 @@ void addLines(const Fld& field, bool across, LineSpread& spread) {
 }
 
 // One trial: the rectangle laid out alone as an area with the attributes, in
-// a context of its own, into sub. Returns the layout's result.
-int layOutTrial(const LayoutRect& rect, const FldAttr& attributes, LayoutContext& context, LayoutResult& sub) {
-    ScopedLayoutContext trial;
-    CPICT_INFO reduced{};
-    const LayoutImages images{context.image, context.lineFreeImage, context.altImage, &reduced};
-    const int status = layoutArea(AreaRects{rect, rect}, sub, images, context.rules, attributes, context.fields,
-                                  context.recgs, kLayoutBlocksOnly, trial.get());
-    std::free(reduced.bits);
-    return status;
-}
-
-// How unevenly the text lines of a trial run across the reading direction.
-// Returns 1 with *measure set, 0 when the trial gives no field, or -111.
-int mixedTrialMeasure(const LayoutRect& rect, const FldAttr& attributes, bool vertical, LayoutContext& context,
-                      double* measure) {
+// a context of its own; measure(fields) runs on what it gives. Returns 1, 0
+// when the trial gives no field, or -111.
+template <class Measure>
+int layOutTrial(const LayoutRect& rect, const FldAttr& attributes, LayoutContext& context, Measure measure) {
     LayoutResult sub{};
-    const int status = layOutTrial(rect, attributes, context, sub);
+    int status = kSuccess;
+    {
+        ScopedLayoutContext trial;
+        CPICT_INFO reduced{};
+        const LayoutImages images{context.image, context.lineFreeImage, context.altImage, &reduced};
+        status = layoutArea(AreaRects{rect, rect}, sub, images, context.rules, attributes, context.fields,
+                            context.recgs, kLayoutBlocksOnly, trial.get());
+        std::free(reduced.bits);
+    }
     int answer = status == kOutOfMemory ? kOutOfMemory : 0;
     if (answer == 0 && sub.blockFlds != nullptr && sub.blockFlds->next != sub.blockFlds) {
-        LineSpread spread;
-        for (const Fld* f = sub.blockFlds->next; f != sub.blockFlds; f = f->next) {
-            if (isTextField(*f)) addLines(*f, vertical, spread);
-        }
-        *measure = spread.deviation() * spread.count;
+        measure(sub.blockFlds);
         answer = kSuccess;
     }
     freeLayoutResult(sub);
     return answer;
 }
 
+// How unevenly the text lines of a trial run across the reading direction.
+int mixedTrialMeasure(const LayoutRect& rect, const FldAttr& attributes, bool vertical, LayoutContext& context,
+                      double* measure) {
+    return layOutTrial(rect, attributes, context, [&](const Fld* fields) {
+        LineSpread spread;
+        for (const Fld* f = fields->next; f != fields; f = f->next) {
+            if (isTextField(*f)) addLines(*f, vertical, spread);
+        }
+        *measure = spread.deviation() * spread.count;
+    });
+}
+
 // How well the cells' lines of a table trial fit the character size, weighed
-// by their area. Returns 1 with *score set, 0 when the trial gives no field, or -111.
+// by their area.
 int tableTrialScore(const LayoutRect& rect, const FldAttr& attributes, bool vertical, LayoutContext& context,
                     double* score) {
-    LayoutResult sub{};
-    const int status = layOutTrial(rect, attributes, context, sub);
-    int answer = status == kOutOfMemory ? kOutOfMemory : 0;
-    if (answer == 0 && sub.blockFlds != nullptr && sub.blockFlds->next != sub.blockFlds) {
+    return layOutTrial(rect, attributes, context, [&](const Fld* fields) {
         LineSpread spread;
-        for (const Fld* g = sub.blockFlds->next; g != sub.blockFlds; g = g->next) {
+        for (const Fld* g = fields->next; g != fields; g = g->next) {
             if (g->attr.classCode != kClassGroup || g->cells == nullptr) continue;
             for (const Fld* c = g->cells->next; c != g->cells; c = c->next) {
                 if (isTextField(*c)) addLines(*c, vertical, spread);
@@ -102,10 +104,7 @@ int tableTrialScore(const LayoutRect& rect, const FldAttr& attributes, bool vert
         const int size = vertical ? context.charWidth : context.charHeight;
         const double fit = (spread.mean + spread.deviation()) / (size < 1 ? 1 : size);
         *score = spread.area * spread.count / kAreaWeightUnit * fit;
-        answer = kSuccess;
-    }
-    freeLayoutResult(sub);
-    return answer;
+    });
 }
 
 // The attributes both trials share.

@@ -4,11 +4,6 @@
 
 namespace ostrane {
 
-// Answers 0 (not Latin): the area keeps the language it was given.
-int probeLatinScript(LayoutContext& /*context*/) {
-    reachUnbuiltStep("probeLatinScript");
-    return 0;
-}
 int findColumnStarts(LayoutContext& /*context*/, int /*noSplit*/) { return reachUnbuiltStep("findColumnStarts"); }
 int splitNarrowCells(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("splitNarrowCells"); }
 int cellsFromGrid(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("cellsFromGrid"); }

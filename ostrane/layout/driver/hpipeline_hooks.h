@@ -3,8 +3,7 @@
 // itself and returns kNotBuilt, so that the drivers run their full order of
 // steps; a step's pass replaces its hook when it is built. Where doing
 // nothing would invent a result:
-//  1. probeLatinScript answers 0 (not Latin): the area keeps its language.
-//  2. A table area is laid out as text (driver_area).
+//  1. A table area is laid out as text (driver_area).
 #pragma once
 
 #include <cstdint>
@@ -23,9 +22,6 @@ namespace ostrane {
 
 struct LayoutContext;
 struct LayoutRect;
-
-// Script decision that needs recognition.
-int probeLatinScript(LayoutContext& context);
 
 // Column separators, row lines and the cell grid.
 int findColumnStarts(LayoutContext& context, int noSplit);

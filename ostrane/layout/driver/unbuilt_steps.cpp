@@ -19,8 +19,6 @@ constexpr std::array kSteps = {
     // Ruled lines.
     UnbuiltStep{"removeRuledLinesInPictures",
                 "ruled lines found inside photographs and drawings are kept and may separate them"},
-    // Writing direction and script.
-    UnbuiltStep{"probeLatinScript", "the area keeps the language it was given"},
     // Columns, rows and the cell grid.
     UnbuiltStep{"findColumnStarts", "blocks join without column starts"},
     // Tables.

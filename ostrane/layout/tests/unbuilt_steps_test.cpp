@@ -58,7 +58,6 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
         int answer;  // what the hook gives back
     };
     const Row rows[] = {
-        {"probeLatinScript", [&] { return probeLatinScript(context); }, 0},
         {"findColumnStarts", [&] { return findColumnStarts(context, 0); }, kNotBuilt},
         {"splitNarrowCells", [&] { return splitNarrowCells(context, result); }, kNotBuilt},
         {"cellsFromGrid", [&] { return cellsFromGrid(context, result); }, kNotBuilt},
