@@ -251,7 +251,7 @@ private:
     void removeSessionFiles() const;
     void createRecognition();
     recognition::RecognitionSettings recognitionSettings() const;
-    void showRecognisedText(int pageId);
+    void showRecognisedText();
     // An attribute command through the recognition attributes, with the
     // changes it makes to other groups; false without them.
     bool applyRecognitionAttributeCommand(UINT id);

@@ -1,14 +1,14 @@
 // The main window's side of recognition: the page list pane, the recognition
 // workspace with the window's busy mode, settings and status bar, and the
-// text of a recognised page shown until the text window takes it over.
+// text window opened on the text document when a page has been recognised.
 #include <QDockWidget>
 #include <QMainWindow>
-#include <QPlainTextEdit>
-#include <QPointer>
 
 #include "app/main_bars.h"
 #include "app/main_frame.h"
 #include "app/page_list.h"
+#include "app/text_window.h"
+#include "text_frame.h"  // for CChildFrameText
 #include "app/vnl_ocr_app.h"
 #include "recognition/attribute_commands.h"
 #include "recognition/recognition_workspace.h"
@@ -20,10 +20,6 @@ constexpr char kRecognitionSection[] = "認識条件";
 constexpr char kSettingsSection[] = "Settings";
 constexpr char kAutoProcSection[] = "AutoProc";
 constexpr char kPageListTitle[] = "画像リスト";
-constexpr char kResultTitle[] = "認識結果";
-
-// The text window's stand-in: the recognised text of the last page, read only.
-QPointer<QPlainTextEdit> resultText;
 
 }  // namespace
 
@@ -100,7 +96,7 @@ void CMainFrame::createRecognition() {
     window.showStatus = [this](const std::string& text) {
         if (m_bars) m_bars->setMessage(QString::fromStdString(text));
     };
-    window.showText = [this](int pageId) { showRecognisedText(pageId); };
+    window.showText = [this](int /*pageId*/) { showRecognisedText(); };
     m_recognition = std::make_unique<recognition::RecognitionWorkspace>(m_workFolder, window);
 
     auto* pane = new QDockWidget(QString::fromUtf8(kPageListTitle), mainWindow());
@@ -113,19 +109,16 @@ void CMainFrame::createRecognition() {
     syncRecognitionAttributes();
 }
 
-void CMainFrame::showRecognisedText(int pageId) {
-    // The text window shows the text document itself when it is open.
-    if (GetChildFrame(ChildKind::Text) != nullptr || !m_recognition) return;
-    if (!resultText) {
-        auto* child = new CMDIChildWnd;
-        if (!child->Create(kResultTitle, this)) return;
-        resultText = new QPlainTextEdit;
-        resultText->setReadOnly(true);
-        resultText->setObjectName("RecognisedText");
-        child->childWindow()->setCentralWidget(resultText);
-        MDITile(MDITILE_VERTICAL);
+void CMainFrame::showRecognisedText() {
+    // The text window follows the text document by itself once it is open.
+    if (!m_recognition) return;
+    CMDIChildWnd* text = GetChildFrame(ChildKind::Text);
+    if (text == nullptr) {
+        text = OpenTextWindow(*this, m_recognition->textDocument(), m_recognition->textPages());
+        if (text == nullptr) return;
     }
-    resultText->setPlainText(QString::fromStdString(m_recognition->PageTextUtf8(pageId)));
+    text->ShowWindow(SW_SHOW);
+    RetileWindows();
 }
 
 }  // namespace varnel

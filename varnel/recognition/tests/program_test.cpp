@@ -13,6 +13,8 @@
 #include <QPixmap>
 #include <QTest>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "app/command_ids.h"
 #include "app/main_bars.h"
@@ -23,6 +25,11 @@
 #include "msgbox.h"
 #include "page_store.h"
 #include "recognition/recognition_workspace.h"
+#include "save_formats.h"
+#include "text_document.h"
+#include "text_frame.h"
+#include "text_records.h"
+#include "text_view.h"
 #include "tests/test_environment.h"
 
 namespace varnel {
@@ -197,6 +204,49 @@ TEST_F(StartedProgram, PageListTabIsKept) {
     EXPECT_EQ(workspace->pageList().viewMode(), kViewThumbnails);
     workspace->pageList().SelectTab(1);
     EXPECT_EQ(frame->m_settings.imageListTabIndex, 1);
+}
+
+// How many times word stands in text.
+int occurrences(const std::string& text, const std::string& word) {
+    int n = 0;
+    for (auto p = text.find(word); p != std::string::npos; p = text.find(word, p + 1)) ++n;
+    return n;
+}
+
+// A new user's road: the page recognised, one word corrected in the text
+// window, the result saved as text.
+TEST_F(StartedProgram, ACorrectedWordIsSavedAsText) {
+    start({testing::sharedPage("phototest.tif")});
+    frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
+    auto* window = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_NE(window, nullptr);
+    text::COcrTxView* view = window->view();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(window->IsWindowVisible());
+
+    // "dog" selected and typed over.
+    std::string sjis;
+    const auto& records = view->engine().records();
+    document::CopyTextRecordsAsBytes(records, sjis);
+    const auto at = sjis.find("brown dog");
+    ASSERT_NE(at, std::string::npos) << sjis;
+    const int first = document::TextByteOffsetToRecordIndex(records, static_cast<int>(at + 6));
+    view->engine().select(first, first + 3, first);
+    view->setFocus();
+    QTest::keyClicks(view, "cat");
+
+    const std::string path = testing::freshFolder("corrected_word") + "/page.txt";
+    ASSERT_EQ(workspace->textDocument().SavePagesByFormat(document::kKindText, path, true, false), 1);
+    std::ifstream in(path, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("brown cat jumped"), std::string::npos) << saved;
+    // The page holds the sentence several times; only the first was corrected.
+    EXPECT_EQ(occurrences(saved, "brown dog"), occurrences(sjis, "brown dog") - 1) << saved;
+    EXPECT_LT(saved.find("brown cat"), saved.find("brown dog")) << saved;
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
+        QTest::qWait(300);
+        frame->mainWindow()->grab().save(QString::fromUtf8(shot));
+    }
 }
 
 }  // namespace
