@@ -185,6 +185,21 @@ BlockDirection tableBlockDirection(const FldAttr& a) {
     return isVerticalDirection(a.direction) ? kBlockVertical : kBlockHorizontal;
 }
 
+// Table areas take the area's direction; an area whose direction was
+// measured as `mixed` decides block by block and tidies the blocks of the
+// other direction; any other area's blocks all take `plain`.
+int setDirectionsOfBlocks(LayoutContext& context, std::uint8_t mixed, BlockDirection minority, BlockDirection plain) {
+    if (isEmptyList(context.outlineLists[outlines])) return kSuccess;
+    const FldAttr& a = context.attr;
+    if (isTableArea(a)) {
+        setAllBlockDirections(context, tableBlockDirection(a));
+        return kSuccess;
+    }
+    if (a.direction == mixed) return decideEachBlock(context, minority);
+    setAllBlockDirections(context, plain);
+    return kSuccess;
+}
+
 }  // namespace
 
 int decideBlockDirection(Outline& block, LayoutContext& context) {
@@ -211,27 +226,11 @@ int decideBlockDirection(Outline& block, LayoutContext& context) {
 }
 
 int setBlockDirections(LayoutContext& context) {
-    if (isEmptyList(context.outlineLists[outlines])) return kSuccess;
-    const FldAttr& a = context.attr;
-    if (isTableArea(a)) {
-        setAllBlockDirections(context, tableBlockDirection(a));
-        return kSuccess;
-    }
-    if (a.direction == kDirectionMeasuredVertical) return decideEachBlock(context, kBlockHorizontal);
-    setAllBlockDirections(context, kBlockVertical);
-    return kSuccess;
+    return setDirectionsOfBlocks(context, kDirectionMeasuredVertical, kBlockHorizontal, kBlockVertical);
 }
 
 int setHorzBlockDirections(LayoutContext& context) {
-    if (isEmptyList(context.outlineLists[outlines])) return kSuccess;
-    const FldAttr& a = context.attr;
-    if (isTableArea(a)) {
-        setAllBlockDirections(context, tableBlockDirection(a));
-        return kSuccess;
-    }
-    if (a.direction == kDirectionMeasuredHorizontal) return decideEachBlock(context, kBlockVertical);
-    setAllBlockDirections(context, kBlockHorizontal);
-    return kSuccess;
+    return setDirectionsOfBlocks(context, kDirectionMeasuredHorizontal, kBlockVertical, kBlockHorizontal);
 }
 
 }  // namespace ostrane
