@@ -32,7 +32,6 @@ constexpr std::array kSteps = {
     UnbuiltStep{"alignCellText", kNoTableGrid},
     UnbuiltStep{"growGroupsToCells", kNoTableGrid},
     // Vertical writing.
-    UnbuiltStep{"buildVerticalCellGrid", kNoTableGrid},
     UnbuiltStep{"splitBlocksAtRowEdges", kNoTableGrid},
     UnbuiltStep{"mergeBlocksPerCell", kNoTableGrid},
 };

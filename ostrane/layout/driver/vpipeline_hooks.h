@@ -10,9 +10,6 @@ namespace ostrane {
 
 struct LayoutContext;
 
-// Row lines and the cell grid of vertical areas.
-int buildVerticalCellGrid(LayoutContext& context);
-
 // Merging vertical blocks by tiers, cells and overlap.
 int splitBlocksAtRowEdges(LayoutContext& context);
 int mergeBlocksPerCell(LayoutContext& context);

@@ -66,7 +66,6 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
         {"mergeCells", [&] { return mergeCells(result); }, kNotBuilt},
         {"alignCellText", [&] { return alignCellText(result); }, kNotBuilt},
         {"growGroupsToCells", [&] { return growGroupsToCells(result); }, kNotBuilt},
-        {"buildVerticalCellGrid", [&] { return buildVerticalCellGrid(context); }, kNotBuilt},
         {"splitBlocksAtRowEdges", [&] { return splitBlocksAtRowEdges(context); }, kNotBuilt},
         {"mergeBlocksPerCell", [&] { return mergeBlocksPerCell(context); }, kNotBuilt},
     };
