@@ -32,6 +32,7 @@ void attachLibrary() {
     recognitionServices.resetHorzSegParams = resetHorzSegParams;
     recognitionServices.removeUnreadableSmallFlds = removeUnreadableSmallFlds;
     recognitionServices.readSingleBox = readSingleBox;
+    recognitionServices.readSingleBoxCandidates = readSingleBoxCandidates;
     recognitionServices.gbkLanguage = GetGBKLang;
     recognitionServices.scoreLimit = [] { return recognitionScoreLimit; };
     // Recognition reports progress and asks for a stop through the stop box.

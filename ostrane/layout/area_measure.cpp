@@ -5,7 +5,7 @@
 
 #include "records/outline.h"
 #include "records/status.h"
-#include "layout/driver/hpipeline_hooks.h"  // for decideDirectionByTrialLayout, decideDirectionByTrialLayoutMixed
+#include "layout/driver/block_directions.h"  // for decideDirectionByTrialLayout, decideDirectionByTrialLayoutMixed
 #include "layout/components/layout_charsize.h"
 #include "layout/layout_context.h"
 #include "layout/layout_thresholds.h"  // for charAspectTolerance

@@ -18,4 +18,11 @@ struct LayoutRect;
 //  2. An alphabetic area deciding its direction becomes horizontal (0).
 int measureArea(LayoutContext& context, const LayoutRect& areaRect);
 
+// Whether the area is Latin script: the context's character-sized outlines
+// are read one by one (Japanese engine, or GBK while a GBK language is set)
+// and more than four answers, at least 80 % of them Latin letters or digits,
+// make it Latin. Returns 1 Latin, 0 otherwise, also when a read fails or no
+// reader is installed.
+int probeLatinScript(LayoutContext& context);
+
 }  // namespace ostrane

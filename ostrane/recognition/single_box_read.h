@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "layout/driver/driver_services.h"  // for BoxCandidates
+
 struct CPICT_INFO;
 struct FldAttr;
 
@@ -19,5 +21,10 @@ struct LayoutRect;
 // kinds or the zoom, or cannot read the box (*score is then unchanged).
 int readSingleBox(const CPICT_INFO* image, const LayoutRect& rect, const FldAttr& attr, bool alphabetic,
                   std::int16_t* score);
+
+// The same read with the Japanese (or GBK) engine, giving the first two
+// candidates. Returns 1, or the engine's result below 1.
+int readSingleBoxCandidates(const CPICT_INFO* image, const LayoutRect& rect, const FldAttr& attr,
+                            BoxCandidates* candidates);
 
 }  // namespace ostrane

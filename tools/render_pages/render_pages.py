@@ -33,7 +33,7 @@ FONTS = {
     'noto-sans-sc': ('/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc', 2),
     'noto-sans-kr': ('/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc', 1),
 }
-KINDS = ('horizontal', 'vertical', 'english', 'table', 'ruled-table')
+KINDS = ('horizontal', 'vertical', 'english', 'table', 'ruled-table', 'mixed')
 RULE_STYLES = ('solid', 'dotted', 'double', 'none')
 PAGE_SIZES_MM = {'a4': (210, 297), 'a5': (148, 210)}
 
@@ -105,6 +105,8 @@ SAMPLES = {
         '合計\t\t\t5,400\n'),
 }
 SAMPLES['ruled-table'] = SAMPLES['table']
+# Mixed pages: the vertical sample as the body, then a caption and a table set across.
+SAMPLES['mixed'] = SAMPLES['vertical'] + '表1　果物の値段\n' + SAMPLES['table']
 
 
 @dataclasses.dataclass
@@ -438,6 +440,35 @@ def layout_vertical_page(spec: PageSpec, paragraphs: list, face: Face, area: Rec
     return layout
 
 
+def layout_mixed(spec: PageSpec, lines: list, face: Face, area: Rect) -> Layout:
+    """A vertical body in the upper part of the area, columns right to left, and
+    under it, set across, a caption (the last line without tabs) and a ruled table
+    (the lines with tabs); read in that order."""
+    rows = [line.split('\t') for line in lines if '\t' in line]
+    paragraphs = [line for line in lines if '\t' not in line]
+    caption, paragraphs = paragraphs[-1], paragraphs[:-1]
+    rule = max(1.0, round(parse_length(spec.rule_width, spec.dpi)))
+    row_pitch = face.em + 2 * CELL_PADDING_EM * face.em + rule
+    gap = TIER_GAP_EM * face.em
+    table_top = area.bottom - len(rows) * row_pitch - rule
+    caption_top = table_top - face.em * TITLE_LINE_PITCH_EM
+    capacity = max(1, int((caption_top - gap - area.top) // face.em))
+    layout = Layout()
+    columns = [c for p in paragraphs for c in break_cjk(p, capacity)]
+    columns, _ = vertical_columns(layout, columns, face, area.right, area.left, area.top,
+                                  spec.line_spacing * face.em, False)
+    layout.add_line(caption, line_glyphs(caption, face, area.left, caption_top + EM_BOX_ASCENT * face.em,
+                                         len(layout.lines)))
+    table = layout_table(spec, rows, face, area._replace(top=table_top))
+    for glyph in table.glyphs:
+        glyph.line += len(layout.lines)
+    layout.lines += table.lines
+    layout.glyphs += table.glyphs
+    layout.rules += table.rules
+    layout.truncated = bool(columns) or table.truncated
+    return layout
+
+
 def layout_table(spec: PageSpec, rows: list, face: Face, area: Rect) -> Layout:
     """A ruled grid at the top left of the text area, one text line per cell."""
     layout = Layout()
@@ -604,6 +635,8 @@ def build_layout(spec: PageSpec, text: str, area: Rect) -> Layout:
     if spec.kind == 'ruled-table':
         return layout_ruled_table(spec, [line.split('\t') for line in text.splitlines() if line.strip()],
                                   face, area)
+    if spec.kind == 'mixed':
+        return layout_mixed(spec, [line.rstrip() for line in text.splitlines() if line.strip()], face, area)
     paragraphs = [line.strip() if spec.kind == 'english' else line.rstrip()
                   for line in text.splitlines() if line.strip()]
     if spec.kind == 'vertical':

@@ -15,6 +15,15 @@ namespace ostrane {
 
 struct LayoutRect;
 
+// The first two candidates of a single box read (codes in Shift-JIS, scores
+// lower is better) and the first candidate's byte.
+struct BoxCandidates {
+    std::int16_t count = 0;
+    std::uint16_t codes[2] = {};
+    std::int16_t scores[2] = {};
+    std::uint8_t firstByte = 0;
+};
+
 struct RecognitionServices {
     // Copies the default horizontal segmentation parameters into the working table.
     void (*resetHorzSegParams)() = nullptr;
@@ -32,6 +41,10 @@ struct RecognitionServices {
     // the read fails.
     int (*readSingleBox)(const CPICT_INFO* image, const LayoutRect& rect, const FldAttr& attr, bool alphabetic,
                          std::int16_t* score) = nullptr;
+    // Reads the one character inside the rectangle as readSingleBox does for
+    // a non-alphabetic area and gives its first two candidates; 1, or below 1.
+    int (*readSingleBoxCandidates)(const CPICT_INFO* image, const LayoutRect& rect, const FldAttr& attr,
+                                   BoxCandidates* candidates) = nullptr;
     // The language the GBK engine reads single boxes in (0 off, 100
     // simplified Chinese, 200 traditional Chinese, 300 Korean).
     int (*gbkLanguage)() = nullptr;

@@ -10,6 +10,7 @@
 #include "layout/driver/driver_layout.h"  // for removeRubyLines, runFinishingSteps, LayoutMode
 #include "records/outline.h"
 #include "fld_attr.h"
+#include "layout/driver/block_directions.h"  // for setHorzBlockDirections, relayoutVerticalBlocks
 #include "layout/driver/hpipeline_hooks.h"
 #include "layout/finishing/paragraphs.h"
 #include "layout/driver/hpipeline_steps.h"

@@ -4,20 +4,7 @@
 
 namespace ostrane {
 
-// Answers 0 (not Latin): the area keeps the language it was given.
-int probeLatinScript(LayoutContext& /*context*/) {
-    reachUnbuiltStep("probeLatinScript");
-    return 0;
-}
-int decideDirectionByTrialLayout(const LayoutRect& /*rect*/, LayoutContext& /*context*/) { return reachUnbuiltStep("decideDirectionByTrialLayout"); }
-int decideDirectionByTrialLayoutMixed(std::uint8_t* direction, const LayoutRect& /*rect*/, int /*singleColumn*/,
-                                      LayoutContext& /*context*/) {
-    *direction = 2;
-    return reachUnbuiltStep("decideDirectionByTrialLayoutMixed");
-}
 int textAreaColumnStarts(LayoutContext& /*context*/, int /*noSplit*/) { return reachUnbuiltStep("findColumnStarts"); }
-int setHorzBlockDirections(LayoutContext& /*context*/) { return reachUnbuiltStep("setHorzBlockDirections"); }
-int relayoutVerticalBlocks(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("relayoutVerticalBlocks"); }
 int splitNarrowCells(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("splitNarrowCells"); }
 
 }  // namespace ostrane

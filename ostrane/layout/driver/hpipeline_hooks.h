@@ -1,10 +1,7 @@
 // Steps of the layout drivers and of the horizontal pipeline that are not
 // built yet (the list of unbuilt_steps.h). Each changes nothing, reports
 // itself and returns kNotBuilt, so that the drivers run their full order of
-// steps; a step's pass replaces its hook when it is built. Where doing
-// nothing would invent a result:
-//  1. probeLatinScript answers 0 (not Latin): the area keeps its language.
-//  2. decideDirectionByTrialLayoutMixed gives 2 (horizontal).
+// steps; a step's pass replaces its hook when it is built.
 #pragma once
 
 #include <cstdint>
@@ -25,16 +22,6 @@ namespace ostrane {
 
 struct LayoutContext;
 struct LayoutRect;
-
-// Writing direction and script decisions that need other passes.
-int probeLatinScript(LayoutContext& context);
-int decideDirectionByTrialLayout(const LayoutRect& rect, LayoutContext& context);
-int decideDirectionByTrialLayoutMixed(std::uint8_t* direction, const LayoutRect& rect, int singleColumn,
-                                      LayoutContext& context);
-
-// Block writing directions and vertical blocks laid out again.
-int setHorzBlockDirections(LayoutContext& context);
-int relayoutVerticalBlocks(LayoutContext& context, LayoutResult& subResult);
 
 // Column starts of an area that is no table: not used yet (the column joins
 // of text areas they would enable made a real page read worse).

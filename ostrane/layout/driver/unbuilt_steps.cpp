@@ -13,29 +13,19 @@ namespace ostrane {
 namespace {
 
 constexpr const char* kNoTableGrid = "no column or cell grid: the table's text is laid out as text blocks";
-constexpr const char* kVerticalAsBuilt = "vertical blocks stay as the block steps made them";
 
 constexpr std::array kSteps = {
     // Ruled lines.
     UnbuiltStep{"removeRuledLinesInPictures",
                 "ruled lines found inside photographs and drawings are kept and may separate them"},
-    // Writing direction and script.
-    UnbuiltStep{"probeLatinScript", "the area keeps the language it was given"},
-    UnbuiltStep{"decideDirectionByTrialLayout", "a table area keeps the direction its components suggest"},
-    UnbuiltStep{"decideDirectionByTrialLayoutMixed", "the mixed area is laid out horizontally"},
-    UnbuiltStep{"setHorzBlockDirections", "blocks keep the area's direction"},
-    UnbuiltStep{"relayoutVerticalBlocks", "vertical blocks of a horizontal area stay horizontal"},
     // Columns.
     UnbuiltStep{"findColumnStarts",
                 "areas other than tables join blocks without column starts (tables find theirs)"},
     // Tables.
     UnbuiltStep{"splitNarrowCells", "a narrow cell of vertical text is read as horizontal text"},
     // Vertical writing.
-    UnbuiltStep{"buildVerticalCellGrid", kNoTableGrid},
     UnbuiltStep{"splitBlocksAtRowEdges", kNoTableGrid},
     UnbuiltStep{"mergeBlocksPerCell", kNoTableGrid},
-    UnbuiltStep{"setBlockDirections", "every block of a vertical area is vertical"},
-    UnbuiltStep{"relayoutHorizontalFields", "horizontal blocks of a vertical area are read vertically"},
 };
 
 struct RunState {

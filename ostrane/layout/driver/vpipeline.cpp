@@ -8,6 +8,7 @@
 #include "layout/blocks/block_output.h"           // for picturesToTextBlocks
 #include "layout/columns_tables/column_joins.h"   // for dropSeparatorsInsideBlocks
 #include "layout/columns_tables/white_gaps.h"     // for addFrameSidesAsSeparators
+#include "layout/driver/block_directions.h"         // for setBlockDirections, relayoutHorizontalFields
 #include "layout/driver/driver_layout.h"          // for removeRubyLines, runFinishingSteps, LayoutMode
 #include "layout/driver/hpipeline_hooks.h"        // for the table and paragraph steps not built yet
 #include "layout/driver/hpipeline_steps.h"        // for LayoutSteps

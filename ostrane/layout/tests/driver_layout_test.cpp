@@ -10,6 +10,8 @@
 #include "fld.h"
 #include "fld_line.h"
 #include "layout_result.h"
+#include "layout/driver/block_directions.h"
+#include "layout/layout_context.h"
 #include "layout_tables_fixture.h"
 #include "testing/record_builders.h"
 
@@ -131,6 +133,54 @@ TEST_F(DriverLayoutTest, horizontalSegmentationParametersResetToTheirDefaults) {
     resetHorzSegParams();
     EXPECT_EQ(horzSegParams[0], 120);
     EXPECT_EQ(horzSegParams[19], 250);
+}
+
+// Fields set across in a vertical area (and set down in a horizontal one)
+// are laid out again by their own pipeline, in place; what gives nothing goes
+// when it was set across, and stays when it was set down.
+TEST_F(DriverLayoutTest, fieldsOfTheOtherDirectionAreLaidOutAgainInPlace) {
+    struct Case {
+        const char* name;
+        std::uint8_t areaDirection;
+        std::uint8_t otherDirection;
+        int blankFieldsLeft;
+    };
+    const Case cases[] = {
+        {"across in a vertical area", kDirectionMeasuredVertical, kDirectionHorizontal, 0},
+        {"down in a horizontal area", kDirectionMeasuredHorizontal, kDirectionVertical, 1},
+    };
+    drawText(100, 100, 3, 12);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freeLayoutResult(result);
+        const auto addField = [&](Box b, std::uint8_t direction) {
+            Fld* f = addFld(&result.blockFlds, b, 0);
+            f->attr.classCode = kClassText;
+            f->attr.direction = direction;
+            f->laidOut = 1;
+        };
+        addField({560, 60, 700, 500}, c.areaDirection == kDirectionMeasuredVertical ? kDirectionVertical
+                                                                                     : kDirectionHorizontal);
+        addField({90, 90, 470, 200}, c.otherDirection);
+        addField({100, 400, 400, 500}, c.otherDirection);  // white
+        LayoutContext context{};
+        context.image = page.info();
+        context.lineFreeImage = lineFree.info();
+        context.rules = &rules;
+        context.attr.direction = c.areaDirection;
+        const int status = c.areaDirection == kDirectionMeasuredVertical ? relayoutHorizontalFields(context, result)
+                                                                         : relayoutVerticalBlocks(context, result);
+        ASSERT_EQ(status, 1);
+        ASSERT_EQ(countFlds(result.blockFlds), 2 + c.blankFieldsLeft);
+        const Fld* first = result.blockFlds->next;
+        const Fld* text = first->next;
+        EXPECT_EQ(first->left, 560) << "a field of the area's own direction stays first";
+        EXPECT_EQ(text->left, 100) << "the text's field takes the place of the one laid out again";
+        EXPECT_EQ(text->top, 100);
+        EXPECT_EQ(countLines(text->lines), c.otherDirection == kDirectionHorizontal ? 3 : 12);
+        int order = 1;
+        for (const Fld* f = first; f != result.blockFlds; f = f->next) EXPECT_EQ(f->order, order++);
+    }
 }
 
 }  // namespace

@@ -52,27 +52,16 @@ TEST_F(UnbuiltStepsTest, EveryNameIsListedOnceWithWhatStandsIn) {
 TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
     LayoutContext context{};
     LayoutResult result{};
-    const LayoutRect rect{0, 0, 9, 9};
-    std::uint8_t direction = 0;
     struct Row {
         const char* name;
         std::function<int()> call;
         int answer;  // what the hook gives back
     };
     const Row rows[] = {
-        {"probeLatinScript", [&] { return probeLatinScript(context); }, 0},
-        {"decideDirectionByTrialLayout", [&] { return decideDirectionByTrialLayout(rect, context); }, kNotBuilt},
-        {"decideDirectionByTrialLayoutMixed",
-         [&] { return decideDirectionByTrialLayoutMixed(&direction, rect, 0, context); }, kNotBuilt},
         {"findColumnStarts", [&] { return textAreaColumnStarts(context, 0); }, kNotBuilt},
-        {"setHorzBlockDirections", [&] { return setHorzBlockDirections(context); }, kNotBuilt},
-        {"relayoutVerticalBlocks", [&] { return relayoutVerticalBlocks(context, result); }, kNotBuilt},
         {"splitNarrowCells", [&] { return splitNarrowCells(context, result); }, kNotBuilt},
-        {"buildVerticalCellGrid", [&] { return buildVerticalCellGrid(context); }, kNotBuilt},
         {"splitBlocksAtRowEdges", [&] { return splitBlocksAtRowEdges(context); }, kNotBuilt},
         {"mergeBlocksPerCell", [&] { return mergeBlocksPerCell(context); }, kNotBuilt},
-        {"setBlockDirections", [&] { return setBlockDirections(context); }, kNotBuilt},
-        {"relayoutHorizontalFields", [&] { return relayoutHorizontalFields(context, result); }, kNotBuilt},
     };
     std::set<std::string> listed;
     for (const UnbuiltStep& step : unbuiltSteps()) listed.insert(step.name);
@@ -83,7 +72,6 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
         EXPECT_EQ(reported_, std::vector<std::string>{row.name});
         EXPECT_EQ(listed.count(row.name), 1u);
     }
-    EXPECT_EQ(direction, 2) << "a mixed area is laid out horizontally";
 }
 
 TEST_F(UnbuiltStepsTest, AStepIsReportedOncePerRun) {

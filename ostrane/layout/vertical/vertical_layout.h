@@ -172,6 +172,10 @@ int absorbShortBlocks(LayoutContext& context);
 int rowLinesFromLineEnds(LayoutContext& context, int maxLines);
 // Stable sort of line entries by y1.
 void sortLinesByY(TableLine* lines, int count);
+// The cell grid of a vertical table: the cells between consecutive row lines
+// and column lines (in ascending x), each row's cells stored right to left.
+// Returns 1 (nothing done with fewer than two lines either way) or -111.
+int buildVerticalCellGrid(LayoutContext& context);
 
 // ---- Merging blocks by tiers, cells and overlap ---------------------------
 // Merging block S into R: R becomes the union, takes S's lines, S goes and

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "layout/columns_tables/cell_grid.h"  // for buildCellGrid
+#include "layout/layout_context.h"
 #include "layout/vertical/vertical_layout.h"
 #include "layout/vertical/vertical_support.h"
 #include "records/status.h"
@@ -159,6 +161,22 @@ int rowLinesFromLineEnds(LayoutContext& context, int maxLines) {
     }
     addRowLine(context, content, lowest + 1);
     sortLinesByY(context.hLines, context.hLineCount);
+    return kSuccess;
+}
+
+int buildVerticalCellGrid(LayoutContext& context) {
+    const int status = buildCellGrid(context);
+    if (status != kSuccess || context.cellGrid == nullptr || context.hLineCount < 2 || context.vLineCount < 2) {
+        return status;
+    }
+    // Columns are read right to left: each row's rightmost cell comes first.
+    const int columns = context.vLineCount - 1;
+    for (int r = 0; r < context.hLineCount - 1; ++r) {
+        std::uint8_t* row = context.cellGrid + static_cast<std::size_t>(r) * columns * kGridCellSize;
+        for (int a = 0, b = columns - 1; a < b; ++a, --b) {
+            std::swap_ranges(row + a * kGridCellSize, row + (a + 1) * kGridCellSize, row + b * kGridCellSize);
+        }
+    }
     return kSuccess;
 }
 
