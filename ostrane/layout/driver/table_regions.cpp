@@ -1,5 +1,6 @@
 #include "layout/driver/table_regions.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "cpict_info.h"
@@ -28,8 +29,10 @@ struct RegionLayout {
     }
 };
 
-// One table area over the group's rectangle with its ruled lines.
-int makeTableArea(const Fld& group, LayoutResult& region) {
+// One table area over the group's rectangle with its ruled lines. Where the
+// page's direction was left to layout, the table decides its own: a table
+// set across a vertical page is read across.
+int makeTableArea(const Fld& group, std::uint8_t callerDirection, LayoutResult& region) {
     Fld* area = createFld(&region.inputFlds);
     if (area == nullptr) return kOutOfMemory;
     area->left = group.left;
@@ -40,6 +43,7 @@ int makeTableArea(const Fld& group, LayoutResult& region) {
     area->attr.areaType = kAreaTable;
     area->attr.classCode = kClassLineOrCell;
     area->attr.layoutOpt1 = 1;
+    if (callerDirection == kDirectionByPage) area->attr.direction = kDirectionByPage;
     if (copyFldList(group.exclusions, &area->exclusions) != kSuccess ||
         copyRecgList(group.recgs, &area->recgs) != kSuccess) {
         return kOutOfMemory;
@@ -71,7 +75,7 @@ void spliceBefore(Fld* place, Fld* source) {
 
 int tableRegionToGroup(Fld* group, LayoutResult& subResult, LayoutContext& context) {
     RegionLayout layout;
-    if (makeTableArea(*group, layout.result) != kSuccess) return kOutOfMemory;
+    if (makeTableArea(*group, context.origAttr.direction, layout.result) != kSuccess) return kOutOfMemory;
     const LayoutImages images{context.image, context.lineFreeImage, context.altImage, &layout.reduced};
     if (layoutUserFlds(layout.result, images, context.rules, kLayoutBlocksOnly) != kSuccess) return kOutOfMemory;
     if (appendSeparators(&layout.result.horzSeparators, &subResult.horzSeparators) != kSuccess ||

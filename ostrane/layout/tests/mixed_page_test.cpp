@@ -1,7 +1,8 @@
 // A page of vertical writing with a caption and a ruled table set across
-// under it: the area is measured as vertical, the caption and the table come
-// out as horizontal fields laid out by the horizontal pipeline, the body as
-// vertical fields, and the body is read before the band under it.
+// under it: the area is measured as vertical, the caption comes out as a
+// horizontal field laid out by the horizontal pipeline, the table as one
+// horizontal table field whose cells hold its text, the body as vertical
+// fields, and the body is read before the band under it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,6 +51,24 @@ const FldLine* lineOf(const CharBox& c, const Fld& field) {
     return nullptr;
 }
 
+// The table field with a cell that holds the character's centre, or -1;
+// *cellOut is that cell.
+int tableOf(const CharBox& c, const std::vector<const Fld*>& fields, const Fld** cellOut) {
+    const int x = (c.left + c.right) / 2;
+    const int y = (c.top + c.bottom) / 2;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const Fld* cells = fields[i]->cells;
+        if (cells == nullptr) continue;
+        for (const Fld* cell = cells->next; cell != cells; cell = cell->next) {
+            if (x >= cell->left && x <= cell->right && y >= cell->top && y <= cell->bottom) {
+                *cellOut = cell;
+                return static_cast<int>(i);
+            }
+        }
+    }
+    return -1;
+}
+
 TEST_P(MixedPageTest, eachPartIsReadInItsOwnDirectionAndInOrder) {
     ASSERT_FALSE(testEnv("VARNEL_BIN_DIR").empty() || testEnv("VARNEL_SOURCE_DIR").empty()) << "run through ctest";
     const Case& c = GetParam();
@@ -75,28 +94,28 @@ TEST_P(MixedPageTest, eachPartIsReadInItsOwnDirectionAndInOrder) {
     int firstCaptionField = 1 << 30;
     int firstTableField = 1 << 30;
     for (const CharBox& ch : page.chars) {
+        if (partOf(ch) == Part::Table) {
+            const Fld* cell = nullptr;
+            const int t = tableOf(ch, fields, &cell);
+            ASSERT_GE(t, 0) << "a character of table row " << ch.row << " lies in no table cell";
+            EXPECT_EQ(cell->attr.direction, kDirectionHorizontal) << "table row " << ch.row;
+            firstTableField = std::min(firstTableField, t);
+            continue;
+        }
         const int f = fieldOf(ch, fields);
         ASSERT_GE(f, 0) << "a character of rendered line " << ch.line << " lies in no line";
         const Fld& field = *fields[static_cast<std::size_t>(f)];
         const FldLine* line = lineOf(ch, field);
         const int across = line->right - line->left;
         const int down = line->bottom - line->top;
-        switch (partOf(ch)) {
-        case Part::Body:
+        if (partOf(ch) == Part::Body) {
             EXPECT_EQ(field.attr.direction, kDirectionVertical) << "body column " << ch.line;
             EXPECT_GT(down, across) << "body column " << ch.line << " runs down";
             lastBodyField = std::max(lastBodyField, f);
-            break;
-        case Part::Caption:
+        } else {
             EXPECT_EQ(field.attr.direction, kDirectionHorizontal) << "the caption";
             EXPECT_GT(across, down) << "the caption runs across";
             firstCaptionField = std::min(firstCaptionField, f);
-            break;
-        case Part::Table:
-            EXPECT_EQ(field.attr.direction, kDirectionHorizontal) << "table row " << ch.row;
-            EXPECT_GT(across, down) << "table row " << ch.row << " runs across";
-            firstTableField = std::min(firstTableField, f);
-            break;
         }
     }
     // The caption and the table share the band under the body; the order of
