@@ -13,6 +13,7 @@
 #include "msgbox.h"
 #include "ostrane/ostrane.h"
 #include "page_store.h"
+#include "recognition/attribute_commands.h"
 #include "recognition/recognition_workspace.h"
 #include "recognition/txb_api.h"
 #include "tests/test_environment.h"
@@ -141,6 +142,22 @@ TEST_F(EngineModeTest, ARealEuropeanPageIsReadThroughTheMultilingualLibrary) {
     EXPECT_NE(text.find("«rapide»"), std::string::npos) << text;
     EXPECT_EQ(workspace->pages().GetPageStatus(id), document::kPageDone);
     EXPECT_EQ(bench.busy, 0);
+}
+
+// The recognise commands keep their road in the European mode: the layout
+// library hands the German areas to the multilingual library itself.
+TEST_F(EngineModeTest, TheRecogniseCommandReadsAGermanPageInTheEuropeanMode) {
+    const int id = workspace->AddImageFile(varnel::testing::sharedPage("eurotext.tif"));
+    ASSERT_GT(id, 0);
+    workspace->BeginMultilingualMode(false);
+    workspace->attributes().OnRecognitionLanguage(kCmdLanguageFirstEuropean);  // German
+    EXPECT_EQ(workspace->OnRecognizeAll(), kRecognizeDone);
+    std::vector<TextChar> records;
+    ASSERT_GT(workspace->textDocument().LoadTextPageRecords(records, workspace->pages().GetResultPageNumber(id)), 0);
+    const std::string text = europeanText(records);
+    EXPECT_NE(text.find("über den faulen Hund"), std::string::npos) << text;
+    EXPECT_NE(text.find("„schnelle”"), std::string::npos) << text;
+    EXPECT_EQ(workspace->pages().GetPageStatus(id), document::kPageDone);
 }
 
 TEST_F(EngineModeTest, AnotherRunAsksBeforeReplacingAResult) {
