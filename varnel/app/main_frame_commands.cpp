@@ -62,6 +62,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     // Layout mode.
     ON_COMMAND(kCmdTemplateCreation, OnTemplateCreation)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdLayoutProcessing, kCmdTemplateCreation, OnUpdateLayoutMode)
+    ON_COMMAND_RANGE(kCmdMultilingualToggle, kCmdAsianEnd, OnEngineModeCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdMultilingualToggle, kCmdAsianEnd, OnUpdateEngineModeCommand)
+    ON_COMMAND_RANGE(kCmdAsianStart, kCmdAsianStart, OnEngineModeCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdAsianStart, kCmdAsianStart, OnUpdateEngineModeCommand)
 
     // Transfer options.
     ON_COMMAND_RANGE(kCmdWordLayout, kCmdCloudSkyDrive, OnTransferOption)

@@ -12,6 +12,10 @@
 #include "app/vnl_ocr_app.h"
 #include "recognition/attribute_commands.h"
 #include "recognition/recognition_workspace.h"
+#include "recognition/txb_api.h"  // for ProfileAccess, CTxbAPI
+#include "app/command_ids.h"
+#include "app/folders.h"
+#include "app/settings_store.h"
 
 namespace varnel {
 namespace {
@@ -20,6 +24,26 @@ constexpr char kRecognitionSection[] = "認識条件";
 constexpr char kSettingsSection[] = "Settings";
 constexpr char kAutoProcSection[] = "AutoProc";
 constexpr char kPageListTitle[] = "画像リスト";
+
+// The multilingual library's settings live in the settings profile itself,
+// whatever settings file the frame reads its own from.
+class StoreProfile : public recognition::ProfileAccess {
+public:
+    explicit StoreProfile(std::string profileFile) : store_(std::move(profileFile), nullptr) {}
+    int getInt(const char* section, const char* key, int defaultValue) const override {
+        return store_.readInt(section, key, defaultValue);
+    }
+    void writeInt(const char* section, const char* key, int value) override { store_.writeInt(section, key, value); }
+    std::string getString(const char* section, const char* key, const char* defaultValue) const override {
+        return store_.readText(section, key, defaultValue);
+    }
+    void writeString(const char* section, const char* key, const char* value) override {
+        store_.writeText(section, key, value);
+    }
+
+private:
+    SettingsStore store_;
+};
 
 }  // namespace
 
@@ -97,6 +121,19 @@ void CMainFrame::createRecognition() {
         if (m_bars) m_bars->setMessage(QString::fromStdString(text));
     };
     window.showText = [this](int /*pageId*/) { showRecognisedText(); };
+    window.setEngineMode = [](int mode) {
+        if (CVnlOcrApp* app = GetVnlApp()) app->m_nRecgEngineMode = mode;
+    };
+    window.engineModeChanged = [this](int mode) {
+        if (m_bars) m_bars->setAttributeButtonsForEngine(mode);
+    };
+    window.areaSettingMode = [this] { return m_layoutMode; };
+    window.setAreaSettingMode = [this](int mode) { m_layoutMode = mode; };
+    m_multilingualProfile = std::make_shared<StoreProfile>(profileFile());
+    window.profile = m_multilingualProfile.get();
+    char programFolder[MAX_PATH] = {};
+    if (GetProgramFolder(programFolder, sizeof programFolder) > 0) window.libraryFolder = programFolder;
+    window.userFolder = m_workFolder;
     m_recognition = std::make_unique<recognition::RecognitionWorkspace>(m_workFolder, window);
 
     auto* pane = new QDockWidget(QString::fromUtf8(kPageListTitle), mainWindow());
@@ -107,6 +144,32 @@ void CMainFrame::createRecognition() {
     m_recognition->pageList().SelectTab(m_settings.imageListTabIndex);
     m_recognition->pageList().setTabChanged([this](int tab) { m_settings.imageListTabIndex = tab; });
     syncRecognitionAttributes();
+    // The engine mode of the last session, unless automation drives the program.
+    const CVnlOcrApp* app = GetVnlApp();
+    if (app == nullptr || !app->m_bAutomation) m_recognition->RestoreEngineMode();
+}
+
+void CMainFrame::OnEngineModeCommand(UINT id) {
+    if (!m_recognition || m_busyMode != kBusyIdle) return;
+    const int mode = engineMode();
+    switch (id) {
+    case kCmdMultilingualToggle:
+    case kCmdAsianStart:
+        if (mode == recognition::kEngineJapanese) m_recognition->BeginMultilingualMode(id == kCmdAsianStart);
+        break;
+    case kCmdAsianSettings:
+        if (mode != recognition::kEngineJapanese)
+            m_recognition->bridge().SetParams(GetSafeHwnd(), mode == recognition::kEngineAsian);
+        break;
+    case kCmdAsianEnd: m_recognition->EndMultilingualMode(false); break;
+    default: break;
+    }
+}
+
+void CMainFrame::OnUpdateEngineModeCommand(CCmdUI* ui) {
+    const bool japanese = engineMode() == recognition::kEngineJapanese;
+    const bool starts = ui->m_nID == kCmdMultilingualToggle || ui->m_nID == kCmdAsianStart;
+    ui->Enable(m_recognition != nullptr && m_busyMode == kBusyIdle && starts == japanese);
 }
 
 void CMainFrame::showRecognisedText() {

@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 
 #include "fld.h"
 #include "msgbox.h"
@@ -16,6 +15,7 @@
 #include "recognition/attribute_commands.h"
 #include "recognition/recognition_workspace.h"
 #include "recognition/txb_api.h"
+#include "memory_profile.h"
 #include "tests/test_environment.h"
 #include "text_document.h"
 #include "textchar.h"
@@ -23,24 +23,9 @@
 namespace varnel::recognition {
 namespace {
 
-class MemoryProfile : public ProfileAccess {
+class MemoryProfile : public testing::MemoryProfile {
 public:
-    int getInt(const char* section, const char* key, int defaultValue) const override {
-        const auto it = values.find(std::string(section) + "/" + key);
-        return it != values.end() ? std::atoi(it->second.c_str()) : defaultValue;
-    }
-    void writeInt(const char* section, const char* key, int value) override {
-        values[std::string(section) + "/" + key] = std::to_string(value);
-    }
-    std::string getString(const char* section, const char* key, const char* defaultValue) const override {
-        const auto it = values.find(std::string(section) + "/" + key);
-        return it != values.end() ? it->second : defaultValue;
-    }
-    void writeString(const char* section, const char* key, const char* value) override {
-        values[std::string(section) + "/" + key] = value;
-    }
     std::string& at(const char* key) { return values[std::string(kMultilingualSection) + "/" + key]; }
-    std::map<std::string, std::string> values;
 };
 
 // The multilingual library's language number of German.
