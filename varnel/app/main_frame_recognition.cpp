@@ -170,6 +170,7 @@ void CMainFrame::OnUpdateEngineModeCommand(CCmdUI* ui) {
     const bool japanese = engineMode() == recognition::kEngineJapanese;
     const bool starts = ui->m_nID == kCmdMultilingualToggle || ui->m_nID == kCmdAsianStart;
     ui->Enable(m_recognition != nullptr && m_busyMode == kBusyIdle && starts == japanese);
+    if (ui->m_nID == kCmdMultilingualToggle) ui->SetCheck(engineMode() == recognition::kEngineMultilingual);
 }
 
 void CMainFrame::showRecognisedText() {

@@ -29,6 +29,7 @@
 #include "text_document.h"
 #include "text_frame.h"
 #include "text_records.h"
+#include "textchar.h"
 #include "text_view.h"
 #include "tests/test_environment.h"
 
@@ -117,6 +118,28 @@ TEST_F(StartedProgram, RecognisesThePageItWasStartedWith) {
         QTest::qWait(300);
         frame->mainWindow()->grab().save(QString::fromUtf8(shot));
     }
+}
+
+// A German page read in the European mode: the mode switched on, German
+// chosen, the page recognised with its accents, and the mode ended again.
+TEST_F(StartedProgram, ReadsAGermanPageInTheEuropeanMode) {
+    start({testing::sharedPage("eurotext.tif")});
+    frame->SendMessage(WM_COMMAND, kCmdMultilingualToggle, 0);
+    ASSERT_EQ(app.m_nRecgEngineMode, recognition::kEngineMultilingual);
+    frame->SendMessage(WM_COMMAND, kCmdLangEuropeanFirst, 0);  // German
+    frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
+    const int id = pageId(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetPageStatus(id) == document::kPageDone; }, 30000));
+    std::vector<TextChar> records;
+    ASSERT_GT(workspace->textDocument().LoadTextPageRecords(records, workspace->pages().GetResultPageNumber(id)), 0);
+    // The single bytes of a European page are Windows-1252: \xfc is ü.
+    std::string bytes;
+    for (const TextChar& c : records)
+        if (c.leadByte == 0 && c.codeByte >= kTextSpace) bytes += static_cast<char>(c.codeByte);
+    EXPECT_NE(bytes.find("\xfc" "ber den faulen Hund"), std::string::npos) << bytes;
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    frame->SendMessage(WM_COMMAND, kCmdAsianEnd, 0);
+    EXPECT_EQ(app.m_nRecgEngineMode, recognition::kEngineJapanese);
 }
 
 // While the pages are read the window keeps answering, every command is off
