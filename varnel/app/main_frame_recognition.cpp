@@ -15,6 +15,7 @@
 #include "recognition/txb_api.h"  // for ProfileAccess, CTxbAPI
 #include "app/command_ids.h"
 #include "app/folders.h"
+#include "app/language_dialogs.h"
 #include "app/settings_store.h"
 
 namespace varnel {
@@ -134,6 +135,13 @@ void CMainFrame::createRecognition() {
     char programFolder[MAX_PATH] = {};
     if (GetProgramFolder(programFolder, sizeof programFolder) > 0) window.libraryFolder = programFolder;
     window.userFolder = m_workFolder;
+    window.chooseOtherLanguage = [this](int preselected, int& entry) {
+        CSelectMLang dialog(this);
+        dialog.m_nEntry = preselected;
+        if (dialog.DoModal() != IDOK) return false;
+        entry = dialog.m_nEntry;
+        return true;
+    };
     m_recognition = std::make_unique<recognition::RecognitionWorkspace>(m_workFolder, window);
 
     auto* pane = new QDockWidget(QString::fromUtf8(kPageListTitle), mainWindow());

@@ -66,6 +66,7 @@ public:
           attributes(attributeHost),
           commands(list, pages, textPages, *this),
           bridge(driver, library) {
+        attributeHost.window = &window;
         bridge.setLibraryFolder(window.libraryFolder);
         if (window.profile != nullptr) bridge.LoadSettings(*window.profile);
         document.AttachView(this);
@@ -216,13 +217,17 @@ public:
         bool canChangeRecognitionMode(bool) override { return false; }
         int pageCount() const override { return 0; }
         bool confirm(const char*) override { return false; }
-        bool chooseOtherLanguage(int, int&) override { return false; }
+        bool chooseOtherLanguage(int preselected, int& entry) override {
+            return window != nullptr && window->chooseOtherLanguage && window->chooseOtherLanguage(preselected, entry);
+        }
         bool editDelimiting(std::array<int, kDelimitingFlagCount>&, int) override { return false; }
         void closePropBar() override {}
         void startAsianMode() override {}
         void endAsianMode() override {}
         int asianLanguage() const override { return 1; }
         void setAsianLanguage(int) override {}
+
+        const WorkspaceWindow* window = nullptr;
     };
 
     // Answers the document asks for while it is being built come first.

@@ -62,6 +62,9 @@ struct WorkspaceWindow {
     ProfileAccess* profile = nullptr;
     std::string libraryFolder;                         // the program's folder
     std::string userFolder;                            // the library's learning files
+    // The other-languages dialog with the entry preselected: false on
+    // Cancel, else the chosen entry (0: none).
+    std::function<bool(int preselected, int& entry)> chooseOtherLanguage;
 };
 
 // Area-setting modes of the main frame.

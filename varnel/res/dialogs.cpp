@@ -86,6 +86,13 @@ const DialogItemTemplate kAboutItems[] = {
     {WC_BUTTON, IDOK, "OK", kButton | BS_DEFPUSHBUTTON, 182, 110, 50, 14},
 };
 
+const DialogItemTemplate kSelectOtherLanguageItems[] = {
+    {WC_STATIC, 0xFFFF, "認識言語", kChild | SS_LEFT, 7, 9, 40, 8},
+    {WC_COMBOBOX, 1885, "", kChild | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 50, 7, 120, 120},
+    {WC_BUTTON, IDOK, "OK", kButton | BS_DEFPUSHBUTTON, 65, 28, 50, 14},
+    {WC_BUTTON, IDCANCEL, "キャンセル", kButton, 120, 28, 50, 14},
+};
+
 constexpr DWORD kBoxStyle = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
 
 const DialogTemplate kProgShow = {kBoxStyle, "", kFont, 9, 0, 0, 167, 55, kProgShowItems};
@@ -97,6 +104,8 @@ const DialogTemplate kJudge2 = {kBoxStyle, "", kFont, 9, 0, 0, 234, 75, kJudge2I
 const DialogTemplate kSelDrive = {kBoxStyle | WS_SYSMENU, "ドライブ選択", kFont, 9, 0, 0, 194, 107, kSelDriveItems};
 const DialogTemplate kIpAddress = {kBoxStyle | WS_SYSMENU, "転送先のIPアドレス設定", kFont, 9, 0, 0, 219, 65, kIpAddressItems};
 const DialogTemplate kAbout = {kBoxStyle | WS_SYSMENU, "Varnel のバージョン情報", kFont, 9, 0, 0, 239, 131, kAboutItems};
+const DialogTemplate kSelectOtherLanguage = {kBoxStyle | WS_SYSMENU, "認識言語の選択", kFont, 9, 0, 0, 177, 49,
+                                             kSelectOtherLanguageItems};
 const DialogTemplate kAlertWithHelp = {kBoxStyle, "メッセージボックス", kFont, 9, 0, 0, 234, 75, kAlertWithHelpItems};
 
 }  // namespace
@@ -112,6 +121,7 @@ void registerDialogs() {
     AfxRegisterDialogTemplate(kIddSelDrive, kSelDrive);
     AfxRegisterDialogTemplate(kIddIpAddress, kIpAddress);
     AfxRegisterDialogTemplate(kIddAbout, kAbout);
+    AfxRegisterDialogTemplate(kIddSelectOtherLanguage, kSelectOtherLanguage);
 }
 
 }  // namespace varnel

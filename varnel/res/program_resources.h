@@ -26,6 +26,7 @@ enum StringId : unsigned {
 // Dialog template ids.
 enum DialogId : unsigned {
     kIddProgShow = 274,
+    kIddSelectOtherLanguage = 600,
     kIddAlert = 368,
     kIddJudge = 463,
     kIddWaitMessage = 467,

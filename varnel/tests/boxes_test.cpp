@@ -393,3 +393,44 @@ TEST_F(Boxes, AboutBoxNamesTheProduct) {
 
 }  // namespace
 }  // namespace varnel
+
+#include "app/language_dialogs.h"
+
+namespace varnel {
+namespace {
+
+// The other-languages dialog opens on the preselected entry, or on "no
+// language" for a preset outside the list, and gives back what was chosen.
+TEST_F(Boxes, OtherLanguageDialogOpensOnItsPresetAndGivesTheChoice) {
+    struct Row {
+        int preset;
+        int shown;
+    } const rows[] = {{3, 3}, {44, 44}, {0, 0}, {-1, 0}, {45, 0}, {120, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.preset);
+        CSelectMLang dialog;
+        dialog.m_nEntry = row.preset;
+        QTimer::singleShot(0, [&] {
+            auto* list = static_cast<QComboBox*>(item(dialog, 1885));
+            EXPECT_EQ(list->count(), kOtherLanguageEntries);
+            EXPECT_EQ(list->currentIndex(), row.shown);
+            click(dialog, IDOK);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.m_nEntry, row.shown) << "a preset outside the list never comes back as a language";
+    }
+
+    CSelectMLang dialog;
+    QTimer::singleShot(0, [&] {
+        auto* list = static_cast<QComboBox*>(item(dialog, 1885));
+        list->setCurrentIndex(44);
+        dialog.OnLanguageChosen();
+        EXPECT_EQ(list->currentText(), QString::fromUtf8("北ソルビア語"));
+        click(dialog, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_nEntry, 44);
+}
+
+}  // namespace
+}  // namespace varnel
