@@ -41,4 +41,9 @@ void CSelectMLang::OnLanguageChosen() {
         m_nEntry = list->GetCurSel();
 }
 
+void CSelectMLang::OnOK() {
+    OnLanguageChosen();
+    CDialog::OnOK();
+}
+
 }  // namespace varnel

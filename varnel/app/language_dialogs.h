@@ -14,6 +14,8 @@ class CSelectMLang : public CDialog {
 public:
     explicit CSelectMLang(CWnd* parent = nullptr);
     BOOL OnInitDialog() override;
+    // OK takes the entry the list shows.
+    void OnOK() override;
     afx_msg void OnLanguageChosen();
 
     // The preselected entry going in (outside 1..44: none), the chosen one

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QMainWindow>
 #include <QTimer>
@@ -24,6 +25,7 @@
 #include "commandactions.h"  // for commandIdOf
 #include "msgbox.h"
 #include "page_store.h"
+#include "recognition/attribute_commands.h"
 #include "recognition/recognition_workspace.h"
 #include "save_formats.h"
 #include "text_document.h"
@@ -140,6 +142,39 @@ TEST_F(StartedProgram, ReadsAGermanPageInTheEuropeanMode) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     frame->SendMessage(WM_COMMAND, kCmdAsianEnd, 0);
     EXPECT_EQ(app.m_nRecgEngineMode, recognition::kEngineJapanese);
+}
+
+// "Other language": the dialog opens on the previous choice and the chosen
+// language becomes the areas' language; Cancel keeps the language there was.
+TEST_F(StartedProgram, OtherLanguageCommandAsksForTheLanguage) {
+    start({});
+    const auto choose = [&](int entry, int button) {
+        // The dialog is answered once it shows.
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&poll, entry, button] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QDialog*>(top);
+                auto* list = dialog != nullptr && dialog->isVisible() ? dialog->findChild<QComboBox*>() : nullptr;
+                if (list == nullptr) continue;
+                poll.stop();
+                list->setCurrentIndex(entry);
+                for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                    if (b->text() == (button == IDOK ? QString("OK") : QString::fromUtf8("キャンセル"))) b->click();
+                return;
+            }
+        });
+        poll.start();
+        frame->SendMessage(WM_COMMAND, kCmdLangOther, 0);
+        EXPECT_FALSE(poll.isActive()) << "the dialog showed";
+    };
+    recognition::RecgAttributeCommands& attributes = workspace->attributes();
+    choose(5, IDOK);  // ギリシア語, code 1017
+    EXPECT_EQ(attributes.defaults().language, 1017);
+    choose(44, IDCANCEL);
+    EXPECT_EQ(attributes.defaults().language, 1017);
+    choose(0, IDOK);  // no language: the previous one stays
+    EXPECT_EQ(attributes.defaults().language, 1017);
 }
 
 // While the pages are read the window keeps answering, every command is off
