@@ -14,6 +14,7 @@
 #include "recognition/recognition_workspace.h"
 #include "recognition/txb_api.h"  // for ProfileAccess, CTxbAPI
 #include "app/command_ids.h"
+#include "app/delimiting_dialog.h"
 #include "app/folders.h"
 #include "app/language_dialogs.h"
 #include "app/settings_store.h"
@@ -25,6 +26,14 @@ constexpr char kRecognitionSection[] = "認識条件";
 constexpr char kSettingsSection[] = "Settings";
 constexpr char kAutoProcSection[] = "AutoProc";
 constexpr char kPageListTitle[] = "画像リスト";
+
+// "罫線処理" keeps the ten data-delimiting flags in its own order.
+using F = recognition::DelimitingFlag;
+constexpr F kStoredDelimitingOrder[] = {F::kHorizontalRulesSeparateRows, F::kVerticalRulesSeparateColumns,
+                                        F::kRemoveHorizontalDots,        F::kRemoveVerticalDots,
+                                        F::kAutoRuledLines,              F::kVerticalDotsSplitCells,
+                                        F::kHorizontalDotsSplitCells,    F::kRemoveTouchingRules,
+                                        F::kMergeCells,                  F::kRemoveUnderlines};
 
 // The multilingual library's settings live in the settings profile itself,
 // whatever settings file the frame reads its own from.
@@ -84,14 +93,8 @@ void CMainFrame::syncRecognitionAttributes() {
     state.ruby = static_cast<int>(m_settings.rubyCommand);
     // "MixedRate" 1..3 is the degree 0..2.
     state.mixingDegree = std::clamp(m_settings.intValue(kRecognitionSection, "MixedRate") - 1, 0, 2);
-    // "罫線処理" keeps the ten flags in its own order.
-    using F = recognition::DelimitingFlag;
-    constexpr F kStoredOrder[] = {F::kHorizontalRulesSeparateRows, F::kVerticalRulesSeparateColumns,
-                                  F::kRemoveHorizontalDots,        F::kRemoveVerticalDots,
-                                  F::kAutoRuledLines,              F::kVerticalDotsSplitCells,
-                                  F::kHorizontalDotsSplitCells,    F::kRemoveTouchingRules,
-                                  F::kMergeCells,                  F::kRemoveUnderlines};
-    for (std::size_t i = 0; i < std::size(kStoredOrder); ++i) state.delimiting[kStoredOrder[i]] = m_settings.ruledLines[i];
+    for (std::size_t i = 0; i < std::size(kStoredDelimitingOrder); ++i)
+        state.delimiting[kStoredDelimitingOrder[i]] = m_settings.ruledLines[i];
     commands.setMixedDictionary(state.language == recognition::kCmdLanguageJapaneseMixed);
     commands.BuildDefaultAreaAttributes();
 }
@@ -108,6 +111,8 @@ bool CMainFrame::applyRecognitionAttributeCommand(UINT id) {
     m_settings.lineFeedCommand = static_cast<UINT>(state.lineBreak);
     m_settings.blankCommand = static_cast<UINT>(state.blank);
     m_settings.rubyCommand = static_cast<UINT>(state.ruby);
+    for (std::size_t i = 0; i < std::size(kStoredDelimitingOrder); ++i)
+        m_settings.ruledLines[i] = state.delimiting[kStoredDelimitingOrder[i]];
     return true;
 }
 
@@ -140,6 +145,33 @@ void CMainFrame::createRecognition() {
         dialog.m_nEntry = preselected;
         if (dialog.DoModal() != IDOK) return false;
         entry = dialog.m_nEntry;
+        return true;
+    };
+    window.editDelimiting = [this](std::array<int, recognition::kDelimitingFlagCount>& flags, int areaType) {
+        CDataKugiriDlg dialog(this);
+        dialog.m_nLineMode = flags[F::kAutoRuledLines] != 0 ? 0 : 1;
+        dialog.m_bColumnLines = flags[F::kVerticalRulesSeparateColumns];
+        dialog.m_bRowLines = flags[F::kHorizontalRulesSeparateRows];
+        dialog.m_bRemoveVertDots = flags[F::kRemoveVerticalDots];
+        dialog.m_bRemoveHorzDots = flags[F::kRemoveHorizontalDots];
+        dialog.m_bSplitAtVertDots = flags[F::kVerticalDotsSplitCells];
+        dialog.m_bSplitAtHorzDots = flags[F::kHorizontalDotsSplitCells];
+        dialog.m_bRemoveTouchingLines = flags[F::kRemoveTouchingRules];
+        dialog.m_bMergeCells = flags[F::kMergeCells];
+        dialog.m_bRemoveUnderlines = flags[F::kRemoveUnderlines];
+        dialog.m_bAutoAllowed = 1;
+        if (areaType != 0) dialog.m_nAreaKind = areaType;
+        if (dialog.DoModal() != IDOK) return false;
+        flags[F::kAutoRuledLines] = dialog.m_nLineMode == 0 ? 1 : 0;
+        flags[F::kVerticalRulesSeparateColumns] = dialog.m_bColumnLines;
+        flags[F::kHorizontalRulesSeparateRows] = dialog.m_bRowLines;
+        flags[F::kRemoveVerticalDots] = dialog.m_bRemoveVertDots;
+        flags[F::kRemoveHorizontalDots] = dialog.m_bRemoveHorzDots;
+        flags[F::kVerticalDotsSplitCells] = dialog.m_bSplitAtVertDots;
+        flags[F::kHorizontalDotsSplitCells] = dialog.m_bSplitAtHorzDots;
+        flags[F::kRemoveTouchingRules] = dialog.m_bRemoveTouchingLines;
+        flags[F::kMergeCells] = dialog.m_bMergeCells;
+        flags[F::kRemoveUnderlines] = dialog.m_bRemoveUnderlines;
         return true;
     };
     m_recognition = std::make_unique<recognition::RecognitionWorkspace>(m_workFolder, window);

@@ -220,7 +220,9 @@ public:
         bool chooseOtherLanguage(int preselected, int& entry) override {
             return window != nullptr && window->chooseOtherLanguage && window->chooseOtherLanguage(preselected, entry);
         }
-        bool editDelimiting(std::array<int, kDelimitingFlagCount>&, int) override { return false; }
+        bool editDelimiting(std::array<int, kDelimitingFlagCount>& flags, int areaTypeCommand) override {
+            return window != nullptr && window->editDelimiting && window->editDelimiting(flags, areaTypeCommand);
+        }
         void closePropBar() override {}
         void startAsianMode() override {}
         void endAsianMode() override {}

@@ -6,12 +6,14 @@
 // shown) through WorkspaceWindow and routes the commands to it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "recognition/page_recognition.h"  // for RecognitionSettings, RecognitionHost
+#include "recognition/attribute_commands.h"  // for kDelimitingFlagCount
+#include "recognition/page_recognition.h"    // for RecognitionSettings, RecognitionHost
 #include "text_document_host.h"              // for document::SaveProgress
 
 class CWnd;
@@ -65,6 +67,9 @@ struct WorkspaceWindow {
     // The other-languages dialog with the entry preselected: false on
     // Cancel, else the chosen entry (0: none).
     std::function<bool(int preselected, int& entry)> chooseOtherLanguage;
+    // The data-delimiting dialog over the ten flags for the area-type
+    // command (0: the dialog's own); false on Cancel.
+    std::function<bool(std::array<int, kDelimitingFlagCount>& flags, int areaTypeCommand)> editDelimiting;
 };
 
 // Area-setting modes of the main frame.

@@ -25,6 +25,7 @@ enum StringId : unsigned {
 
 // Dialog template ids.
 enum DialogId : unsigned {
+    kIddDataDelimiting = 153,
     kIddProgShow = 274,
     kIddSelectOtherLanguage = 600,
     kIddAlert = 368,

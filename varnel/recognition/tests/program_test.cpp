@@ -177,6 +177,35 @@ TEST_F(StartedProgram, OtherLanguageCommandAsksForTheLanguage) {
     EXPECT_EQ(attributes.defaults().language, 1017);
 }
 
+// The data-delimiting command: the dialog's choice becomes the setting of new
+// areas and stays through the next attribute command.
+TEST_F(StartedProgram, DataDelimitingCommandKeepsTheChoice) {
+    start({});
+    frame->SendMessage(WM_COMMAND, kCmdAreaTable, 0);
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&poll] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(top);
+            if (dialog == nullptr || !dialog->isVisible() || dialog->windowTitle() != QString::fromUtf8("データ区切り設定"))
+                continue;
+            poll.stop();
+            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                if (b->text() == QString::fromUtf8("セル結合(&S)")) b->click();
+            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                if (b->text() == QString::fromUtf8("設定")) b->click();
+            return;
+        }
+    });
+    poll.start();
+    const int before = workspace->attributes().state().delimiting[recognition::kMergeCells];
+    frame->SendMessage(WM_COMMAND, kCmdDataSeparators, 0);
+    EXPECT_FALSE(poll.isActive()) << "the dialog showed";
+    EXPECT_EQ(workspace->attributes().state().delimiting[recognition::kMergeCells], 1 - before);
+    frame->SendMessage(WM_COMMAND, kCmdAreaAuto, 0);
+    EXPECT_EQ(workspace->attributes().state().delimiting[recognition::kMergeCells], 1 - before);
+}
+
 // While the pages are read the window keeps answering, every command is off
 // and a second recognise command does not start another run.
 TEST_F(StartedProgram, TheWindowAnswersAndLocksItsCommandsDuringARun) {
