@@ -4,7 +4,8 @@
 #include <future>
 #include <unordered_map>
 
-#include "font_glyphs.h"  // for findFont, GlyphRenderer
+#include "font_glyphs.h"      // for findFont, GlyphRenderer
+#include "reference_cache.h"  // for loadReferenceShapes, storeReferenceShapes
 
 namespace engine {
 namespace {
@@ -18,15 +19,28 @@ constexpr std::size_t kShortList = 64;
 // different sizes), too little to overrule a shape.
 constexpr float kSizeWeight = 0.25f;
 
-struct Reference {
-    std::uint16_t code;
-    GlyphFeature feature;
-};
+// The features of the first character the font has: they change when the
+// renderer or the feature extraction does, and so name the stored shapes.
+GlyphFeature fingerprintOf(const std::vector<CodedCharacter>& characters, const GlyphRenderer& renderer) {
+    for (const CodedCharacter& character : characters) {
+        const InkImage glyph = renderer.render(character.character);
+        if (const BoxRect ink = inkBounds(glyph); !ink.isEmpty())
+            return extractFeature(glyph, ink, static_cast<float>(renderer.pixelSize()));
+    }
+    return {};
+}
 
-std::vector<Reference> renderReferences(const std::vector<CodedCharacter>& characters, const FontFile& font, int pixelSize) {
-    std::vector<Reference> references;
+// The font's reference shapes: stored ones when they are there, else
+// rendered and stored.
+std::vector<ReferenceShape> renderReferences(const std::vector<CodedCharacter>& characters, const FontFile& font, int pixelSize) {
+    std::vector<ReferenceShape> references;
     const auto renderer = GlyphRenderer::open(font, pixelSize);
     if (!renderer) return references;
+    std::vector<std::uint16_t> codes;
+    codes.reserve(characters.size());
+    for (const CodedCharacter& character : characters) codes.push_back(character.code);
+    const std::string key = referenceKey(font.path, font.faceIndex, pixelSize, codes, fingerprintOf(characters, *renderer));
+    if (auto stored = loadReferenceShapes(key)) return std::move(*stored);
     references.reserve(characters.size());
     for (const CodedCharacter& character : characters) {
         const InkImage glyph = renderer->render(character.character);
@@ -34,6 +48,7 @@ std::vector<Reference> renderReferences(const std::vector<CodedCharacter>& chara
         if (ink.isEmpty()) continue;
         references.push_back({character.code, extractFeature(glyph, ink, static_cast<float>(pixelSize))});
     }
+    storeReferenceShapes(key, references);
     return references;
 }
 
@@ -42,7 +57,7 @@ std::vector<Reference> renderReferences(const std::vector<CodedCharacter>& chara
 std::unique_ptr<GlyphClassifier> GlyphClassifier::build(const std::vector<CodedCharacter>& characters,
                                                         const std::vector<std::string>& fontFamilies, int pixelSize) {
     // Fonts render independently: one task each.
-    std::vector<std::future<std::vector<Reference>>> tasks;
+    std::vector<std::future<std::vector<ReferenceShape>>> tasks;
     for (const std::string& family : fontFamilies) {
         const FontFile font = findFont(family);
         if (font.path.empty()) continue;
@@ -50,10 +65,10 @@ std::unique_ptr<GlyphClassifier> GlyphClassifier::build(const std::vector<CodedC
     }
     std::unique_ptr<GlyphClassifier> classifier(new GlyphClassifier);
     for (auto& task : tasks) {
-        std::vector<Reference> references = task.get();
+        std::vector<ReferenceShape> references = task.get();
         if (references.empty()) continue;
         ++classifier->fontCount_;
-        for (Reference& reference : references) {
+        for (ReferenceShape& reference : references) {
             classifier->firstReference_.emplace(reference.code, static_cast<std::uint32_t>(classifier->codes_.size()));
             classifier->codes_.push_back(reference.code);
             classifier->coarse_.insert(classifier->coarse_.end(), reference.feature.coarse.begin(), reference.feature.coarse.end());

@@ -113,12 +113,17 @@ float fineDistance(const GlyphFeature& a, const GlyphFeature& b) {
 }
 
 float coarseDistance(const float* a, const float* b) {
-    float sum = 0;
-    for (int i = 0; i < kCoarseSize; ++i) {
-        const float d = a[i] - b[i];
-        sum += d * d;
-    }
-    return sum;
+    // Eight running sums the compiler keeps in vector registers: the
+    // pre-selection compares every reference shape, most of a reading's time.
+    constexpr int kLanes = 8;
+    static_assert(kCoarseSize % kLanes == 0);
+    std::array<float, kLanes> sums{};
+    for (int i = 0; i < kCoarseSize; i += kLanes)
+        for (int k = 0; k < kLanes; ++k) {
+            const float d = a[i + k] - b[i + k];
+            sums[k] += d * d;
+        }
+    return ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
 }
 
 float sizePenalty(const GlyphFeature& glyph, const GlyphFeature& reference) {

@@ -14,9 +14,29 @@ constexpr int kMaxPiecesPerCharacter = 5;
 constexpr float kWidestCharacter = 1.3f;   // in character sizes
 constexpr float kContextBonus = 0.85f;     // factor on the score of a candidate the language model confirms
 constexpr float kAlignmentPenalty = 150;   // score units per unmatched character or skipped answer
+// A language-model answer at this confidence (Tesseract's, 0..100) or more
+// overrules shapes that read no better than kClearShapeScore, where it is a
+// character of many strokes (see isManyStroked).
+constexpr float kConfidentAnswer = 90;
+constexpr int kClearShapeScore = 800;
+// A line of which the shapes find every character unreadable and the
+// language model reads at most this share of the characters is noise: the
+// speckle of a dark page edge or a picture's texture, on which Tesseract
+// still names a few symbols with high confidence. A real line in a face the
+// shapes do not know is read whole by the language model and stays.
+constexpr float kNoiseReadShare = 0.5f;
 
 float along(const BoxRect& box, Writing writing) {
     return static_cast<float>(writing == Writing::Horizontal ? box.width() : box.height());
+}
+
+// Ideographs and Hangul syllables: blur and noise smear their strokes into
+// the shape of a neighbouring character, where the line's context does not
+// confuse them. Marks, kana and letters are few strokes that the shapes
+// read well, and that Tesseract confuses with each other (。 and ｏ).
+bool isManyStroked(char32_t c) {
+    return (c >= U'\u3400' && c <= U'\u4DBF') || (c >= U'\u4E00' && c <= U'\u9FFF') ||
+           (c >= U'\uF900' && c <= U'\uFAFF') || (c >= U'\uAC00' && c <= U'\uD7A3');
 }
 
 // Moves a candidate to the front with the best score.
@@ -99,8 +119,10 @@ SegmentGraph segmentLine(const InkImage& line, Writing writing, const GlyphClass
     return graph;
 }
 
-std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32string& lineText, Script script) {
+std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32string& lineText, Script script,
+                                   const std::vector<float>& confidences) {
     if (graph.nodeCount <= 1) return {};
+    const bool confidenceKnown = confidences.size() == lineText.size();
     std::vector<std::optional<std::uint16_t>> answers;
     for (char32_t c : lineText) answers.push_back(encodeCharacter(c, script));
     const int n = graph.nodeCount, m = static_cast<int>(answers.size());
@@ -158,14 +180,27 @@ std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32str
         if (step.answer == Answer::Matched) promote(reading, *answers[step.previousAnswer]);
         // Shapes that read poorly give way to the language model's answer;
         // the score stays the shapes' and keeps the character doubtful.
-        if (step.answer == Answer::Substituted && reading.firstScore() >= kRecognisedLimit && !reading.candidates.empty())
-            adopt(reading, *answers[step.previousAnswer]);
+        // Shapes that read only fairly give way to a confident answer of
+        // many strokes.
+        if (step.answer == Answer::Substituted && !reading.candidates.empty()) {
+            const bool confident = confidenceKnown && confidences[step.previousAnswer] >= kConfidentAnswer &&
+                                   isManyStroked(lineText[step.previousAnswer]);
+            if (reading.firstScore() >= (confident ? kClearShapeScore : kRecognisedLimit))
+                adopt(reading, *answers[step.previousAnswer]);
+        }
         path.push_back(std::move(reading));
         node = segment.from;
         j = step.previousAnswer;
     }
     std::reverse(path.begin(), path.end());
     return path;
+}
+
+bool isNoiseLine(const std::vector<CharReading>& path, std::size_t languageModelCharacters) {
+    if (path.empty()) return false;
+    const bool unreadable = std::all_of(path.begin(), path.end(),
+                                        [](const CharReading& reading) { return reading.firstScore() > kUnreadableLimit; });
+    return unreadable && static_cast<float>(languageModelCharacters) <= kNoiseReadShare * static_cast<float>(path.size());
 }
 
 }  // namespace engine

@@ -16,6 +16,9 @@
 //      the first candidate (with the best shape score). Where it is not and
 //      the shapes read poorly (first score at least kRecognisedLimit), it is
 //      put first with that poor score, so the character stays doubtful;
+//      so it is where the shapes read only fairly (kClearShapeScore) and
+//      the language model is confident (kConfidentAnswer) of an answer of
+//      many strokes (an ideograph or a Hangul syllable);
 //      elsewhere the shape order stands.
 // The same programme chooses among the alternatives of a segmentation made
 // by the caller (SegmentGraph).
@@ -52,8 +55,15 @@ SegmentGraph segmentLine(const InkImage& line, Writing writing, const GlyphClass
                          const CodeFilter& allowed);
 
 // Steps 3 and 4: the best path through the graph, aligned with the line's
-// text as the language model read it (may be empty).
-std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32string& lineText, Script script);
+// text as the language model read it (may be empty); confidences, when
+// there is one per character of lineText, are the language model's (0..100).
+std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32string& lineText, Script script,
+                                    const std::vector<float>& confidences = {});
+
+// Whether a line's chosen characters are noise rather than text: the shapes
+// find every one unreadable and the language model read few characters
+// (languageModelCharacters) where the path has many.
+bool isNoiseLine(const std::vector<CharReading>& path, std::size_t languageModelCharacters);
 
 // The size the characters of a line have: its ink thickness across the
 // reading direction.

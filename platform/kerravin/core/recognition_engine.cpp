@@ -97,7 +97,17 @@ std::vector<CharReading> RecognitionEngine::choosePath(const CPICT_INFO& image, 
                                                        const SegmentGraph& graph, std::vector<BoxRect>* words) {
     LineText text = graph.nodeCount > 1 ? lineText(image, line, writing) : LineText{};
     if (words) *words = std::move(text.words);
-    return engine::choosePath(graph, text.characters, profile_.script);
+    // The symbols' confidences stand for the characters where both agree.
+    std::vector<float> confidences;
+    bool agree = text.symbols.size() == text.characters.size();
+    for (std::size_t i = 0; agree && i < text.symbols.size(); ++i) {
+        agree = text.symbols[i].character == text.characters[i];
+        confidences.push_back(text.symbols[i].confidence);
+    }
+    if (!agree) confidences.clear();
+    std::vector<CharReading> path = engine::choosePath(graph, text.characters, profile_.script, confidences);
+    if (isNoiseLine(path, text.characters.size())) path.clear();
+    return path;
 }
 
 std::optional<CharReading> RecognitionEngine::readBox(const CPICT_INFO& image, const BoxRect& box, float emSize,

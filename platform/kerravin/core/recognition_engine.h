@@ -78,7 +78,8 @@ private:
     TessLineReader* lineReader(Writing writing);
     // The language model's reading of a line, its word boxes in page coordinates.
     LineText lineText(const CPICT_INFO& image, const BoxRect& line, Writing writing);
-    // The best path through a line's possible characters with its language-model reading.
+    // The best path through a line's possible characters with its
+    // language-model reading; nothing for a line of noise.
     std::vector<CharReading> choosePath(const CPICT_INFO& image, const BoxRect& line, Writing writing,
                                         const SegmentGraph& graph, std::vector<BoxRect>* words);
 

@@ -157,6 +157,64 @@ TEST(LineReader, PoorShapesGiveWayToTheLanguageModelButStayDoubtful) {
     EXPECT_EQ(choosePath(graph, U"猫", Script::Japanese)[0].candidates[0].code, 0x82A0);
 }
 
+TEST(LineReader, ConfidentAnswersOverruleFairShapesOnly) {
+    // One box whose shapes say 旬 (0x8F7B) where the language model says 句.
+    struct Row {
+        const char* name;
+        int shapeScore;
+        std::vector<float> confidences;
+        std::uint16_t first;
+    };
+    const Row rows[] = {
+        {"confident answer, fair shapes: the answer", 900, {95}, 0x8BE5},
+        {"unsure answer, fair shapes: the shapes", 900, {60}, 0x8F7B},
+        {"confidence unknown, fair shapes: the shapes", 900, {}, 0x8F7B},
+        {"confident answer, clear shapes: the shapes", 650, {95}, 0x8F7B},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SegmentGraph graph;
+        graph.nodeCount = 2;
+        graph.segments = {segment(0, 1, {{0x8F7B, row.shapeScore}, {0x93FA, row.shapeScore + 40}}, 1.0f)};
+        const auto path = choosePath(graph, U"句", Script::Japanese, row.confidences);
+        ASSERT_EQ(path.size(), 1u);
+        EXPECT_EQ(path[0].candidates[0].code, row.first);
+        EXPECT_EQ(path[0].candidates[0].score, row.shapeScore);  // the shapes' score stays
+    }
+
+    // A mark of few strokes keeps its shape reading: 。 read by the
+    // language model as the letter ｏ, which the shapes do not offer.
+    SegmentGraph period;
+    period.nodeCount = 2;
+    period.segments = {segment(0, 1, {{0x8142, 900}, {0x8145, 950}}, 1.0f)};
+    EXPECT_EQ(choosePath(period, U"ｏ", Script::Japanese, {99})[0].candidates[0].code, 0x8142);
+}
+
+TEST(LineReader, NoiseLinesAreThoseNeitherReaderFindsText) {
+    auto pathOf = [](std::vector<int> scores) {
+        std::vector<CharReading> path;
+        for (int score : scores) path.push_back(segment(0, 1, {{0x8162, score}}, 1.0f).reading);
+        return path;
+    };
+    struct Row {
+        const char* name;
+        std::vector<int> scores;
+        std::size_t languageModelCharacters;
+        bool noise;
+    };
+    const Row rows[] = {
+        {"speckle: all unreadable, few symbols read", {1500, 1999, 1600, 1700}, 2, true},
+        {"all unreadable, nothing read", {1999, 1999}, 0, true},
+        {"unknown face the language model reads whole", {1500, 1999, 1600, 1700}, 4, false},
+        {"one readable character", {1500, 900, 1600, 1700}, 1, false},
+        {"no characters", {}, 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(isNoiseLine(pathOf(row.scores), row.languageModelCharacters), row.noise);
+    }
+}
+
 // Characters of "ab cd" read as boxes 10 pixels wide; Tesseract's words decide where words begin.
 TEST(WordSpaces, CharactersStartTheWordThatHoldsTheirCentre) {
     const std::vector<BoxRect> characters = {{0, 0, 9, 20}, {12, 0, 21, 20}, {40, 0, 49, 20}, {52, 0, 61, 20}};

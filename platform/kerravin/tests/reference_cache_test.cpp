@@ -1,0 +1,147 @@
+// Reference shapes kept on disk: a stored set comes back whole, and a file
+// that is cut short or belongs to other fonts, sizes or characters is never
+// taken for the shapes asked for.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "code_table.h"  // for characterSet
+#include "font_glyphs.h"  // for findFont
+#include "glyph_classifier.h"
+#include "reference_cache.h"
+
+using namespace engine;
+
+namespace {
+
+class ReferenceCache : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() / ("reference_cache_test." + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+        if (const char* previous = std::getenv("XDG_CACHE_HOME")) previous_ = previous;
+        ::setenv("XDG_CACHE_HOME", folder_.c_str(), 1);
+    }
+    void TearDown() override {
+        if (previous_.empty())
+            ::unsetenv("XDG_CACHE_HOME");
+        else
+            ::setenv("XDG_CACHE_HOME", previous_.c_str(), 1);
+        std::filesystem::remove_all(folder_);
+    }
+    std::filesystem::path storedFile() const {
+        const std::filesystem::path shapes = folder_ / "varnel" / "reference-shapes";
+        for (const auto& entry : std::filesystem::directory_iterator(shapes)) return entry.path();
+        return {};
+    }
+
+    std::filesystem::path folder_;
+    std::string previous_;
+};
+
+std::vector<ReferenceShape> sampleShapes() {
+    std::vector<ReferenceShape> shapes(3);
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        shapes[i].code = static_cast<std::uint16_t>(0x889F + i);
+        shapes[i].feature.fine[i] = 0.5f;
+        shapes[i].feature.coarse[2 * i] = 0.25f;
+        shapes[i].feature.relWidth = 0.9f;
+        shapes[i].feature.relHeight = 0.1f * static_cast<float>(i);
+    }
+    return shapes;
+}
+
+}  // namespace
+
+TEST_F(ReferenceCache, StoredShapesComeBackWhole) {
+    const std::string key = referenceKey("/no/such/font.ttf", 0, 48, {0x889F, 0x88A0, 0x88A1}, {});
+    EXPECT_FALSE(loadReferenceShapes(key));
+    const std::vector<ReferenceShape> shapes = sampleShapes();
+    storeReferenceShapes(key, shapes);
+    const auto loaded = loadReferenceShapes(key);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->size(), shapes.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        EXPECT_EQ((*loaded)[i].code, shapes[i].code);
+        EXPECT_EQ((*loaded)[i].feature.fine, shapes[i].feature.fine);
+        EXPECT_EQ((*loaded)[i].feature.coarse, shapes[i].feature.coarse);
+        EXPECT_EQ((*loaded)[i].feature.relHeight, shapes[i].feature.relHeight);
+    }
+}
+
+TEST_F(ReferenceCache, KeysPartEverythingTheShapesDependOn) {
+    GlyphFeature otherFingerprint;
+    otherFingerprint.fine[0] = 1;
+    const std::string key = referenceKey("/no/such/font.ttf", 0, 48, {0x889F}, {});
+    const std::string others[] = {
+        referenceKey("/no/such/other.ttf", 0, 48, {0x889F}, {}),
+        referenceKey("/no/such/font.ttf", 1, 48, {0x889F}, {}),
+        referenceKey("/no/such/font.ttf", 0, 32, {0x889F}, {}),
+        referenceKey("/no/such/font.ttf", 0, 48, {0x88A0}, {}),
+        referenceKey("/no/such/font.ttf", 0, 48, {0x889F}, otherFingerprint),
+    };
+    for (const std::string& other : others) EXPECT_NE(other, key);
+}
+
+TEST_F(ReferenceCache, FilesCutShortOrOfAnotherKeyAreNotTaken) {
+    const std::string key = referenceKey("/no/such/font.ttf", 0, 48, {0x889F}, {});
+    const std::string other = referenceKey("/no/such/font.ttf", 0, 64, {0x889F}, {});
+    storeReferenceShapes(other, sampleShapes());
+    const std::filesystem::path otherFile = storedFile();
+    ASSERT_FALSE(otherFile.empty());
+    storeReferenceShapes(key, sampleShapes());
+    ASSERT_TRUE(loadReferenceShapes(key));
+
+    // Another key's file under this key's name (a hash collision).
+    std::filesystem::path file;
+    for (const auto& entry : std::filesystem::directory_iterator(otherFile.parent_path()))
+        if (entry.path() != otherFile) file = entry.path();
+    std::filesystem::copy_file(otherFile, file, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_FALSE(loadReferenceShapes(key));
+
+    // A file cut short, at any length.
+    storeReferenceShapes(key, sampleShapes());
+    const auto whole = std::filesystem::file_size(file);
+    for (const auto length : {whole - 1, whole / 2, std::uintmax_t{10}, std::uintmax_t{0}}) {
+        SCOPED_TRACE(length);
+        storeReferenceShapes(key, sampleShapes());
+        std::filesystem::resize_file(file, length);
+        EXPECT_FALSE(loadReferenceShapes(key));
+    }
+}
+
+TEST_F(ReferenceCache, ClassifierReadsTheSameFromStoredShapes) {
+    if (findFont("IPAMincho").path.empty()) GTEST_SKIP() << "IPAMincho is not installed";
+    const std::vector<CodedCharacter> all = characterSet(Script::Japanese);
+    const std::vector<CodedCharacter> some(all.begin() + 300, all.begin() + 400);
+    const auto rendered = GlyphClassifier::build(some, {"IPAMincho"}, 48);
+    ASSERT_TRUE(rendered);
+    ASSERT_FALSE(storedFile().empty());
+    const auto stored = GlyphClassifier::build(some, {"IPAMincho"}, 48);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->referenceCount(), rendered->referenceCount());
+
+    // A glyph of the set, read by both.
+    const auto renderer = GlyphRenderer::open(findFont("IPAGothic").path.empty() ? findFont("IPAMincho") : findFont("IPAGothic"), 40);
+    ASSERT_TRUE(renderer);
+    const InkImage glyph = renderer->render(some[17].character);
+    const GlyphFeature feature = extractFeature(glyph, inkBounds(glyph), 40);
+    const auto fromRendered = rendered->classify(feature, 5, {});
+    const auto fromStored = stored->classify(feature, 5, {});
+    ASSERT_EQ(fromStored.size(), fromRendered.size());
+    for (std::size_t i = 0; i < fromStored.size(); ++i) {
+        EXPECT_EQ(fromStored[i].code, fromRendered[i].code);
+        EXPECT_EQ(fromStored[i].distance, fromRendered[i].distance);
+    }
+    EXPECT_EQ(fromStored.front().code, some[17].code);
+
+    // Stored shapes that are cut short are rendered again and stored whole.
+    const auto whole = std::filesystem::file_size(storedFile());
+    std::filesystem::resize_file(storedFile(), whole / 3);
+    const auto again = GlyphClassifier::build(some, {"IPAMincho"}, 48);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->referenceCount(), rendered->referenceCount());
+    EXPECT_EQ(std::filesystem::file_size(storedFile()), whole);
+}
