@@ -263,6 +263,8 @@ void CMainFrame::OnClose() {
     if (m_bars && (app == nullptr || !app->m_bAutomation)) m_bars->saveState();
     ClearPdfPasswords();
     SaveSettings(nullptr, kSettingsAllGroups);
+    // The multilingual library ends; its mode is kept for the next start.
+    if (m_recognition) m_recognition->EndMultilingualMode(true);
     DestroyWindow();
 }
 

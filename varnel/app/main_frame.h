@@ -30,6 +30,7 @@ class CBusyState;
 class QDockWidget;
 
 namespace varnel::recognition {
+class ProfileAccess;
 class RecognitionWorkspace;
 struct RecognitionSettings;
 }  // namespace varnel::recognition
@@ -221,6 +222,8 @@ protected:
     afx_msg void OnAnalysisDictionary(UINT id);
     afx_msg void OnUpdateAnalysisDictionary(CCmdUI* ui);
     afx_msg void OnTemplateCreation();
+    afx_msg void OnEngineModeCommand(UINT id);
+    afx_msg void OnUpdateEngineModeCommand(CCmdUI* ui);
     afx_msg void OnUpdateLayoutMode(CCmdUI* ui);
     afx_msg void OnTransferOption(UINT id);
     afx_msg void OnUpdateTransferOption(CCmdUI* ui);
@@ -274,6 +277,8 @@ private:
     std::vector<OpenedPage> m_pages;
     std::unique_ptr<MainBars> m_bars;
     std::unique_ptr<recognition::RecognitionWorkspace> m_recognition;
+    // The settings store as the multilingual library's settings see it.
+    std::shared_ptr<recognition::ProfileAccess> m_multilingualProfile;
 };
 
 }  // namespace varnel

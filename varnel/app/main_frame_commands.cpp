@@ -48,6 +48,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND_RANGE(kCmdLangJapanese, kCmdLangHangul, OnAttributeCommand)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdLangJapanese, kCmdLangHangul, OnUpdateLanguage)
     ON_COMMAND_RANGE(kCmdColumnsAuto, kCmdColumnsVerticalMany, OnAttributeCommand)
+    ON_COMMAND_RANGE(kCmdDataSeparators, kCmdDataSeparators, OnAttributeCommand)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdColumnsAuto, kCmdColumnsVerticalMany, OnUpdateColumns)
     ON_COMMAND_RANGE(kCmdLineFeedBlock, kCmdLineFeedNatural, OnAttributeCommand)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdLineFeedBlock, kCmdLineFeedNatural, OnUpdateLineFeed)
@@ -62,6 +63,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     // Layout mode.
     ON_COMMAND(kCmdTemplateCreation, OnTemplateCreation)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdLayoutProcessing, kCmdTemplateCreation, OnUpdateLayoutMode)
+    ON_COMMAND_RANGE(kCmdMultilingualToggle, kCmdAsianEnd, OnEngineModeCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdMultilingualToggle, kCmdAsianEnd, OnUpdateEngineModeCommand)
+    ON_COMMAND_RANGE(kCmdAsianStart, kCmdAsianStart, OnEngineModeCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdAsianStart, kCmdAsianStart, OnUpdateEngineModeCommand)
 
     // Transfer options.
     ON_COMMAND_RANGE(kCmdWordLayout, kCmdCloudSkyDrive, OnTransferOption)

@@ -12,6 +12,12 @@
 #include "app/vnl_ocr_app.h"
 #include "recognition/attribute_commands.h"
 #include "recognition/recognition_workspace.h"
+#include "recognition/txb_api.h"  // for ProfileAccess, CTxbAPI
+#include "app/command_ids.h"
+#include "app/delimiting_dialog.h"
+#include "app/folders.h"
+#include "app/language_dialogs.h"
+#include "app/settings_store.h"
 
 namespace varnel {
 namespace {
@@ -20,6 +26,34 @@ constexpr char kRecognitionSection[] = "認識条件";
 constexpr char kSettingsSection[] = "Settings";
 constexpr char kAutoProcSection[] = "AutoProc";
 constexpr char kPageListTitle[] = "画像リスト";
+
+// "罫線処理" keeps the ten data-delimiting flags in its own order.
+using F = recognition::DelimitingFlag;
+constexpr F kStoredDelimitingOrder[] = {F::kHorizontalRulesSeparateRows, F::kVerticalRulesSeparateColumns,
+                                        F::kRemoveHorizontalDots,        F::kRemoveVerticalDots,
+                                        F::kAutoRuledLines,              F::kVerticalDotsSplitCells,
+                                        F::kHorizontalDotsSplitCells,    F::kRemoveTouchingRules,
+                                        F::kMergeCells,                  F::kRemoveUnderlines};
+
+// The multilingual library's settings live in the settings profile itself,
+// whatever settings file the frame reads its own from.
+class StoreProfile : public recognition::ProfileAccess {
+public:
+    explicit StoreProfile(std::string profileFile) : store_(std::move(profileFile), nullptr) {}
+    int getInt(const char* section, const char* key, int defaultValue) const override {
+        return store_.readInt(section, key, defaultValue);
+    }
+    void writeInt(const char* section, const char* key, int value) override { store_.writeInt(section, key, value); }
+    std::string getString(const char* section, const char* key, const char* defaultValue) const override {
+        return store_.readText(section, key, defaultValue);
+    }
+    void writeString(const char* section, const char* key, const char* value) override {
+        store_.writeText(section, key, value);
+    }
+
+private:
+    SettingsStore store_;
+};
 
 }  // namespace
 
@@ -59,14 +93,8 @@ void CMainFrame::syncRecognitionAttributes() {
     state.ruby = static_cast<int>(m_settings.rubyCommand);
     // "MixedRate" 1..3 is the degree 0..2.
     state.mixingDegree = std::clamp(m_settings.intValue(kRecognitionSection, "MixedRate") - 1, 0, 2);
-    // "罫線処理" keeps the ten flags in its own order.
-    using F = recognition::DelimitingFlag;
-    constexpr F kStoredOrder[] = {F::kHorizontalRulesSeparateRows, F::kVerticalRulesSeparateColumns,
-                                  F::kRemoveHorizontalDots,        F::kRemoveVerticalDots,
-                                  F::kAutoRuledLines,              F::kVerticalDotsSplitCells,
-                                  F::kHorizontalDotsSplitCells,    F::kRemoveTouchingRules,
-                                  F::kMergeCells,                  F::kRemoveUnderlines};
-    for (std::size_t i = 0; i < std::size(kStoredOrder); ++i) state.delimiting[kStoredOrder[i]] = m_settings.ruledLines[i];
+    for (std::size_t i = 0; i < std::size(kStoredDelimitingOrder); ++i)
+        state.delimiting[kStoredDelimitingOrder[i]] = m_settings.ruledLines[i];
     commands.setMixedDictionary(state.language == recognition::kCmdLanguageJapaneseMixed);
     commands.BuildDefaultAreaAttributes();
 }
@@ -83,6 +111,8 @@ bool CMainFrame::applyRecognitionAttributeCommand(UINT id) {
     m_settings.lineFeedCommand = static_cast<UINT>(state.lineBreak);
     m_settings.blankCommand = static_cast<UINT>(state.blank);
     m_settings.rubyCommand = static_cast<UINT>(state.ruby);
+    for (std::size_t i = 0; i < std::size(kStoredDelimitingOrder); ++i)
+        m_settings.ruledLines[i] = state.delimiting[kStoredDelimitingOrder[i]];
     return true;
 }
 
@@ -97,6 +127,53 @@ void CMainFrame::createRecognition() {
         if (m_bars) m_bars->setMessage(QString::fromStdString(text));
     };
     window.showText = [this](int /*pageId*/) { showRecognisedText(); };
+    window.setEngineMode = [](int mode) {
+        if (CVnlOcrApp* app = GetVnlApp()) app->m_nRecgEngineMode = mode;
+    };
+    window.engineModeChanged = [this](int mode) {
+        if (m_bars) m_bars->setAttributeButtonsForEngine(mode);
+    };
+    window.areaSettingMode = [this] { return m_layoutMode; };
+    window.setAreaSettingMode = [this](int mode) { m_layoutMode = mode; };
+    m_multilingualProfile = std::make_shared<StoreProfile>(profileFile());
+    window.profile = m_multilingualProfile.get();
+    char programFolder[MAX_PATH] = {};
+    if (GetProgramFolder(programFolder, sizeof programFolder) > 0) window.libraryFolder = programFolder;
+    window.userFolder = m_workFolder;
+    window.chooseOtherLanguage = [this](int preselected, int& entry) {
+        CSelectMLang dialog(this);
+        dialog.m_nEntry = preselected;
+        if (dialog.DoModal() != IDOK) return false;
+        entry = dialog.m_nEntry;
+        return true;
+    };
+    window.editDelimiting = [this](std::array<int, recognition::kDelimitingFlagCount>& flags, int areaType) {
+        CDataKugiriDlg dialog(this);
+        dialog.m_nLineMode = flags[F::kAutoRuledLines] != 0 ? 0 : 1;
+        dialog.m_bColumnLines = flags[F::kVerticalRulesSeparateColumns];
+        dialog.m_bRowLines = flags[F::kHorizontalRulesSeparateRows];
+        dialog.m_bRemoveVertDots = flags[F::kRemoveVerticalDots];
+        dialog.m_bRemoveHorzDots = flags[F::kRemoveHorizontalDots];
+        dialog.m_bSplitAtVertDots = flags[F::kVerticalDotsSplitCells];
+        dialog.m_bSplitAtHorzDots = flags[F::kHorizontalDotsSplitCells];
+        dialog.m_bRemoveTouchingLines = flags[F::kRemoveTouchingRules];
+        dialog.m_bMergeCells = flags[F::kMergeCells];
+        dialog.m_bRemoveUnderlines = flags[F::kRemoveUnderlines];
+        dialog.m_bAutoAllowed = 1;
+        if (areaType != 0) dialog.m_nAreaKind = areaType;
+        if (dialog.DoModal() != IDOK) return false;
+        flags[F::kAutoRuledLines] = dialog.m_nLineMode == 0 ? 1 : 0;
+        flags[F::kVerticalRulesSeparateColumns] = dialog.m_bColumnLines;
+        flags[F::kHorizontalRulesSeparateRows] = dialog.m_bRowLines;
+        flags[F::kRemoveVerticalDots] = dialog.m_bRemoveVertDots;
+        flags[F::kRemoveHorizontalDots] = dialog.m_bRemoveHorzDots;
+        flags[F::kVerticalDotsSplitCells] = dialog.m_bSplitAtVertDots;
+        flags[F::kHorizontalDotsSplitCells] = dialog.m_bSplitAtHorzDots;
+        flags[F::kRemoveTouchingRules] = dialog.m_bRemoveTouchingLines;
+        flags[F::kMergeCells] = dialog.m_bMergeCells;
+        flags[F::kRemoveUnderlines] = dialog.m_bRemoveUnderlines;
+        return true;
+    };
     m_recognition = std::make_unique<recognition::RecognitionWorkspace>(m_workFolder, window);
 
     auto* pane = new QDockWidget(QString::fromUtf8(kPageListTitle), mainWindow());
@@ -107,6 +184,33 @@ void CMainFrame::createRecognition() {
     m_recognition->pageList().SelectTab(m_settings.imageListTabIndex);
     m_recognition->pageList().setTabChanged([this](int tab) { m_settings.imageListTabIndex = tab; });
     syncRecognitionAttributes();
+    // The engine mode of the last session, unless automation drives the program.
+    const CVnlOcrApp* app = GetVnlApp();
+    if (app == nullptr || !app->m_bAutomation) m_recognition->RestoreEngineMode();
+}
+
+void CMainFrame::OnEngineModeCommand(UINT id) {
+    if (!m_recognition || m_busyMode != kBusyIdle) return;
+    const int mode = engineMode();
+    switch (id) {
+    case kCmdMultilingualToggle:
+    case kCmdAsianStart:
+        if (mode == recognition::kEngineJapanese) m_recognition->BeginMultilingualMode(id == kCmdAsianStart);
+        break;
+    case kCmdAsianSettings:
+        if (mode != recognition::kEngineJapanese)
+            m_recognition->bridge().SetParams(GetSafeHwnd(), mode == recognition::kEngineAsian);
+        break;
+    case kCmdAsianEnd: m_recognition->EndMultilingualMode(false); break;
+    default: break;
+    }
+}
+
+void CMainFrame::OnUpdateEngineModeCommand(CCmdUI* ui) {
+    const bool japanese = engineMode() == recognition::kEngineJapanese;
+    const bool starts = ui->m_nID == kCmdMultilingualToggle || ui->m_nID == kCmdAsianStart;
+    ui->Enable(m_recognition != nullptr && m_busyMode == kBusyIdle && starts == japanese);
+    if (ui->m_nID == kCmdMultilingualToggle) ui->SetCheck(engineMode() == recognition::kEngineMultilingual);
 }
 
 void CMainFrame::showRecognisedText() {

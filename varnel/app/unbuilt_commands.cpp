@@ -55,11 +55,10 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdHomePage, kCmdHomePage},                          // maker's home page
     {kCmdFaxImage, kCmdFaxImage},                          // fax images
     {kCmdScreenCapture, kCmdScreenCapture},                // screen capture
-    {kCmdMultilingualToggle, kCmdAsianEnd},                // multilingual and Asian modes
     {kCmdOnlineSupport, kCmdOnlineSupport},                // online support
     {kCmdDocuWorksImport, kCmdDocuWorksImport},            // DocuWorks import
     {kCmdDocuWorksSave, kCmdDocuWorksSave},                // DocuWorks save
-    {kCmdSettingsFileSave, kCmdAsianStart},                // settings files, Asian mode
+    {kCmdSettingsFileSave, kCmdSettingsFileLoad},          // settings files
     {kCmdTrainingStart, kCmdTrainingStepLast},             // training
     {kCmdBookmarkSettings, kCmdBookmarkSettings},          // bookmarks
     {kCmdTrainingEnd, kCmdTrainingEnd},                    // training end

@@ -22,6 +22,7 @@ class COcrTxDoc;
 namespace varnel::recognition {
 
 class CRecognize;
+class CTxbAPI;
 
 // Result codes of RecognizePages.
 enum RecognizeResult : int {
@@ -96,6 +97,10 @@ public:
     // After the run: with keepLayout the areas are read back from the page's
     // field file, else the areas are reset (the layout history is kept).
     virtual void afterRun(bool keepLayout) = 0;
+    // The recognition areas the user set on the current page, and removing
+    // them all. A source without a picture view holds none of its own.
+    virtual bool hasAreas() const { return false; }
+    virtual void resetAreas() {}
 };
 
 // What the routine asks of the application and its main window.
@@ -144,6 +149,9 @@ struct RecognizeRequest {
     bool noWindowChange = false;
 };
 
+// Which pages a multilingual run reads.
+enum class MultilingualPages { kCurrent, kUnrecognised, kList, kSelected };
+
 class PageRecognition {
 public:
     PageRecognition(CRecognize& driver, document::CDrawListDlg& pages, RecognitionPageSource& source,
@@ -156,6 +164,14 @@ public:
     // Layout only, of the selected pages or of all unprocessed ones: true
     // when the last page handled was laid out.
     bool AnalyzeLayout(bool allPages);
+    // Reads pages through the multilingual library in the European or Asian
+    // engine mode: true when the last page handled was read and no image was
+    // too large.
+    bool RecognizeMultilingual(CTxbAPI& bridge, MultilingualPages which,
+                               const std::vector<std::int16_t>* list = nullptr);
+    // Removes the recognition areas of every page (the engine changed): the
+    // current page is shown again afterwards.
+    void ClearAllRecognitionAreas();
 
 private:
     // Builds the list and the re-recognition choice; false ends the call
@@ -192,6 +208,8 @@ inline constexpr char kTextTooLargeOne[] =
 inline constexpr char kTextTooLargeSeveral[] =
     "画像サイズが制限を越えた画像がありました。\nそれらの画像は認識する事ができませんでした。\n"
     "欧米語認識できる画像のサイズはA3（297×420mm）の300dpiまでとなっています。";
+inline constexpr char kTextAllRecognised[] = "全ての画像が認識済みです。";
+inline constexpr char kTextClearingAreas[] = "認識エンジン切替の為、認識範囲削除を行います。";
 inline constexpr char kTextTooLargeLog[] = "画像サイズが制限を越えたため認識することができませんでした。";
 
 }  // namespace varnel::recognition

@@ -18,6 +18,7 @@
 #include "recognition/recognition_library.h"
 #include "recognition/recognize.h"
 #include "recognition/store_page_source.h"
+#include "recognition/txb_api.h"
 #include "text_document.h"
 #include "text_page_store.h"
 #include "textchar.h"
@@ -63,7 +64,11 @@ public:
           routine(driver, pages, source, *this),
           list(workFolder, *this),
           attributes(attributeHost),
-          commands(list, pages, textPages, *this) {
+          commands(list, pages, textPages, *this),
+          bridge(driver, library) {
+        attributeHost.window = &window;
+        bridge.setLibraryFolder(window.libraryFolder);
+        if (window.profile != nullptr) bridge.LoadSettings(*window.profile);
         document.AttachView(this);
         document.OnNewDocument();
         source.setDefaultAttributes(attributes.defaults());
@@ -212,13 +217,19 @@ public:
         bool canChangeRecognitionMode(bool) override { return false; }
         int pageCount() const override { return 0; }
         bool confirm(const char*) override { return false; }
-        bool chooseOtherLanguage(int, int&) override { return false; }
-        bool editDelimiting(std::array<int, kDelimitingFlagCount>&, int) override { return false; }
+        bool chooseOtherLanguage(int preselected, int& entry) override {
+            return window != nullptr && window->chooseOtherLanguage && window->chooseOtherLanguage(preselected, entry);
+        }
+        bool editDelimiting(std::array<int, kDelimitingFlagCount>& flags, int areaTypeCommand) override {
+            return window != nullptr && window->editDelimiting && window->editDelimiting(flags, areaTypeCommand);
+        }
         void closePropBar() override {}
         void startAsianMode() override {}
         void endAsianMode() override {}
         int asianLanguage() const override { return 1; }
         void setAsianLanguage(int) override {}
+
+        const WorkspaceWindow* window = nullptr;
     };
 
     // Answers the document asks for while it is being built come first.
@@ -238,6 +249,7 @@ public:
     AttributeHost attributeHost;
     RecgAttributeCommands attributes;
     PageCommands commands;
+    CTxbAPI bridge;
 };
 
 RecognitionWorkspace::RecognitionWorkspace(std::string workFolder, WorkspaceWindow window)
@@ -367,6 +379,98 @@ int RecognitionWorkspace::OnRecognizeArea() {
     request.areaOnly = true;
     return runCommand(request);
 }
+
+int RecognitionWorkspace::BeginMultilingualMode(bool asian) {
+    const WorkspaceWindow& w = parts_->window;
+    const int current = parts_->settings().engineMode;
+    int mode = kEngineJapanese;
+    if (current != kEngineJapanese) {
+        // Only a direct call gets here (the commands are off in these modes):
+        // back to the Japanese engines, the library stays loaded.
+        if (rememberedAreaSetting_ == kAreaSettingLayout && w.setAreaSettingMode)
+            w.setAreaSettingMode(kAreaSettingLayout);
+        rememberedAreaSetting_ = -1;
+    } else {
+        mode = asian ? kEngineAsian : kEngineMultilingual;
+        multilingualLoaded_ = parts_->bridge.StartServer(
+            mode, w.mainWindow != nullptr ? w.mainWindow->GetSafeHwnd() : nullptr, w.userFolder, w.userFolder);
+        // Areas are drawn as templates in the European mode: layout
+        // processing waits until the mode ends.
+        if (!asian && w.areaSettingMode) {
+            rememberedAreaSetting_ = w.areaSettingMode();
+            if (rememberedAreaSetting_ == kAreaSettingLayout && w.setAreaSettingMode)
+                w.setAreaSettingMode(kAreaSettingTemplate);
+        }
+    }
+    if (w.setEngineMode) w.setEngineMode(mode);
+    ClearAllRecognitionAreas();
+    modeChanged(mode);
+    return 1;
+}
+
+void RecognitionWorkspace::EndMultilingualMode(bool closing) {
+    const WorkspaceWindow& w = parts_->window;
+    const int mode = parts_->settings().engineMode;
+    if (mode == kEngineJapanese) return;
+    parts_->bridge.TermServer();
+    parts_->bridge.Unload(mode, w.profile);
+    multilingualLoaded_ = 0;
+    // The user ended the mode: the next start is in the Japanese mode.
+    if (!closing && w.profile != nullptr) w.profile->writeInt(kMultilingualSection, "処理", kEngineJapanese);
+    // Closing keeps the mode: it is saved with the library's settings and
+    // started again at the next start.
+    if (closing) {
+        if (mode == kEngineAsian) return;
+    } else if (w.setEngineMode) {
+        w.setEngineMode(kEngineJapanese);
+    }
+    if (rememberedAreaSetting_ == kAreaSettingLayout && w.setAreaSettingMode) w.setAreaSettingMode(kAreaSettingLayout);
+    rememberedAreaSetting_ = -1;
+    ClearAllRecognitionAreas();
+    if (!closing) modeChanged(kEngineJapanese);
+}
+
+void RecognitionWorkspace::RestoreEngineMode() {
+    const WorkspaceWindow& w = parts_->window;
+    const int saved = w.profile != nullptr ? parts_->bridge.LoadSettings(*w.profile) : kEngineJapanese;
+    int mode = saved == kEngineMultilingual || saved == kEngineAsian ? saved : kEngineJapanese;
+    if (mode != kEngineJapanese) {
+        multilingualLoaded_ = parts_->bridge.StartServer(
+            mode, w.mainWindow != nullptr ? w.mainWindow->GetSafeHwnd() : nullptr, w.userFolder, w.userFolder);
+        if (multilingualLoaded_ != 1) mode = kEngineJapanese;
+    }
+    if (w.setEngineMode) w.setEngineMode(mode);
+    modeChanged(mode);
+}
+
+void RecognitionWorkspace::modeChanged(int mode) {
+    if (parts_->window.engineModeChanged) parts_->window.engineModeChanged(mode);
+}
+
+void RecognitionWorkspace::ClearAllRecognitionAreas() {
+    int busyBefore = 0;
+    const WorkspaceWindow& w = parts_->window;
+    busyBefore = w.busyMode ? w.busyMode() : 0;
+    // The areas are read and freed by the layout library, and the pages
+    // shown on the way must reach it.
+    if (running_ || !parts_->library.open()) return;
+    running_ = true;
+    if (busyBefore != kBusyAutomatic && w.setBusyMode) w.setBusyMode(kBusyRecognition);
+    if (w.showStatus) w.showStatus(kTextClearingAreas);
+    parts_->routine.ClearAllRecognitionAreas();
+    endWork(busyBefore);
+}
+
+bool RecognitionWorkspace::RecognizeMultilingual(MultilingualPages which, const std::vector<std::int16_t>* list) {
+    int busyBefore = 0;
+    if (!beginWork(busyBefore)) return false;
+    const bool read = parts_->routine.RecognizeMultilingual(parts_->bridge, which, list);
+    endWork(busyBefore);
+    if (parts_->window.recognitionEnded) parts_->window.recognitionEnded();
+    return read;
+}
+
+CTxbAPI& RecognitionWorkspace::bridge() { return parts_->bridge; }
 
 CWListCtrl& RecognitionWorkspace::pageList() { return parts_->list; }
 document::CDrawListDlg& RecognitionWorkspace::pages() { return parts_->pages; }

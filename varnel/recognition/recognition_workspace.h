@@ -6,12 +6,14 @@
 // shown) through WorkspaceWindow and routes the commands to it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "recognition/page_recognition.h"  // for RecognitionSettings, RecognitionHost
+#include "recognition/attribute_commands.h"  // for kDelimitingFlagCount
+#include "recognition/page_recognition.h"    // for RecognitionSettings, RecognitionHost
 #include "text_document_host.h"              // for document::SaveProgress
 
 class CWnd;
@@ -29,7 +31,9 @@ class CTextPage;
 namespace varnel::recognition {
 
 class CRecognize;
+class CTxbAPI;
 class OstraneLibrary;
+class ProfileAccess;
 class PageCommands;
 class RecgAttributeCommands;
 
@@ -49,7 +53,28 @@ struct WorkspaceWindow {
     std::function<void(const std::string&)> showStatus;  // progress of a run (UTF-8)
     std::function<void(int)> showText;                 // a page's text was recognised: show it
     std::function<void()> recognitionEnded;            // sound and overlay after a command
+    // The engine mode, kept by the application (the settings' engineMode is read).
+    std::function<void(int)> setEngineMode;
+    // The engine mode changed: the frames show the mode's toolbars and buttons.
+    std::function<void(int)> engineModeChanged;
+    // The frame's area-setting mode (1 layout processing, 0 template creation).
+    std::function<int()> areaSettingMode;
+    std::function<void(int)> setAreaSettingMode;
+    // Where the multilingual library keeps its settings; null: none kept.
+    ProfileAccess* profile = nullptr;
+    std::string libraryFolder;                         // the program's folder
+    std::string userFolder;                            // the library's learning files
+    // The other-languages dialog with the entry preselected: false on
+    // Cancel, else the chosen entry (0: none).
+    std::function<bool(int preselected, int& entry)> chooseOtherLanguage;
+    // The data-delimiting dialog over the ten flags for the area-type
+    // command (0: the dialog's own); false on Cancel.
+    std::function<bool(std::array<int, kDelimitingFlagCount>& flags, int areaTypeCommand)> editDelimiting;
 };
+
+// Area-setting modes of the main frame.
+inline constexpr int kAreaSettingTemplate = 0;
+inline constexpr int kAreaSettingLayout = 1;
 
 // The progress of the text document's saves where no box is shown: the
 // saves the recognition road makes are single page files.
@@ -90,6 +115,24 @@ public:
     bool OnAnalyzeAll();
     bool running() const { return running_; }
 
+    // Engine modes. Starting the European (asian false) or Asian mode from
+    // the Japanese one starts the multilingual library; starting it while a
+    // multilingual mode is on returns to the Japanese mode. Both remove the
+    // recognition areas of every page. Always 1.
+    int BeginMultilingualMode(bool asian);
+    // Ends the multilingual mode (nothing in the Japanese one); closing: the
+    // main window closes and the mode is kept for the next start.
+    void EndMultilingualMode(bool closing);
+    // At start-up: the saved mode is started again, or the Japanese one when
+    // the library does not start.
+    void RestoreEngineMode();
+    // 1 when the last start of a multilingual mode loaded the library.
+    int multilingualLoaded() const { return multilingualLoaded_; }
+    // Reads pages through the multilingual library (see PageRecognition).
+    bool RecognizeMultilingual(MultilingualPages which, const std::vector<std::int16_t>* list = nullptr);
+    void ClearAllRecognitionAreas();
+    CTxbAPI& bridge();
+
     // The page list widget, to be placed in the main window's pane.
     CWListCtrl& pageList();
     document::CDrawListDlg& pages();
@@ -113,8 +156,13 @@ private:
     bool analyze(bool allPages);
     void endWork(int busyBefore);
 
+    void modeChanged(int mode);
+
     std::unique_ptr<Parts> parts_;
     bool running_ = false;
+    int multilingualLoaded_ = 0;
+    // The area-setting mode the European mode switched away from; -1 none.
+    int rememberedAreaSetting_ = -1;
 };
 
 }  // namespace varnel::recognition

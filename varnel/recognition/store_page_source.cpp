@@ -83,4 +83,14 @@ void StorePageSource::afterRun(bool keepLayout) {
     library_.freeAreas(&areas_);
 }
 
+bool StorePageSource::hasAreas() const { return areas_ != nullptr && areas_->next != nullptr && areas_->next != areas_; }
+
+void StorePageSource::resetAreas() {
+    if (pageId_ <= 0 || pages_.GetCurrentPageId() != pageId_) return;
+    // The store forgets the list before it is freed, then writes the empty one.
+    pages_.SetCurrentLayout(document::PageRecord{});
+    library_.freeAreas(&areas_);
+    pages_.SaveCurrentPageFields();
+}
+
 }  // namespace varnel::recognition

@@ -31,6 +31,9 @@ public:
     HWND window() const override { return nullptr; }
     std::vector<document::ZoneRectRecord> figureAreas() override;
     void afterRun(bool keepLayout) override;
+    bool hasAreas() const override;
+    // Empties the page's area list and its field file.
+    void resetAreas() override;
 
     int currentPageId() const { return pageId_; }
 

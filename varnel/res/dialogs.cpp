@@ -86,6 +86,30 @@ const DialogItemTemplate kAboutItems[] = {
     {WC_BUTTON, IDOK, "OK", kButton | BS_DEFPUSHBUTTON, 182, 110, 50, 14},
 };
 
+const DialogItemTemplate kSelectOtherLanguageItems[] = {
+    {WC_STATIC, 0xFFFF, "認識言語", kChild | SS_LEFT, 7, 9, 40, 8},
+    {WC_COMBOBOX, 1885, "", kChild | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 50, 7, 120, 120},
+    {WC_BUTTON, IDOK, "OK", kButton | BS_DEFPUSHBUTTON, 65, 28, 50, 14},
+    {WC_BUTTON, IDCANCEL, "キャンセル", kButton, 120, 28, 50, 14},
+};
+
+const DialogItemTemplate kDataDelimitingItems[] = {
+    {WC_BUTTON, 51655, "罫線自動判定(&A)", kButton | BS_AUTORADIOBUTTON | WS_GROUP, 7, 7, 100, 10},
+    {WC_BUTTON, 1325, "罫線手動設定(&M)", kButton | BS_AUTORADIOBUTTON, 110, 7, 100, 10},
+    {WC_BUTTON, 1001, "行区切りに横罫線を使用する(&H)", kButton | BS_AUTOCHECKBOX, 17, 21, 190, 10},
+    {WC_BUTTON, 1002, "列区切りに縦罫線を使用する(&V)", kButton | BS_AUTOCHECKBOX, 17, 33, 190, 10},
+    {WC_BUTTON, 1514, "接触罫線削除(&R)", kButton | BS_AUTOCHECKBOX, 7, 47, 100, 10},
+    {WC_BUTTON, 1599, "セル結合(&S)", kButton | BS_AUTOCHECKBOX, 110, 47, 100, 10},
+    {WC_BUTTON, 1517, "文章領域の下線削除(&U)", kButton | BS_AUTOCHECKBOX, 7, 59, 200, 10},
+    {WC_BUTTON, 1003, "横点線除去(&C)", kButton | BS_AUTOCHECKBOX, 7, 73, 100, 10},
+    {WC_BUTTON, 1515, "横点線でセルを区切る(&D)", kButton | BS_AUTOCHECKBOX, 17, 85, 190, 10},
+    {WC_BUTTON, 1004, "縦点線除去(&E)", kButton | BS_AUTOCHECKBOX, 7, 99, 100, 10},
+    {WC_BUTTON, 1516, "縦点線でセルを区切る(&F)", kButton | BS_AUTOCHECKBOX, 17, 111, 190, 10},
+    {WC_BUTTON, 1320, "補助線作成(&K)...", kButton, 7, 127, 70, 14},
+    {WC_BUTTON, IDOK, "設定", kButton | BS_DEFPUSHBUTTON, 105, 127, 50, 14},
+    {WC_BUTTON, IDCANCEL, "キャンセル", kButton, 160, 127, 50, 14},
+};
+
 constexpr DWORD kBoxStyle = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
 
 const DialogTemplate kProgShow = {kBoxStyle, "", kFont, 9, 0, 0, 167, 55, kProgShowItems};
@@ -97,6 +121,10 @@ const DialogTemplate kJudge2 = {kBoxStyle, "", kFont, 9, 0, 0, 234, 75, kJudge2I
 const DialogTemplate kSelDrive = {kBoxStyle | WS_SYSMENU, "ドライブ選択", kFont, 9, 0, 0, 194, 107, kSelDriveItems};
 const DialogTemplate kIpAddress = {kBoxStyle | WS_SYSMENU, "転送先のIPアドレス設定", kFont, 9, 0, 0, 219, 65, kIpAddressItems};
 const DialogTemplate kAbout = {kBoxStyle | WS_SYSMENU, "Varnel のバージョン情報", kFont, 9, 0, 0, 239, 131, kAboutItems};
+const DialogTemplate kSelectOtherLanguage = {kBoxStyle | WS_SYSMENU, "認識言語の選択", kFont, 9, 0, 0, 177, 49,
+                                             kSelectOtherLanguageItems};
+const DialogTemplate kDataDelimiting = {kBoxStyle | WS_SYSMENU, "データ区切り設定", kFont, 9, 0, 0, 217, 148,
+                                         kDataDelimitingItems};
 const DialogTemplate kAlertWithHelp = {kBoxStyle, "メッセージボックス", kFont, 9, 0, 0, 234, 75, kAlertWithHelpItems};
 
 }  // namespace
@@ -112,6 +140,8 @@ void registerDialogs() {
     AfxRegisterDialogTemplate(kIddSelDrive, kSelDrive);
     AfxRegisterDialogTemplate(kIddIpAddress, kIpAddress);
     AfxRegisterDialogTemplate(kIddAbout, kAbout);
+    AfxRegisterDialogTemplate(kIddSelectOtherLanguage, kSelectOtherLanguage);
+    AfxRegisterDialogTemplate(kIddDataDelimiting, kDataDelimiting);
 }
 
 }  // namespace varnel

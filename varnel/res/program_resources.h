@@ -25,7 +25,9 @@ enum StringId : unsigned {
 
 // Dialog template ids.
 enum DialogId : unsigned {
+    kIddDataDelimiting = 153,
     kIddProgShow = 274,
+    kIddSelectOtherLanguage = 600,
     kIddAlert = 368,
     kIddJudge = 463,
     kIddWaitMessage = 467,

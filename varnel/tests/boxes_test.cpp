@@ -393,3 +393,102 @@ TEST_F(Boxes, AboutBoxNamesTheProduct) {
 
 }  // namespace
 }  // namespace varnel
+
+#include "app/language_dialogs.h"
+
+namespace varnel {
+namespace {
+
+// The other-languages dialog opens on the preselected entry, or on "no
+// language" for a preset outside the list, and gives back what was chosen.
+TEST_F(Boxes, OtherLanguageDialogOpensOnItsPresetAndGivesTheChoice) {
+    struct Row {
+        int preset;
+        int shown;
+    } const rows[] = {{3, 3}, {44, 44}, {0, 0}, {-1, 0}, {45, 0}, {120, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.preset);
+        CSelectMLang dialog;
+        dialog.m_nEntry = row.preset;
+        QTimer::singleShot(0, [&] {
+            auto* list = static_cast<QComboBox*>(item(dialog, 1885));
+            EXPECT_EQ(list->count(), kOtherLanguageEntries);
+            EXPECT_EQ(list->currentIndex(), row.shown);
+            click(dialog, IDOK);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.m_nEntry, row.shown) << "a preset outside the list never comes back as a language";
+    }
+
+    CSelectMLang dialog;
+    QTimer::singleShot(0, [&] {
+        auto* list = static_cast<QComboBox*>(item(dialog, 1885));
+        list->setCurrentIndex(44);
+        dialog.OnLanguageChosen();
+        EXPECT_EQ(list->currentText(), QString::fromUtf8("北ソルビア語"));
+        click(dialog, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_nEntry, 44);
+}
+
+}  // namespace
+}  // namespace varnel
+
+#include "app/delimiting_dialog.h"
+
+namespace varnel {
+namespace {
+
+// What the data-delimiting dialog lets the user change, by the kind of area
+// and the choices already made.
+TEST_F(Boxes, DataDelimitingDialogOffersWhatTheAreaCanUse) {
+    struct Row {
+        const char* name;
+        int areaKind;
+        int lineMode;
+        int rowLines, columnLines;
+        std::vector<int> enabled, disabled;
+    } const rows[] = {
+        {"a text area keeps only its underlines", CDataKugiriDlg::kAreaText, 0, 1, 1, {1517, IDCANCEL},
+         {51655, 1325, 1001, 1002, 1514, 1003, 1515, 1004, 1516, 1599, 1320, IDOK}},
+        {"a table area has no underlines", CDataKugiriDlg::kAreaTable, 0, 1, 1, {51655, 1325, 1514, 1599},
+         {1517, 1001, 1002}},
+        {"an automatic area has underlines", CDataKugiriDlg::kAreaAuto, 0, 1, 1, {1517}, {}},
+        {"manual without ruled lines cannot merge", CDataKugiriDlg::kAreaTable, 1, 0, 0, {1001, 1002}, {1599}},
+        {"manual with row lines merges", CDataKugiriDlg::kAreaTable, 1, 1, 0, {1599}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CDataKugiriDlg dialog;
+        dialog.m_nAreaKind = row.areaKind;
+        dialog.m_nLineMode = row.lineMode;
+        dialog.m_bRowLines = row.rowLines;
+        dialog.m_bColumnLines = row.columnLines;
+        dialog.m_bAutoAllowed = 1;
+        QTimer::singleShot(0, [&] {
+            for (const int id : row.enabled) EXPECT_TRUE(item(dialog, id)->isEnabled()) << id;
+            for (const int id : row.disabled) EXPECT_FALSE(item(dialog, id)->isEnabled()) << id;
+            click(dialog, IDCANCEL);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+
+    // A click makes "設定" usable, and OK gives the boxes back.
+    CDataKugiriDlg dialog;
+    dialog.m_nLineMode = 1;
+    dialog.m_bAutoAllowed = 1;
+    QTimer::singleShot(0, [&] {
+        EXPECT_FALSE(item(dialog, 1599)->isEnabled());
+        click(dialog, 1002);
+        EXPECT_TRUE(item(dialog, 1599)->isEnabled()) << "a ruled-line box lets cells merge";
+        EXPECT_TRUE(item(dialog, IDOK)->isEnabled());
+        click(dialog, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_bColumnLines, 1);
+    EXPECT_EQ(dialog.m_nLineMode, 1);
+}
+
+}  // namespace
+}  // namespace varnel

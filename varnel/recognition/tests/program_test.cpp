@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QMainWindow>
 #include <QTimer>
@@ -24,11 +25,13 @@
 #include "commandactions.h"  // for commandIdOf
 #include "msgbox.h"
 #include "page_store.h"
+#include "recognition/attribute_commands.h"
 #include "recognition/recognition_workspace.h"
 #include "save_formats.h"
 #include "text_document.h"
 #include "text_frame.h"
 #include "text_records.h"
+#include "textchar.h"
 #include "text_view.h"
 #include "tests/test_environment.h"
 
@@ -117,6 +120,90 @@ TEST_F(StartedProgram, RecognisesThePageItWasStartedWith) {
         QTest::qWait(300);
         frame->mainWindow()->grab().save(QString::fromUtf8(shot));
     }
+}
+
+// A German page read in the European mode: the mode switched on, German
+// chosen, the page recognised with its accents, and the mode ended again.
+TEST_F(StartedProgram, ReadsAGermanPageInTheEuropeanMode) {
+    start({testing::sharedPage("eurotext.tif")});
+    frame->SendMessage(WM_COMMAND, kCmdMultilingualToggle, 0);
+    ASSERT_EQ(app.m_nRecgEngineMode, recognition::kEngineMultilingual);
+    frame->SendMessage(WM_COMMAND, kCmdLangEuropeanFirst, 0);  // German
+    frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
+    const int id = pageId(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetPageStatus(id) == document::kPageDone; }, 30000));
+    std::vector<TextChar> records;
+    ASSERT_GT(workspace->textDocument().LoadTextPageRecords(records, workspace->pages().GetResultPageNumber(id)), 0);
+    // The single bytes of a European page are Windows-1252: \xfc is ü.
+    std::string bytes;
+    for (const TextChar& c : records)
+        if (c.leadByte == 0 && c.codeByte >= kTextSpace) bytes += static_cast<char>(c.codeByte);
+    EXPECT_NE(bytes.find("\xfc" "ber den faulen Hund"), std::string::npos) << bytes;
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    frame->SendMessage(WM_COMMAND, kCmdAsianEnd, 0);
+    EXPECT_EQ(app.m_nRecgEngineMode, recognition::kEngineJapanese);
+}
+
+// "Other language": the dialog opens on the previous choice and the chosen
+// language becomes the areas' language; Cancel keeps the language there was.
+TEST_F(StartedProgram, OtherLanguageCommandAsksForTheLanguage) {
+    start({});
+    const auto choose = [&](int entry, int button) {
+        // The dialog is answered once it shows.
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&poll, entry, button] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QDialog*>(top);
+                auto* list = dialog != nullptr && dialog->isVisible() ? dialog->findChild<QComboBox*>() : nullptr;
+                if (list == nullptr) continue;
+                poll.stop();
+                list->setCurrentIndex(entry);
+                for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                    if (b->text() == (button == IDOK ? QString("OK") : QString::fromUtf8("キャンセル"))) b->click();
+                return;
+            }
+        });
+        poll.start();
+        frame->SendMessage(WM_COMMAND, kCmdLangOther, 0);
+        EXPECT_FALSE(poll.isActive()) << "the dialog showed";
+    };
+    recognition::RecgAttributeCommands& attributes = workspace->attributes();
+    choose(5, IDOK);  // ギリシア語, code 1017
+    EXPECT_EQ(attributes.defaults().language, 1017);
+    choose(44, IDCANCEL);
+    EXPECT_EQ(attributes.defaults().language, 1017);
+    choose(0, IDOK);  // no language: the previous one stays
+    EXPECT_EQ(attributes.defaults().language, 1017);
+}
+
+// The data-delimiting command: the dialog's choice becomes the setting of new
+// areas and stays through the next attribute command.
+TEST_F(StartedProgram, DataDelimitingCommandKeepsTheChoice) {
+    start({});
+    frame->SendMessage(WM_COMMAND, kCmdAreaTable, 0);
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&poll] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(top);
+            if (dialog == nullptr || !dialog->isVisible() || dialog->windowTitle() != QString::fromUtf8("データ区切り設定"))
+                continue;
+            poll.stop();
+            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                if (b->text() == QString::fromUtf8("セル結合(&S)")) b->click();
+            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                if (b->text() == QString::fromUtf8("設定")) b->click();
+            return;
+        }
+    });
+    poll.start();
+    const int before = workspace->attributes().state().delimiting[recognition::kMergeCells];
+    frame->SendMessage(WM_COMMAND, kCmdDataSeparators, 0);
+    EXPECT_FALSE(poll.isActive()) << "the dialog showed";
+    EXPECT_EQ(workspace->attributes().state().delimiting[recognition::kMergeCells], 1 - before);
+    frame->SendMessage(WM_COMMAND, kCmdAreaAuto, 0);
+    EXPECT_EQ(workspace->attributes().state().delimiting[recognition::kMergeCells], 1 - before);
 }
 
 // While the pages are read the window keeps answering, every command is off

@@ -7,29 +7,13 @@
 
 #include "recognition/recognize.h"
 #include "recognition/txb_api.h"
+#include "memory_profile.h"
 #include "recognition_fixture.h"
 
 namespace varnel::recognition {
 namespace {
 
-class MemoryProfile : public ProfileAccess {
-public:
-    int getInt(const char* section, const char* key, int defaultValue) const override {
-        const auto it = values.find(std::string(section) + "/" + key);
-        return it != values.end() ? std::atoi(it->second.c_str()) : defaultValue;
-    }
-    void writeInt(const char* section, const char* key, int value) override {
-        values[std::string(section) + "/" + key] = std::to_string(value);
-    }
-    std::string getString(const char* section, const char* key, const char* defaultValue) const override {
-        const auto it = values.find(std::string(section) + "/" + key);
-        return it != values.end() ? it->second : defaultValue;
-    }
-    void writeString(const char* section, const char* key, const char* value) override {
-        values[std::string(section) + "/" + key] = value;
-    }
-    std::map<std::string, std::string> values;
-};
+using testing::MemoryProfile;
 
 class BridgeTest : public ::testing::Test {
 protected:

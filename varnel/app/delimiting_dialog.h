@@ -1,0 +1,42 @@
+// The data-delimiting settings of table areas: how ruled and dotted lines
+// divide cells, and the underlines of text areas.
+#pragma once
+
+#include "afxwin.h"  // for CDialog
+
+namespace varnel {
+
+class CDataKugiriDlg : public CDialog {
+public:
+    explicit CDataKugiriDlg(CWnd* parent = nullptr);
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    afx_msg void OnControlClicked(UINT id);
+
+    int m_bRowLines = 0;              // horizontal ruled lines separate rows
+    int m_bRemoveHorzDots = 0;
+    int m_bColumnLines = 0;           // vertical ruled lines separate columns
+    int m_bRemoveVertDots = 0;
+    int m_bSplitAtHorzDots = 0;
+    int m_bSplitAtVertDots = 0;
+    int m_bRemoveTouchingLines = 0;
+    int m_bMergeCells = 0;
+    int m_nLineMode = 0;              // 0 ruled lines found automatically, 1 set by hand
+    int m_bRemoveUnderlines = 0;
+    int m_bAutoAllowed = 0;           // the automatic choice may be made
+    int m_nAreaKind = kAreaTable;     // the area-type command the settings are for
+
+    // Area-type commands the dialog tells apart.
+    static constexpr int kAreaAuto = 51730;
+    static constexpr int kAreaText = 51731;
+    static constexpr int kAreaTable = 51732;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void readBack();
+    void applyRules();
+};
+
+}  // namespace varnel
