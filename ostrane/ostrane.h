@@ -11,6 +11,7 @@ struct Fld;
 struct FldLine;
 struct Outline;
 struct Recg;
+struct LayoutResult;
 
 extern "C" {
 
@@ -342,8 +343,8 @@ CPICT_INFO* GetGimg0();
 int GetLayout(HWND window, const FldAttr* attributes, Fld** areaList, const char* templatePath, int templateSlot,
               int europeanLanguage);
 // Renumbers the reading order (mode 0 by the dominant direction, 1
-// horizontal) and replaces *areaList. Returns 0, -1 (another mode, or a
-// vertical page), -111 (the current result released).
+// horizontal, 2 vertical) and replaces *areaList. Returns 0, -1 (another
+// mode), -111 (the current result released).
 int ReorderLayout(std::int16_t mode, Fld** areaList);
 // Lays out the rectangle the user drew on the laid-out page and merges it
 // into the page's layout (what it replaces goes, the characters its fields
@@ -354,8 +355,8 @@ int ReorderLayout(std::int16_t mode, Fld** areaList);
 //   attributes   the drawn area's attributes (area type 0..2, 252..255);
 //                null: the library's defaults
 //   rect         two corner points (the end points of a drawn line)
-//   orderMode    0 by the dominant direction, 1 horizontal, 2 vertical (not
-//                available yet: numbered in list order), other: numbered in list order
+//   orderMode    0 by the dominant direction, 1 horizontal, 2 vertical, other:
+//                numbered in list order
 //   saveHistory  non-zero: the new layout is saved in the history
 //   binariseLocally, closeLocally  non-zero: the rectangle is binarised again
 //                from the gray or colour page (closed into the closed page)
@@ -369,6 +370,15 @@ int ImmediateLayout(HWND window, const FldAttr* attributes, Fld** areaList, cons
                     std::int16_t orderMode, int saveHistory, int binariseLocally, int closeLocally);
 // Kept for the program; does nothing. Returns 1.
 int ReLayout();
+// Lays out every area of result->inputFlds but the excluded ones as one
+// text field of exactly one line holding all the area's components (the
+// short path for areas known to hold one line); the fields are appended to
+// result->blockFlds and numbered, and inputFlds is freed. image is read and
+// its noise erased; mode 100 keeps nothing more than other modes.
+// Returns 1, or -111 (every list of the result freed); 0 for a null result
+// or image.
+int getLayoutOneLineFldFromUserfld(LayoutResult* result, CPICT_INFO* image, CPICT_INFO* lineFreeImage,
+                                   std::int16_t mode);
 
 // The heads of the current horizontal and vertical separator lists (owned by
 // the library). Returns 1.
@@ -440,12 +450,47 @@ int RemoveNoise(HGLOBAL bitmap, std::int16_t size, int extra, const RECT* rect);
 int FirstSentence(char* text, int* length, int minChars, const FldAttr* attributes);
 // Extracts the page's ruled lines (from the closed page when made) as the
 // library's ruled-line set and reports the numbers of horizontal and
-// vertical segments (either pointer may be null). Returns 1, or -999 while
-// ruled-line extraction is not built (the counts are then 0).
+// vertical segments (either pointer may be null). Returns 1, or -111 when
+// memory ran short (the set is then empty).
 int GetLines(HWND window, std::int16_t* horizontalCount, std::int16_t* verticalCount);
 // The device context the recognition marks are drawn on, or null; and its setter.
 CDC* GetghDCImage();
 void SetghDCImage(CDC* dc);
+
+// ---- The page's ruled lines for the program ----------------------------------
+// Native line record, 14 bytes little-endian: i16 x1, y1, x2, y2, mark, kind,
+// direction (0 horizontal, 1 vertical); horizontal lines first. Blocks the
+// library returns are movable, zero-filled, exactly as large as the records,
+// and belong to the caller (GlobalFree).
+
+// The page's ruled lines as native records.
+//   count  out: set to 0, then the number of records (at most 32767)
+// Returns the block, or null when the page has no lines or memory is short.
+HGLOBAL GetNativeKeisenData(std::int16_t* count);
+// Replaces the page's ruled lines by the block's records; a record with
+// x1 < 0 or another direction than 0 or 1 is skipped.
+// Returns 0; -1 for a null block (with a count of 0 the page's lines are
+// emptied all the same); -111 when memory runs short (the lines read so far
+// stay).
+// Notes:
+//  1. Only the records the block holds are read, whatever count says.
+//  2. A block with a count of 0 (or below) empties the page's lines.
+int SaveNativeKeisenData(HGLOBAL block, std::int16_t count);
+// The page's ruled lines as straight lines: four i32 per line, left, top,
+// right, bottom; a horizontal line at the mean of its two heights, a vertical
+// one at the mean of its two x. Returns the block or null as GetNativeKeisenData.
+HGLOBAL GetKeisenData(std::int16_t* count);
+// Lays the rectangle out as a table and appends its void lines (row and
+// column boundaries without printed lines) to the caller's native block,
+// each stretched over the whole rectangle, kind 1, mark the table line kind.
+//   block, count  in/out: the caller's block (may move) and its record count
+//   attributes    in: the area's; its writing direction (0, 2, 4 horizontal)
+//   left..bottom  in: the rectangle; the low 16 bits of each are used
+//   type          in: 2 vertical lines, 3 both, anything else horizontal
+// Returns the number of records added; -1 when none was found or the block
+// cannot be enlarged (block and count unchanged); -111 when memory runs short.
+std::int16_t AddVoidruledLines(HGLOBAL* block, std::int16_t* count, const FldAttr* attributes, int left, int top,
+                               int right, int bottom, std::int16_t type);
 
 }  // extern "C"
 

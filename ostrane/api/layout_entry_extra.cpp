@@ -16,7 +16,7 @@
 #include "api/page_image_state.h"
 #include "records/status.h"
 #include "globalmem.h"
-#include "layout/driver/hpipeline_hooks.h"  // for extractPageRuledLines
+#include "layout/ruled_lines/ruled_lines.h"  // for extractPageRuledLines
 #include "layout/driver/unbuilt_steps.h"   // for beginUnbuiltStepRun
 #include "idrava_image.h"     // for MICopyCPictToCPict, ClearCPictInfo
 #include "ostrane/ostrane.h"
@@ -26,8 +26,6 @@ namespace ostrane {
 
 namespace {
 
-// Ruled-line extraction mode of the program's requests for the page's lines.
-constexpr int kProgramLinesMode = 0;
 constexpr int kNoPage = -1;
 
 // Flips in the caller's 1-bit bitmap every pixel the cleaning changed
@@ -135,12 +133,12 @@ extern "C" int GetLines(HWND window, std::int16_t* horizontalCount, std::int16_t
     const ostrane::DisplayBinding display(window);
     const CPICT_INFO* source = state.closedImage[0].bits != nullptr ? state.closedImage : state.binaryImage;
     ostrane::beginUnbuiltStepRun();
-    const int found = ostrane::extractPageRuledLines(state.ruledLineSet, source, ostrane::kProgramLinesMode);
+    const int found = ostrane::extractPageRuledLines(state.ruledLineSet, source, ostrane::kRuledLinesForLayout);
     if (horizontalCount != nullptr)
         *horizontalCount = static_cast<std::int16_t>(ostrane::countRuledLines(state.ruledLineSet.horizontal));
     if (verticalCount != nullptr)
         *verticalCount = static_cast<std::int16_t>(ostrane::countRuledLines(state.ruledLineSet.vertical));
-    return found == ostrane::kNotBuilt ? found : 1;
+    return found == ostrane::kOutOfMemory ? found : 1;
 }
 
 extern "C" CDC* GetghDCImage() { return ostrane::libraryState().callerDc; }

@@ -17,7 +17,7 @@
 #include "records/library_state.h"
 #include "api/page_image_state.h"  // for pageImageState, defaultAttributes
 #include "fld.h"
-#include "layout/driver/hpipeline_hooks.h"  // for extractRuledLinesInRect
+#include "layout/ruled_lines/ruled_lines.h"  // for extractRuledLinesInRect
 #include "idrava_image.h"     // for ClearCPictInfo
 #include "ostrane/ostrane.h"
 
@@ -27,8 +27,6 @@ namespace {
 
 constexpr int kNothingLaidOut = -1;
 constexpr int kReducedImageIndex = 3;
-// Ruled-line re-extraction of a drawn rectangle: the mode of a page layout.
-constexpr int kRectLinesMode = 0;
 // Binarisation choices of the page (PageImageState) that pick the source of a local binarisation.
 constexpr int kLocalBinarisationMode = 4;
 
@@ -70,10 +68,7 @@ int binariseRectLocally(const LayoutRect& rect, int closeLocally) {
         closeInRect(binary, &state.closedImage[0], rect) != 0)
         return kOutOfMemory;
     const auto areaType = static_cast<std::int8_t>(defaultAttributes().areaType);
-    // Until ruled-line extraction is built (it reports itself) the drawn
-    // region is laid out without ruled lines.
-    const int found = extractRuledLinesInRect(state.ruledLineSet, binary, rect, kRectLinesMode, areaType);
-    return found == kNotBuilt ? int{kSuccess} : found;
+    return extractRuledLinesInRect(state.ruledLineSet, binary, rect, kRuledLinesForLayout, areaType);
 }
 
 // Every laid-out field takes its part of the excluded rectangle as an exclusion.

@@ -7,13 +7,13 @@
 #include "records/layout_lists.h"
 #include "records/library_state.h"
 #include "ostrane/ostrane.h"
-#include "layout/reading_order/reading_order.h"  // for getDominantDirection, reorderResultHorizontal
+#include "layout/reading_order/reading_order.h"  // for getDominantDirection and the two reorders
 
 namespace ostrane {
 
 namespace {
 
-enum ReorderMode : std::int16_t { kByDominantDirection = 0, kHorizontalOrder = 1 };
+enum ReorderMode : std::int16_t { kByDominantDirection = 0, kHorizontalOrder = 1, kVerticalOrder = 2 };
 constexpr int kNotReordered = -1;
 
 }  // namespace
@@ -25,9 +25,9 @@ extern "C" int ReorderLayout(std::int16_t mode, Fld** areaList) {
     LayoutResult& result = libraryState().layoutResult;
     std::int16_t direction = mode;
     if (mode == kByDominantDirection) getDominantDirection(&direction, result.blockFlds);
-    // Only the horizontal reading order is part of the library so far.
-    if (direction != kHorizontalOrder) return kNotReordered;
-    const int reordered = reorderResultHorizontal(result);
+    if (direction != kHorizontalOrder && direction != kVerticalOrder) return kNotReordered;
+    const int reordered =
+        direction == kHorizontalOrder ? reorderResultHorizontal(result) : reorderResultVertical(result);
     if (reordered == kOutOfMemory) {
         freeLayoutResult(result);
         return kOutOfMemory;

@@ -5,6 +5,9 @@
 #include "records/module_folder.h"
 #include "kerravin.h"  // for Rcg_CloseRuntime (ordinal 31)
 #include "layout/driver/driver_services.h"
+#include "layout/driver/single_area_layouts.h"  // for layoutFixedCharsArea
+#include "records/field_create_fixed_chars.h"   // for installFixedCharsBoxer
+#include "recognition/char_measures.h"  // for estimateFldCharHeight
 #include "recognition/gbk_language.h"  // for GetGBKLang
 #include "recognition/horz_seg_params.h"
 #include "recognition/rdriver.h"  // for removeUnreadableSmallFlds
@@ -20,7 +23,11 @@ void attachLibrary() {
     state.folderKind1[0] = state.workDataFolder[0] = state.templateFolder[0] = '\0';
     AfxRegisterStringTable(res::libraryStrings());
     for (CPICT_INFO& descriptor : state.binaryImage) descriptor = CPICT_INFO{};
+    // Fixed-character areas are boxed by layout when they are made.
+    installFixedCharsBoxer(layoutFixedCharsArea);
     // The layout drivers reach the recognition stage through these entries.
+    recognitionServices.estimateFldCharHeight = estimateFldCharHeight;
+    recognitionServices.estimateFldCharWidth = estimateFldCharWidth;
     recognitionServices.resetHorzSegParams = resetHorzSegParams;
     recognitionServices.removeUnreadableSmallFlds = removeUnreadableSmallFlds;
     recognitionServices.readSingleBox = readSingleBox;

@@ -88,6 +88,19 @@ void clearLayoutContext(LayoutContext& context);
 // clearLayoutContext, then releases both arrays.
 void freeLayoutContext(LayoutContext& context);
 
+// A context made for one call and freed on every path out of it.
+class ScopedLayoutContext {
+public:
+    ScopedLayoutContext() { createLayoutContext(context_); }
+    ~ScopedLayoutContext() { freeLayoutContext(context_); }
+    ScopedLayoutContext(const ScopedLayoutContext&) = delete;
+    ScopedLayoutContext& operator=(const ScopedLayoutContext&) = delete;
+    LayoutContext& get() { return context_; }
+
+private:
+    LayoutContext context_{};
+};
+
 // Clamps each edge to the image: left and top at least 0, right below the
 // padded row width (8 x bytesPerRow), bottom below the height.
 LayoutRect& clampRectToImage(LayoutRect& rect, const CPICT_INFO& image);

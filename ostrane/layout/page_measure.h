@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct CPICT_INFO;
+struct FldAttr;
 
 namespace ostrane {
 
@@ -30,5 +31,28 @@ int measurePageCharSize(int* size, CPICT_INFO* image);
 //  1. The page's nominal resolution plays no part: 40-pixel characters give
 //     400 whatever it says.
 int measureEffectiveResolution(std::int16_t* resolution, CPICT_INFO* image);
+
+}  // namespace ostrane
+
+namespace ostrane {
+
+struct LayoutRect;
+
+// Page content kinds of classifyPageContent.
+enum PageContentKind : int { kTextPage = 2, kTablePage = -1 };
+
+// Lays out rect of the page as far as strings and table regions with the
+// given attributes, without erasing anything from the image.
+//   textArea, tableArea  out: summed areas of the strings and of the table
+//                        regions (both 0 when the page has too many components)
+// Returns 1 measured, 0 when no component is left to measure, -111.
+int measurePageContent(const LayoutRect& rect, std::int64_t* textArea, std::int64_t* tableArea, CPICT_INFO* image,
+                       const FldAttr& attributes);
+
+// Whether the page is a text page (2) or a table page (-1): a table page
+// has table regions and little text (at most 50 x 50 mm of strings and less
+// than 0.6 times the table area). The page's 1.5 mm margins are left out.
+// Returns 1 with *kind written, or -111.
+int classifyPageContent(int* kind, CPICT_INFO* image);
 
 }  // namespace ostrane

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "bezzolt.h"  // for MIGetLetterColorFromCPICT
 #include "cpict_info.h"
 #include "records/status.h"  // for kOutOfMemory
 
@@ -34,7 +35,22 @@ std::pair<int, int> inkSpan(const std::vector<int>& profile) {
 
 }  // namespace
 
-std::int32_t getLetterColor(const std::int32_t[4], const CPICT_INFO*) { return 0; }
+std::int32_t getLetterColor(const std::int32_t rect[4], const CPICT_INFO* colourImage, const CPICT_INFO* layoutImage) {
+    if (!usable(colourImage) || colourImage->bitsPerPixel == 1) return 0;
+    if (rect[0] == 0 && rect[1] == 0 && rect[2] == 0 && rect[3] == 0) return 0;
+    RECT r{rect[0], rect[1], rect[2], rect[3]};
+    // A page enlarged for layout has its boxes in the enlarged pixels.
+    if (layoutImage != nullptr && layoutImage->width > 0 && layoutImage->height > 0 &&
+        (layoutImage->width != colourImage->width || layoutImage->height != colourImage->height)) {
+        const double sx = static_cast<double>(colourImage->width) / layoutImage->width;
+        const double sy = static_cast<double>(colourImage->height) / layoutImage->height;
+        r = RECT{static_cast<LONG>(rect[0] * sx), static_cast<LONG>(rect[1] * sy), static_cast<LONG>(rect[2] * sx),
+                 static_cast<LONG>(rect[3] * sy)};
+    }
+    MILetterColor colour{};
+    if (MIGetLetterColorFromCPICT(colourImage, nullptr, &r, &colour) != 1) return 0;
+    return (colour.values[0] & 0xFF) | (colour.values[1] & 0xFF) << 8 | (colour.values[2] & 0xFF) << 16;
+}
 
 
 int shrinkToBlackColumns(std::int32_t rect[4], const CPICT_INFO* image) {

@@ -16,11 +16,13 @@ namespace ostrane {
 
 // The colour of the letters inside rect (left, top, right, bottom) on the
 // colour page, three 8-bit components with the first in the low byte.
-// Returns 0 for a missing or 1-bit image or an all-zero rectangle.
-// Notes:
-//  1. The image library offers no letter-colour measurement, so every
-//     character gets 0, as on a page without a colour image.
-std::int32_t getLetterColor(const std::int32_t rect[4], const CPICT_INFO* colourImage);
+// The dominant ink colour measured by the image-correction library.
+// Returns 0 (black) for a missing or 1-bit image, an all-zero rectangle, or
+// a box in which no ink stands out.
+// layoutImage, when given, is the page the rectangle's coordinates belong
+// to: a colour page of another size is read at the rectangle scaled to it.
+std::int32_t getLetterColor(const std::int32_t rect[4], const CPICT_INFO* colourImage,
+                            const CPICT_INFO* layoutImage = nullptr);
 
 // Narrows left and right to the first and last black column within the
 // box's rows (left clipped to 0 and right to the image's last column first).

@@ -178,7 +178,7 @@ private:
     // on success, warns about failures.
     int finish(int result, Fld* first, int count, bool japanese) {
         if (result == kEngineSucceeded) {
-            const AssemblyInput input{&figures_, colourImage_, &areaCounter_, GetGBKLang() != 0};
+            const AssemblyInput input{&figures_, colourImage_, layoutImage_, &areaCounter_, GetGBKLang() != 0};
             return assembleFldRecords(first, count, input) == 1 ? 0 : kBufferFull;
         }
         if (result == kStoppedByUser) {

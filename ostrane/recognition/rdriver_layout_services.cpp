@@ -7,16 +7,14 @@
 #include "records/layout_lists.h"  // for createFld
 #include "fld.h"
 #include "layout/driver/driver_layout.h"  // for layoutUserFlds
+#include "layout/slant/line_slant.h"
+#include "recognition/bracket_rereading.h"
 #include "layout_result.h"
 
 namespace ostrane {
 
 namespace {
 
-int noBracketPass(Fld*, const CPICT_INFO*, const CPICT_INFO*) { return 1; }
-int noSlantEstimate(const FldLine*, const CPICT_INFO*, int*) { return 0; }
-int noShear(const FldLine*, int, const CPICT_INFO*, CPICT_INFO*) { return 0; }
-int noShearBack(FldLine*, const CPICT_INFO*, int, int, int) { return 0; }
 
 int layOutOneTextArea(const FldAttr& attributes, CPICT_INFO* sheared, LayoutResult& result) {
     Fld* area = createFld(&result.inputFlds);
@@ -39,7 +37,8 @@ int layOutOneTextArea(const FldAttr& attributes, CPICT_INFO* sheared, LayoutResu
 }
 
 LayoutServices& current() {
-    static LayoutServices services{noBracketPass, noSlantEstimate, noShear, noShearBack, layOutOneTextArea};
+    static LayoutServices services{rerecognizeBracketedText, estimateLineSlant, shearLineImage, shearLineCharRects,
+                                   layOutOneTextArea};
     return services;
 }
 

@@ -1,8 +1,7 @@
-// The layout services the recognition driver calls that layout does not
-// provide yet: bracket re-recognition, line slant and shearing. They sit in
-// one replaceable table; the stand-ins in it do the least the driver relies
-// on: brackets are not read again and no slant is ever estimated, so the
-// oblique retry never starts until layout answers.
+// The layout services the recognition driver calls: bracket re-recognition,
+// line slant and shearing, and the layout of a sheared line. They sit in one
+// replaceable table (tests put fakes in it); by default it holds layout's
+// own slant support and the bracket pass.
 #pragma once
 
 struct CPICT_INFO;

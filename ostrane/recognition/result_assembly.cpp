@@ -2,6 +2,7 @@
 
 #include "fld.h"
 #include "fld_line.h"
+#include "fld_line_kind.h"  // for kRubyLine
 #include "recg.h"
 #include "recognition/box_helpers.h"       // for getLetterColor
 #include "recognition/recog_output.h"      // for recogOutput, the writers
@@ -12,7 +13,6 @@ namespace ostrane {
 
 namespace {
 
-constexpr std::uint8_t kRubyLineKind = 2;
 constexpr std::uint16_t kUnreadable = 0x8140;
 constexpr std::uint16_t kLastSingleByte = 0x8000;
 // Line-end hyphens that hyphen joining drops: full-width minus, dash and hyphen.
@@ -105,7 +105,7 @@ TextChar characterRecord(const Recg& r, std::uint16_t code, const AssemblyInput&
     record.charClass = r.charClass2;
     record.charSize = input.gbkActive ? 10 : static_cast<std::int8_t>(r.candSizes[0]);
     const std::int32_t box[4] = {r.left, r.top, r.right, r.bottom};
-    record.letterColor = getLetterColor(box, input.colourImage);
+    record.letterColor = getLetterColor(box, input.colourImage, input.layoutImage);
     return record;
 }
 
@@ -154,7 +154,7 @@ int emitLineEnd(const FldLine& line, bool lastLine, const Fld& field) {
 
 std::int32_t boundaryColour(const FldLine& line, const Fld& field) {
     const bool japanese = field.attr.language == kLanguageJapanese || field.attr.language == kLanguageJapaneseWithEuropean;
-    return line.flag == kRubyLineKind && japanese ? kRubyLineBoundaryColor : 0;
+    return line.flag == kRubyLine && japanese ? kRubyLineBoundaryColor : 0;
 }
 
 int emitFieldWithoutLines(const Fld& field, const AssemblyInput& input) {

@@ -17,6 +17,7 @@ namespace ostrane {
 struct AssemblyInput {
     const std::vector<TextRect>* figureRects;  // characters wholly inside one are left out; may be null
     const CPICT_INFO* colourImage;             // letter colours; may be null
+    const CPICT_INFO* layoutImage;             // the page the boxes belong to; may be null
     std::int16_t* areaCounter;                 // the page's running area number
     bool gbkActive;
 };

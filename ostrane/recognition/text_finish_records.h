@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "fld_line_kind.h"  // for kRubyLine, which the finishing passes look for
+
 struct Fld;
 struct FldLine;
 struct Recg;
@@ -15,8 +17,6 @@ namespace ostrane {
 inline constexpr std::uint16_t kFullwidthSpace = 0x8140;
 // Mark of a record made by the ruby merge.
 inline constexpr std::int16_t kRubyMarkRecord = 30;
-// Line kind (FldLine::flag) of a ruby line.
-inline constexpr std::uint8_t kRubyLine = 2;
 
 // A new space record (code 0x8140, score 0, candidate byte 0, one candidate)
 // with the given rectangle, linked in just before next. Null when memory is short.

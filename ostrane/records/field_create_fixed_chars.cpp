@@ -1,12 +1,29 @@
-// The character-box steps that register a fixed-character area belong to
-// the layout analysis, which is not built yet: until it is, registration
-// boxes nothing and succeeds, so areas are made as for any other area.
 #include "records/field_create_fixed_chars.h"
 
+#include "records/library_state.h"  // for the page's ruled lines
 #include "records/status.h"
 
 namespace ostrane {
 
-int boxFixedCharsOnRegistration(Fld* /*area*/, CPICT_INFO* /*pageImage*/) { return kSuccess; }
+namespace {
+
+FixedCharsBoxer& installedBoxer() {
+    static FixedCharsBoxer boxer = nullptr;
+    return boxer;
+}
+
+}  // namespace
+
+FixedCharsBoxer installFixedCharsBoxer(FixedCharsBoxer boxer) {
+    const FixedCharsBoxer previous = installedBoxer();
+    installedBoxer() = boxer;
+    return previous;
+}
+
+int boxFixedCharsOnRegistration(Fld* area, CPICT_INFO* pageImage) {
+    const FixedCharsBoxer boxer = installedBoxer();
+    if (boxer == nullptr || area == nullptr || pageImage == nullptr) return kNothingDone;
+    return boxer(area, pageImage, &libraryState().ruledLineSet);
+}
 
 }  // namespace ostrane

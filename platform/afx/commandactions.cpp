@@ -38,12 +38,12 @@ HWND ownerOf(const QAction* action)
 
 void updateAction(QAction* action, HWND owner, bool disableIfNoHandler)
 {
-    if (commandsBusy()) {
-        action->setEnabled(false);
-        return;
-    }
+    // While busy, labels and checks still follow their handlers; the
+    // command itself stays disabled.
     CCmdUI ui(commandIdOf(action), action);
     ui.DoUpdate(CWnd::FromHandle(owner), disableIfNoHandler);
+    if (commandsBusy())
+        action->setEnabled(false);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "commandactions.h"
+#include "inifile.h"
 #include "registry.h"
 #include "messagequeue.h"
 #include "messagewidget.h"
@@ -193,6 +194,9 @@ void CWinApp::SetRegistryKey(LPCTSTR company)
 
 namespace {
 
+// Longest profile text read from an INI profile, with its terminator.
+constexpr DWORD kProfileTextBytes = 4096;
+
 // The profile section's key, opened for access; nullptr when missing.
 HKEY openSection(const std::string& profileKey, LPCTSTR section, REGSAM access, bool create)
 {
@@ -209,6 +213,8 @@ HKEY openSection(const std::string& profileKey, LPCTSTR section, REGSAM access, 
 
 UINT CWinApp::GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue) const
 {
+    if (!m_profileFile.empty())
+        return GetPrivateProfileIntA(section, entry, defaultValue, m_profileFile.c_str());
     HKEY key = openSection(m_profileKey, section, KEY_READ, false);
     if (key == nullptr) return static_cast<UINT>(defaultValue);
     DWORD value = 0;
@@ -221,6 +227,8 @@ UINT CWinApp::GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue) co
 
 BOOL CWinApp::WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value)
 {
+    if (!m_profileFile.empty())
+        return WritePrivateProfileStringA(section, entry, std::to_string(value).c_str(), m_profileFile.c_str());
     HKEY key = openSection(m_profileKey, section, KEY_WRITE, true);
     if (key == nullptr) return FALSE;
     const auto data = static_cast<DWORD>(value);
@@ -233,6 +241,11 @@ BOOL CWinApp::WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value)
 std::string CWinApp::GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaultValue) const
 {
     const std::string fallback = defaultValue != nullptr ? defaultValue : "";
+    if (!m_profileFile.empty()) {
+        char value[kProfileTextBytes] = {};
+        GetPrivateProfileStringA(section, entry, fallback.c_str(), value, sizeof value, m_profileFile.c_str());
+        return value;
+    }
     HKEY key = openSection(m_profileKey, section, KEY_READ, false);
     if (key == nullptr) return fallback;
     DWORD size = 0;
@@ -250,6 +263,8 @@ std::string CWinApp::GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR de
 
 BOOL CWinApp::WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value)
 {
+    if (!m_profileFile.empty())
+        return WritePrivateProfileStringA(section, entry, value, m_profileFile.c_str());
     HKEY key = openSection(m_profileKey, section, KEY_WRITE, true);
     if (key == nullptr) return FALSE;
     const LSTATUS status = value == nullptr ? RegDeleteValueA(key, entry)

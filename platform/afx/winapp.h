@@ -70,6 +70,12 @@ public:
     BOOL WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value);
     // The profile's key path below HKEY_CURRENT_USER; empty before SetRegistryKey.
     const std::string& GetProfileKeyPath() const { return m_profileKey; }
+    // Keeps the profile in an INI file instead (sections as INI sections,
+    // integers as decimal text), as the original framework does for
+    // programs without a registry key. An empty path goes back to the
+    // registry.
+    void SetProfileFile(const std::string& iniPath) { m_profileFile = iniPath; }
+    const std::string& GetProfileFile() const { return m_profileFile; }
     // Keeps the size of the recently used file list.
     void LoadStdProfileSettings(UINT maxRecentFiles = 4);
     UINT GetRecentFileCount() const { return m_nMaxRecentFiles; }
@@ -91,6 +97,7 @@ private:
     std::vector<std::string> m_arguments;
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     std::string m_profileKey;
+    std::string m_profileFile;
     UINT m_nMaxRecentFiles = 0;
 };
 

@@ -25,6 +25,32 @@ int ColorImageLocalBinarization(const CPICT_INFO* source, const RECT* rect, CPIC
 
 }  // extern "C"
 
+// ---- Letter colour of a character box --------------------------------------
+
+// The colour of the letters of one box: red, green, blue, each 0..255 in a
+// 16-bit value.
+struct MILetterColor {
+    std::uint16_t values[3];
+};
+
+extern "C" {
+
+// Measures the dominant ink colour inside the inclusive rectangle of image.
+// Ink is what mask (a 1-bit image of the same page) marks black, or without
+// a mask the pixels darker than the middle of the rectangle's lightness
+// range (a flat dark rectangle, such as a ruled line's own, is all ink). Of
+// the ink, the most frequent colour (in steps of 32 per component) wins, and
+// the mean of its pixels is reported, so that the light rims of anti-aliased
+// letters do not wash the colour out.
+// Returns 1; 0 when the rectangle clipped to the image holds no ink (a
+// blank or flat box; the colour is black); -130 for a null argument or an
+// image without pixels, or a mask that is not 1 bit deep; -131 for a depth
+// other than 1, 8 or 24. A 1-bit image has black letters.
+int MIGetLetterColorFromCPICT(const CPICT_INFO* image, const CPICT_INFO* mask, const RECT* rect,
+                              MILetterColor* colour);
+
+}  // extern "C"
+
 // ---- Letter and background colour of a rectangle ---------------------------
 
 // Colours measured in one rectangle: three bytes each in the image's pixel
@@ -55,5 +81,39 @@ extern "C" {
 //  3. A class without pixels reports white (background) or black (letters).
 int MIGetLetterBackgroundColorFromCPICT(const CPICT_INFO* image, const CPICT_INFO* mask, const RECT* rect,
                                         MILetterBackgroundColor* colours);
+
+}  // extern "C"
+
+// ---- Ruled-line removal that restores touched characters --------------------
+
+// One ruled line from (x1, y1) to (x2, y2), page pixels; a horizontal line
+// runs along x, a vertical one along y.
+struct BezzoltRuledLine {
+    std::int32_t x1, y1, x2, y2;
+};
+
+extern "C" {
+
+// Erases the ruled lines inside the inclusive rectangle from lineFree, and
+// keeps the pixels of the characters the lines touched or crossed. image is
+// read to find each line's thickness and the strokes that cross it; lineFree
+// (1 bit, same geometry) is written inside the rectangle only.
+//   params  in: two sizes (typical character width and height, pixels) that
+//           bound the thickness of a line, and an alphabetic flag
+// Returns 1; -130 for a missing image, images of different geometry or
+// depth other than 1, or null arguments.
+// Notes:
+//  1. A line's thickness is the median run of black pixels across it over
+//     its length (at most a quarter of the larger size, at least 3 pixels).
+//     Where the run across it is longer (a character touches or crosses the
+//     line), the line's band is erased unless the pixels just beyond both
+//     sides of the band are black: a stroke passing through the line keeps
+//     its pixels, a character touching it from one side keeps its own. Where
+//     a line of the other direction crosses, the band is erased all the same.
+//  2. The alphabetic flag does not change the rule: descenders crossing an
+//     underline pass through it and are kept the same way.
+int DeleteLineRestoreTouchedCharacter(const CPICT_INFO* image, const BezzoltRuledLine* horizontal,
+                                      int horizontalCount, const BezzoltRuledLine* vertical, int verticalCount,
+                                      const RECT* rect, CPICT_INFO* lineFree, const std::int16_t params[3]);
 
 }  // extern "C"

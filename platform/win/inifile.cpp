@@ -142,6 +142,13 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    // A line break would end the line early and let the rest of a value
+    // (a user's text) stand in the file as keys or sections of its own.
+    const auto breaksLine = [](LPCSTR text) { return text != nullptr && std::strpbrk(text, "\r\n") != nullptr; };
+    if (breaksLine(section) || breaksLine(key) || breaksLine(value)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     std::vector<std::string> lines = readLines(fileName);
     size_t header = findSection(lines, section);
     if (key == nullptr) {

@@ -19,6 +19,8 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
 // Sets key to value, adding the section and key when missing. value NULL
 // deletes the key; key NULL deletes the whole section. FALSE when the file
 // cannot be written (ERROR_ACCESS_DENIED, ERROR_PATH_NOT_FOUND, ...).
+// A section, key or value holding a line break is refused (FALSE,
+// ERROR_INVALID_PARAMETER): it would break the file into further lines.
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 
 #define GetPrivateProfileString GetPrivateProfileStringA

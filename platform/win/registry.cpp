@@ -864,3 +864,9 @@ LSTATUS RegCloseKey(HKEY key) {
     std::lock_guard lock(r.mutex);
     return r.removeHandle(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
+
+namespace win {
+
+std::string userConfigFolder() { return configFolder(); }
+
+}  // namespace win

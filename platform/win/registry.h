@@ -28,6 +28,8 @@
 //  8. Thread-safe.
 #pragma once
 
+#include <string>
+
 #include "lasterror.h"  // for the ERROR_* codes the functions return
 #include "windef.h"
 
@@ -101,3 +103,11 @@ LSTATUS RegCloseKey(HKEY key);
 #define RegEnumValue RegEnumValueA
 #define RegDeleteKey RegDeleteKeyA
 #define RegDeleteValue RegDeleteValueA
+
+namespace win {
+
+// The user's configuration folder of the program ($XDG_CONFIG_HOME/varnel,
+// or ~/.config/varnel), where the registry file lies.
+std::string userConfigFolder();
+
+}  // namespace win

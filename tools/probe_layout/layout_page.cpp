@@ -7,6 +7,7 @@
 #include "layout/binarise/binarise.h"         // for binarizeGrayAuto
 #include "layout/image/bitimage.h"         // for convertToGrayImage, duplicateImage, releaseImageBuffer
 #include "layout/driver/driver_layout.h"    // for layoutUserFlds
+#include "layout/ruled_lines/ruled_lines.h"  // for extractPageRuledLines
 #include "layout/driver/driver_services.h"  // for recognitionServices
 #include "records/field_create.h"
 #include "records/ruled_line.h"
@@ -16,6 +17,7 @@
 #include "idrava_file.h"   // for LoadImageFileProc
 #include "idrava_image.h"  // for ClearCPictInfo
 #include "layout/layout_thresholds.h"
+#include "layout/ruled_line_params.h"
 #include "recognition/horz_seg_params.h"
 #include "layout/lines/strings_area_classifier.h"  // for setStringAreaClassifier
 #include "layout/vert_pass_params.h"
@@ -32,6 +34,7 @@ constexpr std::int16_t kDefaultDpi = 300;
 
 void initLayoutParameters() {
     ostrane::writeLayoutThresholdDefaults();
+    ostrane::initRuledLineParams();
     ostrane::setStringAreaClassifier(ostrane::classifyArea);
     ostrane::initLayPassParams();
     ostrane::initHorzSegParams();
@@ -101,11 +104,18 @@ int LaidOutPage::layout(const PageOptions& options) {
     attr.areaType = options.areaType;
     attr.direction = options.direction;
     attr.language = options.language;
+    attr.splitAtIndentation = attr.splitAtLineSize = options.splitParagraphs ? 1 : 0;
     attr.classCode = kClassText;
+    attr.removeUnderlines = options.removeUnderlines ? 1 : 0;
     if (ostrane::setPageFld(&result_.inputFlds, attr, &image_) != 1) return ostrane::kOutOfMemory;
     const ostrane::LayoutImages images{&image_, &lineFree_, nullptr, &reduced_};
-    const RuledLineSet noRules{};
-    return ostrane::layoutUserFlds(result_, images, &noRules, ostrane::kLayoutFull);
+    RuledLineSet rules{};
+    int result = options.ruledLines ? ostrane::extractPageRuledLines(rules, &image_, ostrane::kRuledLinesForLayout)
+                                    : ostrane::kSuccess;
+    if (result == ostrane::kSuccess) result = ostrane::layoutUserFlds(result_, images, &rules, ostrane::kLayoutFull);
+    ostrane::freeRuledLineList(&rules.horizontal);
+    ostrane::freeRuledLineList(&rules.vertical);
+    return result;
 }
 
 }  // namespace probe_layout

@@ -12,10 +12,13 @@
 namespace probe_layout {
 
 struct PageOptions {
+    bool splitParagraphs = true;  // split fields at indentation and line-size changes, as the program does
     std::uint8_t areaType = 0;     // FldAttr::areaType of the page area
     std::uint8_t direction = 0;    // FldAttr::direction: 0 horizontal, 4 decide
     std::int16_t dpiOverride = 0;  // used when the file gives no resolution (or always, when set)
     std::int16_t language = 0;     // FldAttr::language: 0 Japanese, 1 English (alphabetic layout)
+    bool ruledLines = false;       // the page's ruled lines are found first and handed to the layout
+    bool removeUnderlines = false;  // FldAttr::removeUnderlines
 };
 
 // The page and its layout; releases both on destruction.

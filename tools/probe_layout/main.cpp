@@ -1,8 +1,11 @@
 // Probe: lays out a page image as one area and prints its fields in reading
 // order: class, rectangle, number of lines and of character boxes.
 //
-// Usage: probe_layout [--trace] [--lines] [--dpi N] [--direction N] [--area-type N] [--lang ja|en|N] <image>
+// Usage: probe_layout [--trace] [--dump STEP] [--lines] [--dpi N] [--direction N] [--area-type N] [--lang ja|en|N] <image>
 //   --trace       each layout step as it ends, with the sizes of the context's lists
+//   --dump STEP   the context's outline tree each time the step STEP ends: every
+//                 record (a line, or a block) with its members (lines of a block)
+//                 and the number of their members (characters)
 //   --lines       each line's box (x1 y1 x2 y2) and its number of boxes under its field
 //   --dpi N       resolution to use (else the file's, or 300 when it gives none)
 //   --direction   FldAttr direction of the area: 0 horizontal (default), 4 decide
@@ -25,6 +28,7 @@ namespace {
 
 struct Arguments {
     bool trace = false;
+    std::string dumpStep;
     bool lines = false;
     probe_layout::PageOptions page;
     std::string path;
@@ -36,6 +40,8 @@ bool parse(int argc, char** argv, Arguments& args) {
         const bool hasValue = i + 1 < argc;
         if (a == "--trace") {
             args.trace = true;
+        } else if (a == "--dump" && hasValue) {
+            args.dumpStep = argv[++i];
         } else if (a == "--lines") {
             args.lines = true;
         } else if (a == "--dpi" && hasValue) {
@@ -67,6 +73,40 @@ void printStep(void* /*user*/, const char* step, int result, const ostrane::Layo
                 countOutlines(c.outlineLists[workList6]));
 }
 
+void printRecord(const Outline& r, const std::string& label, int depth) {
+    std::printf("%*s%s %d %d %d %d class %d members %d\n", 2 * depth, "", label.c_str(), r.left, r.top, r.right,
+                r.bottom, r.classCode, ostrane::countOutlines(r.subOutlines));
+}
+
+// The records of the list and their members, each with its own member count.
+void printOutlineTree(const Outline* list) {
+    if (list == nullptr) return;
+    int index = 0;
+    for (const Outline* r = list->next; r != list; r = r->next, ++index) {
+        printRecord(*r, std::to_string(index), 1);
+        if (r->subOutlines == nullptr) continue;
+        int member = 0;
+        for (const Outline* m = r->subOutlines->next; m != r->subOutlines; m = m->next, ++member) {
+            printRecord(*m, std::to_string(index) + "." + std::to_string(member), 2);
+        }
+    }
+}
+
+struct DumpRequest {
+    const Arguments* args;
+    int times = 0;
+};
+
+void traceStep(void* user, const char* step, int result, const ostrane::LayoutContext& c) {
+    auto& request = *static_cast<DumpRequest*>(user);
+    if (request.args->trace) printStep(nullptr, step, result, c);
+    if (request.args->dumpStep != step) return;
+    std::printf("dump %s #%d result %d records %d char %dx%d gaps %d %d columns %d spacing %d\n", step,
+                ++request.times, result, ostrane::countOutlines(c.outlineLists[ostrane::outlines]), c.charWidth,
+                c.charHeight, c.gapH, c.gapV, c.columnWidth, c.columnSpacing);
+    printOutlineTree(c.outlineLists[ostrane::outlines]);
+}
+
 void printField(const Fld& f, bool withLines) {
     int boxes = 0;
     const int lines = ostrane::countLines(f.lines);
@@ -87,12 +127,16 @@ int main(int argc, char** argv) {
     Arguments args;
     if (!parse(argc, argv, args)) {
         std::fprintf(stderr,
-                     "usage: probe_layout [--trace] [--lines] [--dpi N] [--direction N] [--area-type N] "
+                     "usage: probe_layout [--trace] [--dump STEP] [--lines] [--dpi N] [--direction N] [--area-type N] "
                      "[--lang ja|en|N] <image>\n");
         return 2;
     }
     probe_layout::initLayoutParameters();
-    if (args.trace) ostrane::layoutTraceParams.sink = printStep;
+    DumpRequest dump{&args};
+    if (args.trace || !args.dumpStep.empty()) {
+        ostrane::layoutTraceParams.sink = traceStep;
+        ostrane::layoutTraceParams.user = &dump;
+    }
     probe_layout::LaidOutPage page;
     if (!page.load(args.path, args.page)) {
         std::fprintf(stderr, "probe_layout: %s\n", page.error().c_str());

@@ -8,6 +8,7 @@
 #include "bitmap.h"
 #include "codepage.h"  // for win::sjisToUtf8
 #include "fld.h"
+#include "fld_line_kind.h"  // for kRubyLine
 #include "fld_attr.h"
 #include "fld_line.h"
 #include "getrecg_param.h"
@@ -33,7 +34,6 @@ enum Ordinal : int {
 };
 
 // The line kind the layout gives a line of ruby (readings).
-constexpr std::uint8_t kRubyLine = 2;
 
 // Capacities of the recognition buffers.
 constexpr int kTextCapacity = 30000;
@@ -167,7 +167,8 @@ std::vector<LineBox> OstraneClient::lineBoxes() const {
     return boxes;
 }
 
-int OstraneClient::recognise(std::string& text, bool englishEngine) {
+template <class Visit>
+int OstraneClient::runGetRecg(HGLOBAL bitmap, bool englishEngine, Visit visit) {
     HGLOBAL requestBlock = GlobalAlloc(GHND, sizeof(GetRecgParam));
     HGLOBAL textBlock = GlobalAlloc(GHND, sizeof(TextChar) * kTextCapacity);
     HGLOBAL rectBlock = GlobalAlloc(GHND, sizeof(TextRect) * kRectCapacity);
@@ -179,10 +180,8 @@ int OstraneClient::recognise(std::string& text, bool englishEngine) {
         request->rects = static_cast<TextRect*>(GlobalLock(rectBlock));
         request->rectCapacity = kRectCapacity;
         request->englishEngineForced = englishEngine ? 1 : 0;
-        result = getRecg_(nullptr, 0, nullptr, 0, 1, request, 0, 0, 0);
-        std::string sjis;
-        for (int i = 0; i < request->recordCount; ++i) appendText(request->records[i], sjis);
-        text = win::sjisToUtf8(sjis);
+        result = getRecg_(nullptr, 0, bitmap, 0, 1, request, 0, 0, 0);
+        for (int i = 0; i < request->recordCount; ++i) visit(request->records[i]);
         GlobalUnlock(rectBlock);
         GlobalUnlock(textBlock);
         GlobalUnlock(requestBlock);
@@ -190,6 +189,27 @@ int OstraneClient::recognise(std::string& text, bool englishEngine) {
     GlobalFree(rectBlock);
     GlobalFree(textBlock);
     GlobalFree(requestBlock);
+    return result;
+}
+
+int OstraneClient::recognise(std::string& text, bool englishEngine) {
+    std::string sjis;
+    const int result = runGetRecg(nullptr, englishEngine, [&](const TextChar& c) { appendText(c, sjis); });
+    text = win::sjisToUtf8(sjis);
+    return result;
+}
+
+int OstraneClient::recogniseColours(const CPICT_INFO& colourPage, std::vector<ColouredChar>& chars) {
+    HGLOBAL bitmap = packedDibOf(colourPage);
+    if (bitmap == nullptr) return -111;
+    chars.clear();
+    const int result = runGetRecg(bitmap, false, [&](const TextChar& c) {
+        std::string sjis;
+        appendText(c, sjis);
+        // Characters only: blanks, line feeds and tabs carry no colour.
+        if (!sjis.empty() && static_cast<unsigned char>(sjis[0]) > 0x20) chars.push_back({win::sjisToUtf8(sjis), c.letterColor});
+    });
+    GlobalFree(bitmap);
     return result;
 }
 

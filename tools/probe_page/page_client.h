@@ -4,6 +4,7 @@
 // the library's interface test.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,13 @@ public:
     // the multilingual server is bound (the program's English-engine setting).
     // Returns GetRecg's result.
     int recognise(std::string& text, bool englishEngine = false);
+    // Recognises the laid-out page with colourPage as the source of letter
+    // colours; each character (UTF-8) with its record's letter colour.
+    struct ColouredChar {
+        std::string text;
+        std::int32_t letterColor;
+    };
+    int recogniseColours(const CPICT_INFO& colourPage, std::vector<ColouredChar>& chars);
     // The laid-out areas (the program's area list).
     const Fld* areas() const { return areas_; }
     const std::string& error() const { return error_; }
@@ -53,6 +61,9 @@ public:
 private:
     template <class F>
     bool bind(F*& function, int ordinal);
+    // GetRecg with bitmap as the colour source; visit sees every record.
+    template <class Visit>
+    int runGetRecg(HGLOBAL bitmap, bool englishEngine, Visit visit);
 
     HMODULE module_ = nullptr;
     Fld* areas_ = nullptr;

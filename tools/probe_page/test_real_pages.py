@@ -78,6 +78,32 @@ class RealPagesTest(unittest.TestCase):
         self.assertFalse([box for box in found if box[2] < 200 or (box[0] > 780 and box[2] < 830)])
 
 
+class VerticalPagesTest(unittest.TestCase):
+    def test_vertical_spread_reads_within_its_bound(self):
+        # A Meiji-era spread set with ruby, read right page first, column by
+        # column: measured 58 % against the text with its ruby lines, where
+        # the plain column search read 71 % and tesseract's vertical model 70 %.
+        run = probe(os.path.join(PAGES, 'ndl_meiji_vertical_03.jpg'))
+        self.assertNotIn('LEAK', run.stderr)
+        self.assertLessEqual(character_error('cjk', os.path.join(PAGES, 'ndl_meiji_vertical_03.md'), run.stdout), 0.65)
+
+    def test_two_tiers_read_top_tier_first_right_to_left(self):
+        text = ('　春の朝、窓を開けると、やわらかな風が部屋に入ってきた。庭の桜はもう満開で、花びらが静かに舞っている。\n'
+                '　「今日はどこへ行こうか」と妹が言った。私は少し考えてから、川沿いの道を歩こうと答えた。\n'
+                '　川の水は澄んでいて、小さな魚が群れになって泳いでいた。橋の上から眺めると、光が水面で細かく揺れている。\n'
+                '　昼には町の食堂に入り、焼き魚と味噌汁の定食を頼んだ。店の主人は昔の町の話を聞かせてくれた。\n'
+                '　午後は図書館で古い新聞を読んだ。縦書きの記事が何段にも組まれ、見出しが段をまたいで大きく置かれている。\n'
+                '　帰り道、夕焼けが西の空を赤く染めた。妹は明日も同じ道を歩きたいと言い、私は笑ってうなずいた。\n')
+        with tempfile.TemporaryDirectory() as folder:
+            page = render_page(folder, 'tiers', kind='vertical', text=text, tiers=2, page='a5', dpi=300, size_pt=14)
+            with open(page.boxes, encoding='utf-8') as boxes:
+                tops = [int(row.split('\t')[2]) for row in list(boxes)[1:]]
+            self.assertGreater(max(tops), 2480 // 2, 'the text reaches the lower tier')
+            run = probe(page.tiff)
+            self.assertNotIn('LEAK', run.stderr)
+            self.assertLessEqual(character_error('cjk', page.text, run.stdout), 0.01)
+
+
 class DegradedRenderTest(unittest.TestCase):
     def test_low_resolution_noisy_japanese_scan_reads_within_its_bound(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -2,8 +2,9 @@
 """Render synthetic test pages with exact ground truth.
 
 Each page is written as a 1-bit CCITT G4 TIFF, an 8-bit grayscale PNG, the
-text in reading order (<name>.txt) and one ink box per character
-(<name>.boxes.tsv). Same arguments give the same bytes.
+text in reading order (<name>.txt), one ink box per character
+(<name>.boxes.tsv) and one row per drawn line (<name>.lines.tsv: direction,
+style and inclusive ink rectangle). Same arguments give the same bytes.
 """
 
 import argparse
@@ -32,7 +33,8 @@ FONTS = {
     'noto-sans-sc': ('/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc', 2),
     'noto-sans-kr': ('/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc', 1),
 }
-KINDS = ('horizontal', 'vertical', 'english', 'table')
+KINDS = ('horizontal', 'vertical', 'english', 'table', 'ruled-table')
+RULE_STYLES = ('solid', 'dotted', 'double', 'none')
 PAGE_SIZES_MM = {'a4': (210, 297), 'a5': (148, 210)}
 
 # The ideographic em box of the IPA and Noto CJK fonts reaches 0.88 em above the baseline.
@@ -48,6 +50,22 @@ TITLE_LINE_PITCH_EM = 1.2
 COLUMN_GAP_EM = 2.0
 PARAGRAPH_GAP_LINES = 0.5
 CELL_PADDING_EM = 0.4
+# Dotted rules: square dots of the rule width, this many widths apart (centre to centre).
+DOT_PITCH_RULES = 3
+# Double rules: two strokes of the rule width with a gap of this many widths.
+DOUBLE_GAP_RULES = 1.5
+# Underlines sit this far below the baseline, so that descenders cross them.
+UNDERLINE_DROP_EM = 0.1
+# A boxed title's frame keeps this much room around the title's em boxes.
+TITLE_BOX_MARGIN_EM = 0.1
+# Vertical pages: white between tiers, heading size, ruby size, in em of the body.
+TIER_GAP_EM = 2.0
+HEADING_SCALE = 2.0
+RUBY_SCALE = 0.5
+# A rule touching a column stands this far into the column's em cell, em.
+TOUCHING_RULE_INSET_EM = 0.06
+# Words that get ruby on vertical pages with --ruby, and their readings.
+RUBY_READINGS = {'桜': 'さくら', '妹': 'いもうと', '電車': 'でんしゃ', '窓': 'まど'}
 
 # Characters that may not start a line, and that may not end one.
 NO_LINE_START = set('、。，．,.・：；？！!?)]}ー）」』】〕｝〉》'
@@ -86,6 +104,7 @@ SAMPLES = {
         'ぶどう\t5\t480\t2,400\n'
         '合計\t\t\t5,400\n'),
 }
+SAMPLES['ruled-table'] = SAMPLES['table']
 
 
 @dataclasses.dataclass
@@ -109,6 +128,18 @@ class PageSpec:
     blur: float = 0.0                 # Gaussian blur of the PNG, sigma in pixels
     noise: float = 0.0                # Gaussian noise of the PNG, sigma in gray levels
     jpeg: int = 0                     # JPEG quality the PNG goes through (1..95); 0: none
+    inner_rules: str = 'solid'        # ruled tables: style of the lines between cells
+    frame: str = 'solid'              # ruled tables: style of the outer frame
+    touch: bool = False               # ruled tables: each row's text sits on its bottom rule
+    underline: int = 0                # horizontal pages: every n-th text line is underlined; 0: none
+    boxed_title: bool = False         # horizontal pages: a frame round the title
+    # Vertical pages only: columns in this many tiers; the title as a heading
+    # column set across the tiers; ruby beside some words; a rule in the
+    # white between tiers; a vertical rule touching the first column.
+    tiers: int = 1
+    ruby: bool = False
+    tier_rule: bool = False
+    touching_rule: bool = False
 
 
 class RenderedPage(NamedTuple):
@@ -123,6 +154,17 @@ class Rect(NamedTuple):
     top: float
     right: float
     bottom: float
+
+
+class RuleTruth(NamedTuple):
+    """Where one drawn line lies: inclusive pixels of all its ink (both strokes of a
+    double line), its direction ('h' or 'v') and style (solid, dotted, double, underline)."""
+    direction: str
+    style: str
+    left: int
+    top: int
+    right: int
+    bottom: int
 
 
 class Box(NamedTuple):
@@ -142,6 +184,7 @@ class Face:
 
     def __init__(self, font_name: str, em_px: float):
         path, index = FONTS[font_name]
+        self.font_name = font_name
         self.em = em_px
         self.font = ImageFont.truetype(path, max(1, round(em_px)), index=index,
                                        layout_engine=ImageFont.Layout.RAQM)
@@ -172,6 +215,7 @@ class Glyph:
 class Layout:
     glyphs: list = dataclasses.field(default_factory=list)
     rules: list = dataclasses.field(default_factory=list)   # filled Rects
+    truth: list = dataclasses.field(default_factory=list)   # RuleTruth of the drawn lines
     lines: list = dataclasses.field(default_factory=list)   # ground-truth text lines
     truncated: bool = False
 
@@ -323,6 +367,71 @@ def layout_vertical(spec: PageSpec, paragraphs: list, face: Face, area: Rect) ->
     return layout
 
 
+def ruby_glyphs(column: str, face: Face, cell_left: float, top: float) -> list:
+    """Ruby of the known words of a column, set small at the right of their characters."""
+    ruby_face = Face(face.font_name, face.em * RUBY_SCALE)
+    glyphs = []
+    for word, reading in RUBY_READINGS.items():
+        start = column.find(word)
+        while start >= 0:
+            centre = top + (start + len(word) / 2) * face.em
+            first = centre - len(reading) * ruby_face.em / 2
+            glyphs += [Glyph(char, ruby_face, cell_left + face.em,
+                             first + (k + EM_BOX_ASCENT) * ruby_face.em, -1, vertical=True)
+                       for k, char in enumerate(reading)]
+            start = column.find(word, start + len(word))
+    return glyphs
+
+
+def vertical_columns(layout: Layout, columns: list, face: Face, right: float, left: float,
+                     top: float, pitch: float, ruby: bool) -> tuple:
+    """Sets columns from `right` leftwards down from `top` until `left`; returns the
+    columns left over and the left edge of the last column set."""
+    cell_left = right - face.em
+    while columns and cell_left >= left:
+        column = columns.pop(0)
+        glyphs = [Glyph(char, face, cell_left, top + (j + EM_BOX_ASCENT) * face.em,
+                        len(layout.lines), vertical=True)
+                  for j, char in enumerate(column) if not char.isspace()]
+        layout.add_line(column, glyphs)
+        if ruby:
+            layout.glyphs.extend(ruby_glyphs(column, face, cell_left, top))
+        cell_left -= pitch
+    return columns, cell_left + pitch
+
+
+def layout_vertical_page(spec: PageSpec, paragraphs: list, face: Face, area: Rect) -> Layout:
+    """Vertical text in tiers: an optional heading column at the right over all
+    tiers, then the tiers top to bottom, each filled with columns right to left;
+    ruby, rules between the tiers and a rule touching the first column on request."""
+    layout = Layout()
+    pitch = spec.line_spacing * face.em
+    right = area.right
+    if spec.title and paragraphs:
+        heading = Face(spec.font, face.em * HEADING_SCALE)
+        capacity = max(1, int((area.bottom - area.top) // heading.em))
+        _, last_left = vertical_columns(layout, break_cjk(paragraphs[0], capacity), heading, right,
+                                        area.left, area.top, heading.em * spec.line_spacing, False)
+        right = last_left - pitch + face.em
+        paragraphs = paragraphs[1:]
+    gap = TIER_GAP_EM * face.em
+    tier_height = (area.bottom - area.top - gap * (spec.tiers - 1)) / spec.tiers
+    capacity = max(1, int(tier_height // face.em))
+    columns = [c for p in paragraphs for c in break_cjk(p, capacity)]
+    rule = max(1.0, round(parse_length(spec.rule_width, spec.dpi)))
+    for tier in range(spec.tiers):
+        top = area.top + tier * (tier_height + gap)
+        if tier > 0 and spec.tier_rule:
+            middle = top - gap / 2
+            layout.rules.append(Rect(area.left, middle - rule / 2, right, middle + rule / 2))
+        if tier == 0 and spec.touching_rule and columns:
+            x = right - face.em + TOUCHING_RULE_INSET_EM * face.em
+            layout.rules.append(Rect(x, top, x + rule, top + capacity * face.em))
+        columns, _ = vertical_columns(layout, columns, face, right, area.left, top, pitch, spec.ruby)
+    layout.truncated = bool(columns)
+    return layout
+
+
 def layout_table(spec: PageSpec, rows: list, face: Face, area: Rect) -> Layout:
     """A ruled grid at the top left of the text area, one text line per cell."""
     layout = Layout()
@@ -350,17 +459,148 @@ def layout_table(spec: PageSpec, rows: list, face: Face, area: Rect) -> Layout:
     return layout
 
 
+def add_rule(layout: Layout, rect: Rect, style: str, rule: float) -> None:
+    """Draws one line filling rect (a dotted one as dots along it, a double one as two
+    strokes of the rule width at its edges) and records its truth. rect is in page
+    pixels; its rounded edges are the drawn ones."""
+    left, top, right, bottom = (round(v) for v in rect)
+    if right <= left or bottom <= top or style == 'none':
+        return
+    horizontal = right - left >= bottom - top
+    width = max(1, round(rule))
+    if style == 'double':
+        if horizontal:
+            layout.rules += [Rect(left, top, right, top + width), Rect(left, bottom - width, right, bottom)]
+        else:
+            layout.rules += [Rect(left, top, left + width, bottom), Rect(right - width, top, right, bottom)]
+    elif style == 'dotted':
+        pitch = max(2, round(DOT_PITCH_RULES * rule))
+        start, end = (left, right) if horizontal else (top, bottom)
+        for a in range(start, end - width + 1, pitch):
+            layout.rules.append(Rect(a, top, a + width, bottom) if horizontal else Rect(left, a, right, a + width))
+        end = start + (end - width - start) // pitch * pitch + width
+        right, bottom = (end, bottom) if horizontal else (right, end)
+    else:
+        layout.rules.append(Rect(left, top, right, bottom))
+    layout.truth.append(RuleTruth('h' if horizontal else 'v', style, left, top, right - 1, bottom - 1))
+
+
+def rule_band(style: str, rule: float) -> float:
+    """Room a line of the style takes across itself."""
+    if style == 'none':
+        return 0.0
+    return (2 + DOUBLE_GAP_RULES) * rule if style == 'double' else rule
+
+
+def add_styled_rule(layout: Layout, horizontal: bool, at: float, start: float, end: float, style: str,
+                    rule: float) -> None:
+    """A line across [start, end] whose band begins at `at`."""
+    band = rule_band(style, rule)
+    rect = Rect(start, at, end, at + band) if horizontal else Rect(at, start, at + band, end)
+    add_rule(layout, rect, style, rule)
+
+
+def ink_bottom(glyph: Glyph) -> int:
+    """Lowest page row the glyph's ink reaches, as stamp_glyph will draw it."""
+    pixels, _, top = render_glyph(glyph)
+    return top + int(np.nonzero(pixels < INK_THRESHOLD)[0].max())
+
+
+def layout_ruled_table(spec: PageSpec, rows: list, face: Face, area: Rect) -> Layout:
+    """A ruled grid like layout_table, with the frame and the inner lines in their own
+    styles; with touch each row's bottom line runs through the lowest ink of its text."""
+    layout = Layout()
+    rule = max(1.0, round(parse_length(spec.rule_width, spec.dpi)))
+    padding = CELL_PADDING_EM * face.em
+    column_count = max(len(r) for r in rows)
+    rows = [r + [''] * (column_count - len(r)) for r in rows]
+    widths = [max(face.width(r[c]) for r in rows) + 2 * padding for c in range(column_count)]
+    styles_x = [spec.frame] + [spec.inner_rules] * (column_count - 1) + [spec.frame]
+    xs = [area.left]
+    for c in range(column_count):
+        xs.append(xs[-1] + rule_band(styles_x[c], rule) + widths[c])
+    if xs[-1] + rule_band(spec.frame, rule) > area.right:
+        raise ValueError('the table is wider than the text area: use a smaller font or page margin')
+    ys, styles_y = [area.top], [spec.frame]
+    for r, cells in enumerate(rows):
+        top = ys[-1] + rule_band(styles_y[-1], rule)
+        baseline = top + padding + EM_BOX_ASCENT * face.em
+        bottom = top + face.em + 2 * padding
+        glyphs = [g for c, cell in enumerate(cells)
+                  for g in line_glyphs(cell, face, xs[c] + rule_band(styles_x[c], rule) + padding,
+                                       baseline, r, r, c)]
+        if spec.touch and glyphs:
+            # The line's first row is the row above the lowest ink: they overlap by two rows.
+            bottom = max(ink_bottom(g) for g in glyphs) - 1
+        if bottom + rule_band(spec.frame, rule) > area.bottom:
+            layout.truncated = True
+            break
+        layout.add_line('\t'.join(cells).rstrip('\t'), glyphs)
+        ys.append(bottom)
+        styles_y.append(spec.inner_rules)
+    styles_y[-1] = spec.frame
+    right = xs[-1] + rule_band(styles_x[-1], rule)
+    bottom = ys[-1] + rule_band(styles_y[-1], rule)
+    for y, style in zip(ys, styles_y):
+        add_styled_rule(layout, True, y, xs[0], right, style, rule)
+    for x, style in zip(xs, styles_x):
+        add_styled_rule(layout, False, x, ys[0], bottom, style, rule)
+    return layout
+
+
+def add_underlines(layout: Layout, every: int, rule: float) -> None:
+    """Underlines every n-th text line from its first pen position to its last advance."""
+    by_line = {}
+    for glyph in layout.glyphs:
+        by_line.setdefault(glyph.line, []).append(glyph)
+    for index, glyphs in sorted(by_line.items()):
+        if (index + 1) % every:
+            continue
+        face, baseline = glyphs[0].face, glyphs[0].baseline
+        start = min(g.x for g in glyphs)
+        end = max(g.x + face.width(g.char) for g in glyphs)
+        top = baseline + UNDERLINE_DROP_EM * face.em
+        add_rule(layout, Rect(start, top, end, top + rule), 'underline', rule)
+
+
+def add_title_box(layout: Layout, rule: float) -> None:
+    """A solid frame round the em boxes of the title (line 0)."""
+    glyphs = [g for g in layout.glyphs if g.line == 0]
+    if not glyphs:
+        return
+    face = glyphs[0].face
+    margin = TITLE_BOX_MARGIN_EM * face.em
+    left = min(g.x for g in glyphs) - margin - rule
+    right = max(g.x + face.width(g.char) for g in glyphs) + margin + rule
+    top = min(g.baseline for g in glyphs) - EM_BOX_ASCENT * face.em - margin - rule
+    bottom = max(g.baseline for g in glyphs) + (1 - EM_BOX_ASCENT) * face.em + margin + rule
+    for rect in (Rect(left, top, right, top + rule), Rect(left, bottom - rule, right, bottom),
+                 Rect(left, top, left + rule, bottom), Rect(right - rule, top, right, bottom)):
+        add_rule(layout, rect, 'solid', rule)
+
+
 def build_layout(spec: PageSpec, text: str, area: Rect) -> Layout:
     face = Face(spec.font, spec.size_pt * spec.dpi / 72.0)
     if spec.kind == 'table':
         return layout_table(spec, [line.split('\t') for line in text.splitlines() if line.strip()],
                             face, area)
+    if spec.kind == 'ruled-table':
+        return layout_ruled_table(spec, [line.split('\t') for line in text.splitlines() if line.strip()],
+                                  face, area)
     paragraphs = [line.strip() if spec.kind == 'english' else line.rstrip()
                   for line in text.splitlines() if line.strip()]
     if spec.kind == 'vertical':
+        if spec.tiers > 1 or spec.title or spec.ruby or spec.tier_rule or spec.touching_rule:
+            return layout_vertical_page(spec, paragraphs, face, area)
         return layout_vertical(spec, paragraphs, face, area)
     wrap = wrap_words if spec.kind == 'english' else wrap_cjk
-    return layout_horizontal(spec, paragraphs, face, area, wrap)
+    layout = layout_horizontal(spec, paragraphs, face, area, wrap)
+    rule = max(1.0, round(parse_length(spec.rule_width, spec.dpi)))
+    if spec.underline:
+        add_underlines(layout, spec.underline, rule)
+    if spec.boxed_title and spec.title:
+        add_title_box(layout, rule)
+    return layout
 
 
 # ---------------------------------------------------------------- raster
@@ -455,6 +695,13 @@ def write_boxes(boxes: list, path: str) -> None:
             out.write('\t'.join(str(value) for value in box) + '\n')
 
 
+def write_rule_truth(rules: list, path: str) -> None:
+    with open(path, 'w', encoding='utf-8', newline='\n') as out:
+        out.write('\t'.join(RuleTruth._fields) + '\n')
+        for rule in rules:
+            out.write('\t'.join(str(value) for value in rule) + '\n')
+
+
 def resolved(spec: PageSpec) -> PageSpec:
     """Fills in the kind's sample text and font, and checks the choices."""
     if spec.kind not in KINDS:
@@ -464,10 +711,16 @@ def resolved(spec: PageSpec) -> PageSpec:
         raise ValueError(f'font {font!r} is not one of {", ".join(FONTS)}')
     if spec.columns < 1 or spec.size_pt <= 0 or spec.dpi <= 0:
         raise ValueError('columns, size and dpi must be positive')
+    if spec.tiers < 1:
+        raise ValueError('tiers must be positive')
     if not (0 <= spec.speckle <= 1 and 0 <= spec.lighting <= 1):
         raise ValueError('speckle and lighting are fractions between 0 and 1')
     if spec.blur < 0 or spec.noise < 0 or not 0 <= spec.jpeg <= 95:
         raise ValueError('blur and noise must not be negative, jpeg quality lies in 1..95')
+    if spec.inner_rules not in RULE_STYLES or spec.frame not in RULE_STYLES or spec.frame == 'dotted':
+        raise ValueError(f'rule styles are {", ".join(RULE_STYLES)}; a frame is not dotted')
+    if spec.underline < 0:
+        raise ValueError('underline takes the step between underlined lines, 1 or more')
     text = SAMPLES[spec.kind] if spec.text is None else spec.text
     return dataclasses.replace(spec, font=font, text=text)
 
@@ -498,6 +751,7 @@ def render_page(out_dir: str, name: str, **settings) -> RenderedPage:
     write_images(gray, ink, spec.dpi, page.tiff, page.png)
     write_text(layout.lines, page.text)
     write_boxes(boxes, page.boxes)
+    write_rule_truth(layout.truth, os.path.join(out_dir, name + '.lines.tsv'))
     return page
 
 
@@ -538,6 +792,24 @@ def parse_arguments(argv: list) -> argparse.Namespace:
                         help='add sensor noise to the PNG (Gaussian, sigma in gray levels)')
     parser.add_argument('--jpeg', type=int, default=defaults.jpeg, metavar='QUALITY',
                         help='pass the PNG through JPEG compression at this quality (1..95)')
+    parser.add_argument('--inner-rules', choices=RULE_STYLES, default=defaults.inner_rules,
+                        help='ruled tables: style of the lines between cells')
+    parser.add_argument('--frame', choices=[s for s in RULE_STYLES if s != 'dotted'],
+                        default=defaults.frame, help='ruled tables: style of the outer frame')
+    parser.add_argument('--touch', action='store_true',
+                        help='ruled tables: every row\'s bottom line runs through its text\'s lowest ink')
+    parser.add_argument('--underline', type=int, default=defaults.underline, metavar='N',
+                        help='horizontal pages: underline every N-th text line')
+    parser.add_argument('--boxed-title', action='store_true',
+                        help='horizontal pages with --title: a frame round the title')
+    parser.add_argument('--tiers', type=int, default=defaults.tiers,
+                        help='vertical pages: tiers of columns, top to bottom')
+    parser.add_argument('--ruby', action='store_true',
+                        help='vertical pages: small kana readings beside some words (not in the text)')
+    parser.add_argument('--tier-rule', action='store_true',
+                        help='vertical pages: a horizontal rule in the white between tiers')
+    parser.add_argument('--touching-rule', action='store_true',
+                        help='vertical pages: a vertical rule touching the characters of the first column')
     parser.add_argument('--out', default='.', metavar='DIR')
     parser.add_argument('--name', help='base name of the files (default: the kind)')
     return parser.parse_args(argv)
@@ -556,7 +828,9 @@ def main(argv: list) -> int:
             columns=args.columns, title=args.title, line_spacing=args.line_spacing,
             rule_width=args.rule_width, speckle=args.speckle, speckle_size=args.speckle_size,
             seed=args.seed, lighting=args.lighting, blur=args.blur, noise=args.noise,
-            jpeg=args.jpeg)
+            jpeg=args.jpeg, inner_rules=args.inner_rules, frame=args.frame, touch=args.touch,
+            underline=args.underline, boxed_title=args.boxed_title, tiers=args.tiers, ruby=args.ruby,
+            tier_rule=args.tier_rule, touching_rule=args.touching_rule)
     except (OSError, ValueError) as error:
         print(f'render_pages: {error}', file=sys.stderr)
         return 1

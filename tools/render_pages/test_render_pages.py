@@ -194,6 +194,56 @@ class PageFilesTest(PageTestCase):
             self.assertEqual({b['col'] for b in boxes}, {0, 1, 2, 3})
 
 
+def read_rules(path: str) -> list:
+    with open(path, encoding='utf-8') as table:
+        header, *rows = [line.rstrip('\n').split('\t') for line in table]
+    return [dict(zip(header, row[:2] + [int(v) for v in row[2:]])) for row in rows]
+
+
+class RuledLinesTest(PageTestCase):
+    """The lines file names every drawn line: the ink outside the character boxes is
+    the lines' ink, and each line's rectangle holds its style's ink."""
+
+    ROWS = [
+        ('solid', dict(kind='ruled-table', page='a5')),
+        ('double_frame_dotted_inside', dict(kind='ruled-table', page='a5', frame='double',
+                                            inner_rules='dotted')),
+        ('double_inside_400', dict(kind='ruled-table', page='a5', dpi=400, inner_rules='double')),
+        ('touching', dict(kind='ruled-table', page='a5', touch=True)),
+        ('underlined_boxed_title', dict(kind='english', page='a5', title=True, boxed_title=True,
+                                        underline=2)),
+    ]
+
+    def test_the_lines_file_covers_all_ink_between_the_characters(self):
+        for name, settings in self.ROWS:
+            with self.subTest(page=name):
+                page = self.render(name, dpi=settings.pop('dpi', 300), **settings)
+                ink = read_ink(page.tiff)
+                rules = read_rules(os.path.join(os.path.dirname(page.tiff), name + '.lines.tsv'))
+                self.assertTrue(rules)
+                on_rules = covered_by_boxes(ink.shape, rules)
+                self.assertFalse((ink & ~on_rules & ~covered_by_boxes(ink.shape, read_boxes(page.boxes))).any())
+                for r in rules:
+                    band = ink[r['top']:r['bottom'] + 1, r['left']:r['right'] + 1]
+                    along = band.any(axis=0 if r['direction'] == 'h' else 1)
+                    if r['style'] == 'dotted':
+                        self.assertTrue(0.2 < along.mean() < 0.5, r)
+                    else:
+                        self.assertTrue(along.all(), r)
+                    if r['style'] == 'double':
+                        full = band.all(axis=1 if r['direction'] == 'h' else 0)
+                        self.assertFalse(full.all(), 'a double line has a white gap inside')
+
+    def test_touching_text_reaches_into_its_lines(self):
+        page = self.render('touch', kind='ruled-table', page='a5', touch=True)
+        rules = [r for r in read_rules(os.path.join(os.path.dirname(page.tiff), 'touch.lines.tsv'))
+                 if r['direction'] == 'h']
+        boxes = read_boxes(page.boxes)
+        rows_touching = {b['row'] for b in boxes for r in rules
+                         if r['top'] <= b['bottom'] <= r['bottom'] and r['left'] <= b['left'] <= r['right']}
+        self.assertEqual(rows_touching, {b['row'] for b in boxes})
+
+
 class VerticalFormsTest(PageTestCase):
     """The vertical forms: commas and stops in the upper right of their cell, long vowel
     and brackets turned a quarter."""
@@ -268,6 +318,40 @@ class LayoutOptionsTest(PageTestCase):
         self.assertLess(max(b['right'] for line in body[:first] for b in line), page_width / 2)
         self.assertAlmostEqual(body[first][0]['top'], body[0][0]['top'], delta=10)
         self.assertGreater(body[0][0]['top'], max(b['bottom'] for b in title))
+
+    def test_vertical_tiers_heading_ruby_and_rules(self):
+        text = ('春の日\n' + '　春の朝、窓を開けると、やわらかな風が部屋に入ってきた。庭の桜はもう満開です。\n' * 8)
+        page = self.render('tiers', kind='vertical', text=text, tiers=2, title=True, ruby=True,
+                           tier_rule=True, touching_rule=True, page='1300x1700', margin='100px',
+                           line_spacing=1.8)
+        boxes = read_boxes(page.boxes)
+        ruby = [b for b in boxes if b['line'] < 0]
+        heading, *columns = lines_of([b for b in boxes if b['line'] >= 0])
+        self.assertGreater(heading[0]['right'] - heading[0]['left'],
+                           1.5 * (columns[0][0]['right'] - columns[0][0]['left']), 'the heading is larger')
+        self.assertTrue(all(h['left'] > c['right'] for h in heading for c in columns[0]), 'heading at the right')
+        first_bottom = max(b['bottom'] for b in columns[0])
+        upper = [c for c in columns if min(b['top'] for b in c) < first_bottom]
+        lower = [c for c in columns if min(b['top'] for b in c) > first_bottom]
+        self.assertTrue(upper and lower and len(upper) + len(lower) == len(columns), 'columns in two tiers')
+        gap_top = max(b['bottom'] for c in upper for b in c)
+        gap_bottom = min(b['top'] for c in lower for b in c)
+        self.assertLess(gap_top, gap_bottom, 'the tiers do not overlap')
+        self.assertLess(columns.index(upper[-1]), columns.index(lower[0]), 'the upper tier is read first')
+        self.assertTrue(ruby, 'ruby was set')
+        ruby_size = max(b['bottom'] - b['top'] for b in ruby)
+        self.assertLess(ruby_size, 0.7 * (columns[0][0]['bottom'] - columns[0][0]['top']), 'ruby is small')
+        # The rule between the tiers is ink inside the gap that no box covers.
+        ink = read_ink(page.tiff)
+        covered = covered_by_boxes(ink.shape, boxes)
+        gap_ink = ink[gap_top + 1:gap_bottom] & ~covered[gap_top + 1:gap_bottom]
+        self.assertTrue(gap_ink.any(axis=1).any(), 'a rule lies between the tiers')
+        # A rule runs down the first column's left edge, inside its characters' boxes.
+        first = columns[0]
+        top, bottom = min(b['top'] for b in first), max(b['bottom'] for b in first)
+        left, right = min(b['left'] for b in first), max(b['right'] for b in first)
+        inked_rows = [ink[top:bottom + 1, x].mean() for x in range(left, right + 1)]
+        self.assertGreater(max(inked_rows[:10]), 0.95, 'a vertical rule touches the first column')
 
     def test_speckles_cover_the_requested_share_and_leave_the_boxes_alone(self):
         clean = self.render('clean', kind='english', page='1200x900', margin='5mm')

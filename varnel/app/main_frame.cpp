@@ -1,16 +1,33 @@
 #include "app/main_frame.h"
 
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QStandardPaths>
 #include <QStatusBar>
-#include <cstring>
+#include <strings.h>
 
+#include <cstring>
+#include <filesystem>
+
+#include "app/command_ids.h"
+#include "app/main_bars.h"
 #include "app/file_helpers.h"
 #include "app/folders.h"
 #include "app/messages.h"
+#include "app/settings_store.h"
+#include "app/unbuilt_commands.h"
+#include "app/version_info.h"
+#include "app/vnl_ocr_app.h"
 #include "app/window_helpers.h"
+#include "document/text_document.h"  // for COcrTxDoc
+#include "menu.h"  // for CMenu
 #include "idrava.h"  // for LookImageInfo
-#include "messagewidget.h"
+#include "messagepump.h"  // for CBusyState
 #include "msgbox.h"  // for MB_OK, MB_ICONERROR
 #include "res/program_resources.h"
 
@@ -22,6 +39,8 @@ constexpr int kDefaultHeight = 720;
 // Pages one session holds, as the page store's page ids are 16-bit.
 constexpr size_t kMaxPages = 32767;
 
+size_t childIndex(ChildKind kind) { return kind == ChildKind::Picture ? 0 : 1; }
+
 }  // namespace
 
 CMainFrame::CMainFrame() {
@@ -29,21 +48,57 @@ CMainFrame::CMainFrame() {
     char work[MAX_PATH] = {};
     m_workFolderReady = CreateWorkFolders(work, sizeof work, false) == 1 && SetAppFolderPath(kFolderWork, work) == 1;
     m_workFolder = work;
+    const std::string profile = profileFile();
+    const bool firstRun = !profile.empty() && !QFileInfo::exists(QString::fromStdString(profile));
+    LoadSettings(nullptr, kSettingsAllGroups);
+    // The first run writes the whole profile at once, so that every setting
+    // can be read (and mended) in the file from the start.
+    if (firstRun) SaveSettings(nullptr, kSettingsAllGroups);
+}
+
+std::string CMainFrame::profileFile() const {
+    const CWinApp* app = AfxGetApp();
+    return app != nullptr ? app->GetProfileFile() : std::string();
+}
+
+SettingsEnvironment CMainFrame::settingsEnvironment() const {
+    SettingsEnvironment environment;
+    char folder[MAX_PATH] = {};
+    if (GetUserDataFolder(folder, sizeof folder)) environment.userDataFolder = folder;
+    if (GetProgramFolder(folder, sizeof folder)) environment.programFolder = folder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    environment.documentsFolder = documents.toStdString();
+    QDir().mkpath(documents);
+    environment.productVersion = ProgramVersionString("ProductVersion");
+    environment.fileVersion = ProgramVersionString("FileVersion");
+    environment.specialBuild = ProgramVersionString("SpecialBuild");
+    const CVnlOcrApp* app = GetVnlApp();
+    environment.automation = app != nullptr && app->m_bAutomation;
+    environment.fontInstalled = [](const std::string& face) {
+        return QFontDatabase::families().contains(QString::fromStdString(face));
+    };
+    return environment;
+}
+
+void CMainFrame::LoadSettings(const char* file, unsigned mask) {
+    m_settings.Load(SettingsStore(profileFile(), file), mask, settingsEnvironment());
+}
+
+void CMainFrame::SaveSettings(const char* file, unsigned mask) const {
+    m_settings.Save(SettingsStore(profileFile(), file), mask, settingsEnvironment());
 }
 
 CMainFrame::~CMainFrame() {
     if (GetSafeHwnd() != nullptr) DestroyWindow();
 }
 
-BOOL CMainFrame::LoadFrame(UINT) {
-    if (GetSafeHwnd() != nullptr) return FALSE;
-    auto* window = new MessageWidget<QMainWindow>(this);
+BOOL CMainFrame::LoadFrame(UINT menuId) {
+    if (!CMDIFrameWnd::LoadFrame(menuId)) return FALSE;
+    QMainWindow* window = mainWindow();
     window->resize(kDefaultWidth, kDefaultHeight);
-    m_pageLabel = new QLabel(window);
-    m_pageLabel->setAlignment(Qt::AlignCenter);
-    window->setCentralWidget(m_pageLabel);
-    window->setStatusBar(new QStatusBar(window));
-    createFromWidget(window, 0);
+    m_bars = std::make_unique<MainBars>(*this);
+    m_bars->restoreState();
+    ShowLearningDictionaryName();
     WINDOWPLACEMENT placement{};
     if (LoadWindowPlacement(placement)) {
         const RECT& normal = placement.rcNormalPosition;
@@ -51,6 +106,10 @@ BOOL CMainFrame::LoadFrame(UINT) {
             window->setGeometry(normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top);
         }
         m_showMaximized = placement.showCmd == SW_MAXIMIZE;
+    }
+    if (!GetVnlApp() || !GetVnlApp()->m_bAutomation) {
+        DragAcceptFiles(TRUE);
+        AfxInstallAccelerators(this, kIdrMainKeys);
     }
     showCurrentPage();
     return TRUE;
@@ -68,7 +127,10 @@ BOOL CMainFrame::DestroyWindow() {
                                       normal.top() + normal.height()};
         SaveWindowPlacement(placement);
     }
-    return CWnd::DestroyWindow();
+    m_busyState.reset();
+    const BOOL destroyed = CMDIFrameWnd::DestroyWindow();
+    m_bars.reset();
+    return destroyed;
 }
 
 void CMainFrame::SetTitleText(const char* title) {
@@ -89,6 +151,172 @@ void CMainFrame::ActivateFrame() {
     window->activateWindow();
 }
 
+int CMainFrame::SetBusyMode(int mode) {
+    m_busyMode = mode;
+    if (mode != kBusyIdle && !m_busyState) {
+        m_busyState = std::make_unique<CBusyState>();
+    } else if (mode == kBusyIdle) {
+        m_busyState.reset();
+    }
+    RecalcLayout(TRUE);
+    return 1;
+}
+
+void CMainFrame::RegisterChildFrame(ChildKind kind, CMDIChildWnd* child) {
+    m_childFrames[childIndex(kind)] = child != nullptr ? child->GetSafeHwnd() : nullptr;
+}
+
+CMDIChildWnd* CMainFrame::GetChildFrame(ChildKind kind) const {
+    return dynamic_cast<CMDIChildWnd*>(CWnd::FromHandle(m_childFrames[childIndex(kind)]));
+}
+
+CMDIChildWnd* CMainFrame::GetVisibleChildFrame(ChildKind kind) const {
+    CMDIChildWnd* child = GetChildFrame(kind);
+    return child != nullptr && child->IsWindowVisible() ? child : nullptr;
+}
+
+QDockWidget* CMainFrame::AddPane(UINT paneId, const char* title, QWidget* content) {
+    QMainWindow* window = mainWindow();
+    if (window == nullptr || GetPane(paneId) != nullptr) return nullptr;
+    Qt::DockWidgetArea side = Qt::RightDockWidgetArea;
+    if (paneId == kIdTaskNaviPane) {
+        side = Qt::LeftDockWidgetArea;
+    } else if (paneId != kIdImageListPane && paneId != kIdTrainingPane) {
+        return nullptr;
+    }
+    auto* pane = new QDockWidget(QString::fromUtf8(title), window);
+    pane->setObjectName(QStringLiteral("pane%1").arg(paneId));
+    pane->setWidget(content);
+    window->addDockWidget(side, pane);
+    pane->show();
+    return pane;
+}
+
+QDockWidget* CMainFrame::GetPane(UINT paneId) const {
+    const QMainWindow* window = mainWindow();
+    return window != nullptr ? window->findChild<QDockWidget*>(QStringLiteral("pane%1").arg(paneId)) : nullptr;
+}
+
+void CMainFrame::RetileWindows() {
+    CMDIChildWnd* picture = GetChildFrame(ChildKind::Picture);
+    CMDIChildWnd* text = GetChildFrame(ChildKind::Text);
+    if (picture == nullptr || text == nullptr || !text->IsWindowVisible()) {
+        if (picture != nullptr || text != nullptr) MDITile(MDITILE_VERTICAL);
+        return;
+    }
+    const CVnlOcrApp* app = GetVnlApp();
+    const int arrangement = app != nullptr ? app->m_nSyncDisplay : 0;
+    if (!picture->IsWindowVisible() || arrangement == 0 || picture->IsZoomed() || text->IsZoomed()) return;
+    if (picture->IsIconic()) picture->MDIRestore();
+    if (text->IsIconic()) text->MDIRestore();
+    const bool pictureWasActive = MDIGetActive() == picture;
+    // The window on top takes the first place (left or top).
+    picture->MDIActivate();
+    MDITile(arrangement == 2 ? MDITILE_HORIZONTAL : MDITILE_VERTICAL);
+    CMDIChildWnd* focused = pictureWasActive ? picture : text;
+    focused->MDIActivate();
+    if (CWnd* view = focused->GetActiveView()) view->SetFocus();
+}
+
+void CMainFrame::RecalcLayout(BOOL notify) {
+    CMDIFrameWnd::RecalcLayout(notify);
+    for (CMDIChildWnd* child : childFrames()) child->RecalcLayout(notify);
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (nCode == CN_UPDATE_COMMAND_UI && IsCommandNotBuilt(nID)) {
+        // Labels and checks still follow the state; only using it waits.
+        CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+        static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
+        return TRUE;
+    }
+    if (nCode == CN_COMMAND && IsCommandNotBuilt(nID)) return FALSE;
+    return CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (IsCommandNotBuilt(LOWORD(wParam))) {
+        ShowFormattedMessage(GetSafeHwnd(), MB_OK | MB_ICONINFORMATION, kIdsCommandNotBuilt);
+        return TRUE;
+    }
+    return CMDIFrameWnd::OnCommand(wParam, lParam);
+}
+
+void CMainFrame::OnClose() {
+    if (m_trainingMode) {
+        win::messageBoxUtf8(GetSafeHwnd(), "トレーニング中は終了できません。トレーニングを終了してから、Varnelを終了してください",
+                            LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (m_closing) return;
+    // A running operation owns the pages and the work folder: closing waits
+    // for it.
+    if (m_busyMode != kBusyIdle) return;
+    if (!confirmClose()) return;
+    m_closing = true;
+    removeSessionFiles();
+    const CVnlOcrApp* app = GetVnlApp();
+    if (m_bars && (app == nullptr || !app->m_bAutomation)) m_bars->saveState();
+    ClearPdfPasswords();
+    SaveSettings(nullptr, kSettingsAllGroups);
+    DestroyWindow();
+}
+
+bool CMainFrame::confirmClose() {
+    CVnlOcrApp* app = GetVnlApp();
+    if (app == nullptr) return true;
+    // A text document asks about its own unsaved changes; images alone are
+    // lost on exit, so the user is asked first.
+    if (auto* text = dynamic_cast<document::COcrTxDoc*>(app->GetTextDoc())) return text->SaveModified() != 0;
+    if (m_pages.empty()) return true;
+    return win::messageBoxUtf8(GetSafeHwnd(), "画像が読み込まれています。終了してよろしいですか？",
+                               LoadMessageString(kIdsAppTitle).c_str(), MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+}
+
+void CMainFrame::removeSessionFiles() const {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(m_workFolder, error)) {
+        const std::string name = entry.path().filename().string();
+        const bool temporary = name.size() > 3 && strncasecmp(name.c_str(), "vnl", 3) == 0 &&
+                               (strcasecmp(entry.path().extension().c_str(), ".tmp") == 0 ||
+                                strcasecmp(entry.path().extension().c_str(), ".pdf") == 0);
+        if (temporary || name == "trn_call.txt") std::filesystem::remove(entry.path(), error);
+    }
+}
+
+void CMainFrame::OnContextMenu(CWnd*, CPoint point) {
+    // The toolbar choices, as the main menu's "表示" popup holds them.
+    constexpr int kViewPopup = 2;
+    constexpr int kToolBarItem = 13;
+    CMenu menu;
+    if (m_trainingMode || !menu.LoadMenu(kIdrMainMenu)) return;
+    CMenu* view = menu.GetSubMenu(kViewPopup);
+    CMenu* bars = view != nullptr ? view->GetSubMenu(kToolBarItem) : nullptr;
+    if (bars != nullptr) bars->TrackPopupMenu(TPM_LEFTALIGN, point.x, point.y, this);
+}
+
+void CMainFrame::OnDropFiles(HDROP drop) {
+    if (m_busyMode != kBusyIdle) return;
+    CVnlOcrApp* app = GetVnlApp();
+    if (app == nullptr) return;
+    ClearImportedPages();
+    ActivateFrame();
+    const UINT count = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        char path[MAX_PATH] = {};
+        const UINT length = DragQueryFile(drop, i, nullptr, 0);
+        if (length + 1 > sizeof path) {
+            std::string longPath(length + 1, '\0');
+            DragQueryFile(drop, i, longPath.data(), length + 1);
+            ShowPathTooLongMessage(GetSafeHwnd(), longPath.c_str(), MAX_PATH);
+            continue;
+        }
+        DragQueryFile(drop, i, path, sizeof path);
+        if (app->OpenFileByKind(path, i + 1 < count) == 1) break;
+    }
+    DragFinish(drop);
+}
+
 int CMainFrame::AddImageFile(const char* path) {
     if (std::strlen(path) + 1 > MAX_PATH) {
         ShowPathTooLongMessage(GetSafeHwnd(), path, MAX_PATH);
@@ -104,8 +332,19 @@ int CMainFrame::AddImageFile(const char* path) {
     }
     m_pages.push_back({path, info.width, info.height, info.xDpi});
     ++m_importedPages;
+    const int count = static_cast<int>(m_pages.size());
+    ShowPageNumber(count, count);
     showCurrentPage();
     return 0;
+}
+
+int CMainFrame::engineMode() const {
+    const CVnlOcrApp* app = GetVnlApp();
+    return app != nullptr ? app->m_nRecgEngineMode : 0;
+}
+
+bool CMainFrame::europeanLanguage() const {
+    return m_settings.languageCommand == kCmdLangEnglish || m_settings.languageCommand > kCmdLangJapaneseMixed;
 }
 
 void CMainFrame::showCurrentPage() {
@@ -113,8 +352,8 @@ void CMainFrame::showCurrentPage() {
     if (!m_pages.empty()) {
         const OpenedPage& page = m_pages.back();
         caption += (caption.empty() ? "" : " - ") + std::string(FindFileNamePart(page.path.c_str()));
-        if (m_pageLabel != nullptr) {
-            m_pageLabel->setText(QString::fromUtf8("%1\n%2 × %3 ピクセル、%4 dpi")
+        if (m_bars) {
+            m_bars->setMessage(QString::fromUtf8("%1  %2 × %3 ピクセル、%4 dpi")
                                      .arg(QString::fromUtf8(FindFileNamePart(page.path.c_str())))
                                      .arg(page.width)
                                      .arg(page.height)

@@ -1,17 +1,37 @@
-// CMainFrame: the program's main window. For now it holds the work folder,
-// the busy mode and the pages opened in this session, and shows the current
-// page's name in its title; menus, bars, panes and the picture and text
-// windows come with their own parts of the program.
+// CMainFrame: the program's one main window. It holds the multiple-document
+// area where the picture and text windows live, the menu bar, the toolbars
+// and the status bar, the work folder, the busy mode and the settings of the
+// session; its routing table (main_frame_commands.cpp) keeps every menu item
+// and toolbar button enabled, checked and labelled from that state.
+//
+// Adding a child window: make the child frame with new, call its Create with
+// the title and this frame, set its view, and register it here by its kind
+// (RegisterChildFrame) so that the frame can find, tile and update it:
+//
+//     auto* child = new CPictureChildFrame;   // derives from CMDIChildWnd
+//     child->Create("画像", mainFrame);
+//     child->SetActiveView(view, document);
+//     mainFrame->RegisterChildFrame(ChildKind::Picture, child);
+//
+// Commands reach the active child frame (its view, its document, itself)
+// first, then this frame, then the application object. Commands that this
+// version does not carry out yet are listed in unbuilt_commands.cpp: they are
+// shown disabled whoever would handle them.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "wnd.h"  // for CWnd
+#include "app/settings_profile.h"
+#include "mdiframe.h"  // for CMDIFrameWnd, CMDIChildWnd
 
-class QLabel;
+class CBusyState;
+class QDockWidget;
 
 namespace varnel {
+
+class MainBars;
 
 // Busy modes of the main window (one value, compared whole).
 enum BusyMode : int {
@@ -26,6 +46,9 @@ enum BusyMode : int {
     kBusyAuxLines = 64,
 };
 
+// The kinds of child windows the frame knows by name.
+enum class ChildKind { Picture, Text };
+
 // One page opened in this session.
 struct OpenedPage {
     std::string path;  // UTF-8, absolute
@@ -34,7 +57,7 @@ struct OpenedPage {
     int dpi = 0;
 };
 
-class CMainFrame : public CWnd {
+class CMainFrame : public CMDIFrameWnd {
 public:
     // Makes the folder table and the work folder (kind 8).
     CMainFrame();
@@ -43,17 +66,49 @@ public:
     bool IsWorkFolderReady() const { return m_workFolderReady; }
     const std::string& GetWorkFolder() const { return m_workFolder; }
 
-    // Creates the window (hidden) where it was when it last closed;
-    // resourceId names its menu.
-    BOOL LoadFrame(UINT resourceId);
+    // Creates the window (hidden) with the menu resource menuId, where it
+    // was when it last closed.
+    BOOL LoadFrame(UINT menuId) override;
     // Keeps the window's placement for the next start, then destroys it.
     BOOL DestroyWindow() override;
     // The application's title; the current page's name follows it.
     void SetTitleText(const char* title);
-    int GetBusyMode() const { return m_busyMode; }
-    void SetBusyMode(int mode) { m_busyMode = mode; }
     // Shows the window, restored when minimised, and brings it forward.
     void ActivateFrame();
+
+    // Busy mode: while it is not 0 every menu, toolbar and accelerator
+    // command of every frame is disabled; setting it back to 0 restores
+    // them. Long operations keep the value they found and set it back.
+    int GetBusyMode() const { return m_busyMode; }
+    int SetBusyMode(int mode);
+
+    // Child windows by kind; nullptr when none is open (a closed child is
+    // forgotten by itself).
+    void RegisterChildFrame(ChildKind kind, CMDIChildWnd* child);
+    CMDIChildWnd* GetChildFrame(ChildKind kind) const;
+    // The child of that kind when it exists and is shown.
+    CMDIChildWnd* GetVisibleChildFrame(ChildKind kind) const;
+
+    // Tiles the picture and text windows by the synchronised display of the
+    // application object: side by side or one above the other, the picture
+    // first; a maximised window or display off leaves them as they are.
+    void RetileWindows();
+
+    // Docking panes beside the multiple-document area: kIdImageListPane
+    // (docks right), kIdTaskNaviPane (left) or kIdTrainingPane (right).
+    // The frame shows content in the pane and keeps the pane's place with
+    // the bars; the pane's show/hide command follows it. nullptr for
+    // another id or a pane already added.
+    QDockWidget* AddPane(UINT paneId, const char* title, QWidget* content);
+    QDockWidget* GetPane(UINT paneId) const;
+
+    // Lets the bars of this frame and of every child frame update their
+    // command state at once.
+    void RecalcLayout(BOOL notify = TRUE) override;
+
+    // Commands of the not-built list answer first (disabled); then the
+    // active child, this frame and the application object.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // Opens an image file as a page: 0 opened, 1 stop adding further files,
     // -1 failed (the user was told why).
@@ -61,19 +116,146 @@ public:
     // Forgets which pages the current import added.
     void ClearImportedPages() { m_importedPages = 0; }
     int GetImportedPageCount() const { return m_importedPages; }
+    // The toolbars and the status bar (null before LoadFrame).
+    MainBars* GetBars() const { return m_bars.get(); }
     const std::vector<OpenedPage>& GetPages() const { return m_pages; }
+
+    // Settings: loaded from the profile (or a settings file) by group
+    // mask, saved whole (see SettingsProfile).
+    void LoadSettings(const char* file, unsigned mask);
+    void SaveSettings(const char* file, unsigned mask) const;
+    SettingsProfile m_settings;
+
+    // Services for views, dialogs and workflows: settings they read through
+    // the frame, and the status bar.
+    int GetCaretShape() const;
+    int GetTextFontSize() const;
+    int GetTextFontCharSet() const;
+    void GetTextFontStyle(int& weight, int& italic) const;
+    // The symbols of the half-width list that are switched on, as Shift-JIS
+    // double-byte characters into buffer (2 bytes each); their count, 0 with
+    // flag 0 when the list is switched off.
+    int GetHalfWidthSymbolList(int& flag, char* buffer, size_t size) const;
+    void GetCharClassColors(short colors[15]) const;
+    void GetCharSpecSetting(std::string& path, std::string& item) const;
+    void SetCharSpecSetting(const std::string& path, const std::string& item);
+    void SetDefaultCharSpec(int attribute, int specNumber);
+    // Kind 1 rectangle correction, 2 barrel correction; 0 for another kind.
+    int GetCorrectionDialogValue(int kind) const;
+    void SetCorrectionDialogValue(int kind, int value);
+    // Typeface 1 Mincho, 2 Gothic, 3 round Gothic, 4 textbook; 0, or -1
+    // for another typeface.
+    int GetRecognizedTypefaceFont(int typeface, std::string& face, int& weight, int& italic) const;
+    // Source 2 image files, any other value the scanner.
+    int GetExtractInvertedSetting(int source) const;
+    int GetExtractPhotoSetting(int source) const;
+    int GetFileDeblurSetting() const;
+    int GetBinarizeMode(int source) const;
+    int GetImageConversionFlag() const;
+    int GetSaveRange() const { return m_settings.saveRange; }
+    void SetSaveRange(int range) { m_settings.saveRange = range; }
+    // Target 0 Evernote, 1 SugarSync, 2 Dropbox, 3 smartphone, 4 SkyDrive.
+    int GetTransferFileKinds(int target) const;
+    // 0 Japanese, 1 English, 2 none.
+    int GetAnalysisLanguage() const;
+    int IsLayoutMode() const;
+    void SetLayoutMode(int mode) { m_layoutMode = mode; }
+    int GetFrameSortOrder() const { return m_frameSortOrder; }
+    // 0 simple, 1 layout display, -1 neither.
+    int GetTextDisplayMode() const;
+    void ShowPageNumber(int current, int count);
+    void ShowImageResolution(int dpi);
+    void ShowLearningDictionaryName();
+    std::string GetStatusText(int pane) const;
+    int PumpMessages();
+    // Forgets the PDF passwords when the setting says so.
+    void ClearPdfPasswords();
+
+    // State the update handlers read besides the settings.
+    int m_layoutMode = 1;          // 1 layout processing, 0 template creation
+    short m_frameSortOrder = 0;    // 0 automatic, 1 horizontal, 2 vertical, 3 as added
+    int m_inputKind = 0;           // 1 scanner, 0 file, -1 screen, 2 camera
+    short m_inputResult = 0;
+    int m_wordTransferMode = 0;    // 0 text, 1 layout, 2 columns
+    int m_wordChosen = 0;
+    int m_excelLayout = 1;
+    int m_trainingMode = 0;
+
+protected:
+    // A command of the not-built list, from a menu, a key or another
+    // program, tells the user so instead of doing nothing.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    afx_msg void OnClose();
+    afx_msg void OnDropFiles(HDROP drop);
+    afx_msg void OnContextMenu(CWnd* window, CPoint point);
+
+    DECLARE_MESSAGE_MAP()
+
+    // Handlers of the routing table (main_frame_commands.cpp).
+    afx_msg void OnUpdateDisabledWhenBusy(CCmdUI* ui);
+    afx_msg void OnUpdateAlwaysEnabled(CCmdUI* ui);
+    afx_msg void OnUpdateCloudWatch(CCmdUI* ui);
+    afx_msg void OnUpdateTraining(CCmdUI* ui);
+    afx_msg void OnRestoreWindow();
+    afx_msg void OnUpdateRestoreWindow(CCmdUI* ui);
+    afx_msg void OnPasteResult();
+    afx_msg void OnUpdatePasteResult(CCmdUI* ui);
+    afx_msg void OnAttributeCommand(UINT id);
+    afx_msg void OnUpdateAreaType(CCmdUI* ui);
+    afx_msg void OnUpdateLanguage(CCmdUI* ui);
+    afx_msg void OnUpdateColumns(CCmdUI* ui);
+    afx_msg void OnUpdateLineFeed(CCmdUI* ui);
+    afx_msg void OnUpdateBlank(CCmdUI* ui);
+    afx_msg void OnUpdateRuby(CCmdUI* ui);
+    afx_msg void OnAnalysisDictionary(UINT id);
+    afx_msg void OnUpdateAnalysisDictionary(CCmdUI* ui);
+    afx_msg void OnTemplateCreation();
+    afx_msg void OnUpdateLayoutMode(CCmdUI* ui);
+    afx_msg void OnTransferOption(UINT id);
+    afx_msg void OnUpdateTransferOption(CCmdUI* ui);
+    afx_msg void OnManual(UINT id);
+    afx_msg void OnToggleToolBar(UINT id);
+    afx_msg void OnUpdateToggleToolBar(CCmdUI* ui);
+    afx_msg void OnToolBarIconSize(UINT id);
+    afx_msg void OnUpdateToolBarIconSize(CCmdUI* ui);
+    afx_msg void OnLockToolBars();
+    afx_msg void OnUpdateLockToolBars(CCmdUI* ui);
+    afx_msg void OnMainBarText();
+    afx_msg void OnUpdateMainBarText(CCmdUI* ui);
+    afx_msg void OnTogglePane(UINT id);
+    afx_msg void OnUpdateTogglePane(CCmdUI* ui);
+    afx_msg void OnCascade();
+    afx_msg void OnTile();
+    afx_msg void OnCloseAllWindows();
+    afx_msg void OnUpdateNeedsChild(CCmdUI* ui);
+    afx_msg void OnReadme();
+    afx_msg void OnAppExit();
+    afx_msg void OnAbout();
 
 private:
     void showCurrentPage();
+    // Whether the user lets the program end with what is open.
+    bool confirmClose();
+    // Temporary files of the session in the work folder.
+    void removeSessionFiles() const;
+    // The engine mode of the application object: 0 Japanese, 1 European
+    // multilingual, 2 Asian languages.
+    int engineMode() const;
+    bool europeanLanguage() const;
+    SettingsEnvironment settingsEnvironment() const;
+    std::string profileFile() const;
 
     std::string m_title;
     std::string m_workFolder;
     bool m_workFolderReady = false;
     int m_busyMode = kBusyIdle;
+    bool m_closing = false;
+    std::unique_ptr<CBusyState> m_busyState;
+    HWND m_childFrames[2] = {nullptr, nullptr};
     int m_importedPages = 0;
     bool m_showMaximized = false;
     std::vector<OpenedPage> m_pages;
-    QLabel* m_pageLabel = nullptr;
+    std::unique_ptr<MainBars> m_bars;
 };
 
 }  // namespace varnel

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "app/confirm_dialogs.h"
 #include "app/file_helpers.h"
@@ -16,6 +17,7 @@
 #include "app/single_instance.h"
 #include "files.h"    // for GetDiskFreeSpaceExA, win::joinPath
 #include "inifile.h"  // for the INI file settings
+#include "registry.h"  // for win::userConfigFolder
 #include "msgbox.h"
 #include "ostrane/ostrane.h"  // for SetFolderPath, ShowMessage
 #include "res/program_resources.h"
@@ -26,8 +28,6 @@ namespace {
 
 constexpr UINT kTextTemplateId = 6;
 constexpr UINT kPictureTemplateId = 7;
-constexpr UINT kMainMenuId = 617;
-constexpr UINT kAutomationMenuId = 5;
 constexpr int kZoomOneToOneCommand = 32855;
 constexpr unsigned kMaxRecentFiles = 16;
 constexpr unsigned kDefaultRecentFiles = 5;
@@ -35,6 +35,7 @@ constexpr unsigned kStartDiskSpaceMegabytes = 10;
 constexpr unsigned long long kBytesPerMegabyte = 1024ULL * 1024ULL;
 constexpr const char* kRecoveryFile = "$backup$.tmp";
 constexpr const char* kTraceLogName = "TraceLog.txt";
+constexpr const char* kProfileFileName = "Varnel.ini";
 constexpr const char* kTraceHeader = "<<< Varnel Trace Log. >>>";
 
 std::string appName() {
@@ -113,6 +114,11 @@ BOOL CVnlOcrApp::InitInstance() {
 
     trace("StdProfileSetting start.");
     SetRegistryKey("Kestrow");
+    // The profile is a plain INI file that a person can read and mend.
+    const std::string configFolder = win::userConfigFolder();
+    std::error_code folderError;
+    std::filesystem::create_directories(configFolder, folderError);
+    SetProfileFile(win::joinPath(configFolder, kProfileFileName));
     // Read unsigned, as the profile keeps it: a negative value is large.
     const unsigned recentFiles = GetProfileInt("Settings", "nMaxMRU", kDefaultRecentFiles);
     LoadStdProfileSettings(recentFiles >= kMaxRecentFiles ? kMaxRecentFiles : recentFiles);
@@ -144,10 +150,10 @@ BOOL CVnlOcrApp::InitInstance() {
     if (GetVersionAppDataFolder(appData, sizeof appData)) SetFolderPath(3, appData);
 
     if (m_bAutomation) {
-        if (!m_mainFrame->LoadFrame(kAutomationMenuId)) return FALSE;
+        if (!m_mainFrame->LoadFrame(kIdrAutomationMenu)) return FALSE;
     } else {
         trace("MainFrame Load start.");
-        if (!m_mainFrame->LoadFrame(kMainMenuId)) return FALSE;
+        if (!m_mainFrame->LoadFrame(kIdrMainMenu)) return FALSE;
     }
     m_pMainWnd = m_mainFrame.get();
 
@@ -270,7 +276,7 @@ BOOL CVnlOcrApp::OnDDECommand(LPTSTR command) {
 
 BOOL CVnlOcrApp::OnIdle(LONG count) {
     if (CWinApp::OnIdle(count)) return TRUE;
-    // Re-tiling the picture and text windows comes with those windows.
+    if (m_bRetileOnIdle && m_mainFrame && m_mainFrame->GetSafeHwnd() != nullptr) m_mainFrame->RetileWindows();
     m_bRetileOnIdle = 0;
     return FALSE;
 }

@@ -66,6 +66,9 @@ public:
     int m_bShowMessage = 1;
     int m_bCheckpointsOn = 0;
     int m_bRetileOnIdle = 0;
+    // Synchronised display of the picture and text windows: 0 off, 1 side
+    // by side, 2 one above the other.
+    short m_nSyncDisplay = 0;
     int m_nRecgEngineMode = 0;
     int m_bTxbLoaded = 0;
     int m_nPictureZoomCmd;

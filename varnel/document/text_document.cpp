@@ -57,10 +57,17 @@ BOOL COcrTxDoc::OnNewDocument() {
     return CDocument::OnNewDocument();
 }
 
-void COcrTxDoc::SavePageText() {
-    if (!view_ || textPages_.GetCurrentTextPage() <= 0) return;
+int COcrTxDoc::SavePageText() {
+    if (!view_ || textPages_.GetCurrentTextPage() <= 0) return 1;
+    view_->StoreState();
     header_.recordCount = static_cast<std::int16_t>(records_.size());
-    textPages_.SaveCurrentTextPage(header_, records_, rects_);
+    return textPages_.SaveCurrentTextPage(header_, records_, rects_);
+}
+
+int COcrTxDoc::ChangeCurrentTextPage(int number) {
+    if (view_) view_->StoreState();
+    header_.recordCount = static_cast<std::int16_t>(records_.size());
+    return textPages_.ChangeCurrentTextPage(header_, records_, rects_, number);
 }
 
 void COcrTxDoc::LoadTransferOptions() {
@@ -160,6 +167,12 @@ int COcrTxDoc::InsertRecognitionResult(std::span<const TextChar> text, std::span
 
     header_.recordCount = static_cast<std::int16_t>(records_.size());
     header_.pageId = static_cast<std::uint16_t>(pageId);
+    // A new or replaced text is shown from its start, without the caret,
+    // selection and scroll position of the page shown before it.
+    if (!appending) {
+        header_.caret = header_.selectionStart = header_.selectionEnd = 0;
+        header_.firstVisibleLine = 0;
+    }
     header_.inputMode = languageFlag;
     header_.engineNumber = static_cast<std::int16_t>(language);
     if (view_) view_->PageChanged();

@@ -36,6 +36,8 @@ class TextView {
 public:
     virtual ~TextView() = default;
     virtual void PageChanged() = 0;
+    // Before the page is written: the view's editing state goes into the header.
+    virtual void StoreState() {}
 };
 
 using PageSelection = std::vector<PageSelectItem>;
@@ -47,6 +49,7 @@ public:
     COcrTxDoc& operator=(const COcrTxDoc&) = delete;
 
     void AttachView(TextView* view) { view_ = view; }
+    TextView* attachedView() const { return view_; }
     BOOL OnNewDocument() override;
     bool IsModified() const { return modified_; }
     void SetModifiedFlag(bool modified) { modified_ = modified; }
@@ -56,6 +59,11 @@ public:
     const TextPageHeader& header() const { return header_; }
     int recordCount() const { return static_cast<int>(records_.size()); }
     int charRectCount() const { return static_cast<int>(rects_.size()); }
+    // The text view edits the shown page in place.
+    std::vector<TextChar>& editableRecords() { return records_; }
+    TextPageHeader& editableHeader() { return header_; }
+    // Saves the shown page and loads text page number; 0 when it is out of range.
+    int ChangeCurrentTextPage(int number);
 
     // Takes a page's result: text holds n records (no end record), rects the
     // page's rectangles with the placeholder first, zones its figure and
@@ -86,8 +94,9 @@ public:
         int languageId;
     };
     bool GetPageTextForSpeech(std::vector<SpokenText>& out);
-    // Writes the shown page back to its text file before pages are read.
-    void SavePageText();
+    // Writes the shown page back to its text file before pages are read;
+    // the store's result, 1 when there is no page to write.
+    int SavePageText();
 
     void LoadTransferOptions();
     void StoreOutputOptions();

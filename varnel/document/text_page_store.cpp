@@ -175,7 +175,8 @@ int CTextPage::ChangeCurrentTextPage(TextPageHeader& header, std::vector<TextCha
                                      std::vector<TextRect>& rects, int number) {
     if (number < 1 || number > count_) return 0;
     if (number == current_) return 1;
-    SaveCurrentTextPage(header, records, rects);
+    // Without a current page there is nothing to keep (and no file to rewrite).
+    if (current_ > 0) SaveCurrentTextPage(header, records, rects);
     current_ = static_cast<std::int16_t>(number);
     LoadTextPageForView(header, records, number, rects, nullptr);
     return 1;

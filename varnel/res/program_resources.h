@@ -20,6 +20,7 @@ enum StringId : unsigned {
     kIdsAlreadyRunning = 59908,   // " は既に起動しています。" after the application name
     kIdsUnsupportedFile = 59909,  // "このファイルには対応していません。\n\n%s"
     kIdsFileKindNotBuilt = 59910,  // a known kind of file this version cannot open yet
+    kIdsCommandNotBuilt = 59911,  // a command this version does not carry out yet
 };
 
 // Dialog template ids.
@@ -34,6 +35,13 @@ enum DialogId : unsigned {
     kIddAlertWithHelp = 626,
     kIddAbout = 643,
     kIddIpAddress = 657,
+};
+
+// Menu resource ids.
+enum MenuId : unsigned {
+    kIdrAutomationMenu = 5,
+    kIdrMainMenu = 617,
+    kIdrMainKeys = 616,  // accelerator table of the main window
 };
 
 void registerResources();

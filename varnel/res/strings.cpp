@@ -6,6 +6,7 @@
 namespace varnel {
 
 void registerDialogs();
+void registerMenus();
 
 namespace {
 
@@ -29,6 +30,7 @@ const AFX_STRING_ENTRY kStrings[] = {
     {kIdsAlreadyRunning, " は既に起動しています。"},
     {kIdsUnsupportedFile, "このファイルには対応していません。\n\n%s"},
     {kIdsFileKindNotBuilt, "この種類のファイルはまだ開けません。\n\n%s"},
+    {kIdsCommandNotBuilt, "この機能はこのバージョンではまだ使えません。"},
 };
 
 const VersionStringEntry kVersionStrings[] = {
@@ -54,6 +56,7 @@ const VersionResource kVersion = {
 void registerResources() {
     AfxRegisterStringTable(kStrings);
     registerDialogs();
+    registerMenus();
     win::registerVersionResource(nullptr, kVersion);
 }
 

@@ -2,7 +2,11 @@
 // and by other programs, and ended. Runs under xvfb-run, on a real display.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QProcess>
+#include <QUrl>
 #include <QTest>
 #include <QWidget>
 #include <filesystem>
@@ -13,6 +17,7 @@
 #include "app/main_frame.h"
 #include "app/single_instance.h"
 #include "app/vnl_ocr_app.h"
+#include "inifile.h"
 #include "msgbox.h"
 #include "test_environment.h"
 
@@ -145,6 +150,32 @@ TEST_F(RunningProgram, ShellRequests) {
     }
 }
 
+TEST_F(RunningProgram, DroppedFilesOpenUnlessBusy) {
+    const std::string page = testing::sharedPage("phototest.tif");
+    struct Row {
+        const char* name;
+        int busyMode;
+        size_t pagesAdded;
+    } const rows[] = {
+        {"a page dropped while scanning is ignored", kBusyScanning, 0},
+        {"two pages dropped while idle both open", kBusyIdle, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        frame->SetBusyMode(row.busyMode);
+        const size_t before = frame->GetPages().size();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(page)), QUrl::fromLocalFile(QString::fromStdString(page))});
+        // As a drag ends over the window: it enters, then drops.
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame->widget(), &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame->widget(), &drop);
+        EXPECT_EQ(frame->GetPages().size() - before, row.pagesAdded);
+        frame->SetBusyMode(kBusyIdle);
+    }
+}
+
 TEST_F(RunningProgram, ShutdownRemovesTheRecoveryFileAndReleasesTheCopy) {
     const std::string recovery = frame->GetWorkFolder() + "/$backup$.tmp";
     std::ofstream(recovery) << "state";
@@ -186,10 +217,8 @@ TEST(Settings, IniFileValues) {
 namespace varnel {
 namespace {
 
-// The program alone, from start to a clean end when the desktop asks it to
-// close: its trace log closes, and the sanitizers report nothing.
-TEST(WholeProgram, EndsCleanlyWhenAskedToClose) {
-    const std::string home = testing::freshFolder("whole_program");
+// The environment of a program run in a home of its own.
+QProcessEnvironment programEnvironment(const std::string& home) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
         const std::string folder = home + "/" + variable;
@@ -197,6 +226,56 @@ TEST(WholeProgram, EndsCleanlyWhenAskedToClose) {
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
         environment.insert(variable, QString::fromStdString(folder));
     }
+    return environment;
+}
+
+// Starts the program, waits until it has started and asks it to close as
+// the desktop does; its standard error.
+std::string runUntilStartedThenClose(const std::string& home, const QProcessEnvironment& environment) {
+    const std::string log = home + "/XDG_DATA_HOME/kestrow/Varnel User Data/_AppData_/15.0/TraceLog.txt";
+    fs::remove(log);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QString::fromUtf8(std::getenv("VARNEL_BIN_DIR")) + "/varnel", {});
+    EXPECT_TRUE(program.waitForStarted(10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(log).find("Init Instance End.") != std::string::npos; }, 60000));
+    program.terminate();
+    EXPECT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 0);
+    return program.readAllStandardError().toStdString();
+}
+
+// The first run writes the whole profile; the next run puts the window and
+// its bars back where the profile says and keeps them there.
+TEST(WholeProgram, KeepsItsProfileAndPlaceBetweenRuns) {
+    const std::string home = testing::freshFolder("profile_runs");
+    QProcessEnvironment environment = programEnvironment(home);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    const std::string profile = home + "/XDG_CONFIG_HOME/varnel/Varnel.ini";
+    EXPECT_EQ(runUntilStartedThenClose(home, environment).find("Sanitizer"), std::string::npos);
+    const std::string written = readFile(profile);
+    for (const char* line : {"[Settings]", "ﾃｷｽﾄ種別=0,1,1,0,0", "[認識条件]", "[AutoProc]", "[WatchFolder]",
+                             "WindowPos=", "[MainBarPos]"}) {
+        EXPECT_NE(written.find(line), std::string::npos) << line;
+    }
+
+    const char* const placement = "0,1,-1,-1,-1,-1,120,90,920,690";
+    WritePrivateProfileStringA("Settings", "WindowPos", placement, profile.c_str());
+    WritePrivateProfileStringA("MainBarPos", "Locked", "1", profile.c_str());
+    WritePrivateProfileStringA("AttrToolBar", "IconSize", "1", profile.c_str());
+    runUntilStartedThenClose(home, environment);
+    char value[128] = {};
+    GetPrivateProfileStringA("Settings", "WindowPos", "", value, sizeof value, profile.c_str());
+    EXPECT_STREQ(value, placement);
+    EXPECT_EQ(GetPrivateProfileIntA("MainBarPos", "Locked", 0, profile.c_str()), 1U);
+    EXPECT_EQ(GetPrivateProfileIntA("AttrToolBar", "IconSize", 0, profile.c_str()), 1U);
+}
+
+// The program alone, from start to a clean end when the desktop asks it to
+// close: its trace log closes, and the sanitizers report nothing.
+TEST(WholeProgram, EndsCleanlyWhenAskedToClose) {
+    const std::string home = testing::freshFolder("whole_program");
+    QProcessEnvironment environment = programEnvironment(home);
     environment.insert("VARNEL_MESSAGE_BOX_LOG", QString::fromStdString(home + "/boxes.txt"));
     QProcess program;
     program.setProcessEnvironment(environment);
@@ -212,7 +291,9 @@ TEST(WholeProgram, EndsCleanlyWhenAskedToClose) {
     EXPECT_EQ(program.exitCode(), 0) << errors;
     EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
     EXPECT_NE(readFile(log).find(" - Trace stop.\n"), std::string::npos);
-    EXPECT_EQ(readFile(home + "/boxes.txt"), "");
+    // The page it opened would be lost: closing asks first (the logged box
+    // answers with its default button, OK).
+    EXPECT_EQ(readFile(home + "/boxes.txt"), "[Varnel] 画像が読み込まれています。終了してよろしいですか？\n");
 }
 
 }  // namespace

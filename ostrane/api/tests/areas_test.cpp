@@ -2,6 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "api/areas.h"
+#include "layout/driver/single_area_layouts.h"  // for layoutFixedCharsArea
+#include "layout/layout_thresholds.h"
+#include "layout/vert_pass_params.h"
+#include "layout/vert_seg_params.h"
+#include "recg.h"
+#include "records/field_create_fixed_chars.h"
+#include "records/layout_lists.h"
 #include "globalmem.h"
 #include "testing/history_state_fixture.h"
 #include "ostrane.h"
@@ -172,6 +179,41 @@ TEST_F(AreasTest, RegisteringAFixedCharsAreaCopiesThePage) {
     EXPECT_EQ(RegstFixedCharsArea(&area, bits, 21, 5, 300), 0);
     EXPECT_EQ(page.height, height);
     GlobalFree(bits);
+}
+
+// A box of ten digit cells gives one registered box per cell, relative to
+// the area's corner, when the library's layout boxes the area.
+TEST_F(AreasTest, AFixedCharsAreaOfTenDigitsRegistersTenBoxes) {
+    ostrane::writeLayoutThresholdDefaults();
+    ostrane::initLayPassParams();
+    ostrane::initVertSegParams();
+    const ostrane::FixedCharsBoxer previous = ostrane::installFixedCharsBoxer(ostrane::layoutFixedCharsArea);
+    const std::int32_t width = 400, height = 100, bytesPerRow = 50;  // rows padded to 16 bits
+    HGLOBAL bits = GlobalAlloc(GHND, bytesPerRow * height);
+    auto* rows = static_cast<std::uint8_t*>(GlobalLock(bits));
+    const auto set = [&](int x, int y) { rows[y * bytesPerRow + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8)); };
+    for (int digit = 0; digit < 10; ++digit) {
+        const int left = 12 + 38 * digit;
+        for (int y = 30; y < 60; ++y)
+            for (int x = left; x < left + 20; ++x)
+                if (y < 33 || y >= 57 || x < left + 3 || x >= left + 17) set(x, y);  // a zero
+    }
+    GlobalUnlock(bits);
+
+    Fld area{};
+    area.left = 0, area.top = 20, area.right = 399, area.bottom = 70;
+    area.attr.areaType = kAreaText;
+    area.attr.fixedChars = 1;
+    EXPECT_EQ(RegstFixedCharsArea(&area, bits, width, height, 300), 0);
+    ASSERT_EQ(ostrane::countRecgs(area.recgs), 10);
+    for (const Recg* r = area.recgs->next; r != area.recgs; r = r->next) {
+        EXPECT_EQ(r->top, 10) << "relative to the area's top";
+        EXPECT_EQ(r->bottom - r->top, 29);
+        EXPECT_EQ((r->left - 12) % 38, 0);
+    }
+    ostrane::freeRecgList(&area.recgs);
+    GlobalFree(bits);
+    ostrane::installFixedCharsBoxer(previous);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // records read back as Shift-JIS text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -113,6 +114,54 @@ TEST(ExportsHarnessTest, EnglishPageComesBackWithItsWordSpacesAndLineEnds) {
     int whole = 0;
     for (const std::string& word : expected) whole += available[word]-- > 0;
     EXPECT_GT(whole, static_cast<int>(expected.size()) / 2) << text;
+}
+
+// A colour page: the ink of a rendered page, red on the upper half of its
+// text and blue on the lower half; its characters come back with those
+// colours (the library enlarges the page for layout when its characters are
+// small: the boxes are mapped back to the caller's page).
+TEST(ExportsHarnessTest, RedAndBlueLettersComeBackWithTheirColours) {
+    const page_fixture::RenderedPage page =
+        page_fixture::renderPage("harness_colour", "--kind horizontal --page a5 --dpi 300 --size 9");
+    ASSERT_FALSE(page.tif.empty());
+    CPICT_INFO binary = loadImage(page.tif);
+    ASSERT_NE(binary.bits, nullptr);
+    CPICT_INFO colour{};
+    colour.width = binary.width;
+    colour.height = binary.height;
+    colour.bitsPerPixel = 24;
+    colour.xDpi = binary.xDpi, colour.yDpi = binary.yDpi, colour.effectiveDpi = binary.effectiveDpi;
+    ASSERT_EQ(CreateNewImageToCPictInfo(&colour), 1);
+    constexpr std::uint8_t kRed[3] = {20, 10, 200}, kBlue[3] = {180, 30, 20};  // blue, green, red bytes
+    const auto isInk = [&](int x, int y) { return (binary.bits[y * binary.bytesPerRow + x / 8] & (0x80 >> (x % 8))) != 0; };
+    int inkTop = colour.height, inkBottom = 0;
+    for (int y = 0; y < colour.height; ++y)
+        for (int x = 0; x < colour.width; ++x)
+            if (isInk(x, y)) inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y);
+    const int middle = (inkTop + inkBottom) / 2;
+    for (int y = 0; y < colour.height; ++y)
+        for (int x = 0; x < colour.width; ++x) {
+            const std::uint8_t* bgr = y < middle ? kRed : kBlue;
+            for (int c = 0; c < 3; ++c) colour.bits[y * colour.bytesPerRow + 3 * x + c] = isInk(x, y) ? bgr[c] : 255;
+        }
+    ClearCPictInfo(&binary);
+    probe_page::OstraneClient client;
+    ASSERT_TRUE(client.open(page_fixture::env("VARNEL_BIN_DIR"))) << client.error();
+    ASSERT_EQ(client.setPage(colour), 0);
+    ASSERT_EQ(client.layout(0), 1);
+    std::vector<probe_page::OstraneClient::ColouredChar> chars;
+    ASSERT_EQ(client.recogniseColours(colour, chars), 0);
+    ClearCPictInfo(&colour);
+    ASSERT_GT(chars.size(), 50u);
+    const auto isRed = [](std::int32_t c) { return (c & 0xFF) > 150 && (c >> 8 & 0xFF) < 100 && (c >> 16 & 0xFF) < 100; };
+    const auto isBlue = [](std::int32_t c) { return (c & 0xFF) < 100 && (c >> 8 & 0xFF) < 100 && (c >> 16 & 0xFF) > 150; };
+    int red = 0, blue = 0;
+    for (const auto& c : chars) red += isRed(c.letterColor), blue += isBlue(c.letterColor);
+    EXPECT_TRUE(isRed(chars.front().letterColor)) << std::hex << chars.front().letterColor;
+    EXPECT_TRUE(isBlue(chars.back().letterColor)) << std::hex << chars.back().letterColor;
+    EXPECT_GE(red + blue, static_cast<int>(chars.size()) * 9 / 10) << "characters of neither colour";
+    EXPECT_GT(red, 0);
+    EXPECT_GT(blue, 0);
 }
 
 TEST(ExportsHarnessTest, InstantRecognitionLeavesTheCallersImageAndLimitsTheBuffers) {

@@ -198,11 +198,11 @@ TEST_F(LayoutEntryExtraTest, BlankPageHasNoFirstSentenceAndNoRuledLines) {
 
     std::int16_t horizontal = -1;
     std::int16_t vertical = -1;
-    // Ruled-line extraction is not built: GetLines says so and counts none.
-    EXPECT_EQ(GetLines(nullptr, &horizontal, &vertical), -999);
+    // A blank page has no ruled lines.
+    EXPECT_EQ(GetLines(nullptr, &horizontal, &vertical), 1);
     EXPECT_EQ(horizontal, 0);
     EXPECT_EQ(vertical, 0);
-    EXPECT_EQ(GetLines(nullptr, nullptr, nullptr), -999);
+    EXPECT_EQ(GetLines(nullptr, nullptr, nullptr), 1);
     EXPECT_EQ(state().callerWindow, nullptr);
 }
 

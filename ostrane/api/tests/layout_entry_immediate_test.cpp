@@ -268,6 +268,38 @@ TEST_F(ImmediateLayoutTest, MemoryShortageLeavesTheLayoutAndTheCallersAreasIntac
     ostrane::freeLayoutResult(saved);
 }
 
+// A line drawn between two lines of a block, across the whole page: the
+// block is laid out again with the line among its separators, and splits there.
+TEST_F(ImmediateLayoutTest, DrawnSeparatorLineSplitsTheBlockItCrosses) {
+    layOutRenderedPage();
+    const Fld* block = nullptr;
+    for (const Fld* f : recordsOf(result().blockFlds))
+        if (f->attr.classCode == kClassText && ostrane::countLines(f->lines) >= 4) {
+            block = f;
+            break;
+        }
+    ASSERT_NE(block, nullptr) << describe(result());
+    const FldLine* second = block->lines->next->next;
+    const int y = (second->bottom + second->next->top) / 2;
+    std::size_t characters = 0;
+    for (const Fld* f : recordsOf(result().blockFlds)) characters += charactersOf(*f).size();
+    const RECT line{0, y, 1747, y};  // across both columns
+
+    const FldAttr drawnLine = areaAttributes(kAreaDrawnLine);
+    ASSERT_EQ(ImmediateLayout(nullptr, &drawnLine, &areas_, &line, 1, 0, 0, 0), 0);
+
+    std::size_t after = 0;
+    for (const Fld* f : recordsOf(result().blockFlds)) {
+        after += charactersOf(*f).size();
+        if (f->attr.classCode != kClassText) continue;
+        EXPECT_TRUE(f->bottom < y || f->top > y)
+            << "field " << f->left << ',' << f->top << '-' << f->right << ',' << f->bottom << " crosses the line at "
+            << y << '\n'
+            << describe(result());
+    }
+    EXPECT_EQ(after, characters) << "no character is lost";
+}
+
 TEST_F(ImmediateLayoutTest, ReLayoutDoesNothing) { EXPECT_EQ(ReLayout(), 1); }
 
 }  // namespace

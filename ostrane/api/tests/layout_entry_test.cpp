@@ -436,7 +436,7 @@ TEST_F(LayoutEntryTest, PageGridBlocksMatchTheirCounts) {
     EXPECT_EQ(state().layoutResult.blockFlds, nullptr) << "the private layout is released";
 }
 
-TEST_F(LayoutEntryTest, ReorderRenumbersHorizontalPagesOnly) {
+TEST_F(LayoutEntryTest, ReorderRenumbersHorizontalAndVerticalPages) {
     setGlyphPage(800, 400, 24);
     const FldAttr attributes = textAttributes();
     ASSERT_EQ(GetLayout(nullptr, &attributes, &areas_, nullptr, 0x8000, 0), 1);
@@ -444,6 +444,8 @@ TEST_F(LayoutEntryTest, ReorderRenumbersHorizontalPagesOnly) {
     EXPECT_EQ(ReorderLayout(3, &areas_), -1);
     EXPECT_EQ(areas_, before);
     EXPECT_EQ(ReorderLayout(1, &areas_), 0);
+    EXPECT_EQ(ostrane::countFlds(areas_), ostrane::countFlds(state().layoutResult.blockFlds));
+    EXPECT_EQ(ReorderLayout(2, &areas_), 0) << "the vertical order";
     EXPECT_EQ(ostrane::countFlds(areas_), ostrane::countFlds(state().layoutResult.blockFlds));
 }
 

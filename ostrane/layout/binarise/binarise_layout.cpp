@@ -13,7 +13,7 @@
 #include "records/status.h"        // for kSuccess, kNothingDone, kOutOfMemory
 #include "fld.h"
 #include "fld_line.h"
-#include "layout/driver/hpipeline_hooks.h"  // for extractPageRuledLines
+#include "layout/ruled_lines/ruled_lines.h"  // for extractPageRuledLines
 #include "idrava_image.h"     // for InitCPictInfo, ClearCPictInfo
 #include "layout_result.h"
 
@@ -24,8 +24,6 @@ namespace {
 // Edge components up to this size (hundredths of the 4-pixels-a-millimetre
 // unit, see eraseSmallComponents) are noise, not strokes.
 constexpr int kEdgeNoiseSize = 100;
-// How the ruled-line extraction treats the edge image.
-constexpr int kRuledLineMode = 2;
 // Each text line is binarised again this many pixels beyond its rectangle,
 // so that strokes cut by the line box keep their ends.
 constexpr int kLineMargin = 2;
@@ -96,10 +94,9 @@ int binariseEdges(const CPICT_INFO* gray, CPICT_INFO* edgeBinary) {
 // Lays the edge image out as one page area. Returns 1 with at least one
 // field, 0 when the page gives none or the layout fails, or -111.
 int layoutEdgeImage(CPICT_INFO* edgeBinary, ScopedLayout& layout) {
-    // Until ruled-line extraction is built (it reports itself) the edge image
-    // is laid out without ruled lines.
-    int result = extractPageRuledLines(layout.rules, edgeBinary, kRuledLineMode);
-    if (result != kSuccess && result != kNotBuilt) return result == kOutOfMemory ? kOutOfMemory : kNothingDone;
+    // The edge image's own ruled lines separate its areas.
+    int result = extractPageRuledLines(layout.rules, edgeBinary, kRuledLinesForPreparation);
+    if (result != kSuccess) return result == kOutOfMemory ? kOutOfMemory : kNothingDone;
     if (setPageFld(&layout.result.inputFlds, pageAreaAttributes(), edgeBinary) != kSuccess) return kOutOfMemory;
 
     // The line-free image the drivers compose is not wanted: a blank page takes it.

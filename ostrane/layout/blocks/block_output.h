@@ -43,5 +43,10 @@ int picturesToTextBlocks(LayoutContext& context);
 //     boxes is dropped.
 //  2. On -111 the fields made so far stay in the list.
 int blocksToFields(LayoutContext& context, Fld** blockFlds);
+// The same for a vertical area: text fields carry the gap along the column
+// (`gapV`) and the column width (`columnWidth`) as their character gap and
+// line height, a line's boxes run top to bottom, and the fields are sorted
+// by right edge, descending.
+int outputVerticalBlocks(LayoutContext& context, Fld** blockFlds);
 
 }  // namespace ostrane

@@ -1,5 +1,6 @@
 // Blocks, pictures and table regions of an area become the fields of its
-// sub-result.
+// sub-result. Horizontal and vertical areas differ only in the metrics their
+// text fields carry, the order of a line's boxes and the order of the fields.
 #include <cstdint>
 
 #include "layout/blocks/block_output.h"
@@ -21,6 +22,11 @@ namespace {
 // text: they get no lines.
 constexpr int kMaxLinesPerBlock = 5000;
 constexpr int kMaxBoxesPerLine = 5001;
+
+// The writing of the area whose blocks become fields.
+struct Writing {
+    bool vertical;
+};
 
 template <class Box>
 void setRect(Fld& field, const Box& box) {
@@ -46,14 +52,15 @@ Fld* appendField(Fld** list, const LayoutContext& context, int order, std::uint8
     return field;
 }
 
-void setMetrics(Fld& field, const LayoutContext& context) {
+// Vertical text: the gap along a column and the column width.
+void setMetrics(Fld& field, const LayoutContext& context, Writing writing) {
     field.charWidth = static_cast<std::int16_t>(context.charWidth);
     field.charHeight = static_cast<std::int16_t>(context.charHeight);
-    field.charGap = static_cast<std::int16_t>(context.gapH);
-    field.lineHeight = static_cast<std::int16_t>(context.lineHeight);
+    field.charGap = static_cast<std::int16_t>(writing.vertical ? context.gapV : context.gapH);
+    field.lineHeight = static_cast<std::int16_t>(writing.vertical ? context.columnWidth : context.lineHeight);
 }
 
-int appendLine(Fld& field, const Outline& line) {
+int appendLine(Fld& field, const Outline& line, Writing writing) {
     FldLine* out = createLine(&field.lines);
     if (out == nullptr) return kOutOfMemory;
     out->left = line.left;
@@ -75,29 +82,30 @@ int appendLine(Fld& field, const Outline& line) {
         r->bottom = box->bottom;
         r->segValue = box->mark;
     }
-    sortRecgByX(out->text);
+    if (writing.vertical) sortRecgByY(out->text);
+    else sortRecgByX(out->text);
     return kSuccess;
 }
 
-int appendLines(Fld& field, const Outline& block) {
+int appendLines(Fld& field, const Outline& block, Writing writing) {
     if (countOutlines(block.subOutlines) > kMaxLinesPerBlock || block.subOutlines == nullptr) return kSuccess;
     for (const Outline* line = block.subOutlines->next; line != block.subOutlines; line = line->next) {
-        if (appendLine(field, *line) != kSuccess) return kOutOfMemory;
+        if (appendLine(field, *line, writing) != kSuccess) return kOutOfMemory;
     }
     return kSuccess;
 }
 
 // A block as a text field or a table cell, with its lines.
 int appendBlockField(Fld** list, const LayoutContext& context, const Outline& block, int order,
-                     std::uint8_t classLetter) {
+                     std::uint8_t classLetter, Writing writing) {
     Fld* field = appendField(list, context, order, classLetter);
     if (field == nullptr) return kOutOfMemory;
     setRect(*field, block);
     field->attr.direction = block.flag;
     if (classLetter == kClassText && context.attr.areaType == kAreaAuto) field->attr.areaType = kAreaText;
-    setMetrics(*field, context);
+    setMetrics(*field, context, writing);
     field->laidOut = block.classCode;
-    return appendLines(*field, block);
+    return appendLines(*field, block, writing);
 }
 
 // The ruled-line options of a table group made from a region: by the
@@ -131,7 +139,7 @@ int appendRegionGroups(Fld** list, const LayoutContext& context, int* order) {
     return kSuccess;
 }
 
-int tableAreaToFields(const LayoutContext& context, Fld** list) {
+int tableAreaToFields(const LayoutContext& context, Fld** list, Writing writing) {
     const Outline* blocks = context.outlineLists[outlines];
     if (context.attr.layoutOpt1 == 1) {
         Fld* group = appendTableGroup(list, context, 1);
@@ -141,7 +149,7 @@ int tableAreaToFields(const LayoutContext& context, Fld** list) {
         if (list::isEmpty(blocks)) return kSuccess;
         int order = 2;
         for (const Outline* b = blocks->next; b != blocks; b = b->next) {
-            if (appendBlockField(&group->cells, context, *b, order++, kClassLineOrCell) != kSuccess)
+            if (appendBlockField(&group->cells, context, *b, order++, kClassLineOrCell, writing) != kSuccess)
                 return kOutOfMemory;
         }
         return kSuccess;
@@ -154,13 +162,13 @@ int tableAreaToFields(const LayoutContext& context, Fld** list) {
     return kSuccess;
 }
 
-int otherAreaToFields(const LayoutContext& context, Fld** list) {
+int otherAreaToFields(const LayoutContext& context, Fld** list, Writing writing) {
     const Outline* blocks = context.outlineLists[outlines];
     const Outline* pictureList = context.outlineLists[pictures];
     int order = 1;
     if (!list::isEmpty(blocks)) {
         for (const Outline* b = blocks->next; b != blocks; b = b->next) {
-            if (appendBlockField(list, context, *b, order++, kClassText) != kSuccess) return kOutOfMemory;
+            if (appendBlockField(list, context, *b, order++, kClassText, writing) != kSuccess) return kOutOfMemory;
         }
     } else if (list::isEmpty(pictureList) && list::isEmpty(context.outlineLists[tables])) {
         Fld* field = appendField(list, context, order++, kClassText);
@@ -168,7 +176,7 @@ int otherAreaToFields(const LayoutContext& context, Fld** list) {
         setRect(*field, context.areaRect);
         field->attr.direction = context.attr.direction;
         field->attr.areaType = kAreaText;
-        setMetrics(*field, context);
+        setMetrics(*field, context, writing);
     }
     if (context.attr.areaType != kAreaText && !list::isEmpty(pictureList)) {
         for (const Outline* p = pictureList->next; p != pictureList; p = p->next) {
@@ -183,16 +191,23 @@ int otherAreaToFields(const LayoutContext& context, Fld** list) {
     return kSuccess;
 }
 
-}  // namespace
-
-int blocksToFields(LayoutContext& context, Fld** blockFlds) {
+int toFields(LayoutContext& context, Fld** blockFlds, Writing writing) {
     refitBlocks(context.outlineLists[outlines]);
-    const int result = context.attr.areaType == kAreaTable ? tableAreaToFields(context, blockFlds)
-                                                           : otherAreaToFields(context, blockFlds);
+    const int result = context.attr.areaType == kAreaTable ? tableAreaToFields(context, blockFlds, writing)
+                                                           : otherAreaToFields(context, blockFlds, writing);
     if (result != kSuccess) return result;
     refitFldList(*blockFlds);
-    sortFldByY(*blockFlds);
+    if (writing.vertical) sortFldByRightDesc(*blockFlds);
+    else sortFldByY(*blockFlds);
     return kSuccess;
+}
+
+}  // namespace
+
+int blocksToFields(LayoutContext& context, Fld** blockFlds) { return toFields(context, blockFlds, Writing{false}); }
+
+int outputVerticalBlocks(LayoutContext& context, Fld** blockFlds) {
+    return toFields(context, blockFlds, Writing{true});
 }
 
 }  // namespace ostrane

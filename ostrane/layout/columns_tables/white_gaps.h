@@ -26,6 +26,9 @@ struct LayoutContext;
 // high and not crossed by text (or confirmed a picture) into frame edges.
 // Returns 1, or -111 when memory runs out.
 int addFrameEdgeSeparators(LayoutContext& context);
+// The same for vertical text: frames at least three character widths wide,
+// crossed by lines at least a third of a character high.
+int addFrameSidesAsSeparators(LayoutContext& context);
 
 // Records the nearest white gap left and right of every string (the page
 // edges compete with the neighbouring strings) when it is wider than a string

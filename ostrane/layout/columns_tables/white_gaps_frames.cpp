@@ -1,5 +1,7 @@
 // Frame edges: a large, fairly dark picture is usually a frame drawn around
 // text, and its four edges separate what it encloses from what lies outside.
+// Horizontal text measures frames and crossing strings across its lines
+// (heights of frames, widths of strings); vertical text the other way round.
 #include <cstdint>
 
 #include "records/outline.h"
@@ -14,32 +16,37 @@ namespace {
 
 // Least black share of a frame, percent of its area.
 constexpr double kMinFrameDensityPercent = 15;
-// Least height of a frame, character heights.
-constexpr int kMinFrameHeightChars = 3;
+// Least extent of a frame across the text lines, character sizes.
+constexpr int kMinFrameExtentChars = 3;
 // Margin around a frame within which text still counts as inside, 0.1 mm.
 constexpr double kFrameMarginTenths = 4;
-// Strings narrower than this part of a character width do not cross frames.
-constexpr int kCrossingWidthDivisor = 3;
+// Lines shorter across than this part of a character size do not cross frames.
+constexpr int kCrossingSizeDivisor = 3;
 // Mark of a picture the separation confirmed.
 constexpr std::int16_t kConfirmedPicture = 552;
 // Kind words of the frame edges.
 constexpr std::int16_t kHorzEdge = 1;
 constexpr std::int16_t kVertEdge = 2;
 
-bool isFrameLike(const Outline& b, const LayoutContext& context) {
+// The extent across the lines of the area's writing direction.
+std::int32_t extentAcrossLines(const Outline& r, bool vertical) { return vertical ? widthOf(r) : heightOf(r); }
+std::int32_t extentAlongLines(const Outline& r, bool vertical) { return vertical ? heightOf(r) : widthOf(r); }
+
+bool isFrameLike(const Outline& b, const LayoutContext& context, bool vertical) {
     const double area = static_cast<double>(widthOf(b)) * heightOf(b);
     if (area <= 0) return false;
     const double density = b.pixelCount * 100.0 / area;
-    return density >= kMinFrameDensityPercent && heightOf(b) >= kMinFrameHeightChars * context.charHeight &&
+    const std::int32_t charSize = vertical ? context.charWidth : context.charHeight;
+    return density >= kMinFrameDensityPercent && extentAcrossLines(b, vertical) >= kMinFrameExtentChars * charSize &&
            b.classCode != kAreaKindText;
 }
 
-// A string that meets the frame grown by m and sticks out of it: the frame
+// A line that meets the frame grown by m and sticks out of it: the frame
 // is then part of the text (a box around a word, a large initial).
-bool isCrossedByText(const Outline& b, const Outline* strings, std::int32_t m, std::int32_t minWidth) {
+bool isCrossedByText(const Outline& b, const Outline* strings, std::int32_t m, std::int32_t minSize, bool vertical) {
     if (isEmptyList(strings)) return false;
     for (const Outline* s = strings->next; s != strings; s = s->next) {
-        if (widthOf(*s) < minWidth) continue;
+        if (extentAlongLines(*s, vertical) < minSize) continue;
         const bool meets = b.top - m < s->bottom && s->top < b.bottom + m && b.left - m < s->right &&
                            s->left < b.right + m;
         const bool sticksOut =
@@ -57,7 +64,7 @@ int addEdge(Outline** list, const LayoutRect& edge, std::int16_t kind) {
     return kSuccess;
 }
 
-int addFrameEdges(const Outline& b, LayoutContext& context) {
+int addEdgesOf(const Outline& b, LayoutContext& context) {
     Outline** horz = &context.outlineLists[workList7];
     Outline** vert = &context.outlineLists[workList8];
     if (addEdge(horz, {b.left, b.top, b.right, b.top}, kHorzEdge) != kSuccess ||
@@ -69,24 +76,28 @@ int addFrameEdges(const Outline& b, LayoutContext& context) {
     return kSuccess;
 }
 
-}  // namespace
-
-int addFrameEdgeSeparators(LayoutContext& context) {
+int addFrameEdges(LayoutContext& context, bool vertical) {
     const Outline* pictureList = context.outlineLists[pictures];
     if (isEmptyList(pictureList)) return kSuccess;
     const std::int32_t margin = tenthsOfMillimetre(areaDpi(context), kFrameMarginTenths);
-    const std::int32_t minCrossingWidth = context.charWidth / kCrossingWidthDivisor;
+    const std::int32_t minCrossingSize = (vertical ? context.charHeight : context.charWidth) / kCrossingSizeDivisor;
     for (const Outline* b = pictureList->next; b != pictureList; b = b->next) {
-        if (!isFrameLike(*b, context)) continue;
+        if (!isFrameLike(*b, context, vertical)) continue;
         if (b->mark != kConfirmedPicture &&
-            isCrossedByText(*b, context.outlineLists[outlines], margin, minCrossingWidth)) {
+            isCrossedByText(*b, context.outlineLists[outlines], margin, minCrossingSize, vertical)) {
             continue;
         }
-        if (addFrameEdges(*b, context) != kSuccess) return kOutOfMemory;
+        if (addEdgesOf(*b, context) != kSuccess) return kOutOfMemory;
     }
     sortOutlineByCenterY(context.outlineLists[workList7]);
     sortOutlineByCenterX(context.outlineLists[workList8]);
     return kSuccess;
 }
+
+}  // namespace
+
+int addFrameEdgeSeparators(LayoutContext& context) { return addFrameEdges(context, false); }
+
+int addFrameSidesAsSeparators(LayoutContext& context) { return addFrameEdges(context, true); }
 
 }  // namespace ostrane

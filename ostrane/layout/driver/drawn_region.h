@@ -22,7 +22,7 @@ struct LayoutRect;
 enum DrawnOrderMode : std::int16_t {
     kOrderByDominantDirection = 0,
     kOrderHorizontal = 1,
-    kOrderVertical = 2,  // vertical order is not part of the library yet: numbered per class in list order
+    kOrderVertical = 2,
 };
 
 // Lays out the rectangle with attributes and merges it into current.

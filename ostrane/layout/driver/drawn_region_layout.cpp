@@ -11,7 +11,7 @@
 #include "records/status.h"
 #include "fld.h"
 #include "layout_result.h"
-#include "layout/reading_order/reading_order.h"  // for getDominantDirection, reorderResultHorizontal, numberFldsOfKind
+#include "layout/reading_order/reading_order.h"  // for getDominantDirection, the reorders, numberFldsOfKind
 #include "layout/cleanup/result_cleanup.h"
 #include "layout/cleanup/result_cleanup_support.h"
 
@@ -117,8 +117,8 @@ int putInReadingOrder(LayoutResult& current, std::int16_t orderMode) {
     std::int16_t order = orderMode;
     if (order == kOrderByDominantDirection) getDominantDirection(&order, current.blockFlds);
     if (order == kOrderHorizontal) return reorderResultHorizontal(current);
-    // Any other order, and the vertical order the library does not have yet,
-    // keeps the list order and numbers each class in it.
+    if (order == kOrderVertical) return reorderResultVertical(current);
+    // Any other order keeps the list order and numbers each class in it.
     for (const std::uint8_t c : {kClassText, kClassFigure, kClassGroup}) numberFldsOfKind(current.blockFlds, c);
     return kSuccess;
 }

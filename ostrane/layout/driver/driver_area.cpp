@@ -17,9 +17,10 @@
 #include "fld.h"
 #include "layout/driver/hpipeline.h"
 #include "layout/driver/hpipeline_hooks.h"
+#include "layout/finishing/field_conflicts.h"
 #include "layout/driver/ruled_grid_stand_in.h"  // for eraseRuledGrids
 #include "layout/driver/unbuilt_steps.h"     // for reachUnbuiltStep
-#include "layout/driver/vertical_stand_in.h"  // for layOutVerticalColumns
+#include "layout/driver/vpipeline.h"
 #include "layout/driver/hpipeline_trace.h"
 #include "idrava_transform.h"  // for MIMakeAliasingShrink1BitPict
 #include "layout_result.h"
@@ -98,7 +99,7 @@ int removeTouchingRuledLines(LayoutContext& context) {
     };
     const std::int16_t params[3] = {size(context.charWidth), size(context.charHeight), 0};
     RuledLineSet pageRules{};
-    int result = extractPageRuledLines(pageRules, context.image, 1);
+    int result = extractPageRuledLines(pageRules, context.image, kRuledLinesForErasing);
     if (result != kOutOfMemory) {
         // The line-removal library reads the horizontal resolution: give it the vertical one.
         const std::int16_t xDpi = std::exchange(context.image->xDpi, context.image->yDpi);
@@ -201,7 +202,7 @@ int extractAndMeasure(LayoutContext& context, const LayoutImages& images, Layout
         result = traced("removeTouchingRuledLines", removeTouchingRuledLines(context), context);
         if (result != kSuccess) return result;
     }
-    // Until ruled lines are found and removed, a ruled grid holding text is
+    // Until ruled tables are laid out as tables, a ruled grid holding text is
     // erased here, so that its cells are read rather than taken for a picture.
     traced("eraseRuledGrids", eraseRuledGrids(context), context);
     // Excluded sub-areas hold nothing to lay out.
@@ -217,6 +218,9 @@ int extractAndMeasure(LayoutContext& context, const LayoutImages& images, Layout
     // Separators the caller kept bound this area too.
     if (callerSeparatorsToOutlines(context, subResult) == kOutOfMemory) return kOutOfMemory;
     sortOutlineByY(context.outlineLists[outlines]);
+    // Underlines go before the picture step would drop an underlined line,
+    // with the letters that touch it, as one line-like component.
+    if (!table && a.removeUnderlines == 1 && removeUnderlines(context, subResult) == kOutOfMemory) return kOutOfMemory;
     // Pictures are told from text components.
     result = table ? separatePicturesInTable(context) : separatePictures(context);
     if (result == kOutOfMemory) return kOutOfMemory;
@@ -235,13 +239,12 @@ int extractAndMeasure(LayoutContext& context, const LayoutImages& images, Layout
     return traced("refineOutlinesOnOriginal", refineOutlinesOnOriginal(context, context.extractRect), context);
 }
 
-// Underlines, nested boxes, overlapping pieces and frames are cleaned from
+// Nested boxes, overlapping pieces and frames are cleaned from
 // the outlines, which are measured again. Returns 1, 0 when no character is
 // left, or -111.
 int cleanOutlines(LayoutContext& context) {
     const FldAttr& a = context.attr;
     const bool table = a.areaType == kAreaTable;
-    if (!table && a.removeUnderlines == 1 && removeUnderlines(context) == kOutOfMemory) return kOutOfMemory;
     removeSmallInsideCharBoxes(context);
     if (!isAlphabeticArea(a)) mergeOverlappingPieces(context);
     removeEnclosingFrames(context);
@@ -263,7 +266,7 @@ int cleanOutlines(LayoutContext& context) {
 int findAreaSeparators(LayoutContext& context, LayoutResult& subResult) {
     FldAttr& a = context.attr;
     if (a.detectLanguage == 1) applyLanguageProbe(context);
-    if (findDottedSeparators(context) == kOutOfMemory) return kOutOfMemory;
+    if (findDottedSeparators(context, subResult) == kOutOfMemory) return kOutOfMemory;
     if (rulesToSeparators(context, subResult) == kOutOfMemory) return kOutOfMemory;
     // A single column is split by the user's separators only.
     if (a.directionFlag == 1) {
@@ -279,9 +282,9 @@ int findAreaSeparators(LayoutContext& context, LayoutResult& subResult) {
 
 // Overlaps and captions are settled, and unreadable small fields dropped.
 int settleFields(LayoutContext& context, LayoutResult& subResult) {
-    resolveOverlappingTextFields(subResult.blockFlds);
-    figuresSwallowContents(subResult.blockFlds);
-    if (libraryState().captionMerge == 1) mergeCaptions(subResult.blockFlds);
+    resolveOverlappingTextFields(&subResult.blockFlds);
+    if (figuresSwallowContents(context, &subResult.blockFlds) == kOutOfMemory) return kOutOfMemory;
+    if (libraryState().captionMerge == 1) mergeCaptions(context, subResult.blockFlds);
     const FldAttr& a = context.attr;
     if (a.fixedArea == 0 && a.multilingual == 0 && a.smallFieldCheck == 1 &&
         recognitionServices.removeUnreadableSmallFlds != nullptr) {
@@ -323,16 +326,12 @@ int layoutArea(const AreaRects& rects, LayoutResult& subResult, const LayoutImag
     if (result != kSuccess) return result;
     if (findAreaSeparators(context, subResult) == kOutOfMemory) return kOutOfMemory;
 
-    // Horizontal and mixed writing take the horizontal pipeline, vertical
-    // writing its own; until that is built, a plain column search stands in.
+    // Horizontal and mixed writing take the horizontal pipeline, vertical writing its own.
     const std::uint8_t direction = context.attr.direction;
     const bool horizontal = isHorizontalDirection(direction);
-    int pipeline = horizontal ? runHorzPipeline(context, subResult, mode) : runVertPipeline(context, subResult, mode);
+    const int pipeline =
+        horizontal ? runHorzPipeline(context, subResult, mode) : runVertPipeline(context, subResult, mode);
     traced(horizontal ? "runHorzPipeline" : "runVertPipeline", pipeline, context);
-    if (pipeline == kNotBuilt && mode != kLayoutSeparators) {
-        pipeline = layOutVerticalColumns(context, subResult);
-        traced("layOutVerticalColumns", pipeline, context);
-    }
     result = settleFields(context, subResult);
     if (result != kSuccess) return result;
     if (mode != kLayoutSeparators) clearLayoutContext(context);

@@ -8,18 +8,12 @@
 #include "records/status.h"
 #include "fld.h"
 #include "fld_line.h"
+#include "fld_line_kind.h"  // for kRubyLine
 #include "layout/driver/hpipeline_steps.h"
 #include "layout_result.h"
 #include "layout/cleanup/result_cleanup.h"
 
 namespace ostrane {
-
-namespace {
-
-// Line kind of a ruby line, in the line's flag byte.
-constexpr std::uint8_t kRubyLine = 2;
-
-}  // namespace
 
 int runFinishingSteps(LayoutContext& context, LayoutResult& subResult) {
     LayoutSteps steps(context);

@@ -55,15 +55,6 @@ int appendDrawnLine(const Fld& area, LayoutResult& result) {
     return kSuccess;
 }
 
-AreaRects rectsOf(const Fld& area, const CPICT_INFO& image) {
-    const int m = area.attr.areaType == kAreaTable ? tenthMillimetresToPixels(image.yDpi, kTableMarginTenths) : 0;
-    AreaRects rects{{area.left - m, area.top - m, area.right + m, area.bottom + m},
-                    {area.left, area.top, area.right, area.bottom}};
-    clampRectToImage(rects.extract, image);
-    clampRectToImage(rects.area, image);
-    return rects;
-}
-
 int moveSubResult(LayoutResult& sub, LayoutResult& result) {
     if (addFldList(&sub.blockFlds, &result.blockFlds) != kSuccess ||
         addFldList(&sub.horzSeparators, &result.horzSeparators) != kSuccess ||
@@ -79,7 +70,7 @@ int layoutOrdinaryArea(const Fld& area, LayoutResult& result, LayoutResult& sub,
                        const RuledLineSet* rules, std::int16_t mode, LayoutContext& context) {
     freeLayoutResult(sub);
     if (copyKeptSeparators(result, sub) != kSuccess) return kOutOfMemory;
-    const int laidOut = layoutArea(rectsOf(area, *images.image), sub, images, rules, area.attr, area.exclusions,
+    const int laidOut = layoutArea(areaRectsOf(area, *images.image), sub, images, rules, area.attr, area.exclusions,
                                    area.recgs, mode, context);
     clearLayoutContext(context);
     if (laidOut == kOutOfMemory) return kOutOfMemory;
@@ -131,6 +122,15 @@ int buildTableGrids(LayoutResult& result, const CPICT_INFO* image) {
 }
 
 }  // namespace
+
+AreaRects areaRectsOf(const Fld& area, const CPICT_INFO& image) {
+    const int m = area.attr.areaType == kAreaTable ? tenthMillimetresToPixels(image.yDpi, kTableMarginTenths) : 0;
+    AreaRects rects{{area.left - m, area.top - m, area.right + m, area.bottom + m},
+                    {area.left, area.top, area.right, area.bottom}};
+    clampRectToImage(rects.extract, image);
+    clampRectToImage(rects.area, image);
+    return rects;
+}
 
 int layoutUserFlds(LayoutResult& result, const LayoutImages& images, const RuledLineSet* rules, std::int16_t mode) {
     // Each layout reports the steps it reaches that are not built.

@@ -37,6 +37,9 @@ struct AreaRects {
     LayoutRect area;
 };
 
+// The rectangles of an input area on the image, both clamped to it.
+AreaRects areaRectsOf(const Fld& area, const CPICT_INFO& image);
+
 // Lays out every area of result.inputFlds in list order and gathers their
 // fields and separators into the other four lists of result.
 //   result  in/out: inputFlds is consumed (freed, also on success);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct CPICT_INFO;
+struct Fld;
 struct FldAttr;
 struct LayoutResult;
 
@@ -19,6 +20,10 @@ struct RecognitionServices {
     void (*resetHorzSegParams)() = nullptr;
     // Removes the text fields too small to be read; 1, or a recognition result of 0 or less.
     int (*removeUnreadableSmallFlds)(LayoutResult& result, const CPICT_INFO* image) = nullptr;
+    // Typical character height (width) of a text field from its lines'
+    // boxes; 1 with *size written, 0 when too few boxes qualify.
+    int (*estimateFldCharHeight)(int* size, Fld* field) = nullptr;
+    int (*estimateFldCharWidth)(int* size, Fld* field) = nullptr;
     // Reads the one character inside the rectangle: sets the mixing grade and
     // the character kinds of attr and zoom 2, then reads with the English
     // engine when alphabetic, else with the GBK engine while a GBK language is

@@ -11,16 +11,17 @@
 #include "records/outline.h"
 #include "fld_attr.h"
 #include "layout/driver/hpipeline_hooks.h"
+#include "layout/finishing/paragraphs.h"
 #include "layout/driver/hpipeline_steps.h"
+#include "layout/driver/pipeline_support.h"  // for AreaKind and the shared small steps
 #include "layout/blocks/layout_blocks.h"
 #include "layout/layout_context.h"
+#include "layout/lines/alphabetic_lines.h"
 #include "layout/lines/layout_lines.h"
 #include "layout_result.h"
 #include "layout/lines/layout_strings.h"
 #include "layout/layout_thresholds.h"  // for pitchPercent
 #include "layout/lines/line_repair.h"
-#include "layout/components/outline_filters.h"  // for addAreaFigure, dropPicturesCoveredByText
-#include "layout/pictures/picture_separation.h"  // for classifyPictures
 #include "layout/reading_order/reading_order.h"
 #include "layout/columns_tables/white_gaps.h"  // for the frame-edge and white-gap steps
 
@@ -30,32 +31,6 @@ namespace {
 
 // Alphabetic text joins characters over three quarters of the Japanese reach, percent.
 constexpr int kAlphabeticReachPercent = 75;
-// A single column joins characters across this many character pitches.
-constexpr int kSingleColumnReachPitches = 20;
-// No-split areas join characters across any gap.
-constexpr int kUnlimitedReach = 21474836;
-
-// The attributes the pipeline's conditions read, in the pipeline's words.
-struct AreaKind {
-    bool table, text, automatic, purpose2, manual, rowGaps, columnGaps, singleColumn, noSplit1, noSplit2, alphabetic,
-        deleteRuby, decidedHorizontal, multilingual;
-
-    explicit AreaKind(const FldAttr& a)
-        : table(a.areaType == kAreaTable),
-          text(a.areaType == kAreaText),
-          automatic(a.areaType == kAreaAuto),
-          purpose2(a.fixedArea == kAreaBinarisationPage),
-          manual(a.layoutOpt1 == 1),
-          rowGaps(a.layoutOpt2 == 1),
-          columnGaps(a.layoutOpt3 == 1),
-          singleColumn(a.directionFlag == 1),
-          noSplit1(a.directionFlag2 == 1),
-          noSplit2(a.directionFlag3 == 1),
-          alphabetic(isAlphabeticArea(a)),
-          deleteRuby(a.deleteRuby == 1),
-          decidedHorizontal(a.direction == kDirectionMeasuredHorizontal),
-          multilingual(a.multilingual != 0) {}
-};
 
 // The largest gap between neighbouring characters of one string, px.
 int neighbourDistance(const LayoutContext& context, const AreaKind& area, std::uint8_t areaType) {
@@ -73,30 +48,9 @@ int repairAcrossSeparators(LayoutContext& context) {
                             context.outlineLists[kVertWhiteSpaceList]);
 }
 
-int releaseOutlineList(Outline** list) {
-    releaseOutlines(list);
-    return kSuccess;
-}
-
-// Single column: only the separators the user marked remain.
-int keepUserSeparatorsOnly(LayoutContext& context) {
-    keepMarkedOutlines(&context.outlineLists[hSeparators], 1);
-    keepMarkedOutlines(&context.outlineLists[vSeparators], 1);
-    for (const int id : {kHorzWhiteSpaceList, kVertWhiteSpaceList, kHorzFrameEdgeList, kVertFrameEdgeList}) {
-        releaseOutlines(&context.outlineLists[id]);
-    }
-    return kSuccess;
-}
-
 int fallBackLineHeight(LayoutContext& context, int found) {
     if (found == 0) context.lineHeight = context.charHeight;
     return found;
-}
-
-int emptyLineArrays(LayoutContext& context) {
-    context.hLineCount = 0;
-    context.vLineCount = 0;
-    return kSuccess;
 }
 
 // Strings to blocks, with the clean-up and repair of the block lines.
@@ -231,17 +185,10 @@ void outputBlocks(LayoutContext& context, LayoutSteps& steps, LayoutResult& subR
 
 // Text fields get line kinds and are split into paragraphs; regions become tables.
 void finishFields(LayoutContext& context, LayoutSteps& steps, LayoutResult& subResult, const AreaKind& area) {
-    if (!area.table) {
-        if (area.decidedHorizontal) steps.run("relayoutVerticalBlocks", relayoutVerticalBlocks, context, subResult);
-        steps.run("classifyLines", classifyLines, context, subResult);
-        if (area.deleteRuby) steps.run("removeRubyLines", removeRubyLines, subResult.blockFlds);
-        steps.run("splitAtIndentation", splitAtIndentation, context, subResult);
-        steps.run("splitAtLineSize", splitAtLineSize, context, subResult);
+    if (!area.table && area.decidedHorizontal) {
+        steps.run("relayoutVerticalBlocks", relayoutVerticalBlocks, context, subResult);
     }
-    if (area.automatic || (area.table && !area.manual)) {
-        steps.run("regionsToTables", regionsToTables, context, subResult);
-    }
-    steps.run("runFinishingSteps", runFinishingSteps, context, subResult);
+    finishTextFields(context, steps, subResult, area);
 }
 
 }  // namespace
@@ -255,11 +202,7 @@ int runHorzPipeline(LayoutContext& context, LayoutResult& subResult, int mode) {
     // Characters cut by removed ruled lines are put back.
     steps.run("recoverUnderlinedText", recoverUnderlinedText, context, subResult);
     // Pictures are told from text; frame edges separate what they enclose.
-    if (!area.purpose2) {
-        if (area.table && !area.manual) steps.run("addAreaFigure", addAreaFigure, context);
-        steps.run("classifyPictures", classifyPictures, context);
-        if (!area.table || !area.manual) steps.run("dropPicturesCoveredByText", dropPicturesCoveredByText, context);
-    }
+    separatePicturesFromText(context, steps, area);
     if (!area.table) steps.run("addFrameEdgeSeparators", addFrameEdgeSeparators, context);
     // White gaps that run down between strings separate columns.
     if (!area.singleColumn && (!area.table || area.columnGaps)) {

@@ -84,7 +84,7 @@ int eraseRuledGrids(LayoutContext& context) {
         }
         const Profiles p = profilesOf(*o, *image);
         if (ruledLines(p.rows, width) < kMinRuledLines || ruledLines(p.columns, height) < kMinRuledLines) continue;
-        reachUnbuiltStep("extractPageRuledLines");
+        reachUnbuiltStep("regionsToTables");
         clearRuledLines(*o, p, image);
         o = removeOutline(o);
     }

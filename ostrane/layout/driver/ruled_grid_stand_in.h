@@ -1,4 +1,4 @@
-// Stand-in for ruled-line extraction and removal until they are built: a
+// Stand-in for the table steps until they are built: a
 // component that is a grid of ruled lines with other components inside it
 // (a table, or a form's boxes) is erased from the layout image, so that the
 // text in its cells is laid out and read instead of being taken, with the
@@ -13,7 +13,7 @@ struct LayoutContext;
 // crossed by two or more ruled rows and two or more ruled columns (black over
 // nearly its whole width or height) and holding another component, leaves
 // the outlines, and its ruled rows and columns are cleared in the context's
-// image. Reports the unbuilt ruled-line step when it erases one. Returns 1.
+// image. Reports the unbuilt table step when it erases one. Returns 1.
 int eraseRuledGrids(LayoutContext& context);
 
 }  // namespace ostrane

@@ -12,67 +12,37 @@ namespace ostrane {
 
 namespace {
 
-constexpr const char* kNoRuledLines = "the area is laid out without ruled lines";
 constexpr const char* kNoTableGrid = "no column or cell grid: the table's text is laid out as text blocks";
-constexpr const char* kNoParagraphs = "blocks are not split into paragraphs";
-constexpr const char* kFieldsAsTheyAre = "the fields stay as the block steps made them";
+constexpr const char* kVerticalAsBuilt = "vertical blocks stay as the block steps made them";
 
 constexpr std::array kSteps = {
     // Ruled lines.
-    UnbuiltStep{"extractPageRuledLines",
-                "no ruled lines are found; a ruled grid with text inside is erased so that its text is laid out"},
-    UnbuiltStep{"extractRuledLinesInRect", "no ruled lines are found in the rectangle"},
-    UnbuiltStep{"deleteLineRestoreTouchedCharacter", "ruled lines touching characters stay in the image"},
-    UnbuiltStep{"callerSeparatorsToOutlines", "separators the caller drew are not taken into the area"},
-    UnbuiltStep{"removeUnderlines", "underlines stay as components"},
-    UnbuiltStep{"copyRuledLineSet", kNoRuledLines},
-    UnbuiltStep{"markAllSegments", kNoRuledLines},
-    UnbuiltStep{"markUnderlinedStrings", kNoRuledLines},
-    UnbuiltStep{"filterSegmentsAgainstText", kNoRuledLines},
-    UnbuiltStep{"segmentsToSeparators", kNoRuledLines},
-    UnbuiltStep{"removeCrossingComponents", kNoRuledLines},
-    UnbuiltStep{"separatorsToFields", kNoRuledLines},
-    UnbuiltStep{"recoverUnderlinedText", "characters cut by ruled lines are not put back"},
-    UnbuiltStep{"findDottedSeparators", "dotted lines are not separators"},
+    UnbuiltStep{"removeRuledLinesInPictures",
+                "ruled lines found inside photographs and drawings are kept and may separate them"},
     // Writing direction and script.
     UnbuiltStep{"probeLatinScript", "the area keeps the language it was given"},
     UnbuiltStep{"decideDirectionByTrialLayout", "a table area keeps the direction its components suggest"},
     UnbuiltStep{"decideDirectionByTrialLayoutMixed", "the mixed area is laid out horizontally"},
     UnbuiltStep{"setHorzBlockDirections", "blocks keep the area's direction"},
     UnbuiltStep{"relayoutVerticalBlocks", "vertical blocks of a horizontal area stay horizontal"},
-    UnbuiltStep{"cutAlphabeticLines", "alphabetic lines stay as the line steps built them"},
     // Columns, rows and the cell grid.
     UnbuiltStep{"findColumnStarts", "blocks join without column starts"},
-    UnbuiltStep{"findWhiteColumns", kNoTableGrid},
-    UnbuiltStep{"addRuledColumnsAndBorders", kNoTableGrid},
-    UnbuiltStep{"rowLinesFromSeparators", kNoTableGrid},
-    UnbuiltStep{"addWhiteRowLines", kNoTableGrid},
-    UnbuiltStep{"dropColumnsThroughBlocks", kNoTableGrid},
-    UnbuiltStep{"dropColumnsBesideRules", kNoTableGrid},
-    UnbuiltStep{"dropRowLinesThroughText", kNoTableGrid},
-    UnbuiltStep{"dedupeRowLines", kNoTableGrid},
-    UnbuiltStep{"emitSeparatorFields", kNoTableGrid},
-    UnbuiltStep{"buildCellGrid", kNoTableGrid},
-    // Paragraphs.
-    UnbuiltStep{"classifyLines", kNoParagraphs},
-    UnbuiltStep{"splitAtIndentation", kNoParagraphs},
-    UnbuiltStep{"splitAtLineSize", kNoParagraphs},
     // Tables.
     UnbuiltStep{"layoutTableArea", "the table area is laid out as a text area"},
     UnbuiltStep{"splitNarrowCells", kNoTableGrid},
     UnbuiltStep{"cellsFromGrid", kNoTableGrid},
-    UnbuiltStep{"regionsToTables", "table regions stay figures"},
-    UnbuiltStep{"measureSeparators", kNoTableGrid},
+    UnbuiltStep{"regionsToTables",
+                "table regions stay figures; a ruled grid with text inside is erased so that its text is laid out"},
     UnbuiltStep{"findCellBorders", kNoTableGrid},
     UnbuiltStep{"mergeCells", kNoTableGrid},
     UnbuiltStep{"alignCellText", kNoTableGrid},
     UnbuiltStep{"growGroupsToCells", kNoTableGrid},
-    // Overlaps and captions.
-    UnbuiltStep{"resolveOverlappingTextFields", kFieldsAsTheyAre},
-    UnbuiltStep{"figuresSwallowContents", kFieldsAsTheyAre},
-    UnbuiltStep{"mergeCaptions", "captions stay apart from their figures"},
     // Vertical writing.
-    UnbuiltStep{"runVertPipeline", "columns are found by a plain column search and read top to bottom, right to left"},
+    UnbuiltStep{"buildVerticalCellGrid", kNoTableGrid},
+    UnbuiltStep{"splitBlocksAtRowEdges", kNoTableGrid},
+    UnbuiltStep{"mergeBlocksPerCell", kNoTableGrid},
+    UnbuiltStep{"setBlockDirections", "every block of a vertical area is vertical"},
+    UnbuiltStep{"relayoutHorizontalFields", "horizontal blocks of a vertical area are read vertically"},
 };
 
 struct RunState {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "records/circular_list.h"            // for list::unlink, list::linkBefore
+#include "layout/lines/holding_list.h"
 #include "records/status.h"                   // for kSuccess, kOutOfMemory
 #include "layout/lines/layout_strings.h"
 #include "layout/layout_thresholds.h"        // for overlapMarginPercent
@@ -123,26 +123,6 @@ int growString(LayoutContext& context, Outline* seed, const ChainRules& rules) {
     setRect(*seed, group.rect());
     return kSuccess;
 }
-
-// Records set aside while one band is chained; they go back to the end of
-// the list whatever happens, so that no record is lost on a failure.
-class HoldingList {
-public:
-    explicit HoldingList(Outline** strings) : strings_(strings) {}
-    ~HoldingList() { appendOutlineList(&head_, strings_); }
-    HoldingList(const HoldingList&) = delete;
-    HoldingList& operator=(const HoldingList&) = delete;
-
-    int create() { return ensureOutlineList(&head_); }
-    void take(Outline* record) {
-        list::unlink(record);
-        list::linkBefore(head_, record);
-    }
-
-private:
-    Outline** strings_;
-    Outline* head_ = nullptr;
-};
 
 bool strictlyWithin(std::int32_t height, std::int64_t lower, std::int64_t upper) {
     return lower < height && height < upper;

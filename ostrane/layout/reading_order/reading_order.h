@@ -30,6 +30,30 @@ int addVirtualSeparators(const Fld* blocks, LayoutContext& context);
 //  1. Each field's laidOut value is used as its barrier mark (0 or 1).
 int orderBlocks(Fld* blocks, LayoutContext& context);
 
+// Vertical areas: separators through the white bands between the fields,
+// vertical ones (class 16) in bands wider than twice the column spacing and
+// horizontal ones (class 16) in bands higher than 1.25 vertical pitches,
+// unless a separator the other way already spans the band in its middle.
+// Returns 1 or -111.
+int addSeparatorsBetweenFields(const Fld* fields, LayoutContext& context);
+
+// Vertical areas: re-orders the fields right to left and top to bottom within
+// a tier, tiers one after the other, and numbers text fields, figures and
+// table groups, each class separately. Returns 1 or -111 (the order is then
+// left sorted by right edge).
+// Notes:
+//  1. Each field's laidOut value is used as its barrier mark (0 or 1): a
+//     field no dividing horizontal separator and no other field stands
+//     above or below keeps its place, and no field moves across it.
+int orderVerticalFields(Fld* fields, LayoutContext& context);
+// Steps of orderVerticalFields, exposed for their tests.
+// Class 1 for every horizontal separator (at least as wide as high) with
+// fields above and below it in its columns, or a field across it; -1 otherwise.
+void markDividingSeparators(const Fld* fields, Outline* separators);
+int markBarrierFields(LayoutContext& context, Fld* fields);
+// -1 when a comes before b, 1 when b comes first.
+int compareVerticalOrder(const Fld& a, const Fld& b, const LayoutContext& context);
+
 // Gives the fields of one class the order numbers 1, 2, 3 ... in list order
 // and column -1; other fields are untouched. Returns 1.
 int numberFldsOfKind(Fld* fields, std::uint8_t classLetter);
@@ -37,6 +61,10 @@ int numberFldsOfKind(Fld* fields, std::uint8_t classLetter);
 // Sorts a whole result's blocks and separators and re-orders its blocks as a
 // horizontal page. Returns 1 or -111.
 int reorderResultHorizontal(LayoutResult& result);
+
+// The same for a vertical page: fields by right edge, the separators placed
+// between them and the vertical reading order. Returns 1 or -111.
+int reorderResultVertical(LayoutResult& result);
 
 // Writes 2 (vertical) into *ordering when the text fields whose direction is
 // not 0 cover more area than those whose direction is 0, else 1. Returns 1.
@@ -46,6 +74,8 @@ int getDominantDirection(std::int16_t* ordering, const Fld* fields);
 // the mean metrics of its text blocks (50 each without any) and its
 // separators as outlines. Returns 1 or -111.
 int contextFromResult(const LayoutResult& result, LayoutContext& context);
+// Its vertical twin: the means go to charHeight, gapV and columnSpacing.
+int contextFromResultVertical(const LayoutResult& result, LayoutContext& context);
 
 // Steps of the above, exposed for their tests.
 // One outline per maximal run of rows (columns) of extractRect that no block

@@ -11,6 +11,7 @@
 #include "layout/layout_context.h"
 #include "layout/layout_thresholds.h"  // for tallBlockPercent, wideBlockPercent
 #include "layout/reading_order/reading_order.h"
+#include "layout/vert_pass_params.h"  // for vFieldGapWidthPercent, vFieldGapHeightPercent
 
 namespace ostrane {
 
@@ -139,6 +140,46 @@ int addVertSeparators(const Outline* bands, LayoutContext& context) {
     return kSuccess;
 }
 
+// Vertical areas: the bands between fields wider than twice the column
+// spacing, unless a horizontal separator (or a horizontal white-space
+// separator in the middle half of the area) spans them.
+int addVertSeparatorsBetweenFields(const Outline* bands, LayoutContext& context) {
+    const LayoutRect& r = context.extractRect;
+    const int quarter = heightOf(r) / 4;
+    const int minWidth = context.columnSpacing * vertPassParams[vFieldGapWidthPercent] / 100;
+    for (const Outline* b = bands->next; b != bands; b = b->next) {
+        if (width(*b) <= minWidth) continue;
+        const auto crosses = [&](const Outline& s) { return crossesVertBand(s, *b); };
+        if (anyOf(context.outlineLists[hSeparators], crosses)) continue;
+        const bool crossedByWhiteSpace = anyOf(context.outlineLists[kHorzWhiteSpace], [&](const Outline& s) {
+            return s.top >= r.top + quarter && s.top <= r.bottom - quarter && crosses(s);
+        });
+        if (crossedByWhiteSpace) continue;
+        const int middle = (b->left + b->right) / 2;
+        if (appendSeparator(&context.outlineLists[kVertWhiteSpace], middle, b->top, middle, b->bottom) == nullptr) {
+            return kOutOfMemory;
+        }
+    }
+    return kSuccess;
+}
+
+// ... and the bands higher than 1.25 vertical pitches that no vertical separator spans.
+int addHorzSeparatorsBetweenFields(const Outline* bands, LayoutContext& context) {
+    const int minHeight = (context.charHeight + context.gapV) * vertPassParams[vFieldGapHeightPercent] / 100;
+    for (const Outline* b = bands->next; b != bands; b = b->next) {
+        if (height(*b) <= minHeight) continue;
+        const auto crosses = [&](const Outline& s) { return crossesHorzBand(s, *b); };
+        if (anyOf(context.outlineLists[vSeparators], crosses) || anyOf(context.outlineLists[kVertWhiteSpace], crosses)) {
+            continue;
+        }
+        const int middle = (b->top + b->bottom) / 2;
+        if (appendSeparator(&context.outlineLists[kHorzWhiteSpace], b->left, middle, b->right, middle) == nullptr) {
+            return kOutOfMemory;
+        }
+    }
+    return kSuccess;
+}
+
 }  // namespace
 
 int findHorzWhiteBands(Outline** bands, const Fld* blocks, const LayoutContext& context) {
@@ -171,6 +212,23 @@ int findVertWhiteBands(Outline** bands, const Fld* blocks, const LayoutContext& 
         band.top = r.top;
         band.bottom = r.bottom;
     });
+}
+
+int addSeparatorsBetweenFields(const Fld* fields, LayoutContext& context) {
+    Outline* bands = nullptr;
+    // Columns free of fields first: they decide which row bands count.
+    int result = findVertWhiteBands(&bands, fields, context);
+    if (result == kSuccess && bands != nullptr) result = addVertSeparatorsBetweenFields(bands, context);
+    releaseOutlines(&bands);
+    if (result != kSuccess) return result;
+    sortOutlineByCenterX(context.outlineLists[kVertWhiteSpace]);
+
+    result = findHorzWhiteBands(&bands, fields, context);
+    if (result == kSuccess && bands != nullptr) result = addHorzSeparatorsBetweenFields(bands, context);
+    releaseOutlines(&bands);
+    if (result != kSuccess) return result;
+    sortOutlineByCenterY(context.outlineLists[kHorzWhiteSpace]);
+    return kSuccess;
 }
 
 int addVirtualSeparators(const Fld* blocks, LayoutContext& context) {

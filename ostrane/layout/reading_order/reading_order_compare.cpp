@@ -8,6 +8,7 @@
 #include "fld.h"
 #include "layout/layout_context.h"
 #include "layout/reading_order/reading_order.h"
+#include "layout/reading_order/reading_order_insertion.h"
 #include "layout/lines/strings_separator_contact.h"  // for segmentMeetsRectH, segmentMeetsRectV
 
 namespace ostrane {
@@ -169,22 +170,9 @@ int markOrderBarriers(LayoutContext& context, Fld* blocks) {
 int orderBlocks(Fld* blocks, LayoutContext& context) {
     if (list::isEmpty(blocks)) return kSuccess;
     if (markOrderBarriers(context, blocks) != kSuccess) return kOutOfMemory;
-    for (Fld* p = blocks->next->next; p != blocks;) {
-        Fld* following = p->next;
-        if (p->laidOut != 1) {
-            // Walk back over the blocks P goes before; stop at a barrier.
-            Fld* stop = p->prev;
-            while (stop != blocks && stop->laidOut != 1 && compareBlocksForOrder(*stop, *p, context)) stop = stop->prev;
-            if (stop != p->prev) {
-                list::unlink(p);
-                list::linkAfter(stop, p);
-            }
-        }
-        p = following;
-    }
-    numberFldsOfKind(blocks, kClassText);
-    numberFldsOfKind(blocks, kClassFigure);
-    numberFldsOfKind(blocks, kClassGroup);
+    insertInReadingOrder(blocks, [&](const Fld& earlier, const Fld& later) {
+        return compareBlocksForOrder(earlier, later, context);
+    });
     return kSuccess;
 }
 

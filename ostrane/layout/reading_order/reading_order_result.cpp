@@ -36,9 +36,14 @@ int separatorsToOutlines(const Fld* separators, std::int16_t classCode, Outline*
 
 bool isTextBlock(const Fld& f) { return f.attr.classCode != kClassFigure && f.attr.classCode != kClassGroup; }
 
-}  // namespace
+// The means of the text fields' metrics go to the members `writing` names.
+struct ResultMetrics {
+    std::int32_t LayoutContext::*size;     // from the fields' charWidth
+    std::int32_t LayoutContext::*gap;      // from their charGap
+    std::int32_t LayoutContext::*spacing;  // from their lineHeight
+};
 
-int contextFromResult(const LayoutResult& result, LayoutContext& context) {
+int contextFromResultWith(const LayoutResult& result, LayoutContext& context, const ResultMetrics& metrics) {
     const Fld* blocks = result.blockFlds;
     if (!list::isEmpty(blocks)) {
         LayoutRect& r = context.extractRect;
@@ -56,15 +61,27 @@ int contextFromResult(const LayoutResult& result, LayoutContext& context) {
             spacing += f->lineHeight;
             ++count;
         }
-        context.charWidth = count > 0 ? static_cast<int>(width / count) : kDefaultMetric;
-        context.gapH = count > 0 ? static_cast<int>(gap / count) : kDefaultMetric;
-        context.lineSpacing = count > 0 ? static_cast<int>(spacing / count) : kDefaultMetric;
+        context.*metrics.size = count > 0 ? static_cast<int>(width / count) : kDefaultMetric;
+        context.*metrics.gap = count > 0 ? static_cast<int>(gap / count) : kDefaultMetric;
+        context.*metrics.spacing = count > 0 ? static_cast<int>(spacing / count) : kDefaultMetric;
     }
     if (separatorsToOutlines(result.horzSeparators, kHorzSeparatorClass, &context.outlineLists[hSeparators]) !=
         kSuccess) {
         return kOutOfMemory;
     }
     return separatorsToOutlines(result.vertSeparators, kVertSeparatorClass, &context.outlineLists[vSeparators]);
+}
+
+}  // namespace
+
+int contextFromResult(const LayoutResult& result, LayoutContext& context) {
+    return contextFromResultWith(
+        result, context, {&LayoutContext::charWidth, &LayoutContext::gapH, &LayoutContext::lineSpacing});
+}
+
+int contextFromResultVertical(const LayoutResult& result, LayoutContext& context) {
+    return contextFromResultWith(
+        result, context, {&LayoutContext::charHeight, &LayoutContext::gapV, &LayoutContext::columnSpacing});
 }
 
 int reorderResultHorizontal(LayoutResult& result) {
@@ -77,6 +94,20 @@ int reorderResultHorizontal(LayoutResult& result) {
     int status = contextFromResult(result, context);
     if (status == kSuccess) status = addVirtualSeparators(result.blockFlds, context);
     if (status == kSuccess) status = orderBlocks(result.blockFlds, context);
+    freeLayoutContext(context);
+    return status;
+}
+
+int reorderResultVertical(LayoutResult& result) {
+    sortFldByRightDesc(result.blockFlds);
+    sortFldByY(result.horzSeparators);
+    sortFldByX(result.vertSeparators);
+    if (list::isEmpty(result.blockFlds)) return kSuccess;
+    LayoutContext context;
+    createLayoutContext(context);
+    int status = contextFromResultVertical(result, context);
+    if (status == kSuccess) status = addSeparatorsBetweenFields(result.blockFlds, context);
+    if (status == kSuccess) status = orderVerticalFields(result.blockFlds, context);
     freeLayoutContext(context);
     return status;
 }

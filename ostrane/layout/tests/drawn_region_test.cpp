@@ -319,8 +319,8 @@ TEST_F(DrawnRegionMergeTest, DominantDirectionDecidesTheOrder) {
     // In list order the horizontal field at the bottom right comes first.
     const Case cases[] = {
         {"equal areas: horizontal reading order", 3, 2, 1},
-        // The vertical order is not in the library: the list order is numbered.
-        {"more vertical: list order", 6, 1, 2},
+        // Read as a vertical page: the field further right first.
+        {"more vertical: vertical reading order", 6, 1, 2},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

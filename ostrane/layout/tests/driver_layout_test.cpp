@@ -75,7 +75,8 @@ TEST_F(DriverLayoutTest, figureAndDrawnLineAreasAreTakenAsTheyAre) {
     EXPECT_EQ(figure.left, -20) << "a figure keeps its own rectangle";
     EXPECT_EQ(figure.right, 900);
     ASSERT_EQ(countFlds(result.vertSeparators), 1);
-    EXPECT_EQ(result.vertSeparators->next->attr.classCode, (0xFF & 0xE4) | 4);
+    // A user line is no double line: the separator measurement clears that flag.
+    EXPECT_EQ(result.vertSeparators->next->attr.classCode, (0xFF & 0xE4 & ~0x20) | 4);
     ASSERT_EQ(countFlds(result.horzSeparators), 1);
     EXPECT_EQ(result.horzSeparators->next->attr.classCode, 4);
 }

@@ -2,11 +2,13 @@
 // fields must take every character, in the text's own reading order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "fld.h"
 #include "fld_line.h"
+#include "recg.h"
 #include "layout_page.h"
 #include "rendered_page.h"
 
@@ -100,10 +102,10 @@ TEST_F(DriverPageTest, speckledPageIsLaidOut) {
     }
 }
 
-// Until the vertical pipeline is built, the column search stands in: a
-// vertical page still comes out as vertical fields whose lines are the
-// rendered columns, right to left, each character in its own column.
-TEST_F(DriverPageTest, verticalPageIsReadColumnByColumnThroughTheStandIn) {
+// A vertical page whose direction the page decides comes out as vertical
+// fields whose lines are the rendered columns, right to left, each character
+// in its own column.
+TEST_F(DriverPageTest, verticalPageIsReadColumnByColumn) {
     const RenderedPage page = renderPage("layout_pipeline_pages", "vertical", kText, "--kind vertical");
     ASSERT_FALSE(page.chars.empty());
     probe_layout::LaidOutPage laidOut;
@@ -146,15 +148,60 @@ TEST_F(DriverPageTest, ruledTableTextIsLaidOutThroughTheStandIn) {
     const RenderedPage page = renderPage("layout_pipeline_pages", "table",
                                          "品名\t数量\t単価\nりんご\t12\t150\nみかん\t30\t40\n", "--kind table");
     ASSERT_FALSE(page.chars.empty());
+    // Without and with the page's ruled lines as separators.
+    for (const bool ruledLines : {false, true}) {
+        SCOPED_TRACE(ruledLines);
+        probe_layout::LaidOutPage laidOut;
+        ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
+        probe_layout::PageOptions options;
+        options.direction = 4;
+        options.ruledLines = ruledLines;
+        ASSERT_EQ(laidOut.layout(options), 1);
+        const std::vector<const Fld*> fields = fieldsOf(laidOut.result());
+        for (std::size_t i = 0; i < page.chars.size(); ++i) {
+            EXPECT_GE(fieldOf(page.chars[i], fields), 0) << "character " << i << " lies in no text field";
+        }
+        if (!ruledLines) continue;
+        // The ruled lines separate the cells: no field holds characters of two cells.
+        for (const Fld* f : fields) {
+            std::vector<int> cells;
+            for (std::size_t i = 0; i < page.chars.size(); ++i)
+                if (fieldOf(page.chars[i], {f}) == 0) cells.push_back(page.chars[i].row * 100 + page.chars[i].col);
+            std::sort(cells.begin(), cells.end());
+            EXPECT_LE(std::unique(cells.begin(), cells.end()) - cells.begin(), 1) << "a field spans cells";
+        }
+    }
+}
+
+// Underlined English lines: the underlines go, and every character comes
+// back whole in the fields (no box swallows an underline or loses a descender).
+TEST_F(DriverPageTest, underlinesAreRemovedWithTheUnderlinedCharactersWhole) {
+    const RenderedPage page = renderPage("layout_pipeline_pages", "underlined",
+                                         "Quick brown foxes jump over lazy dogs; a typing game is going.\n"
+                                         "Every second line of this page is underlined, as a reader would mark "
+                                         "the passages that matter, and the layout must not lose a glyph.\n",
+                                         "--kind english --underline 2");
+    ASSERT_FALSE(page.chars.empty());
     probe_layout::LaidOutPage laidOut;
     ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
     probe_layout::PageOptions options;
-    options.direction = 4;
+    options.language = 1;
+    options.ruledLines = true;
+    options.removeUnderlines = true;
     ASSERT_EQ(laidOut.layout(options), 1);
     const std::vector<const Fld*> fields = fieldsOf(laidOut.result());
-    for (std::size_t i = 0; i < page.chars.size(); ++i) {
+    int widest = 0;
+    for (const CharBox& c : page.chars) widest = std::max(widest, c.right - c.left + 1);
+    for (std::size_t i = 0; i < page.chars.size(); ++i)
         EXPECT_GE(fieldOf(page.chars[i], fields), 0) << "character " << i << " lies in no text field";
+    for (const Fld* f : fields) {
+        for (const FldLine* l = f->lines ? f->lines->next : nullptr; l && l != f->lines; l = l->next) {
+            for (const Recg* r = l->text ? l->text->next : nullptr; r && r != l->text; r = r->next)
+                EXPECT_LE(r->right - r->left + 1, 3 * widest) << "a box at " << r->left << ',' << r->top
+                                                               << " holds an underline";
+        }
     }
+    EXPECT_NE(laidOut.result().erasedLines, nullptr) << "the underlines were cut out of the text";
 }
 
 }  // namespace

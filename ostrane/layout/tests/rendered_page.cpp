@@ -36,7 +36,7 @@ RenderedPage renderPage(const std::string& folder, const std::string& name, cons
         std::istringstream fields(row);
         std::string character;
         CharBox b{};
-        fields >> character >> b.left >> b.top >> b.right >> b.bottom >> b.line;
+        fields >> character >> b.left >> b.top >> b.right >> b.bottom >> b.line >> b.row >> b.col;
         page.chars.push_back(b);
     }
     return page;

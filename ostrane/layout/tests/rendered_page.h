@@ -11,6 +11,7 @@ struct LayoutResult;
 struct CharBox {
     int left, top, right, bottom;
     int line;  // of the rendered text: line 0 is the first (the title when there is one)
+    int row, col;  // of a table's cell; -1 elsewhere
 };
 
 struct RenderedPage {

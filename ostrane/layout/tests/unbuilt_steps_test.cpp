@@ -13,6 +13,7 @@
 
 #include "cpict_info.h"
 #include "layout/driver/hpipeline_hooks.h"
+#include "layout/driver/vpipeline_hooks.h"
 #include "layout/layout_context.h"
 #include "layout_result.h"
 #include "records/ruled_line.h"
@@ -51,65 +52,33 @@ TEST_F(UnbuiltStepsTest, EveryNameIsListedOnceWithWhatStandsIn) {
 TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
     LayoutContext context{};
     LayoutResult result{};
-    RuledLineSet set{};
-    CPICT_INFO image{};
     const LayoutRect rect{0, 0, 9, 9};
     std::uint8_t direction = 0;
-    const std::int16_t params[3] = {};
     struct Row {
         const char* name;
         std::function<int()> call;
         int answer;  // what the hook gives back
     };
     const Row rows[] = {
-        {"callerSeparatorsToOutlines", [&] { return callerSeparatorsToOutlines(context, result); }, kNotBuilt},
-        {"removeUnderlines", [&] { return removeUnderlines(context); }, kNotBuilt},
-        {"copyRuledLineSet", [&] { return copyRuledLineSet(&set, set); }, kNotBuilt},
-        {"markAllSegments", [&] { return markAllSegments(set); }, kNotBuilt},
-        {"markUnderlinedStrings", [&] { return markUnderlinedStrings(set, context); }, kNotBuilt},
-        {"filterSegmentsAgainstText", [&] { return filterSegmentsAgainstText(set, context, result); }, kNotBuilt},
-        {"segmentsToSeparators", [&] { return segmentsToSeparators(set, context); }, kNotBuilt},
-        {"removeCrossingComponents", [&] { return removeCrossingComponents(context); }, kNotBuilt},
-        {"separatorsToFields", [&] { return separatorsToFields(set, context, result); }, kNotBuilt},
-        {"recoverUnderlinedText", [&] { return recoverUnderlinedText(context, result); }, kNotBuilt},
-        {"extractPageRuledLines", [&] { return extractPageRuledLines(set, &image, 1); }, kNotBuilt},
-        {"extractRuledLinesInRect", [&] { return extractRuledLinesInRect(set, &image, rect, 1, 0); }, kNotBuilt},
-        {"deleteLineRestoreTouchedCharacter",
-         [&] { return deleteLineRestoreTouchedCharacter(&image, set, rect, &image, params); }, kNotBuilt},
         {"probeLatinScript", [&] { return probeLatinScript(context); }, 0},
         {"decideDirectionByTrialLayout", [&] { return decideDirectionByTrialLayout(rect, context); }, kNotBuilt},
         {"decideDirectionByTrialLayoutMixed",
          [&] { return decideDirectionByTrialLayoutMixed(&direction, rect, 0, context); }, kNotBuilt},
-        {"findDottedSeparators", [&] { return findDottedSeparators(context); }, kNotBuilt},
         {"findColumnStarts", [&] { return findColumnStarts(context, 0); }, kNotBuilt},
-        {"findWhiteColumns", [&] { return findWhiteColumns(context); }, kNotBuilt},
-        {"addRuledColumnsAndBorders", [&] { return addRuledColumnsAndBorders(context); }, kNotBuilt},
-        {"rowLinesFromSeparators", [&] { return rowLinesFromSeparators(context); }, kNotBuilt},
-        {"addWhiteRowLines", [&] { return addWhiteRowLines(context); }, kNotBuilt},
-        {"dropColumnsThroughBlocks", [&] { return dropColumnsThroughBlocks(context); }, kNotBuilt},
-        {"dropColumnsBesideRules", [&] { return dropColumnsBesideRules(context); }, kNotBuilt},
-        {"dropRowLinesThroughText", [&] { return dropRowLinesThroughText(context); }, kNotBuilt},
-        {"dedupeRowLines", [&] { return dedupeRowLines(context); }, kNotBuilt},
-        {"emitSeparatorFields", [&] { return emitSeparatorFields(context, result); }, kNotBuilt},
-        {"buildCellGrid", [&] { return buildCellGrid(context); }, kNotBuilt},
         {"setHorzBlockDirections", [&] { return setHorzBlockDirections(context); }, kNotBuilt},
-        {"cutAlphabeticLines", [&] { return cutAlphabeticLines(context); }, kNotBuilt},
         {"relayoutVerticalBlocks", [&] { return relayoutVerticalBlocks(context, result); }, kNotBuilt},
-        {"classifyLines", [&] { return classifyLines(context, result); }, kNotBuilt},
-        {"splitAtIndentation", [&] { return splitAtIndentation(context, result); }, kNotBuilt},
-        {"splitAtLineSize", [&] { return splitAtLineSize(context, result); }, kNotBuilt},
         {"splitNarrowCells", [&] { return splitNarrowCells(context, result); }, kNotBuilt},
         {"cellsFromGrid", [&] { return cellsFromGrid(context, result); }, kNotBuilt},
         {"regionsToTables", [&] { return regionsToTables(context, result); }, kNotBuilt},
-        {"measureSeparators", [&] { return measureSeparators(result, &image); }, kNotBuilt},
         {"findCellBorders", [&] { return findCellBorders(result); }, kNotBuilt},
         {"mergeCells", [&] { return mergeCells(result); }, kNotBuilt},
         {"alignCellText", [&] { return alignCellText(result); }, kNotBuilt},
         {"growGroupsToCells", [&] { return growGroupsToCells(result); }, kNotBuilt},
-        {"resolveOverlappingTextFields", [&] { return resolveOverlappingTextFields(nullptr); }, kNotBuilt},
-        {"figuresSwallowContents", [&] { return figuresSwallowContents(nullptr); }, kNotBuilt},
-        {"mergeCaptions", [&] { return mergeCaptions(nullptr); }, kNotBuilt},
-        {"runVertPipeline", [&] { return runVertPipeline(context, result, 0); }, kNotBuilt},
+        {"buildVerticalCellGrid", [&] { return buildVerticalCellGrid(context); }, kNotBuilt},
+        {"splitBlocksAtRowEdges", [&] { return splitBlocksAtRowEdges(context); }, kNotBuilt},
+        {"mergeBlocksPerCell", [&] { return mergeBlocksPerCell(context); }, kNotBuilt},
+        {"setBlockDirections", [&] { return setBlockDirections(context); }, kNotBuilt},
+        {"relayoutHorizontalFields", [&] { return relayoutHorizontalFields(context, result); }, kNotBuilt},
     };
     std::set<std::string> listed;
     for (const UnbuiltStep& step : unbuiltSteps()) listed.insert(step.name);
@@ -124,11 +93,11 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
 }
 
 TEST_F(UnbuiltStepsTest, AStepIsReportedOncePerRun) {
-    EXPECT_EQ(reachUnbuiltStep("runVertPipeline"), kNotBuilt);
-    EXPECT_EQ(reachUnbuiltStep("runVertPipeline"), kNotBuilt);
+    EXPECT_EQ(reachUnbuiltStep("mergeBlocksPerCell"), kNotBuilt);
+    EXPECT_EQ(reachUnbuiltStep("mergeBlocksPerCell"), kNotBuilt);
     EXPECT_EQ(reported_.size(), 1u);
     beginUnbuiltStepRun();
-    reachUnbuiltStep("runVertPipeline");
+    reachUnbuiltStep("mergeBlocksPerCell");
     EXPECT_EQ(reported_.size(), 2u) << "a new run reports it again";
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "testing/bit_image_fixture.h"  // for BitImage
+#include "idrava_image.h"  // for CreateNewImageToCPictInfo
 #include "recg.h"
 #include "recognition/box_helpers.h"
 #include "recognition/cut_positions.h"
@@ -48,6 +49,65 @@ TEST(BoxHelpers, LetterColourWithoutAColourImageIsZero) {
     const std::int32_t rect[4] = {0, 0, 7, 7};
     EXPECT_EQ(getLetterColor(rect, nullptr), 0);
     EXPECT_EQ(getLetterColor(rect, image.info()), 0) << "a 1-bit image has no letter colour";
+}
+
+namespace {
+
+// A 24-bit page, white, with a letter of the given colour (red, green, blue)
+// in 4..11 x 4..11, ringed by a lighter rim as anti-aliasing leaves it.
+struct ColourPage {
+    explicit ColourPage(int r, int g, int b) {
+        info.width = 16;
+        info.height = 16;
+        info.bitsPerPixel = 24;
+        EXPECT_EQ(CreateNewImageToCPictInfo(&info), 1);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const bool core = x >= 4 && x <= 11 && y >= 4 && y <= 11;
+                const bool rim = !core && x >= 3 && x <= 12 && y >= 3 && y <= 12;
+                const auto mix = [&](int v) { return core ? v : rim ? (v + 255) / 2 : 255; };
+                std::uint8_t* p = info.bits + y * info.bytesPerRow + 3 * x;
+                p[0] = static_cast<std::uint8_t>(mix(b));
+                p[1] = static_cast<std::uint8_t>(mix(g));
+                p[2] = static_cast<std::uint8_t>(mix(r));
+            }
+    }
+    ~ColourPage() { ClearCPictInfo(&info); }
+    CPICT_INFO info{};
+};
+
+}  // namespace
+
+TEST(BoxHelpers, LetterColourIsTheDominantInkOfTheBox) {
+    struct Case {
+        const char* name;
+        int r, g, b;
+        std::int32_t expected;  // red in the low byte
+    };
+    const Case cases[] = {
+        {"red letters", 200, 10, 20, 200 | 10 << 8 | 20 << 16},
+        {"blue letters", 20, 30, 180, 20 | 30 << 8 | 180 << 16},
+        {"black letters", 0, 0, 0, 0},
+        {"a blank box", 255, 255, 255, 0},
+    };
+    const std::int32_t rect[4] = {0, 0, 15, 15};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColourPage page(c.r, c.g, c.b);
+        EXPECT_EQ(getLetterColor(rect, &page.info), c.expected);
+    }
+    ColourPage red(200, 10, 20);
+    const std::int32_t none[4] = {0, 0, 0, 0};
+    EXPECT_EQ(getLetterColor(none, &red.info), 0) << "an empty rectangle has no colour";
+    const std::int32_t outside[4] = {40, 40, 50, 50};
+    EXPECT_EQ(getLetterColor(outside, &red.info), 0);
+    const std::int32_t core[4] = {5, 5, 10, 10};
+    EXPECT_EQ(getLetterColor(core, &red.info), 200 | 10 << 8 | 20 << 16) << "a box of ink only, as a ruled line";
+    // A page enlarged twice for layout: the box is read at half its coordinates.
+    CPICT_INFO enlarged{};
+    enlarged.width = enlarged.height = 32;
+    const std::int32_t doubled[4] = {8, 8, 23, 23};
+    EXPECT_EQ(getLetterColor(doubled, &red.info, &enlarged), 200 | 10 << 8 | 20 << 16);
 }
 
 namespace {

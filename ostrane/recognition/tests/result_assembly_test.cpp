@@ -28,7 +28,7 @@ struct Assembly {
     std::int16_t areaCounter = 0;
     std::vector<TextRect> figures;
     int run(Fld* first, int count) {
-        return assembleFldRecords(first, count, AssemblyInput{&figures, nullptr, &areaCounter, false});
+        return assembleFldRecords(first, count, AssemblyInput{&figures, nullptr, nullptr, &areaCounter, false});
     }
 };
 

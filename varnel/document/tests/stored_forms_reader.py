@@ -34,6 +34,10 @@ def text_page(data):
     print(f'input_mode={input_mode}')
     print(f'page_id={page_id}')
     print(f'engine={engine}')
+    caret, sel_start, sel_end = struct.unpack_from('<HHH', header, 12)
+    print(f'caret={caret}')
+    print(f'selection={sel_start},{sel_end}')
+    print(f'modified={header[175]}')
     pos += 184
     chars = []
     for i in range(count):

@@ -10,7 +10,7 @@
 #include "fld_line.h"
 #include "idrava_image.h"  // for ClearCPictInfo
 #include "recg.h"
-#include "recognition/hseg_line_slant.h"
+#include "layout/slant/line_slant.h"
 
 namespace {
 

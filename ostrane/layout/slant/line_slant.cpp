@@ -1,7 +1,8 @@
-#include "recognition/hseg_line_slant.h"
+#include "layout/slant/line_slant.h"
 #include "records/rect.h"  // for widthOf, heightOf
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <climits>
 #include <numbers>
@@ -20,7 +21,17 @@ namespace {
 // A later peak must rise above the best by more than this share of the dip between them.
 constexpr double kPeakRiseShare = 0.2;
 
-double tanDegrees(int degrees) { return std::tan(degrees * std::numbers::pi / 180.0); }
+// Tangents of the whole-degree slants, computed once.
+const std::array<double, kMaxLineSlant + 1>& tangentTable() {
+    static const std::array<double, kMaxLineSlant + 1> table = [] {
+        std::array<double, kMaxLineSlant + 1> t{};
+        for (int a = 0; a <= kMaxLineSlant; ++a) t[a] = std::tan(a * std::numbers::pi / 180.0);
+        return t;
+    }();
+    return table;
+}
+
+double tanDegrees(int degrees) { return tangentTable()[degrees]; }
 
 bool isBlack(const CPICT_INFO& image, int x, int y) {
     if (x < 0 || y < 0 || x >= image.bytesPerRow * 8 || y >= image.height) return false;
@@ -37,11 +48,13 @@ std::vector<int> emptyColumnsPerAngle(const FldLine& line, const CPICT_INFO& ima
     const int width = widthOf(line);
     const int margin = static_cast<int>(height * tanDegrees(kMaxLineSlant)) + 1;
     std::vector<std::vector<int>> profiles(kMaxLineSlant + 1, std::vector<int>(static_cast<std::size_t>(margin + width)));
+    // Each row's shift per angle is worked out once, not per pixel.
+    std::vector<int> shifts(static_cast<std::size_t>(kMaxLineSlant + 1));
     for (int row = 0; row < height; ++row) {
+        for (int a = 0; a <= kMaxLineSlant; ++a) shifts[a] = static_cast<int>((height - 1 - row) * tanDegrees(a));
         for (int x = 0; x < width; ++x) {
             if (!isBlack(image, line.left + x, line.top + row)) continue;
-            for (int a = 0; a <= kMaxLineSlant; ++a)
-                ++profiles[a][margin + x - static_cast<int>((height - 1 - row) * tanDegrees(a))];
+            for (int a = 0; a <= kMaxLineSlant; ++a) ++profiles[a][margin + x - shifts[a]];
         }
     }
     std::vector<int> empty;

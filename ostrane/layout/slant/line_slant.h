@@ -1,7 +1,7 @@
-// Slanted (italic) text lines, until layout provides its own support: the
-// slant of a line in whole degrees, an upright copy of the line's image, and
-// the mapping of character boxes found in that copy back to the page. The
-// signatures are those of the recognition driver's layout-service table.
+// Slanted (italic) text lines: the slant of a line in whole degrees, an
+// upright copy of the line's image, and the mapping of character boxes found
+// in that copy back to the page. The recognition driver's oblique retry
+// calls them through its layout-service table.
 #pragma once
 
 struct CPICT_INFO;

@@ -1,0 +1,609 @@
+// The vertical-writing passes on typewriter pictures: each '#' is a
+// character box on the grid of strings_fixture.h (20 x 30 boxes, 24 x 40
+// cells); a column of text is a column of the picture, read top to bottom,
+// and columns read right to left. Results are drawn back with one letter per
+// record of the list ('a' the first, which is the rightmost).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "block_tree_fixture.h"
+#include "fld.h"
+#include "layout/lines/strings_area_classifier.h"
+#include "layout/vert_pass_params.h"
+#include "layout/vertical/vertical_layout.h"
+#include "layout/vertical/vertical_restore.h"
+#include "layout_result.h"
+#include "records/layout_lists.h"
+#include "records/ruled_line.h"
+
+namespace {
+
+using ostrane::LayoutContext;
+using ostrane::releaseOutlines;
+using ostrane::removeOutline;
+using strings_test::addPicture;
+using strings_test::drawPicture;
+using strings_test::kBoxHeight;
+using strings_test::kBoxWidth;
+using strings_test::kCellHeight;
+using strings_test::kCellWidth;
+using strings_test::Rect;
+using Picture = std::vector<std::string>;
+
+// The join distance of the pipeline for the fixture's metrics: 60 % of the vertical pitch.
+constexpr int kJoinDistance = (kBoxHeight + strings_test::kGapV) * 60 / 100;
+
+class VerticalTest : public block_test::BlockTreeTest {
+protected:
+    void SetUp() override {
+        BlockTreeTest::SetUp();
+        ostrane::initLayPassParams();
+        ostrane::scaleLayPassParams(strings_test::kDpi);
+    }
+    Outline*& lines() { return list(ostrane::outlines); }
+    void group(const Picture& picture) {
+        addPicture(&lines(), picture);
+        ASSERT_EQ(ostrane::groupVerticalLines(context, kJoinDistance), 1);
+    }
+    // Lines as blocks of one line each, as the block builders start.
+    void measureAndBlock(const Picture& picture) {
+        group(picture);
+        context.columnWidth = kBoxWidth;
+        context.columnSpacing = kCellWidth + strings_test::kGapH;
+        ASSERT_EQ(ostrane::classifyColumns(context), 1);
+    }
+};
+
+TEST_F(VerticalTest, groupVerticalLinesMakesOneLinePerColumn) {
+    struct Case {
+        const char* name;
+        Picture picture;
+        Picture lines;  // the picture drawn with the letter of each line
+    } cases[] = {
+        {"one outline is one line of one character", {"#"}, {"a"}},
+        {"two columns read right to left", {"# #", "# #", "# #"}, {"b a", "b a", "b a"}},
+        // Lines of equal right edges keep the order the list sort gives them.
+        {"a blank of two character pitches splits a column", {"#", "#", " ", " ", "#"}, {"b", "b", " ", " ", "a"}},
+        {"neighbouring columns stay apart however close", {"##", "##", "##"}, {"ba", "ba", "ba"}},
+        {"a short column beside a long one", {"# #", "# #", "  #"}, {"b a", "b a", "  a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        group(c.picture);
+        EXPECT_EQ(drawPicture(lines(), 1, c.picture), c.lines);
+    }
+}
+
+TEST_F(VerticalTest, aLongHorizontalSeparatorKeepsTheCharactersOfAColumnApart) {
+    struct Case {
+        const char* name;
+        int separatorWidth;  // px, centred on the column
+        std::int16_t mark;
+        int lines;
+    } cases[] = {
+        {"three line widths long: two lines", 3 * kBoxWidth, 0, 2},
+        {"shorter than three line widths: one line", 3 * kBoxWidth - 2, 0, 1},
+        {"short but marked by the user: two lines", kBoxWidth, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        releaseOutlines(&list(ostrane::hSeparators));
+        const int y = kBoxHeight + (kCellHeight - kBoxHeight) / 2;
+        const int left = kBoxWidth / 2 - c.separatorWidth / 2;
+        strings_test::appendOutlineList(&list(ostrane::hSeparators), {left, y, left + c.separatorWidth - 1, y},
+                                        c.mark);
+        group({"#", "#"});
+        EXPECT_EQ(ostrane::countOutlines(lines()), c.lines);
+    }
+}
+
+TEST_F(VerticalTest, aCharacterWidthOfZeroBecomesTwelvePercentOfTheResolution) {
+    context.charWidth = 0;
+    group({"#"});
+    EXPECT_EQ(context.charWidth, 30) << "0.12 x 250 dpi";
+}
+
+TEST_F(VerticalTest, widthBandsAreExclusive) {
+    // A line exactly 1.5 character widths wide sits over a narrow character.
+    const int wide = kBoxWidth * 3 / 2;
+    strings_test::appendOutlineList(&lines(), {0, 0, wide - 1, kBoxHeight - 1});
+    strings_test::appendOutlineList(&lines(), {0, kCellHeight, kBoxWidth - 1, kCellHeight + kBoxHeight - 1});
+    ASSERT_EQ(ostrane::mergeVerticalLinesInWidthBand(context, kJoinDistance, 0, wide), 1);
+    EXPECT_EQ(ostrane::countOutlines(lines()), 2) << "the wide line is held out of the band (0, 30)";
+    ASSERT_EQ(ostrane::mergeVerticalLinesInWidthBand(context, kJoinDistance, 0, wide + 1), 1);
+    EXPECT_EQ(ostrane::countOutlines(lines()), 1) << "and joins in the band (0, 31)";
+}
+
+TEST_F(VerticalTest, tableHalvesOfACharacterJoin) {
+    context.attr.areaType = kAreaTable;
+    // Two halves of one character, side by side, each 8 px wide with a 2 px gap.
+    strings_test::appendOutlineList(&lines(), {0, 0, 7, kBoxHeight - 1});
+    strings_test::appendOutlineList(&lines(), {10, 0, 17, kBoxHeight - 1});
+    ASSERT_EQ(ostrane::groupVerticalLines(context, kJoinDistance), 1);
+    ASSERT_EQ(ostrane::countOutlines(lines()), 1);
+    EXPECT_EQ(ostrane::countOutlines(lines()->next->subOutlines), 2);
+}
+
+TEST_F(VerticalTest, columnWidthAndSpacing) {
+    struct Case {
+        const char* name;
+        Picture picture;
+        std::uint8_t areaType;
+        int widthResult, width;      // estimateColumnWidth and the width it leaves
+        int spacingResult, spacing;  // estimateColumnSpacing and the spacing it leaves (0: not set)
+    } cases[] = {
+        {"one line: its width, whatever its height", {"#"}, 0, 1, kBoxWidth, 0, 0},
+        {"lines not higher than ten character widths do not count", {"# #", "# #"}, 0, 0, 0, 0, 0},
+        // The blank between the columns counts both its edges: 48 - 19 + 1.
+        {"table lines count at any height", {"# #", "# #"}, kAreaTable, 1, kBoxWidth, 1, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        context.attr.areaType = c.areaType;
+        context.columnWidth = context.columnSpacing = 0;
+        group(c.picture);
+        EXPECT_EQ(ostrane::estimateColumnWidth(context), c.widthResult);
+        EXPECT_EQ(context.columnWidth, c.width);
+        EXPECT_EQ(ostrane::estimateColumnSpacing(context), c.spacingResult);
+        EXPECT_EQ(context.columnSpacing, c.spacing);
+    }
+}
+
+TEST_F(VerticalTest, aNarrowLineBesideALongerOneIsRuby) {
+    context.columnWidth = kBoxWidth;
+    context.columnSpacing = kCellWidth;
+    // A long column and a narrow line (8 px) just right of it, shorter at both ends.
+    strings_test::appendOutlineList(&lines(), {0, 0, kBoxWidth - 1, 5 * kCellHeight});
+    strings_test::appendOutlineList(&lines(), {kBoxWidth + 2, kCellHeight, kBoxWidth + 9, 2 * kCellHeight});
+    ASSERT_EQ(ostrane::sortOutlineList(lines()), 1);
+    ASSERT_EQ(ostrane::classifyColumns(context), 1);
+    EXPECT_EQ(lines()->next->classCode, 2) << "ruby";
+    EXPECT_EQ(lines()->next->next->classCode, 1);
+
+    // The same narrow line alone is an ordinary column.
+    removeOutline(lines()->next->next);
+    ASSERT_EQ(ostrane::classifyColumns(context), 1);
+    EXPECT_EQ(lines()->next->classCode, 1);
+}
+
+// Two tiers of seven columns with a blank of `blankRows` character rows between them.
+Picture twoTiers(int blankRows) {
+    Picture p(5, "# # # # # # #");
+    for (int i = 0; i < blankRows; ++i) p.push_back("");
+    for (int i = 0; i < 5; ++i) p.push_back("# # # # # # #");
+    return p;
+}
+
+TEST_F(VerticalTest, tierSeparatorsLieInTheWhiteBandBetweenTiers) {
+    struct Case {
+        const char* name;
+        Picture picture;
+        int separators;
+    } cases[] = {
+        {"one tier: no separator", Picture(5, "# # # # # # #"), 0},
+        {"two tiers two rows apart: two separators in the band", twoTiers(2), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        releaseOutlines(&list(ostrane::workList5));
+        group(c.picture);
+        ASSERT_EQ(ostrane::findTierGapCandidates(context), 1);
+        ASSERT_EQ(ostrane::chainTierGaps(context), 1);
+        ASSERT_EQ(ostrane::addTierSeparators(list(ostrane::workList11), context), 1);
+        ASSERT_EQ(ostrane::countOutlines(list(ostrane::workList5)), c.separators);
+        for (const Outline* s : strings_test::records(list(ostrane::workList5))) {
+            EXPECT_GT(s->top, 4 * kCellHeight + kBoxHeight) << "below the upper tier";
+            EXPECT_LT(s->bottom, 7 * kCellHeight) << "above the lower tier";
+        }
+        releaseOutlines(&list(ostrane::workList11));
+    }
+}
+
+TEST_F(VerticalTest, tierSeparatorsSitByTheBandHeight) {
+    // A band two character heights high: x = 46 - 2 x 20 / 3 = 32.7, so 32 % in from each edge.
+    const int h = 2 * kBoxHeight;
+    strings_test::appendOutlineList(&list(ostrane::workList11), {0, 100, 199, 100 + h - 1});
+    ASSERT_EQ(ostrane::addTierSeparators(list(ostrane::workList11), context), 1);
+    const std::vector<Rect> separators = block_test::rectsOf(list(ostrane::workList5));
+    const int e = 32 * h / 100;
+    EXPECT_EQ(separators, (std::vector<Rect>{{0, 100 + e, 199, 101 + e}, {0, 99 + h - e, 199, 100 + h - e}}));
+}
+
+TEST_F(VerticalTest, verticalLinesToBlocks) {
+    struct Case {
+        const char* name;
+        Picture picture;
+        std::uint8_t areaType;
+        Picture blocks;  // drawn with the letter of each block
+    } cases[] = {
+        {"neighbouring columns form one block", {"# #", "# #"}, 0, {"a a", "a a"}},
+        {"columns farther than 1.5 spacings stay apart", {"#     #", "#     #"}, 0, {"b     a", "b     a"}},
+        {"a table's side-by-side columns stay apart", {"# #", "# #"}, kAreaTable, {"b a", "b a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        context.attr.areaType = c.areaType;
+        measureAndBlock(c.picture);
+        const int built = c.areaType == kAreaTable ? ostrane::buildVerticalTableBlocks(context)
+                                                          : ostrane::buildVerticalBlocks(context);
+        ASSERT_EQ(built, 1);
+        EXPECT_EQ(drawPicture(lines(), 2, c.picture), c.blocks);
+    }
+}
+
+TEST_F(VerticalTest, aVerticalSeparatorOrAWideGroupKeepsColumnsApart) {
+    measureAndBlock({"# #", "# #", "# #", "# #", "# #", "# #", "# #", "# #"});
+    // A rule down the gap between the two columns, the whole height.
+    const int x = kBoxWidth + (2 * kCellWidth - kBoxWidth) / 2;
+    strings_test::appendOutlineList(&list(ostrane::vSeparators), {x, 0, x, 8 * kCellHeight});
+    ASSERT_EQ(ostrane::buildVerticalBlocks(context), 1);
+    EXPECT_EQ(ostrane::countOutlines(lines()), 2);
+
+    releaseOutlines(&lines());
+    releaseOutlines(&list(ostrane::vSeparators));
+    measureAndBlock({"# #", "# #"});
+    lines()->next->classCode = 0;  // the right column is a wide group
+    ASSERT_EQ(ostrane::buildVerticalBlocks(context), 1);
+    EXPECT_EQ(ostrane::countOutlines(lines()), 2);
+}
+
+TEST_F(VerticalTest, aCharacterInsideAnotherOfItsLineGoes) {
+    Outline* block = addBlock({0, 0, 19, 29});
+    strings_test::appendOutlineList(&block->subOutlines->next->subOutlines, {5, 5, 10, 10});
+    ASSERT_EQ(ostrane::removeDuplicateCharacters(context), 1);
+    EXPECT_EQ(ostrane::countOutlines(block->subOutlines->next->subOutlines), 1);
+}
+
+TEST_F(VerticalTest, aFullCandidateTableComparesTheFirst29LinesAndTheLastFound) {
+    context.columnWidth = kBoxWidth;
+    context.columnSpacing = 30;
+    // One block of 40 lines one pixel high, one per row from y = 1040, all in reach
+    // of a small outline centred on row 1075 (line 35). Rights fall so the list keeps its order.
+    Outline* block = strings_test::appendOutlineList(&lines(), {100, 1040, 158, 1079});
+    std::vector<Outline*> lineRecords;
+    for (int k = 0; k < 40; ++k) {
+        Outline* line = strings_test::appendOutlineList(&block->subOutlines, {100, 1040 + k, 158 - k, 1040 + k});
+        strings_test::appendOutlineList(&line->subOutlines, {100, 1040 + k, 158 - k, 1040 + k});
+        lineRecords.push_back(line);
+    }
+    strings_test::appendOutlineList(&list(ostrane::smallOutlines), {100, 1073, 105, 1078});
+    ASSERT_EQ(ostrane::attachSmallOutlinesToLines(context, 2, 70), 1);
+    EXPECT_EQ(ostrane::countOutlines(lineRecords[39]->subOutlines), 2)
+        << "line 35 lies nearest but only lines 0..28 and the last found, 39, are compared";
+    EXPECT_EQ(ostrane::countOutlines(lineRecords[35]->subOutlines), 1);
+}
+
+TEST_F(VerticalTest, joinStackedVerticalBlocksByTheBlankBetweenThem) {
+    const int pitch = kBoxHeight + strings_test::kGapV;
+    struct Case {
+        const char* name;
+        int blank;  // lower block's top - upper block's bottom + 1
+        bool rule;  // a long horizontal separator in the blank
+        int blocks;
+    } cases[] = {
+        {"blank below 60 % of the pitch: joined", pitch * 60 / 100 - 1, false, 1},
+        {"blank of 60 % of the pitch: apart", pitch * 60 / 100, false, 2},
+        {"a rule in the blank keeps them apart", pitch * 60 / 100 - 1, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        releaseOutlines(&list(ostrane::hSeparators));
+        addBlock({0, 0, 19, 99});
+        addBlock({0, 98 + c.blank, 19, 198 + c.blank});
+        if (c.rule) strings_test::appendOutlineList(&list(ostrane::hSeparators), {-50, 100, 70, 100});
+        ASSERT_EQ(ostrane::joinStackedVerticalBlocks(context), 1);
+        EXPECT_EQ(ostrane::countOutlines(lines()), c.blocks);
+    }
+}
+
+TEST_F(VerticalTest, aSingleCharacterAboveABlockJoinsItUnlessAPictureCoversThem) {
+    for (const bool picture : {false, true}) {
+        SCOPED_TRACE(picture ? "a picture overlaps the union" : "nothing between them");
+        releaseOutlines(&lines());
+        releaseOutlines(&list(ostrane::pictures));
+        addBlock({0, 100, 19, 400});
+        addBlock({0, 60, 19, 89});
+        if (picture) strings_test::appendOutlineList(&list(ostrane::pictures), {-100, 300, -10, 420});
+        if (picture) strings_test::appendOutlineList(&list(ostrane::pictures), {0, 350, 19, 360});
+        ASSERT_EQ(ostrane::absorbShortBlocks(context), 1);
+        EXPECT_EQ(ostrane::countOutlines(lines()), picture ? 2 : 1);
+    }
+}
+
+TEST_F(VerticalTest, noiseLinesOfSpecksOrOfOneSpeckGo) {
+    struct Case {
+        const char* name;
+        Rect line;
+        int specks;  // 2 x 2 specks inside the line
+        int linesLeft;
+    } cases[] = {
+        {"20 specks in one pitch: noise", {0, 0, 19, 29}, 20, 0},
+        {"6 specks in one pitch: kept", {0, 0, 19, 29}, 6, 1},
+        {"4 px wide, 7 px high: a speck", {0, 0, 3, 6}, 0, 0},
+        {"4 px wide, 8 px high: kept", {0, 0, 3, 7}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        Outline* block = strings_test::appendOutlineList(&lines(), {0, 0, 99, 99});
+        strings_test::appendOutlineList(&block->subOutlines, {50, 0, 69, 29});  // another line keeps the block
+        strings_test::appendOutlineList(&block->subOutlines->next->subOutlines, {50, 0, 69, 29});
+        Outline* line = strings_test::appendOutlineList(&block->subOutlines, c.line);
+        strings_test::appendOutlineList(&line->subOutlines, c.line);
+        for (int i = 0; i < c.specks; ++i) strings_test::appendOutlineList(&line->subOutlines, {0, i, 1, i + 1});
+        ASSERT_EQ(ostrane::removeNoiseLines(context), 1);
+        EXPECT_EQ(ostrane::countOutlines(lines()->next->subOutlines), 1 + c.linesLeft);
+    }
+}
+
+TEST_F(VerticalTest, theContentRectangleIsTheAreaWhenTheAreaAsksForIt) {
+    context.columnWidth = kBoxWidth;
+    addBlock({100, 100, 119, 400});
+    context.areaRect = {0, 0, 999, 999};
+    ASSERT_EQ(ostrane::removeStrayBlocks(context), 1);
+    EXPECT_EQ(block_test::Rect(context.textExtent.left, context.textExtent.top, context.textExtent.right,
+                               context.textExtent.bottom),
+              (Rect{100, 100, 119, 400}));
+    context.attr.wholeAreaExtent = 1;
+    ASSERT_EQ(ostrane::removeStrayBlocks(context), 1);
+    EXPECT_EQ(context.textExtent.right, 999);
+}
+
+TEST_F(VerticalTest, aSmallBlockInAFrameGoesUnlessTheFrameIsAConfirmedPicture) {
+    context.columnWidth = kBoxWidth;
+    for (const std::int16_t mark : {0, 552}) {
+        SCOPED_TRACE(mark);
+        releaseOutlines(&lines());
+        releaseOutlines(&list(ostrane::pictures));
+        addBlock({100, 100, 110, 400});
+        strings_test::appendOutlineList(&list(ostrane::pictures), {50, 50, 500, 500}, mark);
+        ASSERT_EQ(ostrane::removeSmallBlocksInFrames(context), 1);
+        EXPECT_EQ(ostrane::countOutlines(lines()), mark == 552 ? 1 : 0);
+    }
+}
+
+TEST_F(VerticalTest, aHeadingOverTwoNarrowColumnsSplitsItsLine) {
+    // One line: a heading character 44 px wide over two columns of 11 and 10
+    // characters, each 20 px wide, side by side under it.
+    Outline* block = strings_test::appendOutlineList(&lines(), {0, 0, 43, 11 * kCellHeight + 60});
+    block->flag = 1;
+    Outline* line = strings_test::appendOutlineList(&block->subOutlines, {0, 0, 43, 11 * kCellHeight + 60});
+    strings_test::appendOutlineList(&line->subOutlines, {0, 0, 43, 49});
+    for (int row = 0; row < 11; ++row) {
+        const int y = 60 + row * kCellHeight;
+        strings_test::appendOutlineList(&line->subOutlines, {24, y, 43, y + kBoxHeight - 1});
+        if (row < 10) strings_test::appendOutlineList(&line->subOutlines, {0, y, 19, y + kBoxHeight - 1});
+    }
+    ASSERT_EQ(ostrane::splitWideLines(context), 1);
+    ASSERT_EQ(ostrane::countOutlines(block->subOutlines), 3);
+    EXPECT_EQ(block_test::rectOf(*block->subOutlines->next), (Rect{0, 0, 43, 49})) << "the heading";
+    EXPECT_EQ(ostrane::countOutlines(block->subOutlines->next->next->subOutlines), 11) << "the right column";
+    ASSERT_EQ(ostrane::countOutlines(list(ostrane::workList5)), 1);
+    EXPECT_EQ(list(ostrane::workList5)->next->top, 50) << "a separator right below the heading";
+}
+
+TEST_F(VerticalTest, aNarrowLineBesideAWiderOneIsRubyOrGoesWhenRubyIsDeleted) {
+    context.columnWidth = kBoxWidth;
+    context.columnSpacing = kCellWidth;
+    for (const std::uint8_t deleteRuby : {0, 1}) {
+        SCOPED_TRACE(deleteRuby ? "ruby deleted" : "ruby kept");
+        releaseOutlines(&lines());
+        context.attr.deleteRuby = deleteRuby;
+        Outline* block = addBlock({22, 40, 29, 100});  // the narrow line, just right of ...
+        block->flag = 1;
+        addLine(block, {0, 0, 19, 300});  // ... a column 2.5 times as wide
+        ASSERT_EQ(ostrane::sortOutlineList(block->subOutlines), 1);
+        ASSERT_EQ(ostrane::markRubyLines(context), 1);
+        if (deleteRuby) {
+            EXPECT_EQ(ostrane::countOutlines(lines()->next->subOutlines), 1);
+        } else {
+            EXPECT_EQ(lines()->next->subOutlines->next->lineMark, 2);
+        }
+    }
+}
+
+TEST_F(VerticalTest, blocksOfOneTierSideBySideJoinUnlessARuleStandsBetween) {
+    for (const bool rule : {false, true}) {
+        SCOPED_TRACE(rule ? "a vertical rule between them" : "nothing between them");
+        releaseOutlines(&lines());
+        releaseOutlines(&list(ostrane::vSeparators));
+        addBlock({0, 0, 19, 400});
+        addBlock({35, 0, 54, 400});  // 15 px apart, less than a character width
+        if (rule) strings_test::appendOutlineList(&list(ostrane::vSeparators), {27, -20, 27, 420});
+        ASSERT_EQ(ostrane::mergeNeighbouringBlocks(context), 1);
+        EXPECT_EQ(ostrane::countOutlines(lines()), rule ? 2 : 1);
+    }
+}
+
+TEST_F(VerticalTest, overlappingBlocksCollapseWhileTheirUnionStaysSmall) {
+    struct Case {
+        const char* name;
+        int shift;  // the second 100 x 100 block lies this far right of the first
+        int blocks;
+    } cases[] = {
+        {"union 1.05 times the larger: one block", 5, 1},
+        {"union 1.2 times the larger: two blocks", 20, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        addBlock({0, 0, 99, 99});
+        addBlock({c.shift, 0, 99 + c.shift, 99});
+        ASSERT_EQ(ostrane::mergeOverlappingBlocks(context), 1);
+        EXPECT_EQ(ostrane::countOutlines(lines()), c.blocks);
+    }
+}
+
+// A vertical block of four columns (x 0..150) from y 0 to 999 with a white
+// band of 80 px across all of them at `bandTop`, and when `heading` is set a
+// fifth, wider column at its right running through the band.
+Outline* addTieredBlock(Outline** list, int bandTop, bool heading) {
+    Outline* block = strings_test::appendOutlineList(list, {0, 0, heading ? 209 : 149, 999});
+    block->flag = 1;
+    if (heading) {
+        Outline* line = strings_test::appendOutlineList(&block->subOutlines, {170, 0, 209, 999});
+        for (int y = 0; y + 35 <= 999; y += 40) strings_test::appendOutlineList(&line->subOutlines, {170, y, 209, y + 35});
+    }
+    for (int col = 3; col >= 0; --col) {
+        const int x = col * 40;
+        Outline* line = strings_test::appendOutlineList(&block->subOutlines, {x, 0, x + 19, 999});
+        for (int y = 0; y + 29 <= 999; y += 40) {
+            if (y + 29 >= bandTop && y <= bandTop + 79) continue;
+            strings_test::appendOutlineList(&line->subOutlines, {x, y, x + 19, y + 29});
+        }
+    }
+    return block;
+}
+
+TEST_F(VerticalTest, aTallBlockIsCutIntoTiersAlongItsWhiteBand) {
+    struct Case {
+        const char* name;
+        int bandTop;
+        bool heading;
+        int blocks;
+    } cases[] = {
+        {"a band across the middle: two tiers", 460, false, 2},
+        {"a heading through both tiers: a block of its own and two tiers", 460, true, 3},
+        {"a band in the top fifth: no cut", 60, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        addTieredBlock(&lines(), c.bandTop, c.heading);
+        ASSERT_EQ(ostrane::splitTallBlocksIntoTiers(context), 1);
+        EXPECT_EQ(ostrane::countOutlines(lines()), c.blocks);
+        for (const Outline* b : strings_test::records(lines())) {
+            if (c.blocks == 1) break;
+            EXPECT_FALSE(b->top < c.bandTop && b->bottom > c.bandTop + 79 && ostrane::widthOf(*b) > 60)
+                << "a block of columns runs through the band";
+        }
+    }
+}
+
+TEST_F(VerticalTest, rowLinesMarkTheTopsOfTheTiersAndCloseBelowTheLast) {
+    struct Case {
+        const char* name;
+        int lineHeight;  // px; ten character heights (300 px) count
+        int maxLines;
+        std::vector<int> rows;
+    } cases[] = {
+        {"two tiers: their tops and a closing line", 400, 0, {99, 699, 1100}},
+        {"a single column: one top row line", 400, 1, {99, 500}},
+        {"no column tall enough: the content top", 200, 0, {100, 1100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        for (const int tierTop : {100, 700}) {
+            Outline* block = addBlock({0, tierTop, 19, tierTop + c.lineHeight - 1});
+            for (const int x : {50, 100}) addLine(block, {x, tierTop, x + 19, tierTop + c.lineHeight - 1});
+        }
+        context.textExtent = {0, 100, 200, 1099};
+        ASSERT_EQ(ostrane::rowLinesFromLineEnds(context, c.maxLines), 1);
+        std::vector<int> rows;
+        for (int i = 0; i < context.hLineCount; ++i) rows.push_back(context.hLines[i].y1);
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+// The rule removal as the line-removal library behaves: the rule's pixels
+// are erased from the line-free image inside the rectangle.
+int eraseRules(CPICT_INFO* /*image*/, RuledLineSet& rules, const ostrane::LayoutRect& rect, CPICT_INFO* lineFree,
+               const std::int16_t /*params*/[3]) {
+    for (const RuledLineSegment* r = rules.vertical->next; r != rules.vertical; r = r->next) {
+        for (int y = std::max(r->y1, rect.top); y <= std::min(r->y2, rect.bottom); ++y) {
+            for (int x = r->x1; x <= r->x2; ++x) lineFree->bits[y * lineFree->bytesPerRow + x / 8] &= ~(0x80 >> (x % 8));
+        }
+    }
+    return 1;
+}
+int removalNotBuilt(CPICT_INFO*, RuledLineSet&, const ostrane::LayoutRect&, CPICT_INFO*, const std::int16_t[3]) {
+    return ostrane::kNotBuilt;
+}
+
+class RuledLineTouchTest : public VerticalTest {
+protected:
+    // A 20 x 30 character at (40, 0) touching a rule at x 36..38 that runs
+    // from y 0 to 59; the character and the rule form one picture component.
+    void SetUp() override {
+        VerticalTest::SetUp();
+        bits_.assign(kBytesPerRow * kHeight, 0);
+        lineFree_ = image;
+        lineFree_.bits = bits_.data();
+        lineFree_.width = 8 * kBytesPerRow;
+        lineFree_.bytesPerRow = kBytesPerRow;
+        lineFree_.height = kHeight;
+        lineFree_.bitsPerPixel = 1;
+        fill(36, 0, 38, 59);
+        fill(39, 10, 59, 12);  // the stroke that touches the rule
+        fill(50, 0, 52, 29);
+        context.lineFreeImage = &lineFree_;
+        Outline* line = strings_test::appendOutlineList(&lines(), {40, 40, 59, 69});
+        strings_test::appendOutlineList(&line->subOutlines, {40, 40, 59, 69});
+        strings_test::appendOutlineList(&list(ostrane::pictures), {36, 0, 59, 59});
+        RuledLineSegment* rule = ostrane::createRuledLine(&rules_.vertical);
+        rule->x1 = 36, rule->x2 = 38, rule->y1 = 0, rule->y2 = 59;
+        context.rules = &rules_;
+        useClassifier();
+    }
+    void TearDown() override {
+        ostrane::freeRuledLineList(&rules_.vertical);
+        ostrane::freeFldList(&result_.erasedLines);
+        VerticalTest::TearDown();
+    }
+    void fill(int l, int t, int r, int b) {
+        for (int y = t; y <= b; ++y)
+            for (int x = l; x <= r; ++x) bits_[y * kBytesPerRow + x / 8] |= 0x80 >> (x % 8);
+    }
+    static constexpr int kBytesPerRow = 12, kHeight = 80;
+    std::vector<std::uint8_t> bits_;
+    CPICT_INFO lineFree_{};
+    RuledLineSet rules_{};
+    LayoutResult result_{};
+};
+
+TEST_F(RuledLineTouchTest, theTouchingCharacterComesBackWholeAndTheErasureIsRecorded) {
+    ASSERT_EQ(ostrane::restoreRuledLineTouchedChars(context, result_, eraseRules), 1);
+    EXPECT_EQ(ostrane::countOutlines(list(ostrane::pictures)), 0) << "the component left the pictures";
+    ASSERT_EQ(ostrane::countFlds(result_.erasedLines), 1);
+    EXPECT_EQ(result_.erasedLines->next->left, 36);
+    const Outline* line = lines()->next;
+    EXPECT_EQ(ostrane::countOutlines(line->subOutlines), 2) << "the character beside the rule joined the line";
+    EXPECT_EQ(line->top, 0);
+    EXPECT_GE(line->left, 39) << "without the rule";
+}
+
+TEST_F(RuledLineTouchTest, nothingChangesWhenTheRemovalIsMissingOrTheRectangleIsNoText) {
+    struct Case {
+        const char* name;
+        ostrane::RestoreTouchedChars restore;
+        std::int16_t kind;
+    } cases[] = {
+        {"the removal library is not built", removalNotBuilt, ostrane::kAreaKindText},
+        {"the classifier calls the rectangle a picture", eraseRules, ostrane::kAreaKindPicture},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        block_test::classifierTable.defaultKind = c.kind;
+        ASSERT_EQ(ostrane::restoreRuledLineTouchedChars(context, result_, c.restore), 1);
+        EXPECT_EQ(ostrane::countOutlines(list(ostrane::pictures)), 1);
+        EXPECT_EQ(ostrane::countFlds(result_.erasedLines), 0);
+        EXPECT_EQ(ostrane::countOutlines(lines()->next->subOutlines), 1);
+    }
+}
+
+TEST_F(RuledLineTouchTest, aComponentWiderThanTwiceTheLineIsNeverRestored) {
+    list(ostrane::pictures)->next->left = 0;  // 60 px wide against a 20 px line
+    ASSERT_EQ(ostrane::restoreRuledLineTouchedChars(context, result_, eraseRules), 1);
+    EXPECT_EQ(ostrane::countFlds(result_.erasedLines), 0);
+}
+
+}  // namespace

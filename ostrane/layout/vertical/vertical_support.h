@@ -1,0 +1,74 @@
+// What the vertical passes share: the pitches of the area, the resolution
+// unit and the separator crossing tests with a filter on the separators.
+#pragma once
+
+#include <cstdint>
+
+#include "layout/layout_context.h"              // for LayoutContext, LayoutRect
+#include "layout/lines/strings_area.h"          // for areaDpi, rectOf, unite, isEmptyList
+#include "layout/lines/strings_separator_contact.h"  // for segmentMeetsRectH/V
+#include "layout/vert_pass_params.h"            // for vertPassParams
+#include "records/outline.h"
+
+namespace ostrane::vertical {
+
+// The resolution in units of 25 dpi (1.0 at 25 dpi, 10.0 at 250 dpi).
+inline double resolutionUnit(const LayoutContext& context) { return areaDpi(context) * 4.0 / 100.0; }
+// Character height + line gap: the distance from one character of a column to the next.
+inline std::int32_t pitchY(const LayoutContext& context) { return context.charHeight + context.gapV; }
+// Character width + character gap: the distance from one column to the next.
+inline std::int32_t pitchX(const LayoutContext& context) { return context.charWidth + context.gapH; }
+
+inline bool overlapsVertically(const Outline& a, const Outline& b) { return a.bottom >= b.top && b.bottom >= a.top; }
+inline bool overlapsHorizontally(const Outline& a, const Outline& b) {
+    return a.right >= b.left && b.right >= a.left;
+}
+
+// Whether a horizontal separator of the list (sorted by top) that `consider`
+// accepts crosses the rectangle; the walk ends at the first separator lying
+// wholly below it.
+template <class Consider>
+bool horizontalSeparatorCrosses(const Outline* list, const LayoutRect& rect, Consider consider) {
+    if (isEmptyList(list)) return false;
+    for (const Outline* s = list->next; s != list; s = s->next) {
+        if (!consider(*s)) continue;
+        const int contact = segmentMeetsRectH(s->left, s->top, s->right, s->bottom, rect);
+        if (contact == kRectAboveSegment) return false;
+        if (contact == 1) return true;
+    }
+    return false;
+}
+
+// The same for vertical separators (sorted by left), ending at the first
+// lying wholly right of the rectangle.
+template <class Consider>
+bool verticalSeparatorCrosses(const Outline* list, const LayoutRect& rect, Consider consider) {
+    if (isEmptyList(list)) return false;
+    for (const Outline* s = list->next; s != list; s = s->next) {
+        if (!consider(*s)) continue;
+        const int contact = segmentMeetsRectV(s->left, s->top, s->right, s->bottom, rect);
+        if (contact == kRectLeftOfSegment) return false;
+        if (contact == 1) return true;
+    }
+    return false;
+}
+
+inline bool everySeparator(const Outline&) { return true; }
+
+inline bool horizontalCrossed(const Outline* list, const LayoutRect& rect) {
+    return horizontalSeparatorCrosses(list, rect, everySeparator);
+}
+inline bool verticalCrossed(const Outline* list, const LayoutRect& rect) {
+    return verticalSeparatorCrosses(list, rect, everySeparator);
+}
+
+// Merges `from` into `into`: the union, the members moved, `from` deleted.
+// Returns the predecessor of `from`, or null when memory runs out.
+inline Outline* mergeInto(Outline* from, Outline* into) {
+    const LayoutRect united = unite(rectOf(*into), *from);
+    Outline* previous = moveMembersAndDelete(from, into);
+    if (previous != nullptr) setRect(*into, united);
+    return previous;
+}
+
+}  // namespace ostrane::vertical

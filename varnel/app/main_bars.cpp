@@ -1,0 +1,430 @@
+#include "app/main_bars.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "app/command_ids.h"
+#include "app/file_helpers.h"  // for FindFileNamePart
+#include "app/main_frame.h"
+#include "commandaction.h"   // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
+#include "commandactions.h"  // for updateMenuCommands
+#include "res/program_resources.h"
+#include "resources.h"  // for AfxFindMenuResource
+#include "winapp.h"     // for the profile
+
+namespace varnel {
+namespace {
+
+// The icon theme: the desktop's when it has one, else the Tango theme the
+// program installs with.
+constexpr const char* kFallbackIconTheme = "Tango";
+// Width of the area-number combo box of the settings toolbar, in pixels.
+constexpr int kAreaComboWidth = 75;
+// Width of the learning-dictionary pane, in pixels.
+constexpr int kDictionaryPaneWidth = 150;
+constexpr int kPaneIconSize = 16;
+
+void useIconTheme() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    QStringList paths = QIcon::themeSearchPaths();
+    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
+    const QString dirs = dataDirs.isEmpty() ? QStringLiteral("/usr/local/share:/usr/share") : QString::fromLocal8Bit(dataDirs);
+    for (const QString& dir : dirs.split(':', Qt::SkipEmptyParts)) {
+        if (!paths.contains(dir + "/icons")) paths << dir + "/icons";
+    }
+    QIcon::setThemeSearchPaths(paths);
+    if (QIcon::themeName().isEmpty() || !QIcon::hasThemeIcon(QStringLiteral("document-open"))) {
+        QIcon::setThemeName(kFallbackIconTheme);
+    }
+}
+
+// A drawn icon: a label on a rounded tile, for the commands the icon theme
+// has no picture for (recognition attributes are words, not objects).
+QIcon labelIcon(const QString& label, QColor tile) {
+    QIcon icon;
+    for (const int size : {kSmallIcons, kLargeIcons}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size / 5.0, size / 5.0);
+        painter.fillPath(path, tile);
+        painter.setPen(tile.darker(160));
+        painter.drawPath(path);
+        QFont font = painter.font();
+        font.setPixelSize(label.size() > 1 ? size * 2 / 5 : size * 3 / 5);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, label);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+QIcon themeIcon(const char* name, const QString& fallbackLabel) {
+    const QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
+    return icon.isNull() ? labelIcon(fallbackLabel, QColor(230, 236, 250)) : icon;
+}
+
+// The popup of the main menu resource whose title is title, as a menu of
+// command actions of owner (the attribute buttons drop these down).
+QMenu* popupFromMenuResource(const char* title, CWnd* owner, QWidget* parent) {
+    const std::span<const AFX_MENU_ITEM> items = AfxFindMenuResource(kIdrMainMenu);
+    auto* menu = new QMenu(parent);
+    int depth = -1;
+    for (const AFX_MENU_ITEM& item : items) {
+        if (depth < 0) {
+            if (item.kind == AfxMenuItemKind::Popup && std::strcmp(item.text, title) == 0) depth = 0;
+            continue;
+        }
+        if (item.kind == AfxMenuItemKind::Popup) ++depth;
+        if (item.kind == AfxMenuItemKind::EndPopup && depth-- == 0) break;
+        if (item.kind == AfxMenuItemKind::Item && depth == 0) {
+            menu->addAction(AfxCreateCommandAction(menu, item.id, QString::fromUtf8(item.text), owner));
+        }
+    }
+    const HWND hwnd = owner->GetSafeHwnd();
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, hwnd] { updateMenuCommands(menu, hwnd); });
+    return menu;
+}
+
+struct Button {
+    UINT id;
+    const char* icon;   // theme icon name; nullptr: a drawn label
+    const char* label;  // the drawn label, or the label when the theme has no icon
+    const char* text;   // tooltip and button text
+    const char* dropDown = nullptr;  // title of the main-menu popup it drops down
+};
+
+const Button kMainButtons[] = {
+    {kCmdOpenImageButton, "document-open", "開", "画像ファイルを開く"},
+    {kCmdScanButton, "camera-photo", "読", "スキャナから読み込む"},
+    {kCmdAutoProcess, "media-playback-start", "自", "連続自動処理"},
+    {kCmdRecognitionWizard, "go-next", "ウ", "認識ウィザード"},
+    {kCmdSaveAsButton, "document-save-as", "保", "名前を付けて保存"},
+    {kCmdSettingsButton, "preferences-system", "設", "操作設定"},
+};
+
+// Drop-down attribute buttons show their current choice.
+const Button kAttrButtons[] = {
+    {kCmdAreaTypeButton, nullptr, "領", "領域の種類", "領域(&A)"},
+    {kCmdLanguageButton, nullptr, "言", "認識言語", "言語(&G)"},
+    {kCmdColumnsButton, nullptr, "段", "段組", "段組(&C)"},
+    {kCmdLineFeedButton, nullptr, "改", "改行", "改行(&N)"},
+    {kCmdBlankButton, nullptr, "空", "空白", "空白(&S)"},
+    {kCmdDataSeparators, nullptr, "区", "データ区切り設定"},
+    {kCmdCharKindSettings, nullptr, "字", "認識字種設定"},
+    {kCmdRubyButton, nullptr, "ル", "ルビ", "ルビ(&U)"},
+    {kCmdAsianSettings, nullptr, "亜", "アジア言語設定"},
+};
+
+// The attribute buttons of the reduced set (Asian-language engine).
+constexpr UINT kReducedAttrButtons[] = {kCmdAreaTypeButton, kCmdLanguageButton, kCmdColumnsButton, kCmdDataSeparators};
+
+const Button kHelpButtons[] = {
+    {kCmdFaqLast, "help-browser", "?", "よくある質問"},
+    {kCmdHelp, "help-browser", "?", "Varnel ヘルプ"},
+    {kCmdTrainingStart, "applications-office", "ト", "トレーニングの開始"},
+};
+
+// Bars with their profile section of "IconSize" and the default.
+struct BarInfo {
+    UINT id;
+    const char* title;
+    const char* section;  // nullptr: the size is not kept
+    int largeByDefault;
+};
+
+const BarInfo kBars[] = {
+    {kIdMainToolBar, "操作", "MainToolBar", 1},
+    {kIdAppToolBar, "ワンタッチ転送", "AppToolBar", 1},
+    {kIdAttrToolBar, "認識属性", "AttrToolBar", 0},
+    {kIdFaqToolBar, "ヘルプ", "FaqToolBar", 1},
+    {kIdNumComboToolBar, "認識設定", nullptr, 0},
+};
+
+const char* const kBarStateSection = "MainBarPos";
+const char* const kBarStateKey = "State";
+
+QString attributeLabel(const CMainFrame& frame, UINT buttonId) {
+    const SettingsProfile& s = frame.m_settings;
+    switch (buttonId) {
+    case kCmdAreaTypeButton: {
+        static const char* const kAreas[] = {"自動", "文", "表", "図", "文図", "削", "｜"};
+        return QString::fromUtf8(kAreas[std::min<UINT>(s.areaTypeCommand - kCmdAreaAuto, 6)]);
+    }
+    case kCmdLanguageButton:
+        switch (s.languageCommand) {
+        case kCmdLangJapanese: return QStringLiteral("日");
+        case kCmdLangEnglish: return QStringLiteral("英");
+        case kCmdLangJapaneseMixed: return QStringLiteral("日英");
+        case kCmdLangChineseSimplified: return QStringLiteral("简");
+        case kCmdLangChineseTraditional: return QStringLiteral("繁");
+        case kCmdLangHangul: return QStringLiteral("한");
+        default: return QStringLiteral("欧");
+        }
+    case kCmdColumnsButton: {
+        static const char* const kColumns[] = {"自動", "横1", "横多", "縦1", "縦多"};
+        return QString::fromUtf8(kColumns[std::min<UINT>(s.columnsCommand - kCmdColumnsAuto, 4)]);
+    }
+    case kCmdLineFeedButton: {
+        static const char* const kLineFeeds[] = {"ブ", "行", "自然"};
+        return QString::fromUtf8(kLineFeeds[std::min<UINT>(s.lineFeedCommand - kCmdLineFeedBlock, 2)]);
+    }
+    case kCmdBlankButton: return QString::fromUtf8(s.blankCommand == kCmdBlankOutput ? "空有" : "空無");
+    case kCmdRubyButton: {
+        static const char* const kRuby[] = {"ル削", "ル挿", "ル保"};
+        return QString::fromUtf8(kRuby[std::min<UINT>(s.rubyCommand - kCmdRubyDelete, 2)]);
+    }
+    default: return {};
+    }
+}
+
+}  // namespace
+
+struct MainBars::Private {
+    explicit Private(CMainFrame& owner) : frame(owner), window(owner.mainWindow()) {}
+
+    CMainFrame& frame;
+    QMainWindow* window;
+    std::array<QToolBar*, std::size(kBars)> bars{};
+    std::array<int, std::size(kBars)> sizes{};
+    std::vector<std::pair<QAction*, const Button*>> attrActions;
+    QComboBox* areaCombo = nullptr;
+    QLabel* message = nullptr;
+    QLabel* pageIcon = nullptr;
+    QLabel* pageText = nullptr;
+    QLabel* dictionaryIcon = nullptr;
+    QLabel* dictionaryText = nullptr;
+    QWidget* pagePane = nullptr;
+    QWidget* dictionaryPane = nullptr;
+
+    size_t indexOf(UINT barId) const {
+        for (size_t i = 0; i < std::size(kBars); ++i)
+            if (kBars[i].id == barId) return i;
+        return std::size(kBars);
+    }
+
+    QAction* addButton(QToolBar* bar, const Button& button) {
+        QAction* action = AfxCreateCommandAction(bar, button.id, QString::fromUtf8(button.text), &frame);
+        action->setIcon(button.icon != nullptr ? themeIcon(button.icon, QString::fromUtf8(button.label))
+                                               : labelIcon(QString::fromUtf8(button.label), QColor(232, 244, 232)));
+        action->setToolTip(QString::fromUtf8(button.text));
+        AfxUpdateCommandOnIdle(action);
+        bar->addAction(action);
+        if (button.dropDown != nullptr) {
+            action->setMenu(popupFromMenuResource(button.dropDown, &frame, bar));
+            if (auto* tool = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
+                tool->setPopupMode(QToolButton::InstantPopup);
+            }
+        }
+        return action;
+    }
+
+    // The bar's context menu: icon sizes and locking.
+    void addContextMenu(QToolBar* bar, UINT small, UINT large, bool mainBar) {
+        bar->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(bar, &QWidget::customContextMenuRequested, bar, [this, bar, small, large, mainBar](const QPoint& at) {
+            QMenu menu;
+            menu.addAction(AfxCreateCommandAction(&menu, small, QStringLiteral("小さいアイコン(&S)"), &frame));
+            menu.addAction(AfxCreateCommandAction(&menu, large, QStringLiteral("大きいアイコン(&L)"), &frame));
+            menu.addSeparator();
+            if (mainBar) {
+                menu.addAction(AfxCreateCommandAction(&menu, kCmdMainBarText, QStringLiteral("ボタンの文字列(&M)"), &frame));
+                menu.addSeparator();
+            }
+            menu.addAction(AfxCreateCommandAction(&menu, kCmdLockToolBars, QStringLiteral("ツールバーを固定する(&B)"), &frame));
+            updateMenuCommands(&menu, frame.GetSafeHwnd());
+            menu.exec(bar->mapToGlobal(at));
+        });
+    }
+
+    QWidget* makePane(QLabel*& icon, QLabel*& text) {
+        auto* pane = new QWidget(window);
+        auto* layout = new QHBoxLayout(pane);
+        layout->setContentsMargins(2, 0, 2, 0);
+        icon = new QLabel(pane);
+        text = new QLabel(pane);
+        layout->addWidget(icon);
+        layout->addWidget(text, 1);
+        return pane;
+    }
+};
+
+MainBars::MainBars(CMainFrame& frame) : d(std::make_unique<Private>(frame)) {
+    useIconTheme();
+    QMainWindow* window = d->window;
+    for (size_t i = 0; i < std::size(kBars); ++i) {
+        const BarInfo& info = kBars[i];
+        if (info.id == kIdAttrToolBar) window->addToolBarBreak();
+        auto* bar = new QToolBar(QString::fromUtf8(info.title), window);
+        bar->setObjectName(QStringLiteral("bar%1").arg(info.id));
+        window->addToolBar(Qt::TopToolBarArea, bar);
+        d->bars[i] = bar;
+        const CWinApp* app = AfxGetApp();
+        const int large = info.section != nullptr && app != nullptr
+                              ? static_cast<int>(app->GetProfileInt(info.section, "IconSize", info.largeByDefault))
+                              : info.largeByDefault;
+        d->sizes[i] = large == 1 ? kLargeIcons : kSmallIcons;
+        bar->setIconSize(QSize(d->sizes[i], d->sizes[i]));
+    }
+    QToolBar* mainBar = toolBar(kIdMainToolBar);
+    for (const Button& button : kMainButtons) d->addButton(mainBar, button);
+    d->addContextMenu(mainBar, kCmdMainIconsSmall, kCmdMainIconsLarge, true);
+    QToolBar* attrBar = toolBar(kIdAttrToolBar);
+    for (const Button& button : kAttrButtons) d->attrActions.emplace_back(d->addButton(attrBar, button), &button);
+    d->addContextMenu(attrBar, kCmdAttrIconsSmall, kCmdAttrIconsLarge, false);
+    QToolBar* helpBar = toolBar(kIdFaqToolBar);
+    for (const Button& button : kHelpButtons) d->addButton(helpBar, button)->setText(QString::fromUtf8(button.text));
+    helpBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    d->addContextMenu(helpBar, kCmdHelpIconsSmall, kCmdHelpIconsLarge, false);
+    d->addContextMenu(toolBar(kIdAppToolBar), kCmdTransferIconsSmall, kCmdTransferIconsLarge, false);
+    QToolBar* settingsBar = toolBar(kIdNumComboToolBar);
+    d->areaCombo = new QComboBox(settingsBar);
+    d->areaCombo->setObjectName(QStringLiteral("areaNumber"));
+    d->areaCombo->setFixedWidth(kAreaComboWidth);
+    d->areaCombo->addItem(QStringLiteral("新規"));
+    settingsBar->addWidget(d->areaCombo);
+    d->addContextMenu(settingsBar, kCmdSettingsIconsSmall, kCmdSettingsIconsLarge, false);
+    // No transfer application is set up in this version: its bar has no
+    // buttons and stays hidden, and the settings bar starts hidden.
+    toolBar(kIdAppToolBar)->hide();
+    settingsBar->hide();
+    setMainBarText(frame.m_settings.intValue("Settings", "MainBarText") != 0);
+    setAttributeButtonsForEngine(0);
+    refreshAttributeImages();
+
+    // Status bar: the message pane, the page pane and the learning dictionary.
+    QStatusBar* status = window->statusBar();
+    d->message = new QLabel(window);
+    status->addWidget(d->message, 1);
+    d->pagePane = d->makePane(d->pageIcon, d->pageText);
+    d->pagePane->setObjectName(QStringLiteral("pagePane"));
+    status->addPermanentWidget(d->pagePane);
+    d->dictionaryPane = d->makePane(d->dictionaryIcon, d->dictionaryText);
+    d->dictionaryPane->setObjectName(QStringLiteral("dictionaryPane"));
+    d->dictionaryPane->setFixedWidth(kDictionaryPaneWidth);
+    status->addPermanentWidget(d->dictionaryPane);
+    setPageNumber(0, 0);
+}
+
+MainBars::~MainBars() = default;
+
+QToolBar* MainBars::toolBar(UINT barId) const {
+    const size_t index = d->indexOf(barId);
+    return index < std::size(kBars) ? d->bars[index] : nullptr;
+}
+
+int MainBars::iconSize(UINT barId) const {
+    const size_t index = d->indexOf(barId);
+    return index < std::size(kBars) ? d->sizes[index] : kSmallIcons;
+}
+
+void MainBars::setIconSize(UINT barId, int size) {
+    const size_t index = d->indexOf(barId);
+    if (index >= std::size(kBars)) return;
+    d->sizes[index] = size == kLargeIcons ? kLargeIcons : kSmallIcons;
+    d->bars[index]->setIconSize(QSize(d->sizes[index], d->sizes[index]));
+}
+
+void MainBars::setLocked(bool locked) {
+    m_locked = locked;
+    for (QToolBar* bar : d->bars) bar->setMovable(!locked);
+}
+
+void MainBars::setMainBarText(bool shown) {
+    toolBar(kIdMainToolBar)->setToolButtonStyle(shown ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+}
+
+void MainBars::refreshAttributeImages() {
+    for (const auto& [action, button] : d->attrActions) {
+        const QString label = attributeLabel(d->frame, button->id);
+        if (!label.isEmpty()) action->setIcon(labelIcon(label, QColor(232, 244, 232)));
+    }
+}
+
+void MainBars::setAttributeButtonsForEngine(int engineMode) {
+    constexpr int kEuropeanEngine = 1;
+    constexpr int kAsianEngine = 2;
+    for (const auto& [action, button] : d->attrActions) {
+        const UINT id = button->id;
+        bool shown = id != kCmdAsianSettings;
+        if (engineMode == kAsianEngine) {
+            shown = std::find(std::begin(kReducedAttrButtons), std::end(kReducedAttrButtons), id) !=
+                    std::end(kReducedAttrButtons);
+        } else if (engineMode == kEuropeanEngine) {
+            shown = id == kCmdAsianSettings;
+        }
+        action->setVisible(shown);
+    }
+}
+
+void MainBars::saveState() const {
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr) return;
+    for (size_t i = 0; i < std::size(kBars); ++i) {
+        if (kBars[i].section != nullptr) app->WriteProfileInt(kBars[i].section, "IconSize", d->sizes[i] != kSmallIcons ? 1 : 0);
+    }
+    app->WriteProfileString(kBarStateSection, kBarStateKey, d->window->saveState().toBase64().constData());
+    app->WriteProfileInt(kBarStateSection, "Locked", m_locked ? 1 : 0);
+}
+
+void MainBars::restoreState() {
+    const CWinApp* app = AfxGetApp();
+    if (app == nullptr) return;
+    const std::string state = app->GetProfileString(kBarStateSection, kBarStateKey, "");
+    if (!state.empty()) d->window->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)));
+    setLocked(app->GetProfileInt(kBarStateSection, "Locked", 0) != 0);
+}
+
+void MainBars::setPageNumber(int current, int count) {
+    d->pageText->setText(QString::asprintf("%5d/%5d ページ             ", std::max(current, 0), std::max(count, 0)));
+    d->pageIcon->setPixmap(QIcon::fromTheme(QStringLiteral("x-office-document")).pixmap(kPaneIconSize));
+    d->pagePane->setToolTip(QStringLiteral("ページ番号"));
+}
+
+void MainBars::setResolution(int dpi) {
+    d->pageText->setText(QString::asprintf("%8d DPI               ", dpi));
+    d->pageIcon->setPixmap(QIcon::fromTheme(QStringLiteral("image-x-generic")).pixmap(kPaneIconSize));
+    d->pagePane->setToolTip(QStringLiteral("画像解像度"));
+}
+
+void MainBars::setLearningDictionary(const std::string& path, bool autoLearning) {
+    d->dictionaryText->setText(QString::fromUtf8(FindFileNamePart(path.c_str())));
+    d->dictionaryIcon->setPixmap(QIcon::fromTheme(QStringLiteral("x-office-address-book")).pixmap(kPaneIconSize));
+    d->dictionaryPane->setToolTip(QStringLiteral("文字パターン学習辞書名") +
+                                  (autoLearning ? QStringLiteral("(自動学習オン)") : QStringLiteral("(自動学習オフ)")));
+}
+
+QString MainBars::paneText(int pane) const {
+    switch (pane) {
+    case 0: return d->message->text();
+    case 1: return d->pageText->text();
+    case 2: return d->dictionaryText->text();
+    default: return {};
+    }
+}
+
+void MainBars::setMessage(const QString& text) { d->message->setText(text); }
+
+}  // namespace varnel

@@ -1,0 +1,67 @@
+// The main window's bars: five toolbars in two rows above the
+// multiple-document area (main and transfer; attribute, help and settings)
+// and the status bar with its message, page and learning-dictionary panes.
+// Buttons are command actions of the main window, kept up to date on idle
+// by the update handlers of the routing table.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "windef.h"  // for UINT
+
+class QToolBar;
+
+namespace varnel {
+
+class CMainFrame;
+
+// Icon sizes of the toolbars, in pixels.
+inline constexpr int kSmallIcons = 20;
+inline constexpr int kLargeIcons = 32;
+
+class MainBars {
+public:
+    // Builds every bar into the frame's window; icon sizes come from the
+    // profile.
+    explicit MainBars(CMainFrame& frame);
+    ~MainBars();
+    MainBars(const MainBars&) = delete;
+    MainBars& operator=(const MainBars&) = delete;
+
+    // The toolbar with the control id (kIdMainToolBar ...); nullptr for
+    // another id.
+    QToolBar* toolBar(UINT barId) const;
+    void setIconSize(UINT barId, int size);
+    int iconSize(UINT barId) const;
+    void setLocked(bool locked);
+    bool isLocked() const { return m_locked; }
+    void setMainBarText(bool shown);
+    // Redraws the attribute buttons with the current choices.
+    void refreshAttributeImages();
+    // The attribute buttons an engine mode offers: every attribute for the
+    // Japanese engines (0), area type, language, columns and delimiting for
+    // the Asian languages (2), the language settings alone for the European
+    // multilingual engine (1).
+    void setAttributeButtonsForEngine(int engineMode);
+
+    // Placement of the bars and their icon sizes, in the profile.
+    void saveState() const;
+    void restoreState();
+
+    // Status bar panes.
+    void setPageNumber(int current, int count);
+    void setResolution(int dpi);
+    void setLearningDictionary(const std::string& path, bool autoLearning);
+    // Pane 0 is the message pane, 1 the page pane, 2 the dictionary pane.
+    QString paneText(int pane) const;
+    void setMessage(const QString& text);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+    bool m_locked = false;
+};
+
+}  // namespace varnel

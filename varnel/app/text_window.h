@@ -1,0 +1,27 @@
+// The text window in the main frame's area: the text child frame over the
+// text document, with the main window answering what it asks (busy mode,
+// engine mode, text colours from the settings, messages, the status bar,
+// tiling with the picture window).
+#pragma once
+
+namespace varnel::document {
+class COcrTxDoc;
+class CTextPage;
+}  // namespace varnel::document
+
+namespace varnel::text {
+class CChildFrameText;
+}
+
+namespace varnel {
+
+class CMainFrame;
+
+// Makes the text window in frame's area for the document (which shows the
+// text pages of textPages) and registers it as the frame's text child. The
+// window is made with new and ends with its window; nullptr when it cannot
+// be made. The document must outlive the window.
+text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& document,
+                                      document::CTextPage& textPages);
+
+}  // namespace varnel

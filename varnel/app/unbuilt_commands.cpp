@@ -1,0 +1,89 @@
+#include "app/unbuilt_commands.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "app/command_ids.h"
+
+namespace varnel {
+namespace {
+
+struct CommandRange {
+    unsigned first;
+    unsigned last;
+};
+
+// Sorted by first id; one line per command or range, named by what it does.
+constexpr CommandRange kNotBuilt[] = {
+    {kCmdAutoProcess, kCmdAutoProcess},                    // continuous automatic processing
+    {kCmdCameraImport, kCmdCameraImport},                  // camera import
+    {kCmdScanButton, kCmdScanButton},                      // scanner
+    {kCmdSettingsButton, kCmdSettingsButton},              // operation settings
+    {kCmdOpenImageButton, kCmdOpenImageButton},            // open image file (toolbar)
+    {kCmdScreenCaptureButton, kCmdScreenCaptureButton},    // screen capture
+    {kCmdSaveAsButton, kCmdSaveAsButton},                  // save the text document as
+    {kCmdHoldPage, kCmdHoldPage},                          // page list: hold a page
+    {kCmdQuelloryExport, kCmdQuelloryExport},              // document-system export
+    {kCmdTextBehindImage, kCmdTextBehindImage},            // page image behind the text
+    {kCmdCandidateFirst, kCmdCandidateLast},               // candidate buttons
+    {kCmdDialogOnly12107, kCmdDialogOnly12107},            // update check dialog
+    {kCmdFrameCommand17002, kCmdFrameCommand17002},        // automation hand-over
+    {kCmdStorePageRecord, kCmdRecognitionWizard},          // page record store, recognition wizard
+    {kCmdOpenImageFile, kCmdScanPages},                    // open image file, scan
+    {kCmdPatternDictionaries, kCmdPatternDictionaries},    // pattern dictionary manager
+    {kCmdImageOrder, kCmdImageOrder},                      // page order dialog
+    {kCmdWholeTextAnalysis, kCmdWholeTextAnalysis},        // whole-text analysis
+    {kCmdOperationSettings, kCmdOperationSettings},        // operation settings
+    {kCmdEnvironmentSettings, kCmdEnvironmentSettings},    // environment settings sheet
+    {kCmdSelectScanner, kCmdSelectScanner},                // scanner choice
+    {kCmdWordSearch, kCmdWordSearch},                      // word registration search
+    {kCmdMergeDictionaries, kCmdHelp},                     // dictionary merge, help
+    {kCmdStartApplication, kCmdStartApplication},          // start-application settings
+    {kCmdShowPictureToolBars, kCmdShowTextToolBar},        // picture and text toolbars
+    {kCmdDuplexScan, kCmdDuplexScan},                      // two-sided scan
+    {kCmdCopyWholePage, kCmdCopyWholePage},                // copy the whole text page
+    {kCmdSortByName, kCmdSortByName},                      // page list: sort by name
+    {kCmdDeleteResults, kCmdDeleteResults},                // page list: delete results
+    {kCmdDeletePage, kCmdDeletePage},                      // page list: delete pages
+    {kCmdWorkFileSave, kCmdWorkFileOpen},                  // OCR work file save and open
+    {kCmdCharKindRegister, kCmdCharKindDelete},            // character-kind table
+    {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
+    {kCmdShowCandidates, kCmdCloudWatch},                  // candidate toolbar, folder and cloud watching
+    {kCmdFullScreenText, kCmdFullScreenText},              // full-screen mode
+    {kCmdSortAutomatic, kCmdSortAsAdded},                  // order of layout frames
+    {kCmdWordSearchAsian, kCmdCloudWatchEnd},              // word search, folder images, cloud watch end
+    {kCmdSelectAllPages, kCmdUpdateCheck3},                // page list, update check
+    {kCmdStopSpeech, kCmdTranslateProgramLast},            // reading aloud, translation
+    {kCmdTransferFirst, kCmdTransferLast},                 // one-touch transfers
+    {kCmdHomePage, kCmdHomePage},                          // maker's home page
+    {kCmdFaxImage, kCmdFaxImage},                          // fax images
+    {kCmdScreenCapture, kCmdScreenCapture},                // screen capture
+    {kCmdMultilingualToggle, kCmdAsianEnd},                // multilingual and Asian modes
+    {kCmdOnlineSupport, kCmdOnlineSupport},                // online support
+    {kCmdDocuWorksImport, kCmdDocuWorksImport},            // DocuWorks import
+    {kCmdDocuWorksSave, kCmdDocuWorksSave},                // DocuWorks save
+    {kCmdSettingsFileSave, kCmdAsianStart},                // settings files, Asian mode
+    {kCmdTrainingStart, kCmdTrainingStepLast},             // training
+    {kCmdBookmarkSettings, kCmdBookmarkSettings},          // bookmarks
+    {kCmdTrainingEnd, kCmdTrainingEnd},                    // training end
+    {kCmdFaqFirst, kCmdFaqLast},                           // frequently asked questions
+    {kCmdCloudTargetFirst, kCmdCloudTargetLast},           // cloud targets
+    {kCmdTextSimpleDisplay, kCmdTextLayoutDisplay},        // text layout display
+    {kCmdAnalysisSettings, kCmdAnalysisSettings},          // analysis settings
+    {kCmdCharKindSettings, kCmdCharKindSettings},          // character kinds of recognition
+    {kCmdUpdateCheck4, kCmdNextImage},                     // update check, previous and next image
+    {kCmdInputScanner, kCmdInputCloudWatch},               // input source
+    {kCmdAutoKindFirst, kCmdAutoKindNavigation},           // automatic-processing kind
+    {kCmdNavigationFirst, kCmdNavigationLast},             // basic navigation
+    {kCmdTextScaleFirst, kCmdTextScaleLast},               // text display scale
+};
+
+}  // namespace
+
+bool IsCommandNotBuilt(unsigned id) {
+    const auto* after = std::upper_bound(std::begin(kNotBuilt), std::end(kNotBuilt), id,
+                                         [](unsigned value, const CommandRange& range) { return value < range.first; });
+    return after != std::begin(kNotBuilt) && id <= std::prev(after)->last;
+}
+
+}  // namespace varnel

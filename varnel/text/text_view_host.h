@@ -1,0 +1,85 @@
+// What the text view asks of the main window and the picture window: the
+// busy mode, the text-window colours, messages, the status bar and the
+// synchronised display with the picture. Defaults answer as a main window
+// that is idle and shows no picture.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace varnel::text {
+
+// Text-colour modes of the text window (commands 3030 to 3034).
+enum TextColorMode : int {
+    kColorDefault = 0,
+    kColorCharKind = 1,
+    kColorAnalysis = 2,
+    kColorLetterColour = 3,
+    kColorReject = 4,
+};
+
+// Colours as 0x00BBGGRR values, the way the settings store them.
+using ColorRef = std::uint32_t;
+
+// Class colour indexes: the colour of each character class (0 to 12), of
+// the tab glyph (13) and of the line-feed mark (14), as indexes into the
+// 16-colour table.
+inline constexpr int kClassColorCount = 15;
+inline constexpr int kTabColorIndex = 13;
+inline constexpr int kLineFeedColorIndex = 14;
+
+struct TextColors {
+    ColorRef text = 0x000000;
+    ColorRef background = 0xFFFFFF;
+    int mode = kColorDefault;
+    // Built-in 16-colour table: black, white, red, green, blue, yellow,
+    // magenta, cyan, grey, light grey, dark red, dark green, dark blue,
+    // olive, purple, teal.
+    std::array<ColorRef, 16> table{0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00,
+                                   0x7F7F7F, 0xBFBFBF, 0x00007F, 0x007F00, 0x7F0000, 0x007F7F, 0x7F007F, 0x7F7F00};
+    // Kanji black, kana in blue and green, letters dark blue, digits red,
+    // symbols purple, the small and voiced kana like their kind; tab and
+    // line-feed mark grey.
+    std::array<std::int16_t, kClassColorCount> classColors{0, 4, 11, 12, 2, 14, 4, 4, 4, 11, 11, 11, 12, 8, 8};
+    // Analysis marks 1 and 2 (red, blue).
+    ColorRef analysis1 = 0x0000FF;
+    ColorRef analysis2 = 0xFF0000;
+};
+
+// The display font of the settings; a page whose header names no font takes it.
+struct DisplayFont {
+    std::string face;  // UTF-8; empty: the system's font
+    int pointSize = 12;
+    int charset = 128;
+    int weight = 400;
+    bool italic = false;
+};
+
+class TextViewHost {
+public:
+    virtual ~TextViewHost() = default;
+    // 0 idle; any other value is a busy mode of the main window.
+    virtual int busyMode() const { return 0; }
+    // 0 Japanese, 1 multilingual, 2 Asian languages.
+    virtual int engineMode() const { return 0; }
+    virtual TextColors colors() const { return {}; }
+    virtual DisplayFont displayFont() const { return {}; }
+    // 1: a block caret half the line height wide; other values a thin one.
+    virtual int caretShape() const { return 0; }
+    // A warning box with the message of the string id.
+    virtual void showWarning(unsigned messageId) = 0;
+    virtual void showPageNumber(int /*current*/, int /*count*/) {}
+    // The caret moved or the selection changed (the candidate bar follows).
+    virtual void caretMoved() {}
+    // Synchronised display: marks the caret's character on the page image.
+    virtual void showTextCaretInPicture() {}
+    // The text drawn over the picture follows the caret.
+    virtual void updatePictureTextOverlay() {}
+    virtual void endSyncDisplay() {}
+    // A page was loaded whose text belongs to the picture page pageId
+    // (0 or less: none): the picture window shows that page.
+    virtual void showSourcePage(int /*pageId*/) {}
+};
+
+}  // namespace varnel::text
