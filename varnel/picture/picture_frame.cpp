@@ -1,16 +1,20 @@
 #include "picture_frame.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QMainWindow>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "area_engine.h"
+#include "afxmsgmap.h"  // for CN_COMMAND, CN_UPDATE_COMMAND_UI
+#include "cmdtarget.h"  // for CCmdUI
 #include "picture_view.h"
 #include "picture_view_host.h"
 
@@ -45,7 +49,7 @@ constexpr int kIdleUpdateMs = 250;  // tool button states follow the program thi
 
 }  // namespace
 
-CChildFramePict::CChildFramePict(PictureViewHost& host, AreaEngine& engine, QWidget* parent)
+PictureFramePanel::PictureFramePanel(PictureViewHost& host, AreaEngine& engine, QWidget* parent)
     : QWidget(parent), m_host(host) {
     setWindowTitle(QString::fromUtf8("画像"));
     auto* layout = new QVBoxLayout(this);
@@ -61,9 +65,9 @@ CChildFramePict::CChildFramePict(PictureViewHost& host, AreaEngine& engine, QWid
     m_idle.start(kIdleUpdateMs);
 }
 
-CChildFramePict::~CChildFramePict() = default;
+PictureFramePanel::~PictureFramePanel() = default;
 
-const std::vector<int>& CChildFramePict::commands() {
+const std::vector<int>& PictureFramePanel::commands() {
     static const std::vector<int> ids = [] {
         std::vector<int> all = {kCmdAreaMode, kCmdZoomTool, kCmdMoveTool, kCmdAreaTool, kCmdInvalidAreaTool,
                                 kCmdDeletionRangeTool, kCmdSeparatorTool, kCmdRenumberAreas, kCmdClearAreas,
@@ -77,7 +81,7 @@ const std::vector<int>& CChildFramePict::commands() {
     return ids;
 }
 
-void CChildFramePict::buildToolBar() {
+void PictureFramePanel::buildToolBar() {
     for (const ToolButton& button : kToolButtons) {
         QAction* action = m_toolBar->addAction(QIcon::fromTheme(button.icon), QString::fromUtf8(button.text));
         action->setData(button.id);
@@ -98,7 +102,7 @@ void CChildFramePict::buildToolBar() {
     refreshToolBar();
 }
 
-void CChildFramePict::refreshToolBar() {
+void PictureFramePanel::refreshToolBar() {
     for (QAction* action : m_toolBar->actions()) {
         if (!action->data().isValid()) continue;
         const CommandState state = commandState(action->data().toInt());
@@ -107,9 +111,9 @@ void CChildFramePict::refreshToolBar() {
     }
 }
 
-bool CChildFramePict::busy() const { return m_host.busyMode() != 0; }
+bool PictureFramePanel::busy() const { return m_host.busyMode() != 0; }
 
-CommandState CChildFramePict::commandState(int id) const {
+CommandState PictureFramePanel::commandState(int id) const {
     const bool shown = isVisible();
     const bool idle = !busy() && shown;
     const bool renumbering = m_view->areas().IsRenumberMode();
@@ -157,7 +161,7 @@ CommandState CChildFramePict::commandState(int id) const {
     }
 }
 
-void CChildFramePict::setAreaTool(int tool) {
+void PictureFramePanel::setAreaTool(int tool) {
     m_nPointerTool = 0;
     m_view->SetPointerMode(kPointerNone);
     m_nAreaTool = tool;
@@ -165,20 +169,20 @@ void CChildFramePict::setAreaTool(int tool) {
     if (m_view->areas().IsRenumberMode()) m_view->EndRenumberMode();
 }
 
-void CChildFramePict::togglePointerTool(int id) {
+void PictureFramePanel::togglePointerTool(int id) {
     m_nPointerTool = m_nPointerTool == id ? 0 : id;
     m_view->SetPointerMode(m_nPointerTool == kCmdZoomTool ? kPointerZoom
                            : m_nPointerTool == kCmdMoveTool ? kPointerMove
                                                             : kPointerNone);
 }
 
-void CChildFramePict::EndAreaTool() {
+void PictureFramePanel::EndAreaTool() {
     if (m_nAreaTool == 0) return;
     m_nAreaTool = 0;
     m_view->SetAreaDrawMode(0);
 }
 
-bool CChildFramePict::OnCommand(int id) {
+bool PictureFramePanel::OnCommand(int id) {
     if (!commandState(id).enabled && id != kCmdSelectAllAreas) {
         refreshToolBar();
         return true;  // a grayed command does nothing
@@ -240,10 +244,36 @@ bool CChildFramePict::OnCommand(int id) {
     return handled;
 }
 
-void CChildFramePict::closeEvent(QCloseEvent* event) {
+void PictureFramePanel::closeEvent(QCloseEvent* event) {
     // The window stays; closing it asks to delete the current image.
     event->ignore();
     if (!busy()) m_host.deleteCurrentImage();
+}
+
+BOOL CChildFramePict::Create(LPCTSTR title, CMDIFrameWnd* frame) {
+    if (!CMDIChildWnd::Create(title, frame)) return FALSE;
+    m_panel = new PictureFramePanel(m_host, m_engine, childWindow());
+    childWindow()->setCentralWidget(m_panel);
+    return TRUE;
+}
+
+COcrDwView* CChildFramePict::view() const { return m_panel ? &m_panel->view() : nullptr; }
+
+BOOL CChildFramePict::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (m_panel && pHandlerInfo == nullptr) {
+        const int id = static_cast<int>(nID);
+        const auto& ids = PictureFramePanel::commands();
+        const bool ours = std::find(ids.begin(), ids.end(), id) != ids.end();
+        if (ours && nCode == CN_UPDATE_COMMAND_UI) {
+            auto* ui = static_cast<CCmdUI*>(pExtra);
+            const CommandState state = m_panel->commandState(id);
+            ui->Enable(state.enabled);
+            ui->SetCheck(state.checked ? 1 : 0);
+            return TRUE;
+        }
+        if (ours && nCode == CN_COMMAND && m_panel->OnCommand(id)) return TRUE;
+    }
+    return CMDIChildWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 }  // namespace varnel::picture

@@ -1,4 +1,4 @@
-// CChildFramePict: the picture window. It holds the picture view and its
+// PictureFramePanel: the picture window. It holds the picture view and its
 // tool bar, keeps the working mode and the pointer and area tools, and turns
 // its commands into calls on the view.
 #pragma once
@@ -7,6 +7,8 @@
 
 #include <QTimer>
 #include <QWidget>
+
+#include "mdiframe.h"  // for CMDIChildWnd, the base of CChildFramePict
 
 class QToolBar;
 
@@ -43,10 +45,10 @@ struct CommandState {
     bool checked = false;
 };
 
-class CChildFramePict : public QWidget {
+class PictureFramePanel : public QWidget {
 public:
-    CChildFramePict(PictureViewHost& host, AreaEngine& engine, QWidget* parent = nullptr);
-    ~CChildFramePict() override;
+    PictureFramePanel(PictureViewHost& host, AreaEngine& engine, QWidget* parent = nullptr);
+    ~PictureFramePanel() override;
 
     COcrDwView& view() { return *m_view; }
     // Carries out a command of this window or its view; false when it is
@@ -80,6 +82,25 @@ private:
     int m_nMode = kCmdAreaMode;
     int m_nPointerTool = 0;
     int m_nAreaTool = 0;
+};
+
+// The picture window in the main window's area. Its commands and their
+// update state come from the panel; the rest goes the base's way.
+class CChildFramePict : public CMDIChildWnd {
+public:
+    CChildFramePict(PictureViewHost& host, AreaEngine& engine) : m_host(host), m_engine(engine) {}
+
+    // Makes the window in frame's area with the panel and the view.
+    BOOL Create(LPCTSTR title, CMDIFrameWnd* frame) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    PictureFramePanel* panel() const { return m_panel; }
+    COcrDwView* view() const;
+
+private:
+    PictureViewHost& m_host;
+    AreaEngine& m_engine;
+    PictureFramePanel* m_panel = nullptr;
 };
 
 }  // namespace varnel::picture

@@ -206,7 +206,7 @@ TEST_F(PrintTest, NothingPrintsWithoutAPage) {
 TEST(PictureFrameTest, PointerToolsToggleAndAreaToolsClearThem) {
     ScriptedHost host;
     RecordingEngine engine;
-    CChildFramePict frame(host, engine);
+    PictureFramePanel frame(host, engine);
     frame.resize(500, 400);
     frame.show();
     HGLOBAL dib = makeDib(1000, 1000, 1, 300);
