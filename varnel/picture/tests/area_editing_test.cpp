@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
+#include <QTimer>
 #include <QMenu>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -16,6 +17,15 @@
 
 namespace varnel::picture::testing {
 namespace {
+
+// A right click sets the context point and shows the area menu, which is
+// closed again at once (the test chooses its command itself).
+void rightClick(CRecgArea& areas, QPoint at) {
+    QTimer::singleShot(0, [] {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    });
+    areas.OnRButtonUp(0, at.x(), at.y());
+}
 
 class PictureViewTest : public ::testing::Test {
 protected:
@@ -242,7 +252,7 @@ TEST_F(PictureViewTest, RenumberingAsATableOfCases) {
         for (int i = 0; i < 4; ++i) original.push_back(addArea({20 + 80 * i, 20, 80 + 80 * i, 80}));
         // The right click sets the context point and selects the area.
         const QPoint at(50 + 80 * (c.clicked - 1), 50);
-        areas().OnRButtonUp(0, at.x(), at.y());
+        rightClick(areas(), at);
         QApplication::processEvents();
         view->OnCommand(kCmdRenumberFirst + c.number - 1);
         for (std::size_t k = 0; k < c.order.size(); ++k) {
@@ -288,7 +298,7 @@ TEST_F(PictureViewTest, RenumberingLaidOutAreasKeepsTheEngineOrderInStep) {
         original.push_back(addArea({20 + 80 * i, 20, 80 + 80 * i, 80}));
         original.back()->laidOut = 1;
     }
-    areas().OnRButtonUp(0, 210, 50);
+    rightClick(areas(), {210, 50});
     view->OnCommand(kCmdRenumberFirst);  // third to first
     ASSERT_EQ(engine.exchanged.size(), 1u);
     EXPECT_EQ(engine.exchanged[0], (std::pair<int, int>{1, 3}));
