@@ -24,6 +24,7 @@ struct Fld {
     std::int16_t charWidth, charHeight, charGap, lineHeight;
     std::int16_t meanScore;                 // mean candidate score, lower is better; 0 when not recognised
     std::int16_t laidOut;                   // 0 still to be laid out, 1 laid out
+    std::int16_t selected;                  // the program's area selection: 1 selected
     FldAttr attr;
     Recg* recgs;                            // character boxes (fixed-character areas, first-sentence search)
     FldLine* lines;                         // text lines

@@ -1,0 +1,279 @@
+#include "picture_frame.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QMainWindow>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "area_engine.h"
+#include "afxmsgmap.h"  // for CN_COMMAND, CN_UPDATE_COMMAND_UI
+#include "cmdtarget.h"  // for CCmdUI
+#include "picture_view.h"
+#include "picture_view_host.h"
+
+namespace varnel::picture {
+
+namespace {
+
+// The tool buttons of the window: command, tool-tip and icon theme name.
+struct ToolButton {
+    int id;
+    const char* text;
+    const char* icon;
+};
+const ToolButton kToolButtons[] = {
+    {kCmdAreaTool, "範囲設定", "draw-rectangle"},
+    {kCmdInvalidAreaTool, "無効領域", "edit-select"},
+    {kCmdSeparatorTool, "セパレータ挿入", "draw-line"},
+    {kCmdRenumberAreas, "領域の認識順変更", "view-sort-ascending"},
+    {kCmdZoomTool, "拡大縮小", "zoom-in"},
+    {kCmdMoveTool, "移動", "transform-move"},
+    {kCmdUndoLayout, "レイアウトを元に戻す(&U)", "edit-undo"},
+    {kCmdRedoLayout, "レイアウトをやり直す(&R)", "edit-redo"},
+    {kCmdAreaNumbers, "認識領域番号表示", "format-list-ordered"},
+    {kCmdTableCellNumbers, "セル番号表示", "table"},
+    {kCmdClearAreas, "レイアウト取消", "edit-clear"},
+    {kCmdPrint, "印刷(&P)...", "document-print"},
+};
+const char* const kZoomTexts[] = {"1/1(&F)\tCtrl+1", "1/2(&H)\tCtrl+2", "1/3(&3)\tCtrl+3", "1/4(&Q)\tCtrl+4",
+                                  "1/5(&5)\tCtrl+5", "1/6(&6)\tCtrl+6", "1/8(&O)\tCtrl+7", "1/12(&2)\tCtrl+8",
+                                  "1/16(&L)\tCtrl+9"};
+constexpr int kIdleUpdateMs = 250;  // tool button states follow the program this often
+
+}  // namespace
+
+PictureFramePanel::PictureFramePanel(PictureViewHost& host, AreaEngine& engine, QWidget* parent)
+    : QWidget(parent), m_host(host) {
+    setWindowTitle(QString::fromUtf8("画像"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_toolBar = new QToolBar(this);
+    layout->addWidget(m_toolBar);
+    m_view = new COcrDwView(host, engine, this);
+    layout->addWidget(m_view, 1);
+    m_view->setAreaToolEnded([this] { EndAreaTool(); });
+    buildToolBar();
+    connect(&m_idle, &QTimer::timeout, this, [this] { refreshToolBar(); });
+    m_idle.start(kIdleUpdateMs);
+}
+
+PictureFramePanel::~PictureFramePanel() = default;
+
+const std::vector<int>& PictureFramePanel::commands() {
+    static const std::vector<int> ids = [] {
+        std::vector<int> all = {kCmdAreaMode, kCmdZoomTool, kCmdMoveTool, kCmdAreaTool, kCmdInvalidAreaTool,
+                                kCmdDeletionRangeTool, kCmdSeparatorTool, kCmdRenumberAreas, kCmdClearAreas,
+                                kCmdUndoLayout, kCmdRedoLayout, kCmdTableCellNumbers, kCmdAreaNumbers,
+                                kCmdSelectAllAreas, kCmdPreviousImage, kCmdNextImage, kCmdDelete, kCmdPrint,
+                                kCmdScrollLineLeft, kCmdScrollLineRight, kCmdScrollLineUp, kCmdScrollLineDown};
+        for (int id = kCmdSortAutomatic; id <= kCmdSortAdded; ++id) all.push_back(id);
+        for (int id = kCmdZoomFirst; id <= kCmdZoomLast; ++id) all.push_back(id);
+        return all;
+    }();
+    return ids;
+}
+
+void PictureFramePanel::buildToolBar() {
+    for (const ToolButton& button : kToolButtons) {
+        QAction* action = m_toolBar->addAction(QIcon::fromTheme(button.icon), QString::fromUtf8(button.text));
+        action->setData(button.id);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, id = button.id] { OnCommand(id); });
+    }
+    auto* zoom = new QMenu(this);
+    for (int i = 0; i < static_cast<int>(std::size(kZoomTexts)); ++i) {
+        QAction* action = zoom->addAction(QString::fromUtf8(kZoomTexts[i]));
+        action->setData(kCmdZoomFirst + i);
+        connect(action, &QAction::triggered, this, [this, id = kCmdZoomFirst + i] { OnCommand(id); });
+    }
+    auto* zoomButton = new QToolButton(m_toolBar);
+    zoomButton->setText(QString::fromUtf8("表示縮尺"));
+    zoomButton->setMenu(zoom);
+    zoomButton->setPopupMode(QToolButton::InstantPopup);
+    m_toolBar->addWidget(zoomButton);
+    refreshToolBar();
+}
+
+void PictureFramePanel::refreshToolBar() {
+    for (QAction* action : m_toolBar->actions()) {
+        if (!action->data().isValid()) continue;
+        const CommandState state = commandState(action->data().toInt());
+        action->setEnabled(state.enabled);
+        action->setChecked(state.checked);
+    }
+}
+
+bool PictureFramePanel::busy() const { return m_host.busyMode() != 0; }
+
+CommandState PictureFramePanel::commandState(int id) const {
+    const bool shown = isVisible();
+    const bool idle = !busy() && shown;
+    const bool renumbering = m_view->areas().IsRenumberMode();
+    const bool overlay = m_host.textOnPicture();
+    const int engineMode = m_host.engineMode();
+    const bool hasAreas = m_view->areas().HasFields();
+    const bool layoutMode = m_host.isLayoutMode();
+    if (id >= kCmdZoomFirst && id <= kCmdZoomLast) {
+        return {!dropsPictureInput(m_host.busyMode()) && m_host.busyMode() != 17,
+                COcrDwView::GetZoomCommandId(m_view->reduction()) == id};
+    }
+    if (id >= kCmdSortAutomatic && id <= kCmdSortAdded) {
+        return {idle && layoutMode && !renumbering && engineMode == 0 && !overlay, m_host.frameSortOrder() == id - kCmdSortAutomatic};
+    }
+    switch (id) {
+    case kCmdAreaMode: return {!busy(), m_nMode == kCmdAreaMode && !renumbering};
+    case kCmdImageEditMode: return {false, false};  // the image-edit tool is not part of this window yet
+    case kCmdZoomTool:
+    case kCmdMoveTool: return {!dropsPictureInput(m_host.busyMode()) && shown, m_nPointerTool == id};
+    case kCmdAreaTool: return {idle && !overlay, m_nPointerTool == 0 && m_nAreaTool == 0 && !renumbering};
+    case kCmdInvalidAreaTool:
+    case kCmdDeletionRangeTool: {
+        const bool has = layoutMode ? hasAreas : m_view->areas().HasSelection();
+        return {idle && has && engineMode == 0 && !overlay, m_nAreaTool == 1};
+    }
+    case kCmdSeparatorTool: return {idle && layoutMode && hasAreas && engineMode == 0 && !overlay, m_nAreaTool == 2};
+    case kCmdRenumberAreas: return {idle && hasAreas && engineMode != 1 && !overlay, renumbering && m_nPointerTool == 0};
+    case kCmdClearAreas: return {idle && hasAreas && engineMode != 1 && !overlay, false};
+    case kCmdUndoLayout:
+    case kCmdRedoLayout: {
+        // The history is the layout library's; the window only offers it in layout processing.
+        return {idle && layoutMode && engineMode == 0 && !overlay, false};
+    }
+    case kCmdTableCellNumbers:
+        return {idle && hasAreas && engineMode != 1 && !overlay, m_view->tableCellNumbersShown()};
+    case kCmdAreaNumbers: return {idle && hasAreas && engineMode != 1 && !overlay, m_view->areas().numbersShown()};
+    case kCmdSelectAllAreas: return {idle && hasAreas, false};
+    case kCmdPreviousImage:
+    case kCmdNextImage: return {!busy(), false};
+    case kCmdDelete: return {idle && !overlay && m_view->areas().HasSelection() &&
+                                 (m_nAreaTool != 1 || m_view->areas().CanDeleteSubField()),
+                             false};
+    case kCmdPrint: return {shown && m_view->hasImage(), false};
+    default: return {idle, false};
+    }
+}
+
+void PictureFramePanel::setAreaTool(int tool) {
+    m_nPointerTool = 0;
+    m_view->SetPointerMode(kPointerNone);
+    m_nAreaTool = tool;
+    m_view->SetAreaDrawMode(tool);
+    if (m_view->areas().IsRenumberMode()) m_view->EndRenumberMode();
+}
+
+void PictureFramePanel::togglePointerTool(int id) {
+    m_nPointerTool = m_nPointerTool == id ? 0 : id;
+    m_view->SetPointerMode(m_nPointerTool == kCmdZoomTool ? kPointerZoom
+                           : m_nPointerTool == kCmdMoveTool ? kPointerMove
+                                                            : kPointerNone);
+}
+
+void PictureFramePanel::EndAreaTool() {
+    if (m_nAreaTool == 0) return;
+    m_nAreaTool = 0;
+    m_view->SetAreaDrawMode(0);
+}
+
+bool PictureFramePanel::OnCommand(int id) {
+    if (!commandState(id).enabled && id != kCmdSelectAllAreas) {
+        refreshToolBar();
+        return true;  // a grayed command does nothing
+    }
+    CRecgArea& areas = m_view->areas();
+    bool handled = true;
+    switch (id) {
+    case kCmdAreaMode:
+        m_nPointerTool = 0;
+        m_view->SetPointerMode(kPointerNone);
+        m_nMode = kCmdAreaMode;
+        break;
+    case kCmdZoomTool:
+    case kCmdMoveTool: togglePointerTool(id); break;
+    case kCmdAreaTool: setAreaTool(0); break;
+    case kCmdInvalidAreaTool:
+    case kCmdDeletionRangeTool:
+    case kCmdSeparatorTool:
+        setAreaTool(id == kCmdSeparatorTool ? 2 : 1);
+        if (m_host.isLayoutMode()) {
+            m_view->areas().ClearSelection();
+            m_view->repaint();
+        }
+        break;
+    case kCmdRenumberAreas:
+        if (!areas.IsRenumberMode()) {
+            m_nPointerTool = 0;
+            m_view->SetPointerMode(kPointerNone);
+            m_view->BeginRenumberMode();
+        } else if (m_nPointerTool != 0) {
+            m_nPointerTool = 0;
+            m_view->SetPointerMode(kPointerNone);
+        } else {
+            m_view->EndRenumberMode();
+        }
+        break;
+    case kCmdClearAreas:
+        if (m_host.confirm("この画像に設定されているすべての認識範囲を削除します。")) m_view->ResetAreas(1);
+        break;
+    case kCmdUndoLayout: m_view->UndoLayoutStep(); break;
+    case kCmdRedoLayout: m_view->RedoLayoutStep(); break;
+    case kCmdTableCellNumbers: m_view->ToggleTableCellNumbers(); break;
+    case kCmdAreaNumbers:
+        areas.ToggleAreaNumbers();
+        m_view->repaint();
+        break;
+    case kCmdSelectAllAreas: areas.SelectAllFields(); break;
+    case kCmdPreviousImage:
+    case kCmdNextImage: m_host.postCommand(id); break;
+    default:
+        if (id >= kCmdSortAutomatic && id <= kCmdSortAdded) {
+            m_view->ReorderAreas(id - kCmdSortAutomatic);
+        } else {
+            handled = m_view->OnCommand(id);
+        }
+        break;
+    }
+    refreshToolBar();
+    return handled;
+}
+
+void PictureFramePanel::closeEvent(QCloseEvent* event) {
+    // The window stays; closing it asks to delete the current image.
+    event->ignore();
+    if (!busy()) m_host.deleteCurrentImage();
+}
+
+BOOL CChildFramePict::Create(LPCTSTR title, CMDIFrameWnd* frame) {
+    if (!CMDIChildWnd::Create(title, frame)) return FALSE;
+    m_panel = new PictureFramePanel(m_host, m_engine, childWindow());
+    childWindow()->setCentralWidget(m_panel);
+    return TRUE;
+}
+
+COcrDwView* CChildFramePict::view() const { return m_panel ? &m_panel->view() : nullptr; }
+
+BOOL CChildFramePict::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (m_panel && pHandlerInfo == nullptr) {
+        const int id = static_cast<int>(nID);
+        const auto& ids = PictureFramePanel::commands();
+        const bool ours = std::find(ids.begin(), ids.end(), id) != ids.end();
+        if (ours && nCode == CN_UPDATE_COMMAND_UI) {
+            auto* ui = static_cast<CCmdUI*>(pExtra);
+            const CommandState state = m_panel->commandState(id);
+            ui->Enable(state.enabled);
+            ui->SetCheck(state.checked ? 1 : 0);
+            return TRUE;
+        }
+        if (ours && nCode == CN_COMMAND && m_panel->OnCommand(id)) return TRUE;
+    }
+    return CMDIChildWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+}  // namespace varnel::picture

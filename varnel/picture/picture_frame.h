@@ -1,0 +1,106 @@
+// PictureFramePanel: the picture window. It holds the picture view and its
+// tool bar, keeps the working mode and the pointer and area tools, and turns
+// its commands into calls on the view.
+#pragma once
+
+#include <vector>
+
+#include <QTimer>
+#include <QWidget>
+
+#include "mdiframe.h"  // for CMDIChildWnd, the base of CChildFramePict
+
+class QToolBar;
+
+namespace varnel::picture {
+
+class AreaEngine;
+class COcrDwView;
+class PictureViewHost;
+
+// Commands of the picture window.
+enum FrameCommand : int {
+    kCmdAreaMode = 51466,
+    kCmdImageEditMode = 51467,
+    kCmdZoomTool = 33532,
+    kCmdMoveTool = 33533,
+    kCmdAreaTool = 41460,
+    kCmdInvalidAreaTool = 51626,
+    kCmdDeletionRangeTool = 51735,
+    kCmdSeparatorTool = 51627,
+    kCmdRenumberAreas = 33553,
+    kCmdClearAreas = 33542,
+    kCmdUndoLayout = 32952,
+    kCmdRedoLayout = 32960,
+    kCmdSortAutomatic = 32953,  // .. 32956 in the order added
+    kCmdSortAdded = 32956,
+    kCmdTableCellNumbers = 51630,
+    kCmdAreaNumbers = 51658,
+    kCmdSelectAllAreas = 33584,
+};
+
+// Enabled and checked state of a command, as its update handler sets it.
+struct CommandState {
+    bool enabled = false;
+    bool checked = false;
+};
+
+class PictureFramePanel : public QWidget {
+public:
+    PictureFramePanel(PictureViewHost& host, AreaEngine& engine, QWidget* parent = nullptr);
+    ~PictureFramePanel() override;
+
+    COcrDwView& view() { return *m_view; }
+    // Carries out a command of this window or its view; false when it is
+    // neither's.
+    bool OnCommand(int id);
+    CommandState commandState(int id) const;
+    // The commands this window answers (for the main window's routing).
+    static const std::vector<int>& commands();
+
+    // The area tool goes back to drawing areas (the view calls it when the
+    // areas change).
+    void EndAreaTool();
+    int areaTool() const { return m_nAreaTool; }
+    int pointerTool() const { return m_nPointerTool; }
+    int mode() const { return m_nMode; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildToolBar();
+    void refreshToolBar();
+    void setAreaTool(int tool);
+    void togglePointerTool(int id);
+    bool busy() const;
+
+    PictureViewHost& m_host;
+    COcrDwView* m_view = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QTimer m_idle;
+    int m_nMode = kCmdAreaMode;
+    int m_nPointerTool = 0;
+    int m_nAreaTool = 0;
+};
+
+// The picture window in the main window's area. Its commands and their
+// update state come from the panel; the rest goes the base's way.
+class CChildFramePict : public CMDIChildWnd {
+public:
+    CChildFramePict(PictureViewHost& host, AreaEngine& engine) : m_host(host), m_engine(engine) {}
+
+    // Makes the window in frame's area with the panel and the view.
+    BOOL Create(LPCTSTR title, CMDIFrameWnd* frame) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    PictureFramePanel* panel() const { return m_panel; }
+    COcrDwView* view() const;
+
+private:
+    PictureViewHost& m_host;
+    AreaEngine& m_engine;
+    PictureFramePanel* m_panel = nullptr;
+};
+
+}  // namespace varnel::picture

@@ -1,0 +1,78 @@
+// What the picture view and its areas ask of the main window, the
+// application and the settings profile. The program answers through its
+// main frame; tests script it. Every answer has the value the program has
+// without a main window.
+#pragma once
+
+#include <string>
+
+#include "fld_attr.h"  // for FldAttr
+
+namespace varnel::picture {
+
+// Main window busy modes that drop mouse input in the picture.
+inline bool dropsPictureInput(int busyMode) {
+    return busyMode == 1 || busyMode == 4 || busyMode == 16 || busyMode == 32;
+}
+
+// The attribute record of new areas when no main window gives one.
+FldAttr plainDefaultAttributes();
+
+class PictureViewHost {
+public:
+    virtual ~PictureViewHost() = default;
+
+    // Main window state.
+    virtual int busyMode() const { return 0; }
+    virtual void setBusyMode(int) {}
+    // 1 layout processing, 0 template creation.
+    virtual bool isLayoutMode() const { return false; }
+    virtual FldAttr defaultAttributes() const { return plainDefaultAttributes(); }
+    // 0 automatic, 1 horizontal, 2 vertical, 3 in the order added.
+    virtual int frameSortOrder() const { return 0; }
+    virtual bool isAutomation() const { return false; }
+    // Program-wide recognition engine mode and Asian language choice.
+    virtual int engineMode() const { return 0; }
+    virtual int asianLanguage() const { return 1; }
+    virtual int currentPageExtractPhoto() const { return 0; }
+    // The picture zoom the application keeps (a reduction).
+    virtual int pictureZoomDivisor() const { return 1; }
+    // The automatic-processing choice handed to the immediate layout.
+    virtual int autoProcessLayoutFlag() const { return 0; }
+    virtual bool isForeground() const { return true; }
+
+    // Settings of the profile section "Settings" and the main window's
+    // settings by their value names.
+    virtual int setting(const std::string& /*name*/, int fallback) const { return fallback; }
+    virtual void writeSetting(const std::string& /*name*/, int /*value*/) {}
+
+    // Attribute commands and the area-number list of the main window.
+    virtual void updateAttributeCommands(const FldAttr&) {}
+    virtual void refreshAttributeCommands() {}
+    virtual void buildDefaultAreaAttributes() {}
+    virtual void updateAreaNumberCombo() {}
+    // The page store takes the page's layout and writes its field file.
+    virtual void storeCurrentLayout() {}
+    // Lays out the whole page again.
+    virtual void analyzeLayout() {}
+    // A command for the main window (recognition, page steps, area commands).
+    virtual void postCommand(int /*id*/) {}
+    // The picture zoom the application keeps changed (its zoom command).
+    virtual void zoomChanged(int /*reduction*/) {}
+    // A click on a page without areas: the text view's caret goes to the
+    // character at the image point.
+    virtual void moveTextCaretToImagePoint(int /*x*/, int /*y*/) {}
+    // Scroll synchronisation with the text view's layout display (bit 1 x, bit 2 y).
+    virtual void syncTextViewScroll(int /*which*/, int /*x*/, int /*y*/) {}
+    // A message box with an OK button.
+    virtual void showMessage(const std::string& /*text*/) {}
+    // A question with OK and Cancel (Cancel the default); true for OK.
+    virtual bool confirm(const std::string& /*text*/) { return false; }
+    // The picture window's close box: the main window deletes the current
+    // image after asking.
+    virtual void deleteCurrentImage() {}
+    // Text shown over the picture (its display is another window's).
+    virtual bool textOnPicture() const { return false; }
+};
+
+}  // namespace varnel::picture
