@@ -87,6 +87,31 @@ class VerticalPagesTest(unittest.TestCase):
         self.assertNotIn('LEAK', run.stderr)
         self.assertLessEqual(character_error('cjk', os.path.join(PAGES, 'ndl_meiji_vertical_03.md'), run.stdout), 0.65)
 
+    def test_framed_spread_reads_its_text_when_its_ruled_lines_are_found_first(self):
+        # Both pages of the spread are boxed in a thick double frame; found as
+        # ruled lines, the frame once made each page a picture and its text
+        # was lost (100 %). The frame is a border: the text reads as without
+        # the ruled lines (55 %).
+        run = probe('--ruled', os.path.join(PAGES, 'ndl_meiji_vertical_03.jpg'))
+        self.assertNotIn('LEAK', run.stderr)
+        self.assertLessEqual(character_error('cjk', os.path.join(PAGES, 'ndl_meiji_vertical_03.md'), run.stdout), 0.65)
+
+    def test_text_in_a_frame_reads_with_the_ruled_lines(self):
+        cases = [
+            # (kind, frame style, rule width)
+            ('vertical', 'solid', '3px'),
+            ('vertical', 'double', '6px'),
+            ('horizontal', 'solid', '3px'),
+            ('horizontal', 'double', '6px'),
+        ]
+        for kind, frame, width in cases:
+            with self.subTest(kind=kind, frame=frame), tempfile.TemporaryDirectory() as folder:
+                page = render_page(folder, 'framed', kind=kind, page='a5', dpi=300, text_frame=True, frame=frame,
+                                   rule_width=width)
+                run = probe('--ruled', page.tiff)
+                self.assertNotIn('LEAK', run.stderr)
+                self.assertLessEqual(character_error('cjk', page.text, run.stdout), 0.05)
+
     def test_two_tiers_read_top_tier_first_right_to_left(self):
         text = ('　春の朝、窓を開けると、やわらかな風が部屋に入ってきた。庭の桜はもう満開で、花びらが静かに舞っている。\n'
                 '　「今日はどこへ行こうか」と妹が言った。私は少し考えてから、川沿いの道を歩こうと答えた。\n'

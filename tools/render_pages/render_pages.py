@@ -58,6 +58,8 @@ DOUBLE_GAP_RULES = 1.5
 UNDERLINE_DROP_EM = 0.1
 # A boxed title's frame keeps this much room around the title's em boxes.
 TITLE_BOX_MARGIN_EM = 0.1
+# A frame round the text block stands this far outside the text area.
+TEXT_FRAME_GAP_EM = 0.6
 # Vertical pages: white between tiers, heading size, ruby size, in em of the body.
 TIER_GAP_EM = 2.0
 HEADING_SCALE = 2.0
@@ -136,6 +138,7 @@ class PageSpec:
     span_every: int = 0               # ruled tables: every n-th row's first two cells are one cell
     underline: int = 0                # horizontal pages: every n-th text line is underlined; 0: none
     boxed_title: bool = False         # horizontal pages: a frame round the title
+    text_frame: bool = False          # vertical and horizontal pages: a frame (of the frame style) round the text
     # Vertical pages only: columns in this many tiers; the title as a heading
     # column set across the tiers; ruby beside some words; a rule in the
     # white between tiers; a vertical rule touching the first column.
@@ -627,7 +630,25 @@ def add_title_box(layout: Layout, rule: float) -> None:
         add_rule(layout, rect, 'solid', rule)
 
 
+def add_text_frame(layout: Layout, area: Rect, face, style: str, rule: float) -> None:
+    """A frame of the given style round the whole text area, as printed books box their pages."""
+    gap = TEXT_FRAME_GAP_EM * face.em
+    left, top, right, bottom = area.left - gap, area.top - gap, area.right + gap, area.bottom + gap
+    width = (2 + DOUBLE_GAP_RULES) * rule if style == 'double' else rule
+    for rect in (Rect(left, top, right, top + width), Rect(left, bottom - width, right, bottom),
+                 Rect(left, top, left + width, bottom), Rect(right - width, top, right, bottom)):
+        add_rule(layout, rect, style, rule)
+
+
 def build_layout(spec: PageSpec, text: str, area: Rect) -> Layout:
+    layout = build_text_layout(spec, text, area)
+    if spec.text_frame and spec.kind in ('vertical', 'horizontal'):
+        add_text_frame(layout, area, Face(spec.font, spec.size_pt * spec.dpi / 72.0), spec.frame,
+                       max(1.0, round(parse_length(spec.rule_width, spec.dpi))))
+    return layout
+
+
+def build_text_layout(spec: PageSpec, text: str, area: Rect) -> Layout:
     face = Face(spec.font, spec.size_pt * spec.dpi / 72.0)
     if spec.kind == 'table':
         return layout_table(spec, [line.split('\t') for line in text.splitlines() if line.strip()],
@@ -966,6 +987,8 @@ def parse_arguments(argv: list) -> argparse.Namespace:
                         help='ruled tables: every row\'s bottom line runs through its text\'s lowest ink')
     parser.add_argument('--underline', type=int, default=defaults.underline, metavar='N',
                         help='horizontal pages: underline every N-th text line')
+    parser.add_argument('--text-frame', action='store_true',
+                        help='vertical and horizontal pages: a frame of the --frame style round the text')
     parser.add_argument('--boxed-title', action='store_true',
                         help='horizontal pages with --title: a frame round the title')
     parser.add_argument('--tiers', type=int, default=defaults.tiers,
@@ -1007,7 +1030,7 @@ def main(argv: list) -> int:
             seed=args.seed, lighting=args.lighting, blur=args.blur, noise=args.noise,
             jpeg=args.jpeg, inner_rules=args.inner_rules, frame=args.frame, touch=args.touch,
             span_every=args.span_every,
-            underline=args.underline, boxed_title=args.boxed_title, tiers=args.tiers, ruby=args.ruby,
+            underline=args.underline, boxed_title=args.boxed_title, text_frame=args.text_frame, tiers=args.tiers, ruby=args.ruby,
             tier_rule=args.tier_rule, touching_rule=args.touching_rule, rotate=args.rotate, turn=args.turn,
             shake=args.shake, shake_angle=args.shake_angle, defocus=args.defocus)
     except (OSError, ValueError) as error:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/pictures/area_classifier.h"
+#include "layout/components/pixel_count.h"  // for countBlackPixelsInRect
 #include "cpict_info.h"
 #include "layout/pictures/picture_separation.h"
 #include "layout/pictures/picture_separation_support.h"
@@ -23,12 +24,6 @@ constexpr int kDenseAreaDivisor = 4;
 // covering over this share of the edge's length.
 constexpr std::int32_t kFrameDepth = 150;
 constexpr double kFrameCoverShare = 0.4;
-// Pixels the frame is shrunk by before the box inside is classified.
-constexpr std::int32_t kFrameInset = 4;
-// Ink of the frame's own lines: pixels per pixel of width + height, and the
-// corners counted twice.
-constexpr std::int64_t kFrameInkPerLength = 8;
-constexpr std::int64_t kFrameCornerInk = 16;
 // A framed box is text when either classifier score stays below this.
 constexpr double kFramedTextScore = 0.6;
 // Table regions this close (millimetres across, down) are merged.
@@ -121,16 +116,20 @@ int classifyPictureRegion(int* pictureCase, double* scoreA, Outline& p, LayoutCo
     return kSuccess;
 }
 
+// Whether separator s lies near the given edge of p, inside it.
+bool nearEdge(const Outline& s, const Outline& p, bool vertical, bool farEdge) {
+    const std::int32_t edge = vertical ? (farEdge ? p.right : p.left) : (farEdge ? p.bottom : p.top);
+    const std::int32_t lo = vertical ? s.left : s.top, hi = vertical ? s.right : s.bottom;
+    return farEdge ? (hi <= edge && hi >= edge - kFrameDepth) : (lo >= edge && lo <= edge + kFrameDepth);
+}
+
 // Separators near one horizontal and one vertical edge cover enough of them.
 bool framedBySeparators(const Outline& p, const LayoutContext& context) {
     auto covered = [&p](const Outline* head, bool vertical, bool farEdge) {
         if (list::isEmpty(head)) return false;
-        const std::int32_t edge = vertical ? (farEdge ? p.right : p.left) : (farEdge ? p.bottom : p.top);
         std::int64_t sum = 0;
         for (const Outline* s = head->next; s != head; s = s->next) {
-            const std::int32_t lo = vertical ? s->left : s->top, hi = vertical ? s->right : s->bottom;
-            const bool nearEdge = farEdge ? (hi <= edge && hi >= edge - kFrameDepth) : (lo >= edge && lo <= edge + kFrameDepth);
-            if (!nearEdge) continue;
+            if (!nearEdge(*s, p, vertical, farEdge)) continue;
             sum += vertical ? std::max(0, std::min(s->bottom, p.bottom) - std::max(s->top, p.top) + 1)
                             : std::max(0, std::min(s->right, p.right) - std::max(s->left, p.left) + 1);
         }
@@ -141,33 +140,60 @@ bool framedBySeparators(const Outline& p, const LayoutContext& context) {
     return (covered(h, false, false) || covered(h, false, true)) && (covered(v, true, false) || covered(v, true, true));
 }
 
+// The box inside the separators along p's edges (p's own edge where none lies).
+Outline insideFrameLines(const Outline& p, const LayoutContext& context) {
+    Outline inside = p;
+    for (const bool vertical : {false, true}) {
+        const Outline* head = context.outlineLists[vertical ? vSeparators : hSeparators];
+        if (list::isEmpty(head)) continue;
+        for (const Outline* s = head->next; s != head; s = s->next) {
+            if (!overlapsRecord(p, *s)) continue;
+            if (nearEdge(*s, p, vertical, false)) {
+                if (vertical) inside.left = std::max(inside.left, s->right + 1);
+                else inside.top = std::max(inside.top, s->bottom + 1);
+            } else if (nearEdge(*s, p, vertical, true)) {
+                if (vertical) inside.right = std::min(inside.right, s->left - 1);
+                else inside.bottom = std::min(inside.bottom, s->top - 1);
+            }
+        }
+    }
+    return inside;
+}
+
 // A mixed picture framed by separators is text in a box when the components
-// inside outweigh the pictures inside, or when its ink is mostly theirs.
+// inside its frame outweigh the pictures there, or when the box they fill
+// reads like text and the picture's ink is all frame and text. The frame is
+// whatever ink lies around that box, however thick or doubled its lines are.
 int framedTextBox(bool* isText, const Outline& p, const LayoutContext& context) {
     *isText = false;
+    const Outline frame = insideFrameLines(p, context);
     std::int64_t textArea = 0, textPixels = 0, pictureArea = 0;
+    LayoutRect content{frame.right, frame.bottom, frame.left, frame.top};
     const Outline* c = context.outlineLists[outlines];
     if (!list::isEmpty(c)) {
         for (const Outline* r = c->next; r != c; r = r->next) {
-            if (!strictlyInside(*r, p)) continue;
+            if (!strictlyInside(*r, frame)) continue;
             textArea += areaOf(*r);
             textPixels += r->pixelCount;
+            content = unite(content, *r);
         }
     }
     const Outline* pics = context.outlineLists[pictures];
     for (const Outline* r = pics->next; r != pics; r = r->next)
-        if (r != &p && strictlyInside(*r, p)) pictureArea += areaOf(*r);
+        if (r != &p && strictlyInside(*r, frame)) pictureArea += areaOf(*r);
     if (pictureArea > 0) {
         *isText = pictureArea < textArea;
     } else if (textArea > 0) {
         std::int16_t kind = 0;
         double scoreA = 0, scoreB = 0;
-        const LayoutRect shrunk{p.left + kFrameInset, p.top + kFrameInset, p.right - kFrameInset, p.bottom - kFrameInset};
-        if (classifyArea(&kind, context.image, shrunk, &scoreA, &scoreB) == kOutOfMemory) return kOutOfMemory;
-        // The ink left when the frame's own lines and the components are taken away.
-        const std::int64_t rest =
-            p.pixelCount + std::int64_t{p.top + p.left - p.bottom - p.right} * kFrameInkPerLength - textPixels -
-            kFrameCornerInk;
+        if (classifyArea(&kind, context.image, content, &scoreA, &scoreB) == kOutOfMemory) return kOutOfMemory;
+        int boxInk = 0, contentInk = 0;
+        if (countBlackPixelsInRect(&boxInk, context.image, rectOf(p), 0, 1) == kOutOfMemory ||
+            countBlackPixelsInRect(&contentInk, context.image, content, 0, 1) == kOutOfMemory) {
+            return kOutOfMemory;
+        }
+        // The picture's ink left when its frame and the components are taken away.
+        const std::int64_t rest = p.pixelCount - (std::int64_t{boxInk} - contentInk) - textPixels;
         *isText = (scoreA < kFramedTextScore || scoreB < kFramedTextScore) && rest < 0;
     }
     return kSuccess;
