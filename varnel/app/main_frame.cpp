@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTimer>
 #include <strings.h>
 
 #include <cstring>
@@ -203,6 +204,15 @@ QDockWidget* CMainFrame::AddPane(UINT paneId, const char* title, QWidget* conten
 QDockWidget* CMainFrame::GetPane(UINT paneId) const {
     const QMainWindow* window = mainWindow();
     return window != nullptr ? window->findChild<QDockWidget*>(QStringLiteral("pane%1").arg(paneId)) : nullptr;
+}
+
+void CMainFrame::PlaceNewChildWindow() {
+    QWidget* window = widget();
+    if (window == nullptr) return;
+    QTimer::singleShot(0, window, [this] {
+        MDITile(MDITILE_VERTICAL);
+        RetileWindows();
+    });
 }
 
 void CMainFrame::RetileWindows() {

@@ -33,7 +33,7 @@ constexpr char kWindowTitle[] = "イメージ";
 // told of every new head before the old one goes.
 class PicturePageSource : public recognition::RecognitionPageSource {
 public:
-    PicturePageSource(document::CDrawListDlg& pages, recognition::RecognitionLibrary& library,
+    PicturePageSource(document::CDrawListDlg& pages, recognition::OstraneLibrary& library,
                       const recognition::RecgAttributeCommands& attributes, picture::COcrDwView& view)
         : pages_(pages), library_(library), attributes_(attributes), view_(view) {}
     ~PicturePageSource() override { release(); }
@@ -71,7 +71,6 @@ public:
 
     bool prepareRequest(recognition::RecgPageInfo& page, bool selectedOnly) override {
         if ((pageId_ <= 0 || !isStoreCurrent()) && !showPage(pages_.GetCurrentPageId())) return false;
-        // The engines open at the first run, after the page was shown.
         if (!imageInLibrary_) handImageToLibrary();
         FldAttr* attributes = nullptr;
         Fld** list = nullptr;
@@ -121,8 +120,12 @@ private:
     Fld* areas() const { return view_.areas().GetFieldList(); }
     bool isStoreCurrent() const { return pageId_ > 0 && pages_.GetCurrentPageId() == pageId_; }
 
+    // Areas drawn on the page are laid out at once by the layout library:
+    // it opens with the first page shown rather than the first run. When it
+    // cannot open, the run says so.
     void handImageToLibrary() {
         constexpr int kImageSet = 0;
+        library_.open();
         imageInLibrary_ = library_.setPageImage(dib_, pages_.GetPageBinarizeMode(pageId_),
                                                 pages_.GetPageExtractInverted(pageId_),
                                                 pages_.GetPageExtractPhoto(pageId_)) == kImageSet;
@@ -147,7 +150,7 @@ private:
     }
 
     document::CDrawListDlg& pages_;
-    recognition::RecognitionLibrary& library_;
+    recognition::OstraneLibrary& library_;
     const recognition::RecgAttributeCommands& attributes_;
     picture::COcrDwView& view_;
     FldAttr newAreaAttributes_{};
@@ -254,7 +257,7 @@ picture::CChildFramePict* OpenPictureWindow(CMainFrame& frame) {
     }
     window->attachSource(*workspace);
     frame.RegisterChildFrame(ChildKind::Picture, window);
-    frame.RetileWindows();
+    frame.PlaceNewChildWindow();
     return window;
 }
 

@@ -489,7 +489,7 @@ document::COcrTxDoc& RecognitionWorkspace::textDocument() { return parts_->docum
 RecgAttributeCommands& RecognitionWorkspace::attributes() { return parts_->attributes; }
 PageCommands& RecognitionWorkspace::pageCommands() { return parts_->commands; }
 CRecognize& RecognitionWorkspace::driver() { return parts_->driver; }
-RecognitionLibrary& RecognitionWorkspace::library() { return parts_->library; }
+OstraneLibrary& RecognitionWorkspace::library() { return parts_->library; }
 bool RecognitionWorkspace::enginesOpen() const { return parts_->library.isOpen(); }
 
 std::string RecognitionWorkspace::PageTextUtf8(int pageId) {

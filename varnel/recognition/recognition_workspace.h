@@ -145,7 +145,7 @@ public:
     RecgAttributeCommands& attributes();
     PageCommands& pageCommands();
     CRecognize& driver();
-    RecognitionLibrary& library();
+    OstraneLibrary& library();
     // The recognised text of a page in UTF-8, lines ended by "\n"; empty
     // when the page has none.
     std::string PageTextUtf8(int pageId);
