@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTimer>
 #include <strings.h>
 
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "app/file_helpers.h"
 #include "app/folders.h"
 #include "app/messages.h"
+#include "app/picture_window.h"
 #include "app/settings_store.h"
 #include "app/unbuilt_commands.h"
 #include "app/version_info.h"
@@ -130,6 +132,9 @@ BOOL CMainFrame::DestroyWindow() {
         SaveWindowPlacement(placement);
     }
     m_busyState.reset();
+    // The picture window lets its page go while the page store is there.
+    if (CMDIChildWnd* picture = GetChildFrame(ChildKind::Picture)) picture->DestroyWindow();
+    m_childFrames[childIndex(ChildKind::Picture)] = nullptr;
     // The page list leaves its pane before the window takes the pane down.
     m_recognition.reset();
     const BOOL destroyed = CMDIFrameWnd::DestroyWindow();
@@ -201,6 +206,15 @@ QDockWidget* CMainFrame::GetPane(UINT paneId) const {
     return window != nullptr ? window->findChild<QDockWidget*>(QStringLiteral("pane%1").arg(paneId)) : nullptr;
 }
 
+void CMainFrame::PlaceNewChildWindow() {
+    QWidget* window = widget();
+    if (window == nullptr) return;
+    QTimer::singleShot(0, window, [this] {
+        MDITile(MDITILE_VERTICAL);
+        RetileWindows();
+    });
+}
+
 void CMainFrame::RetileWindows() {
     CMDIChildWnd* picture = GetChildFrame(ChildKind::Picture);
     CMDIChildWnd* text = GetChildFrame(ChildKind::Text);
@@ -235,6 +249,11 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         return TRUE;
     }
     if (nCode == CN_COMMAND && IsCommandNotBuilt(nID)) return FALSE;
+    // The picture window's commands reach it whichever window is active.
+    if (IsPictureWindowCommand(nID) && pHandlerInfo == nullptr) {
+        CMDIChildWnd* picture = GetChildFrame(ChildKind::Picture);
+        if (picture != nullptr && picture->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    }
     return CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
@@ -337,7 +356,9 @@ int CMainFrame::AddImageFile(const char* path) {
         return -1;
     }
     m_pages.push_back({path, info.width, info.height, info.xDpi});
-    if (m_recognition) m_recognition->AddImageFile(path);
+    const int pageId = m_recognition ? m_recognition->AddImageFile(path) : 0;
+    // Automation never shows pages; a user sees the new page in the picture window.
+    if (pageId > 0 && (GetVnlApp() == nullptr || !GetVnlApp()->m_bAutomation)) ShowPageInPictureWindow(*this, pageId);
     ++m_importedPages;
     const int count = static_cast<int>(m_pages.size());
     ShowPageNumber(count, count);

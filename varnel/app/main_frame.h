@@ -99,6 +99,9 @@ public:
     // application object: side by side or one above the other, the picture
     // first; a maximised window or display off leaves them as they are.
     void RetileWindows();
+    // A child window just made goes beside the other one: the area is tiled
+    // once the main window has its size (from the event loop).
+    void PlaceNewChildWindow();
 
     // Docking panes beside the multiple-document area: kIdImageListPane
     // (docks right), kIdTaskNaviPane (left) or kIdTrainingPane (right).

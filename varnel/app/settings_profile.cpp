@@ -1168,6 +1168,10 @@ int SettingsProfile::intValue(const char* section, const char* key) const {
     return found->second;
 }
 
+bool SettingsProfile::hasIntValue(const char* section, const char* key) const {
+    return m_ints.find(mapKey(section, key)) != m_ints.end();
+}
+
 void SettingsProfile::setIntValue(const char* section, const char* key, int value) {
     const auto found = m_ints.find(mapKey(section, key));
     if (found == m_ints.end()) {

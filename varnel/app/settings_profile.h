@@ -69,6 +69,7 @@ public:
     // Plain numbers and texts by section and key; 0 or empty (with a
     // warning) for a key that is not a plain one.
     int intValue(const char* section, const char* key) const;
+    bool hasIntValue(const char* section, const char* key) const;
     void setIntValue(const char* section, const char* key, int value);
     const std::string& textValue(const char* section, const char* key) const;
     void setTextValue(const char* section, const char* key, const std::string& value);

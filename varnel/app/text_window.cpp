@@ -106,7 +106,7 @@ text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& do
         return nullptr;
     }
     frame.RegisterChildFrame(ChildKind::Text, window);
-    frame.RetileWindows();
+    frame.PlaceNewChildWindow();
     return window;
 }
 

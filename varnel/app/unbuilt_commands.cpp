@@ -47,7 +47,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
     {kCmdShowCandidates, kCmdCloudWatch},                  // candidate toolbar, folder and cloud watching
     {kCmdFullScreenText, kCmdFullScreenText},              // full-screen mode
-    {kCmdSortAutomatic, kCmdSortAsAdded},                  // order of layout frames
     {kCmdWordSearchAsian, kCmdCloudWatchEnd},              // word search, folder images, cloud watch end
     {kCmdUpdateCheck1, kCmdUpdateCheck3},                  // update check
     {kCmdStopSpeech, kCmdTranslateProgramLast},            // reading aloud, translation
@@ -67,7 +66,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdTextSimpleDisplay, kCmdTextLayoutDisplay},        // text layout display
     {kCmdAnalysisSettings, kCmdAnalysisSettings},          // analysis settings
     {kCmdCharKindSettings, kCmdCharKindSettings},          // character kinds of recognition
-    {kCmdUpdateCheck4, kCmdNextImage},                     // update check, previous and next image
+    {kCmdUpdateCheck4, kCmdUpdateCheck4},                  // update check
     {kCmdInputScanner, kCmdInputCloudWatch},               // input source
     {kCmdAutoKindFirst, kCmdAutoKindNavigation},           // automatic-processing kind
     {kCmdNavigationFirst, kCmdNavigationLast},             // basic navigation

@@ -48,6 +48,9 @@ int OstraneLibrary::getRecg(HWND window, HGLOBAL dib, int zoomDivisor, GetRecgPa
 
 int OstraneLibrary::setPageImage(HGLOBAL dib, int binarizeMode, int extractInverted, int extractPhoto) {
     constexpr int kSamePageAgain = 2;
+    // Opening the engines starts the layout library afresh and would drop
+    // (and leak) an image handed to it before.
+    if (!isOpen()) return kFailed;
     return SetLayoutImage(dib, kSamePageAgain, binarizeMode, 1, 0, extractInverted, extractPhoto, 0);
 }
 

@@ -167,9 +167,12 @@ public:
 
     // PageListHost.
     int currentPageId() const override { return pages.GetCurrentPageId(); }
-    void selectPage(int pageId) override {
-        if (source.showPage(pageId) && pages.GetPageTextId(pageId) > 0 && window.showText) window.showText(pageId);
+    void selectPage(int pageId) override { showPage(pageId); }
+    bool showPage(int pageId) {
+        const bool shown = activeSource->showPage(pageId);
+        if (shown && pages.GetPageTextId(pageId) > 0 && window.showText) window.showText(pageId);
         list.currentPageChanged();
+        return shown;
     }
     void sendCommand(int commandId) override {
         if (commandId == kCmdDeletePages && commands.canDeletePages()) commands.DeleteSelectedPages();
@@ -244,6 +247,7 @@ public:
     document::COcrTxDoc document;
     CRecognize driver;
     StorePageSource source;
+    RecognitionPageSource* activeSource = &source;  // the source the routine reads
     PageRecognition routine;
     CWListCtrl list;
     AttributeHost attributeHost;
@@ -316,8 +320,14 @@ int RecognitionWorkspace::AddImageFile(const std::string& path) {
 }
 
 void RecognitionWorkspace::UsePageSource(RecognitionPageSource* source) {
-    parts_->routine.setSource(source != nullptr ? *source : parts_->source);
+    // The store's source lets its page go: one source at a time holds the
+    // page store's current page.
+    parts_->source.release();
+    parts_->activeSource = source != nullptr ? source : &parts_->source;
+    parts_->routine.setSource(*parts_->activeSource);
 }
+
+bool RecognitionWorkspace::ShowPage(int pageId) { return parts_->showPage(pageId); }
 
 void RecognitionWorkspace::PageRegistered(int pageId) {
     document::PageEntry entry{};
@@ -479,6 +489,7 @@ document::COcrTxDoc& RecognitionWorkspace::textDocument() { return parts_->docum
 RecgAttributeCommands& RecognitionWorkspace::attributes() { return parts_->attributes; }
 PageCommands& RecognitionWorkspace::pageCommands() { return parts_->commands; }
 CRecognize& RecognitionWorkspace::driver() { return parts_->driver; }
+OstraneLibrary& RecognitionWorkspace::library() { return parts_->library; }
 bool RecognitionWorkspace::enginesOpen() const { return parts_->library.isOpen(); }
 
 std::string RecognitionWorkspace::PageTextUtf8(int pageId) {

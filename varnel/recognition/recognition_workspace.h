@@ -35,6 +35,7 @@ class CTxbAPI;
 class OstraneLibrary;
 class ProfileAccess;
 class PageCommands;
+class RecognitionLibrary;
 class RecgAttributeCommands;
 
 // Busy mode of recognition, layout and other long operations.
@@ -103,6 +104,9 @@ public:
     // The picture window's pages and areas in place of the page store's own
     // (null: the page store's again). The source must outlive its use.
     void UsePageSource(RecognitionPageSource* source);
+    // Makes the page current in the page source in use and the page list
+    // (its text shown when it has some); false when it cannot be shown.
+    bool ShowPage(int pageId);
 
     // The recognise commands: the result code of the run; a command that
     // arrives while a long operation runs is refused (-1) and does nothing.
@@ -141,6 +145,7 @@ public:
     RecgAttributeCommands& attributes();
     PageCommands& pageCommands();
     CRecognize& driver();
+    OstraneLibrary& library();
     // The recognised text of a page in UTF-8, lines ended by "\n"; empty
     // when the page has none.
     std::string PageTextUtf8(int pageId);

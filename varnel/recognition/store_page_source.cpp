@@ -60,14 +60,16 @@ bool StorePageSource::prepareRequest(RecgPageInfo& page, bool /*selectedOnly*/) 
     return true;
 }
 
-std::vector<document::ZoneRectRecord> StorePageSource::figureAreas() {
+std::vector<document::ZoneRectRecord> figureAreasOf(const Fld* areas) {
     std::vector<document::ZoneRectRecord> zones;
-    for (const Fld* f = areas_ != nullptr ? areas_->next : nullptr; f != nullptr && f != areas_; f = f->next) {
+    for (const Fld* f = areas != nullptr ? areas->next : nullptr; f != nullptr && f != areas; f = f->next) {
         if (f->attr.areaType != kAreaFigure) continue;
         zones.push_back({static_cast<std::int16_t>(f->order), f->left, f->top, f->right, f->bottom});
     }
     return zones;
 }
+
+std::vector<document::ZoneRectRecord> StorePageSource::figureAreas() { return figureAreasOf(areas_); }
 
 void StorePageSource::afterRun(bool keepLayout) {
     if (pageId_ <= 0) return;

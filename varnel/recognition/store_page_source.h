@@ -13,6 +13,9 @@ namespace varnel::recognition {
 
 class RecognitionLibrary;
 
+// The figure areas of an area list (a head node, or null), for the text document.
+std::vector<document::ZoneRectRecord> figureAreasOf(const Fld* areas);
+
 class StorePageSource : public RecognitionPageSource {
 public:
     StorePageSource(document::CDrawListDlg& pages, RecognitionLibrary& library);
@@ -36,9 +39,11 @@ public:
     void resetAreas() override;
 
     int currentPageId() const { return pageId_; }
+    // Lets the page go: the store forgets its areas, which are freed with
+    // the image. Another source takes the store's current page after it.
+    void release();
 
 private:
-    void release();
 
     document::CDrawListDlg& pages_;
     RecognitionLibrary& library_;

@@ -1,0 +1,278 @@
+#include "app/picture_window.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/main_frame.h"
+#include "app/messages.h"  // for LoadMessageString
+#include "app/vnl_ocr_app.h"
+#include "area_engine.h"   // for LibraryAreaEngine
+#include "fld.h"
+#include "globalmem.h"
+#include "msgbox.h"  // for win::messageBoxUtf8, MB_*
+#include "page_store.h"
+#include "picture_frame.h"
+#include "picture_view.h"
+#include "picture_view_host.h"
+#include "recognition/attribute_commands.h"
+#include "recognition/recognition_library.h"
+#include "recognition/recognition_workspace.h"
+#include "recognition/store_page_source.h"  // for figureAreasOf
+#include "res/program_resources.h"
+
+namespace varnel {
+
+namespace {
+
+constexpr char kSettingsSection[] = "Settings";
+constexpr char kWindowTitle[] = "イメージ";
+
+// The current page as the picture window shows it. The source owns the
+// page's DIB (the view only points at it) and frees the area list, which the
+// view's areas hold and edit; the page store only points at that list and is
+// told of every new head before the old one goes.
+class PicturePageSource : public recognition::RecognitionPageSource {
+public:
+    PicturePageSource(document::CDrawListDlg& pages, recognition::OstraneLibrary& library,
+                      const recognition::RecgAttributeCommands& attributes, picture::COcrDwView& view)
+        : pages_(pages), library_(library), attributes_(attributes), view_(view) {}
+    ~PicturePageSource() override { release(); }
+    PicturePageSource(const PicturePageSource&) = delete;
+    PicturePageSource& operator=(const PicturePageSource&) = delete;
+
+    void storeCurrentPage() override {
+        if (!isStoreCurrent()) return;
+        document::PageRecord record;
+        record.fields = areas();
+        pages_.SetCurrentLayout(record);
+        pages_.SaveCurrentPageFields();
+    }
+
+    bool showPage(int pageId) override {
+        if (pageId == pageId_ && dib_ != nullptr && isStoreCurrent()) return true;
+        storeCurrentPage();
+        release();
+        document::PageRecord record;
+        if (pageId <= 0 || pages_.SelectPage(pageId, record) == 0 || record.dib == nullptr) {
+            if (record.fields != nullptr) library_.freeAreas(&record.fields);
+            return false;
+        }
+        dib_ = record.dib;
+        pageId_ = pageId;
+        width_ = record.width;
+        height_ = record.height;
+        dpi_ = record.resolution;
+        colour_ = record.multiLevel != 0;
+        handImageToLibrary();
+        view_.SetImage(dib_, width_, height_);
+        view_.SetFieldList(record.fields);
+        return true;
+    }
+
+    bool prepareRequest(recognition::RecgPageInfo& page, bool selectedOnly) override {
+        if ((pageId_ <= 0 || !isStoreCurrent()) && !showPage(pages_.GetCurrentPageId())) return false;
+        if (!imageInLibrary_) handImageToLibrary();
+        FldAttr* attributes = nullptr;
+        Fld** list = nullptr;
+        // Recognising the selected areas drops the others first, as laying
+        // out the selection does.
+        view_.areas().PrepareLayoutRequest(&attributes, &list, selectedOnly);
+        // The selected area's attributes; a run over the page lays it out
+        // with the attribute commands' current defaults.
+        newAreaAttributes_ = selectedOnly && view_.areas().HasSelection() ? *attributes : attributes_.defaults();
+        page.hDib = dib_;
+        page.width = width_;
+        page.height = height_;
+        page.dpi = dpi_;
+        page.pNewAreaAttr = &newAreaAttributes_;
+        page.ppFields = list;
+        storeCurrentPage();
+        return true;
+    }
+
+    bool pageInColour() const override { return colour_; }
+    int fitZoomDivisor() override { return view_.GetFitZoom(); }
+    HWND window() const override { return nullptr; }
+    std::vector<document::ZoneRectRecord> figureAreas() override { return recognition::figureAreasOf(areas()); }
+
+    void afterRun(bool keepLayout) override {
+        if (pageId_ <= 0) return;
+        // The run may have replaced the list: the view and the store take the
+        // new head, and no selection points into the old one.
+        Fld* list = areas();
+        if (keepLayout) {
+            view_.SetFieldList(list);
+            storeCurrentPage();
+            return;
+        }
+        dropAreas();
+    }
+
+    bool hasAreas() const override { return view_.areas().HasFields(); }
+
+    void resetAreas() override {
+        if (!isStoreCurrent()) return;
+        dropAreas();
+        pages_.SaveCurrentPageFields();
+    }
+
+private:
+    Fld* areas() const { return view_.areas().GetFieldList(); }
+    bool isStoreCurrent() const { return pageId_ > 0 && pages_.GetCurrentPageId() == pageId_; }
+
+    // Areas drawn on the page are laid out at once by the layout library:
+    // it opens with the first page shown rather than the first run. When it
+    // cannot open, the run says so.
+    void handImageToLibrary() {
+        constexpr int kImageSet = 0;
+        library_.open();
+        imageInLibrary_ = library_.setPageImage(dib_, pages_.GetPageBinarizeMode(pageId_),
+                                                pages_.GetPageExtractInverted(pageId_),
+                                                pages_.GetPageExtractPhoto(pageId_)) == kImageSet;
+    }
+
+    // The store forgets the list, the view lets it go, then it is freed.
+    void dropAreas() {
+        if (isStoreCurrent()) pages_.SetCurrentLayout(document::PageRecord{});
+        Fld* list = areas();
+        view_.SetFieldList(nullptr);
+        if (list != nullptr) library_.freeAreas(&list);
+    }
+
+    void release() {
+        dropAreas();
+        // The view stops painting the DIB before it is freed.
+        view_.SetImage(nullptr, 0, 0);
+        if (dib_ != nullptr) GlobalFree(dib_);
+        dib_ = nullptr;
+        pageId_ = 0;
+        imageInLibrary_ = false;
+    }
+
+    document::CDrawListDlg& pages_;
+    recognition::OstraneLibrary& library_;
+    const recognition::RecgAttributeCommands& attributes_;
+    picture::COcrDwView& view_;
+    FldAttr newAreaAttributes_{};
+    int pageId_ = 0;
+    HGLOBAL dib_ = nullptr;
+    std::int16_t width_ = 0, height_ = 0, dpi_ = 0;
+    bool colour_ = false;
+    bool imageInLibrary_ = false;
+};
+
+class MainFramePictureHost : public picture::PictureViewHost {
+public:
+    explicit MainFramePictureHost(CMainFrame& frame) : frame_(frame) {}
+
+    void setSource(PicturePageSource* source) { source_ = source; }
+
+    int busyMode() const override { return frame_.GetBusyMode(); }
+    void setBusyMode(int mode) override { frame_.SetBusyMode(mode); }
+    bool isLayoutMode() const override { return frame_.IsLayoutMode() != 0; }
+    FldAttr defaultAttributes() const override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        return workspace != nullptr ? workspace->attributes().defaults() : picture::plainDefaultAttributes();
+    }
+    bool isAutomation() const override {
+        const CVnlOcrApp* app = GetVnlApp();
+        return app != nullptr && app->m_bAutomation != 0;
+    }
+    int engineMode() const override {
+        const CVnlOcrApp* app = GetVnlApp();
+        return app != nullptr ? app->m_nRecgEngineMode : 0;
+    }
+    int setting(const std::string& name, int fallback) const override {
+        const SettingsProfile& s = frame_.m_settings;
+        return s.hasIntValue(kSettingsSection, name.c_str()) ? s.intValue(kSettingsSection, name.c_str()) : fallback;
+    }
+    void writeSetting(const std::string& name, int value) override {
+        SettingsProfile& s = frame_.m_settings;
+        if (s.hasIntValue(kSettingsSection, name.c_str())) s.setIntValue(kSettingsSection, name.c_str(), value);
+    }
+    void storeCurrentLayout() override {
+        if (source_ != nullptr) source_->storeCurrentPage();
+    }
+    void postCommand(int id) override { frame_.PostMessage(WM_COMMAND, static_cast<WPARAM>(id), 0); }
+    void showMessage(const std::string& text) override {
+        const CVnlOcrApp* app = GetVnlApp();
+        if (app != nullptr && !app->m_bShowMessage) return;
+        win::messageBoxUtf8(frame_.GetSafeHwnd(), text.c_str(), caption().c_str(), MB_OK | MB_ICONINFORMATION);
+    }
+    bool confirm(const std::string& text) override {
+        return win::messageBoxUtf8(frame_.GetSafeHwnd(), text.c_str(), caption().c_str(),
+                                   MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK;
+    }
+
+private:
+    static std::string caption() { return LoadMessageString(kIdsAppTitle); }
+
+    CMainFrame& frame_;
+    PicturePageSource* source_ = nullptr;
+};
+
+// The host and the area engine are made before the child that refers to them.
+struct HostHolder {
+    std::unique_ptr<MainFramePictureHost> host;
+    std::unique_ptr<picture::LibraryAreaEngine> engine;
+};
+
+class PictureWindow : private HostHolder, public picture::CChildFramePict {
+public:
+    explicit PictureWindow(CMainFrame& frame)
+        : HostHolder{std::make_unique<MainFramePictureHost>(frame), std::make_unique<picture::LibraryAreaEngine>()},
+          CChildFramePict(*HostHolder::host, *HostHolder::engine),
+          frame_(frame) {}
+
+    // The workspace reads the pages from the window once its view is made.
+    void attachSource(recognition::RecognitionWorkspace& workspace) {
+        source_ = std::make_unique<PicturePageSource>(workspace.pages(), workspace.library(), workspace.attributes(),
+                                                      *view());
+        HostHolder::host->setSource(source_.get());
+        workspace.UsePageSource(source_.get());
+    }
+
+    // The page and its areas go while the view and the workspace are still there.
+    BOOL DestroyWindow() override {
+        if (recognition::RecognitionWorkspace* workspace = frame_.GetRecognition()) workspace->UsePageSource(nullptr);
+        HostHolder::host->setSource(nullptr);
+        source_.reset();
+        return CChildFramePict::DestroyWindow();
+    }
+
+private:
+    CMainFrame& frame_;
+    std::unique_ptr<PicturePageSource> source_;
+};
+
+}  // namespace
+
+picture::CChildFramePict* OpenPictureWindow(CMainFrame& frame) {
+    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
+    if (workspace == nullptr) return nullptr;
+    auto* window = new PictureWindow(frame);
+    if (!window->Create(kWindowTitle, &frame)) {
+        delete window;
+        return nullptr;
+    }
+    window->attachSource(*workspace);
+    frame.RegisterChildFrame(ChildKind::Picture, window);
+    frame.PlaceNewChildWindow();
+    return window;
+}
+
+bool ShowPageInPictureWindow(CMainFrame& frame, int pageId) {
+    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
+    if (workspace == nullptr) return false;
+    CMDIChildWnd* window = frame.GetChildFrame(ChildKind::Picture);
+    if (window == nullptr && (window = OpenPictureWindow(frame)) == nullptr) return false;
+    window->ShowWindow(SW_SHOW);
+    return workspace->ShowPage(pageId);
+}
+
+bool IsPictureWindowCommand(unsigned id) {
+    const std::vector<int>& ids = picture::PictureFramePanel::commands();
+    return std::find(ids.begin(), ids.end(), static_cast<int>(id)) != ids.end();
+}
+
+}  // namespace varnel

@@ -1,0 +1,32 @@
+// The picture window in the main frame's area: the picture child frame with
+// the current page and its recognition areas, the main window answering what
+// the view asks (busy mode, area-setting mode, default area attributes,
+// settings, messages, commands), and the recognition workspace reading the
+// page and the areas drawn on it from the window.
+#pragma once
+
+namespace varnel::picture {
+class CChildFramePict;
+}
+
+namespace varnel {
+
+class CMainFrame;
+
+// Makes the picture window in frame's area and registers it as the frame's
+// picture child; from then on the frame's recognition workspace takes its
+// pages and areas from the window. The window is made with new and ends with
+// its window (before the workspace: CMainFrame::DestroyWindow closes it
+// first); nullptr when there is no workspace or the window cannot be made.
+picture::CChildFramePict* OpenPictureWindow(CMainFrame& frame);
+
+// Shows the page in the frame's picture window (made when there is none):
+// the page becomes the page store's current one. False when it cannot be shown.
+bool ShowPageInPictureWindow(CMainFrame& frame, int pageId);
+
+// Whether id is one of the picture window's own commands (its tools, area
+// commands, zoom and page steps), which go to it even when another window is
+// the active one.
+bool IsPictureWindowCommand(unsigned id);
+
+}  // namespace varnel
