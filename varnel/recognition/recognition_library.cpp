@@ -51,7 +51,14 @@ int OstraneLibrary::setPageImage(HGLOBAL dib, int binarizeMode, int extractInver
     // Opening the engines starts the layout library afresh and would drop
     // (and leak) an image handed to it before.
     if (!isOpen()) return kFailed;
-    return SetLayoutImage(dib, kSamePageAgain, binarizeMode, 1, 0, extractInverted, extractPhoto, 0);
+    const int result = SetLayoutImage(dib, kSamePageAgain, binarizeMode, 1, 0, extractInverted, extractPhoto, 0);
+    // The page's ruled lines are found whenever a page is shown, so that
+    // its ruled tables are laid out as tables.
+    if (result == 0) {
+        std::int16_t horizontal = 0, vertical = 0;
+        GetLines(nullptr, &horizontal, &vertical);
+    }
+    return result;
 }
 
 void OstraneLibrary::freeAreas(Fld** fields) { free_userfld_all(fields); }

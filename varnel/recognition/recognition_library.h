@@ -33,7 +33,8 @@ public:
     // Recognises the laid-out fields into the request's buffers: 0, 99
     // stopped by the user, -2 image too large, other values failure.
     virtual int getRecg(HWND window, HGLOBAL dib, int zoomDivisor, GetRecgParam* request, int classifyTypeface) = 0;
-    // Makes the page image the library's current page (shown again, not new).
+    // Makes the page image the library's current page (shown again, not new)
+    // and finds its ruled lines.
     virtual int setPageImage(HGLOBAL dib, int binarizeMode, int extractInverted, int extractPhoto) = 0;
     // Frees an area list the program holds; the pointer becomes null.
     virtual void freeAreas(Fld** fields) = 0;
