@@ -222,26 +222,39 @@ public:
     explicit PictureWindow(CMainFrame& frame)
         : HostHolder{std::make_unique<MainFramePictureHost>(frame), std::make_unique<picture::LibraryAreaEngine>()},
           CChildFramePict(*HostHolder::host, *HostHolder::engine),
-          frame_(frame) {}
+          frame_(frame),
+          host_(HostHolder::host.get()) {}
+
+    // The view's widgets go after this object (the area deletes them
+    // later), and the view asks its host and engine until its end: they
+    // go with the view.
+    void handHostToView() {
+        QObject::connect(view(), &QObject::destroyed,
+                         [host = HostHolder::host.release(), engine = HostHolder::engine.release()] {
+                             delete host;
+                             delete engine;
+                         });
+    }
 
     // The workspace reads the pages from the window once its view is made.
     void attachSource(recognition::RecognitionWorkspace& workspace) {
         source_ = std::make_unique<PicturePageSource>(workspace.pages(), workspace.library(), workspace.attributes(),
                                                       *view());
-        HostHolder::host->setSource(source_.get());
+        host_->setSource(source_.get());
         workspace.UsePageSource(source_.get());
     }
 
     // The page and its areas go while the view and the workspace are still there.
     BOOL DestroyWindow() override {
         if (recognition::RecognitionWorkspace* workspace = frame_.GetRecognition()) workspace->UsePageSource(nullptr);
-        HostHolder::host->setSource(nullptr);
+        host_->setSource(nullptr);
         source_.reset();
         return CChildFramePict::DestroyWindow();
     }
 
 private:
     CMainFrame& frame_;
+    MainFramePictureHost* host_;  // lives as long as the view
     std::unique_ptr<PicturePageSource> source_;
 };
 
@@ -255,6 +268,7 @@ picture::CChildFramePict* OpenPictureWindow(CMainFrame& frame) {
         delete window;
         return nullptr;
     }
+    window->handHostToView();
     window->attachSource(*workspace);
     frame.RegisterChildFrame(ChildKind::Picture, window);
     frame.PlaceNewChildWindow();
