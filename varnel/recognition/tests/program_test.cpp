@@ -400,9 +400,11 @@ TEST_F(StartedProgram, PictureWindowFollowsThePageList) {
     EXPECT_EQ(view->areas().GetFieldCount(), drawn);
 }
 
-// An area drawn with the mouse over the first paragraph, then "recognise
-// selected area": only that paragraph's text comes out. Disabled: the run
-// over the selected area gives no text yet.
+// An area drawn with the mouse over the first paragraph, set to English by
+// the language command while it is selected, then "recognise selected
+// area": only that paragraph's text comes out, read as English. Disabled:
+// the attribute commands do not reach an area selected in the picture yet,
+// so the area is read with the Japanese engine.
 TEST_F(StartedProgram, DISABLED_RecognisesOnlyTheAreaDrawnOnThePicture) {
     start({testing::sharedPage("phototest.tif")});
     picture::COcrDwView* view = pictureView(*frame);
@@ -417,6 +419,7 @@ TEST_F(StartedProgram, DISABLED_RecognisesOnlyTheAreaDrawnOnThePicture) {
     // on the paragraph selects it.
     drawArea(*view, {300, 130}, {300, 130});
     ASSERT_TRUE(view->areas().HasSelection());
+    frame->SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
     frame->SendMessage(WM_COMMAND, kCmdRecognizeArea, 0);
     const int id = pageId(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetBusyMode() == kBusyIdle; }, 30000));
