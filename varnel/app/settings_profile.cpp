@@ -259,7 +259,7 @@ const Entry kSettings[] = {
     number("ShowScanMessage", E, 1),
     number("ShowPopCmdDlg", E, 1),
     number("HelpDispPos", E, 0),
-    // Character specification.
+    // Character-kind tables.
     special("CharspecFile", P, Special::CharspecFile),
     special("CharspecItem", R, Special::CharspecItem),
     special("CharspecSysEntry", E, Special::CharspecSysEntry, kNeverWritten),
