@@ -28,6 +28,7 @@
 
 class CBusyState;
 class QDockWidget;
+struct FldAttr;
 
 namespace varnel::recognition {
 class ProfileAccess;
@@ -134,6 +135,18 @@ public:
     recognition::RecognitionWorkspace* GetRecognition() const { return m_recognition.get(); }
     // The recognition attributes of new areas taken from the settings.
     void syncRecognitionAttributes();
+    // The attribute commands show the record (the area selected in the
+    // picture, or the default record of new areas): checked menu items,
+    // toolbar images and the stored settings follow it.
+    void UpdateAttributeCommands(const FldAttr& record);
+    // The default record again, and the current page's layout files go.
+    void RefreshAttributeCommands();
+    // The default record of new areas rebuilt from the commands.
+    void BuildDefaultAreaAttributes();
+    // The picture window's close box: deletes the current page's image and
+    // result, after asking when ask; 0 when there is no current page or the
+    // user cancels, else 1.
+    int DeleteCurrentImage(bool ask);
 
     // Settings: loaded from the profile (or a settings file) by group
     // mask, saved whole (see SettingsProfile).
@@ -261,6 +274,8 @@ private:
     // An attribute command through the recognition attributes, with the
     // changes it makes to other groups; false without them.
     bool applyRecognitionAttributeCommand(UINT id);
+    // The settings keep the attribute commands' state.
+    void storeRecognitionAttributes();
     // The engine mode of the application object: 0 Japanese, 1 European
     // multilingual, 2 Asian languages.
     int engineMode() const;

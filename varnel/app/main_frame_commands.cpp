@@ -148,7 +148,11 @@ void CMainFrame::OnPasteResult() { m_inputResult = 1; }
 void CMainFrame::OnUpdatePasteResult(CCmdUI* ui) { ui->Enable(GetChildFrame(ChildKind::Text) != nullptr); }
 
 void CMainFrame::OnAttributeCommand(UINT id) {
-    if (applyRecognitionAttributeCommand(id)) return;
+    if (applyRecognitionAttributeCommand(id)) {
+        // The toolbar's drop-down buttons show the new choice.
+        if (m_bars) m_bars->refreshAttributeImages();
+        return;
+    }
     if (id >= kCmdAreaAuto && id <= kCmdAreaSeparator) {
         m_settings.areaTypeCommand = id;
     } else if (id >= kCmdLangJapanese && id <= kCmdLangHangul) {

@@ -11,6 +11,7 @@
 #include "text_frame.h"  // for CChildFrameText
 #include "app/vnl_ocr_app.h"
 #include "recognition/attribute_commands.h"
+#include "recognition/page_commands.h"
 #include "recognition/recognition_workspace.h"
 #include "recognition/txb_api.h"  // for ProfileAccess, CTxbAPI
 #include "app/command_ids.h"
@@ -18,6 +19,10 @@
 #include "app/folders.h"
 #include "app/language_dialogs.h"
 #include "app/settings_store.h"
+#include "app/messages.h"  // for LoadMessageString
+#include "msgbox.h"        // for win::messageBoxUtf8
+#include "page_store.h"
+#include "res/program_resources.h"  // for kIdsAppTitle
 
 namespace varnel {
 namespace {
@@ -26,6 +31,8 @@ constexpr char kRecognitionSection[] = "認識条件";
 constexpr char kSettingsSection[] = "Settings";
 constexpr char kAutoProcSection[] = "AutoProc";
 constexpr char kPageListTitle[] = "画像リスト";
+constexpr char kDeleteImageQuestion[] =
+    "画像を削除します。\n※認識済み画像の場合は認識結果も削除されます。\n\nよろしいですか？";
 
 // "罫線処理" keeps the ten data-delimiting flags in its own order.
 using F = recognition::DelimitingFlag;
@@ -84,7 +91,7 @@ recognition::RecognitionSettings CMainFrame::recognitionSettings() const {
 void CMainFrame::syncRecognitionAttributes() {
     if (!m_recognition) return;
     recognition::RecgAttributeCommands& commands = m_recognition->attributes();
-    recognition::RecgAttrCommandState& state = commands.state();
+    recognition::RecgAttrCommandState state = commands.state();
     state.areaType = static_cast<int>(m_settings.areaTypeCommand);
     state.language = static_cast<int>(m_settings.languageCommand);
     state.columns = static_cast<int>(m_settings.columnsCommand);
@@ -95,25 +102,74 @@ void CMainFrame::syncRecognitionAttributes() {
     state.mixingDegree = std::clamp(m_settings.intValue(kRecognitionSection, "MixedRate") - 1, 0, 2);
     for (std::size_t i = 0; i < std::size(kStoredDelimitingOrder); ++i)
         state.delimiting[kStoredDelimitingOrder[i]] = m_settings.ruledLines[i];
+    // The settings follow every change of the commands, also the ones an
+    // area selected in the picture makes: the default record of new areas is
+    // rebuilt only when something else changed the settings.
+    if (state == commands.state()) return;
+    commands.state() = state;
     commands.setMixedDictionary(state.language == recognition::kCmdLanguageJapaneseMixed);
     commands.BuildDefaultAreaAttributes();
 }
 
-bool CMainFrame::applyRecognitionAttributeCommand(UINT id) {
-    if (!m_recognition) return false;
-    syncRecognitionAttributes();
-    recognition::RecgAttributeCommands& commands = m_recognition->attributes();
-    if (!commands.OnCommand(static_cast<int>(id))) return false;
-    const recognition::RecgAttrCommandState& state = commands.state();
+void CMainFrame::storeRecognitionAttributes() {
+    const recognition::RecgAttrCommandState& state = m_recognition->attributes().state();
     m_settings.areaTypeCommand = static_cast<UINT>(state.areaType);
     m_settings.languageCommand = static_cast<UINT>(state.language);
     m_settings.columnsCommand = static_cast<UINT>(state.columns);
     m_settings.lineFeedCommand = static_cast<UINT>(state.lineBreak);
     m_settings.blankCommand = static_cast<UINT>(state.blank);
     m_settings.rubyCommand = static_cast<UINT>(state.ruby);
+    m_settings.setIntValue(kRecognitionSection, "MixedRate", state.mixingDegree + 1);
     for (std::size_t i = 0; i < std::size(kStoredDelimitingOrder); ++i)
         m_settings.ruledLines[i] = state.delimiting[kStoredDelimitingOrder[i]];
+}
+
+bool CMainFrame::applyRecognitionAttributeCommand(UINT id) {
+    if (!m_recognition) return false;
+    syncRecognitionAttributes();
+    if (!m_recognition->attributes().OnCommand(static_cast<int>(id))) return false;
+    storeRecognitionAttributes();
     return true;
+}
+
+// These three run inside the attribute commands too (the areas answer a
+// command by selecting the area they laid out again): they work on the
+// commands' state as it is, which the settings follow.
+void CMainFrame::UpdateAttributeCommands(const FldAttr& record) {
+    if (!m_recognition) return;
+    m_recognition->attributes().UpdateAttributeCommands(record);
+    storeRecognitionAttributes();
+    if (m_bars) m_bars->refreshAttributeImages();
+}
+
+void CMainFrame::RefreshAttributeCommands() {
+    if (!m_recognition) return;
+    UpdateAttributeCommands(m_recognition->attributes().defaults());
+    m_recognition->pages().DeleteCurrentPageLayoutFiles();
+}
+
+void CMainFrame::BuildDefaultAreaAttributes() {
+    if (m_recognition) m_recognition->attributes().BuildDefaultAreaAttributes();
+}
+
+int CMainFrame::DeleteCurrentImage(bool ask) {
+    if (!m_recognition) return 0;
+    document::CDrawListDlg& pages = m_recognition->pages();
+    const int pageId = pages.GetCurrentPageId();
+    if (pageId <= 0 || pages.FindPageIndex(pageId) < 0) return 0;
+    if (ask && win::messageBoxUtf8(GetSafeHwnd(), kDeleteImageQuestion, LoadMessageString(kIdsAppTitle).c_str(),
+                                   MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return 0;
+    // The page that takes its place in the list: the next one, else the one before.
+    const int index = pages.FindPageIndex(pageId);
+    const int next = index + 1 < pages.entryCount() ? pages.entryAt(index + 1).pageId
+                     : index > 0                   ? pages.entryAt(index - 1).pageId
+                                                   : 0;
+    // The windows let the page's image and areas go before the store deletes them.
+    m_recognition->ShowPage(0);
+    m_recognition->pageCommands().DeletePage(pageId);
+    if (next > 0 && pages.PageHasImage(next) == 1) m_recognition->ShowPage(next);
+    return 1;
 }
 
 void CMainFrame::createRecognition() {

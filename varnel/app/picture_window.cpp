@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/frame_services.h"  // for LanguageCodeToCommandId
 #include "app/main_frame.h"
+#include "app/page_list.h"
 #include "app/messages.h"  // for LoadMessageString
 #include "app/vnl_ocr_app.h"
 #include "area_engine.h"   // for LibraryAreaEngine
@@ -190,6 +192,26 @@ public:
         SettingsProfile& s = frame_.m_settings;
         if (s.hasIntValue(kSettingsSection, name.c_str())) s.setIntValue(kSettingsSection, name.c_str(), value);
     }
+    void updateAttributeCommands(const FldAttr& record) override { frame_.UpdateAttributeCommands(record); }
+    void refreshAttributeCommands() override { frame_.RefreshAttributeCommands(); }
+    void buildDefaultAreaAttributes() override { frame_.BuildDefaultAreaAttributes(); }
+    void deleteCurrentImage() override { frame_.DeleteCurrentImage(true); }
+    int languageCommandOfCode(int code) const override { return LanguageCodeToCommandId(code); }
+    std::vector<std::int16_t> selectedPages() const override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        return workspace != nullptr ? workspace->pageList().GetSelectedPages(true) : std::vector<std::int16_t>{};
+    }
+    bool selectPage(int pageId) override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        return workspace != nullptr && workspace->ShowPage(pageId);
+    }
+    void selectPages(const std::vector<std::int16_t>& ids) override {
+        if (recognition::RecognitionWorkspace* workspace = frame_.GetRecognition()) workspace->pageList().SelectPages(ids);
+    }
+    bool checkDiskSpace(unsigned megabytes) override {
+        CVnlOcrApp* app = GetVnlApp();
+        return app == nullptr || app->CheckDiskSpace(megabytes, true) == 1;
+    }
     void storeCurrentLayout() override {
         if (source_ != nullptr) source_->storeCurrentPage();
     }
@@ -217,7 +239,9 @@ struct HostHolder {
     std::unique_ptr<picture::LibraryAreaEngine> engine;
 };
 
-class PictureWindow : private HostHolder, public picture::CChildFramePict {
+class PictureWindow : private HostHolder,
+                      public picture::CChildFramePict,
+                      public recognition::AreaAttributeTarget {
 public:
     explicit PictureWindow(CMainFrame& frame)
         : HostHolder{std::make_unique<MainFramePictureHost>(frame), std::make_unique<picture::LibraryAreaEngine>()},
@@ -242,11 +266,25 @@ public:
                                                       *view());
         host_->setSource(source_.get());
         workspace.UsePageSource(source_.get());
+        workspace.UseAreaAttributeTarget(this);
     }
+
+    // The attribute commands change the areas selected in the view.
+    void setAreaAttribute(int kind, int value, bool defer) override {
+        // Any rectangle marks the change as deferred; its value is not read.
+        static constexpr RECT kDeferred{0, 0, 0, 0};
+        view()->SetAreaAttribute(kind, value, defer ? &kDeferred : nullptr);
+    }
+    void updatePropBarSelection(int commandId) override { view()->UpdatePropBarSelection(commandId); }
+    void repaintPicture() override { view()->repaint(); }
+    void closePropBar() override { view()->closePropBar(); }
 
     // The page and its areas go while the view and the workspace are still there.
     BOOL DestroyWindow() override {
-        if (recognition::RecognitionWorkspace* workspace = frame_.GetRecognition()) workspace->UsePageSource(nullptr);
+        if (recognition::RecognitionWorkspace* workspace = frame_.GetRecognition()) {
+            workspace->UsePageSource(nullptr);
+            workspace->UseAreaAttributeTarget(nullptr);
+        }
         host_->setSource(nullptr);
         source_.reset();
         return CChildFramePict::DestroyWindow();

@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QIcon>
 #include <QMainWindow>
 #include <QMenu>
@@ -17,6 +16,7 @@
 #include "cmdtarget.h"  // for CCmdUI
 #include "picture_view.h"
 #include "picture_view_host.h"
+#include "wait_cursor.h"
 
 namespace varnel::picture {
 
@@ -46,6 +46,15 @@ const char* const kZoomTexts[] = {"1/1(&F)\tCtrl+1", "1/2(&H)\tCtrl+2", "1/3(&3)
                                   "1/5(&5)\tCtrl+5", "1/6(&6)\tCtrl+6", "1/8(&O)\tCtrl+7", "1/12(&2)\tCtrl+8",
                                   "1/16(&L)\tCtrl+9"};
 constexpr int kIdleUpdateMs = 250;  // tool button states follow the program this often
+// Busy mode of the main window while pages are worked through one by one.
+constexpr int kBusyLongOperation = 4;
+// Free space a page's files need in the work folder.
+constexpr unsigned kFreeMegabytesPerPage = 10;
+constexpr char kTextNoUsablePage[] =
+    "現在選択されている画像は認識保留状態か、または有効な画像ではありません。";
+constexpr char kTextClearPageAreas[] = "この画像に設定されているすべての認識範囲を削除します。";
+constexpr char kTextClearSeveralPages[] =
+    "複数の画像が選択されています。すべての画像の認識範囲が削除されますが、よろしいですか。";
 
 }  // namespace
 
@@ -141,7 +150,11 @@ CommandState PictureFramePanel::commandState(int id) const {
     }
     case kCmdSeparatorTool: return {idle && layoutMode && hasAreas && engineMode == 0 && !overlay, m_nAreaTool == 2};
     case kCmdRenumberAreas: return {idle && hasAreas && engineMode != 1 && !overlay, renumbering && m_nPointerTool == 0};
-    case kCmdClearAreas: return {idle && hasAreas && engineMode != 1 && !overlay, false};
+    case kCmdClearAreas: {
+        // Several pages selected in the page list are cleared even while this window is hidden.
+        const bool several = m_host.selectedPages().size() >= 2;
+        return {!busy() && ((shown && hasAreas) || several) && engineMode != 1 && !overlay, false};
+    }
     case kCmdUndoLayout:
     case kCmdRedoLayout: {
         // The history is the layout library's; the window only offers it in layout processing.
@@ -174,6 +187,29 @@ void PictureFramePanel::togglePointerTool(int id) {
     m_view->SetPointerMode(m_nPointerTool == kCmdZoomTool ? kPointerZoom
                            : m_nPointerTool == kCmdMoveTool ? kPointerMove
                                                             : kPointerNone);
+}
+
+void PictureFramePanel::clearAreasOfSelectedPages() {
+    const std::vector<std::int16_t> pages = m_host.selectedPages();
+    if (pages.empty()) {
+        m_host.showMessage(kTextNoUsablePage);
+        return;
+    }
+    if (pages.size() == 1) {
+        if (m_host.confirm(kTextClearPageAreas)) m_view->ResetAreas(1);
+        return;
+    }
+    if (!m_host.confirm(kTextClearSeveralPages)) return;
+    WaitCursor wait;
+    const int busyBefore = m_host.busyMode();
+    m_host.setBusyMode(kBusyLongOperation);
+    // The last page cleared stays the current one.
+    for (const std::int16_t id : pages) {
+        if (!m_host.checkDiskSpace(kFreeMegabytesPerPage)) break;
+        if (id > 0 && m_host.selectPage(id)) m_view->ResetAreas(1);
+    }
+    m_host.selectPages(pages);
+    m_host.setBusyMode(busyBefore);
 }
 
 void PictureFramePanel::EndAreaTool() {
@@ -219,9 +255,7 @@ bool PictureFramePanel::OnCommand(int id) {
             m_view->EndRenumberMode();
         }
         break;
-    case kCmdClearAreas:
-        if (m_host.confirm("この画像に設定されているすべての認識範囲を削除します。")) m_view->ResetAreas(1);
-        break;
+    case kCmdClearAreas: clearAreasOfSelectedPages(); break;
     case kCmdUndoLayout: m_view->UndoLayoutStep(); break;
     case kCmdRedoLayout: m_view->RedoLayoutStep(); break;
     case kCmdTableCellNumbers: m_view->ToggleTableCellNumbers(); break;
@@ -244,10 +278,14 @@ bool PictureFramePanel::OnCommand(int id) {
     return handled;
 }
 
-void PictureFramePanel::closeEvent(QCloseEvent* event) {
-    // The window stays; closing it asks to delete the current image.
-    event->ignore();
-    if (!busy()) m_host.deleteCurrentImage();
+LRESULT CChildFramePict::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE) {
+        if (m_host.busyMode() == 0) m_host.deleteCurrentImage();
+        return 0;
+    }
+    // The popup property bar stays over its area only while the window stands still.
+    if ((message == WM_SIZE || message == WM_MOVE) && view() != nullptr) view()->closePropBar();
+    return CMDIChildWnd::WindowProc(message, wParam, lParam);
 }
 
 BOOL CChildFramePict::Create(LPCTSTR title, CMDIFrameWnd* frame) {

@@ -65,14 +65,13 @@ public:
     int pointerTool() const { return m_nPointerTool; }
     int mode() const { return m_nMode; }
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void buildToolBar();
     void refreshToolBar();
     void setAreaTool(int tool);
     void togglePointerTool(int id);
+    // Deletes the areas of the pages selected in the page list, after asking.
+    void clearAreasOfSelectedPages();
     bool busy() const;
 
     PictureViewHost& m_host;
@@ -96,6 +95,12 @@ public:
 
     PictureFramePanel* panel() const { return m_panel; }
     COcrDwView* view() const;
+
+protected:
+    // The close box keeps the window: when the program is idle it offers to
+    // delete the current image instead; while it is busy nothing happens.
+    // Moving or sizing the window closes the popup property bar.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     PictureViewHost& m_host;

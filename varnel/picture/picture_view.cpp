@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 
-#include <QApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QPaintEvent>
@@ -17,6 +16,7 @@
 #include "area_list.h"
 #include "fld.h"
 #include "picture_view_host.h"
+#include "wait_cursor.h"
 
 namespace varnel::picture {
 
@@ -35,14 +35,8 @@ const QColor kCellEmpty(127, 127, 127);
 // Cell number font: 16 / r + 6 pixels, bold.
 constexpr int kCellFontBase = 16;
 constexpr int kCellFontExtra = 6;
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+// The pointer rests this long on an area before its property bar opens.
+constexpr int kHoverMs = 400;
 
 bool isReduction(int r) { return std::find(kReductions.begin(), kReductions.end(), r) != kReductions.end(); }
 
@@ -62,6 +56,8 @@ COcrDwView::COcrDwView(PictureViewHost& host, AreaEngine& engine, QWidget* paren
     setFocusPolicy(Qt::StrongFocus);
     m_scrollTimer.setInterval(50);  // edge scrolling and auto-scroll step at most every 50 ms
     connect(&m_scrollTimer, &QTimer::timeout, this, [this] { scrollStep(); });
+    m_hoverTimer.setInterval(kHoverMs);
+    connect(&m_hoverTimer, &QTimer::timeout, this, [this] { hoverTick(); });
 }
 
 COcrDwView::~COcrDwView() {

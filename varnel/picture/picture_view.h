@@ -12,6 +12,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 
 #include "page_image.h"
@@ -23,6 +24,7 @@ class QPrinter;
 namespace varnel::picture {
 
 class AreaEngine;
+class CPopupPropBar;
 class PictureViewHost;
 
 // Pointer tools of the picture frame.
@@ -128,14 +130,22 @@ public:
     // areas change or their selection is cleared.
     void setAreaToolEnded(std::function<void()> ended) { m_areaToolEnded = std::move(ended); }
 
+    // The popup property bar over the area the pointer rests on (null when
+    // none is open) and the area it shows; an attribute command that ran
+    // elsewhere shows in it.
+    CPopupPropBar* propBar() const;
+    int propBarArea() const { return m_propBarArea; }
+    void UpdatePropBarSelection(int id);
+    bool hoverTimerRunning() const { return m_hoverTimer.isActive(); }
+
     // A command of the frame or the menus; true when the view took it.
     bool OnCommand(int id);
 
     // AreaView.
     PictureViewHost& host() override { return m_host; }
     int runImmediateLayout(const FldAttr& record, Fld** list, const RECT& rect, int saveHistory) override;
-    void trackAreaHover(int, int) override {}
-    void closePropBar() override {}
+    void trackAreaHover(int x, int y) override;
+    void closePropBar() override;
     void repaint() override;
     void setAreaCursor(AreaCursor cursor) override;
     int clientWidth() const override;
@@ -170,6 +180,9 @@ private:
     void clearSelectionAfterLayout();
     bool leavesImage(const RECT& rect) const;
     void endAreaTool();
+    bool isActiveChild() const;
+    void hoverTick();
+    void openPropBar(int n);
 
     PictureViewHost& m_host;
     AreaEngine& m_engine;
@@ -199,6 +212,10 @@ private:
     unsigned m_markColour = 0x007F7F;
     std::unique_ptr<QPrinter> m_printer;
     std::function<void()> m_areaToolEnded;
+    // The popup property bar and the pointer's rest before it opens.
+    QPointer<CPopupPropBar> m_propBar;
+    int m_propBarArea = 0;
+    QTimer m_hoverTimer;
     CRecgArea m_areas;
 };
 

@@ -4,7 +4,9 @@
 // without a main window.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fld_attr.h"  // for FldAttr
 
@@ -73,6 +75,18 @@ public:
     virtual void deleteCurrentImage() {}
     // Text shown over the picture (its display is another window's).
     virtual bool textOnPicture() const { return false; }
+
+    // The attribute command of a European language code (-1 for none).
+    virtual int languageCommandOfCode(int /*code*/) const { return -1; }
+
+    // The page list: the pages selected in it that exist and are not on
+    // hold, in list order; making a page current in both windows (false
+    // when it cannot be shown); selecting pages again after a run over them.
+    virtual std::vector<std::int16_t> selectedPages() const { return {}; }
+    virtual bool selectPage(int /*pageId*/) { return false; }
+    virtual void selectPages(const std::vector<std::int16_t>& /*ids*/) {}
+    // Enough free space in the work folder; false after saying so.
+    virtual bool checkDiskSpace(unsigned /*megabytes*/) { return true; }
 };
 
 }  // namespace varnel::picture

@@ -77,6 +77,8 @@ struct RecgAttrCommandState {
     int mixingDegree = 1;  // 0, 1, 2
     int processingChoice = 0;
     std::array<int, kDelimitingFlagCount> delimiting{1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+
+    bool operator==(const RecgAttrCommandState&) const = default;
 };
 
 // Attribute kinds handed to the picture view's selected areas.
@@ -126,6 +128,20 @@ public:
     virtual void endAsianMode() = 0;
     virtual int asianLanguage() const = 0;
     virtual void setAsianLanguage(int language) = 0;
+};
+
+// The picture window's areas while it is open: the commands apply to its
+// selected areas (and the areas' own record for new ones) instead of the
+// default record.
+class AreaAttributeTarget {
+public:
+    virtual ~AreaAttributeTarget() = default;
+    // defer: the areas record the value but are not laid out again and the
+    // picture is not repainted.
+    virtual void setAreaAttribute(int kind, int value, bool defer) = 0;
+    virtual void updatePropBarSelection(int commandId) = 0;
+    virtual void repaintPicture() = 0;
+    virtual void closePropBar() = 0;
 };
 
 class RecgAttributeCommands {

@@ -29,8 +29,14 @@ void PageCommands::afterResultsRemoved() {
     host_.textPagesRemoved(textPages_.GetTextPageCount(), textPages_.GetCurrentTextPage());
 }
 
-int PageCommands::DeleteSelectedPages() {
-    const std::vector<std::int16_t> ids = list_.selectedItemPages();
+int PageCommands::DeleteSelectedPages() { return deletePages(list_.selectedItemPages()); }
+
+int PageCommands::DeletePage(int pageId) {
+    if (pageId <= 0 || pages_.FindPageIndex(pageId) < 0) return 0;
+    return deletePages({static_cast<std::int16_t>(pageId)});
+}
+
+int PageCommands::deletePages(const std::vector<std::int16_t>& ids) {
     if (ids.empty()) return 0;
     deleteTextPagesOf(ids);
     for (std::int16_t id : ids) {

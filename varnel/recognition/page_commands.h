@@ -38,6 +38,9 @@ public:
 
     // 0 when nothing is selected in the page list, else 1.
     int DeleteSelectedPages();
+    // Deletes one page with its result (the picture window's close box); 0
+    // when there is no such page.
+    int DeletePage(int pageId);
     int DeleteSelectedResults();
     // 0 when results were deleted, -1 otherwise.
     int DeleteAllResults();
@@ -53,6 +56,7 @@ public:
     bool canStepToPage(int direction) const;  // 33558 (-1), 33559 (1)
 
 private:
+    int deletePages(const std::vector<std::int16_t>& ids);
     void deleteTextPagesOf(const std::vector<std::int16_t>& ids);
     void afterResultsRemoved();
 

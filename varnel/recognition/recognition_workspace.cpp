@@ -206,15 +206,21 @@ public:
     bool automation() const override { return settings().automation; }
     int busyMode() const override { return window.busyMode ? window.busyMode() : 0; }
 
-    // The attribute commands' view of the program: no picture view yet, so
-    // every command writes the default record of new areas.
+    // The attribute commands' view of the program: the picture window's
+    // areas while it is open, else the default record of new areas.
     class AttributeHost : public AttributeCommandHost {
     public:
         int engineMode() const override { return 0; }
-        bool hasPictureView() const override { return false; }
-        void setAreaAttribute(int, int, bool) override {}
-        void updatePropBarSelection(int) override {}
-        void repaintPicture() override {}
+        bool hasPictureView() const override { return picture != nullptr; }
+        void setAreaAttribute(int kind, int value, bool defer) override {
+            if (picture != nullptr) picture->setAreaAttribute(kind, value, defer);
+        }
+        void updatePropBarSelection(int commandId) override {
+            if (picture != nullptr) picture->updatePropBarSelection(commandId);
+        }
+        void repaintPicture() override {
+            if (picture != nullptr) picture->repaintPicture();
+        }
         void refreshToolbarImages() override {}
         void refreshAreaNumberCombo() override {}
         bool canChangeRecognitionMode(bool) override { return false; }
@@ -226,13 +232,16 @@ public:
         bool editDelimiting(std::array<int, kDelimitingFlagCount>& flags, int areaTypeCommand) override {
             return window != nullptr && window->editDelimiting && window->editDelimiting(flags, areaTypeCommand);
         }
-        void closePropBar() override {}
+        void closePropBar() override {
+            if (picture != nullptr) picture->closePropBar();
+        }
         void startAsianMode() override {}
         void endAsianMode() override {}
         int asianLanguage() const override { return 1; }
         void setAsianLanguage(int) override {}
 
         const WorkspaceWindow* window = nullptr;
+        AreaAttributeTarget* picture = nullptr;
     };
 
     // Answers the document asks for while it is being built come first.
@@ -325,6 +334,10 @@ void RecognitionWorkspace::UsePageSource(RecognitionPageSource* source) {
     parts_->source.release();
     parts_->activeSource = source != nullptr ? source : &parts_->source;
     parts_->routine.setSource(*parts_->activeSource);
+}
+
+void RecognitionWorkspace::UseAreaAttributeTarget(AreaAttributeTarget* target) {
+    parts_->attributeHost.picture = target;
 }
 
 bool RecognitionWorkspace::ShowPage(int pageId) { return parts_->showPage(pageId); }

@@ -104,6 +104,10 @@ public:
     // The picture window's pages and areas in place of the page store's own
     // (null: the page store's again). The source must outlive its use.
     void UsePageSource(RecognitionPageSource* source);
+    // The picture window's areas that the attribute commands change while it
+    // is open (null: none, the commands change the default record). The
+    // target must outlive its use.
+    void UseAreaAttributeTarget(AreaAttributeTarget* target);
     // Makes the page current in the page source in use and the page list
     // (its text shown when it has some); false when it cannot be shown.
     bool ShowPage(int pageId);

@@ -402,10 +402,8 @@ TEST_F(StartedProgram, PictureWindowFollowsThePageList) {
 
 // An area drawn with the mouse over the first paragraph, set to English by
 // the language command while it is selected, then "recognise selected
-// area": only that paragraph's text comes out, read as English. Disabled:
-// the attribute commands do not reach an area selected in the picture yet,
-// so the area is read with the Japanese engine.
-TEST_F(StartedProgram, DISABLED_RecognisesOnlyTheAreaDrawnOnThePicture) {
+// area": only that paragraph's text comes out, read as English.
+TEST_F(StartedProgram, RecognisesOnlyTheAreaDrawnOnThePicture) {
     start({testing::sharedPage("phototest.tif")});
     picture::COcrDwView* view = pictureView(*frame);
     ASSERT_NE(view, nullptr);
@@ -432,6 +430,81 @@ TEST_F(StartedProgram, DISABLED_RecognisesOnlyTheAreaDrawnOnThePicture) {
         QTest::qWait(300);
         frame->mainWindow()->grab().save(QString::fromUtf8(shot));
     }
+}
+
+// The attribute commands follow the area selected in the picture: its
+// attributes are the checked commands while it is selected, a command
+// changes that area alone, and new areas keep the attributes of the
+// commands chosen with nothing selected.
+TEST_F(StartedProgram, AttributeCommandsFollowTheAreaSelectedInThePicture) {
+    start({testing::sharedPage("phototest.tif")});
+    picture::COcrDwView* view = pictureView(*frame);
+    ASSERT_NE(view, nullptr);
+    frame->SendMessage(WM_COMMAND, kCmdLangJapanese, 0);
+    ASSERT_GE(view->AddAreaRect({20, 80, 630, 190}), 0);
+    ASSERT_GE(view->AddAreaRect({20, 300, 630, 400}), 0);
+    const int count = view->areas().GetFieldCount();
+    ASSERT_GE(count, 2);
+    view->SelectAreaByNumber(1);
+    frame->SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
+    frame->SendMessage(WM_COMMAND, kCmdAreaText, 0);
+    FldAttr first{}, last{};
+    ASSERT_EQ(view->areas().GetFieldAttributes(1, first), 1);
+    EXPECT_EQ(first.language, kLanguageEnglish);
+    EXPECT_EQ(first.areaType, kAreaText);
+
+    // Another area: the commands show its own attributes.
+    view->SelectAreaByNumber(count);
+    ASSERT_EQ(view->areas().GetFieldAttributes(count, last), 1);
+    EXPECT_EQ(last.language, kLanguageJapanese);
+    EXPECT_EQ(frame->m_settings.languageCommand, kCmdLangJapanese);
+    EXPECT_EQ(frame->m_settings.areaTypeCommand, recognition::AreaTypeCommandOf(last.areaType));
+    // Back to the first: English and text area are checked again.
+    view->SelectAreaByNumber(1);
+    EXPECT_EQ(frame->m_settings.languageCommand, kCmdLangEnglish);
+    EXPECT_EQ(frame->m_settings.areaTypeCommand, kCmdAreaText);
+
+    // Nothing selected: the commands show what new areas get, which the
+    // selected area's attributes did not change.
+    view->ClearAreaSelection();
+    EXPECT_EQ(frame->m_settings.languageCommand, kCmdLangJapanese);
+    EXPECT_EQ(workspace->attributes().defaults().language, kLanguageJapanese);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// The close box of the picture window keeps the window: idle, it deletes the
+// current image after asking; while the program is busy it does nothing.
+TEST_F(StartedProgram, PictureCloseBoxDeletesTheCurrentImage) {
+    start({testing::sharedPage("phototest.tif"), testing::sharedPage("eurotext.tif")});
+    CMDIChildWnd* window = frame->GetChildFrame(ChildKind::Picture);
+    ASSERT_NE(window, nullptr);
+    const int shown = workspace->pages().GetCurrentPageId();
+    frame->SetBusyMode(kBusyLongOperation);
+    window->SendMessage(WM_CLOSE);
+    frame->SetBusyMode(kBusyIdle);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(workspace->pages().entryCount(), 2);
+
+    window->SendMessage(WM_CLOSE);  // the question is answered OK
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes.front().find("画像を削除します。"), std::string::npos) << boxes.front();
+    EXPECT_EQ(frame->GetChildFrame(ChildKind::Picture), window);
+    EXPECT_EQ(workspace->pages().entryCount(), 1);
+    EXPECT_LT(workspace->pages().FindPageIndex(shown), 0);
+    EXPECT_EQ(workspace->pageList().itemCount(), 1);
+    // The page left is shown in its place.
+    picture::COcrDwView* view = pictureView(*frame);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(workspace->pages().GetCurrentPageId(), workspace->pages().entryAt(0).pageId);
+    EXPECT_TRUE(view->hasImage());
+
+    window->SendMessage(WM_CLOSE);
+    EXPECT_EQ(workspace->pages().entryCount(), 0);
+    EXPECT_FALSE(view->hasImage());
+    // Without a page there is nothing to ask about.
+    boxes.clear();
+    window->SendMessage(WM_CLOSE);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 // The picture window's commands are built, and reach it from the menus.
