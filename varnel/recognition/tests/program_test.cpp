@@ -7,13 +7,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QMainWindow>
 #include <QTimer>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QTest>
+#include <QToolButton>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -30,6 +33,7 @@
 #include "page_store.h"
 #include "picture_frame.h"
 #include "picture_view.h"
+#include "prop_bar.h"
 #include "recognition/attribute_commands.h"
 #include "recognition/recognition_workspace.h"
 #include "save_formats.h"
@@ -470,6 +474,62 @@ TEST_F(StartedProgram, AttributeCommandsFollowTheAreaSelectedInThePicture) {
     EXPECT_EQ(frame->m_settings.languageCommand, kCmdLangJapanese);
     EXPECT_EQ(workspace->attributes().defaults().language, kLanguageJapanese);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// The property bar over an area, as the user meets it: the pointer rests on
+// the area, the bar opens over it with the area selected, and English chosen
+// in its language menu changes that area and shows in the bar and in the
+// main window's commands.
+TEST_F(StartedProgram, PropertyBarOverAnAreaChangesThatArea) {
+    start({testing::sharedPage("phototest.tif")});
+    picture::COcrDwView* view = pictureView(*frame);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->viewport()->width() >= 640 / 2; }, 5000));
+    view->SetZoomAndScroll(2, 0, 0);
+    frame->SendMessage(WM_COMMAND, kCmdLangJapanese, 0);
+    ASSERT_GE(view->AddAreaRect({20, 80, 630, 190}), 0);
+    view->ClearAreaSelection();
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    const QPoint over(300 / 2, 130 / 2);
+    QCursor::setPos(view->viewport()->mapToGlobal(over));
+    sendMouse(view->viewport(), QEvent::MouseMove, over, Qt::NoButton, Qt::NoButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->propBar() != nullptr; }, 3000));
+    const int n = view->propBarArea();
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(view->areas().GetCurrentFieldNumber(), n);
+    EXPECT_EQ(view->propBar()->values().language, kCmdLangJapanese);
+
+    // The menu opens under the button; English is chosen in it.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&poll] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        poll.stop();
+        for (QAction* action : menu->actions())
+            if (action->data().toInt() == static_cast<int>(kCmdLangEnglish)) menu->setActiveAction(action);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    poll.start();
+    view->propBar()->button(picture::kPropLanguage)->click();
+    EXPECT_FALSE(poll.isActive()) << "the language menu opened";
+    // The choice goes to the main window as its command.
+    FldAttr area{};
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return view->areas().GetFieldAttributes(view->areas().GetCurrentFieldNumber(), area) == 1 &&
+               area.language == kLanguageEnglish;
+    }, 3000));
+    EXPECT_EQ(frame->m_settings.languageCommand, kCmdLangEnglish);
+    ASSERT_NE(view->propBar(), nullptr);
+    EXPECT_EQ(view->propBar()->values().language, kCmdLangEnglish);
+    EXPECT_FALSE(view->propBar()->button(picture::kPropRuby)->isEnabled());
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    // A picture of the whole screen to look at, when asked for.
+    if (const char* shot = std::getenv("VARNEL_PROPBAR_SCREENSHOT")) {
+        QTest::qWait(300);
+        EXPECT_EQ(std::system(("import -window root " + std::string(shot)).c_str()), 0);
+    }
 }
 
 // The close box of the picture window keeps the window: idle, it deletes the
