@@ -9,7 +9,6 @@
 #include <string>
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -235,9 +234,8 @@ TEST(PictureFrameTest, PointerToolsToggleAndAreaToolsClearThem) {
     EXPECT_EQ(frame.areaTool(), 1);
     frame.view().ResetAreas(0);
     EXPECT_EQ(frame.areaTool(), 0) << "resetting the areas ends the area tool";
-    QCloseEvent close;
-    QApplication::sendEvent(&frame, &close);
-    EXPECT_FALSE(close.isAccepted()) << "the picture window stays open";
+    // The close box belongs to the window around the panel: the started
+    // program's test closes it.
     frame.view().SetImage(nullptr, 0, 0);
     GlobalFree(dib);
 }
