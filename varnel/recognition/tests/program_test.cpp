@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QTest>
@@ -565,6 +566,54 @@ TEST_F(StartedProgram, PictureCloseBoxDeletesTheCurrentImage) {
     boxes.clear();
     window->SendMessage(WM_CLOSE);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// "Delete the areas" with two pages selected in the page list: the user is
+// asked once, both pages lose their areas, and the last one stays shown.
+TEST_F(StartedProgram, DeletingAreasWorksOnEveryPageSelectedInTheList) {
+    start({testing::sharedPage("phototest.tif"), testing::sharedPage("eurotext.tif")});
+    picture::COcrDwView* view = pictureView(*frame);
+    ASSERT_NE(view, nullptr);
+    const std::int16_t ids[] = {static_cast<std::int16_t>(pageId(1)), static_cast<std::int16_t>(pageId(2))};
+    for (const std::int16_t id : ids) {
+        ASSERT_TRUE(workspace->ShowPage(id));
+        ASSERT_GE(view->AddAreaRect({20, 80, 600, 190}), 0);
+    }
+    ASSERT_TRUE(workspace->ShowPage(ids[0]));
+    ASSERT_TRUE(view->areas().HasFields());
+    workspace->pageList().SelectPages(ids);
+
+    // The question is shown and answered OK as the user would.
+    win::setMessageBoxHook([](const char*, const char* text, UINT) {
+        boxes.push_back(text);
+        return false;
+    });
+    win::setMessageBoxesEnabled(true);
+    struct BoxesOffAgain {
+        ~BoxesOffAgain() { win::setMessageBoxesEnabled(false); }
+    } boxesOffAgain;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&poll] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (box == nullptr || !box->isVisible()) continue;
+            poll.stop();
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+    });
+    poll.start();
+    frame->SendMessage(WM_COMMAND, picture::kCmdClearAreas, 0);
+    EXPECT_FALSE(poll.isActive()) << "the question was asked";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front(), "複数の画像が選択されています。すべての画像の認識範囲が削除されますが、よろしいですか。");
+    EXPECT_EQ(workspace->pages().GetCurrentPageId(), ids[1]);
+    EXPECT_FALSE(view->areas().HasFields());
+    EXPECT_EQ(frame->GetBusyMode(), kBusyIdle);
+    ASSERT_TRUE(workspace->ShowPage(ids[0]));
+    EXPECT_FALSE(view->areas().HasFields());
+    EXPECT_EQ(workspace->pageList().GetSelectedPages(true).size(), 2u);
 }
 
 // The picture window's commands are built, and reach it from the menus.
