@@ -33,7 +33,7 @@ FONTS = {
     'noto-sans-sc': ('/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc', 2),
     'noto-sans-kr': ('/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc', 1),
 }
-KINDS = ('horizontal', 'vertical', 'english', 'table', 'ruled-table', 'mixed')
+KINDS = ('horizontal', 'vertical', 'english', 'table', 'ruled-table', 'mixed', 'columns-table')
 RULE_STYLES = ('solid', 'dotted', 'double', 'none')
 PAGE_SIZES_MM = {'a4': (210, 297), 'a5': (148, 210)}
 
@@ -109,6 +109,10 @@ SAMPLES = {
 SAMPLES['ruled-table'] = SAMPLES['table']
 # Mixed pages: the vertical sample as the body, then a caption and a table set across.
 SAMPLES['mixed'] = SAMPLES['vertical'] + '表1　果物の値段\n' + SAMPLES['table']
+# Columns with a table: the horizontal body twice, the table after its second paragraph,
+# so that text stands above, below and beside the table on an A5 page.
+_BODY = SAMPLES['horizontal'].splitlines(keepends=True)[1:]
+SAMPLES['columns-table'] = ''.join(_BODY[:2]) + SAMPLES['table'] + ''.join(_BODY[2:] + _BODY)
 
 
 @dataclasses.dataclass
@@ -599,6 +603,56 @@ def layout_ruled_table(spec: PageSpec, rows: list, face: Face, area: Rect) -> La
     return layout
 
 
+def layout_columns_table(spec: PageSpec, lines: list, face: Face, area: Rect) -> Layout:
+    """Horizontal text in columns, filled one after the other, with a ruled table (the
+    lines with tabs) set in its column where it stands in the text; the text goes on
+    under it. A table too tall for what is left of a column starts the next one."""
+    layout = Layout()
+    pitch = spec.line_spacing * face.em
+    frames = column_frames(area, spec.columns, COLUMN_GAP_EM * face.em)
+    frame_index, top = 0, frames[0].top
+    width = frames[0].right - frames[0].left
+    index = 0
+    while index < len(lines) and frame_index < len(frames):
+        if '\t' in lines[index]:
+            end = index
+            while end < len(lines) and '\t' in lines[end]:
+                end += 1
+            rows = [line.split('\t') for line in lines[index:end]]
+            while frame_index < len(frames):
+                frame = frames[frame_index]
+                table = layout_ruled_table(spec, rows, face, frame._replace(top=top))
+                if not table.truncated:
+                    break
+                frame_index += 1
+                top = frames[frame_index].top if frame_index < len(frames) else top
+            if frame_index == len(frames):
+                break
+            for glyph in table.glyphs:
+                glyph.line += len(layout.lines)
+            layout.lines += table.lines
+            layout.glyphs += table.glyphs
+            layout.rules += table.rules
+            layout.truth += table.truth
+            top = max(rule.bottom for rule in table.rules) + pitch
+            index = end
+            continue
+        for line in wrap_cjk(lines[index], face, width):
+            if top + face.em > frames[frame_index].bottom:
+                frame_index += 1
+                if frame_index == len(frames):
+                    break
+                top = frames[frame_index].top
+            layout.add_line(line, line_glyphs(line, face, frames[frame_index].left,
+                                              top + EM_BOX_ASCENT * face.em, len(layout.lines)))
+            top += pitch
+        else:
+            top += PARAGRAPH_GAP_LINES * pitch
+        index += 1
+    layout.truncated = index < len(lines)
+    return layout
+
+
 def add_underlines(layout: Layout, every: int, rule: float) -> None:
     """Underlines every n-th text line from its first pen position to its last advance."""
     by_line = {}
@@ -656,6 +710,9 @@ def build_text_layout(spec: PageSpec, text: str, area: Rect) -> Layout:
     if spec.kind == 'ruled-table':
         return layout_ruled_table(spec, [line.split('\t') for line in text.splitlines() if line.strip()],
                                   face, area)
+    if spec.kind == 'columns-table':
+        return layout_columns_table(spec, [line.rstrip() for line in text.splitlines() if line.strip()],
+                                    face, area)
     if spec.kind == 'mixed':
         return layout_mixed(spec, [line.rstrip() for line in text.splitlines() if line.strip()], face, area)
     paragraphs = [line.strip() if spec.kind == 'english' else line.rstrip()
@@ -958,7 +1015,7 @@ def parse_arguments(argv: list) -> argparse.Namespace:
     parser.add_argument('--page', default=defaults.page, help='a4, a5 or WIDTHxHEIGHT in pixels')
     parser.add_argument('--margin', default=defaults.margin, metavar='LENGTH')
     parser.add_argument('--columns', type=int, default=defaults.columns,
-                        help='text columns of horizontal pages')
+                        help='text columns of horizontal and columns-table pages')
     parser.add_argument('--title', action='store_true',
                         help='set the first paragraph as a larger title over all columns')
     parser.add_argument('--line-spacing', type=float, default=defaults.line_spacing,

@@ -1,5 +1,6 @@
 #include "layout/driver/table_regions.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "fld_attr.h"
 #include "fld_line.h"
 #include "idrava_image.h"  // for ClearCPictInfo
+#include "layout/columns_tables/table_groups.h"  // for forEachTableGroup, hasCells
 #include "layout/driver/driver_layout.h"  // for layoutUserFlds, kLayoutBlocksOnly
 #include "layout/layout_context.h"
 #include "layout_result.h"
@@ -88,7 +90,87 @@ int tableRegionToGroup(Fld* group, LayoutResult& subResult, LayoutContext& conte
     return kSuccess;
 }
 
+// A narrow cell is read again as vertical text when it is at least this many
+// character heights tall (percent), stands within this many character widths
+// of the table's left edge (percent), and no line of it is wider than this
+// many character widths (percent): a column of stacked characters.
+constexpr int kNarrowCellMinHeightPercent = 200;
+constexpr int kNarrowCellLeftReachPercent = 400;
+constexpr int kNarrowCellWidestLinePercent = 150;
+
+bool hasLines(const Fld& cell) { return !list::isEmpty(cell.lines); }
+
+bool isNarrowVerticalCell(const Fld& cell, std::int32_t tableLeft) {
+    if (!hasLines(cell) || cell.bottom - cell.top + 1 < cell.charHeight * kNarrowCellMinHeightPercent / 100 ||
+        cell.right > tableLeft + cell.charWidth * kNarrowCellLeftReachPercent / 100) {
+        return false;
+    }
+    for (const FldLine* l = cell.lines->next; l != cell.lines; l = l->next) {
+        if (l->right - l->left + 1 > cell.charWidth * kNarrowCellWidestLinePercent / 100) return false;
+    }
+    return true;
+}
+
+// The cell as a vertical table area of one column of its own.
+int makeVerticalCellArea(const Fld& cell, LayoutResult& region) {
+    Fld* area = createFld(&region.inputFlds);
+    if (area == nullptr) return kOutOfMemory;
+    area->left = cell.left;
+    area->top = cell.top;
+    area->right = cell.right;
+    area->bottom = cell.bottom;
+    area->attr = cell.attr;
+    area->attr.areaType = kAreaTable;
+    area->attr.classCode = kClassLineOrCell;
+    area->attr.direction = kDirectionVertical;
+    area->attr.layoutOpt1 = 1;
+    area->attr.layoutOpt2 = 1;
+    area->attr.layoutOpt3 = 1;
+    area->attr.directionFlag = 1;
+    if (copyFldList(cell.exclusions, &area->exclusions) != kSuccess ||
+        copyRecgList(cell.recgs, &area->recgs) != kSuccess) {
+        return kOutOfMemory;
+    }
+    return kSuccess;
+}
+
+// Lays the cell out again as vertical text; the first cell with lines of the
+// first table it gives takes the cell's place. Anything else leaves the cell
+// as it was.
+int relayoutCellVertical(Fld* cell, LayoutContext& context) {
+    RegionLayout layout;
+    if (makeVerticalCellArea(*cell, layout.result) != kSuccess) return kOutOfMemory;
+    const LayoutImages images{context.image, context.lineFreeImage, context.altImage, &layout.reduced};
+    if (layoutUserFlds(layout.result, images, nullptr, kLayoutBlocksOnly) != kSuccess) return kOutOfMemory;
+    Fld* blocks = layout.result.blockFlds;
+    if (list::isEmpty(blocks) || !hasCells(*blocks->next)) return kSuccess;
+    Fld* cells = blocks->next->cells;
+    for (Fld* c = cells->next; c != cells; c = c->next) {
+        if (!hasLines(*c)) continue;
+        list::unlink(c);
+        list::linkBefore(cell, c);
+        removeFld(cell);
+        return kSuccess;
+    }
+    return kSuccess;
+}
+
 }  // namespace
+
+int splitNarrowCells(LayoutContext& context, LayoutResult& subResult) {
+    std::vector<Fld*> narrow;
+    forEachTableGroup(subResult.blockFlds, [&](Fld& group) {
+        std::int32_t tableLeft = group.cells->next->left;
+        forEachCell(group, [&](const Fld& c) { tableLeft = std::min(tableLeft, c.left); });
+        forEachCell(group, [&](Fld& c) {
+            if (isNarrowVerticalCell(c, tableLeft)) narrow.push_back(&c);
+        });
+    });
+    for (Fld* cell : narrow) {
+        if (relayoutCellVertical(cell, context) != kSuccess) return kOutOfMemory;
+    }
+    return kSuccess;
+}
 
 int regionsToTables(LayoutContext& context, LayoutResult& subResult) {
     Fld* list = subResult.blockFlds;
