@@ -193,6 +193,42 @@ TEST(TableInColumnsPageTest, TableIsOneFieldReadWhereItStandsAmongTheColumns) {
     }
 }
 
+// A first column one character wide whose cells stack their characters top
+// to bottom: those cells are read as vertical text, one column each, in their
+// place of the grid; the other cells stay horizontal.
+TEST(StackedCellTablePageTest, NarrowCellsOfStackedCharactersAreReadAsVerticalText) {
+    ASSERT_FALSE(testEnv("VARNEL_BIN_DIR").empty() || testEnv("VARNEL_SOURCE_DIR").empty()) << "run through ctest";
+    probe_layout::initLayoutParameters();
+    const RenderedPage page =
+        renderPage("layout_table_pages", "stacked", "東京都\t1,200\t晴れ\n大阪府\t880\t曇り\n名古屋市\t230\t雨\n",
+                   "--kind ruled-table --stacked-first-column");
+    ASSERT_FALSE(page.chars.empty());
+    probe_layout::LaidOutPage laidOut;
+    ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
+    probe_layout::PageOptions options;
+    options.ruledLines = true;
+    ASSERT_EQ(laidOut.layout(options), 1);
+    const std::vector<const Fld*> tables = tablesOf(laidOut.result());
+    ASSERT_EQ(tables.size(), 1u);
+    const Fld& table = *tables[0];
+    int cells = 0;
+    for (const Fld* cell = table.cells->next; cell != table.cells; cell = cell->next, ++cells) {
+        SCOPED_TRACE("row " + std::to_string(cell->order) + " column " + std::to_string(cell->column));
+        EXPECT_EQ(cell->attr.direction, cell->column == 1 ? 1 : 0);
+        if (cell->column == 1) {
+            ASSERT_NE(cell->lines, nullptr);
+            EXPECT_EQ(cell->lines->next->next, cell->lines) << "one column of text";
+        }
+    }
+    EXPECT_EQ(cells, 9);
+    for (const CharBox& ch : page.chars) {
+        const Fld* cell = cellHolding(ch, table);
+        ASSERT_NE(cell, nullptr) << "a character of row " << ch.row << " column " << ch.col << " is in no cell";
+        EXPECT_EQ(cell->order, ch.row + 1);
+        EXPECT_EQ(cell->column, ch.col + 1);
+    }
+}
+
 using ostrane::kBorderDotted;
 using ostrane::kBorderNone;
 using ostrane::kBorderRuled;
