@@ -152,7 +152,12 @@ constexpr const char* kGoods =
 TEST(TableInColumnsPageTest, TableIsOneFieldReadWhereItStandsAmongTheColumns) {
     ASSERT_FALSE(testEnv("VARNEL_BIN_DIR").empty() || testEnv("VARNEL_SOURCE_DIR").empty()) << "run through ctest";
     probe_layout::initLayoutParameters();
-    for (const int dpi : {200, 300, 400}) {
+    struct Row {
+        int dpi;
+        bool removeUnderlines;  // the program's default: a table's bottom rule is no underline
+    };
+    for (const Row row : {Row{200, false}, Row{300, true}, Row{400, false}}) {
+        const int dpi = row.dpi;
         SCOPED_TRACE(dpi);
         const RenderedPage page = renderPage("layout_table_pages", "columns_table_" + std::to_string(dpi),
                                              std::string(kParagraphs) + kGoods + kParagraphs + kParagraphs + kParagraphs,
@@ -162,6 +167,7 @@ TEST(TableInColumnsPageTest, TableIsOneFieldReadWhereItStandsAmongTheColumns) {
         ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
         probe_layout::PageOptions options;
         options.ruledLines = true;
+        options.removeUnderlines = row.removeUnderlines;
         ASSERT_EQ(laidOut.layout(options), 1);
 
         const std::vector<const Fld*> fields = fieldsOf(laidOut.result());
