@@ -31,26 +31,37 @@ struct RegionLayout {
     }
 };
 
+// A table area over the field's rectangle, laid out with the manual-table
+// steps, its class a cell's and the rest of its attributes the field's, with
+// copies of the field's exclusions and registered boxes; `adjust` changes
+// the attributes further.
+template <typename Adjust>
+int makeTableAreaOver(const Fld& field, LayoutResult& region, Adjust adjust) {
+    Fld* area = createFld(&region.inputFlds);
+    if (area == nullptr) return kOutOfMemory;
+    area->left = field.left;
+    area->top = field.top;
+    area->right = field.right;
+    area->bottom = field.bottom;
+    area->attr = field.attr;
+    area->attr.areaType = kAreaTable;
+    area->attr.classCode = kClassLineOrCell;
+    area->attr.layoutOpt1 = 1;
+    adjust(area->attr);
+    if (copyFldList(field.exclusions, &area->exclusions) != kSuccess ||
+        copyRecgList(field.recgs, &area->recgs) != kSuccess) {
+        return kOutOfMemory;
+    }
+    return kSuccess;
+}
+
 // One table area over the group's rectangle with its ruled lines. Where the
 // page's direction was left to layout, the table decides its own: a table
 // set across a vertical page is read across.
 int makeTableArea(const Fld& group, std::uint8_t callerDirection, LayoutResult& region) {
-    Fld* area = createFld(&region.inputFlds);
-    if (area == nullptr) return kOutOfMemory;
-    area->left = group.left;
-    area->top = group.top;
-    area->right = group.right;
-    area->bottom = group.bottom;
-    area->attr = group.attr;
-    area->attr.areaType = kAreaTable;
-    area->attr.classCode = kClassLineOrCell;
-    area->attr.layoutOpt1 = 1;
-    if (callerDirection == kDirectionByPage) area->attr.direction = kDirectionByPage;
-    if (copyFldList(group.exclusions, &area->exclusions) != kSuccess ||
-        copyRecgList(group.recgs, &area->recgs) != kSuccess) {
-        return kOutOfMemory;
-    }
-    return kSuccess;
+    return makeTableAreaOver(group, region, [&](FldAttr& a) {
+        if (callerDirection == kDirectionByPage) a.direction = kDirectionByPage;
+    });
 }
 
 // The separators of the table follow the area's; both lists are numbered again.
@@ -113,25 +124,12 @@ bool isNarrowVerticalCell(const Fld& cell, std::int32_t tableLeft) {
 
 // The cell as a vertical table area of one column of its own.
 int makeVerticalCellArea(const Fld& cell, LayoutResult& region) {
-    Fld* area = createFld(&region.inputFlds);
-    if (area == nullptr) return kOutOfMemory;
-    area->left = cell.left;
-    area->top = cell.top;
-    area->right = cell.right;
-    area->bottom = cell.bottom;
-    area->attr = cell.attr;
-    area->attr.areaType = kAreaTable;
-    area->attr.classCode = kClassLineOrCell;
-    area->attr.direction = kDirectionVertical;
-    area->attr.layoutOpt1 = 1;
-    area->attr.layoutOpt2 = 1;
-    area->attr.layoutOpt3 = 1;
-    area->attr.directionFlag = 1;
-    if (copyFldList(cell.exclusions, &area->exclusions) != kSuccess ||
-        copyRecgList(cell.recgs, &area->recgs) != kSuccess) {
-        return kOutOfMemory;
-    }
-    return kSuccess;
+    return makeTableAreaOver(cell, region, [](FldAttr& a) {
+        a.direction = kDirectionVertical;
+        a.layoutOpt2 = 1;
+        a.layoutOpt3 = 1;
+        a.directionFlag = 1;
+    });
 }
 
 // Lays the cell out again as vertical text; the first cell with lines of the
