@@ -55,12 +55,15 @@ int makeTableAreaOver(const Fld& field, LayoutResult& region, Adjust adjust) {
     return kSuccess;
 }
 
-// One table area over the group's rectangle with its ruled lines. Where the
-// page's direction was left to layout, the table decides its own: a table
-// set across a vertical page is read across.
+// One table area over the group's rectangle with its ruled lines, in the
+// direction the table's trial layout gave it. Where the page's direction was
+// left to layout and the table took a vertical one (the trial follows a
+// vertical page), the table decides its own: a table set across a vertical
+// page is read across. A table measured horizontal stays so: the cells of a
+// dense grid of short texts look as much like columns as like rows.
 int makeTableArea(const Fld& group, std::uint8_t callerDirection, LayoutResult& region) {
     return makeTableAreaOver(group, region, [&](FldAttr& a) {
-        if (callerDirection == kDirectionByPage) a.direction = kDirectionByPage;
+        if (callerDirection == kDirectionByPage && !isHorizontalDirection(a.direction)) a.direction = kDirectionByPage;
     });
 }
 

@@ -39,6 +39,11 @@ constexpr std::int16_t kTooLargeToMerge = 0;
 
 bool withinSize(const Outline& r, std::int32_t limit) { return widthOf(r) <= limit && heightOf(r) <= limit; }
 
+bool withinReach(const Outline& a, const Outline& b, std::int32_t reach) {
+    return b.left <= a.right + reach && b.right >= a.left - reach && b.top <= a.bottom + reach &&
+           b.bottom >= a.top - reach;
+}
+
 // Summed area of the character-sized components lying inside the picture.
 std::int64_t characterAreaInside(const Outline& picture, const LayoutContext& context) {
     const Outline* head = context.outlineLists[outlines];
@@ -62,10 +67,8 @@ void mergeNearbyPictures(Outline* head, std::int32_t reach, std::int32_t limit) 
         if (!withinSize(*a, limit)) continue;
         for (Outline* b = head->next; b != head && b->top <= a->bottom; b = b->next) {
             if (b == a || !withinSize(*b, limit)) continue;
-            const bool near = b->left <= a->right + reach && b->right >= a->left - reach &&
-                              b->top <= a->bottom + reach && b->bottom >= a->top - reach;
             const LayoutRect u = unite(rectOf(*a), *b);
-            if (!near || widthOf(u) >= limit || heightOf(u) >= limit) continue;
+            if (!withinReach(*a, *b, reach) || widthOf(u) >= limit || heightOf(u) >= limit) continue;
             setRect(*a, u);
             const bool confirmed = a->mark == kPictureConfirmed && b->mark == kPictureConfirmed;
             a->mark = confirmed ? kPictureConfirmed : kPictureCandidate;
@@ -125,16 +128,14 @@ int mergePictures(Outline* list, LayoutContext& context) {
         }
     }
     for (Outline* p = list->next; p != list; p = p->next)
-        p->classCode = widthOf(*p) <= limit && heightOf(*p) <= limit ? kMergeable : kTooLargeToMerge;
+        p->classCode = withinSize(*p, limit) ? kMergeable : kTooLargeToMerge;
     // Neighbouring pieces of one picture become one while it stays of picture size.
     for (Outline* a = list->next; a != list; a = a->next) {
         if (a->classCode != kMergeable) continue;
         for (Outline* b = list->next; b != list; b = b->next) {
             if (b == a || b->classCode != kMergeable) continue;
-            const bool near = b->left <= a->right + reach && b->right >= a->left - reach &&
-                              b->top <= a->bottom + reach && b->bottom >= a->top - reach;
             const LayoutRect u = unite(rectOf(*a), *b);
-            if (!near || widthOf(u) > limit || heightOf(u) > limit) continue;
+            if (!withinReach(*a, *b, reach) || widthOf(u) > limit || heightOf(u) > limit) continue;
             absorb(*a, b);
             if (confirmMerged(*a, context) == kOutOfMemory) return kOutOfMemory;
             b = list;

@@ -235,6 +235,33 @@ TEST(StackedCellTablePageTest, NarrowCellsOfStackedCharactersAreReadAsVerticalTe
     }
 }
 
+// A dense grid of short cell texts on a page whose direction is left to
+// layout: its cells look as much like columns as like rows, and the table is
+// read across as its trial layout measured it, row by row from the left.
+TEST(DenseTablePageTest, SmallCellsAreReadAcrossWhereThePageLeavesTheDirectionOpen) {
+    ASSERT_FALSE(testEnv("VARNEL_BIN_DIR").empty() || testEnv("VARNEL_SOURCE_DIR").empty()) << "run through ctest";
+    probe_layout::initLayoutParameters();
+    const RenderedPage page =
+        renderPage("layout_table_pages", "dense16x16", tableText(16, 16), "--kind ruled-table --page a4 --size 7");
+    ASSERT_FALSE(page.chars.empty());
+    probe_layout::LaidOutPage laidOut;
+    ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
+    probe_layout::PageOptions options;
+    options.ruledLines = true;
+    options.direction = 4;  // the page decides
+    ASSERT_EQ(laidOut.layout(options), 1);
+    const std::vector<const Fld*> tables = tablesOf(laidOut.result());
+    ASSERT_EQ(tables.size(), 1u);
+    const Fld& table = *tables[0];
+    EXPECT_TRUE(isHorizontalDirection(table.attr.direction)) << int{table.attr.direction};
+    for (const CharBox& ch : page.chars) {
+        const Fld* cell = cellHolding(ch, table);
+        ASSERT_NE(cell, nullptr) << "a character of row " << ch.row << " column " << ch.col << " is in no cell";
+        ASSERT_EQ(cell->order, ch.row + 1);
+        ASSERT_EQ(cell->column, ch.col + 1);
+    }
+}
+
 using ostrane::kBorderDotted;
 using ostrane::kBorderNone;
 using ostrane::kBorderRuled;
