@@ -127,6 +127,9 @@ const Case kCases[] = {
     {"a5_300", "--dpi 300 --size 10.5"},
     {"a4_300", "--page a4 --dpi 300 --size 10.5"},
     {"a5_400", "--dpi 400 --size 12"},
+    // The first paragraph ends in a column of two characters whose full stop
+    // stands level with the top of the first column.
+    {"a4_400", "--page a4 --dpi 400 --size 12"},
 };
 
 INSTANTIATE_TEST_SUITE_P(RenderedPages, MixedPageTest, ::testing::ValuesIn(kCases),
