@@ -19,8 +19,6 @@ constexpr std::array kSteps = {
     // Columns.
     UnbuiltStep{"findColumnStarts",
                 "areas other than tables join blocks without column starts (tables find theirs)"},
-    // Tables.
-    UnbuiltStep{"splitNarrowCells", "a narrow cell of vertical text is read as horizontal text"},
 };
 
 struct RunState {

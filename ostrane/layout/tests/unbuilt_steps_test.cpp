@@ -14,7 +14,6 @@
 #include "cpict_info.h"
 #include "layout/driver/hpipeline_hooks.h"
 #include "layout/layout_context.h"
-#include "layout_result.h"
 #include "records/ruled_line.h"
 #include "records/status.h"
 
@@ -50,7 +49,6 @@ TEST_F(UnbuiltStepsTest, EveryNameIsListedOnceWithWhatStandsIn) {
 
 TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
     LayoutContext context{};
-    LayoutResult result{};
     struct Row {
         const char* name;
         std::function<int()> call;
@@ -58,7 +56,6 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
     };
     const Row rows[] = {
         {"findColumnStarts", [&] { return textAreaColumnStarts(context, 0); }, kNotBuilt},
-        {"splitNarrowCells", [&] { return splitNarrowCells(context, result); }, kNotBuilt},
     };
     std::set<std::string> listed;
     for (const UnbuiltStep& step : unbuiltSteps()) listed.insert(step.name);
