@@ -161,6 +161,7 @@ int PageRecognition::pageLanguage(const RecgPageInfo& page) const {
 }
 
 bool PageRecognition::AnalyzeLayout(bool allPages) {
+    templatesReported_ = false;
     source_->storeCurrentPage();
     std::vector<std::int16_t> ids;
     if (allPages) {
@@ -198,12 +199,7 @@ bool PageRecognition::AnalyzeLayout(bool allPages) {
         const std::uint8_t detectLanguageBefore = page.pNewAreaAttr ? page.pNewAreaAttr->detectLanguage : 0;
         applySettings(page, halfWidthList);
         if (s.engineMode == kEngineAsian && page.pNewAreaAttr != nullptr) page.pNewAreaAttr->multilingual = 0;
-        PageRunOptions options;
-        options.window = source_->window();
-        options.templateFolder = s.templateFolder;
-        options.templateIndex = -1;
-        options.layoutOption = s.layoutOption;
-        laidOut = driver_.LayoutPage(page, options) != 0;
+        laidOut = layoutPreparedPage(page);
         // A laid-out page keeps its new areas in its field file.
         source_->afterRun(laidOut);
         if (page.pNewAreaAttr != nullptr) page.pNewAreaAttr->detectLanguage = detectLanguageBefore;
@@ -214,6 +210,7 @@ bool PageRecognition::AnalyzeLayout(bool allPages) {
 }
 
 int PageRecognition::RecognizePages(const RecognizeRequest& request) {
+    templatesReported_ = false;
     source_->storeCurrentPage();
     std::vector<std::int16_t> ids;
     int choice = kChoiceNone;
@@ -270,6 +267,7 @@ int PageRecognition::RecognizePages(const RecognizeRequest& request) {
         options.layoutOption = s.layoutOption;
         options.classifyTypeface = s.classifyTypeface;
         int count = driver_.RecognizePage(page, options);
+        reportTemplateResult();
 
         bool tooLarge = false;
         if (count == kPageRunStopped) {

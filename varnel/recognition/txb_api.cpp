@@ -237,6 +237,13 @@ int CTxbAPI::SetResultFont(const LOGFONTA& font, int engineMode) {
     return setFont_ != nullptr ? setFont_(&m_lfResult) : 0;
 }
 
+int CTxbAPI::OpenVirtualKeyboard(HWND target, UINT charMessage, UINT closeMessage) {
+    if (openKeyboard_ == nullptr) Load(false);
+    return openKeyboard_ != nullptr ? openKeyboard_(target, charMessage, closeMessage) : kNotBound;
+}
+
+int CTxbAPI::ExitVirtualKeyboard() { return closeKeyboard_ != nullptr ? closeKeyboard_(0) : kNotBound; }
+
 int CTxbAPI::LoadSettings(const ProfileAccess& p) {
     const int mode = p.getInt(kMultilingualSection, "処理", 0);
     m_nLanguage = p.getInt(kMultilingualSection, "言語", 0);

@@ -1,0 +1,77 @@
+// Layout of the areas that wait for it: areas drawn in template creation are
+// laid out when the user switches back to layout processing. Both this run
+// and the layout commands apply the page template of the settings first.
+#include "fld.h"
+#include "page_store.h"
+#include "recognition/page_recognition.h"
+#include "recognition/recognition_library.h"  // for kTemplatesUnavailable
+#include "recognition/recognize.h"
+
+namespace varnel::recognition {
+
+namespace {
+
+// Free space a page's files need on the work folder's drive.
+constexpr unsigned kPageDiskMegabytes = 10;
+
+}  // namespace
+
+bool PageRecognition::layoutPreparedPage(RecgPageInfo& page) {
+    const RecognitionSettings& s = host_.settings();
+    PageRunOptions options;
+    options.window = source_->window();
+    options.templateFolder = s.templateFolder;
+    options.templateMode = s.templateMode;
+    options.templateIndex = s.templateIndex;
+    options.layoutOption = s.layoutOption;
+    options.templateIndex = driver_.LayoutTemplateStep(page, options);
+    reportTemplateResult();
+    return driver_.LayoutPage(page, options) != 0;
+}
+
+void PageRecognition::reportTemplateResult() {
+    if (driver_.templateResult() != kTemplatesUnavailable || templatesReported_) return;
+    templatesReported_ = true;
+    if (host_.messagesShown()) host_.showMessage(kTextTemplatesUnavailable);
+}
+
+bool PageRecognition::LayoutPendingAreas(bool allPages) {
+    templatesReported_ = false;
+    // Selecting the list's pages below may show another page: the page the
+    // user had is taken first.
+    source_->storeCurrentPage();
+    const int current = pages_.GetCurrentPageId();
+    std::vector<std::int16_t> ids;
+    if (allPages) {
+        // The whole page list is selected, and its pages taken as the list
+        // gives them (pages on hold left out).
+        pages_.GetAllPageIds(ids);
+        host_.selectPages(ids);
+        ids = host_.selectedPages();
+    } else if (pages_.GetUnprocessedPageIds(ids) <= 0) {
+        return false;
+    }
+    bool laidOut = false;
+    for (const std::int16_t id : ids) {
+        if (id <= 0) continue;
+        if (!host_.checkDiskSpace(kPageDiskMegabytes)) break;
+        if (!source_->showPage(id) || !source_->hasAreas()) continue;
+        host_.saveRecoveryCheckpoint();
+        RecgPageInfo page;
+        if (!source_->prepareRequest(page, false)) break;
+        std::string halfWidthList;
+        const std::uint8_t detectLanguageBefore = page.pNewAreaAttr ? page.pNewAreaAttr->detectLanguage : 0;
+        applySettings(page, halfWidthList);
+        laidOut = layoutPreparedPage(page);
+        // A failed layout leaves the areas as the user drew them: they are
+        // kept either way.
+        source_->afterRun(true);
+        source_->clearAreaSelection();
+        if (page.pNewAreaAttr != nullptr) page.pNewAreaAttr->detectLanguage = detectLanguageBefore;
+        if (!laidOut) break;
+    }
+    if (current > 0) source_->showPage(current);
+    return laidOut;
+}
+
+}  // namespace varnel::recognition
