@@ -506,7 +506,9 @@ int RecognitionWorkspace::IsMultilingualLoaded() const { return parts_->bridge.I
 
 int RecognitionWorkspace::OpenVirtualKeyboard(HWND target) {
     if (keyboardOpen_) return 0;
-    if (parts_->bridge.OpenVirtualKeyboard(target, kMsgVirtualKeyChar, kMsgVirtualKeyboardClosed) != 1) return 0;
+    constexpr int kNoLibrary = -1;
+    if (parts_->bridge.OpenVirtualKeyboard(target, kMsgVirtualKeyChar, kMsgVirtualKeyboardClosed) == kNoLibrary)
+        return 0;
     keyboardOpen_ = true;
     return 1;
 }

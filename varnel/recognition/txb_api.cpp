@@ -222,7 +222,11 @@ int CTxbAPI::GetResultFont(LOGFONTA& font, int engineMode) {
         font = asianFont();
         return 0;
     }
-    if (getFont_ != nullptr) getFont_(&m_lfResult);
+    // A library whose server was started afresh (the layout library starts
+    // it too) answers an empty font: the stored one stands then, rather
+    // than being lost with the next save of the settings.
+    LOGFONTA library{};
+    if (getFont_ != nullptr && getFont_(&library) == 0 && library.lfFaceName[0] != '\0') m_lfResult = library;
     font = m_lfResult;
     return 0;
 }

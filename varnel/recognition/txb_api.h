@@ -65,8 +65,8 @@ public:
     int IsLoaded() const { return setFont_ != nullptr ? 0 : -1; }
     // The library's virtual keyboard (the library is loaded first when it is
     // not): each key pressed is sent to target as charMessage with its code
-    // (0x80..0xFF) in wParam, and closing it sends closeMessage. 1 when it
-    // is shown, 0 when it cannot be, -1 without the library.
+    // (0x80..0xFF) in wParam, and closing it sends closeMessage. The
+    // library's result (0), or -1 without the library.
     int OpenVirtualKeyboard(HWND target, UINT charMessage, UINT closeMessage);
     // Closes the keyboard without its close message; -1 without the library.
     int ExitVirtualKeyboard();

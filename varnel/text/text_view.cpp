@@ -215,6 +215,8 @@ DisplayFont COcrTxView::TextFont() const {
 
 void COcrTxView::SetTextFont(const DisplayFont& font) {
     writeHeaderFont(m_doc.editableHeader(), font);
+    // The font travels with the page: a page shown again keeps it.
+    SavePageText();
     ResetDisplay();
 }
 

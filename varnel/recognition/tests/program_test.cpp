@@ -42,6 +42,7 @@
 #include "text_records.h"
 #include "textchar.h"
 #include "text_view.h"
+#include "recognition/txb_api.h"  // for CTxbAPI::setLibraryFolder
 #include "tests/test_environment.h"
 
 namespace varnel {
@@ -491,8 +492,11 @@ TEST_F(StartedProgram, LayoutProcessingLaysOutTheAreasDrawnMeanwhile) {
 // closing it is noticed.
 TEST_F(StartedProgram, VirtualKeyboardTypesIntoTheRecognisedText) {
     start({testing::sharedPage("eurotext.tif")});
+    // The library sits beside the program, not beside this test.
+    workspace->bridge().setLibraryFolder(std::getenv("VARNEL_BIN_DIR"));
     frame->SendMessage(WM_COMMAND, kCmdMultilingualToggle, 0);
     ASSERT_EQ(app.m_nRecgEngineMode, recognition::kEngineMultilingual);
+    ASSERT_EQ(workspace->multilingualLoaded(), 1);
     frame->SendMessage(WM_COMMAND, kCmdLangEuropeanFirst, 0);  // German
     frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetBusyMode() == kBusyIdle; }, 30000));
