@@ -193,16 +193,7 @@ bool PageRecognition::AnalyzeLayout(bool allPages) {
         laidOut = false;
         if (!source_->showPage(id)) break;
         host_.saveRecoveryCheckpoint();
-        RecgPageInfo page;
-        if (!source_->prepareRequest(page, false)) break;
-        std::string halfWidthList;
-        const std::uint8_t detectLanguageBefore = page.pNewAreaAttr ? page.pNewAreaAttr->detectLanguage : 0;
-        applySettings(page, halfWidthList);
-        if (s.engineMode == kEngineAsian && page.pNewAreaAttr != nullptr) page.pNewAreaAttr->multilingual = 0;
-        laidOut = layoutPreparedPage(page);
-        // A laid-out page keeps its new areas in its field file.
-        source_->afterRun(laidOut);
-        if (page.pNewAreaAttr != nullptr) page.pNewAreaAttr->detectLanguage = detectLanguageBefore;
+        laidOut = layoutShownPage() == kLaidOut;
         if (!laidOut) break;
     }
     host_.selectPages(ids);
@@ -255,17 +246,9 @@ int PageRecognition::RecognizePages(const RecognizeRequest& request) {
         const std::uint8_t detectLanguageBefore = page.pNewAreaAttr ? page.pNewAreaAttr->detectLanguage : 0;
         applySettings(page, halfWidthList);
 
-        PageRunOptions options;
-        options.window = source_->window();
-        options.templateFolder = s.templateFolder;
-        options.templateIndex = s.templateIndex;
-        options.templateMode = s.templateMode;
+        PageRunOptions options = runOptions();
         options.noRepaint = request.noRepaint;
-        options.englishEngine = s.englishEngine;
         options.zoomDivisor = source_->fitZoomDivisor();
-        options.europeanMultiLanguage = s.europeanMultiLanguage;
-        options.layoutOption = s.layoutOption;
-        options.classifyTypeface = s.classifyTypeface;
         int count = driver_.RecognizePage(page, options);
         reportTemplateResult();
 

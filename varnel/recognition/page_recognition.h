@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "recognition/recg_page_info.h"  // for RecgPageInfo
+#include "recognition/recognize.h"       // for PageRunOptions
 #include "text_page_file.h"              // for ZoneRectRecord
 #include "windef.h"                      // for HWND
 
@@ -21,7 +22,6 @@ class COcrTxDoc;
 
 namespace varnel::recognition {
 
-class CRecognize;
 class CTxbAPI;
 
 // Result codes of RecognizePages.
@@ -186,6 +186,13 @@ private:
     bool collectPages(const RecognizeRequest& request, std::vector<std::int16_t>& ids, int& choice, int& result);
     void applySettings(RecgPageInfo& page, std::string& halfWidthList);
     int pageLanguage(const RecgPageInfo& page) const;
+    // Lays out the page shown, as prepareRequest gives it, with the
+    // settings and the template step; it keeps its areas whatever the
+    // result and none stays selected.
+    enum LayoutOutcome { kNoRequest = -1, kNotLaidOut = 0, kLaidOut = 1 };
+    int layoutShownPage();
+    // The page-run options of the settings (template, engines, layout).
+    PageRunOptions runOptions() const;
     // Layout of the prepared page after the template step of the settings;
     // true when laid out.
     bool layoutPreparedPage(RecgPageInfo& page);

@@ -16,14 +16,38 @@ constexpr unsigned kPageDiskMegabytes = 10;
 
 }  // namespace
 
-bool PageRecognition::layoutPreparedPage(RecgPageInfo& page) {
+PageRunOptions PageRecognition::runOptions() const {
     const RecognitionSettings& s = host_.settings();
     PageRunOptions options;
     options.window = source_->window();
     options.templateFolder = s.templateFolder;
-    options.templateMode = s.templateMode;
     options.templateIndex = s.templateIndex;
+    options.templateMode = s.templateMode;
+    options.englishEngine = s.englishEngine;
+    options.europeanMultiLanguage = s.europeanMultiLanguage;
     options.layoutOption = s.layoutOption;
+    options.classifyTypeface = s.classifyTypeface;
+    return options;
+}
+
+int PageRecognition::layoutShownPage() {
+    RecgPageInfo page;
+    if (!source_->prepareRequest(page, false)) return kNoRequest;
+    std::string halfWidthList;
+    const std::uint8_t detectLanguageBefore = page.pNewAreaAttr ? page.pNewAreaAttr->detectLanguage : 0;
+    applySettings(page, halfWidthList);
+    if (host_.settings().engineMode == kEngineAsian && page.pNewAreaAttr != nullptr) page.pNewAreaAttr->multilingual = 0;
+    const bool laidOut = layoutPreparedPage(page);
+    // The page keeps its areas in its field file: the new ones, or after a
+    // failed layout the ones the user drew.
+    source_->afterRun(true);
+    source_->clearAreaSelection();
+    if (page.pNewAreaAttr != nullptr) page.pNewAreaAttr->detectLanguage = detectLanguageBefore;
+    return laidOut ? kLaidOut : kNotLaidOut;
+}
+
+bool PageRecognition::layoutPreparedPage(RecgPageInfo& page) {
+    PageRunOptions options = runOptions();
     options.templateIndex = driver_.LayoutTemplateStep(page, options);
     reportTemplateResult();
     return driver_.LayoutPage(page, options) != 0;
@@ -57,17 +81,7 @@ bool PageRecognition::LayoutPendingAreas(bool allPages) {
         if (!host_.checkDiskSpace(kPageDiskMegabytes)) break;
         if (!source_->showPage(id) || !source_->hasAreas()) continue;
         host_.saveRecoveryCheckpoint();
-        RecgPageInfo page;
-        if (!source_->prepareRequest(page, false)) break;
-        std::string halfWidthList;
-        const std::uint8_t detectLanguageBefore = page.pNewAreaAttr ? page.pNewAreaAttr->detectLanguage : 0;
-        applySettings(page, halfWidthList);
-        laidOut = layoutPreparedPage(page);
-        // A failed layout leaves the areas as the user drew them: they are
-        // kept either way.
-        source_->afterRun(true);
-        source_->clearAreaSelection();
-        if (page.pNewAreaAttr != nullptr) page.pNewAreaAttr->detectLanguage = detectLanguageBefore;
+        laidOut = layoutShownPage() == kLaidOut;
         if (!laidOut) break;
     }
     if (current > 0) source_->showPage(current);
