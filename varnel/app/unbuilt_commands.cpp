@@ -30,6 +30,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdFrameCommand17002, kCmdFrameCommand17002},        // automation hand-over
     {kCmdStorePageRecord, kCmdRecognitionWizard},          // page record store, recognition wizard
     {kCmdOpenImageFile, kCmdScanPages},                    // open image file, scan
+    {kCmdTemplateRegisterButton, kCmdTemplateRegisterButton},  // page templates: the layout library keeps none
     {kCmdPatternDictionaries, kCmdPatternDictionaries},    // pattern dictionary manager
     {kCmdImageOrder, kCmdImageOrder},                      // page order dialog
     {kCmdWholeTextAnalysis, kCmdWholeTextAnalysis},        // whole-text analysis
@@ -41,6 +42,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdStartApplication, kCmdStartApplication},          // start-application settings
     {kCmdShowPictureToolBars, kCmdShowTextToolBar},        // picture and text toolbars
     {kCmdDuplexScan, kCmdDuplexScan},                      // two-sided scan
+    {kCmdTemplateRegister, kCmdTemplateModify},            // page templates: the layout library keeps none
     {kCmdCopyWholePage, kCmdCopyWholePage},                // copy the whole text page
     {kCmdWorkFileSave, kCmdWorkFileOpen},                  // OCR work file save and open
     {kCmdCharKindRegister, kCmdCharKindDelete},            // character-kind table
@@ -58,6 +60,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdDocuWorksImport, kCmdDocuWorksImport},            // DocuWorks import
     {kCmdDocuWorksSave, kCmdDocuWorksSave},                // DocuWorks save
     {kCmdSettingsFileSave, kCmdSettingsFileLoad},          // settings files
+    {kCmdTemplateExport, kCmdTemplateExport},              // page templates: the layout library keeps none
     {kCmdTrainingStart, kCmdTrainingStepLast},             // training
     {kCmdBookmarkSettings, kCmdBookmarkSettings},          // bookmarks
     {kCmdTrainingEnd, kCmdTrainingEnd},                    // training end
