@@ -80,18 +80,27 @@ std::unique_ptr<GlyphClassifier> GlyphClassifier::build(const std::vector<CodedC
 }
 
 std::vector<ShapeMatch> GlyphClassifier::classify(const GlyphFeature& glyph, int maxCandidates, const CodeFilter& allowed) const {
+    std::vector<float> distances(codes_.size());
+    coarseDistances(glyph.coarse.data(), coarse_.data(), codes_.size(), distances.data());
+    // The kShortList nearest references so far, farthest on top; a
+    // reference enters when it is nearer than the farthest.
     std::vector<std::pair<float, std::uint32_t>> nearest;
-    nearest.reserve(codes_.size());
+    nearest.reserve(kShortList + 1);
     for (std::uint32_t i = 0; i < codes_.size(); ++i) {
+        if (nearest.size() == kShortList && !(distances[i] < nearest.front().first)) continue;
         if (allowed && !allowed(codes_[i])) continue;
-        nearest.emplace_back(coarseDistance(glyph.coarse.data(), &coarse_[static_cast<std::size_t>(i) * kCoarseSize]), i);
+        if (nearest.size() == kShortList) {
+            std::pop_heap(nearest.begin(), nearest.end());
+            nearest.back() = {distances[i], i};
+        } else {
+            nearest.emplace_back(distances[i], i);
+        }
+        std::push_heap(nearest.begin(), nearest.end());
     }
-    const std::size_t shortList = std::min(kShortList, nearest.size());
-    std::partial_sort(nearest.begin(), nearest.begin() + static_cast<std::ptrdiff_t>(shortList), nearest.end());
+    std::sort_heap(nearest.begin(), nearest.end());
 
     std::unordered_map<std::uint16_t, float> bestPerCode;
-    for (std::size_t k = 0; k < shortList; ++k) {
-        const std::uint32_t i = nearest[k].second;
+    for (const auto& [coarse, i] : nearest) {
         const float distance = fineDistance(glyph, features_[i]) + kSizeWeight * sizePenalty(glyph, features_[i]);
         auto [it, inserted] = bestPerCode.emplace(codes_[i], distance);
         if (!inserted) it->second = std::min(it->second, distance);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -112,18 +113,27 @@ float fineDistance(const GlyphFeature& a, const GlyphFeature& b) {
     return sum;
 }
 
-float coarseDistance(const float* a, const float* b) {
-    // Eight running sums the compiler keeps in vector registers: the
-    // pre-selection compares every reference shape, most of a reading's time.
-    constexpr int kLanes = 8;
-    static_assert(kCoarseSize % kLanes == 0);
-    std::array<float, kLanes> sums{};
-    for (int i = 0; i < kCoarseSize; i += kLanes)
-        for (int k = 0; k < kLanes; ++k) {
-            const float d = a[i + k] - b[i + k];
-            sums[k] += d * d;
+// Eight running sums in one vector per reference: the pre-selection
+// compares every reference shape, most of a reading's time. Processors with
+// AVX2 add all eight at once, others four at a time; both round alike (no
+// fused multiply-add), so the answers are the same in every bit.
+__attribute__((target_clones("avx2", "default"))) void coarseDistances(const float* glyph, const float* references,
+                                                                        std::size_t count, float* distances) {
+    using Lanes = float __attribute__((vector_size(32)));
+    constexpr int kLanes = sizeof(Lanes) / sizeof(float);
+    static_assert(kCoarseSize % kLanes == 0 && kLanes == 8);
+    for (std::size_t r = 0; r < count; ++r) {
+        const float* reference = references + r * kCoarseSize;
+        Lanes sums{};
+        for (int i = 0; i < kCoarseSize; i += kLanes) {
+            Lanes d, other;
+            std::memcpy(&d, glyph + i, sizeof d);
+            std::memcpy(&other, reference + i, sizeof other);
+            d -= other;
+            sums += d * d;
         }
-    return ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
+        distances[r] = ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
+    }
 }
 
 float sizePenalty(const GlyphFeature& glyph, const GlyphFeature& reference) {
