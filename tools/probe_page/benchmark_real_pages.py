@@ -59,6 +59,7 @@ RENDERS = [
     ('render_ja_200_scan', ['--dpi', '200', '--page', 'a5'] + SCAN_LOOK, 'cjk', 'ja', 'jpn'),
     ('render_ja_150_scan', ['--dpi', '150', '--page', 'a5'] + SCAN_LOOK, 'cjk', 'ja', 'jpn'),
     ('render_ja_200_gothic_scan', ['--dpi', '200', '--page', 'a5', '--font', 'gothic'] + SCAN_LOOK, 'cjk', 'ja', 'jpn'),
+    ('render_ja_vertical_a4', ['--kind', 'vertical', '--dpi', '300', '--page', 'a4'], 'cjk', 'ja', 'jpn_vert'),
     ('render_en_300', ['--kind', 'english', '--dpi', '300', '--page', 'a5'], 'latin', 'en', 'eng'),
     ('render_en_200_scan', ['--kind', 'english', '--dpi', '200', '--page', 'a5'] + SCAN_LOOK, 'latin', 'en', 'eng'),
 ]

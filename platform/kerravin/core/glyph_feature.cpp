@@ -20,15 +20,26 @@ std::array<float, (kGrid + 2) * (kGrid + 2)> normalisedPicture(const InkImage& i
     const float originX = ink.left - (side - ink.width()) / 2.0f;
     const float originY = ink.top - (side - ink.height()) / 2.0f;
     const float step = side / (kGrid * kSuper);
+    // The pixel each sub-sample falls on, along each axis; -1 outside the
+    // ink box (white). The same for every row or column of samples, so
+    // worked out once.
+    constexpr int kSamples = kGrid * kSuper;
+    std::array<int, kSamples> rows{}, columns{};
+    for (int s = 0; s < kSamples; ++s) {
+        const int y = static_cast<int>(std::floor(originY + (s + 0.5f) * step));
+        rows[s] = y >= ink.top && y <= ink.bottom ? y : -1;
+        const int x = static_cast<int>(std::floor(originX + (s + 0.5f) * step));
+        columns[s] = x >= ink.left && x <= ink.right ? x : -1;
+    }
     for (int v = 0; v < kGrid; ++v) {
         for (int u = 0; u < kGrid; ++u) {
             int count = 0;
             for (int j = 0; j < kSuper; ++j) {
-                const int y = static_cast<int>(std::floor(originY + ((v * kSuper + j) + 0.5f) * step));
-                if (y < ink.top || y > ink.bottom) continue;
+                const int y = rows[v * kSuper + j];
+                if (y < 0) continue;
                 for (int i = 0; i < kSuper; ++i) {
-                    const int x = static_cast<int>(std::floor(originX + ((u * kSuper + i) + 0.5f) * step));
-                    if (x >= ink.left && x <= ink.right && image.ink(x, y)) ++count;
+                    const int x = columns[u * kSuper + i];
+                    if (x >= 0 && image.ink(x, y)) ++count;
                 }
             }
             picture[(v + 1) * (kGrid + 2) + (u + 1)] = static_cast<float>(count) / (kSuper * kSuper);
