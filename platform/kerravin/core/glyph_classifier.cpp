@@ -80,22 +80,26 @@ std::unique_ptr<GlyphClassifier> GlyphClassifier::build(const std::vector<CodedC
 }
 
 std::vector<ShapeMatch> GlyphClassifier::classify(const GlyphFeature& glyph, int maxCandidates, const CodeFilter& allowed) const {
-    std::vector<float> distances(codes_.size());
-    coarseDistances(glyph.coarse.data(), coarse_.data(), codes_.size(), distances.data());
+    const std::unique_ptr<float[]> distances(new float[codes_.size()]);
+    coarseDistances(glyph.coarse.data(), coarse_.data(), codes_.size(), distances.get());
     // The kShortList nearest references so far, farthest on top; a
     // reference enters when it is nearer than the farthest.
     std::vector<std::pair<float, std::uint32_t>> nearest;
     nearest.reserve(kShortList + 1);
+    bool full = false;
+    float farthest = 0;  // of a full list
     for (std::uint32_t i = 0; i < codes_.size(); ++i) {
-        if (nearest.size() == kShortList && !(distances[i] < nearest.front().first)) continue;
+        if (full && !(distances[i] < farthest)) continue;
         if (allowed && !allowed(codes_[i])) continue;
-        if (nearest.size() == kShortList) {
+        if (full) {
             std::pop_heap(nearest.begin(), nearest.end());
             nearest.back() = {distances[i], i};
         } else {
             nearest.emplace_back(distances[i], i);
         }
         std::push_heap(nearest.begin(), nearest.end());
+        full = nearest.size() == kShortList;
+        farthest = nearest.front().first;
     }
     std::sort_heap(nearest.begin(), nearest.end());
 
