@@ -121,6 +121,14 @@ BilinearAxis bilinearAxis(std::int32_t sourceLength, std::int32_t targetLength, 
     return axis;
 }
 
+// std::lround of a value in 0..255 without the library call: the whole part
+// and whether the rest reaches a half (taking the whole part off a double
+// is exact).
+std::uint8_t roundedByte(double value) {
+    const auto whole = static_cast<std::int32_t>(value);
+    return static_cast<std::uint8_t>(whole + (value - whole >= 0.5 ? 1 : 0));
+}
+
 // Bilinear scaling of gray and 24-bit colour, byte by byte: the same
 // arithmetic as bilinearPixel with the positions worked out once per row
 // and column (enlarging a page took longer than laying it out).
@@ -140,7 +148,7 @@ void scaleBilinearBytes(const CPICT_INFO& source, CPICT_INFO& made, double xStep
             for (int c = 0; c < channels; ++c) {
                 const double v = (static_cast<double>(above[left + c]) * (1 - fx) + static_cast<double>(above[right + c]) * fx) * (1 - fy) +
                                  (static_cast<double>(below[left + c]) * (1 - fx) + static_cast<double>(below[right + c]) * fx) * fy;
-                dst[static_cast<std::ptrdiff_t>(x) * channels + c] = static_cast<std::uint8_t>(std::lround(v));
+                dst[static_cast<std::ptrdiff_t>(x) * channels + c] = roundedByte(v);
             }
         }
     }

@@ -124,12 +124,15 @@ float fineDistance(const GlyphFeature& a, const GlyphFeature& b) {
     return sum;
 }
 
+namespace {
+
 // Eight running sums in one vector per reference: the pre-selection
-// compares every reference shape, most of a reading's time. Processors with
-// AVX2 add all eight at once, others four at a time; both round alike (no
-// fused multiply-add), so the answers are the same in every bit.
-__attribute__((target_clones("avx2", "default"))) void coarseDistances(const float* glyph, const float* references,
-                                                                        std::size_t count, float* distances) {
+// compares every reference shape, most of a reading's time. Built into two
+// functions: for processors with AVX2, which add all eight at once, and for
+// the others, which add four at a time. Both round alike (no fused
+// multiply-add), so the answers are the same in every bit.
+[[gnu::always_inline]] inline void addUpCoarseDistances(const float* glyph, const float* references, std::size_t count,
+                                                       float* distances) {
     using Lanes = float __attribute__((vector_size(32)));
     constexpr int kLanes = sizeof(Lanes) / sizeof(float);
     static_assert(kCoarseSize % kLanes == 0 && kLanes == 8);
@@ -145,6 +148,25 @@ __attribute__((target_clones("avx2", "default"))) void coarseDistances(const flo
         }
         distances[r] = ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
     }
+}
+
+__attribute__((target("avx2"))) void coarseDistancesAvx2(const float* glyph, const float* references, std::size_t count,
+                                                          float* distances) {
+    addUpCoarseDistances(glyph, references, count, distances);
+}
+
+void coarseDistancesPortable(const float* glyph, const float* references, std::size_t count, float* distances) {
+    addUpCoarseDistances(glyph, references, count, distances);
+}
+
+}  // namespace
+
+// Chosen by hand rather than by the compiler's function clones: those are
+// resolved by the loader, which warns where the engine libraries that
+// share this code bind to each other's copy.
+void coarseDistances(const float* glyph, const float* references, std::size_t count, float* distances) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    (avx2 ? coarseDistancesAvx2 : coarseDistancesPortable)(glyph, references, count, distances);
 }
 
 float sizePenalty(const GlyphFeature& glyph, const GlyphFeature& reference) {
