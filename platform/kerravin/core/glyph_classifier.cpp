@@ -82,23 +82,20 @@ std::unique_ptr<GlyphClassifier> GlyphClassifier::build(const std::vector<CodedC
 std::vector<ShapeMatch> GlyphClassifier::classify(const GlyphFeature& glyph, int maxCandidates, const CodeFilter& allowed) const {
     const std::unique_ptr<float[]> distances(new float[codes_.size()]);
     coarseDistances(glyph.coarse.data(), coarse_.data(), codes_.size(), distances.get());
-    // The kShortList nearest references so far, farthest on top; a
-    // reference enters when it is nearer than the farthest.
+    // The kShortList nearest references so far, farthest on top: the first
+    // ones allowed, then each nearer one in place of the farthest.
     std::vector<std::pair<float, std::uint32_t>> nearest;
-    nearest.reserve(kShortList + 1);
-    bool full = false;
-    float farthest = 0;  // of a full list
-    for (std::uint32_t i = 0; i < codes_.size(); ++i) {
-        if (full && !(distances[i] < farthest)) continue;
-        if (allowed && !allowed(codes_[i])) continue;
-        if (full) {
-            std::pop_heap(nearest.begin(), nearest.end());
-            nearest.back() = {distances[i], i};
-        } else {
-            nearest.emplace_back(distances[i], i);
-        }
+    nearest.reserve(kShortList);
+    const auto count = static_cast<std::uint32_t>(codes_.size());
+    std::uint32_t next = 0;
+    for (; next < count && nearest.size() < kShortList; ++next)
+        if (!allowed || allowed(codes_[next])) nearest.emplace_back(distances[next], next);
+    std::make_heap(nearest.begin(), nearest.end());
+    for (float farthest = nearest.empty() ? 0 : nearest.front().first; next < count; ++next) {
+        if (!(distances[next] < farthest) || (allowed && !allowed(codes_[next]))) continue;
+        std::pop_heap(nearest.begin(), nearest.end());
+        nearest.back() = {distances[next], next};
         std::push_heap(nearest.begin(), nearest.end());
-        full = nearest.size() == kShortList;
         farthest = nearest.front().first;
     }
     std::sort_heap(nearest.begin(), nearest.end());
