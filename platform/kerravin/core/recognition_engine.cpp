@@ -67,6 +67,7 @@ bool RecognitionEngine::prepareLater() {
 
 void RecognitionEngine::release() {
     preparing_ = false;
+    memo_.clear();
     classifier_.reset();
     horizontalReader_.reset();
     verticalReader_.reset();
@@ -116,7 +117,7 @@ std::optional<CharReading> RecognitionEngine::readBox(const CPICT_INFO& image, c
     BoxRect clipped;
     const InkImage ink = cropInk(image, box, &clipped);
     const float em = emSize > 0 ? emSize : bodyTextEm(imageDpi(image));
-    CharReading reading = readCharacter(*classifier_, ink, {0, 0, ink.width - 1, ink.height - 1}, em, allowed);
+    CharReading reading = memo_.read(*classifier_, ink, {0, 0, ink.width - 1, ink.height - 1}, em, allowed);
     reading.box = box;
     if (!reading.ink.isEmpty()) reading.ink = shifted(reading.ink, clipped.left, clipped.top);
     return reading;
