@@ -6,6 +6,7 @@
 #include "cpict_info.h"
 #include "line_reader.h"
 #include "score_scale.h"
+#include "source_page.h"
 #include "word_spaces.h"
 
 using namespace engine;
@@ -42,6 +43,46 @@ TEST(InkImage, RefusesImagesThatAreNotOneBit) {
     EXPECT_FALSE(isReadableBinaryImage(nullptr));
 }
 
+// The gray cut of a line comes the way round the 1-bit page has it: where
+// the layout turned a white-on-black band black-on-white, the reading sees
+// dark letters on light ground too.
+TEST(SourcePage, GrayCutFollowsTheOneBitPageRoundWhereItWasInverted) {
+    // 16 x 2 pixels; the 1-bit page has ink at pixels 0..3 of both rows.
+    std::uint8_t bits[] = {0xF0, 0x00, 0xF0, 0x00};
+    CPICT_INFO binary{};
+    binary.bits = bits;
+    binary.width = 16;
+    binary.bytesPerRow = 2;
+    binary.height = 2;
+    binary.bitsPerPixel = 1;
+    struct Row {
+        const char* name;
+        std::uint8_t inkGray, groundGray;  // gray under the ink and around it
+        std::uint8_t expectedInk, expectedGround;
+    };
+    const Row rows[] = {
+        {"dark letters on light paper stay", 20, 230, 20, 230},
+        {"light letters on a dark band are inverted", 240, 40, 15, 215},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::uint8_t grayBits[32];
+        for (int i = 0; i < 32; ++i) grayBits[i] = i % 16 < 4 ? row.inkGray : row.groundGray;
+        CPICT_INFO gray{};
+        gray.bits = grayBits;
+        gray.width = 16;
+        gray.bytesPerRow = 16;
+        gray.height = 2;
+        gray.bitsPerPixel = 8;
+        setSourcePage(&gray);
+        const GrayImage cut = cropSource(binary, {0, 0, 15, 1}, nullptr);
+        setSourcePage(nullptr);
+        ASSERT_EQ(cut.width, 16);
+        EXPECT_EQ(cut.at(1, 1), row.expectedInk);
+        EXPECT_EQ(cut.at(10, 0), row.expectedGround);
+    }
+}
+
 TEST(CodeTable, ConvertsEachScriptBothWays) {
     struct Row {
         const char* name;
@@ -54,6 +95,11 @@ TEST(CodeTable, ConvertsEachScriptBothWays) {
         {"ASCII letter answered full width", Script::Japanese, U'A', 0x8260},
         {"full-width digit", Script::Japanese, U'１', 0x8250},
         {"English letter", Script::English, U'q', 'q'},
+        {"English accented letter", Script::English, U'ü', 0xFC},
+        {"English right quote", Script::English, U'”', 0x94},
+        {"English guillemet", Script::English, U'«', 0xAB},
+        {"English hyphen Windows-1252 lacks", Script::English, U'‐', '-'},
+        {"English full-width letter", Script::English, U'Ａ', 'A'},
         {"GBK hanzi", Script::SimplifiedChinese, U'中', 0xD6D0},
         {"Big5 hanzi", Script::TraditionalChinese, U'中', 0xA4A4},
         {"Hangul syllable", Script::Korean, U'가', 0xB0A1},
@@ -65,6 +111,9 @@ TEST(CodeTable, ConvertsEachScriptBothWays) {
     EXPECT_EQ(decodeCode(0x944C, Script::Japanese), U'猫');
     EXPECT_EQ(decodeCode(0xD6D0, Script::SimplifiedChinese), U'中');
     EXPECT_FALSE(encodeCharacter(U'中', Script::English).has_value());
+    EXPECT_FALSE(encodeCharacter(U'\u00A0', Script::English).has_value()) << "a no-break space is no character";
+    EXPECT_EQ(decodeCode(0x80, Script::English), U'€');
+    EXPECT_EQ(decodeCode(0x7F, Script::English), U'\uFFFD');
 }
 
 TEST(CodeTable, JapaneseSetHoldsBothKanjiLevelsAndNoSpace) {
