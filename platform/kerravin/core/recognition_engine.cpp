@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cpict_info.h"        // for CPICT_INFO
+#include "letter_sizes.h"      // for settleLetterSizes
 #include "score_scale.h"       // for scoreOfConfidence
 #include "source_page.h"       // for cropSource
 #include "tess_line_reader.h"  // for TessLineReader, findTessdata
@@ -141,8 +142,9 @@ std::optional<std::vector<CharReading>> RecognitionEngine::readWords(const CPICT
                                                                      std::vector<std::size_t>& starts) {
     starts.clear();
     if (!isReadableBinaryImage(&image) || !open_) return std::nullopt;
-    const LineText text = lineText(image, line, Writing::Horizontal);
+    LineText text = lineText(image, line, Writing::Horizontal);
     if (text.symbols.empty() && !text.characters.empty()) return std::nullopt;
+    settleLetterSizes(image, line, text.symbols);
     std::vector<CharReading> readings;
     bool wordOpens = false;  // a word begins, maybe with a character the code page lacks
     for (const LineSymbol& symbol : text.symbols) {

@@ -4,6 +4,7 @@
 
 #include "code_table.h"
 #include "cpict_info.h"
+#include "letter_sizes.h"
 #include "line_reader.h"
 #include "score_scale.h"
 #include "source_page.h"
@@ -81,6 +82,70 @@ TEST(SourcePage, GrayCutFollowsTheOneBitPageRoundWhereItWasInverted) {
         EXPECT_EQ(cut.at(1, 1), row.expectedInk);
         EXPECT_EQ(cut.at(10, 0), row.expectedGround);
     }
+}
+
+namespace {
+
+// A 1-bit page of 64 x 24 pixels (rows of 8 bytes) with a solid block of
+// ink for each symbol: 8 pixels wide, its height standing on the baseline
+// at row 20.
+class SymbolPage {
+public:
+    SymbolPage() { image_.bits = bits_; image_.width = 64; image_.bytesPerRow = 8; image_.height = 24; image_.bitsPerPixel = 1; }
+    void add(char32_t character, int height, bool startsWord) {
+        const int column = static_cast<int>(symbols_.size());
+        for (int y = 20 - height; y < 20; ++y) bits_[y * 8 + column] = 0xFE;
+        LineSymbol symbol;
+        symbol.character = character;
+        symbol.box = {column * 8, 20 - height, column * 8 + 6, 19};
+        symbol.startsWord = startsWord;
+        symbols_.push_back(symbol);
+    }
+    std::u32string settled() {
+        settleLetterSizes(image_, {0, 0, 63, 23}, symbols_);
+        std::u32string text;
+        for (const LineSymbol& symbol : symbols_) text += symbol.character;
+        return text;
+    }
+
+private:
+    std::uint8_t bits_[8 * 24] = {};
+    CPICT_INFO image_{};
+    std::vector<LineSymbol> symbols_;
+};
+
+}  // namespace
+
+// A line model cannot see a one-letter word's size; the line's x-height
+// (10 pixels here, capitals 14) can.
+TEST(LetterSizes, OneLetterWordsTakeTheCaseTheirHeightShows) {
+    struct Row {
+        const char* name;
+        char32_t read;
+        int height;
+        char32_t expected;
+    };
+    const Row rows[] = {
+        {"a small zero is the letter o", U'0', 10, U'o'},
+        {"a small capital O is the letter o", U'O', 10, U'o'},
+        {"a tall zero stays a digit", U'0', 14, U'0'},
+        {"a small X is x", U'X', 10, U'x'},
+        {"a tall s is S", U's', 14, U'S'},
+        {"a letter of two forms stays", U'a', 14, U'a'},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SymbolPage page;
+        for (char32_t c : std::u32string(U"anen")) page.add(c, 10, c == U'a');
+        page.add(row.read, row.height, true);
+        page.add(U'm', 10, true);
+        EXPECT_EQ(page.settled(), std::u32string(U"anen") + row.expected + U"m");
+    }
+    SymbolPage fewSmallLetters;
+    fewSmallLetters.add(U'a', 10, true);
+    fewSmallLetters.add(U'n', 10, false);
+    fewSmallLetters.add(U'0', 10, true);
+    EXPECT_EQ(fewSmallLetters.settled(), U"an0") << "two small letters measure no x-height";
 }
 
 TEST(CodeTable, ConvertsEachScriptBothWays) {
