@@ -36,4 +36,9 @@ void setSourcePage(const CPICT_INFO* gray);
 // area that the layout turned round) the cut comes inverted, dark on light.
 GrayImage cropSource(const CPICT_INFO& binary, const BoxRect& box, BoxRect* clipped);
 
+// Whether the 1-bit page's ink in box is barely darker (or lighter) than its
+// ground in the registered gray page: uneven light or noise that the
+// binarisation took for ink, no print. False without a gray page.
+bool isFaintInk(const CPICT_INFO& binary, const BoxRect& box);
+
 }  // namespace engine

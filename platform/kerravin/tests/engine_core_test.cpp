@@ -46,8 +46,8 @@ TEST(InkImage, RefusesImagesThatAreNotOneBit) {
 
 // The gray cut of a line comes the way round the 1-bit page has it: where
 // the layout turned a white-on-black band black-on-white, the reading sees
-// dark letters on light ground too.
-TEST(SourcePage, GrayCutFollowsTheOneBitPageRoundWhereItWasInverted) {
+// dark letters on light ground too. Ink barely off its ground is no print.
+TEST(SourcePage, GrayCutFollowsTheOneBitPageRoundAndFaintInkIsNoPrint) {
     // 16 x 2 pixels; the 1-bit page has ink at pixels 0..3 of both rows.
     std::uint8_t bits[] = {0xF0, 0x00, 0xF0, 0x00};
     CPICT_INFO binary{};
@@ -60,10 +60,12 @@ TEST(SourcePage, GrayCutFollowsTheOneBitPageRoundWhereItWasInverted) {
         const char* name;
         std::uint8_t inkGray, groundGray;  // gray under the ink and around it
         std::uint8_t expectedInk, expectedGround;
+        bool faint;
     };
     const Row rows[] = {
-        {"dark letters on light paper stay", 20, 230, 20, 230},
-        {"light letters on a dark band are inverted", 240, 40, 15, 215},
+        {"dark letters on light paper stay", 20, 230, 20, 230, false},
+        {"light letters on a dark band are inverted", 240, 40, 15, 215, false},
+        {"noise barely darker than its ground is faint", 170, 200, 170, 200, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -77,7 +79,9 @@ TEST(SourcePage, GrayCutFollowsTheOneBitPageRoundWhereItWasInverted) {
         gray.bitsPerPixel = 8;
         setSourcePage(&gray);
         const GrayImage cut = cropSource(binary, {0, 0, 15, 1}, nullptr);
+        EXPECT_EQ(isFaintInk(binary, {0, 0, 15, 1}), row.faint);
         setSourcePage(nullptr);
+        EXPECT_FALSE(isFaintInk(binary, {0, 0, 15, 1})) << "without a gray page nothing is faint";
         ASSERT_EQ(cut.width, 16);
         EXPECT_EQ(cut.at(1, 1), row.expectedInk);
         EXPECT_EQ(cut.at(10, 0), row.expectedGround);
