@@ -1,5 +1,7 @@
 #include "code_table.h"
 
+#include <QChar>
+#include <QString>
 #include <iconv.h>
 
 #include <mutex>
@@ -104,8 +106,10 @@ void addRange(std::vector<CodedCharacter>& set, const CodeRange& range, Script s
 }
 
 // ASCII forms of the signs that Tesseract's English model answers with and
-// Windows-1252 lacks.
-constexpr std::pair<char32_t, char> kAsciiFolds[] = {{U'‐', '-'}, {U'‑', '-'}, {U'−', '-'}};
+// Windows-1252 lacks, and of the letters it lacks that are no letter with a
+// mark (those are answered by their base letter).
+constexpr std::pair<char32_t, char> kAsciiFolds[] = {{U'‐', '-'}, {U'‑', '-'}, {U'−', '-'}, {U'ł', 'l'},
+                                                      {U'Ł', 'L'}, {U'đ', 'd'}, {U'Đ', 'D'}, {U'ı', 'i'}};
 
 IconvCodec& western() {
     static IconvCodec codec("CP1252");
@@ -119,8 +123,11 @@ std::optional<std::uint16_t> encodeWestern(char32_t character) {
         if (from == character) return static_cast<std::uint16_t>(to);
     // Controls and the no-break space are no characters of a reading.
     if (character < 0xA1) return std::nullopt;
-    const auto code = western().encode(character);
-    return code && *code >= 0x80 && *code <= 0xFF ? code : std::nullopt;
+    if (const auto code = western().encode(character); code && *code >= 0x80 && *code <= 0xFF) return code;
+    // A letter with a mark the code page lacks (ą, ő, č) as its base letter.
+    if (QChar::decompositionTag(character) == QChar::Canonical)
+        return encodeWestern(QChar::decomposition(character).toStdU32String().front());
+    return std::nullopt;
 }
 
 }  // namespace

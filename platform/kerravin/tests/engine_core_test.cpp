@@ -168,6 +168,8 @@ TEST(CodeTable, ConvertsEachScriptBothWays) {
         {"English right quote", Script::English, U'”', 0x94},
         {"English guillemet", Script::English, U'«', 0xAB},
         {"English hyphen Windows-1252 lacks", Script::English, U'‐', '-'},
+        {"English letter with a mark Windows-1252 lacks", Script::English, U'ő', 'o'},
+        {"English barred letter", Script::English, U'ł', 'l'},
         {"English full-width letter", Script::English, U'Ａ', 'A'},
         {"GBK hanzi", Script::SimplifiedChinese, U'中', 0xD6D0},
         {"Big5 hanzi", Script::TraditionalChinese, U'中', 0xA4A4},
