@@ -6,6 +6,7 @@
 #include "cpict_info.h"
 #include "letter_sizes.h"
 #include "line_reader.h"
+#include "recg_io.h"  // for imageOverBits
 #include "score_scale.h"
 #include "source_page.h"
 #include "word_spaces.h"
@@ -14,13 +15,8 @@ using namespace engine;
 
 TEST(InkImage, CropReadsMostSignificantBitAsLeftmostPixel) {
     // Two rows of 16 pixels: pixel 0 and pixel 9 black in row 0, pixel 15 in row 1.
-    std::uint8_t bits[] = {0x80, 0x40, 0x00, 0x01};
-    CPICT_INFO image{};
-    image.bits = bits;
-    image.width = 16;
-    image.bytesPerRow = 2;
-    image.height = 2;
-    image.bitsPerPixel = 1;
+    const std::uint8_t bits[] = {0x80, 0x40, 0x00, 0x01};
+    const CPICT_INFO image = imageOverBits(bits, 16, 2);
     BoxRect clipped;
     const InkImage ink = cropInk(image, {-3, 0, 20, 5}, &clipped);
     EXPECT_EQ(clipped, (BoxRect{0, 0, 15, 1}));
@@ -49,13 +45,8 @@ TEST(InkImage, RefusesImagesThatAreNotOneBit) {
 // dark letters on light ground too. Ink barely off its ground is no print.
 TEST(SourcePage, GrayCutFollowsTheOneBitPageRoundAndFaintInkIsNoPrint) {
     // 16 x 2 pixels; the 1-bit page has ink at pixels 0..3 of both rows.
-    std::uint8_t bits[] = {0xF0, 0x00, 0xF0, 0x00};
-    CPICT_INFO binary{};
-    binary.bits = bits;
-    binary.width = 16;
-    binary.bytesPerRow = 2;
-    binary.height = 2;
-    binary.bitsPerPixel = 1;
+    const std::uint8_t bits[] = {0xF0, 0x00, 0xF0, 0x00};
+    const CPICT_INFO binary = imageOverBits(bits, 16, 2);
     struct Row {
         const char* name;
         std::uint8_t inkGray, groundGray;  // gray under the ink and around it
@@ -95,7 +86,7 @@ namespace {
 // at row 20.
 class SymbolPage {
 public:
-    SymbolPage() { image_.bits = bits_; image_.width = 64; image_.bytesPerRow = 8; image_.height = 24; image_.bitsPerPixel = 1; }
+    SymbolPage() : image_(imageOverBits(bits_, 64, 24)) {}
     void add(char32_t character, int height, bool startsWord) {
         const int column = static_cast<int>(symbols_.size());
         for (int y = 20 - height; y < 20; ++y) bits_[y * 8 + column] = 0xFE;
@@ -114,7 +105,7 @@ public:
 
 private:
     std::uint8_t bits_[8 * 24] = {};
-    CPICT_INFO image_{};
+    CPICT_INFO image_;
     std::vector<LineSymbol> symbols_;
 };
 
