@@ -58,7 +58,7 @@ class RealPagesTest(unittest.TestCase):
             # its white heading on a dark band included (measured 1.7 %,
             # 2.6 % without the heading); the European page keeps its
             # accented letters, guillemets and quotes that Windows-1252 holds
-            # (measured 2.4 %, 3.2 % with ASCII forms).
+            # (measured 2.2 %, 3.2 % with ASCII forms).
             ('phototest.tif', 'phototest.gold.txt', 0.01),
             ('doclaynet_page_01.jpg', 'doclaynet_page_01.md', 0.023),
             ('eurotext.tif', 'eurotext.txt', 0.029),
