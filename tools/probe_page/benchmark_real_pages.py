@@ -46,6 +46,9 @@ def shared_pages(shared: str) -> list:
                ('8071_093.3B', '8071_093.3B.tif', '8071_093.3B.txt'),
                ('doclaynet_page_01', 'doclaynet_page_01.jpg', 'doclaynet_page_01.md')]
     result = [Page(name, at(image), at(truth), 'latin', 'en', 'eng', None) for name, image, truth in english]
+    # The European page once more as the program's European mode reads it:
+    # the multilingual server with its European languages (none chosen: English).
+    result.append(Page('eurotext_european', at('eurotext.tif'), at('eurotext.txt'), 'latin', '1100', 'eng', None))
     for spread in ('1029114_5', '1029114_6'):
         result.append(Page(spread, at(spread + '.jpg'), None, 'cjk', 'ja', 'jpn', at(spread + '.xml')))
     result.append(Page('ndl_meiji_vertical_03', at('ndl_meiji_vertical_03.jpg'), at('ndl_meiji_vertical_03.md'),
