@@ -5,6 +5,8 @@
 
 #include "app/main_frame.h"
 #include "app/messages.h"  // for LoadMessageString
+#include "app/page_list.h"  // for CWListCtrl
+#include "app/text_overlay.h"
 #include "app/vnl_ocr_app.h"
 #include "area_engine.h"   // for LibraryAreaEngine
 #include "fld.h"
@@ -110,6 +112,29 @@ public:
 
     bool hasAreas() const override { return view_.areas().HasFields(); }
 
+    // The edit tool's new image replaces the page's; the view has stopped
+    // using the old one when it is freed.
+    bool replaceImage(HGLOBAL dib) {
+        if (dib_ == nullptr || dib == nullptr || !isStoreCurrent()) return false;
+        GlobalFree(dib_);
+        dib_ = dib;
+        return true;
+    }
+
+    // Editing ended with the page changed: the layout library and the page's
+    // image file take the new image.
+    void imageEdited(recognition::RecognitionWorkspace& workspace) {
+        if (dib_ == nullptr || !isStoreCurrent()) return;
+        handImageToLibrary();
+        document::PageRecord record;
+        record.dib = dib_;
+        record.width = width_;
+        record.height = height_;
+        pages_.SaveCurrentPageImage(record);
+        document::PageEntry entry;
+        if (pages_.CopyPageEntry(pageId_, entry) != 0) workspace.pageList().RefreshPageItem(entry);
+    }
+
     void resetAreas() override {
         if (!isStoreCurrent()) return;
         dropAreas();
@@ -199,6 +224,21 @@ public:
         if (app != nullptr && !app->m_bShowMessage) return;
         win::messageBoxUtf8(frame_.GetSafeHwnd(), text.c_str(), caption().c_str(), MB_OK | MB_ICONINFORMATION);
     }
+    bool textOnPicture() const override {
+        const CVnlOcrApp* app = GetVnlApp();
+        return app != nullptr && app->m_bTextOverlay != 0;
+    }
+    picture::PictureTextFont pictureTextFont() const override { return PictureTextFontOf(frame_.m_settings); }
+    void setPictureTextFont(const picture::PictureTextFont& font) override {
+        StorePictureTextFont(frame_.m_settings, font);
+    }
+    bool replacePageImage(HGLOBAL dib) override { return source_ != nullptr && source_->replaceImage(dib); }
+    void pageImageEdited() override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        if (source_ != nullptr && workspace != nullptr) source_->imageEdited(*workspace);
+    }
+    void imageEditModeEntered() override { LeaveTextForImageEditing(frame_); }
+    void areaModeEntered() override { ShowTextAfterImageEditing(frame_); }
     bool confirm(const std::string& text) override {
         return win::messageBoxUtf8(frame_.GetSafeHwnd(), text.c_str(), caption().c_str(),
                                    MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK;

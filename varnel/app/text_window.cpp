@@ -4,6 +4,7 @@
 
 #include "app/main_frame.h"
 #include "app/messages.h"  // for LoadMessageString
+#include "app/text_overlay.h"
 #include "app/vnl_ocr_app.h"
 #include "msgbox.h"  // for win::messageBoxUtf8, MB_*
 #include "res/program_resources.h"
@@ -71,6 +72,8 @@ public:
         if (CMDIChildWnd* text = frame_.GetChildFrame(ChildKind::Text)) text->ShowWindow(SW_HIDE);
         frame_.RetileWindows();
     }
+    bool showTextOnPicture(bool on) override { return SwitchTextOnPicture(frame_, on); }
+    void updatePictureTextOverlay() override { UpdatePictureTextOverlay(frame_); }
     void tileForSyncDisplay(int arrangement) override {
         if (CVnlOcrApp* app = GetVnlApp()) app->m_nSyncDisplay = static_cast<short>(arrangement);
         frame_.RetileWindows();

@@ -3,6 +3,7 @@
 // its commands into calls on the view.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QTimer>
@@ -37,6 +38,20 @@ enum FrameCommand : int {
     kCmdTableCellNumbers = 51630,
     kCmdAreaNumbers = 51658,
     kCmdSelectAllAreas = 33584,
+    // Image-correction mode: edit tools, line widths and the edit commands.
+    kCmdRangeTool = 33534,
+    kCmdLineTool = 33535,
+    kCmdEraserTool = 33536,
+    kCmdPencilTool = 33537,
+    kCmdLineWidthFirst = 33543,  // 1, 3, 5, 7, 15 dots
+    kCmdLineWidthLast = 33547,
+    kCmdInvertSelection = 33540,
+    kCmdUndoImageEdit = 33541,
+    kCmdEditUndo = 32781,
+    kCmdEditCut = 32782,
+    kCmdEditCopy = 32783,
+    kCmdEditPaste = 32784,
+    kCmdOverlayFont = 51629,
 };
 
 // Enabled and checked state of a command, as its update handler sets it.
@@ -64,6 +79,13 @@ public:
     int areaTool() const { return m_nAreaTool; }
     int pointerTool() const { return m_nPointerTool; }
     int mode() const { return m_nMode; }
+    int editToolCommand() const { return m_nEditTool; }
+    int lineWidthCommand() const { return m_nLineWidthId; }
+    // The image-edit tool's code for the current edit tool command.
+    int GetEditToolCode() const;
+    // The commands of the image-correction mode and of the mode switch
+    // (picture_frame_edit.cpp).
+    static const std::vector<int>& editCommands();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -74,6 +96,11 @@ private:
     void setAreaTool(int tool);
     void togglePointerTool(int id);
     bool busy() const;
+    std::optional<CommandState> editCommandState(int id) const;
+    bool OnEditCommand(int id);
+    void OnAreaMode();
+    void OnImageEditMode();
+    void addEditButtons();
 
     PictureViewHost& m_host;
     COcrDwView* m_view = nullptr;
@@ -82,6 +109,8 @@ private:
     int m_nMode = kCmdAreaMode;
     int m_nPointerTool = 0;
     int m_nAreaTool = 0;
+    int m_nEditTool = kCmdRangeTool;
+    int m_nLineWidthId = kCmdLineWidthFirst + 1;
 };
 
 // The picture window in the main window's area. Its commands and their

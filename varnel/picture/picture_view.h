@@ -23,7 +23,14 @@ class QPrinter;
 namespace varnel::picture {
 
 class AreaEngine;
+class CDrawEdit;
+class CTextOnDraw;
+class OverlayText;
 class PictureViewHost;
+struct PictureModes;
+
+// Working modes of the view.
+enum ViewMode : int { kModeAreas = 0, kModeImageEdit = 1 };
 
 // Pointer tools of the picture frame.
 enum PointerMode : int { kPointerNone = 0, kPointerMove = 518, kPointerZoom = 519 };
@@ -131,6 +138,27 @@ public:
     // A command of the frame or the menus; true when the view took it.
     bool OnCommand(int id);
 
+    // Image-edit mode and the text over the picture (picture_view_modes.cpp).
+    void SetEditMode(int mode);
+    int editMode() const;
+    CDrawEdit& editTool();
+    CTextOnDraw& overlay();
+    HGLOBAL pageDib() const { return m_dib; }
+    // The edit tool's tool code (and 272 to invert the selection).
+    void SelectEditTool(int code);
+    bool HasUndoImage() const;
+    // The edit selection in image pixels; empty outside image-edit mode.
+    RECT GetEditSelectionRect() const;
+    // The page takes an edited image (the host frees the old one); false
+    // when the page cannot take it.
+    bool ReplacePageImage(HGLOBAL dib);
+    void ShowTextOverlay(bool on, OverlayText* text);
+    bool isOverlayOn() const;
+    int LoadOverlayText();
+    void ReloadOverlayText();
+    void UpdateOverlayCaret();
+    bool ChooseOverlayFont();
+
     // AreaView.
     PictureViewHost& host() override { return m_host; }
     int runImmediateLayout(const FldAttr& record, Fld** list, const RECT& rect, int saveHistory) override;
@@ -154,8 +182,22 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    // Input and painting of the image-edit mode and the overlay; true when
+    // they took the event (the areas then get nothing).
+    bool modePress(QPoint p);
+    bool modeMove(QMouseEvent* event);
+    bool modeRelease(QPoint p);
+    bool modeRightRelease(QPoint p);
+    bool modeKey(QKeyEvent* event);
+    bool paintModes(QPainter& painter);
+    void modesFollowReduction();
+    void modesFollowImage();
+
     void rebuildDisplayImage();
     void updateScrollRanges();
     void readScrollOrigin();
@@ -200,6 +242,7 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     std::function<void()> m_areaToolEnded;
     CRecgArea m_areas;
+    std::unique_ptr<PictureModes> m_modes;
 };
 
 }  // namespace varnel::picture

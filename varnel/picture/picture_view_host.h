@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fld_attr.h"  // for FldAttr
+#include "windef.h"    // for HGLOBAL
 
 namespace varnel::picture {
 
@@ -17,6 +18,18 @@ inline bool dropsPictureInput(int busyMode) {
 
 // The attribute record of new areas when no main window gives one.
 FldAttr plainDefaultAttributes();
+
+// The font of the text over the picture as the settings keep it: the height
+// is a font height (negative: character height) at 1/scale of the page.
+struct PictureTextFont {
+    std::string face;  // UTF-8; a leading '@' asks for vertical writing
+    int size = -13;
+    int charset = 128;
+    int weight = 400;
+    bool italic = false;
+    unsigned colour = 0xFF0000;  // 0x00BBGGRR: blue
+    int scale = 2;
+};
 
 class PictureViewHost {
 public:
@@ -73,6 +86,19 @@ public:
     virtual void deleteCurrentImage() {}
     // Text shown over the picture (its display is another window's).
     virtual bool textOnPicture() const { return false; }
+    virtual PictureTextFont pictureTextFont() const { return {}; }
+    virtual void setPictureTextFont(const PictureTextFont&) {}
+
+    // Image editing: the page takes an edited image and frees its old one;
+    // false when it cannot (the image stays the caller's). When editing
+    // ends with the page changed, the page's image goes to the layout
+    // library and the page store again.
+    virtual bool replacePageImage(HGLOBAL /*dib*/) { return false; }
+    virtual void pageImageEdited() {}
+    // The picture window's modes: image correction takes the text over the
+    // picture away and hides the text window; area setting shows it again.
+    virtual void imageEditModeEntered() {}
+    virtual void areaModeEntered() {}
 };
 
 }  // namespace varnel::picture

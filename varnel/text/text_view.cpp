@@ -475,6 +475,13 @@ int COcrTxView::MoveCaretToImagePoint(int x, int y) {
     return 0;
 }
 
+void COcrTxView::SetCaretIndex(int index) {
+    if (index < 0 || index >= m_engine->recordCount()) return;
+    m_engine->setCaret(index);
+    m_engine->ensureCaretVisible();
+    afterEdit();
+}
+
 // ---- Drawing ----
 
 QString COcrTxView::recordText(const TextChar& record) const {

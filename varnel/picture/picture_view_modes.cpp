@@ -1,0 +1,279 @@
+// The picture view's image-edit mode and the recognised text drawn over the
+// picture: switching, what input and painting do in them, and the image
+// the edit tool hands back.
+#include "picture_view_modes.h"
+
+#include <QFocusEvent>
+#include <QFontDialog>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "dib_region.h"
+#include "picture_view_host.h"
+
+namespace varnel::picture {
+
+namespace {
+
+// The font dialog gives points; the overlay keeps pixels at the screen's 96 dpi.
+constexpr int kScreenDpi = 96;
+constexpr int kPointsPerInch = 72;
+constexpr char16_t kBackspace = 8;
+constexpr char16_t kReturn = 13;
+
+}  // namespace
+
+PictureModes::PictureModes(COcrDwView& owner)
+    : view(owner), editTool(*this, owner.reduction()), overlay(owner.host().pictureTextFont()) {
+    overlay.setScrollRequest([this](int x, int y) { view.ScrollClamped(x, y); });
+}
+
+void PictureModes::showError(const std::string& text) { view.host().showMessage(text); }
+
+void PictureModes::setToolCursor(const QCursor& cursor) { view.viewport()->setCursor(cursor); }
+
+void PictureModes::syncOverlay() {
+    overlay.SetImage(view.imageWidth(), view.imageHeight());
+    overlay.SetScroll(view.scrollX(), view.scrollY());
+    overlay.OnSize(view.clientWidth(), view.clientHeight());
+}
+
+// ---- Modes --------------------------------------------------------------------------
+
+void COcrDwView::SetEditMode(int mode) {
+    SetPointerMode(kPointerNone);
+    const int old = m_modes->mode;
+    m_modes->mode = mode == kModeImageEdit ? kModeImageEdit : kModeAreas;
+    if (old == kModeImageEdit && m_modes->mode != kModeImageEdit) m_modes->editTool.EndEdit();
+    if (old != kModeImageEdit && m_modes->mode == kModeImageEdit) m_modes->editTool.BeginEdit();
+    viewport()->unsetCursor();
+    viewport()->update();
+}
+
+int COcrDwView::editMode() const { return m_modes->mode; }
+
+CDrawEdit& COcrDwView::editTool() { return m_modes->editTool; }
+
+CTextOnDraw& COcrDwView::overlay() { return m_modes->overlay; }
+
+void COcrDwView::SelectEditTool(int code) {
+    if (code == kToolInvert) {
+        m_modes->editTool.InvertSelection();
+        return;
+    }
+    m_modes->editTool.SelectTool(code);
+}
+
+bool COcrDwView::HasUndoImage() const { return m_modes->editTool.HasUndoImage(); }
+
+RECT COcrDwView::GetEditSelectionRect() const {
+    if (m_modes->mode != kModeImageEdit) return {0, 0, 0, 0};
+    return m_modes->editTool.GetSelectionRect();
+}
+
+bool COcrDwView::ReplacePageImage(HGLOBAL dib) {
+    const QSize size = dibPixelSize(dib);
+    if (size.isEmpty() || !m_host.replacePageImage(dib)) return false;
+    m_modes->replacing = true;
+    SetImage(dib, size.width(), size.height());
+    m_modes->replacing = false;
+    return true;
+}
+
+// Another page (or no page) drops what the edit tool kept of the last one;
+// its own change keeps the undo image and the selection.
+void COcrDwView::modesFollowImage() {
+    if (m_modes == nullptr || m_modes->replacing) return;
+    m_modes->editTool.DiscardUndoImage();
+    m_modes->editTool.ClearSelection();
+}
+
+void COcrDwView::modesFollowReduction() {
+    if (m_modes == nullptr) return;
+    m_modes->editTool.SetReduction(m_reduction);
+    m_modes->syncOverlay();
+    m_modes->overlay.SetZoom(m_reduction);
+}
+
+// ---- Text over the picture --------------------------------------------------------------
+
+void COcrDwView::ShowTextOverlay(bool on, OverlayText* text) {
+    if (on) {
+        m_modes->overlayText = text;
+        m_modes->overlayOn = text != nullptr;
+        setAttribute(Qt::WA_InputMethodEnabled, m_modes->overlayOn);
+    } else {
+        setAttribute(Qt::WA_InputMethodEnabled, false);
+        m_modes->overlayOn = false;
+        m_modes->overlayText = nullptr;
+        m_modes->overlay.ReleasePage();
+        if (hasFocus()) m_modes->overlay.OnKillFocus();
+        viewport()->unsetCursor();
+    }
+    viewport()->update();
+}
+
+bool COcrDwView::isOverlayOn() const { return m_modes->overlayOn; }
+
+int COcrDwView::LoadOverlayText() {
+    m_modes->syncOverlay();
+    const int attached = m_modes->overlay.AttachPage(m_modes->overlayText);
+    if (attached && hasFocus()) m_modes->overlay.OnSetFocus();
+    viewport()->update();
+    return attached;
+}
+
+void COcrDwView::ReloadOverlayText() {
+    if (!m_modes->overlayOn) return;
+    m_modes->syncOverlay();
+    m_modes->overlay.ReloadPage();
+    viewport()->update();
+}
+
+void COcrDwView::UpdateOverlayCaret() {
+    if (!m_modes->overlayOn) return;
+    m_modes->syncOverlay();
+    m_modes->overlay.UpdateLayout(hasFocus());
+    viewport()->update();
+}
+
+bool COcrDwView::ChooseOverlayFont() {
+    PictureTextFont font = m_modes->overlay.font();
+    QFont current = m_modes->overlay.drawFont();
+    bool chosen = false;
+    const QFont picked = QFontDialog::getFont(&chosen, current, this, QString::fromUtf8("重ね合わせフォントの設定"));
+    if (!chosen) return false;
+    const int pixels = picked.pixelSize() > 0 ? picked.pixelSize()
+                                              : static_cast<int>(picked.pointSizeF() * kScreenDpi / kPointsPerInch + 0.5);
+    font.face = picked.family().toStdString();
+    font.size = -pixels;
+    font.weight = picked.weight();
+    font.italic = picked.italic();
+    // The chosen height is what the user saw at the current reduction.
+    font.scale = m_reduction;
+    m_modes->overlay.SetFont(font);
+    m_host.setPictureTextFont(font);
+    viewport()->update();
+    return true;
+}
+
+// ---- Input ------------------------------------------------------------------------------
+
+bool COcrDwView::modePress(QPoint p) {
+    if (m_modes->mode == kModeImageEdit) {
+        m_modes->editTool.OnLButtonDown(p.x(), p.y());
+        return true;
+    }
+    // The overlay acts on the button's release.
+    return m_modes->overlayOn;
+}
+
+bool COcrDwView::modeMove(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (m_modes->mode == kModeImageEdit) {
+        m_modes->editTool.OnMouseMove((event->buttons() & Qt::LeftButton) != 0, p.x(), p.y());
+        return true;
+    }
+    if (!m_modes->overlayOn) return false;
+    const bool overImage = p.x() < m_imageWidth / m_reduction - m_scrollX && p.y() < m_imageHeight / m_reduction - m_scrollY;
+    viewport()->setCursor(overImage ? Qt::IBeamCursor : Qt::ArrowCursor);
+    return true;
+}
+
+bool COcrDwView::modeRelease(QPoint p) {
+    if (m_modes->mode == kModeImageEdit) {
+        m_modes->editTool.OnLButtonUp(p.x(), p.y());
+        return true;
+    }
+    if (!m_modes->overlayOn) return false;
+    m_modes->syncOverlay();
+    m_modes->overlay.OnLButtonUp(p.x(), p.y());
+    viewport()->update();
+    return true;
+}
+
+bool COcrDwView::modeRightRelease(QPoint p) {
+    if (m_modes->mode == kModeImageEdit) return true;
+    if (!m_modes->overlayOn) return false;
+    m_modes->syncOverlay();
+    m_modes->overlay.OnRButtonUp(p.x(), p.y());
+    viewport()->update();
+    return true;
+}
+
+bool COcrDwView::modeKey(QKeyEvent* event) {
+    if (m_modes->mode == kModeImageEdit) {
+        CDrawEdit& tool = m_modes->editTool;
+        if (event->modifiers() & Qt::ControlModifier) {
+            switch (event->key()) {
+            case Qt::Key_Z: tool.Undo(); return true;
+            case Qt::Key_X: tool.Cut(); return true;
+            case Qt::Key_C: tool.Copy(); return true;
+            case Qt::Key_V: tool.Paste(); return true;
+            default: break;
+            }
+        }
+        tool.OnKeyDown(event->key());
+        return true;
+    }
+    if (!m_modes->overlayOn) return false;
+    m_modes->syncOverlay();
+    CTextOnDraw& overlay = m_modes->overlay;
+    if (!overlay.OnKeyDown(event->key())) {
+        switch (event->key()) {
+        case Qt::Key_Backspace: overlay.OnChar(kBackspace); break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: overlay.OnChar(kReturn); break;
+        default:
+            for (const QChar c : event->text()) {
+                if (c.isPrint()) overlay.OnChar(c.unicode());
+            }
+            break;
+        }
+    }
+    viewport()->update();
+    return true;
+}
+
+void COcrDwView::inputMethodEvent(QInputMethodEvent* event) {
+    if (m_modes->mode == kModeAreas && m_modes->overlayOn) {
+        m_modes->syncOverlay();
+        for (const QChar c : event->commitString()) m_modes->overlay.OnChar(c.unicode());
+        viewport()->update();
+    }
+    event->accept();
+}
+
+void COcrDwView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    if (m_modes->mode != kModeAreas || !m_modes->overlayOn) return;
+    m_modes->syncOverlay();
+    m_modes->overlay.OnSetFocus();
+    viewport()->update();
+}
+
+void COcrDwView::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    if (m_modes->mode != kModeAreas) return;
+    m_modes->overlay.OnKillFocus();
+    viewport()->update();
+}
+
+// ---- Painting ---------------------------------------------------------------------------
+
+bool COcrDwView::paintModes(QPainter& painter) {
+    if (m_modes->overlayOn) {
+        m_modes->syncOverlay();
+        m_modes->overlay.Draw(painter);
+        if (hasFocus()) m_modes->overlay.DrawCaret(painter);
+    }
+    if (m_modes->mode == kModeImageEdit) {
+        m_modes->editTool.Draw(painter, true);
+        return true;
+    }
+    return m_modes->overlayOn;
+}
+
+}  // namespace varnel::picture
