@@ -148,7 +148,8 @@ void CTextOnDraw::buildLines() {
         largestLeft = std::max(largestLeft, b.left);
         largestTop = std::max(largestTop, b.top);
     }
-    if (!line.chars.empty() || m_lines.empty() || m_lines.back().boundaryIndex + 1 < count) finish(count);
+    // The last item holds what follows the last boundary, even nothing.
+    finish(count);
 }
 
 QPoint CTextOnDraw::charPosition(const OverlayLine& line, int d) {
@@ -246,8 +247,8 @@ void CTextOnDraw::DrawCaret(QPainter& painter) const {
     const bool vertical = m_nCurItem < static_cast<int>(m_lines.size()) &&
                           m_lines[static_cast<std::size_t>(m_nCurItem)].direction == kLineVertical;
     const int height = QFontMetrics(m_font).height();
-    const QRect caret = vertical ? QRect(m_caretPoint, QSize(height, kCaretThickness))
-                                 : QRect(m_caretPoint, QSize(kCaretThickness, height));
+    const QPoint at = caretPoint();
+    const QRect caret = vertical ? QRect(at, QSize(height, kCaretThickness)) : QRect(at, QSize(kCaretThickness, height));
     painter.fillRect(caret, m_crText);
 }
 
@@ -288,7 +289,7 @@ int CTextOnDraw::MoveCaretToChar(int index, bool show) {
     } else {
         point.setY(line.box.bottom);
     }
-    QPoint client = toClient(point);
+    const QPoint client = toClient(point);
     // The caret and one line of text stay inside the client area.
     const int textHeight = QFontMetrics(m_font).height();
     int dx = 0, dy = 0;
@@ -300,9 +301,8 @@ int CTextOnDraw::MoveCaretToChar(int index, bool show) {
         const int maxX = std::max(0, m_cxImage / m_nZoom - m_cxClient);
         const int maxY = std::max(0, m_cyImage / m_nZoom - m_cyClient);
         m_scrollTo(std::clamp(m_scrollX + dx, 0, maxX), std::clamp(m_scrollY + dy, 0, maxY));
-        client = toClient(point);
     }
-    m_caretPoint = client;
+    m_caretImage = point;
     if (show && m_nCaretState != 0) m_nCaretState = 3;
     return 1;
 }

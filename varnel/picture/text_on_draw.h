@@ -95,7 +95,8 @@ public:
     void OnSetFocus();
     void OnKillFocus();
     int caretState() const { return m_nCaretState; }
-    QPoint caretPoint() const { return m_caretPoint; }
+    // The caret's client point at the current scroll position.
+    QPoint caretPoint() const { return toClient(m_caretImage); }
 
     // Input (client pixels). OnKeyDown answers true when it used the key
     // (arrows and Delete; keys are Qt key codes).
@@ -132,7 +133,7 @@ private:
     std::vector<OverlayLine> m_lines;
     int m_nCurItem = 0;
     int m_nCaretState = 0;  // 0 none, 1 created, 3 shown
-    QPoint m_caretPoint;
+    QPoint m_caretImage;  // image pixels, so that scrolling moves the caret with the text
     PictureTextFont m_pictureFont;
     QFont m_font;
     QColor m_crText;

@@ -1,0 +1,273 @@
+// The picture window's image-correction mode as the user meets it: the
+// range selection at every reduction, pencil strokes, delete, cut, paste
+// and undo on bilevel and colour pages, and the hand-over of an edited page
+// when the window goes back to area setting.
+#include <cstring>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "bitmap.h"  // for BITMAPINFOHEADER
+#include "dib_region.h"
+#include "draw_edit.h"
+#include "globalmem.h"
+#include "picture_fixture.h"
+#include "picture_frame.h"
+
+namespace varnel::picture::testing {
+namespace {
+
+// A host whose page takes the edited images the way the program's does:
+// the new image replaces the old one, which is freed.
+class PageHost : public ScriptedHost {
+public:
+    ~PageHost() override {
+        if (page != nullptr) GlobalFree(page);
+    }
+    bool replacePageImage(HGLOBAL dib) override {
+        if (refuse) return false;
+        if (page != nullptr) GlobalFree(page);
+        page = dib;
+        ++replaced;
+        return true;
+    }
+    void pageImageEdited() override { ++handedOver; }
+
+    HGLOBAL page = nullptr;
+    bool refuse = false;
+    int replaced = 0;
+    int handedOver = 0;
+};
+
+bool isBlack(HGLOBAL dib, int x, int y) {
+    const QImage pixel = readDibRegion(dib, QRect(x, y, 1, 1));
+    return !pixel.isNull() && qGray(pixel.pixel(0, 0)) < 128;
+}
+
+int blackCount(HGLOBAL dib, const QRect& rect) {
+    const QImage region = readDibRegion(dib, rect);
+    int count = 0;
+    for (int y = 0; y < region.height(); ++y) {
+        for (int x = 0; x < region.width(); ++x) count += qGray(region.pixel(x, y)) < 128 ? 1 : 0;
+    }
+    return count;
+}
+
+class ImageEditTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host.settings["画像縮小表示色"] = 1;
+        panel = std::make_unique<PictureFramePanel>(host, engine);
+        panel->resize(500, 400);
+        panel->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override { panel.reset(); }
+    COcrDwView& view() { return panel->view(); }
+    CDrawEdit& tool() { return view().editTool(); }
+    void page(int width, int height, int bpp) {
+        host.page = makeDib(width, height, bpp, 300);
+        view().SetImage(host.page, width, height);
+    }
+    void enterImageEditing() {
+        ASSERT_TRUE(panel->commandState(kCmdImageEditMode).enabled);
+        panel->OnCommand(kCmdImageEditMode);
+        ASSERT_EQ(view().editMode(), kModeImageEdit);
+    }
+
+    PageHost host;
+    RecordingEngine engine;
+    std::unique_ptr<PictureFramePanel> panel;
+};
+
+TEST_F(ImageEditTest, RangeSelectionIsTheImageRectangleAtEveryReductionWithAScrollOffset) {
+    page(12000, 9000, 1);
+    enterImageEditing();
+    EXPECT_EQ(tool().tool(), kToolRange) << "the mode starts with the range tool";
+    const QPoint from(10, 10), to(20, 30);
+    for (int r : {1, 2, 3, 4, 8, 16}) {
+        SCOPED_TRACE("reduction " + std::to_string(r));
+        view().ChangeZoom(r);
+        view().ScrollClamped(30, 20);
+        drag(view(), from, to);
+        const RECT got = view().GetEditSelectionRect();
+        const int sx = view().scrollX(), sy = view().scrollY();
+        const RECT want{(from.x() + sx) * r, (from.y() + sy) * r, (to.x() + sx) * r, (to.y() + sy) * r};
+        EXPECT_EQ(got, want) << describe(got) << " vs " << describe(want);
+    }
+    // The documented case: reduction 4, no scroll, display (10, 10) to (20, 30).
+    view().ChangeZoom(4);
+    view().ScrollClamped(0, 0);
+    drag(view(), from, to);
+    EXPECT_EQ(view().GetEditSelectionRect(), (RECT{40, 40, 80, 120}));
+}
+
+TEST_F(ImageEditTest, RangeDraggedBeyondThePageStopsAtItsEdge) {
+    page(300, 200, 24);  // 150 x 100 view pixels at 1/2, inside the 500 x 400 window
+    enterImageEditing();
+    view().ChangeZoom(2);
+    move(view(), {100, 50}, Qt::NoButton);
+    press(view(), {100, 50});
+    move(view(), {140, 80});
+    move(view(), {150, 100});  // the page's far corner
+    move(view(), {300, 300});  // off the page: ignored
+    release(view(), {300, 300});
+    EXPECT_EQ(view().GetEditSelectionRect(), (RECT{200, 100, 300, 200}));
+}
+
+TEST_F(ImageEditTest, PencilStrokeLandsAtTheImagePointsOfEachReduction) {
+    struct Row {
+        const char* name;
+        int reduction;
+        int bpp;
+    };
+    const Row rows[] = {{"1/1 bilevel: the exact points", 1, 1},
+                        {"1/2 bilevel: twice the points plus one", 2, 1},
+                        {"1/2 colour", 2, 24}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        panel.reset();
+        if (host.page != nullptr) GlobalFree(host.page);
+        host.page = nullptr;
+        host.replaced = 0;
+        SetUp();
+        page(400, 300, row.bpp);
+        enterImageEditing();
+        view().ChangeZoom(row.reduction);
+        panel->OnCommand(kCmdLineWidthFirst);  // 1 dot
+        panel->OnCommand(kCmdPencilTool);
+        ASSERT_EQ(tool().tool(), kToolPencil);
+        drag(view(), {20, 40}, {60, 40});
+        const int r = row.reduction, offset = r == 1 ? 0 : 1;
+        const int y = 40 * r + offset;
+        EXPECT_TRUE(isBlack(host.page, 20 * r + offset, y));
+        EXPECT_TRUE(isBlack(host.page, 40 * r + offset, y));
+        EXPECT_TRUE(isBlack(host.page, 60 * r + offset, y));
+        EXPECT_FALSE(isBlack(host.page, 20 * r + offset, y + 3 * r)) << "the stroke is r pixels wide";
+        EXPECT_EQ(host.replaced, 1) << "one stroke, one new page image";
+        EXPECT_TRUE(view().HasUndoImage());
+    }
+}
+
+TEST_F(ImageEditTest, DeleteCutPasteAndUndoOnBilevelAndColourPages) {
+    for (int bpp : {1, 24}) {
+        SCOPED_TRACE("bits " + std::to_string(bpp));
+        panel.reset();
+        if (host.page != nullptr) GlobalFree(host.page);
+        host.page = nullptr;
+        SetUp();
+        page(1000, 400, bpp);
+        blackRect(host.page, 100, 100, 199, 199);
+        view().SetImage(host.page, 1000, 400);
+        enterImageEditing();
+        // Delete whitens the selection and empties it.
+        drag(view(), {100, 100}, {150, 150});
+        ASSERT_EQ(view().GetEditSelectionRect(), (RECT{100, 100, 150, 150}));
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(&view(), &del);
+        EXPECT_EQ(blackCount(host.page, QRect(100, 100, 50, 50)), 0);
+        EXPECT_EQ(blackCount(host.page, QRect(150, 150, 50, 50)), 2500) << "outside the selection nothing changed";
+        EXPECT_FALSE(tool().hasSelection());
+        // Undo brings the page back; a second undo does nothing.
+        panel->OnCommand(kCmdUndoImageEdit);
+        EXPECT_EQ(blackCount(host.page, QRect(100, 100, 100, 100)), 10000);
+        EXPECT_FALSE(view().HasUndoImage());
+        EXPECT_EQ(tool().Undo(), 0);
+        // Cut puts the pixels on the clipboard; paste near the right edge ends at the edge.
+        drag(view(), {100, 100}, {200, 200});
+        panel->OnCommand(kCmdEditCut);
+        const QImage cut = QGuiApplication::clipboard()->image();
+        ASSERT_EQ(cut.size(), QSize(100, 100));
+        EXPECT_EQ(qGray(cut.pixel(50, 50)), 0);
+        EXPECT_EQ(blackCount(host.page, QRect(100, 100, 100, 100)), 0);
+        QImage wide(300, 100, QImage::Format_RGB32);
+        wide.fill(Qt::black);
+        QGuiApplication::clipboard()->setImage(wide);
+        view().ScrollClamped(500, 0);
+        drag(view(), {900 - view().scrollX(), 10}, {950 - view().scrollX(), 60});
+        ASSERT_TRUE(panel->commandState(kCmdEditPaste).enabled);
+        panel->OnCommand(kCmdEditPaste);
+        EXPECT_EQ(blackCount(host.page, QRect(700, 10, 300, 100)), 30000) << "placed at x 700, not 900";
+        EXPECT_EQ(blackCount(host.page, QRect(600, 10, 100, 100)), 0);
+        EXPECT_EQ(dibBitCount(host.page), bpp) << "the page keeps its depth";
+    }
+}
+
+TEST_F(ImageEditTest, EditedHeaderKeepsTheResolutionAndAFailedHandOverKeepsThePage) {
+    page(200, 100, 1);
+    enterImageEditing();
+    drag(view(), {10, 10}, {50, 50});
+    host.refuse = true;
+    HGLOBAL before = host.page;
+    EXPECT_EQ(tool().DeleteSelection(), 0) << "a page that cannot take the image reports nothing done";
+    EXPECT_EQ(host.page, before);
+    EXPECT_FALSE(view().HasUndoImage());
+    host.refuse = false;
+    drag(view(), {10, 10}, {50, 50});
+    ASSERT_EQ(tool().DeleteSelection(), 1);
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, GlobalLock(host.page), sizeof header);
+    GlobalUnlock(host.page);
+    EXPECT_EQ(header.biXPelsPerMeter, 11811) << "300 dpi";
+    EXPECT_EQ(header.biBitCount, 1);
+}
+
+TEST_F(ImageEditTest, BackToAreaSettingHandsTheEditedPageOverOnce) {
+    page(400, 300, 1);
+    view().AddAreaRect({10, 10, 100, 100});
+    ASSERT_TRUE(view().areas().HasFields());
+    enterImageEditing();
+    EXPECT_FALSE(panel->commandState(kCmdAreaTool).checked && view().editMode() == kModeAreas);
+    // Input goes to the edit tool: a drag selects, it draws no area.
+    drag(view(), {150, 150}, {200, 200});
+    EXPECT_EQ(view().areas().GetFieldCount(), 1);
+    panel->OnCommand(kCmdAreaMode);
+    EXPECT_EQ(host.handedOver, 0) << "nothing changed: nothing to hand over";
+    EXPECT_TRUE(view().areas().HasFields());
+    enterImageEditing();
+    drag(view(), {150, 150}, {200, 200});
+    panel->OnCommand(kCmdEditCut);
+    panel->OnCommand(kCmdAreaMode);
+    EXPECT_EQ(host.handedOver, 1);
+    EXPECT_FALSE(view().areas().HasFields()) << "the areas of the old image are gone";
+    EXPECT_EQ(view().editMode(), kModeAreas);
+    EXPECT_TRUE(view().GetEditSelectionRect().right == 0) << "no edit selection outside the mode";
+    // Another page drops the undo image of this one.
+    enterImageEditing();
+    drag(view(), {150, 150}, {200, 200});
+    panel->OnCommand(kCmdEditCut);
+    ASSERT_TRUE(view().HasUndoImage());
+    HGLOBAL other = makeDib(100, 100, 1, 300);
+    view().SetImage(other, 100, 100);
+    EXPECT_FALSE(view().HasUndoImage());
+    view().SetImage(nullptr, 0, 0);
+    GlobalFree(other);
+}
+
+TEST_F(ImageEditTest, CommandsFollowTheModeAndTheSelection) {
+    page(400, 300, 24);
+    EXPECT_FALSE(panel->commandState(kCmdRangeTool).enabled) << "no edit tools while setting areas";
+    enterImageEditing();
+    EXPECT_TRUE(panel->commandState(kCmdImageEditMode).checked);
+    EXPECT_FALSE(panel->commandState(kCmdAreaMode).checked);
+    EXPECT_TRUE(panel->commandState(kCmdRangeTool).checked);
+    EXPECT_FALSE(panel->commandState(kCmdEditCopy).enabled);
+    EXPECT_FALSE(panel->commandState(kCmdUndoImageEdit).enabled);
+    drag(view(), {20, 20}, {60, 60});
+    EXPECT_TRUE(panel->commandState(kCmdEditCopy).enabled);
+    EXPECT_TRUE(panel->commandState(kCmdDelete).enabled);
+    EXPECT_FALSE(panel->commandState(kCmdInvertSelection).enabled) << "inverting is for bilevel pages";
+    host.busy = 4;
+    EXPECT_FALSE(panel->commandState(kCmdEditCopy).enabled);
+    EXPECT_FALSE(panel->commandState(kCmdAreaMode).enabled);
+    host.busy = 0;
+    panel->OnCommand(kCmdLineWidthFirst + 4);
+    EXPECT_EQ(tool().lineWidth(), 15);
+    EXPECT_TRUE(panel->commandState(kCmdLineWidthFirst + 4).checked);
+}
+
+}  // namespace
+}  // namespace varnel::picture::testing
