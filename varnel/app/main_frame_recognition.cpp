@@ -7,6 +7,7 @@
 #include "app/main_bars.h"
 #include "app/main_frame.h"
 #include "app/page_list.h"
+#include "app/text_overlay.h"
 #include "app/text_window.h"
 #include "text_frame.h"  // for CChildFrameText
 #include "app/vnl_ocr_app.h"
@@ -127,6 +128,7 @@ void CMainFrame::createRecognition() {
         if (m_bars) m_bars->setMessage(QString::fromStdString(text));
     };
     window.showText = [this](int /*pageId*/) { showRecognisedText(); };
+    window.beforePage = [this](int /*pageId*/) { EndTextOnPicture(*this); };
     window.setEngineMode = [](int mode) {
         if (CVnlOcrApp* app = GetVnlApp()) app->m_nRecgEngineMode = mode;
     };

@@ -121,12 +121,15 @@ void UpdatePictureTextOverlay(CMainFrame& frame) {
     if (picture::PictureFramePanel* panel = picturePanel(frame)) panel->view().UpdateOverlayCaret();
 }
 
-void LeaveTextForImageEditing(CMainFrame& frame) {
+void EndTextOnPicture(CMainFrame& frame) {
     const CVnlOcrApp* app = GetVnlApp();
-    if (app != nullptr && app->m_bTextOverlay != 0) {
-        if (text::COcrTxView* text = textView(frame)) text->SetTextOnPicture(false);
-        SwitchTextOnPicture(frame, false);
-    }
+    if (app == nullptr || app->m_bTextOverlay == 0) return;
+    if (text::COcrTxView* text = textView(frame)) text->SetTextOnPicture(false);
+    SwitchTextOnPicture(frame, false);
+}
+
+void LeaveTextForImageEditing(CMainFrame& frame) {
+    EndTextOnPicture(frame);
     if (CMDIChildWnd* text = frame.GetChildFrame(ChildKind::Text)) text->ShowWindow(SW_HIDE);
     frame.RetileWindows();
 }

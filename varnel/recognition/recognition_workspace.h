@@ -54,6 +54,7 @@ struct WorkspaceWindow {
     std::function<void(const std::string&)> showStatus;  // progress of a run (UTF-8)
     std::function<void(int)> showText;                 // a page's text was recognised: show it
     std::function<void()> recognitionEnded;            // sound and overlay after a command
+    std::function<void(int)> beforePage;               // a page is about to be read: the text overlay goes
     // The engine mode, kept by the application (the settings' engineMode is read).
     std::function<void(int)> setEngineMode;
     // The engine mode changed: the frames show the mode's toolbars and buttons.
