@@ -117,6 +117,11 @@ bool SwitchTextOnPicture(CMainFrame& frame, bool on) {
     return true;
 }
 
+bool CanShowTextOnPicture(CMainFrame& frame) {
+    const picture::PictureFramePanel* panel = picturePanel(frame);
+    return panel != nullptr && panel->mode() == picture::kCmdAreaMode;
+}
+
 void UpdatePictureTextOverlay(CMainFrame& frame) {
     if (picture::PictureFramePanel* panel = picturePanel(frame)) panel->view().UpdateOverlayCaret();
 }

@@ -18,6 +18,8 @@ void StorePictureTextFont(SettingsProfile& settings, const picture::PictureTextF
 // now. It goes on only with a picture window in its area-setting mode and a
 // text window whose page has a picture page, which is shown first.
 bool SwitchTextOnPicture(CMainFrame& frame, bool on);
+// A picture window in its area-setting mode that the text can go on.
+bool CanShowTextOnPicture(CMainFrame& frame);
 // Takes the text off the picture (and the text window's mark of it) when
 // it is there: before a page is read, and when the picture is edited.
 void EndTextOnPicture(CMainFrame& frame);

@@ -73,6 +73,7 @@ public:
         frame_.RetileWindows();
     }
     bool showTextOnPicture(bool on) override { return SwitchTextOnPicture(frame_, on); }
+    bool canShowTextOnPicture() const override { return CanShowTextOnPicture(frame_); }
     void updatePictureTextOverlay() override { UpdatePictureTextOverlay(frame_); }
     void tileForSyncDisplay(int arrangement) override {
         if (CVnlOcrApp* app = GetVnlApp()) app->m_nSyncDisplay = static_cast<short>(arrangement);

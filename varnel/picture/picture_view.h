@@ -158,6 +158,9 @@ public:
     void ReloadOverlayText();
     void UpdateOverlayCaret();
     bool ChooseOverlayFont();
+    // A character of the main window's virtual keyboard: it ends
+    // auto-scroll, else it is typed into the text over the picture.
+    void OnVirtualKeyboardChar(char16_t character);
 
     // AreaView.
     PictureViewHost& host() override { return m_host; }
@@ -197,6 +200,7 @@ private:
     bool paintModes(QPainter& painter);
     void modesFollowReduction();
     void modesFollowImage();
+    void printOverlay(QPainter& painter, const QRect& placed);
 
     void rebuildDisplayImage();
     void updateScrollRanges();

@@ -159,6 +159,27 @@ bool COcrDwView::ChooseOverlayFont() {
     return true;
 }
 
+void COcrDwView::OnVirtualKeyboardChar(char16_t character) {
+    if (m_autoScroll > kAutoScrollPressed) {
+        endAutoScroll();
+        return;
+    }
+    if (m_modes->mode != kModeAreas || !m_modes->overlayOn) return;
+    m_modes->syncOverlay();
+    m_modes->overlay.OnChar(character);
+    viewport()->update();
+}
+
+// The printed page carries the text too, in proportion to the page.
+void COcrDwView::printOverlay(QPainter& painter, const QRect& placed) {
+    if (!m_modes->overlayOn || m_imageWidth <= 0 || m_imageHeight <= 0) return;
+    painter.save();
+    painter.translate(placed.topLeft());
+    painter.scale(static_cast<double>(placed.width()) / m_imageWidth, static_cast<double>(placed.height()) / m_imageHeight);
+    m_modes->overlay.DrawOnPage(painter);
+    painter.restore();
+}
+
 // ---- Input ------------------------------------------------------------------------------
 
 bool COcrDwView::modePress(QPoint p) {

@@ -193,17 +193,21 @@ void CTextOnDraw::SetFont(const PictureTextFont& font) {
 
 // The settings' height is for 1/scale of the page: at reduction r the
 // drawn font is height x scale / r pixels.
-void CTextOnDraw::recreateFont() {
+QFont CTextOnDraw::fontAt(int zoom) const {
     QString face = QString::fromStdString(m_pictureFont.face);
-    m_bVerticalFont = face.startsWith(u'@');
-    if (m_bVerticalFont) face.remove(0, 1);
-    const int height = std::max(1, std::abs(m_pictureFont.size) * std::max(1, m_pictureFont.scale) / m_nZoom);
-    m_font = QFont(face);
-    m_font.setPixelSize(height);
+    if (face.startsWith(u'@')) face.remove(0, 1);
+    const int height = std::max(1, std::abs(m_pictureFont.size) * std::max(1, m_pictureFont.scale) / zoom);
+    QFont font(face);
+    font.setPixelSize(height);
     // Font weights are on the same 100..900 scale in both systems.
-    m_font.setWeight(static_cast<QFont::Weight>(std::clamp(m_pictureFont.weight, 100, 900)));
-    m_font.setItalic(m_pictureFont.italic);
-    m_nFontHeight = m_bVerticalFont ? height : 0;
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(m_pictureFont.weight, 100, 900)));
+    font.setItalic(m_pictureFont.italic);
+    return font;
+}
+
+void CTextOnDraw::recreateFont() {
+    m_bVerticalFont = m_pictureFont.face.rfind('@', 0) == 0;
+    m_font = fontAt(m_nZoom);
 }
 
 QPoint CTextOnDraw::toClient(QPoint image) const {
@@ -212,13 +216,18 @@ QPoint CTextOnDraw::toClient(QPoint image) const {
 
 // ---- Drawing -------------------------------------------------------------------------------
 
-void CTextOnDraw::Draw(QPainter& painter, int scale) const {
+void CTextOnDraw::Draw(QPainter& painter) const { drawLines(painter, m_nZoom, {m_scrollX, m_scrollY}, m_font); }
+
+void CTextOnDraw::DrawOnPage(QPainter& painter) const { drawLines(painter, 1, {0, 0}, fontAt(1)); }
+
+void CTextOnDraw::drawLines(QPainter& painter, int zoom, QPoint scroll, const QFont& font) const {
     if (m_text == nullptr) return;
     const std::span<const TextChar> records = m_text->records();
     painter.save();
-    painter.setFont(m_font);
+    painter.setFont(font);
     painter.setBackgroundMode(Qt::TransparentMode);
-    const int ascent = QFontMetrics(m_font).ascent();
+    const int ascent = QFontMetrics(font).ascent();
+    const int besideVertical = m_bVerticalFont ? font.pixelSize() : 0;
     for (const OverlayLine& line : m_lines) {
         if (line.charCount == 0 || !line.hasBox) continue;
         const bool vertical = line.direction == kLineVertical;
@@ -233,10 +242,10 @@ void CTextOnDraw::Draw(QPainter& painter, int scale) const {
             } else {
                 at.setY(line.box.bottom);
             }
-            QPoint client = toClient(at);
-            if (vertical) client.rx() += m_nFontHeight;
+            QPoint client(at.x() / zoom - scroll.x(), at.y() / zoom - scroll.y());
+            if (vertical) client.rx() += besideVertical;
             painter.setPen(r.markByte != kFlagsPlain && r.markByte != kFlagsCorrected ? kDoubtfulColour : m_crText);
-            painter.drawText(QPoint(client.x() * scale, client.y() * scale + ascent), glyphOf(r));
+            painter.drawText(QPoint(client.x(), client.y() + ascent), glyphOf(r));
         }
     }
     painter.restore();

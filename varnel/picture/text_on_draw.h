@@ -86,8 +86,11 @@ public:
     // The font as it is drawn at the current zoom.
     const QFont& drawFont() const { return m_font; }
 
-    // Draws every line; scale multiplies the positions (printing).
-    void Draw(QPainter& painter, int scale = 1) const;
+    // Draws every line on the zoomed, scrolled picture.
+    void Draw(QPainter& painter) const;
+    // Draws every line in image pixels at 1/1 (the painter scales them to
+    // the printed page).
+    void DrawOnPage(QPainter& painter) const;
     // Draws the caret when it is shown.
     void DrawCaret(QPainter& painter) const;
 
@@ -122,6 +125,8 @@ public:
 
 private:
     void buildLines();
+    void drawLines(QPainter& painter, int zoom, QPoint scroll, const QFont& font) const;
+    QFont fontAt(int zoom) const;
     void recreateFont();
     int lineOfIndex(int index) const;
     int nextIndex(int index, int step) const;
@@ -138,7 +143,6 @@ private:
     QFont m_font;
     QColor m_crText;
     bool m_bVerticalFont = false;
-    int m_nFontHeight = 0;
     int m_cxImage = 1, m_cyImage = 1;
     int m_nZoom = 1;
     int m_scrollX = 0, m_scrollY = 0;

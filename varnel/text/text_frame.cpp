@@ -210,8 +210,12 @@ CommandState TextFramePanel::OnUpdateCommand(int id) const {
     case kCmdSaveTextAs: state.enabled = m_textPages.GetTextPageCount() > 0; break;
     case kCmdColorMenu:
     case kCmdSyncSideBySide:
-    case kCmdSyncAboveBelow:
-    case kCmdTextOnPicture: state.enabled = visible; break;
+    case kCmdSyncAboveBelow: state.enabled = visible; break;
+    case kCmdTextOnPicture:
+        // Switching off is always possible; on only where the picture allows it.
+        state.enabled = visible && m_host.busyMode() == 0 && (view.IsTextOnPicture() || m_host.canShowTextOnPicture());
+        state.checked = view.IsTextOnPicture();
+        break;
     default:
         if (!isColorCommand(id)) break;
         state.enabled = visible && (engine != kAsianEngineMode || id == kCmdColorDefault);

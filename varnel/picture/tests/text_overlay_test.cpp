@@ -2,8 +2,12 @@
 // records and rectangles, the text drawn where it was found at every
 // reduction with a scroll offset, and the caret moved by clicks, arrow keys
 // and typing that the text window carries out.
+#include <cstdio>
+
 #include <QApplication>
 #include <QFontMetrics>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -251,6 +255,36 @@ TEST_F(OverlayViewTest, ClicksAndKeysOnThePictureMoveTheTextCaret) {
     QKeyEvent typed(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
     QApplication::sendEvent(view.get(), &typed);
     EXPECT_EQ(text.typed, (std::vector<char16_t>{u'q'}));
+}
+
+// The printed page carries the text over the picture; pdftotext reads it back.
+TEST_F(OverlayViewTest, PrintedPageCarriesTheTextOverThePicture) {
+    RecordedText text;
+    const char word[] = "OVERLAY";
+    for (int i = 0; word[i] != '\0'; ++i) text.add(word[i], {1000 + 22 * i, 2000, 1020 + 22 * i, 2030});
+    text.control(kTextLineBoundary);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto printedText = [&](const std::string& name) {
+        const std::string pdf = folder.path().toStdString() + "/" + name + ".pdf";
+        QPrinter& printer = view->printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        EXPECT_TRUE(view->PrintPage(printer));
+        std::string out;
+        if (FILE* pipe = popen(("pdftotext '" + pdf + "' -").c_str(), "r")) {
+            char buffer[4096];
+            while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+            pclose(pipe);
+        }
+        std::erase(out, ' ');
+        return out;
+    };
+    EXPECT_EQ(printedText("plain").find(word), std::string::npos);
+    view->ShowTextOverlay(true, &text);
+    view->LoadOverlayText();
+    const std::string printed = printedText("overlay");
+    EXPECT_NE(printed.find(word), std::string::npos) << printed;
 }
 
 }  // namespace
