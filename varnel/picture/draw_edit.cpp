@@ -36,6 +36,7 @@ void CDrawEdit::BeginEdit() {
 }
 
 void CDrawEdit::EndEdit() {
+    endLift();
     m_active = false;
     m_tool = kToolRange;
     m_selection = QRect();
@@ -58,6 +59,7 @@ void CDrawEdit::SetLineWidth(int width) {
 }
 
 void CDrawEdit::SelectTool(int code) {
+    endLift();
     m_tool = code;
     m_stroke.clear();
     m_tracking = false;
@@ -65,6 +67,7 @@ void CDrawEdit::SelectTool(int code) {
 
 void CDrawEdit::SetReduction(int reduction) {
     if (reduction <= 0) return;
+    endLift();
     if (!m_selection.isEmpty()) {
         const int l = m_selection.left() * m_reduction / reduction;
         const int t = m_selection.top() * m_reduction / reduction;
@@ -91,6 +94,7 @@ QRect CDrawEdit::imageRect(const QRect& display) const {
 int CDrawEdit::pageBitCount() const { return dibBitCount(m_host.pageDib()); }
 
 void CDrawEdit::ClearSelection() {
+    endLift();
     m_selection = QRect();
     m_host.repaint();
 }
@@ -239,8 +243,16 @@ bool CDrawEdit::OnLButtonDown(int x, int y) {
     switch (m_tool) {
     case kToolRange:
     case kToolLiftedRange:
-        m_tool = kToolRange;
-        m_selection = QRect();
+        m_current = point;
+        // A press inside the selection lifts it to be moved; outside it a
+        // new selection starts.
+        if (m_selection.contains(point)) {
+            if (!lift()) m_tracking = false;
+        } else {
+            endLift();
+            m_tool = kToolRange;
+            m_selection = QRect();
+        }
         break;
     case kToolPencil:
     case kToolEraser:
@@ -269,6 +281,7 @@ void CDrawEdit::OnMouseMove(bool buttonDown, int x, int y) {
         m_selection = QRect(left, top, right - left, bottom - top);
         break;
     }
+    case kToolLiftedRange: moveSelectionTo(point); break;
     case kToolPencil:
     case kToolEraser: m_stroke.push_back(point); break;
     case kToolLine: m_stroke = {m_stroke.front(), point}; break;
@@ -277,20 +290,116 @@ void CDrawEdit::OnMouseMove(bool buttonDown, int x, int y) {
     m_host.repaint();
 }
 
-void CDrawEdit::OnLButtonUp(int, int) {
+void CDrawEdit::OnLButtonUp(int x, int y) {
     if (!m_tracking) return;
     m_tracking = false;
+    if (m_tool == kToolLiftedRange) {
+        if (toDisplay(x, y) != m_anchor) putDown();
+        endLift();
+    }
     if (m_tool == kToolPencil || m_tool == kToolEraser || (m_tool == kToolLine && m_stroke.size() == 2)) drawStroke();
     m_stroke.clear();
     m_host.repaint();
 }
 
-bool CDrawEdit::OnKeyDown(int key) {
+bool CDrawEdit::OnKeyDown(int key, bool shift) {
     if (key == Qt::Key_Delete) {
         DeleteSelection();
         return true;
     }
-    return false;
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (!arrow || (m_tool != kToolRange && m_tool != kToolLiftedRange) || m_selection.isEmpty()) return false;
+    constexpr int kShiftStep = 10;
+    const QPoint candidate = arrowStep(m_current, key, shift ? kShiftStep : 1);
+    if (!isLifted() && !lift()) return true;
+    moveSelectionTo(candidate);
+    // Keys walk on from the candidate even where it did not move the selection.
+    m_current = candidate;
+    return true;
+}
+
+// The release of an arrow puts a moved selection down; back where the last
+// press was, the selection stays as it was.
+void CDrawEdit::OnKeyUp(int key) {
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (!arrow || (m_tool != kToolRange && m_tool != kToolLiftedRange) || m_selection.isEmpty()) return;
+    if (arrowStep(m_current, key, 1) != m_anchor && isLifted()) putDown();
+    endLift();
+    m_tool = kToolRange;
+}
+
+// One step from a point in the arrow's direction, kept inside the page.
+QPoint CDrawEdit::arrowStep(QPoint from, int key, int step) const {
+    const QSize image = m_host.imageSize();
+    const int width = image.width() / m_reduction, height = image.height() / m_reduction;
+    QPoint to = from;
+    if (key == Qt::Key_Left && from.x() > step) to.rx() -= step;
+    if (key == Qt::Key_Right && from.x() + step < width) to.rx() += step;
+    if (key == Qt::Key_Up && from.y() > step) to.ry() -= step;
+    if (key == Qt::Key_Down && from.y() + step < height) to.ry() += step;
+    return to;
+}
+
+// The selection's pixels are taken up to be moved.
+bool CDrawEdit::lift() {
+    const QImage piece = readDibRegion(m_host.pageDib(), imageRect(m_selection));
+    if (piece.isNull()) {
+        m_host.showError(kSelectionTooLarge);
+        m_selection = QRect();
+        m_host.repaint();
+        return false;
+    }
+    m_piece = piece;
+    m_source = QRect();
+    m_tool = kToolLiftedRange;
+    return true;
+}
+
+// The lifted selection follows the pointer, kept on the page; where it came
+// from shows white until it is put down.
+void CDrawEdit::moveSelectionTo(QPoint point) {
+    if (!isLifted() || point == m_anchor) return;
+    if (m_source.isEmpty()) m_source = m_selection;
+    QRect moved = m_selection.translated(point - m_current);
+    const QSize image = m_host.imageSize();
+    if (moved.left() < 0) {
+        moved.moveLeft(0);
+    } else if (moved.top() < 0) {
+        moved.moveTop(0);
+    } else if ((moved.left() + moved.width()) * m_reduction > image.width()) {
+        moved.moveLeft(image.width() / m_reduction - moved.width());
+    } else if ((moved.top() + moved.height()) * m_reduction > image.height()) {
+        moved.moveTop(image.height() / m_reduction - moved.height());
+    }
+    m_selection = moved;
+    m_current = point;
+    m_host.repaint();
+}
+
+// Where the piece came from turns white and the piece lands where the
+// selection is now: one change of the page.
+void CDrawEdit::putDown() {
+    if (!isLifted() || m_source.isEmpty() || m_source == m_selection) return;
+    const QRect from = imageRect(m_source);
+    const QRect to(imageRect(m_selection).topLeft(), m_piece.size());
+    const QRect area = (from | to) & QRect(QPoint(0, 0), m_host.imageSize());
+    QImage pixels = readDibRegion(m_host.pageDib(), area);
+    if (pixels.isNull()) {
+        m_host.showError(kSelectionTooLarge);
+        return;
+    }
+    {
+        QPainter painter(&pixels);
+        painter.translate(-area.topLeft());
+        painter.fillRect(from, Qt::white);
+        painter.drawImage(to.topLeft(), m_piece);
+    }
+    changePage(area, pixels);
+}
+
+void CDrawEdit::endLift() {
+    m_piece = QImage();
+    m_source = QRect();
 }
 
 void CDrawEdit::updateCursor(int x, int y) {
@@ -310,6 +419,11 @@ void CDrawEdit::updateCursor(int x, int y) {
         m_host.setToolCursor(QCursor(square));
         return;
     }
+    const bool inSelection = (m_tool == kToolRange || m_tool == kToolLiftedRange) && m_selection.contains(toDisplay(x, y));
+    if (inSelection) {
+        m_host.setToolCursor(QCursor(Qt::SizeAllCursor));
+        return;
+    }
     const bool known = m_tool == kToolPencil || m_tool == kToolLine || m_tool == kToolRange || m_tool == kToolLiftedRange;
     m_host.setToolCursor(QCursor(known ? Qt::CrossCursor : Qt::ArrowCursor));
 }
@@ -319,6 +433,7 @@ void CDrawEdit::updateCursor(int x, int y) {
 void CDrawEdit::Draw(QPainter& painter, bool tracking) const {
     const QPoint scroll = m_host.scrollOrigin();
     painter.save();
+    if (!m_source.isEmpty()) painter.fillRect(m_source.translated(-scroll), Qt::white);
     if ((m_tool == kToolRange || m_tool == kToolLiftedRange) && !m_selection.isEmpty()) {
         const QRect client = m_selection.translated(-scroll);
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QCursor>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -100,7 +101,11 @@ public:
     bool OnLButtonDown(int x, int y);
     void OnMouseMove(bool buttonDown, int x, int y);
     void OnLButtonUp(int x, int y);
-    bool OnKeyDown(int key);
+    // Keys (Qt key codes): Delete whitens the selection; arrows lift it and
+    // move it by 1 pixel (10 with Shift), and their release puts it down.
+    bool OnKeyDown(int key, bool shift = false);
+    void OnKeyUp(int key);
+    bool isLifted() const { return !m_piece.isNull(); }
 
     // The selection frame or tint and the line being drawn.
     void Draw(QPainter& painter, bool tracking) const;
@@ -110,6 +115,11 @@ private:
     QPoint toDisplay(int x, int y) const;
     QRect imageRect(const QRect& display) const;
     bool changePage(const QRect& imageArea, const QImage& pixels);
+    bool lift();
+    void moveSelectionTo(QPoint point);
+    void putDown();
+    void endLift();
+    QPoint arrowStep(QPoint from, int key, int step) const;
     void drawStroke();
     void updateCursor(int x, int y);
 
@@ -120,7 +130,10 @@ private:
     int m_reduction = 1;
     bool m_tracking = false;  // the button is down on the image
     QRect m_selection;        // display pixels
-    QPoint m_anchor;
+    QPoint m_anchor;          // display pixels of the last press
+    QPoint m_current;         // where a lifted selection was last moved from
+    QRect m_source;           // display pixels a lifted selection came from; empty until it moves
+    QImage m_piece;           // the lifted selection's pixels
     std::vector<QPoint> m_stroke;  // display pixels
     HGLOBAL m_undo = nullptr;
     bool m_edited = false;

@@ -197,6 +197,10 @@ private:
     bool modeRelease(QPoint p);
     bool modeRightRelease(QPoint p);
     bool modeKey(QKeyEvent* event);
+    bool modeKeyUp(QKeyEvent* event);
+    // Edge scrolling moves the page under a held button: the tool of the
+    // mode follows the pointer.
+    void followPointer(QPoint p);
     bool paintModes(QPainter& painter);
     void modesFollowReduction();
     void modesFollowImage();

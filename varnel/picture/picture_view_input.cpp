@@ -207,6 +207,7 @@ void COcrDwView::keyReleaseEvent(QKeyEvent* event) {
         endAutoScroll();
         return;
     }
+    if (modeKeyUp(event)) return;
     QAbstractScrollArea::keyReleaseEvent(event);
 }
 
@@ -263,7 +264,7 @@ bool COcrDwView::runScrollLoop(QPoint pointer) {
     }
     if (flags == 0) return true;
     // The drawn frame follows the pointer to the edge before the page scrolls.
-    if (!autoScroll && m_edgeFlags == 0 && m_pointerMode == kPointerNone) m_areas.OnMouseMove(0, pointer.x(), pointer.y());
+    if (!autoScroll && m_edgeFlags == 0 && m_pointerMode == kPointerNone) followPointer(pointer);
     m_edgeFlags = flags;
     if (!m_scrollTimer.isActive()) m_scrollTimer.start();
     return true;
@@ -292,7 +293,7 @@ void COcrDwView::scrollStep() {
     }
     ScrollClamped(x, y);
     if (!autoScroll && m_pointerMode == kPointerNone) {
-        m_areas.OnMouseMove(0, m_scrollPointer.x(), m_scrollPointer.y());
+        followPointer(m_scrollPointer);
     }
     viewport()->update();
 }

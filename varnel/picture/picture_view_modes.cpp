@@ -236,7 +236,7 @@ bool COcrDwView::modeKey(QKeyEvent* event) {
             default: break;
             }
         }
-        tool.OnKeyDown(event->key());
+        tool.OnKeyDown(event->key(), (event->modifiers() & Qt::ShiftModifier) != 0);
         return true;
     }
     if (!m_modes->overlayOn) return false;
@@ -256,6 +256,20 @@ bool COcrDwView::modeKey(QKeyEvent* event) {
     }
     viewport()->update();
     return true;
+}
+
+bool COcrDwView::modeKeyUp(QKeyEvent* event) {
+    if (m_modes->mode != kModeImageEdit) return false;
+    if (!event->isAutoRepeat()) m_modes->editTool.OnKeyUp(event->key());
+    return true;
+}
+
+void COcrDwView::followPointer(QPoint p) {
+    if (m_modes->mode == kModeImageEdit) {
+        m_modes->editTool.OnMouseMove(true, p.x(), p.y());
+    } else if (!m_modes->overlayOn) {
+        m_areas.OnMouseMove(0, p.x(), p.y());
+    }
 }
 
 void COcrDwView::inputMethodEvent(QInputMethodEvent* event) {

@@ -196,6 +196,72 @@ TEST_F(ImageEditTest, DeleteCutPasteAndUndoOnBilevelAndColourPages) {
     }
 }
 
+TEST_F(ImageEditTest, ALiftedSelectionMovesByMouseAndByKeys) {
+    page(400, 300, 1);
+    blackRect(host.page, 100, 100, 149, 149);
+    view().SetImage(host.page, 400, 300);
+    enterImageEditing();
+    drag(view(), {100, 100}, {150, 150});
+    // Dragged from inside: the piece moves by (50, 10) and lands there.
+    drag(view(), {120, 120}, {170, 130});
+    EXPECT_EQ(tool().tool(), kToolLiftedRange);
+    EXPECT_EQ(host.replaced, 1);
+    EXPECT_EQ(view().GetEditSelectionRect(), (RECT{150, 110, 200, 160}));
+    EXPECT_EQ(blackCount(host.page, QRect(150, 110, 50, 50)), 2500);
+    EXPECT_EQ(blackCount(host.page, QRect(100, 100, 50, 10)), 0) << "where it came from is white";
+    EXPECT_EQ(blackCount(host.page, QRect(0, 0, 400, 300)), 2500) << "nothing else changed";
+    // Arrow keys: 1 pixel, 10 with Shift; the release puts it down.
+    const auto key = [&](QEvent::Type type, int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(type, k, modifiers);
+        QApplication::sendEvent(&view(), &event);
+    };
+    key(QEvent::KeyPress, Qt::Key_Right);
+    key(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+    key(QEvent::KeyRelease, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(view().GetEditSelectionRect(), (RECT{151, 120, 201, 170}));
+    EXPECT_EQ(blackCount(host.page, QRect(151, 120, 50, 50)), 2500);
+    EXPECT_EQ(blackCount(host.page, QRect(0, 0, 400, 300)), 2500);
+    EXPECT_EQ(tool().tool(), kToolRange);
+    EXPECT_FALSE(tool().isLifted());
+    // Undo takes back the last put-down only.
+    panel->OnCommand(kCmdUndoImageEdit);
+    EXPECT_EQ(blackCount(host.page, QRect(150, 110, 50, 50)), 2500);
+}
+
+TEST_F(ImageEditTest, AnArrowAgainstThePageEdgeMovesNothing) {
+    page(400, 300, 1);
+    blackRect(host.page, 0, 20, 49, 69);
+    view().SetImage(host.page, 400, 300);
+    enterImageEditing();
+    drag(view(), {0, 20}, {50, 70});
+    press(view(), {1, 30});
+    release(view(), {1, 30});
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(&view(), &left);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(&view(), &up);
+    EXPECT_EQ(host.replaced, 0);
+    EXPECT_EQ(view().GetEditSelectionRect(), (RECT{0, 20, 50, 70}));
+    EXPECT_EQ(blackCount(host.page, QRect(0, 20, 50, 50)), 2500);
+}
+
+TEST_F(ImageEditTest, StraightLineAndInvertOnABilevelPage) {
+    page(400, 300, 1);
+    enterImageEditing();
+    panel->OnCommand(kCmdLineWidthFirst);  // 1 dot
+    panel->OnCommand(kCmdLineTool);
+    drag(view(), {10, 200}, {110, 200});
+    EXPECT_EQ(blackCount(host.page, QRect(10, 200, 101, 1)), 101);
+    EXPECT_EQ(blackCount(host.page, QRect(10, 199, 101, 1)), 0);
+    panel->OnCommand(kCmdRangeTool);
+    drag(view(), {200, 10}, {240, 30});
+    ASSERT_TRUE(panel->commandState(kCmdInvertSelection).enabled);
+    panel->OnCommand(kCmdInvertSelection);
+    EXPECT_EQ(blackCount(host.page, QRect(200, 10, 40, 20)), 800);
+    EXPECT_EQ(blackCount(host.page, QRect(0, 0, 400, 300)), 901);
+    EXPECT_FALSE(tool().hasSelection());
+}
+
 TEST_F(ImageEditTest, EditedHeaderKeepsTheResolutionAndAFailedHandOverKeepsThePage) {
     page(200, 100, 1);
     enterImageEditing();
