@@ -1,10 +1,10 @@
 #include "dib_region.h"
 
-#include <cstring>
 #include <unordered_map>
 #include <vector>
 
 #include "dib_layout.h"     // for idrava::parseDibHeader
+#include "dib_pict.h"       // for document::CopyGlobalBlock
 #include "globalmem.h"
 #include "idrava_result.h"  // for kIdravaOk
 
@@ -145,25 +145,9 @@ QImage readDibRegion(HGLOBAL dib, const QRect& rect) {
     return region;
 }
 
-HGLOBAL copyDib(HGLOBAL dib) {
-    if (dib == nullptr) return nullptr;
-    const SIZE_T size = GlobalSize(dib);
-    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
-    if (copy == nullptr) return nullptr;
-    const void* source = GlobalLock(dib);
-    void* target = GlobalLock(copy);
-    const bool copied = source != nullptr && target != nullptr;
-    if (copied) std::memcpy(target, source, size);
-    if (target != nullptr) GlobalUnlock(copy);
-    if (source != nullptr) GlobalUnlock(dib);
-    if (copied) return copy;
-    GlobalFree(copy);
-    return nullptr;
-}
-
 HGLOBAL writeDibRegion(HGLOBAL dib, QPoint at, const QImage& region) {
     if (region.isNull()) return nullptr;
-    HGLOBAL copy = copyDib(dib);
+    HGLOBAL copy = document::CopyGlobalBlock(dib);
     if (copy == nullptr) return nullptr;
     LockedDib locked(copy);
     if (!locked.isValid()) {

@@ -20,9 +20,6 @@ int dibBitCount(HGLOBAL dib);
 // nothing of it lies on the page or the DIB cannot be read.
 QImage readDibRegion(HGLOBAL dib, const QRect& rect);
 
-// A new movable block with the same bytes; null for null or on failure.
-HGLOBAL copyDib(HGLOBAL dib);
-
 // A new DIB: a copy of dib with region written at `at` (clipped to the
 // page), each pixel turned into the page's depth (the nearest colour of its
 // table for palette pages). Null when the DIB cannot be read or copied; the

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "dib_pict.h"  // for document::CopyGlobalBlock
 #include "dib_region.h"
 #include "globalmem.h"
 
@@ -119,7 +120,7 @@ bool CDrawEdit::changePage(const QRect& imageArea, const QImage& pixels) {
     HGLOBAL page = m_host.pageDib();
     HGLOBAL changed = writeDibRegion(page, imageArea.topLeft(), pixels);
     if (changed == nullptr) return false;
-    HGLOBAL before = copyDib(page);
+    HGLOBAL before = document::CopyGlobalBlock(page);
     if (before == nullptr || !m_host.replacePageImage(changed)) {
         GlobalFree(changed);
         if (before != nullptr) GlobalFree(before);
