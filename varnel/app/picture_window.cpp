@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/main_frame.h"
+#include "app/dib_helpers.h"  // for GetDibWidth, GetDibHeight
 #include "app/messages.h"  // for LoadMessageString
 #include "app/page_list.h"  // for CWListCtrl
 #include "app/text_overlay.h"
@@ -12,6 +13,7 @@
 #include "fld.h"
 #include "globalmem.h"
 #include "msgbox.h"  // for win::messageBoxUtf8, MB_*
+#include "ostrane/ostrane.h"  // for RemoveNoise
 #include "page_store.h"
 #include "picture_frame.h"
 #include "picture_view.h"
@@ -118,8 +120,26 @@ public:
         if (dib_ == nullptr || dib == nullptr || !isStoreCurrent()) return false;
         GlobalFree(dib_);
         dib_ = dib;
+        // A crop changes the page's size.
+        if (const void* header = GlobalLock(dib_)) {
+            width_ = static_cast<std::int16_t>(GetDibWidth(header));
+            height_ = static_cast<std::int16_t>(GetDibHeight(header));
+            GlobalUnlock(dib_);
+        }
         return true;
     }
+
+    // The layout library cleans the bilevel page it holds, and the page's
+    // image with it.
+    int removeNoise(HGLOBAL dib, int size, const RECT* rect) {
+        if (dib != dib_ || !isStoreCurrent()) return 0;
+        if (!imageInLibrary_) handImageToLibrary();
+        if (!imageInLibrary_) return 0;
+        const auto limit = static_cast<std::int16_t>(size);
+        return ::RemoveNoise(dib, limit, size, rect) == 1 ? 1 : 0;
+    }
+
+    bool isDone() const { return pageId_ > 0 && pages_.GetPageStatus(pageId_) == document::kPageDone; }
 
     // Editing ended with the page changed: the layout library and the page's
     // image file take the new image.
@@ -233,6 +253,10 @@ public:
         StorePictureTextFont(frame_.m_settings, font);
     }
     bool replacePageImage(HGLOBAL dib) override { return source_ != nullptr && source_->replaceImage(dib); }
+    bool currentPageRecognised() const override { return source_ != nullptr && source_->isDone(); }
+    int removeNoise(HGLOBAL dib, int size, const RECT* rect) override {
+        return source_ != nullptr ? source_->removeNoise(dib, size, rect) : 0;
+    }
     void pageImageEdited() override {
         recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
         if (source_ != nullptr && workspace != nullptr) source_->imageEdited(*workspace);

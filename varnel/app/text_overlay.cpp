@@ -94,16 +94,16 @@ void StorePictureTextFont(SettingsProfile& settings, const picture::PictureTextF
 
 bool SwitchTextOnPicture(CMainFrame& frame, bool on) {
     CVnlOcrApp* app = GetVnlApp();
+    if (app == nullptr) return false;
     picture::PictureFramePanel* panel = picturePanel(frame);
-    if (app == nullptr || panel == nullptr) return false;
-    picture::COcrDwView& view = panel->view();
     if (!on) {
-        view.ShowTextOverlay(false, nullptr);
+        if (panel != nullptr) panel->view().ShowTextOverlay(false, nullptr);
         shownOverlay().reset();
         app->m_bTextOverlay = 0;
         return false;
     }
-    if (panel->mode() != picture::kCmdAreaMode) return app->m_bTextOverlay != 0;
+    if (panel == nullptr || panel->mode() != picture::kCmdAreaMode) return app->m_bTextOverlay != 0;
+    picture::COcrDwView& view = panel->view();
     text::COcrTxView* text = textView(frame);
     if (text == nullptr) return false;
     // The picture shows the page the text was read from.

@@ -138,6 +138,11 @@ void CDrawEdit::DiscardUndoImage() {
     m_undo = nullptr;
 }
 
+void CDrawEdit::TakeUndoImage(HGLOBAL before) {
+    DiscardUndoImage();
+    m_undo = before;
+}
+
 // The page gets its image back. It still differs from what the layout
 // library holds, so the page stays marked as edited until it is handed over.
 int CDrawEdit::Undo() {

@@ -82,11 +82,15 @@ public:
     // One undo step: the image before the last change.
     bool HasUndoImage() const { return m_undo != nullptr; }
     void DiscardUndoImage();
+    // Another operation changed the page: before is the image it changed,
+    // which becomes the undo step (the tool owns it).
+    void TakeUndoImage(HGLOBAL before);
     int Undo();
     // Set by every change of the page, cleared by undo and once the page's
     // new image went to the layout library.
     bool edited() const { return m_edited; }
     void clearEdited() { m_edited = false; }
+    void markEdited() { m_edited = true; }
 
     // Operations on the selection; 1 when the page changed (or, for Copy,
     // the clipboard took the selection), 0 when nothing was done.

@@ -52,6 +52,10 @@ enum FrameCommand : int {
     kCmdEditCopy = 32783,
     kCmdEditPaste = 32784,
     kCmdOverlayFont = 51629,
+    kCmdBlackAndWhite = 33033,
+    kCmdTrimToSelection = 33034,
+    kCmdNoiseFirst = 51698,  // automatic, strong, medium, weak
+    kCmdNoiseLast = 51701,
 };
 
 // Enabled and checked state of a command, as its update handler sets it.

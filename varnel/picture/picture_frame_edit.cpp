@@ -39,8 +39,13 @@ const EditButton kEditButtons[] = {
     {kCmdEditCut, "切り取り(&T)", "edit-cut"},
     {kCmdEditCopy, "コピー(&C)", "edit-copy"},
     {kCmdEditPaste, "貼り付け(&P)", "edit-paste"},
+    {kCmdBlackAndWhite, "白黒に減色", "color-mode-black-white"},
+    {kCmdTrimToSelection, "トリミング", "transform-crop"},
     {kCmdOverlayFont, "重ね合わせフォントの設定", "preferences-desktop-font"},
 };
+const char* const kNoiseTexts[] = {"ノイズ除去（自動）", "ノイズ除去（強）", "ノイズ除去（中）", "ノイズ除去（弱）"};
+// Largest speck removed by each strength, image pixels; -1 lets the library choose.
+constexpr int kNoiseSizes[] = {-1, 50, 25, 12};
 const char* const kLineWidthTexts[] = {"1", "3", "5", "7", "15"};
 constexpr int kLineWidths[] = {1, 3, 5, 7, 15};
 
@@ -53,8 +58,10 @@ const std::vector<int>& PictureFramePanel::editCommands() {
     // paste) reach this window only from its own tool bar and keys.
     static const std::vector<int> ids = [] {
         std::vector<int> all = {kCmdImageEditMode, kCmdRangeTool,       kCmdLineTool,      kCmdEraserTool,
-                                kCmdPencilTool,    kCmdInvertSelection, kCmdUndoImageEdit, kCmdOverlayFont};
+                                kCmdPencilTool,    kCmdInvertSelection, kCmdUndoImageEdit, kCmdOverlayFont,
+                                kCmdBlackAndWhite, kCmdTrimToSelection};
         for (int id = kCmdLineWidthFirst; id <= kCmdLineWidthLast; ++id) all.push_back(id);
+        for (int id = kCmdNoiseFirst; id <= kCmdNoiseLast; ++id) all.push_back(id);
         return all;
     }();
     return ids;
@@ -96,6 +103,16 @@ void PictureFramePanel::addEditButtons() {
     widthButton->setMenu(widths);
     widthButton->setPopupMode(QToolButton::InstantPopup);
     m_toolBar->addWidget(widthButton);
+    auto* noise = new QMenu(this);
+    for (int id = kCmdNoiseFirst; id <= kCmdNoiseLast; ++id) {
+        QAction* action = noise->addAction(QString::fromUtf8(kNoiseTexts[id - kCmdNoiseFirst]));
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    }
+    auto* noiseButton = new QToolButton(m_toolBar);
+    noiseButton->setText(QString::fromUtf8("ノイズ除去"));
+    noiseButton->setMenu(noise);
+    noiseButton->setPopupMode(QToolButton::InstantPopup);
+    m_toolBar->addWidget(noiseButton);
 }
 
 std::optional<CommandState> PictureFramePanel::editCommandState(int id) const {
@@ -103,14 +120,18 @@ std::optional<CommandState> PictureFramePanel::editCommandState(int id) const {
     const bool idle = !busy() && isVisible();
     const bool hasSelection = editing && m_view->editTool().hasSelection();
     if (id >= kCmdLineWidthFirst && id <= kCmdLineWidthLast) return CommandState{true, m_nLineWidthId == id};
+    const int bits = m_view->editTool().pageBitCount();
+    if (id >= kCmdNoiseFirst && id <= kCmdNoiseLast) return CommandState{idle && bits == 1, false};
     switch (id) {
+    case kCmdBlackAndWhite: return CommandState{idle && bits != 0 && bits != 1, false};
+    case kCmdTrimToSelection: return CommandState{idle && hasSelection && !m_host.currentPageRecognised(), false};
     case kCmdAreaMode: return CommandState{!busy(), m_nMode == kCmdAreaMode && !m_view->areas().IsRenumberMode()};
     case kCmdImageEditMode: return CommandState{!busy(), editing};
     case kCmdRangeTool:
     case kCmdLineTool:
     case kCmdEraserTool:
     case kCmdPencilTool: return CommandState{idle && editing, editing && m_nEditTool == id && m_nPointerTool == 0};
-    case kCmdInvertSelection: return CommandState{idle && hasSelection && m_view->editTool().pageBitCount() == 1, false};
+    case kCmdInvertSelection: return CommandState{idle && hasSelection && bits == 1, false};
     case kCmdUndoImageEdit: return CommandState{idle && editing && m_view->HasUndoImage(), false};
     case kCmdEditUndo: return CommandState{editing && m_view->HasUndoImage(), false};
     case kCmdEditCut:
@@ -135,8 +156,14 @@ bool PictureFramePanel::OnEditCommand(int id) {
         m_view->SelectEditTool(GetEditToolCode());
         return true;
     }
+    if (id >= kCmdNoiseFirst && id <= kCmdNoiseLast) {
+        m_view->RemoveNoise(kNoiseSizes[id - kCmdNoiseFirst]);
+        return true;
+    }
     switch (id) {
     case kCmdAreaMode: OnAreaMode(); return true;
+    case kCmdBlackAndWhite: m_view->ConvertToBlackAndWhite(); return true;
+    case kCmdTrimToSelection: m_view->TrimToSelection(); return true;
     case kCmdImageEditMode: OnImageEditMode(); return true;
     case kCmdRangeTool:
     case kCmdLineTool:
@@ -162,12 +189,14 @@ bool PictureFramePanel::OnEditCommand(int id) {
     }
 }
 
-// Back to drawing areas. A page changed by the edit tool goes to the layout
-// library and the page store first; its areas no longer fit it.
+// Back to drawing areas. A page changed by the edit tool loses its areas,
+// which no longer fit it (freed while the layout library still holds the
+// image they were made on), then goes to the library and the page store.
 void PictureFramePanel::OnAreaMode() {
     if (m_nMode == kCmdImageEditMode && m_view->editTool().edited()) {
-        m_host.pageImageEdited();
         m_view->ResetAreas(0);
+        m_host.storeCurrentLayout();
+        m_host.pageImageEdited();
         m_view->editTool().clearEdited();
     }
     m_view->SetEditMode(kModeAreas);

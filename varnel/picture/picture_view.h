@@ -158,6 +158,12 @@ public:
     void ReloadOverlayText();
     void UpdateOverlayCaret();
     bool ChooseOverlayFont();
+    // Page operations of the image-correction mode: reduce to black and
+    // white, crop to the edit selection, remove specks (size negative: the
+    // library chooses). 1 when the page changed.
+    int ConvertToBlackAndWhite();
+    int TrimToSelection();
+    int RemoveNoise(int size);
     // A character of the main window's virtual keyboard: it ends
     // auto-scroll, else it is typed into the text over the picture.
     void OnVirtualKeyboardChar(char16_t character);
@@ -205,6 +211,7 @@ private:
     void modesFollowReduction();
     void modesFollowImage();
     void printOverlay(QPainter& painter, const QRect& placed);
+    bool replacePageByOperation(HGLOBAL dib);
 
     void rebuildDisplayImage();
     void updateScrollRanges();

@@ -99,6 +99,13 @@ public:
     // picture away and hides the text window; area setting shows it again.
     virtual void imageEditModeEntered() {}
     virtual void areaModeEntered() {}
+    // The current page has been recognised (its text rectangles would no
+    // longer fit a cropped image).
+    virtual bool currentPageRecognised() const { return false; }
+    // The layout library removes specks up to size (negative: chosen by the
+    // library) from the bilevel page image in place, inside rect when one is
+    // given; 1 when done.
+    virtual int removeNoise(HGLOBAL /*dib*/, int /*size*/, const RECT* /*rect*/) { return 0; }
 };
 
 }  // namespace varnel::picture

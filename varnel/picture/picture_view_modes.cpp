@@ -10,7 +10,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "dib_pict.h"  // for the page conversions of the operations
 #include "dib_region.h"
+#include "globalmem.h"
 #include "picture_view_host.h"
 
 namespace varnel::picture {
@@ -80,6 +82,69 @@ bool COcrDwView::ReplacePageImage(HGLOBAL dib) {
     SetImage(dib, size.width(), size.height());
     m_modes->replacing = false;
     return true;
+}
+
+// An operation's new page image: the old one becomes the undo step, and
+// the page goes at once to the layout library and the page store, without
+// the areas made on the old image.
+bool COcrDwView::replacePageByOperation(HGLOBAL dib) {
+    HGLOBAL before = document::CopyGlobalBlock(m_dib);
+    if (before == nullptr || !ReplacePageImage(dib)) {
+        if (before != nullptr) GlobalFree(before);
+        GlobalFree(dib);
+        return false;
+    }
+    m_modes->editTool.TakeUndoImage(before);
+    ResetAreas(0);
+    m_host.storeCurrentLayout();
+    m_host.pageImageEdited();
+    m_modes->editTool.clearEdited();
+    viewport()->update();
+    return true;
+}
+
+int COcrDwView::ConvertToBlackAndWhite() {
+    if (m_dib == nullptr || dibBitCount(m_dib) == 1) return 0;
+    document::ScopedPict pict;
+    if (document::ConvertDibToPict(m_dib, &pict) != 1 || document::ConvertPictToBinary(&pict) != 1) return 0;
+    HGLOBAL binary = document::CreateDibFromPict(&pict);
+    return binary != nullptr && replacePageByOperation(binary) ? 1 : 0;
+}
+
+int COcrDwView::TrimToSelection() {
+    const RECT selection = GetEditSelectionRect();
+    if (m_dib == nullptr || selection.right <= selection.left || selection.bottom <= selection.top) return 0;
+    // The cut takes an inclusive rectangle.
+    const RECT inclusive{selection.left, selection.top, selection.right - 1, selection.bottom - 1};
+    HGLOBAL cut = document::CropAndShrinkDib(m_dib, inclusive, 1.0);
+    if (cut == nullptr || !replacePageByOperation(cut)) return 0;
+    m_modes->editTool.ClearSelection();
+    return 1;
+}
+
+int COcrDwView::RemoveNoise(int size) {
+    if (m_dib == nullptr || dibBitCount(m_dib) != 1) return 0;
+    const RECT selection = GetEditSelectionRect();
+    const bool inSelection = selection.right > selection.left && selection.bottom > selection.top;
+    // The library cleans the image it holds: an edited page goes to it first.
+    if (m_modes->editTool.edited()) {
+        m_host.pageImageEdited();
+        m_modes->editTool.clearEdited();
+    }
+    HGLOBAL before = document::CopyGlobalBlock(m_dib);
+    if (before == nullptr) return 0;
+    if (m_host.removeNoise(m_dib, size, inSelection ? &selection : nullptr) != 1) {
+        GlobalFree(before);
+        return 0;
+    }
+    m_modes->editTool.TakeUndoImage(before);
+    m_modes->replacing = true;
+    SetImage(m_dib, m_imageWidth, m_imageHeight);
+    m_modes->replacing = false;
+    // The library holds the cleaned page; the page store gets it when editing ends.
+    m_modes->editTool.markEdited();
+    viewport()->update();
+    return 1;
 }
 
 // Another page (or no page) drops what the edit tool kept of the last one;

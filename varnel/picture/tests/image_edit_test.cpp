@@ -35,9 +35,27 @@ public:
         return true;
     }
     void pageImageEdited() override { ++handedOver; }
+    bool currentPageRecognised() const override { return recognised; }
+    // The library's noise removal, as a stand-in: it whitens the page.
+    int removeNoise(HGLOBAL dib, int size, const RECT* rect) override {
+        noiseSizes.push_back(size);
+        noiseRect = rect != nullptr ? *rect : RECT{0, 0, 0, 0};
+        const QSize whole = dibPixelSize(dib);
+        QImage white(whole, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        HGLOBAL clean = writeDibRegion(dib, {0, 0}, white);
+        std::memcpy(GlobalLock(dib), GlobalLock(clean), GlobalSize(dib));
+        GlobalUnlock(clean);
+        GlobalUnlock(dib);
+        GlobalFree(clean);
+        return 1;
+    }
 
     HGLOBAL page = nullptr;
     bool refuse = false;
+    bool recognised = false;
+    std::vector<int> noiseSizes;
+    RECT noiseRect{0, 0, 0, 0};
     int replaced = 0;
     int handedOver = 0;
 };
@@ -260,6 +278,44 @@ TEST_F(ImageEditTest, StraightLineAndInvertOnABilevelPage) {
     EXPECT_EQ(blackCount(host.page, QRect(200, 10, 40, 20)), 800);
     EXPECT_EQ(blackCount(host.page, QRect(0, 0, 400, 300)), 901);
     EXPECT_FALSE(tool().hasSelection());
+}
+
+TEST_F(ImageEditTest, BlackAndWhiteTrimAndNoiseRemovalChangeThePageOnce) {
+    page(400, 300, 24);
+    blackRect(host.page, 100, 100, 149, 149);
+    view().SetImage(host.page, 400, 300);
+    view().AddAreaRect({10, 10, 300, 200});
+    ASSERT_TRUE(panel->commandState(kCmdBlackAndWhite).enabled);
+    panel->OnCommand(kCmdBlackAndWhite);
+    EXPECT_EQ(dibBitCount(host.page), 1);
+    EXPECT_EQ(blackCount(host.page, QRect(0, 0, 400, 300)), 2500);
+    EXPECT_EQ(host.handedOver, 1) << "the new page goes to the library and the store at once";
+    EXPECT_FALSE(view().areas().HasFields());
+    EXPECT_FALSE(panel->commandState(kCmdBlackAndWhite).enabled) << "already black and white";
+    // Cropping needs an edit selection and a page not recognised yet.
+    enterImageEditing();
+    drag(view(), {100, 100}, {200, 150});
+    host.recognised = true;
+    EXPECT_FALSE(panel->commandState(kCmdTrimToSelection).enabled);
+    host.recognised = false;
+    ASSERT_TRUE(panel->commandState(kCmdTrimToSelection).enabled);
+    panel->OnCommand(kCmdTrimToSelection);
+    EXPECT_EQ(dibPixelSize(host.page), QSize(100, 50));
+    EXPECT_EQ(view().imageWidth(), 100);
+    EXPECT_EQ(view().imageHeight(), 50);
+    EXPECT_EQ(blackCount(host.page, QRect(0, 0, 100, 50)), 50 * 50);
+    EXPECT_FALSE(tool().hasSelection());
+    // Noise removal: strong is 50 pixels, inside the selection when there is one.
+    drag(view(), {10, 10}, {40, 40});
+    panel->OnCommand(kCmdNoiseFirst + 1);
+    ASSERT_EQ(host.noiseSizes, (std::vector<int>{50}));
+    EXPECT_EQ(host.noiseRect, (RECT{10, 10, 40, 40}));
+    EXPECT_EQ(blackCount(host.page, QRect(0, 0, 100, 50)), 0);
+    QApplication::processEvents();
+    panel->OnCommand(kCmdUndoImageEdit);
+    EXPECT_EQ(blackCount(host.page, QRect(0, 0, 100, 50)), 50 * 50) << "undo brings the specks back";
+    panel->OnCommand(kCmdNoiseFirst);
+    EXPECT_EQ(host.noiseSizes.back(), -1) << "automatic";
 }
 
 TEST_F(ImageEditTest, EditedHeaderKeepsTheResolutionAndAFailedHandOverKeepsThePage) {
