@@ -220,6 +220,15 @@ enum CommandId : unsigned {
     kCmdRecognizeSelected = 32801,
     kCmdRecognizeArea = 32893,
     kCmdRecognizeAll = 32923,
+
+    // Image corrections of the picture window that are not built yet.
+    kCmdSaveEditSelection = 32775,
+    kCmdRectangleCorrection = 33059,
+    kCmdBarrelCorrection = 33061,
+    kCmdAutoImageCorrection = 33142,
+    kCmdShakeCorrection = 33144,
+    kCmdAuxiliaryLines = 33572,
+    kCmdMergeImages = 33614,
 };
 
 // Controls of the main window's bars and panes.
