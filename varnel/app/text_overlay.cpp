@@ -122,8 +122,20 @@ bool CanShowTextOnPicture(CMainFrame& frame) {
     return panel != nullptr && panel->mode() == picture::kCmdAreaMode;
 }
 
+// The picture shows the text's own page: another text page brings its
+// picture page along, a text without one takes the text off the picture.
 void UpdatePictureTextOverlay(CMainFrame& frame) {
-    if (picture::PictureFramePanel* panel = picturePanel(frame)) panel->view().UpdateOverlayCaret();
+    const CVnlOcrApp* app = GetVnlApp();
+    picture::PictureFramePanel* panel = picturePanel(frame);
+    text::COcrTxView* text = textView(frame);
+    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
+    if (app == nullptr || app->m_bTextOverlay == 0 || panel == nullptr || text == nullptr || workspace == nullptr) return;
+    const int pageId = text->GetSourcePageNumber();
+    if (pageId <= 0 || (workspace->pages().GetCurrentPageId() != pageId && !ShowPageInPictureWindow(frame, pageId))) {
+        EndTextOnPicture(frame);
+        return;
+    }
+    panel->view().UpdateOverlayCaret();
 }
 
 void EndTextOnPicture(CMainFrame& frame) {

@@ -229,6 +229,7 @@ void COcrTxView::ResetDisplay() {
         m_host.showPageNumber(current, m_textPages.GetTextPageCount());
     if (m_doc.header().pageId < 1) m_host.endSyncDisplay();
     else m_host.showSourcePage(m_doc.header().pageId);
+    if (m_bTextOnPicture) m_host.updatePictureTextOverlay();
 }
 
 int COcrTxView::LoadPage(int n) {
