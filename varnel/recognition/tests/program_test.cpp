@@ -475,6 +475,11 @@ TEST_F(StartedProgram, RecognisedTextIsShownOverThePictureUntilThePictureIsEdite
     EXPECT_FALSE(textWindow->view()->IsTextOnPicture());
     EXPECT_FALSE(textWindow->panel()->OnCommand(kTextOnPicture) && view->isOverlayOn())
         << "not while the picture is being edited";
+    if (const char* shot = std::getenv("VARNEL_EDIT_SCREENSHOT")) {
+        drawArea(*view, {60, 60}, {300, 120});
+        QTest::qWait(500);
+        std::system((std::string("import -window root ") + shot).c_str());
+    }
     pictureWindow->panel()->OnCommand(picture::kCmdAreaMode);
     EXPECT_EQ(view->editMode(), picture::kModeAreas);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
