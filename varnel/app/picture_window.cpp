@@ -139,6 +139,20 @@ public:
         return ::RemoveNoise(dib, limit, size, rect) == 1 ? 1 : 0;
     }
 
+    std::string sourceName() const {
+        std::string name;
+        if (isStoreCurrent()) pages_.GetPageSourceName(pageId_, name);
+        return name;
+    }
+    void setSourceName(const std::string& name) {
+        if (isStoreCurrent()) pages_.SetPageSourceName(pageId_, name.c_str());
+    }
+    std::string imagePath() const {
+        std::string path;
+        if (isStoreCurrent()) pages_.GetPageImagePath(pageId_, path);
+        return path;
+    }
+
     bool isDone() const { return pageId_ > 0 && pages_.GetPageStatus(pageId_) == document::kPageDone; }
 
     // Editing ended with the page changed: the layout library and the page's
@@ -253,6 +267,11 @@ public:
         StorePictureTextFont(frame_.m_settings, font);
     }
     bool replacePageImage(HGLOBAL dib) override { return source_ != nullptr && source_->replaceImage(dib); }
+    std::string pageSourceName() const override { return source_ != nullptr ? source_->sourceName() : std::string(); }
+    void setPageSourceName(const std::string& name) override {
+        if (source_ != nullptr) source_->setSourceName(name);
+    }
+    std::string pageImagePath() const override { return source_ != nullptr ? source_->imagePath() : std::string(); }
     bool currentPageRecognised() const override { return source_ != nullptr && source_->isDone(); }
     int removeNoise(HGLOBAL dib, int size, const RECT* rect) override {
         return source_ != nullptr ? source_->removeNoise(dib, size, rect) : 0;

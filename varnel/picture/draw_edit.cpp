@@ -126,8 +126,7 @@ bool CDrawEdit::changePage(const QRect& imageArea, const QImage& pixels) {
         if (before != nullptr) GlobalFree(before);
         return false;
     }
-    DiscardUndoImage();
-    m_undo = before;
+    TakeUndoImage(before);
     m_edited = true;
     m_host.repaint();
     return true;
@@ -136,11 +135,13 @@ bool CDrawEdit::changePage(const QRect& imageArea, const QImage& pixels) {
 void CDrawEdit::DiscardUndoImage() {
     if (m_undo != nullptr) GlobalFree(m_undo);
     m_undo = nullptr;
+    m_undoSourceName.clear();
 }
 
 void CDrawEdit::TakeUndoImage(HGLOBAL before) {
     DiscardUndoImage();
     m_undo = before;
+    m_undoSourceName = m_host.pageSourceName();
 }
 
 // The page gets its image back. It still differs from what the layout
@@ -149,6 +150,8 @@ int CDrawEdit::Undo() {
     if (m_undo == nullptr) return 0;
     if (!m_host.replacePageImage(m_undo)) return 0;
     m_undo = nullptr;
+    if (!m_undoSourceName.empty()) m_host.setPageSourceName(m_undoSourceName);
+    m_undoSourceName.clear();
     m_edited = true;
     ClearSelection();
     return 1;

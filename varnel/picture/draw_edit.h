@@ -46,6 +46,9 @@ public:
     virtual void showError(const std::string& text) = 0;
     virtual void repaint() = 0;
     virtual void setToolCursor(const QCursor& cursor) = 0;
+    // The source name of the page, kept with the undo image.
+    virtual std::string pageSourceName() const = 0;
+    virtual void setPageSourceName(const std::string& name) = 0;
 };
 
 // Shown when a copy of the selection cannot be made.
@@ -140,6 +143,7 @@ private:
     QImage m_piece;           // the lifted selection's pixels
     std::vector<QPoint> m_stroke;  // display pixels
     HGLOBAL m_undo = nullptr;
+    std::string m_undoSourceName;  // the page's source name that goes with the undo image
     bool m_edited = false;
 };
 

@@ -106,6 +106,11 @@ public:
     // library) from the bilevel page image in place, inside rect when one is
     // given; 1 when done.
     virtual int removeNoise(HGLOBAL /*dib*/, int /*size*/, const RECT* /*rect*/) { return 0; }
+    // The name of the source the current page came from, and the path of
+    // its own image file (a cropped page becomes its own source).
+    virtual std::string pageSourceName() const { return {}; }
+    virtual void setPageSourceName(const std::string& /*name*/) {}
+    virtual std::string pageImagePath() const { return {}; }
 };
 
 }  // namespace varnel::picture

@@ -36,6 +36,10 @@ void PictureModes::showError(const std::string& text) { view.host().showMessage(
 
 void PictureModes::setToolCursor(const QCursor& cursor) { view.viewport()->setCursor(cursor); }
 
+std::string PictureModes::pageSourceName() const { return view.host().pageSourceName(); }
+
+void PictureModes::setPageSourceName(const std::string& name) { view.host().setPageSourceName(name); }
+
 void PictureModes::syncOverlay() {
     overlay.SetImage(view.imageWidth(), view.imageHeight());
     overlay.SetScroll(view.scrollX(), view.scrollY());
@@ -119,6 +123,9 @@ int COcrDwView::TrimToSelection() {
     HGLOBAL cut = document::CropAndShrinkDib(m_dib, inclusive, 1.0);
     if (cut == nullptr || !replacePageByOperation(cut)) return 0;
     m_modes->editTool.ClearSelection();
+    // The cropped page is a source of its own.
+    const std::string own = m_host.pageImagePath();
+    if (!own.empty()) m_host.setPageSourceName(own);
     return 1;
 }
 

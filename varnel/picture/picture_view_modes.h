@@ -21,6 +21,8 @@ struct PictureModes : DrawEditHost {
     void showError(const std::string& text) override;
     void repaint() override { view.repaint(); }
     void setToolCursor(const QCursor& cursor) override;
+    std::string pageSourceName() const override;
+    void setPageSourceName(const std::string& name) override;
 
     // The overlay takes the view's geometry before each use.
     void syncOverlay();

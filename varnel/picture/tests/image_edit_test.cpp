@@ -36,6 +36,9 @@ public:
     }
     void pageImageEdited() override { ++handedOver; }
     bool currentPageRecognised() const override { return recognised; }
+    std::string pageSourceName() const override { return source; }
+    void setPageSourceName(const std::string& name) override { source = name; }
+    std::string pageImagePath() const override { return "/pages/p1.tif"; }
     // The library's noise removal, as a stand-in: it whitens the page.
     int removeNoise(HGLOBAL dib, int size, const RECT* rect) override {
         noiseSizes.push_back(size);
@@ -54,6 +57,7 @@ public:
     HGLOBAL page = nullptr;
     bool refuse = false;
     bool recognised = false;
+    std::string source = "scan-1.tif";
     std::vector<int> noiseSizes;
     RECT noiseRect{0, 0, 0, 0};
     int replaced = 0;
@@ -316,6 +320,21 @@ TEST_F(ImageEditTest, BlackAndWhiteTrimAndNoiseRemovalChangeThePageOnce) {
     EXPECT_EQ(blackCount(host.page, QRect(0, 0, 100, 50)), 50 * 50) << "undo brings the specks back";
     panel->OnCommand(kCmdNoiseFirst);
     EXPECT_EQ(host.noiseSizes.back(), -1) << "automatic";
+}
+
+TEST_F(ImageEditTest, UndoAfterCroppingRestoresThePageAndItsSourceName) {
+    page(400, 300, 1);
+    enterImageEditing();
+    drag(view(), {50, 50}, {150, 100});
+    panel->OnCommand(kCmdTrimToSelection);
+    EXPECT_EQ(host.source, "/pages/p1.tif") << "a cropped page is its own source";
+    EXPECT_EQ(dibPixelSize(host.page), QSize(100, 50));
+    panel->OnCommand(kCmdUndoImageEdit);
+    EXPECT_EQ(dibPixelSize(host.page), QSize(400, 300));
+    EXPECT_EQ(view().imageWidth(), 400);
+    EXPECT_EQ(host.source, "scan-1.tif");
+    EXPECT_EQ(tool().Undo(), 0) << "one undo step";
+    EXPECT_EQ(host.source, "scan-1.tif");
 }
 
 TEST_F(ImageEditTest, EditedHeaderKeepsTheResolutionAndAFailedHandOverKeepsThePage) {
