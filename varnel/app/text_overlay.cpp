@@ -151,11 +151,25 @@ void LeaveTextForImageEditing(CMainFrame& frame) {
     frame.RetileWindows();
 }
 
+// The text window comes back in the arrangement the page was last shown
+// in: beside or above the picture with the synchronised display, else on top.
 void ShowTextAfterImageEditing(CMainFrame& frame) {
     recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
-    CMDIChildWnd* text = frame.GetChildFrame(ChildKind::Text);
-    if (workspace != nullptr && text != nullptr && workspace->pages().GetCurrentPageTextId() > 0) {
-        text->ShowWindow(SW_SHOW);
+    CMDIChildWnd* window = frame.GetChildFrame(ChildKind::Text);
+    CVnlOcrApp* app = GetVnlApp();
+    if (workspace != nullptr && window != nullptr && app != nullptr && workspace->pages().GetCurrentPageTextId() > 0) {
+        window->ShowWindow(SW_SHOW);
+        const int arrangement = workspace->pages().GetPageViewLayout(0);
+        const bool synchronised = arrangement == 1 || arrangement == 2;
+        app->m_nSyncDisplay = static_cast<short>(synchronised ? arrangement : 0);
+        if (text::COcrTxView* text = textView(frame)) {
+            if (synchronised) {
+                text->SetSyncDisplay();
+            } else {
+                text->CancelSyncDisplay();
+            }
+        }
+        if (!synchronised) window->MDIActivate();
     }
     frame.RetileWindows();
 }
