@@ -319,6 +319,28 @@ class LayoutOptionsTest(PageTestCase):
         self.assertAlmostEqual(body[first][0]['top'], body[0][0]['top'], delta=10)
         self.assertGreater(body[0][0]['top'], max(b['bottom'] for b in title))
 
+    def test_table_stands_in_its_column_with_text_above_below_and_beside(self):
+        page = self.render('columns_table', kind='columns-table', columns=2, page='a5')
+        boxes = read_boxes(page.boxes)
+        with open(page.text, encoding='utf-8') as text:
+            lines = text.read().splitlines()
+        table_lines = [i for i, line in enumerate(lines) if '\t' in line]
+        first, last = table_lines[0], table_lines[-1]
+        self.assertEqual(table_lines, list(range(first, last + 1)), 'the table is read in one piece')
+        cells = [b for b in boxes if b['row'] >= 0]
+        text = [b for b in boxes if b['row'] < 0]
+        self.assertEqual({b['line'] for b in cells}, set(table_lines))
+        table_left = min(b['left'] for b in cells)
+        table_right = max(b['right'] for b in cells)
+        table_top = min(b['top'] for b in cells)
+        table_bottom = max(b['bottom'] for b in cells)
+        same_column = [b for b in text if b['left'] < table_right and b['right'] > table_left]
+        self.assertTrue(any(b['bottom'] < table_top and b['line'] < first for b in same_column))
+        self.assertTrue(any(b['top'] > table_bottom and b['line'] > last for b in same_column))
+        beside = [b for b in text if b['left'] > table_right and table_top < b['top'] < table_bottom]
+        self.assertTrue(beside, 'the next column stands beside the table')
+        self.assertTrue(all(b['line'] > last for b in beside), 'read after the first column')
+
     def test_vertical_tiers_heading_ruby_and_rules(self):
         text = ('春の日\n' + '　春の朝、窓を開けると、やわらかな風が部屋に入ってきた。庭の桜はもう満開です。\n' * 8)
         page = self.render('tiers', kind='vertical', text=text, tiers=2, title=True, ruby=True,
@@ -352,6 +374,31 @@ class LayoutOptionsTest(PageTestCase):
         left, right = min(b['left'] for b in first), max(b['right'] for b in first)
         inked_rows = [ink[top:bottom + 1, x].mean() for x in range(left, right + 1)]
         self.assertGreater(max(inked_rows[:10]), 0.95, 'a vertical rule touches the first column')
+
+    def test_vertical_table_sets_cells_down_its_columns_read_from_the_right(self):
+        page = self.render('vertical_table', kind='vertical-table', text='品名\t数量\nりんご/青森\t十二\n',
+                           page='800x900', margin='40px')
+        with open(page.text, encoding='utf-8') as text:
+            self.assertEqual(text.read(), '品名\t数量\nりんご青森\t十二\n')
+        boxes = read_boxes(page.boxes)
+        column = {c: [b for b in boxes if b['col'] == c] for c in (0, 1)}
+        self.assertGreater(min(b['left'] for b in column[0]), max(b['right'] for b in column[1]),
+                           'the first table column stands at the right')
+        for c, cells in column.items():
+            self.assertTrue(all(b['line'] == c for b in cells))
+            self.assertLess(max(b['bottom'] for b in cells if b['row'] == 0),
+                            min(b['top'] for b in cells if b['row'] == 1), 'rows run down')
+        # A cell broken by '/' goes on in a column to the left of its first.
+        cell = [b for b in column[1] if b['row'] == 0]
+        self.assertEqual(''.join(b['char'] for b in cell), 'りんご青森')
+        self.assertGreater(cell[0]['left'], cell[-1]['right'])
+        # The rules between the cells are ink that no box covers, between the columns.
+        ink = read_ink(page.tiff)
+        covered = covered_by_boxes(ink.shape, boxes)
+        rows = slice(min(b['top'] for b in boxes), max(b['bottom'] for b in boxes) + 1)
+        between = slice(max(b['right'] for b in column[1]) + 1, min(b['left'] for b in column[0]))
+        uncovered = ink[rows, between] & ~covered[rows, between]
+        self.assertTrue(uncovered.all(axis=0).any(), 'a rule parts the columns')
 
     def test_speckles_cover_the_requested_share_and_leave_the_boxes_alone(self):
         clean = self.render('clean', kind='english', page='1200x900', margin='5mm')

@@ -221,6 +221,15 @@ enum CommandId : unsigned {
     kCmdRecognizeArea = 32893,
     kCmdRecognizeAll = 32923,
 
+    // Page templates: register (menu and picture toolbar), read, match,
+    // delete, modify, export.
+    kCmdTemplateRegisterButton = 32802,
+    kCmdTemplateRegister = 32888,
+    kCmdTemplateRead = 32889,
+    kCmdTemplateMatch = 32890,
+    kCmdTemplateDelete = 32891,
+    kCmdTemplateModify = 32892,
+    kCmdTemplateExport = 33111,
     // Image corrections of the picture window that are not built yet.
     kCmdSaveEditSelection = 32775,
     kCmdRectangleCorrection = 33059,

@@ -18,6 +18,7 @@
 #include "app/vnl_ocr_app.h"
 #include "files.h"   // for win::joinPath
 #include "msgbox.h"  // for win::messageBoxUtf8
+#include "recognition/recognition_workspace.h"  // for kMsgVirtualKeyChar
 #include "res/program_resources.h"
 
 namespace varnel {
@@ -35,6 +36,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_CLOSE()
     ON_WM_DROPFILES()
     ON_WM_CONTEXTMENU()
+    ON_MESSAGE(recognition::kMsgVirtualKeyChar, OnVirtualKeyChar)
+    ON_MESSAGE(recognition::kMsgVirtualKeyboardClosed, OnVirtualKeyboardClosed)
 
     // Window arrangement.
     ON_COMMAND(kCmdRestoreWindow, OnRestoreWindow)
@@ -61,6 +64,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdDictJapanese, kCmdDictEnglish, OnUpdateAnalysisDictionary)
 
     // Layout mode.
+    ON_COMMAND(kCmdLayoutProcessing, OnLayoutProcessing)
     ON_COMMAND(kCmdTemplateCreation, OnTemplateCreation)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdLayoutProcessing, kCmdTemplateCreation, OnUpdateLayoutMode)
     ON_COMMAND_RANGE(kCmdMultilingualToggle, kCmdAsianEnd, OnEngineModeCommand)

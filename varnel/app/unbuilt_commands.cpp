@@ -31,6 +31,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdStorePageRecord, kCmdRecognitionWizard},          // page record store, recognition wizard
     {kCmdSaveEditSelection, kCmdSaveEditSelection},        // picture: save the edit selection
     {kCmdOpenImageFile, kCmdScanPages},                    // open image file, scan
+    {kCmdTemplateRegisterButton, kCmdTemplateRegisterButton},  // page templates: the layout library keeps none
     {kCmdPatternDictionaries, kCmdPatternDictionaries},    // pattern dictionary manager
     {kCmdImageOrder, kCmdImageOrder},                      // page order dialog
     {kCmdWholeTextAnalysis, kCmdWholeTextAnalysis},        // whole-text analysis
@@ -42,6 +43,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdStartApplication, kCmdStartApplication},          // start-application settings
     {kCmdShowPictureToolBars, kCmdShowTextToolBar},        // picture and text toolbars
     {kCmdDuplexScan, kCmdDuplexScan},                      // two-sided scan
+    {kCmdTemplateRegister, kCmdTemplateModify},            // page templates: the layout library keeps none
     {kCmdCopyWholePage, kCmdCopyWholePage},                // copy the whole text page
     {kCmdWorkFileSave, kCmdWorkFileOpen},                  // OCR work file save and open
     {kCmdCharKindRegister, kCmdCharKindDelete},            // character-kind table
@@ -61,6 +63,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdDocuWorksImport, kCmdDocuWorksImport},            // DocuWorks import
     {kCmdDocuWorksSave, kCmdDocuWorksSave},                // DocuWorks save
     {kCmdSettingsFileSave, kCmdSettingsFileLoad},          // settings files
+    {kCmdTemplateExport, kCmdTemplateExport},              // page templates: the layout library keeps none
     {kCmdAutoImageCorrection, kCmdShakeCorrection},        // picture: tone, colour and shake correction
     {kCmdTrainingStart, kCmdTrainingStepLast},             // training
     {kCmdBookmarkSettings, kCmdBookmarkSettings},          // bookmarks

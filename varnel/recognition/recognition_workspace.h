@@ -14,6 +14,7 @@
 
 #include "recognition/attribute_commands.h"  // for kDelimitingFlagCount
 #include "recognition/page_recognition.h"    // for RecognitionSettings, RecognitionHost
+#include "gdiobjects.h"                       // for LOGFONTA
 #include "text_document_host.h"              // for document::SaveProgress
 
 class CWnd;
@@ -53,7 +54,9 @@ struct WorkspaceWindow {
     std::function<bool()> messagesShown;               // the application shows its messages
     std::function<void(const std::string&)> showStatus;  // progress of a run (UTF-8)
     std::function<void(int)> showText;                 // a page's text was recognised: show it
-    std::function<void()> recognitionEnded;            // sound and overlay after a command
+    // A recognise command ended with its RecognizeResult: sound and overlay.
+    std::function<void(int)> recognitionEnded;
+    std::function<void()> saveRecoveryBackup;          // the recovery checkpoint of the work state
     std::function<void(int)> beforePage;               // a page is about to be read: the text overlay goes
     // The engine mode, kept by the application (the settings' engineMode is read).
     std::function<void(int)> setEngineMode;
@@ -73,6 +76,11 @@ struct WorkspaceWindow {
     // command (0: the dialog's own); false on Cancel.
     std::function<bool(std::array<int, kDelimitingFlagCount>& flags, int areaTypeCommand)> editDelimiting;
 };
+
+// The messages the multilingual library's virtual keyboard sends the main
+// window: a key's character (its code in wParam), and its closing.
+inline constexpr unsigned kMsgVirtualKeyChar = 0x403;
+inline constexpr unsigned kMsgVirtualKeyboardClosed = 0x404;
 
 // Area-setting modes of the main frame.
 inline constexpr int kAreaSettingTemplate = 0;
@@ -136,6 +144,22 @@ public:
     // Reads pages through the multilingual library (see PageRecognition).
     bool RecognizeMultilingual(MultilingualPages which, const std::vector<std::int16_t>* list = nullptr);
     void ClearAllRecognitionAreas();
+    // The area-setting mode returns to layout processing: the areas drawn
+    // meanwhile are laid out (see PageRecognition). Refused (false) while a
+    // long operation runs.
+    bool LayoutPendingAreas(bool allPages);
+    // The text window's hand-over of the multilingual library: its result
+    // font (the Asian language's font in the Asian mode), 1 unless the
+    // library reports failure; whether its font entry is bound; and its
+    // virtual keyboard, which sends target kMsgVirtualKeyChar and
+    // kMsgVirtualKeyboardClosed: 1 when it opened, 0 when one is open
+    // already or it cannot be shown.
+    int GetMultilingualFont(LOGFONTA& font);
+    int SetMultilingualFont(const LOGFONTA& font);
+    int IsMultilingualLoaded() const;
+    int OpenVirtualKeyboard(HWND target);
+    void VirtualKeyboardClosed() { keyboardOpen_ = false; }
+    bool virtualKeyboardOpen() const { return keyboardOpen_; }
     CTxbAPI& bridge();
 
     // The page list widget, to be placed in the main window's pane.
@@ -163,12 +187,14 @@ private:
     void endWork(int busyBefore);
 
     void modeChanged(int mode);
+    void closeVirtualKeyboard();
 
     std::unique_ptr<Parts> parts_;
     bool running_ = false;
     int multilingualLoaded_ = 0;
     // The area-setting mode the European mode switched away from; -1 none.
     int rememberedAreaSetting_ = -1;
+    bool keyboardOpen_ = false;
 };
 
 }  // namespace varnel::recognition

@@ -13,6 +13,10 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScreen>
+#include <QStringList>
+#include <QToolBar>
+#include <filesystem>
 #include <QTest>
 #include <cstdlib>
 #include <fstream>
@@ -25,7 +29,9 @@
 #include "app/picture_window.h"
 #include "app/unbuilt_commands.h"
 #include "app/vnl_ocr_app.h"
+#include "codepage.h"  // for sjisToUtf8
 #include "commandactions.h"  // for commandIdOf
+#include "fld.h"
 #include "msgbox.h"
 #include "page_store.h"
 #include "picture_frame.h"
@@ -39,6 +45,7 @@
 #include "text_records.h"
 #include "textchar.h"
 #include "text_view.h"
+#include "recognition/txb_api.h"  // for CTxbAPI::setLibraryFolder
 #include "tests/test_environment.h"
 
 namespace varnel {
@@ -342,6 +349,52 @@ TEST_F(StartedProgram, ACorrectedWordIsSavedAsText) {
     }
 }
 
+// A ruled table rendered on an A5 page, as a user scans one: goods, counts and prices.
+std::string renderRuledTable(const std::string& folder) {
+    const std::string source = folder + "/table.source.txt";
+    std::ofstream(source) << "品名\t数量\t単価\t金額\nりんご\t12\t150\t1,800\nみかん\t30\t40\t1,200\n"
+                             "ぶどう\t5\t480\t2,400\n合計\t\t\t5,400\n";
+    const char* sourceDir = std::getenv("VARNEL_SOURCE_DIR");
+    if (sourceDir == nullptr) return {};
+    const std::string command = std::string("/usr/bin/python3 ") + sourceDir +
+                                "/tools/render_pages/render_pages.py --kind ruled-table --page a5 --text " + source +
+                                " --out " + folder + " --name table >/dev/null";
+    return std::system(command.c_str()) == 0 ? folder + "/table.tif" : std::string();
+}
+
+// The table page recognised in Japanese and saved as text: one line per row,
+// every cell's text in order with a tab between cells (an empty cell too).
+TEST_F(StartedProgram, ReadsARuledTableRowByRowWithTabsBetweenCells) {
+    const std::string folder = testing::freshFolder("ruled_table");
+    const std::string page = renderRuledTable(folder);
+    ASSERT_FALSE(page.empty()) << "the renderer did not run";
+    start({page});
+    frame->SendMessage(WM_COMMAND, kCmdLangJapanese, 0);
+    frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
+    ASSERT_EQ(workspace->pages().GetPageStatus(pageId(1)), document::kPageDone);
+
+    const std::string path = folder + "/table.txt";
+    ASSERT_EQ(workspace->textDocument().SavePagesByFormat(document::kKindText, path, true, false), 1);
+    std::ifstream in(path, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Full-width figures and commas read as their plain forms.
+    const QString text = QString::fromStdString(win::sjisToUtf8(saved)).normalized(QString::NormalizationForm_KC);
+    QStringList rows;
+    for (const QString& row : text.split(QLatin1Char('\n')))
+        if (!row.trimmed().isEmpty()) rows << QString(row).remove(QLatin1Char('\r'));
+    const std::vector<QStringList> expected = {
+        {"品名", "数量", "単価", "金額"}, {"りんご", "12", "150", "1,800"}, {"みかん", "30", "40", "1,200"},
+        {"ぶどう", "5", "480", "2,400"}, {"合計", "", "", "5,400"}};
+    ASSERT_EQ(rows.size(), static_cast<qsizetype>(expected.size())) << text.toStdString();
+    for (std::size_t r = 0; r < expected.size(); ++r) {
+        SCOPED_TRACE("row " + std::to_string(r + 1));
+        const QStringList cells = rows[static_cast<qsizetype>(r)].split(QLatin1Char('\t'));
+        ASSERT_EQ(cells.size(), expected[r].size()) << rows[static_cast<qsizetype>(r)].toStdString();
+        for (qsizetype c = 0; c < cells.size(); ++c)
+            EXPECT_EQ(cells[c].trimmed().toStdString(), expected[r][c].toStdString()) << "column " << c + 1;
+    }
+}
+
 // The picture window of the started program: made, visible and showing the page.
 picture::COcrDwView* pictureView(CMainFrame& frame) {
     auto* window = dynamic_cast<picture::CChildFramePict*>(frame.GetChildFrame(ChildKind::Picture));
@@ -483,6 +536,105 @@ TEST_F(StartedProgram, RecognisedTextIsShownOverThePictureUntilThePictureIsEdite
     pictureWindow->panel()->OnCommand(picture::kCmdAreaMode);
     EXPECT_EQ(view->editMode(), picture::kModeAreas);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Areas drawn while the frame creates templates wait for layout; choosing
+// "レイアウト処理(&L)" from the menu asks first, then lays them out, and the
+// work state is kept as a recovery checkpoint on the way.
+TEST_F(StartedProgram, LayoutProcessingLaysOutTheAreasDrawnMeanwhile) {
+    start({testing::sharedPage("phototest.tif")});
+    picture::COcrDwView* view = pictureView(*frame);
+    ASSERT_NE(view, nullptr);
+    QAction* templates = menuAction(frame->mainWindow(), kCmdTemplateCreation);
+    QAction* layout = menuAction(frame->mainWindow(), kCmdLayoutProcessing);
+    ASSERT_NE(templates, nullptr);
+    ASSERT_NE(layout, nullptr);
+    templates->trigger();
+    ASSERT_EQ(frame->IsLayoutMode(), 0);
+    ASSERT_GE(view->AddAreaRect({20, 80, 630, 190}), 0);
+    const Fld* drawn = view->areas().GetFieldList();
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->next->laidOut, 0);
+
+    const std::string checkpoint = frame->GetWorkFolder() + "/$backup$.tmp";
+    std::filesystem::remove(checkpoint);
+    boxes.clear();
+    layout->trigger();
+    EXPECT_EQ(frame->IsLayoutMode(), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("レイアウト処理に変更すると", 0), 0u) << boxes[0];
+    const Fld* laidOut = view->areas().GetFieldList();
+    ASSERT_NE(laidOut, nullptr);
+    int areas = 0;
+    for (const Fld* f = laidOut->next; f != laidOut; f = f->next, ++areas) EXPECT_EQ(f->laidOut, 1);
+    EXPECT_GT(areas, 0);
+    EXPECT_FALSE(view->areas().HasSelection());
+    EXPECT_EQ(frame->GetBusyMode(), kBusyIdle);
+
+    // The checkpoint: no text window yet (a zero head), one page, the
+    // current one.
+    std::ifstream in(checkpoint, std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GE(bytes.size(), 16u);
+    EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 12), std::vector<unsigned char>(12, 0));
+    EXPECT_EQ(bytes[12] | bytes[13] << 8, 1);
+    EXPECT_EQ(bytes[14] | bytes[15] << 8, pageId(1));
+
+    // Already in layout processing, the command asks nothing.
+    boxes.clear();
+    layout->trigger();
+    EXPECT_TRUE(boxes.empty());
+}
+
+// In the European mode the text window's keyboard button opens the
+// multilingual library's virtual keyboard; its keys type into the text and
+// closing it is noticed.
+TEST_F(StartedProgram, VirtualKeyboardTypesIntoTheRecognisedText) {
+    start({testing::sharedPage("eurotext.tif")});
+    // The library sits beside the program, not beside this test.
+    workspace->bridge().setLibraryFolder(std::getenv("VARNEL_BIN_DIR"));
+    frame->SendMessage(WM_COMMAND, kCmdMultilingualToggle, 0);
+    ASSERT_EQ(app.m_nRecgEngineMode, recognition::kEngineMultilingual);
+    ASSERT_EQ(workspace->multilingualLoaded(), 1);
+    frame->SendMessage(WM_COMMAND, kCmdLangEuropeanFirst, 0);  // German
+    frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetBusyMode() == kBusyIdle; }, 30000));
+    auto* text = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->view(), nullptr);
+    // The keyboard button and the result font button replace the display font button.
+    QAction* keyboardButton = nullptr;
+    for (QAction* action : text->panel()->textBar()->actions())
+        if (commandIdOf(action) == text::kCmdVirtualKeyboard) keyboardButton = action;
+    ASSERT_NE(keyboardButton, nullptr);
+    EXPECT_TRUE(keyboardButton->isVisible());
+
+    text->SendMessage(WM_COMMAND, text::kCmdVirtualKeyboard, 0);
+    ASSERT_TRUE(workspace->virtualKeyboardOpen());
+    QDialog* keyboard = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(top); dialog != nullptr && dialog->isVisible()) keyboard = dialog;
+    ASSERT_NE(keyboard, nullptr);
+
+    // The key "é" (0xE9 of the European code page) at the caret.
+    text->view()->engine().setCaret(0);
+    frame->SendMessage(recognition::kMsgVirtualKeyChar, 0xE9, 0);
+    std::vector<TextChar> records = text->view()->engine().records();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records[0].leadByte, 0);
+    EXPECT_EQ(records[0].codeByte, 0xE9);
+
+    if (const char* shot = std::getenv("VARNEL_KEYBOARD_SCREENSHOT")) {
+        QTest::qWait(300);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(shot));
+    }
+    // Closing the keyboard tells the program, and the button opens it again.
+    if (auto* close = keyboard->findChild<QAbstractButton*>()) close->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !workspace->virtualKeyboardOpen(); }, 2000));
+    text->SendMessage(WM_COMMAND, text::kCmdVirtualKeyboard, 0);
+    EXPECT_TRUE(workspace->virtualKeyboardOpen());
+    frame->SendMessage(WM_COMMAND, kCmdAsianEnd, 0);
+    EXPECT_FALSE(workspace->virtualKeyboardOpen());
 }
 
 // The picture window's commands are built, and reach it from the menus.
