@@ -217,6 +217,34 @@ void CMDIChildWnd::MDIRestore()
         sub->showNormal();
 }
 
+BOOL CMDIChildWnd::ShowWindow(int command)
+{
+    QMdiSubWindow* sub = subWindowOf(this);
+    if (!sub)
+        return CWnd::ShowWindow(command);
+    const BOOL wasVisible = sub->isVisible() && widget()->isVisible();
+    switch (command) {
+    case SW_HIDE:
+        sub->hide();
+        return wasVisible;
+    case SW_MAXIMIZE:
+        sub->showMaximized();
+        break;
+    case SW_MINIMIZE:
+        sub->showMinimized();
+        break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+        sub->showNormal();
+        break;
+    default:
+        sub->show();
+        break;
+    }
+    widget()->show();
+    return wasVisible;
+}
+
 BOOL CMDIChildWnd::IsZoomed() const
 {
     const QMdiSubWindow* sub = subWindowOf(this);

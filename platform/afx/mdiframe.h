@@ -95,6 +95,9 @@ public:
     void MDIRestore();
     BOOL IsZoomed() const;
     BOOL IsIconic() const;
+    // Shows or hides the child with its frame in the area: a hidden child
+    // leaves no empty frame behind and takes no place when tiling.
+    BOOL ShowWindow(int command);
     // Brings the bars of this child up to date (see CMDIFrameWnd).
     virtual void RecalcLayout(BOOL notify = TRUE);
 

@@ -230,6 +230,14 @@ enum CommandId : unsigned {
     kCmdTemplateDelete = 32891,
     kCmdTemplateModify = 32892,
     kCmdTemplateExport = 33111,
+    // Image corrections of the picture window that are not built yet.
+    kCmdSaveEditSelection = 32775,
+    kCmdRectangleCorrection = 33059,
+    kCmdBarrelCorrection = 33061,
+    kCmdAutoImageCorrection = 33142,
+    kCmdShakeCorrection = 33144,
+    kCmdAuxiliaryLines = 33572,
+    kCmdMergeImages = 33614,
 };
 
 // Controls of the main window's bars and panes.

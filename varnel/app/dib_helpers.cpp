@@ -10,6 +10,7 @@
 #include "app/file_helpers.h"  // for ChangeFileExtension
 #include "app/progress_boxes.h"
 #include "bitmap.h"
+#include "dib_pict.h"  // for document::CopyGlobalBlock
 #include "globalmem.h"
 #include "idrava.h"
 
@@ -75,24 +76,7 @@ WORD GetDibBitCount(HGLOBAL block) {
     return bits;
 }
 
-HGLOBAL CopyGlobalMemory(HGLOBAL block) {
-    if (block == nullptr) return nullptr;
-    const SIZE_T size = GlobalSize(block);
-    HGLOBAL copy = GlobalAlloc(GHND, size);
-    if (copy == nullptr) return nullptr;
-    const void* from = GlobalLock(block);
-    void* to = GlobalLock(copy);
-    if (from == nullptr || to == nullptr) {
-        if (from != nullptr) GlobalUnlock(block);
-        if (to != nullptr) GlobalUnlock(copy);
-        GlobalFree(copy);
-        return nullptr;
-    }
-    std::memcpy(to, from, size);
-    GlobalUnlock(block);
-    GlobalUnlock(copy);
-    return copy;
-}
+HGLOBAL CopyGlobalMemory(HGLOBAL block) { return document::CopyGlobalBlock(block); }
 
 HGLOBAL ReadDibFile(const char* path) {
     std::FILE* file = std::fopen(path, "rb");

@@ -7,6 +7,7 @@
 #include "app/main_bars.h"
 #include "app/main_frame.h"
 #include "app/page_list.h"
+#include "app/text_overlay.h"
 #include "app/text_window.h"
 #include "text_frame.h"  // for CChildFrameText
 #include "text_records.h"  // for ConvertTextRecordsToWide
@@ -197,6 +198,7 @@ void CMainFrame::createRecognition() {
         if (m_bars) m_bars->setMessage(QString::fromStdString(text));
     };
     window.showText = [this](int /*pageId*/) { showRecognisedText(); };
+    window.beforePage = [this](int /*pageId*/) { EndTextOnPicture(*this); };
     window.recognitionEnded = [this](int result) {
         if (CVnlOcrApp* app = GetVnlApp(); app != nullptr && result == recognition::kRecognizeDone)
             app->m_soundEvent.PlayEvent(m_settings, kSoundRecognitionEnd, false);

@@ -5,13 +5,17 @@
 
 #include "app/frame_services.h"  // for LanguageCodeToCommandId
 #include "app/main_frame.h"
+#include "app/dib_helpers.h"  // for GetDibWidth, GetDibHeight
 #include "app/page_list.h"
 #include "app/messages.h"  // for LoadMessageString
+#include "app/page_list.h"  // for CWListCtrl
+#include "app/text_overlay.h"
 #include "app/vnl_ocr_app.h"
 #include "area_engine.h"   // for LibraryAreaEngine
 #include "fld.h"
 #include "globalmem.h"
 #include "msgbox.h"  // for win::messageBoxUtf8, MB_*
+#include "ostrane/ostrane.h"  // for RemoveNoise
 #include "page_store.h"
 #include "picture_frame.h"
 #include "picture_view.h"
@@ -111,6 +115,61 @@ public:
     }
 
     bool hasAreas() const override { return view_.areas().HasFields(); }
+
+    // The edit tool's new image replaces the page's; the view has stopped
+    // using the old one when it is freed.
+    bool replaceImage(HGLOBAL dib) {
+        if (dib_ == nullptr || dib == nullptr || !isStoreCurrent()) return false;
+        GlobalFree(dib_);
+        dib_ = dib;
+        // A crop changes the page's size.
+        if (const void* header = GlobalLock(dib_)) {
+            width_ = static_cast<std::int16_t>(GetDibWidth(header));
+            height_ = static_cast<std::int16_t>(GetDibHeight(header));
+            GlobalUnlock(dib_);
+        }
+        return true;
+    }
+
+    // The layout library cleans the bilevel page it holds, and the page's
+    // image with it.
+    int removeNoise(HGLOBAL dib, int size, const RECT* rect) {
+        if (dib != dib_ || !isStoreCurrent()) return 0;
+        if (!imageInLibrary_) handImageToLibrary();
+        if (!imageInLibrary_) return 0;
+        const auto limit = static_cast<std::int16_t>(size);
+        return ::RemoveNoise(dib, limit, size, rect) == 1 ? 1 : 0;
+    }
+
+    std::string sourceName() const {
+        std::string name;
+        if (isStoreCurrent()) pages_.GetPageSourceName(pageId_, name);
+        return name;
+    }
+    void setSourceName(const std::string& name) {
+        if (isStoreCurrent()) pages_.SetPageSourceName(pageId_, name.c_str());
+    }
+    std::string imagePath() const {
+        std::string path;
+        if (isStoreCurrent()) pages_.GetPageImagePath(pageId_, path);
+        return path;
+    }
+
+    bool isDone() const { return pageId_ > 0 && pages_.GetPageStatus(pageId_) == document::kPageDone; }
+
+    // Editing ended with the page changed: the layout library and the page's
+    // image file take the new image.
+    void imageEdited(recognition::RecognitionWorkspace& workspace) {
+        if (dib_ == nullptr || !isStoreCurrent()) return;
+        handImageToLibrary();
+        document::PageRecord record;
+        record.dib = dib_;
+        record.width = width_;
+        record.height = height_;
+        pages_.SaveCurrentPageImage(record);
+        document::PageEntry entry;
+        if (pages_.CopyPageEntry(pageId_, entry) != 0) workspace.pageList().RefreshPageItem(entry);
+    }
 
     void resetAreas() override {
         if (!isStoreCurrent()) return;
@@ -226,6 +285,30 @@ public:
         if (app != nullptr && !app->m_bShowMessage) return;
         win::messageBoxUtf8(frame_.GetSafeHwnd(), text.c_str(), caption().c_str(), MB_OK | MB_ICONINFORMATION);
     }
+    bool textOnPicture() const override {
+        const CVnlOcrApp* app = GetVnlApp();
+        return app != nullptr && app->m_bTextOverlay != 0;
+    }
+    picture::PictureTextFont pictureTextFont() const override { return PictureTextFontOf(frame_.m_settings); }
+    void setPictureTextFont(const picture::PictureTextFont& font) override {
+        StorePictureTextFont(frame_.m_settings, font);
+    }
+    bool replacePageImage(HGLOBAL dib) override { return source_ != nullptr && source_->replaceImage(dib); }
+    std::string pageSourceName() const override { return source_ != nullptr ? source_->sourceName() : std::string(); }
+    void setPageSourceName(const std::string& name) override {
+        if (source_ != nullptr) source_->setSourceName(name);
+    }
+    std::string pageImagePath() const override { return source_ != nullptr ? source_->imagePath() : std::string(); }
+    bool currentPageRecognised() const override { return source_ != nullptr && source_->isDone(); }
+    int removeNoise(HGLOBAL dib, int size, const RECT* rect) override {
+        return source_ != nullptr ? source_->removeNoise(dib, size, rect) : 0;
+    }
+    void pageImageEdited() override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        if (source_ != nullptr && workspace != nullptr) source_->imageEdited(*workspace);
+    }
+    void imageEditModeEntered() override { LeaveTextForImageEditing(frame_); }
+    void areaModeEntered() override { ShowTextAfterImageEditing(frame_); }
     bool confirm(const std::string& text) override {
         return win::messageBoxUtf8(frame_.GetSafeHwnd(), text.c_str(), caption().c_str(),
                                    MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK;

@@ -8,6 +8,7 @@
 
 #include "app/main_frame.h"
 #include "app/messages.h"  // for LoadMessageString
+#include "app/text_overlay.h"
 #include "app/vnl_ocr_app.h"
 #include "gdiobjects.h"  // for LOGFONTA
 #include "recognition/recognition_workspace.h"
@@ -133,6 +134,9 @@ public:
         if (CMDIChildWnd* text = frame_.GetChildFrame(ChildKind::Text)) text->ShowWindow(SW_HIDE);
         frame_.RetileWindows();
     }
+    bool showTextOnPicture(bool on) override { return SwitchTextOnPicture(frame_, on); }
+    bool canShowTextOnPicture() const override { return CanShowTextOnPicture(frame_); }
+    void updatePictureTextOverlay() override { UpdatePictureTextOverlay(frame_); }
     void tileForSyncDisplay(int arrangement) override {
         if (CVnlOcrApp* app = GetVnlApp()) app->m_nSyncDisplay = static_cast<short>(arrangement);
         frame_.RetileWindows();

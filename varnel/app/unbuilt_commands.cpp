@@ -29,6 +29,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdDialogOnly12107, kCmdDialogOnly12107},            // update check dialog
     {kCmdFrameCommand17002, kCmdFrameCommand17002},        // automation hand-over
     {kCmdStorePageRecord, kCmdRecognitionWizard},          // page record store, recognition wizard
+    {kCmdSaveEditSelection, kCmdSaveEditSelection},        // picture: save the edit selection
     {kCmdOpenImageFile, kCmdScanPages},                    // open image file, scan
     {kCmdTemplateRegisterButton, kCmdTemplateRegisterButton},  // page templates: the layout library keeps none
     {kCmdPatternDictionaries, kCmdPatternDictionaries},    // pattern dictionary manager
@@ -56,11 +57,14 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdHomePage, kCmdHomePage},                          // maker's home page
     {kCmdFaxImage, kCmdFaxImage},                          // fax images
     {kCmdScreenCapture, kCmdScreenCapture},                // screen capture
+    {kCmdRectangleCorrection, kCmdRectangleCorrection},    // picture: perspective correction
+    {kCmdBarrelCorrection, kCmdBarrelCorrection},          // picture: barrel-distortion correction
     {kCmdOnlineSupport, kCmdOnlineSupport},                // online support
     {kCmdDocuWorksImport, kCmdDocuWorksImport},            // DocuWorks import
     {kCmdDocuWorksSave, kCmdDocuWorksSave},                // DocuWorks save
     {kCmdSettingsFileSave, kCmdSettingsFileLoad},          // settings files
     {kCmdTemplateExport, kCmdTemplateExport},              // page templates: the layout library keeps none
+    {kCmdAutoImageCorrection, kCmdShakeCorrection},        // picture: tone, colour and shake correction
     {kCmdTrainingStart, kCmdTrainingStepLast},             // training
     {kCmdBookmarkSettings, kCmdBookmarkSettings},          // bookmarks
     {kCmdTrainingEnd, kCmdTrainingEnd},                    // training end
@@ -71,8 +75,10 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdCharKindSettings, kCmdCharKindSettings},          // character kinds of recognition
     {kCmdUpdateCheck4, kCmdUpdateCheck4},                  // update check
     {kCmdInputScanner, kCmdInputCloudWatch},               // input source
+    {kCmdAuxiliaryLines, kCmdAuxiliaryLines},              // picture: auxiliary ruled lines
     {kCmdAutoKindFirst, kCmdAutoKindNavigation},           // automatic-processing kind
     {kCmdNavigationFirst, kCmdNavigationLast},             // basic navigation
+    {kCmdMergeImages, kCmdMergeImages},                    // picture: merging two images
     {kCmdTextScaleFirst, kCmdTextScaleLast},               // text display scale
 };
 

@@ -73,6 +73,8 @@ public:
     // Synchronised display of the picture and text windows: 0 off, 1 side
     // by side, 2 one above the other.
     short m_nSyncDisplay = 0;
+    // The recognised text is drawn over the picture window.
+    short m_bTextOverlay = 0;
     int m_nRecgEngineMode = 0;
     int m_bTxbLoaded = 0;
     int m_nPictureZoomCmd;

@@ -169,4 +169,23 @@ HGLOBAL LoadPageImageFile(const char* path) {
     return CreateDibFromPict(&picture);
 }
 
+HGLOBAL CopyGlobalBlock(HGLOBAL block) {
+    if (block == nullptr) return nullptr;
+    const SIZE_T size = GlobalSize(block);
+    HGLOBAL copy = GlobalAlloc(GHND, size);
+    if (copy == nullptr) return nullptr;
+    const void* from = GlobalLock(block);
+    void* to = GlobalLock(copy);
+    if (from == nullptr || to == nullptr) {
+        if (from != nullptr) GlobalUnlock(block);
+        if (to != nullptr) GlobalUnlock(copy);
+        GlobalFree(copy);
+        return nullptr;
+    }
+    std::memcpy(to, from, size);
+    GlobalUnlock(block);
+    GlobalUnlock(copy);
+    return copy;
+}
+
 }  // namespace varnel::document

@@ -18,6 +18,9 @@ int GetDibColorCount(const BITMAPINFOHEADER& header);
 int GetDibBitCount(HGLOBAL dib);  // 0 for a null or unusable block
 
 HGLOBAL CreateDibFromPict(CPICT_INFO* picture);
+// A new movable block with the same bytes; null for a null block or when it
+// cannot be made.
+HGLOBAL CopyGlobalBlock(HGLOBAL block);
 int ConvertDibToPict(HGLOBAL dib, CPICT_INFO* picture);  // 1 done, 0 failed
 
 // Colour modes of ConvertPictColorMode and the setting "MaxColorNum".

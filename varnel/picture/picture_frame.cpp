@@ -85,6 +85,7 @@ const std::vector<int>& PictureFramePanel::commands() {
                                 kCmdScrollLineLeft, kCmdScrollLineRight, kCmdScrollLineUp, kCmdScrollLineDown};
         for (int id = kCmdSortAutomatic; id <= kCmdSortAdded; ++id) all.push_back(id);
         for (int id = kCmdZoomFirst; id <= kCmdZoomLast; ++id) all.push_back(id);
+        for (int id : editCommands()) all.push_back(id);
         return all;
     }();
     return ids;
@@ -108,6 +109,7 @@ void PictureFramePanel::buildToolBar() {
     zoomButton->setMenu(zoom);
     zoomButton->setPopupMode(QToolButton::InstantPopup);
     m_toolBar->addWidget(zoomButton);
+    addEditButtons();
     refreshToolBar();
 }
 
@@ -134,12 +136,11 @@ CommandState PictureFramePanel::commandState(int id) const {
         return {!dropsPictureInput(m_host.busyMode()) && m_host.busyMode() != 17,
                 COcrDwView::GetZoomCommandId(m_view->reduction()) == id};
     }
+    if (const std::optional<CommandState> state = editCommandState(id)) return *state;
     if (id >= kCmdSortAutomatic && id <= kCmdSortAdded) {
         return {idle && layoutMode && !renumbering && engineMode == 0 && !overlay, m_host.frameSortOrder() == id - kCmdSortAutomatic};
     }
     switch (id) {
-    case kCmdAreaMode: return {!busy(), m_nMode == kCmdAreaMode && !renumbering};
-    case kCmdImageEditMode: return {false, false};  // the image-edit tool is not part of this window yet
     case kCmdZoomTool:
     case kCmdMoveTool: return {!dropsPictureInput(m_host.busyMode()) && shown, m_nPointerTool == id};
     case kCmdAreaTool: return {idle && !overlay, m_nPointerTool == 0 && m_nAreaTool == 0 && !renumbering};
@@ -223,14 +224,13 @@ bool PictureFramePanel::OnCommand(int id) {
         refreshToolBar();
         return true;  // a grayed command does nothing
     }
+    if (OnEditCommand(id)) {
+        refreshToolBar();
+        return true;
+    }
     CRecgArea& areas = m_view->areas();
     bool handled = true;
     switch (id) {
-    case kCmdAreaMode:
-        m_nPointerTool = 0;
-        m_view->SetPointerMode(kPointerNone);
-        m_nMode = kCmdAreaMode;
-        break;
     case kCmdZoomTool:
     case kCmdMoveTool: togglePointerTool(id); break;
     case kCmdAreaTool: setAreaTool(0); break;

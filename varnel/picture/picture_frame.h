@@ -3,6 +3,7 @@
 // its commands into calls on the view.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QTimer>
@@ -37,6 +38,24 @@ enum FrameCommand : int {
     kCmdTableCellNumbers = 51630,
     kCmdAreaNumbers = 51658,
     kCmdSelectAllAreas = 33584,
+    // Image-correction mode: edit tools, line widths and the edit commands.
+    kCmdRangeTool = 33534,
+    kCmdLineTool = 33535,
+    kCmdEraserTool = 33536,
+    kCmdPencilTool = 33537,
+    kCmdLineWidthFirst = 33543,  // 1, 3, 5, 7, 15 dots
+    kCmdLineWidthLast = 33547,
+    kCmdInvertSelection = 33540,
+    kCmdUndoImageEdit = 33541,
+    kCmdEditUndo = 32781,
+    kCmdEditCut = 32782,
+    kCmdEditCopy = 32783,
+    kCmdEditPaste = 32784,
+    kCmdOverlayFont = 51629,
+    kCmdBlackAndWhite = 33033,
+    kCmdTrimToSelection = 33034,
+    kCmdNoiseFirst = 51698,  // automatic, strong, medium, weak
+    kCmdNoiseLast = 51701,
 };
 
 // Enabled and checked state of a command, as its update handler sets it.
@@ -64,6 +83,13 @@ public:
     int areaTool() const { return m_nAreaTool; }
     int pointerTool() const { return m_nPointerTool; }
     int mode() const { return m_nMode; }
+    int editToolCommand() const { return m_nEditTool; }
+    int lineWidthCommand() const { return m_nLineWidthId; }
+    // The image-edit tool's code for the current edit tool command.
+    int GetEditToolCode() const;
+    // The commands of the image-correction mode and of the mode switch
+    // (picture_frame_edit.cpp).
+    static const std::vector<int>& editCommands();
 
 private:
     void buildToolBar();
@@ -73,6 +99,11 @@ private:
     // Deletes the areas of the pages selected in the page list, after asking.
     void clearAreasOfSelectedPages();
     bool busy() const;
+    std::optional<CommandState> editCommandState(int id) const;
+    bool OnEditCommand(int id);
+    void OnAreaMode();
+    void OnImageEditMode();
+    void addEditButtons();
 
     PictureViewHost& m_host;
     COcrDwView* m_view = nullptr;
@@ -81,6 +112,8 @@ private:
     int m_nMode = kCmdAreaMode;
     int m_nPointerTool = 0;
     int m_nAreaTool = 0;
+    int m_nEditTool = kCmdRangeTool;
+    int m_nLineWidthId = kCmdLineWidthFirst + 1;
 };
 
 // The picture window in the main window's area. Its commands and their

@@ -83,6 +83,7 @@ bool COcrDwView::PrintPage(QPrinter& target) {
         placed = QRect(0, 0, static_cast<int>(vertRes * w * dpiX / (h * dpiY)), static_cast<int>(vertRes));
     }
     painter.drawImage(placed, m_page.image());
+    printOverlay(painter, placed);
     return painter.end();
 }
 

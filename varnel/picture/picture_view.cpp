@@ -16,6 +16,7 @@
 #include "area_list.h"
 #include "fld.h"
 #include "picture_view_host.h"
+#include "picture_view_modes.h"
 #include "wait_cursor.h"
 
 namespace varnel::picture {
@@ -50,7 +51,8 @@ COcrDwView::COcrDwView(PictureViewHost& host, AreaEngine& engine, QWidget* paren
       m_engine(engine),
       m_reduction(isReduction(host.pictureZoomDivisor()) ? host.pictureZoomDivisor() : 1),
       m_showTableCells(host.setting("ShowTableCellNo", 0)),
-      m_areas(*this, engine, m_reduction) {
+      m_areas(*this, engine, m_reduction),
+      m_modes(std::make_unique<PictureModes>(*this)) {
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     setFocusPolicy(Qt::StrongFocus);
@@ -76,6 +78,7 @@ void COcrDwView::SetImage(HGLOBAL dib, int width, int height) {
     m_imageWidth = loaded ? std::max(1, width) : 1;
     m_imageHeight = loaded ? std::max(1, height) : 1;
     m_areas.SetImageSize(m_imageWidth, m_imageHeight);
+    modesFollowImage();
     rebuildDisplayImage();
     updateScrollRanges();
     readScrollOrigin();
@@ -142,6 +145,7 @@ void COcrDwView::SetReduction(int r) {
     updateScrollRanges();
     m_areas.SetClientLimits(clientWidth(), clientHeight());
     readScrollOrigin();
+    modesFollowReduction();
 }
 
 void COcrDwView::ChangeZoom(int r) {
@@ -284,8 +288,10 @@ void COcrDwView::paintEvent(QPaintEvent* event) {
         painter.fillRect(mark, colourRef(m_markColour));
         painter.restore();
     }
-    m_areas.Draw(painter);
-    if (m_showTableCells) paintTableCells(painter);
+    if (!paintModes(painter)) {
+        m_areas.Draw(painter);
+        if (m_showTableCells) paintTableCells(painter);
+    }
     if (m_autoScroll >= kAutoScrollAnchored) paintAnchor(painter);
 }
 

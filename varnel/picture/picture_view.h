@@ -24,8 +24,15 @@ class QPrinter;
 namespace varnel::picture {
 
 class AreaEngine;
+class CDrawEdit;
 class CPopupPropBar;
+class CTextOnDraw;
+class OverlayText;
 class PictureViewHost;
+struct PictureModes;
+
+// Working modes of the view.
+enum ViewMode : int { kModeAreas = 0, kModeImageEdit = 1 };
 
 // Pointer tools of the picture frame.
 enum PointerMode : int { kPointerNone = 0, kPointerMove = 518, kPointerZoom = 519 };
@@ -141,6 +148,36 @@ public:
     // A command of the frame or the menus; true when the view took it.
     bool OnCommand(int id);
 
+    // Image-edit mode and the text over the picture (picture_view_modes.cpp).
+    void SetEditMode(int mode);
+    int editMode() const;
+    CDrawEdit& editTool();
+    CTextOnDraw& overlay();
+    HGLOBAL pageDib() const { return m_dib; }
+    // The edit tool's tool code (and 272 to invert the selection).
+    void SelectEditTool(int code);
+    bool HasUndoImage() const;
+    // The edit selection in image pixels; empty outside image-edit mode.
+    RECT GetEditSelectionRect() const;
+    // The page takes an edited image (the host frees the old one); false
+    // when the page cannot take it.
+    bool ReplacePageImage(HGLOBAL dib);
+    void ShowTextOverlay(bool on, OverlayText* text);
+    bool isOverlayOn() const;
+    int LoadOverlayText();
+    void ReloadOverlayText();
+    void UpdateOverlayCaret();
+    bool ChooseOverlayFont();
+    // Page operations of the image-correction mode: reduce to black and
+    // white, crop to the edit selection, remove specks (size negative: the
+    // library chooses). 1 when the page changed.
+    int ConvertToBlackAndWhite();
+    int TrimToSelection();
+    int RemoveNoise(int size);
+    // A character of the main window's virtual keyboard: it ends
+    // auto-scroll, else it is typed into the text over the picture.
+    void OnVirtualKeyboardChar(char16_t character);
+
     // AreaView.
     PictureViewHost& host() override { return m_host; }
     int runImmediateLayout(const FldAttr& record, Fld** list, const RECT& rect, int saveHistory) override;
@@ -164,8 +201,28 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    // Input and painting of the image-edit mode and the overlay; true when
+    // they took the event (the areas then get nothing).
+    bool modePress(QPoint p);
+    bool modeMove(QMouseEvent* event);
+    bool modeRelease(QPoint p);
+    bool modeRightRelease(QPoint p);
+    bool modeKey(QKeyEvent* event);
+    bool modeKeyUp(QKeyEvent* event);
+    // Edge scrolling moves the page under a held button: the tool of the
+    // mode follows the pointer.
+    void followPointer(QPoint p);
+    bool paintModes(QPainter& painter);
+    void modesFollowReduction();
+    void modesFollowImage();
+    void printOverlay(QPainter& painter, const QRect& placed);
+    bool replacePageByOperation(HGLOBAL dib);
+
     void rebuildDisplayImage();
     void updateScrollRanges();
     void readScrollOrigin();
@@ -217,6 +274,7 @@ private:
     int m_propBarArea = 0;
     QTimer m_hoverTimer;
     CRecgArea m_areas;
+    std::unique_ptr<PictureModes> m_modes;
 };
 
 }  // namespace varnel::picture

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fld_attr.h"  // for FldAttr
+#include "windef.h"    // for HGLOBAL
 
 namespace varnel::picture {
 
@@ -19,6 +20,18 @@ inline bool dropsPictureInput(int busyMode) {
 
 // The attribute record of new areas when no main window gives one.
 FldAttr plainDefaultAttributes();
+
+// The font of the text over the picture as the settings keep it: the height
+// is a font height (negative: character height) at 1/scale of the page.
+struct PictureTextFont {
+    std::string face;  // UTF-8; a leading '@' asks for vertical writing
+    int size = -13;
+    int charset = 128;
+    int weight = 400;
+    bool italic = false;
+    unsigned colour = 0xFF0000;  // 0x00BBGGRR: blue
+    int scale = 2;
+};
 
 class PictureViewHost {
 public:
@@ -75,6 +88,31 @@ public:
     virtual void deleteCurrentImage() {}
     // Text shown over the picture (its display is another window's).
     virtual bool textOnPicture() const { return false; }
+    virtual PictureTextFont pictureTextFont() const { return {}; }
+    virtual void setPictureTextFont(const PictureTextFont&) {}
+
+    // Image editing: the page takes an edited image and frees its old one;
+    // false when it cannot (the image stays the caller's). When editing
+    // ends with the page changed, the page's image goes to the layout
+    // library and the page store again.
+    virtual bool replacePageImage(HGLOBAL /*dib*/) { return false; }
+    virtual void pageImageEdited() {}
+    // The picture window's modes: image correction takes the text over the
+    // picture away and hides the text window; area setting shows it again.
+    virtual void imageEditModeEntered() {}
+    virtual void areaModeEntered() {}
+    // The current page has been recognised (its text rectangles would no
+    // longer fit a cropped image).
+    virtual bool currentPageRecognised() const { return false; }
+    // The layout library removes specks up to size (negative: chosen by the
+    // library) from the bilevel page image in place, inside rect when one is
+    // given; 1 when done.
+    virtual int removeNoise(HGLOBAL /*dib*/, int /*size*/, const RECT* /*rect*/) { return 0; }
+    // The name of the source the current page came from, and the path of
+    // its own image file (a cropped page becomes its own source).
+    virtual std::string pageSourceName() const { return {}; }
+    virtual void setPageSourceName(const std::string& /*name*/) {}
+    virtual std::string pageImagePath() const { return {}; }
 
     // The attribute command of a European language code (-1 for none).
     virtual int languageCommandOfCode(int /*code*/) const { return -1; }

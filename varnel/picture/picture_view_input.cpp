@@ -43,7 +43,7 @@ void COcrDwView::mousePressEvent(QMouseEvent* event) {
         if (dropsPictureInput(m_host.busyMode()) || m_autoScroll > kAutoScrollPressed) return;
         if (m_pointerMode == kPointerMove) {
             m_lastMovePoint = p;
-        } else if (m_pointerMode == kPointerNone) {
+        } else if (m_pointerMode == kPointerNone && !modePress(p)) {
             if (keys & kKeyControl) {
                 // Ctrl with Shift draws; Ctrl alone would drag the recognised text out.
                 if (keys & kKeyShift) m_areas.OnLButtonDown(keys & ~kKeyShift, p.x(), p.y());
@@ -109,7 +109,9 @@ void COcrDwView::mouseMoveEvent(QMouseEvent* event) {
         viewport()->setCursor(overImage ? Qt::PointingHandCursor : Qt::ArrowCursor);
         return;
     }
-    default: m_areas.OnMouseMove(keys, p.x(), p.y()); return;
+    default:
+        if (!modeMove(event)) m_areas.OnMouseMove(keys, p.x(), p.y());
+        return;
     }
 }
 
@@ -126,7 +128,7 @@ void COcrDwView::mouseReleaseEvent(QMouseEvent* event) {
         m_scrollTimer.stop();
         if (m_pointerMode == kPointerZoom) {
             ZoomInAt(p.x(), p.y());
-        } else if (m_pointerMode == kPointerNone) {
+        } else if (m_pointerMode == kPointerNone && !modeRelease(p)) {
             m_areas.OnLButtonUp(keys, p.x(), p.y());
             if (!m_areas.HasFields()) {
                 m_host.moveTextCaretToImagePoint((p.x() + m_scrollX) * m_reduction, (p.y() + m_scrollY) * m_reduction);
@@ -143,7 +145,7 @@ void COcrDwView::mouseReleaseEvent(QMouseEvent* event) {
         }
         if (m_pointerMode == kPointerZoom) {
             ZoomOutAt(p.x(), p.y());
-        } else if (m_pointerMode == kPointerNone) {
+        } else if (m_pointerMode == kPointerNone && !modeRightRelease(p)) {
             closePropBar();
             m_rightGuard = true;
             m_areas.OnRButtonUp(keys, p.x(), p.y());
@@ -188,6 +190,7 @@ void COcrDwView::wheelEvent(QWheelEvent* event) {
 
 void COcrDwView::keyPressEvent(QKeyEvent* event) {
     if (m_autoScroll > kAutoScrollPressed) return;
+    if (event->key() != Qt::Key_PageUp && event->key() != Qt::Key_PageDown && modeKey(event)) return;
     switch (event->key()) {
     case Qt::Key_PageUp: m_host.postCommand(kCmdPreviousImage); return;
     case Qt::Key_PageDown: m_host.postCommand(kCmdNextImage); return;
@@ -204,6 +207,7 @@ void COcrDwView::keyReleaseEvent(QKeyEvent* event) {
         endAutoScroll();
         return;
     }
+    if (modeKeyUp(event)) return;
     QAbstractScrollArea::keyReleaseEvent(event);
 }
 
@@ -260,7 +264,7 @@ bool COcrDwView::runScrollLoop(QPoint pointer) {
     }
     if (flags == 0) return true;
     // The drawn frame follows the pointer to the edge before the page scrolls.
-    if (!autoScroll && m_edgeFlags == 0 && m_pointerMode == kPointerNone) m_areas.OnMouseMove(0, pointer.x(), pointer.y());
+    if (!autoScroll && m_edgeFlags == 0 && m_pointerMode == kPointerNone) followPointer(pointer);
     m_edgeFlags = flags;
     if (!m_scrollTimer.isActive()) m_scrollTimer.start();
     return true;
@@ -289,7 +293,7 @@ void COcrDwView::scrollStep() {
     }
     ScrollClamped(x, y);
     if (!autoScroll && m_pointerMode == kPointerNone) {
-        m_areas.OnMouseMove(0, m_scrollPointer.x(), m_scrollPointer.y());
+        followPointer(m_scrollPointer);
     }
     viewport()->update();
 }

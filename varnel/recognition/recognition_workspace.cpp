@@ -116,7 +116,9 @@ public:
     void showPageText(int pageId) override {
         document.OpenRestoredTextPages(textPages.GetTextPageCount(), pages.GetResultPageNumber(pageId));
     }
-    void beforePage(int) override {}
+    void beforePage(int pageId) override {
+        if (window.beforePage) window.beforePage(pageId);
+    }
     void pageRecognised(int pageId) override { list.SetPageStatus(pageId, document::kPageDone); }
     void showRecognisedText(int pageId, bool) override {
         if (window.showText) window.showText(pageId);

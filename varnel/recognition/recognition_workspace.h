@@ -57,6 +57,7 @@ struct WorkspaceWindow {
     // A recognise command ended with its RecognizeResult: sound and overlay.
     std::function<void(int)> recognitionEnded;
     std::function<void()> saveRecoveryBackup;          // the recovery checkpoint of the work state
+    std::function<void(int)> beforePage;               // a page is about to be read: the text overlay goes
     // The engine mode, kept by the application (the settings' engineMode is read).
     std::function<void(int)> setEngineMode;
     // The engine mode changed: the frames show the mode's toolbars and buttons.

@@ -183,6 +183,25 @@ TEST_F(MainFrameTest, TilingPutsTheTopWindowFirst) {
     EXPECT_EQ(geometryOf(child).width(), width);
 }
 
+// Hiding a child window hides its frame too: tiling then gives the others
+// the whole area, and showing it again brings back the frame with its content.
+TEST_F(MainFrameTest, AHiddenChildLeavesNoEmptyFrame) {
+    auto* text = new TestChild(calls);
+    ASSERT_TRUE(text->Create("テキスト", &frame));
+    frame.RegisterChildFrame(ChildKind::Text, text);
+    frame.mainWindow()->resize(800, 600);
+    frame.ShowWindow(SW_SHOW);
+    QWidget* textFrame = text->widget()->parentWidget();
+    EXPECT_TRUE(text->ShowWindow(SW_HIDE));
+    EXPECT_FALSE(textFrame->isVisible());
+    EXPECT_FALSE(text->IsWindowVisible());
+    frame.MDITile(MDITILE_VERTICAL);
+    EXPECT_EQ(child->widget()->parentWidget()->width(), frame.mdiArea()->viewport()->width());
+    EXPECT_FALSE(text->ShowWindow(SW_SHOW));
+    EXPECT_TRUE(textFrame->isVisible());
+    EXPECT_TRUE(text->IsWindowVisible());
+}
+
 TEST_F(MainFrameTest, PanesFollowTheirCommands) {
     frame.ShowWindow(SW_SHOW);
     QAction* imageList = findAction(frame.mainWindow(), kCmdShowImageList);

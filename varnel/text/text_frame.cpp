@@ -261,9 +261,13 @@ CommandState TextFramePanel::OnUpdateCommand(int id) const {
     case kCmdColorMenu:
     case kCmdSyncSideBySide:
     case kCmdSyncAboveBelow:
-    case kCmdTextOnPicture:
     case kCmdMultilingualFont:
     case kCmdDisplayFont: state.enabled = visible; break;
+    case kCmdTextOnPicture:
+        // Switching off is always possible; on only where the picture allows it.
+        state.enabled = visible && m_host.busyMode() == 0 && (view.IsTextOnPicture() || m_host.canShowTextOnPicture());
+        state.checked = view.IsTextOnPicture();
+        break;
     // The keyboard's keys are the single-byte letters of European code
     // pages: not for the Asian mode nor a Shift-JIS page.
     case kCmdVirtualKeyboard: state.enabled = visible && engine != kAsianEngineMode && view.TextFont().charset != 128; break;

@@ -72,6 +72,8 @@ public:
     virtual void tileForSyncDisplay(int /*arrangement*/) {}
     // Shows the text over the picture window (or takes it away).
     virtual bool showTextOnPicture(bool /*on*/) { return false; }
+    // The text can go on the picture now (a picture window setting areas).
+    virtual bool canShowTextOnPicture() const { return true; }
     // After a page was discarded: the page of the current picture page
     // becomes the text window's page (0 when it has none).
     virtual int textPageOfCurrentPicture() const { return 0; }

@@ -253,6 +253,7 @@ void COcrTxView::ResetDisplay() {
         m_host.showPageNumber(current, m_textPages.GetTextPageCount());
     if (m_doc.header().pageId < 1) m_host.endSyncDisplay();
     else m_host.showSourcePage(m_doc.header().pageId);
+    if (m_bTextOnPicture) m_host.updatePictureTextOverlay();
 }
 
 int COcrTxView::LoadPage(int n) {
@@ -497,6 +498,13 @@ int COcrTxView::MoveCaretToImagePoint(int x, int y) {
         return 1;
     }
     return 0;
+}
+
+void COcrTxView::SetCaretIndex(int index) {
+    if (index < 0 || index >= m_engine->recordCount()) return;
+    m_engine->setCaret(index);
+    m_engine->ensureCaretVisible();
+    afterEdit();
 }
 
 // ---- Drawing ----

@@ -107,6 +107,10 @@ public:
     // Puts the caret on the character whose box holds the point (page-image
     // pixels); 1 when one was hit.
     int MoveCaretToImagePoint(int x, int y);
+    // Caret (and an empty selection) at a record, scrolled into view; the
+    // text over the picture sets it.
+    void SetCaretIndex(int index);
+    document::COcrTxDoc& document() { return m_doc; }
 
     PlainTextEngine& engine() { return *m_engine; }
     const PlainTextEngine& engine() const { return *m_engine; }

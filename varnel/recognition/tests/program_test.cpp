@@ -46,6 +46,7 @@
 #include "save_formats.h"
 #include "text_document.h"
 #include "text_frame.h"
+#include "text_on_draw.h"
 #include "text_records.h"
 #include "textchar.h"
 #include "text_view.h"
@@ -667,6 +668,56 @@ TEST_F(StartedProgram, DeletingAreasWorksOnEveryPageSelectedInTheList) {
     ASSERT_TRUE(workspace->ShowPage(ids[0]));
     EXPECT_FALSE(view->areas().HasFields());
     EXPECT_EQ(workspace->pageList().GetSelectedPages(true).size(), 2u);
+}
+
+// The recognised text shown over the picture by the text window's command,
+// where each line was found, and taken away when the picture is edited.
+TEST_F(StartedProgram, RecognisedTextIsShownOverThePictureUntilThePictureIsEdited) {
+    start({testing::sharedPage("phototest.tif")});
+    frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
+    const int id = pageId(1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
+        30000));
+    auto* textWindow = dynamic_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_NE(textWindow, nullptr);
+    picture::COcrDwView* view = pictureView(*frame);
+    ASSERT_NE(view, nullptr);
+    constexpr int kTextOnPicture = 32869;
+    ASSERT_TRUE(textWindow->panel()->OnCommand(kTextOnPicture));
+    EXPECT_TRUE(view->isOverlayOn());
+    EXPECT_EQ(app.m_bTextOverlay, 1);
+    EXPECT_TRUE(textWindow->view()->IsTextOnPicture());
+    const auto& lines = view->overlay().lines();
+    ASSERT_GE(lines.size(), 2u);
+    // The first line of the page lies in its upper part, left of the middle.
+    EXPECT_LT(lines.front().box.top, 480 / 2);
+    EXPECT_LT(lines.front().box.left, 640 / 2);
+    EXPECT_GT(lines.front().charCount, 10);
+    if (const char* shot = std::getenv("VARNEL_OVERLAY_SCREENSHOT")) {
+        frame->mainWindow()->showMaximized();
+        view->ChangeZoom(1);
+        QTest::qWait(500);
+        std::system((std::string("import -window root ") + shot).c_str());
+    }
+    // The picture window's image-correction mode takes the text away.
+    auto* pictureWindow = dynamic_cast<picture::CChildFramePict*>(frame->GetChildFrame(ChildKind::Picture));
+    ASSERT_NE(pictureWindow, nullptr);
+    pictureWindow->panel()->OnCommand(picture::kCmdImageEditMode);
+    EXPECT_EQ(view->editMode(), picture::kModeImageEdit);
+    EXPECT_FALSE(view->isOverlayOn());
+    EXPECT_EQ(app.m_bTextOverlay, 0);
+    EXPECT_FALSE(textWindow->view()->IsTextOnPicture());
+    EXPECT_FALSE(textWindow->panel()->OnCommand(kTextOnPicture) && view->isOverlayOn())
+        << "not while the picture is being edited";
+    if (const char* shot = std::getenv("VARNEL_EDIT_SCREENSHOT")) {
+        drawArea(*view, {60, 60}, {300, 120});
+        QTest::qWait(500);
+        std::system((std::string("import -window root ") + shot).c_str());
+    }
+    pictureWindow->panel()->OnCommand(picture::kCmdAreaMode);
+    EXPECT_EQ(view->editMode(), picture::kModeAreas);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 // Areas drawn while the frame creates templates wait for layout; choosing

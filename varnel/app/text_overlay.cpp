@@ -1,0 +1,177 @@
+#include "app/text_overlay.h"
+
+#include <memory>
+
+#include <QPointer>
+
+#include "app/main_frame.h"
+#include "app/picture_window.h"
+#include "app/settings_profile.h"
+#include "app/vnl_ocr_app.h"
+#include "page_store.h"
+#include "picture_frame.h"
+#include "picture_view.h"
+#include "recognition/recognition_workspace.h"
+#include "text_document.h"
+#include "text_frame.h"
+#include "text_on_draw.h"
+#include "text_view.h"
+
+namespace varnel {
+
+namespace {
+
+constexpr char kSettingsSection[] = "Settings";
+
+// The text window's page as the overlay reads and edits it: the records the
+// text view edits, the document's character rectangles, and the view's caret.
+class TextViewOverlay : public picture::OverlayText {
+public:
+    explicit TextViewOverlay(text::COcrTxView& view) : view_(&view), document_(&view.document()) {}
+
+    std::span<const TextChar> records() const override {
+        if (view_.isNull()) return {};
+        return view_->engine().records();
+    }
+    std::span<const TextRect> rects() const override {
+        return view_.isNull() ? std::span<const TextRect>{} : document_->charRects();
+    }
+    int caret() const override { return view_.isNull() ? 0 : view_->engine().state().caret; }
+    void setCaret(int index) override {
+        if (!view_.isNull()) view_->SetCaretIndex(index);
+    }
+    void typeChar(char16_t character) override {
+        if (!view_.isNull()) view_->ProcessChar(character);
+    }
+    void deleteAtCaret() override {
+        if (!view_.isNull()) view_->DeleteKey();
+    }
+
+private:
+    QPointer<text::COcrTxView> view_;
+    document::COcrTxDoc* document_;
+};
+
+// The one overlay of the program's picture window.
+std::unique_ptr<TextViewOverlay>& shownOverlay() {
+    static std::unique_ptr<TextViewOverlay> overlay;
+    return overlay;
+}
+
+picture::PictureFramePanel* picturePanel(CMainFrame& frame) {
+    auto* window = dynamic_cast<picture::CChildFramePict*>(frame.GetChildFrame(ChildKind::Picture));
+    return window != nullptr ? window->panel() : nullptr;
+}
+
+text::COcrTxView* textView(CMainFrame& frame) {
+    auto* window = dynamic_cast<text::CChildFrameText*>(frame.GetChildFrame(ChildKind::Text));
+    return window != nullptr ? window->view() : nullptr;
+}
+
+}  // namespace
+
+picture::PictureTextFont PictureTextFontOf(const SettingsProfile& settings) {
+    picture::PictureTextFont font;
+    font.face = settings.textValue(kSettingsSection, "画像ﾃｷｽﾄﾌｫﾝﾄ");
+    font.size = settings.intValue(kSettingsSection, "画像ﾃｷｽﾄｻｲｽﾞ");
+    font.scale = settings.intValue(kSettingsSection, "画像ﾃｷｽﾌｫﾝﾄ縮尺");
+    font.weight = settings.intValue(kSettingsSection, "画像ﾃｷｽﾄBold");
+    font.italic = settings.intValue(kSettingsSection, "画像ﾃｷｽﾄItalic") != 0;
+    font.charset = settings.intValue(kSettingsSection, "画像ﾃｷｽﾄStyle");
+    font.colour = static_cast<unsigned>(settings.intValue(kSettingsSection, "画像ﾃｷｽﾄ色"));
+    return font;
+}
+
+void StorePictureTextFont(SettingsProfile& settings, const picture::PictureTextFont& font) {
+    settings.setTextValue(kSettingsSection, "画像ﾃｷｽﾄﾌｫﾝﾄ", font.face);
+    settings.setIntValue(kSettingsSection, "画像ﾃｷｽﾄｻｲｽﾞ", font.size);
+    settings.setIntValue(kSettingsSection, "画像ﾃｷｽﾌｫﾝﾄ縮尺", font.scale);
+    settings.setIntValue(kSettingsSection, "画像ﾃｷｽﾄBold", font.weight);
+    settings.setIntValue(kSettingsSection, "画像ﾃｷｽﾄItalic", font.italic ? 1 : 0);
+    settings.setIntValue(kSettingsSection, "画像ﾃｷｽﾄStyle", font.charset);
+    settings.setIntValue(kSettingsSection, "画像ﾃｷｽﾄ色", static_cast<int>(font.colour));
+}
+
+bool SwitchTextOnPicture(CMainFrame& frame, bool on) {
+    CVnlOcrApp* app = GetVnlApp();
+    if (app == nullptr) return false;
+    picture::PictureFramePanel* panel = picturePanel(frame);
+    if (!on) {
+        if (panel != nullptr) panel->view().ShowTextOverlay(false, nullptr);
+        shownOverlay().reset();
+        app->m_bTextOverlay = 0;
+        return false;
+    }
+    if (panel == nullptr || panel->mode() != picture::kCmdAreaMode) return app->m_bTextOverlay != 0;
+    picture::COcrDwView& view = panel->view();
+    text::COcrTxView* text = textView(frame);
+    if (text == nullptr) return false;
+    // The picture shows the page the text was read from.
+    const int pageId = text->GetSourcePageNumber();
+    if (pageId <= 0 || !ShowPageInPictureWindow(frame, pageId)) return false;
+    auto overlay = std::make_unique<TextViewOverlay>(*text);
+    view.ShowTextOverlay(true, overlay.get());
+    shownOverlay() = std::move(overlay);
+    view.LoadOverlayText();
+    app->m_bTextOverlay = 1;
+    return true;
+}
+
+bool CanShowTextOnPicture(CMainFrame& frame) {
+    const picture::PictureFramePanel* panel = picturePanel(frame);
+    return panel != nullptr && panel->mode() == picture::kCmdAreaMode;
+}
+
+// The picture shows the text's own page: another text page brings its
+// picture page along, a text without one takes the text off the picture.
+void UpdatePictureTextOverlay(CMainFrame& frame) {
+    const CVnlOcrApp* app = GetVnlApp();
+    picture::PictureFramePanel* panel = picturePanel(frame);
+    text::COcrTxView* text = textView(frame);
+    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
+    if (app == nullptr || app->m_bTextOverlay == 0 || panel == nullptr || text == nullptr || workspace == nullptr) return;
+    const int pageId = text->GetSourcePageNumber();
+    if (pageId <= 0 || (workspace->pages().GetCurrentPageId() != pageId && !ShowPageInPictureWindow(frame, pageId))) {
+        EndTextOnPicture(frame);
+        return;
+    }
+    panel->view().UpdateOverlayCaret();
+}
+
+void EndTextOnPicture(CMainFrame& frame) {
+    const CVnlOcrApp* app = GetVnlApp();
+    if (app == nullptr || app->m_bTextOverlay == 0) return;
+    if (text::COcrTxView* text = textView(frame)) text->SetTextOnPicture(false);
+    SwitchTextOnPicture(frame, false);
+}
+
+void LeaveTextForImageEditing(CMainFrame& frame) {
+    EndTextOnPicture(frame);
+    if (CMDIChildWnd* text = frame.GetChildFrame(ChildKind::Text)) text->ShowWindow(SW_HIDE);
+    frame.RetileWindows();
+}
+
+// The text window comes back in the arrangement the page was last shown
+// in: beside or above the picture with the synchronised display, else on top.
+void ShowTextAfterImageEditing(CMainFrame& frame) {
+    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
+    CMDIChildWnd* window = frame.GetChildFrame(ChildKind::Text);
+    CVnlOcrApp* app = GetVnlApp();
+    if (workspace != nullptr && window != nullptr && app != nullptr && workspace->pages().GetCurrentPageTextId() > 0) {
+        window->ShowWindow(SW_SHOW);
+        const int arrangement = workspace->pages().GetPageViewLayout(0);
+        const bool synchronised = arrangement == 1 || arrangement == 2;
+        app->m_nSyncDisplay = static_cast<short>(synchronised ? arrangement : 0);
+        if (text::COcrTxView* text = textView(frame)) {
+            if (synchronised) {
+                text->SetSyncDisplay();
+            } else {
+                text->CancelSyncDisplay();
+            }
+        }
+        if (!synchronised) window->MDIActivate();
+    }
+    frame.RetileWindows();
+}
+
+}  // namespace varnel

@@ -1,0 +1,35 @@
+// The recognised text drawn over the picture window (command 32869): the
+// text window's page handed to the picture view's overlay, its font in the
+// settings, and what the picture window's modes do to it.
+#pragma once
+
+#include "picture_view_host.h"  // for picture::PictureTextFont
+
+namespace varnel {
+
+class CMainFrame;
+class SettingsProfile;
+
+// The font of the text over the picture from the settings, and back.
+picture::PictureTextFont PictureTextFontOf(const SettingsProfile& settings);
+void StorePictureTextFont(SettingsProfile& settings, const picture::PictureTextFont& font);
+
+// Switches the text over the picture on or off and answers whether it is on
+// now. It goes on only with a picture window in its area-setting mode and a
+// text window whose page has a picture page, which is shown first.
+bool SwitchTextOnPicture(CMainFrame& frame, bool on);
+// A picture window in its area-setting mode that the text can go on.
+bool CanShowTextOnPicture(CMainFrame& frame);
+// Takes the text off the picture (and the text window's mark of it) when
+// it is there: before a page is read, and when the picture is edited.
+void EndTextOnPicture(CMainFrame& frame);
+// The text window's caret or text changed: the overlay follows.
+void UpdatePictureTextOverlay(CMainFrame& frame);
+
+// The picture window's image-correction mode takes the text over the
+// picture away and hides the text window; the area-setting mode shows the
+// text window again when the page has a result.
+void LeaveTextForImageEditing(CMainFrame& frame);
+void ShowTextAfterImageEditing(CMainFrame& frame);
+
+}  // namespace varnel
