@@ -209,9 +209,14 @@ QDockWidget* CMainFrame::GetPane(UINT paneId) const {
 void CMainFrame::PlaceNewChildWindow() {
     QWidget* window = widget();
     if (window == nullptr) return;
-    QTimer::singleShot(0, window, [this] {
-        MDITile(MDITILE_VERTICAL);
-        RetileWindows();
+    // The frame may be gone before the timer fires (its widget is only
+    // deleted later): window handles are never reused, so the handle tells.
+    const HWND frame = GetSafeHwnd();
+    QTimer::singleShot(0, window, [frame] {
+        auto* self = dynamic_cast<CMainFrame*>(CWnd::FromHandle(frame));
+        if (self == nullptr) return;
+        self->MDITile(MDITILE_VERTICAL);
+        self->RetileWindows();
     });
 }
 

@@ -61,6 +61,9 @@ PictureFramePanel::PictureFramePanel(PictureViewHost& host, AreaEngine& engine, 
     layout->addWidget(m_view, 1);
     m_view->setAreaToolEnded([this] { EndAreaTool(); });
     buildToolBar();
+    // A child of the panel, so that closing the window stops it: the panel
+    // itself is deleted later, after the host it asks is gone.
+    m_idle.setParent(this);
     connect(&m_idle, &QTimer::timeout, this, [this] { refreshToolBar(); });
     m_idle.start(kIdleUpdateMs);
 }
