@@ -355,8 +355,10 @@ int CMainFrame::AddImageFile(const char* path) {
         ShowFormattedMessage(GetSafeHwnd(), MB_OK | MB_ICONERROR, kIdsPageOpenFailed, path);
         return -1;
     }
-    m_pages.push_back({path, info.width, info.height, info.xDpi});
     const int pageId = m_recognition ? m_recognition->AddImageFile(path) : 0;
+    // A cancelled page choice adds nothing and stops the files that follow.
+    if (pageId == recognition::kPageChoiceCancelled) return 1;
+    m_pages.push_back({path, info.width, info.height, info.xDpi});
     // Automation never shows pages; a user sees the new page in the picture window.
     if (pageId > 0 && (GetVnlApp() == nullptr || !GetVnlApp()->m_bAutomation)) ShowPageInPictureWindow(*this, pageId);
     ++m_importedPages;

@@ -119,8 +119,9 @@ public:
     // active child, this frame and the application object.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
-    // Opens an image file as a page: 0 opened, 1 stop adding further files,
-    // -1 failed (the user was told why).
+    // Opens an image file as a page: 0 opened, 1 stop adding further files
+    // (the store is full, or the user cancelled the page choice of a file of
+    // several pages), -1 failed (the user was told why).
     int AddImageFile(const char* path);
     // Forgets which pages the current import added.
     void ClearImportedPages() { m_importedPages = 0; }

@@ -17,6 +17,7 @@
 #include "app/delimiting_dialog.h"
 #include "app/folders.h"
 #include "app/language_dialogs.h"
+#include "app/page_range_dialog.h"
 #include "app/settings_store.h"
 
 namespace varnel {
@@ -173,6 +174,11 @@ void CMainFrame::createRecognition() {
         flags[F::kMergeCells] = dialog.m_bMergeCells;
         flags[F::kRemoveUnderlines] = dialog.m_bRemoveUnderlines;
         return true;
+    };
+    window.choosePages = [this](int pageCount, std::vector<int>& pages) {
+        const CVnlOcrApp* app = GetVnlApp();
+        const bool messages = app == nullptr || app->m_bShowMessage != 0;
+        return AskPageRange(this, pageCount, PagedFileKind::kImageFile, messages, pages) == kPageRangeChosen;
     };
     m_recognition = std::make_unique<recognition::RecognitionWorkspace>(m_workFolder, window);
 

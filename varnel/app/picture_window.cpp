@@ -5,6 +5,7 @@
 
 #include "app/main_frame.h"
 #include "app/messages.h"  // for LoadMessageString
+#include "app/text_drag.h"
 #include "app/vnl_ocr_app.h"
 #include "area_engine.h"   // for LibraryAreaEngine
 #include "fld.h"
@@ -202,6 +203,14 @@ public:
     bool confirm(const std::string& text) override {
         return win::messageBoxUtf8(frame_.GetSafeHwnd(), text.c_str(), caption().c_str(),
                                    MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK;
+    }
+    void beginTextDrag() override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        CMDIChildWnd* picture = frame_.GetChildFrame(ChildKind::Picture);
+        if (workspace == nullptr || picture == nullptr || isAutomation()) return;
+        // "DragDropCFFormat" off offers rich text instead of plain text.
+        const bool richText = setting("DragDropCFFormat", 1) == 0;
+        DragRecognisedText(picture->widget(), [workspace] { return workspace->RecognizeForDragDrop(); }, richText);
     }
 
 private:

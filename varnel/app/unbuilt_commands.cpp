@@ -22,7 +22,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdOpenImageButton, kCmdOpenImageButton},            // open image file (toolbar)
     {kCmdScreenCaptureButton, kCmdScreenCaptureButton},    // screen capture
     {kCmdSaveAsButton, kCmdSaveAsButton},                  // save the text document as
-    {kCmdHoldPage, kCmdHoldPage},                          // page list: hold a page
     {kCmdQuelloryExport, kCmdQuelloryExport},              // document-system export
     {kCmdTextBehindImage, kCmdTextBehindImage},            // page image behind the text
     {kCmdCandidateFirst, kCmdCandidateLast},               // candidate buttons
@@ -31,7 +30,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdStorePageRecord, kCmdRecognitionWizard},          // page record store, recognition wizard
     {kCmdOpenImageFile, kCmdScanPages},                    // open image file, scan
     {kCmdPatternDictionaries, kCmdPatternDictionaries},    // pattern dictionary manager
-    {kCmdImageOrder, kCmdImageOrder},                      // page order dialog
     {kCmdWholeTextAnalysis, kCmdWholeTextAnalysis},        // whole-text analysis
     {kCmdOperationSettings, kCmdOperationSettings},        // operation settings
     {kCmdEnvironmentSettings, kCmdEnvironmentSettings},    // environment settings sheet

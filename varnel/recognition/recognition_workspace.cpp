@@ -5,6 +5,7 @@
 
 #include "app/confirm_dialogs.h"  // for CAlertDlg
 #include "app/page_list.h"
+#include "app/page_order_dialog.h"
 #include "app/vnl_ocr_app.h"  // for GetVnlApp, CheckDiskSpace
 #include "codepage.h"         // for win::sjisToUtf8
 #include "dib_pict.h"         // for LoadPageImageFile
@@ -168,6 +169,18 @@ public:
     // PageListHost.
     int currentPageId() const override { return pages.GetCurrentPageId(); }
     void selectPage(int pageId) override { showPage(pageId); }
+    void runPageOrderDialog() {
+        activeSource->storeCurrentPage();
+        CPageOrderDlg dialog(
+            pages,
+            [this](int pageId) {
+                if (!showPage(pageId)) return;
+                list.ClearSelection();
+                list.SelectPage(pageId);
+            },
+            window.mainWindow);
+        dialog.DoModal();
+    }
     bool showPage(int pageId) {
         const bool shown = activeSource->showPage(pageId);
         if (shown && pages.GetPageTextId(pageId) > 0 && window.showText) window.showText(pageId);
@@ -184,14 +197,14 @@ public:
         actions[0]->setEnabled(commands.canDeletePages());
         actions[1]->setEnabled(commands.canDeleteResults());
         actions[2]->setEnabled(commands.canReorderPages());
-        // Changing the order of registration has no dialog yet.
-        actions[3]->setEnabled(false);
+        actions[3]->setEnabled(commands.canReorderPages());
         actions[4]->setEnabled(commands.canHoldPages());
         actions[5]->setEnabled(commands.canSelectAllPages());
         QAction* chosen = menu.exec(globalPos);
         if (chosen == actions[0]) commands.DeleteSelectedPages();
         if (chosen == actions[1]) commands.DeleteSelectedResults();
         if (chosen == actions[2]) pages.SortPagesBySourceName();
+        if (chosen == actions[3]) runPageOrderDialog();
         if (chosen == actions[4]) commands.OnHoldPages();
         if (chosen == actions[5]) list.SelectAll();
     }
@@ -280,7 +293,15 @@ int RecognitionWorkspace::AddImageFile(const std::string& path) {
     };
     std::vector<Loaded> loaded;
     const int pageCount = std::max<int>(1, info.pageCount);
-    for (int page = 0; page < pageCount; ++page) {
+    std::vector<int> chosen;
+    if (pageCount > 1 && parts_->window.choosePages) {
+        if (!parts_->window.choosePages(pageCount, chosen)) return kPageChoiceCancelled;
+    } else {
+        for (int page = 1; page <= pageCount; ++page) chosen.push_back(page);
+    }
+    for (const int number : chosen) {
+        const int page = number - 1;
+        if (page < 0 || page >= pageCount) continue;
         const std::string source = page == 0 ? path : numberedPageName(path, page + 1);
         if (parts_->pages.FindPageByImageName(source) != 0) {
             if (parts_->shown()) parts_->box(kPageRegisteredAlready + source, MB_ICONEXCLAMATION);
@@ -328,6 +349,8 @@ void RecognitionWorkspace::UsePageSource(RecognitionPageSource* source) {
 }
 
 bool RecognitionWorkspace::ShowPage(int pageId) { return parts_->showPage(pageId); }
+
+void RecognitionWorkspace::RunPageOrderDialog() { parts_->runPageOrderDialog(); }
 
 void RecognitionWorkspace::PageRegistered(int pageId) {
     document::PageEntry entry{};
@@ -478,6 +501,14 @@ bool RecognitionWorkspace::RecognizeMultilingual(MultilingualPages which, const 
     endWork(busyBefore);
     if (parts_->window.recognitionEnded) parts_->window.recognitionEnded();
     return read;
+}
+
+std::string RecognitionWorkspace::RecognizeForDragDrop() {
+    int busyBefore = 0;
+    if (!beginWork(busyBefore)) return {};
+    std::string text = parts_->routine.RecognizeForDragDrop();
+    endWork(busyBefore);
+    return text;
 }
 
 CTxbAPI& RecognitionWorkspace::bridge() { return parts_->bridge; }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "recognition/attribute_commands.h"  // for kDelimitingFlagCount
 #include "recognition/page_recognition.h"    // for RecognitionSettings, RecognitionHost
@@ -71,7 +72,13 @@ struct WorkspaceWindow {
     // The data-delimiting dialog over the ten flags for the area-type
     // command (0: the dialog's own); false on Cancel.
     std::function<bool(std::array<int, kDelimitingFlagCount>& flags, int areaTypeCommand)> editDelimiting;
+    // The pages to take from a file of several pages (1-based, ascending);
+    // false when the user cancelled. Empty: every page is taken.
+    std::function<bool(int pageCount, std::vector<int>& pages)> choosePages;
 };
+
+// AddImageFile's answer when the user cancelled the page choice.
+inline constexpr int kPageChoiceCancelled = -1;
 
 // Area-setting modes of the main frame.
 inline constexpr int kAreaSettingTemplate = 0;
@@ -95,9 +102,11 @@ public:
     RecognitionWorkspace(const RecognitionWorkspace&) = delete;
     RecognitionWorkspace& operator=(const RecognitionWorkspace&) = delete;
 
-    // Adds every page of the image file to the page store and the page list;
-    // the first new page's id, or 0 after a message when none could be added
-    // (unreadable, or a page of that name is registered already).
+    // Adds the pages of the image file to the page store and the page list
+    // (of a file of several pages, those the user chooses); the first new
+    // page's id, 0 after a message when none could be added (unreadable, or
+    // a page of that name is registered already), or kPageChoiceCancelled
+    // when the user cancelled the page choice (nothing added).
     int AddImageFile(const std::string& path);
     // A page the store took from elsewhere (a picture document) joins the list.
     void PageRegistered(int pageId);
@@ -107,6 +116,9 @@ public:
     // Makes the page current in the page source in use and the page list
     // (its text shown when it has some); false when it cannot be shown.
     bool ShowPage(int pageId);
+    // The page order dialog over the page store, the current page's areas
+    // stored first; the page list follows the new order.
+    void RunPageOrderDialog();
 
     // The recognise commands: the result code of the run; a command that
     // arrives while a long operation runs is refused (-1) and does nothing.
@@ -135,6 +147,10 @@ public:
     // Reads pages through the multilingual library (see PageRecognition).
     bool RecognizeMultilingual(MultilingualPages which, const std::vector<std::int16_t>* list = nullptr);
     void ClearAllRecognitionAreas();
+    // The current page's areas read for a drag of their text out (see
+    // PageRecognition::RecognizeForDragDrop); empty while another long
+    // operation runs or when the engines cannot start.
+    std::string RecognizeForDragDrop();
     CTxbAPI& bridge();
 
     // The page list widget, to be placed in the main window's pane.
