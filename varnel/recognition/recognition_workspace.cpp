@@ -511,6 +511,26 @@ std::string RecognitionWorkspace::RecognizeForDragDrop() {
     return text;
 }
 
+int RecognitionWorkspace::RecognizeCharCandidates(const RECT& box, bool tighten, std::vector<RecgCandidate>& candidates,
+                                                  int angle) {
+    candidates.clear();
+    // The box is read on the page that the picture window handed to the
+    // layout library.
+    if (running_ || parts_->activeSource == &parts_->source || !parts_->library.open()) return -1;
+    const CPICT_INFO* page = parts_->library.layoutPageImage();
+    if (page == nullptr || box.right > page->width || box.bottom > page->height) return -1;
+    const int mode = parts_->settings().engineMode;
+    // The multilingual library reads no single characters.
+    if (mode == kEngineMultilingual) return 0;
+    CharacterRequest request;
+    request.box = box;
+    request.tightenBox = tighten;
+    request.engineMode = mode;
+    const int count = parts_->driver.RecognizeCharacter(request, angle);
+    candidates.assign(request.candidates, request.candidates + std::max(count, 0));
+    return 0;
+}
+
 CTxbAPI& RecognitionWorkspace::bridge() { return parts_->bridge; }
 
 CWListCtrl& RecognitionWorkspace::pageList() { return parts_->list; }

@@ -15,6 +15,7 @@
 
 #include "recognition/attribute_commands.h"  // for kDelimitingFlagCount
 #include "recognition/page_recognition.h"    // for RecognitionSettings, RecognitionHost
+#include "recognition/recognize.h"           // for RecgCandidate
 #include "text_document_host.h"              // for document::SaveProgress
 
 class CWnd;
@@ -151,6 +152,13 @@ public:
     // PageRecognition::RecognizeForDragDrop); empty while another long
     // operation runs or when the engines cannot start.
     std::string RecognizeForDragDrop();
+    // The candidate texts of one character box of the page shown in the
+    // picture window (image pixels; tighten shrinks the box to its ink
+    // first; the box is turned by angle degrees first when it is not 0).
+    // 0 with the texts (none in the European multilingual mode, which has
+    // no single-character reading), or -1 when no page is shown, the box
+    // reaches outside the image or a long operation runs.
+    int RecognizeCharCandidates(const RECT& box, bool tighten, std::vector<RecgCandidate>& candidates, int angle = 0);
     CTxbAPI& bridge();
 
     // The page list widget, to be placed in the main window's pane.

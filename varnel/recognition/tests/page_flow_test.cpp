@@ -289,5 +289,23 @@ TEST_F(PageFlow, DraggedTextIsThePagesRecognisedText) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
+// The candidates of one character of the page shown: the "T" that starts
+// the first line of the page, read with the box tightened to its ink; a box
+// reaching beyond the image is refused.
+TEST_F(PageFlow, CandidatesOfOneCharacterBox) {
+    start({testing::sharedPage("phototest.tif")});
+    std::vector<recognition::RecgCandidate> candidates;
+    // The "T" of "This is a lot of 12 point text" (image pixels, with margin).
+    ASSERT_EQ(workspace->RecognizeCharCandidates({34, 88, 53, 120}, true, candidates), 0);
+    ASSERT_FALSE(candidates.empty());
+    bool foundT = false;
+    for (const auto& c : candidates) foundT = foundT || std::string(c.text) == "T" || std::string(c.text) == "\x82\x73";
+    EXPECT_TRUE(foundT) << candidates.front().text;
+    // The right edge may reach the width; one more is outside.
+    EXPECT_EQ(workspace->RecognizeCharCandidates({600, 0, 640, 20}, true, candidates), 0);
+    EXPECT_EQ(workspace->RecognizeCharCandidates({600, 0, 641, 20}, true, candidates), -1);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
 }  // namespace
 }  // namespace varnel
