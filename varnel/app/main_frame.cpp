@@ -31,6 +31,7 @@
 #include "idrava.h"  // for LookImageInfo
 #include "recognition/recognition_workspace.h"
 #include "messagepump.h"  // for CBusyState
+#include "page_store.h"
 #include "msgbox.h"  // for MB_OK, MB_ICONERROR
 #include "res/program_resources.h"
 
@@ -379,8 +380,15 @@ bool CMainFrame::europeanLanguage() const {
 
 void CMainFrame::showCurrentPage() {
     std::string caption = m_title;
-    if (!m_pages.empty()) {
-        const OpenedPage& page = m_pages.back();
+    // The page store's current page: the one the picture window shows.
+    OpenedPage page;
+    document::PageEntry entry{};
+    if (!m_recognition) {
+        if (!m_pages.empty()) page = m_pages.back();
+    } else if (m_recognition->pages().CopyPageEntry(m_recognition->pages().GetCurrentPageId(), entry)) {
+        page = {entry.sourceName, entry.width, entry.height, entry.resolution};
+    }
+    if (!page.path.empty()) {
         caption += (caption.empty() ? "" : " - ") + std::string(FindFileNamePart(page.path.c_str()));
         if (m_bars) {
             m_bars->setMessage(QString::fromUtf8("%1  %2 × %3 ピクセル、%4 dpi")
@@ -388,6 +396,7 @@ void CMainFrame::showCurrentPage() {
                                      .arg(page.width)
                                      .arg(page.height)
                                      .arg(page.dpi));
+            m_bars->setResolution(page.dpi);
         }
     }
     if (GetSafeHwnd() != nullptr) SetWindowText(caption.c_str());

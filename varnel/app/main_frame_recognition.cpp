@@ -128,6 +128,13 @@ void CMainFrame::createRecognition() {
         if (m_bars) m_bars->setMessage(QString::fromStdString(text));
     };
     window.showText = [this](int /*pageId*/) { showRecognisedText(); };
+    window.hideText = [this] {
+        CMDIChildWnd* text = GetChildFrame(ChildKind::Text);
+        if (text == nullptr || !text->IsWindowVisible()) return;
+        text->ShowWindow(SW_HIDE);
+        RetileWindows();
+    };
+    window.pageShown = [this](int) { showCurrentPage(); };
     window.setEngineMode = [](int mode) {
         if (CVnlOcrApp* app = GetVnlApp()) app->m_nRecgEngineMode = mode;
     };

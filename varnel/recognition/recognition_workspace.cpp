@@ -181,9 +181,23 @@ public:
             window.mainWindow);
         dialog.DoModal();
     }
+    // The page in the picture window, and in the text window its text, or
+    // the picture alone when it has none.
     bool showPage(int pageId) {
         const bool shown = activeSource->showPage(pageId);
-        if (shown && pages.GetPageTextId(pageId) > 0 && window.showText) window.showText(pageId);
+        if (shown) {
+            // The text shown so far keeps its edits.
+            document.SavePageText();
+            const int number = pages.GetResultPageNumber(pageId);
+            if (number > 0) {
+                if (textPages.GetCurrentTextPage() != number)
+                    document.OpenRestoredTextPages(textPages.GetTextPageCount(), number);
+                if (window.showText) window.showText(pageId);
+            } else if (window.hideText) {
+                window.hideText();
+            }
+            if (window.pageShown) window.pageShown(pageId);
+        }
         list.currentPageChanged();
         return shown;
     }
@@ -215,7 +229,11 @@ public:
     void textPagesRemoved(int remaining, int) override {
         if (remaining == 0) document.OnNewDocument();
     }
-    void noCurrentPage() override { attributes.RefreshAttributeCommands(); }
+    void noCurrentPage() override {
+        attributes.RefreshAttributeCommands();
+        // The title goes back to the product name.
+        if (window.pageShown) window.pageShown(0);
+    }
     bool automation() const override { return settings().automation; }
     int busyMode() const override { return window.busyMode ? window.busyMode() : 0; }
 

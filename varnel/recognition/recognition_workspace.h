@@ -55,6 +55,8 @@ struct WorkspaceWindow {
     std::function<bool()> messagesShown;               // the application shows its messages
     std::function<void(const std::string&)> showStatus;  // progress of a run (UTF-8)
     std::function<void(int)> showText;                 // a page's text was recognised: show it
+    std::function<void()> hideText;                    // the page shown has no text: the picture alone
+    std::function<void(int)> pageShown;                // the page became the current one (title, status)
     std::function<void()> recognitionEnded;            // sound and overlay after a command
     // The engine mode, kept by the application (the settings' engineMode is read).
     std::function<void(int)> setEngineMode;

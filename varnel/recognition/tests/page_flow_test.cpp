@@ -36,6 +36,7 @@
 #include "picture_frame.h"
 #include "picture_view.h"
 #include "recognition/recognition_workspace.h"
+#include "text_page_store.h"
 #include "tests/test_environment.h"
 
 namespace varnel {
@@ -272,6 +273,33 @@ TEST_F(PageFlow, PageOrderDialogReordersThePageList) {
     EXPECT_EQ(pageName(2), "phototest.tif");
     EXPECT_EQ(workspace->pageList().itemText(0, kColumnName).toStdString(), "eurotext");
     EXPECT_EQ(workspace->pageList().itemText(1, kColumnName).toStdString(), "phototest");
+}
+
+// Showing a page shows its text when it has some, and the picture alone
+// when it has none; the window title names the page shown.
+TEST_F(PageFlow, ShowingAPageShowsItsTextOrThePictureAlone) {
+    start({testing::sharedPage("phototest.tif"), testing::sharedPage("eurotext.tif")});
+    frame->SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
+    const int first = workspace->pages().GetPageIdByNumber(1, false);
+    const int second = workspace->pages().GetPageIdByNumber(2, false);
+    workspace->pageList().ClearSelection();
+    workspace->pageList().SelectPage(first);
+    frame->SendMessage(WM_COMMAND, kCmdRecognizeSelected, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetPageTextId(first) > 0; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetBusyMode() == kBusyIdle; }, 10000));
+    ASSERT_NE(frame->GetVisibleChildFrame(ChildKind::Text), nullptr);
+
+    ASSERT_TRUE(workspace->ShowPage(second));
+    EXPECT_EQ(frame->GetVisibleChildFrame(ChildKind::Text), nullptr) << "a page without text shows the picture alone";
+    EXPECT_NE(frame->mainWindow()->windowTitle().toStdString().find("eurotext.tif"), std::string::npos)
+        << frame->mainWindow()->windowTitle().toStdString();
+
+    ASSERT_TRUE(workspace->ShowPage(first));
+    EXPECT_NE(frame->GetVisibleChildFrame(ChildKind::Text), nullptr);
+    EXPECT_EQ(workspace->textPages().GetCurrentTextPage(), workspace->pages().GetResultPageNumber(first));
+    EXPECT_NE(frame->mainWindow()->windowTitle().toStdString().find("phototest.tif"), std::string::npos)
+        << frame->mainWindow()->windowTitle().toStdString();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 // The text dragged out of the picture is the page's recognised text; the
