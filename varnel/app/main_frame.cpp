@@ -361,7 +361,9 @@ int CMainFrame::AddImageFile(const char* path) {
     if (pageId == recognition::kPageChoiceCancelled) return 1;
     m_pages.push_back({path, info.width, info.height, info.xDpi});
     // Automation never shows pages; a user sees the new page in the picture window.
-    if (pageId > 0 && (GetVnlApp() == nullptr || !GetVnlApp()->m_bAutomation)) ShowPageInPictureWindow(*this, pageId);
+    if (pageId > 0 && (GetVnlApp() == nullptr || !GetVnlApp()->m_bAutomation) &&
+        ShowPageInPictureWindow(*this, pageId))
+        ZoomPictureForNewFile(*this, m_settings.intValue("AutoProc", "FileReadDispScale"));
     ++m_importedPages;
     const int count = static_cast<int>(m_pages.size());
     ShowPageNumber(count, count);

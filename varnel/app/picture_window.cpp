@@ -1,5 +1,7 @@
 #include "app/picture_window.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 
@@ -291,6 +293,24 @@ bool ShowPageInPictureWindow(CMainFrame& frame, int pageId) {
     if (window == nullptr && (window = OpenPictureWindow(frame)) == nullptr) return false;
     window->ShowWindow(SW_SHOW);
     return workspace->ShowPage(pageId);
+}
+
+int NewFileReduction(int scaleSetting) {
+    constexpr int kLargeReductions[] = {8, 12, 16};  // settings 7, 8 and 9
+    if (scaleSetting >= 1 && scaleSetting <= 6) return scaleSetting;
+    if (scaleSetting >= 7 && scaleSetting <= 9) return kLargeReductions[scaleSetting - 7];
+    return 0;
+}
+
+void ZoomPictureForNewFile(CMainFrame& frame, int scaleSetting) {
+    auto* window = dynamic_cast<picture::CChildFramePict*>(frame.GetChildFrame(ChildKind::Picture));
+    if (window == nullptr || window->view() == nullptr) return;
+    // A window made for this file is tiled from the event loop: the fitted
+    // reduction is measured after that.
+    QPointer<picture::COcrDwView> view = window->view();
+    QTimer::singleShot(0, view, [view, reduction = NewFileReduction(scaleSetting)] {
+        if (view) view->SetZoomAndScroll(reduction, 0, 0);
+    });
 }
 
 bool IsPictureWindowCommand(unsigned id) {

@@ -226,8 +226,10 @@ public:
 
     // PageCommandHost.
     void deletePage(int pageId) override { pages.DeletePageImage(pageId); }
-    void textPagesRemoved(int remaining, int) override {
+    void textPagesRemoved(int remaining, int current) override {
         if (remaining == 0) document.OnNewDocument();
+        // No text left to show: the picture alone.
+        if ((remaining == 0 || current <= 0) && window.hideText) window.hideText();
     }
     void noCurrentPage() override {
         attributes.RefreshAttributeCommands();

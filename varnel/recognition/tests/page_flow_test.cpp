@@ -21,11 +21,13 @@
 #include <QUrl>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/page_list.h"
+#include "app/picture_window.h"  // for NewFileReduction
 #include "app/vnl_ocr_app.h"
 #include "codepage.h"        // for win::sjisToUtf8
 #include "commandactions.h"  // for commandIdOf
@@ -204,6 +206,24 @@ TEST_F(PageFlow, PageKeysStepThroughThePages) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
+// A page of a file just opened is shown at the reduction of the setting
+// "FileReadDispScale" (7: 1/8), scrolled to its corner.
+TEST_F(PageFlow, OpenedFileIsShownAtTheReductionOfTheSetting) {
+    const std::string folder = std::string(std::getenv("XDG_CONFIG_HOME")) + "/varnel";
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream profile(folder + "/Varnel.ini", std::ios::app);
+        profile << "[AutoProc]\nFileReadDispScale=7\n";
+    }
+    start({testing::sharedPage("phototest.tif")});
+    picture::COcrDwView* view = pictureView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->reduction() == 8; }, 5000)) << view->reduction();
+    EXPECT_EQ(NewFileReduction(0), 0) << "fitted to the window";
+    EXPECT_EQ(NewFileReduction(9), 16);
+    EXPECT_EQ(NewFileReduction(10), 0);
+}
+
 // A file dropped on the page list is added as a page and becomes the
 // first recently used file; once the file is gone, choosing it says so and
 // it leaves the menu.
@@ -299,6 +319,13 @@ TEST_F(PageFlow, ShowingAPageShowsItsTextOrThePictureAlone) {
     EXPECT_EQ(workspace->textPages().GetCurrentTextPage(), workspace->pages().GetResultPageNumber(first));
     EXPECT_NE(frame->mainWindow()->windowTitle().toStdString().find("phototest.tif"), std::string::npos)
         << frame->mainWindow()->windowTitle().toStdString();
+
+    // Its result deleted, no text is left to show.
+    workspace->pageList().ClearSelection();
+    workspace->pageList().SelectPage(first);
+    frame->SendMessage(WM_COMMAND, kCmdDeleteResults, 0);
+    EXPECT_EQ(workspace->pages().GetPageTextId(first), 0);
+    EXPECT_EQ(frame->GetVisibleChildFrame(ChildKind::Text), nullptr);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
