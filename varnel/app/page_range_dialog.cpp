@@ -177,22 +177,20 @@ void CDlgInputPage2::OnOK() {
 
 int AskPageRange(CWnd* parent, int pageCount, PagedFileKind kind, bool messagesShown, std::vector<int>& pages) {
     pages.clear();
-    const auto allPages = [&] {
-        for (int page = 1; page <= pageCount; ++page) pages.push_back(page);
-    };
-    if (pageCount <= 1 || !messagesShown) {
-        if (pageCount <= 1) pages.push_back(1);
-        else allPages();
+    if (pageCount <= 1) {
+        pages.push_back(1);
         return kPageRangeChosen;
     }
-    CDlgInputPage2 dialog(parent);
-    dialog.SetPageCount(pageCount, kind);
-    if (dialog.DoModal() != IDOK) return kPageRangeCancelled;
-    if (dialog.m_nChoice == CDlgInputPage2::kPagesListed) {
-        pages = dialog.GetSelectedPages();
-    } else {
-        allPages();
+    if (messagesShown) {
+        CDlgInputPage2 dialog(parent);
+        dialog.SetPageCount(pageCount, kind);
+        if (dialog.DoModal() != IDOK) return kPageRangeCancelled;
+        if (dialog.m_nChoice == CDlgInputPage2::kPagesListed) {
+            pages = dialog.GetSelectedPages();
+            return kPageRangeChosen;
+        }
     }
+    for (int page = 1; page <= pageCount; ++page) pages.push_back(page);
     return kPageRangeChosen;
 }
 

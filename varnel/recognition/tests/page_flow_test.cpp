@@ -39,18 +39,11 @@
 #include "picture_view.h"
 #include "recognition/recognition_workspace.h"
 #include "text_page_store.h"
+#include "started_program.h"
 #include "tests/test_environment.h"
 
 namespace varnel {
 namespace {
-
-std::vector<std::string> boxes;
-
-QAction* menuAction(QMainWindow* window, unsigned id) {
-    for (QAction* action : window->menuBar()->findChildren<QAction*>())
-        if (commandIdOf(action) == id) return action;
-    return nullptr;
-}
 
 // Runs act on the modal dialog as soon as it is up.
 void whenDialogShows(std::function<void(QDialog&)> act) {
@@ -104,45 +97,17 @@ std::string multiPageTiff(const std::string& folder, int pages) {
     return path;
 }
 
-class PageFlow : public ::testing::Test {
+class PageFlow : public StartedProgram {
 protected:
-    void start(std::vector<std::string> files) {
-        boxes.clear();
-        win::setMessageBoxHook([](const char*, const char* text, UINT) {
-            boxes.push_back(text);
-            return true;
-        });
-        static char name[] = "varnel";
-        arguments = std::move(files);
-        argv.assign(1, name);
-        for (std::string& p : arguments) argv.push_back(p.data());
-        argv.push_back(nullptr);
-        app.SetCommandLine(static_cast<int>(argv.size()) - 1, argv.data());
-        ASSERT_TRUE(app.InitInstance());
-        frame = app.GetMainFrame();
-        ASSERT_NE(frame, nullptr);
-        workspace = frame->GetRecognition();
-        ASSERT_NE(workspace, nullptr);
-    }
-    void TearDown() override {
-        app.ExitInstance();
-        win::setMessageBoxHook(nullptr);
-    }
     std::string pageName(int number) {
         std::string name;
-        workspace->pages().GetPageSourceName(workspace->pages().GetPageIdByNumber(number, false), name);
+        workspace->pages().GetPageSourceName(pageId(number), name);
         return name.substr(name.find_last_of('/') + 1);
     }
     picture::COcrDwView* pictureView() {
         auto* window = dynamic_cast<picture::CChildFramePict*>(frame->GetChildFrame(ChildKind::Picture));
         return window != nullptr ? window->view() : nullptr;
     }
-
-    CVnlOcrApp app;
-    std::vector<std::string> arguments;
-    std::vector<char*> argv;
-    CMainFrame* frame = nullptr;
-    recognition::RecognitionWorkspace* workspace = nullptr;
 };
 
 // Started with a file of three pages, the user takes pages 2 and 3.
@@ -299,7 +264,6 @@ TEST_F(PageFlow, PageOrderDialogReordersThePageList) {
 // when it has none; the window title names the page shown.
 TEST_F(PageFlow, ShowingAPageShowsItsTextOrThePictureAlone) {
     start({testing::sharedPage("phototest.tif"), testing::sharedPage("eurotext.tif")});
-    frame->SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
     const int first = workspace->pages().GetPageIdByNumber(1, false);
     const int second = workspace->pages().GetPageIdByNumber(2, false);
     workspace->pageList().ClearSelection();
@@ -333,7 +297,6 @@ TEST_F(PageFlow, ShowingAPageShowsItsTextOrThePictureAlone) {
 // page itself stays unrecognised and its text document untouched.
 TEST_F(PageFlow, DraggedTextIsThePagesRecognisedText) {
     start({testing::sharedPage("phototest.tif")});
-    frame->SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
     const std::string text = win::sjisToUtf8(workspace->RecognizeForDragDrop());
     EXPECT_NE(text.find("quick brown dog"), std::string::npos) << text;
     EXPECT_NE(text.find("\r\n"), std::string::npos) << "lines end with CR LF";
