@@ -135,6 +135,12 @@ public:
     recognition::RecognitionWorkspace* GetRecognition() const { return m_recognition.get(); }
     // The recognition attributes of new areas taken from the settings.
     void syncRecognitionAttributes();
+    // Makes the page current in both windows (its text, or the picture
+    // alone when it has none) and the page list's selection; nothing for a
+    // page id of 0 or less.
+    void SelectPage(int pageId);
+    // The private message WM_SELECT_PAGE: SelectPage with the page id in wParam.
+    static constexpr UINT kMsgSelectPage = WM_USER + 7;
 
     // Settings: loaded from the profile (or a settings file) by group
     // mask, saved whole (see SettingsProfile).
@@ -203,6 +209,7 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnClose();
     afx_msg void OnDropFiles(HDROP drop);
+    afx_msg LRESULT OnSelectPageMessage(WPARAM pageId, LPARAM);
     afx_msg void OnContextMenu(CWnd* window, CPoint point);
 
     DECLARE_MESSAGE_MAP()

@@ -35,6 +35,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_CLOSE()
     ON_WM_DROPFILES()
     ON_WM_CONTEXTMENU()
+    ON_MESSAGE(kMsgSelectPage, OnSelectPageMessage)
 
     // Window arrangement.
     ON_COMMAND(kCmdRestoreWindow, OnRestoreWindow)

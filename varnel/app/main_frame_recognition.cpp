@@ -18,6 +18,7 @@
 #include "app/folders.h"
 #include "app/language_dialogs.h"
 #include "app/page_range_dialog.h"
+#include "app/picture_window.h"  // for ShowPageInPictureWindow
 #include "app/settings_store.h"
 
 namespace varnel {
@@ -224,6 +225,17 @@ void CMainFrame::OnUpdateEngineModeCommand(CCmdUI* ui) {
     const bool starts = ui->m_nID == kCmdMultilingualToggle || ui->m_nID == kCmdAsianStart;
     ui->Enable(m_recognition != nullptr && m_busyMode == kBusyIdle && starts == japanese);
     if (ui->m_nID == kCmdMultilingualToggle) ui->SetCheck(engineMode() == recognition::kEngineMultilingual);
+}
+
+void CMainFrame::SelectPage(int pageId) {
+    if (pageId <= 0 || !m_recognition || !ShowPageInPictureWindow(*this, pageId)) return;
+    m_recognition->pageList().ClearSelection();
+    m_recognition->pageList().SelectPage(pageId);
+}
+
+LRESULT CMainFrame::OnSelectPageMessage(WPARAM pageId, LPARAM) {
+    SelectPage(static_cast<int>(pageId));
+    return 0;
 }
 
 void CMainFrame::showRecognisedText() {

@@ -4,7 +4,6 @@
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/page_list.h"
-#include "app/picture_window.h"  // for ShowPageInPictureWindow
 #include "app/vnl_ocr_app.h"
 #include "page_store.h"
 #include "recognition/page_commands.h"
@@ -119,9 +118,7 @@ void CVnlOcrApp::stepPage(int direction) {
     if (w == nullptr || GetMainFrame()->GetBusyMode() != kBusyIdle) return;
     int position = -1;
     const int pageId = w->pages().StepToAdjacentPage(nullptr, position, direction, false, false);
-    if (pageId < 1 || !ShowPageInPictureWindow(*GetMainFrame(), pageId)) return;
-    w->pageList().ClearSelection();
-    w->pageList().SelectPage(pageId);
+    GetMainFrame()->SelectPage(pageId);
 }
 
 void CVnlOcrApp::OnPreviousImage() { stepPage(-1); }

@@ -168,6 +168,11 @@ TEST_F(PageFlow, PageKeysStepThroughThePages) {
     QTest::keyClick(view->viewport(), Qt::Key_PageDown);
     ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == second; }, 5000));
     EXPECT_NE(view->imageWidth(), 640);
+
+    // The popup page list's message selects a page as well.
+    frame->PostMessage(CMainFrame::kMsgSelectPage, static_cast<WPARAM>(first), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == first; }, 5000));
+    EXPECT_EQ(workspace->pageList().GetSelectedPages(false), std::vector<std::int16_t>{static_cast<std::int16_t>(first)});
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
