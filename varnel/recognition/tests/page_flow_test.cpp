@@ -298,6 +298,16 @@ TEST_F(PageFlow, ShowingAPageShowsItsTextOrThePictureAlone) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
+// Deleting the last page leaves the product name alone in the title.
+TEST_F(PageFlow, DeletingTheLastPageLeavesTheProductNameAsTitle) {
+    start({testing::sharedPage("phototest.tif")});
+    ASSERT_NE(frame->mainWindow()->windowTitle().toStdString().find("phototest.tif"), std::string::npos);
+    workspace->pageList().SelectAll();
+    frame->SendMessage(WM_COMMAND, kCmdDeletePage, 0);
+    EXPECT_EQ(workspace->pages().entryCount(), 0);
+    EXPECT_EQ(frame->mainWindow()->windowTitle().toStdString(), "Varnel");
+}
+
 // The text dragged out of the picture is the page's recognised text; the
 // page itself stays unrecognised and its text document untouched.
 TEST_F(PageFlow, DraggedTextIsThePagesRecognisedText) {
