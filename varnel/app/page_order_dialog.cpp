@@ -1,5 +1,7 @@
 #include "app/page_order_dialog.h"
 
+#include <QFontDatabase>
+#include <QLabel>
 #include <QListWidget>
 #include <cstdio>
 
@@ -70,6 +72,14 @@ BOOL CPageOrderDlg::OnInitDialog() {
     // The current page's areas are in its field file before pages move.
     m_pages.SaveCurrentPageFields();
     CDialog::OnInitDialog();
+    // The rows and their heading are padded by character cells: a
+    // fixed-pitch font keeps the status column under its heading.
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (CWnd* rows = GetDlgItem(kIdcPageRows); rows != nullptr && rows->widget() != nullptr)
+        rows->widget()->setFont(fixed);
+    if (widget() != nullptr)
+        for (QLabel* label : widget()->findChildren<QLabel*>())
+            if (label->text().startsWith(QLatin1String("  "))) label->setFont(fixed);
     FillList();
     setPrompt(kPromptChooseSources);
     return TRUE;
