@@ -210,6 +210,10 @@ protected:
     afx_msg void OnClose();
     afx_msg void OnDropFiles(HDROP drop);
     afx_msg LRESULT OnSelectPageMessage(WPARAM pageId, LPARAM);
+    // Command 17002, sent before another part shows or adds pages: the
+    // picture window's current page goes to the page store (the window is
+    // made when there is none).
+    afx_msg void OnStoreCurrentPage();
     afx_msg void OnContextMenu(CWnd* window, CPoint point);
 
     DECLARE_MESSAGE_MAP()

@@ -233,6 +233,15 @@ void CMainFrame::SelectPage(int pageId) {
     m_recognition->pageList().SelectPage(pageId);
 }
 
+void CMainFrame::OnStoreCurrentPage() {
+    if (!m_recognition) return;
+    if (GetChildFrame(ChildKind::Picture) == nullptr) {
+        OpenPictureWindow(*this);
+        return;
+    }
+    m_recognition->StoreCurrentPage();
+}
+
 LRESULT CMainFrame::OnSelectPageMessage(WPARAM pageId, LPARAM) {
     SelectPage(static_cast<int>(pageId));
     return 0;

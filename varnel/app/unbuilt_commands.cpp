@@ -26,7 +26,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdTextBehindImage, kCmdTextBehindImage},            // page image behind the text
     {kCmdCandidateFirst, kCmdCandidateLast},               // candidate buttons
     {kCmdDialogOnly12107, kCmdDialogOnly12107},            // update check dialog
-    {kCmdFrameCommand17002, kCmdFrameCommand17002},        // automation hand-over
     {kCmdStorePageRecord, kCmdRecognitionWizard},          // page record store, recognition wizard
     {kCmdOpenImageFile, kCmdScanPages},                    // open image file, scan
     {kCmdPatternDictionaries, kCmdPatternDictionaries},    // pattern dictionary manager

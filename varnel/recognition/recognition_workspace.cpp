@@ -372,6 +372,8 @@ bool RecognitionWorkspace::ShowPage(int pageId) { return parts_->showPage(pageId
 
 void RecognitionWorkspace::RunPageOrderDialog() { parts_->runPageOrderDialog(); }
 
+void RecognitionWorkspace::StoreCurrentPage() { parts_->activeSource->storeCurrentPage(); }
+
 void RecognitionWorkspace::PageRegistered(int pageId) {
     document::PageEntry entry{};
     if (parts_->pages.CopyPageEntry(pageId, entry)) parts_->list.AddPageItem(entry);

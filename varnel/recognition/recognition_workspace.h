@@ -119,6 +119,8 @@ public:
     // Makes the page current in the page source in use and the page list
     // (its text shown when it has some); false when it cannot be shown.
     bool ShowPage(int pageId);
+    // The current page's image and layout state into the page store.
+    void StoreCurrentPage();
     // The page order dialog over the page store, the current page's areas
     // stored first; the page list follows the new order.
     void RunPageOrderDialog();

@@ -298,6 +298,20 @@ TEST_F(PageFlow, ShowingAPageShowsItsTextOrThePictureAlone) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
+// Command 17002 stores the areas drawn on the page shown in its field file,
+// so that another part of the program reads them from the page store.
+TEST_F(PageFlow, StoreCommandKeepsTheAreasOfThePageShown) {
+    start({testing::sharedPage("phototest.tif")});
+    picture::COcrDwView* view = pictureView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_GE(view->AddAreaRect({20, 80, 630, 190}), 0);
+    const std::string fieldFile = workspace->pages().fieldFilePath(workspace->pages().entryAt(0));
+    std::filesystem::remove(fieldFile);
+    frame->SendMessage(WM_COMMAND, kCmdFrameCommand17002, 0);
+    EXPECT_TRUE(std::filesystem::exists(fieldFile)) << fieldFile;
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
 // Deleting the last page leaves the product name alone in the title.
 TEST_F(PageFlow, DeletingTheLastPageLeavesTheProductNameAsTitle) {
     start({testing::sharedPage("phototest.tif")});
