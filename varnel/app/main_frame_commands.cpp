@@ -36,6 +36,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_DROPFILES()
     ON_WM_CONTEXTMENU()
     ON_MESSAGE(kMsgSelectPage, OnSelectPageMessage)
+    ON_WM_SIZE()
     ON_COMMAND(kCmdFrameCommand17002, OnStoreCurrentPage)
 
     // Window arrangement.

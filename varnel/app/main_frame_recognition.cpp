@@ -233,6 +233,14 @@ void CMainFrame::SelectPage(int pageId) {
     m_recognition->pageList().SelectPage(pageId);
 }
 
+void CMainFrame::OnSize(UINT type, int width, int height) {
+    // The window's own resizing first.
+    DefWindowProc(WM_SIZE, type, MAKELPARAM(width, height));
+    if (type != SIZE_RESTORED && type != SIZE_MAXIMIZED) return;
+    RetileWindows();
+    if (CVnlOcrApp* app = GetVnlApp()) app->m_bRetileOnIdle = 0;
+}
+
 void CMainFrame::OnStoreCurrentPage() {
     if (!m_recognition) return;
     if (GetChildFrame(ChildKind::Picture) == nullptr) {

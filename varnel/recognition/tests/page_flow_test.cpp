@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTest>
@@ -310,6 +311,24 @@ TEST_F(PageFlow, StoreCommandKeepsTheAreasOfThePageShown) {
     frame->SendMessage(WM_COMMAND, kCmdFrameCommand17002, 0);
     EXPECT_TRUE(std::filesystem::exists(fieldFile)) << fieldFile;
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Resizing the main window tiles the picture window into the new area.
+TEST_F(PageFlow, ResizedMainWindowTilesThePictureWindowAgain) {
+    start({testing::sharedPage("phototest.tif")});
+    CMDIChildWnd* picture = frame->GetChildFrame(ChildKind::Picture);
+    ASSERT_NE(picture, nullptr);
+    // The window as the multiple-document area places it.
+    QWidget* child = picture->widget();
+    while (child != nullptr && qobject_cast<QMdiSubWindow*>(child) == nullptr) child = child->parentWidget();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child->width() > 200; }, 5000));
+    child->setGeometry(0, 0, 120, 90);
+    QTest::qWait(300);
+    ASSERT_EQ(child->width(), 120) << "nothing but the resize tiles it";
+    frame->mainWindow()->resize(frame->mainWindow()->width() + 100, frame->mainWindow()->height() + 60);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return child->width() > 200 && child->height() > 150; }, 5000))
+        << child->width() << " x " << child->height();
 }
 
 // Deleting the last page leaves the product name alone in the title.
