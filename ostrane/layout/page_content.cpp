@@ -8,7 +8,6 @@
 #include "layout/area_measure.h"
 #include "layout/components/noise_speckle.h"
 #include "layout/components/outline_extract.h"
-#include "layout/components/outline_extract_pictures.h"  // for mergePictureOutlines
 #include "layout/components/outline_filters.h"
 #include "layout/image/bitimage.h"  // for pageResolution
 #include "layout/layout_context.h"
@@ -58,8 +57,7 @@ int findStringsAndTables(LayoutContext& c) {
                              layoutThresholds[mergeMaxSize]);
     absorbSmallOutlinesTwice(c);
     if (removeEnclosingFrames(c) == kOutOfMemory || separatePictures(c) == kOutOfMemory) return kOutOfMemory;
-    if (c.outlineLists[pictures] != nullptr && mergePictureOutlines(c.outlineLists[pictures], c) == kOutOfMemory)
-        return kOutOfMemory;
+    if (mergePictures(c.outlineLists[pictures], c) == kOutOfMemory) return kOutOfMemory;
     if (buildStrings(c, (c.charWidth + c.gapH) * layoutThresholds[pitchPercent] / 100) == kOutOfMemory ||
         classifyPictures(c) == kOutOfMemory)
         return kOutOfMemory;

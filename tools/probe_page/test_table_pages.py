@@ -2,7 +2,8 @@
 """Rendered ruled tables through the layout library's exported interface
 (probe_page --ruled): each table comes back row by row, its cells in order
 with a tab between them (an empty cell too), and its text reads at 99 % of
-characters or better.
+characters or better; a table set in a column of text is read where it
+stands, between the text above and below it.
 
     test_table_pages.py PROBE_PAGE   (VARNEL_SHARED_DIR: the shared folder)
 """
@@ -61,6 +62,32 @@ class TablePagesTest(unittest.TestCase):
 
     def test_table_without_frame_reads_cell_by_cell(self):
         self.read_table(frame='none')
+
+
+    def test_table_in_a_text_column_is_read_where_it_stands(self):
+        with tempfile.TemporaryDirectory() as folder:
+            page = render_page(folder, 'columns', kind='columns-table', columns=2, page='a5', dpi=300)
+            run = subprocess.run([PROBE, '--ruled', page.tiff], capture_output=True, text=True, env=ENV,
+                                 timeout=600)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            with open(page.text, encoding='utf-8') as truth:
+                lines = truth.read().splitlines()
+            # The table's rows, cell by cell, in one piece between the text
+            # that stands above it and the text below it.
+            expected = cells_of('\n'.join(line for line in lines if '\t' in line))
+            found = [row for row in cells_of(run.stdout) if len(row) > 1]
+            self.assertEqual(len(found), len(expected), run.stdout)
+            for got, want in zip(found, expected):
+                self.assertEqual(len(got), len(want), f'{got} against {want}')
+            out_lines = run.stdout.split('\n')
+            table_rows = [i for i, line in enumerate(out_lines) if '\t' in line]
+            self.assertEqual(table_rows, list(range(table_rows[0], table_rows[0] + len(expected))))
+            before = ''.join(out_lines[:table_rows[0]])
+            after = ''.join(out_lines[table_rows[-1] + 1:])
+            self.assertIn('画像の解像度', before)
+            self.assertNotIn('明日の天気', before)
+            self.assertTrue(after.lstrip().startswith('明日の天気'), after[:40])
+            self.assertLessEqual(character_error('cjk', page.text, run.stdout), 0.02)
 
 
 if __name__ == '__main__':

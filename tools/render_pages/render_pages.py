@@ -33,7 +33,7 @@ FONTS = {
     'noto-sans-sc': ('/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc', 2),
     'noto-sans-kr': ('/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc', 1),
 }
-KINDS = ('horizontal', 'vertical', 'english', 'table', 'ruled-table', 'mixed')
+KINDS = ('horizontal', 'vertical', 'english', 'table', 'ruled-table', 'mixed', 'columns-table')
 RULE_STYLES = ('solid', 'dotted', 'double', 'none')
 PAGE_SIZES_MM = {'a4': (210, 297), 'a5': (148, 210)}
 
@@ -109,6 +109,10 @@ SAMPLES = {
 SAMPLES['ruled-table'] = SAMPLES['table']
 # Mixed pages: the vertical sample as the body, then a caption and a table set across.
 SAMPLES['mixed'] = SAMPLES['vertical'] + '表1　果物の値段\n' + SAMPLES['table']
+# Columns with a table: the horizontal body twice, the table after its second paragraph,
+# so that text stands above, below and beside the table on an A5 page.
+_BODY = SAMPLES['horizontal'].splitlines(keepends=True)[1:]
+SAMPLES['columns-table'] = ''.join(_BODY[:2]) + SAMPLES['table'] + ''.join(_BODY[2:] + _BODY)
 
 
 @dataclasses.dataclass
@@ -136,6 +140,7 @@ class PageSpec:
     frame: str = 'solid'              # ruled tables: style of the outer frame
     touch: bool = False               # ruled tables: each row's text sits on its bottom rule
     span_every: int = 0               # ruled tables: every n-th row's first two cells are one cell
+    stacked_first_column: bool = False  # ruled tables: the first cell of each row set as vertical text
     underline: int = 0                # horizontal pages: every n-th text line is underlined; 0: none
     boxed_title: bool = False         # horizontal pages: a frame round the title
     text_frame: bool = False          # vertical and horizontal pages: a frame (of the frame style) round the text
@@ -599,6 +604,93 @@ def layout_ruled_table(spec: PageSpec, rows: list, face: Face, area: Rect) -> La
     return layout
 
 
+def layout_columns_table(spec: PageSpec, lines: list, face: Face, area: Rect) -> Layout:
+    """Horizontal text in columns, filled one after the other, with a ruled table (the
+    lines with tabs) set in its column where it stands in the text; the text goes on
+    under it. A table too tall for what is left of a column starts the next one."""
+    layout = Layout()
+    pitch = spec.line_spacing * face.em
+    frames = column_frames(area, spec.columns, COLUMN_GAP_EM * face.em)
+    frame_index, top = 0, frames[0].top
+    width = frames[0].right - frames[0].left
+    index = 0
+    while index < len(lines) and frame_index < len(frames):
+        if '\t' in lines[index]:
+            end = index
+            while end < len(lines) and '\t' in lines[end]:
+                end += 1
+            rows = [line.split('\t') for line in lines[index:end]]
+            while frame_index < len(frames):
+                frame = frames[frame_index]
+                table = layout_ruled_table(spec, rows, face, frame._replace(top=top))
+                if not table.truncated:
+                    break
+                frame_index += 1
+                top = frames[frame_index].top if frame_index < len(frames) else top
+            if frame_index == len(frames):
+                break
+            for glyph in table.glyphs:
+                glyph.line += len(layout.lines)
+            layout.lines += table.lines
+            layout.glyphs += table.glyphs
+            layout.rules += table.rules
+            layout.truth += table.truth
+            top = max(rule.bottom for rule in table.rules) + pitch
+            index = end
+            continue
+        for line in wrap_cjk(lines[index], face, width):
+            if top + face.em > frames[frame_index].bottom:
+                frame_index += 1
+                if frame_index == len(frames):
+                    break
+                top = frames[frame_index].top
+            layout.add_line(line, line_glyphs(line, face, frames[frame_index].left,
+                                              top + EM_BOX_ASCENT * face.em, len(layout.lines)))
+            top += pitch
+        else:
+            top += PARAGRAPH_GAP_LINES * pitch
+        index += 1
+    layout.truncated = index < len(lines)
+    return layout
+
+
+def layout_stacked_table(spec: PageSpec, rows: list, face: Face, area: Rect) -> Layout:
+    """A ruled grid whose first column is one character wide and holds each row's first
+    cell as vertical text, its characters stacked top to bottom; the row is as tall as
+    that cell, the other cells are one line at the row's top."""
+    layout = Layout()
+    rule = max(1.0, round(parse_length(spec.rule_width, spec.dpi)))
+    padding = CELL_PADDING_EM * face.em
+    column_count = max(len(r) for r in rows)
+    rows = [r + [''] * (column_count - len(r)) for r in rows]
+    widths = [face.em + 2 * padding] + [max(face.width(r[c]) for r in rows) + 2 * padding
+                                        for c in range(1, column_count)]
+    xs = [area.left + sum(widths[:c]) + c * rule for c in range(column_count + 1)]
+    if xs[-1] + rule > area.right:
+        raise ValueError('the table is wider than the text area: use a smaller font or page margin')
+    ys = [area.top]
+    for r, cells in enumerate(rows):
+        top = ys[-1] + rule + padding
+        height = max(1, len(cells[0])) * face.em + 2 * padding
+        if ys[-1] + rule + height + rule > area.bottom:
+            layout.truncated = True
+            break
+        glyphs = [Glyph(char, face, xs[0] + rule + padding, top + (j + EM_BOX_ASCENT) * face.em, r, r, 0,
+                        vertical=True) for j, char in enumerate(cells[0])]
+        baseline = top + EM_BOX_ASCENT * face.em
+        glyphs += [g for c, cell in enumerate(cells) if c > 0
+                   for g in line_glyphs(cell, face, xs[c] + rule + padding, baseline, r, r, c)]
+        layout.add_line('\t'.join(cells).rstrip('\t'), glyphs)
+        ys.append(ys[-1] + rule + height)
+    for y in ys:
+        add_styled_rule(layout, True, y, xs[0], xs[-1] + rule, spec.frame if y in (ys[0], ys[-1]) else
+                        spec.inner_rules, rule)
+    for x in xs:
+        add_styled_rule(layout, False, x, ys[0], ys[-1] + rule, spec.frame if x in (xs[0], xs[-1]) else
+                        spec.inner_rules, rule)
+    return layout
+
+
 def add_underlines(layout: Layout, every: int, rule: float) -> None:
     """Underlines every n-th text line from its first pen position to its last advance."""
     by_line = {}
@@ -653,9 +745,15 @@ def build_text_layout(spec: PageSpec, text: str, area: Rect) -> Layout:
     if spec.kind == 'table':
         return layout_table(spec, [line.split('\t') for line in text.splitlines() if line.strip()],
                             face, area)
+    if spec.kind == 'ruled-table' and spec.stacked_first_column:
+        return layout_stacked_table(spec, [line.split('\t') for line in text.splitlines() if line.strip()],
+                                    face, area)
     if spec.kind == 'ruled-table':
         return layout_ruled_table(spec, [line.split('\t') for line in text.splitlines() if line.strip()],
                                   face, area)
+    if spec.kind == 'columns-table':
+        return layout_columns_table(spec, [line.rstrip() for line in text.splitlines() if line.strip()],
+                                    face, area)
     if spec.kind == 'mixed':
         return layout_mixed(spec, [line.rstrip() for line in text.splitlines() if line.strip()], face, area)
     paragraphs = [line.strip() if spec.kind == 'english' else line.rstrip()
@@ -958,7 +1056,7 @@ def parse_arguments(argv: list) -> argparse.Namespace:
     parser.add_argument('--page', default=defaults.page, help='a4, a5 or WIDTHxHEIGHT in pixels')
     parser.add_argument('--margin', default=defaults.margin, metavar='LENGTH')
     parser.add_argument('--columns', type=int, default=defaults.columns,
-                        help='text columns of horizontal pages')
+                        help='text columns of horizontal and columns-table pages')
     parser.add_argument('--title', action='store_true',
                         help='set the first paragraph as a larger title over all columns')
     parser.add_argument('--line-spacing', type=float, default=defaults.line_spacing,
@@ -983,6 +1081,8 @@ def parse_arguments(argv: list) -> argparse.Namespace:
                         default=defaults.frame, help='ruled tables: style of the outer frame')
     parser.add_argument('--span-every', type=int, default=defaults.span_every, metavar='N',
                         help='ruled tables: the first two cells of every N-th row are one cell')
+    parser.add_argument('--stacked-first-column', action='store_true',
+                        help='ruled tables: each row\'s first cell as vertical text in a column one character wide')
     parser.add_argument('--touch', action='store_true',
                         help='ruled tables: every row\'s bottom line runs through its text\'s lowest ink')
     parser.add_argument('--underline', type=int, default=defaults.underline, metavar='N',
@@ -1029,7 +1129,7 @@ def main(argv: list) -> int:
             rule_width=args.rule_width, speckle=args.speckle, speckle_size=args.speckle_size,
             seed=args.seed, lighting=args.lighting, blur=args.blur, noise=args.noise,
             jpeg=args.jpeg, inner_rules=args.inner_rules, frame=args.frame, touch=args.touch,
-            span_every=args.span_every,
+            span_every=args.span_every, stacked_first_column=args.stacked_first_column,
             underline=args.underline, boxed_title=args.boxed_title, text_frame=args.text_frame, tiers=args.tiers, ruby=args.ruby,
             tier_rule=args.tier_rule, touching_rule=args.touching_rule, rotate=args.rotate, turn=args.turn,
             shake=args.shake, shake_angle=args.shake_angle, defocus=args.defocus)

@@ -319,6 +319,28 @@ class LayoutOptionsTest(PageTestCase):
         self.assertAlmostEqual(body[first][0]['top'], body[0][0]['top'], delta=10)
         self.assertGreater(body[0][0]['top'], max(b['bottom'] for b in title))
 
+    def test_table_stands_in_its_column_with_text_above_below_and_beside(self):
+        page = self.render('columns_table', kind='columns-table', columns=2, page='a5')
+        boxes = read_boxes(page.boxes)
+        with open(page.text, encoding='utf-8') as text:
+            lines = text.read().splitlines()
+        table_lines = [i for i, line in enumerate(lines) if '\t' in line]
+        first, last = table_lines[0], table_lines[-1]
+        self.assertEqual(table_lines, list(range(first, last + 1)), 'the table is read in one piece')
+        cells = [b for b in boxes if b['row'] >= 0]
+        text = [b for b in boxes if b['row'] < 0]
+        self.assertEqual({b['line'] for b in cells}, set(table_lines))
+        table_left = min(b['left'] for b in cells)
+        table_right = max(b['right'] for b in cells)
+        table_top = min(b['top'] for b in cells)
+        table_bottom = max(b['bottom'] for b in cells)
+        same_column = [b for b in text if b['left'] < table_right and b['right'] > table_left]
+        self.assertTrue(any(b['bottom'] < table_top and b['line'] < first for b in same_column))
+        self.assertTrue(any(b['top'] > table_bottom and b['line'] > last for b in same_column))
+        beside = [b for b in text if b['left'] > table_right and table_top < b['top'] < table_bottom]
+        self.assertTrue(beside, 'the next column stands beside the table')
+        self.assertTrue(all(b['line'] > last for b in beside), 'read after the first column')
+
     def test_vertical_tiers_heading_ruby_and_rules(self):
         text = ('春の日\n' + '　春の朝、窓を開けると、やわらかな風が部屋に入ってきた。庭の桜はもう満開です。\n' * 8)
         page = self.render('tiers', kind='vertical', text=text, tiers=2, title=True, ruby=True,

@@ -5,6 +5,5 @@
 namespace ostrane {
 
 int textAreaColumnStarts(LayoutContext& /*context*/, int /*noSplit*/) { return reachUnbuiltStep("findColumnStarts"); }
-int splitNarrowCells(LayoutContext& /*context*/, LayoutResult& /*subResult*/) { return reachUnbuiltStep("splitNarrowCells"); }
 
 }  // namespace ostrane

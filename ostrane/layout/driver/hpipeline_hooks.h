@@ -27,8 +27,6 @@ struct LayoutRect;
 // of text areas they would enable made a real page read worse).
 int textAreaColumnStarts(LayoutContext& context, int noSplit);
 
-// Narrow table cells of vertical text laid out again.
-int splitNarrowCells(LayoutContext& context, LayoutResult& subResult);
 
 
 }  // namespace ostrane

@@ -7,7 +7,6 @@
 #include "layout/area_measure.h"
 #include "layout/blocks/block_output.h"  // for mergeNestedCharBoxes, blocksToFields
 #include "layout/components/outline_extract.h"
-#include "layout/components/outline_extract_pictures.h"  // for mergePictureOutlines
 #include "layout/components/outline_filters.h"
 #include "layout/driver/driver_layout.h"  // for AreaRects
 #include "layout/driver/hpipeline_hooks.h"
@@ -60,9 +59,7 @@ int cleanFixedCharOutlines(LayoutContext& context, LayoutResult& scratch) {
     } else if (separatePictures(context) == kOutOfMemory) {
         return kOutOfMemory;
     }
-    if (context.outlineLists[pictures] != nullptr &&
-        mergePictureOutlines(context.outlineLists[pictures], context) == kOutOfMemory)
-        return kOutOfMemory;
+    if (mergePictures(context.outlineLists[pictures], context) == kOutOfMemory) return kOutOfMemory;
     if (findDottedSeparators(context, scratch) == kOutOfMemory) return kOutOfMemory;
     // The page's ruled lines bound the characters; the set is copied, never changed.
     RuledLineSet local{};

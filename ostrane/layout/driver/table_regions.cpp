@@ -1,5 +1,6 @@
 #include "layout/driver/table_regions.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "fld_attr.h"
 #include "fld_line.h"
 #include "idrava_image.h"  // for ClearCPictInfo
+#include "layout/columns_tables/table_groups.h"  // for forEachTableGroup, hasCells
 #include "layout/driver/driver_layout.h"  // for layoutUserFlds, kLayoutBlocksOnly
 #include "layout/layout_context.h"
 #include "layout_result.h"
@@ -29,26 +31,40 @@ struct RegionLayout {
     }
 };
 
-// One table area over the group's rectangle with its ruled lines. Where the
-// page's direction was left to layout, the table decides its own: a table
-// set across a vertical page is read across.
-int makeTableArea(const Fld& group, std::uint8_t callerDirection, LayoutResult& region) {
+// A table area over the field's rectangle, laid out with the manual-table
+// steps, its class a cell's and the rest of its attributes the field's, with
+// copies of the field's exclusions and registered boxes; `adjust` changes
+// the attributes further.
+template <typename Adjust>
+int makeTableAreaOver(const Fld& field, LayoutResult& region, Adjust adjust) {
     Fld* area = createFld(&region.inputFlds);
     if (area == nullptr) return kOutOfMemory;
-    area->left = group.left;
-    area->top = group.top;
-    area->right = group.right;
-    area->bottom = group.bottom;
-    area->attr = group.attr;
+    area->left = field.left;
+    area->top = field.top;
+    area->right = field.right;
+    area->bottom = field.bottom;
+    area->attr = field.attr;
     area->attr.areaType = kAreaTable;
     area->attr.classCode = kClassLineOrCell;
     area->attr.layoutOpt1 = 1;
-    if (callerDirection == kDirectionByPage) area->attr.direction = kDirectionByPage;
-    if (copyFldList(group.exclusions, &area->exclusions) != kSuccess ||
-        copyRecgList(group.recgs, &area->recgs) != kSuccess) {
+    adjust(area->attr);
+    if (copyFldList(field.exclusions, &area->exclusions) != kSuccess ||
+        copyRecgList(field.recgs, &area->recgs) != kSuccess) {
         return kOutOfMemory;
     }
     return kSuccess;
+}
+
+// One table area over the group's rectangle with its ruled lines, in the
+// direction the table's trial layout gave it. Where the page's direction was
+// left to layout and the table took a vertical one (the trial follows a
+// vertical page), the table decides its own: a table set across a vertical
+// page is read across. A table measured horizontal stays so: the cells of a
+// dense grid of short texts look as much like columns as like rows.
+int makeTableArea(const Fld& group, std::uint8_t callerDirection, LayoutResult& region) {
+    return makeTableAreaOver(group, region, [&](FldAttr& a) {
+        if (callerDirection == kDirectionByPage && !isHorizontalDirection(a.direction)) a.direction = kDirectionByPage;
+    });
 }
 
 // The separators of the table follow the area's; both lists are numbered again.
@@ -88,7 +104,74 @@ int tableRegionToGroup(Fld* group, LayoutResult& subResult, LayoutContext& conte
     return kSuccess;
 }
 
+// A narrow cell is read again as vertical text when it is at least this many
+// character heights tall (percent), stands within this many character widths
+// of the table's left edge (percent), and no line of it is wider than this
+// many character widths (percent): a column of stacked characters.
+constexpr int kNarrowCellMinHeightPercent = 200;
+constexpr int kNarrowCellLeftReachPercent = 400;
+constexpr int kNarrowCellWidestLinePercent = 150;
+
+bool hasLines(const Fld& cell) { return !list::isEmpty(cell.lines); }
+
+bool isNarrowVerticalCell(const Fld& cell, std::int32_t tableLeft) {
+    if (!hasLines(cell) || cell.bottom - cell.top + 1 < cell.charHeight * kNarrowCellMinHeightPercent / 100 ||
+        cell.right > tableLeft + cell.charWidth * kNarrowCellLeftReachPercent / 100) {
+        return false;
+    }
+    for (const FldLine* l = cell.lines->next; l != cell.lines; l = l->next) {
+        if (l->right - l->left + 1 > cell.charWidth * kNarrowCellWidestLinePercent / 100) return false;
+    }
+    return true;
+}
+
+// The cell as a vertical table area of one column of its own.
+int makeVerticalCellArea(const Fld& cell, LayoutResult& region) {
+    return makeTableAreaOver(cell, region, [](FldAttr& a) {
+        a.direction = kDirectionVertical;
+        a.layoutOpt2 = 1;
+        a.layoutOpt3 = 1;
+        a.directionFlag = 1;
+    });
+}
+
+// Lays the cell out again as vertical text; the first cell with lines of the
+// first table it gives takes the cell's place. Anything else leaves the cell
+// as it was.
+int relayoutCellVertical(Fld* cell, LayoutContext& context) {
+    RegionLayout layout;
+    if (makeVerticalCellArea(*cell, layout.result) != kSuccess) return kOutOfMemory;
+    const LayoutImages images{context.image, context.lineFreeImage, context.altImage, &layout.reduced};
+    if (layoutUserFlds(layout.result, images, nullptr, kLayoutBlocksOnly) != kSuccess) return kOutOfMemory;
+    Fld* blocks = layout.result.blockFlds;
+    if (list::isEmpty(blocks) || !hasCells(*blocks->next)) return kSuccess;
+    Fld* cells = blocks->next->cells;
+    for (Fld* c = cells->next; c != cells; c = c->next) {
+        if (!hasLines(*c)) continue;
+        list::unlink(c);
+        list::linkBefore(cell, c);
+        removeFld(cell);
+        return kSuccess;
+    }
+    return kSuccess;
+}
+
 }  // namespace
+
+int splitNarrowCells(LayoutContext& context, LayoutResult& subResult) {
+    std::vector<Fld*> narrow;
+    forEachTableGroup(subResult.blockFlds, [&](Fld& group) {
+        std::int32_t tableLeft = group.cells->next->left;
+        forEachCell(group, [&](const Fld& c) { tableLeft = std::min(tableLeft, c.left); });
+        forEachCell(group, [&](Fld& c) {
+            if (isNarrowVerticalCell(c, tableLeft)) narrow.push_back(&c);
+        });
+    });
+    for (Fld* cell : narrow) {
+        if (relayoutCellVertical(cell, context) != kSuccess) return kOutOfMemory;
+    }
+    return kSuccess;
+}
 
 int regionsToTables(LayoutContext& context, LayoutResult& subResult) {
     Fld* list = subResult.blockFlds;

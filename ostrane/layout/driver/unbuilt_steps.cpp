@@ -22,7 +22,6 @@ constexpr std::array kSteps = {
     UnbuiltStep{"findColumnStarts",
                 "areas other than tables join blocks without column starts (tables find theirs)"},
     // Tables.
-    UnbuiltStep{"splitNarrowCells", "a narrow cell of vertical text is read as horizontal text"},
     // Vertical writing.
     UnbuiltStep{"splitBlocksAtRowEdges", kNoTableGrid},
     UnbuiltStep{"mergeBlocksPerCell", kNoTableGrid},

@@ -40,6 +40,13 @@ int confirmSmallPictures(LayoutContext& context);
 // Unconfirmed pictures grow over the components overlapping them.
 int growPicturesOverComponents(LayoutContext& context);
 
+// Merges pictures of `list` (the context's `pictures`) that are near-duplicates
+// (every edge within 2 mm), then neighbours within 2 mm whose union stays
+// within 100 mm both ways; each merged picture is classified again and, when
+// confirmed, marked 552 with the components inside it removed from
+// `outlines`. Every picture ends with class 101.
+int mergePictures(Outline* list, LayoutContext& context);
+
 // Table test of a rectangle: kAreaKindTextLines with the form (1 no lines,
 // 2 columns lined, 3 rows lined, 4 both) or kAreaKindText. Unless the area
 // was laid out with its ruled lines (layoutOpt1), the lining comes from a

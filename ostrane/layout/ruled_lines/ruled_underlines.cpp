@@ -136,15 +136,17 @@ int removeUnderlines(LayoutContext& context, LayoutResult& subResult) {
     if (result == kSuccess) {
         markInsideArea(local, context.extractRect);
         const std::int16_t dpi = areaDpi(context);
-        // Boxes underlined: the components, then small pictures.
+        // Boxes underlined: the components, then small pictures. This runs
+        // before the picture step, so a ruled table's frame is still a
+        // component here, its bottom rule along its bottom: only boxes of a
+        // few lines' height can be underlined words.
+        const int tallest = kUnderlinedPictureChars * context.charHeight;
         std::vector<LayoutRect> underlined;
-        for (const auto& [index, maxHeight] : {std::pair{outlines, 0}, std::pair{pictures, 1}}) {
+        for (const auto& [index, picturesOnly] : {std::pair{outlines, false}, std::pair{pictures, true}}) {
             Outline* list = context.outlineLists[index];
             if (list == nullptr) continue;
             for (Outline* c = list->next; c != list; c = c->next) {
-                if (maxHeight != 0 && (c->classCode != kAreaKindPicture ||
-                                       heightOf(*c) > kUnderlinedPictureChars * context.charHeight))
-                    continue;
+                if ((picturesOnly && c->classCode != kAreaKindPicture) || heightOf(*c) > tallest) continue;
                 RuledLineSegment* line = underlineOf(*c, local.horizontal, *context.image, dpi);
                 if (line == nullptr) continue;
                 line->mark = 0;

@@ -183,6 +183,46 @@ TEST_F(PictureSeparationTest, nearbyCandidatesMergeAndCandidatesGrowOverComponen
     EXPECT_EQ(countOutlines(context.outlineLists[outlines]), 3);
 }
 
+TEST_F(PictureSeparationTest, duplicateAndNeighbouringPicturesMergeAndAreConfirmed) {
+    // At 250 dpi 2 mm are 20 px and 100 mm 1000 px.
+    struct Row {
+        const char* name;
+        Box box;
+        std::int16_t mark;
+    };
+    const Row rows[] = {
+        {"dark candidate", {100, 100, 200, 200}, kPictureCandidate},
+        {"its near-duplicate, every edge within 2 mm", {110, 105, 195, 200}, kPictureCandidate},
+        {"blank candidate", {600, 100, 200, 200}, kPictureCandidate},
+        {"confirmed neighbour 15 px to its right", {815, 100, 200, 200}, kPictureConfirmed},
+        {"picture far from the others", {1300, 100, 200, 200}, kPictureCandidate},
+        {"over 100 mm wide: merges with no neighbour", {0, 600, 1100, 200}, kPictureCandidate},
+        {"its neighbour 11 px to the right", {1110, 600, 100, 100}, kPictureCandidate},
+    };
+    for (const Row& r : rows) add(pictures, r.box, 100, 0, r.mark);
+    image.fill(100, 100, 304, 304);             // the duplicates cover a black picture
+    add(outlines, {150, 150, 20, 20});           // a component inside it
+    add(outlines, {650, 150, 20, 20});           // a component in the blank merged pair
+    ASSERT_EQ(mergePictures(context.outlineLists[pictures], context), kSuccess);
+
+    ASSERT_EQ(countOutlines(context.outlineLists[pictures]), 5);
+    const Outline* duplicate = first(pictures);
+    EXPECT_EQ(duplicate->right, 304);
+    EXPECT_EQ(duplicate->bottom, 304);
+    EXPECT_EQ(duplicate->pixelCount, 200);
+    EXPECT_EQ(duplicate->mark, kPictureConfirmed) << "the black picture is confirmed";
+    const Outline* pair = duplicate->next;
+    EXPECT_EQ(pair->left, 600);
+    EXPECT_EQ(pair->right, 1014);
+    EXPECT_EQ(pair->mark, kPictureConfirmed) << "the confirmed neighbour's mark";
+    EXPECT_EQ(pair->next->left, 1300);
+    EXPECT_EQ(pair->next->next->right, 1099) << "the wide picture stays as it was";
+    for (const Outline* p = first(pictures); p != context.outlineLists[pictures]; p = p->next)
+        EXPECT_EQ(p->classCode, 101);
+    EXPECT_EQ(listOf({150, 150, 20, 20}), kNone) << "the confirmed picture takes the component inside";
+    EXPECT_EQ(listOf({650, 150, 20, 20}), outlines) << "a blank merged pair is not confirmed again";
+}
+
 TEST_F(PictureSeparationTest, tableDecisionNeedsSizeAndGivenLining) {
     struct Case {
         const char* name;

@@ -1,9 +1,11 @@
 // Rendered ruled tables laid out as a page: the table becomes one table
 // field whose cells carry the rendered rows, columns and spans, whose
 // borders say which sides are ruled, and which hold the text of their own
-// rendered cell only.
+// rendered cell only; a table set in a column of text is one field read
+// where it stands, between the text above and below it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -129,6 +131,134 @@ TEST_P(TablePageTest, EveryRenderedCellIsFoundWithItsPlaceSpanAndBorders) {
             EXPECT_EQ(cell.borderRight,
                       col == c.columns ? c.frame : merged && col == 1 ? ostrane::kBorderNone : c.inner);
         }
+    }
+}
+
+// A ruled table in the first of two text columns, text above and below it
+// and the second column beside it: one table field with every cell, and the
+// fields take the characters in the text's order, the table's where it stands.
+constexpr const char* kParagraphs =
+    "この文書は、文字認識の試験のために作られた見本です。横書きの段落がいくつか並び、句読点や括弧（かっこ）、"
+    "長音記号「ー」を含みます。\n"
+    "画像の解像度は三百ドット毎インチを標準とし、二百や四百でも同じ内容を描きます。"
+    "文字ごとの枠は、描かれた黒い画素にぴったり合わせて記録されます。\n";
+constexpr const char* kGoods =
+    "品名\t数量\t単価\t金額\n"
+    "りんご\t12\t150\t1,800\n"
+    "みかん\t30\t40\t1,200\n"
+    "ぶどう\t5\t480\t2,400\n"
+    "合計\t\t\t5,400\n";
+
+TEST(TableInColumnsPageTest, TableIsOneFieldReadWhereItStandsAmongTheColumns) {
+    ASSERT_FALSE(testEnv("VARNEL_BIN_DIR").empty() || testEnv("VARNEL_SOURCE_DIR").empty()) << "run through ctest";
+    probe_layout::initLayoutParameters();
+    struct Row {
+        int dpi;
+        bool removeUnderlines;  // the program's default: a table's bottom rule is no underline
+    };
+    for (const Row row : {Row{200, false}, Row{300, true}, Row{400, false}}) {
+        const int dpi = row.dpi;
+        SCOPED_TRACE(dpi);
+        const RenderedPage page = renderPage("layout_table_pages", "columns_table_" + std::to_string(dpi),
+                                             std::string(kParagraphs) + kGoods + kParagraphs + kParagraphs + kParagraphs,
+                                             "--kind columns-table --columns 2 --dpi " + std::to_string(dpi));
+        ASSERT_FALSE(page.chars.empty());
+        probe_layout::LaidOutPage laidOut;
+        ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
+        probe_layout::PageOptions options;
+        options.ruledLines = true;
+        options.removeUnderlines = row.removeUnderlines;
+        ASSERT_EQ(laidOut.layout(options), 1);
+
+        const std::vector<const Fld*> fields = fieldsOf(laidOut.result());
+        const std::vector<const Fld*> tables = tablesOf(laidOut.result());
+        ASSERT_EQ(tables.size(), 1u) << "the table is one table field";
+        const Fld& table = *tables[0];
+        const int tableIndex =
+            static_cast<int>(std::find(fields.begin(), fields.end(), &table) - fields.begin());
+        std::set<std::pair<int, int>> places;
+        for (const Fld* cell = table.cells->next; cell != table.cells; cell = cell->next)
+            places.emplace(cell->order, cell->column);
+        EXPECT_EQ(places.size(), 20u) << "five rows of four cells";
+
+        int previous = 0;
+        for (std::size_t i = 0; i < page.chars.size(); ++i) {
+            const CharBox& ch = page.chars[i];
+            int field = fieldOf(ch, fields);
+            if (ch.row >= 0) {
+                const Fld* cell = cellHolding(ch, table);
+                ASSERT_NE(cell, nullptr) << "character " << i << " of the table lies in no cell";
+                EXPECT_EQ(cell->order, ch.row + 1);
+                EXPECT_EQ(cell->column, ch.col + 1);
+                field = tableIndex;
+            }
+            ASSERT_GE(field, 0) << "character " << i << " lies in no field";
+            ASSERT_GE(field, previous) << "character " << i << " is read before the one ahead of it";
+            previous = field;
+        }
+    }
+}
+
+// A first column one character wide whose cells stack their characters top
+// to bottom: those cells are read as vertical text, one column each, in their
+// place of the grid; the other cells stay horizontal.
+TEST(StackedCellTablePageTest, NarrowCellsOfStackedCharactersAreReadAsVerticalText) {
+    ASSERT_FALSE(testEnv("VARNEL_BIN_DIR").empty() || testEnv("VARNEL_SOURCE_DIR").empty()) << "run through ctest";
+    probe_layout::initLayoutParameters();
+    const RenderedPage page =
+        renderPage("layout_table_pages", "stacked", "東京都\t1,200\t晴れ\n大阪府\t880\t曇り\n名古屋市\t230\t雨\n",
+                   "--kind ruled-table --stacked-first-column");
+    ASSERT_FALSE(page.chars.empty());
+    probe_layout::LaidOutPage laidOut;
+    ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
+    probe_layout::PageOptions options;
+    options.ruledLines = true;
+    ASSERT_EQ(laidOut.layout(options), 1);
+    const std::vector<const Fld*> tables = tablesOf(laidOut.result());
+    ASSERT_EQ(tables.size(), 1u);
+    const Fld& table = *tables[0];
+    int cells = 0;
+    for (const Fld* cell = table.cells->next; cell != table.cells; cell = cell->next, ++cells) {
+        SCOPED_TRACE("row " + std::to_string(cell->order) + " column " + std::to_string(cell->column));
+        EXPECT_EQ(cell->attr.direction, cell->column == 1 ? 1 : 0);
+        if (cell->column == 1) {
+            ASSERT_NE(cell->lines, nullptr);
+            EXPECT_EQ(cell->lines->next->next, cell->lines) << "one column of text";
+        }
+    }
+    EXPECT_EQ(cells, 9);
+    for (const CharBox& ch : page.chars) {
+        const Fld* cell = cellHolding(ch, table);
+        ASSERT_NE(cell, nullptr) << "a character of row " << ch.row << " column " << ch.col << " is in no cell";
+        EXPECT_EQ(cell->order, ch.row + 1);
+        EXPECT_EQ(cell->column, ch.col + 1);
+    }
+}
+
+// A dense grid of short cell texts on a page whose direction is left to
+// layout: its cells look as much like columns as like rows, and the table is
+// read across as its trial layout measured it, row by row from the left.
+TEST(DenseTablePageTest, SmallCellsAreReadAcrossWhereThePageLeavesTheDirectionOpen) {
+    ASSERT_FALSE(testEnv("VARNEL_BIN_DIR").empty() || testEnv("VARNEL_SOURCE_DIR").empty()) << "run through ctest";
+    probe_layout::initLayoutParameters();
+    const RenderedPage page =
+        renderPage("layout_table_pages", "dense16x16", tableText(16, 16), "--kind ruled-table --page a4 --size 7");
+    ASSERT_FALSE(page.chars.empty());
+    probe_layout::LaidOutPage laidOut;
+    ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
+    probe_layout::PageOptions options;
+    options.ruledLines = true;
+    options.direction = 4;  // the page decides
+    ASSERT_EQ(laidOut.layout(options), 1);
+    const std::vector<const Fld*> tables = tablesOf(laidOut.result());
+    ASSERT_EQ(tables.size(), 1u);
+    const Fld& table = *tables[0];
+    EXPECT_TRUE(isHorizontalDirection(table.attr.direction)) << int{table.attr.direction};
+    for (const CharBox& ch : page.chars) {
+        const Fld* cell = cellHolding(ch, table);
+        ASSERT_NE(cell, nullptr) << "a character of row " << ch.row << " column " << ch.col << " is in no cell";
+        ASSERT_EQ(cell->order, ch.row + 1);
+        ASSERT_EQ(cell->column, ch.col + 1);
     }
 }
 

@@ -15,7 +15,6 @@
 #include "layout/driver/hpipeline_hooks.h"
 #include "layout/driver/vpipeline_hooks.h"
 #include "layout/layout_context.h"
-#include "layout_result.h"
 #include "records/ruled_line.h"
 #include "records/status.h"
 
@@ -51,7 +50,6 @@ TEST_F(UnbuiltStepsTest, EveryNameIsListedOnceWithWhatStandsIn) {
 
 TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
     LayoutContext context{};
-    LayoutResult result{};
     struct Row {
         const char* name;
         std::function<int()> call;
@@ -59,7 +57,6 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
     };
     const Row rows[] = {
         {"findColumnStarts", [&] { return textAreaColumnStarts(context, 0); }, kNotBuilt},
-        {"splitNarrowCells", [&] { return splitNarrowCells(context, result); }, kNotBuilt},
         {"splitBlocksAtRowEdges", [&] { return splitBlocksAtRowEdges(context); }, kNotBuilt},
         {"mergeBlocksPerCell", [&] { return mergeBlocksPerCell(context); }, kNotBuilt},
     };

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QStringList>
 #include <QTest>
 #include <cstdlib>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "app/picture_window.h"
 #include "app/unbuilt_commands.h"
 #include "app/vnl_ocr_app.h"
+#include "codepage.h"  // for sjisToUtf8
 #include "commandactions.h"  // for commandIdOf
 #include "msgbox.h"
 #include "page_store.h"
@@ -294,6 +296,52 @@ TEST_F(StartedProgram, ACorrectedWordIsSavedAsText) {
     if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
         QTest::qWait(300);
         frame->mainWindow()->grab().save(QString::fromUtf8(shot));
+    }
+}
+
+// A ruled table rendered on an A5 page, as a user scans one: goods, counts and prices.
+std::string renderRuledTable(const std::string& folder) {
+    const std::string source = folder + "/table.source.txt";
+    std::ofstream(source) << "品名\t数量\t単価\t金額\nりんご\t12\t150\t1,800\nみかん\t30\t40\t1,200\n"
+                             "ぶどう\t5\t480\t2,400\n合計\t\t\t5,400\n";
+    const char* sourceDir = std::getenv("VARNEL_SOURCE_DIR");
+    if (sourceDir == nullptr) return {};
+    const std::string command = std::string("/usr/bin/python3 ") + sourceDir +
+                                "/tools/render_pages/render_pages.py --kind ruled-table --page a5 --text " + source +
+                                " --out " + folder + " --name table >/dev/null";
+    return std::system(command.c_str()) == 0 ? folder + "/table.tif" : std::string();
+}
+
+// The table page recognised in Japanese and saved as text: one line per row,
+// every cell's text in order with a tab between cells (an empty cell too).
+TEST_F(StartedProgram, ReadsARuledTableRowByRowWithTabsBetweenCells) {
+    const std::string folder = testing::freshFolder("ruled_table");
+    const std::string page = renderRuledTable(folder);
+    ASSERT_FALSE(page.empty()) << "the renderer did not run";
+    start({page});
+    frame->SendMessage(WM_COMMAND, kCmdLangJapanese, 0);
+    frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
+    ASSERT_EQ(workspace->pages().GetPageStatus(pageId(1)), document::kPageDone);
+
+    const std::string path = folder + "/table.txt";
+    ASSERT_EQ(workspace->textDocument().SavePagesByFormat(document::kKindText, path, true, false), 1);
+    std::ifstream in(path, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Full-width figures and commas read as their plain forms.
+    const QString text = QString::fromStdString(win::sjisToUtf8(saved)).normalized(QString::NormalizationForm_KC);
+    QStringList rows;
+    for (const QString& row : text.split(QLatin1Char('\n')))
+        if (!row.trimmed().isEmpty()) rows << QString(row).remove(QLatin1Char('\r'));
+    const std::vector<QStringList> expected = {
+        {"品名", "数量", "単価", "金額"}, {"りんご", "12", "150", "1,800"}, {"みかん", "30", "40", "1,200"},
+        {"ぶどう", "5", "480", "2,400"}, {"合計", "", "", "5,400"}};
+    ASSERT_EQ(rows.size(), static_cast<qsizetype>(expected.size())) << text.toStdString();
+    for (std::size_t r = 0; r < expected.size(); ++r) {
+        SCOPED_TRACE("row " + std::to_string(r + 1));
+        const QStringList cells = rows[static_cast<qsizetype>(r)].split(QLatin1Char('\t'));
+        ASSERT_EQ(cells.size(), expected[r].size()) << rows[static_cast<qsizetype>(r)].toStdString();
+        for (qsizetype c = 0; c < cells.size(); ++c)
+            EXPECT_EQ(cells[c].trimmed().toStdString(), expected[r][c].toStdString()) << "column " << c + 1;
     }
 }
 
