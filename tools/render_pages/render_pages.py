@@ -33,7 +33,8 @@ FONTS = {
     'noto-sans-sc': ('/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc', 2),
     'noto-sans-kr': ('/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc', 1),
 }
-KINDS = ('horizontal', 'vertical', 'english', 'table', 'ruled-table', 'mixed', 'columns-table')
+KINDS = ('horizontal', 'vertical', 'english', 'table', 'ruled-table', 'mixed', 'columns-table',
+         'vertical-table')
 RULE_STYLES = ('solid', 'dotted', 'double', 'none')
 PAGE_SIZES_MM = {'a4': (210, 297), 'a5': (148, 210)}
 
@@ -107,6 +108,12 @@ SAMPLES = {
         '合計\t\t\t5,400\n'),
 }
 SAMPLES['ruled-table'] = SAMPLES['table']
+# Vertical tables: one line per table column, right to left; its cells top to bottom.
+SAMPLES['vertical-table'] = (
+    '品名\t数量\t単価\n'
+    'りんご\t十二\t百五十\n'
+    'みかん\t三十\t四十\n'
+    'ぶどう\t五\t四百八十\n')
 # Mixed pages: the vertical sample as the body, then a caption and a table set across.
 SAMPLES['mixed'] = SAMPLES['vertical'] + '表1　果物の値段\n' + SAMPLES['table']
 # Columns with a table: the horizontal body twice, the table after its second paragraph,
@@ -691,6 +698,40 @@ def layout_stacked_table(spec: PageSpec, rows: list, face: Face, area: Rect) -> 
     return layout
 
 
+def layout_vertical_table(spec: PageSpec, columns: list, face: Face, area: Rect) -> Layout:
+    """A ruled grid at the top right of the text area for vertical writing: each
+    given line is a table column, set from the right leftwards, and each of its
+    cells holds its text top to bottom, in several columns (right to left, at
+    the line pitch) where a '/' breaks it. A box's row is its cell's place from
+    the top, its col the table column's from the right."""
+    layout = Layout()
+    rule = max(1.0, round(parse_length(spec.rule_width, spec.dpi)))
+    padding = CELL_PADDING_EM * face.em
+    pitch = spec.line_spacing * face.em
+    row_count = max(len(c) for c in columns)
+    cells = [[cell.split('/') for cell in c + [''] * (row_count - len(c))] for c in columns]
+    heights = [max(len(part) for c in cells for part in c[r]) * face.em + 2 * padding for r in range(row_count)]
+    ys = [area.top + sum(heights[:r]) + r * rule for r in range(row_count + 1)]
+    if ys[-1] + rule > area.bottom:
+        raise ValueError('the table is taller than the text area: use a smaller font or page margin')
+    xs = [area.right - rule]
+    for c, column in enumerate(cells):
+        parts = max(len(cell) for cell in column)
+        left = xs[-1] - (parts - 1) * pitch - face.em - 2 * padding - rule
+        if left < area.left:
+            layout.truncated = True
+            break
+        glyphs = [Glyph(char, face, xs[-1] - padding - face.em - k * pitch,
+                        ys[r] + rule + padding + (j + EM_BOX_ASCENT) * face.em, c, r, c, vertical=True)
+                  for r, cell in enumerate(column) for k, part in enumerate(cell)
+                  for j, char in enumerate(part) if not char.isspace()]
+        layout.add_line('\t'.join(''.join(cell) for cell in column).rstrip('\t'), glyphs)
+        xs.append(left)
+    layout.rules += [Rect(x, ys[0], x + rule, ys[-1] + rule) for x in xs]
+    layout.rules += [Rect(xs[-1], y, xs[0] + rule, y + rule) for y in ys]
+    return layout
+
+
 def add_underlines(layout: Layout, every: int, rule: float) -> None:
     """Underlines every n-th text line from its first pen position to its last advance."""
     by_line = {}
@@ -754,6 +795,9 @@ def build_text_layout(spec: PageSpec, text: str, area: Rect) -> Layout:
     if spec.kind == 'columns-table':
         return layout_columns_table(spec, [line.rstrip() for line in text.splitlines() if line.strip()],
                                     face, area)
+    if spec.kind == 'vertical-table':
+        return layout_vertical_table(spec, [line.split('\t') for line in text.splitlines() if line.strip()],
+                                     face, area)
     if spec.kind == 'mixed':
         return layout_mixed(spec, [line.rstrip() for line in text.splitlines() if line.strip()], face, area)
     paragraphs = [line.strip() if spec.kind == 'english' else line.rstrip()
@@ -1048,7 +1092,8 @@ def parse_arguments(argv: list) -> argparse.Namespace:
     parser.add_argument('--kind', choices=KINDS, default=defaults.kind)
     parser.add_argument('--text', metavar='FILE',
                         help='UTF-8 text: one paragraph a line; for tables one row a line, '
-                             'cells split by tabs (default: a built-in sample)')
+                             'cells split by tabs (vertical tables: one column a line, from the '
+                             'right, a cell\'s text broken into columns at "/") (default: a built-in sample)')
     parser.add_argument('--font', choices=list(FONTS),
                         help='default: noto-serif for english, mincho otherwise')
     parser.add_argument('--size', type=float, default=defaults.size_pt, metavar='PT')

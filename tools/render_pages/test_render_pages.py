@@ -375,6 +375,31 @@ class LayoutOptionsTest(PageTestCase):
         inked_rows = [ink[top:bottom + 1, x].mean() for x in range(left, right + 1)]
         self.assertGreater(max(inked_rows[:10]), 0.95, 'a vertical rule touches the first column')
 
+    def test_vertical_table_sets_cells_down_its_columns_read_from_the_right(self):
+        page = self.render('vertical_table', kind='vertical-table', text='品名\t数量\nりんご/青森\t十二\n',
+                           page='800x900', margin='40px')
+        with open(page.text, encoding='utf-8') as text:
+            self.assertEqual(text.read(), '品名\t数量\nりんご青森\t十二\n')
+        boxes = read_boxes(page.boxes)
+        column = {c: [b for b in boxes if b['col'] == c] for c in (0, 1)}
+        self.assertGreater(min(b['left'] for b in column[0]), max(b['right'] for b in column[1]),
+                           'the first table column stands at the right')
+        for c, cells in column.items():
+            self.assertTrue(all(b['line'] == c for b in cells))
+            self.assertLess(max(b['bottom'] for b in cells if b['row'] == 0),
+                            min(b['top'] for b in cells if b['row'] == 1), 'rows run down')
+        # A cell broken by '/' goes on in a column to the left of its first.
+        cell = [b for b in column[1] if b['row'] == 0]
+        self.assertEqual(''.join(b['char'] for b in cell), 'りんご青森')
+        self.assertGreater(cell[0]['left'], cell[-1]['right'])
+        # The rules between the cells are ink that no box covers, between the columns.
+        ink = read_ink(page.tiff)
+        covered = covered_by_boxes(ink.shape, boxes)
+        rows = slice(min(b['top'] for b in boxes), max(b['bottom'] for b in boxes) + 1)
+        between = slice(max(b['right'] for b in column[1]) + 1, min(b['left'] for b in column[0]))
+        uncovered = ink[rows, between] & ~covered[rows, between]
+        self.assertTrue(uncovered.all(axis=0).any(), 'a rule parts the columns')
+
     def test_speckles_cover_the_requested_share_and_leave_the_boxes_alone(self):
         clean = self.render('clean', kind='english', page='1200x900', margin='5mm')
         specked = self.render('specked', kind='english', page='1200x900', margin='5mm',

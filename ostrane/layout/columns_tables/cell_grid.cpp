@@ -68,6 +68,18 @@ CrossingPoint crossing(const TableLine& h, const TableLine& v, const LayoutRect&
 
 }  // namespace
 
+bool hasCellGrid(const LayoutContext& context) {
+    return context.cellGrid != nullptr && context.hLineCount >= 2 && context.vLineCount >= 2;
+}
+
+int cellCount(const LayoutContext& context) { return (context.hLineCount - 1) * (context.vLineCount - 1); }
+
+LayoutRect cellAt(const LayoutContext& context, int index) {
+    std::int32_t edges[4];
+    std::memcpy(edges, context.cellGrid + static_cast<std::size_t>(index) * kGridCellSize, sizeof edges);
+    return {edges[0], edges[1], edges[2], edges[3]};
+}
+
 void sortLineEntries(TableLine* entries, int count) {
     for (int i = 1; i < count; ++i) {
         const TableLine moving = entries[i];

@@ -7,6 +7,7 @@ struct LayoutResult;
 namespace ostrane {
 
 struct LayoutContext;
+struct LayoutRect;
 struct TableLine;
 
 // Line entry kinds.
@@ -36,5 +37,12 @@ int emitSeparatorFields(LayoutContext& context, LayoutResult& subResult);
 //     crosses it where their straight extents meet, and every crossing
 //     point is clamped to the page, so that no value overflows.
 int buildCellGrid(LayoutContext& context);
+
+// Whether the context holds a cell grid of at least one cell.
+bool hasCellGrid(const LayoutContext& context);
+// The number of cells of the grid.
+int cellCount(const LayoutContext& context);
+// The box of the grid's cell at index (0 .. cellCount - 1).
+LayoutRect cellAt(const LayoutContext& context, int index);
 
 }  // namespace ostrane

@@ -10,9 +10,10 @@
 #include "records/status.h"              // for kSuccess, kOutOfMemory
 #include "layout/blocks/block_joins_loop.h"    // for joinRecords, Visit
 #include "layout/blocks/block_output_refit.h"  // for refitBlock, refitBlocks
+#include "layout/columns_tables/cell_grid.h"  // for hasCellGrid, cellCount, cellAt
 #include "layout/columns_tables/column_joins.h"
 #include "layout/components/layout_charsize.h"            // for robustTypicalValue
-#include "layout/layout_context.h"             // for LayoutContext, kGridCellSize
+#include "layout/layout_context.h"             // for LayoutContext
 #include "layout/lines/layout_strings.h"             // for appendOutlineNode
 #include "layout/lines/strings_area.h"               // for rectangle helpers
 #include "layout/lines/strings_separator_contact.h"  // for anySeparatorMeetsRectH, anySeparatorMeetsRectV
@@ -60,18 +61,6 @@ struct Gap {
     std::int32_t left, right;
     std::int32_t width() const { return right - left + 1; }
 };
-
-int cellCount(const LayoutContext& context) { return (context.hLineCount - 1) * (context.vLineCount - 1); }
-
-LayoutRect cellAt(const LayoutContext& context, int index) {
-    std::int32_t edges[4];
-    std::memcpy(edges, context.cellGrid + static_cast<std::size_t>(index) * kGridCellSize, sizeof edges);
-    return {edges[0], edges[1], edges[2], edges[3]};
-}
-
-bool hasCellGrid(const LayoutContext& context) {
-    return context.cellGrid != nullptr && context.hLineCount >= 2 && context.vLineCount >= 2;
-}
 
 bool liesInImage(const Outline& b, const CPICT_INFO* image) {
     return image != nullptr && b.left >= 0 && b.top >= 0 && b.right <= image->width && b.bottom <= image->height;

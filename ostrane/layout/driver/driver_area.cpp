@@ -258,6 +258,10 @@ int cleanOutlines(LayoutContext& context) {
         if (a.areaType == kAreaText) releaseOutlines(&context.outlineLists[pictures]);
     }
     if (result == kOutOfMemory) return kOutOfMemory;
+    // The direction measured on the raw components (pieces of characters
+    // among them) served the picture steps; where the caller left the
+    // direction to layout, the cleaned characters decide it again.
+    if (!table && context.origAttr.direction == kDirectionByPage) context.attr.direction = kDirectionByPage;
     return traced("measureArea", measureArea(context, context.areaRect), context);
 }
 

@@ -73,9 +73,13 @@ struct FullLines {
     int rows = 0, columns = 0;
 };
 
-FullLines fullLines(const LayoutContext& c) {
+FullLines fullLines(const LayoutContext& c, bool vertical) {
     FullLines full;
     const int rows = c.hLineCount - 1, columns = c.vLineCount - 1;
+    // Horizontal grids are stored row after row, vertical ones column after column.
+    const auto at = [&](int r, int col) {
+        return vertical ? static_cast<std::size_t>(col) * rows + r : static_cast<std::size_t>(r) * columns + col;
+    };
     if (c.cellGrid == nullptr || rows <= 0 || columns <= 0) return full;
     std::vector<bool> filled(static_cast<std::size_t>(rows) * columns, false);
     const Outline* blocks = c.outlineLists[outlines];
@@ -90,12 +94,12 @@ FullLines fullLines(const LayoutContext& c) {
     }
     for (int r = 0; r < rows; ++r) {
         bool all = true;
-        for (int col = 0; col < columns && all; ++col) all = filled[static_cast<std::size_t>(r) * columns + col];
+        for (int col = 0; col < columns && all; ++col) all = filled[at(r, col)];
         full.rows += all;
     }
     for (int col = 0; col < columns; ++col) {
         bool all = true;
-        for (int r = 0; r < rows && all; ++r) all = filled[static_cast<std::size_t>(r) * columns + col];
+        for (int r = 0; r < rows && all; ++r) all = filled[at(r, col)];
         full.columns += all;
     }
     return full;
@@ -123,10 +127,10 @@ int trialTableLayout(TableLining& lining, const LayoutRect& rect, const LayoutCo
     }
     const LayoutContext& c = trial.context.get();
     lining.direction = c.attr.direction;
-    const FullLines full = fullLines(c);
+    const bool vertical = c.attr.direction != 0 && c.attr.direction != 2;
+    const FullLines full = fullLines(c, vertical);
     const KindCounts rows = countKinds(c.hLines, c.hLineCount);
     const KindCounts columns = countKinds(c.vLines, c.vLineCount);
-    const bool vertical = c.attr.direction != 0 && c.attr.direction != 2;
     lining.rowGaps = vertical ? rows.ruled == 0 : !ruledExplain(rows.ruled, full.rows) && rows.ruled < rows.found;
     lining.columnGaps = !ruledExplain(columns.ruled, full.columns) && columns.ruled < columns.found;
     return kSuccess;

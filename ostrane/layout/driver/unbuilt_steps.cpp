@@ -12,8 +12,6 @@ namespace ostrane {
 
 namespace {
 
-constexpr const char* kNoTableGrid = "no column or cell grid: the table's text is laid out as text blocks";
-
 constexpr std::array kSteps = {
     // Ruled lines.
     UnbuiltStep{"removeRuledLinesInPictures",
@@ -21,10 +19,6 @@ constexpr std::array kSteps = {
     // Columns.
     UnbuiltStep{"findColumnStarts",
                 "areas other than tables join blocks without column starts (tables find theirs)"},
-    // Tables.
-    // Vertical writing.
-    UnbuiltStep{"splitBlocksAtRowEdges", kNoTableGrid},
-    UnbuiltStep{"mergeBlocksPerCell", kNoTableGrid},
 };
 
 struct RunState {

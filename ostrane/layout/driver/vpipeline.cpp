@@ -13,7 +13,6 @@
 #include "layout/driver/hpipeline_hooks.h"        // for the table and paragraph steps not built yet
 #include "layout/driver/hpipeline_steps.h"        // for LayoutSteps
 #include "layout/driver/pipeline_support.h"       // for AreaKind and the shared small steps
-#include "layout/driver/vpipeline_hooks.h"        // for the vertical steps not built yet
 #include "layout/layout_context.h"
 #include "layout/reading_order/reading_order.h"  // for addSeparatorsBetweenFields, orderVerticalFields
 #include "layout/vert_pass_params.h"              // for vertPassParams

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "fld.h"
+#include "fld_attr.h"  // for isHorizontalDirection
 #include "layout/layout_context.h"
 #include "layout/reading_order/reading_order.h"
 #include "layout/reading_order/reading_order_insertion.h"
@@ -24,6 +25,7 @@ constexpr std::int16_t kDividingClass = 1;
 
 bool overlapsColumns(const Outline& s, const Fld& f) { return s.left <= f.right && f.left <= s.right; }
 bool overlapsColumns(const Fld& a, const Fld& b) { return a.left <= b.right && b.left <= a.right; }
+bool isHorizontalText(const Fld& f) { return f.attr.classCode == kClassText && isHorizontalDirection(f.attr.direction); }
 
 // Copies of the horizontal ruled and white-space separators, y in order.
 int gatherHorzSeparators(const LayoutContext& context, Outline** gathered) {
@@ -105,7 +107,12 @@ int compareVerticalOrder(const Fld& a, const Fld& b, const LayoutContext& contex
         separatorStrength(LayoutRect{b.right, b.bottom, a.left, a.top}, context, &h, &v);
         return h < v ? kAFirst : kBFirst;
     }
-    if (!overlapsColumns(a, b)) return a.left < b.left ? kBFirst : kAFirst;
+    if (!overlapsColumns(a, b)) {
+        // Side by side: columns read from the right, but two pieces of one
+        // line set across (a caption split at its wide space) from the left.
+        const bool across = isHorizontalText(a) && isHorizontalText(b);
+        return (a.left < b.left) == across ? kAFirst : kBFirst;
+    }
     return a.top < b.top ? kAFirst : kBFirst;
 }
 

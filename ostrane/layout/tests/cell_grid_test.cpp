@@ -81,13 +81,13 @@ TEST_F(CellGridTest, ThreeRowLinesAndFourColumnLinesMakeTwoByThreeCells) {
                                           {100, 200, 200, 300}, {200, 200, 300, 300}, {300, 200, 400, 300}}));
 }
 
-TEST_F(CellGridTest, AVerticalTableStoresEachRowRightToLeft) {
+TEST_F(CellGridTest, AVerticalTableStoresItsColumnsFromTheRightEachTopToBottom) {
     lines({{100, 100, 400, 100, kSeparatorLine, 0}, {100, 200, 400, 200, kWhiteLine, 2}, {100, 300, 400, 300, kSeparatorLine, 0}},
           {{100, 100, 100, 300, kBorderLine, 2}, {200, 100, 200, 300, kSeparatorLine, 0}, {300, 100, 300, 300, kWhiteLine, 2},
            {400, 100, 400, 300, kBorderLine, 2}});
     ASSERT_EQ(buildVerticalCellGrid(context), kSuccess);
-    EXPECT_EQ(cells(), (std::vector<Cell>{{300, 100, 400, 200}, {200, 100, 300, 200}, {100, 100, 200, 200},
-                                          {300, 200, 400, 300}, {200, 200, 300, 300}, {100, 200, 200, 300}}));
+    EXPECT_EQ(cells(), (std::vector<Cell>{{300, 100, 400, 200}, {300, 200, 400, 300}, {200, 100, 300, 200},
+                                          {200, 200, 300, 300}, {100, 100, 200, 200}, {100, 200, 200, 300}}));
 }
 
 TEST_F(CellGridTest, SlantedLinesCrossWhereTheyMeet) {

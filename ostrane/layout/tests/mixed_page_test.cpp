@@ -1,8 +1,9 @@
 // A page of vertical writing with a caption and a ruled table set across
 // under it: the area is measured as vertical, the caption comes out as a
-// horizontal field laid out by the horizontal pipeline, the table as one
-// horizontal table field whose cells hold its text, the body as vertical
-// fields, and the body is read before the band under it.
+// horizontal field (or fields, read from its start) laid out by the
+// horizontal pipeline, the table as one horizontal table field whose cells
+// hold its text, the body as vertical fields, and the body is read before
+// the band under it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,6 +93,7 @@ TEST_P(MixedPageTest, eachPartIsReadInItsOwnDirectionAndInOrder) {
     };
     int lastBodyField = -1;
     int firstCaptionField = 1 << 30;
+    int lastCaptionField = -1;
     int firstTableField = 1 << 30;
     for (const CharBox& ch : page.chars) {
         if (partOf(ch) == Part::Table) {
@@ -115,6 +117,8 @@ TEST_P(MixedPageTest, eachPartIsReadInItsOwnDirectionAndInOrder) {
         } else {
             EXPECT_EQ(field.attr.direction, kDirectionHorizontal) << "the caption";
             EXPECT_GT(across, down) << "the caption runs across";
+            EXPECT_GE(f, lastCaptionField) << "the caption is read from its start";
+            lastCaptionField = f;
             firstCaptionField = std::min(firstCaptionField, f);
         }
     }
@@ -127,6 +131,9 @@ const Case kCases[] = {
     {"a5_300", "--dpi 300 --size 10.5"},
     {"a4_300", "--page a4 --dpi 300 --size 10.5"},
     {"a5_400", "--dpi 400 --size 12"},
+    // The first paragraph ends in a column of two characters whose full stop
+    // stands level with the top of the first column.
+    {"a4_400", "--page a4 --dpi 400 --size 12"},
 };
 
 INSTANTIATE_TEST_SUITE_P(RenderedPages, MixedPageTest, ::testing::ValuesIn(kCases),

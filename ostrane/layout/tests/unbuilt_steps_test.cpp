@@ -13,7 +13,6 @@
 
 #include "cpict_info.h"
 #include "layout/driver/hpipeline_hooks.h"
-#include "layout/driver/vpipeline_hooks.h"
 #include "layout/layout_context.h"
 #include "records/ruled_line.h"
 #include "records/status.h"
@@ -57,8 +56,6 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
     };
     const Row rows[] = {
         {"findColumnStarts", [&] { return textAreaColumnStarts(context, 0); }, kNotBuilt},
-        {"splitBlocksAtRowEdges", [&] { return splitBlocksAtRowEdges(context); }, kNotBuilt},
-        {"mergeBlocksPerCell", [&] { return mergeBlocksPerCell(context); }, kNotBuilt},
     };
     std::set<std::string> listed;
     for (const UnbuiltStep& step : unbuiltSteps()) listed.insert(step.name);
@@ -72,11 +69,13 @@ TEST_F(UnbuiltStepsTest, EveryHookReportsItsOwnListedNameAndNeverSuccess) {
 }
 
 TEST_F(UnbuiltStepsTest, AStepIsReportedOncePerRun) {
-    EXPECT_EQ(reachUnbuiltStep("mergeBlocksPerCell"), kNotBuilt);
-    EXPECT_EQ(reachUnbuiltStep("mergeBlocksPerCell"), kNotBuilt);
+    ASSERT_FALSE(unbuiltSteps().empty());
+    const char* name = unbuiltSteps().front().name;
+    EXPECT_EQ(reachUnbuiltStep(name), kNotBuilt);
+    EXPECT_EQ(reachUnbuiltStep(name), kNotBuilt);
     EXPECT_EQ(reported_.size(), 1u);
     beginUnbuiltStepRun();
-    reachUnbuiltStep("mergeBlocksPerCell");
+    reachUnbuiltStep(name);
     EXPECT_EQ(reported_.size(), 2u) << "a new run reports it again";
 }
 

@@ -18,9 +18,12 @@
 namespace ostrane {
 namespace {
 
-Fld* addField(Fld** list, Box b, int id, std::uint8_t classLetter = 'd') {
+// A field of the vertical area: a column of vertical writing unless told.
+Fld* addField(Fld** list, Box b, int id, std::uint8_t classLetter = 'd',
+              std::uint8_t direction = kDirectionVertical) {
     Fld* f = addFld(list, b, id);
     f->attr.classCode = classLetter;
+    f->attr.direction = direction;
     f->cellLeft = id;  // the id survives renumbering, which rewrites order and column
     return f;
 }
@@ -67,6 +70,16 @@ TEST_F(VerticalOrderTest, columnsSideBySideAreReadRightToLeft) {
     addField(&fields, {400, 100, 600, 900}, 1);
     EXPECT_EQ(order(), (std::vector<int>{1, 2}));
     EXPECT_EQ(fields->next->order, 1);
+}
+
+TEST_F(VerticalOrderTest, aCaptionSetAcrossInTwoPiecesIsReadFromTheLeft) {
+    // Under a column, a caption set across and split at its wide space, and
+    // a table under the caption.
+    addField(&fields, {100, 1000, 300, 1040}, 2, 'd', kDirectionHorizontal);
+    addField(&fields, {360, 1000, 700, 1040}, 3, 'd', kDirectionHorizontal);
+    addField(&fields, {500, 100, 700, 900}, 1);
+    addField(&fields, {100, 1100, 700, 1500}, 4, 'f', kDirectionHorizontal);
+    EXPECT_EQ(order(), (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST_F(VerticalOrderTest, theUpperTierIsReadRightToLeftBeforeTheLowerOne) {

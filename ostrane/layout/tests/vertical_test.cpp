@@ -488,6 +488,92 @@ TEST_F(VerticalTest, aTallBlockIsCutIntoTiersAlongItsWhiteBand) {
     }
 }
 
+class VerticalTableTest : public VerticalTest {
+protected:
+    // A vertical table's grid on a page of 1200 x 1200 px: row lines at the
+    // given heights across x 0..400, column lines at x 0, 200 and 400.
+    void setTableGrid(const std::vector<int>& rows) {
+        image.bytesPerRow = 150;
+        image.width = image.height = 1200;
+        context.hLineCount = 0;
+        for (const int y : rows) context.hLines[context.hLineCount++] = {0, y, 400, y, 30, 0};
+        context.vLineCount = 0;
+        for (const int x : {0, 200, 400}) context.vLines[context.vLineCount++] = {x, 0, x, 1000, 30, 0};
+        ASSERT_EQ(ostrane::buildVerticalCellGrid(context), 1);
+    }
+};
+
+// A column of 20 x 30 characters at x, every 40 px from `top` to `bottom`,
+// leaving out those that reach into the white rows from..to.
+Outline* addColumn(Outline* block, int x, int top, int bottom, int whiteFrom, int whiteTo) {
+    Outline* line = strings_test::appendOutlineList(&block->subOutlines, {x, top, x + 19, bottom});
+    for (int y = top; y + 29 <= bottom; y += 40) {
+        if (y + 29 >= whiteFrom && y <= whiteTo) continue;
+        strings_test::appendOutlineList(&line->subOutlines, {x, y, x + 19, y + 29});
+    }
+    return line;
+}
+
+TEST_F(VerticalTableTest, aTableBlockOverTwoRowsIsCutAtTheWhiteOnTheRowEdge) {
+    struct Case {
+        const char* name;
+        std::vector<int> rows;  // row lines of the grid
+        int whiteFrom, whiteTo;  // characters reaching into these rows are left out
+        int blocks;
+    } cases[] = {
+        {"a band of two character pitches on the row edge: cut there", {0, 500, 1000}, 460, 539, 2},
+        {"the same band far from every row edge: no cut", {0, 800, 1000}, 460, 539, 1},
+        // One character missing leaves 50 white rows: above the 33 a band needs.
+        {"a missing character on the row edge: cut", {0, 500, 1000}, 480, 500, 2},
+        // Only the gaps between characters (10 rows each): no band is high enough.
+        {"no band but the gaps between characters: no cut", {0, 500, 1000}, -1, -1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        setTableGrid(c.rows);
+        Outline* block = strings_test::appendOutlineList(&lines(), {100, 0, 179, 999});
+        addColumn(block, 160, 0, 999, c.whiteFrom, c.whiteTo);
+        addColumn(block, 100, 0, 999, c.whiteFrom, c.whiteTo);
+        ASSERT_EQ(ostrane::splitBlocksAtRowEdges(context), 1);
+        ASSERT_EQ(ostrane::countOutlines(lines()), c.blocks);
+        if (c.blocks == 1) continue;
+        // Each part keeps both columns, right to left, and lies on its side of the band.
+        const std::vector<const Outline*> parts = strings_test::records(lines());
+        EXPECT_LT(parts[0]->bottom, c.whiteFrom);
+        EXPECT_GT(parts[1]->top, c.whiteTo);
+        for (const Outline* part : parts) {
+            const std::vector<const Outline*> columns = strings_test::records(part->subOutlines);
+            ASSERT_EQ(columns.size(), 2u);
+            EXPECT_GT(columns[0]->left, columns[1]->left);
+        }
+    }
+}
+
+TEST_F(VerticalTableTest, blocksWhoseCentresShareATableCellBecomeOneBlock) {
+    releaseOutlines(&lines());
+    setTableGrid({0, 500, 1000});
+    addBlock({20, 20, 39, 200});    // the left column's upper cell ...
+    addBlock({150, 300, 169, 460});  // ... and far from it in the same cell
+    addBlock({250, 20, 269, 200});   // the right column's upper cell
+    addBlock({20, 600, 39, 900});    // the left column's lower cell
+    ASSERT_EQ(ostrane::mergeBlocksPerCell(context), 1);
+    EXPECT_EQ(blocks(), (std::vector<Rect>{{250, 20, 269, 200}, {20, 20, 169, 460}, {20, 600, 39, 900}}));
+    // The merged block reads its lines right to left.
+    const std::vector<const Outline*> merged = strings_test::records(strings_test::records(lines())[1]->subOutlines);
+    ASSERT_EQ(merged.size(), 2u);
+    EXPECT_EQ(merged[0]->left, 150);
+}
+
+TEST_F(VerticalTableTest, theCellPassesDoNothingWithoutAGrid) {
+    releaseOutlines(&lines());
+    addBlock({20, 20, 39, 200});
+    addBlock({150, 300, 169, 460});
+    ASSERT_EQ(ostrane::mergeBlocksPerCell(context), 1);
+    ASSERT_EQ(ostrane::splitBlocksAtRowEdges(context), 1);
+    EXPECT_EQ(ostrane::countOutlines(lines()), 2);
+}
+
 TEST_F(VerticalTest, rowLinesMarkTheTopsOfTheTiersAndCloseBelowTheLast) {
     struct Case {
         const char* name;

@@ -15,6 +15,8 @@
 // done so far), unless stated.
 #pragma once
 
+#include <cstdint>
+
 struct LayoutResult;
 struct Outline;
 
@@ -173,7 +175,8 @@ int rowLinesFromLineEnds(LayoutContext& context, int maxLines);
 // Stable sort of line entries by y1.
 void sortLinesByY(TableLine* lines, int count);
 // The cell grid of a vertical table: the cells between consecutive row lines
-// and column lines (in ascending x), each row's cells stored right to left.
+// and column lines, stored column after column from the right, each column's
+// cells top to bottom (the cell of row r and column c at r + c x rows).
 // Returns 1 (nothing done with fewer than two lines either way) or -111.
 int buildVerticalCellGrid(LayoutContext& context);
 
@@ -207,8 +210,24 @@ int mergeAllUnlessSeparated(LayoutContext& context);
 // Tables: blocks within 1000 px of each other join unless a separator
 // crosses their union, so that the text of a ruled cell is one block.
 int mergeBlocksInRuledCells(LayoutContext& context);
+// Tables: the blocks whose centres lie in one cell of the grid (`cellGrid`)
+// become one block, the first of them from the top taking the others'
+// lines. Nothing without a grid.
+int mergeBlocksPerCell(LayoutContext& context);
 
 // ---- Splitting blocks into tiers and column groups ------------------------
+
+// Tables: a block reaching over two rows of the grid (`cellGrid`) is cut at
+// the first white row band inside it that is high enough (a row gap, against
+// the bands typical of the block) and lies within 1.5 character heights of
+// a cell's top edge; the lower part is a new block, visited in its turn.
+// Nothing without a grid.
+int splitBlocksAtRowEdges(LayoutContext& context);
+// Cuts the block at y: in every line, the characters from the first whose
+// centre lies below y move into a new block appended to the list (a line
+// whose characters all lie below y moves whole); both are refitted. Nothing
+// when y lies outside the block.
+int splitBlockAtY(LayoutContext& context, Outline* block, std::int32_t y);
 
 // Vertical blocks at least 400 px (250 dpi) high with four lines
 // or more are cut along the white rows between tiers; when only the rows

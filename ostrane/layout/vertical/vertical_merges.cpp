@@ -4,8 +4,10 @@
 // ruled cell of a table becomes one block.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "layout/blocks/block_output_refit.h"  // for refitBlocks
+#include "layout/columns_tables/cell_grid.h"   // for hasCellGrid, cellCount, cellAt
 #include "layout/vertical/vertical_layout.h"
 #include "layout/vertical/vertical_support.h"
 #include "records/status.h"
@@ -289,6 +291,28 @@ int mergeBlocksInRuledCells(LayoutContext& context) {
     if (merged != kSuccess) return merged;
     if (!isEmptyList(blocks)) refitBlocks(blocks);
     return kSuccess;
+}
+
+int mergeBlocksPerCell(LayoutContext& context) {
+    Outline* blocks = context.outlineLists[outlines];
+    if (!hasCellGrid(context) || isEmptyList(blocks)) return kSuccess;
+    sortOutlineByY(blocks);
+    std::vector<Outline*> inCell;
+    for (int k = 0; k < cellCount(context); ++k) {
+        const LayoutRect cell = cellAt(context, k);
+        inCell.clear();
+        for (Outline* b = blocks->next; b != blocks; b = b->next) {
+            const std::int32_t x = (b->left + b->right) / 2, y = (b->top + b->bottom) / 2;
+            if (x >= cell.left && x <= cell.right && y >= cell.top && y <= cell.bottom) inCell.push_back(b);
+        }
+        if (inCell.size() < 2) continue;
+        Outline* first = inCell.front();
+        for (std::size_t i = 1; i < inCell.size(); ++i) {
+            if (mergeInto(inCell[i], first) == nullptr) return kOutOfMemory;
+        }
+        if (sortOutlineList(first->subOutlines) != kSuccess) return kOutOfMemory;
+    }
+    return sortOutlineList(blocks);
 }
 
 }  // namespace ostrane

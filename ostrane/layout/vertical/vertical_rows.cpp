@@ -169,12 +169,16 @@ int buildVerticalCellGrid(LayoutContext& context) {
     if (status != kSuccess || context.cellGrid == nullptr || context.hLineCount < 2 || context.vLineCount < 2) {
         return status;
     }
-    // Columns are read right to left: each row's rightmost cell comes first.
-    const int columns = context.vLineCount - 1;
-    for (int r = 0; r < context.hLineCount - 1; ++r) {
-        std::uint8_t* row = context.cellGrid + static_cast<std::size_t>(r) * columns * kGridCellSize;
-        for (int a = 0, b = columns - 1; a < b; ++a, --b) {
-            std::swap_ranges(row + a * kGridCellSize, row + (a + 1) * kGridCellSize, row + b * kGridCellSize);
+    // Vertical tables are read column by column from the right: the cells of
+    // the rightmost column come first, top to bottom, then the next column.
+    const int rows = context.hLineCount - 1, columns = context.vLineCount - 1;
+    const std::size_t bytes = static_cast<std::size_t>(rows) * columns * kGridCellSize;
+    const std::vector<std::uint8_t> byRows(context.cellGrid, context.cellGrid + bytes);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const std::size_t from = (static_cast<std::size_t>(r) * columns + (columns - 1 - c)) * kGridCellSize;
+            const std::size_t to = (static_cast<std::size_t>(c) * rows + r) * kGridCellSize;
+            std::copy_n(byRows.begin() + static_cast<std::ptrdiff_t>(from), kGridCellSize, context.cellGrid + to);
         }
     }
     return kSuccess;

@@ -1,13 +1,16 @@
 // Splitting vertical blocks that merging left too large: a block over two
 // tiers is cut along the white bands between them (a heading column running
 // through the tiers becomes a block of its own), and a block over several
-// groups of columns is cut at the wide gutters between them.
+// groups of columns is cut at the wide gutters between them. In tables a block
+// over two rows of cells is cut at the white band on the row edge.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "layout/blocks/block_final_passes.h"  // for whiteRowsForTierSplit, findBlockColumnGaps
 #include "layout/blocks/block_output_refit.h"  // for refitBlocks, refitBlock
+#include "layout/columns_tables/cell_grid.h"   // for hasCellGrid, cellCount, cellAt
+#include "layout/components/layout_charsize.h" // for robustTypicalValue
 #include "layout/vertical/vertical_layout.h"
 #include "layout/vertical/vertical_support.h"
 #include "records/circular_list.h"             // for list::unlink, list::linkBefore
@@ -31,6 +34,21 @@ constexpr int kMinColumnSplitLines = 4;
 constexpr double kCutCharacterUnits = 0.8;
 // Gutters between column groups: at least three column pitches wide.
 constexpr int kGutterPitches = 3;
+// Row edges of tables: white bands inside a block lower than half the line
+// gap are no bands; a band splits when at least 1.1 character heights high,
+// or 2.5 times the block's typical band (but half a character height at
+// least), and when a cell's top edge lies within 1.5 character heights of it.
+constexpr int kRowBandMinPercentOfGap = 50;
+constexpr int kRowBandPercentOfChar = 110;
+constexpr int kRowBandPercentOfTypical = 250;
+constexpr int kRowBandFloorPercentOfChar = 50;
+constexpr int kRowEdgeNearPercentOfChar = 150;
+
+// Rows of white across a block, top and bottom inclusive.
+struct Band {
+    std::int32_t top, bottom;
+    std::int32_t height() const { return bottom - top + 1; }
+};
 
 bool isSplittable(const Outline& b, std::int32_t minHeight, int minLines) {
     return b.classCode != kBeingSplit && b.flag == kVerticalBlock && heightOf(b) >= minHeight &&
@@ -121,7 +139,125 @@ int chooseTierBands(const Outline& block, const LayoutContext& context, Outline*
     return kSuccess;
 }
 
+// The runs of rows of the block that none of its characters covers, at
+// least minHeight high, top to bottom.
+std::vector<Band> whiteRowsInBlock(const Outline& block, std::int32_t minHeight) {
+    std::vector<Band> bands;
+    const std::int32_t height = heightOf(block);
+    if (height <= 0 || isEmptyList(block.subOutlines)) return bands;
+    // Characters starting and ending at each row, summed into the rows' cover.
+    std::vector<int> change(static_cast<std::size_t>(height) + 1, 0);
+    for (const Outline* l = block.subOutlines->next; l != block.subOutlines; l = l->next) {
+        if (isEmptyList(l->subOutlines)) continue;
+        for (const Outline* c = l->subOutlines->next; c != l->subOutlines; c = c->next) {
+            const bool inside = c->left < block.right && c->right > block.left && c->top < block.bottom &&
+                                c->bottom > block.top;
+            if (!inside) continue;
+            ++change[std::max(c->top, block.top) - block.top];
+            --change[std::min(c->bottom, block.bottom) - block.top + 1];
+        }
+    }
+    int cover = 0;
+    for (std::int32_t y = 0; y < height;) {
+        cover += change[y];
+        if (cover != 0) {
+            ++y;
+            continue;
+        }
+        const std::int32_t start = y;
+        while (y + 1 < height && cover + change[y + 1] == 0) cover += change[++y];
+        const Band band{block.top + start, block.top + y};
+        if (band.height() >= minHeight) bands.push_back(band);
+        ++y;
+    }
+    return bands;
+}
+
+// The least height of a band that may split the block.
+std::int32_t splittingBandHeight(const std::vector<Band>& bands, const LayoutContext& context) {
+    std::vector<int> heights;
+    for (const Band& b : bands) heights.push_back(b.height());
+    double fraction = 0;
+    const std::int32_t typical = robustTypicalValue(heights.data(), static_cast<int>(heights.size()), &fraction);
+    const std::int32_t enough = std::max(typical * kRowBandPercentOfTypical / 100,
+                                         context.charHeight * kRowBandFloorPercentOfChar / 100);
+    return std::min(context.charHeight * kRowBandPercentOfChar / 100, enough);
+}
+
+bool nearCellTop(const Band& band, const LayoutContext& context, std::int32_t near) {
+    for (int k = 0; k < cellCount(context); ++k) {
+        const std::int32_t top = cellAt(context, k).top;
+        if (top - near < band.bottom && band.top < top + near) return true;
+    }
+    return false;
+}
+
+// Moves the characters of the line from the first whose centre lies below y
+// into a new line of `lower`, or the whole line when that is its first.
+int moveLineBelow(Outline* line, std::int32_t y, Outline* lower) {
+    Outline* characters = line->subOutlines;
+    if (isEmptyList(characters)) return kSuccess;
+    sortOutlineByY(characters);
+    Outline* first = characters->next;
+    while (first != characters && (first->top + first->bottom) / 2 <= y) first = first->next;
+    if (first == characters) return kSuccess;
+    if (first == characters->next) return moveLine(line, lower);
+    if (ensureOutlineList(&lower->subOutlines) != kSuccess) return kOutOfMemory;
+    Outline* part = createOutline(&lower->subOutlines);
+    if (part == nullptr) return kOutOfMemory;
+    part->classCode = line->classCode;
+    part->mark = line->mark;
+    part->flag = line->flag;
+    while (first != characters) {
+        Outline* following = first->next;
+        if (moveLine(first, part) != kSuccess) return kOutOfMemory;
+        first = following;
+    }
+    return kSuccess;
+}
+
 }  // namespace
+
+int splitBlockAtY(LayoutContext& context, Outline* block, std::int32_t y) {
+    Outline** blocks = &context.outlineLists[outlines];
+    if (block == nullptr || isEmptyList(*blocks) || y < block->top || y > block->bottom) return kSuccess;
+    Outline* lower = createOutline(blocks);
+    if (lower == nullptr) return kOutOfMemory;
+    lower->classCode = block->classCode;
+    lower->mark = block->mark;
+    lower->flag = block->flag;
+    lower->pixelCount = block->pixelCount;
+    int result = kSuccess;
+    if (!isEmptyList(block->subOutlines)) {
+        for (Outline* l = block->subOutlines->next; l != block->subOutlines && result == kSuccess;) {
+            Outline* following = l->next;
+            result = moveLineBelow(l, y, lower);
+            l = following;
+        }
+    }
+    refitBlock(block);
+    if (isEmptyList(lower->subOutlines)) removeOutline(lower);
+    else refitBlock(lower);
+    return result;
+}
+
+int splitBlocksAtRowEdges(LayoutContext& context) {
+    Outline* blocks = context.outlineLists[outlines];
+    if (!hasCellGrid(context) || isEmptyList(blocks)) return kSuccess;
+    const std::int32_t near = context.charHeight * kRowEdgeNearPercentOfChar / 100;
+    const std::int32_t minHeight = context.gapV * kRowBandMinPercentOfGap / 100;
+    for (Outline* b = blocks->next; b != blocks; b = b->next) {
+        const std::vector<Band> bands = whiteRowsInBlock(*b, minHeight);
+        if (bands.empty()) continue;
+        const std::int32_t enough = splittingBandHeight(bands, context);
+        for (const Band& band : bands) {
+            if (band.height() < enough || !nearCellTop(band, context, near)) continue;
+            if (splitBlockAtY(context, b, (band.top + band.bottom) / 2) != kSuccess) return kOutOfMemory;
+            break;
+        }
+    }
+    return refitBlocks(blocks);
+}
 
 int splitBlockAtBands(Outline* block, const Outline* bands, LayoutContext& context, int lead) {
     Outline** blocks = &context.outlineLists[outlines];
