@@ -222,6 +222,16 @@ enum CommandId : unsigned {
     kCmdRecognizeSelected = 32801,
     kCmdRecognizeArea = 32893,
     kCmdRecognizeAll = 32923,
+
+    // Page templates: register (menu and picture toolbar), read, match,
+    // delete, modify, export.
+    kCmdTemplateRegisterButton = 32802,
+    kCmdTemplateRegister = 32888,
+    kCmdTemplateRead = 32889,
+    kCmdTemplateMatch = 32890,
+    kCmdTemplateDelete = 32891,
+    kCmdTemplateModify = 32892,
+    kCmdTemplateExport = 33111,
 };
 
 // Controls of the main window's bars and panes.

@@ -10,6 +10,8 @@
 #include "app/vnl_ocr_app.h"
 #include "codepage.h"     // for win::utf8ToSjis
 #include "messagepump.h"  // for AfxPumpMessages
+#include "recognition/recognition_workspace.h"
+#include "recognition/txb_api.h"  // for CTxbAPI::m_nOutput
 
 namespace varnel {
 namespace {
@@ -134,9 +136,9 @@ int CMainFrame::GetAnalysisLanguage() const {
 }
 
 int CMainFrame::IsLayoutMode() const {
-    // The multilingual engine's option that sends its result straight to
-    // the output belongs to the multilingual bridge; without it the layout
-    // mode stands.
+    // The multilingual library's output option ("出力先") sends its result
+    // straight to the output: there is no layout to process then.
+    if (engineMode() != 0 && m_recognition && m_recognition->bridge().m_nOutput != 0) return 0;
     return m_layoutMode;
 }
 

@@ -239,6 +239,9 @@ protected:
     afx_msg void OnAnalysisDictionary(UINT id);
     afx_msg void OnUpdateAnalysisDictionary(CCmdUI* ui);
     afx_msg void OnTemplateCreation();
+    afx_msg void OnLayoutProcessing();
+    afx_msg LRESULT OnVirtualKeyChar(WPARAM code, LPARAM);
+    afx_msg LRESULT OnVirtualKeyboardClosed(WPARAM, LPARAM);
     afx_msg void OnEngineModeCommand(UINT id);
     afx_msg void OnUpdateEngineModeCommand(CCmdUI* ui);
     afx_msg void OnUpdateLayoutMode(CCmdUI* ui);

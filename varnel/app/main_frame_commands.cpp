@@ -18,6 +18,7 @@
 #include "app/vnl_ocr_app.h"
 #include "files.h"   // for win::joinPath
 #include "msgbox.h"  // for win::messageBoxUtf8
+#include "recognition/recognition_workspace.h"  // for kMsgVirtualKeyChar
 #include "res/program_resources.h"
 
 namespace varnel {
@@ -38,6 +39,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(kMsgSelectPage, OnSelectPageMessage)
     ON_WM_SIZE()
     ON_COMMAND(kCmdFrameCommand17002, OnStoreCurrentPage)
+    ON_MESSAGE(recognition::kMsgVirtualKeyChar, OnVirtualKeyChar)
+    ON_MESSAGE(recognition::kMsgVirtualKeyboardClosed, OnVirtualKeyboardClosed)
 
     // Window arrangement.
     ON_COMMAND(kCmdRestoreWindow, OnRestoreWindow)
@@ -64,6 +67,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdDictJapanese, kCmdDictEnglish, OnUpdateAnalysisDictionary)
 
     // Layout mode.
+    ON_COMMAND(kCmdLayoutProcessing, OnLayoutProcessing)
     ON_COMMAND(kCmdTemplateCreation, OnTemplateCreation)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdLayoutProcessing, kCmdTemplateCreation, OnUpdateLayoutMode)
     ON_COMMAND_RANGE(kCmdMultilingualToggle, kCmdAsianEnd, OnEngineModeCommand)

@@ -9,6 +9,9 @@
 #include "app/page_list.h"
 #include "app/text_window.h"
 #include "text_frame.h"  // for CChildFrameText
+#include "text_records.h"  // for ConvertTextRecordsToWide
+#include "text_view.h"     // for COcrTxView
+#include "textchar.h"
 #include "app/vnl_ocr_app.h"
 #include "recognition/attribute_commands.h"
 #include "recognition/recognition_workspace.h"
@@ -20,6 +23,10 @@
 #include "app/page_range_dialog.h"
 #include "app/picture_window.h"  // for ShowPageInPictureWindow
 #include "app/settings_store.h"
+#include "app/work_state.h"  // for SaveRecoveryBackup
+#include "app/messages.h"  // for LoadMessageString
+#include "msgbox.h"        // for win::messageBoxUtf8
+#include "res/program_resources.h"  // for kIdsAppTitle
 
 namespace varnel {
 namespace {
@@ -28,6 +35,13 @@ constexpr char kRecognitionSection[] = "認識条件";
 constexpr char kSettingsSection[] = "Settings";
 constexpr char kAutoProcSection[] = "AutoProc";
 constexpr char kPageListTitle[] = "画像リスト";
+constexpr char kTextPendingLayoutQuestion[] =
+    "レイアウト処理に変更すると、すべての画像に設定されているレイアウト未解析の認識範囲は解析が行われます。\n"
+    "その結果、設定されている枠と異なった範囲、認識条件となる場合があります。";
+
+// Positions of "処理選択": the layout's template mode, the template read.
+constexpr std::size_t kProcessOptionTemplateMode = 10;
+constexpr std::size_t kProcessOptionTemplateIndex = 20;
 
 // "罫線処理" keeps the ten data-delimiting flags in its own order.
 using F = recognition::DelimitingFlag;
@@ -79,6 +93,9 @@ recognition::RecognitionSettings CMainFrame::recognitionSettings() const {
     s.layoutOption = m_settings.intValue(kAutoProcSection, "LayoutRcgEMode");
     s.engineLevel = m_settings.jEngineLevel;
     s.templateFolder = m_settings.templateFolder;
+    // "処理選択": the layout's template mode and the template it reads.
+    s.templateMode = m_settings.processOptions[kProcessOptionTemplateMode];
+    s.templateIndex = m_settings.processOptions[kProcessOptionTemplateIndex];
     s.standardResolution = m_settings.standardDpi;
     return s;
 }
@@ -136,11 +153,21 @@ void CMainFrame::createRecognition() {
         RetileWindows();
     };
     window.pageShown = [this](int) { showCurrentPage(); };
+    window.recognitionEnded = [this](int result) {
+        if (CVnlOcrApp* app = GetVnlApp(); app != nullptr && result == recognition::kRecognizeDone)
+            app->m_soundEvent.PlayEvent(m_settings, kSoundRecognitionEnd, false);
+    };
+    window.saveRecoveryBackup = [this] {
+        const CVnlOcrApp* app = GetVnlApp();
+        if (app != nullptr && app->m_bCheckpointsOn) SaveRecoveryBackup(*this);
+    };
     window.setEngineMode = [](int mode) {
         if (CVnlOcrApp* app = GetVnlApp()) app->m_nRecgEngineMode = mode;
     };
     window.engineModeChanged = [this](int mode) {
         if (m_bars) m_bars->setAttributeButtonsForEngine(mode);
+        if (auto* text = static_cast<text::CChildFrameText*>(GetChildFrame(ChildKind::Text)); text && text->panel())
+            text->panel()->SetToolBarForEngine(mode);
     };
     window.areaSettingMode = [this] { return m_layoutMode; };
     window.setAreaSettingMode = [this](int mode) { m_layoutMode = mode; };
@@ -212,8 +239,10 @@ void CMainFrame::OnEngineModeCommand(UINT id) {
         if (mode == recognition::kEngineJapanese) m_recognition->BeginMultilingualMode(id == kCmdAsianStart);
         break;
     case kCmdAsianSettings:
-        if (mode != recognition::kEngineJapanese)
-            m_recognition->bridge().SetParams(GetSafeHwnd(), mode == recognition::kEngineAsian);
+        // The options may change the result font: the text follows it.
+        if (mode != recognition::kEngineJapanese &&
+            m_recognition->bridge().SetParams(GetSafeHwnd(), mode == recognition::kEngineAsian) != -1)
+            ApplyMultilingualFont(*this);
         break;
     case kCmdAsianEnd: m_recognition->EndMultilingualMode(false); break;
     default: break;
@@ -255,6 +284,34 @@ LRESULT CMainFrame::OnSelectPageMessage(WPARAM pageId, LPARAM) {
     return 0;
 }
 
+void CMainFrame::OnLayoutProcessing() {
+    if (m_layoutMode == recognition::kAreaSettingLayout || m_busyMode != kBusyIdle) return;
+    if (win::messageBoxUtf8(GetSafeHwnd(), kTextPendingLayoutQuestion, LoadMessageString(kIdsAppTitle).c_str(),
+                            MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    m_layoutMode = recognition::kAreaSettingLayout;
+    if (m_recognition) m_recognition->LayoutPendingAreas(true);
+}
+
+LRESULT CMainFrame::OnVirtualKeyChar(WPARAM code, LPARAM) {
+    // The key's code is a character of the shown page's code page.
+    auto* window = static_cast<text::CChildFrameText*>(GetVisibleChildFrame(ChildKind::Text));
+    text::COcrTxView* view = window != nullptr ? window->view() : nullptr;
+    if (view == nullptr) return 0;
+    TextChar key{};
+    key.codeByte = static_cast<std::uint8_t>(code);
+    std::u16string wide;
+    document::ConvertTextRecordsToWide(std::span(&key, 1), 0, 0, wide, view->TextFont().charset, false, false);
+    if (wide.size() == 1) view->ProcessChar(wide.front());
+    view->setFocus();
+    return 0;
+}
+
+LRESULT CMainFrame::OnVirtualKeyboardClosed(WPARAM, LPARAM) {
+    if (m_recognition) m_recognition->VirtualKeyboardClosed();
+    return 0;
+}
+
 void CMainFrame::showRecognisedText() {
     // The text window follows the text document by itself once it is open.
     if (!m_recognition) return;
@@ -264,6 +321,8 @@ void CMainFrame::showRecognisedText() {
         if (text == nullptr) return;
     }
     text->ShowWindow(SW_SHOW);
+    // Results of the multilingual modes are shown in the library's result font.
+    if (engineMode() != recognition::kEngineJapanese) ApplyMultilingualFont(*this);
     RetileWindows();
 }
 

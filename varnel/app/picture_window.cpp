@@ -119,6 +119,11 @@ public:
         pages_.SaveCurrentPageFields();
     }
 
+    void clearAreaSelection() override {
+        view_.ClearAreaSelection();
+        view_.viewport()->repaint();
+    }
+
 private:
     Fld* areas() const { return view_.areas().GetFieldList(); }
     bool isStoreCurrent() const { return pageId_ > 0 && pages_.GetCurrentPageId() == pageId_; }

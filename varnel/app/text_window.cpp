@@ -1,15 +1,22 @@
 #include "app/text_window.h"
 
+#include <QFontDialog>
+#include <QMainWindow>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "app/main_frame.h"
 #include "app/messages.h"  // for LoadMessageString
 #include "app/vnl_ocr_app.h"
+#include "gdiobjects.h"  // for LOGFONTA
+#include "recognition/recognition_workspace.h"
 #include "msgbox.h"  // for win::messageBoxUtf8, MB_*
 #include "res/program_resources.h"
 #include "text_document.h"  // for COcrTxDoc
 #include "plain_text_engine.h"  // for textMessageText
 #include "text_frame.h"     // for CChildFrameText, TextFrameHost
+#include "text_view.h"      // for COcrTxView::SetTextFont
 
 namespace varnel {
 
@@ -17,6 +24,29 @@ namespace {
 
 constexpr char kSettingsSection[] = "Settings";
 constexpr char kWindowTitle[] = "テキスト";
+// Fonts' heights in pixels of the screen the sizes in points are set for.
+constexpr int kScreenDpi = 96;
+constexpr int kPointsPerInch = 72;
+
+LOGFONTA toLogFont(const text::DisplayFont& font) {
+    LOGFONTA lf{};
+    lf.lfHeight = -font.pointSize * kScreenDpi / kPointsPerInch;
+    lf.lfWeight = font.weight;
+    lf.lfItalic = font.italic ? 1 : 0;
+    lf.lfCharSet = static_cast<BYTE>(font.charset);
+    std::strncpy(lf.lfFaceName, font.face.c_str(), sizeof lf.lfFaceName - 1);
+    return lf;
+}
+
+text::DisplayFont fromLogFont(const LOGFONTA& lf) {
+    text::DisplayFont font;
+    font.face = lf.lfFaceName;
+    if (lf.lfHeight != 0) font.pointSize = std::abs(lf.lfHeight) * kPointsPerInch / kScreenDpi;
+    if (lf.lfWeight > 0) font.weight = lf.lfWeight;
+    font.italic = lf.lfItalic != 0;
+    font.charset = lf.lfCharSet;
+    return font;
+}
 
 class MainFrameTextHost : public text::TextFrameHost {
 public:
@@ -54,6 +84,38 @@ public:
                             MB_OK | MB_ICONWARNING);
     }
     void showPageNumber(int current, int count) override { frame_.ShowPageNumber(current, count); }
+    bool multilingualLoaded() const override {
+        const recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        return workspace != nullptr && workspace->IsMultilingualLoaded() == 1;
+    }
+    bool multilingualFont(text::DisplayFont& font) override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        LOGFONTA lf{};
+        if (workspace == nullptr || workspace->GetMultilingualFont(lf) != 1 || lf.lfFaceName[0] == '\0') return false;
+        font = fromLogFont(lf);
+        return true;
+    }
+    void setMultilingualFont(const text::DisplayFont& font) override {
+        if (recognition::RecognitionWorkspace* workspace = frame_.GetRecognition())
+            workspace->SetMultilingualFont(toLogFont(font));
+    }
+    bool openVirtualKeyboard() override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        return workspace != nullptr && workspace->OpenVirtualKeyboard(frame_.GetSafeHwnd()) == 1;
+    }
+    bool chooseFont(text::DisplayFont& font) override {
+        QFont start(QString::fromStdString(font.face), font.pointSize, font.weight >= 700 ? QFont::Bold : QFont::Normal,
+                    font.italic);
+        bool accepted = false;
+        const QFont chosen = QFontDialog::getFont(&accepted, start, frame_.mainWindow(), QString(),
+                                                  QFontDialog::ScalableFonts);
+        if (!accepted) return false;
+        font.face = chosen.family().toStdString();
+        font.pointSize = chosen.pointSize();
+        font.weight = chosen.bold() ? 700 : 400;
+        font.italic = chosen.italic();
+        return true;
+    }
     void endSyncDisplay() override {
         if (CVnlOcrApp* app = GetVnlApp()) app->m_nSyncDisplay = 0;
     }
@@ -108,6 +170,16 @@ text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& do
     frame.RegisterChildFrame(ChildKind::Text, window);
     frame.PlaceNewChildWindow();
     return window;
+}
+
+void ApplyMultilingualFont(CMainFrame& frame) {
+    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
+    auto* window = static_cast<text::CChildFrameText*>(frame.GetChildFrame(ChildKind::Text));
+    LOGFONTA font{};
+    if (workspace == nullptr || window == nullptr || window->view() == nullptr ||
+        workspace->GetMultilingualFont(font) != 1 || font.lfFaceName[0] == '\0')
+        return;
+    window->view()->SetTextFont(fromLogFont(font));
 }
 
 }  // namespace varnel

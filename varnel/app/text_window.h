@@ -24,4 +24,9 @@ class CMainFrame;
 text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& document,
                                       document::CTextPage& textPages);
 
+// The text window's page takes the multilingual library's result font (the
+// Asian language's font in the Asian mode); nothing without a text window
+// or when the library gives no font.
+void ApplyMultilingualFont(CMainFrame& frame);
+
 }  // namespace varnel

@@ -28,6 +28,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdDialogOnly12107, kCmdDialogOnly12107},            // update check dialog
     {kCmdStorePageRecord, kCmdRecognitionWizard},          // page record store, recognition wizard
     {kCmdOpenImageFile, kCmdScanPages},                    // open image file, scan
+    {kCmdTemplateRegisterButton, kCmdTemplateRegisterButton},  // page templates: the layout library keeps none
     {kCmdPatternDictionaries, kCmdPatternDictionaries},    // pattern dictionary manager
     {kCmdWholeTextAnalysis, kCmdWholeTextAnalysis},        // whole-text analysis
     {kCmdOperationSettings, kCmdOperationSettings},        // operation settings
@@ -38,6 +39,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdStartApplication, kCmdStartApplication},          // start-application settings
     {kCmdShowPictureToolBars, kCmdShowTextToolBar},        // picture and text toolbars
     {kCmdDuplexScan, kCmdDuplexScan},                      // two-sided scan
+    {kCmdTemplateRegister, kCmdTemplateModify},            // page templates: the layout library keeps none
     {kCmdCopyWholePage, kCmdCopyWholePage},                // copy the whole text page
     {kCmdWorkFileSave, kCmdWorkFileOpen},                  // OCR work file save and open
     {kCmdCharKindRegister, kCmdCharKindDelete},            // character-kind table
@@ -55,6 +57,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdDocuWorksImport, kCmdDocuWorksImport},            // DocuWorks import
     {kCmdDocuWorksSave, kCmdDocuWorksSave},                // DocuWorks save
     {kCmdSettingsFileSave, kCmdSettingsFileLoad},          // settings files
+    {kCmdTemplateExport, kCmdTemplateExport},              // page templates: the layout library keeps none
     {kCmdTrainingStart, kCmdTrainingStepLast},             // training
     {kCmdBookmarkSettings, kCmdBookmarkSettings},          // bookmarks
     {kCmdTrainingEnd, kCmdTrainingEnd},                    // training end

@@ -16,6 +16,7 @@
 #include "app/messages.h"
 #include "app/shell_requests.h"
 #include "app/single_instance.h"
+#include "app/work_state.h"  // for kRecoveryFileName
 #include "files.h"    // for GetDiskFreeSpaceExA, win::joinPath
 #include "inifile.h"  // for the INI file settings
 #include "registry.h"  // for win::userConfigFolder
@@ -34,7 +35,6 @@ constexpr unsigned kMaxRecentFiles = 16;
 constexpr unsigned kDefaultRecentFiles = 5;
 constexpr unsigned kStartDiskSpaceMegabytes = 10;
 constexpr unsigned long long kBytesPerMegabyte = 1024ULL * 1024ULL;
-constexpr const char* kRecoveryFile = "$backup$.tmp";
 constexpr const char* kTraceLogName = "TraceLog.txt";
 constexpr const char* kProfileFileName = "Varnel.ini";
 constexpr const char* kTraceHeader = "<<< Varnel Trace Log. >>>";
@@ -302,7 +302,7 @@ BOOL CVnlOcrApp::OnIdle(LONG count) {
 
 int CVnlOcrApp::ExitInstance() {
     if (m_mainFrame && !m_mainFrame->GetWorkFolder().empty()) {
-        ForceDeleteFile(win::joinPath(m_mainFrame->GetWorkFolder(), kRecoveryFile).c_str());
+        ForceDeleteFile(win::joinPath(m_mainFrame->GetWorkFolder(), kRecoveryFileName).c_str());
     }
     CloseAllDocuments();
     if (m_mainFrame && m_mainFrame->GetSafeHwnd() != nullptr) m_mainFrame->DestroyWindow();

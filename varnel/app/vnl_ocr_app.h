@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/log_file_stream.h"
+#include "app/sound_event.h"
 #include "winapp.h"  // for CWinApp
 
 namespace varnel {
@@ -81,6 +82,7 @@ public:
     CDocTemplate* m_pTextTemplate = nullptr;
     CDocTemplate* m_pPictureTemplate = nullptr;
     std::string m_strManualPath;
+    CSoundEvent m_soundEvent;
 
 protected:
     // Recognise and page-list commands (recognition_commands.cpp).

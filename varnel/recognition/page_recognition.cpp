@@ -161,6 +161,7 @@ int PageRecognition::pageLanguage(const RecgPageInfo& page) const {
 }
 
 bool PageRecognition::AnalyzeLayout(bool allPages) {
+    templatesReported_ = false;
     source_->storeCurrentPage();
     std::vector<std::int16_t> ids;
     if (allPages) {
@@ -192,21 +193,7 @@ bool PageRecognition::AnalyzeLayout(bool allPages) {
         laidOut = false;
         if (!source_->showPage(id)) break;
         host_.saveRecoveryCheckpoint();
-        RecgPageInfo page;
-        if (!source_->prepareRequest(page, false)) break;
-        std::string halfWidthList;
-        const std::uint8_t detectLanguageBefore = page.pNewAreaAttr ? page.pNewAreaAttr->detectLanguage : 0;
-        applySettings(page, halfWidthList);
-        if (s.engineMode == kEngineAsian && page.pNewAreaAttr != nullptr) page.pNewAreaAttr->multilingual = 0;
-        PageRunOptions options;
-        options.window = source_->window();
-        options.templateFolder = s.templateFolder;
-        options.templateIndex = -1;
-        options.layoutOption = s.layoutOption;
-        laidOut = driver_.LayoutPage(page, options) != 0;
-        // A laid-out page keeps its new areas in its field file.
-        source_->afterRun(laidOut);
-        if (page.pNewAreaAttr != nullptr) page.pNewAreaAttr->detectLanguage = detectLanguageBefore;
+        laidOut = layoutShownPage() == kLaidOut;
         if (!laidOut) break;
     }
     host_.selectPages(ids);
@@ -214,6 +201,7 @@ bool PageRecognition::AnalyzeLayout(bool allPages) {
 }
 
 int PageRecognition::RecognizePages(const RecognizeRequest& request) {
+    templatesReported_ = false;
     source_->storeCurrentPage();
     std::vector<std::int16_t> ids;
     int choice = kChoiceNone;
@@ -258,18 +246,11 @@ int PageRecognition::RecognizePages(const RecognizeRequest& request) {
         const std::uint8_t detectLanguageBefore = page.pNewAreaAttr ? page.pNewAreaAttr->detectLanguage : 0;
         applySettings(page, halfWidthList);
 
-        PageRunOptions options;
-        options.window = source_->window();
-        options.templateFolder = s.templateFolder;
-        options.templateIndex = s.templateIndex;
-        options.templateMode = s.templateMode;
+        PageRunOptions options = runOptions();
         options.noRepaint = request.noRepaint;
-        options.englishEngine = s.englishEngine;
         options.zoomDivisor = source_->fitZoomDivisor();
-        options.europeanMultiLanguage = s.europeanMultiLanguage;
-        options.layoutOption = s.layoutOption;
-        options.classifyTypeface = s.classifyTypeface;
         int count = driver_.RecognizePage(page, options);
+        reportTemplateResult();
 
         bool tooLarge = false;
         if (count == kPageRunStopped) {

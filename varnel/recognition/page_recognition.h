@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "recognition/recg_page_info.h"  // for RecgPageInfo
+#include "recognition/recognize.h"       // for PageRunOptions
 #include "text_page_file.h"              // for ZoneRectRecord
 #include "windef.h"                      // for HWND
 
@@ -21,7 +22,6 @@ class COcrTxDoc;
 
 namespace varnel::recognition {
 
-class CRecognize;
 class CTxbAPI;
 
 // Result codes of RecognizePages.
@@ -101,6 +101,8 @@ public:
     // them all. A source without a picture view holds none of its own.
     virtual bool hasAreas() const { return false; }
     virtual void resetAreas() {}
+    // No area stays selected, and the page is shown again at once.
+    virtual void clearAreaSelection() {}
 };
 
 // What the routine asks of the application and its main window.
@@ -176,6 +178,11 @@ public:
     // Removes the recognition areas of every page (the engine changed): the
     // current page is shown again afterwards.
     void ClearAllRecognitionAreas();
+    // Lays out the areas drawn while layout waited (template creation) on
+    // every page that has areas: the pages of the page list (allPages) or
+    // the unprocessed ones. True when the last page handled was laid out;
+    // the current page is shown again afterwards.
+    bool LayoutPendingAreas(bool allPages);
 
 private:
     // Builds the list and the re-recognition choice; false ends the call
@@ -183,11 +190,25 @@ private:
     bool collectPages(const RecognizeRequest& request, std::vector<std::int16_t>& ids, int& choice, int& result);
     void applySettings(RecgPageInfo& page, std::string& halfWidthList);
     int pageLanguage(const RecgPageInfo& page) const;
+    // Lays out the page shown, as prepareRequest gives it, with the
+    // settings and the template step; it keeps its areas whatever the
+    // result and none stays selected.
+    enum LayoutOutcome { kNoRequest = -1, kNotLaidOut = 0, kLaidOut = 1 };
+    int layoutShownPage();
+    // The page-run options of the settings (template, engines, layout).
+    PageRunOptions runOptions() const;
+    // Layout of the prepared page after the template step of the settings;
+    // true when laid out.
+    bool layoutPreparedPage(RecgPageInfo& page);
+    // After a template step: a template store the layout library lacks is
+    // reported once per run, as the page goes on without a template.
+    void reportTemplateResult();
 
     CRecognize& driver_;
     document::CDrawListDlg& pages_;
     RecognitionPageSource* source_;
     RecognitionHost& host_;
+    bool templatesReported_ = false;
 };
 
 // One end-of-area record (and the page's whole rectangle) for a page whose
@@ -214,6 +235,9 @@ inline constexpr char kTextTooLargeSeveral[] =
     "欧米語認識できる画像のサイズはA3（297×420mm）の300dpiまでとなっています。";
 inline constexpr char kTextAllRecognised[] = "全ての画像が認識済みです。";
 inline constexpr char kTextClearingAreas[] = "認識エンジン切替の為、認識範囲削除を行います。";
+inline constexpr char kTextLayingOutPending[] = "未レイアウト領域の処理を行っています。";
+inline constexpr char kTextTemplatesUnavailable[] =
+    "テンプレートはこのバージョンでは使用できません。\nテンプレートを使わずにレイアウト解析を行います。";
 inline constexpr char kTextTooLargeLog[] = "画像サイズが制限を越えたため認識することができませんでした。";
 
 }  // namespace varnel::recognition

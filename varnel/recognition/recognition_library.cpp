@@ -17,6 +17,10 @@ constexpr int kEnglishOnlyMode = -1;
 
 }  // namespace
 
+int RecognitionLibrary::matchTemplateAuto(HWND, Fld**, const char*, std::int16_t*) { return kTemplatesUnavailable; }
+
+int RecognitionLibrary::readTemplate(HWND, Fld**, const char*, int, std::int16_t*) { return kTemplatesUnavailable; }
+
 OstraneLibrary::~OstraneLibrary() {
     if (state_ == State::kOpen) PostLayout();
 }

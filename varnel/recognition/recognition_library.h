@@ -50,11 +50,22 @@ public:
                                        bool /*asian*/) {
         return 0;
     }
+    // Page templates: matching the page against the template store, or
+    // reading template index into *fields; 0 when a template was applied
+    // (*slot names it). A library without a template store answers
+    // kTemplatesUnavailable and leaves the fields alone.
+    virtual int matchTemplateAuto(HWND window, Fld** fields, const char* templateFolder, std::int16_t* slot);
+    virtual int readTemplate(HWND window, Fld** fields, const char* templateFolder, int templateIndex,
+                             std::int16_t* slot);
 };
+
+// The template steps' answer when the layout library has no template store.
+inline constexpr int kTemplatesUnavailable = -999;
 
 // The real libraries. open() initialises the engines once; every call before
 // it (or after it failed) reports failure rather than running on an engine
-// that is not there.
+// that is not there. The layout library keeps no template store yet: the
+// template steps give the interface's kTemplatesUnavailable.
 class OstraneLibrary : public RecognitionLibrary, public document::LayoutEngine {
 public:
     OstraneLibrary() = default;

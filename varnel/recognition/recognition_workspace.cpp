@@ -81,9 +81,10 @@ public:
         for (int i = 0; i < pages.entryCount(); ++i) list.AddPageItem(pages.entryAt(i));
     }
     bool shown() const { return !window.messagesShown || window.messagesShown(); }
+    HWND owner() const { return window.mainWindow ? window.mainWindow->GetSafeHwnd() : nullptr; }
+    // The texts are UTF-8, as the program's sources are.
     void box(const std::string& text, UINT icon) const {
-        MessageBoxA(window.mainWindow ? window.mainWindow->GetSafeHwnd() : nullptr, text.c_str(), "Varnel",
-                    MB_OK | icon);
+        win::messageBoxUtf8(owner(), text.c_str(), "Varnel", MB_OK | icon);
     }
 
     // RecognitionHost.
@@ -101,14 +102,15 @@ public:
         return dialog.m_nResult;
     }
     bool confirm(const std::string& text) override {
-        return MessageBoxA(window.mainWindow ? window.mainWindow->GetSafeHwnd() : nullptr, text.c_str(), "Varnel",
-                           MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+        return win::messageBoxUtf8(owner(), text.c_str(), "Varnel", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
     }
     bool checkDiskSpace(unsigned megabytes) override {
         CVnlOcrApp* app = GetVnlApp();
         return app == nullptr || app->CheckDiskSpace(megabytes, true) == 1;
     }
-    void saveRecoveryCheckpoint() override {}
+    void saveRecoveryCheckpoint() override {
+        if (window.saveRecoveryBackup) window.saveRecoveryBackup();
+    }
     std::vector<std::int16_t> selectedPages() override { return list.GetSelectedPages(true); }
     void selectPages(std::span<const std::int16_t> ids) override { list.SelectPages(ids); }
     document::COcrTxDoc* textDocument() override { return &document; }
@@ -153,8 +155,7 @@ public:
     int recognitionLanguage() const override { return 0; }
     int engineNumber() const override { return settings().engineLevel; }
     document::Answer ask(const std::string& question, document::AskStyle) override {
-        const int answer = MessageBoxA(window.mainWindow ? window.mainWindow->GetSafeHwnd() : nullptr,
-                                       question.c_str(), "Varnel", MB_YESNO | MB_ICONQUESTION);
+        const int answer = win::messageBoxUtf8(owner(), question.c_str(), "Varnel", MB_YESNO | MB_ICONQUESTION);
         return answer == IDYES ? document::Answer::kYes : document::Answer::kNo;
     }
     bool chooseSavePath(document::SaveAsRequest&) override { return false; }
@@ -406,7 +407,7 @@ int RecognitionWorkspace::runCommand(const RecognizeRequest& request) {
     if (!beginWork(busyBefore)) return kRecognizeFailed;
     const int result = parts_->routine.RecognizePages(request);
     endWork(busyBefore);
-    if (parts_->window.recognitionEnded) parts_->window.recognitionEnded();
+    if (parts_->window.recognitionEnded) parts_->window.recognitionEnded(result);
     return result;
 }
 
@@ -467,6 +468,7 @@ void RecognitionWorkspace::EndMultilingualMode(bool closing) {
     const WorkspaceWindow& w = parts_->window;
     const int mode = parts_->settings().engineMode;
     if (mode == kEngineJapanese) return;
+    if (mode == kEngineMultilingual) closeVirtualKeyboard();
     parts_->bridge.TermServer();
     parts_->bridge.Unload(mode, w.profile);
     multilingualLoaded_ = 0;
@@ -516,12 +518,24 @@ void RecognitionWorkspace::ClearAllRecognitionAreas() {
     endWork(busyBefore);
 }
 
+bool RecognitionWorkspace::LayoutPendingAreas(bool allPages) {
+    int busyBefore = 0;
+    if (!beginWork(busyBefore)) return false;
+    const WorkspaceWindow& w = parts_->window;
+    if (w.showStatus) w.showStatus(kTextLayingOutPending);
+    const bool laidOut = parts_->routine.LayoutPendingAreas(allPages);
+    endWork(busyBefore);
+    return laidOut;
+}
+
 bool RecognitionWorkspace::RecognizeMultilingual(MultilingualPages which, const std::vector<std::int16_t>* list) {
     int busyBefore = 0;
     if (!beginWork(busyBefore)) return false;
+    // The run hands the page to the library: no key may type meanwhile.
+    closeVirtualKeyboard();
     const bool read = parts_->routine.RecognizeMultilingual(parts_->bridge, which, list);
     endWork(busyBefore);
-    if (parts_->window.recognitionEnded) parts_->window.recognitionEnded();
+    if (parts_->window.recognitionEnded) parts_->window.recognitionEnded(read ? kRecognizeDone : kRecognizeFailed);
     return read;
 }
 
@@ -551,6 +565,31 @@ int RecognitionWorkspace::RecognizeCharCandidates(const RECT& box, bool tighten,
     const int count = parts_->driver.RecognizeCharacter(request, angle);
     candidates.assign(request.candidates, request.candidates + std::max(count, 0));
     return 0;
+}
+
+int RecognitionWorkspace::GetMultilingualFont(LOGFONTA& font) {
+    return parts_->bridge.GetResultFont(font, parts_->settings().engineMode) != -1 ? 1 : 0;
+}
+
+int RecognitionWorkspace::SetMultilingualFont(const LOGFONTA& font) {
+    return parts_->bridge.SetResultFont(font, parts_->settings().engineMode) != -1 ? 1 : 0;
+}
+
+int RecognitionWorkspace::IsMultilingualLoaded() const { return parts_->bridge.IsLoaded() == 0 ? 1 : 0; }
+
+int RecognitionWorkspace::OpenVirtualKeyboard(HWND target) {
+    if (keyboardOpen_) return 0;
+    constexpr int kNoLibrary = -1;
+    if (parts_->bridge.OpenVirtualKeyboard(target, kMsgVirtualKeyChar, kMsgVirtualKeyboardClosed) == kNoLibrary)
+        return 0;
+    keyboardOpen_ = true;
+    return 1;
+}
+
+void RecognitionWorkspace::closeVirtualKeyboard() {
+    if (!keyboardOpen_) return;
+    parts_->bridge.ExitVirtualKeyboard();
+    keyboardOpen_ = false;
 }
 
 CTxbAPI& RecognitionWorkspace::bridge() { return parts_->bridge; }

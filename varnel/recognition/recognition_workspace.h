@@ -16,6 +16,7 @@
 #include "recognition/attribute_commands.h"  // for kDelimitingFlagCount
 #include "recognition/page_recognition.h"    // for RecognitionSettings, RecognitionHost
 #include "recognition/recognize.h"           // for RecgCandidate
+#include "gdiobjects.h"                       // for LOGFONTA
 #include "text_document_host.h"              // for document::SaveProgress
 
 class CWnd;
@@ -57,7 +58,9 @@ struct WorkspaceWindow {
     std::function<void(int)> showText;                 // a page's text was recognised: show it
     std::function<void()> hideText;                    // the page shown has no text: the picture alone
     std::function<void(int)> pageShown;                // the page became the current one (title, status)
-    std::function<void()> recognitionEnded;            // sound and overlay after a command
+    // A recognise command ended with its RecognizeResult: sound and overlay.
+    std::function<void(int)> recognitionEnded;
+    std::function<void()> saveRecoveryBackup;          // the recovery checkpoint of the work state
     // The engine mode, kept by the application (the settings' engineMode is read).
     std::function<void(int)> setEngineMode;
     // The engine mode changed: the frames show the mode's toolbars and buttons.
@@ -82,6 +85,11 @@ struct WorkspaceWindow {
 
 // AddImageFile's answer when the user cancelled the page choice.
 inline constexpr int kPageChoiceCancelled = -1;
+
+// The messages the multilingual library's virtual keyboard sends the main
+// window: a key's character (its code in wParam), and its closing.
+inline constexpr unsigned kMsgVirtualKeyChar = 0x403;
+inline constexpr unsigned kMsgVirtualKeyboardClosed = 0x404;
 
 // Area-setting modes of the main frame.
 inline constexpr int kAreaSettingTemplate = 0;
@@ -163,6 +171,22 @@ public:
     // no single-character reading), or -1 when no page is shown, the box
     // reaches outside the image or a long operation runs.
     int RecognizeCharCandidates(const RECT& box, bool tighten, std::vector<RecgCandidate>& candidates, int angle = 0);
+    // The area-setting mode returns to layout processing: the areas drawn
+    // meanwhile are laid out (see PageRecognition). Refused (false) while a
+    // long operation runs.
+    bool LayoutPendingAreas(bool allPages);
+    // The text window's hand-over of the multilingual library: its result
+    // font (the Asian language's font in the Asian mode), 1 unless the
+    // library reports failure; whether its font entry is bound; and its
+    // virtual keyboard, which sends target kMsgVirtualKeyChar and
+    // kMsgVirtualKeyboardClosed: 1 when it opened, 0 when one is open
+    // already or it cannot be shown.
+    int GetMultilingualFont(LOGFONTA& font);
+    int SetMultilingualFont(const LOGFONTA& font);
+    int IsMultilingualLoaded() const;
+    int OpenVirtualKeyboard(HWND target);
+    void VirtualKeyboardClosed() { keyboardOpen_ = false; }
+    bool virtualKeyboardOpen() const { return keyboardOpen_; }
     CTxbAPI& bridge();
 
     // The page list widget, to be placed in the main window's pane.
@@ -190,12 +214,14 @@ private:
     void endWork(int busyBefore);
 
     void modeChanged(int mode);
+    void closeVirtualKeyboard();
 
     std::unique_ptr<Parts> parts_;
     bool running_ = false;
     int multilingualLoaded_ = 0;
     // The area-setting mode the European mode switched away from; -1 none.
     int rememberedAreaSetting_ = -1;
+    bool keyboardOpen_ = false;
 };
 
 }  // namespace varnel::recognition

@@ -1,7 +1,5 @@
 #include "recognition/recognize.h"
 
-#include <cstdio>
-
 #include "fld.h"
 #include "getrecg_param.h"
 #include "globalmem.h"
@@ -76,17 +74,39 @@ void CRecognize::setEngineOptions(const RecgPageInfo& page) {
     library_.setRejectLevel(static_cast<unsigned>(page.rejectLevel > 0 ? page.rejectLevel : 0));
 }
 
-int CRecognize::templateStep(const RecgPageInfo& page, const PageRunOptions& options) {
+int CRecognize::applyTemplate(RecgPageInfo& page, const PageRunOptions& options, std::int16_t& slot) {
+    const char* folder = options.templateFolder.c_str();
+    const int result = options.templateMode == kTemplateAutoMatch
+                           ? library_.matchTemplateAuto(options.window, page.ppFields, folder, &slot)
+                           : library_.readTemplate(options.window, page.ppFields, folder, options.templateIndex, &slot);
+    templateResult_ = static_cast<std::int16_t>(result);
+    return result;
+}
+
+int CRecognize::templateStep(RecgPageInfo& page, const PageRunOptions& options) {
     // A page that already has fields keeps them: the kept template (if one
     // was read in) names the layout's template, else none.
     if (page.ppFields != nullptr && *page.ppFields != nullptr) return templateActive_ == 1 ? templateIndex_ : -1;
     if (options.templateMode == kTemplateAutoMatch || options.templateMode == kTemplateRead) {
-        // The template store is not part of the layout library yet: the page
-        // is laid out without a template, and says so.
-        std::fprintf(stderr, "varnel: not built: page templates; the page is laid out without one\n");
+        // The result is kept; the layout below uses the caller's index.
+        std::int16_t slot = static_cast<std::int16_t>(options.templateIndex);
+        applyTemplate(page, options, slot);
+        return options.templateIndex;
     }
     templateResult_ = 0;
     return -1;
+}
+
+int CRecognize::LayoutTemplateStep(RecgPageInfo& page, const PageRunOptions& options) {
+    const bool hasFields = page.ppFields != nullptr && *page.ppFields != nullptr;
+    if (hasFields || (options.templateMode != kTemplateAutoMatch && options.templateMode != kTemplateRead)) {
+        templateResult_ = 0;
+        return -1;
+    }
+    // The step's slot is the index the layout runs with.
+    std::int16_t slot = static_cast<std::int16_t>(options.templateMode == kTemplateRead ? options.templateIndex : -1);
+    applyTemplate(page, options, slot);
+    return slot;
 }
 
 int CRecognize::LayoutPage(RecgPageInfo& page, const PageRunOptions& options) {

@@ -77,6 +77,12 @@ public:
     int RunRecognition(RecgPageInfo& page, const PageRunOptions& options);
     // Layout only: the library's layout result.
     int LayoutPage(RecgPageInfo& page, const PageRunOptions& options);
+    // The template step of a layout run: a page without fields is matched
+    // against the template store (mode 1) or takes the template of
+    // options.templateIndex (mode 2); a page with fields, or another mode,
+    // takes none. Returns the index the layout is to use (the template's
+    // slot, else -1); templateResult() tells what the step did.
+    int LayoutTemplateStep(RecgPageInfo& page, const PageRunOptions& options);
 
     // Candidates of one character on the layout library's 1-bit page, the
     // box turned by angle degrees first when it is not 0: the number of
@@ -91,11 +97,15 @@ public:
     const std::string& rubyStartMark() const { return rubyStartMark_; }
     const std::string& rubyEndMark() const { return rubyEndMark_; }
     std::int16_t engineKind() const { return engineKind_; }
+    // 0 when no template step ran or a template was applied; else the
+    // library's failure code (kTemplatesUnavailable: it has no templates).
     std::int16_t templateResult() const { return templateResult_; }
 
 private:
     void setEngineOptions(const RecgPageInfo& page);
-    int templateStep(const RecgPageInfo& page, const PageRunOptions& options);
+    int templateStep(RecgPageInfo& page, const PageRunOptions& options);
+    // Matching (mode 1) or reading (mode 2): the library's result, kept.
+    int applyTemplate(RecgPageInfo& page, const PageRunOptions& options, std::int16_t& slot);
 
     RecognitionLibrary& library_;
     std::int16_t templateIndex_ = 0;

@@ -222,7 +222,11 @@ int CTxbAPI::GetResultFont(LOGFONTA& font, int engineMode) {
         font = asianFont();
         return 0;
     }
-    if (getFont_ != nullptr) getFont_(&m_lfResult);
+    // A library whose server was started afresh (the layout library starts
+    // it too) answers an empty font: the stored one stands then, rather
+    // than being lost with the next save of the settings.
+    LOGFONTA library{};
+    if (getFont_ != nullptr && getFont_(&library) == 0 && library.lfFaceName[0] != '\0') m_lfResult = library;
     font = m_lfResult;
     return 0;
 }
@@ -236,6 +240,13 @@ int CTxbAPI::SetResultFont(const LOGFONTA& font, int engineMode) {
     if (setFont_ == nullptr) Load(false);
     return setFont_ != nullptr ? setFont_(&m_lfResult) : 0;
 }
+
+int CTxbAPI::OpenVirtualKeyboard(HWND target, UINT charMessage, UINT closeMessage) {
+    if (openKeyboard_ == nullptr) Load(false);
+    return openKeyboard_ != nullptr ? openKeyboard_(target, charMessage, closeMessage) : kNotBound;
+}
+
+int CTxbAPI::ExitVirtualKeyboard() { return closeKeyboard_ != nullptr ? closeKeyboard_(0) : kNotBound; }
 
 int CTxbAPI::LoadSettings(const ProfileAccess& p) {
     const int mode = p.getInt(kMultilingualSection, "処理", 0);

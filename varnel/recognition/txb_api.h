@@ -63,6 +63,13 @@ public:
     int SetResultFont(const LOGFONTA& font, int engineMode);
     // 0 when the library's font entry is bound, else -1.
     int IsLoaded() const { return setFont_ != nullptr ? 0 : -1; }
+    // The library's virtual keyboard (the library is loaded first when it is
+    // not): each key pressed is sent to target as charMessage with its code
+    // (0x80..0xFF) in wParam, and closing it sends closeMessage. The
+    // library's result (0), or -1 without the library.
+    int OpenVirtualKeyboard(HWND target, UINT charMessage, UINT closeMessage);
+    // Closes the keyboard without its close message; -1 without the library.
+    int ExitVirtualKeyboard();
     int GetVersion() const { return getVersion_ != nullptr ? getVersion_() : 0; }
     // The library offers neither: they report failure without a call.
     int RecognizeCharacter() const { return 0; }

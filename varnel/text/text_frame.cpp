@@ -55,8 +55,10 @@ constexpr ToolButton kTextButtons[] = {
     {kCmdTextOnPicture, "テキストを画像ウィンドウに表示", "insert-text", true},
     {32940, "全画面表示でテキストを画像ウィンドウに表示", "view-fullscreen", false},
     {0, nullptr, nullptr, false},
-    {3013, "仮想キーボード表示", "input-keyboard", false},
-    {3015, "表示フォント設定", "preferences-desktop-font", false},
+    {kCmdVirtualKeyboard, "仮想キーボード表示", "input-keyboard", true},
+    // One of the two font buttons shows, by the engine mode.
+    {kCmdMultilingualFont, "表示フォント設定", "preferences-desktop-font", true},
+    {kCmdDisplayFont, "表示フォント設定", "preferences-desktop-font", true},
     {0, nullptr, nullptr, false},
     {32906, "置換リストで一括置換", "edit-find-replace", false},
     {32930, "置換リストに追加", "list-add", false},
@@ -85,6 +87,8 @@ TextFramePanel::TextFramePanel(document::COcrTxDoc& doc, document::CTextPage& te
     layout->addWidget(m_view, 1);
     // The candidate bar serves the Japanese engines only.
     m_candidateBar->setVisible(host.engineMode() == 0);
+    barAction(kCmdVirtualKeyboard)->setVisible(false);
+    SetToolBarForEngine(host.engineMode());
     setWindowTitle(QString::fromUtf8("テキスト"));
 }
 
@@ -139,6 +143,46 @@ void TextFramePanel::buildCandidateBar(CWnd& owner) {
     }
 }
 
+QAction* TextFramePanel::barAction(int id) const {
+    for (QAction* action : m_textBar->actions())
+        if (action->data().toInt() == id) return action;
+    return nullptr;
+}
+
+void TextFramePanel::SetToolBarForEngine(int engineMode) {
+    const bool multilingual = engineMode != 0;
+    if (multilingual) barAction(kCmdVirtualKeyboard)->setVisible(true);
+    const bool libraryFont = multilingual && m_host.multilingualLoaded();
+    barAction(kCmdMultilingualFont)->setVisible(libraryFont);
+    barAction(kCmdDisplayFont)->setVisible(!libraryFont);
+}
+
+void TextFramePanel::openVirtualKeyboard() {
+    // The keyboard writes in the font of the text it types into.
+    DisplayFont font = m_view->TextFont();
+    if (font.face.empty()) font = m_host.displayFont();
+    m_host.setMultilingualFont(font);
+    m_host.openVirtualKeyboard();
+}
+
+void TextFramePanel::chooseDisplayFont() {
+    if (m_host.engineMode() != 0) return chooseMultilingualFont();
+    DisplayFont font = m_view->TextFont();
+    if (!m_host.chooseFont(font) || font.pointSize < 1) return;
+    m_view->SetTextFont(font);
+    m_view->setFocus();
+}
+
+void TextFramePanel::chooseMultilingualFont() {
+    if (m_host.engineMode() == 0) return chooseDisplayFont();
+    // The dialog starts from the library's result font, at the page's size.
+    DisplayFont font = m_view->TextFont();
+    const int pointSize = font.pointSize;
+    if (m_host.multilingualFont(font)) font.pointSize = pointSize;
+    if (!m_host.chooseFont(font)) return;
+    m_view->SetTextFont(font);
+}
+
 bool TextFramePanel::HasButton(int id) const {
     if (id >= kFirstCandidateButton && id < kFirstCandidateButton + kCandidateButtons) return true;
     for (const ToolButton& b : kTextButtons)
@@ -158,7 +202,10 @@ bool TextFramePanel::HandlesCommand(int id) const {
     case kCmdColorMenu:
     case kCmdSyncSideBySide:
     case kCmdSyncAboveBelow:
-    case kCmdTextOnPicture: return true;
+    case kCmdTextOnPicture:
+    case kCmdVirtualKeyboard:
+    case kCmdMultilingualFont:
+    case kCmdDisplayFont: return true;
     default: return isColorCommand(id);
     }
 }
@@ -181,6 +228,9 @@ bool TextFramePanel::OnCommand(int id) {
         view.SyncPictureToCaret();
         break;
     case kCmdTextOnPicture: view.SetTextOnPicture(m_host.showTextOnPicture(!view.IsTextOnPicture())); break;
+    case kCmdVirtualKeyboard: openVirtualKeyboard(); break;
+    case kCmdMultilingualFont: chooseMultilingualFont(); break;
+    case kCmdDisplayFont: chooseDisplayFont(); break;
     default:
         if (!HandlesCommand(id)) return false;
         m_host.setTextColorMode(id - kCmdColorDefault);
@@ -211,7 +261,12 @@ CommandState TextFramePanel::OnUpdateCommand(int id) const {
     case kCmdColorMenu:
     case kCmdSyncSideBySide:
     case kCmdSyncAboveBelow:
-    case kCmdTextOnPicture: state.enabled = visible; break;
+    case kCmdTextOnPicture:
+    case kCmdMultilingualFont:
+    case kCmdDisplayFont: state.enabled = visible; break;
+    // The keyboard's keys are the single-byte letters of European code
+    // pages: not for the Asian mode nor a Shift-JIS page.
+    case kCmdVirtualKeyboard: state.enabled = visible && engine != kAsianEngineMode && view.TextFont().charset != 128; break;
     default:
         if (!isColorCommand(id)) break;
         state.enabled = visible && (engine != kAsianEngineMode || id == kCmdColorDefault);

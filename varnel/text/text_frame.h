@@ -42,6 +42,9 @@ enum TextCommand : int {
     kCmdSyncSideBySide = 32871,
     kCmdSyncAboveBelow = 32870,
     kCmdTextOnPicture = 32869,
+    kCmdVirtualKeyboard = 3013,
+    kCmdMultilingualFont = 3014,
+    kCmdDisplayFont = 3015,
 };
 
 // What an update handler says of a command.
@@ -72,6 +75,16 @@ public:
     // After a page was discarded: the page of the current picture page
     // becomes the text window's page (0 when it has none).
     virtual int textPageOfCurrentPicture() const { return 0; }
+    // The multilingual library (engine modes 1 and 2): whether its result
+    // font can be set, its result font (false when it gives none), and its
+    // virtual keyboard, which types into the text view (false when it
+    // cannot be shown).
+    virtual bool multilingualLoaded() const { return false; }
+    virtual bool multilingualFont(DisplayFont& /*font*/) { return false; }
+    virtual void setMultilingualFont(const DisplayFont& /*font*/) {}
+    virtual bool openVirtualKeyboard() { return false; }
+    // The font dialog started from font; false on Cancel.
+    virtual bool chooseFont(DisplayFont& /*font*/) { return false; }
 };
 
 class TextFramePanel : public QWidget {
@@ -95,6 +108,10 @@ public:
     bool OnCommand(int id);
     // The update state of a command of the text window.
     CommandState OnUpdateCommand(int id) const;
+    // The font button and the virtual keyboard button for the engine mode:
+    // the multilingual modes show the keyboard button (which stays from
+    // then on) and the multilingual font button when the library is loaded.
+    void SetToolBarForEngine(int engineMode);
     // Runs the close handling as the close box does.
     void CloseFrame();
     void SaveTextAs();
@@ -102,6 +119,12 @@ public:
 private:
     void buildTextBar(CWnd& owner);
     void buildCandidateBar(CWnd& owner);
+    void openVirtualKeyboard();
+    // The font commands: the display font (3015) in the Japanese mode, the
+    // multilingual result font (3014) in the others.
+    void chooseDisplayFont();
+    void chooseMultilingualFont();
+    QAction* barAction(int id) const;
 
     document::COcrTxDoc& m_doc;
     document::CTextPage& m_textPages;

@@ -179,28 +179,52 @@ COcrTxView::~COcrTxView() {
 
 int COcrTxView::charset() const { return m_doc.header().fonts[0].charset; }
 
+namespace {
+
+// The display font into the page's header, where it travels with the page.
+void writeHeaderFont(document::TextPageHeader& h, const DisplayFont& display) {
+    const std::string face = win::utf8ToSjis(display.face);
+    // The face is cut at a character boundary to fit with its terminator.
+    std::size_t n = 0;
+    while (n < face.size()) {
+        const std::size_t width = document::isSjisLeadByte(static_cast<std::uint8_t>(face[n])) ? 2 : 1;
+        if (n + width >= sizeof h.fonts[0].face) break;
+        n += width;
+    }
+    std::fill(std::begin(h.fonts[0].face), std::end(h.fonts[0].face), '\0');
+    std::copy_n(face.begin(), n, h.fonts[0].face);
+    h.pointSize = display.pointSize;
+    h.font1Height = static_cast<std::int16_t>(-display.pointSize * kScreenDpi / kPointsPerInch);
+    h.fonts[0].charset = static_cast<std::int16_t>(display.charset);
+    h.fonts[0].weight = display.weight;
+    h.fonts[0].italic = display.italic ? 1 : 0;
+}
+
+}  // namespace
+
+DisplayFont COcrTxView::TextFont() const {
+    const document::TextPageHeader& h = m_doc.header();
+    DisplayFont font;
+    font.face = win::sjisToUtf8(h.fonts[0].face);
+    if (h.pointSize > 0) font.pointSize = h.pointSize;
+    font.charset = h.fonts[0].charset;
+    if (h.fonts[0].weight > 0) font.weight = h.fonts[0].weight;
+    font.italic = h.fonts[0].italic != 0;
+    return font;
+}
+
+void COcrTxView::SetTextFont(const DisplayFont& font) {
+    writeHeaderFont(m_doc.editableHeader(), font);
+    // The font travels with the page: a page shown again keeps it.
+    SavePageText();
+    ResetDisplay();
+}
+
 void COcrTxView::applyFont() {
     document::TextPageHeader& h = m_doc.editableHeader();
-    if (h.fonts[0].face[0] == '\0') {
-        // A page without a display font of its own takes the settings' font,
-        // which then travels with the page.
-        const DisplayFont settings = m_host.displayFont();
-        const std::string face = win::utf8ToSjis(settings.face);
-        // The face is cut at a character boundary to fit with its terminator.
-        std::size_t n = 0;
-        while (n < face.size()) {
-            const std::size_t width = document::isSjisLeadByte(static_cast<std::uint8_t>(face[n])) ? 2 : 1;
-            if (n + width >= sizeof h.fonts[0].face) break;
-            n += width;
-        }
-        std::fill(std::begin(h.fonts[0].face), std::end(h.fonts[0].face), '\0');
-        std::copy_n(face.begin(), n, h.fonts[0].face);
-        h.pointSize = settings.pointSize;
-        h.font1Height = static_cast<std::int16_t>(-settings.pointSize * kScreenDpi / kPointsPerInch);
-        h.fonts[0].charset = static_cast<std::int16_t>(settings.charset);
-        h.fonts[0].weight = settings.weight;
-        h.fonts[0].italic = settings.italic ? 1 : 0;
-    }
+    // A page without a display font of its own takes the settings' font,
+    // which then travels with the page.
+    if (h.fonts[0].face[0] == '\0') writeHeaderFont(h, m_host.displayFont());
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     if (h.fonts[0].face[0] != '\0') font.setFamily(QString::fromStdString(win::sjisToUtf8(h.fonts[0].face)));
     if (h.font1Height < 0) font.setPixelSize(-h.font1Height);

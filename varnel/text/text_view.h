@@ -63,6 +63,11 @@ public:
     void SetModified(bool modified);
     void ResetDisplay();
 
+    // The page's display font, kept in its header; setting it lays the page
+    // out again.
+    DisplayFont TextFont() const;
+    void SetTextFont(const DisplayFont& font);
+
     bool HasSelection() const;
     int GetUndoKind() const;
     void NormalizeSelection();

@@ -13,6 +13,8 @@
 #include "ostrane/ostrane.h"
 #include "page_store.h"
 #include "recognition/attribute_commands.h"
+#include "recognition/recognition_library.h"  // for kTemplatesUnavailable
+#include "recognition/recognize.h"  // for TemplateMode
 #include "recognition/recognition_workspace.h"
 #include "recognition/txb_api.h"
 #include "memory_profile.h"
@@ -66,6 +68,7 @@ struct ModeBench {
         window.areaSettingMode = [this] { return areaSetting; };
         window.setAreaSettingMode = [this](int mode) { areaSetting = mode; };
         window.profile = &profile;
+        window.saveRecoveryBackup = [this] { ++checkpoints; };
         const char* bin = std::getenv("VARNEL_BIN_DIR");
         window.libraryFolder = withLibrary && bin != nullptr ? bin : folder;
         window.userFolder = folder;
@@ -97,6 +100,7 @@ struct ModeBench {
     int busy = 0;
     int areaSetting = kAreaSettingLayout;
     std::vector<int> toolbarModes;
+    int checkpoints = 0;
     MemoryProfile profile;
     RecognitionSettings settings;
     std::unique_ptr<RecognitionWorkspace> workspace;
@@ -239,6 +243,100 @@ TEST(EngineModes, TheSavedModeStartsAgainOnlyWithItsLibrary) {
         EXPECT_EQ(other.settings.engineMode, row.mode);
         EXPECT_EQ(other.toolbarModes, std::vector<int>{row.mode});
     }
+}
+
+// Areas waiting for layout on the first of two pages (the second has none),
+// and what the switch back to layout processing does with them.
+struct PendingCase {
+    const char* name;
+    int busyBefore;
+    int templateMode;
+    bool pending;  // the first page's areas wait for layout
+    bool result;
+    bool laidOutAfter;
+    int checkpoints;  // one per page handled
+    std::vector<std::string> messages;
+};
+
+const PendingCase kPendingCases[] = {
+    {"pending areas are laid out", 0, kTemplateNone, true, true, true, 1, {}},
+    // The layout library returns a laid-out list as it is.
+    {"laid-out areas stay as they are", 0, kTemplateNone, false, true, true, 1, {}},
+    // Templates apply to pages without areas only.
+    {"a template mode leaves drawn areas alone", 0, kTemplateRead, true, true, true, 1, {}},
+    {"refused while another run is busy", kBusyRecognition, kTemplateNone, true, false, false, 0, {}},
+};
+
+bool allLaidOut(const Fld* head) {
+    for (const Fld* f = head != nullptr ? head->next : nullptr; f != nullptr && f != head; f = f->next)
+        if (f->laidOut == 0) return false;
+    return head != nullptr;
+}
+
+TEST(EngineModes, PendingAreasAreLaidOutWhenLayoutProcessingReturns) {
+    static std::vector<std::string> boxes;
+    win::setMessageBoxHook([](const char*, const char* text, UINT) {
+        boxes.push_back(text);
+        return true;
+    });
+    for (const PendingCase& c : kPendingCases) {
+        SCOPED_TRACE(c.name);
+        ModeBench b(std::string("pending-") + std::to_string(&c - kPendingCases));
+        const int first = b.workspace->AddImageFile(varnel::testing::sharedPage("phototest.tif"));
+        ASSERT_TRUE(b.workspace->OnAnalyzeAll());
+        const int second = b.workspace->AddImageFile(varnel::testing::sharedPage("eurotext.tif"));
+        ASSERT_GT(second, 0);
+        ASSERT_TRUE(b.workspace->ShowPage(first));
+        Fld* areas = b.workspace->pages().currentFields();
+        ASSERT_EQ(b.workspace->pages().GetCurrentPageId(), first);
+        ASSERT_TRUE(allLaidOut(areas));
+        if (c.pending)
+            for (Fld* f = areas->next; f != areas; f = f->next) f->laidOut = 0;
+        b.settings.templateMode = c.templateMode;
+        b.busy = c.busyBefore;
+        b.checkpoints = 0;
+        boxes.clear();
+
+        EXPECT_EQ(b.workspace->LayoutPendingAreas(true), c.result);
+        EXPECT_EQ(b.busy, c.busyBefore);
+        EXPECT_EQ(b.workspace->pages().GetCurrentPageId(), first);
+        EXPECT_EQ(allLaidOut(b.workspace->pages().currentFields()), c.laidOutAfter);
+        EXPECT_EQ(b.checkpoints, c.checkpoints);
+        EXPECT_EQ(boxes, c.messages);
+        // The page without areas gets none.
+        EXPECT_EQ(b.areaCount(second), 0);
+    }
+    win::setMessageBoxHook(nullptr);
+}
+
+// Layout of pages without areas under a template mode: the layout library
+// keeps no templates, so the user is told once per run and the pages are
+// laid out without one, never as if a template had been applied.
+TEST(EngineModes, TemplateModesSayTheLibraryHasNoTemplates) {
+    static std::vector<std::string> boxes;
+    win::setMessageBoxHook([](const char*, const char* text, UINT) {
+        boxes.push_back(text);
+        return true;
+    });
+    // One session: each mode lays out two new pages (copies of one scan).
+    ModeBench b("templates");
+    for (const int mode : {kTemplateAutoMatch, kTemplateRead, kTemplateNone}) {
+        SCOPED_TRACE(mode);
+        for (const char* copy : {"a", "b"}) {
+            const std::string path = b.folder + "/" + copy + std::to_string(mode) + ".tif";
+            std::filesystem::copy_file(varnel::testing::sharedPage("phototest.tif"), path);
+            ASSERT_GT(b.workspace->AddImageFile(path), 0);
+        }
+        b.settings.templateMode = mode;
+        b.settings.templateIndex = 0;
+        boxes.clear();
+        EXPECT_TRUE(b.workspace->OnAnalyzeAll());
+        EXPECT_EQ(b.workspace->driver().templateResult(), mode == kTemplateNone ? 0 : kTemplatesUnavailable);
+        EXPECT_EQ(boxes, mode == kTemplateNone ? std::vector<std::string>{}
+                                               : std::vector<std::string>{kTextTemplatesUnavailable});
+        EXPECT_TRUE(allLaidOut(b.workspace->pages().currentFields()));
+    }
+    win::setMessageBoxHook(nullptr);
 }
 
 }  // namespace

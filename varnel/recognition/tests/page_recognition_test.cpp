@@ -207,6 +207,24 @@ TEST_F(ThreePagesTest, LayoutOfAllPagesStopsAtAPageThatCannotBeLaidOut) {
     EXPECT_EQ(library.layoutCalls, 1);
 }
 
+// A layout that fails leaves the areas the user drew on the page; they
+// were dropped before.
+TEST_F(ThreePagesTest, AFailedLayoutKeepsTheAreasTheUserDrew) {
+    Fld head{}, drawn{};
+    head.next = head.prev = &drawn;
+    drawn.next = drawn.prev = &head;
+    ASSERT_TRUE(source.showPage(world.ids[0]));
+    RecgPageInfo page;
+    ASSERT_TRUE(source.prepareRequest(page, false));
+    *page.ppFields = &head;
+    host.selection = {world.ids[0]};
+    library.layoutResult = 0;
+    EXPECT_FALSE(routine.AnalyzeLayout(false));
+    EXPECT_EQ(library.layoutCalls, 1);
+    EXPECT_TRUE(source.hasAreas());
+    EXPECT_EQ(world.pages.currentFields(), &head);
+}
+
 TEST_F(RecognizePagesTest, LayoutAsksBeforeLayingOutPagesAlreadyRecognised) {
     library.runs = {{0, 3}, {0, 2}};
     ASSERT_EQ(recogniseAll(), kRecognizeDone);

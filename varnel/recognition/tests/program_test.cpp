@@ -13,7 +13,10 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScreen>
 #include <QStringList>
+#include <QToolBar>
+#include <filesystem>
 #include <QTest>
 #include <cstdlib>
 #include <fstream>
@@ -28,6 +31,7 @@
 #include "app/vnl_ocr_app.h"
 #include "codepage.h"  // for sjisToUtf8
 #include "commandactions.h"  // for commandIdOf
+#include "fld.h"
 #include "msgbox.h"
 #include "page_store.h"
 #include "picture_frame.h"
@@ -41,6 +45,7 @@
 #include "textchar.h"
 #include "text_view.h"
 #include "started_program.h"
+#include "recognition/txb_api.h"  // for CTxbAPI::setLibraryFolder
 #include "tests/test_environment.h"
 
 namespace varnel {
@@ -436,6 +441,105 @@ TEST_F(StartedProgram, DISABLED_RecognisesOnlyTheAreaDrawnOnThePicture) {
         QTest::qWait(300);
         frame->mainWindow()->grab().save(QString::fromUtf8(shot));
     }
+}
+
+// Areas drawn while the frame creates templates wait for layout; choosing
+// "レイアウト処理(&L)" from the menu asks first, then lays them out, and the
+// work state is kept as a recovery checkpoint on the way.
+TEST_F(StartedProgram, LayoutProcessingLaysOutTheAreasDrawnMeanwhile) {
+    start({testing::sharedPage("phototest.tif")});
+    picture::COcrDwView* view = pictureView(*frame);
+    ASSERT_NE(view, nullptr);
+    QAction* templates = menuAction(frame->mainWindow(), kCmdTemplateCreation);
+    QAction* layout = menuAction(frame->mainWindow(), kCmdLayoutProcessing);
+    ASSERT_NE(templates, nullptr);
+    ASSERT_NE(layout, nullptr);
+    templates->trigger();
+    ASSERT_EQ(frame->IsLayoutMode(), 0);
+    ASSERT_GE(view->AddAreaRect({20, 80, 630, 190}), 0);
+    const Fld* drawn = view->areas().GetFieldList();
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->next->laidOut, 0);
+
+    const std::string checkpoint = frame->GetWorkFolder() + "/$backup$.tmp";
+    std::filesystem::remove(checkpoint);
+    boxes.clear();
+    layout->trigger();
+    EXPECT_EQ(frame->IsLayoutMode(), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("レイアウト処理に変更すると", 0), 0u) << boxes[0];
+    const Fld* laidOut = view->areas().GetFieldList();
+    ASSERT_NE(laidOut, nullptr);
+    int areas = 0;
+    for (const Fld* f = laidOut->next; f != laidOut; f = f->next, ++areas) EXPECT_EQ(f->laidOut, 1);
+    EXPECT_GT(areas, 0);
+    EXPECT_FALSE(view->areas().HasSelection());
+    EXPECT_EQ(frame->GetBusyMode(), kBusyIdle);
+
+    // The checkpoint: no text window yet (a zero head), one page, the
+    // current one.
+    std::ifstream in(checkpoint, std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GE(bytes.size(), 16u);
+    EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 12), std::vector<unsigned char>(12, 0));
+    EXPECT_EQ(bytes[12] | bytes[13] << 8, 1);
+    EXPECT_EQ(bytes[14] | bytes[15] << 8, pageId(1));
+
+    // Already in layout processing, the command asks nothing.
+    boxes.clear();
+    layout->trigger();
+    EXPECT_TRUE(boxes.empty());
+}
+
+// In the European mode the text window's keyboard button opens the
+// multilingual library's virtual keyboard; its keys type into the text and
+// closing it is noticed.
+TEST_F(StartedProgram, VirtualKeyboardTypesIntoTheRecognisedText) {
+    start({testing::sharedPage("eurotext.tif")});
+    // The library sits beside the program, not beside this test.
+    workspace->bridge().setLibraryFolder(std::getenv("VARNEL_BIN_DIR"));
+    frame->SendMessage(WM_COMMAND, kCmdMultilingualToggle, 0);
+    ASSERT_EQ(app.m_nRecgEngineMode, recognition::kEngineMultilingual);
+    ASSERT_EQ(workspace->multilingualLoaded(), 1);
+    frame->SendMessage(WM_COMMAND, kCmdLangEuropeanFirst, 0);  // German
+    frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetBusyMode() == kBusyIdle; }, 30000));
+    auto* text = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->view(), nullptr);
+    // The keyboard button and the result font button replace the display font button.
+    QAction* keyboardButton = nullptr;
+    for (QAction* action : text->panel()->textBar()->actions())
+        if (commandIdOf(action) == text::kCmdVirtualKeyboard) keyboardButton = action;
+    ASSERT_NE(keyboardButton, nullptr);
+    EXPECT_TRUE(keyboardButton->isVisible());
+
+    text->SendMessage(WM_COMMAND, text::kCmdVirtualKeyboard, 0);
+    ASSERT_TRUE(workspace->virtualKeyboardOpen());
+    QDialog* keyboard = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(top); dialog != nullptr && dialog->isVisible()) keyboard = dialog;
+    ASSERT_NE(keyboard, nullptr);
+
+    // The key "é" (0xE9 of the European code page) at the caret.
+    text->view()->engine().setCaret(0);
+    frame->SendMessage(recognition::kMsgVirtualKeyChar, 0xE9, 0);
+    std::vector<TextChar> records = text->view()->engine().records();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records[0].leadByte, 0);
+    EXPECT_EQ(records[0].codeByte, 0xE9);
+
+    if (const char* shot = std::getenv("VARNEL_KEYBOARD_SCREENSHOT")) {
+        QTest::qWait(300);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(shot));
+    }
+    // Closing the keyboard tells the program, and the button opens it again.
+    if (auto* close = keyboard->findChild<QAbstractButton*>()) close->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !workspace->virtualKeyboardOpen(); }, 2000));
+    text->SendMessage(WM_COMMAND, text::kCmdVirtualKeyboard, 0);
+    EXPECT_TRUE(workspace->virtualKeyboardOpen());
+    frame->SendMessage(WM_COMMAND, kCmdAsianEnd, 0);
+    EXPECT_FALSE(workspace->virtualKeyboardOpen());
 }
 
 // The picture window's commands are built, and reach it from the menus.

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
+#include "files.h"  // for win::joinPath
+#include "module.h"  // for LoadLibraryA, GetProcAddress
 #include "recognition/recognize.h"
 #include "recognition/txb_api.h"
 #include "memory_profile.h"
@@ -53,6 +56,48 @@ TEST_F(BridgeTest, WithoutTheLibraryEveryEntryFailsWithoutACall) {
     // The Asian mode needs no library.
     EXPECT_EQ(bridge.Load(true), 1);
     EXPECT_EQ(bridge.SetParams(nullptr, true), -1);
+}
+
+// The result font goes to the library and comes back from it; a library
+// started afresh answers an empty font, which must not replace the font the
+// user chose (it would be saved empty and lost).
+TEST_F(BridgeTest, TheResultFontTravelsThroughTheLibraryAndSurvivesItsRestart) {
+    const char* bin = std::getenv("VARNEL_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    bridge.setLibraryFolder(bin);
+    ASSERT_EQ(bridge.Load(false), 1);
+    LOGFONTA chosen{};
+    std::strcpy(chosen.lfFaceName, "DejaVu Sans");
+    chosen.lfHeight = -16;
+    EXPECT_EQ(bridge.SetResultFont(chosen, 1), 0);
+    LOGFONTA back{};
+    EXPECT_EQ(bridge.GetResultFont(back, 1), 0);
+    EXPECT_STREQ(back.lfFaceName, "DejaVu Sans");
+    EXPECT_EQ(back.lfHeight, -16);
+
+    // The same library instance, its font emptied as a fresh start leaves it.
+    HMODULE module = LoadLibraryA(win::joinPath(bin, "tessoran.dll").c_str());
+    ASSERT_NE(module, nullptr);
+    auto* setFont = reinterpret_cast<decltype(&setTXBFont)>(GetProcAddress(module, MAKEINTRESOURCE(11)));
+    ASSERT_NE(setFont, nullptr);
+    const LOGFONTA empty{};
+    setFont(&empty);
+    EXPECT_EQ(bridge.GetResultFont(back, 1), 0);
+    EXPECT_STREQ(back.lfFaceName, "DejaVu Sans");
+    FreeLibrary(module);
+
+    // The Asian mode keeps a font per language, without the library.
+    bridge.m_nAsianOcrLang = 3;
+    std::strcpy(chosen.lfFaceName, "Noto Sans CJK KR");
+    EXPECT_EQ(bridge.SetResultFont(chosen, 2), 0);
+    EXPECT_STREQ(bridge.m_lfHangul.lfFaceName, "Noto Sans CJK KR");
+    bridge.Unload(1, nullptr);
+}
+
+TEST_F(BridgeTest, TheVirtualKeyboardNeedsTheLibrary) {
+    bridge.setLibraryFolder(testing::PagesWithDocument(0).folder.path());
+    EXPECT_EQ(bridge.OpenVirtualKeyboard(nullptr, 0x403, 0x404), -1);
+    EXPECT_EQ(bridge.ExitVirtualKeyboard(), -1);
 }
 
 TEST_F(BridgeTest, SettingsRoundTripExceptTheLearningMode) {

@@ -15,6 +15,7 @@
 #include <tuple>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "save_fixture.h"  // for SavedPagesTest, ResultBuilder
 #include "save_formats.h"  // for kKindText
@@ -58,6 +59,31 @@ public:
     std::string currentPageImageName() const override { return "/pages/fixture.png"; }
     DisplayFont displayFont() const override { return font; }
     DisplayFont font;
+
+    // The multilingual library's side, as the engine mode leaves it.
+    int engineMode() const override { return engine; }
+    bool multilingualLoaded() const override { return loaded; }
+    bool multilingualFont(DisplayFont& out) override {
+        if (libraryFont.face.empty()) return false;
+        out = libraryFont;
+        return true;
+    }
+    void setMultilingualFont(const DisplayFont& given) override { fontsGiven.push_back(given); }
+    bool openVirtualKeyboard() override { return ++keyboards, true; }
+    // The font dialog: started from font, answered with chosen (none: Cancel).
+    bool chooseFont(DisplayFont& start) override {
+        dialogStarts.push_back(start);
+        if (!chosen) return false;
+        start = *chosen;
+        return true;
+    }
+    int engine = 0;
+    bool loaded = false;
+    DisplayFont libraryFont;
+    std::vector<DisplayFont> fontsGiven;
+    int keyboards = 0;
+    std::vector<DisplayFont> dialogStarts;
+    std::optional<DisplayFont> chosen;
 };
 
 // Line marks show as "|", area ends as "#", the end record as nothing.
@@ -594,6 +620,83 @@ TEST_F(TextWindowTest, ToolbarButtonsFollowOnIdleAndUnderTheBusyMode) {
     EXPECT_TRUE(colours->isEnabled());
 }
 
+// The font button and the virtual keyboard button, as the engine modes
+// leave them: the keyboard button comes with the first multilingual mode
+// and stays.
+TEST_F(TextWindowTest, FontAndKeyboardButtonsFollowTheEngineMode) {
+    struct Row {
+        const char* name;
+        int engine;
+        bool loaded;
+        bool keyboard;
+        bool multilingualFont;
+    } const rows[] = {
+        {"Japanese", 0, false, false, false},
+        {"European with the library's font", 1, true, true, true},
+        {"European without the library's font entry", 1, false, true, false},
+        {"Asian", 2, true, true, true},
+        {"back to Japanese keeps the keyboard button", 0, true, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        host.engine = row.engine;
+        host.loaded = row.loaded;
+        panel().SetToolBarForEngine(row.engine);
+        EXPECT_EQ(button(kCmdVirtualKeyboard)->isVisible(), row.keyboard);
+        EXPECT_EQ(button(kCmdMultilingualFont)->isVisible(), row.multilingualFont);
+        EXPECT_EQ(button(kCmdDisplayFont)->isVisible(), !row.multilingualFont);
+    }
+}
+
+TEST_F(TextWindowTest, FontCommandsSetThePagesDisplayFont) {
+    const DisplayFont before = view().TextFont();
+    // Japanese mode: the display font, started from the page's own.
+    host.chosen = DisplayFont{"DejaVu Serif", 20, 0, 700, true};
+    ASSERT_TRUE(mainFrame.OnCmdMsg(kCmdDisplayFont, CN_COMMAND, nullptr, nullptr));
+    ASSERT_EQ(host.dialogStarts.size(), 1u);
+    EXPECT_EQ(host.dialogStarts[0].face, before.face);
+    DisplayFont now = view().TextFont();
+    EXPECT_EQ(now.face, "DejaVu Serif");
+    EXPECT_EQ(now.pointSize, 20);
+    EXPECT_EQ(now.weight, 700);
+    EXPECT_TRUE(now.italic);
+    EXPECT_EQ(doc.header().font1Height, -20 * 96 / 72);
+    EXPECT_EQ(view().viewport()->font().family().toStdString(), "DejaVu Serif");
+
+    // European mode: the same button gives the result font of the library,
+    // started from the library's font at the page's size; Cancel keeps all.
+    host.engine = 1;
+    host.libraryFont = DisplayFont{"Century", 9, 0, 400, false};
+    host.chosen.reset();
+    ASSERT_TRUE(mainFrame.OnCmdMsg(kCmdDisplayFont, CN_COMMAND, nullptr, nullptr));
+    ASSERT_EQ(host.dialogStarts.size(), 2u);
+    EXPECT_EQ(host.dialogStarts[1].face, "Century");
+    EXPECT_EQ(host.dialogStarts[1].pointSize, 20);
+    EXPECT_EQ(view().TextFont().face, "DejaVu Serif");
+}
+
+TEST_F(TextWindowTest, KeyboardButtonHandsTheTextFontToTheLibrary) {
+    host.engine = 1;
+    host.loaded = true;
+    panel().SetToolBarForEngine(1);
+    // A Shift-JIS page has no use for the keyboard's European letters.
+    view().SetTextFont(DisplayFont{"DejaVu Sans", 12, 128, 400, false});
+    updateIdleCommands();
+    EXPECT_FALSE(button(kCmdVirtualKeyboard)->isEnabled());
+    view().SetTextFont(DisplayFont{"DejaVu Sans", 12, 0, 400, false});
+    updateIdleCommands();
+    EXPECT_TRUE(button(kCmdVirtualKeyboard)->isEnabled());
+    button(kCmdVirtualKeyboard)->trigger();
+    EXPECT_EQ(host.keyboards, 1);
+    ASSERT_EQ(host.fontsGiven.size(), 1u);
+    EXPECT_EQ(host.fontsGiven[0].face, "DejaVu Sans");
+    EXPECT_EQ(host.fontsGiven[0].charset, 0);
+    // Not in the Asian mode, nor while busy.
+    host.engine = 2;
+    updateIdleCommands();
+    EXPECT_FALSE(button(kCmdVirtualKeyboard)->isEnabled());
+}
+
 // The program opens the text window while it recognises, that is busy: the
 // buttons it had then come back as their update handlers say.
 TEST_F(TextViewTest, AWindowOpenedWhileBusyShowsItsButtonsRightAfterwards) {
@@ -609,7 +712,8 @@ TEST_F(TextViewTest, AWindowOpenedWhileBusyShowsItsButtonsRightAfterwards) {
     updateIdleCommands();
     for (QAction* action : child->panel()->textBar()->actions()) {
         const int id = static_cast<int>(commandIdOf(action));
-        if (id == 0) continue;
+        // Buttons of another engine mode are not on the bar.
+        if (id == 0 || !action->isVisible()) continue;
         SCOPED_TRACE(id);
         EXPECT_EQ(action->isEnabled(), child->panel()->HandlesCommand(id));
     }
