@@ -100,6 +100,69 @@ std::uint32_t bilinearPixel(const CPICT_INFO& src, const ScaleRequest& r, double
     return out;
 }
 
+// Source positions of bilinear sampling along one axis: the two pixels
+// each target position lies between and its share of the second.
+struct BilinearAxis {
+    std::vector<std::int32_t> low, high;
+    std::vector<double> fraction;
+};
+
+BilinearAxis bilinearAxis(std::int32_t sourceLength, std::int32_t targetLength, double step) {
+    BilinearAxis axis;
+    axis.low.resize(targetLength);
+    axis.high.resize(targetLength);
+    axis.fraction.resize(targetLength);
+    for (std::int32_t i = 0; i < targetLength; ++i) {
+        const double s = std::clamp((i + 0.5) * step - 0.5, 0.0, sourceLength - 1.0);
+        axis.low[i] = static_cast<std::int32_t>(s);
+        axis.high[i] = std::min(axis.low[i] + 1, sourceLength - 1);
+        axis.fraction[i] = s - axis.low[i];
+    }
+    return axis;
+}
+
+// std::lround of a value in 0..255 without the library call: the whole part
+// and whether the rest reaches a half (taking the whole part off a double
+// is exact).
+std::uint8_t roundedByte(double value) {
+    const auto whole = static_cast<std::int32_t>(value);
+    return static_cast<std::uint8_t>(whole + (value - whole >= 0.5 ? 1 : 0));
+}
+
+// Bilinear scaling of gray and 24-bit colour, byte by byte: the same
+// arithmetic as bilinearPixel with the positions worked out once per row
+// and column (enlarging a page took longer than laying it out).
+void scaleBilinearBytes(const CPICT_INFO& source, CPICT_INFO& made, double xStep, double yStep) {
+    const int channels = source.bitsPerPixel / 8;
+    const BilinearAxis xs = bilinearAxis(source.width, made.width, xStep);
+    const BilinearAxis ys = bilinearAxis(source.height, made.height, yStep);
+    for (std::int32_t y = 0; y < made.height; ++y) {
+        const std::uint8_t* above = rowOf(source, ys.low[y]);
+        const std::uint8_t* below = rowOf(source, ys.high[y]);
+        const double fy = ys.fraction[y];
+        std::uint8_t* dst = rowOf(made, y);
+        for (std::int32_t x = 0; x < made.width; ++x) {
+            const double fx = xs.fraction[x];
+            const std::ptrdiff_t left = static_cast<std::ptrdiff_t>(xs.low[x]) * channels;
+            const std::ptrdiff_t right = static_cast<std::ptrdiff_t>(xs.high[x]) * channels;
+            for (int c = 0; c < channels; ++c) {
+                const double v = (static_cast<double>(above[left + c]) * (1 - fx) + static_cast<double>(above[right + c]) * fx) * (1 - fy) +
+                                 (static_cast<double>(below[left + c]) * (1 - fx) + static_cast<double>(below[right + c]) * fx) * fy;
+                dst[static_cast<std::ptrdiff_t>(x) * channels + c] = roundedByte(v);
+            }
+        }
+    }
+}
+
+// The scaled image's resolutions, and the target replaced by it.
+int finishScaled(const CPICT_INFO& source, CPICT_INFO& made, CPICT_INFO& target) {
+    made.xDpi = scaledDpi(source.xDpi, made.width / static_cast<double>(source.width));
+    made.yDpi = scaledDpi(source.yDpi, made.height / static_cast<double>(source.height));
+    made.effectiveDpi = scaledDpi(source.effectiveDpi, made.height / static_cast<double>(source.height));
+    replaceImage(target, made);
+    return kIdravaOk;
+}
+
 int scale(const CPICT_INFO* source, CPICT_INFO* target, ScaleRequest r) {
     if (!target) return kIdravaBadParameter;
     const int check = CheckCPictParameter(source);
@@ -120,6 +183,12 @@ int scale(const CPICT_INFO* source, CPICT_INFO* target, ScaleRequest r) {
     }
     const double xStep = static_cast<double>(source->width) / made.width;
     const double yStep = static_cast<double>(source->height) / made.height;
+    const bool byteChannels = (source->bitsPerPixel == 8 || source->bitsPerPixel == 24) &&
+                              r.outputBitsPerPixel == source->bitsPerPixel;
+    if (r.sampling == Sampling::kBilinear && byteChannels) {
+        scaleBilinearBytes(*source, made, xStep, yStep);
+        return finishScaled(*source, made, *target);
+    }
     const Spans xs = coveredSpans(source->width, made.width, made.width / static_cast<double>(source->width));
     const Spans ys = coveredSpans(source->height, made.height, made.height / static_cast<double>(source->height));
     for (std::int32_t y = 0; y < made.height; ++y) {
@@ -142,11 +211,7 @@ int scale(const CPICT_INFO* source, CPICT_INFO* target, ScaleRequest r) {
             setPixel(dst, x, r.outputBitsPerPixel, v);
         }
     }
-    made.xDpi = scaledDpi(source->xDpi, made.width / static_cast<double>(source->width));
-    made.yDpi = scaledDpi(source->yDpi, made.height / static_cast<double>(source->height));
-    made.effectiveDpi = scaledDpi(source->effectiveDpi, made.height / static_cast<double>(source->height));
-    replaceImage(*target, made);
-    return kIdravaOk;
+    return finishScaled(*source, made, *target);
 }
 
 Sampling methodSampling(int method) { return method == kScaleNearest ? Sampling::kNearest : Sampling::kBilinear; }

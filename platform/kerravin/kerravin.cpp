@@ -20,9 +20,15 @@ namespace {
 
 constexpr int kDictionaryUnreadable = -121;
 
+// Set when the engine's state is destroyed at exit. The layout library
+// releases the run-time set-up when it is unloaded, which comes later: by
+// then there is nothing left to release, and the state must not be touched.
+bool stateDestroyed = false;
+
 struct EngineState {
     engine::RecognitionEngine recogniser{{engine::Script::Japanese, {"IPAMincho", "IPAGothic"}, "jpn", "jpn_vert"}};
     int kind = kDefaultEngineKind;
+    ~EngineState() { stateDestroyed = true; }
 };
 
 EngineState& state() {
@@ -64,6 +70,7 @@ int Rcg_OpenEngine(const char*, const char*, const char*, const char*, const cha
 }
 
 int Rcg_CloseEngine() {
+    if (stateDestroyed) return 1;
     state().recogniser.close();
     return 1;
 }
@@ -75,6 +82,7 @@ int Rcg_OpenRuntime(const char*) {
 }
 
 int Rcg_CloseRuntime() {
+    if (stateDestroyed) return 1;
     state().recogniser.release();
     return 1;
 }

@@ -2,7 +2,7 @@
 """Reads every shared real page and a set of degraded test renders through the
 layout library's exported interface (probe_page) and through the tesseract
 command, one thread each, and prints per page both character error rates
-(by the shared cer.py), both times and their ratio, and for the spreads with
+(by the shared cer.py), both processor times and their ratio, and for the spreads with
 line boxes the precision and recall of the detected lines at IoU 0.5.
 
 A benchmark, not a test: run it on a Release build, nothing depends on its
@@ -16,7 +16,6 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 import xml.etree.ElementTree as ElementTree
 from typing import NamedTuple, Optional
 
@@ -47,6 +46,9 @@ def shared_pages(shared: str) -> list:
                ('8071_093.3B', '8071_093.3B.tif', '8071_093.3B.txt'),
                ('doclaynet_page_01', 'doclaynet_page_01.jpg', 'doclaynet_page_01.md')]
     result = [Page(name, at(image), at(truth), 'latin', 'en', 'eng', None) for name, image, truth in english]
+    # The European page once more as the program's European mode reads it:
+    # the multilingual server with its European languages (none chosen: English).
+    result.append(Page('eurotext_european', at('eurotext.tif'), at('eurotext.txt'), 'latin', '1100', 'eng', None))
     for spread in ('1029114_5', '1029114_6'):
         result.append(Page(spread, at(spread + '.jpg'), None, 'cjk', 'ja', 'jpn', at(spread + '.xml')))
     result.append(Page('ndl_meiji_vertical_03', at('ndl_meiji_vertical_03.jpg'), at('ndl_meiji_vertical_03.md'),
@@ -60,6 +62,7 @@ RENDERS = [
     ('render_ja_200_scan', ['--dpi', '200', '--page', 'a5'] + SCAN_LOOK, 'cjk', 'ja', 'jpn'),
     ('render_ja_150_scan', ['--dpi', '150', '--page', 'a5'] + SCAN_LOOK, 'cjk', 'ja', 'jpn'),
     ('render_ja_200_gothic_scan', ['--dpi', '200', '--page', 'a5', '--font', 'gothic'] + SCAN_LOOK, 'cjk', 'ja', 'jpn'),
+    ('render_ja_vertical_a4', ['--kind', 'vertical', '--dpi', '300', '--page', 'a4'], 'cjk', 'ja', 'jpn_vert'),
     ('render_en_300', ['--kind', 'english', '--dpi', '300', '--page', 'a5'], 'latin', 'en', 'eng'),
     ('render_en_200_scan', ['--kind', 'english', '--dpi', '200', '--page', 'a5'] + SCAN_LOOK, 'latin', 'en', 'eng'),
 ]
@@ -77,13 +80,16 @@ def rendered_pages(folder: str) -> list:
 
 
 def timed(command: list, output: str, runs: int, env: dict) -> float:
-    """Best wall time of the runs; the last run's standard output goes to output."""
+    """Best processor time (user and system, all threads) of the runs; the
+    last run's standard output goes to output. Processor time, unlike wall
+    time, does not grow when other work shares the machine."""
     best = float('inf')
     for _ in range(runs):
         with open(output, 'wb') as out:
-            start = time.perf_counter()
-            subprocess.run(command, stdout=out, stderr=subprocess.DEVNULL, env=env)
-            best = min(best, time.perf_counter() - start)
+            process = subprocess.Popen(command, stdout=out, stderr=subprocess.DEVNULL, env=env)
+            _, status, usage = os.wait4(process.pid, 0)
+            process.returncode = os.waitstatus_to_exitcode(status)
+            best = min(best, usage.ru_utime + usage.ru_stime)
     return best
 
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "bitmap.h"
-#include "codepage.h"  // for win::sjisToUtf8
+#include "codepage.h"  // for WideCharToMultiByte
 #include "fld.h"
 #include "fld_line_kind.h"  // for kRubyLine
 #include "fld_attr.h"
@@ -15,6 +15,7 @@
 #include "globalmem.h"
 #include "idrava_image.h"  // for Convert8BitImageTo24BitImage
 #include "module.h"
+#include "text_records.h"  // for ConvertTextRecordsToWide, GetCharsetForLanguage
 #include "textchar.h"
 
 namespace probe_page {
@@ -34,7 +35,16 @@ enum Ordinal : int {
     kGetLines = 85,
 };
 
-// The line kind the layout gives a line of ruby (readings).
+// How the page is handed over: a new page, gray and colour pages binarised
+// by the block threshold map, enlarged when its effective resolution is low,
+// with the closed page made. White-on-black areas (a heading on a dark band)
+// become black-on-white, as the program's default "extract inverted parts"
+// setting for files has it.
+constexpr int kNewPage = 1;
+constexpr int kThresholdMap = 1;
+constexpr int kEnlarge = 1;
+constexpr int kExtractInverted = 1;
+constexpr int kClosedPage = 1;
 
 // Capacities of the recognition buffers.
 constexpr int kTextCapacity = 30000;
@@ -55,13 +65,29 @@ void writeHeader(std::uint8_t* bytes, const CPICT_INFO& image, int bitCount, int
     std::memcpy(bytes, &header, sizeof header);
 }
 
-void appendText(const TextChar& c, std::string& sjis) {
-    if (c.leadByte != 0) {
-        sjis += static_cast<char>(c.leadByte);
-        sjis += static_cast<char>(c.codeByte);
-    } else if (c.codeByte != kTextLineBoundary && c.codeByte != kTextAreaEnd && c.codeByte != kTextEnd) {
-        sjis += static_cast<char>(c.codeByte);
-    }
+// The charset of the program's text page for a recognition: a Japanese page
+// (whose single bytes from the other engines are Western), or in the
+// European mode, where the multilingual server reads, the page language's.
+int textCharset(int language, bool englishEngine) {
+    const bool european = !englishEngine && isMultilingualLanguage(static_cast<std::int16_t>(language));
+    return varnel::document::GetCharsetForLanguage(european ? language : kLanguageJapanese);
+}
+
+// Records as the program's text page shows them, in UTF-8, a line feed for
+// every line-feed record.
+std::string textOf(const std::vector<TextChar>& records, int charset) {
+    std::u16string wide;
+    if (records.empty()) return {};
+    varnel::document::ConvertTextRecordsToWide(records, 0, static_cast<int>(records.size()) - 1, wide, charset, true,
+                                               false);
+    std::replace(wide.begin(), wide.end(), u'\r', u'\n');
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(std::max(length, 0)), '\0');
+    if (length > 0)
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length, nullptr,
+                            nullptr);
+    return text;
 }
 
 }  // namespace
@@ -129,7 +155,8 @@ int OstraneClient::setPage(const CPICT_INFO& image) {
     if (page.bitmap == nullptr) return -111;
     int width = 0;
     int height = 0;
-    const int result = setLayoutImageEx_(&page, nullptr, &width, &height, 1, 1, 0, 1, 0, 0, 1, 0);
+    const int result = setLayoutImageEx_(&page, nullptr, &width, &height, kNewPage, kThresholdMap, 0, kEnlarge, 0,
+                                         kExtractInverted, kClosedPage, 0);
     GlobalFree(page.bitmap);
     if (result == 0 && width > 0 && height > 0 && image.width > 0 && image.height > 0) {
         scaleX_ = static_cast<double>(width) / image.width;
@@ -149,6 +176,7 @@ int OstraneClient::layout(int language, bool ruledLines) {
     attributes.option15 = 2;
     attributes.splitAtIndentation = attributes.splitAtLineSize = 1;
     freeAreas_(&areas_);
+    language_ = language;
     return getLayout_(nullptr, &attributes, &areas_, nullptr, 0x8000, 0);
 }
 
@@ -198,9 +226,9 @@ int OstraneClient::runGetRecg(HGLOBAL bitmap, bool englishEngine, Visit visit) {
 }
 
 int OstraneClient::recognise(std::string& text, bool englishEngine) {
-    std::string sjis;
-    const int result = runGetRecg(nullptr, englishEngine, [&](const TextChar& c) { appendText(c, sjis); });
-    text = win::sjisToUtf8(sjis);
+    std::vector<TextChar> records;
+    const int result = runGetRecg(nullptr, englishEngine, [&](const TextChar& c) { records.push_back(c); });
+    text = textOf(records, textCharset(language_, englishEngine));
     return result;
 }
 
@@ -208,11 +236,11 @@ int OstraneClient::recogniseColours(const CPICT_INFO& colourPage, std::vector<Co
     HGLOBAL bitmap = packedDibOf(colourPage);
     if (bitmap == nullptr) return -111;
     chars.clear();
+    const int charset = textCharset(language_, false);
     const int result = runGetRecg(bitmap, false, [&](const TextChar& c) {
-        std::string sjis;
-        appendText(c, sjis);
+        const std::string character = textOf({c}, charset);
         // Characters only: blanks, line feeds and tabs carry no colour.
-        if (!sjis.empty() && static_cast<unsigned char>(sjis[0]) > 0x20) chars.push_back({win::sjisToUtf8(sjis), c.letterColor});
+        if (!character.empty() && static_cast<unsigned char>(character[0]) > 0x20) chars.push_back({character, c.letterColor});
     });
     GlobalFree(bitmap);
     return result;

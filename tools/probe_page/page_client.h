@@ -45,7 +45,9 @@ public:
     // The boxes of the text lines of the laid-out fields, in reading order,
     // in the coordinates of the image given to setPage.
     std::vector<LineBox> lineBoxes() const;
-    // Recognises the laid-out page; the text in UTF-8 in reading order.
+    // Recognises the laid-out page; the text in UTF-8 in reading order, its
+    // codes read as the program's text page reads them (the Western single
+    // bytes of English fields on a Japanese page included).
     // englishEngine: languages 1..2000 go to the English engine even where
     // the multilingual server is bound (the program's English-engine setting).
     // Returns GetRecg's result.
@@ -73,6 +75,7 @@ private:
     std::string error_;
     double scaleX_ = 1.0;
     double scaleY_ = 1.0;
+    int language_ = 0;  // of the last layout
     // Typed from the library's own declarations: a call through a pointer of
     // another function type is undefined, even where the arguments agree.
     decltype(&ShowMessage) showMessage_ = nullptr;

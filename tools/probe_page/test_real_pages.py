@@ -54,9 +54,14 @@ class RealPagesTest(unittest.TestCase):
     def test_english_scans_read_within_their_bounds(self):
         cases = [
             # (page, truth, bound): the clean page reads without an error;
-            # the gray page of about 100 dpi is read from its gray pixels.
+            # the gray page of about 100 dpi is read from its gray pixels,
+            # its white heading on a dark band included (measured 1.7 %,
+            # 2.6 % without the heading); the European page keeps its
+            # accented letters, guillemets and quotes that Windows-1252 holds
+            # (measured 2.2 %, 3.2 % with ASCII forms).
             ('phototest.tif', 'phototest.gold.txt', 0.01),
-            ('doclaynet_page_01.jpg', 'doclaynet_page_01.md', 0.05),
+            ('doclaynet_page_01.jpg', 'doclaynet_page_01.md', 0.023),
+            ('eurotext.tif', 'eurotext.txt', 0.029),
         ]
         for page, truth, bound in cases:
             with self.subTest(page=page):

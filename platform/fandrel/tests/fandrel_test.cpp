@@ -1,6 +1,7 @@
 // The English engine: single letters, a field of a rendered line and a field
 // of rendered paragraphs with their word spaces and line ends.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -77,6 +78,46 @@ TEST_F(Fandrel, ReadsAFieldGroup) {
     // The engine reports the word spaces itself.
     EXPECT_LE(characterErrorRate(text.toStdU32String(), read.toStdU32String()), 0.05) << read.toStdString();
     EXPECT_EQ(read.count(' '), text.count(' ')) << read.toStdString();
+}
+
+// Codes of a Western single-byte code page as UTF-8, read back by iconv
+// rather than our own tables.
+std::string westernText(const std::vector<std::uint16_t>& codes) {
+    std::string bytes;
+    for (std::uint16_t code : codes) bytes += static_cast<char>(code);
+    iconv_t converter = iconv_open("UTF-8", "CP1252");
+    std::string out(bytes.size() * 4, '\0');
+    char* in = bytes.data();
+    char* to = out.data();
+    std::size_t inLeft = bytes.size(), outLeft = out.size();
+    const bool converted = iconv(converter, &in, &inLeft, &to, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(converter);
+    out.resize(out.size() - outLeft);
+    return converted ? out : "(not Windows-1252)";
+}
+
+// Accented letters, guillemets, curly quotes and the euro sign come back as
+// the single bytes of the Western code page, which the layout library marks
+// as such in its records: no code of the line is wider than a byte.
+TEST_F(Fandrel, AnswersAccentedLettersAndTypographicSignsAsWesternBytes) {
+    const QString text = QString::fromUtf8("The résumé said “café” costs 5 € « net »");
+    const RenderedText line = renderText(text, "DejaVu Serif", 10.5, kDpi, false);
+    BinaryPage page(line.image, kDpi);
+    RenderedLineField one(line);
+    one.field.attr.classCode = kClassText;
+    ASSERT_EQ(recognizeEnglishAllForWin(&one.field, 1, page.image(), nullptr), 1);
+    std::vector<std::uint16_t> codes;
+    for (Recg* r = one.line.chars->next; r != one.line.chars;) {
+        codes.push_back(r->codes[0]);
+        EXPECT_EQ(r->candBytes[0], 1);
+        Recg* next = r->next;
+        FREE(r, sizeof(Recg));
+        r = next;
+    }
+    FREE(one.line.chars, sizeof(Recg));
+    one.line.chars = nullptr;
+    const std::string read = westernText(codes);
+    for (const char* expected : {"résumé", "“café”", "€", "«", "»"}) EXPECT_NE(read.find(expected), std::string::npos) << expected << " in " << read;
 }
 
 namespace {

@@ -205,6 +205,39 @@ TEST(IdravaScaling, ReductionsKeepInkAsAsked) {
     EXPECT_EQ(out->bits[0], 251);  // 255 x 63/64
 }
 
+TEST(IdravaScaling, SmoothEnlargementInterpolatesEachChannelAndRoundsHalvesUp) {
+    // Two pixels doubled: the new pixels lie a quarter and three quarters
+    // of the way, the outer ones on the old pixels. Gray 0 and 2 give a half
+    // and one and a half, which round up; colour channels are interpolated
+    // each on its own (blue 0 to 255, green 255 to 0, red 10 to 10).
+    struct Row {
+        const char* name;
+        int bitsPerPixel;
+        std::uint32_t left, right;
+        std::uint32_t expected[4];
+    } rows[] = {
+        {"gray halves", 8, 0, 2, {0, 1, 2, 2}},
+        {"gray quarters", 8, 0, 255, {0, 64, 191, 255}},
+        {"colour", 24, 0x0AFF00, 0x0A00FF, {0x0AFF00, 0x0ABF40, 0x0A40BF, 0x0A00FF}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Image page, out;
+        page->width = 2;
+        page->height = 1;
+        page->bitsPerPixel = row.bitsPerPixel;
+        ASSERT_EQ(CreateNewImageToCPictInfo(page.get()), kIdravaOk);
+        idrava::setPixel(idrava::rowOf(page.info, 0), 0, row.bitsPerPixel, row.left);
+        idrava::setPixel(idrava::rowOf(page.info, 0), 1, row.bitsPerPixel, row.right);
+        ASSERT_EQ(MakeShrinkImageFromPict(page.get(), out.get(), 2.0, 1), kIdravaOk);
+        ASSERT_EQ(out->width, 4);
+        ASSERT_EQ(out->height, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(idrava::pixelAt(idrava::rowOf(out.info, y), x, row.bitsPerPixel), row.expected[x]) << x << "," << y;
+    }
+}
+
 TEST(IdravaFreeRotation, ExtendedCanvasHoldsTheWholeImageAndTurnsBack) {
     Image page, turned, back;
     makeLinedPage(page, 300, 200);

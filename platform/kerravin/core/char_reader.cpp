@@ -1,12 +1,16 @@
 #include "char_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "ink_statistics.h"  // for measureInk, isNotACharacter
 #include "score_scale.h"     // for scoreOfDistance, kNoInkScore
 
 namespace engine {
 namespace {
+
+// Readings a memo keeps before it starts afresh: some pages' worth.
+constexpr std::size_t kMemoLimit = 20000;
 
 // Solid symbols (★●◆■▲▼): solid ink of character size reads as them.
 constexpr std::uint16_t kSolidSymbols[] = {0x819A, 0x819C, 0x819F, 0x81A1, 0x81A3, 0x81A5};
@@ -40,6 +44,36 @@ CharReading readCharacter(const GlyphClassifier& classifier, const InkImage& ima
     const int penalty = notACharacter ? kNotACharacterPenalty : 0;
     for (const ShapeMatch& match : matches)
         reading.candidates.push_back({match.code, std::min(scoreOfDistance(match.distance) + penalty, kWorstScore)});
+    return reading;
+}
+
+CharReading ReadingMemo::read(const GlyphClassifier& classifier, const InkImage& image, const BoxRect& box, float emSize,
+                              const CodeFilter& allowed) {
+    const BoxRect ink = inkBounds(image, box);
+    if (allowed || ink.isEmpty()) return readCharacter(classifier, image, box, emSize, allowed);
+    // The key: the size, the ink's extent and its pixels, eight a byte.
+    std::string key(sizeof emSize + 2 * sizeof(int), '\0');
+    const int extent[2] = {ink.width(), ink.height()};
+    std::memcpy(key.data(), &emSize, sizeof emSize);
+    std::memcpy(key.data() + sizeof emSize, extent, sizeof extent);
+    key.reserve(key.size() + (static_cast<std::size_t>(ink.width()) * ink.height() + 7) / 8);
+    unsigned bits = 0, count = 0;
+    for (int y = ink.top; y <= ink.bottom; ++y)
+        for (int x = ink.left; x <= ink.right; ++x) {
+            bits = bits << 1 | (image.ink(x, y) ? 1u : 0u);
+            if (++count == 8) {
+                key.push_back(static_cast<char>(bits));
+                bits = count = 0;
+            }
+        }
+    if (count > 0) key.push_back(static_cast<char>(bits));
+    if (const auto known = readings_.find(key); known != readings_.end()) {
+        return {box, ink, known->second};
+    }
+    // Bounded: a long run of pages starts afresh rather than grow.
+    if (readings_.size() >= kMemoLimit) readings_.clear();
+    CharReading reading = readCharacter(classifier, image, box, emSize, allowed);
+    readings_.emplace(std::move(key), reading.candidates);
     return reading;
 }
 

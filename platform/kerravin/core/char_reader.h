@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "glyph_classifier.h"  // for GlyphClassifier, CodeFilter
@@ -33,5 +35,22 @@ float bodyTextEm(int dpi);
 // against (see bodyTextEm), allowed restricts the codes.
 CharReading readCharacter(const GlyphClassifier& classifier, const InkImage& image, const BoxRect& box, float emSize,
                           const CodeFilter& allowed);
+
+// Readings of ink already read. A reading depends only on the ink inside
+// its ink bounds and on the character size it is measured against, and the
+// layout library asks for the same ink again in boxes of other margins, of
+// other lines' passes and of other segmentations: those are answered from
+// here. Only unrestricted readings are kept (a code filter cannot be told
+// apart from another).
+class ReadingMemo {
+public:
+    // What readCharacter answers.
+    CharReading read(const GlyphClassifier& classifier, const InkImage& image, const BoxRect& box, float emSize,
+                     const CodeFilter& allowed);
+    void clear() { readings_.clear(); }
+
+private:
+    std::unordered_map<std::string, std::vector<Candidate>> readings_;
+};
 
 }  // namespace engine

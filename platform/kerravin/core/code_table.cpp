@@ -1,5 +1,7 @@
 #include "code_table.h"
 
+#include <QChar>
+#include <QString>
 #include <iconv.h>
 
 #include <mutex>
@@ -103,24 +105,28 @@ void addRange(std::vector<CodedCharacter>& set, const CodeRange& range, Script s
     }
 }
 
-// ASCII forms of the Latin letters with diacritics and the typographic signs
-// that European text uses and Tesseract's English model answers with.
-constexpr std::pair<char32_t, char> kAsciiFolds[] = {
-    {U'À', 'A'}, {U'Á', 'A'}, {U'Â', 'A'}, {U'Ã', 'A'}, {U'Ä', 'A'}, {U'Å', 'A'}, {U'Ç', 'C'}, {U'È', 'E'},
-    {U'É', 'E'}, {U'Ê', 'E'}, {U'Ë', 'E'}, {U'Ì', 'I'}, {U'Í', 'I'}, {U'Î', 'I'}, {U'Ï', 'I'}, {U'Ñ', 'N'},
-    {U'Ò', 'O'}, {U'Ó', 'O'}, {U'Ô', 'O'}, {U'Õ', 'O'}, {U'Ö', 'O'}, {U'Ø', 'O'}, {U'Ù', 'U'}, {U'Ú', 'U'},
-    {U'Û', 'U'}, {U'Ü', 'U'}, {U'Ý', 'Y'}, {U'à', 'a'}, {U'á', 'a'}, {U'â', 'a'}, {U'ã', 'a'}, {U'ä', 'a'},
-    {U'å', 'a'}, {U'ç', 'c'}, {U'è', 'e'}, {U'é', 'e'}, {U'ê', 'e'}, {U'ë', 'e'}, {U'ì', 'i'}, {U'í', 'i'},
-    {U'î', 'i'}, {U'ï', 'i'}, {U'ñ', 'n'}, {U'ò', 'o'}, {U'ó', 'o'}, {U'ô', 'o'}, {U'õ', 'o'}, {U'ö', 'o'},
-    {U'ø', 'o'}, {U'ù', 'u'}, {U'ú', 'u'}, {U'û', 'u'}, {U'ü', 'u'}, {U'ý', 'y'}, {U'ÿ', 'y'}, {U'‘', '\''},
-    {U'’', '\''}, {U'‚', ','}, {U'“', '"'}, {U'”', '"'}, {U'„', '"'}, {U'‐', '-'}, {U'‑', '-'}, {U'–', '-'},
-    {U'—', '-'}, {U'−', '-'}, {U'«', '"'}, {U'»', '"'}, {U'·', '.'}};
+// ASCII forms of the signs that Tesseract's English model answers with and
+// Windows-1252 lacks, and of the letters it lacks that are no letter with a
+// mark (those are answered by their base letter).
+constexpr std::pair<char32_t, char> kAsciiFolds[] = {{U'‐', '-'}, {U'‑', '-'}, {U'−', '-'}, {U'ł', 'l'},
+                                                      {U'Ł', 'L'}, {U'đ', 'd'}, {U'Đ', 'D'}, {U'ı', 'i'}};
 
-std::optional<std::uint16_t> encodeAscii(char32_t character) {
+IconvCodec& western() {
+    static IconvCodec codec("CP1252");
+    return codec;
+}
+
+std::optional<std::uint16_t> encodeWestern(char32_t character) {
     if (character >= 0xFF01 && character <= 0xFF5E) character -= 0xFEE0;  // full-width forms read as ASCII
     if (character > 0x20 && character < 0x7F) return static_cast<std::uint16_t>(character);
     for (const auto& [from, to] : kAsciiFolds)
         if (from == character) return static_cast<std::uint16_t>(to);
+    // Controls and the no-break space are no characters of a reading.
+    if (character < 0xA1) return std::nullopt;
+    if (const auto code = western().encode(character); code && *code >= 0x80 && *code <= 0xFF) return code;
+    // A letter with a mark the code page lacks (ą, ő, č) as its base letter.
+    if (QChar::decompositionTag(character) == QChar::Canonical)
+        return encodeWestern(QChar::decomposition(character).toStdU32String().front());
     return std::nullopt;
 }
 
@@ -161,7 +167,7 @@ std::optional<std::uint16_t> encodeCharacter(char32_t character, Script script) 
     case Script::Japanese:
         return encodeShiftJis(character);
     case Script::English:
-        return encodeAscii(character);
+        return encodeWestern(character);
     default:
         return codecOf(script).encode(character);
     }
@@ -172,7 +178,8 @@ char32_t decodeCode(std::uint16_t code, Script script) {
     case Script::Japanese:
         return decodeShiftJis(code);
     case Script::English:
-        return code > 0x20 && code < 0x7F ? code : kReplacement;
+        if (code > 0x20 && code < 0x7F) return code;
+        return code >= 0x80 && code <= 0xFF ? western().decode(code) : kReplacement;
     default:
         return codecOf(script).decode(code);
     }

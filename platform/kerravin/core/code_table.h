@@ -14,7 +14,7 @@ namespace engine {
 // The code page of an engine's answers.
 enum class Script {
     Japanese,            // CP932 (Shift-JIS), double-byte JIS X 0208 characters
-    English,             // printable ASCII
+    English,             // Windows-1252: printable ASCII and the single bytes 0x80..0xFF
     SimplifiedChinese,   // GBK, the GB2312 characters
     TraditionalChinese,  // Big5, symbols and the frequent characters
     Korean,              // CP949, KS X 1001 symbols and Hangul syllables
@@ -31,8 +31,10 @@ std::vector<CodedCharacter> characterSet(Script script);
 // Code of a character in the script's code page; the Japanese engine answers
 // ASCII letters, digits and signs with their full-width forms, as Japanese
 // text is set, and the English engine answers Latin letters with diacritics
-// and typographic quotes and dashes with their ASCII forms. Nothing when the
-// code page has no code for it.
+// and typographic quotes and dashes with their Windows-1252 single bytes
+// (the layout library marks the records of its fields as Western single
+// bytes), the few signs that code page lacks (hyphens, minus) and full-width
+// forms with their ASCII forms. Nothing when the code page has no code for it.
 std::optional<std::uint16_t> encodeCharacter(char32_t character, Script script);
 // The character of a code; U+FFFD when the code has none.
 char32_t decodeCode(std::uint16_t code, Script script);

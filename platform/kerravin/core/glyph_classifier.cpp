@@ -80,18 +80,28 @@ std::unique_ptr<GlyphClassifier> GlyphClassifier::build(const std::vector<CodedC
 }
 
 std::vector<ShapeMatch> GlyphClassifier::classify(const GlyphFeature& glyph, int maxCandidates, const CodeFilter& allowed) const {
+    const std::unique_ptr<float[]> distances(new float[codes_.size()]);
+    coarseDistances(glyph.coarse.data(), coarse_.data(), codes_.size(), distances.get());
+    // The kShortList nearest references so far, farthest on top: the first
+    // ones allowed, then each nearer one in place of the farthest.
     std::vector<std::pair<float, std::uint32_t>> nearest;
-    nearest.reserve(codes_.size());
-    for (std::uint32_t i = 0; i < codes_.size(); ++i) {
-        if (allowed && !allowed(codes_[i])) continue;
-        nearest.emplace_back(coarseDistance(glyph.coarse.data(), &coarse_[static_cast<std::size_t>(i) * kCoarseSize]), i);
+    nearest.reserve(kShortList);
+    const auto count = static_cast<std::uint32_t>(codes_.size());
+    std::uint32_t next = 0;
+    for (; next < count && nearest.size() < kShortList; ++next)
+        if (!allowed || allowed(codes_[next])) nearest.emplace_back(distances[next], next);
+    std::make_heap(nearest.begin(), nearest.end());
+    for (float farthest = nearest.empty() ? 0 : nearest.front().first; next < count; ++next) {
+        if (!(distances[next] < farthest) || (allowed && !allowed(codes_[next]))) continue;
+        std::pop_heap(nearest.begin(), nearest.end());
+        nearest.back() = {distances[next], next};
+        std::push_heap(nearest.begin(), nearest.end());
+        farthest = nearest.front().first;
     }
-    const std::size_t shortList = std::min(kShortList, nearest.size());
-    std::partial_sort(nearest.begin(), nearest.begin() + static_cast<std::ptrdiff_t>(shortList), nearest.end());
+    std::sort_heap(nearest.begin(), nearest.end());
 
     std::unordered_map<std::uint16_t, float> bestPerCode;
-    for (std::size_t k = 0; k < shortList; ++k) {
-        const std::uint32_t i = nearest[k].second;
+    for (const auto& [coarse, i] : nearest) {
         const float distance = fineDistance(glyph, features_[i]) + kSizeWeight * sizePenalty(glyph, features_[i]);
         auto [it, inserted] = bestPerCode.emplace(codes_[i], distance);
         if (!inserted) it->second = std::min(it->second, distance);

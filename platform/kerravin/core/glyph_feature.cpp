@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -19,15 +20,26 @@ std::array<float, (kGrid + 2) * (kGrid + 2)> normalisedPicture(const InkImage& i
     const float originX = ink.left - (side - ink.width()) / 2.0f;
     const float originY = ink.top - (side - ink.height()) / 2.0f;
     const float step = side / (kGrid * kSuper);
+    // The pixel each sub-sample falls on, along each axis; -1 outside the
+    // ink box (white). The same for every row or column of samples, so
+    // worked out once.
+    constexpr int kSamples = kGrid * kSuper;
+    std::array<int, kSamples> rows{}, columns{};
+    for (int s = 0; s < kSamples; ++s) {
+        const int y = static_cast<int>(std::floor(originY + (s + 0.5f) * step));
+        rows[s] = y >= ink.top && y <= ink.bottom ? y : -1;
+        const int x = static_cast<int>(std::floor(originX + (s + 0.5f) * step));
+        columns[s] = x >= ink.left && x <= ink.right ? x : -1;
+    }
     for (int v = 0; v < kGrid; ++v) {
         for (int u = 0; u < kGrid; ++u) {
             int count = 0;
             for (int j = 0; j < kSuper; ++j) {
-                const int y = static_cast<int>(std::floor(originY + ((v * kSuper + j) + 0.5f) * step));
-                if (y < ink.top || y > ink.bottom) continue;
+                const int y = rows[v * kSuper + j];
+                if (y < 0) continue;
                 for (int i = 0; i < kSuper; ++i) {
-                    const int x = static_cast<int>(std::floor(originX + ((u * kSuper + i) + 0.5f) * step));
-                    if (x >= ink.left && x <= ink.right && image.ink(x, y)) ++count;
+                    const int x = columns[u * kSuper + i];
+                    if (x >= 0 && image.ink(x, y)) ++count;
                 }
             }
             picture[(v + 1) * (kGrid + 2) + (u + 1)] = static_cast<float>(count) / (kSuper * kSuper);
@@ -112,18 +124,49 @@ float fineDistance(const GlyphFeature& a, const GlyphFeature& b) {
     return sum;
 }
 
-float coarseDistance(const float* a, const float* b) {
-    // Eight running sums the compiler keeps in vector registers: the
-    // pre-selection compares every reference shape, most of a reading's time.
-    constexpr int kLanes = 8;
-    static_assert(kCoarseSize % kLanes == 0);
-    std::array<float, kLanes> sums{};
-    for (int i = 0; i < kCoarseSize; i += kLanes)
-        for (int k = 0; k < kLanes; ++k) {
-            const float d = a[i + k] - b[i + k];
-            sums[k] += d * d;
+namespace {
+
+// Eight running sums in one vector per reference: the pre-selection
+// compares every reference shape, most of a reading's time. Built into two
+// functions: for processors with AVX2, which add all eight at once, and for
+// the others, which add four at a time. Both round alike (no fused
+// multiply-add), so the answers are the same in every bit.
+[[gnu::always_inline]] inline void addUpCoarseDistances(const float* glyph, const float* references, std::size_t count,
+                                                       float* distances) {
+    using Lanes = float __attribute__((vector_size(32)));
+    constexpr int kLanes = sizeof(Lanes) / sizeof(float);
+    static_assert(kCoarseSize % kLanes == 0 && kLanes == 8);
+    for (std::size_t r = 0; r < count; ++r) {
+        const float* reference = references + r * kCoarseSize;
+        Lanes sums{};
+        for (int i = 0; i < kCoarseSize; i += kLanes) {
+            Lanes d, other;
+            std::memcpy(&d, glyph + i, sizeof d);
+            std::memcpy(&other, reference + i, sizeof other);
+            d -= other;
+            sums += d * d;
         }
-    return ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
+        distances[r] = ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
+    }
+}
+
+__attribute__((target("avx2"))) void coarseDistancesAvx2(const float* glyph, const float* references, std::size_t count,
+                                                          float* distances) {
+    addUpCoarseDistances(glyph, references, count, distances);
+}
+
+void coarseDistancesPortable(const float* glyph, const float* references, std::size_t count, float* distances) {
+    addUpCoarseDistances(glyph, references, count, distances);
+}
+
+}  // namespace
+
+// Chosen by hand rather than by the compiler's function clones: those are
+// resolved by the loader, which warns where the engine libraries that
+// share this code bind to each other's copy.
+void coarseDistances(const float* glyph, const float* references, std::size_t count, float* distances) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    (avx2 ? coarseDistancesAvx2 : coarseDistancesPortable)(glyph, references, count, distances);
 }
 
 float sizePenalty(const GlyphFeature& glyph, const GlyphFeature& reference) {

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "cpict_info.h"        // for CPICT_INFO
+#include "letter_sizes.h"      // for settleLetterSizes
 #include "score_scale.h"       // for scoreOfConfidence
-#include "source_page.h"       // for cropSource
+#include "source_page.h"       // for cropSource, isFaintInk
 #include "tess_line_reader.h"  // for TessLineReader, findTessdata
 
 namespace engine {
@@ -67,6 +68,7 @@ bool RecognitionEngine::prepareLater() {
 
 void RecognitionEngine::release() {
     preparing_ = false;
+    memo_.clear();
     classifier_.reset();
     horizontalReader_.reset();
     verticalReader_.reset();
@@ -116,7 +118,7 @@ std::optional<CharReading> RecognitionEngine::readBox(const CPICT_INFO& image, c
     BoxRect clipped;
     const InkImage ink = cropInk(image, box, &clipped);
     const float em = emSize > 0 ? emSize : bodyTextEm(imageDpi(image));
-    CharReading reading = readCharacter(*classifier_, ink, {0, 0, ink.width - 1, ink.height - 1}, em, allowed);
+    CharReading reading = memo_.read(*classifier_, ink, {0, 0, ink.width - 1, ink.height - 1}, em, allowed);
     reading.box = box;
     if (!reading.ink.isEmpty()) reading.ink = shifted(reading.ink, clipped.left, clipped.top);
     return reading;
@@ -141,8 +143,12 @@ std::optional<std::vector<CharReading>> RecognitionEngine::readWords(const CPICT
                                                                      std::vector<std::size_t>& starts) {
     starts.clear();
     if (!isReadableBinaryImage(&image) || !open_) return std::nullopt;
-    const LineText text = lineText(image, line, Writing::Horizontal);
+    // A language model reads letters into any texture: a line of faint ink
+    // has none to read.
+    if (isFaintInk(image, line)) return std::vector<CharReading>{};
+    LineText text = lineText(image, line, Writing::Horizontal);
     if (text.symbols.empty() && !text.characters.empty()) return std::nullopt;
+    settleLetterSizes(image, line, text.symbols);
     std::vector<CharReading> readings;
     bool wordOpens = false;  // a word begins, maybe with a character the code page lacks
     for (const LineSymbol& symbol : text.symbols) {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "char_reader.h"       // for CharReading, CodeFilter
+#include "char_reader.h"       // for CharReading, CodeFilter, ReadingMemo
 #include "line_reader.h"       // for Writing, SegmentGraph
 #include "tess_line_reader.h"  // for LineText
 
@@ -87,6 +87,7 @@ private:
     bool open_ = false;
     bool preparing_ = false;  // asked for by prepareLater, made on first use
     std::unique_ptr<GlyphClassifier> classifier_;
+    ReadingMemo memo_;  // readings of boxes, valid with classifier_
     std::unique_ptr<TessLineReader> horizontalReader_;
     std::unique_ptr<TessLineReader> verticalReader_;
 };

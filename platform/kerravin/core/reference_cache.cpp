@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <thread>
 #include <type_traits>
 
@@ -64,9 +63,15 @@ std::string referenceKey(const std::string& fontPath, int faceIndex, int pixelSi
 std::optional<std::vector<ReferenceShape>> loadReferenceShapes(const std::string& key) {
     const std::filesystem::path path = fileOf(key);
     if (path.empty()) return std::nullopt;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (error || !in) return std::nullopt;
+    // Read in one piece: the file is some megabytes, and character by
+    // character that took longer than reading a page's lines.
+    std::string bytes(size, '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(size)) || in.peek() != std::char_traits<char>::eof())
+        return std::nullopt;
     // Magic, key length, key, count, records; anything else is not ours or not whole.
     std::size_t at = sizeof kMagic;
     std::uint32_t keyLength = 0;

@@ -32,6 +32,13 @@ void setSourcePage(const CPICT_INFO* gray);
 // The gray pixels of box (clipped to the page) when a gray page of the 1-bit
 // page's size is registered: a page of another size is the source of another
 // page and is not used. Empty otherwise; clipped receives the rectangle cut.
+// Where the 1-bit page's ink lies on the cut's light pixels (a white-on-black
+// area that the layout turned round) the cut comes inverted, dark on light.
 GrayImage cropSource(const CPICT_INFO& binary, const BoxRect& box, BoxRect* clipped);
+
+// Whether the 1-bit page's ink in box is barely darker (or lighter) than its
+// ground in the registered gray page: uneven light or noise that the
+// binarisation took for ink, no print. False without a gray page.
+bool isFaintInk(const CPICT_INFO& binary, const BoxRect& box);
 
 }  // namespace engine

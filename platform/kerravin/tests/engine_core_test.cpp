@@ -4,21 +4,19 @@
 
 #include "code_table.h"
 #include "cpict_info.h"
+#include "letter_sizes.h"
 #include "line_reader.h"
+#include "recg_io.h"  // for imageOverBits
 #include "score_scale.h"
+#include "source_page.h"
 #include "word_spaces.h"
 
 using namespace engine;
 
 TEST(InkImage, CropReadsMostSignificantBitAsLeftmostPixel) {
     // Two rows of 16 pixels: pixel 0 and pixel 9 black in row 0, pixel 15 in row 1.
-    std::uint8_t bits[] = {0x80, 0x40, 0x00, 0x01};
-    CPICT_INFO image{};
-    image.bits = bits;
-    image.width = 16;
-    image.bytesPerRow = 2;
-    image.height = 2;
-    image.bitsPerPixel = 1;
+    const std::uint8_t bits[] = {0x80, 0x40, 0x00, 0x01};
+    const CPICT_INFO image = imageOverBits(bits, 16, 2);
     BoxRect clipped;
     const InkImage ink = cropInk(image, {-3, 0, 20, 5}, &clipped);
     EXPECT_EQ(clipped, (BoxRect{0, 0, 15, 1}));
@@ -42,6 +40,109 @@ TEST(InkImage, RefusesImagesThatAreNotOneBit) {
     EXPECT_FALSE(isReadableBinaryImage(nullptr));
 }
 
+// The gray cut of a line comes the way round the 1-bit page has it: where
+// the layout turned a white-on-black band black-on-white, the reading sees
+// dark letters on light ground too. Ink barely off its ground is no print.
+TEST(SourcePage, GrayCutFollowsTheOneBitPageRoundAndFaintInkIsNoPrint) {
+    // 16 x 2 pixels; the 1-bit page has ink at pixels 0..3 of both rows.
+    const std::uint8_t bits[] = {0xF0, 0x00, 0xF0, 0x00};
+    const CPICT_INFO binary = imageOverBits(bits, 16, 2);
+    struct Row {
+        const char* name;
+        std::uint8_t inkGray, groundGray;  // gray under the ink and around it
+        std::uint8_t expectedInk, expectedGround;
+        bool faint;
+    };
+    const Row rows[] = {
+        {"dark letters on light paper stay", 20, 230, 20, 230, false},
+        {"light letters on a dark band are inverted", 240, 40, 15, 215, false},
+        {"noise barely darker than its ground is faint", 170, 200, 170, 200, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::uint8_t grayBits[32];
+        for (int i = 0; i < 32; ++i) grayBits[i] = i % 16 < 4 ? row.inkGray : row.groundGray;
+        CPICT_INFO gray{};
+        gray.bits = grayBits;
+        gray.width = 16;
+        gray.bytesPerRow = 16;
+        gray.height = 2;
+        gray.bitsPerPixel = 8;
+        setSourcePage(&gray);
+        const GrayImage cut = cropSource(binary, {0, 0, 15, 1}, nullptr);
+        EXPECT_EQ(isFaintInk(binary, {0, 0, 15, 1}), row.faint);
+        setSourcePage(nullptr);
+        EXPECT_FALSE(isFaintInk(binary, {0, 0, 15, 1})) << "without a gray page nothing is faint";
+        ASSERT_EQ(cut.width, 16);
+        EXPECT_EQ(cut.at(1, 1), row.expectedInk);
+        EXPECT_EQ(cut.at(10, 0), row.expectedGround);
+    }
+}
+
+namespace {
+
+// A 1-bit page of 64 x 24 pixels (rows of 8 bytes) with a solid block of
+// ink for each symbol: 8 pixels wide, its height standing on the baseline
+// at row 20.
+class SymbolPage {
+public:
+    SymbolPage() : image_(imageOverBits(bits_, 64, 24)) {}
+    void add(char32_t character, int height, bool startsWord) {
+        const int column = static_cast<int>(symbols_.size());
+        for (int y = 20 - height; y < 20; ++y) bits_[y * 8 + column] = 0xFE;
+        LineSymbol symbol;
+        symbol.character = character;
+        symbol.box = {column * 8, 20 - height, column * 8 + 6, 19};
+        symbol.startsWord = startsWord;
+        symbols_.push_back(symbol);
+    }
+    std::u32string settled() {
+        settleLetterSizes(image_, {0, 0, 63, 23}, symbols_);
+        std::u32string text;
+        for (const LineSymbol& symbol : symbols_) text += symbol.character;
+        return text;
+    }
+
+private:
+    std::uint8_t bits_[8 * 24] = {};
+    CPICT_INFO image_;
+    std::vector<LineSymbol> symbols_;
+};
+
+}  // namespace
+
+// A line model cannot see a one-letter word's size; the line's x-height
+// (10 pixels here, capitals 14) can.
+TEST(LetterSizes, OneLetterWordsTakeTheCaseTheirHeightShows) {
+    struct Row {
+        const char* name;
+        char32_t read;
+        int height;
+        char32_t expected;
+    };
+    const Row rows[] = {
+        {"a small zero is the letter o", U'0', 10, U'o'},
+        {"a small capital O is the letter o", U'O', 10, U'o'},
+        {"a tall zero stays a digit", U'0', 14, U'0'},
+        {"a small X is x", U'X', 10, U'x'},
+        {"a tall s is S", U's', 14, U'S'},
+        {"a letter of two forms stays", U'a', 14, U'a'},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SymbolPage page;
+        for (char32_t c : std::u32string(U"anen")) page.add(c, 10, c == U'a');
+        page.add(row.read, row.height, true);
+        page.add(U'm', 10, true);
+        EXPECT_EQ(page.settled(), std::u32string(U"anen") + row.expected + U"m");
+    }
+    SymbolPage fewSmallLetters;
+    fewSmallLetters.add(U'a', 10, true);
+    fewSmallLetters.add(U'n', 10, false);
+    fewSmallLetters.add(U'0', 10, true);
+    EXPECT_EQ(fewSmallLetters.settled(), U"an0") << "two small letters measure no x-height";
+}
+
 TEST(CodeTable, ConvertsEachScriptBothWays) {
     struct Row {
         const char* name;
@@ -54,6 +155,13 @@ TEST(CodeTable, ConvertsEachScriptBothWays) {
         {"ASCII letter answered full width", Script::Japanese, U'A', 0x8260},
         {"full-width digit", Script::Japanese, U'１', 0x8250},
         {"English letter", Script::English, U'q', 'q'},
+        {"English accented letter", Script::English, U'ü', 0xFC},
+        {"English right quote", Script::English, U'”', 0x94},
+        {"English guillemet", Script::English, U'«', 0xAB},
+        {"English hyphen Windows-1252 lacks", Script::English, U'‐', '-'},
+        {"English letter with a mark Windows-1252 lacks", Script::English, U'ő', 'o'},
+        {"English barred letter", Script::English, U'ł', 'l'},
+        {"English full-width letter", Script::English, U'Ａ', 'A'},
         {"GBK hanzi", Script::SimplifiedChinese, U'中', 0xD6D0},
         {"Big5 hanzi", Script::TraditionalChinese, U'中', 0xA4A4},
         {"Hangul syllable", Script::Korean, U'가', 0xB0A1},
@@ -65,6 +173,9 @@ TEST(CodeTable, ConvertsEachScriptBothWays) {
     EXPECT_EQ(decodeCode(0x944C, Script::Japanese), U'猫');
     EXPECT_EQ(decodeCode(0xD6D0, Script::SimplifiedChinese), U'中');
     EXPECT_FALSE(encodeCharacter(U'中', Script::English).has_value());
+    EXPECT_FALSE(encodeCharacter(U'\u00A0', Script::English).has_value()) << "a no-break space is no character";
+    EXPECT_EQ(decodeCode(0x80, Script::English), U'€');
+    EXPECT_EQ(decodeCode(0x7F, Script::English), U'\uFFFD');
 }
 
 TEST(CodeTable, JapaneseSetHoldsBothKanjiLevelsAndNoSpace) {

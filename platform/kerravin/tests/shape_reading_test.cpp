@@ -1,0 +1,134 @@
+// Box readings: the short list of the shape classifier is the nearest
+// references whatever the code filter, and readings answered from the memo
+// are those the shapes give, never another box's.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "char_reader.h"  // for readCharacter, ReadingMemo
+#include "code_table.h"   // for characterSet
+#include "font_glyphs.h"  // for findFont, GlyphRenderer
+
+using namespace engine;
+
+namespace {
+
+constexpr int kReferenceSize = 48;
+constexpr int kGlyphSize = 40;
+
+class ShapeReading : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (findFont("IPAMincho").path.empty()) GTEST_SKIP() << "IPAMincho is not installed";
+        // Reference shapes are stored in a folder of the test's own.
+        folder_ = std::filesystem::temp_directory_path() / ("shape_reading_test." + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+        if (const char* previous = std::getenv("XDG_CACHE_HOME")) previous_ = previous;
+        ::setenv("XDG_CACHE_HOME", folder_.c_str(), 1);
+        const std::vector<CodedCharacter> all = characterSet(Script::Japanese);
+        characters_.assign(all.begin() + 300, all.begin() + 500);
+        classifier_ = GlyphClassifier::build(characters_, {"IPAMincho"}, kReferenceSize);
+        ASSERT_TRUE(classifier_);
+        renderer_ = GlyphRenderer::open(findFont("IPAMincho"), kGlyphSize);
+        ASSERT_TRUE(renderer_);
+    }
+    void TearDown() override {
+        if (previous_.empty())
+            ::unsetenv("XDG_CACHE_HOME");
+        else
+            ::setenv("XDG_CACHE_HOME", previous_.c_str(), 1);
+        std::filesystem::remove_all(folder_);
+    }
+
+    // A page holding two characters side by side with white around them.
+    InkImage twoCharacters(char32_t first, char32_t second) const {
+        const InkImage a = renderer_->render(first), b = renderer_->render(second);
+        InkImage page(a.width + b.width + 60, std::max(a.height, b.height) + 40);
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                if (a.ink(x, y)) page.setInk(x + 20, y + 20);
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x)
+                if (b.ink(x, y)) page.setInk(x + a.width + 40, y + 20);
+        return page;
+    }
+
+    std::filesystem::path folder_;
+    std::string previous_;
+    std::vector<CodedCharacter> characters_;
+    std::unique_ptr<GlyphClassifier> classifier_;
+    std::unique_ptr<GlyphRenderer> renderer_;
+};
+
+void expectSameReading(const CharReading& actual, const CharReading& expected) {
+    EXPECT_EQ(actual.box, expected.box);
+    EXPECT_EQ(actual.ink, expected.ink);
+    ASSERT_EQ(actual.candidates.size(), expected.candidates.size());
+    for (std::size_t i = 0; i < actual.candidates.size(); ++i) {
+        EXPECT_EQ(actual.candidates[i].code, expected.candidates[i].code);
+        EXPECT_EQ(actual.candidates[i].score, expected.candidates[i].score);
+    }
+}
+
+TEST_F(ShapeReading, ShortListHoldsOnlyAllowedCodesEvenWhenFewerThanItsLength) {
+    const InkImage glyph = renderer_->render(characters_[17].character);
+    const GlyphFeature feature = extractFeature(glyph, inkBounds(glyph), kGlyphSize);
+    const std::set<std::uint16_t> allowed{characters_[3].code, characters_[17].code, characters_[150].code};
+    const auto matches = classifier_->classify(feature, 10, [&](std::uint16_t code) { return allowed.count(code) > 0; });
+    ASSERT_EQ(matches.size(), allowed.size());
+    EXPECT_EQ(matches.front().code, characters_[17].code);
+    for (const ShapeMatch& match : matches) EXPECT_TRUE(allowed.count(match.code)) << match.code;
+    EXPECT_TRUE(std::is_sorted(matches.begin(), matches.end(),
+                               [](const ShapeMatch& a, const ShapeMatch& b) { return a.distance < b.distance; }));
+    // Unrestricted, the nearest is the same and comes at the same distance.
+    const auto all = classifier_->classify(feature, 10, {});
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.front().code, matches.front().code);
+    EXPECT_EQ(all.front().distance, matches.front().distance);
+}
+
+TEST_F(ShapeReading, MemoAnswersWhatTheShapesReadForEveryBoxOfTheSameInk) {
+    const char32_t first = characters_[17].character, second = characters_[40].character;
+    const InkImage page = twoCharacters(first, second);
+    const BoxRect firstInk = inkBounds(page, {0, 0, page.width / 2, page.height - 1});
+    const BoxRect secondInk = inkBounds(page, {page.width / 2 + 1, 0, page.width - 1, page.height - 1});
+    ReadingMemo memo;
+    struct Case {
+        const char* what;
+        BoxRect box;
+        float em;
+    };
+    const Case cases[] = {
+        {"first, tight", firstInk, kGlyphSize},
+        {"first, wide margins", {firstInk.left - 15, firstInk.top - 15, firstInk.right + 10, firstInk.bottom + 12}, kGlyphSize},
+        {"first, other size", firstInk, kGlyphSize * 1.5f},
+        {"second, tight", secondInk, kGlyphSize},
+        {"second, with a margin", {secondInk.left - 3, secondInk.top, secondInk.right + 3, secondInk.bottom}, kGlyphSize},
+        {"first again, tight", firstInk, kGlyphSize},
+        {"blank", {0, 0, 10, 10}, kGlyphSize},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectSameReading(memo.read(*classifier_, page, c.box, c.em, {}), readCharacter(*classifier_, page, c.box, c.em, {}));
+    }
+    const CharReading firstReading = memo.read(*classifier_, page, firstInk, kGlyphSize, {});
+    const CharReading secondReading = memo.read(*classifier_, page, secondInk, kGlyphSize, {});
+    ASSERT_FALSE(firstReading.candidates.empty());
+    ASSERT_FALSE(secondReading.candidates.empty());
+    EXPECT_EQ(firstReading.candidates.front().code, characters_[17].code);
+    EXPECT_EQ(secondReading.candidates.front().code, characters_[40].code);
+
+    // A restricted reading is the shapes' own, not the unrestricted one kept.
+    const std::uint16_t only = characters_[40].code;
+    const CodeFilter onlySecond = [only](std::uint16_t code) { return code == only; };
+    const CharReading restricted = memo.read(*classifier_, page, firstInk, kGlyphSize, onlySecond);
+    expectSameReading(restricted, readCharacter(*classifier_, page, firstInk, kGlyphSize, onlySecond));
+    ASSERT_EQ(restricted.candidates.size(), 1u);
+    EXPECT_EQ(restricted.candidates.front().code, only);
+}
+
+}  // namespace
