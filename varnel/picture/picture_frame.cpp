@@ -75,7 +75,7 @@ const std::vector<int>& PictureFramePanel::commands() {
         std::vector<int> all = {kCmdAreaMode, kCmdZoomTool, kCmdMoveTool, kCmdAreaTool, kCmdInvalidAreaTool,
                                 kCmdDeletionRangeTool, kCmdSeparatorTool, kCmdRenumberAreas, kCmdClearAreas,
                                 kCmdUndoLayout, kCmdRedoLayout, kCmdTableCellNumbers, kCmdAreaNumbers,
-                                kCmdSelectAllAreas, kCmdPreviousImage, kCmdNextImage, kCmdDelete, kCmdPrint,
+                                kCmdSelectAllAreas, kCmdDelete, kCmdPrint,
                                 kCmdScrollLineLeft, kCmdScrollLineRight, kCmdScrollLineUp, kCmdScrollLineDown};
         for (int id = kCmdSortAutomatic; id <= kCmdSortAdded; ++id) all.push_back(id);
         for (int id = kCmdZoomFirst; id <= kCmdZoomLast; ++id) all.push_back(id);
@@ -155,8 +155,6 @@ CommandState PictureFramePanel::commandState(int id) const {
         return {idle && hasAreas && engineMode != 1 && !overlay, m_view->tableCellNumbersShown()};
     case kCmdAreaNumbers: return {idle && hasAreas && engineMode != 1 && !overlay, m_view->areas().numbersShown()};
     case kCmdSelectAllAreas: return {idle && hasAreas, false};
-    case kCmdPreviousImage:
-    case kCmdNextImage: return {!busy(), false};
     case kCmdDelete: return {idle && !overlay && m_view->areas().HasSelection() &&
                                  (m_nAreaTool != 1 || m_view->areas().CanDeleteSubField()),
                              false};
@@ -233,8 +231,6 @@ bool PictureFramePanel::OnCommand(int id) {
         m_view->repaint();
         break;
     case kCmdSelectAllAreas: areas.SelectAllFields(); break;
-    case kCmdPreviousImage:
-    case kCmdNextImage: m_host.postCommand(id); break;
     default:
         if (id >= kCmdSortAutomatic && id <= kCmdSortAdded) {
             m_view->ReorderAreas(id - kCmdSortAutomatic);
