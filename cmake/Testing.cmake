@@ -1,6 +1,6 @@
 # varnel_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT ...] [LAUNCHER command ...])
 # One GoogleTest executable, its cases registered with CTest one by one.
-# LAUNCHER runs before the test (for example xvfb-run for a real display).
+# LAUNCHER runs before the test (for example cmake/with-xvfb for a real display).
 enable_testing()
 find_package(GTest REQUIRED)
 include(GoogleTest)

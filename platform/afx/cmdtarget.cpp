@@ -73,6 +73,12 @@ void CCmdUI::SetText(LPCTSTR text)
         m_pAction->setText(QString::fromUtf8(text));
 }
 
+void CCmdUI::SetVisible(BOOL visible)
+{
+    if (m_pAction)
+        m_pAction->setVisible(visible != FALSE);
+}
+
 BOOL CCmdUI::DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler)
 {
     if (!target)

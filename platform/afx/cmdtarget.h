@@ -45,6 +45,9 @@ public:
     virtual void SetRadio(BOOL on = TRUE);
     // Text in UTF-8; "\t" separates the accelerator text.
     virtual void SetText(LPCTSTR text);
+    // Shows or hides the menu item (a list that grows and shrinks in a
+    // menu, such as the recent files, hides its unused items).
+    virtual void SetVisible(BOOL visible);
 
     // Runs target's update handler for m_nID. Without one, and when
     // disableIfNoHandler is set, a command that target cannot carry out is

@@ -274,9 +274,81 @@ BOOL CWinApp::WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value)
     return status == ERROR_SUCCESS || (value == nullptr && status == ERROR_FILE_NOT_FOUND);
 }
 
+namespace {
+
+constexpr const char* kRecentFileSection = "Recent File List";
+
+std::string recentFileEntry(std::size_t index)
+{
+    return "File" + std::to_string(index + 1);
+}
+
+// A menu item's text keeps an '&' of the path as a plain character.
+std::string menuText(const std::string& path)
+{
+    std::string text;
+    for (const char c : path) {
+        if (c == '&')
+            text += '&';
+        text += c;
+    }
+    return text;
+}
+
+}  // namespace
+
 void CWinApp::LoadStdProfileSettings(UINT maxRecentFiles)
 {
     m_nMaxRecentFiles = maxRecentFiles;
+    m_recentFiles.clear();
+    for (std::size_t i = 0; i < m_nMaxRecentFiles; ++i) {
+        const std::string path = GetProfileString(kRecentFileSection, recentFileEntry(i).c_str(), "");
+        if (!path.empty() && std::find(m_recentFiles.begin(), m_recentFiles.end(), path) == m_recentFiles.end())
+            m_recentFiles.push_back(path);
+    }
+}
+
+void CWinApp::saveRecentFiles()
+{
+    for (std::size_t i = 0; i < m_nMaxRecentFiles; ++i)
+        WriteProfileString(kRecentFileSection, recentFileEntry(i).c_str(),
+                           i < m_recentFiles.size() ? m_recentFiles[i].c_str() : nullptr);
+}
+
+void CWinApp::AddToRecentFileList(LPCTSTR path)
+{
+    if (path == nullptr || *path == '\0' || m_nMaxRecentFiles == 0)
+        return;
+    const std::string added = path;
+    std::erase(m_recentFiles, added);
+    m_recentFiles.insert(m_recentFiles.begin(), added);
+    if (m_recentFiles.size() > m_nMaxRecentFiles)
+        m_recentFiles.resize(m_nMaxRecentFiles);
+    saveRecentFiles();
+}
+
+void CWinApp::RemoveRecentFile(std::size_t index)
+{
+    if (index >= m_recentFiles.size())
+        return;
+    m_recentFiles.erase(m_recentFiles.begin() + static_cast<std::ptrdiff_t>(index));
+    saveRecentFiles();
+}
+
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* ui)
+{
+    const std::size_t index = ui->m_nID - ID_FILE_MRU_FILE1;
+    if (index >= m_recentFiles.size()) {
+        // The first item stays, greyed, to say that the list is empty.
+        const bool placeholder = index == 0;
+        ui->SetVisible(placeholder ? TRUE : FALSE);
+        ui->Enable(FALSE);
+        return;
+    }
+    const std::string text = "&" + std::to_string(index + 1) + " " + menuText(m_recentFiles[index]);
+    ui->SetText(text.c_str());
+    ui->SetVisible(TRUE);
+    ui->Enable(TRUE);
 }
 
 void CWinApp::AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate)

@@ -10,6 +10,9 @@
 #include "cmdtarget.h"    // for CCmdTarget
 #include "doctemplate.h"  // for CDocTemplate, POSITION
 
+// The first command id of the recent-file menu items; one id per file.
+constexpr UINT ID_FILE_MRU_FILE1 = 57616;
+
 class CWnd;
 class IdleDriver;
 
@@ -76,9 +79,20 @@ public:
     // registry.
     void SetProfileFile(const std::string& iniPath) { m_profileFile = iniPath; }
     const std::string& GetProfileFile() const { return m_profileFile; }
-    // Keeps the size of the recently used file list.
+    // Keeps the size of the recently used file list and reads the list from
+    // the profile (section "Recent File List", values "File1", "File2"...).
     void LoadStdProfileSettings(UINT maxRecentFiles = 4);
     UINT GetRecentFileCount() const { return m_nMaxRecentFiles; }
+    // The recently used files, newest first: a path opened again moves to
+    // the front; the oldest goes when the list is full. The profile follows
+    // every change.
+    virtual void AddToRecentFileList(LPCTSTR path);
+    const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles; }
+    void RemoveRecentFile(std::size_t index);
+    // The recent-file items of a menu, ids ID_FILE_MRU_FILE1 and after: one
+    // item per file ("&1 path"), the rest hidden; an empty list shows the
+    // first item disabled with its own text.
+    void OnUpdateRecentFileMenu(CCmdUI* ui);
 
     // Templates in the order they were added; the application owns them.
     void AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate);
@@ -99,6 +113,8 @@ private:
     std::string m_profileKey;
     std::string m_profileFile;
     UINT m_nMaxRecentFiles = 0;
+    std::vector<std::string> m_recentFiles;
+    void saveRecentFiles();
 };
 
 CWinApp* AfxGetApp();

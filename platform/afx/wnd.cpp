@@ -1,6 +1,7 @@
 #include "wnd.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
@@ -106,6 +107,10 @@ void CWnd::releaseWidget()
         target->detachOwner();
     if (d->ownsWidget) {
         widget->hide();
+        // Until it is deleted, timers inside the widget would still fire and
+        // call into objects that are gone with this window.
+        for (QTimer* timer : widget->findChildren<QTimer*>())
+            timer->stop();
         // The widget may be inside one of its own event handlers right now.
         widget->deleteLater();
     }

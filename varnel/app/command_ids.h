@@ -19,7 +19,7 @@ enum CommandId : unsigned {
     kCmdOpenImageButton = 1292,
     kCmdScreenCaptureButton = 1293,
     kCmdSaveAsButton = 1299,
-    kCmdHoldPage = 1312,
+    kCmdPageOrderButton = 1312,  // toolbar "画像登録リスト": the page order dialog
     kCmdQuelloryExport = 1501,
     kCmdTextBehindImage = 1717,
 
@@ -174,6 +174,8 @@ enum CommandId : unsigned {
     kCmdNavigationFirst = 33580,
     kCmdNavigationLast = 33583,
     kCmdTextScaleFirst = 33945,
+    kCmdRecentFileFirst = 57616,  // recently used files, newest first
+    kCmdRecentFileLast = 57631,
     kCmdAppExit = 57665,
     kCmdTextScaleLast = 33956,
 

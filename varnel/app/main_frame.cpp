@@ -31,6 +31,7 @@
 #include "idrava.h"  // for LookImageInfo
 #include "recognition/recognition_workspace.h"
 #include "messagepump.h"  // for CBusyState
+#include "page_store.h"
 #include "msgbox.h"  // for MB_OK, MB_ICONERROR
 #include "res/program_resources.h"
 
@@ -209,9 +210,14 @@ QDockWidget* CMainFrame::GetPane(UINT paneId) const {
 void CMainFrame::PlaceNewChildWindow() {
     QWidget* window = widget();
     if (window == nullptr) return;
-    QTimer::singleShot(0, window, [this] {
-        MDITile(MDITILE_VERTICAL);
-        RetileWindows();
+    // The frame may be gone before the timer fires (its widget is only
+    // deleted later): window handles are never reused, so the handle tells.
+    const HWND frame = GetSafeHwnd();
+    QTimer::singleShot(0, window, [frame] {
+        auto* self = dynamic_cast<CMainFrame*>(CWnd::FromHandle(frame));
+        if (self == nullptr) return;
+        self->MDITile(MDITILE_VERTICAL);
+        self->RetileWindows();
     });
 }
 
@@ -355,10 +361,14 @@ int CMainFrame::AddImageFile(const char* path) {
         ShowFormattedMessage(GetSafeHwnd(), MB_OK | MB_ICONERROR, kIdsPageOpenFailed, path);
         return -1;
     }
-    m_pages.push_back({path, info.width, info.height, info.xDpi});
     const int pageId = m_recognition ? m_recognition->AddImageFile(path) : 0;
+    // A cancelled page choice adds nothing and stops the files that follow.
+    if (pageId == recognition::kPageChoiceCancelled) return 1;
+    m_pages.push_back({path, info.width, info.height, info.xDpi});
     // Automation never shows pages; a user sees the new page in the picture window.
-    if (pageId > 0 && (GetVnlApp() == nullptr || !GetVnlApp()->m_bAutomation)) ShowPageInPictureWindow(*this, pageId);
+    if (pageId > 0 && (GetVnlApp() == nullptr || !GetVnlApp()->m_bAutomation) &&
+        ShowPageInPictureWindow(*this, pageId))
+        ZoomPictureForNewFile(*this, m_settings.intValue("AutoProc", "FileReadDispScale"));
     ++m_importedPages;
     const int count = static_cast<int>(m_pages.size());
     ShowPageNumber(count, count);
@@ -377,8 +387,15 @@ bool CMainFrame::europeanLanguage() const {
 
 void CMainFrame::showCurrentPage() {
     std::string caption = m_title;
-    if (!m_pages.empty()) {
-        const OpenedPage& page = m_pages.back();
+    // The page store's current page: the one the picture window shows.
+    OpenedPage page;
+    document::PageEntry entry{};
+    if (!m_recognition) {
+        if (!m_pages.empty()) page = m_pages.back();
+    } else if (m_recognition->pages().CopyPageEntry(m_recognition->pages().GetCurrentPageId(), entry)) {
+        page = {entry.sourceName, entry.width, entry.height, entry.resolution};
+    }
+    if (!page.path.empty()) {
         caption += (caption.empty() ? "" : " - ") + std::string(FindFileNamePart(page.path.c_str()));
         if (m_bars) {
             m_bars->setMessage(QString::fromUtf8("%1  %2 × %3 ピクセル、%4 dpi")
@@ -386,6 +403,7 @@ void CMainFrame::showCurrentPage() {
                                      .arg(page.width)
                                      .arg(page.height)
                                      .arg(page.dpi));
+            m_bars->setResolution(page.dpi);
         }
     }
     if (GetSafeHwnd() != nullptr) SetWindowText(caption.c_str());

@@ -120,8 +120,9 @@ public:
     // active child, this frame and the application object.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
-    // Opens an image file as a page: 0 opened, 1 stop adding further files,
-    // -1 failed (the user was told why).
+    // Opens an image file as a page: 0 opened, 1 stop adding further files
+    // (the store is full, or the user cancelled the page choice of a file of
+    // several pages), -1 failed (the user was told why).
     int AddImageFile(const char* path);
     // Forgets which pages the current import added.
     void ClearImportedPages() { m_importedPages = 0; }
@@ -147,6 +148,12 @@ public:
     // result, after asking when ask; 0 when there is no current page or the
     // user cancels, else 1.
     int DeleteCurrentImage(bool ask);
+    // Makes the page current in both windows (its text, or the picture
+    // alone when it has none) and the page list's selection; nothing for a
+    // page id of 0 or less.
+    void SelectPage(int pageId);
+    // The private message WM_SELECT_PAGE: SelectPage with the page id in wParam.
+    static constexpr UINT kMsgSelectPage = WM_USER + 7;
 
     // Settings: loaded from the profile (or a settings file) by group
     // mask, saved whole (see SettingsProfile).
@@ -215,6 +222,13 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnClose();
     afx_msg void OnDropFiles(HDROP drop);
+    afx_msg LRESULT OnSelectPageMessage(WPARAM pageId, LPARAM);
+    // The picture and text windows are tiled again in the new size.
+    afx_msg void OnSize(UINT type, int width, int height);
+    // Command 17002, sent before another part shows or adds pages: the
+    // picture window's current page goes to the page store (the window is
+    // made when there is none).
+    afx_msg void OnStoreCurrentPage();
     afx_msg void OnContextMenu(CWnd* window, CPoint point);
 
     DECLARE_MESSAGE_MAP()

@@ -22,6 +22,8 @@
 #include "app/delimiting_dialog.h"
 #include "app/folders.h"
 #include "app/language_dialogs.h"
+#include "app/page_range_dialog.h"
+#include "app/picture_window.h"  // for ShowPageInPictureWindow
 #include "app/settings_store.h"
 #include "app/work_state.h"  // for SaveRecoveryBackup
 #include "app/messages.h"  // for LoadMessageString
@@ -199,6 +201,13 @@ void CMainFrame::createRecognition() {
     };
     window.showText = [this](int /*pageId*/) { showRecognisedText(); };
     window.beforePage = [this](int /*pageId*/) { EndTextOnPicture(*this); };
+    window.hideText = [this] {
+        CMDIChildWnd* text = GetChildFrame(ChildKind::Text);
+        if (text == nullptr || !text->IsWindowVisible()) return;
+        text->ShowWindow(SW_HIDE);
+        RetileWindows();
+    };
+    window.pageShown = [this](int) { showCurrentPage(); };
     window.recognitionEnded = [this](int result) {
         if (CVnlOcrApp* app = GetVnlApp(); app != nullptr && result == recognition::kRecognizeDone)
             app->m_soundEvent.PlayEvent(m_settings, kSoundRecognitionEnd, false);
@@ -256,6 +265,11 @@ void CMainFrame::createRecognition() {
         flags[F::kRemoveUnderlines] = dialog.m_bRemoveUnderlines;
         return true;
     };
+    window.choosePages = [this](int pageCount, std::vector<int>& pages) {
+        const CVnlOcrApp* app = GetVnlApp();
+        const bool messages = app == nullptr || app->m_bShowMessage != 0;
+        return AskPageRange(this, pageCount, PagedFileKind::kImageFile, messages, pages) == kPageRangeChosen;
+    };
     m_recognition = std::make_unique<recognition::RecognitionWorkspace>(m_workFolder, window);
 
     auto* pane = new QDockWidget(QString::fromUtf8(kPageListTitle), mainWindow());
@@ -295,6 +309,34 @@ void CMainFrame::OnUpdateEngineModeCommand(CCmdUI* ui) {
     const bool starts = ui->m_nID == kCmdMultilingualToggle || ui->m_nID == kCmdAsianStart;
     ui->Enable(m_recognition != nullptr && m_busyMode == kBusyIdle && starts == japanese);
     if (ui->m_nID == kCmdMultilingualToggle) ui->SetCheck(engineMode() == recognition::kEngineMultilingual);
+}
+
+void CMainFrame::SelectPage(int pageId) {
+    if (pageId <= 0 || !m_recognition || !ShowPageInPictureWindow(*this, pageId)) return;
+    m_recognition->pageList().ClearSelection();
+    m_recognition->pageList().SelectPage(pageId);
+}
+
+void CMainFrame::OnSize(UINT type, int width, int height) {
+    // The window's own resizing first.
+    DefWindowProc(WM_SIZE, type, MAKELPARAM(width, height));
+    if (type != SIZE_RESTORED && type != SIZE_MAXIMIZED) return;
+    RetileWindows();
+    if (CVnlOcrApp* app = GetVnlApp()) app->m_bRetileOnIdle = 0;
+}
+
+void CMainFrame::OnStoreCurrentPage() {
+    if (!m_recognition) return;
+    if (GetChildFrame(ChildKind::Picture) == nullptr) {
+        OpenPictureWindow(*this);
+        return;
+    }
+    m_recognition->StoreCurrentPage();
+}
+
+LRESULT CMainFrame::OnSelectPageMessage(WPARAM pageId, LPARAM) {
+    SelectPage(static_cast<int>(pageId));
+    return 0;
 }
 
 void CMainFrame::OnLayoutProcessing() {

@@ -1,5 +1,7 @@
 #include "app/picture_window.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 
@@ -10,6 +12,7 @@
 #include "app/messages.h"  // for LoadMessageString
 #include "app/page_list.h"  // for CWListCtrl
 #include "app/text_overlay.h"
+#include "app/text_drag.h"
 #include "app/vnl_ocr_app.h"
 #include "area_engine.h"   // for LibraryAreaEngine
 #include "fld.h"
@@ -313,6 +316,14 @@ public:
         return win::messageBoxUtf8(frame_.GetSafeHwnd(), text.c_str(), caption().c_str(),
                                    MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK;
     }
+    void beginTextDrag() override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        CMDIChildWnd* picture = frame_.GetChildFrame(ChildKind::Picture);
+        if (workspace == nullptr || picture == nullptr || isAutomation()) return;
+        // "DragDropCFFormat" off offers rich text instead of plain text.
+        const bool richText = setting("DragDropCFFormat", 1) == 0;
+        DragRecognisedText(picture->widget(), [workspace] { return workspace->RecognizeForDragDrop(); }, richText);
+    }
 
 private:
     static std::string caption() { return LoadMessageString(kIdsAppTitle); }
@@ -408,6 +419,24 @@ bool ShowPageInPictureWindow(CMainFrame& frame, int pageId) {
     if (window == nullptr && (window = OpenPictureWindow(frame)) == nullptr) return false;
     window->ShowWindow(SW_SHOW);
     return workspace->ShowPage(pageId);
+}
+
+int NewFileReduction(int scaleSetting) {
+    constexpr int kLargeReductions[] = {8, 12, 16};  // settings 7, 8 and 9
+    if (scaleSetting >= 1 && scaleSetting <= 6) return scaleSetting;
+    if (scaleSetting >= 7 && scaleSetting <= 9) return kLargeReductions[scaleSetting - 7];
+    return 0;
+}
+
+void ZoomPictureForNewFile(CMainFrame& frame, int scaleSetting) {
+    auto* window = dynamic_cast<picture::CChildFramePict*>(frame.GetChildFrame(ChildKind::Picture));
+    if (window == nullptr || window->view() == nullptr) return;
+    // A window made for this file is tiled from the event loop: the fitted
+    // reduction is measured after that.
+    QPointer<picture::COcrDwView> view = window->view();
+    QTimer::singleShot(0, view, [view, reduction = NewFileReduction(scaleSetting)] {
+        if (view) view->SetZoomAndScroll(reduction, 0, 0);
+    });
 }
 
 bool IsPictureWindowCommand(unsigned id) {

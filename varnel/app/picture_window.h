@@ -24,6 +24,14 @@ picture::CChildFramePict* OpenPictureWindow(CMainFrame& frame);
 // the page becomes the page store's current one. False when it cannot be shown.
 bool ShowPageInPictureWindow(CMainFrame& frame, int pageId);
 
+// A page of a file just opened is shown at the reduction the setting
+// "FileReadDispScale" asks for: 1-6 the reductions 1/1-1/6, 7 1/8, 8 1/12,
+// 9 1/16, any other value the whole page fitted to the window; scrolled to
+// its top left corner. The zoom waits until the window has its place.
+void ZoomPictureForNewFile(CMainFrame& frame, int scaleSetting);
+// The reduction of a "FileReadDispScale" value; 0 for fitted to the window.
+int NewFileReduction(int scaleSetting);
+
 // Whether id is one of the picture window's own commands (its tools, area
 // commands, zoom and page steps), which go to it even when another window is
 // the active one.

@@ -36,6 +36,16 @@ BEGIN_MESSAGE_MAP(CVnlOcrApp, CWinApp)
     ON_UPDATE_COMMAND_UI(kCmdSelectAllPages, OnUpdatePageCommand)
     ON_COMMAND(kCmdSortByName, OnSortPagesByName)
     ON_UPDATE_COMMAND_UI(kCmdSortByName, OnUpdatePageCommand)
+    ON_COMMAND(kCmdImageOrder, OnPageOrder)
+    ON_COMMAND(kCmdPageOrderButton, OnPageOrder)
+    ON_UPDATE_COMMAND_UI(kCmdImageOrder, OnUpdatePageCommand)
+    ON_UPDATE_COMMAND_UI(kCmdPageOrderButton, OnUpdatePageCommand)
+    ON_COMMAND(kCmdPreviousImage, OnPreviousImage)
+    ON_COMMAND(kCmdNextImage, OnNextImage)
+    ON_UPDATE_COMMAND_UI(kCmdPreviousImage, OnUpdatePageStep)
+    ON_UPDATE_COMMAND_UI(kCmdNextImage, OnUpdatePageStep)
+    ON_COMMAND_RANGE(kCmdRecentFileFirst, kCmdRecentFileLast, OpenRecentFile)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdRecentFileFirst, kCmdRecentFileLast, OnUpdateRecentFile)
 END_MESSAGE_MAP()
 
 recognition::RecognitionWorkspace* CVnlOcrApp::recognition() const {
@@ -96,9 +106,38 @@ void CVnlOcrApp::OnUpdatePageCommand(CCmdUI* ui) {
     case kCmdDeleteResults: ui->Enable(commands.canDeleteResults()); break;
     case kCmdHoldRelease: ui->Enable(commands.canHoldPages()); break;
     case kCmdSelectAllPages: ui->Enable(commands.canSelectAllPages()); break;
-    case kCmdSortByName: ui->Enable(commands.canReorderPages()); break;
+    case kCmdSortByName:
+    case kCmdImageOrder:
+    case kCmdPageOrderButton: ui->Enable(commands.canReorderPages()); break;
     default: ui->Enable(FALSE); break;
     }
+}
+
+void CVnlOcrApp::stepPage(int direction) {
+    recognition::RecognitionWorkspace* w = recognition();
+    if (w == nullptr || GetMainFrame()->GetBusyMode() != kBusyIdle) return;
+    int position = -1;
+    const int pageId = w->pages().StepToAdjacentPage(nullptr, position, direction, false, false);
+    GetMainFrame()->SelectPage(pageId);
+}
+
+void CVnlOcrApp::OnPreviousImage() { stepPage(-1); }
+void CVnlOcrApp::OnNextImage() { stepPage(1); }
+
+void CVnlOcrApp::OnUpdatePageStep(CCmdUI* ui) {
+    recognition::RecognitionWorkspace* w = recognition();
+    ui->Enable(w != nullptr && w->pageCommands().canStepToPage(ui->m_nID == kCmdPreviousImage ? -1 : 1));
+}
+
+void CVnlOcrApp::OnPageOrder() {
+    recognition::RecognitionWorkspace* w = recognition();
+    if (w != nullptr && GetMainFrame()->GetBusyMode() == kBusyIdle) w->RunPageOrderDialog();
+}
+
+void CVnlOcrApp::OnUpdateRecentFile(CCmdUI* ui) {
+    OnUpdateRecentFileMenu(ui);
+    if (ui->m_nID == kCmdRecentFileFirst && GetRecentFiles().empty()) ui->SetText("最近使ったファイル");
+    if (GetMainFrame() != nullptr && GetMainFrame()->GetBusyMode() != kBusyIdle) ui->Enable(FALSE);
 }
 
 }  // namespace varnel

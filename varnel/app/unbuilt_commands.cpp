@@ -22,18 +22,15 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdOpenImageButton, kCmdOpenImageButton},            // open image file (toolbar)
     {kCmdScreenCaptureButton, kCmdScreenCaptureButton},    // screen capture
     {kCmdSaveAsButton, kCmdSaveAsButton},                  // save the text document as
-    {kCmdHoldPage, kCmdHoldPage},                          // page list: hold a page
     {kCmdQuelloryExport, kCmdQuelloryExport},              // document-system export
     {kCmdTextBehindImage, kCmdTextBehindImage},            // page image behind the text
     {kCmdCandidateFirst, kCmdCandidateLast},               // candidate buttons
     {kCmdDialogOnly12107, kCmdDialogOnly12107},            // update check dialog
-    {kCmdFrameCommand17002, kCmdFrameCommand17002},        // automation hand-over
     {kCmdStorePageRecord, kCmdRecognitionWizard},          // page record store, recognition wizard
     {kCmdSaveEditSelection, kCmdSaveEditSelection},        // picture: save the edit selection
     {kCmdOpenImageFile, kCmdScanPages},                    // open image file, scan
     {kCmdTemplateRegisterButton, kCmdTemplateRegisterButton},  // page templates: the layout library keeps none
     {kCmdPatternDictionaries, kCmdPatternDictionaries},    // pattern dictionary manager
-    {kCmdImageOrder, kCmdImageOrder},                      // page order dialog
     {kCmdWholeTextAnalysis, kCmdWholeTextAnalysis},        // whole-text analysis
     {kCmdOperationSettings, kCmdOperationSettings},        // operation settings
     {kCmdEnvironmentSettings, kCmdEnvironmentSettings},    // environment settings sheet

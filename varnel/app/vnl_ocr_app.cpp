@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/command_ids.h"
 #include "app/confirm_dialogs.h"
 #include "app/file_helpers.h"
 #include "app/folders.h"
@@ -198,8 +199,11 @@ int CVnlOcrApp::OpenFileByKind(const std::string& path, bool) {
         case kInputBmp:
         case kInputTiff:
         case kInputJpeg:
-        case kInputPng:
-            return m_mainFrame->AddImageFile(path.c_str()) == 1 ? 1 : 0;
+        case kInputPng: {
+            const int result = m_mainFrame->AddImageFile(path.c_str());
+            if (result == 0) AddToRecentFileList(path.c_str());
+            return result == 1 ? 1 : 0;
+        }
         case kInputPdf:
         case kInputWorkFile:
         case kInputDocuWorks:
@@ -209,6 +213,21 @@ int CVnlOcrApp::OpenFileByKind(const std::string& path, bool) {
             ShowFormattedMessage(m_mainFrame->GetSafeHwnd(), MB_OK | MB_ICONERROR, kIdsUnsupportedFile, path.c_str());
             return 0;
     }
+}
+
+void CVnlOcrApp::OpenRecentFile(UINT id) {
+    const std::size_t entry = id - kCmdRecentFileFirst;
+    if (m_mainFrame == nullptr || entry >= GetRecentFiles().size()) return;
+    m_mainFrame->ClearImportedPages();
+    const std::string path = GetRecentFiles()[entry];
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        ShowFormattedMessage(m_mainFrame->GetSafeHwnd(), MB_OK | MB_ICONEXCLAMATION, kIdsRecentFileMissing,
+                             path.c_str());
+        RemoveRecentFile(entry);
+        return;
+    }
+    OpenFileByKind(path, false);
 }
 
 int CVnlOcrApp::CheckPreviousInstance() {

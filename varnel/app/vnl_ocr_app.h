@@ -63,6 +63,9 @@ public:
     // Opens one command-line or forwarded file by its kind; 1 asks to stop
     // handling further files.
     int OpenFileByKind(const std::string& path, bool moreFollow);
+    // Opens the recently used file of the menu item id (57616 and after);
+    // a file that is not there any more is said so and leaves the list.
+    void OpenRecentFile(UINT id);
 
     CLogFileStream m_traceLog;
     int m_bStarted = 0;
@@ -97,6 +100,12 @@ protected:
     afx_msg void OnSelectAllPages();
     afx_msg void OnSortPagesByName();
     afx_msg void OnUpdatePageCommand(CCmdUI* ui);
+    // Page steps, the page order dialog and the recently used files.
+    afx_msg void OnPreviousImage();
+    afx_msg void OnNextImage();
+    afx_msg void OnUpdatePageStep(CCmdUI* ui);
+    afx_msg void OnPageOrder();
+    afx_msg void OnUpdateRecentFile(CCmdUI* ui);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -106,6 +115,8 @@ private:
     void trace(const char* line);
     void openTraceLog();
     void handleCommandLine(const CCommandLineInfo& info);
+    // Makes the previous (-1) or next (1) page current in both windows.
+    void stepPage(int direction);
     // Absolute paths of the file arguments (switches left out).
     std::vector<std::string> fileArguments() const;
 

@@ -543,6 +543,36 @@ void CDrawListDlg::SortPagesBySourceName() {
     if (rebuildPageList_) rebuildPageList_();
 }
 
+int CDrawListDlg::ListIndexToPage(int& index) const {
+    int row = 0;
+    for (int i = 0; i < entryCount(); ++i) {
+        const PageEntry& e = entries_[static_cast<std::size_t>(i)];
+        if (!hasImage(e)) continue;
+        if (row++ == index) {
+            index = i;
+            return e.pageId;
+        }
+    }
+    return 0;
+}
+
+int CDrawListDlg::MovePage(int from, int to) {
+    if (from < 0 || to < 0 || from >= entryCount() || to >= entryCount()) return 0;
+    if (from == to) return 1;
+    const std::int16_t target = entries_[static_cast<std::size_t>(to)].pageId;
+    const PageEntry moved = entries_[static_cast<std::size_t>(from)];
+    entries_.erase(entries_.begin() + from);
+    int at = FindPageIndex(target);
+    if (at < 0) {
+        // The entry goes back where it was rather than being lost.
+        entries_.insert(entries_.begin() + from, moved);
+        return 0;
+    }
+    if (from < to) ++at;
+    entries_.insert(entries_.begin() + at, moved);
+    return 1;
+}
+
 void CDrawListDlg::WriteTo(Bytes& out) {
     ByteWriter writer(out);
     if (entries_.empty()) currentPage_ = 0;

@@ -49,6 +49,10 @@ public:
 
     // The main window's page list is rebuilt after a sort.
     void setPageListRebuilder(std::function<void()> rebuild) { rebuildPageList_ = std::move(rebuild); }
+    // After the page order changed: the main window's page list follows it.
+    void RebuildPageList() const {
+        if (rebuildPageList_) rebuildPageList_();
+    }
     const std::string& workFolder() const { return workFolder_; }
     int entryCount() const { return static_cast<int>(entries_.size()); }
     const PageEntry& entryAt(int index) const { return entries_[static_cast<std::size_t>(index)]; }
@@ -122,6 +126,14 @@ public:
 
     // Order and persistence.
     void SortPagesBySourceName();
+    // The page order dialog's rows are the pages with an image: row index
+    // is replaced by that page's index in page order; the page id, or 0
+    // when the row is beyond the last such page.
+    int ListIndexToPage(int& index) const;
+    // Moves the entry at index from to the place of the entry at index to
+    // (after it when from was before it). 1 done, also when both are the
+    // same page; 0 when an index is outside the store.
+    int MovePage(int from, int to);
     // The recovery block: u16 count, i16 current page id, count entries.
     void WriteTo(Bytes& out);
     // Reads a block written by WriteTo; on any error the store keeps what it

@@ -70,6 +70,9 @@ PictureFramePanel::PictureFramePanel(PictureViewHost& host, AreaEngine& engine, 
     layout->addWidget(m_view, 1);
     m_view->setAreaToolEnded([this] { EndAreaTool(); });
     buildToolBar();
+    // A child of the panel, so that closing the window stops it: the panel
+    // itself is deleted later, after the host it asks is gone.
+    m_idle.setParent(this);
     connect(&m_idle, &QTimer::timeout, this, [this] { refreshToolBar(); });
     m_idle.start(kIdleUpdateMs);
 }
@@ -81,7 +84,7 @@ const std::vector<int>& PictureFramePanel::commands() {
         std::vector<int> all = {kCmdAreaMode, kCmdZoomTool, kCmdMoveTool, kCmdAreaTool, kCmdInvalidAreaTool,
                                 kCmdDeletionRangeTool, kCmdSeparatorTool, kCmdRenumberAreas, kCmdClearAreas,
                                 kCmdUndoLayout, kCmdRedoLayout, kCmdTableCellNumbers, kCmdAreaNumbers,
-                                kCmdSelectAllAreas, kCmdPreviousImage, kCmdNextImage, kCmdDelete, kCmdPrint,
+                                kCmdSelectAllAreas, kCmdDelete, kCmdPrint,
                                 kCmdScrollLineLeft, kCmdScrollLineRight, kCmdScrollLineUp, kCmdScrollLineDown};
         for (int id = kCmdSortAutomatic; id <= kCmdSortAdded; ++id) all.push_back(id);
         for (int id = kCmdZoomFirst; id <= kCmdZoomLast; ++id) all.push_back(id);
@@ -165,8 +168,6 @@ CommandState PictureFramePanel::commandState(int id) const {
         return {idle && hasAreas && engineMode != 1 && !overlay, m_view->tableCellNumbersShown()};
     case kCmdAreaNumbers: return {idle && hasAreas && engineMode != 1 && !overlay, m_view->areas().numbersShown()};
     case kCmdSelectAllAreas: return {idle && hasAreas, false};
-    case kCmdPreviousImage:
-    case kCmdNextImage: return {!busy(), false};
     case kCmdDelete: return {idle && !overlay && m_view->areas().HasSelection() &&
                                  (m_nAreaTool != 1 || m_view->areas().CanDeleteSubField()),
                              false};
@@ -264,8 +265,6 @@ bool PictureFramePanel::OnCommand(int id) {
         m_view->repaint();
         break;
     case kCmdSelectAllAreas: areas.SelectAllFields(); break;
-    case kCmdPreviousImage:
-    case kCmdNextImage: m_host.postCommand(id); break;
     default:
         if (id >= kCmdSortAutomatic && id <= kCmdSortAdded) {
             m_view->ReorderAreas(id - kCmdSortAutomatic);

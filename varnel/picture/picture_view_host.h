@@ -86,6 +86,9 @@ public:
     // The picture window's close box: the main window deletes the current
     // image after asking.
     virtual void deleteCurrentImage() {}
+    // Ctrl + left button in area mode: the recognised text of the page's
+    // areas is dragged out to another program (it runs the drag).
+    virtual void beginTextDrag() {}
     // Text shown over the picture (its display is another window's).
     virtual bool textOnPicture() const { return false; }
     virtual PictureTextFont pictureTextFont() const { return {}; }

@@ -45,8 +45,12 @@ void COcrDwView::mousePressEvent(QMouseEvent* event) {
             m_lastMovePoint = p;
         } else if (m_pointerMode == kPointerNone && !modePress(p)) {
             if (keys & kKeyControl) {
-                // Ctrl with Shift draws; Ctrl alone would drag the recognised text out.
-                if (keys & kKeyShift) m_areas.OnLButtonDown(keys & ~kKeyShift, p.x(), p.y());
+                // Ctrl with Shift draws; Ctrl alone drags the recognised text out.
+                if (keys & kKeyShift) {
+                    m_areas.OnLButtonDown(keys & ~kKeyShift, p.x(), p.y());
+                } else {
+                    m_host.beginTextDrag();
+                }
             } else {
                 m_areas.OnLButtonDown(keys, p.x(), p.y());
             }

@@ -171,6 +171,10 @@ public:
     // too large.
     bool RecognizeMultilingual(CTxbAPI& bridge, MultilingualPages which,
                                const std::vector<std::int16_t>* list = nullptr);
+    // Reads every area of the current page for a drag of its text to another
+    // program: the text (Shift-JIS, lines ended by CR LF), empty when the page
+    // gave none or could not be read. The text document is left alone.
+    std::string RecognizeForDragDrop();
     // Removes the recognition areas of every page (the engine changed): the
     // current page is shown again afterwards.
     void ClearAllRecognitionAreas();

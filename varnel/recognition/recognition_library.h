@@ -41,6 +41,15 @@ public:
     // The library's current laid-out fields and its 1-bit page, or null.
     virtual Fld* laidOutFields() = 0;
     virtual CPICT_INFO* layoutPageImage() = 0;
+    // One character box of a 1-bit image (rows of widthInBits / 8 bytes):
+    // up to limit candidate codes, by the Asian-language engine or by the
+    // Japanese one (with a character-kind restriction when kinds is not 0).
+    // The number of codes; 0 when nothing was read or no engine is there.
+    virtual int recognizeCharacterBits(const std::uint8_t* /*bits*/, int /*widthInBits*/, int /*height*/,
+                                       const RECT& /*box*/, std::uint16_t* /*codes*/, int /*kinds*/, int /*limit*/,
+                                       bool /*asian*/) {
+        return 0;
+    }
     // Page templates: matching the page against the template store, or
     // reading template index into *fields; 0 when a template was applied
     // (*slot names it). A library without a template store answers
@@ -79,6 +88,8 @@ public:
     void freeAreas(Fld** fields) override;
     Fld* laidOutFields() override { return currentFields(); }
     CPICT_INFO* layoutPageImage() override { return layoutImage(); }
+    int recognizeCharacterBits(const std::uint8_t* bits, int widthInBits, int height, const RECT& box,
+                               std::uint16_t* codes, int kinds, int limit, bool asian) override;
 
     int saveFields(const char* path, const Fld* areas, const char* templateName,
                    std::int16_t templateIndex) override;

@@ -5,6 +5,7 @@
 
 #include "app/confirm_dialogs.h"  // for CAlertDlg
 #include "app/page_list.h"
+#include "app/page_order_dialog.h"
 #include "app/vnl_ocr_app.h"  // for GetVnlApp, CheckDiskSpace
 #include "codepage.h"         // for win::sjisToUtf8
 #include "dib_pict.h"         // for LoadPageImageFile
@@ -171,9 +172,35 @@ public:
     // PageListHost.
     int currentPageId() const override { return pages.GetCurrentPageId(); }
     void selectPage(int pageId) override { showPage(pageId); }
+    void runPageOrderDialog() {
+        activeSource->storeCurrentPage();
+        CPageOrderDlg dialog(
+            pages,
+            [this](int pageId) {
+                if (!showPage(pageId)) return;
+                list.ClearSelection();
+                list.SelectPage(pageId);
+            },
+            window.mainWindow);
+        dialog.DoModal();
+    }
+    // The page in the picture window, and in the text window its text, or
+    // the picture alone when it has none.
     bool showPage(int pageId) {
         const bool shown = activeSource->showPage(pageId);
-        if (shown && pages.GetPageTextId(pageId) > 0 && window.showText) window.showText(pageId);
+        if (shown) {
+            // The text shown so far keeps its edits.
+            document.SavePageText();
+            const int number = pages.GetResultPageNumber(pageId);
+            if (number > 0) {
+                if (textPages.GetCurrentTextPage() != number)
+                    document.OpenRestoredTextPages(textPages.GetTextPageCount(), number);
+                if (window.showText) window.showText(pageId);
+            } else if (window.hideText) {
+                window.hideText();
+            }
+            if (window.pageShown) window.pageShown(pageId);
+        }
         list.currentPageChanged();
         return shown;
     }
@@ -187,14 +214,14 @@ public:
         actions[0]->setEnabled(commands.canDeletePages());
         actions[1]->setEnabled(commands.canDeleteResults());
         actions[2]->setEnabled(commands.canReorderPages());
-        // Changing the order of registration has no dialog yet.
-        actions[3]->setEnabled(false);
+        actions[3]->setEnabled(commands.canReorderPages());
         actions[4]->setEnabled(commands.canHoldPages());
         actions[5]->setEnabled(commands.canSelectAllPages());
         QAction* chosen = menu.exec(globalPos);
         if (chosen == actions[0]) commands.DeleteSelectedPages();
         if (chosen == actions[1]) commands.DeleteSelectedResults();
         if (chosen == actions[2]) pages.SortPagesBySourceName();
+        if (chosen == actions[3]) runPageOrderDialog();
         if (chosen == actions[4]) commands.OnHoldPages();
         if (chosen == actions[5]) list.SelectAll();
     }
@@ -202,10 +229,16 @@ public:
 
     // PageCommandHost.
     void deletePage(int pageId) override { pages.DeletePageImage(pageId); }
-    void textPagesRemoved(int remaining, int) override {
+    void textPagesRemoved(int remaining, int current) override {
         if (remaining == 0) document.OnNewDocument();
+        // No text left to show: the picture alone.
+        if ((remaining == 0 || current <= 0) && window.hideText) window.hideText();
     }
-    void noCurrentPage() override { attributes.RefreshAttributeCommands(); }
+    void noCurrentPage() override {
+        attributes.RefreshAttributeCommands();
+        // The title goes back to the product name.
+        if (window.pageShown) window.pageShown(0);
+    }
     bool automation() const override { return settings().automation; }
     int busyMode() const override { return window.busyMode ? window.busyMode() : 0; }
 
@@ -292,7 +325,15 @@ int RecognitionWorkspace::AddImageFile(const std::string& path) {
     };
     std::vector<Loaded> loaded;
     const int pageCount = std::max<int>(1, info.pageCount);
-    for (int page = 0; page < pageCount; ++page) {
+    std::vector<int> chosen;
+    if (pageCount > 1 && parts_->window.choosePages) {
+        if (!parts_->window.choosePages(pageCount, chosen)) return kPageChoiceCancelled;
+    } else {
+        for (int page = 1; page <= pageCount; ++page) chosen.push_back(page);
+    }
+    for (const int number : chosen) {
+        const int page = number - 1;
+        if (page < 0 || page >= pageCount) continue;
         const std::string source = page == 0 ? path : numberedPageName(path, page + 1);
         if (parts_->pages.FindPageByImageName(source) != 0) {
             if (parts_->shown()) parts_->box(kPageRegisteredAlready + source, MB_ICONEXCLAMATION);
@@ -344,6 +385,10 @@ void RecognitionWorkspace::UseAreaAttributeTarget(AreaAttributeTarget* target) {
 }
 
 bool RecognitionWorkspace::ShowPage(int pageId) { return parts_->showPage(pageId); }
+
+void RecognitionWorkspace::RunPageOrderDialog() { parts_->runPageOrderDialog(); }
+
+void RecognitionWorkspace::StoreCurrentPage() { parts_->activeSource->storeCurrentPage(); }
 
 void RecognitionWorkspace::PageRegistered(int pageId) {
     document::PageEntry entry{};
@@ -507,6 +552,34 @@ bool RecognitionWorkspace::RecognizeMultilingual(MultilingualPages which, const 
     endWork(busyBefore);
     if (parts_->window.recognitionEnded) parts_->window.recognitionEnded(read ? kRecognizeDone : kRecognizeFailed);
     return read;
+}
+
+std::string RecognitionWorkspace::RecognizeForDragDrop() {
+    int busyBefore = 0;
+    if (!beginWork(busyBefore)) return {};
+    std::string text = parts_->routine.RecognizeForDragDrop();
+    endWork(busyBefore);
+    return text;
+}
+
+int RecognitionWorkspace::RecognizeCharCandidates(const RECT& box, bool tighten, std::vector<RecgCandidate>& candidates,
+                                                  int angle) {
+    candidates.clear();
+    // The box is read on the page that the picture window handed to the
+    // layout library.
+    if (running_ || parts_->activeSource == &parts_->source || !parts_->library.open()) return -1;
+    const CPICT_INFO* page = parts_->library.layoutPageImage();
+    if (page == nullptr || box.right > page->width || box.bottom > page->height) return -1;
+    const int mode = parts_->settings().engineMode;
+    // The multilingual library reads no single characters.
+    if (mode == kEngineMultilingual) return 0;
+    CharacterRequest request;
+    request.box = box;
+    request.tightenBox = tighten;
+    request.engineMode = mode;
+    const int count = parts_->driver.RecognizeCharacter(request, angle);
+    candidates.assign(request.candidates, request.candidates + std::max(count, 0));
+    return 0;
 }
 
 int RecognitionWorkspace::GetMultilingualFont(LOGFONTA& font) {

@@ -11,9 +11,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "recognition/attribute_commands.h"  // for kDelimitingFlagCount
 #include "recognition/page_recognition.h"    // for RecognitionSettings, RecognitionHost
+#include "recognition/recognize.h"           // for RecgCandidate
 #include "gdiobjects.h"                       // for LOGFONTA
 #include "text_document_host.h"              // for document::SaveProgress
 
@@ -54,6 +56,8 @@ struct WorkspaceWindow {
     std::function<bool()> messagesShown;               // the application shows its messages
     std::function<void(const std::string&)> showStatus;  // progress of a run (UTF-8)
     std::function<void(int)> showText;                 // a page's text was recognised: show it
+    std::function<void()> hideText;                    // the page shown has no text: the picture alone
+    std::function<void(int)> pageShown;                // the page became the current one (title, status)
     // A recognise command ended with its RecognizeResult: sound and overlay.
     std::function<void(int)> recognitionEnded;
     std::function<void()> saveRecoveryBackup;          // the recovery checkpoint of the work state
@@ -75,7 +79,13 @@ struct WorkspaceWindow {
     // The data-delimiting dialog over the ten flags for the area-type
     // command (0: the dialog's own); false on Cancel.
     std::function<bool(std::array<int, kDelimitingFlagCount>& flags, int areaTypeCommand)> editDelimiting;
+    // The pages to take from a file of several pages (1-based, ascending);
+    // false when the user cancelled. Empty: every page is taken.
+    std::function<bool(int pageCount, std::vector<int>& pages)> choosePages;
 };
+
+// AddImageFile's answer when the user cancelled the page choice.
+inline constexpr int kPageChoiceCancelled = -1;
 
 // The messages the multilingual library's virtual keyboard sends the main
 // window: a key's character (its code in wParam), and its closing.
@@ -104,9 +114,11 @@ public:
     RecognitionWorkspace(const RecognitionWorkspace&) = delete;
     RecognitionWorkspace& operator=(const RecognitionWorkspace&) = delete;
 
-    // Adds every page of the image file to the page store and the page list;
-    // the first new page's id, or 0 after a message when none could be added
-    // (unreadable, or a page of that name is registered already).
+    // Adds the pages of the image file to the page store and the page list
+    // (of a file of several pages, those the user chooses); the first new
+    // page's id, 0 after a message when none could be added (unreadable, or
+    // a page of that name is registered already), or kPageChoiceCancelled
+    // when the user cancelled the page choice (nothing added).
     int AddImageFile(const std::string& path);
     // A page the store took from elsewhere (a picture document) joins the list.
     void PageRegistered(int pageId);
@@ -120,6 +132,11 @@ public:
     // Makes the page current in the page source in use and the page list
     // (its text shown when it has some); false when it cannot be shown.
     bool ShowPage(int pageId);
+    // The current page's image and layout state into the page store.
+    void StoreCurrentPage();
+    // The page order dialog over the page store, the current page's areas
+    // stored first; the page list follows the new order.
+    void RunPageOrderDialog();
 
     // The recognise commands: the result code of the run; a command that
     // arrives while a long operation runs is refused (-1) and does nothing.
@@ -148,6 +165,17 @@ public:
     // Reads pages through the multilingual library (see PageRecognition).
     bool RecognizeMultilingual(MultilingualPages which, const std::vector<std::int16_t>* list = nullptr);
     void ClearAllRecognitionAreas();
+    // The current page's areas read for a drag of their text out (see
+    // PageRecognition::RecognizeForDragDrop); empty while another long
+    // operation runs or when the engines cannot start.
+    std::string RecognizeForDragDrop();
+    // The candidate texts of one character box of the page shown in the
+    // picture window (image pixels; tighten shrinks the box to its ink
+    // first; the box is turned by angle degrees first when it is not 0).
+    // 0 with the texts (none in the European multilingual mode, which has
+    // no single-character reading), or -1 when no page is shown, the box
+    // reaches outside the image or a long operation runs.
+    int RecognizeCharCandidates(const RECT& box, bool tighten, std::vector<RecgCandidate>& candidates, int angle = 0);
     // The area-setting mode returns to layout processing: the areas drawn
     // meanwhile are laid out (see PageRecognition). Refused (false) while a
     // long operation runs.

@@ -31,6 +31,25 @@ enum RecgCallResult : int {
 // Template modes of the layout settings.
 enum TemplateMode : int { kTemplateNone = 0, kTemplateAutoMatch = 1, kTemplateRead = 2 };
 
+// The text of one candidate of a character: a double-byte code, its
+// single-byte equivalent, or the text of a pseudo code, NUL-terminated.
+struct RecgCandidate {
+    char text[8];
+};
+
+// Candidate texts of one character: up to ten codes, each one or two texts.
+inline constexpr int kCharacterCandidateCodes = 10;
+inline constexpr int kCharacterCandidateTexts = 2 * kCharacterCandidateCodes;
+
+// One character box to read for its candidates (image pixels, inclusive).
+struct CharacterRequest {
+    RECT box{};
+    bool tightenBox = false;  // shrink the box to its ink first
+    int charKinds = 0;        // character-kind restriction; 0 for none
+    int engineMode = 0;       // the program's engine mode
+    RecgCandidate candidates[kCharacterCandidateTexts]{};
+};
+
 // The page settings of one run that do not travel in RecgPageInfo.
 struct PageRunOptions {
     HWND window = nullptr;             // the picture window, or null
@@ -64,6 +83,14 @@ public:
     // takes none. Returns the index the layout is to use (the template's
     // slot, else -1); templateResult() tells what the step did.
     int LayoutTemplateStep(RecgPageInfo& page, const PageRunOptions& options);
+
+    // Candidates of one character on the layout library's 1-bit page, the
+    // box turned by angle degrees first when it is not 0: the number of
+    // texts written, 0 when nothing was read, -1 when the box holds no ink.
+    int RecognizeCharacter(CharacterRequest& request, int angle);
+    // Shrinks box to the rows and columns of a 1-bit image (rows of
+    // bytesPerRow bytes) that hold ink: 1, or 0 when the box holds none.
+    static int ShrinkToInk(const std::uint8_t* bits, int bytesPerRow, RECT& box, int width, int height);
 
     void SetRubyMarks(const std::string& targets, const std::string& startMark, const std::string& endMark);
     const std::string& rubyTargets() const { return rubyTargets_; }

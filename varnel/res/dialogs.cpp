@@ -110,6 +110,26 @@ const DialogItemTemplate kDataDelimitingItems[] = {
     {WC_BUTTON, IDCANCEL, "キャンセル", kButton, 160, 127, 50, 14},
 };
 
+const DialogItemTemplate kInputPage2Items[] = {
+    {WC_STATIC, 1809, "", kChild | SS_LEFT, 7, 7, 230, 20},
+    {WC_BUTTON, 1778, "すべてのページ(&A)", kButton | BS_AUTORADIOBUTTON | WS_GROUP, 7, 32, 100, 10},
+    {WC_BUTTON, 1779, "ページ指定(&P)", kButton | BS_AUTORADIOBUTTON, 7, 48, 60, 10},
+    {WC_EDIT, 1813, "", kButton | WS_BORDER | ES_AUTOHSCROLL | WS_GROUP, 70, 46, 167, 14},
+    {WC_STATIC, 0xFFFF, "1, 3, 5 のようにページ番号をカンマで区切って指定するか、2-4 のようにページ範囲を指定してください。",
+     kChild | SS_LEFT, 17, 64, 220, 20},
+    {WC_BUTTON, IDOK, "OK", kButton | BS_DEFPUSHBUTTON, 132, 90, 50, 14},
+    {WC_BUTTON, IDCANCEL, "キャンセル", kButton, 187, 90, 50, 14},
+};
+
+const DialogItemTemplate kPageOrderItems[] = {
+    {WC_STATIC, 0xFFFF, "  画像名                             処理  ", kChild | SS_LEFT | SS_NOPREFIX, 7, 7, 200, 8},
+    {WC_LISTBOX, 20709, "", kButton | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_EXTENDEDSEL, 7, 17, 200, 120},
+    {WC_STATIC, 20710, "移動先のリストをクリックしてください ", kChild | SS_LEFT, 7, 142, 200, 8},
+    {WC_BUTTON, 20711, "画像表示(&V)", kButton, 7, 156, 60, 14},
+    {WC_BUTTON, 20714, "順番変更(&C)", kButton, 72, 156, 60, 14},
+    {WC_BUTTON, IDOK, "閉じる", kButton | BS_DEFPUSHBUTTON, 157, 156, 50, 14},
+};
+
 constexpr DWORD kBoxStyle = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
 
 const DialogTemplate kProgShow = {kBoxStyle, "", kFont, 9, 0, 0, 167, 55, kProgShowItems};
@@ -125,6 +145,8 @@ const DialogTemplate kSelectOtherLanguage = {kBoxStyle | WS_SYSMENU, "認識言�
                                              kSelectOtherLanguageItems};
 const DialogTemplate kDataDelimiting = {kBoxStyle | WS_SYSMENU, "データ区切り設定", kFont, 9, 0, 0, 217, 148,
                                          kDataDelimitingItems};
+const DialogTemplate kInputPage2 = {kBoxStyle | WS_SYSMENU, "PDFページ指定", kFont, 9, 0, 0, 244, 111, kInputPage2Items};
+const DialogTemplate kPageOrder = {kBoxStyle | WS_SYSMENU, "画像登録順の変更", kFont, 9, 0, 0, 214, 177, kPageOrderItems};
 const DialogTemplate kAlertWithHelp = {kBoxStyle, "メッセージボックス", kFont, 9, 0, 0, 234, 75, kAlertWithHelpItems};
 
 }  // namespace
@@ -142,6 +164,8 @@ void registerDialogs() {
     AfxRegisterDialogTemplate(kIddAbout, kAbout);
     AfxRegisterDialogTemplate(kIddSelectOtherLanguage, kSelectOtherLanguage);
     AfxRegisterDialogTemplate(kIddDataDelimiting, kDataDelimiting);
+    AfxRegisterDialogTemplate(kIddInputPage2, kInputPage2);
+    AfxRegisterDialogTemplate(kIddPageOrder, kPageOrder);
 }
 
 }  // namespace varnel

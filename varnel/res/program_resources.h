@@ -10,6 +10,7 @@ enum StringId : unsigned {
     kIdsWorking = 1281,           // default caption of the progress dialog
     kIdsAcknowledgements = 1282,  // the About box's thanks to the outside components
     kIdsMakerWebAddress = 1283,   // the maker's web site
+    kIdsRecentFileMissing = 1298,  // a recently used file is not there any more
     kIdsDiskSpaceLow = 1305,      // not enough free space for the work folder
     kIdsCannotOpenFile = 51498,   // a chosen file cannot be opened
     kIdsAppTitle = 57344,         // the product name, caption of every message box
@@ -37,6 +38,8 @@ enum DialogId : unsigned {
     kIddAlertWithHelp = 626,
     kIddAbout = 643,
     kIddIpAddress = 657,
+    kIddInputPage2 = 594,
+    kIddPageOrder = 200,
 };
 
 // Menu resource ids.

@@ -50,20 +50,12 @@
 #include "text_records.h"
 #include "textchar.h"
 #include "text_view.h"
+#include "started_program.h"
 #include "recognition/txb_api.h"  // for CTxbAPI::setLibraryFolder
 #include "tests/test_environment.h"
 
 namespace varnel {
 namespace {
-
-std::vector<std::string> boxes;
-
-// The menu action of a command in the main window's menu bar.
-QAction* menuAction(QMainWindow* window, unsigned id) {
-    for (QAction* action : window->menuBar()->findChildren<QAction*>())
-        if (commandIdOf(action) == id) return action;
-    return nullptr;
-}
 
 // The stop box of a running recognition, when one is shown.
 QAbstractButton* stopButton() {
@@ -74,42 +66,6 @@ QAbstractButton* stopButton() {
     }
     return nullptr;
 }
-
-// The program started with the pages, messages caught.
-class StartedProgram : public ::testing::Test {
-protected:
-    void start(std::vector<std::string> pages) {
-        boxes.clear();
-        win::setMessageBoxHook([](const char*, const char* text, UINT) {
-            boxes.push_back(text);
-            return true;
-        });
-        static char name[] = "varnel";
-        arguments = std::move(pages);
-        argv.assign(1, name);
-        for (std::string& p : arguments) argv.push_back(p.data());
-        argv.push_back(nullptr);
-        app.SetCommandLine(static_cast<int>(argv.size()) - 1, argv.data());
-        ASSERT_TRUE(app.InitInstance());
-        frame = app.GetMainFrame();
-        ASSERT_NE(frame, nullptr);
-        workspace = frame->GetRecognition();
-        ASSERT_NE(workspace, nullptr);
-        // English, as the pages are.
-        frame->SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
-    }
-    void TearDown() override {
-        app.ExitInstance();
-        win::setMessageBoxHook(nullptr);
-    }
-    int pageId(int number) { return workspace->pages().GetPageIdByNumber(number, false); }
-
-    CVnlOcrApp app;
-    std::vector<std::string> arguments;
-    std::vector<char*> argv;
-    CMainFrame* frame = nullptr;
-    recognition::RecognitionWorkspace* workspace = nullptr;
-};
 
 TEST_F(StartedProgram, RecognisesThePageItWasStartedWith) {
     start({testing::sharedPage("phototest.tif")});

@@ -1,0 +1,58 @@
+// The recognition behind a drag of the picture's text out to another
+// program: every area of the current page read at once, the page's text
+// handed back as Shift-JIS text and nothing kept in the text document.
+#include "fld.h"
+#include "globalmem.h"
+#include "recognition/page_recognition.h"
+#include "recognition/recognize.h"
+#include "text_records.h"  // for TextRecordsToStringInPlace
+
+namespace varnel::recognition {
+
+namespace {
+
+// The reduction the run is drawn at: the smallest, as nothing is repainted.
+constexpr int kDragZoomDivisor = 16;
+
+}  // namespace
+
+std::string PageRecognition::RecognizeForDragDrop() {
+    const RecognitionSettings& s = host_.settings();
+    if (s.remainLayout) source_->storeCurrentPage();
+    PageResultBuffers buffers;
+    RecgPageInfo page;
+    // All the page's areas, so that none is dropped from the request.
+    if (!buffers.valid() || !source_->prepareRequest(page, false)) return {};
+    buffers.attach(page);
+    std::string halfWidthList;
+    const FldAttr before = page.pNewAreaAttr != nullptr ? *page.pNewAreaAttr : FldAttr{};
+    applySettings(page, halfWidthList);
+    // The drag keeps the areas' own indentation split.
+    if (page.pNewAreaAttr != nullptr) {
+        page.pNewAreaAttr->splitAtIndentation = before.splitAtIndentation;
+        page.pNewAreaAttr->splitAtLineSize = before.splitAtLineSize;
+    }
+
+    PageRunOptions options;
+    options.window = source_->window();
+    options.noRepaint = 1;
+    options.englishEngine = s.englishEngine;
+    options.zoomDivisor = kDragZoomDivisor;
+    options.europeanMultiLanguage = s.europeanMultiLanguage;
+    options.layoutOption = s.layoutOption;
+    const int count = driver_.RecognizePage(page, options);
+
+    std::string text;
+    if (count > 0) {
+        document::TextRecordsToStringInPlace(page.hText, count);
+        if (const auto* bytes = static_cast<const char*>(GlobalLock(page.hText))) {
+            text = bytes;
+            GlobalUnlock(page.hText);
+        }
+    }
+    if (page.pNewAreaAttr != nullptr) page.pNewAreaAttr->detectLanguage = before.detectLanguage;
+    source_->afterRun(s.remainLayout);
+    return text;
+}
+
+}  // namespace varnel::recognition

@@ -1,0 +1,70 @@
+// The program started as a user starts it, for the tests that drive it on a
+// real display: the test's files on its command line, its message boxes
+// caught instead of shown.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <string>
+#include <vector>
+
+#include "app/command_ids.h"
+#include "app/main_frame.h"
+#include "app/vnl_ocr_app.h"
+#include "commandactions.h"  // for commandIdOf
+#include "msgbox.h"
+#include "page_store.h"
+#include "recognition/recognition_workspace.h"
+
+namespace varnel {
+
+// The texts of the message boxes shown since the program started.
+inline std::vector<std::string> boxes;
+
+// The menu action of a command in the main window's menu bar.
+inline QAction* menuAction(QMainWindow* window, unsigned id) {
+    for (QAction* action : window->menuBar()->findChildren<QAction*>())
+        if (commandIdOf(action) == id) return action;
+    return nullptr;
+}
+
+// The program started with the files, messages caught.
+class StartedProgram : public ::testing::Test {
+protected:
+    void start(std::vector<std::string> files) {
+        boxes.clear();
+        win::setMessageBoxHook([](const char*, const char* text, UINT) {
+            boxes.push_back(text);
+            return true;
+        });
+        static char name[] = "varnel";
+        arguments = std::move(files);
+        argv.assign(1, name);
+        for (std::string& p : arguments) argv.push_back(p.data());
+        argv.push_back(nullptr);
+        app.SetCommandLine(static_cast<int>(argv.size()) - 1, argv.data());
+        ASSERT_TRUE(app.InitInstance());
+        frame = app.GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        workspace = frame->GetRecognition();
+        ASSERT_NE(workspace, nullptr);
+        // English, as the pages are.
+        frame->SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
+    }
+    void TearDown() override {
+        app.ExitInstance();
+        win::setMessageBoxHook(nullptr);
+    }
+    int pageId(int number) { return workspace->pages().GetPageIdByNumber(number, false); }
+
+    CVnlOcrApp app;
+    std::vector<std::string> arguments;
+    std::vector<char*> argv;
+    CMainFrame* frame = nullptr;
+    recognition::RecognitionWorkspace* workspace = nullptr;
+};
+
+}  // namespace varnel
