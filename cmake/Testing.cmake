@@ -7,8 +7,13 @@ include(GoogleTest)
 
 # Tests run side by side under ctest -j: Tesseract's OpenMP threads would
 # multiply by the number of tests running and starve them all.
+# No session bus either: an address that cannot connect makes Qt's D-Bus
+# probes fail at once, instead of forking dbus-launch from a large sanitized
+# process, whose late answer at exit left Qt's D-Bus objects behind as leaks
+# now and then.
 set(VARNEL_TEST_ENV
   OMP_THREAD_LIMIT=1
+  DBUS_SESSION_BUS_ADDRESS=unix:path=${CMAKE_BINARY_DIR}/no-session-bus
   QT_QPA_PLATFORM=offscreen
   VARNEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}
   VARNEL_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared
