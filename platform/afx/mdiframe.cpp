@@ -288,3 +288,26 @@ void CMDIChildWnd::PostNcDestroy()
 {
     delete this;
 }
+
+void CMDIFrameWnd::GetMDIClientRect(LPRECT rect) const
+{
+    const QRect area = m_mdiArea ? m_mdiArea->viewport()->rect() : QRect();
+    *rect = RECT{0, 0, area.width(), area.height()};
+}
+
+void CMDIChildWnd::GetFrameRect(LPRECT rect) const
+{
+    const QMdiSubWindow* sub = subWindowOf(this);
+    const QRect frame = sub ? sub->geometry() : QRect();
+    *rect = RECT{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+}
+
+void CMDIChildWnd::MoveFrame(LPCRECT rect, BOOL repaint)
+{
+    QMdiSubWindow* sub = subWindowOf(this);
+    if (!sub)
+        return;
+    sub->setGeometry(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    if (repaint)
+        sub->update();
+}

@@ -61,6 +61,8 @@ public:
     // Qt side: the top-level window and its multiple-document area.
     QMainWindow* mainWindow() const;
     QMdiArea* mdiArea() const { return m_mdiArea; }
+    // The client rectangle of the multiple-document area (its origin 0, 0).
+    void GetMDIClientRect(LPRECT rect) const;
 
 protected:
     // Menu items and accelerators (lParam 0) of a command that its update
@@ -106,6 +108,12 @@ public:
 
     // Qt side: the child's own window (a QMainWindow).
     QMainWindow* childWindow() const;
+
+    // The child's frame with its title bar in the client coordinates of the
+    // multiple-document area, and moving it there (what GetWindowRect,
+    // ScreenToClient on the area and MoveWindow do on the original).
+    void GetFrameRect(LPRECT rect) const;
+    void MoveFrame(LPCRECT rect, BOOL repaint = TRUE);
 
 protected:
     // Child frames are made with new and end with their window.

@@ -288,6 +288,7 @@ public:
         if (app != nullptr && !app->m_bShowMessage) return;
         win::messageBoxUtf8(frame_.GetSafeHwnd(), text.c_str(), caption().c_str(), MB_OK | MB_ICONINFORMATION);
     }
+    CMDIChildWnd* pictureFrame() const override { return frame_.GetChildFrame(ChildKind::Picture); }
     bool textOnPicture() const override {
         const CVnlOcrApp* app = GetVnlApp();
         return app != nullptr && app->m_bTextOverlay != 0;

@@ -174,4 +174,33 @@ void ShowTextAfterImageEditing(CMainFrame& frame) {
     frame.RetileWindows();
 }
 
+void StartSyncDisplay(CMainFrame& frame, int direction) {
+    CVnlOcrApp* app = GetVnlApp();
+    if (app == nullptr) return;
+    app->m_nSyncDisplay = static_cast<short>(direction);
+    picture::PictureFramePanel* panel = picturePanel(frame);
+    CMDIChildWnd* text = frame.GetChildFrame(ChildKind::Text);
+    if (panel == nullptr || text == nullptr) return;
+    // The third value of the synchronised-display setting puts the text
+    // window first (left or top).
+    const bool textFirst = frame.m_settings.syncSwitch == 1;
+    panel->view().ArrangeFrameHalf(direction, textFirst ? 2 : 1);
+    text->ShowWindow(SW_SHOWNORMAL);
+    RECT area{};
+    frame.GetMDIClientRect(&area);
+    const RECT textHalf = picture::FrameHalfRect(area, direction, textFirst ? 1 : 2);
+    text->MoveFrame(&textHalf);
+    panel->view().BeginSyncMarking(static_cast<unsigned>(frame.m_settings.syncMarkerColor));
+    text->MDIActivate();
+}
+
+void EndSyncDisplay(CMainFrame& frame) {
+    CVnlOcrApp* app = GetVnlApp();
+    picture::PictureFramePanel* panel = picturePanel(frame);
+    if (app == nullptr || app->m_nSyncDisplay == 0 || panel == nullptr) return;
+    if (text::COcrTxView* text = textView(frame)) text->CancelSyncDisplay();
+    panel->view().EndSyncDisplay();
+    app->m_nSyncDisplay = 0;
+}
+
 }  // namespace varnel

@@ -1,6 +1,9 @@
-// The recognised text drawn over the picture window (command 32869): the
-// text window's page handed to the picture view's overlay, its font in the
-// settings, and what the picture window's modes do to it.
+// The picture and text windows working together. The recognised text drawn
+// over the picture window (command 32869): the text window's page handed to
+// the picture view's overlay, its font in the settings, and what the
+// picture window's modes do to it. The synchronised display: both windows
+// in halves of the main window's area, the caret's character marked on the
+// picture.
 #pragma once
 
 #include "picture_view_host.h"  // for picture::PictureTextFont
@@ -31,5 +34,13 @@ void UpdatePictureTextOverlay(CMainFrame& frame);
 // text window again when the page has a result.
 void LeaveTextForImageEditing(CMainFrame& frame);
 void ShowTextAfterImageEditing(CMainFrame& frame);
+
+// Starts the synchronised display side by side (direction 1) or one above
+// the other (2): the picture and text windows take the two halves of the
+// area in the settings' window order and the picture marks in the settings'
+// colour. Ending it takes the mark away and puts the picture window back
+// where it was; it does nothing when the display is off.
+void StartSyncDisplay(CMainFrame& frame, int direction);
+void EndSyncDisplay(CMainFrame& frame);
 
 }  // namespace varnel

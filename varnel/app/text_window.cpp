@@ -117,9 +117,7 @@ public:
         font.italic = chosen.italic();
         return true;
     }
-    void endSyncDisplay() override {
-        if (CVnlOcrApp* app = GetVnlApp()) app->m_nSyncDisplay = 0;
-    }
+    void endSyncDisplay() override { EndSyncDisplay(frame_); }
     text::CloseAnswer askSaveResult(const std::string& question) override {
         switch (win::messageBoxUtf8(frame_.GetSafeHwnd(), question.c_str(), caption().c_str(),
                                     MB_YESNOCANCEL | MB_ICONQUESTION)) {
@@ -137,10 +135,7 @@ public:
     bool showTextOnPicture(bool on) override { return SwitchTextOnPicture(frame_, on); }
     bool canShowTextOnPicture() const override { return CanShowTextOnPicture(frame_); }
     void updatePictureTextOverlay() override { UpdatePictureTextOverlay(frame_); }
-    void tileForSyncDisplay(int arrangement) override {
-        if (CVnlOcrApp* app = GetVnlApp()) app->m_nSyncDisplay = static_cast<short>(arrangement);
-        frame_.RetileWindows();
-    }
+    void tileForSyncDisplay(int arrangement) override { StartSyncDisplay(frame_, arrangement); }
 
 private:
     static std::string caption() { return LoadMessageString(kIdsAppTitle); }

@@ -15,6 +15,7 @@
 #include "area_engine.h"
 #include "area_list.h"
 #include "fld.h"
+#include "mdiframe.h"  // for CMDIChildWnd
 #include "picture_view_host.h"
 #include "picture_view_modes.h"
 #include "wait_cursor.h"
@@ -468,6 +469,18 @@ int COcrDwView::ReorderAreas(int order) {
 
 // ---- Synchronised display marking ---------------------------------------------------------
 
+RECT FrameHalfRect(const RECT& area, int side, int half) {
+    RECT target = area;
+    if (side == 1) {
+        const int middle = area.left + (area.right - area.left) / 2;
+        (half == 1 ? target.right : target.left) = middle;
+    } else {
+        const int middle = area.top + (area.bottom - area.top) / 2;
+        (half == 1 ? target.bottom : target.top) = middle;
+    }
+    return target;
+}
+
 void COcrDwView::BeginSyncMarking(unsigned colour) {
     m_markColour = colour;
     m_marking = true;
@@ -488,6 +501,32 @@ void COcrDwView::EndSyncMarking() {
     m_marking = false;
     m_marked = {0, 0, 0, 0};
     viewport()->update();
+}
+
+void COcrDwView::ArrangeFrameHalf(int side, int half) {
+    CMDIChildWnd* frame = m_host.pictureFrame();
+    if (frame == nullptr || frame->GetMDIFrame() == nullptr) return;
+    frame->ShowWindow(SW_SHOWNORMAL);
+    // Only the first arrangement is kept: switching between the two
+    // directions still ends where the user had the window.
+    if (m_savedFrameRect.left >= m_savedFrameRect.right || m_savedFrameRect.top >= m_savedFrameRect.bottom)
+        frame->GetFrameRect(&m_savedFrameRect);
+    RECT area{};
+    frame->GetMDIFrame()->GetMDIClientRect(&area);
+    const RECT target = FrameHalfRect(area, side, half);
+    frame->MoveFrame(&target);
+}
+
+void COcrDwView::EndSyncDisplay() {
+    EndSyncMarking();
+    CMDIChildWnd* frame = m_host.pictureFrame();
+    const RECT saved = m_savedFrameRect;
+    m_savedFrameRect = {0, 0, 0, 0};
+    if (frame == nullptr) return;
+    if (frame->IsZoomed() || frame->IsIconic()) frame->MDIRestore();
+    // Without an arrangement there is no place to go back to.
+    if (saved.left < saved.right && saved.top < saved.bottom) frame->MoveFrame(&saved);
+    if (QWidget* window = frame->widget()) window->update();
 }
 
 void COcrDwView::endAreaTool() {

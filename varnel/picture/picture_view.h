@@ -62,6 +62,11 @@ enum AutoScroll : int {
     kAutoScrollLeft = 7,
 };
 
+// The half of area that the synchronised display gives a window: side 1
+// the left (half 1) or right half at full height, any other side the top
+// (half 1) or bottom half at full width.
+RECT FrameHalfRect(const RECT& area, int side, int half);
+
 class COcrDwView : public QAbstractScrollArea, public AreaView {
 public:
     COcrDwView(PictureViewHost& host, AreaEngine& engine, QWidget* parent = nullptr);
@@ -122,10 +127,14 @@ public:
     int RedoLayoutStep();
     int ReorderAreas(int order);
 
-    // Synchronised display marking (image pixels).
+    // Synchronised display: marking (image pixels) and the picture frame
+    // placed in a half of the main window's area (side 1 left or right, else
+    // top or bottom; half 1 the first) and put back where it was.
     void BeginSyncMarking(unsigned colour);
     void MarkRect(const RECT& rect);
     void EndSyncMarking();
+    void ArrangeFrameHalf(int side, int half);
+    void EndSyncDisplay();
 
     // Printing: the print dialog, then the page; PrintPage draws on a
     // printer the caller set up. False when there is no page to print.
@@ -267,6 +276,7 @@ private:
     bool m_marking = false;
     RECT m_marked{0, 0, 0, 0};
     unsigned m_markColour = 0x007F7F;
+    RECT m_savedFrameRect{0, 0, 0, 0};  // the frame before the first arrangement
     std::unique_ptr<QPrinter> m_printer;
     std::function<void()> m_areaToolEnded;
     // The popup property bar and the pointer's rest before it opens.

@@ -11,6 +11,8 @@
 #include "fld_attr.h"  // for FldAttr
 #include "windef.h"    // for HGLOBAL
 
+class CMDIChildWnd;
+
 namespace varnel::picture {
 
 // Main window busy modes that drop mouse input in the picture.
@@ -55,6 +57,8 @@ public:
     // The automatic-processing choice handed to the immediate layout.
     virtual int autoProcessLayoutFlag() const { return 0; }
     virtual bool isForeground() const { return true; }
+    // The picture window in the main window's area (none outside one).
+    virtual CMDIChildWnd* pictureFrame() const { return nullptr; }
 
     // Settings of the profile section "Settings" and the main window's
     // settings by their value names.
