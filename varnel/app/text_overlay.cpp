@@ -203,4 +203,12 @@ void EndSyncDisplay(CMainFrame& frame) {
     app->m_nSyncDisplay = 0;
 }
 
+void MarkTextCaretInPicture(CMainFrame& frame) {
+    picture::PictureFramePanel* panel = picturePanel(frame);
+    text::COcrTxView* text = textView(frame);
+    TextRect box{};
+    if (panel == nullptr || text == nullptr || text->GetCaretCharRect(box) != 0) return;
+    panel->view().MarkRect(RECT{box.left, box.top, box.right, box.bottom});
+}
+
 }  // namespace varnel

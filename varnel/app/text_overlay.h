@@ -42,5 +42,8 @@ void ShowTextAfterImageEditing(CMainFrame& frame);
 // where it was; it does nothing when the display is off.
 void StartSyncDisplay(CMainFrame& frame, int direction);
 void EndSyncDisplay(CMainFrame& frame);
+// The picture marks the character at the text window's caret (nothing when
+// it has no box on the page).
+void MarkTextCaretInPicture(CMainFrame& frame);
 
 }  // namespace varnel

@@ -118,6 +118,7 @@ public:
         return true;
     }
     void endSyncDisplay() override { EndSyncDisplay(frame_); }
+    void showTextCaretInPicture() override { MarkTextCaretInPicture(frame_); }
     text::CloseAnswer askSaveResult(const std::string& question) override {
         switch (win::messageBoxUtf8(frame_.GetSafeHwnd(), question.c_str(), caption().c_str(),
                                     MB_YESNOCANCEL | MB_ICONQUESTION)) {

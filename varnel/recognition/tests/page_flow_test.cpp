@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
@@ -29,6 +30,7 @@
 #include "app/main_frame.h"
 #include "app/page_list.h"
 #include "app/picture_window.h"  // for NewFileReduction
+#include "app/text_overlay.h"    // for EndSyncDisplay
 #include "app/vnl_ocr_app.h"
 #include "codepage.h"        // for win::sjisToUtf8
 #include "commandactions.h"  // for commandIdOf
@@ -40,6 +42,9 @@
 #include "picture_view.h"
 #include "recognition/recognition_workspace.h"
 #include "text_page_store.h"
+#include "plain_text_engine.h"
+#include "text_frame.h"
+#include "text_view.h"
 #include "started_program.h"
 #include "tests/test_environment.h"
 
@@ -370,6 +375,63 @@ TEST_F(PageFlow, CandidatesOfOneCharacterBox) {
     // The right edge may reach the width; one more is outside.
     EXPECT_EQ(workspace->RecognizeCharCandidates({600, 0, 640, 20}, true, candidates), 0);
     EXPECT_EQ(workspace->RecognizeCharCandidates({600, 0, 641, 20}, true, candidates), -1);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// The text window's synchronised-display commands put the picture and the
+// text side by side or one above the other, the caret's character marked
+// on the picture; ending it puts the picture window back.
+TEST_F(PageFlow, SynchronisedDisplayArrangesBothWindowsAndEndsWhereItBegan) {
+    start({testing::sharedPage("phototest.tif")});
+    frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
+    const int id = pageId(1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
+        30000));
+    auto* text = dynamic_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    CMDIChildWnd* picture = frame->GetChildFrame(ChildKind::Picture);
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(picture, nullptr);
+    const auto place = [](CMDIChildWnd* child) { return child->childWindow()->parentWidget()->geometry(); };
+    EndSyncDisplay(*frame);  // whatever recognition left on
+    const QRect before(20, 10, 300, 200);
+    picture->childWindow()->parentWidget()->setGeometry(before);
+    const QSize area = frame->mdiArea()->viewport()->size();
+    struct Case {
+        int command, arrangement;
+        QRect pictureHalf, textHalf;
+    };
+    const int w = area.width(), h = area.height();
+    const Case cases[] = {
+        {32871, 1, QRect(0, 0, w / 2, h), QRect(w / 2, 0, w - w / 2, h)},
+        {32870, 2, QRect(0, 0, w, h / 2), QRect(0, h / 2, w, h - h / 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(text->panel()->OnCommand(c.command));
+        EXPECT_EQ(app.m_nSyncDisplay, c.arrangement);
+        EXPECT_TRUE(text->view()->IsSyncDisplay());
+        EXPECT_EQ(place(picture), c.pictureHalf);
+        EXPECT_EQ(place(text), c.textHalf);
+    }
+    // The caret's character is marked: the white page turns at its box.
+    text->view()->engine().setCaret(0);
+    text->view()->SyncPictureToCaret();
+    TextRect box{};
+    ASSERT_EQ(text->view()->GetCaretCharRect(box), 0);
+    picture::COcrDwView& view = *pictureView();
+    view.ChangeZoom(1);
+    view.ScrollClamped(0, 0, nullptr);
+    QTest::qWait(100);
+    const QImage shot = view.viewport()->grab().toImage();
+    EXPECT_NE(shot.pixel(box.left, box.top) & 0xFFFFFF, 0xFFFFFFu) << "marked";
+    if (const char* file = std::getenv("VARNEL_SYNC_SCREENSHOT")) {
+        std::system((std::string("import -window root ") + file).c_str());
+    }
+    EndSyncDisplay(*frame);
+    EXPECT_EQ(app.m_nSyncDisplay, 0);
+    EXPECT_FALSE(text->view()->IsSyncDisplay());
+    EXPECT_EQ(place(picture), before);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
