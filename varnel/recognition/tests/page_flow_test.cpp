@@ -383,11 +383,7 @@ TEST_F(PageFlow, CandidatesOfOneCharacterBox) {
 // on the picture; ending it puts the picture window back.
 TEST_F(PageFlow, SynchronisedDisplayArrangesBothWindowsAndEndsWhereItBegan) {
     start({testing::sharedPage("phototest.tif")});
-    frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
-    const int id = pageId(1);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
-        30000));
+    ASSERT_TRUE(recogniseAllUntilDone(1));
     auto* text = dynamic_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
     CMDIChildWnd* picture = frame->GetChildFrame(ChildKind::Picture);
     ASSERT_NE(text, nullptr);

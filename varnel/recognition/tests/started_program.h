@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QTest>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,16 @@ protected:
         win::setMessageBoxHook(nullptr);
     }
     int pageId(int number) { return workspace->pages().GetPageIdByNumber(number, false); }
+    // Recognises every page and waits until the page of the number is done
+    // and the program idle again; false when that takes too long.
+    bool recogniseAllUntilDone(int number) {
+        frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
+        const int id = pageId(number);
+        return QTest::qWaitFor(
+            [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
+            kRecognitionWaitMs);
+    }
+    static constexpr int kRecognitionWaitMs = 30000;  // one page of the shared set, sanitised build
 
     CVnlOcrApp app;
     std::vector<std::string> arguments;
