@@ -389,6 +389,9 @@ TEST_F(PageFlow, SynchronisedDisplayArrangesBothWindowsAndEndsWhereItBegan) {
     ASSERT_NE(text, nullptr);
     ASSERT_NE(picture, nullptr);
     const auto place = [](CMDIChildWnd* child) { return child->childWindow()->parentWidget()->geometry(); };
+    // The text window shows the result once the run has ended.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commandEnabled(*frame, kCmdArrangeSideBySide); }, 5000));
+    QTest::qWait(100);
     EndSyncDisplay(*frame);  // whatever recognition left on
     const QRect before(20, 10, 300, 200);
     picture->childWindow()->parentWidget()->setGeometry(before);
@@ -404,7 +407,10 @@ TEST_F(PageFlow, SynchronisedDisplayArrangesBothWindowsAndEndsWhereItBegan) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
-        ASSERT_TRUE(text->panel()->OnCommand(c.command));
+        // The menu command reaches the text window while the picture is active.
+        picture->MDIActivate();
+        ASSERT_TRUE(commandEnabled(*frame, c.command));
+        frame->SendMessage(WM_COMMAND, c.command, 0);
         EXPECT_EQ(app.m_nSyncDisplay, c.arrangement);
         EXPECT_TRUE(text->view()->IsSyncDisplay());
         EXPECT_EQ(place(picture), c.pictureHalf);
