@@ -72,6 +72,8 @@ enum CommandId : unsigned {
     kCmdCloudWatch = 32938,
     kCmdRestoreWindow = 32939,
     kCmdFullScreenText = 32940,
+    kCmdExitFullScreen = 32941,
+    kCmdFullScreenPageList = 32944,
     kCmdLayoutProcessing = 32950,
     kCmdTemplateCreation = 32951,
     kCmdSortAutomatic = 32953,
