@@ -59,6 +59,7 @@ enum CommandId : unsigned {
     kCmdSortByName = 32902,
     kCmdDeleteResults = 32904,
     kCmdShowTransferToolBar = 32909,
+    kCmdSavePageImages = 32910,
     kCmdDeletePage = 32911,
     kCmdWorkFileSave = 32920,
     kCmdWorkFileOpen = 32921,

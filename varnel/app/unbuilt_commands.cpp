@@ -42,6 +42,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdDuplexScan, kCmdDuplexScan},                      // two-sided scan
     {kCmdTemplateRegister, kCmdTemplateModify},            // page templates: the layout library keeps none
     {kCmdCopyWholePage, kCmdCopyWholePage},                // copy the whole text page
+    {kCmdSavePageImages, kCmdSavePageImages},              // picture: save the page images
     {kCmdWorkFileSave, kCmdWorkFileOpen},                  // OCR work file save and open
     {kCmdCharKindRegister, kCmdCharKindDelete},            // character-kind table
     {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program

@@ -53,7 +53,7 @@ constexpr ToolButton kTextButtons[] = {
     {kCmdSyncAboveBelow, "上下シンクロ", "view-paged", true},
     {0, nullptr, nullptr, false},
     {kCmdTextOnPicture, "テキストを画像ウィンドウに表示", "insert-text", true},
-    {32940, "全画面表示でテキストを画像ウィンドウに表示", "view-fullscreen", true},
+    {32940, "全画面表示でテキストを画像ウィンドウに表示", "view-fullscreen", false},
     {0, nullptr, nullptr, false},
     {kCmdVirtualKeyboard, "仮想キーボード表示", "input-keyboard", true},
     // One of the two font buttons shows, by the engine mode.
@@ -335,7 +335,8 @@ BOOL CChildFrameText::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
     if (m_panel && pHandlerInfo == nullptr) {
         // The bars' buttons whose work is not built are answered too: disabled.
         const int id = static_cast<int>(nID);
-        // The full-screen display is the main window's to enter and to grey.
+        // The full-screen display is the main window's to enter and to grey
+        // (its Ctrl+M); this window's own button for it stays disabled.
         constexpr int kCmdFullScreen = 32940;
         const bool mainWindows = id == kCmdFullScreen;
         if (nCode == CN_UPDATE_COMMAND_UI && !mainWindows && (m_panel->HandlesCommand(id) || m_panel->HasButton(id))) {

@@ -33,6 +33,7 @@
 #include "app/main_frame.h"
 #include "app/page_list.h"
 #include "app/picture_window.h"
+#include "app/text_overlay.h"  // for SwitchTextOnPicture
 #include "app/unbuilt_commands.h"
 #include "app/vnl_ocr_app.h"
 #include "codepage.h"  // for sjisToUtf8
@@ -680,17 +681,22 @@ TEST_F(StartedProgram, NoiseRemovalCleansEveryPageSelectedInTheListAndStoresIt) 
     }
 }
 
+// Recognises every page from the menu and waits until the page is done
+// and the program idle again.
+bool recogniseEveryPage(CMainFrame& frame, recognition::RecognitionWorkspace& workspace, int pageId) {
+    frame.SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
+    return QTest::qWaitFor(
+        [&] { return workspace.pages().GetPageStatus(pageId) == document::kPageDone && frame.GetBusyMode() == kBusyIdle; },
+        30000);
+}
+
 // The full-screen display: the picture window fills the screen with its
 // short bar, menu and tool bars go, and leaving brings back the window as
 // it was, maximised or not.
 TEST_F(StartedProgram, FullScreenShowsThePictureAloneAndLeavesTheWindowAsItWas) {
     start({testing::sharedPage("phototest.tif")});
     // The display is for the recognised text: the page is read first.
-    frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
-    const int id = pageId(1);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
-        30000));
+    ASSERT_TRUE(recogniseEveryPage(*frame, *workspace, pageId(1)));
     auto* pictureWindow = dynamic_cast<picture::CChildFramePict*>(frame->GetChildFrame(ChildKind::Picture));
     ASSERT_NE(pictureWindow, nullptr);
     QMainWindow* window = frame->mainWindow();
@@ -722,7 +728,12 @@ TEST_F(StartedProgram, FullScreenShowsThePictureAloneAndLeavesTheWindowAsItWas) 
         EXPECT_TRUE(pictureWindow->IsZoomed());
         EXPECT_TRUE(pictureBars[0]->isHidden());
         EXPECT_FALSE(pictureBars[1]->isHidden());
+        EXPECT_EQ(app.m_bTextOverlay, 1) << "the recognised text goes over the picture";
         EXPECT_TRUE(IsCommandNotBuilt(kCmdFullScreenPageList)) << "the page list beside the picture";
+        if (const char* shot = std::getenv("VARNEL_FULLSCREEN_SCREENSHOT"); shot != nullptr && maximisedBefore) {
+            QTest::qWait(500);
+            std::system((std::string("import -window root ") + shot).c_str());
+        }
 
         frame->SendMessage(WM_COMMAND, kCmdExitFullScreen, 0);
         EXPECT_FALSE(frame->IsFullScreen());
@@ -733,24 +744,23 @@ TEST_F(StartedProgram, FullScreenShowsThePictureAloneAndLeavesTheWindowAsItWas) 
         EXPECT_FALSE(pictureWindow->IsZoomed());
         EXPECT_FALSE(pictureBars[0]->isHidden());
         EXPECT_TRUE(pictureBars[1]->isHidden());
-        EXPECT_FALSE(frame->IsFullScreen());
+        EXPECT_EQ(app.m_bTextOverlay, 0) << "the text leaves with the display that put it there";
     }
-    // Ctrl+M goes in and out again.
+    // Ctrl+M goes in and out again; text that was over the picture before stays.
+    ASSERT_TRUE(SwitchTextOnPicture(*frame, true));
     frame->SendMessage(WM_COMMAND, kCmdFullScreenText, 0);
     EXPECT_TRUE(frame->IsFullScreen());
     frame->SendMessage(WM_COMMAND, kCmdFullScreenText, 0);
     EXPECT_FALSE(frame->IsFullScreen());
+    EXPECT_EQ(app.m_bTextOverlay, 1);
 }
 
 // The recognised text shown over the picture by the text window's command,
 // where each line was found, and taken away when the picture is edited.
 TEST_F(StartedProgram, RecognisedTextIsShownOverThePictureUntilThePictureIsEdited) {
     start({testing::sharedPage("phototest.tif")});
-    frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
     const int id = pageId(1);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
-        30000));
+    ASSERT_TRUE(recogniseEveryPage(*frame, *workspace, id));
     auto* textWindow = dynamic_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
     ASSERT_NE(textWindow, nullptr);
     picture::COcrDwView* view = pictureView(*frame);
