@@ -2,8 +2,10 @@
 // window fills the screen without menu, tool bars and panes; the status bar
 // stays. Leaving puts everything back as it was.
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolBar>
 
 #include "app/command_ids.h"
@@ -50,6 +52,12 @@ void CMainFrame::EnterFullScreen() {
     for (QToolBar* bar : window->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) hide(bar);
     for (QDockWidget* pane : window->findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly)) hide(pane);
     m_fullScreen.wasMaximized = window->isMaximized();
+    m_fullScreen.normalGeometry = window->normalGeometry();
+    // Without a window manager to honour the full-screen state the window
+    // takes the screen that holds its centre itself.
+    if (QScreen* screen = QGuiApplication::screenAt(window->geometry().center())) {
+        window->setGeometry(screen->geometry());
+    }
     window->showFullScreen();
     picture->MDIMaximize();
     picture->EnterFullScreen();
@@ -75,6 +83,7 @@ void CMainFrame::ExitFullScreen() {
             window->showMaximized();
         } else {
             window->showNormal();
+            if (m_fullScreen.normalGeometry.isValid()) window->setGeometry(m_fullScreen.normalGeometry);
         }
     }
     if (m_fullScreen.overlaySwitchedOn && textOverlayOn()) SwitchTextOnPicture(*this, false);

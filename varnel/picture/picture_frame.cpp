@@ -131,7 +131,7 @@ void PictureFramePanel::buildToolBar() {
 
 void PictureFramePanel::buildFullScreenBar() {
     m_fullScreenBar = new QToolBar(this);
-    layout()->addWidget(m_fullScreenBar);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_fullScreenBar);
     m_fullScreenBar->hide();
     for (const ToolButton& button : kFullScreenButtons) {
         QAction* action = m_fullScreenBar->addAction(QIcon::fromTheme(button.icon), QString::fromUtf8(button.text));

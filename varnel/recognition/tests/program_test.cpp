@@ -719,10 +719,12 @@ TEST_F(StartedProgram, FullScreenShowsThePictureAloneAndLeavesTheWindowAsItWas) 
         ASSERT_FALSE(frame->IsFullScreen());
         ASSERT_NE(frame->GetVisibleChildFrame(ChildKind::Text), nullptr) << "the text window beside the picture";
         ASSERT_EQ(pictureWindow->panel()->mode(), picture::kCmdAreaMode);
+        const QRect geometryBefore = window->geometry();
 
         frame->SendMessage(WM_COMMAND, kCmdFullScreenText, 0);
         ASSERT_TRUE(frame->IsFullScreen());
         EXPECT_TRUE(window->isFullScreen());
+        EXPECT_EQ(window->geometry(), window->screen()->geometry()) << "the whole screen";
         EXPECT_TRUE(window->menuBar()->isHidden());
         EXPECT_EQ(shownBars(), 0);
         EXPECT_TRUE(pictureWindow->IsZoomed());
@@ -739,6 +741,7 @@ TEST_F(StartedProgram, FullScreenShowsThePictureAloneAndLeavesTheWindowAsItWas) 
         EXPECT_FALSE(frame->IsFullScreen());
         EXPECT_FALSE(window->isFullScreen());
         EXPECT_EQ(window->isMaximized(), maximisedBefore);
+        if (!maximisedBefore) EXPECT_EQ(window->geometry(), geometryBefore);
         EXPECT_FALSE(window->menuBar()->isHidden());
         EXPECT_EQ(shownBars(), barsBefore);
         EXPECT_FALSE(pictureWindow->IsZoomed());
@@ -753,6 +756,13 @@ TEST_F(StartedProgram, FullScreenShowsThePictureAloneAndLeavesTheWindowAsItWas) 
     frame->SendMessage(WM_COMMAND, kCmdFullScreenText, 0);
     EXPECT_FALSE(frame->IsFullScreen());
     EXPECT_EQ(app.m_bTextOverlay, 1);
+    // The text window's button asks the main window.
+    auto* textWindow = dynamic_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_NE(textWindow, nullptr);
+    textWindow->SendMessage(WM_COMMAND, kCmdFullScreenText, 0);
+    EXPECT_TRUE(frame->IsFullScreen());
+    frame->SendMessage(WM_COMMAND, kCmdExitFullScreen, 0);
+    EXPECT_FALSE(frame->IsFullScreen());
 }
 
 // The recognised text shown over the picture by the text window's command,
