@@ -288,6 +288,7 @@ void CMainFrame::OnClose() {
     if (m_busyMode != kBusyIdle) return;
     if (!confirmClose()) return;
     m_closing = true;
+    ExitFullScreen();
     removeSessionFiles();
     const CVnlOcrApp* app = GetVnlApp();
     if (m_bars && (app == nullptr || !app->m_bAutomation)) m_bars->saveState();

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/full_screen.h"
 #include "app/settings_profile.h"
 #include "mdiframe.h"  // for CMDIFrameWnd, CMDIChildWnd
 
@@ -205,6 +206,10 @@ public:
     int PumpMessages();
     // Forgets the PDF passwords when the setting says so.
     void ClearPdfPasswords();
+    // Full-screen display of the picture window with the text over it (full_screen.cpp).
+    void EnterFullScreen();
+    void ExitFullScreen();
+    bool IsFullScreen() const { return m_fullScreen.on; }
 
     // State the update handlers read besides the settings.
     int m_layoutMode = 1;          // 1 layout processing, 0 template creation
@@ -278,6 +283,10 @@ protected:
     afx_msg void OnReadme();
     afx_msg void OnAppExit();
     afx_msg void OnAbout();
+    afx_msg void OnFullScreen();
+    afx_msg void OnUpdateFullScreen(CCmdUI* ui);
+    afx_msg void OnExitFullScreen();
+    afx_msg void OnUpdateExitFullScreen(CCmdUI* ui);
 
 private:
     void showCurrentPage();
@@ -314,6 +323,7 @@ private:
     std::unique_ptr<recognition::RecognitionWorkspace> m_recognition;
     // The settings store as the multilingual library's settings see it.
     std::shared_ptr<recognition::ProfileAccess> m_multilingualProfile;
+    FullScreenState m_fullScreen;
 };
 
 }  // namespace varnel

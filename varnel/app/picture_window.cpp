@@ -272,6 +272,10 @@ public:
         recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
         return workspace != nullptr && workspace->ShowPage(pageId);
     }
+    int currentPageId() const override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        return workspace != nullptr ? workspace->pages().GetCurrentPageId() : 0;
+    }
     void selectPages(const std::vector<std::int16_t>& ids) override {
         if (recognition::RecognitionWorkspace* workspace = frame_.GetRecognition()) workspace->pageList().SelectPages(ids);
     }

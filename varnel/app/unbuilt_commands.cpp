@@ -42,11 +42,12 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdDuplexScan, kCmdDuplexScan},                      // two-sided scan
     {kCmdTemplateRegister, kCmdTemplateModify},            // page templates: the layout library keeps none
     {kCmdCopyWholePage, kCmdCopyWholePage},                // copy the whole text page
+    {kCmdSavePageImages, kCmdSavePageImages},              // picture: save the page images
     {kCmdWorkFileSave, kCmdWorkFileOpen},                  // OCR work file save and open
     {kCmdCharKindRegister, kCmdCharKindDelete},            // character-kind table
     {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
     {kCmdShowCandidates, kCmdCloudWatch},                  // candidate toolbar, folder and cloud watching
-    {kCmdFullScreenText, kCmdFullScreenText},              // full-screen mode
+    {kCmdFullScreenPageList, kCmdFullScreenPageList},      // full-screen mode: the page list beside the picture
     {kCmdWordSearchAsian, kCmdCloudWatchEnd},              // word search, folder images, cloud watch end
     {kCmdUpdateCheck1, kCmdUpdateCheck3},                  // update check
     {kCmdStopSpeech, kCmdTranslateProgramLast},            // reading aloud, translation

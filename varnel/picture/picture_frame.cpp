@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "area_engine.h"
+#include "draw_edit.h"
 #include "afxmsgmap.h"  // for CN_COMMAND, CN_UPDATE_COMMAND_UI
 #include "cmdtarget.h"  // for CCmdUI
 #include "picture_view.h"
@@ -42,6 +43,15 @@ const ToolButton kToolButtons[] = {
     {kCmdClearAreas, "レイアウト取消", "edit-clear"},
     {kCmdPrint, "印刷(&P)...", "document-print"},
 };
+// The full-screen bar; the page list beside the picture is not offered.
+const ToolButton kFullScreenButtons[] = {
+    {kCmdPreviousPage, "前画像へ (PageUp)", "go-previous"},
+    {kCmdNextPage, "次画像へ (PageDown)", "go-next"},
+    {kCmdMoveTool, "移動", "transform-move"},
+    {kCmdZoomTool, "拡大縮小", "zoom-in"},
+    {kCmdOverlayFont, "重ね合わせフォントの設定", "preferences-desktop-font"},
+    {kCmdLeaveFullScreen, "通常画面表示に戻る(&R)", "view-restore"},
+};
 const char* const kZoomTexts[] = {"1/1(&F)\tCtrl+1", "1/2(&H)\tCtrl+2", "1/3(&3)\tCtrl+3", "1/4(&Q)\tCtrl+4",
                                   "1/5(&5)\tCtrl+5", "1/6(&6)\tCtrl+6", "1/8(&O)\tCtrl+7", "1/12(&2)\tCtrl+8",
                                   "1/16(&L)\tCtrl+9"};
@@ -55,6 +65,8 @@ constexpr char kTextNoUsablePage[] =
 constexpr char kTextClearPageAreas[] = "この画像に設定されているすべての認識範囲を削除します。";
 constexpr char kTextClearSeveralPages[] =
     "複数の画像が選択されています。すべての画像の認識範囲が削除されますが、よろしいですか。";
+constexpr char kTextNoiseSeveralPages[] =
+    "複数の画像が選択されています。この処理を実行するとやり直しはできませんが、よろしいですか。";
 
 }  // namespace
 
@@ -70,6 +82,7 @@ PictureFramePanel::PictureFramePanel(PictureViewHost& host, AreaEngine& engine, 
     layout->addWidget(m_view, 1);
     m_view->setAreaToolEnded([this] { EndAreaTool(); });
     buildToolBar();
+    buildFullScreenBar();
     // A child of the panel, so that closing the window stops it: the panel
     // itself is deleted later, after the host it asks is gone.
     m_idle.setParent(this);
@@ -116,12 +129,46 @@ void PictureFramePanel::buildToolBar() {
     refreshToolBar();
 }
 
+void PictureFramePanel::buildFullScreenBar() {
+    m_fullScreenBar = new QToolBar(this);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_fullScreenBar);
+    m_fullScreenBar->hide();
+    for (const ToolButton& button : kFullScreenButtons) {
+        QAction* action = m_fullScreenBar->addAction(QIcon::fromTheme(button.icon), QString::fromUtf8(button.text));
+        const bool own = button.id != kCmdPreviousPage && button.id != kCmdNextPage && button.id != kCmdLeaveFullScreen;
+        if (!own) {
+            // Page steps and leaving the full-screen display are the main window's.
+            connect(action, &QAction::triggered, this, [this, id = button.id] { m_host.postCommand(id); });
+            continue;
+        }
+        action->setData(button.id);
+        action->setCheckable(button.id == kCmdMoveTool || button.id == kCmdZoomTool);
+        connect(action, &QAction::triggered, this, [this, id = button.id] { OnCommand(id); });
+    }
+}
+
+void PictureFramePanel::EnterFullScreen() {
+    m_toolBarShownBeforeFullScreen = !m_toolBar->isHidden();
+    m_toolBar->hide();
+    m_fullScreenBar->show();
+    refreshToolBar();
+}
+
+void PictureFramePanel::LeaveFullScreen() {
+    setFocus();
+    m_fullScreenBar->hide();
+    m_toolBar->setVisible(m_toolBarShownBeforeFullScreen);
+}
+
 void PictureFramePanel::refreshToolBar() {
-    for (QAction* action : m_toolBar->actions()) {
-        if (!action->data().isValid()) continue;
-        const CommandState state = commandState(action->data().toInt());
-        action->setEnabled(state.enabled);
-        action->setChecked(state.checked);
+    for (QToolBar* bar : {m_toolBar, m_fullScreenBar}) {
+        if (bar == nullptr) continue;
+        for (QAction* action : bar->actions()) {
+            if (!action->data().isValid()) continue;
+            const CommandState state = commandState(action->data().toInt());
+            action->setEnabled(state.enabled);
+            action->setChecked(state.checked);
+        }
     }
 }
 
@@ -191,27 +238,44 @@ void PictureFramePanel::togglePointerTool(int id) {
                                                             : kPointerNone);
 }
 
-void PictureFramePanel::clearAreasOfSelectedPages() {
+void PictureFramePanel::runOnSelectedPages(const char* oneQuestion, const char* several, bool backToCurrent,
+                                            const std::function<void()>& step) {
     const std::vector<std::int16_t> pages = m_host.selectedPages();
     if (pages.empty()) {
         m_host.showMessage(kTextNoUsablePage);
         return;
     }
     if (pages.size() == 1) {
-        if (m_host.confirm(kTextClearPageAreas)) m_view->ResetAreas(1);
+        if (oneQuestion == nullptr || m_host.confirm(oneQuestion)) step();
         return;
     }
-    if (!m_host.confirm(kTextClearSeveralPages)) return;
+    if (!m_host.confirm(several)) return;
     WaitCursor wait;
     const int busyBefore = m_host.busyMode();
+    const int currentBefore = m_host.currentPageId();
     m_host.setBusyMode(kBusyLongOperation);
-    // The last page cleared stays the current one.
     for (const std::int16_t id : pages) {
         if (!m_host.checkDiskSpace(kFreeMegabytesPerPage)) break;
-        if (id > 0 && m_host.selectPage(id)) m_view->ResetAreas(1);
+        if (id > 0 && m_host.selectPage(id)) step();
     }
+    if (backToCurrent && currentBefore > 0) m_host.selectPage(currentBefore);
     m_host.selectPages(pages);
     m_host.setBusyMode(busyBefore);
+}
+
+void PictureFramePanel::clearAreasOfSelectedPages() {
+    // The last page cleared stays the current one.
+    runOnSelectedPages(kTextClearPageAreas, kTextClearSeveralPages, false, [this] { m_view->ResetAreas(1); });
+}
+
+void PictureFramePanel::removeNoiseOfSelectedPages(int size) {
+    runOnSelectedPages(nullptr, kTextNoiseSeveralPages, true, [this, size] {
+        if (m_view->RemoveNoise(size) != 1) return;
+        // Showing another page drops the view's image: the store takes the
+        // cleaned one now rather than when image correction ends.
+        m_host.pageImageEdited();
+        m_view->editTool().clearEdited();
+    });
 }
 
 void PictureFramePanel::EndAreaTool() {
@@ -292,6 +356,14 @@ BOOL CChildFramePict::Create(LPCTSTR title, CMDIFrameWnd* frame) {
     m_panel = new PictureFramePanel(m_host, m_engine, childWindow());
     childWindow()->setCentralWidget(m_panel);
     return TRUE;
+}
+
+void CChildFramePict::EnterFullScreen() {
+    if (m_panel != nullptr) m_panel->EnterFullScreen();
+}
+
+void CChildFramePict::LeaveFullScreen() {
+    if (m_panel != nullptr) m_panel->LeaveFullScreen();
 }
 
 COcrDwView* CChildFramePict::view() const { return m_panel ? &m_panel->view() : nullptr; }

@@ -3,6 +3,7 @@
 // its commands into calls on the view.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -56,6 +57,10 @@ enum FrameCommand : int {
     kCmdTrimToSelection = 33034,
     kCmdNoiseFirst = 51698,  // automatic, strong, medium, weak
     kCmdNoiseLast = 51701,
+    // Full-screen display; the main window carries these out.
+    kCmdPreviousPage = 33558,
+    kCmdNextPage = 33559,
+    kCmdLeaveFullScreen = 32941,
 };
 
 // Enabled and checked state of a command, as its update handler sets it.
@@ -87,17 +92,31 @@ public:
     int lineWidthCommand() const { return m_nLineWidthId; }
     // The image-edit tool's code for the current edit tool command.
     int GetEditToolCode() const;
+    // Full-screen display: the window's tool bar gives way to the short
+    // full-screen bar, and comes back as it was.
+    void EnterFullScreen();
+    void LeaveFullScreen();
     // The commands of the image-correction mode and of the mode switch
     // (picture_frame_edit.cpp).
     static const std::vector<int>& editCommands();
 
 private:
     void buildToolBar();
+    void buildFullScreenBar();
     void refreshToolBar();
     void setAreaTool(int tool);
     void togglePointerTool(int id);
+    // Runs step on the pages selected in the page list: one page as it is
+    // shown, several one by one after the question several, with a stop when
+    // the work folder runs out of room. oneQuestion (may be null) is asked
+    // for a single page; backToCurrent shows the page current before again.
+    void runOnSelectedPages(const char* oneQuestion, const char* several, bool backToCurrent,
+                            const std::function<void()>& step);
     // Deletes the areas of the pages selected in the page list, after asking.
     void clearAreasOfSelectedPages();
+    // Removes specks up to size (negative: the library's choice) from the
+    // selected pages; each cleaned page goes to the page store at once.
+    void removeNoiseOfSelectedPages(int size);
     bool busy() const;
     std::optional<CommandState> editCommandState(int id) const;
     bool OnEditCommand(int id);
@@ -108,6 +127,8 @@ private:
     PictureViewHost& m_host;
     COcrDwView* m_view = nullptr;
     QToolBar* m_toolBar = nullptr;
+    QToolBar* m_fullScreenBar = nullptr;  // shown only in full-screen display
+    bool m_toolBarShownBeforeFullScreen = true;
     QTimer m_idle;
     int m_nMode = kCmdAreaMode;
     int m_nPointerTool = 0;
@@ -127,6 +148,9 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     PictureFramePanel* panel() const { return m_panel; }
+    // The picture window's part of the main window's full-screen display.
+    void EnterFullScreen();
+    void LeaveFullScreen();
     COcrDwView* view() const;
 
 protected:

@@ -121,7 +121,11 @@ std::optional<CommandState> PictureFramePanel::editCommandState(int id) const {
     const bool hasSelection = editing && m_view->editTool().hasSelection();
     if (id >= kCmdLineWidthFirst && id <= kCmdLineWidthLast) return CommandState{true, m_nLineWidthId == id};
     const int bits = m_view->editTool().pageBitCount();
-    if (id >= kCmdNoiseFirst && id <= kCmdNoiseLast) return CommandState{idle && bits == 1, false};
+    if (id >= kCmdNoiseFirst && id <= kCmdNoiseLast) {
+        // Several pages selected in the page list are cleaned even while this window is hidden.
+        const bool several = m_host.selectedPages().size() >= 2;
+        return CommandState{!busy() && (several || (isVisible() && bits == 1)), false};
+    }
     switch (id) {
     case kCmdBlackAndWhite: return CommandState{idle && bits != 0 && bits != 1, false};
     case kCmdTrimToSelection: return CommandState{idle && hasSelection && !m_host.currentPageRecognised(), false};
@@ -157,7 +161,7 @@ bool PictureFramePanel::OnEditCommand(int id) {
         return true;
     }
     if (id >= kCmdNoiseFirst && id <= kCmdNoiseLast) {
-        m_view->RemoveNoise(kNoiseSizes[id - kCmdNoiseFirst]);
+        removeNoiseOfSelectedPages(kNoiseSizes[id - kCmdNoiseFirst]);
         return true;
     }
     switch (id) {

@@ -126,9 +126,11 @@ public:
 
     // The page list: the pages selected in it that exist and are not on
     // hold, in list order; making a page current in both windows (false
-    // when it cannot be shown); selecting pages again after a run over them.
+    // when it cannot be shown) and the current page; selecting pages again
+    // after a run over them.
     virtual std::vector<std::int16_t> selectedPages() const { return {}; }
     virtual bool selectPage(int /*pageId*/) { return false; }
+    virtual int currentPageId() const { return 0; }
     virtual void selectPages(const std::vector<std::int16_t>& /*ids*/) {}
     // Enough free space in the work folder; false after saying so.
     virtual bool checkDiskSpace(unsigned /*megabytes*/) { return true; }

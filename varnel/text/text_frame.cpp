@@ -53,7 +53,7 @@ constexpr ToolButton kTextButtons[] = {
     {kCmdSyncAboveBelow, "上下シンクロ", "view-paged", true},
     {0, nullptr, nullptr, false},
     {kCmdTextOnPicture, "テキストを画像ウィンドウに表示", "insert-text", true},
-    {32940, "全画面表示でテキストを画像ウィンドウに表示", "view-fullscreen", false},
+    {32940, "全画面表示でテキストを画像ウィンドウに表示", "view-fullscreen", true},
     {0, nullptr, nullptr, false},
     {kCmdVirtualKeyboard, "仮想キーボード表示", "input-keyboard", true},
     // One of the two font buttons shows, by the engine mode.
@@ -335,6 +335,17 @@ BOOL CChildFrameText::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
     if (m_panel && pHandlerInfo == nullptr) {
         // The bars' buttons whose work is not built are answered too: disabled.
         const int id = static_cast<int>(nID);
+        // The full-screen display is the main window's: this window's button
+        // asks it, and the main window's own routing passes through here.
+        constexpr int kCmdFullScreen = 32940;
+        if (id == kCmdFullScreen) {
+            static bool askingMainWindow = false;
+            if (askingMainWindow) return CMDIChildWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+            askingMainWindow = true;
+            const BOOL handled = GetMDIFrame() != nullptr && GetMDIFrame()->OnCmdMsg(nID, nCode, pExtra, nullptr);
+            askingMainWindow = false;
+            if (handled) return TRUE;
+        }
         if (nCode == CN_UPDATE_COMMAND_UI && (m_panel->HandlesCommand(id) || m_panel->HasButton(id))) {
             auto* ui = static_cast<CCmdUI*>(pExtra);
             const CommandState state = m_panel->OnUpdateCommand(id);

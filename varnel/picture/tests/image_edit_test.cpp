@@ -3,6 +3,7 @@
 // and undo on bilevel and colour pages, and the hand-over of an edited page
 // when the window goes back to area setting.
 #include <cstring>
+#include <map>
 
 #include <QApplication>
 #include <QClipboard>
@@ -35,6 +36,8 @@ public:
         return true;
     }
     void pageImageEdited() override { ++handedOver; }
+    // The page shown is the one selected in the page list.
+    std::vector<std::int16_t> selectedPages() const override { return {1}; }
     bool currentPageRecognised() const override { return recognised; }
     std::string pageSourceName() const override { return source; }
     void setPageSourceName(const std::string& name) override { source = name; }
@@ -408,6 +411,103 @@ TEST_F(ImageEditTest, CommandsFollowTheModeAndTheSelection) {
     panel->OnCommand(kCmdLineWidthFirst + 4);
     EXPECT_EQ(tool().lineWidth(), 15);
     EXPECT_TRUE(panel->commandState(kCmdLineWidthFirst + 4).checked);
+}
+
+// Several pages of the page list: each page the window is told to show
+// becomes the view's image, and the page store records how many black
+// pixels each page had when it was handed over.
+class PageListHost : public PageHost {
+public:
+    // The panel, made after the host, has gone with its view by now.
+    ~PageListHost() override {
+        for (auto& [id, dib] : pages) GlobalFree(dib);
+        page = nullptr;
+    }
+    std::vector<std::int16_t> selectedPages() const override { return selected; }
+    bool selectPage(int id) override {
+        if (!pages.contains(id)) return false;
+        current = id;
+        page = pages[id];
+        view->SetImage(page, 100, 100);
+        shown.push_back(id);
+        return true;
+    }
+    int currentPageId() const override { return current; }
+    void selectPages(const std::vector<std::int16_t>& ids) override { reselected = ids; }
+    bool checkDiskSpace(unsigned) override { return roomForPages-- > 0; }
+    bool confirm(const std::string& text) override {
+        questions.push_back(text);
+        return answer;
+    }
+    void pageImageEdited() override { stored[current] = blackCount(pages[current], QRect(0, 0, 100, 100)); }
+
+    COcrDwView* view = nullptr;
+    std::map<int, HGLOBAL> pages;
+    std::vector<std::int16_t> selected;
+    std::vector<std::int16_t> reselected;
+    std::vector<int> shown;
+    std::vector<std::string> questions;
+    std::map<int, int> stored;  // page id: black pixels when stored
+    int current = 0;
+    int roomForPages = 100;
+    bool answer = true;
+};
+
+TEST(NoiseRemovalOverPages, EachCleanedPageReachesTheStoreAndTheFirstPageComesBack) {
+    const std::string several =
+        "複数の画像が選択されています。この処理を実行するとやり直しはできませんが、よろしいですか。";
+    struct Case {
+        const char* name;
+        std::vector<std::int16_t> selected;
+        bool answer;
+        int roomForPages;
+        std::vector<std::string> questions;
+        std::map<int, int> stored;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"three pages, OK", {1, 2, 3}, true, 100, {several}, {{1, 0}, {2, 0}, {3, 0}}, {}},
+        {"three pages, Cancel", {1, 2, 3}, false, 100, {several}, {}, {}},
+        {"disk full after the first", {1, 2, 3}, true, 1, {several}, {{1, 0}}, {}},
+        {"one page, not asked", {2}, true, 100, {}, {{2, 0}}, {}},
+        {"no usable page", {}, true, 100, {}, {},
+         {"現在選択されている画像は認識保留状態か、または有効な画像ではありません。"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageListHost host;
+        RecordingEngine engine;
+        PictureFramePanel panel(host, engine);
+        panel.resize(400, 300);
+        panel.show();
+        QApplication::processEvents();
+        host.view = &panel.view();
+        for (int id : {1, 2, 3}) {
+            host.pages[id] = makeDib(100, 100, 1, 300);
+            blackRect(host.pages[id], 10, 10, 19, 19);
+        }
+        host.selected = c.selected;
+        host.answer = c.answer;
+        host.roomForPages = c.roomForPages;
+        ASSERT_TRUE(host.selectPage(2));
+        host.shown.clear();
+        ASSERT_TRUE(panel.commandState(kCmdNoiseFirst + 2).enabled);
+        panel.OnCommand(kCmdNoiseFirst + 2);
+        EXPECT_EQ(host.questions, c.questions);
+        EXPECT_EQ(host.messages, c.messages);
+        EXPECT_EQ(host.stored, c.stored) << "every cleaned page is in the store, clean";
+        for (int id : {1, 2, 3}) {
+            SCOPED_TRACE("page " + std::to_string(id));
+            EXPECT_EQ(blackCount(host.pages[id], QRect(0, 0, 100, 100)), c.stored.contains(id) ? 0 : 100);
+        }
+        EXPECT_EQ(host.current, 2) << "the page current before is shown again";
+        EXPECT_EQ(host.busy, 0);
+        if (c.selected.size() > 1 && c.answer) {
+            EXPECT_EQ(host.reselected, c.selected);
+            EXPECT_EQ(host.noiseSizes, std::vector<int>(c.stored.size(), 25)) << "medium";
+        }
+        EXPECT_FALSE(panel.view().editTool().edited()) << "nothing left waiting for the end of editing";
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the page list marking it done.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -31,11 +33,13 @@
 #include "app/main_frame.h"
 #include "app/page_list.h"
 #include "app/picture_window.h"
+#include "app/text_overlay.h"  // for SwitchTextOnPicture
 #include "app/unbuilt_commands.h"
 #include "app/vnl_ocr_app.h"
 #include "codepage.h"  // for sjisToUtf8
 #include "commandactions.h"  // for commandIdOf
 #include "fld.h"
+#include "globalmem.h"
 #include "msgbox.h"
 #include "page_store.h"
 #include "picture_frame.h"
@@ -578,6 +582,35 @@ TEST_F(StartedProgram, PictureCloseBoxDeletesTheCurrentImage) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
+// The next message box is shown and answered OK as the user would; its
+// text goes to boxes.
+class AnswerOk {
+public:
+    AnswerOk() {
+        win::setMessageBoxHook([](const char*, const char* text, UINT) {
+            boxes.push_back(text);
+            return false;
+        });
+        win::setMessageBoxesEnabled(true);
+        poll_.setInterval(20);
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(top);
+                if (box == nullptr || !box->isVisible()) continue;
+                poll_.stop();
+                box->button(QMessageBox::Ok)->click();
+                return;
+            }
+        });
+        poll_.start();
+    }
+    ~AnswerOk() { win::setMessageBoxesEnabled(false); }
+    bool answered() const { return !poll_.isActive(); }
+
+private:
+    QTimer poll_;
+};
+
 // "Delete the areas" with two pages selected in the page list: the user is
 // asked once, both pages lose their areas, and the last one stays shown.
 TEST_F(StartedProgram, DeletingAreasWorksOnEveryPageSelectedInTheList) {
@@ -593,29 +626,9 @@ TEST_F(StartedProgram, DeletingAreasWorksOnEveryPageSelectedInTheList) {
     ASSERT_TRUE(view->areas().HasFields());
     workspace->pageList().SelectPages(ids);
 
-    // The question is shown and answered OK as the user would.
-    win::setMessageBoxHook([](const char*, const char* text, UINT) {
-        boxes.push_back(text);
-        return false;
-    });
-    win::setMessageBoxesEnabled(true);
-    struct BoxesOffAgain {
-        ~BoxesOffAgain() { win::setMessageBoxesEnabled(false); }
-    } boxesOffAgain;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&poll] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(top);
-            if (box == nullptr || !box->isVisible()) continue;
-            poll.stop();
-            box->button(QMessageBox::Ok)->click();
-            return;
-        }
-    });
-    poll.start();
+    AnswerOk answer;
     frame->SendMessage(WM_COMMAND, picture::kCmdClearAreas, 0);
-    EXPECT_FALSE(poll.isActive()) << "the question was asked";
+    EXPECT_TRUE(answer.answered()) << "the question was asked";
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes.front(), "複数の画像が選択されています。すべての画像の認識範囲が削除されますが、よろしいですか。");
     EXPECT_EQ(workspace->pages().GetCurrentPageId(), ids[1]);
@@ -626,15 +639,138 @@ TEST_F(StartedProgram, DeletingAreasWorksOnEveryPageSelectedInTheList) {
     EXPECT_EQ(workspace->pageList().GetSelectedPages(true).size(), 2u);
 }
 
+// Noise removal with two pages selected in the page list: the user is
+// asked once, the page store keeps both cleaned images, and the page shown
+// before comes back.
+TEST_F(StartedProgram, NoiseRemovalCleansEveryPageSelectedInTheListAndStoresIt) {
+    start({testing::sharedPage("phototest.tif"), testing::sharedPage("eurotext.tif")});
+    picture::COcrDwView* view = pictureView(*frame);
+    ASSERT_NE(view, nullptr);
+    const std::int16_t ids[] = {static_cast<std::int16_t>(pageId(1)), static_cast<std::int16_t>(pageId(2))};
+    const auto storedImage = [&](int id) {
+        document::PageRecord record;
+        EXPECT_NE(workspace->pages().GetPageImageInfo(id, record, true), 0);
+        const auto* bytes = static_cast<const char*>(GlobalLock(record.dib));
+        std::string copy(bytes, GlobalSize(record.dib));
+        GlobalUnlock(record.dib);
+        GlobalFree(record.dib);
+        return copy;
+    };
+    const std::string before[] = {storedImage(ids[0]), storedImage(ids[1])};
+    ASSERT_TRUE(workspace->ShowPage(ids[0]));
+    workspace->pageList().SelectPages(ids);
+
+    constexpr int kStrongNoiseRemoval = picture::kCmdNoiseFirst + 1;
+    auto* pictureWindow = dynamic_cast<picture::CChildFramePict*>(frame->GetChildFrame(ChildKind::Picture));
+    ASSERT_NE(pictureWindow, nullptr);
+    EXPECT_TRUE(pictureWindow->panel()->commandState(kStrongNoiseRemoval).enabled)
+        << "several pages are cleaned even with the picture window hidden";
+    AnswerOk answer;
+    frame->SendMessage(WM_COMMAND, kStrongNoiseRemoval, 0);
+    EXPECT_TRUE(answer.answered()) << "the question was asked";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front(), "複数の画像が選択されています。この処理を実行するとやり直しはできませんが、よろしいですか。");
+    EXPECT_EQ(workspace->pages().GetCurrentPageId(), ids[0]) << "the page shown before comes back";
+    EXPECT_EQ(frame->GetBusyMode(), kBusyIdle);
+    EXPECT_EQ(workspace->pageList().GetSelectedPages(true).size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        const std::string after = storedImage(ids[i]);
+        EXPECT_EQ(after.size(), before[i].size()) << "same size and depth";
+        EXPECT_NE(after, before[i]) << "the store holds the cleaned image";
+    }
+}
+
+// Recognises every page from the menu and waits until the page is done
+// and the program idle again.
+bool recogniseEveryPage(CMainFrame& frame, recognition::RecognitionWorkspace& workspace, int pageId) {
+    frame.SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
+    return QTest::qWaitFor(
+        [&] { return workspace.pages().GetPageStatus(pageId) == document::kPageDone && frame.GetBusyMode() == kBusyIdle; },
+        30000);
+}
+
+// The full-screen display: the picture window fills the screen with its
+// short bar, menu and tool bars go, and leaving brings back the window as
+// it was, maximised or not.
+TEST_F(StartedProgram, FullScreenShowsThePictureAloneAndLeavesTheWindowAsItWas) {
+    start({testing::sharedPage("phototest.tif")});
+    // The display is for the recognised text: the page is read first.
+    ASSERT_TRUE(recogniseEveryPage(*frame, *workspace, pageId(1)));
+    auto* pictureWindow = dynamic_cast<picture::CChildFramePict*>(frame->GetChildFrame(ChildKind::Picture));
+    ASSERT_NE(pictureWindow, nullptr);
+    QMainWindow* window = frame->mainWindow();
+    const QList<QToolBar*> pictureBars = pictureWindow->panel()->findChildren<QToolBar*>();
+    ASSERT_EQ(pictureBars.size(), 2) << "the tool bar and the full-screen bar";
+    for (const bool maximisedBefore : {false, true}) {
+        SCOPED_TRACE(maximisedBefore ? "maximised before" : "normal before");
+        if (maximisedBefore) {
+            window->showMaximized();
+        } else {
+            window->showNormal();
+        }
+        QApplication::processEvents();
+        const QList<QToolBar*> mainBars = window->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly);
+        const auto shownBars = [&] {
+            return std::count_if(mainBars.begin(), mainBars.end(), [](QToolBar* bar) { return !bar->isHidden(); });
+        };
+        const auto barsBefore = shownBars();
+        ASSERT_GT(barsBefore, 0);
+        ASSERT_FALSE(frame->IsFullScreen());
+        ASSERT_NE(frame->GetVisibleChildFrame(ChildKind::Text), nullptr) << "the text window beside the picture";
+        ASSERT_EQ(pictureWindow->panel()->mode(), picture::kCmdAreaMode);
+        const QRect geometryBefore = window->geometry();
+
+        frame->SendMessage(WM_COMMAND, kCmdFullScreenText, 0);
+        ASSERT_TRUE(frame->IsFullScreen());
+        EXPECT_TRUE(window->isFullScreen());
+        EXPECT_EQ(window->geometry(), window->screen()->geometry()) << "the whole screen";
+        EXPECT_TRUE(window->menuBar()->isHidden());
+        EXPECT_EQ(shownBars(), 0);
+        EXPECT_TRUE(pictureWindow->IsZoomed());
+        EXPECT_TRUE(pictureBars[0]->isHidden());
+        EXPECT_FALSE(pictureBars[1]->isHidden());
+        EXPECT_EQ(app.m_bTextOverlay, 1) << "the recognised text goes over the picture";
+        EXPECT_TRUE(IsCommandNotBuilt(kCmdFullScreenPageList)) << "the page list beside the picture";
+        if (const char* shot = std::getenv("VARNEL_FULLSCREEN_SCREENSHOT"); shot != nullptr && maximisedBefore) {
+            QTest::qWait(500);
+            std::system((std::string("import -window root ") + shot).c_str());
+        }
+
+        frame->SendMessage(WM_COMMAND, kCmdExitFullScreen, 0);
+        EXPECT_FALSE(frame->IsFullScreen());
+        EXPECT_FALSE(window->isFullScreen());
+        EXPECT_EQ(window->isMaximized(), maximisedBefore);
+        if (!maximisedBefore) EXPECT_EQ(window->geometry(), geometryBefore);
+        EXPECT_FALSE(window->menuBar()->isHidden());
+        EXPECT_EQ(shownBars(), barsBefore);
+        EXPECT_FALSE(pictureWindow->IsZoomed());
+        EXPECT_FALSE(pictureBars[0]->isHidden());
+        EXPECT_TRUE(pictureBars[1]->isHidden());
+        EXPECT_EQ(app.m_bTextOverlay, 0) << "the text leaves with the display that put it there";
+    }
+    // Ctrl+M goes in and out again; text that was over the picture before stays.
+    ASSERT_TRUE(SwitchTextOnPicture(*frame, true));
+    frame->SendMessage(WM_COMMAND, kCmdFullScreenText, 0);
+    EXPECT_TRUE(frame->IsFullScreen());
+    frame->SendMessage(WM_COMMAND, kCmdFullScreenText, 0);
+    EXPECT_FALSE(frame->IsFullScreen());
+    EXPECT_EQ(app.m_bTextOverlay, 1);
+    // The text window's button asks the main window.
+    auto* textWindow = dynamic_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_NE(textWindow, nullptr);
+    textWindow->SendMessage(WM_COMMAND, kCmdFullScreenText, 0);
+    EXPECT_TRUE(frame->IsFullScreen());
+    frame->SendMessage(WM_COMMAND, kCmdExitFullScreen, 0);
+    EXPECT_FALSE(frame->IsFullScreen());
+}
+
 // The recognised text shown over the picture by the text window's command,
 // where each line was found, and taken away when the picture is edited.
 TEST_F(StartedProgram, RecognisedTextIsShownOverThePictureUntilThePictureIsEdited) {
     start({testing::sharedPage("phototest.tif")});
-    frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
     const int id = pageId(1);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
-        30000));
+    ASSERT_TRUE(recogniseEveryPage(*frame, *workspace, id));
     auto* textWindow = dynamic_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
     ASSERT_NE(textWindow, nullptr);
     picture::COcrDwView* view = pictureView(*frame);
