@@ -30,12 +30,7 @@ void rightClick(CRecgArea& areas, QPoint at) {
 class PictureViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Bilevel pages are stretched: no reduced copies are needed here.
-        host.settings["画像縮小表示色"] = 1;
-        view = std::make_unique<COcrDwView>(host, engine);
-        view->resize(400, 300);
-        view->show();
-        QApplication::processEvents();
+        view = makeShownView(host, engine);
     }
     void TearDown() override {
         view.reset();

@@ -82,6 +82,15 @@ int RecordingEngine::immediateLayout(const FldAttr& attributes, Fld**, const REC
     return 0;
 }
 
+std::unique_ptr<COcrDwView> makeShownView(ScriptedHost& host, RecordingEngine& engine) {
+    host.settings["画像縮小表示色"] = 1;
+    auto view = std::make_unique<COcrDwView>(host, engine);
+    view->resize(400, 300);
+    view->show();
+    QApplication::processEvents();
+    return view;
+}
+
 HGLOBAL makeDib(int width, int height, int bitsPerPixel, int dpi) {
     const int stride = ((width * bitsPerPixel + 31) / 32) * 4;
     const int colours = bitsPerPixel == 1 ? 2 : 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,10 @@ public:
     std::vector<int> freedAll;  // saveHistory of each freeAllAreas
     int historyCleared = 0;
 };
+
+// A 400 × 300 view over host and engine, shown and laid out. Bilevel pages
+// are stretched (the host's setting says so): no reduced copies are needed.
+std::unique_ptr<COcrDwView> makeShownView(ScriptedHost& host, RecordingEngine& engine);
 
 // A packed DIB in a movable block: 1 or 24 bits, white, at dpi; the caller frees it.
 HGLOBAL makeDib(int width, int height, int bitsPerPixel, int dpi);

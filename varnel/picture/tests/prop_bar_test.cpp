@@ -81,11 +81,7 @@ TEST(PropBarValues, FollowTheAreasRecord) {
 class PropBarTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host.settings["画像縮小表示色"] = 1;
-        view = std::make_unique<COcrDwView>(host, engine);
-        view->resize(400, 300);
-        view->show();
-        QApplication::processEvents();
+        view = makeShownView(host, engine);
         dib = makeDib(800, 600, 1, 300);
         view->SetImage(dib, 800, 600);
     }

@@ -155,11 +155,7 @@ TEST(TextOverlayKeys, BackspaceRemovesOnlyCharactersAndTypingGoesToTheText) {
 class OverlayViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host.settings["画像縮小表示色"] = 1;
-        view = std::make_unique<COcrDwView>(host, engine);
-        view->resize(400, 300);
-        view->show();
-        QApplication::processEvents();
+        view = makeShownView(host, engine);
         dib = makeDib(16000, 12000, 1, 300);
         view->SetImage(dib, 16000, 12000);
         // Without the focus there is no caret: only the text is blue.
