@@ -18,7 +18,7 @@
 #include "idrava_result.h"
 #include "idrava_transform.h"  // for MIMakeRotatedImage, MISimpleRotationByRegion, MIAutoSkewWhole
 #include "kerravin.h"          // for SetRcgEngin
-#include "layout/driver/hpipeline_hooks.h"  // for extractPageRuledLines
+#include "layout/ruled_lines/ruled_lines.h"  // for extractPageRuledLines
 #include "layout/driver/unbuilt_steps.h"    // for beginUnbuiltStepRun
 #include "layout/binarise/binarise.h"  // for binarizeByLayoutBlocks, binarizeGrayImage
 #include "layout/image/bitimage.h"

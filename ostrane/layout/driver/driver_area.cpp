@@ -16,7 +16,8 @@
 #include "records/status.h"
 #include "fld.h"
 #include "layout/driver/hpipeline.h"
-#include "layout/driver/hpipeline_hooks.h"
+#include "layout/ruled_lines/ruled_lines.h"
+#include "layout/ruled_lines/ruled_separators.h"
 #include "layout/finishing/field_conflicts.h"
 #include "layout/driver/unruled_page_grids.h"  // for eraseGridsWithoutRuledLines
 #include "layout/driver/vpipeline.h"

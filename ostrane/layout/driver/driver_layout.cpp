@@ -10,7 +10,8 @@
 #include "records/layout_lists.h"
 #include "records/status.h"
 #include "fld.h"
-#include "layout/driver/hpipeline_hooks.h"
+#include "layout/columns_tables/separator_weight.h"
+#include "layout/columns_tables/table_cells.h"
 #include "layout/layout_context.h"
 #include "layout_result.h"
 #include "layout/reading_order/reading_order.h"     // for numberFldsOfKind

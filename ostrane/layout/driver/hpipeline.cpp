@@ -12,6 +12,11 @@
 #include "fld_attr.h"
 #include "layout/driver/block_directions.h"  // for setHorzBlockDirections, relayoutVerticalBlocks
 #include "layout/driver/hpipeline_hooks.h"
+#include "layout/columns_tables/cell_grid.h"
+#include "layout/columns_tables/ruled_grid_lines.h"
+#include "layout/columns_tables/table_cells.h"
+#include "layout/driver/table_regions.h"
+#include "layout/ruled_lines/ruled_separators.h"
 #include "layout/finishing/paragraphs.h"
 #include "layout/driver/hpipeline_steps.h"
 #include "layout/driver/pipeline_support.h"  // for AreaKind and the shared small steps

@@ -2,7 +2,7 @@
 
 #include "layout/components/outline_filters.h"   // for addAreaFigure, dropPicturesCoveredByText
 #include "layout/driver/driver_layout.h"          // for removeRubyLines, runFinishingSteps
-#include "layout/driver/hpipeline_hooks.h"         // for the paragraph and table steps
+#include "layout/driver/table_regions.h"
 #include "layout/driver/hpipeline_steps.h"        // for LayoutSteps
 #include "layout/finishing/paragraphs.h"          // for classifyLines, splitAtIndentation, splitAtLineSize
 #include "layout_result.h"

@@ -9,7 +9,7 @@
 #include "layout/components/outline_extract.h"
 #include "layout/components/outline_filters.h"
 #include "layout/driver/driver_layout.h"  // for AreaRects
-#include "layout/driver/hpipeline_hooks.h"
+#include "layout/ruled_lines/ruled_separators.h"
 #include "layout/image/bitimage.h"  // for pageResolution
 #include "layout/layout_context.h"
 #include "layout/layout_parameters.h"  // for scaleLayoutParametersFor

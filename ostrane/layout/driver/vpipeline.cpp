@@ -10,7 +10,9 @@
 #include "layout/columns_tables/white_gaps.h"     // for addFrameSidesAsSeparators
 #include "layout/driver/block_directions.h"         // for setBlockDirections, relayoutHorizontalFields
 #include "layout/driver/driver_layout.h"          // for removeRubyLines, runFinishingSteps, LayoutMode
-#include "layout/driver/hpipeline_hooks.h"        // for the table and paragraph steps not built yet
+#include "layout/columns_tables/cell_grid.h"
+#include "layout/columns_tables/ruled_grid_lines.h"
+#include "layout/columns_tables/table_cells.h"
 #include "layout/driver/hpipeline_steps.h"        // for LayoutSteps
 #include "layout/driver/pipeline_support.h"       // for AreaKind and the shared small steps
 #include "layout/layout_context.h"

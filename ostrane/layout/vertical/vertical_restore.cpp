@@ -8,7 +8,7 @@
 
 #include "fld.h"
 #include "layout/components/outline_extract.h"  // for extractOutlines
-#include "layout/driver/hpipeline_hooks.h"      // for deleteLineRestoreTouchedCharacter
+#include "layout/ruled_lines/ruled_separators.h"
 #include "layout/layout_thresholds.h"           // for layoutThresholds, minComponentSize
 #include "layout/lines/strings_area_classifier.h"  // for installedAreaClassifier
 #include "layout/vertical/vertical_layout.h"
