@@ -37,4 +37,10 @@ int NewFileReduction(int scaleSetting);
 // the active one.
 bool IsPictureWindowCommand(unsigned id);
 
+// The save button and the main window's save-image command: both save the
+// page images through the picture window (the button saves the text while
+// the text window is active, not built yet). Carries out or updates id for
+// code (CN_COMMAND or CN_UPDATE_COMMAND_UI); false when id is neither.
+bool RouteImageSaveCommand(CMainFrame& frame, unsigned id, int code, void* extra);
+
 }  // namespace varnel

@@ -1,0 +1,26 @@
+// The picture document's saves for the picture window: a picture document
+// over the page store, holding a copy of the page image the window shows
+// (edited or not), asks its questions with message boxes and shows its
+// progress in a box with a Cancel button.
+#pragma once
+
+#include <functional>
+
+#include "windef.h"  // for HGLOBAL
+
+namespace varnel::document {
+class COcrDwDoc;
+class ImageProgress;
+}  // namespace varnel::document
+
+namespace varnel {
+
+class CMainFrame;
+
+// Runs save on a picture document holding a copy of shownDib (none: the
+// document has no current image) as the current page; its result, or 0
+// when there is no page store or the image cannot be copied.
+int RunPictureDocumentSave(CMainFrame& frame, HGLOBAL shownDib,
+                           const std::function<int(document::COcrDwDoc&, document::ImageProgress&)>& save);
+
+}  // namespace varnel
