@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/dib_helpers.h"  // for GetDibWidth, GetDibHeight
@@ -23,6 +24,7 @@ namespace varnel {
 namespace {
 
 constexpr char kOverwriteQuestion[] = "%s は既に存在します。\n上書きしますか？";
+constexpr char kCannotSave[] = "画像ファイルを保存できませんでした。";
 constexpr char kColourQuestion[] = "カラー画像は白黒2値に変換して保存されます。よろしいですか？";
 // How long a save runs before its progress box shows, in milliseconds.
 constexpr int kProgressDelayMs = 500;
@@ -65,6 +67,7 @@ public:
     explicit SavingHost(CMainFrame& frame) : frame_(frame) {}
 
     void showMessage(const std::string& text, document::MessageIcon icon) override {
+        reported = true;
         const UINT kind = icon == document::MessageIcon::kError     ? MB_ICONERROR
                           : icon == document::MessageIcon::kWarning ? MB_ICONWARNING
                                                                     : MB_ICONINFORMATION;
@@ -88,8 +91,8 @@ public:
         box.exec();
         if (box.clickedButton() == yes) return document::kOverwriteYes;
         if (box.clickedButton() == all) return document::kOverwriteAll;
-        if (box.clickedButton() == no) return document::kOverwriteNo;
-        return document::kOverwriteCancel;
+        declined = true;
+        return box.clickedButton() == no ? document::kOverwriteNo : document::kOverwriteCancel;
     }
 
     // Reading images is not asked of a save.
@@ -113,10 +116,16 @@ public:
     int pageOrientation(CPICT_INFO*) override { return 0; }
     void removeNoise(HGLOBAL, int) override {}
 
+    // A question answered No or Cancel, and a failure the document said itself.
+    bool declined = false;
+    bool reported = false;
+
 private:
     bool ask(const char* text) {
-        return win::messageBoxUtf8(frame_.GetSafeHwnd(), text, caption().c_str(),
-                                   MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK;
+        const bool yes = win::messageBoxUtf8(frame_.GetSafeHwnd(), text, caption().c_str(),
+                                             MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK;
+        declined = declined || !yes;
+        return yes;
     }
 
     CMainFrame& frame_;
@@ -138,7 +147,7 @@ HGLOBAL copyBlock(HGLOBAL block) {
 
 }  // namespace
 
-int RunPictureDocumentSave(CMainFrame& frame, HGLOBAL shownDib,
+int RunPictureDocumentSave(CMainFrame& frame, HGLOBAL shownDib, const std::string& path,
                            const std::function<int(document::COcrDwDoc&, document::ImageProgress&)>& save) {
     recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
     if (workspace == nullptr) return 0;
@@ -151,14 +160,19 @@ int RunPictureDocumentSave(CMainFrame& frame, HGLOBAL shownDib,
         document::PageRecord record;
         workspace->pages().GetPageImageInfo(workspace->pages().GetCurrentPageId(), record, false);
         const void* header = GlobalLock(copy);
-        const int width = GetDibWidth(header), height = GetDibHeight(header);
+        // A top-down DIB gives its height negative.
+        const int width = GetDibWidth(header), height = std::abs(GetDibHeight(header));
         GlobalUnlock(copy);
         picture.setImage(copy, width, height,
                          record.resolution > 0 ? record.resolution : document::kDefaultResolution);
         picture.AddRotation(record.rotation);
     }
     SaveProgress progress(frame.widget());
-    return save(picture, progress);
+    const int result = save(picture, progress);
+    // The document says nothing when the image library cannot write a file.
+    if (result == 0 && !host.declined && !host.reported && !progress.cancelled())
+        host.showMessage(path + "\n" + kCannotSave, document::MessageIcon::kError);
+    return result;
 }
 
 }  // namespace varnel

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "windef.h"  // for HGLOBAL
 
@@ -17,10 +18,12 @@ namespace varnel {
 
 class CMainFrame;
 
-// Runs save on a picture document holding a copy of shownDib (none: the
-// document has no current image) as the current page; its result, or 0
-// when there is no page store or the image cannot be copied.
-int RunPictureDocumentSave(CMainFrame& frame, HGLOBAL shownDib,
+// Runs save (of path) on a picture document holding a copy of shownDib
+// (none: the document has no current image) as the current page; its
+// result, or 0 when there is no page store or the image cannot be copied.
+// A save that fails without a question declined and without saying why
+// itself is reported in a message naming path.
+int RunPictureDocumentSave(CMainFrame& frame, HGLOBAL shownDib, const std::string& path,
                            const std::function<int(document::COcrDwDoc&, document::ImageProgress&)>& save);
 
 }  // namespace varnel

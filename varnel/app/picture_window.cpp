@@ -340,24 +340,24 @@ public:
     int lastImageFormat() const override { return frame_.m_nLastImageFormat; }
     void setLastImageFormat(int code) override { frame_.m_nLastImageFormat = code; }
     int saveCurrentImage(const std::string& path, int code) override {
-        return RunPictureDocumentSave(frame_, shownDib(), [&](document::COcrDwDoc& picture, document::ImageProgress&) {
+        return RunPictureDocumentSave(frame_, shownDib(), path, [&](document::COcrDwDoc& picture, document::ImageProgress&) {
             return picture.SaveCurrentImage(path, code);
         });
     }
     int savePageImages(const std::string& path, int code) override {
-        return RunPictureDocumentSave(frame_, shownDib(),
+        return RunPictureDocumentSave(frame_, shownDib(), path,
                                       [&](document::COcrDwDoc& picture, document::ImageProgress& progress) {
                                           return picture.SavePageImages(path, code, progress);
                                       });
     }
     int savePagesAsPdf(const std::string& path, bool currentOnly) override {
-        return RunPictureDocumentSave(frame_, shownDib(),
+        return RunPictureDocumentSave(frame_, shownDib(), path,
                                       [&](document::COcrDwDoc& picture, document::ImageProgress& progress) {
                                           return picture.SavePagesAsPdf(path, currentOnly, progress);
                                       });
     }
     int saveImageRegion(const std::string& path, int code, const RECT& rect, int divisor) override {
-        return RunPictureDocumentSave(frame_, shownDib(), [&](document::COcrDwDoc& picture, document::ImageProgress&) {
+        return RunPictureDocumentSave(frame_, shownDib(), path, [&](document::COcrDwDoc& picture, document::ImageProgress&) {
             return picture.SaveImageRegion(path, code, rect, divisor);
         });
     }

@@ -54,6 +54,10 @@ constexpr ImageSaveRow kSelectionRows[] = {
 
 constexpr char kCaption[] = "画像ファイルの保存";
 constexpr char kCancelText[] = "キャンセル";
+constexpr char kSaveText[] = "保存(&S)";
+constexpr char kLookInText[] = "保存する場所:";
+constexpr char kFileNameText[] = "ファイル名(&N):";
+constexpr char kFileTypeText[] = "ファイルの種類:";
 constexpr char kAllImagesText[] = "全画像(&A)";
 constexpr char kCurrentImageText[] = "現在の画像(&C)";
 constexpr char kNumberingNote[] =
@@ -97,6 +101,10 @@ public:
         dialog_.setAcceptMode(QFileDialog::AcceptSave);
         dialog_.setFileMode(QFileDialog::AnyFile);
         dialog_.setLabelText(QFileDialog::Reject, QString::fromUtf8(kCancelText));
+        dialog_.setLabelText(QFileDialog::Accept, QString::fromUtf8(kSaveText));
+        dialog_.setLabelText(QFileDialog::LookIn, QString::fromUtf8(kLookInText));
+        dialog_.setLabelText(QFileDialog::FileName, QString::fromUtf8(kFileNameText));
+        dialog_.setLabelText(QFileDialog::FileType, QString::fromUtf8(kFileTypeText));
         QStringList filters;
         for (const ImageSaveRow& row : rows_) filters << filterText(row);
         dialog_.setNameFilters(filters);
