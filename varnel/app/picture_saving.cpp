@@ -5,11 +5,11 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <cstdlib>
-#include <cstring>
 
 #include "app/dib_helpers.h"  // for GetDibWidth, GetDibHeight
 #include "app/main_frame.h"
 #include "app/messages.h"  // for LoadMessageString
+#include "dib_pict.h"  // for CopyGlobalBlock
 #include "globalmem.h"
 #include "msgbox.h"  // for win::messageBoxUtf8, MB_*
 #include "page_store.h"
@@ -131,20 +131,6 @@ private:
     CMainFrame& frame_;
 };
 
-HGLOBAL copyBlock(HGLOBAL block) {
-    const SIZE_T size = GlobalSize(block);
-    const void* from = GlobalLock(block);
-    if (from == nullptr || size == 0) return nullptr;
-    HGLOBAL copy = GlobalAlloc(GHND, size);
-    void* to = copy != nullptr ? GlobalLock(copy) : nullptr;
-    if (to != nullptr) {
-        std::memcpy(to, from, size);
-        GlobalUnlock(copy);
-    }
-    GlobalUnlock(block);
-    return to != nullptr ? copy : nullptr;
-}
-
 }  // namespace
 
 int RunPictureDocumentSave(CMainFrame& frame, HGLOBAL shownDib, const std::string& path,
@@ -154,7 +140,7 @@ int RunPictureDocumentSave(CMainFrame& frame, HGLOBAL shownDib, const std::strin
     SavingHost host(frame);
     document::COcrDwDoc picture(workspace->pages(), workspace->library(), host);
     if (shownDib != nullptr) {
-        HGLOBAL copy = copyBlock(shownDib);
+        HGLOBAL copy = document::CopyGlobalBlock(shownDib);
         if (copy == nullptr) return 0;
         // The page's resolution and turn stay as the store has them.
         document::PageRecord record;

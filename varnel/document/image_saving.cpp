@@ -167,7 +167,9 @@ int COcrDwDoc::SaveCurrentImage(const std::string& path, int code) {
 
 int COcrDwDoc::SaveImageRegion(const std::string& path, int code, const RECT& rect, int divisor) {
     if (!image_) return 0;
-    HGLOBAL cut = CropAndShrinkDib(image_, rect, divisor > 1 ? 1.0 / divisor : 0.0);
+    // The rectangle ends before its right and bottom edges; the cut takes the last row and column.
+    const RECT inclusive{rect.left, rect.top, rect.right - 1, rect.bottom - 1};
+    HGLOBAL cut = CropAndShrinkDib(image_, inclusive, divisor > 1 ? 1.0 / divisor : 0.0);
     if (!cut) return 0;
     int result = 0;
     if (!fileThere(path) || host_.askOverwrite(path)) result = saveDibByCode(path, cut, code, true);

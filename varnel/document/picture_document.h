@@ -95,6 +95,7 @@ public:
 
     // Saving.
     int SaveCurrentImage(const std::string& path, int code);
+    // rect in image pixels, right and bottom outside it.
     int SaveImageRegion(const std::string& path, int code, const RECT& rect, int divisor);
     int SavePageImages(const std::string& path, int code, ImageProgress& progress);
     int SavePagesToImageFile(const std::string& folder, const std::string& name, int code,

@@ -550,6 +550,29 @@ TEST_F(ImageSavingTest, WatchedFolderSavesGetUniqueNames) {
     EXPECT_NE(runTool("pdfinfo " + folder.file("n.pdf") + " 2>&1").find("Pages:           2"), std::string::npos);
 }
 
+// A region is saved as large as the rectangle, right and bottom outside it,
+// shrunk by the divisor.
+TEST_F(ImageSavingTest, RegionHasTheRectanglesSize) {
+    document.setImage(testing::makeDib(40, 20, 24, 300), 40, 20, 300);
+    const struct {
+        RECT rect;
+        int divisor;
+        const char* size;
+    } rows[] = {
+        {{0, 0, 40, 20}, 1, "40x20"},  // the whole page
+        {{5, 4, 15, 9}, 1, "10x5"},
+        {{0, 0, 40, 20}, 2, "20x10"},
+        {{0, 0, 40, 20}, 4, "10x5"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.size);
+        const std::string path = folder.file("region.png");
+        std::filesystem::remove(path);
+        ASSERT_EQ(document.SaveImageRegion(path, kFormatPng, row.rect, row.divisor), 1);
+        EXPECT_NE(runTool("identify " + path + " 2>&1").find(std::string("PNG ") + row.size + " "), std::string::npos);
+    }
+}
+
 // Page images as PDF, read back by poppler's and qpdf's tools: 1-bit pages
 // as Group 4 fax data, colour pages as JPEG, each page as large as its
 // image at its resolution (40 x 20 pixels at 300 dpi: 9.6 x 4.8 points,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -18,6 +19,9 @@
 #include "app/main_frame.h"
 #include "app/page_list.h"
 #include "page_store.h"
+#include "draw_edit.h"
+#include "picture_frame.h"
+#include "picture_view.h"
 #include "started_program.h"
 #include "tests/test_environment.h"
 
@@ -134,6 +138,39 @@ TEST_F(ProgramImageSave, AFolderThatCannotTakeTheFileIsSaidAndNothingIsWritten) 
         EXPECT_NE(boxes.back().find(path), std::string::npos) << boxes.back();
         boxes.clear();
     }
+}
+
+TEST_F(ProgramImageSave, TheEditSelectionIsSavedReduced) {
+    start({testing::sharedPage("phototest.tif")});
+    QApplication::processEvents();
+    auto* window = static_cast<picture::CChildFramePict*>(frame->GetChildFrame(ChildKind::Picture));
+    ASSERT_NE(window, nullptr);
+    window->panel()->OnCommand(picture::kCmdImageEditMode);
+    picture::COcrDwView& view = *window->view();
+    view.ChangeZoom(1);
+    view.ScrollClamped(0, 0);
+    view.editTool().SetSelectionRect(QRect(40, 30, 200, 100));
+    const RECT selection = view.GetEditSelectionRect();
+    ASSERT_GT(selection.right, selection.left);
+    const std::string path = file("part.png");
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        const QString png = rowOf(*dialog, "PNG(標準圧縮 ｲﾝﾀｰﾚｰｽ無 ﾌｨﾙﾀｰ無)");
+        dialog->selectNameFilter(png);
+        emit dialog->filterSelected(png);
+        dialog->findChild<QComboBox*>(QStringLiteral("20708"))->setCurrentIndex(1);  // "1/2"
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(path));
+        seen = true;
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    frame->SendMessage(WM_COMMAND, kCmdSaveEditSelection, 0);
+    EXPECT_TRUE(seen);
+    const std::string size = std::to_string((selection.right - selection.left) / 2) + "x" +
+                             std::to_string((selection.bottom - selection.top) / 2);
+    const std::string info = run("identify " + path);
+    EXPECT_NE(info.find(" PNG " + size + " "), std::string::npos) << info << " want " << size << (boxes.empty() ? "" : boxes.back());
 }
 
 TEST_F(ProgramImageSave, CancelWritesNothing) {
