@@ -25,8 +25,10 @@ constexpr int kInfoObject = 1, kProcSetObject = 2, kCatalogObject = 3, kPagesObj
 constexpr int kFirstFreeObject = 5;
 // Media boxes stay within what readers accept, in points.
 constexpr int kMinPagePoints = 72, kMaxPagePoints = 3240;
-// Document information texts are UTF-16BE marked as Japanese.
-constexpr char kTextPrefix[] = "FEFF001B6A61001B";
+// Document information texts are UTF-16BE after its byte-order mark. A
+// language mark after it is not part of a PDF 1.4 text string: readers show
+// it as a character.
+constexpr char kTextPrefix[] = "FEFF";
 constexpr char kStreamEnd[] = "\rendstream\r\nendobj\r\n";
 
 std::string format(const char* pattern, auto... values) {
