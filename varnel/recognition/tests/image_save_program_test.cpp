@@ -11,7 +11,6 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -28,15 +27,7 @@
 namespace varnel {
 namespace {
 
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
+using testing::runCommand;
 
 // The save dialog's row of a format, as its text begins.
 QString rowOf(QFileDialog& dialog, const char* text) {
@@ -89,33 +80,33 @@ TEST_F(ProgramImageSave, SavesTheCurrentImageOrAllImagesInTheChosenFormat) {
     const std::string sizeBefore[] = {pageSize(1), pageSize(2)};
 
     save(file("one.png"), "PNG", false);
-    EXPECT_NE(run("identify " + file("one.png")).find("PNG " + pageSize(currentNumber)), std::string::npos);
+    EXPECT_NE(runCommand("identify " + file("one.png")).find("PNG " + pageSize(currentNumber)), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(file("one001.png"))) << "the current image keeps its name";
 
     // Single-page formats number the files of every page from 001.
     save(file("scan.bmp"), "BMP", true);
     for (int number : {1, 2}) {
         const std::string name = "scan00" + std::to_string(number) + ".bmp";
-        const std::string info = run("identify " + file(name.c_str()));
+        const std::string info = runCommand("identify " + file(name.c_str()));
         EXPECT_NE(info.find(" BMP3 " + pageSize(number) + " "), std::string::npos) << info << " page " << pageSize(number);
     }
     EXPECT_FALSE(std::filesystem::exists(file("scan003.bmp")));
 
     save(file("book.tif"), "TIFF(ﾏﾙﾁﾍﾟｰｼﾞLZW圧縮)", false);
-    const std::string tiff = run("tiffinfo " + file("book.tif") + " 2>&1");
-    EXPECT_EQ(run("tiffinfo " + file("book.tif") + " 2>&1 | grep -c 'TIFF Directory'"), "2\n") << tiff;
+    const std::string tiff = runCommand("tiffinfo " + file("book.tif") + " 2>&1");
+    EXPECT_EQ(runCommand("tiffinfo " + file("book.tif") + " 2>&1 | grep -c 'TIFF Directory'"), "2\n") << tiff;
     EXPECT_NE(tiff.find("Compression Scheme: LZW"), std::string::npos);
 
     save(file("all.pdf"), "PDF", true);
-    EXPECT_NE(run("pdfinfo " + file("all.pdf")).find("Pages:           2"), std::string::npos);
-    EXPECT_EQ(run("pdfimages -list " + file("all.pdf") + " | grep -c ' ccitt '"), "2\n");
+    EXPECT_NE(runCommand("pdfinfo " + file("all.pdf")).find("Pages:           2"), std::string::npos);
+    EXPECT_EQ(runCommand("pdfimages -list " + file("all.pdf") + " | grep -c ' ccitt '"), "2\n");
     save(file("current.pdf"), "PDF", false);
-    EXPECT_NE(run("pdfinfo " + file("current.pdf")).find("Pages:           1"), std::string::npos);
+    EXPECT_NE(runCommand("pdfinfo " + file("current.pdf")).find("Pages:           1"), std::string::npos);
     // The page is as large as its image at its resolution, in whole points.
     document::PageRecord record;
     workspace->pages().GetPageImageInfo(current, record, false);
     const auto points = [&](int pixels) { return std::to_string((pixels * 72 + record.resolution / 2) / record.resolution); };
-    const std::string info = run("pdfinfo " + file("current.pdf"));
+    const std::string info = runCommand("pdfinfo " + file("current.pdf"));
     EXPECT_NE(info.find("Page size:       " + points(record.width) + " x " + points(record.height) + " pts"),
               std::string::npos)
         << info;
@@ -169,7 +160,7 @@ TEST_F(ProgramImageSave, TheEditSelectionIsSavedReduced) {
     EXPECT_TRUE(seen);
     const std::string size = std::to_string((selection.right - selection.left) / 2) + "x" +
                              std::to_string((selection.bottom - selection.top) / 2);
-    const std::string info = run("identify " + path);
+    const std::string info = runCommand("identify " + path);
     EXPECT_NE(info.find(" PNG " + size + " "), std::string::npos) << info << " want " << size << (boxes.empty() ? "" : boxes.back());
 }
 
