@@ -95,8 +95,8 @@ public:
         : rows_(rows), dialog_(parent, QString::fromUtf8(kCaption), QString::fromStdString(folder)) {
         // Qt's own dialog, so that the dialog's part below the list can join it.
         dialog_.setOption(QFileDialog::DontUseNativeDialog, true);
-        // The document asks before it overwrites each file it writes: an
-        // all-images save writes numbered names, not the name typed here.
+        // The document asks before it overwrites a file it writes (an
+        // all-images save writes numbered names, not the name typed here).
         dialog_.setOption(QFileDialog::DontConfirmOverwrite, true);
         dialog_.setAcceptMode(QFileDialog::AcceptSave);
         dialog_.setFileMode(QFileDialog::AnyFile);
@@ -200,8 +200,8 @@ int CDrawFileSaveDlg::DoModal() {
     layout->addWidget(note, 1);
     d_->addBelow(part);
     (m_nImageScope == kCurrentImage ? current : all)->setChecked(true);
-    d_->onTypeChange = [this] { updateScopeButtons(); };
-    updateScopeButtons();
+    d_->onTypeChange = [this] { updateForFormat(); };
+    updateForFormat();
     const int result = d_->exec();
     if (result == IDOK) m_nImageScope = current->isChecked() ? kCurrentImage : kAllImages;
     d_->onTypeChange = nullptr;
@@ -209,12 +209,14 @@ int CDrawFileSaveDlg::DoModal() {
 }
 
 // Multi-page formats hold every page: no choice. Without a current image
-// only all images can be saved.
-void CDrawFileSaveDlg::updateScopeButtons() {
+// only all images can be saved. A multi-page file replaces a file of its
+// name without a question of the document: the dialog asks instead.
+void CDrawFileSaveDlg::updateForFormat() {
+    const bool multiPage = isMultiPageFormat(GetSelectedImageFormat());
+    d_->dialog().setOption(QFileDialog::DontConfirmOverwrite, !multiPage);
     auto* all = d_->dialog().findChild<QRadioButton*>(QStringLiteral("20702"));
     auto* current = d_->dialog().findChild<QRadioButton*>(QStringLiteral("20703"));
     if (all == nullptr || current == nullptr) return;
-    const bool multiPage = isMultiPageFormat(GetSelectedImageFormat());
     all->setEnabled(!multiPage);
     current->setEnabled(!multiPage && m_nCurrentImage > 0);
     if (m_nCurrentImage <= 0) all->setChecked(true);

@@ -57,7 +57,7 @@ public:
     int m_nCurrentImage = 0;            // the current page, or -1 when the picture window is hidden
 
 private:
-    void updateScopeButtons();
+    void updateForFormat();
 
     std::unique_ptr<ImageSaveDialogBase> d_;
 };

@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -189,6 +192,31 @@ TEST_F(SaveCommandTest, CancelSavesNothingAndRemembersNothing) {
     EXPECT_EQ(host.call, "");
     EXPECT_EQ(host.lastFormat, 5);
     EXPECT_EQ(host.storedFolder, "");
+}
+
+// A multi-page file would replace a file of its name unasked: the dialog
+// asks, and No keeps the file and saves nothing.
+TEST_F(SaveCommandTest, AMultiPageFileAsksBeforeReplacingAFile) {
+    QFile existing(QString::fromStdString(file("book.tif")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    bool asked = false;
+    onDialog([&](QFileDialog& dialog) {
+        chooseRow(dialog, 14);
+        typeName(dialog, "book.tif");
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            asked = true;
+            box->button(QMessageBox::No)->click();
+        });
+        static_cast<QDialog&>(dialog).accept();
+        ASSERT_TRUE(dialog.isVisible()) << "No keeps the dialog open";
+        dialog.reject();
+    });
+    panel->OnCommand(kCmdSaveImages);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(host.call, "");
 }
 
 TEST_F(SaveCommandTest, ATypedExtensionFollowsTheRow) {
