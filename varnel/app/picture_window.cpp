@@ -492,7 +492,7 @@ bool IsPictureWindowCommand(unsigned id) {
 
 bool RouteImageSaveCommand(CMainFrame& frame, unsigned id, int code, void* extra) {
     if (id != kCmdSaveAsButton && id != kCmdSavePageImages) return false;
-    auto* picture = static_cast<picture::CChildFramePict*>(frame.GetChildFrame(ChildKind::Picture));
+    auto* picture = dynamic_cast<picture::CChildFramePict*>(frame.GetChildFrame(ChildKind::Picture));
     CMDIChildWnd* text = frame.GetChildFrame(ChildKind::Text);
     // The save button saves the text while the text window is the active
     // one, which this version does not do yet.

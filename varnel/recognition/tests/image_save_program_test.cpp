@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/command_ids.h"
@@ -36,6 +37,18 @@ QString rowOf(QFileDialog& dialog, const char* text) {
     return {};
 }
 
+// Runs act on the save dialog once it is the modal window; a loaded
+// machine may take a moment to show it.
+void whenDialogUp(const std::function<void(QFileDialog&)>& act, int triesLeft = 100) {
+    constexpr int kRetryMs = 20;
+    QTimer::singleShot(kRetryMs, [act, triesLeft] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr && triesLeft > 0) return whenDialogUp(act, triesLeft - 1);
+        ASSERT_NE(dialog, nullptr);
+        act(*dialog);
+    });
+}
+
 class ProgramImageSave : public StartedProgram {
 protected:
     // Opens the save dialog with the main window's save-image command and
@@ -43,9 +56,8 @@ protected:
     // the current one.
     void save(const std::string& path, const char* row, bool allImages) {
         bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
+        whenDialogUp([&](QFileDialog& shown) {
+            QFileDialog* dialog = &shown;
             const QString filter = rowOf(*dialog, row);
             ASSERT_FALSE(filter.isEmpty()) << row;
             dialog->selectNameFilter(filter);
@@ -145,9 +157,8 @@ TEST_F(ProgramImageSave, TheEditSelectionIsSavedReduced) {
     ASSERT_GT(selection.right, selection.left);
     const std::string path = file("part.png");
     bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    whenDialogUp([&](QFileDialog& shown) {
+        QFileDialog* dialog = &shown;
         const QString png = rowOf(*dialog, "PNG(標準圧縮 ｲﾝﾀｰﾚｰｽ無 ﾌｨﾙﾀｰ無)");
         dialog->selectNameFilter(png);
         emit dialog->filterSelected(png);
@@ -167,11 +178,7 @@ TEST_F(ProgramImageSave, TheEditSelectionIsSavedReduced) {
 TEST_F(ProgramImageSave, CancelWritesNothing) {
     start({testing::sharedPage("phototest.tif")});
     boxes.clear();
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        static_cast<QDialog*>(dialog)->reject();
-    });
+    whenDialogUp([](QFileDialog& dialog) { static_cast<QDialog&>(dialog).reject(); });
     frame->SendMessage(WM_COMMAND, kCmdSavePageImages, 0);
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
     EXPECT_TRUE(boxes.empty());
