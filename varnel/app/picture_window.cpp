@@ -492,13 +492,13 @@ bool IsPictureWindowCommand(unsigned id) {
 
 bool RouteImageSaveCommand(CMainFrame& frame, unsigned id, int code, void* extra) {
     if (id != kCmdSaveAsButton && id != kCmdSavePageImages) return false;
-    auto* picture = dynamic_cast<picture::CChildFramePict*>(frame.GetChildFrame(ChildKind::Picture));
+    // The save button of an active text window saves the text: the text
+    // window's own command.
     CMDIChildWnd* text = frame.GetChildFrame(ChildKind::Text);
-    // The save button saves the text while the text window is the active
-    // one, which this version does not do yet.
-    const bool textActive = id == kCmdSaveAsButton && text != nullptr && frame.MDIGetActive() == text;
+    if (id == kCmdSaveAsButton && text != nullptr && frame.MDIGetActive() == text) return false;
+    auto* picture = dynamic_cast<picture::CChildFramePict*>(frame.GetChildFrame(ChildKind::Picture));
     if (code == CN_UPDATE_COMMAND_UI) {
-        bool enabled = frame.GetBusyMode() == 0 && picture != nullptr && !textActive;
+        bool enabled = frame.GetBusyMode() == 0 && picture != nullptr;
         if (id == kCmdSaveAsButton) {
             enabled = enabled && picture->IsWindowVisible();
         } else if (recognition::RecognitionWorkspace* workspace = frame.GetRecognition(); workspace != nullptr) {
@@ -511,12 +511,7 @@ bool RouteImageSaveCommand(CMainFrame& frame, unsigned id, int code, void* extra
         return true;
     }
     if (code != CN_COMMAND) return false;
-    if (textActive) {
-        ShowFormattedMessage(frame.GetSafeHwnd(), MB_OK | MB_ICONINFORMATION, kIdsCommandNotBuilt);
-        return true;
-    }
-    if (picture == nullptr || frame.GetBusyMode() != 0) return true;
-    picture->SaveImageAs();
+    if (picture != nullptr && frame.GetBusyMode() == 0) picture->SaveImageAs();
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -44,8 +45,7 @@ void whenDialogUp(const std::function<void(QFileDialog&)>& act, int triesLeft = 
     QTimer::singleShot(kRetryMs, [act, triesLeft] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr && triesLeft > 0) return whenDialogUp(act, triesLeft - 1);
-        ASSERT_NE(dialog, nullptr);
-        act(*dialog);
+        if (dialog != nullptr) act(*dialog);
     });
 }
 
@@ -175,11 +175,42 @@ TEST_F(ProgramImageSave, TheEditSelectionIsSavedReduced) {
     EXPECT_NE(info.find(" PNG " + size + " "), std::string::npos) << info << " want " << size << (boxes.empty() ? "" : boxes.back());
 }
 
+// The save button saves the images from the picture window; from the text
+// window it is the text window's (its text save), never the image save.
+TEST_F(ProgramImageSave, TheSaveButtonFollowsTheActiveWindow) {
+    start({testing::sharedPage("phototest.tif")});
+    // The text window comes with the recognised text.
+    ASSERT_TRUE(recogniseAllUntilDone(1));
+    CMDIChildWnd* picture = frame->GetChildFrame(ChildKind::Picture);
+    CMDIChildWnd* text = frame->GetChildFrame(ChildKind::Text);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(text, nullptr);
+    for (CMDIChildWnd* active : {text, picture}) {
+        SCOPED_TRACE(active == text ? "text window" : "picture window");
+        active->MDIActivate();
+        QWidget* shown = nullptr;
+        bool imageSave = false;
+        QTimer::singleShot(100, [&] {
+            shown = QApplication::activeModalWidget();
+            imageSave = shown != nullptr && shown->findChild<QRadioButton*>("20702") != nullptr;
+            if (auto* dialog = qobject_cast<QDialog*>(shown)) dialog->reject();
+        });
+        frame->SendMessage(WM_COMMAND, kCmdSaveAsButton, 0);
+        QTest::qWait(200);
+        EXPECT_EQ(imageSave, active == picture);
+    }
+}
+
 TEST_F(ProgramImageSave, CancelWritesNothing) {
     start({testing::sharedPage("phototest.tif")});
     boxes.clear();
-    whenDialogUp([](QFileDialog& dialog) { static_cast<QDialog&>(dialog).reject(); });
+    bool seen = false;
+    whenDialogUp([&](QFileDialog& dialog) {
+        seen = true;
+        static_cast<QDialog&>(dialog).reject();
+    });
     frame->SendMessage(WM_COMMAND, kCmdSavePageImages, 0);
+    EXPECT_TRUE(seen);
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
     EXPECT_TRUE(boxes.empty());
 }
