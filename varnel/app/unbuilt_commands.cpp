@@ -47,7 +47,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdCharKindRegister, kCmdCharKindDelete},            // character-kind table
     {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
     {kCmdShowCandidates, kCmdCloudWatch},                  // candidate toolbar, folder and cloud watching
-    {kCmdFullScreenPageList, kCmdFullScreenPageList},      // full-screen mode: the page list beside the picture
     {kCmdWordSearchAsian, kCmdCloudWatchEnd},              // word search, folder images, cloud watch end
     {kCmdUpdateCheck1, kCmdUpdateCheck3},                  // update check
     {kCmdStopSpeech, kCmdTranslateProgramLast},            // reading aloud, translation

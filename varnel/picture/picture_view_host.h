@@ -13,6 +13,10 @@
 
 class CMDIChildWnd;
 
+namespace varnel::document {
+class CDrawListDlg;
+}
+
 namespace varnel::picture {
 
 // Main window busy modes that drop mouse input in the picture.
@@ -134,6 +138,10 @@ public:
     virtual void selectPages(const std::vector<std::int16_t>& /*ids*/) {}
     // Enough free space in the work folder; false after saying so.
     virtual bool checkDiskSpace(unsigned /*megabytes*/) { return true; }
+    // The page store the full-screen page list shows (none without pages),
+    // and a page made current once the event that chose it is done.
+    virtual const document::CDrawListDlg* pageStore() const { return nullptr; }
+    virtual void postSelectPage(int /*pageId*/) {}
 };
 
 }  // namespace varnel::picture
