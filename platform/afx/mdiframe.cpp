@@ -217,6 +217,18 @@ void CMDIChildWnd::MDIRestore()
         sub->showNormal();
 }
 
+void CMDIChildWnd::SetFrameDecorations(BOOL shown)
+{
+    QMdiSubWindow* sub = subWindowOf(this);
+    if (!sub)
+        return;
+    // Changing a window's flags hides it: it is shown again as it was.
+    const bool visible = sub->isVisible();
+    sub->setWindowFlag(Qt::FramelessWindowHint, !shown);
+    if (visible)
+        sub->show();
+}
+
 BOOL CMDIChildWnd::ShowWindow(int command)
 {
     QMdiSubWindow* sub = subWindowOf(this);

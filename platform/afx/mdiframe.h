@@ -95,6 +95,9 @@ public:
     void MDIActivate();
     void MDIMaximize();
     void MDIRestore();
+    // The child window's caption, system menu and sizing frame
+    // (WS_CAPTION, WS_SYSMENU, WS_THICKFRAME), taken away or given back.
+    void SetFrameDecorations(BOOL shown);
     BOOL IsZoomed() const;
     BOOL IsIconic() const;
     // Shows or hides the child with its frame in the area: a hidden child

@@ -69,6 +69,7 @@ void CMainFrame::EnterFullScreen() {
         window->setGeometry(screen->geometry());
     }
     window->showFullScreen();
+    picture->SetFrameDecorations(FALSE);
     picture->MDIMaximize();
     picture->EnterFullScreen();
     picture->MDIActivate();
@@ -88,6 +89,7 @@ void CMainFrame::ExitFullScreen() {
     swapKeys(*this, kIdrMainKeys);
     if (picture::CChildFramePict* picture = pictureFrame(*this, false)) {
         picture->LeaveFullScreen();
+        picture->SetFrameDecorations(TRUE);
         picture->MDIRestore();
     }
     if (QMainWindow* window = mainWindow()) window->menuBar()->show();
