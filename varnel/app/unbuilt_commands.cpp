@@ -24,6 +24,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdSaveAsButton, kCmdSaveAsButton},                  // save the text document as
     {kCmdQuelloryExport, kCmdQuelloryExport},              // document-system export
     {kCmdTextBehindImage, kCmdTextBehindImage},            // page image behind the text
+    {kCmdCandidateMenuAtCaret, kCmdCandidateMenuAtCaret},  // candidate menu of the text over the picture
     {kCmdCandidateFirst, kCmdCandidateLast},               // candidate buttons
     {kCmdDialogOnly12107, kCmdDialogOnly12107},            // update check dialog
     {kCmdStorePageRecord, kCmdRecognitionWizard},          // page record store, recognition wizard

@@ -305,7 +305,6 @@ enum FullScreenKeyCommand : unsigned {
     kCmdScrollLineRight = 32895,
     kCmdScrollLineUp = 32896,
     kCmdScrollLineDown = 32897,
-    kCmdCandidateMenuAtCaret = 2000,
     kCmdOverlayFont = 51629,
 };
 

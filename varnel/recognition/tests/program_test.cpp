@@ -827,6 +827,11 @@ TEST_F(StartedProgram, FullScreenPageListAndStepsOfferOnlyRecognisedPages) {
     EXPECT_FALSE(list->isVisible());
     EXPECT_TRUE(frame->IsFullScreen());
 
+    // Ctrl+K, the candidate menu at the caret, says it is not there yet.
+    QTest::keyClick(frame->widget(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(boxes.size(), 1u);
+    boxes.clear();
+
     // Ctrl+M leaves; Ctrl+L is no key of the window then.
     QTest::keyClick(frame->widget(), Qt::Key_M, Qt::ControlModifier);
     ASSERT_FALSE(frame->IsFullScreen());
