@@ -155,13 +155,16 @@ BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     // A menu item or an accelerator of a command that its update handler
     // disables does not run, even when the key is pressed before the menu
     // was last updated.
-    if (lParam == 0) {
-        CTestCmdUI state(LOWORD(wParam));
-        OnCmdMsg(state.m_nID, CN_UPDATE_COMMAND_UI, &state, nullptr);
-        if (!state.m_enabled)
-            return TRUE;
-    }
+    if (lParam == 0 && !IsCommandEnabled(LOWORD(wParam)))
+        return TRUE;
     return CWnd::OnCommand(wParam, lParam);
+}
+
+BOOL CMDIFrameWnd::IsCommandEnabled(UINT id)
+{
+    CTestCmdUI state(id);
+    OnCmdMsg(state.m_nID, CN_UPDATE_COMMAND_UI, &state, nullptr);
+    return state.m_enabled;
 }
 
 CMDIChildWnd::CMDIChildWnd() = default;

@@ -287,6 +287,7 @@ public:
         if (source_ != nullptr) source_->storeCurrentPage();
     }
     void postCommand(int id) override { frame_.PostMessage(WM_COMMAND, static_cast<WPARAM>(id), 0); }
+    bool commandEnabled(int id) const override { return frame_.IsCommandEnabled(static_cast<UINT>(id)) != FALSE; }
     const document::CDrawListDlg* pageStore() const override {
         recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
         return workspace != nullptr ? &workspace->pages() : nullptr;

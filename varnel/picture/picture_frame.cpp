@@ -157,6 +157,7 @@ void PictureFramePanel::buildFullScreenBar() {
         if (!own) {
             // Page steps and leaving the full-screen display are the main window's.
             connect(action, &QAction::triggered, this, [this, id = button.id] { m_host.postCommand(id); });
+            m_postedButtons.emplace_back(action, button.id);
             continue;
         }
         action->setData(button.id);
@@ -218,6 +219,9 @@ void PictureFramePanel::refreshToolBar() {
             action->setEnabled(state.enabled);
             action->setChecked(state.checked);
         }
+    }
+    if (m_fullScreen) {
+        for (const auto& [action, id] : m_postedButtons) action->setEnabled(m_host.commandEnabled(id));
     }
 }
 
@@ -339,6 +343,8 @@ bool PictureFramePanel::OnCommand(int id) {
         refreshToolBar();
         return true;  // a grayed command does nothing
     }
+    // The font dialog of the full-screen display opens over a focused window.
+    if (id == kCmdOverlayFont && m_fullScreen) setFocus();
     if (OnEditCommand(id)) {
         refreshToolBar();
         return true;

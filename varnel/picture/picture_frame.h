@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QPointer>
@@ -143,6 +144,8 @@ private:
     COcrDwView* m_view = nullptr;
     QToolBar* m_toolBar = nullptr;
     QToolBar* m_fullScreenBar = nullptr;  // shown only in full-screen display
+    // Buttons of the full-screen bar that post their command to the main window.
+    std::vector<std::pair<QAction*, int>> m_postedButtons;
     bool m_fullScreen = false;
     QPointer<CPopupDrawListCtrl> m_pageList;
     QPointer<CPopup> m_pagePopup;

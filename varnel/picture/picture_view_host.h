@@ -80,6 +80,9 @@ public:
     virtual void analyzeLayout() {}
     // A command for the main window (recognition, page steps, area commands).
     virtual void postCommand(int /*id*/) {}
+    // Whether the main window would carry out the command now (a button of
+    // the picture window that posts it shows this).
+    virtual bool commandEnabled(int /*id*/) const { return true; }
     // The picture zoom the application keeps changed (its zoom command).
     virtual void zoomChanged(int /*reduction*/) {}
     // A click on a page without areas: the text view's caret goes to the

@@ -802,14 +802,28 @@ TEST_F(StartedProgram, FullScreenPageListAndStepsOfferOnlyRecognisedPages) {
     QTest::keyClick(frame->widget(), Qt::Key_M, Qt::ControlModifier);
     ASSERT_TRUE(frame->IsFullScreen());
     EXPECT_EQ(frame->GetBars()->paneText(1).simplified().toStdString(), "1/ 2 ページ") << "text page 1 of 2";
-    frame->SendMessage(WM_COMMAND, kCmdNextImage, 0);
-    EXPECT_EQ(workspace->pages().GetCurrentPageId(), last) << "the page without text is stepped over";
+    // The short bar's page buttons follow the pages there are to step to.
+    auto* pictureWindow = dynamic_cast<picture::CChildFramePict*>(frame->GetChildFrame(ChildKind::Picture));
+    ASSERT_NE(pictureWindow, nullptr);
+    const QList<QToolBar*> pictureBars = pictureWindow->panel()->findChildren<QToolBar*>();
+    ASSERT_EQ(pictureBars.size(), 2);
+    QAction* previousButton = nullptr;
+    QAction* nextButton = nullptr;
+    for (QAction* action : pictureBars[1]->actions()) {
+        if (action->text() == QString::fromUtf8("前画像へ (PageUp)")) previousButton = action;
+        if (action->text() == QString::fromUtf8("次画像へ (PageDown)")) nextButton = action;
+    }
+    ASSERT_NE(previousButton, nullptr);
+    ASSERT_NE(nextButton, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !previousButton->isEnabled() && nextButton->isEnabled(); }));
+    nextButton->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == last; }))
+        << "the page without text is stepped over";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return previousButton->isEnabled() && !nextButton->isEnabled(); }));
     frame->SendMessage(WM_COMMAND, kCmdPreviousImage, 0);
     EXPECT_EQ(workspace->pages().GetCurrentPageId(), first);
 
     // Ctrl+L: the page list opens beside the picture with the two pages.
-    auto* pictureWindow = dynamic_cast<picture::CChildFramePict*>(frame->GetChildFrame(ChildKind::Picture));
-    ASSERT_NE(pictureWindow, nullptr);
     QTest::keyClick(frame->widget(), Qt::Key_L, Qt::ControlModifier);
     picture::CPopupDrawListCtrl* list = pictureWindow->panel()->popupPageList();
     ASSERT_NE(list, nullptr);
