@@ -51,14 +51,26 @@ Spans coveredSpans(std::int32_t sourceLength, std::int32_t targetLength, double 
     return s;
 }
 
+// Black pixels of a 1-bit row in [x0, x1), a byte at a time.
+std::int64_t blackInSpan(const std::uint8_t* row, std::int32_t x0, std::int32_t x1) {
+    std::int64_t black = 0;
+    while (x0 < x1) {
+        const int bit = x0 & 7;
+        const int take = std::min(8 - bit, x1 - x0);
+        const auto mask = static_cast<unsigned>((0xFFu >> bit) & (0xFFu << (8 - bit - take)));
+        black += __builtin_popcount(row[x0 >> 3] & mask);
+        x0 += take;
+    }
+    return black;
+}
+
 std::uint32_t areaPixel(const CPICT_INFO& src, const ScaleRequest& r, std::int32_t x0, std::int32_t x1, std::int32_t y0,
                         std::int32_t y1) {
     const int bpp = src.bitsPerPixel;
     const double count = static_cast<double>(x1 - x0) * (y1 - y0);
     if (bpp == 1) {
         std::int64_t black = 0;
-        for (std::int32_t y = y0; y < y1; ++y)
-            for (std::int32_t x = x0; x < x1; ++x) black += pixelAt(rowOf(src, y), x, 1);
+        for (std::int32_t y = y0; y < y1; ++y) black += blackInSpan(rowOf(src, y), x0, x1);
         const double share = black / count;
         if (r.outputBitsPerPixel == 8) return static_cast<std::uint32_t>(std::lround(255 * (1 - share)));
         return share >= r.minBlackShare && black > 0 ? 1u : 0u;
@@ -131,25 +143,100 @@ std::uint8_t roundedByte(double value) {
 
 // Bilinear scaling of gray and 24-bit colour, byte by byte: the same
 // arithmetic as bilinearPixel with the positions worked out once per row
-// and column (enlarging a page took longer than laying it out).
+// and column (enlarging a page took longer than laying it out). The
+// horizontal step of a source row, (left * (1 - fx) + right * fx), is the
+// same for every target row that reads it: it is kept for the two source
+// rows in use, so that an enlarged row mostly only mixes two kept rows.
 void scaleBilinearBytes(const CPICT_INFO& source, CPICT_INFO& made, double xStep, double yStep) {
     const int channels = source.bitsPerPixel / 8;
     const BilinearAxis xs = bilinearAxis(source.width, made.width, xStep);
     const BilinearAxis ys = bilinearAxis(source.height, made.height, yStep);
+    const std::size_t rowValues = static_cast<std::size_t>(made.width) * channels;
+    struct MixedRow {
+        std::int32_t source = -1;
+        std::vector<double> values;
+    };
+    MixedRow kept[2];
+    for (MixedRow& row : kept) row.values.resize(rowValues);
+    auto mixedRow = [&](std::int32_t sourceRow, int preferredSlot) -> const double* {
+        for (MixedRow& row : kept)
+            if (row.source == sourceRow) return row.values.data();
+        MixedRow& row = kept[preferredSlot];
+        const std::uint8_t* src = rowOf(source, sourceRow);
+        double* out = row.values.data();
+        for (std::int32_t x = 0; x < made.width; ++x) {
+            const double fx = xs.fraction[x];
+            const std::ptrdiff_t left = static_cast<std::ptrdiff_t>(xs.low[x]) * channels;
+            const std::ptrdiff_t right = static_cast<std::ptrdiff_t>(xs.high[x]) * channels;
+            for (int c = 0; c < channels; ++c)
+                out[static_cast<std::ptrdiff_t>(x) * channels + c] =
+                    static_cast<double>(src[left + c]) * (1 - fx) + static_cast<double>(src[right + c]) * fx;
+        }
+        row.source = sourceRow;
+        return out;
+    };
+    for (std::int32_t y = 0; y < made.height; ++y) {
+        // The slot not holding the lower row is free for the upper one and
+        // the other way round.
+        const int aboveSlot = kept[1].source == ys.high[y] ? 0 : 1;
+        const double* above = mixedRow(ys.low[y], aboveSlot);
+        const double* below = mixedRow(ys.high[y], kept[0].source == ys.low[y] ? 1 : 0);
+        const double fy = ys.fraction[y];
+        std::uint8_t* dst = rowOf(made, y);
+        for (std::size_t i = 0; i < rowValues; ++i) dst[i] = roundedByte(above[i] * (1 - fy) + below[i] * fy);
+    }
+}
+
+// Bilinear scaling of a 1-bit image into 1 bit: bilinearPixel with the
+// positions worked out once, and without arithmetic where the four pixels
+// agree (mixing equal values gives that value back within far less than a
+// half, so rounding returns it).
+void scaleBilinearBits(const CPICT_INFO& source, CPICT_INFO& made, double xStep, double yStep, int threshold) {
+    const BilinearAxis xs = bilinearAxis(source.width, made.width, xStep);
+    const BilinearAxis ys = bilinearAxis(source.height, made.height, yStep);
+    const std::uint32_t whiteOut = 255 < threshold ? 1u : 0u;
+    const std::uint32_t blackOut = 0 < threshold ? 1u : 0u;
     for (std::int32_t y = 0; y < made.height; ++y) {
         const std::uint8_t* above = rowOf(source, ys.low[y]);
         const std::uint8_t* below = rowOf(source, ys.high[y]);
         const double fy = ys.fraction[y];
         std::uint8_t* dst = rowOf(made, y);
         for (std::int32_t x = 0; x < made.width; ++x) {
-            const double fx = xs.fraction[x];
-            const std::ptrdiff_t left = static_cast<std::ptrdiff_t>(xs.low[x]) * channels;
-            const std::ptrdiff_t right = static_cast<std::ptrdiff_t>(xs.high[x]) * channels;
-            for (int c = 0; c < channels; ++c) {
-                const double v = (static_cast<double>(above[left + c]) * (1 - fx) + static_cast<double>(above[right + c]) * fx) * (1 - fy) +
-                                 (static_cast<double>(below[left + c]) * (1 - fx) + static_cast<double>(below[right + c]) * fx) * fy;
-                dst[static_cast<std::ptrdiff_t>(x) * channels + c] = roundedByte(v);
+            const std::int32_t left = xs.low[x], right = xs.high[x];
+            const std::uint32_t a = pixelAt(above, left, 1), b = pixelAt(above, right, 1);
+            const std::uint32_t c = pixelAt(below, left, 1), d = pixelAt(below, right, 1);
+            std::uint32_t out;
+            if ((a & b & c & d) != 0) {
+                out = blackOut;
+            } else if ((a | b | c | d) == 0) {
+                out = whiteOut;
+            } else {
+                const double fx = xs.fraction[x];
+                auto gray = [](std::uint32_t bit) { return bit ? 0.0 : 255.0; };
+                const double v = (gray(a) * (1 - fx) + gray(b) * fx) * (1 - fy) + (gray(c) * (1 - fx) + gray(d) * fx) * fy;
+                out = static_cast<int>(std::lround(v)) < threshold ? 1u : 0u;
             }
+            if (out != 0) dst[x >> 3] = static_cast<std::uint8_t>(dst[x >> 3] | (0x80u >> (x & 7)));
+        }
+    }
+}
+
+// Nearest-pixel scaling of 8- and 24-bit images into their own depth,
+// whole pixels copied.
+void scaleNearestBytes(const CPICT_INFO& source, CPICT_INFO& made, double xStep, double yStep) {
+    const int channels = source.bitsPerPixel / 8;
+    std::vector<std::ptrdiff_t> from(made.width);
+    for (std::int32_t x = 0; x < made.width; ++x)
+        from[x] = static_cast<std::ptrdiff_t>(std::min(static_cast<std::int32_t>((x + 0.5) * xStep), source.width - 1)) *
+                  channels;
+    for (std::int32_t y = 0; y < made.height; ++y) {
+        const std::uint8_t* src = rowOf(source, std::min(static_cast<std::int32_t>((y + 0.5) * yStep), source.height - 1));
+        std::uint8_t* dst = rowOf(made, y);
+        if (channels == 1) {
+            for (std::int32_t x = 0; x < made.width; ++x) dst[x] = src[from[x]];
+        } else {
+            for (std::int32_t x = 0; x < made.width; ++x)
+                for (int c = 0; c < channels; ++c) dst[static_cast<std::ptrdiff_t>(x) * channels + c] = src[from[x] + c];
         }
     }
 }
@@ -187,6 +274,14 @@ int scale(const CPICT_INFO* source, CPICT_INFO* target, ScaleRequest r) {
                               r.outputBitsPerPixel == source->bitsPerPixel;
     if (r.sampling == Sampling::kBilinear && byteChannels) {
         scaleBilinearBytes(*source, made, xStep, yStep);
+        return finishScaled(*source, made, *target);
+    }
+    if (r.sampling == Sampling::kNearest && byteChannels) {
+        scaleNearestBytes(*source, made, xStep, yStep);
+        return finishScaled(*source, made, *target);
+    }
+    if (r.sampling == Sampling::kBilinear && source->bitsPerPixel == 1 && r.outputBitsPerPixel == 1) {
+        scaleBilinearBits(*source, made, xStep, yStep, r.threshold);
         return finishScaled(*source, made, *target);
     }
     const Spans xs = coveredSpans(source->width, made.width, made.width / static_cast<double>(source->width));
