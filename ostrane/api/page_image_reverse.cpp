@@ -52,11 +52,21 @@ public:
     // Dense cells from the smoothed black counts.
     void markDense() {
         std::vector<int> black(state_.size(), 0);
+        // The cell column of every pixel column, worked out once; white
+        // bytes (most of a page) are passed over whole.
+        std::vector<int> cellOf(static_cast<std::size_t>(image_.width));
+        for (int x = 0; x < image_.width; ++x) cellOf[x] = x / side_;
+        const int wholeBytes = image_.width >> 3;
         for (int y = 0; y < image_.height; ++y) {
             const std::uint8_t* row = image_.bits + static_cast<std::ptrdiff_t>(y) * image_.bytesPerRow;
             int* counts = &black[static_cast<std::size_t>(y / side_) * columns_];
-            for (int x = 0; x < image_.width; ++x) {
-                if ((row[x >> 3] >> (7 - (x & 7))) & 1) ++counts[x / side_];
+            for (int byte = 0; byte < wholeBytes; ++byte) {
+                if (row[byte] == 0) continue;
+                for (int bit = 0; bit < 8; ++bit)
+                    if ((row[byte] >> (7 - bit)) & 1) ++counts[cellOf[8 * byte + bit]];
+            }
+            for (int x = 8 * wholeBytes; x < image_.width; ++x) {
+                if ((row[x >> 3] >> (7 - (x & 7))) & 1) ++counts[cellOf[x]];
             }
         }
         for (int y = 0; y < rows_; ++y) {
@@ -143,14 +153,19 @@ public:
     }
 
     // Interior cells are inverted, edge cells cleared.
+    // Only the pixels of interior and edge cells are visited.
     void paint(CPICT_INFO& image) {
         for (int y = 0; y < image.height; ++y) {
             std::uint8_t* row = image.bits + static_cast<std::ptrdiff_t>(y) * image.bytesPerRow;
-            for (int x = 0; x < image.width; ++x) {
-                const std::uint8_t cell = at(x / side_, y / side_);
-                const auto mask = static_cast<std::uint8_t>(0x80u >> (x & 7));
-                if (cell == kInterior) row[x >> 3] ^= mask;
-                else if (cell == kEdge) row[x >> 3] &= static_cast<std::uint8_t>(~mask);
+            for (int column = 0; column < columns_; ++column) {
+                const std::uint8_t cell = at(column, y / side_);
+                if (cell != kInterior && cell != kEdge) continue;
+                const int end = std::min(image.width, (column + 1) * side_);
+                for (int x = column * side_; x < end; ++x) {
+                    const auto mask = static_cast<std::uint8_t>(0x80u >> (x & 7));
+                    if (cell == kInterior) row[x >> 3] ^= mask;
+                    else row[x >> 3] &= static_cast<std::uint8_t>(~mask);
+                }
             }
         }
     }
