@@ -153,13 +153,16 @@ public:
     }
 
     // Interior cells are inverted, edge cells cleared.
-    // Only the pixels of interior and edge cells are visited.
-    void paint(CPICT_INFO& image) {
+    // Only the pixels of interior and edge cells are visited. Returns
+    // whether there were any.
+    bool paint(CPICT_INFO& image) {
+        bool painted = false;
         for (int y = 0; y < image.height; ++y) {
             std::uint8_t* row = image.bits + static_cast<std::ptrdiff_t>(y) * image.bytesPerRow;
             for (int column = 0; column < columns_; ++column) {
                 const std::uint8_t cell = at(column, y / side_);
                 if (cell != kInterior && cell != kEdge) continue;
+                painted = true;
                 const int end = std::min(image.width, (column + 1) * side_);
                 for (int x = column * side_; x < end; ++x) {
                     const auto mask = static_cast<std::uint8_t>(0x80u >> (x & 7));
@@ -168,6 +171,7 @@ public:
                 }
             }
         }
+        return painted;
     }
 
 private:
@@ -205,11 +209,12 @@ int cellSide(const CPICT_INFO& image) {
     return std::max(1, static_cast<int>(std::lround(dpi * kCellPixelsPerDpi)));
 }
 
-void normalize(CPICT_INFO& image) {
+// Returns whether anything was painted.
+bool normalize(CPICT_INFO& image) {
     const int side = cellSide(image);
     const bool largeEnough = (image.width >= kLongSide * side && image.height >= kShortSide * side) ||
                              (image.height >= kLongSide * side && image.width >= kShortSide * side);
-    if (!largeEnough || image.bits == nullptr) return;
+    if (!largeEnough || image.bits == nullptr) return false;
     CellGrid grid(image, side);
     grid.markDense();
 
@@ -237,14 +242,15 @@ void normalize(CPICT_INFO& image) {
         if (filled < kSolidShare * box) grid.setBox(region, kWhite);
     }
     grid.markInteriorAndEdges();
-    grid.paint(image);
+    return grid.paint(image);
 }
 
 }  // namespace
 
-int normalizeReverseVideo(CPICT_INFO* image) {
+int normalizeReverseVideo(CPICT_INFO* image, bool* painted) {
     try {
-        normalize(*image);
+        const bool changed = normalize(*image);
+        if (painted != nullptr) *painted = changed;
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
