@@ -1,6 +1,7 @@
 // Scaling by real factors: nearest pixel, bilinear interpolation, and area
 // averaging for reductions.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -51,6 +52,15 @@ Spans coveredSpans(std::int32_t sourceLength, std::int32_t targetLength, double 
     return s;
 }
 
+// Black pixels of each byte value, by table: without a processor flag for
+// it, __builtin_popcount is a library call.
+constexpr std::array<std::uint8_t, 256> kBlackInByte = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        for (int bit = 0; bit < 8; ++bit) table[b] = static_cast<std::uint8_t>(table[b] + ((b >> bit) & 1));
+    return table;
+}();
+
 // Black pixels of a 1-bit row in [x0, x1), a byte at a time.
 std::int64_t blackInSpan(const std::uint8_t* row, std::int32_t x0, std::int32_t x1) {
     std::int64_t black = 0;
@@ -58,7 +68,7 @@ std::int64_t blackInSpan(const std::uint8_t* row, std::int32_t x0, std::int32_t 
         const int bit = x0 & 7;
         const int take = std::min(8 - bit, x1 - x0);
         const auto mask = static_cast<unsigned>((0xFFu >> bit) & (0xFFu << (8 - bit - take)));
-        black += __builtin_popcount(row[x0 >> 3] & mask);
+        black += kBlackInByte[row[x0 >> 3] & mask];
         x0 += take;
     }
     return black;
@@ -196,12 +206,32 @@ void scaleBilinearBits(const CPICT_INFO& source, CPICT_INFO& made, double xStep,
     const BilinearAxis ys = bilinearAxis(source.height, made.height, yStep);
     const std::uint32_t whiteOut = 255 < threshold ? 1u : 0u;
     const std::uint32_t blackOut = 0 < threshold ? 1u : 0u;
+    // The source bytes each target byte reads: where they are white in both
+    // source rows, so is the target byte (made white).
+    const std::int32_t targetBytes = (made.width + 7) / 8;
+    std::vector<std::int32_t> firstByte(targetBytes), lastByte(targetBytes);
+    for (std::int32_t b = 0; b < targetBytes; ++b) {
+        firstByte[b] = xs.low[8 * b] >> 3;
+        lastByte[b] = xs.high[std::min(8 * b + 7, made.width - 1)] >> 3;
+    }
+    auto white = [](const std::uint8_t* row, std::int32_t first, std::int32_t last) {
+        for (std::int32_t i = first; i <= last; ++i)
+            if (row[i] != 0) return false;
+        return true;
+    };
     for (std::int32_t y = 0; y < made.height; ++y) {
         const std::uint8_t* above = rowOf(source, ys.low[y]);
         const std::uint8_t* below = rowOf(source, ys.high[y]);
         const double fy = ys.fraction[y];
         std::uint8_t* dst = rowOf(made, y);
         for (std::int32_t x = 0; x < made.width; ++x) {
+            if ((x & 7) == 0 && whiteOut == 0) {
+                const std::int32_t b = x >> 3;
+                if (white(above, firstByte[b], lastByte[b]) && white(below, firstByte[b], lastByte[b])) {
+                    x += 7;
+                    continue;
+                }
+            }
             const std::int32_t left = xs.low[x], right = xs.high[x];
             const std::uint32_t a = pixelAt(above, left, 1), b = pixelAt(above, right, 1);
             const std::uint32_t c = pixelAt(below, left, 1), d = pixelAt(below, right, 1);
