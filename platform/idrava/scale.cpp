@@ -200,12 +200,23 @@ void scaleBilinearBytes(const CPICT_INFO& source, CPICT_INFO& made, double xStep
 // Bilinear scaling of a 1-bit image into 1 bit: bilinearPixel with the
 // positions worked out once, and without arithmetic where the four pixels
 // agree (mixing equal values gives that value back within far less than a
-// half, so rounding returns it).
+// half, so rounding returns it). The horizontal mix of two source pixels
+// has only four outcomes per target column, worked out once.
 void scaleBilinearBits(const CPICT_INFO& source, CPICT_INFO& made, double xStep, double yStep, int threshold) {
     const BilinearAxis xs = bilinearAxis(source.width, made.width, xStep);
     const BilinearAxis ys = bilinearAxis(source.height, made.height, yStep);
     const std::uint32_t whiteOut = 255 < threshold ? 1u : 0u;
     const std::uint32_t blackOut = 0 < threshold ? 1u : 0u;
+    // mixed[4 * x + (left << 1 | right)]: the left and right pixels of
+    // column x (1 black) mixed as gray levels.
+    std::vector<double> mixed(4 * static_cast<std::size_t>(made.width));
+    for (std::int32_t x = 0; x < made.width; ++x) {
+        const double fx = xs.fraction[x];
+        for (int pair = 0; pair < 4; ++pair) {
+            const double left = (pair & 2) ? 0.0 : 255.0, right = (pair & 1) ? 0.0 : 255.0;
+            mixed[4 * static_cast<std::size_t>(x) + pair] = left * (1 - fx) + right * fx;
+        }
+    }
     // The source bytes each target byte reads: where they are white in both
     // source rows, so is the target byte (made white).
     const std::int32_t targetBytes = (made.width + 7) / 8;
@@ -233,18 +244,16 @@ void scaleBilinearBits(const CPICT_INFO& source, CPICT_INFO& made, double xStep,
                 }
             }
             const std::int32_t left = xs.low[x], right = xs.high[x];
-            const std::uint32_t a = pixelAt(above, left, 1), b = pixelAt(above, right, 1);
-            const std::uint32_t c = pixelAt(below, left, 1), d = pixelAt(below, right, 1);
+            const std::uint32_t top = pixelAt(above, left, 1) << 1 | pixelAt(above, right, 1);
+            const std::uint32_t bottom = pixelAt(below, left, 1) << 1 | pixelAt(below, right, 1);
             std::uint32_t out;
-            if ((a & b & c & d) != 0) {
+            if (top == 3 && bottom == 3) {
                 out = blackOut;
-            } else if ((a | b | c | d) == 0) {
+            } else if (top == 0 && bottom == 0) {
                 out = whiteOut;
             } else {
-                const double fx = xs.fraction[x];
-                auto gray = [](std::uint32_t bit) { return bit ? 0.0 : 255.0; };
-                const double v = (gray(a) * (1 - fx) + gray(b) * fx) * (1 - fy) + (gray(c) * (1 - fx) + gray(d) * fx) * fy;
-                out = static_cast<int>(std::lround(v)) < threshold ? 1u : 0u;
+                const double* column = &mixed[4 * static_cast<std::size_t>(x)];
+                out = roundedByte(column[top] * (1 - fy) + column[bottom] * fy) < threshold ? 1u : 0u;
             }
             if (out != 0) dst[x >> 3] = static_cast<std::uint8_t>(dst[x >> 3] | (0x80u >> (x & 7)));
         }
@@ -316,8 +325,20 @@ int scale(const CPICT_INFO* source, CPICT_INFO* target, ScaleRequest r) {
     }
     const Spans xs = coveredSpans(source->width, made.width, made.width / static_cast<double>(source->width));
     const Spans ys = coveredSpans(source->height, made.height, made.height / static_cast<double>(source->height));
+    // Area reduction of a 1-bit image: the OR of the source rows of a target
+    // row shows the target pixels without a black pixel, which need no count.
+    const bool areaBits = r.sampling == Sampling::kArea && source->bitsPerPixel == 1;
+    std::vector<std::uint8_t> anyBlack(areaBits ? static_cast<std::size_t>(source->bytesPerRow) : 0);
+    const std::uint32_t areaWhite = r.outputBitsPerPixel == 8 ? 255u : 0u;
     for (std::int32_t y = 0; y < made.height; ++y) {
         std::uint8_t* dst = rowOf(made, y);
+        if (areaBits) {
+            std::fill(anyBlack.begin(), anyBlack.end(), std::uint8_t{0});
+            for (std::int32_t sy = ys.first[y]; sy < ys.last[y]; ++sy) {
+                const std::uint8_t* row = rowOf(*source, sy);
+                for (std::size_t i = 0; i < anyBlack.size(); ++i) anyBlack[i] |= row[i];
+            }
+        }
         const std::uint8_t* nearestRow = rowOf(*source, std::min(static_cast<std::int32_t>((y + 0.5) * yStep), source->height - 1));
         for (std::int32_t x = 0; x < made.width; ++x) {
             std::uint32_t v = 0;
@@ -331,7 +352,11 @@ int scale(const CPICT_INFO* source, CPICT_INFO* target, ScaleRequest r) {
             case Sampling::kBilinear:
                 v = bilinearPixel(*source, r, (x + 0.5) * xStep - 0.5, (y + 0.5) * yStep - 0.5);
                 break;
-            case Sampling::kArea: v = areaPixel(*source, r, xs.first[x], xs.last[x], ys.first[y], ys.last[y]); break;
+            case Sampling::kArea:
+                v = areaBits && blackInSpan(anyBlack.data(), xs.first[x], xs.last[x]) == 0
+                        ? areaWhite
+                        : areaPixel(*source, r, xs.first[x], xs.last[x], ys.first[y], ys.last[y]);
+                break;
             }
             setPixel(dst, x, r.outputBitsPerPixel, v);
         }

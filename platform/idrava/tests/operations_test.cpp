@@ -238,6 +238,44 @@ TEST(IdravaScaling, SmoothEnlargementInterpolatesEachChannelAndRoundsHalvesUp) {
     }
 }
 
+TEST(IdravaScaling, BilevelScalingAgreesWithGrayScalingThresholded) {
+    // The 1-bit enlargement and reductions go their own faster ways; they
+    // must give what the gray page's scaling gives, thresholded: enlarged
+    // black where the interpolated gray is below the threshold, reduced
+    // white where no source pixel of the cell is black. Scattered ink and a
+    // solid block, over factors that fall between pixels.
+    Image page, gray;
+    page->width = 157;
+    page->height = 93;
+    page->bitsPerPixel = 1;
+    ASSERT_EQ(CreateNewImageToCPictInfo(page.get()), kIdravaOk);
+    for (int y = 0; y < page->height; ++y)
+        for (int x = 0; x < page->width; ++x)
+            if ((x * 7 + y * 13) % 11 == 0 || (x > 60 && x < 90 && y > 30 && y < 70)) setBlack(page.info, x, y);
+    Image colour;  // black 0, white 255 in every channel, so in gray
+    ASSERT_EQ(Convert8BitImageTo24BitImage(page.get(), colour.get()), kIdravaOk);
+    ASSERT_EQ(Convert24BitColorImageTo8BitGrayscaleImage(colour.get(), gray.get()), kIdravaOk);
+    constexpr int kThreshold = 144;
+    for (const double factor : {1.37, 1.88, 2.0, 3.1}) {
+        SCOPED_TRACE(factor);
+        Image bits, levels, thresholded;
+        ASSERT_EQ(MakeExpandImageFromPict(page.get(), bits.get(), factor, 1, kThreshold), kIdravaOk);
+        ASSERT_EQ(MakeExpandImageFromPict(gray.get(), levels.get(), factor, 1, kThreshold), kIdravaOk);
+        ASSERT_EQ(MakeBinDataFromGrayscaleData(levels.get(), thresholded.get(), kThreshold, 0), kIdravaOk);
+        EXPECT_EQ(differences(bits.info, thresholded.info), "");
+    }
+    for (const double factor : {0.125, 0.3}) {
+        SCOPED_TRACE(factor);
+        Image aliased, shades;
+        ASSERT_EQ(MIMakeAliasingShrink1BitPict(page.get(), aliased.get(), factor, factor, 0.01), kIdravaOk);
+        ASSERT_EQ(MakeShrink8BitPictFrom1BitPict(page.get(), shades.get(), factor), kIdravaOk);
+        ASSERT_EQ(aliased->width, shades->width);
+        for (int y = 0; y < aliased->height; ++y)
+            for (int x = 0; x < aliased->width; ++x)
+                EXPECT_EQ(blackAt(aliased.info, x, y), idrava::rowOf(shades.info, y)[x] < 255) << x << "," << y;
+    }
+}
+
 TEST(IdravaFreeRotation, ExtendedCanvasHoldsTheWholeImageAndTurnsBack) {
     Image page, turned, back;
     makeLinedPage(page, 300, 200);
