@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "idrava_image.h"
 #include "idrava_result.h"
 #include "idrava_transform.h"
@@ -151,6 +155,29 @@ std::uint8_t roundedByte(double value) {
     return static_cast<std::uint8_t>(whole + (value - whole >= 0.5 ? 1 : 0));
 }
 
+// dst[i] = roundedByte(above[i] * (1 - fy) + below[i] * fy), two values at
+// a time where the processor has SSE2: the same operations on each lane
+// (IEEE products and sums, truncation, the test of the rest against a half).
+void mixRows(const double* above, const double* below, double fy, std::uint8_t* dst, std::size_t count) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128d upperWeight = _mm_set1_pd(1 - fy), lowerWeight = _mm_set1_pd(fy), half = _mm_set1_pd(0.5);
+    for (; i + 2 <= count; i += 2) {
+        const __m128d value = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(above + i), upperWeight),
+                                         _mm_mul_pd(_mm_loadu_pd(below + i), lowerWeight));
+        __m128i whole = _mm_cvttpd_epi32(value);  // two 32-bit wholes in the low lanes
+        const __m128d rest = _mm_sub_pd(value, _mm_cvtepi32_pd(whole));
+        // All ones (minus one) per 64-bit lane where the rest reaches a half,
+        // moved to the two low 32-bit lanes and subtracted: plus one.
+        const __m128i roundUp = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(rest, half)), _MM_SHUFFLE(3, 3, 2, 0));
+        whole = _mm_sub_epi32(whole, roundUp);
+        dst[i] = static_cast<std::uint8_t>(_mm_cvtsi128_si32(whole));
+        dst[i + 1] = static_cast<std::uint8_t>(_mm_cvtsi128_si32(_mm_srli_si128(whole, 4)));
+    }
+#endif
+    for (; i < count; ++i) dst[i] = roundedByte(above[i] * (1 - fy) + below[i] * fy);
+}
+
 // Bilinear scaling of gray and 24-bit colour, byte by byte: the same
 // arithmetic as bilinearPixel with the positions worked out once per row
 // and column (enlarging a page took longer than laying it out). The
@@ -191,9 +218,7 @@ void scaleBilinearBytes(const CPICT_INFO& source, CPICT_INFO& made, double xStep
         const int aboveSlot = kept[1].source == ys.high[y] ? 0 : 1;
         const double* above = mixedRow(ys.low[y], aboveSlot);
         const double* below = mixedRow(ys.high[y], kept[0].source == ys.low[y] ? 1 : 0);
-        const double fy = ys.fraction[y];
-        std::uint8_t* dst = rowOf(made, y);
-        for (std::size_t i = 0; i < rowValues; ++i) dst[i] = roundedByte(above[i] * (1 - fy) + below[i] * fy);
+        mixRows(above, below, ys.fraction[y], rowOf(made, y), rowValues);
     }
 }
 
@@ -218,27 +243,36 @@ void scaleBilinearBits(const CPICT_INFO& source, CPICT_INFO& made, double xStep,
         }
     }
     // The source bytes each target byte reads: where they are white in both
-    // source rows, so is the target byte (made white).
+    // source rows, so is the target byte (made white). They may hold pixels
+    // the target byte does not read, which only makes the test stricter.
     const std::int32_t targetBytes = (made.width + 7) / 8;
     std::vector<std::int32_t> firstByte(targetBytes), lastByte(targetBytes);
     for (std::int32_t b = 0; b < targetBytes; ++b) {
         firstByte[b] = xs.low[8 * b] >> 3;
         lastByte[b] = xs.high[std::min(8 * b + 7, made.width - 1)] >> 3;
     }
-    auto white = [](const std::uint8_t* row, std::int32_t first, std::int32_t last) {
+    auto all = [](std::uint8_t value, const std::uint8_t* row, std::int32_t first, std::int32_t last) {
         for (std::int32_t i = first; i <= last; ++i)
-            if (row[i] != 0) return false;
+            if (row[i] != value) return false;
         return true;
     };
+    // Likewise a whole target byte over black source bytes is black.
+    const std::int32_t wholeBytes = made.width / 8;
     for (std::int32_t y = 0; y < made.height; ++y) {
         const std::uint8_t* above = rowOf(source, ys.low[y]);
         const std::uint8_t* below = rowOf(source, ys.high[y]);
         const double fy = ys.fraction[y];
         std::uint8_t* dst = rowOf(made, y);
         for (std::int32_t x = 0; x < made.width; ++x) {
-            if ((x & 7) == 0 && whiteOut == 0) {
+            if ((x & 7) == 0) {
                 const std::int32_t b = x >> 3;
-                if (white(above, firstByte[b], lastByte[b]) && white(below, firstByte[b], lastByte[b])) {
+                const std::int32_t first = firstByte[b], last = lastByte[b];
+                if (whiteOut == 0 && all(0x00, above, first, last) && all(0x00, below, first, last)) {
+                    x += 7;
+                    continue;
+                }
+                if (blackOut == 1 && b < wholeBytes && all(0xFF, above, first, last) && all(0xFF, below, first, last)) {
+                    dst[b] = 0xFF;
                     x += 7;
                     continue;
                 }
