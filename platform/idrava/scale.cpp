@@ -178,6 +178,42 @@ void mixRows(const double* above, const double* below, double fy, std::uint8_t* 
     for (; i < count; ++i) dst[i] = roundedByte(above[i] * (1 - fy) + below[i] * fy);
 }
 
+// The horizontal step of bilinear byte scaling: per target column the
+// offsets of its two source pixels and their weights, 1 - fx and fx.
+struct MixColumns {
+    std::vector<std::ptrdiff_t> left, right;
+    std::vector<double> leftWeight, rightWeight;
+};
+
+MixColumns mixColumnsFor(const BilinearAxis& xs, int channels) {
+    MixColumns columns;
+    const std::size_t count = xs.low.size();
+    columns.left.resize(count);
+    columns.right.resize(count);
+    columns.leftWeight.resize(count);
+    columns.rightWeight.resize(count);
+    for (std::size_t x = 0; x < count; ++x) {
+        columns.left[x] = static_cast<std::ptrdiff_t>(xs.low[x]) * channels;
+        columns.right[x] = static_cast<std::ptrdiff_t>(xs.high[x]) * channels;
+        columns.leftWeight[x] = 1 - xs.fraction[x];
+        columns.rightWeight[x] = xs.fraction[x];
+    }
+    return columns;
+}
+
+// out[x * Channels + c] = src[left + c] * (1 - fx) + src[right + c] * fx.
+template <int Channels>
+void mixColumns(const std::uint8_t* src, const MixColumns& columns, double* out) {
+    const std::size_t count = columns.left.size();
+    for (std::size_t x = 0; x < count; ++x) {
+        const std::uint8_t* left = src + columns.left[x];
+        const std::uint8_t* right = src + columns.right[x];
+        const double leftWeight = columns.leftWeight[x], rightWeight = columns.rightWeight[x];
+        for (int c = 0; c < Channels; ++c)
+            out[x * Channels + c] = static_cast<double>(left[c]) * leftWeight + static_cast<double>(right[c]) * rightWeight;
+    }
+}
+
 // Bilinear scaling of gray and 24-bit colour, byte by byte: the same
 // arithmetic as bilinearPixel with the positions worked out once per row
 // and column (enlarging a page took longer than laying it out). The
@@ -188,6 +224,7 @@ void scaleBilinearBytes(const CPICT_INFO& source, CPICT_INFO& made, double xStep
     const int channels = source.bitsPerPixel / 8;
     const BilinearAxis xs = bilinearAxis(source.width, made.width, xStep);
     const BilinearAxis ys = bilinearAxis(source.height, made.height, yStep);
+    const MixColumns columns = mixColumnsFor(xs, channels);
     const std::size_t rowValues = static_cast<std::size_t>(made.width) * channels;
     struct MixedRow {
         std::int32_t source = -1;
@@ -199,18 +236,10 @@ void scaleBilinearBytes(const CPICT_INFO& source, CPICT_INFO& made, double xStep
         for (MixedRow& row : kept)
             if (row.source == sourceRow) return row.values.data();
         MixedRow& row = kept[preferredSlot];
-        const std::uint8_t* src = rowOf(source, sourceRow);
-        double* out = row.values.data();
-        for (std::int32_t x = 0; x < made.width; ++x) {
-            const double fx = xs.fraction[x];
-            const std::ptrdiff_t left = static_cast<std::ptrdiff_t>(xs.low[x]) * channels;
-            const std::ptrdiff_t right = static_cast<std::ptrdiff_t>(xs.high[x]) * channels;
-            for (int c = 0; c < channels; ++c)
-                out[static_cast<std::ptrdiff_t>(x) * channels + c] =
-                    static_cast<double>(src[left + c]) * (1 - fx) + static_cast<double>(src[right + c]) * fx;
-        }
+        if (channels == 3) mixColumns<3>(rowOf(source, sourceRow), columns, row.values.data());
+        else mixColumns<1>(rowOf(source, sourceRow), columns, row.values.data());
         row.source = sourceRow;
-        return out;
+        return row.values.data();
     };
     for (std::int32_t y = 0; y < made.height; ++y) {
         // The slot not holding the lower row is free for the upper one and
