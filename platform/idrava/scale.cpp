@@ -82,12 +82,22 @@ std::uint32_t areaPixel(const CPICT_INFO& src, const ScaleRequest& r, std::int32
                         std::int32_t y1) {
     const int bpp = src.bitsPerPixel;
     const double count = static_cast<double>(x1 - x0) * (y1 - y0);
+    if (bpp == 1 && r.outputBitsPerPixel == 1) {
+        // Black from the fewest black pixels that make the share: counting
+        // stops there (the test only grows with the count).
+        auto enough = [&](std::int64_t black) { return black / count >= r.minBlackShare && black > 0; };
+        const auto pixels = static_cast<std::int64_t>(count);
+        std::int64_t needed = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(r.minBlackShare * count)) - 1);
+        while (needed <= pixels && !enough(needed)) ++needed;
+        if (needed > pixels) return 0u;
+        std::int64_t black = 0;
+        for (std::int32_t y = y0; y < y1 && black < needed; ++y) black += blackInSpan(rowOf(src, y), x0, x1);
+        return black >= needed ? 1u : 0u;
+    }
     if (bpp == 1) {
         std::int64_t black = 0;
         for (std::int32_t y = y0; y < y1; ++y) black += blackInSpan(rowOf(src, y), x0, x1);
-        const double share = black / count;
-        if (r.outputBitsPerPixel == 8) return static_cast<std::uint32_t>(std::lround(255 * (1 - share)));
-        return share >= r.minBlackShare && black > 0 ? 1u : 0u;
+        return static_cast<std::uint32_t>(std::lround(255 * (1 - black / count)));
     }
     double sum[3] = {0, 0, 0};
     for (std::int32_t y = y0; y < y1; ++y)
