@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "app/frame_services.h"  // for LanguageCodeToCommandId
@@ -133,10 +134,11 @@ public:
         if (dib_ == nullptr || dib == nullptr || !isStoreCurrent()) return false;
         GlobalFree(dib_);
         dib_ = dib;
-        // A crop changes the page's size.
+        // A crop changes the page's size. A top-down bitmap (as the image
+        // library makes them) gives its height negative.
         if (const void* header = GlobalLock(dib_)) {
             width_ = static_cast<std::int16_t>(GetDibWidth(header));
-            height_ = static_cast<std::int16_t>(GetDibHeight(header));
+            height_ = static_cast<std::int16_t>(std::abs(GetDibHeight(header)));
             GlobalUnlock(dib_);
         }
         return true;

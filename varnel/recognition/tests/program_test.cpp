@@ -1012,5 +1012,33 @@ TEST(PictureWindowCommands, AreNoLongerMarkedNotBuilt) {
     EXPECT_FALSE(IsPictureWindowCommand(kCmdRecognizeAll));
 }
 
+
+// A page cropped in the image-correction mode: its new image comes back
+// top-down from the image library, and the page store keeps the cropped
+// size, not a negative height.
+TEST_F(StartedProgram, CroppedPageKeepsItsSizeInThePageStore) {
+    start({testing::sharedPage("phototest.tif")});
+    picture::COcrDwView* view = pictureView(*frame);
+    ASSERT_NE(view, nullptr);
+    auto* pictureWindow = dynamic_cast<picture::CChildFramePict*>(frame->GetChildFrame(ChildKind::Picture));
+    ASSERT_NE(pictureWindow, nullptr);
+    pictureWindow->panel()->OnCommand(picture::kCmdImageEditMode);
+    ASSERT_EQ(view->editMode(), picture::kModeImageEdit);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->viewport()->width() >= 320; }, 5000));
+    view->SetZoomAndScroll(1, 0, 0);
+    drawArea(*view, {100, 100}, {300, 200});
+    ASSERT_TRUE(pictureWindow->panel()->commandState(picture::kCmdTrimToSelection).enabled);
+    pictureWindow->panel()->OnCommand(picture::kCmdTrimToSelection);
+    pictureWindow->panel()->OnCommand(picture::kCmdAreaMode);
+
+    document::PageEntry entry;
+    ASSERT_NE(workspace->pages().CopyPageEntry(pageId(1), entry), 0);
+    EXPECT_EQ(entry.width, view->imageWidth());
+    EXPECT_EQ(entry.height, view->imageHeight());
+    EXPECT_GT(entry.height, 0);
+    EXPECT_LT(entry.height, 480);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
 }  // namespace
 }  // namespace varnel
