@@ -58,26 +58,31 @@ TEST_F(Fandrel, ReadsLettersAndDigitsAsAscii) {
     EXPECT_EQ(recognizeEnglishChar(nullptr, &record, 0), 0);
 }
 
+// A proportional font and a typewriter's fixed pitch, whose words Tesseract's
+// own row layout would cut by character cells.
 TEST_F(Fandrel, ReadsAFieldGroup) {
     const QString text = "The quick brown fox jumps over the lazy dog 1234567890";
-    const RenderedText line = renderText(text, "DejaVu Serif", 10.5, kDpi, false);
-    BinaryPage page(line.image, kDpi);
-    RenderedLineField one(line);
-    Fld& field = one.field;
-    FldLine& fieldLine = one.line;
-    field.attr.classCode = kClassText;
-    ASSERT_EQ(recognizeEnglishAllForWin(&field, 1, page.image(), nullptr), 1);
-    QString read;
-    for (Recg* r = fieldLine.chars->next; r != fieldLine.chars;) {
-        read += QChar(r->codes[0]);
-        Recg* next = r->next;
-        FREE(r, sizeof(Recg));
-        r = next;
+    for (const char* font : {"DejaVu Serif", "DejaVu Sans Mono"}) {
+        SCOPED_TRACE(font);
+        const RenderedText line = renderText(text, font, 10.5, kDpi, false);
+        BinaryPage page(line.image, kDpi);
+        RenderedLineField one(line);
+        Fld& field = one.field;
+        FldLine& fieldLine = one.line;
+        field.attr.classCode = kClassText;
+        ASSERT_EQ(recognizeEnglishAllForWin(&field, 1, page.image(), nullptr), 1);
+        QString read;
+        for (Recg* r = fieldLine.chars->next; r != fieldLine.chars;) {
+            read += QChar(r->codes[0]);
+            Recg* next = r->next;
+            FREE(r, sizeof(Recg));
+            r = next;
+        }
+        FREE(fieldLine.chars, sizeof(Recg));
+        // The engine reports the word spaces itself.
+        EXPECT_LE(characterErrorRate(text.toStdU32String(), read.toStdU32String()), 0.05) << read.toStdString();
+        EXPECT_EQ(read.count(' '), text.count(' ')) << read.toStdString();
     }
-    FREE(fieldLine.chars, sizeof(Recg));
-    // The engine reports the word spaces itself.
-    EXPECT_LE(characterErrorRate(text.toStdU32String(), read.toStdU32String()), 0.05) << read.toStdString();
-    EXPECT_EQ(read.count(' '), text.count(' ')) << read.toStdString();
 }
 
 // Codes of a Western single-byte code page as UTF-8, read back by iconv

@@ -53,6 +53,33 @@ void collectBoxes(tesseract::TessBaseAPI& api, LineText& read) {
     } while (item->Next(tesseract::RIL_SYMBOL));
 }
 
+// Tesseract's test for fixed-pitch rows, a search over every pixel column of
+// the row, only settles where its old classifier would cut the row into
+// characters and words: the line model reads the whole line and places the
+// word spaces itself. About a fifth of the reading's own layout work.
+constexpr const char* kPitchTestOff = "textord_disable_pitch_test";
+
+// A Tesseract switch set for the time of one reading. Its textord switches
+// hold for the whole process, so the value found is put back for the other
+// readers of the program (whole zones, whose layout may want it).
+class SwitchDuringReading {
+public:
+    SwitchDuringReading(tesseract::TessBaseAPI& api, const char* name, bool on) : api_(api), name_(name) {
+        changed_ = api_.GetBoolVariable(name_, &before_) && before_ != on && api_.SetVariable(name_, on ? "1" : "0");
+    }
+    ~SwitchDuringReading() {
+        if (changed_) api_.SetVariable(name_, before_ ? "1" : "0");
+    }
+    SwitchDuringReading(const SwitchDuringReading&) = delete;
+    SwitchDuringReading& operator=(const SwitchDuringReading&) = delete;
+
+private:
+    tesseract::TessBaseAPI& api_;
+    const char* name_;
+    bool before_ = false;
+    bool changed_ = false;
+};
+
 Pix* whitePage(int width, int height) {
     Pix* pix = pixCreate(width + 2 * kMargin, height + 2 * kMargin, 8);
     if (pix) pixSetAllArbitrary(pix, 255);
@@ -121,6 +148,7 @@ LineText TessLineReader::read(const GrayImage& line, int dpi) {
 LineText TessLineReader::readBordered(Pix* pix, int dpi) {
     pixSetResolution(pix, dpi, dpi);
     d_->api.SetImage(pix);
+    const SwitchDuringReading pitchTest(d_->api, kPitchTestOff, true);
     char* text = d_->api.GetUTF8Text();
     LineText read{utf8ToCharacters(text ? text : ""), {}, {}};
     delete[] text;
