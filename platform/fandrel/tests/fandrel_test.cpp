@@ -109,12 +109,13 @@ TEST_F(Fandrel, ReadsAFieldGroup) {
         // The engine reports the word spaces itself.
         EXPECT_LE(characterErrorRate(text.toStdU32String(), read.toStdU32String()), 0.05) << read.toStdString();
         EXPECT_EQ(read.count(' '), text.count(' ')) << read.toStdString();
-        // The boxes together span the line's ink, to a few pixels.
+        // The boxes together span the line's ink, to a few pixels along the
+        // line; across it, a character's box may reach over the line's height.
         const int slack = line.textBox.height() / 8;
         EXPECT_NEAR(characters.left(), line.textBox.left(), slack);
         EXPECT_NEAR(characters.right(), line.textBox.right(), slack);
-        EXPECT_NEAR(characters.top(), line.textBox.top(), slack);
-        EXPECT_NEAR(characters.bottom(), line.textBox.bottom(), slack);
+        EXPECT_NEAR(characters.top(), line.textBox.top(), 2 * slack);
+        EXPECT_NEAR(characters.bottom(), line.textBox.bottom(), 2 * slack);
     }
 }
 
