@@ -32,6 +32,7 @@
 #include "recognition/recognition_workspace.h"
 #include "messagepump.h"  // for CBusyState
 #include "page_store.h"
+#include "picture_frame.h"  // for CChildFramePict
 #include "msgbox.h"  // for MB_OK, MB_ICONERROR
 #include "res/program_resources.h"
 
@@ -292,6 +293,9 @@ void CMainFrame::OnClose() {
     removeSessionFiles();
     const CVnlOcrApp* app = GetVnlApp();
     if (m_bars && (app == nullptr || !app->m_bAutomation)) m_bars->saveState();
+    if (auto* picture = dynamic_cast<picture::CChildFramePict*>(GetChildFrame(ChildKind::Picture));
+        picture != nullptr && (app == nullptr || !app->m_bAutomation))
+        picture->SaveBarState();
     ClearPdfPasswords();
     SaveSettings(nullptr, kSettingsAllGroups);
     // The multilingual library ends; its mode is kept for the next start.

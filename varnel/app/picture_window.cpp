@@ -287,6 +287,14 @@ public:
         if (source_ != nullptr) source_->storeCurrentPage();
     }
     void postCommand(int id) override { frame_.PostMessage(WM_COMMAND, static_cast<WPARAM>(id), 0); }
+    bool commandEnabled(int id) const override { return frame_.IsCommandEnabled(static_cast<UINT>(id)) != FALSE; }
+    const document::CDrawListDlg* pageStore() const override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        return workspace != nullptr ? &workspace->pages() : nullptr;
+    }
+    void postSelectPage(int pageId) override {
+        frame_.PostMessage(CMainFrame::kMsgSelectPage, static_cast<WPARAM>(pageId), 0);
+    }
     void showMessage(const std::string& text) override {
         const CVnlOcrApp* app = GetVnlApp();
         if (app != nullptr && !app->m_bShowMessage) return;

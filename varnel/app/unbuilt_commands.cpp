@@ -24,6 +24,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdSaveAsButton, kCmdSaveAsButton},                  // save the text document as
     {kCmdQuelloryExport, kCmdQuelloryExport},              // document-system export
     {kCmdTextBehindImage, kCmdTextBehindImage},            // page image behind the text
+    {kCmdCandidateMenuAtCaret, kCmdCandidateMenuAtCaret},  // candidate menu of the text over the picture
     {kCmdCandidateFirst, kCmdCandidateLast},               // candidate buttons
     {kCmdDialogOnly12107, kCmdDialogOnly12107},            // update check dialog
     {kCmdStorePageRecord, kCmdRecognitionWizard},          // page record store, recognition wizard
@@ -47,7 +48,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdCharKindRegister, kCmdCharKindDelete},            // character-kind table
     {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
     {kCmdShowCandidates, kCmdCloudWatch},                  // candidate toolbar, folder and cloud watching
-    {kCmdFullScreenPageList, kCmdFullScreenPageList},      // full-screen mode: the page list beside the picture
     {kCmdWordSearchAsian, kCmdCloudWatchEnd},              // word search, folder images, cloud watch end
     {kCmdUpdateCheck1, kCmdUpdateCheck3},                  // update check
     {kCmdStopSpeech, kCmdTranslateProgramLast},            // reading aloud, translation

@@ -13,6 +13,10 @@
 
 class CMDIChildWnd;
 
+namespace varnel::document {
+class CDrawListDlg;
+}
+
 namespace varnel::picture {
 
 // Main window busy modes that drop mouse input in the picture.
@@ -76,6 +80,9 @@ public:
     virtual void analyzeLayout() {}
     // A command for the main window (recognition, page steps, area commands).
     virtual void postCommand(int /*id*/) {}
+    // Whether the main window would carry out the command now (a button of
+    // the picture window that posts it shows this).
+    virtual bool commandEnabled(int /*id*/) const { return true; }
     // The picture zoom the application keeps changed (its zoom command).
     virtual void zoomChanged(int /*reduction*/) {}
     // A click on a page without areas: the text view's caret goes to the
@@ -134,6 +141,10 @@ public:
     virtual void selectPages(const std::vector<std::int16_t>& /*ids*/) {}
     // Enough free space in the work folder; false after saying so.
     virtual bool checkDiskSpace(unsigned /*megabytes*/) { return true; }
+    // The page store the full-screen page list shows (none without pages),
+    // and a page made current once the event that chose it is done.
+    virtual const document::CDrawListDlg* pageStore() const { return nullptr; }
+    virtual void postSelectPage(int /*pageId*/) {}
 };
 
 }  // namespace varnel::picture
