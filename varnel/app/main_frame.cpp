@@ -256,6 +256,7 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         return TRUE;
     }
     if (nCode == CN_COMMAND && IsCommandNotBuilt(nID)) return FALSE;
+    if (pHandlerInfo == nullptr && RouteImageSaveCommand(*this, nID, nCode, pExtra)) return TRUE;
     // The picture window's commands reach it whichever window is active.
     if (IsPictureWindowCommand(nID) && pHandlerInfo == nullptr) {
         CMDIChildWnd* picture = GetChildFrame(ChildKind::Picture);

@@ -111,7 +111,7 @@ const std::vector<int>& PictureFramePanel::commands() {
         std::vector<int> all = {kCmdAreaMode, kCmdZoomTool, kCmdMoveTool, kCmdAreaTool, kCmdInvalidAreaTool,
                                 kCmdDeletionRangeTool, kCmdSeparatorTool, kCmdRenumberAreas, kCmdClearAreas,
                                 kCmdUndoLayout, kCmdRedoLayout, kCmdTableCellNumbers, kCmdAreaNumbers,
-                                kCmdSelectAllAreas, kCmdDelete, kCmdPrint, kCmdShowPageList,
+                                kCmdSelectAllAreas, kCmdDelete, kCmdPrint, kCmdShowPageList, kCmdSaveSelection,
                                 kCmdScrollLineLeft, kCmdScrollLineRight, kCmdScrollLineUp, kCmdScrollLineDown};
         for (int id = kCmdSortAutomatic; id <= kCmdSortAdded; ++id) all.push_back(id);
         for (int id = kCmdZoomFirst; id <= kCmdZoomLast; ++id) all.push_back(id);
@@ -273,6 +273,13 @@ CommandState PictureFramePanel::commandState(int id) const {
                              false};
     case kCmdPrint: return {shown && m_view->hasImage(), false};
     case kCmdShowPageList: return {m_fullScreen, false};
+    // The save button is never greyed by this window; the main window's rule holds.
+    case kCmdSaveImages: return {true, false};
+    // Saving the edit selection does not wait for the main window.
+    case kCmdSaveSelection: {
+        const RECT selection = m_view->GetEditSelectionRect();
+        return {shown && selection.right > selection.left && selection.bottom > selection.top, false};
+    }
     default: return {idle, false};
     }
 }
@@ -386,6 +393,8 @@ bool PictureFramePanel::OnCommand(int id) {
         m_view->repaint();
         break;
     case kCmdSelectAllAreas: areas.SelectAllFields(); break;
+    case kCmdSaveImages: OnSaveImage(); break;
+    case kCmdSaveSelection: OnSaveSelection(); break;
     default:
         if (id >= kCmdSortAutomatic && id <= kCmdSortAdded) {
             m_view->ReorderAreas(id - kCmdSortAutomatic);
@@ -427,13 +436,18 @@ void CChildFramePict::SaveBarState() const {
     if (m_panel != nullptr) m_panel->SaveBarState();
 }
 
+void CChildFramePict::SaveImageAs() {
+    if (m_panel != nullptr) m_panel->OnCommand(kCmdSaveImages);
+}
+
 COcrDwView* CChildFramePict::view() const { return m_panel ? &m_panel->view() : nullptr; }
 
 BOOL CChildFramePict::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     if (m_panel && pHandlerInfo == nullptr) {
         const int id = static_cast<int>(nID);
         const auto& ids = PictureFramePanel::commands();
-        const bool ours = std::find(ids.begin(), ids.end(), id) != ids.end();
+        // The save button reaches this window only while it is the active one.
+        const bool ours = std::find(ids.begin(), ids.end(), id) != ids.end() || id == kCmdSaveImages;
         if (ours && nCode == CN_UPDATE_COMMAND_UI) {
             auto* ui = static_cast<CCmdUI*>(pExtra);
             const CommandState state = m_panel->commandState(id);

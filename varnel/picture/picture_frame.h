@@ -66,6 +66,10 @@ enum FrameCommand : int {
     kCmdNextPage = 33559,
     kCmdLeaveFullScreen = 32941,
     kCmdShowPageList = 32944,
+    // Saving: the page images (the save button, and the main window's
+    // save-image command through SaveImageAs) and the edit selection.
+    kCmdSaveImages = 1299,
+    kCmdSaveSelection = 32775,
 };
 
 // Enabled and checked state of a command, as its update handler sets it.
@@ -113,6 +117,10 @@ public:
     // The commands of the image-correction mode and of the mode switch
     // (picture_frame_edit.cpp).
     static const std::vector<int>& editCommands();
+    // The page-image save dialog, then the save it asks for
+    // (picture_frame_save.cpp).
+    void OnSaveImage();
+    void OnSaveSelection();
 
 private:
     void buildToolBar();
@@ -173,6 +181,8 @@ public:
     void LeaveFullScreen();
     void SaveBarState() const;
     COcrDwView* view() const;
+    // The main window's save-image command: the picture window's save button.
+    void SaveImageAs();
 
 protected:
     // The close box keeps the window: when the program is idle it offers to

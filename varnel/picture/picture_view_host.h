@@ -145,6 +145,23 @@ public:
     // and a page made current once the event that chose it is done.
     virtual const document::CDrawListDlg* pageStore() const { return nullptr; }
     virtual void postSelectPage(int /*pageId*/) {}
+
+    // Saving images: the saved-images folder and the main window's last
+    // image format code, both remembered after a save; the picture
+    // document's saves of the current image, of every page image (numbered
+    // files or one multi-page file), of the pages as a PDF (all or only the
+    // current one) and of a rectangle of the current image at 1/divisor.
+    // Results as the document's: 1 saved, 0 not (declined, or said why).
+    virtual std::string savedImagesFolder() const { return {}; }
+    virtual void storeSavedImagesFolder(const std::string& /*folder*/) {}
+    virtual int lastImageFormat() const { return 1; }
+    virtual void setLastImageFormat(int /*code*/) {}
+    virtual int saveCurrentImage(const std::string& /*path*/, int /*code*/) { return 0; }
+    virtual int savePageImages(const std::string& /*path*/, int /*code*/) { return 0; }
+    virtual int savePagesAsPdf(const std::string& /*path*/, bool /*currentOnly*/) { return 0; }
+    virtual int saveImageRegion(const std::string& /*path*/, int /*code*/, const RECT& /*rect*/, int /*divisor*/) {
+        return 0;
+    }
 };
 
 }  // namespace varnel::picture

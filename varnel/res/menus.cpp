@@ -35,6 +35,7 @@ const AFX_MENU_ITEM kMainMenu[] = {
         MENU_ITEM(kCmdWorkFileSave, "OCR作業ファイルの保存(&W)..."),
         MENU_SEPARATOR(),
         MENU_ITEM(kCmdPictureSaveAs, "画像－名前を付けて保存(&I)..."),
+        MENU_ITEM(kCmdSaveEditSelection, "画像－選択範囲の保存(&G)..."),
         MENU_ITEM(kCmdTextSaveAs, "テキスト－名前を付けて保存(&A)...\tF8"),
         MENU_ITEM(kCmdDocuWorksSave, "DocuWorks文書形式で保存"),
         MENU_ITEM(kCmdQuelloryExport, "Quelloryへ保存(&Y)..."),
