@@ -58,26 +58,65 @@ TEST_F(Fandrel, ReadsLettersAndDigitsAsAscii) {
     EXPECT_EQ(recognizeEnglishChar(nullptr, &record, 0), 0);
 }
 
+namespace {
+
+QRect boxOf(const Recg& record) { return QRect(QPoint(record.left, record.top), QPoint(record.right, record.bottom)); }
+
+// Whether the rendered image has ink (darker than middle gray, as BinaryPage
+// takes it) inside the box.
+bool holdsInk(const QImage& image, const QRect& box) {
+    const QRect inside = box & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) return true;
+    return false;
+}
+
+}  // namespace
+
+// A proportional font, a typewriter's fixed pitch (whose words Tesseract's
+// own row layout would cut by character cells) and large print, which the
+// engine reads at the language model's scale: each character's box, given
+// back in page coordinates, lies on its ink.
 TEST_F(Fandrel, ReadsAFieldGroup) {
     const QString text = "The quick brown fox jumps over the lazy dog 1234567890";
-    const RenderedText line = renderText(text, "DejaVu Serif", 10.5, kDpi, false);
-    BinaryPage page(line.image, kDpi);
-    RenderedLineField one(line);
-    Fld& field = one.field;
-    FldLine& fieldLine = one.line;
-    field.attr.classCode = kClassText;
-    ASSERT_EQ(recognizeEnglishAllForWin(&field, 1, page.image(), nullptr), 1);
-    QString read;
-    for (Recg* r = fieldLine.chars->next; r != fieldLine.chars;) {
-        read += QChar(r->codes[0]);
-        Recg* next = r->next;
-        FREE(r, sizeof(Recg));
-        r = next;
+    struct Case {
+        const char* font;
+        double points;
+    };
+    for (const Case& row : {Case{"DejaVu Serif", 10.5}, Case{"DejaVu Sans Mono", 10.5}, Case{"DejaVu Serif", 30}}) {
+        SCOPED_TRACE(std::string(row.font) + " " + std::to_string(row.points));
+        const RenderedText line = renderText(text, row.font, row.points, kDpi, false);
+        BinaryPage page(line.image, kDpi);
+        RenderedLineField one(line);
+        Fld& field = one.field;
+        FldLine& fieldLine = one.line;
+        field.attr.classCode = kClassText;
+        ASSERT_EQ(recognizeEnglishAllForWin(&field, 1, page.image(), nullptr), 1);
+        QString read;
+        QRect characters;  // all characters' boxes
+        for (Recg* r = fieldLine.chars->next; r != fieldLine.chars;) {
+            read += QChar(r->codes[0]);
+            if (r->codes[0] != ' ') {
+                EXPECT_TRUE(holdsInk(line.image, boxOf(*r))) << "box of " << char(r->codes[0]);
+                characters |= boxOf(*r);
+            }
+            Recg* next = r->next;
+            FREE(r, sizeof(Recg));
+            r = next;
+        }
+        FREE(fieldLine.chars, sizeof(Recg));
+        // The engine reports the word spaces itself.
+        EXPECT_LE(characterErrorRate(text.toStdU32String(), read.toStdU32String()), 0.05) << read.toStdString();
+        EXPECT_EQ(read.count(' '), text.count(' ')) << read.toStdString();
+        // The boxes together span the line's ink, to a few pixels along the
+        // line; across it, a character's box may reach over the line's height.
+        const int slack = line.textBox.height() / 8;
+        EXPECT_NEAR(characters.left(), line.textBox.left(), slack);
+        EXPECT_NEAR(characters.right(), line.textBox.right(), slack);
+        EXPECT_NEAR(characters.top(), line.textBox.top(), 2 * slack);
+        EXPECT_NEAR(characters.bottom(), line.textBox.bottom(), 2 * slack);
     }
-    FREE(fieldLine.chars, sizeof(Recg));
-    // The engine reports the word spaces itself.
-    EXPECT_LE(characterErrorRate(text.toStdU32String(), read.toStdU32String()), 0.05) << read.toStdString();
-    EXPECT_EQ(read.count(' '), text.count(' ')) << read.toStdString();
 }
 
 // Codes of a Western single-byte code page as UTF-8, read back by iconv

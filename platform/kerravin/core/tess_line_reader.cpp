@@ -4,6 +4,9 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -12,36 +15,61 @@
 namespace engine {
 namespace {
 
-// White border around the line: Tesseract finds no line touching the edge.
+// Border around the line: Tesseract finds no line touching the edge.
 constexpr int kMargin = 10;
+
+// Tesseract's line models read a line scaled to 36 pixels high. A thicker
+// horizontal line (a page the layout library enlarged, large print) is made
+// that thin before Tesseract binarises it, finds its blobs and hands its
+// image to the model: the model would drop those pixels anyway, and the work
+// before it grows with them. A column of vertical writing keeps its size:
+// Tesseract finds it again with its block layout, which reads a thinned
+// column of old print worse.
+constexpr int kModelLineHeight = 36;
+
+// Tesseract's lowest credible resolution: below it, it guesses its own.
+constexpr int kLowestResolution = 70;
+
+// The border has the gray of the line's ground. Tesseract binarises the line
+// with one threshold for the whole image: a white border around a gray
+// ground becomes the light class and the ground with the letters the dark
+// one (the thinner the line, the larger the border's share), and whole lines
+// come back empty. The ground is taken as the gray that this share of the
+// line's pixels is no lighter than: any share above the ink's lies in the
+// ground, and 80 % keeps clear of its lightest specks (noise, JPEG ringing).
+constexpr double kGroundShare = 0.8;
 
 bool hasLanguage(const std::filesystem::path& folder, const std::string& language) {
     std::error_code error;
     return std::filesystem::is_regular_file(folder / (language + ".traineddata"), error);
 }
 
-// A box of the last recognition, shifted back by the white border.
-bool boxAt(const tesseract::ResultIterator& item, tesseract::PageIteratorLevel level, BoxRect* box) {
+// A box of the last recognition in the line image's coordinates: shifted
+// back by the border and scaled back to the line's own size, grown to whole
+// pixels.
+bool boxAt(const tesseract::ResultIterator& item, tesseract::PageIteratorLevel level, double scale, BoxRect* box) {
     int left = 0, top = 0, right = 0, bottom = 0;
     if (!item.BoundingBox(level, &left, &top, &right, &bottom)) return false;
     // Tesseract's boxes end one past their last pixel.
-    *box = {left - kMargin, top - kMargin, right - 1 - kMargin, bottom - 1 - kMargin};
+    auto first = [&](int at) { return static_cast<int>(std::floor((at - kMargin) / scale)); };
+    auto last = [&](int past) { return static_cast<int>(std::ceil((past - kMargin) / scale)) - 1; };
+    *box = {first(left), first(top), last(right), last(bottom)};
     return true;
 }
 
 // The word boxes and the symbols of the last recognition.
-void collectBoxes(tesseract::TessBaseAPI& api, LineText& read) {
+void collectBoxes(tesseract::TessBaseAPI& api, double scale, LineText& read) {
     std::unique_ptr<tesseract::ResultIterator> item(api.GetIterator());
     if (!item || item->Empty(tesseract::RIL_SYMBOL)) return;
     do {
         if (item->IsAtBeginningOf(tesseract::RIL_WORD)) {
             BoxRect word;
-            if (boxAt(*item, tesseract::RIL_WORD, &word)) read.words.push_back(word);
+            if (boxAt(*item, tesseract::RIL_WORD, scale, &word)) read.words.push_back(word);
         }
         LineSymbol symbol;
         std::unique_ptr<char[]> text(item->GetUTF8Text(tesseract::RIL_SYMBOL));
         const std::u32string characters = utf8ToCharacters(text ? text.get() : "");
-        if (characters.empty() || !boxAt(*item, tesseract::RIL_SYMBOL, &symbol.box)) continue;
+        if (characters.empty() || !boxAt(*item, tesseract::RIL_SYMBOL, scale, &symbol.box)) continue;
         symbol.startsWord = item->IsAtBeginningOf(tesseract::RIL_WORD);
         symbol.confidence = item->Confidence(tesseract::RIL_SYMBOL);
         // A symbol of several characters (a ligature) shares its box.
@@ -53,10 +81,51 @@ void collectBoxes(tesseract::TessBaseAPI& api, LineText& read) {
     } while (item->Next(tesseract::RIL_SYMBOL));
 }
 
-Pix* whitePage(int width, int height) {
-    Pix* pix = pixCreate(width + 2 * kMargin, height + 2 * kMargin, 8);
-    if (pix) pixSetAllArbitrary(pix, 255);
-    return pix;
+// Tesseract's test for fixed-pitch rows, a search over every pixel column of
+// the row, only settles where its old classifier would cut the row into
+// characters and words: the line model reads the whole line and places the
+// word spaces itself. About a fifth of the reading's own layout work.
+constexpr const char* kPitchTestOff = "textord_disable_pitch_test";
+
+// A Tesseract switch set for the time of one reading. Its textord switches
+// hold for the whole process, so the value found is put back for the other
+// readers of the program (whole zones, whose layout may want it).
+class SwitchDuringReading {
+public:
+    SwitchDuringReading(tesseract::TessBaseAPI& api, const char* name, bool on) : api_(api), name_(name) {
+        changed_ = api_.GetBoolVariable(name_, &before_) && before_ != on && api_.SetVariable(name_, on ? "1" : "0");
+    }
+    ~SwitchDuringReading() {
+        if (changed_) api_.SetVariable(name_, before_ ? "1" : "0");
+    }
+    SwitchDuringReading(const SwitchDuringReading&) = delete;
+    SwitchDuringReading& operator=(const SwitchDuringReading&) = delete;
+
+private:
+    tesseract::TessBaseAPI& api_;
+    const char* name_;
+    bool before_ = false;
+    bool changed_ = false;
+};
+
+// The gray of the line's ground (see kGroundShare).
+int groundGray(const Pix* line) {
+    std::array<std::size_t, 256> counts{};
+    const int width = pixGetWidth(line), height = pixGetHeight(line);
+    const l_int32 wpl = pixGetWpl(line);
+    const l_uint32* data = pixGetData(const_cast<Pix*>(line));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) ++counts[GET_DATA_BYTE(data + static_cast<std::size_t>(y) * wpl, x)];
+    const auto darker = static_cast<std::size_t>(kGroundShare * width * height);
+    std::size_t seen = 0;
+    for (int gray = 0; gray < 255; ++gray)
+        if ((seen += counts[gray]) > darker) return gray;
+    return 255;
+}
+
+// The factor that brings a line of this thickness to the model's height.
+double modelScale(int thickness) {
+    return thickness > kModelLineHeight ? static_cast<double>(kModelLineHeight) / thickness : 1.0;
 }
 
 }  // namespace
@@ -77,6 +146,7 @@ std::string findTessdata(const std::string& language) {
 
 struct TessLineReader::Private {
     tesseract::TessBaseAPI api;
+    bool vertical = false;
 };
 
 TessLineReader::TessLineReader(std::unique_ptr<Private> d) : d_(std::move(d)) {}
@@ -87,44 +157,56 @@ std::unique_ptr<TessLineReader> TessLineReader::open(const std::string& language
     if (folder.empty()) return nullptr;
     auto d = std::make_unique<Private>();
     if (d->api.Init(folder.c_str(), language.c_str(), tesseract::OEM_LSTM_ONLY) != 0) return nullptr;
+    d->vertical = vertical;
     d->api.SetPageSegMode(vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE);
     return std::unique_ptr<TessLineReader>(new TessLineReader(std::move(d)));
 }
 
 LineText TessLineReader::read(const InkImage& line, int dpi) {
     if (line.width <= 0 || line.height <= 0) return {};
-    Pix* pix = whitePage(line.width, line.height);
+    Pix* pix = pixCreate(line.width, line.height, 8);
     if (!pix) return {};
     l_uint32* data = pixGetData(pix);
     const l_int32 wpl = pixGetWpl(pix);
     for (int y = 0; y < line.height; ++y) {
-        l_uint32* row = data + static_cast<std::size_t>(y + kMargin) * wpl;
-        for (int x = 0; x < line.width; ++x)
-            if (line.ink(x, y)) SET_DATA_BYTE(row, x + kMargin, 0);
+        l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
+        for (int x = 0; x < line.width; ++x) SET_DATA_BYTE(row, x, line.ink(x, y) ? 0 : 255);
     }
-    return readBordered(pix, dpi);
+    return readLine(pix, dpi);
 }
 
 LineText TessLineReader::read(const GrayImage& line, int dpi) {
     if (line.width <= 0 || line.height <= 0) return {};
-    Pix* pix = whitePage(line.width, line.height);
+    Pix* pix = pixCreate(line.width, line.height, 8);
     if (!pix) return {};
     l_uint32* data = pixGetData(pix);
     const l_int32 wpl = pixGetWpl(pix);
     for (int y = 0; y < line.height; ++y) {
-        l_uint32* row = data + static_cast<std::size_t>(y + kMargin) * wpl;
-        for (int x = 0; x < line.width; ++x) SET_DATA_BYTE(row, x + kMargin, line.at(x, y));
+        l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
+        for (int x = 0; x < line.width; ++x) SET_DATA_BYTE(row, x, line.at(x, y));
     }
-    return readBordered(pix, dpi);
+    return readLine(pix, dpi);
 }
 
-LineText TessLineReader::readBordered(Pix* pix, int dpi) {
-    pixSetResolution(pix, dpi, dpi);
+LineText TessLineReader::readLine(Pix* line, int dpi) {
+    const double scale = d_->vertical ? 1.0 : modelScale(pixGetHeight(line));
+    if (scale < 1.0) {
+        Pix* thinner = pixScaleAreaMap(line, static_cast<float>(scale), static_cast<float>(scale));
+        pixDestroy(&line);
+        if (!thinner) return {};
+        line = thinner;
+    }
+    Pix* pix = pixAddBorder(line, kMargin, static_cast<l_uint32>(groundGray(line)));
+    pixDestroy(&line);
+    if (!pix) return {};
+    const int resolution = std::max(kLowestResolution, static_cast<int>(std::lround(dpi * scale)));
+    pixSetResolution(pix, resolution, resolution);
     d_->api.SetImage(pix);
+    const SwitchDuringReading pitchTest(d_->api, kPitchTestOff, true);
     char* text = d_->api.GetUTF8Text();
     LineText read{utf8ToCharacters(text ? text : ""), {}, {}};
     delete[] text;
-    collectBoxes(d_->api, read);
+    collectBoxes(d_->api, scale, read);
     d_->api.Clear();
     pixDestroy(&pix);
     std::erase_if(read.characters, [](char32_t c) { return c == U' ' || c == U'\n' || c == U'\u3000'; });

@@ -52,8 +52,9 @@ public:
 
 private:
     struct Private;
-    // Reads an 8-bit line image with a white border of kMargin pixels; takes it.
-    LineText readBordered(Pix* pix, int dpi);
+    // Reads an 8-bit line image (takes it) inside a border of its ground,
+    // a horizontal line at the line model's scale; boxes at the image's own.
+    LineText readLine(Pix* line, int dpi);
     explicit TessLineReader(std::unique_ptr<Private> d);
     std::unique_ptr<Private> d_;
 };
