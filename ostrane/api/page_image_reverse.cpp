@@ -52,11 +52,21 @@ public:
     // Dense cells from the smoothed black counts.
     void markDense() {
         std::vector<int> black(state_.size(), 0);
+        // The cell column of every pixel column, worked out once; white
+        // bytes (most of a page) are passed over whole.
+        std::vector<int> cellOf(static_cast<std::size_t>(image_.width));
+        for (int x = 0; x < image_.width; ++x) cellOf[x] = x / side_;
+        const int wholeBytes = image_.width >> 3;
         for (int y = 0; y < image_.height; ++y) {
             const std::uint8_t* row = image_.bits + static_cast<std::ptrdiff_t>(y) * image_.bytesPerRow;
             int* counts = &black[static_cast<std::size_t>(y / side_) * columns_];
-            for (int x = 0; x < image_.width; ++x) {
-                if ((row[x >> 3] >> (7 - (x & 7))) & 1) ++counts[x / side_];
+            for (int byte = 0; byte < wholeBytes; ++byte) {
+                if (row[byte] == 0) continue;
+                for (int bit = 0; bit < 8; ++bit)
+                    if ((row[byte] >> (7 - bit)) & 1) ++counts[cellOf[8 * byte + bit]];
+            }
+            for (int x = 8 * wholeBytes; x < image_.width; ++x) {
+                if ((row[x >> 3] >> (7 - (x & 7))) & 1) ++counts[cellOf[x]];
             }
         }
         for (int y = 0; y < rows_; ++y) {
@@ -143,16 +153,25 @@ public:
     }
 
     // Interior cells are inverted, edge cells cleared.
-    void paint(CPICT_INFO& image) {
+    // Only the pixels of interior and edge cells are visited. Returns
+    // whether there were any.
+    bool paint(CPICT_INFO& image) {
+        bool painted = false;
         for (int y = 0; y < image.height; ++y) {
             std::uint8_t* row = image.bits + static_cast<std::ptrdiff_t>(y) * image.bytesPerRow;
-            for (int x = 0; x < image.width; ++x) {
-                const std::uint8_t cell = at(x / side_, y / side_);
-                const auto mask = static_cast<std::uint8_t>(0x80u >> (x & 7));
-                if (cell == kInterior) row[x >> 3] ^= mask;
-                else if (cell == kEdge) row[x >> 3] &= static_cast<std::uint8_t>(~mask);
+            for (int column = 0; column < columns_; ++column) {
+                const std::uint8_t cell = at(column, y / side_);
+                if (cell != kInterior && cell != kEdge) continue;
+                painted = true;
+                const int end = std::min(image.width, (column + 1) * side_);
+                for (int x = column * side_; x < end; ++x) {
+                    const auto mask = static_cast<std::uint8_t>(0x80u >> (x & 7));
+                    if (cell == kInterior) row[x >> 3] ^= mask;
+                    else row[x >> 3] &= static_cast<std::uint8_t>(~mask);
+                }
             }
         }
+        return painted;
     }
 
 private:
@@ -190,11 +209,12 @@ int cellSide(const CPICT_INFO& image) {
     return std::max(1, static_cast<int>(std::lround(dpi * kCellPixelsPerDpi)));
 }
 
-void normalize(CPICT_INFO& image) {
+// Returns whether anything was painted.
+bool normalize(CPICT_INFO& image) {
     const int side = cellSide(image);
     const bool largeEnough = (image.width >= kLongSide * side && image.height >= kShortSide * side) ||
                              (image.height >= kLongSide * side && image.width >= kShortSide * side);
-    if (!largeEnough || image.bits == nullptr) return;
+    if (!largeEnough || image.bits == nullptr) return false;
     CellGrid grid(image, side);
     grid.markDense();
 
@@ -222,14 +242,15 @@ void normalize(CPICT_INFO& image) {
         if (filled < kSolidShare * box) grid.setBox(region, kWhite);
     }
     grid.markInteriorAndEdges();
-    grid.paint(image);
+    return grid.paint(image);
 }
 
 }  // namespace
 
-int normalizeReverseVideo(CPICT_INFO* image) {
+int normalizeReverseVideo(CPICT_INFO* image, bool* painted) {
     try {
-        normalize(*image);
+        const bool changed = normalize(*image);
+        if (painted != nullptr) *painted = changed;
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }

@@ -11,12 +11,14 @@ namespace ostrane {
 // them (where the inverted ground would leave a frame).
 //   image  in/out: a 1-bit page; its resolution (else its effective
 //          resolution, else 200 dpi) sets the cell side
+//   painted out, optional: whether any region was inverted or cleared; when
+//          not, the page is as it was
 // Returns 0, or -111 when memory is short (the page unchanged).
 // Notes:
 //  1. A region counts when it is at least 50 cells long one way and 6 the
 //     other, and its cells with the white islands inside it fill at least
 //     0.7 of its bounding box.
 //  2. A page smaller than 50 x 6 cells either way is left alone.
-int normalizeReverseVideo(CPICT_INFO* image);
+int normalizeReverseVideo(CPICT_INFO* image, bool* painted = nullptr);
 
 }  // namespace ostrane

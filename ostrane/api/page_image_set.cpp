@@ -91,24 +91,28 @@ int replaceCallerBitmap(LayoutImagePage* page, CPICT_INFO& work) {
 int measurePage(LibraryState& state, const SetOptions& options, int nominalDpi, bool storeNominal,
                 bool* normalised) {
     CPICT_INFO* binary = state.binaryImage;
+    std::int16_t measured = -1;
+    int result = 0;
+    bool measuredAsIs = false;  // measured and result hold for the page as it is
     if (options.measureResolution == 1) {
         if (options.normalizeReverse == 1) {
-            // Measured on a copy: the measurement may erase speckle.
-            CPICT_INFO copy{};
-            if (MICopyCPictToCPict(binary, &copy) != 1) return kOutOfMemory;
-            std::int16_t measured = -1;
-            const int result = measureEffectiveResolution(&measured, &copy);
-            ClearCPictInfo(&copy);
+            // Kept on the page for the normalisation, whose cells follow it
+            // where the page states no resolution.
+            result = measureEffectiveResolution(&measured, binary);
             if (result == kOutOfMemory) return kOutOfMemory;
             if (result == kSuccess) binary->effectiveDpi = measured;
-            if (normalizeReverseVideo(binary) == kOutOfMemory) return kOutOfMemory;
+            bool painted = false;
+            if (normalizeReverseVideo(binary, &painted) == kOutOfMemory) return kOutOfMemory;
             *normalised = true;
+            // A page the normalisation left alone measures the same again.
+            measuredAsIs = !painted;
         }
         if (makeClosedImage(binary, state.closedImage) != kSuccess) return kOutOfMemory;
     }
-    std::int16_t measured = -1;
-    const int result = measureEffectiveResolution(&measured, binary);
-    if (result == kOutOfMemory) return kOutOfMemory;
+    if (!measuredAsIs) {
+        result = measureEffectiveResolution(&measured, binary);
+        if (result == kOutOfMemory) return kOutOfMemory;
+    }
     if (result != kSuccess && !storeNominal) return kSuccess;
     const auto dpi = result == kSuccess ? measured
                                         : static_cast<std::int16_t>(std::clamp(nominalDpi, kMinNominalDpi,

@@ -155,13 +155,16 @@ BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     // A menu item or an accelerator of a command that its update handler
     // disables does not run, even when the key is pressed before the menu
     // was last updated.
-    if (lParam == 0) {
-        CTestCmdUI state(LOWORD(wParam));
-        OnCmdMsg(state.m_nID, CN_UPDATE_COMMAND_UI, &state, nullptr);
-        if (!state.m_enabled)
-            return TRUE;
-    }
+    if (lParam == 0 && !IsCommandEnabled(LOWORD(wParam)))
+        return TRUE;
     return CWnd::OnCommand(wParam, lParam);
+}
+
+BOOL CMDIFrameWnd::IsCommandEnabled(UINT id)
+{
+    CTestCmdUI state(id);
+    OnCmdMsg(state.m_nID, CN_UPDATE_COMMAND_UI, &state, nullptr);
+    return state.m_enabled;
 }
 
 CMDIChildWnd::CMDIChildWnd() = default;
@@ -215,6 +218,18 @@ void CMDIChildWnd::MDIRestore()
 {
     if (QMdiSubWindow* sub = subWindowOf(this))
         sub->showNormal();
+}
+
+void CMDIChildWnd::SetFrameDecorations(BOOL shown)
+{
+    QMdiSubWindow* sub = subWindowOf(this);
+    if (!sub)
+        return;
+    // Changing a window's flags hides it: it is shown again as it was.
+    const bool visible = sub->isVisible();
+    sub->setWindowFlag(Qt::FramelessWindowHint, !shown);
+    if (visible)
+        sub->show();
 }
 
 BOOL CMDIChildWnd::ShowWindow(int command)

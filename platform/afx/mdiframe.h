@@ -57,6 +57,9 @@ public:
     // Active child (its view, its document, itself), then this frame, then
     // the application object.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // Whether the update handler of the command, routed as a menu item's,
+    // leaves it enabled (a button outside the frame's bars asks this).
+    BOOL IsCommandEnabled(UINT id);
 
     // Qt side: the top-level window and its multiple-document area.
     QMainWindow* mainWindow() const;
@@ -95,6 +98,9 @@ public:
     void MDIActivate();
     void MDIMaximize();
     void MDIRestore();
+    // The child window's caption, system menu and sizing frame
+    // (WS_CAPTION, WS_SYSMENU, WS_THICKFRAME), taken away or given back.
+    void SetFrameDecorations(BOOL shown);
     BOOL IsZoomed() const;
     BOOL IsIconic() const;
     // Shows or hides the child with its frame in the area: a hidden child

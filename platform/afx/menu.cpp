@@ -168,6 +168,10 @@ BOOL AfxBuildMenuBar(QMenuBar* bar, UINT id, CWnd* owner)
     return TRUE;
 }
 
+// Names the shortcuts that accelerator tables install, so that they can be
+// told from a window's other shortcuts.
+const char* const kAcceleratorName = "afx-accelerator";
+
 BOOL AfxInstallAccelerators(CWnd* owner, UINT id)
 {
     const std::span<const ACCEL> table = AfxFindAcceleratorResource(id);
@@ -176,6 +180,7 @@ BOOL AfxInstallAccelerators(CWnd* owner, UINT id)
     const HWND hwnd = owner->m_hWnd;
     for (const ACCEL& accel : table) {
         auto* shortcut = new QShortcut(keyOf(accel), owner->widget());
+        shortcut->setObjectName(kAcceleratorName);
         shortcut->setContext(Qt::WindowShortcut);
         const UINT command = accel.cmd;
         QObject::connect(shortcut, &QShortcut::activated, shortcut, [hwnd, command] {
@@ -186,4 +191,12 @@ BOOL AfxInstallAccelerators(CWnd* owner, UINT id)
         });
     }
     return TRUE;
+}
+
+void AfxRemoveAccelerators(CWnd* owner)
+{
+    if (!owner || !owner->widget())
+        return;
+    const QList<QShortcut*> shortcuts = owner->widget()->findChildren<QShortcut*>(kAcceleratorName, Qt::FindDirectChildrenOnly);
+    qDeleteAll(shortcuts);
 }

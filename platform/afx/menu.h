@@ -52,3 +52,6 @@ BOOL AfxBuildMenuBar(QMenuBar* bar, UINT id, CWnd* owner);
 // Makes the accelerator table registered under id work in owner's window:
 // each key sends WM_COMMAND (code 1) to owner. FALSE when no table has id.
 BOOL AfxInstallAccelerators(CWnd* owner, UINT id);
+// Takes every accelerator table installed in owner's window away again (a
+// window swaps its table by removing the old one and installing the new).
+void AfxRemoveAccelerators(CWnd* owner);

@@ -20,17 +20,54 @@ constexpr int kBlueLevels = 6;
 bool isGray(const CPICT_INFO& image) { return image.bitsPerPixel == 8 && image.paletteCount == 0; }
 
 // Every pixel of source mapped through pixelMap into a new image of depth
-// bitsPerPixel, which takes target's place.
+// bitsPerPixel, which takes target's place. A source of at most 8 bits has
+// at most 256 values: pixelMap is worked out once for each, and the common
+// maps from 8 bits (to 8, 24 and 1 bit) go byte by byte.
 template <typename PixelMap>
 int convertPixels(const CPICT_INFO* source, CPICT_INFO* target, int bitsPerPixel, PixelMap pixelMap) {
     CPICT_INFO made{};
     const int result = makeImage(*source, source->width, source->height, bitsPerPixel, made);
     if (result != kIdravaOk) return result;
+    const int sourceBits = source->bitsPerPixel;
+    if (sourceBits > 8) {
+        for (std::int32_t y = 0; y < source->height; ++y) {
+            const std::uint8_t* src = rowOf(*source, y);
+            std::uint8_t* dst = rowOf(made, y);
+            if (bitsPerPixel == 8) {
+                for (std::int32_t x = 0; x < source->width; ++x)
+                    dst[x] = static_cast<std::uint8_t>(pixelMap(pixelAt(src, x, 24)));
+            } else {
+                for (std::int32_t x = 0; x < source->width; ++x)
+                    setPixel(dst, x, bitsPerPixel, pixelMap(pixelAt(src, x, sourceBits)));
+            }
+        }
+        replaceImage(*target, made);
+        return kIdravaOk;
+    }
+    std::array<std::uint32_t, 256> mapped{};
+    for (std::uint32_t v = 0; v < (1u << sourceBits); ++v) mapped[v] = pixelMap(v);
     for (std::int32_t y = 0; y < source->height; ++y) {
         const std::uint8_t* src = rowOf(*source, y);
         std::uint8_t* dst = rowOf(made, y);
-        for (std::int32_t x = 0; x < source->width; ++x)
-            setPixel(dst, x, bitsPerPixel, pixelMap(pixelAt(src, x, source->bitsPerPixel)));
+        std::int32_t x = 0;
+        if (sourceBits == 8 && bitsPerPixel == 8) {
+            for (; x < source->width; ++x) dst[x] = static_cast<std::uint8_t>(mapped[src[x]]);
+        } else if (sourceBits == 8 && bitsPerPixel == 24) {
+            for (; x < source->width; ++x) {
+                const std::uint32_t v = mapped[src[x]];
+                dst[3 * x] = static_cast<std::uint8_t>(v);
+                dst[3 * x + 1] = static_cast<std::uint8_t>(v >> 8);
+                dst[3 * x + 2] = static_cast<std::uint8_t>(v >> 16);
+            }
+        } else if (sourceBits == 8 && bitsPerPixel == 1) {
+            // The new image is all white (0): only black bits are set.
+            for (; x + 8 <= source->width; x += 8) {
+                unsigned byte = 0;
+                for (int bit = 0; bit < 8; ++bit) byte |= (mapped[src[x + bit]] != 0 ? 1u : 0u) << (7 - bit);
+                dst[x >> 3] = static_cast<std::uint8_t>(byte);
+            }
+        }
+        for (; x < source->width; ++x) setPixel(dst, x, bitsPerPixel, mapped[pixelAt(src, x, sourceBits)]);
     }
     replaceImage(*target, made);
     return kIdravaOk;
@@ -42,6 +79,10 @@ int toGray(const CPICT_INFO* source, CPICT_INFO* target, bool acceptsSource) {
     if (check != kIdravaOk) return check;
     if (!acceptsSource) return kIdravaBadDepth;
     const CPICT_INFO& s = *source;
+    if (s.bitsPerPixel == 24)  // blue, green, red: grayOf without the packing of a pixel value
+        return convertPixels(source, target, 8, [](std::uint32_t v) {
+            return luminance((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+        });
     return convertPixels(source, target, 8, [&s](std::uint32_t v) { return grayOf(s, v); });
 }
 
@@ -135,13 +176,20 @@ int Convert24BitColorImageTo8BitColorImage(const CPICT_INFO* source, CPICT_INFO*
                 entry[1] = component(g, kGreenLevels);
                 entry[2] = component(b, kBlueLevels);
             }
+    // Each channel's share of the palette index, by table (three divisions
+    // a pixel otherwise).
+    std::array<std::uint8_t, 256> redPart{}, greenPart{}, bluePart{};
+    for (int v = 0; v < 256; ++v) {
+        redPart[v] = static_cast<std::uint8_t>(level(v, kRedLevels) * kGreenLevels * kBlueLevels);
+        greenPart[v] = static_cast<std::uint8_t>(level(v, kGreenLevels) * kBlueLevels);
+        bluePart[v] = static_cast<std::uint8_t>(level(v, kBlueLevels));
+    }
     for (std::int32_t y = 0; y < source->height; ++y) {
         const std::uint8_t* src = rowOf(*source, y);
         std::uint8_t* dst = rowOf(made, y);
         for (std::int32_t x = 0; x < source->width; ++x) {
             const std::uint8_t* p = src + 3 * x;
-            dst[x] = static_cast<std::uint8_t>(
-                (level(p[2], kRedLevels) * kGreenLevels + level(p[1], kGreenLevels)) * kBlueLevels + level(p[0], kBlueLevels));
+            dst[x] = static_cast<std::uint8_t>(redPart[p[2]] + greenPart[p[1]] + bluePart[p[0]]);
         }
     }
     replaceImage(*target, made);

@@ -1,9 +1,14 @@
 // Scaling by real factors: nearest pixel, bilinear interpolation, and area
 // averaging for reductions.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "idrava_image.h"
 #include "idrava_result.h"
@@ -51,17 +56,48 @@ Spans coveredSpans(std::int32_t sourceLength, std::int32_t targetLength, double 
     return s;
 }
 
+// Black pixels of each byte value, by table: without a processor flag for
+// it, __builtin_popcount is a library call.
+constexpr std::array<std::uint8_t, 256> kBlackInByte = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        for (int bit = 0; bit < 8; ++bit) table[b] = static_cast<std::uint8_t>(table[b] + ((b >> bit) & 1));
+    return table;
+}();
+
+// Black pixels of a 1-bit row in [x0, x1), a byte at a time.
+std::int64_t blackInSpan(const std::uint8_t* row, std::int32_t x0, std::int32_t x1) {
+    std::int64_t black = 0;
+    while (x0 < x1) {
+        const int bit = x0 & 7;
+        const int take = std::min(8 - bit, x1 - x0);
+        const auto mask = static_cast<unsigned>((0xFFu >> bit) & (0xFFu << (8 - bit - take)));
+        black += kBlackInByte[row[x0 >> 3] & mask];
+        x0 += take;
+    }
+    return black;
+}
+
 std::uint32_t areaPixel(const CPICT_INFO& src, const ScaleRequest& r, std::int32_t x0, std::int32_t x1, std::int32_t y0,
                         std::int32_t y1) {
     const int bpp = src.bitsPerPixel;
     const double count = static_cast<double>(x1 - x0) * (y1 - y0);
+    if (bpp == 1 && r.outputBitsPerPixel == 1) {
+        // Black from the fewest black pixels that make the share: counting
+        // stops there (the test only grows with the count).
+        auto enough = [&](std::int64_t black) { return black / count >= r.minBlackShare && black > 0; };
+        const auto pixels = static_cast<std::int64_t>(count);
+        std::int64_t needed = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(r.minBlackShare * count)) - 1);
+        while (needed <= pixels && !enough(needed)) ++needed;
+        if (needed > pixels) return 0u;
+        std::int64_t black = 0;
+        for (std::int32_t y = y0; y < y1 && black < needed; ++y) black += blackInSpan(rowOf(src, y), x0, x1);
+        return black >= needed ? 1u : 0u;
+    }
     if (bpp == 1) {
         std::int64_t black = 0;
-        for (std::int32_t y = y0; y < y1; ++y)
-            for (std::int32_t x = x0; x < x1; ++x) black += pixelAt(rowOf(src, y), x, 1);
-        const double share = black / count;
-        if (r.outputBitsPerPixel == 8) return static_cast<std::uint32_t>(std::lround(255 * (1 - share)));
-        return share >= r.minBlackShare && black > 0 ? 1u : 0u;
+        for (std::int32_t y = y0; y < y1; ++y) black += blackInSpan(rowOf(src, y), x0, x1);
+        return static_cast<std::uint32_t>(std::lround(255 * (1 - black / count)));
     }
     double sum[3] = {0, 0, 0};
     for (std::int32_t y = y0; y < y1; ++y)
@@ -129,27 +165,190 @@ std::uint8_t roundedByte(double value) {
     return static_cast<std::uint8_t>(whole + (value - whole >= 0.5 ? 1 : 0));
 }
 
+// dst[i] = roundedByte(above[i] * (1 - fy) + below[i] * fy), two values at
+// a time where the processor has SSE2: the same operations on each lane
+// (IEEE products and sums, truncation, the test of the rest against a half).
+void mixRows(const double* above, const double* below, double fy, std::uint8_t* dst, std::size_t count) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128d upperWeight = _mm_set1_pd(1 - fy), lowerWeight = _mm_set1_pd(fy), half = _mm_set1_pd(0.5);
+    for (; i + 2 <= count; i += 2) {
+        const __m128d value = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(above + i), upperWeight),
+                                         _mm_mul_pd(_mm_loadu_pd(below + i), lowerWeight));
+        __m128i whole = _mm_cvttpd_epi32(value);  // two 32-bit wholes in the low lanes
+        const __m128d rest = _mm_sub_pd(value, _mm_cvtepi32_pd(whole));
+        // All ones (minus one) per 64-bit lane where the rest reaches a half,
+        // moved to the two low 32-bit lanes and subtracted: plus one.
+        const __m128i roundUp = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(rest, half)), _MM_SHUFFLE(3, 3, 2, 0));
+        whole = _mm_sub_epi32(whole, roundUp);
+        dst[i] = static_cast<std::uint8_t>(_mm_cvtsi128_si32(whole));
+        dst[i + 1] = static_cast<std::uint8_t>(_mm_cvtsi128_si32(_mm_srli_si128(whole, 4)));
+    }
+#endif
+    for (; i < count; ++i) dst[i] = roundedByte(above[i] * (1 - fy) + below[i] * fy);
+}
+
+// The horizontal step of bilinear byte scaling: per target column the
+// offsets of its two source pixels and their weights, 1 - fx and fx.
+struct MixColumns {
+    std::vector<std::ptrdiff_t> left, right;
+    std::vector<double> leftWeight, rightWeight;
+};
+
+MixColumns mixColumnsFor(const BilinearAxis& xs, int channels) {
+    MixColumns columns;
+    const std::size_t count = xs.low.size();
+    columns.left.resize(count);
+    columns.right.resize(count);
+    columns.leftWeight.resize(count);
+    columns.rightWeight.resize(count);
+    for (std::size_t x = 0; x < count; ++x) {
+        columns.left[x] = static_cast<std::ptrdiff_t>(xs.low[x]) * channels;
+        columns.right[x] = static_cast<std::ptrdiff_t>(xs.high[x]) * channels;
+        columns.leftWeight[x] = 1 - xs.fraction[x];
+        columns.rightWeight[x] = xs.fraction[x];
+    }
+    return columns;
+}
+
+// out[x * Channels + c] = src[left + c] * (1 - fx) + src[right + c] * fx.
+template <int Channels>
+void mixColumns(const std::uint8_t* src, const MixColumns& columns, double* out) {
+    const std::size_t count = columns.left.size();
+    for (std::size_t x = 0; x < count; ++x) {
+        const std::uint8_t* left = src + columns.left[x];
+        const std::uint8_t* right = src + columns.right[x];
+        const double leftWeight = columns.leftWeight[x], rightWeight = columns.rightWeight[x];
+        for (int c = 0; c < Channels; ++c)
+            out[x * Channels + c] = static_cast<double>(left[c]) * leftWeight + static_cast<double>(right[c]) * rightWeight;
+    }
+}
+
 // Bilinear scaling of gray and 24-bit colour, byte by byte: the same
 // arithmetic as bilinearPixel with the positions worked out once per row
-// and column (enlarging a page took longer than laying it out).
+// and column (enlarging a page took longer than laying it out). The
+// horizontal step of a source row, (left * (1 - fx) + right * fx), is the
+// same for every target row that reads it: it is kept for the two source
+// rows in use, so that an enlarged row mostly only mixes two kept rows.
 void scaleBilinearBytes(const CPICT_INFO& source, CPICT_INFO& made, double xStep, double yStep) {
     const int channels = source.bitsPerPixel / 8;
     const BilinearAxis xs = bilinearAxis(source.width, made.width, xStep);
     const BilinearAxis ys = bilinearAxis(source.height, made.height, yStep);
+    const MixColumns columns = mixColumnsFor(xs, channels);
+    const std::size_t rowValues = static_cast<std::size_t>(made.width) * channels;
+    struct MixedRow {
+        std::int32_t source = -1;
+        std::vector<double> values;
+    };
+    MixedRow kept[2];
+    for (MixedRow& row : kept) row.values.resize(rowValues);
+    auto mixedRow = [&](std::int32_t sourceRow, int preferredSlot) -> const double* {
+        for (MixedRow& row : kept)
+            if (row.source == sourceRow) return row.values.data();
+        MixedRow& row = kept[preferredSlot];
+        if (channels == 3) mixColumns<3>(rowOf(source, sourceRow), columns, row.values.data());
+        else mixColumns<1>(rowOf(source, sourceRow), columns, row.values.data());
+        row.source = sourceRow;
+        return row.values.data();
+    };
+    for (std::int32_t y = 0; y < made.height; ++y) {
+        // The slot not holding the lower row is free for the upper one and
+        // the other way round.
+        const int aboveSlot = kept[1].source == ys.high[y] ? 0 : 1;
+        const double* above = mixedRow(ys.low[y], aboveSlot);
+        const double* below = mixedRow(ys.high[y], kept[0].source == ys.low[y] ? 1 : 0);
+        mixRows(above, below, ys.fraction[y], rowOf(made, y), rowValues);
+    }
+}
+
+// Bilinear scaling of a 1-bit image into 1 bit: bilinearPixel with the
+// positions worked out once, and without arithmetic where the four pixels
+// agree (mixing equal values gives that value back within far less than a
+// half, so rounding returns it). The horizontal mix of two source pixels
+// has only four outcomes per target column, worked out once.
+void scaleBilinearBits(const CPICT_INFO& source, CPICT_INFO& made, double xStep, double yStep, int threshold) {
+    const BilinearAxis xs = bilinearAxis(source.width, made.width, xStep);
+    const BilinearAxis ys = bilinearAxis(source.height, made.height, yStep);
+    const std::uint32_t whiteOut = 255 < threshold ? 1u : 0u;
+    const std::uint32_t blackOut = 0 < threshold ? 1u : 0u;
+    // mixed[4 * x + (left << 1 | right)]: the left and right pixels of
+    // column x (1 black) mixed as gray levels.
+    std::vector<double> mixed(4 * static_cast<std::size_t>(made.width));
+    for (std::int32_t x = 0; x < made.width; ++x) {
+        const double fx = xs.fraction[x];
+        for (int pair = 0; pair < 4; ++pair) {
+            const double left = (pair & 2) ? 0.0 : 255.0, right = (pair & 1) ? 0.0 : 255.0;
+            mixed[4 * static_cast<std::size_t>(x) + pair] = left * (1 - fx) + right * fx;
+        }
+    }
+    // The source bytes each target byte reads: where they are white in both
+    // source rows, so is the target byte (made white). They may hold pixels
+    // the target byte does not read, which only makes the test stricter.
+    const std::int32_t targetBytes = (made.width + 7) / 8;
+    std::vector<std::int32_t> firstByte(targetBytes), lastByte(targetBytes);
+    for (std::int32_t b = 0; b < targetBytes; ++b) {
+        firstByte[b] = xs.low[8 * b] >> 3;
+        lastByte[b] = xs.high[std::min(8 * b + 7, made.width - 1)] >> 3;
+    }
+    auto all = [](std::uint8_t value, const std::uint8_t* row, std::int32_t first, std::int32_t last) {
+        for (std::int32_t i = first; i <= last; ++i)
+            if (row[i] != value) return false;
+        return true;
+    };
+    // Likewise a whole target byte over black source bytes is black.
+    const std::int32_t wholeBytes = made.width / 8;
     for (std::int32_t y = 0; y < made.height; ++y) {
         const std::uint8_t* above = rowOf(source, ys.low[y]);
         const std::uint8_t* below = rowOf(source, ys.high[y]);
         const double fy = ys.fraction[y];
         std::uint8_t* dst = rowOf(made, y);
         for (std::int32_t x = 0; x < made.width; ++x) {
-            const double fx = xs.fraction[x];
-            const std::ptrdiff_t left = static_cast<std::ptrdiff_t>(xs.low[x]) * channels;
-            const std::ptrdiff_t right = static_cast<std::ptrdiff_t>(xs.high[x]) * channels;
-            for (int c = 0; c < channels; ++c) {
-                const double v = (static_cast<double>(above[left + c]) * (1 - fx) + static_cast<double>(above[right + c]) * fx) * (1 - fy) +
-                                 (static_cast<double>(below[left + c]) * (1 - fx) + static_cast<double>(below[right + c]) * fx) * fy;
-                dst[static_cast<std::ptrdiff_t>(x) * channels + c] = roundedByte(v);
+            if ((x & 7) == 0) {
+                const std::int32_t b = x >> 3;
+                const std::int32_t first = firstByte[b], last = lastByte[b];
+                if (whiteOut == 0 && all(0x00, above, first, last) && all(0x00, below, first, last)) {
+                    x += 7;
+                    continue;
+                }
+                if (blackOut == 1 && b < wholeBytes && all(0xFF, above, first, last) && all(0xFF, below, first, last)) {
+                    dst[b] = 0xFF;
+                    x += 7;
+                    continue;
+                }
             }
+            const std::int32_t left = xs.low[x], right = xs.high[x];
+            const std::uint32_t top = pixelAt(above, left, 1) << 1 | pixelAt(above, right, 1);
+            const std::uint32_t bottom = pixelAt(below, left, 1) << 1 | pixelAt(below, right, 1);
+            std::uint32_t out;
+            if (top == 3 && bottom == 3) {
+                out = blackOut;
+            } else if (top == 0 && bottom == 0) {
+                out = whiteOut;
+            } else {
+                const double* column = &mixed[4 * static_cast<std::size_t>(x)];
+                out = roundedByte(column[top] * (1 - fy) + column[bottom] * fy) < threshold ? 1u : 0u;
+            }
+            if (out != 0) dst[x >> 3] = static_cast<std::uint8_t>(dst[x >> 3] | (0x80u >> (x & 7)));
+        }
+    }
+}
+
+// Nearest-pixel scaling of 8- and 24-bit images into their own depth,
+// whole pixels copied.
+void scaleNearestBytes(const CPICT_INFO& source, CPICT_INFO& made, double xStep, double yStep) {
+    const int channels = source.bitsPerPixel / 8;
+    std::vector<std::ptrdiff_t> from(made.width);
+    for (std::int32_t x = 0; x < made.width; ++x)
+        from[x] = static_cast<std::ptrdiff_t>(std::min(static_cast<std::int32_t>((x + 0.5) * xStep), source.width - 1)) *
+                  channels;
+    for (std::int32_t y = 0; y < made.height; ++y) {
+        const std::uint8_t* src = rowOf(source, std::min(static_cast<std::int32_t>((y + 0.5) * yStep), source.height - 1));
+        std::uint8_t* dst = rowOf(made, y);
+        if (channels == 1) {
+            for (std::int32_t x = 0; x < made.width; ++x) dst[x] = src[from[x]];
+        } else {
+            for (std::int32_t x = 0; x < made.width; ++x)
+                for (int c = 0; c < channels; ++c) dst[static_cast<std::ptrdiff_t>(x) * channels + c] = src[from[x] + c];
         }
     }
 }
@@ -189,10 +388,30 @@ int scale(const CPICT_INFO* source, CPICT_INFO* target, ScaleRequest r) {
         scaleBilinearBytes(*source, made, xStep, yStep);
         return finishScaled(*source, made, *target);
     }
+    if (r.sampling == Sampling::kNearest && byteChannels) {
+        scaleNearestBytes(*source, made, xStep, yStep);
+        return finishScaled(*source, made, *target);
+    }
+    if (r.sampling == Sampling::kBilinear && source->bitsPerPixel == 1 && r.outputBitsPerPixel == 1) {
+        scaleBilinearBits(*source, made, xStep, yStep, r.threshold);
+        return finishScaled(*source, made, *target);
+    }
     const Spans xs = coveredSpans(source->width, made.width, made.width / static_cast<double>(source->width));
     const Spans ys = coveredSpans(source->height, made.height, made.height / static_cast<double>(source->height));
+    // Area reduction of a 1-bit image: the OR of the source rows of a target
+    // row shows the target pixels without a black pixel, which need no count.
+    const bool areaBits = r.sampling == Sampling::kArea && source->bitsPerPixel == 1;
+    std::vector<std::uint8_t> anyBlack(areaBits ? static_cast<std::size_t>(source->bytesPerRow) : 0);
+    const std::uint32_t areaWhite = r.outputBitsPerPixel == 8 ? 255u : 0u;
     for (std::int32_t y = 0; y < made.height; ++y) {
         std::uint8_t* dst = rowOf(made, y);
+        if (areaBits) {
+            std::fill(anyBlack.begin(), anyBlack.end(), std::uint8_t{0});
+            for (std::int32_t sy = ys.first[y]; sy < ys.last[y]; ++sy) {
+                const std::uint8_t* row = rowOf(*source, sy);
+                for (std::size_t i = 0; i < anyBlack.size(); ++i) anyBlack[i] |= row[i];
+            }
+        }
         const std::uint8_t* nearestRow = rowOf(*source, std::min(static_cast<std::int32_t>((y + 0.5) * yStep), source->height - 1));
         for (std::int32_t x = 0; x < made.width; ++x) {
             std::uint32_t v = 0;
@@ -206,7 +425,11 @@ int scale(const CPICT_INFO* source, CPICT_INFO* target, ScaleRequest r) {
             case Sampling::kBilinear:
                 v = bilinearPixel(*source, r, (x + 0.5) * xStep - 0.5, (y + 0.5) * yStep - 0.5);
                 break;
-            case Sampling::kArea: v = areaPixel(*source, r, xs.first[x], xs.last[x], ys.first[y], ys.last[y]); break;
+            case Sampling::kArea:
+                v = areaBits && blackInSpan(anyBlack.data(), xs.first[x], xs.last[x]) == 0
+                        ? areaWhite
+                        : areaPixel(*source, r, xs.first[x], xs.last[x], ys.first[y], ys.last[y]);
+                break;
             }
             setPixel(dst, x, r.outputBitsPerPixel, v);
         }

@@ -22,6 +22,7 @@ enum CommandId : unsigned {
     kCmdPageOrderButton = 1312,  // toolbar "画像登録リスト": the page order dialog
     kCmdQuelloryExport = 1501,
     kCmdTextBehindImage = 1717,
+    kCmdCandidateMenuAtCaret = 2000,  // Ctrl+K over the picture: the candidate menu at the caret
 
     kCmdFrameCommand17002 = 17002,
     kCmdStorePageRecord = 17008,

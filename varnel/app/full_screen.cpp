@@ -1,6 +1,7 @@
 // Full-screen display of the recognised text over the picture: the picture
-// window fills the screen without menu, tool bars and panes; the status bar
-// stays. Leaving puts everything back as it was.
+// window fills the screen without menu, tool bars and panes, with keys of its
+// own; the status bar stays and counts the text pages. Leaving puts
+// everything back as it was.
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -9,12 +10,17 @@
 #include <QToolBar>
 
 #include "app/command_ids.h"
+#include "app/main_bars.h"
 #include "app/main_frame.h"
 #include "app/text_overlay.h"  // for SwitchTextOnPicture
 #include "app/vnl_ocr_app.h"
 #include "cmdtarget.h"  // for CCmdUI
+#include "menu.h"       // for AfxInstallAccelerators, AfxRemoveAccelerators
 #include "picture_frame.h"
 #include "picture_view.h"
+#include "recognition/recognition_workspace.h"
+#include "res/program_resources.h"  // for kIdrFullScreenKeys, kIdrMainKeys
+#include "text_page_store.h"
 #include "wait_cursor.h"
 
 namespace varnel {
@@ -32,6 +38,14 @@ bool textOverlayOn() {
     return app != nullptr && app->m_bTextOverlay != 0;
 }
 
+// The main window's keys become the table's (automation has none).
+void swapKeys(CMainFrame& frame, UINT table) {
+    const CVnlOcrApp* app = GetVnlApp();
+    if (app != nullptr && app->m_bAutomation) return;
+    AfxRemoveAccelerators(&frame);
+    AfxInstallAccelerators(&frame, table);
+}
+
 }  // namespace
 
 void CMainFrame::EnterFullScreen() {
@@ -41,16 +55,12 @@ void CMainFrame::EnterFullScreen() {
     picture::WaitCursor wait;
     MDITile(MDITILE_VERTICAL);
     if (CMDIChildWnd* text = GetVisibleChildFrame(ChildKind::Text)) text->MDIActivate();
+    // The text window's find box has not been built: there is none to close.
     m_fullScreen.overlaySwitchedOn = !textOverlayOn() && SwitchTextOnPicture(*this, true);
-    m_fullScreen.hiddenBars.clear();
-    const auto hide = [this](QWidget* bar) {
-        if (bar == nullptr || bar->isHidden()) return;
-        bar->hide();
-        m_fullScreen.hiddenBars.emplace_back(bar);
-    };
-    hide(window->menuBar());
-    for (QToolBar* bar : window->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) hide(bar);
-    for (QDockWidget* pane : window->findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly)) hide(pane);
+    if (m_bars) m_bars->saveState();
+    window->menuBar()->hide();
+    for (QToolBar* bar : window->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) bar->hide();
+    for (QDockWidget* pane : window->findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly)) pane->hide();
     m_fullScreen.wasMaximized = window->isMaximized();
     m_fullScreen.normalGeometry = window->normalGeometry();
     // Without a window manager to honour the full-screen state the window
@@ -59,10 +69,16 @@ void CMainFrame::EnterFullScreen() {
         window->setGeometry(screen->geometry());
     }
     window->showFullScreen();
+    picture->SetFrameDecorations(FALSE);
     picture->MDIMaximize();
     picture->EnterFullScreen();
     picture->MDIActivate();
     if (picture->view() != nullptr) picture->view()->setFocus();
+    swapKeys(*this, kIdrFullScreenKeys);
+    if (m_recognition) {
+        const document::CTextPage& texts = m_recognition->textPages();
+        ShowPageNumber(texts.GetCurrentTextPage(), texts.GetTextPageCount());
+    }
     m_fullScreen.on = true;
 }
 
@@ -70,14 +86,14 @@ void CMainFrame::ExitFullScreen() {
     if (!m_fullScreen.on) return;
     picture::WaitCursor wait;
     m_fullScreen.on = false;
+    swapKeys(*this, kIdrMainKeys);
     if (picture::CChildFramePict* picture = pictureFrame(*this, false)) {
         picture->LeaveFullScreen();
+        picture->SetFrameDecorations(TRUE);
         picture->MDIRestore();
     }
-    for (const QPointer<QWidget>& bar : m_fullScreen.hiddenBars) {
-        if (bar) bar->show();
-    }
-    m_fullScreen.hiddenBars.clear();
+    if (QMainWindow* window = mainWindow()) window->menuBar()->show();
+    if (m_bars) m_bars->restoreState();
     if (QMainWindow* window = mainWindow()) {
         if (m_fullScreen.wasMaximized) {
             window->showMaximized();
@@ -91,22 +107,15 @@ void CMainFrame::ExitFullScreen() {
     if (CMDIChildWnd* text = GetVisibleChildFrame(ChildKind::Text)) text->MDIActivate();
 }
 
-// Ctrl+M enters the full-screen display and leaves it again.
-void CMainFrame::OnFullScreen() {
-    if (m_fullScreen.on) {
-        ExitFullScreen();
-    } else {
-        EnterFullScreen();
-    }
-}
+// Ctrl+M enters; in the display the same key leaves it (its own keys).
+void CMainFrame::OnFullScreen() { EnterFullScreen(); }
 
 void CMainFrame::OnUpdateFullScreen(CCmdUI* ui) {
     const picture::CChildFramePict* picture = pictureFrame(*this, true);
     const bool areaMode = picture != nullptr && picture->panel() != nullptr &&
                           picture->panel()->mode() == picture::kCmdAreaMode;
-    ui->Enable(m_fullScreen.on ||
-               (areaMode && GetVisibleChildFrame(ChildKind::Text) != nullptr && m_busyMode == kBusyIdle));
-    ui->SetCheck(m_fullScreen.on ? 1 : 0);
+    ui->Enable(!m_fullScreen.on && areaMode && GetVisibleChildFrame(ChildKind::Text) != nullptr &&
+               m_busyMode == kBusyIdle);
 }
 
 void CMainFrame::OnExitFullScreen() { ExitFullScreen(); }

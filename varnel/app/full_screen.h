@@ -1,20 +1,17 @@
 // What the main window keeps while it shows the picture window full screen.
 #pragma once
 
-#include <vector>
-
-#include <QPointer>
 #include <QRect>
-#include <QWidget>
 
 namespace varnel {
 
+// The tool bars and panes go back as the profile section "MainBarPos" keeps
+// them; the rest is kept here.
 struct FullScreenState {
     bool on = false;
     bool overlaySwitchedOn = false;  // entering put the text over the picture
     bool wasMaximized = false;
     QRect normalGeometry;  // of a window that was not maximised
-    std::vector<QPointer<QWidget>> hiddenBars;  // menu bar, tool bars and panes hidden on entry
 };
 
 }  // namespace varnel

@@ -32,6 +32,7 @@
 #include "recognition/recognition_workspace.h"
 #include "messagepump.h"  // for CBusyState
 #include "page_store.h"
+#include "picture_frame.h"  // for CChildFramePict
 #include "msgbox.h"  // for MB_OK, MB_ICONERROR
 #include "res/program_resources.h"
 
@@ -255,6 +256,7 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         return TRUE;
     }
     if (nCode == CN_COMMAND && IsCommandNotBuilt(nID)) return FALSE;
+    if (pHandlerInfo == nullptr && RouteImageSaveCommand(*this, nID, nCode, pExtra)) return TRUE;
     // The picture window's commands reach it whichever window is active.
     if (IsPictureWindowCommand(nID) && pHandlerInfo == nullptr) {
         CMDIChildWnd* picture = GetChildFrame(ChildKind::Picture);
@@ -292,6 +294,9 @@ void CMainFrame::OnClose() {
     removeSessionFiles();
     const CVnlOcrApp* app = GetVnlApp();
     if (m_bars && (app == nullptr || !app->m_bAutomation)) m_bars->saveState();
+    if (auto* picture = dynamic_cast<picture::CChildFramePict*>(GetChildFrame(ChildKind::Picture));
+        picture != nullptr && (app == nullptr || !app->m_bAutomation))
+        picture->SaveBarState();
     ClearPdfPasswords();
     SaveSettings(nullptr, kSettingsAllGroups);
     // The multilingual library ends; its mode is kept for the next start.

@@ -161,6 +161,8 @@ public:
     void LoadSettings(const char* file, unsigned mask);
     void SaveSettings(const char* file, unsigned mask) const;
     SettingsProfile m_settings;
+    // The image format code chosen last in the picture window's save dialog.
+    int m_nLastImageFormat = 1;
 
     // Services for views, dialogs and workflows: settings they read through
     // the frame, and the status bar.

@@ -11,6 +11,13 @@
 #include "app/page_list.h"
 #include "app/messages.h"  // for LoadMessageString
 #include "app/page_list.h"  // for CWListCtrl
+#include "app/folders.h"    // for GetAppFolderPath, kFolderPicture
+#include "app/picture_saving.h"
+#include "app/command_ids.h"  // for kCmdSaveAsButton, kCmdSavePageImages
+#include "cmdtarget.h"  // for CCmdUI
+#include "afxmsgmap.h"  // for CN_COMMAND, CN_UPDATE_COMMAND_UI
+#include "picture_document.h"  // for COcrDwDoc
+#include "picture_host.h"      // for ImageProgress
 #include "app/text_overlay.h"
 #include "app/text_drag.h"
 #include "app/vnl_ocr_app.h"
@@ -118,6 +125,7 @@ public:
     }
 
     bool hasAreas() const override { return view_.areas().HasFields(); }
+    HGLOBAL dib() const { return isStoreCurrent() ? dib_ : nullptr; }
 
     // The edit tool's new image replaces the page's; the view has stopped
     // using the old one when it is freed.
@@ -287,6 +295,14 @@ public:
         if (source_ != nullptr) source_->storeCurrentPage();
     }
     void postCommand(int id) override { frame_.PostMessage(WM_COMMAND, static_cast<WPARAM>(id), 0); }
+    bool commandEnabled(int id) const override { return frame_.IsCommandEnabled(static_cast<UINT>(id)) != FALSE; }
+    const document::CDrawListDlg* pageStore() const override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        return workspace != nullptr ? &workspace->pages() : nullptr;
+    }
+    void postSelectPage(int pageId) override {
+        frame_.PostMessage(CMainFrame::kMsgSelectPage, static_cast<WPARAM>(pageId), 0);
+    }
     void showMessage(const std::string& text) override {
         const CVnlOcrApp* app = GetVnlApp();
         if (app != nullptr && !app->m_bShowMessage) return;
@@ -321,6 +337,38 @@ public:
         return win::messageBoxUtf8(frame_.GetSafeHwnd(), text.c_str(), caption().c_str(),
                                    MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK;
     }
+    std::string savedImagesFolder() const override {
+        char folder[MAX_PATH] = "";
+        GetAppFolderPath(kFolderPicture, folder);
+        return folder;
+    }
+    void storeSavedImagesFolder(const std::string& folder) override {
+        if (!folder.empty()) SetAppFolderPath(kFolderPicture, folder.c_str());
+    }
+    int lastImageFormat() const override { return frame_.m_nLastImageFormat; }
+    void setLastImageFormat(int code) override { frame_.m_nLastImageFormat = code; }
+    int saveCurrentImage(const std::string& path, int code) override {
+        return RunPictureDocumentSave(frame_, shownDib(), path, [&](document::COcrDwDoc& picture, document::ImageProgress&) {
+            return picture.SaveCurrentImage(path, code);
+        });
+    }
+    int savePageImages(const std::string& path, int code) override {
+        return RunPictureDocumentSave(frame_, shownDib(), path,
+                                      [&](document::COcrDwDoc& picture, document::ImageProgress& progress) {
+                                          return picture.SavePageImages(path, code, progress);
+                                      });
+    }
+    int savePagesAsPdf(const std::string& path, bool currentOnly) override {
+        return RunPictureDocumentSave(frame_, shownDib(), path,
+                                      [&](document::COcrDwDoc& picture, document::ImageProgress& progress) {
+                                          return picture.SavePagesAsPdf(path, currentOnly, progress);
+                                      });
+    }
+    int saveImageRegion(const std::string& path, int code, const RECT& rect, int divisor) override {
+        return RunPictureDocumentSave(frame_, shownDib(), path, [&](document::COcrDwDoc& picture, document::ImageProgress&) {
+            return picture.SaveImageRegion(path, code, rect, divisor);
+        });
+    }
     void beginTextDrag() override {
         recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
         CMDIChildWnd* picture = frame_.GetChildFrame(ChildKind::Picture);
@@ -332,6 +380,7 @@ public:
 
 private:
     static std::string caption() { return LoadMessageString(kIdsAppTitle); }
+    HGLOBAL shownDib() const { return source_ != nullptr ? source_->dib() : nullptr; }
 
     CMainFrame& frame_;
     PicturePageSource* source_ = nullptr;
@@ -447,6 +496,31 @@ void ZoomPictureForNewFile(CMainFrame& frame, int scaleSetting) {
 bool IsPictureWindowCommand(unsigned id) {
     const std::vector<int>& ids = picture::PictureFramePanel::commands();
     return std::find(ids.begin(), ids.end(), static_cast<int>(id)) != ids.end();
+}
+
+bool RouteImageSaveCommand(CMainFrame& frame, unsigned id, int code, void* extra) {
+    if (id != kCmdSaveAsButton && id != kCmdSavePageImages) return false;
+    // The save button of an active text window saves the text: the text
+    // window's own command.
+    CMDIChildWnd* text = frame.GetChildFrame(ChildKind::Text);
+    if (id == kCmdSaveAsButton && text != nullptr && frame.MDIGetActive() == text) return false;
+    auto* picture = dynamic_cast<picture::CChildFramePict*>(frame.GetChildFrame(ChildKind::Picture));
+    if (code == CN_UPDATE_COMMAND_UI) {
+        bool enabled = frame.GetBusyMode() == 0 && picture != nullptr;
+        if (id == kCmdSaveAsButton) {
+            enabled = enabled && picture->IsWindowVisible();
+        } else if (recognition::RecognitionWorkspace* workspace = frame.GetRecognition(); workspace != nullptr) {
+            int position = 0;
+            enabled = enabled && workspace->pages().StepToAdjacentPage(nullptr, position, 1, true, false) > 0;
+        } else {
+            enabled = false;
+        }
+        static_cast<CCmdUI*>(extra)->Enable(enabled);
+        return true;
+    }
+    if (code != CN_COMMAND) return false;
+    if (picture != nullptr && frame.GetBusyMode() == 0) picture->SaveImageAs();
+    return true;
 }
 
 }  // namespace varnel

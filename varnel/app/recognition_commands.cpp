@@ -116,9 +116,7 @@ void CVnlOcrApp::OnUpdatePageCommand(CCmdUI* ui) {
 void CVnlOcrApp::stepPage(int direction) {
     recognition::RecognitionWorkspace* w = recognition();
     if (w == nullptr || GetMainFrame()->GetBusyMode() != kBusyIdle) return;
-    int position = -1;
-    const int pageId = w->pages().StepToAdjacentPage(nullptr, position, direction, false, false);
-    GetMainFrame()->SelectPage(pageId);
+    GetMainFrame()->SelectPage(w->pageCommands().adjacentPage(direction, GetMainFrame()->IsFullScreen()));
 }
 
 void CVnlOcrApp::OnPreviousImage() { stepPage(-1); }
@@ -126,7 +124,8 @@ void CVnlOcrApp::OnNextImage() { stepPage(1); }
 
 void CVnlOcrApp::OnUpdatePageStep(CCmdUI* ui) {
     recognition::RecognitionWorkspace* w = recognition();
-    ui->Enable(w != nullptr && w->pageCommands().canStepToPage(ui->m_nID == kCmdPreviousImage ? -1 : 1));
+    ui->Enable(w != nullptr && w->pageCommands().canStepToPage(ui->m_nID == kCmdPreviousImage ? -1 : 1,
+                                                               GetMainFrame()->IsFullScreen()));
 }
 
 void CVnlOcrApp::OnPageOrder() {

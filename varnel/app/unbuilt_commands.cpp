@@ -21,13 +21,12 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdSettingsButton, kCmdSettingsButton},              // operation settings
     {kCmdOpenImageButton, kCmdOpenImageButton},            // open image file (toolbar)
     {kCmdScreenCaptureButton, kCmdScreenCaptureButton},    // screen capture
-    {kCmdSaveAsButton, kCmdSaveAsButton},                  // save the text document as
     {kCmdQuelloryExport, kCmdQuelloryExport},              // document-system export
     {kCmdTextBehindImage, kCmdTextBehindImage},            // page image behind the text
+    {kCmdCandidateMenuAtCaret, kCmdCandidateMenuAtCaret},  // candidate menu of the text over the picture
     {kCmdCandidateFirst, kCmdCandidateLast},               // candidate buttons
     {kCmdDialogOnly12107, kCmdDialogOnly12107},            // update check dialog
     {kCmdStorePageRecord, kCmdRecognitionWizard},          // page record store, recognition wizard
-    {kCmdSaveEditSelection, kCmdSaveEditSelection},        // picture: save the edit selection
     {kCmdOpenImageFile, kCmdScanPages},                    // open image file, scan
     {kCmdTemplateRegisterButton, kCmdTemplateRegisterButton},  // page templates: the layout library keeps none
     {kCmdPatternDictionaries, kCmdPatternDictionaries},    // pattern dictionary manager
@@ -42,12 +41,10 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdDuplexScan, kCmdDuplexScan},                      // two-sided scan
     {kCmdTemplateRegister, kCmdTemplateModify},            // page templates: the layout library keeps none
     {kCmdCopyWholePage, kCmdCopyWholePage},                // copy the whole text page
-    {kCmdSavePageImages, kCmdSavePageImages},              // picture: save the page images
     {kCmdWorkFileSave, kCmdWorkFileOpen},                  // OCR work file save and open
     {kCmdCharKindRegister, kCmdCharKindDelete},            // character-kind table
     {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
     {kCmdShowCandidates, kCmdCloudWatch},                  // candidate toolbar, folder and cloud watching
-    {kCmdFullScreenPageList, kCmdFullScreenPageList},      // full-screen mode: the page list beside the picture
     {kCmdWordSearchAsian, kCmdCloudWatchEnd},              // word search, folder images, cloud watch end
     {kCmdUpdateCheck1, kCmdUpdateCheck3},                  // update check
     {kCmdStopSpeech, kCmdTranslateProgramLast},            // reading aloud, translation

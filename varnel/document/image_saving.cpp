@@ -10,6 +10,7 @@
 #include "layout_engine.h"  // for LayoutEngine
 #include "page_paths.h"     // for replaceExtension, fileStem
 #include "page_store.h"     // for CDrawListDlg
+#include "pdf_file.h"       // for pdf::CPDFfile, pdf::CPDFdata
 #include "picture_document.h"
 #include "picture_host.h"   // for PictureHost, ImageProgress
 
@@ -18,6 +19,9 @@ namespace varnel::document {
 namespace {
 
 constexpr char kSavingText[] = "画像の保存中...";
+constexpr char kSavingPdfText[] = "PDFファイル保存中...";
+// Creator and producer of the PDF files written here.
+constexpr char kProductText[] = "Varnel v.15.0";
 constexpr int kJpegQuality = 75;
 constexpr std::int16_t kPngInterlace = 0, kPngLevel = 6;
 // Names built for saved pages keep room for a number and an extension.
@@ -163,7 +167,9 @@ int COcrDwDoc::SaveCurrentImage(const std::string& path, int code) {
 
 int COcrDwDoc::SaveImageRegion(const std::string& path, int code, const RECT& rect, int divisor) {
     if (!image_) return 0;
-    HGLOBAL cut = CropAndShrinkDib(image_, rect, divisor > 1 ? 1.0 / divisor : 0.0);
+    // The rectangle ends before its right and bottom edges; the cut takes the last row and column.
+    const RECT inclusive{rect.left, rect.top, rect.right - 1, rect.bottom - 1};
+    HGLOBAL cut = CropAndShrinkDib(image_, inclusive, divisor > 1 ? 1.0 / divisor : 0.0);
     if (!cut) return 0;
     int result = 0;
     if (!fileThere(path) || host_.askOverwrite(path)) result = saveDibByCode(path, cut, code, true);
@@ -250,8 +256,7 @@ int COcrDwDoc::SavePagesToImageFile(const std::string& folder, const std::string
     if (room <= 0 || extension.empty()) return 0;
     const std::string path = win::joinPath(folder, cutName(name, static_cast<std::size_t>(room)) + extension);
     if (isMultiPage(code)) return saveMultiPageTiff(MakeUniqueFileName(path), code, ids, nullptr);
-    // Image PDF files are written by the PDF writer, which this model does not hold.
-    if (code == kFormatPdf) return 0;
+    if (code == kFormatPdf) return writeImagePdf(MakeUniqueFileName(path), ids, nullptr);
     int result = 0;
     for (std::int16_t id : ids) {
         PageRecord record;
@@ -260,6 +265,68 @@ int COcrDwDoc::SavePagesToImageFile(const std::string& folder, const std::string
         GlobalFree(record.dib);
     }
     return result;
+}
+
+int COcrDwDoc::addPdfPage(pdf::CPDFfile& file, int id) {
+    PageRecord record;
+    if (!pages_.GetPageImageInfo(id, record, true)) return -1;  // no image: the page is left out
+    ScopedPict picture;
+    const bool converted = ConvertDibToPict(record.dib, &picture);
+    GlobalFree(record.dib);
+    if (!converted) return 0;
+    pdf::CPDFdata page(picture.width, picture.height, record.resolution);
+    const RECT whole{0, 0, picture.width, picture.height};
+    if (!page.AddImageAreas(picture, std::span(&whole, 1), kJpegQuality)) return 0;
+    file.AddPage(page);
+    return 1;
+}
+
+int COcrDwDoc::writeImagePdf(const std::string& path, std::span<const std::int16_t> ids, ImageProgress* progress) {
+    pdf::CPDFfile file;
+    bool cancelled = false;
+    auto addPage = [&](int id) {
+        const int added = addPdfPage(file, id);
+        if (progress) {
+            progress->step();
+            cancelled = progress->cancelled();
+        }
+        return added != 0;
+    };
+    if (ids.empty()) {
+        int position = 0;
+        for (int id; !cancelled && (id = pages_.StepToAdjacentPage(nullptr, position, 1, true, false)) > 0;)
+            if (!addPage(id)) return pdfFailed(path, "");
+    } else {
+        for (std::int16_t id : ids)
+            if (cancelled || !addPage(id)) return cancelled ? 1 : pdfFailed(path, "");
+    }
+    // A stopped save writes nothing and is no failure.
+    if (cancelled) return 1;
+    file.SetCreator(kProductText);
+    file.SetProducer(kProductText);
+    if (file.Save(path)) return 1;
+    return pdfFailed(path, file.errorText());
+}
+
+int COcrDwDoc::pdfFailed(const std::string& path, const std::string& reason) {
+    std::string text = path + "\nPDFファイルを保存できませんでした。";
+    if (!reason.empty()) text += "\n" + reason;
+    host_.showMessage(text, MessageIcon::kError);
+    return 0;
+}
+
+int COcrDwDoc::SavePagesAsPdf(const std::string& path, bool onlyCurrent, ImageProgress& progress) {
+    if (fileThere(path) && !host_.askOverwrite(path)) return 0;
+    SaveImageToCurrentPage();
+    const int n = onlyCurrent ? 1 : pages_.entryCount();
+    progress.setText(kSavingPdfText);
+    progress.setRange(0, n + 2);
+    progress.step();
+    if (!onlyCurrent) return writeImagePdf(path, {}, &progress);
+    const int current = pages_.GetCurrentPageId();
+    if (current <= 0) return pdfFailed(path, "");
+    const std::int16_t ids[] = {static_cast<std::int16_t>(current)};
+    return writeImagePdf(path, ids, &progress);
 }
 
 }  // namespace varnel::document

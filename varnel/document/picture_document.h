@@ -11,6 +11,10 @@
 #include "page_entry.h"  // for PageRecord
 #include "windef.h"      // for HGLOBAL, RECT
 
+namespace varnel::pdf {
+class CPDFfile;
+}
+
 namespace varnel::document {
 
 class CDrawListDlg;
@@ -91,13 +95,24 @@ public:
 
     // Saving.
     int SaveCurrentImage(const std::string& path, int code);
+    // rect in image pixels, right and bottom outside it.
     int SaveImageRegion(const std::string& path, int code, const RECT& rect, int divisor);
     int SavePageImages(const std::string& path, int code, ImageProgress& progress);
     int SavePagesToImageFile(const std::string& folder, const std::string& name, int code,
                              std::span<const std::int16_t> ids);
+    // The page images as an image PDF: every page with an image, or only the
+    // current page. 1 written (also when the user stopped it: then nothing is
+    // written), 0 when the user declined to overwrite or the file could not
+    // be written (said in a message).
+    int SavePagesAsPdf(const std::string& path, bool onlyCurrent, ImageProgress& progress);
 
 private:
     int saveDibByCode(const std::string& path, HGLOBAL dib, int code, bool ask);
+    // One page's image as a PDF page: 1 added, -1 the page has no image, 0 failed.
+    int addPdfPage(pdf::CPDFfile& file, int id);
+    // The listed pages (all pages with an image when ids is empty) as one image PDF.
+    int writeImagePdf(const std::string& path, std::span<const std::int16_t> ids, ImageProgress* progress);
+    int pdfFailed(const std::string& path, const std::string& reason);
     int saveMultiPageTiff(const std::string& path, int code, std::span<const std::int16_t> ids,
                           ImageProgress* progress);
     // Reads one page into a DIB at one resolution and the colour mode of the settings.

@@ -17,7 +17,9 @@
 #include "cmdtarget.h"  // for CCmdUI
 #include "picture_view.h"
 #include "picture_view_host.h"
+#include "popup_page_list.h"
 #include "wait_cursor.h"
+#include "winapp.h"  // for AfxGetApp, the profile
 
 namespace varnel::picture {
 
@@ -43,15 +45,26 @@ const ToolButton kToolButtons[] = {
     {kCmdClearAreas, "レイアウト取消", "edit-clear"},
     {kCmdPrint, "印刷(&P)...", "document-print"},
 };
-// The full-screen bar; the page list beside the picture is not offered.
+// The full-screen bar; id 0 stands for a separator between groups.
 const ToolButton kFullScreenButtons[] = {
+    {kCmdShowPageList, "画像リストの表示 (Ctrl+L)", "view-list-details"},
+    {0, nullptr, nullptr},
     {kCmdPreviousPage, "前画像へ (PageUp)", "go-previous"},
     {kCmdNextPage, "次画像へ (PageDown)", "go-next"},
+    {0, nullptr, nullptr},
     {kCmdMoveTool, "移動", "transform-move"},
     {kCmdZoomTool, "拡大縮小", "zoom-in"},
+    {0, nullptr, nullptr},
     {kCmdOverlayFont, "重ね合わせフォントの設定", "preferences-desktop-font"},
+    {0, nullptr, nullptr},
     {kCmdLeaveFullScreen, "通常画面表示に戻る(&R)", "view-restore"},
 };
+// Width of the full-screen page list, in pixels.
+constexpr int kPageListWidth = 200;
+// Where the profile keeps the tool bar's visibility.
+constexpr char kBarStateSection[] = "PictBarPos";
+constexpr char kToolBarVisibleValue[] = "ToolBarVisible";
+constexpr int kNoValue = -1;
 const char* const kZoomTexts[] = {"1/1(&F)\tCtrl+1", "1/2(&H)\tCtrl+2", "1/3(&3)\tCtrl+3", "1/4(&Q)\tCtrl+4",
                                   "1/5(&5)\tCtrl+5", "1/6(&6)\tCtrl+6", "1/8(&O)\tCtrl+7", "1/12(&2)\tCtrl+8",
                                   "1/16(&L)\tCtrl+9"};
@@ -83,6 +96,7 @@ PictureFramePanel::PictureFramePanel(PictureViewHost& host, AreaEngine& engine, 
     m_view->setAreaToolEnded([this] { EndAreaTool(); });
     buildToolBar();
     buildFullScreenBar();
+    LoadBarState();
     // A child of the panel, so that closing the window stops it: the panel
     // itself is deleted later, after the host it asks is gone.
     m_idle.setParent(this);
@@ -97,7 +111,7 @@ const std::vector<int>& PictureFramePanel::commands() {
         std::vector<int> all = {kCmdAreaMode, kCmdZoomTool, kCmdMoveTool, kCmdAreaTool, kCmdInvalidAreaTool,
                                 kCmdDeletionRangeTool, kCmdSeparatorTool, kCmdRenumberAreas, kCmdClearAreas,
                                 kCmdUndoLayout, kCmdRedoLayout, kCmdTableCellNumbers, kCmdAreaNumbers,
-                                kCmdSelectAllAreas, kCmdDelete, kCmdPrint,
+                                kCmdSelectAllAreas, kCmdDelete, kCmdPrint, kCmdShowPageList, kCmdSaveSelection,
                                 kCmdScrollLineLeft, kCmdScrollLineRight, kCmdScrollLineUp, kCmdScrollLineDown};
         for (int id = kCmdSortAutomatic; id <= kCmdSortAdded; ++id) all.push_back(id);
         for (int id = kCmdZoomFirst; id <= kCmdZoomLast; ++id) all.push_back(id);
@@ -134,11 +148,16 @@ void PictureFramePanel::buildFullScreenBar() {
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_fullScreenBar);
     m_fullScreenBar->hide();
     for (const ToolButton& button : kFullScreenButtons) {
+        if (button.id == 0) {
+            m_fullScreenBar->addSeparator();
+            continue;
+        }
         QAction* action = m_fullScreenBar->addAction(QIcon::fromTheme(button.icon), QString::fromUtf8(button.text));
         const bool own = button.id != kCmdPreviousPage && button.id != kCmdNextPage && button.id != kCmdLeaveFullScreen;
         if (!own) {
             // Page steps and leaving the full-screen display are the main window's.
             connect(action, &QAction::triggered, this, [this, id = button.id] { m_host.postCommand(id); });
+            m_postedButtons.emplace_back(action, button.id);
             continue;
         }
         action->setData(button.id);
@@ -148,16 +167,47 @@ void PictureFramePanel::buildFullScreenBar() {
 }
 
 void PictureFramePanel::EnterFullScreen() {
-    m_toolBarShownBeforeFullScreen = !m_toolBar->isHidden();
+    SaveBarState();
     m_toolBar->hide();
     m_fullScreenBar->show();
+    if (const document::CDrawListDlg* pages = m_host.pageStore(); pages != nullptr && m_pageList == nullptr) {
+        m_pageList = new CPopupDrawListCtrl(*pages, [this](int pageId) { m_host.postSelectPage(pageId); });
+        m_pageList->CreateList(this, QRect(0, 0, kPageListWidth, height()));
+    }
+    m_fullScreen = true;
     refreshToolBar();
 }
 
 void PictureFramePanel::LeaveFullScreen() {
     setFocus();
+    m_fullScreen = false;
+    if (m_pagePopup) m_pagePopup->Close(true, false);
+    delete m_pageList;
     m_fullScreenBar->hide();
-    m_toolBar->setVisible(m_toolBarShownBeforeFullScreen);
+    LoadBarState();
+}
+
+CPopupDrawListCtrl* PictureFramePanel::popupPageList() const { return m_pageList; }
+
+CPopup* PictureFramePanel::pageListPopup() const { return m_pagePopup; }
+
+void PictureFramePanel::SaveBarState() const {
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(kBarStateSection, kToolBarVisibleValue, m_toolBar->isHidden() ? 0 : 1);
+}
+
+void PictureFramePanel::LoadBarState() {
+    const CWinApp* app = AfxGetApp();
+    const int visible = app != nullptr ? app->GetProfileInt(kBarStateSection, kToolBarVisibleValue, kNoValue) : kNoValue;
+    if (visible != kNoValue) m_toolBar->setVisible(visible != 0);
+}
+
+void PictureFramePanel::showPageList() {
+    if (m_pageList == nullptr) return;
+    // Beside the frame: down its left edge, below the full-screen bar, as
+    // high as the picture.
+    if (!m_pageList->isVisible()) m_pageList->resize(kPageListWidth, m_view->height());
+    const QRect anchor(m_view->mapToGlobal(QPoint(0, 0)), QSize(0, 0));
+    m_pagePopup = CPopup::Show(m_pageList, m_view, anchor, m_pageList->events());
 }
 
 void PictureFramePanel::refreshToolBar() {
@@ -169,6 +219,9 @@ void PictureFramePanel::refreshToolBar() {
             action->setEnabled(state.enabled);
             action->setChecked(state.checked);
         }
+    }
+    if (m_fullScreen) {
+        for (const auto& [action, id] : m_postedButtons) action->setEnabled(m_host.commandEnabled(id));
     }
 }
 
@@ -219,6 +272,14 @@ CommandState PictureFramePanel::commandState(int id) const {
                                  (m_nAreaTool != 1 || m_view->areas().CanDeleteSubField()),
                              false};
     case kCmdPrint: return {shown && m_view->hasImage(), false};
+    case kCmdShowPageList: return {m_fullScreen, false};
+    // The save button is never greyed by this window; the main window's rule holds.
+    case kCmdSaveImages: return {true, false};
+    // Saving the edit selection does not wait for the main window.
+    case kCmdSaveSelection: {
+        const RECT selection = m_view->GetEditSelectionRect();
+        return {shown && selection.right > selection.left && selection.bottom > selection.top, false};
+    }
     default: return {idle, false};
     }
 }
@@ -289,6 +350,8 @@ bool PictureFramePanel::OnCommand(int id) {
         refreshToolBar();
         return true;  // a grayed command does nothing
     }
+    // The font dialog of the full-screen display opens over a focused window.
+    if (id == kCmdOverlayFont && m_fullScreen) setFocus();
     if (OnEditCommand(id)) {
         refreshToolBar();
         return true;
@@ -321,6 +384,7 @@ bool PictureFramePanel::OnCommand(int id) {
         }
         break;
     case kCmdClearAreas: clearAreasOfSelectedPages(); break;
+    case kCmdShowPageList: showPageList(); break;
     case kCmdUndoLayout: m_view->UndoLayoutStep(); break;
     case kCmdRedoLayout: m_view->RedoLayoutStep(); break;
     case kCmdTableCellNumbers: m_view->ToggleTableCellNumbers(); break;
@@ -329,6 +393,8 @@ bool PictureFramePanel::OnCommand(int id) {
         m_view->repaint();
         break;
     case kCmdSelectAllAreas: areas.SelectAllFields(); break;
+    case kCmdSaveImages: OnSaveImage(); break;
+    case kCmdSaveSelection: OnSaveSelection(); break;
     default:
         if (id >= kCmdSortAutomatic && id <= kCmdSortAdded) {
             m_view->ReorderAreas(id - kCmdSortAutomatic);
@@ -366,13 +432,22 @@ void CChildFramePict::LeaveFullScreen() {
     if (m_panel != nullptr) m_panel->LeaveFullScreen();
 }
 
+void CChildFramePict::SaveBarState() const {
+    if (m_panel != nullptr) m_panel->SaveBarState();
+}
+
+void CChildFramePict::SaveImageAs() {
+    if (m_panel != nullptr) m_panel->OnCommand(kCmdSaveImages);
+}
+
 COcrDwView* CChildFramePict::view() const { return m_panel ? &m_panel->view() : nullptr; }
 
 BOOL CChildFramePict::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     if (m_panel && pHandlerInfo == nullptr) {
         const int id = static_cast<int>(nID);
         const auto& ids = PictureFramePanel::commands();
-        const bool ours = std::find(ids.begin(), ids.end(), id) != ids.end();
+        // The save button reaches this window only while it is the active one.
+        const bool ours = std::find(ids.begin(), ids.end(), id) != ids.end() || id == kCmdSaveImages;
         if (ours && nCode == CN_UPDATE_COMMAND_UI) {
             auto* ui = static_cast<CCmdUI*>(pExtra);
             const CommandState state = m_panel->commandState(id);

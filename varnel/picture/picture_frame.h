@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,6 +20,8 @@ namespace varnel::picture {
 
 class AreaEngine;
 class COcrDwView;
+class CPopup;
+class CPopupDrawListCtrl;
 class PictureViewHost;
 
 // Commands of the picture window.
@@ -61,6 +65,11 @@ enum FrameCommand : int {
     kCmdPreviousPage = 33558,
     kCmdNextPage = 33559,
     kCmdLeaveFullScreen = 32941,
+    kCmdShowPageList = 32944,
+    // Saving: the page images (the save button, and the main window's
+    // save-image command through SaveImageAs) and the edit selection.
+    kCmdSaveImages = 1299,
+    kCmdSaveSelection = 32775,
 };
 
 // Enabled and checked state of a command, as its update handler sets it.
@@ -93,16 +102,31 @@ public:
     // The image-edit tool's code for the current edit tool command.
     int GetEditToolCode() const;
     // Full-screen display: the window's tool bar gives way to the short
-    // full-screen bar, and comes back as it was.
+    // full-screen bar, and comes back as the profile kept it; the page list
+    // waits hidden at the left edge for Ctrl+L.
     void EnterFullScreen();
     void LeaveFullScreen();
+    bool isFullScreen() const { return m_fullScreen; }
+    // The full-screen page list and the popup showing it (null when none).
+    CPopupDrawListCtrl* popupPageList() const;
+    CPopup* pageListPopup() const;
+    // The tool bar's visibility in the profile section "PictBarPos"; loading
+    // keeps the bar as it is when the profile has none.
+    void SaveBarState() const;
+    void LoadBarState();
     // The commands of the image-correction mode and of the mode switch
     // (picture_frame_edit.cpp).
     static const std::vector<int>& editCommands();
+    // The page-image save dialog, then the save it asks for
+    // (picture_frame_save.cpp).
+    void OnSaveImage();
+    void OnSaveSelection();
 
 private:
     void buildToolBar();
     void buildFullScreenBar();
+    // Ctrl+L: focuses the page list, or opens it in a popup beside the frame.
+    void showPageList();
     void refreshToolBar();
     void setAreaTool(int tool);
     void togglePointerTool(int id);
@@ -128,7 +152,11 @@ private:
     COcrDwView* m_view = nullptr;
     QToolBar* m_toolBar = nullptr;
     QToolBar* m_fullScreenBar = nullptr;  // shown only in full-screen display
-    bool m_toolBarShownBeforeFullScreen = true;
+    // Buttons of the full-screen bar that post their command to the main window.
+    std::vector<std::pair<QAction*, int>> m_postedButtons;
+    bool m_fullScreen = false;
+    QPointer<CPopupDrawListCtrl> m_pageList;
+    QPointer<CPopup> m_pagePopup;
     QTimer m_idle;
     int m_nMode = kCmdAreaMode;
     int m_nPointerTool = 0;
@@ -151,7 +179,10 @@ public:
     // The picture window's part of the main window's full-screen display.
     void EnterFullScreen();
     void LeaveFullScreen();
+    void SaveBarState() const;
     COcrDwView* view() const;
+    // The main window's save-image command: the picture window's save button.
+    void SaveImageAs();
 
 protected:
     // The close box keeps the window: when the program is idle it offers to

@@ -13,6 +13,10 @@
 
 class CMDIChildWnd;
 
+namespace varnel::document {
+class CDrawListDlg;
+}
+
 namespace varnel::picture {
 
 // Main window busy modes that drop mouse input in the picture.
@@ -76,6 +80,9 @@ public:
     virtual void analyzeLayout() {}
     // A command for the main window (recognition, page steps, area commands).
     virtual void postCommand(int /*id*/) {}
+    // Whether the main window would carry out the command now (a button of
+    // the picture window that posts it shows this).
+    virtual bool commandEnabled(int /*id*/) const { return true; }
     // The picture zoom the application keeps changed (its zoom command).
     virtual void zoomChanged(int /*reduction*/) {}
     // A click on a page without areas: the text view's caret goes to the
@@ -134,6 +141,27 @@ public:
     virtual void selectPages(const std::vector<std::int16_t>& /*ids*/) {}
     // Enough free space in the work folder; false after saying so.
     virtual bool checkDiskSpace(unsigned /*megabytes*/) { return true; }
+    // The page store the full-screen page list shows (none without pages),
+    // and a page made current once the event that chose it is done.
+    virtual const document::CDrawListDlg* pageStore() const { return nullptr; }
+    virtual void postSelectPage(int /*pageId*/) {}
+
+    // Saving images: the saved-images folder and the main window's last
+    // image format code, both remembered after a save; the picture
+    // document's saves of the current image, of every page image (numbered
+    // files or one multi-page file), of the pages as a PDF (all or only the
+    // current one) and of a rectangle of the current image at 1/divisor.
+    // Results as the document's: 1 saved, 0 not (declined, or said why).
+    virtual std::string savedImagesFolder() const { return {}; }
+    virtual void storeSavedImagesFolder(const std::string& /*folder*/) {}
+    virtual int lastImageFormat() const { return 1; }
+    virtual void setLastImageFormat(int /*code*/) {}
+    virtual int saveCurrentImage(const std::string& /*path*/, int /*code*/) { return 0; }
+    virtual int savePageImages(const std::string& /*path*/, int /*code*/) { return 0; }
+    virtual int savePagesAsPdf(const std::string& /*path*/, bool /*currentOnly*/) { return 0; }
+    virtual int saveImageRegion(const std::string& /*path*/, int /*code*/, const RECT& /*rect*/, int /*divisor*/) {
+        return 0;
+    }
 };
 
 }  // namespace varnel::picture

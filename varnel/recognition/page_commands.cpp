@@ -99,10 +99,13 @@ bool PageCommands::canReorderPages() const {
     return pages_.entryCount() >= 2 && host_.busyMode() == kBusyIdle && !host_.automation();
 }
 
-bool PageCommands::canStepToPage(int direction) const {
-    if (host_.busyMode() != kBusyIdle) return false;
+int PageCommands::adjacentPage(int direction, bool recognisedOnly) const {
     int position = -1;
-    return pages_.StepToAdjacentPage(nullptr, position, direction, false, false) >= 1;
+    return pages_.StepToAdjacentPage(nullptr, position, direction, recognisedOnly, recognisedOnly);
+}
+
+bool PageCommands::canStepToPage(int direction, bool recognisedOnly) const {
+    return host_.busyMode() == kBusyIdle && adjacentPage(direction, recognisedOnly) >= 1;
 }
 
 }  // namespace varnel::recognition

@@ -53,7 +53,11 @@ public:
     bool canHoldPages() const;         // 32971
     bool canSelectAllPages() const;    // 32970
     bool canReorderPages() const;      // 32902, 32805, 1312
-    bool canStepToPage(int direction) const;  // 33558 (-1), 33559 (1)
+    // The page before (-1) or after (1) the current one, 0 or less when
+    // none; recognisedOnly counts only pages with an image and a result (the
+    // full-screen display's steps).
+    int adjacentPage(int direction, bool recognisedOnly) const;
+    bool canStepToPage(int direction, bool recognisedOnly) const;  // 33558 (-1), 33559 (1)
 
 private:
     int deletePages(const std::vector<std::int16_t>& ids);

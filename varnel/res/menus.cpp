@@ -35,6 +35,7 @@ const AFX_MENU_ITEM kMainMenu[] = {
         MENU_ITEM(kCmdWorkFileSave, "OCR作業ファイルの保存(&W)..."),
         MENU_SEPARATOR(),
         MENU_ITEM(kCmdPictureSaveAs, "画像－名前を付けて保存(&I)..."),
+        MENU_ITEM(kCmdSaveEditSelection, "画像－選択範囲の保存(&G)..."),
         MENU_ITEM(kCmdTextSaveAs, "テキスト－名前を付けて保存(&A)...\tF8"),
         MENU_ITEM(kCmdDocuWorksSave, "DocuWorks文書形式で保存"),
         MENU_ITEM(kCmdQuelloryExport, "Quelloryへ保存(&Y)..."),
@@ -293,12 +294,61 @@ const ACCEL kMainKeys[] = {
     {kCtrl, digitKey(9), kCmdZoomFirst + 8},
 };
 
+// Commands of the full-screen keys that the picture and text windows carry out.
+enum FullScreenKeyCommand : unsigned {
+    kCmdEditUndo = 32781,
+    kCmdEditCut = 32782,
+    kCmdEditCopy = 32783,
+    kCmdEditPaste = 32784,
+    kCmdEditDelete = 32785,
+    kCmdEditSelectAll = 32786,
+    kCmdScrollLineLeft = 32894,
+    kCmdScrollLineRight = 32895,
+    kCmdScrollLineUp = 32896,
+    kCmdScrollLineDown = 32897,
+    kCmdOverlayFont = 51629,
+};
+
+// The keys of the full-screen display: zoom, the page list, leaving, the
+// overlay font, editing and scrolling.
+const ACCEL kFullScreenKeys[] = {
+    {kCtrl, digitKey(1), kCmdZoomFirst},
+    {kCtrl, digitKey(2), kCmdZoomFirst + 1},
+    {kCtrl, digitKey(3), kCmdZoomFirst + 2},
+    {kCtrl, digitKey(4), kCmdZoomFirst + 3},
+    {kCtrl, digitKey(5), kCmdZoomFirst + 4},
+    {kCtrl, digitKey(6), kCmdZoomFirst + 5},
+    {kCtrl, digitKey(7), kCmdZoomFirst + 6},
+    {kCtrl, digitKey(8), kCmdZoomFirst + 7},
+    {kCtrl, digitKey(9), kCmdZoomFirst + 8},
+    {kCtrl, 'A', kCmdEditSelectAll},
+    {kCtrl, 'C', kCmdEditCopy},
+    {kCtrl, VK_INSERT, kCmdEditCopy},
+    {kCtrl, 'K', kCmdCandidateMenuAtCaret},
+    {kCtrl, 'L', kCmdFullScreenPageList},
+    {kCtrl, 'M', kCmdExitFullScreen},
+    {kCtrl, 'O', kCmdOverlayFont},
+    {kCtrl, 'V', kCmdEditPaste},
+    {FVIRTKEY | FSHIFT, VK_INSERT, kCmdEditPaste},
+    {kCtrl, 'X', kCmdEditCut},
+    {FVIRTKEY | FSHIFT, VK_DELETE, kCmdEditCut},
+    {kCtrl, 'Z', kCmdEditUndo},
+    {FVIRTKEY | FALT, VK_BACK, kCmdEditUndo},
+    {FVIRTKEY, VK_DELETE, kCmdEditDelete},
+    {FVIRTKEY | FALT, VK_UP, kCmdScrollLineUp},
+    {FVIRTKEY | FALT, VK_DOWN, kCmdScrollLineDown},
+    {FVIRTKEY | FALT, VK_LEFT, kCmdScrollLineLeft},
+    {FVIRTKEY | FALT, VK_RIGHT, kCmdScrollLineRight},
+    {FVIRTKEY, fKey(1), kCmdHelp},
+};
+
 }  // namespace
 
 void registerMenus() {
     AfxRegisterMenu(kIdrMainMenu, kMainMenu);
     AfxRegisterMenu(kIdrAutomationMenu, kAutomationMenu);
     AfxRegisterAccelerators(kIdrMainKeys, kMainKeys);
+    AfxRegisterAccelerators(kIdrFullScreenKeys, kFullScreenKeys);
 }
 
 }  // namespace varnel

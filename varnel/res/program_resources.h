@@ -47,6 +47,7 @@ enum MenuId : unsigned {
     kIdrAutomationMenu = 5,
     kIdrMainMenu = 617,
     kIdrMainKeys = 616,  // accelerator table of the main window
+    kIdrFullScreenKeys = 456,  // the main window's keys while it shows the picture full screen
 };
 
 void registerResources();

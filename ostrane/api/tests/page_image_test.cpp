@@ -266,7 +266,9 @@ TEST_F(ReverseVideoTest, WideBlackBandIsInvertedAndItsRimCleared) {
         for (int y = 14 * kCell; y < 16 * kCell; ++y)
             for (int dx = 0; dx < 2 * kCell; ++dx) image.set(x + dx, y, false);
     }
-    ASSERT_EQ(ostrane::normalizeReverseVideo(image.info()), 0);
+    bool painted = false;
+    ASSERT_EQ(ostrane::normalizeReverseVideo(image.info(), &painted), 0);
+    EXPECT_TRUE(painted);
     EXPECT_TRUE(image.black(20 * kCell + 4, 14 * kCell + 4)) << "the white letter is black now";
     EXPECT_FALSE(image.black(40 * kCell + 3, 12 * kCell + 3)) << "the black ground is white now";
     EXPECT_FALSE(image.black(10 * kCell, 10 * kCell)) << "the band's corner lies in the cleared rim";
@@ -290,7 +292,9 @@ TEST_F(ReverseVideoTest, SmallRegionsAndSmallPagesAreLeftAlone) {
         BitImage image = page(row.columns, row.rows);
         fillCells(image, row.left, row.top, row.right, row.bottom);
         const int black = image.blackCount();
-        ASSERT_EQ(ostrane::normalizeReverseVideo(image.info()), 0);
+        bool painted = true;
+        ASSERT_EQ(ostrane::normalizeReverseVideo(image.info(), &painted), 0);
+        EXPECT_FALSE(painted) << "a page left alone is reported so, and is measured only once";
         EXPECT_EQ(image.blackCount(), black);
     }
 }

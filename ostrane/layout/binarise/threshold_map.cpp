@@ -80,6 +80,7 @@ int centreOn(int index, int count, int extent, int first, int last) {
 
 struct ClassThreshold {
     int threshold = kEmptyClassThreshold;
+    bool noise = false;  // one bell curve of grain: its threshold keeps it on one side
     double lowerMean = 0.0, upperMean = 0.0, lowerWeight = 0.0, upperWeight = 0.0;
 };
 
@@ -114,9 +115,14 @@ ClassThreshold thresholdOfClass(const GrayHistogram& counts, std::int64_t pixels
     const int t = findOtsuThreshold(p.data(), 256, &separability, &result.lowerMean, &result.upperMean,
                                     &result.lowerWeight, &result.upperWeight);
     result.threshold = t + static_cast<int>((result.upperMean - t) * kUpperMeanShare);
+    // Grain is told from ink by the spread of Otsu's halves, at any contrast:
+    // the grain of darker paper under uneven light pools, over a class of
+    // blocks, into one wide bell whose halves lie less than kNoContrast apart.
     const double contrast = result.upperMean - result.lowerMean;
-    if (contrast >= kNoContrast)
-        if (const auto noise = noiseThreshold(p, t, contrast)) result.threshold = *noise;
+    if (const auto noise = noiseThreshold(p, t, contrast)) {
+        result.threshold = *noise;
+        result.noise = true;
+    }
     return result;
 }
 
@@ -183,7 +189,7 @@ void assignBlockThresholds(GrayBlock* blocks, int columns, int rows) {
         }
         ClassThreshold cls = thresholdOfClass(counts, pixels);
         const double contrast = cls.upperMean - cls.lowerMean;
-        if (contrast < kNoContrast) {
+        if (contrast < kNoContrast && !cls.noise) {
             // A class without contrast: a mostly dark class moves its threshold
             // up (keeping its pixels black), a mostly light one down.
             const int shift = static_cast<int>(contrast);

@@ -1,12 +1,12 @@
 // Black-pixel counts of rectangles and their column and row profiles, read
 // byte-wise so that whole white and black bytes are taken at once.
-#include <bit>
 #include "records/rect.h"  // for widthOf, heightOf
 #include <cstddef>
 #include <cstdint>
 
 #include "cpict_info.h"
 #include "layout/components/pixel_count.h"
+#include "layout/image/bitimage_rows.h"  // for kBlackInByte
 #include "layout/components/outline_extract_runs.h"
 #include "records/status.h"
 #include "morvash.h"
@@ -101,7 +101,7 @@ void countBlackPixelsPerRow(int* profile, const CPICT_INFO* image, const std::in
     for (int y = c.top; y <= c.bottom; ++y) {
         const std::uint8_t* row = rowOf(*image, y);
         for (int b = c.left >> 3; b <= c.right >> 3; ++b) {
-            profile[y - c.top] += std::popcount(static_cast<std::uint8_t>(row[b] & columnMask(b, c)));
+            profile[y - c.top] += bitrows::kBlackInByte[static_cast<std::uint8_t>(row[b] & columnMask(b, c))];
         }
     }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "cpict_info.h"      // for CPICT_INFO
@@ -13,6 +14,15 @@ namespace ostrane::bitrows {
 constexpr std::uint8_t fromPixel(int x) { return static_cast<std::uint8_t>(0xFFu >> x); }
 // Mask of the pixels 0..x of a byte.
 constexpr std::uint8_t toPixel(int x) { return static_cast<std::uint8_t>(0xFFu << (7 - x)); }
+
+// Black pixels of each byte value, by table: without a processor flag for
+// it, std::popcount is a library call.
+inline constexpr std::array<std::uint8_t, 256> kBlackInByte = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        for (int bit = 0; bit < 8; ++bit) table[b] = static_cast<std::uint8_t>(table[b] + ((b >> bit) & 1));
+    return table;
+}();
 
 inline std::uint8_t* row(const CPICT_INFO* image, int y) {
     return image->bits + static_cast<std::ptrdiff_t>(y) * image->bytesPerRow;

@@ -3,6 +3,8 @@
 // lit pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -160,6 +162,42 @@ TEST(ThresholdMap, UnevenlyLitPageKeepsTextAndGroundApart) {
             wrong += pixelOf(binary.info, x, y) != stroke;
         }
     EXPECT_LT(wrong, strokes / 20) << "at most 5% of the stroke count misclassified";
+}
+
+TEST(ThresholdMap, GrainOfDarkeningPaperStaysWhite) {
+    // Paper darkening from 235 at the top to 175 at the bottom under scanner
+    // grain (standard deviation about 8 levels), text strokes 80 levels
+    // darker in the upper third only. Blocks of similar brightness pool into
+    // classes whose grain forms one wide bell: its halves lie closer than
+    // the no-contrast limit, yet it is grain, not ink, and must stay white.
+    OwnedImage gray, binary;
+    const int width = 400, height = 600;
+    makeGray(gray, width, height, 0, 200);
+    std::uint32_t seed = 12345;
+    auto uniform = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>(seed >> 24);  // 0..255
+    };
+    auto stroke = [](int x, int y) { return y < 200 && (y % 24) >= 8 && (y % 24) < 12 && (x % 14) < 9; };
+    int strokes = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            // Four uniforms summed: close to a bell of deviation 8 around 0.
+            const int grain = (uniform() + uniform() + uniform() + uniform() - 510) * 8 / 148;
+            const int ground = 235 - 60 * y / height + grain;
+            grayAt(gray.info, x, y) = static_cast<std::uint8_t>(std::clamp(stroke(x, y) ? ground - 80 : ground, 0, 255));
+            strokes += stroke(x, y);
+        }
+    ASSERT_EQ(ostrane::binariseWithBlockThresholds(gray.get(), binary.get()), 1);
+    int lostStrokes = 0, speckle = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool black = pixelOf(binary.info, x, y);
+            if (stroke(x, y) && !black) ++lostStrokes;
+            if (y >= 250 && black) ++speckle;
+        }
+    EXPECT_LT(lostStrokes, strokes / 20) << "at most 5% of the stroke pixels lost";
+    EXPECT_LT(speckle, width * (height - 250) / 1000) << "bare paper below the text under 0.1% black";
 }
 
 TEST(ThresholdMap, RefusesBitsTooSmallAndReleasesThem) {

@@ -149,6 +149,19 @@ TEST_F(CommandsTest, AcceleratorSendsItsCommand)
     EXPECT_FALSE(AfxInstallAccelerators(&wnd, 4242));
 }
 
+TEST_F(CommandsTest, RemovedAcceleratorsSendNothingAndLeaveOtherShortcuts)
+{
+    auto* own = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), wnd.widget());
+    ASSERT_TRUE(AfxInstallAccelerators(&wnd, IDR_TESTKEYS));
+    AfxRemoveAccelerators(&wnd);
+    EXPECT_EQ(wnd.widget()->findChildren<QShortcut*>(), QList<QShortcut*>{own}) << "the window's own shortcut stays";
+    // Installing again after removing gives one shortcut per key, not two
+    // that would make the key ambiguous.
+    ASSERT_TRUE(AfxInstallAccelerators(&wnd, IDR_TESTKEYS));
+    EXPECT_EQ(wnd.widget()->findChildren<QShortcut*>().size(), 2);
+    AfxRemoveAccelerators(nullptr);
+}
+
 TEST_F(CommandsTest, BusyStateDisablesAndIgnoresCommands)
 {
     ASSERT_TRUE(AfxInstallAccelerators(&wnd, IDR_TESTKEYS));

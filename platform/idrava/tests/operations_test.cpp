@@ -20,12 +20,17 @@ bool blackAt(const CPICT_INFO& image, int x, int y) { return idrava::pixelAt(idr
 
 void setBlack(CPICT_INFO& image, int x, int y) { idrava::setPixel(idrava::rowOf(image, y), x, 1, 1); }
 
-// White 1-bit page with horizontal 3-pixel-thick lines every 20 rows.
-void makeLinedPage(Image& page, int width, int height) {
+// White 1-bit page.
+void makeWhitePage(Image& page, int width, int height) {
     page->width = width;
     page->height = height;
     page->bitsPerPixel = 1;
     ASSERT_EQ(CreateNewImageToCPictInfo(page.get()), kIdravaOk);
+}
+
+// White 1-bit page with horizontal 3-pixel-thick lines every 20 rows.
+void makeLinedPage(Image& page, int width, int height) {
+    makeWhitePage(page, width, height);
     for (int y = 20; y + 3 < height; y += 20)
         for (int t = 0; t < 3; ++t)
             for (int x = width / 10; x < width * 9 / 10; ++x) setBlack(page.info, x, y + t);
@@ -191,10 +196,7 @@ TEST(IdravaScaling, ReductionsKeepInkAsAsked) {
     // One black pixel in each 8 x 8 cell: the aliasing shrink keeps it, a
     // majority shrink drops it, and the gray shrink shows 1/64 of black.
     Image page, out;
-    page->width = 64;
-    page->height = 64;
-    page->bitsPerPixel = 1;
-    ASSERT_EQ(CreateNewImageToCPictInfo(page.get()), kIdravaOk);
+    makeWhitePage(page, 64, 64);
     for (int y = 0; y < 64; y += 8)
         for (int x = 0; x < 64; x += 8) setBlack(page.info, x + 3, y + 5);
     ASSERT_EQ(MIMakeAliasingShrink1BitPict(page.get(), out.get(), 0.125, 0.125, 0.01), kIdravaOk);
@@ -235,6 +237,41 @@ TEST(IdravaScaling, SmoothEnlargementInterpolatesEachChannelAndRoundsHalvesUp) {
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 4; ++x)
                 EXPECT_EQ(idrava::pixelAt(idrava::rowOf(out.info, y), x, row.bitsPerPixel), row.expected[x]) << x << "," << y;
+    }
+}
+
+TEST(IdravaScaling, BilevelScalingAgreesWithGrayScalingThresholded) {
+    // The 1-bit enlargement and reductions go their own faster ways; they
+    // must give what the gray page's scaling gives, thresholded: enlarged
+    // black where the interpolated gray is below the threshold, reduced
+    // white where no source pixel of the cell is black. Scattered ink and a
+    // solid block, over factors that fall between pixels.
+    Image page, gray;
+    makeWhitePage(page, 157, 93);
+    for (int y = 0; y < page->height; ++y)
+        for (int x = 0; x < page->width; ++x)
+            if ((x * 7 + y * 13) % 11 == 0 || (x > 60 && x < 90 && y > 30 && y < 70)) setBlack(page.info, x, y);
+    Image colour;  // black 0, white 255 in every channel, so in gray
+    ASSERT_EQ(Convert8BitImageTo24BitImage(page.get(), colour.get()), kIdravaOk);
+    ASSERT_EQ(Convert24BitColorImageTo8BitGrayscaleImage(colour.get(), gray.get()), kIdravaOk);
+    constexpr int kThreshold = 144;
+    for (const double factor : {1.37, 1.88, 2.0, 3.1}) {
+        SCOPED_TRACE(factor);
+        Image bits, levels, thresholded;
+        ASSERT_EQ(MakeExpandImageFromPict(page.get(), bits.get(), factor, 1, kThreshold), kIdravaOk);
+        ASSERT_EQ(MakeExpandImageFromPict(gray.get(), levels.get(), factor, 1, kThreshold), kIdravaOk);
+        ASSERT_EQ(MakeBinDataFromGrayscaleData(levels.get(), thresholded.get(), kThreshold, 0), kIdravaOk);
+        EXPECT_EQ(differences(bits.info, thresholded.info), "");
+    }
+    for (const double factor : {0.125, 0.3}) {
+        SCOPED_TRACE(factor);
+        Image aliased, shades;
+        ASSERT_EQ(MIMakeAliasingShrink1BitPict(page.get(), aliased.get(), factor, factor, 0.01), kIdravaOk);
+        ASSERT_EQ(MakeShrink8BitPictFrom1BitPict(page.get(), shades.get(), factor), kIdravaOk);
+        ASSERT_EQ(aliased->width, shades->width);
+        for (int y = 0; y < aliased->height; ++y)
+            for (int x = 0; x < aliased->width; ++x)
+                EXPECT_EQ(blackAt(aliased.info, x, y), idrava::rowOf(shades.info, y)[x] < 255) << x << "," << y;
     }
 }
 

@@ -196,6 +196,42 @@ std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32str
     return path;
 }
 
+bool shapesDecide(const SegmentGraph& graph) {
+    if (graph.nodeCount <= 1) return false;
+    // What each finest segment costs at most on a path with any text: its
+    // first candidate unconfirmed.
+    std::vector<float> finestCost(static_cast<std::size_t>(graph.nodeCount - 1), -1);
+    for (const Segment& segment : graph.segments) {
+        if (segment.to != segment.from + 1) continue;
+        float& cost = finestCost[static_cast<std::size_t>(segment.from)];
+        if (cost >= 0) return false;  // two readings of one box: the text chooses
+        const CharReading& reading = segment.reading;
+        // Shapes that read only fairly give way to a confident answer.
+        if (reading.candidates.empty() || reading.firstScore() >= kClearShapeScore) return false;
+        const float unconfirmed = segment.share * static_cast<float>(reading.firstScore()) + kAlignmentPenalty;
+        // A later candidate confirmed by the text would be promoted.
+        for (std::size_t k = 1; k < reading.candidates.size(); ++k)
+            if (segment.share * static_cast<float>(reading.candidates[k].score) * kContextBonus <= unconfirmed)
+                return false;
+        cost = unconfirmed;
+    }
+    if (std::find(finestCost.begin(), finestCost.end(), -1.0f) != finestCost.end()) return false;
+    for (const Segment& segment : graph.segments) {
+        if (segment.to == segment.from + 1) continue;
+        int lowest = segment.reading.firstScore();  // kNoInkScore without candidates
+        for (const Candidate& candidate : segment.reading.candidates) lowest = std::min(lowest, candidate.score);
+        float spanned = 0;
+        for (int node = segment.from; node < segment.to; ++node) spanned += finestCost[static_cast<std::size_t>(node)];
+        if (segment.share * static_cast<float>(lowest) * kContextBonus <= spanned) return false;
+    }
+    return true;
+}
+
+bool readsNoCharacter(const SegmentGraph& graph) {
+    return std::all_of(graph.segments.begin(), graph.segments.end(),
+                       [](const Segment& segment) { return segment.reading.firstScore() > kUnreadableLimit; });
+}
+
 bool isNoiseLine(const std::vector<CharReading>& path, std::size_t languageModelCharacters) {
     if (path.empty()) return false;
     const bool unreadable = std::all_of(path.begin(), path.end(),

@@ -5,7 +5,9 @@
 //   2. every run of up to kMaxPiecesPerCharacter neighbouring pieces no longer
 //      than kWidestCharacter character sizes is a possible character and is
 //      read by the shape classifier;
-//   3. Tesseract reads the whole line once; a dynamic programme chooses the
+//   3. Tesseract reads the whole line once (not where the shapes decide
+//      alone, see shapesDecide, nor a line of faint ink that no box of reads
+//      as a character: noise); a dynamic programme chooses the
 //      segmentation and aligns Tesseract's characters with it at once: a
 //      character whose candidates hold Tesseract's answer costs less
 //      (kContextBonus), unmatched characters and skipped answers cost
@@ -59,6 +61,19 @@ SegmentGraph segmentLine(const InkImage& line, Writing writing, const GlyphClass
 // there is one per character of lineText, are the language model's (0..100).
 std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32string& lineText, Script script,
                                     const std::vector<float>& confidences = {});
+
+// Whether the shapes alone decide what choosePath chooses, whatever the
+// language model reads: every segment from one node to the next (the finest
+// segmentation) reads below kClearShapeScore, none of its other candidates
+// could win even where the line's text confirms it, and every wider segment,
+// even confirmed, costs more than the finest segments it spans unconfirmed.
+// choosePath then gives the finest segments' first candidates with any text,
+// so the line need not be read by the language model.
+bool shapesDecide(const SegmentGraph& graph);
+
+// Whether no possible character of a line reads as one (every first score
+// above kUnreadableLimit): any path through it is unreadable to the shapes.
+bool readsNoCharacter(const SegmentGraph& graph);
 
 // Whether a line's chosen characters are noise rather than text: the shapes
 // find every one unreadable and the language model read few characters

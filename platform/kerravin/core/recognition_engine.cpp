@@ -97,7 +97,20 @@ LineText RecognitionEngine::lineText(const CPICT_INFO& image, const BoxRect& lin
 
 std::vector<CharReading> RecognitionEngine::choosePath(const CPICT_INFO& image, const BoxRect& line, Writing writing,
                                                        const SegmentGraph& graph, std::vector<BoxRect>* words) {
-    LineText text = graph.nodeCount > 1 ? lineText(image, line, writing) : LineText{};
+    // A line of faint ink that no box of reads as a character is the
+    // speckle of uneven light a binarisation took for ink: noise, as
+    // isNoiseLine finds when the language model names a few symbols in it
+    // (a line of text in a face the shapes do not know has ink of full
+    // contrast and is read).
+    if (graph.nodeCount > 1 && readsNoCharacter(graph) && isFaintInk(image, line)) {
+        if (words) words->clear();
+        return {};
+    }
+    // Where the shapes decide the line alone its reading by the language
+    // model, the largest cost of a line, is left out; not where its word
+    // boxes are wanted.
+    const bool read = graph.nodeCount > 1 && (words || !shapesDecide(graph));
+    LineText text = read ? lineText(image, line, writing) : LineText{};
     if (words) *words = std::move(text.words);
     // The symbols' confidences stand for the characters where both agree.
     std::vector<float> confidences;

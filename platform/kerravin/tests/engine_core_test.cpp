@@ -301,6 +301,66 @@ TEST(LineReader, ConfidentAnswersOverruleFairShapesOnly) {
     EXPECT_EQ(choosePath(period, U"ｏ", Script::Japanese, {99})[0].candidates[0].code, 0x8142);
 }
 
+TEST(LineReader, ShapesDecideOnlyWhereNoTextCouldChangeTheChoice) {
+    // 日本 read clearly (日 0x93FA, 本 0x967B) as two boxes, the second
+    // candidates far off; a merged box of both reads poorly.
+    const SegmentGraph clear{3,
+                             {segment(0, 1, {{0x93FA, 600}, {0x96DA, 950}}, 1.0f),
+                              segment(1, 2, {{0x967B, 620}, {0x96D8, 960}}, 1.0f),
+                              segment(0, 2, {{0x8B8C, 1500}}, 2.0f)}};
+    struct Row {
+        const char* name;
+        SegmentGraph graph;
+        bool decide;
+    };
+    auto changed = [&](auto change) {
+        SegmentGraph graph = clear;
+        change(graph);
+        return graph;
+    };
+    const Row rows[] = {
+        {"clear boxes, poor merged box", clear, true},
+        {"a box read only fairly: a confident answer may overrule it",
+         changed([](SegmentGraph& g) { g.segments[1].reading.candidates[0].score = 850; }), false},
+        {"a close second candidate: the text may promote it",
+         changed([](SegmentGraph& g) { g.segments[1].reading.candidates[1].score = 700; }), false},
+        {"a merged box that reads well: the text may choose it",
+         changed([](SegmentGraph& g) { g.segments[2].reading.candidates[0].score = 650; }), false},
+        {"a merged box without ink", changed([](SegmentGraph& g) { g.segments[2].reading.candidates.clear(); }), true},
+        {"a box not read at all", changed([](SegmentGraph& g) { g.segments.erase(g.segments.begin() + 1); }), false},
+        {"no boxes", SegmentGraph{}, false},
+    };
+    // Texts that agree, disagree, confirm a second candidate or the merged
+    // box, or are longer than the line.
+    const std::u32string texts[] = {U"日本", U"", U"曰木", U"旧", U"日本語", U"猫"};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(shapesDecide(row.graph), row.decide);
+        if (!row.decide) continue;
+        const auto alone = choosePath(row.graph, U"", Script::Japanese);
+        for (const std::u32string& text : texts) {
+            const auto voted = choosePath(row.graph, text, Script::Japanese, std::vector<float>(text.size(), 99));
+            ASSERT_EQ(voted.size(), alone.size());
+            for (std::size_t i = 0; i < voted.size(); ++i) {
+                EXPECT_EQ(voted[i].box, alone[i].box);
+                EXPECT_EQ(voted[i].candidates[0].code, alone[i].candidates[0].code);
+            }
+        }
+    }
+    // Where the shapes do not decide, the vote still changes the reading:
+    // the close second candidate 本 of the first box comes first.
+    const SegmentGraph close = changed([](SegmentGraph& g) { g.segments[0].reading.candidates[1] = {0x967B, 640}; });
+    EXPECT_EQ(choosePath(close, U"本本", Script::Japanese)[0].candidates[0].code, 0x967B);
+}
+
+TEST(LineReader, NothingReadsWhereEveryPossibleCharacterIsUnreadable) {
+    SegmentGraph speckle{3, {segment(0, 1, {{0x8162, 1500}}, 0.3f), segment(1, 2, {{0x8145, 1800}}, 0.3f),
+                             segment(0, 2, {}, 0.6f)}};
+    EXPECT_TRUE(readsNoCharacter(speckle));
+    speckle.segments[2].reading.candidates = {{0x82A2, 1000}};  // the two pieces together read as い
+    EXPECT_FALSE(readsNoCharacter(speckle));
+}
+
 TEST(LineReader, NoiseLinesAreThoseNeitherReaderFindsText) {
     auto pathOf = [](std::vector<int> scores) {
         std::vector<CharReading> path;

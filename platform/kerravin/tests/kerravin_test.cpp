@@ -35,6 +35,7 @@ using RecognizeBox = int (*)(const CPICT_INFO*, Recg*, const FldLine*, int);
 using RecognizeField = int (*)(const CPICT_INFO*, Fld*, std::int32_t, int);
 using RecognizeBits = int (*)(const std::uint8_t*, int, int, const RECT*, std::uint16_t*, int);
 using RecognizeBitsOfKinds = int (*)(const std::uint8_t*, int, int, const RECT*, std::uint16_t*, int, int);
+using SetSourcePage = int (*)(const CPICT_INFO*);
 
 class Kerravin : public ::testing::Test {
 protected:
@@ -262,6 +263,48 @@ TEST_F(Kerravin, ChoosesAmongTheSegmentationsAlternatives) {
     EXPECT_EQ(fieldLine.chars->next->right, runs[2].right());
     EXPECT_EQ(fieldLine.text, &head);  // the segmentation list is the caller's
     freeList(fieldLine.chars);
+}
+
+// Speckle that a binarisation took for ink on a page of uneven light: a line
+// of faint ink none of whose boxes reads as a character is noise and gives
+// no characters; a line of text in the same faint ink is read.
+TEST_F(Kerravin, FaintLinesOfSpeckleGiveNoCharacters) {
+    const RenderedText text = renderText(QString::fromUtf8("川口"), "IPAMincho", kPoints, kDpi, false);
+    RenderedText speckle{QImage(text.image.size(), QImage::Format_Grayscale8), text.textBox};
+    speckle.image.fill(255);
+    // One patch of dots of a character's size, in which a language model
+    // reads symbols.
+    const QRect patch(text.textBox.topLeft(), QSize(text.textBox.height(), text.textBox.height()));
+    for (int y = patch.top(); y <= patch.bottom(); y += 3)
+        for (int x = patch.left(); x <= patch.right(); x += 3) speckle.image.setPixel(x, y, qRgb(0, 0, 0));
+    struct Row {
+        const char* name;
+        const RenderedText& line;
+        const char* read;
+    };
+    const Row rows[] = {{"speckle", speckle, ""}, {"text", text, "川口"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BinaryPage page(row.line.image, kDpi);
+        // The scan's gray: ink 25 levels off its ground.
+        QImage gray = row.line.image.convertToFormat(QImage::Format_Grayscale8);
+        for (int y = 0; y < gray.height(); ++y)
+            for (int x = 0; x < gray.width(); ++x) gray.setPixel(x, y, qGray(gray.pixel(x, y)) < 128 ? qRgb(190, 190, 190) : qRgb(215, 215, 215));
+        CPICT_INFO source{};
+        source.bits = gray.bits();
+        source.width = gray.width();
+        source.height = gray.height();
+        source.bytesPerRow = gray.bytesPerLine();
+        source.bitsPerPixel = 8;
+        const auto setSource = reinterpret_cast<SetSourcePage>(GetProcAddress(module_, "Rcg_SetSourcePage"));
+        ASSERT_NE(setSource, nullptr);
+        setSource(&source);
+        RenderedLineField one(row.line);
+        ASSERT_EQ(entry<RecognizeField>(6)(page.image(), &one.field, 0, 1), 1);
+        setSource(nullptr);
+        EXPECT_EQ(textOf(one.line.chars), row.read);
+        freeList(one.line.chars);
+    }
 }
 
 TEST_F(Kerravin, ReadsRenderedLinesInBothDirections) {

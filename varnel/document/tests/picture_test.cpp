@@ -50,7 +50,7 @@ public:
         ++colourQuestions;
         return reduceColours;
     }
-    bool askOverwrite(const std::string&) override { return true; }
+    bool askOverwrite(const std::string&) override { return overwrite; }
     OverwriteAnswer askOverwriteNumbered(const std::string& path) override {
         overwriteQuestions.push_back(std::filesystem::path(path).filename().string());
         return overwriteAnswer;
@@ -83,7 +83,7 @@ public:
 
     PreparationSettings settings;
     int colourMode = 2;
-    bool quiet = false, camera = false, reduceColours = true;
+    bool quiet = false, camera = false, reduceColours = true, overwrite = true;
     int distortionAnswer = 0, orientation = 0;
     OverwriteAnswer overwriteAnswer = kOverwriteYes;
     std::vector<int> pagesToRead;
@@ -546,7 +546,70 @@ TEST_F(ImageSavingTest, WatchedFolderSavesGetUniqueNames) {
     EXPECT_TRUE(std::filesystem::exists(folder.file("single.png")));
     EXPECT_TRUE(std::filesystem::exists(folder.file("single(2).png")));
     EXPECT_EQ(document.SavePagesToImageFile(std::string(250, 'x'), "n", kFormatPng, ids), 0);
-    EXPECT_EQ(document.SavePagesToImageFile(folder.path(), "n", kFormatPdf, ids), 0);
+    ASSERT_EQ(document.SavePagesToImageFile(folder.path(), "n", kFormatPdf, ids), 1);
+    EXPECT_NE(runTool("pdfinfo " + folder.file("n.pdf") + " 2>&1").find("Pages:           2"), std::string::npos);
+}
+
+// A region is saved as large as the rectangle, right and bottom outside it,
+// shrunk by the divisor.
+TEST_F(ImageSavingTest, RegionHasTheRectanglesSize) {
+    document.setImage(testing::makeDib(40, 20, 24, 300), 40, 20, 300);
+    const struct {
+        RECT rect;
+        int divisor;
+        const char* size;
+    } rows[] = {
+        {{0, 0, 40, 20}, 1, "40x20"},  // the whole page
+        {{5, 4, 15, 9}, 1, "10x5"},
+        {{0, 0, 40, 20}, 2, "20x10"},
+        {{0, 0, 40, 20}, 4, "10x5"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.size);
+        const std::string path = folder.file("region.png");
+        std::filesystem::remove(path);
+        ASSERT_EQ(document.SaveImageRegion(path, kFormatPng, row.rect, row.divisor), 1);
+        EXPECT_NE(runTool("identify " + path + " 2>&1").find(std::string("PNG ") + row.size + " "), std::string::npos);
+    }
+}
+
+// Page images as PDF, read back by poppler's and qpdf's tools: 1-bit pages
+// as Group 4 fax data, colour pages as JPEG, each page as large as its
+// image at its resolution (40 x 20 pixels at 300 dpi: 9.6 x 4.8 points,
+// raised to the smallest page of 72 points).
+TEST_F(ImageSavingTest, PagesAsPdfAllOrCurrent) {
+    addPages(2, 24);
+    addPages(1, 1);
+    SilentProgress progress;
+    const std::string all = folder.file("all.pdf");
+    ASSERT_EQ(document.SavePagesAsPdf(all, false, progress), 1);
+    EXPECT_NE(runTool("pdfinfo " + all + " 2>&1").find("Pages:           3"), std::string::npos);
+    EXPECT_NE(runTool("qpdf --check " + all + " 2>&1").find("No syntax or stream encoding errors"), std::string::npos);
+    const std::string images = runTool("pdfimages -list " + all + " 2>&1");
+    EXPECT_EQ(runTool("pdfimages -list " + all + " | grep -c ' jpeg '"), "2\n") << images;
+    EXPECT_EQ(runTool("pdfimages -list " + all + " | grep -c ' ccitt '"), "1\n") << images;
+    EXPECT_NE(images.find("40    20  rgb     3   8  jpeg"), std::string::npos) << images;
+    // The fax data decodes to the page's own pixels.
+    runTool("pdfimages -png -f 3 -l 3 " + all + " " + folder.file("back"));
+    ASSERT_EQ(document.SavePageImages(folder.file("page.png"), kFormatPng, progress), 1);
+    EXPECT_EQ(runTool("compare -metric AE " + folder.file("back-000.png") + " " + folder.file("page003.png") +
+                      " null: 2>&1"),
+              "0");
+
+    // The last page added is the current one.
+    const std::string current = folder.file("current.pdf");
+    ASSERT_EQ(document.SavePagesAsPdf(current, true, progress), 1);
+    EXPECT_NE(runTool("pdfinfo " + current + " 2>&1").find("Pages:           1"), std::string::npos);
+    EXPECT_EQ(runTool("pdfimages -list " + current + " | grep -c ' ccitt '"), "1\n");
+
+    // Declining to overwrite keeps the old file; an unwritable folder is said.
+    host.overwrite = false;
+    const auto before = std::filesystem::file_size(all);
+    EXPECT_EQ(document.SavePagesAsPdf(all, false, progress), 0);
+    EXPECT_EQ(std::filesystem::file_size(all), before);
+    EXPECT_EQ(document.SavePagesAsPdf(folder.file("missing/x.pdf"), false, progress), 0);
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_NE(host.messages.back().find("missing/x.pdf"), std::string::npos);
 }
 
 TEST(ImageSaving, LayoutImageAsGroup3) {

@@ -44,6 +44,7 @@
 #include "page_store.h"
 #include "picture_frame.h"
 #include "picture_view.h"
+#include "popup_page_list.h"
 #include "prop_bar.h"
 #include "recognition/attribute_commands.h"
 #include "recognition/recognition_workspace.h"
@@ -731,7 +732,7 @@ TEST_F(StartedProgram, FullScreenShowsThePictureAloneAndLeavesTheWindowAsItWas) 
         EXPECT_TRUE(pictureBars[0]->isHidden());
         EXPECT_FALSE(pictureBars[1]->isHidden());
         EXPECT_EQ(app.m_bTextOverlay, 1) << "the recognised text goes over the picture";
-        EXPECT_TRUE(IsCommandNotBuilt(kCmdFullScreenPageList)) << "the page list beside the picture";
+        EXPECT_NE(pictureWindow->panel()->popupPageList(), nullptr) << "the page list waits beside the picture";
         if (const char* shot = std::getenv("VARNEL_FULLSCREEN_SCREENSHOT"); shot != nullptr && maximisedBefore) {
             QTest::qWait(500);
             std::system((std::string("import -window root ") + shot).c_str());
@@ -741,7 +742,9 @@ TEST_F(StartedProgram, FullScreenShowsThePictureAloneAndLeavesTheWindowAsItWas) 
         EXPECT_FALSE(frame->IsFullScreen());
         EXPECT_FALSE(window->isFullScreen());
         EXPECT_EQ(window->isMaximized(), maximisedBefore);
-        if (!maximisedBefore) EXPECT_EQ(window->geometry(), geometryBefore);
+        if (!maximisedBefore) {
+            EXPECT_EQ(window->geometry(), geometryBefore);
+        }
         EXPECT_FALSE(window->menuBar()->isHidden());
         EXPECT_EQ(shownBars(), barsBefore);
         EXPECT_FALSE(pictureWindow->IsZoomed());
@@ -749,11 +752,16 @@ TEST_F(StartedProgram, FullScreenShowsThePictureAloneAndLeavesTheWindowAsItWas) 
         EXPECT_TRUE(pictureBars[1]->isHidden());
         EXPECT_EQ(app.m_bTextOverlay, 0) << "the text leaves with the display that put it there";
     }
-    // Ctrl+M goes in and out again; text that was over the picture before stays.
+    // Ctrl+M goes in, and with the display's own keys out again; text that
+    // was over the picture before stays.
     ASSERT_TRUE(SwitchTextOnPicture(*frame, true));
-    frame->SendMessage(WM_COMMAND, kCmdFullScreenText, 0);
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    QTest::keyClick(frame->widget(), Qt::Key_M, Qt::ControlModifier);
     EXPECT_TRUE(frame->IsFullScreen());
     frame->SendMessage(WM_COMMAND, kCmdFullScreenText, 0);
+    EXPECT_TRUE(frame->IsFullScreen()) << "entering again is not leaving";
+    QTest::keyClick(frame->widget(), Qt::Key_M, Qt::ControlModifier);
     EXPECT_FALSE(frame->IsFullScreen());
     EXPECT_EQ(app.m_bTextOverlay, 1);
     // The text window's button asks the main window.
@@ -763,6 +771,89 @@ TEST_F(StartedProgram, FullScreenShowsThePictureAloneAndLeavesTheWindowAsItWas) 
     EXPECT_TRUE(frame->IsFullScreen());
     frame->SendMessage(WM_COMMAND, kCmdExitFullScreen, 0);
     EXPECT_FALSE(frame->IsFullScreen());
+}
+
+// Three pages, the first and the last recognised: the full-screen display
+// steps over the page without text, its page list offers the recognised
+// pages, and a click there shows one. The status bar counts text pages.
+TEST_F(StartedProgram, FullScreenPageListAndStepsOfferOnlyRecognisedPages) {
+    const std::string third = testing::freshFolder("third") + "/third.tif";
+    std::filesystem::copy_file(testing::sharedPage("phototest.tif"), third);
+    start({testing::sharedPage("phototest.tif"), testing::sharedPage("eurotext.tif"), third});
+    const int first = pageId(1);
+    const int second = pageId(2);
+    const int last = pageId(3);
+    workspace->pageList().SelectPages(std::vector<std::int16_t>{static_cast<std::int16_t>(first),
+                                                                static_cast<std::int16_t>(last)});
+    frame->SendMessage(WM_COMMAND, kCmdRecognizeSelected, 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return workspace->pages().GetPageStatus(last) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
+        2 * kRecognitionWaitMs));
+    ASSERT_EQ(workspace->pages().GetPageStatus(second), document::kPageNotProcessed);
+    frame->SelectPage(first);
+    ASSERT_EQ(workspace->pages().GetCurrentPageId(), first);
+    // Outside the display the next page is the one without text.
+    frame->SendMessage(WM_COMMAND, kCmdNextImage, 0);
+    EXPECT_EQ(workspace->pages().GetCurrentPageId(), second);
+    frame->SelectPage(first);
+
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    QTest::keyClick(frame->widget(), Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(frame->IsFullScreen());
+    EXPECT_EQ(frame->GetBars()->paneText(1).simplified().toStdString(), "1/ 2 ページ") << "text page 1 of 2";
+    // The short bar's page buttons follow the pages there are to step to.
+    auto* pictureWindow = dynamic_cast<picture::CChildFramePict*>(frame->GetChildFrame(ChildKind::Picture));
+    ASSERT_NE(pictureWindow, nullptr);
+    const QList<QToolBar*> pictureBars = pictureWindow->panel()->findChildren<QToolBar*>();
+    ASSERT_EQ(pictureBars.size(), 2);
+    QAction* previousButton = nullptr;
+    QAction* nextButton = nullptr;
+    for (QAction* action : pictureBars[1]->actions()) {
+        if (action->text() == QString::fromUtf8("前画像へ (PageUp)")) previousButton = action;
+        if (action->text() == QString::fromUtf8("次画像へ (PageDown)")) nextButton = action;
+    }
+    ASSERT_NE(previousButton, nullptr);
+    ASSERT_NE(nextButton, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !previousButton->isEnabled() && nextButton->isEnabled(); }));
+    nextButton->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == last; }))
+        << "the page without text is stepped over";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return previousButton->isEnabled() && !nextButton->isEnabled(); }));
+    frame->SendMessage(WM_COMMAND, kCmdPreviousImage, 0);
+    EXPECT_EQ(workspace->pages().GetCurrentPageId(), first);
+
+    // Ctrl+L: the page list opens beside the picture with the two pages.
+    QTest::keyClick(frame->widget(), Qt::Key_L, Qt::ControlModifier);
+    picture::CPopupDrawListCtrl* list = pictureWindow->panel()->popupPageList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible() && !pictureWindow->panel()->pageListPopup()->isOpening(); }));
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(0).toStdString(), "phototest");
+    EXPECT_EQ(list->topLevelItem(1)->text(0).toStdString(), "third");
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(0)) << "the page shown is marked";
+    if (const char* shot = std::getenv("VARNEL_FULLSCREEN_LIST_SCREENSHOT")) {
+        QTest::qWait(500);
+        std::system((std::string("import -window root ") + shot).c_str());
+    }
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == last; }));
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(frame->IsFullScreen());
+
+    // Ctrl+K, the candidate menu at the caret, says it is not there yet.
+    QTest::keyClick(frame->widget(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(boxes.size(), 1u);
+    boxes.clear();
+
+    // Ctrl+M leaves; Ctrl+L is no key of the window then.
+    QTest::keyClick(frame->widget(), Qt::Key_M, Qt::ControlModifier);
+    ASSERT_FALSE(frame->IsFullScreen());
+    EXPECT_EQ(pictureWindow->panel()->popupPageList(), nullptr);
+    QTest::keyClick(frame->widget(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(pictureWindow->panel()->pageListPopup(), nullptr);
+    EXPECT_EQ(app.GetProfileInt("PictBarPos", "ToolBarVisible", -1), 1) << "the tool bar's state was kept";
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 // The recognised text shown over the picture by the text window's command,

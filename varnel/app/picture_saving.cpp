@@ -1,0 +1,164 @@
+#include "app/picture_saving.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <cstdlib>
+
+#include "app/dib_helpers.h"  // for GetDibWidth, GetDibHeight
+#include "app/main_frame.h"
+#include "app/messages.h"  // for LoadMessageString
+#include "dib_pict.h"  // for CopyGlobalBlock
+#include "globalmem.h"
+#include "msgbox.h"  // for win::messageBoxUtf8, MB_*
+#include "page_store.h"
+#include "picture_document.h"
+#include "picture_host.h"
+#include "recognition/recognition_library.h"  // for OstraneLibrary, a LayoutEngine
+#include "recognition/recognition_workspace.h"
+#include "res/program_resources.h"
+
+namespace varnel {
+
+namespace {
+
+constexpr char kOverwriteQuestion[] = "%s は既に存在します。\n上書きしますか？";
+constexpr char kCannotSave[] = "画像ファイルを保存できませんでした。";
+constexpr char kColourQuestion[] = "カラー画像は白黒2値に変換して保存されます。よろしいですか？";
+// How long a save runs before its progress box shows, in milliseconds.
+constexpr int kProgressDelayMs = 500;
+
+std::string caption() { return LoadMessageString(kIdsAppTitle); }
+
+// The progress box of a save: a bar, the file being written and Cancel.
+class SaveProgress : public document::ImageProgress {
+public:
+    explicit SaveProgress(QWidget* parent) : box_(QString(), QString::fromUtf8("キャンセル"), 0, 100, parent) {
+        box_.setWindowTitle(QString::fromStdString(caption()));
+        box_.setWindowModality(Qt::ApplicationModal);
+        box_.setMinimumDuration(kProgressDelayMs);
+        box_.setAutoClose(false);
+        box_.setAutoReset(false);
+    }
+    void setText(const std::string& text) override { box_.setLabelText(QString::fromStdString(text)); }
+    void setRange(int low, int high) override { box_.setRange(low, high); }
+    void setPosition(int position) override { box_.setValue(position); }
+    void step() override {
+        if (box_.value() < box_.maximum()) box_.setValue(std::max(box_.value(), box_.minimum()) + 1);
+        pump();
+    }
+    bool cancelled() const override { return cancelled_ || box_.wasCanceled(); }
+    void setCancelled() override { cancelled_ = true; }
+    void enableCancel(bool enable) override {
+        if (!enable) box_.setCancelButton(nullptr);
+    }
+    void pump() override { QApplication::processEvents(); }
+
+private:
+    QProgressDialog box_;
+    bool cancelled_ = false;
+};
+
+// What the picture document asks while it saves; the rest of its host is
+// for reading images and is not used here.
+class SavingHost : public document::PictureHost {
+public:
+    explicit SavingHost(CMainFrame& frame) : frame_(frame) {}
+
+    void showMessage(const std::string& text, document::MessageIcon icon) override {
+        reported = true;
+        const UINT kind = icon == document::MessageIcon::kError     ? MB_ICONERROR
+                          : icon == document::MessageIcon::kWarning ? MB_ICONWARNING
+                                                                    : MB_ICONINFORMATION;
+        win::messageBoxUtf8(frame_.GetSafeHwnd(), text.c_str(), caption().c_str(), MB_OK | kind);
+    }
+    bool askColourReduction() override { return ask(kColourQuestion); }
+    bool askOverwrite(const std::string& path) override {
+        char text[1024];
+        std::snprintf(text, sizeof text, kOverwriteQuestion, path.c_str());
+        return ask(text);
+    }
+    document::OverwriteAnswer askOverwriteNumbered(const std::string& path) override {
+        QMessageBox box(QMessageBox::Question, QString::fromStdString(caption()),
+                        QString::fromUtf8(kOverwriteQuestion).replace("%s", QString::fromStdString(path)),
+                        QMessageBox::NoButton, frame_.widget());
+        QPushButton* yes = box.addButton(QString::fromUtf8("はい(&Y)"), QMessageBox::YesRole);
+        QPushButton* all = box.addButton(QString::fromUtf8("すべて上書き(&A)"), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QString::fromUtf8("いいえ(&N)"), QMessageBox::NoRole);
+        box.addButton(QString::fromUtf8("キャンセル"), QMessageBox::RejectRole);
+        box.setDefaultButton(yes);
+        box.exec();
+        if (box.clickedButton() == yes) return document::kOverwriteYes;
+        if (box.clickedButton() == all) return document::kOverwriteAll;
+        declined = true;
+        return box.clickedButton() == no ? document::kOverwriteNo : document::kOverwriteCancel;
+    }
+
+    // Reading images is not asked of a save.
+    void addPageResult(int) override {}
+    void removePageResult(int) override {}
+    document::PreparationSettings preparationSettings(int) override { return {}; }
+    int maxColorNum() override { return 2; }
+    int standardResolution() override { return document::kDefaultResolution; }
+    bool quietImageMessages() override { return false; }
+    void storeCurrentPage() override {}
+    int checkDuplicateImageFile(const std::string&, bool) override { return document::kDuplicateGoOn; }
+    bool enoughDiskSpace() override { return true; }
+    bool askPageRange(const std::string&, int, std::vector<int>&) override { return false; }
+    void pageRegistered(int) override {}
+    bool isCameraJpeg(const std::string&) override { return false; }
+    void showImage(HGLOBAL, int, int, Fld*) override {}
+    int transformPageImage(int, CPICT_INFO*) override { return 0; }
+    int extractRuledLines() override { return 0; }
+    int checkDistortion(CPICT_INFO*, CPICT_INFO*) override { return 0; }
+    void enhanceColour(CPICT_INFO*, CPICT_INFO*, int) override {}
+    int pageOrientation(CPICT_INFO*) override { return 0; }
+    void removeNoise(HGLOBAL, int) override {}
+
+    // A question answered No or Cancel, and a failure the document said itself.
+    bool declined = false;
+    bool reported = false;
+
+private:
+    bool ask(const char* text) {
+        const bool yes = win::messageBoxUtf8(frame_.GetSafeHwnd(), text, caption().c_str(),
+                                             MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK;
+        declined = declined || !yes;
+        return yes;
+    }
+
+    CMainFrame& frame_;
+};
+
+}  // namespace
+
+int RunPictureDocumentSave(CMainFrame& frame, HGLOBAL shownDib, const std::string& path,
+                           const std::function<int(document::COcrDwDoc&, document::ImageProgress&)>& save) {
+    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
+    if (workspace == nullptr) return 0;
+    SavingHost host(frame);
+    document::COcrDwDoc picture(workspace->pages(), workspace->library(), host);
+    if (shownDib != nullptr) {
+        HGLOBAL copy = document::CopyGlobalBlock(shownDib);
+        if (copy == nullptr) return 0;
+        // The page's resolution and turn stay as the store has them.
+        document::PageRecord record;
+        workspace->pages().GetPageImageInfo(workspace->pages().GetCurrentPageId(), record, false);
+        const void* header = GlobalLock(copy);
+        // A top-down DIB gives its height negative.
+        const int width = GetDibWidth(header), height = std::abs(GetDibHeight(header));
+        GlobalUnlock(copy);
+        picture.setImage(copy, width, height,
+                         record.resolution > 0 ? record.resolution : document::kDefaultResolution);
+        picture.AddRotation(record.rotation);
+    }
+    SaveProgress progress(frame.widget());
+    const int result = save(picture, progress);
+    // The document says nothing when the image library cannot write a file.
+    if (result == 0 && !host.declined && !host.reported && !progress.cancelled())
+        host.showMessage(path + "\n" + kCannotSave, document::MessageIcon::kError);
+    return result;
+}
+
+}  // namespace varnel

@@ -1,0 +1,29 @@
+// The picture document's saves for the picture window: a picture document
+// over the page store, holding a copy of the page image the window shows
+// (edited or not), asks its questions with message boxes and shows its
+// progress in a box with a Cancel button.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "windef.h"  // for HGLOBAL
+
+namespace varnel::document {
+class COcrDwDoc;
+class ImageProgress;
+}  // namespace varnel::document
+
+namespace varnel {
+
+class CMainFrame;
+
+// Runs save (of path) on a picture document holding a copy of shownDib
+// (none: the document has no current image) as the current page; its
+// result, or 0 when there is no page store or the image cannot be copied.
+// A save that fails without a question declined and without saying why
+// itself is reported in a message naming path.
+int RunPictureDocumentSave(CMainFrame& frame, HGLOBAL shownDib, const std::string& path,
+                           const std::function<int(document::COcrDwDoc&, document::ImageProgress&)>& save);
+
+}  // namespace varnel
