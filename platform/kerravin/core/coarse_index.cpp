@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <memory>
 
 #include <immintrin.h>
 
@@ -170,10 +169,11 @@ public:
     bool full() const { return heap_.size() == wanted_; }
     std::size_t wanted() const { return wanted_; }
     float farthest() const { return farthest_; }
-    // An allowed reference not yet offered, in any order: the list keeps the
-    // wanted smallest (distance, index) pairs.
-    void offer(float distance, std::uint32_t index) {
+    // A reference not yet offered, in any order: the list keeps the wanted
+    // smallest (distance, index) pairs.
+    void offer(float distance, std::uint32_t index, const ReferenceFilter& allowed) {
         if (full() && !(CoarseNeighbour{distance, index} < heap_.front())) return;
+        if (allowed && !allowed(index)) return;
         if (full()) {
             std::pop_heap(heap_.begin(), heap_.end());
             heap_.back() = {distance, index};
@@ -219,33 +219,16 @@ __attribute__((target("avx2"), always_inline)) inline __m256 addUpAxes(const __m
 // while a lane is still within the farthest kept, and only such lanes are
 // compared in full: the few near ones.
 __attribute__((target("avx2"))) void scanAvx2(const float* glyph, const Table& table, ShortList& nearest,
-                                              ReferenceFilter allowed) {
+                                              const ReferenceFilter& allowed) {
     alignas(32) float glyphRotated[kCoarseSize];
     rotate(table.rotatedAxes, glyph, glyphRotated);
     __m256 query[kCoarseSize];
     for (int a = 0; a < kCoarseSize; ++a) query[a] = _mm256_set1_ps(glyphRotated[a]);
-    const std::unique_ptr<float[]> bounds(new float[table.blocks * kLanes]);
-    // The lanes of each block that may be answered (unused ones never are).
-    const std::unique_ptr<std::uint8_t[]> open(new std::uint8_t[table.blocks]);
+    std::vector<float> bounds(table.blocks * kLanes);
     std::array<std::uint32_t, kBoundBins> histogram{};  // of each block's smallest bound
     for (std::size_t b = 0; b < table.blocks; ++b) {
-        unsigned lanes = 0;
-        if (!allowed && b + 1 < table.blocks) {
-            lanes = (1u << kLanes) - 1;  // only the last block has unused lanes
-        } else {
-            for (int l = 0; l < kLanes; ++l) {
-                const std::uint32_t r = table.order[b * kLanes + l];
-                lanes |= static_cast<unsigned>(r != kNoReference && (!allowed || allowed[r])) << l;
-            }
-        }
-        open[b] = static_cast<std::uint8_t>(lanes);
-        if (lanes == 0) continue;
-        __m256 sums = addUpAxes(query, table.rotated + b * kCoarseSize * kLanes, 0, kAxesPerStep, _mm256_setzero_ps());
-        _mm256_storeu_ps(bounds.get() + b * kLanes, sums);
-        // Closed lanes do not count towards the block's smallest bound.
-        const __m256i bits = _mm256_and_si256(_mm256_set1_epi32(static_cast<int>(lanes)), _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128));
-        const __m256 isClosed = _mm256_castsi256_ps(_mm256_cmpeq_epi32(bits, _mm256_setzero_si256()));
-        sums = _mm256_blendv_ps(sums, _mm256_set1_ps(INFINITY), isClosed);
+        const __m256 sums = addUpAxes(query, table.rotated + b * kCoarseSize * kLanes, 0, kAxesPerStep, _mm256_setzero_ps());
+        _mm256_storeu_ps(bounds.data() + b * kLanes, sums);
         __m128 least = _mm_min_ps(_mm256_castps256_ps128(sums), _mm256_extractf128_ps(sums, 1));
         least = _mm_min_ps(least, _mm_movehl_ps(least, least));
         least = _mm_min_ss(least, _mm_shuffle_ps(least, least, 1));
@@ -261,19 +244,17 @@ __attribute__((target("avx2"))) void scanAvx2(const float* glyph, const Table& t
         for (; lanes != 0; lanes &= lanes - 1) {
             const std::uint32_t r = table.order[b * kLanes + __builtin_ctz(lanes)];
             if (r == kNoReference) continue;
-            nearest.offer(addUpDistance(glyph, table.coarse + std::size_t{r} * kCoarseSize), r);
+            nearest.offer(addUpDistance(glyph, table.coarse + std::size_t{r} * kCoarseSize), r, allowed);
         }
     };
     const __m256 seedBound = _mm256_set1_ps(seedLimit);
     for (std::size_t b = 0; b < table.blocks; ++b)
-        if (open[b] != 0)
-            compare(open[b] & _mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(bounds.get() + b * kLanes), seedBound, _CMP_LT_OQ)), b);
+        compare(_mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(bounds.data() + b * kLanes), seedBound, _CMP_LT_OQ)), b);
     if (seedLimit == INFINITY) return;
     for (std::size_t b = 0; b < table.blocks; ++b) {
-        if (open[b] == 0) continue;
         const __m256 reach = _mm256_set1_ps(nearest.farthest() + kRoundingSlack);
-        __m256 sums = _mm256_loadu_ps(bounds.get() + b * kLanes);
-        unsigned lanes = open[b] & _mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(sums, seedBound, _CMP_GE_OQ),
+        __m256 sums = _mm256_loadu_ps(bounds.data() + b * kLanes);
+        unsigned lanes = _mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(sums, seedBound, _CMP_GE_OQ),
                                                            _mm256_cmp_ps(sums, reach, _CMP_LE_OQ)));
         const float* block = table.rotated + b * kCoarseSize * kLanes;
         for (int from = kAxesPerStep; lanes != 0 && from < kCoarseSize; from += kAxesPerStep) {
@@ -285,10 +266,9 @@ __attribute__((target("avx2"))) void scanAvx2(const float* glyph, const Table& t
 }
 
 // Without AVX2: every reference compared in full, which keeps the same.
-void scanPortable(const float* glyph, const Table& table, ShortList& nearest, ReferenceFilter allowed) {
+void scanPortable(const float* glyph, const Table& table, ShortList& nearest, const ReferenceFilter& allowed) {
     for (std::size_t r = 0; r < table.count; ++r)
-        if (!allowed || allowed[r])
-            nearest.offer(addUpDistance(glyph, table.coarse + r * kCoarseSize), static_cast<std::uint32_t>(r));
+        nearest.offer(addUpDistance(glyph, table.coarse + r * kCoarseSize), static_cast<std::uint32_t>(r), allowed);
 }
 
 }  // namespace
@@ -321,7 +301,7 @@ CoarseIndex::CoarseIndex(std::vector<float> coarse) : coarse_(std::move(coarse))
 // Chosen by hand rather than by the compiler's function clones: those are
 // resolved by the loader, which warns where the engine libraries that
 // share this code bind to each other's copy.
-std::vector<CoarseNeighbour> CoarseIndex::nearest(const float* glyph, std::size_t wanted, ReferenceFilter allowed) const {
+std::vector<CoarseNeighbour> CoarseIndex::nearest(const float* glyph, std::size_t wanted, const ReferenceFilter& allowed) const {
     ShortList nearest(wanted);
     if (wanted == 0 || coarse_.empty()) return std::move(nearest).sorted();
     const Table table{coarse_.data(), size(), axes_.data(), rotated_.data(), order_.data(), order_.size() / kLanes};

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -19,9 +20,9 @@ namespace engine {
 // A reference: its index; its squared coarse distance.
 using CoarseNeighbour = std::pair<float, std::uint32_t>;
 
-// Which references may be answered: one byte per reference index, nonzero
-// for those allowed; null: all.
-using ReferenceFilter = const std::uint8_t*;
+// Which reference indices may be answered; empty: all. Called only for
+// references near enough to enter the short list.
+using ReferenceFilter = std::function<bool(std::uint32_t)>;
 
 // Squared coarse distance of a glyph's coarse feature to a reference's, the
 // same in every bit on every processor.
@@ -38,7 +39,7 @@ public:
     // The `wanted` allowed references of the smallest squared coarse
     // distance, nearest first; of equal distances the lower index first and
     // kept first.
-    std::vector<CoarseNeighbour> nearest(const float* glyph, std::size_t wanted, ReferenceFilter allowed = nullptr) const;
+    std::vector<CoarseNeighbour> nearest(const float* glyph, std::size_t wanted, const ReferenceFilter& allowed = {}) const;
 
 private:
     std::vector<float> coarse_;          // kCoarseSize values per reference

@@ -82,16 +82,11 @@ std::unique_ptr<GlyphClassifier> GlyphClassifier::build(const std::vector<CodedC
 }
 
 std::vector<ShapeMatch> GlyphClassifier::classify(const GlyphFeature& glyph, int maxCandidates, const CodeFilter& allowed) const {
-    // The filter asked once per code, not per reference.
-    std::vector<std::uint8_t> allowedReferences;
-    if (allowed) {
-        std::vector<std::uint8_t> allowedCodes(std::size_t{UINT16_MAX} + 1, 0);
-        for (const auto& [code, first] : firstReference_) allowedCodes[code] = allowed(code) ? 1 : 0;
-        allowedReferences.reserve(codes_.size());
-        for (const std::uint16_t code : codes_) allowedReferences.push_back(allowedCodes[code]);
-    }
-    const std::vector<CoarseNeighbour> nearest =
-        coarse_.nearest(glyph.coarse.data(), kShortList, allowed ? allowedReferences.data() : nullptr);
+    std::vector<CoarseNeighbour> nearest;
+    if (allowed)
+        nearest = coarse_.nearest(glyph.coarse.data(), kShortList, [&](std::uint32_t i) { return allowed(codes_[i]); });
+    else
+        nearest = coarse_.nearest(glyph.coarse.data(), kShortList);
 
     std::unordered_map<std::uint16_t, float> bestPerCode;
     for (const auto& [coarse, i] : nearest) {

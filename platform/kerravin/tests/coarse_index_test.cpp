@@ -19,10 +19,10 @@ constexpr std::size_t kShortList = 64;
 // The wanted smallest (distance, index) pairs of the allowed references,
 // from every reference's distance.
 std::vector<CoarseNeighbour> everyDistance(const std::vector<float>& table, const float* glyph, std::size_t wanted,
-                                           ReferenceFilter allowed) {
+                                           const ReferenceFilter& allowed) {
     std::vector<CoarseNeighbour> all;
     for (std::size_t r = 0; r < table.size() / kCoarseSize; ++r)
-        if (!allowed || allowed[r])
+        if (!allowed || allowed(static_cast<std::uint32_t>(r)))
             all.emplace_back(coarseDistance(glyph, table.data() + r * kCoarseSize), static_cast<std::uint32_t>(r));
     std::sort(all.begin(), all.end());
     all.resize(std::min(all.size(), wanted));
@@ -54,17 +54,13 @@ void append(std::vector<float>& table, const std::array<float, kCoarseSize>& fea
 
 void expectSameAsEveryDistance(const std::vector<float>& table, const std::vector<std::array<float, kCoarseSize>>& glyphs) {
     const CoarseIndex index(table);
-    const std::size_t count = table.size() / kCoarseSize;
-    std::vector<std::uint8_t> everyThird(count), fewOnly(count);
-    for (std::size_t r = 0; r < count; ++r) {
-        everyThird[r] = r % 3 == 0;
-        fewOnly[r] = r % 997 == 5;
-    }
+    const auto everyThird = [](std::uint32_t r) { return r % 3 == 0; };
+    const auto fewOnly = [](std::uint32_t r) { return r % 997 == 5; };
     struct Filter {
         const char* what;
         ReferenceFilter allowed;
     };
-    const Filter filters[] = {{"all", nullptr}, {"every third", everyThird.data()}, {"fewer than the list", fewOnly.data()}};
+    const Filter filters[] = {{"all", {}}, {"every third", everyThird}, {"fewer than the list", fewOnly}};
     for (std::size_t g = 0; g < glyphs.size(); ++g) {
         for (const Filter& filter : filters) {
             SCOPED_TRACE(testing::Message() << "glyph " << g << ", " << filter.what);
@@ -113,7 +109,7 @@ TEST(CoarseIndex, SmallTablesAndShortLists) {
         for (std::size_t r = 0; r < count; ++r) append(table, randomFeature(random, 0.5f));
         const CoarseIndex index(table);
         const auto glyph = randomFeature(random, 0.5f);
-        for (std::size_t wanted : {0u, 1u, 64u}) EXPECT_EQ(index.nearest(glyph.data(), wanted), everyDistance(table, glyph.data(), wanted, nullptr));
+        for (std::size_t wanted : {0u, 1u, 64u}) EXPECT_EQ(index.nearest(glyph.data(), wanted), everyDistance(table, glyph.data(), wanted, {}));
     }
     EXPECT_TRUE(CoarseIndex(std::vector<float>{}).nearest(randomFeature(random, 0.5f).data(), 64).empty());
 }
