@@ -64,6 +64,7 @@ std::unique_ptr<GlyphClassifier> GlyphClassifier::build(const std::vector<CodedC
         tasks.push_back(std::async(std::launch::async, renderReferences, std::cref(characters), font, pixelSize));
     }
     std::unique_ptr<GlyphClassifier> classifier(new GlyphClassifier);
+    std::vector<float> coarse;
     for (auto& task : tasks) {
         std::vector<ReferenceShape> references = task.get();
         if (references.empty()) continue;
@@ -71,34 +72,21 @@ std::unique_ptr<GlyphClassifier> GlyphClassifier::build(const std::vector<CodedC
         for (ReferenceShape& reference : references) {
             classifier->firstReference_.emplace(reference.code, static_cast<std::uint32_t>(classifier->codes_.size()));
             classifier->codes_.push_back(reference.code);
-            classifier->coarse_.insert(classifier->coarse_.end(), reference.feature.coarse.begin(), reference.feature.coarse.end());
+            coarse.insert(coarse.end(), reference.feature.coarse.begin(), reference.feature.coarse.end());
             classifier->features_.push_back(reference.feature);
         }
     }
     if (classifier->codes_.empty()) return nullptr;
+    classifier->coarse_ = CoarseIndex(std::move(coarse));
     return classifier;
 }
 
 std::vector<ShapeMatch> GlyphClassifier::classify(const GlyphFeature& glyph, int maxCandidates, const CodeFilter& allowed) const {
-    const std::unique_ptr<float[]> distances(new float[codes_.size()]);
-    coarseDistances(glyph.coarse.data(), coarse_.data(), codes_.size(), distances.get());
-    // The kShortList nearest references so far, farthest on top: the first
-    // ones allowed, then each nearer one in place of the farthest.
-    std::vector<std::pair<float, std::uint32_t>> nearest;
-    nearest.reserve(kShortList);
-    const auto count = static_cast<std::uint32_t>(codes_.size());
-    std::uint32_t next = 0;
-    for (; next < count && nearest.size() < kShortList; ++next)
-        if (!allowed || allowed(codes_[next])) nearest.emplace_back(distances[next], next);
-    std::make_heap(nearest.begin(), nearest.end());
-    for (float farthest = nearest.empty() ? 0 : nearest.front().first; next < count; ++next) {
-        if (!(distances[next] < farthest) || (allowed && !allowed(codes_[next]))) continue;
-        std::pop_heap(nearest.begin(), nearest.end());
-        nearest.back() = {distances[next], next};
-        std::push_heap(nearest.begin(), nearest.end());
-        farthest = nearest.front().first;
-    }
-    std::sort_heap(nearest.begin(), nearest.end());
+    std::vector<CoarseNeighbour> nearest;
+    if (allowed)
+        nearest = coarse_.nearest(glyph.coarse.data(), kShortList, [&](std::uint32_t i) { return allowed(codes_[i]); });
+    else
+        nearest = coarse_.nearest(glyph.coarse.data(), kShortList);
 
     std::unordered_map<std::uint16_t, float> bestPerCode;
     for (const auto& [coarse, i] : nearest) {

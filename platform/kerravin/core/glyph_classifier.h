@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "coarse_index.h"   // for CoarseIndex
 #include "code_table.h"     // for CodedCharacter
 #include "glyph_feature.h"  // for GlyphFeature
 
@@ -44,7 +45,7 @@ public:
 private:
     GlyphClassifier() = default;
     std::vector<std::uint16_t> codes_;
-    std::vector<float> coarse_;  // kCoarseSize values per reference, for the fast pre-selection
+    CoarseIndex coarse_;  // the references' coarse features, for the fast pre-selection
     std::vector<GlyphFeature> features_;
     int fontCount_ = 0;
     std::unordered_map<std::uint16_t, std::uint32_t> firstReference_;  // code -> its first reference

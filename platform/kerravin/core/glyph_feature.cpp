@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace engine {
 namespace {
@@ -122,51 +121,6 @@ float fineDistance(const GlyphFeature& a, const GlyphFeature& b) {
         sum += d * d;
     }
     return sum;
-}
-
-namespace {
-
-// Eight running sums in one vector per reference: the pre-selection
-// compares every reference shape, most of a reading's time. Built into two
-// functions: for processors with AVX2, which add all eight at once, and for
-// the others, which add four at a time. Both round alike (no fused
-// multiply-add), so the answers are the same in every bit.
-[[gnu::always_inline]] inline void addUpCoarseDistances(const float* glyph, const float* references, std::size_t count,
-                                                       float* distances) {
-    using Lanes = float __attribute__((vector_size(32)));
-    constexpr int kLanes = sizeof(Lanes) / sizeof(float);
-    static_assert(kCoarseSize % kLanes == 0 && kLanes == 8);
-    for (std::size_t r = 0; r < count; ++r) {
-        const float* reference = references + r * kCoarseSize;
-        Lanes sums{};
-        for (int i = 0; i < kCoarseSize; i += kLanes) {
-            Lanes d, other;
-            std::memcpy(&d, glyph + i, sizeof d);
-            std::memcpy(&other, reference + i, sizeof other);
-            d -= other;
-            sums += d * d;
-        }
-        distances[r] = ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
-    }
-}
-
-__attribute__((target("avx2"))) void coarseDistancesAvx2(const float* glyph, const float* references, std::size_t count,
-                                                          float* distances) {
-    addUpCoarseDistances(glyph, references, count, distances);
-}
-
-void coarseDistancesPortable(const float* glyph, const float* references, std::size_t count, float* distances) {
-    addUpCoarseDistances(glyph, references, count, distances);
-}
-
-}  // namespace
-
-// Chosen by hand rather than by the compiler's function clones: those are
-// resolved by the loader, which warns where the engine libraries that
-// share this code bind to each other's copy.
-void coarseDistances(const float* glyph, const float* references, std::size_t count, float* distances) {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    (avx2 ? coarseDistancesAvx2 : coarseDistancesPortable)(glyph, references, count, distances);
 }
 
 float sizePenalty(const GlyphFeature& glyph, const GlyphFeature& reference) {

@@ -32,9 +32,6 @@ GlyphFeature extractFeature(const InkImage& image, const BoxRect& inkBox, float 
 
 // Squared shape distance (0 same shape, 2 nothing in common).
 float fineDistance(const GlyphFeature& a, const GlyphFeature& b);
-// Squared coarse distances of a glyph's coarse feature to count reference
-// features stored one after the other.
-void coarseDistances(const float* glyph, const float* references, std::size_t count, float* distances);
 
 // Penalty for a size that does not fit: squared log ratios of the relative
 // width and height, limited so that size only decides between similar shapes.

@@ -1,0 +1,313 @@
+#include "coarse_index.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include <immintrin.h>
+
+namespace engine {
+namespace {
+
+// References per block of the rotated table: one vector's lanes.
+constexpr int kLanes = 8;
+using Lanes = float __attribute__((vector_size(kLanes * sizeof(float))));
+constexpr std::uint32_t kNoReference = UINT32_MAX;  // a block's unused lane
+
+// Axes added up between two looks at whether a block is still within reach:
+// the first eight hold over half of the references' variance, and one vector
+// add per axis makes a look cheap next to the distance it may save.
+constexpr int kAxesPerStep = 8;
+
+// What a squared distance along some axes may be above the whole squared
+// distance through float rounding (both add up values below 2; their
+// rounding errors are below 1e-4): a reference is left only when it is
+// farther than the farthest kept by more than this.
+constexpr float kRoundingSlack = 1e-3f;
+
+// The blocks' smallest bounds after the first step are counted in bins of
+// 1/128 squared distance units up to 4, to find references of small bounds
+// without sorting them.
+constexpr int kBoundBins = 512;
+constexpr float kBoundBinsPerUnit = 128;
+
+// Covariance rows taken at most: the axes need not be the best ones, only
+// orthonormal, and a sample finds them well enough at a fraction of the cost.
+constexpr std::size_t kSampledReferences = 1024;
+
+
+// Eight running sums in one vector, added up in a fixed order: the same bits
+// whichever processor (AVX2 adds all eight at once, others four at a time).
+[[gnu::always_inline]] inline float addUpDistance(const float* glyph, const float* reference) {
+    static_assert(kCoarseSize % kLanes == 0);
+    Lanes sums{};
+    for (int i = 0; i < kCoarseSize; i += kLanes) {
+        Lanes d, other;
+        std::memcpy(&d, glyph + i, sizeof d);
+        std::memcpy(&other, reference + i, sizeof other);
+        d -= other;
+        sums += d * d;
+    }
+    return ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
+}
+
+// Eigenvectors of the symmetric n x n matrix (row-major, destroyed) by
+// cyclic Jacobi rotations, as rows, largest eigenvalue first.
+std::vector<double> eigenvectors(std::vector<double> matrix, int n) {
+    std::vector<double> vectors(static_cast<std::size_t>(n) * n, 0.0);
+    for (int i = 0; i < n; ++i) vectors[i * n + i] = 1;
+    auto a = [&](int r, int c) -> double& { return matrix[static_cast<std::size_t>(r) * n + c]; };
+    // The rotations keep the vectors orthonormal whenever they stop; more
+    // sweeps only make the axes nearer the best ones.
+    constexpr int kMaxSweeps = 8;
+    for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
+        double off = 0, all = 0;
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c) (r == c ? all : off) += a(r, c) * a(r, c);
+        if (off <= 1e-12 * (all + off)) break;
+        for (int p = 0; p < n - 1; ++p) {
+            for (int q = p + 1; q < n; ++q) {
+                if (a(p, q) == 0) continue;
+                const double theta = (a(q, q) - a(p, p)) / (2 * a(p, q));
+                const double t = (theta >= 0 ? 1 : -1) / (std::abs(theta) + std::sqrt(theta * theta + 1));
+                const double c = 1 / std::sqrt(t * t + 1), s = t * c;
+                for (int k = 0; k < n; ++k) {  // columns p and q
+                    const double kp = a(k, p), kq = a(k, q);
+                    a(k, p) = c * kp - s * kq;
+                    a(k, q) = s * kp + c * kq;
+                }
+                for (int k = 0; k < n; ++k) {  // rows p and q
+                    const double pk = a(p, k), qk = a(q, k);
+                    a(p, k) = c * pk - s * qk;
+                    a(q, k) = s * pk + c * qk;
+                }
+                for (int k = 0; k < n; ++k) {  // the vectors are the rows
+                    const double pk = vectors[p * n + k], qk = vectors[q * n + k];
+                    vectors[p * n + k] = c * pk - s * qk;
+                    vectors[q * n + k] = s * pk + c * qk;
+                }
+            }
+        }
+    }
+    std::vector<int> order(n);
+    for (int i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return a(x, x) > a(y, y); });
+    std::vector<double> sorted;
+    sorted.reserve(vectors.size());
+    for (int i : order) sorted.insert(sorted.end(), vectors.begin() + i * n, vectors.begin() + (i + 1) * n);
+    return sorted;
+}
+
+// The principal axes of the references, largest variance first, stored
+// transposed: for each feature value, its weight on every axis.
+std::vector<float> principalAxes(const std::vector<float>& coarse) {
+    const std::size_t count = coarse.size() / kCoarseSize;
+    const std::size_t stride = std::max<std::size_t>(1, count / kSampledReferences);
+    std::vector<double> mean(kCoarseSize, 0.0), covariance(kCoarseSize * kCoarseSize, 0.0);
+    std::size_t sampled = 0;
+    for (std::size_t r = 0; r < count; r += stride, ++sampled)
+        for (int i = 0; i < kCoarseSize; ++i) mean[i] += coarse[r * kCoarseSize + i];
+    for (double& m : mean) m /= static_cast<double>(sampled);
+    std::vector<double> centred(kCoarseSize);
+    for (std::size_t r = 0; r < count; r += stride) {
+        for (int i = 0; i < kCoarseSize; ++i) centred[i] = coarse[r * kCoarseSize + i] - mean[i];
+        for (int i = 0; i < kCoarseSize; ++i)
+            for (int j = 0; j < kCoarseSize; ++j) covariance[i * kCoarseSize + j] += centred[i] * centred[j];
+    }
+    const std::vector<double> axes = eigenvectors(std::move(covariance), kCoarseSize);
+    std::vector<float> transposed(axes.size());
+    for (int a = 0; a < kCoarseSize; ++a)
+        for (int i = 0; i < kCoarseSize; ++i) transposed[i * kCoarseSize + a] = static_cast<float>(axes[a * kCoarseSize + i]);
+    return transposed;
+}
+
+// The coordinates of a feature along the axes (float rounding moves them
+// by less than 1e-5, well inside kRoundingSlack).
+[[gnu::always_inline]] inline void rotate(const float* axes, const float* feature, float* coordinates) {
+    Lanes sums[kCoarseSize / kLanes] = {};
+    for (int i = 0; i < kCoarseSize; ++i)
+        for (int a = 0; a < kCoarseSize / kLanes; ++a) {
+            Lanes weights;
+            std::memcpy(&weights, axes + i * kCoarseSize + a * kLanes, sizeof weights);
+            sums[a] += weights * feature[i];
+        }
+    std::memcpy(coordinates, sums, sizeof sums);
+}
+
+__attribute__((target("avx2"))) void rotateAvx2(const float* axes, const float* features, std::size_t count,
+                                                float* coordinates) {
+    for (std::size_t r = 0; r < count; ++r) rotate(axes, features + r * kCoarseSize, coordinates + r * kCoarseSize);
+}
+
+void rotatePortable(const float* axes, const float* features, std::size_t count, float* coordinates) {
+    for (std::size_t r = 0; r < count; ++r) rotate(axes, features + r * kCoarseSize, coordinates + r * kCoarseSize);
+}
+
+// Orders references so that near ones share blocks: halves (in whole
+// blocks) split at the median of one of the first-step axes, a further
+// axis at each depth, down to single blocks. A block whose references are
+// alike is left whole more often.
+void orderByShape(std::vector<std::uint32_t>::iterator first, std::vector<std::uint32_t>::iterator last,
+                  const float* rotated, int depth = 0) {
+    const std::ptrdiff_t count = last - first;
+    if (count <= kLanes) return;
+    const int axis = depth % kAxesPerStep;
+    const auto middle = first + ((count / 2 + kLanes - 1) / kLanes) * kLanes;
+    std::nth_element(first, middle, last, [&](std::uint32_t x, std::uint32_t y) {
+        const float cx = rotated[std::size_t{x} * kCoarseSize + axis], cy = rotated[std::size_t{y} * kCoarseSize + axis];
+        return cx != cy ? cx < cy : x < y;
+    });
+    orderByShape(first, middle, rotated, depth + 1);
+    orderByShape(middle, last, rotated, depth + 1);
+}
+
+// The short list kept in a heap, farthest on top.
+class ShortList {
+public:
+    explicit ShortList(std::size_t wanted) : wanted_(wanted) { heap_.reserve(wanted); }
+    bool full() const { return heap_.size() == wanted_; }
+    std::size_t wanted() const { return wanted_; }
+    float farthest() const { return farthest_; }
+    // A reference not yet offered, in any order: the list keeps the wanted
+    // smallest (distance, index) pairs.
+    void offer(float distance, std::uint32_t index, const ReferenceFilter& allowed) {
+        if (full() && !(CoarseNeighbour{distance, index} < heap_.front())) return;
+        if (allowed && !allowed(index)) return;
+        if (full()) {
+            std::pop_heap(heap_.begin(), heap_.end());
+            heap_.back() = {distance, index};
+        } else {
+            heap_.emplace_back(distance, index);
+        }
+        std::push_heap(heap_.begin(), heap_.end());
+        if (full()) farthest_ = heap_.front().first;
+    }
+    std::vector<CoarseNeighbour> sorted() && {
+        std::sort_heap(heap_.begin(), heap_.end());
+        return std::move(heap_);
+    }
+
+private:
+    std::size_t wanted_;
+    std::vector<CoarseNeighbour> heap_;
+    float farthest_ = INFINITY;
+};
+
+struct Table {
+    const float* coarse;          // the references' features, by index
+    std::size_t count;
+    const float* rotatedAxes;     // see principalAxes
+    const float* rotated;         // per block, per axis, the lanes' coordinates
+    const std::uint32_t* order;   // per block and lane, the reference's index
+    std::size_t blocks;
+};
+
+// Adds the squared differences along axes [from, to) of a block's lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256 addUpAxes(const __m256* query, const float* block, int from,
+                                                                       int to, __m256 sums) {
+    for (int a = from; a < to; ++a) {
+        const __m256 d = _mm256_sub_ps(query[a], _mm256_loadu_ps(block + a * kLanes));
+        sums = _mm256_add_ps(sums, _mm256_mul_ps(d, d));
+    }
+    return sums;
+}
+
+// The squared distance along the first axes first, a lower bound of the
+// whole distance, for every reference. Those of the smallest bounds fill the
+// short list; of the others, a block is followed along further axes only
+// while a lane is still within the farthest kept, and only such lanes are
+// compared in full: the few near ones.
+__attribute__((target("avx2"))) void scanAvx2(const float* glyph, const Table& table, ShortList& nearest,
+                                              const ReferenceFilter& allowed) {
+    alignas(32) float glyphRotated[kCoarseSize];
+    rotate(table.rotatedAxes, glyph, glyphRotated);
+    __m256 query[kCoarseSize];
+    for (int a = 0; a < kCoarseSize; ++a) query[a] = _mm256_set1_ps(glyphRotated[a]);
+    std::vector<float> bounds(table.blocks * kLanes);
+    std::array<std::uint32_t, kBoundBins> histogram{};  // of each block's smallest bound
+    for (std::size_t b = 0; b < table.blocks; ++b) {
+        const __m256 sums = addUpAxes(query, table.rotated + b * kCoarseSize * kLanes, 0, kAxesPerStep, _mm256_setzero_ps());
+        _mm256_storeu_ps(bounds.data() + b * kLanes, sums);
+        __m128 least = _mm_min_ps(_mm256_castps256_ps128(sums), _mm256_extractf128_ps(sums, 1));
+        least = _mm_min_ps(least, _mm_movehl_ps(least, least));
+        least = _mm_min_ss(least, _mm_shuffle_ps(least, least, 1));
+        ++histogram[static_cast<int>(std::min(_mm_cvtss_f32(least) * kBoundBinsPerUnit, kBoundBins - 1.0f))];
+    }
+    // A bound below which at least the wanted number of blocks, and so of
+    // references, have one.
+    std::size_t seeds = 0;
+    int bin = 0;
+    while (bin < kBoundBins - 1 && (seeds += histogram[bin]) < nearest.wanted()) ++bin;
+    const float seedLimit = bin == kBoundBins - 1 ? INFINITY : (bin + 1) / kBoundBinsPerUnit;
+    auto compare = [&](unsigned lanes, std::size_t b) {
+        for (; lanes != 0; lanes &= lanes - 1) {
+            const std::uint32_t r = table.order[b * kLanes + __builtin_ctz(lanes)];
+            if (r == kNoReference) continue;
+            nearest.offer(addUpDistance(glyph, table.coarse + std::size_t{r} * kCoarseSize), r, allowed);
+        }
+    };
+    const __m256 seedBound = _mm256_set1_ps(seedLimit);
+    for (std::size_t b = 0; b < table.blocks; ++b)
+        compare(_mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(bounds.data() + b * kLanes), seedBound, _CMP_LT_OQ)), b);
+    if (seedLimit == INFINITY) return;
+    for (std::size_t b = 0; b < table.blocks; ++b) {
+        const __m256 reach = _mm256_set1_ps(nearest.farthest() + kRoundingSlack);
+        __m256 sums = _mm256_loadu_ps(bounds.data() + b * kLanes);
+        unsigned lanes = _mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(sums, seedBound, _CMP_GE_OQ),
+                                                           _mm256_cmp_ps(sums, reach, _CMP_LE_OQ)));
+        const float* block = table.rotated + b * kCoarseSize * kLanes;
+        for (int from = kAxesPerStep; lanes != 0 && from < kCoarseSize; from += kAxesPerStep) {
+            sums = addUpAxes(query, block, from, from + kAxesPerStep, sums);
+            lanes &= _mm256_movemask_ps(_mm256_cmp_ps(sums, reach, _CMP_LE_OQ));
+        }
+        compare(lanes, b);
+    }
+}
+
+// Without AVX2: every reference compared in full, which keeps the same.
+void scanPortable(const float* glyph, const Table& table, ShortList& nearest, const ReferenceFilter& allowed) {
+    for (std::size_t r = 0; r < table.count; ++r)
+        nearest.offer(addUpDistance(glyph, table.coarse + r * kCoarseSize), static_cast<std::uint32_t>(r), allowed);
+}
+
+}  // namespace
+
+float coarseDistance(const float* glyph, const float* reference) { return addUpDistance(glyph, reference); }
+
+CoarseIndex::CoarseIndex(std::vector<float> coarse) : coarse_(std::move(coarse)) {
+    const std::size_t count = size();
+    if (count == 0) return;
+    axes_ = principalAxes(coarse_);
+    std::vector<float> rotated(coarse_.size());
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    (avx2 ? rotateAvx2 : rotatePortable)(axes_.data(), coarse_.data(), count, rotated.data());
+    const std::size_t blocks = (count + kLanes - 1) / kLanes;
+    order_.assign(blocks * kLanes, kNoReference);
+    for (std::size_t r = 0; r < count; ++r) order_[r] = static_cast<std::uint32_t>(r);
+    orderByShape(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(count), rotated.data());
+    // Unused lanes lie far from every glyph (features have unit length).
+    rotated_.assign(blocks * kCoarseSize * kLanes, 0.0f);
+    for (std::size_t slot = 0; slot < order_.size(); ++slot) {
+        float* lane = rotated_.data() + (slot / kLanes) * kCoarseSize * kLanes + slot % kLanes;
+        if (order_[slot] == kNoReference) {
+            lane[0] = 1e3f;
+            continue;
+        }
+        for (int a = 0; a < kCoarseSize; ++a) lane[a * kLanes] = rotated[std::size_t{order_[slot]} * kCoarseSize + a];
+    }
+}
+
+// Chosen by hand rather than by the compiler's function clones: those are
+// resolved by the loader, which warns where the engine libraries that
+// share this code bind to each other's copy.
+std::vector<CoarseNeighbour> CoarseIndex::nearest(const float* glyph, std::size_t wanted, const ReferenceFilter& allowed) const {
+    ShortList nearest(wanted);
+    if (wanted == 0 || coarse_.empty()) return std::move(nearest).sorted();
+    const Table table{coarse_.data(), size(), axes_.data(), rotated_.data(), order_.data(), order_.size() / kLanes};
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    (avx2 ? scanAvx2 : scanPortable)(glyph, table, nearest, allowed);
+    return std::move(nearest).sorted();
+}
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+// The pre-selection leaves references out by a lower bound of their distance;
+// what it keeps must be exactly what comparing every reference keeps:
+// the same references in the same order, ties and code filters included.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "code_table.h"    // for characterSet
+#include "coarse_index.h"  // for CoarseIndex, coarseDistance
+#include "font_glyphs.h"   // for findFont, GlyphRenderer
+
+using namespace engine;
+
+namespace {
+
+constexpr std::size_t kShortList = 64;
+
+// The wanted smallest (distance, index) pairs of the allowed references,
+// from every reference's distance.
+std::vector<CoarseNeighbour> everyDistance(const std::vector<float>& table, const float* glyph, std::size_t wanted,
+                                           const ReferenceFilter& allowed) {
+    std::vector<CoarseNeighbour> all;
+    for (std::size_t r = 0; r < table.size() / kCoarseSize; ++r)
+        if (!allowed || allowed(static_cast<std::uint32_t>(r)))
+            all.emplace_back(coarseDistance(glyph, table.data() + r * kCoarseSize), static_cast<std::uint32_t>(r));
+    std::sort(all.begin(), all.end());
+    all.resize(std::min(all.size(), wanted));
+    return all;
+}
+
+// A feature as extraction makes them: non-negative, unit length.
+std::array<float, kCoarseSize> randomFeature(std::mt19937& random, float sparsity) {
+    std::uniform_real_distribution<float> value(0, 1);
+    std::array<float, kCoarseSize> feature{};
+    float sum = 0;
+    for (float& f : feature) {
+        f = value(random) < sparsity ? 0 : value(random);
+        sum += f * f;
+    }
+    if (sum > 0)
+        for (float& f : feature) f /= std::sqrt(sum);
+    return feature;
+}
+
+std::array<float, kCoarseSize> glyphFeature(const GlyphRenderer& renderer, char32_t character) {
+    const InkImage glyph = renderer.render(character);
+    return extractFeature(glyph, inkBounds(glyph), static_cast<float>(renderer.pixelSize())).coarse;
+}
+
+void append(std::vector<float>& table, const std::array<float, kCoarseSize>& feature) {
+    table.insert(table.end(), feature.begin(), feature.end());
+}
+
+void expectSameAsEveryDistance(const std::vector<float>& table, const std::vector<std::array<float, kCoarseSize>>& glyphs) {
+    const CoarseIndex index(table);
+    const auto everyThird = [](std::uint32_t r) { return r % 3 == 0; };
+    const auto fewOnly = [](std::uint32_t r) { return r % 997 == 5; };
+    struct Filter {
+        const char* what;
+        ReferenceFilter allowed;
+    };
+    const Filter filters[] = {{"all", {}}, {"every third", everyThird}, {"fewer than the list", fewOnly}};
+    for (std::size_t g = 0; g < glyphs.size(); ++g) {
+        for (const Filter& filter : filters) {
+            SCOPED_TRACE(testing::Message() << "glyph " << g << ", " << filter.what);
+            const auto expected = everyDistance(table, glyphs[g].data(), kShortList, filter.allowed);
+            const auto actual = index.nearest(glyphs[g].data(), kShortList, filter.allowed);
+            ASSERT_EQ(actual, expected);
+        }
+    }
+}
+
+TEST(CoarseIndex, KeepsWhatComparingEveryReferenceKeepsForRandomShapes) {
+    std::mt19937 random(7);
+    std::vector<float> table;
+    // Sparse and dense features, some twice (ties go by index), and a count
+    // that leaves a block part empty.
+    for (int r = 0; r < 3001; ++r) append(table, randomFeature(random, r % 2 ? 0.8f : 0.3f));
+    for (int r = 0; r < 200; ++r) table.insert(table.end(), table.begin() + r * 7 * kCoarseSize, table.begin() + (r * 7 + 1) * kCoarseSize);
+    std::vector<std::array<float, kCoarseSize>> glyphs;
+    for (int g = 0; g < 20; ++g) glyphs.push_back(randomFeature(random, g % 2 ? 0.8f : 0.3f));
+    glyphs.push_back({});  // no strokes at all
+    for (int r : {0, 7, 1500, 3000})
+        std::copy_n(table.begin() + r * kCoarseSize, kCoarseSize, glyphs.emplace_back().begin());
+    expectSameAsEveryDistance(table, glyphs);
+}
+
+TEST(CoarseIndex, KeepsWhatComparingEveryReferenceKeepsForRenderedCharacters) {
+    const FontFile font = findFont("IPAMincho");
+    if (font.path.empty()) GTEST_SKIP() << "IPAMincho is not installed";
+    const auto references = GlyphRenderer::open(font, 48), glyphs = GlyphRenderer::open(font, 27);
+    ASSERT_TRUE(references && glyphs);
+    const std::vector<CodedCharacter> characters = characterSet(Script::Japanese);
+    std::vector<float> table;
+    for (std::size_t c = 0; c < characters.size(); c += 3) append(table, glyphFeature(*references, characters[c].character));
+    // Read at another size: near their references, not equal to them.
+    std::vector<std::array<float, kCoarseSize>> read;
+    for (std::size_t c = 0; c < characters.size(); c += characters.size() / 40)
+        read.push_back(glyphFeature(*glyphs, characters[c].character));
+    expectSameAsEveryDistance(table, read);
+}
+
+TEST(CoarseIndex, SmallTablesAndShortLists) {
+    std::mt19937 random(11);
+    for (std::size_t count : {1u, 5u, 8u, 9u, 70u}) {
+        SCOPED_TRACE(count);
+        std::vector<float> table;
+        for (std::size_t r = 0; r < count; ++r) append(table, randomFeature(random, 0.5f));
+        const CoarseIndex index(table);
+        const auto glyph = randomFeature(random, 0.5f);
+        for (std::size_t wanted : {0u, 1u, 64u}) EXPECT_EQ(index.nearest(glyph.data(), wanted), everyDistance(table, glyph.data(), wanted, {}));
+    }
+    EXPECT_TRUE(CoarseIndex(std::vector<float>{}).nearest(randomFeature(random, 0.5f).data(), 64).empty());
+}
+
+}  // namespace
