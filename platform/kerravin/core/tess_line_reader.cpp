@@ -39,6 +39,9 @@ constexpr int kLowestResolution = 70;
 // ground, and 80 % keeps clear of its lightest specks (noise, JPEG ringing).
 constexpr double kGroundShare = 0.8;
 
+// Reduction factor below which Leptonica's area-map scaling averages areas.
+constexpr float kAreaMapLimit = 0.7f;
+
 bool hasLanguage(const std::filesystem::path& folder, const std::string& language) {
     std::error_code error;
     return std::filesystem::is_regular_file(folder / (language + ".traineddata"), error);
@@ -191,7 +194,11 @@ LineText TessLineReader::read(const GrayImage& line, int dpi) {
 LineText TessLineReader::readLine(Pix* line, int dpi) {
     const double scale = d_->vertical ? 1.0 : modelScale(pixGetHeight(line));
     if (scale < 1.0) {
-        Pix* thinner = pixScaleAreaMap(line, static_cast<float>(scale), static_cast<float>(scale));
+        // Leptonica averages areas only for strong reductions; for milder
+        // ones its area map falls back to plain scaling with a warning on
+        // standard error, so plain scaling is asked for directly.
+        const auto factor = static_cast<float>(scale);
+        Pix* thinner = factor < kAreaMapLimit ? pixScaleAreaMap(line, factor, factor) : pixScale(line, factor, factor);
         pixDestroy(&line);
         if (!thinner) return {};
         line = thinner;
