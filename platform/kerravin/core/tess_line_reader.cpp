@@ -198,7 +198,7 @@ LineText TessLineReader::readLine(Pix* line, int dpi) {
         // ones its area map falls back to plain scaling with a warning on
         // standard error, so plain scaling is asked for directly.
         const auto factor = static_cast<float>(scale);
-        Pix* thinner = factor < kAreaMapLimit ? pixScaleAreaMap(line, factor, factor) : pixScale(line, factor, factor);
+        Pix* thinner = factor < kAreaMapLimit ? pixScaleAreaMap(line, factor, factor) : pixScaleGeneral(line, factor, factor, 0.0f, 0);
         pixDestroy(&line);
         if (!thinner) return {};
         line = thinner;
