@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -68,16 +67,6 @@ std::string sharedPage(const char* name) {
     return std::filesystem::absolute(std::string(shared != nullptr ? shared : "../shared") + "/data/pages/" + name)
         .lexically_normal()
         .string();
-}
-
-std::string runCommand(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-        pclose(pipe);
-    }
-    return out;
 }
 
 }  // namespace varnel::testing

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "command_output.h"  // for runCommand
+
 namespace varnel::testing {
 
 // The scratch home of this test program: XDG_DATA_HOME, XDG_CONFIG_HOME,
@@ -14,8 +16,5 @@ const std::string& scratchHome();
 std::string freshFolder(const std::string& name);
 // Absolute path of a shared test page (VARNEL_SHARED_DIR/data/pages/name).
 std::string sharedPage(const char* name);
-// What a shell command writes to its standard output (for the outside
-// tools that read back the files a test wrote).
-std::string runCommand(const std::string& command);
 
 }  // namespace varnel::testing

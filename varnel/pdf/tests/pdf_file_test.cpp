@@ -3,26 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "command_output.h"  // for runCommand
 #include "idrava.h"
 #include "pdf_file.h"
 
 namespace varnel::pdf {
 namespace {
 
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
+using varnel::testing::runCommand;
 
 // A white page image with a black bar, bitsPerPixel 1 or 24.
 struct Page : CPICT_INFO {
@@ -67,24 +59,24 @@ TEST_F(PdfFileTest, PagesArePicturesOfTheirImagesAtTheirResolution) {
     document.SetTitle("日本語");
     const std::string path = file("pages.pdf");
     ASSERT_EQ(document.Save(path), 1);
-    EXPECT_NE(run("qpdf --check " + path + " 2>&1").find("No syntax or stream encoding errors"), std::string::npos);
+    EXPECT_NE(runCommand("qpdf --check " + path + " 2>&1").find("No syntax or stream encoding errors"), std::string::npos);
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].size);
         const std::string n = std::to_string(i + 1);
-        const std::string info = run("pdfinfo -f " + n + " -l " + n + " " + path + " 2>&1");
+        const std::string info = runCommand("pdfinfo -f " + n + " -l " + n + " " + path + " 2>&1");
         EXPECT_NE(info.find(std::string(" size:  ") + rows[i].size), std::string::npos) << info;
     }
-    const std::string info = run("pdfinfo " + path);
+    const std::string info = runCommand("pdfinfo " + path);
     // Nothing but the text itself: no mark shown before it.
     EXPECT_NE(info.find("Title:           日本語\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Creator:         Varnel v.15.0"), std::string::npos) << info;
-    const std::string images = run("pdfimages -list " + path);
+    const std::string images = runCommand("pdfimages -list " + path);
     EXPECT_NE(images.find("2480  3508  gray    1   1  ccitt"), std::string::npos) << images;
     EXPECT_NE(images.find("1200   600  rgb     3   8  jpeg"), std::string::npos) << images;
     // The black bar stays at the top of the page.
-    run("pdftoppm -gray -r 20 -f 2 -l 2 -singlefile " + path + " " + file("second"));
-    const std::string corner = run("convert " + file("second.pgm") + " -crop 1x1+2+2 -format '%[fx:int(255*p)]' info:");
-    const std::string bottom = run("convert " + file("second.pgm") + " -gravity south -crop 1x1+0+1 -format '%[fx:int(255*p)]' info:");
+    runCommand("pdftoppm -gray -r 20 -f 2 -l 2 -singlefile " + path + " " + file("second"));
+    const std::string corner = runCommand("convert " + file("second.pgm") + " -crop 1x1+2+2 -format '%[fx:int(255*p)]' info:");
+    const std::string bottom = runCommand("convert " + file("second.pgm") + " -gravity south -crop 1x1+0+1 -format '%[fx:int(255*p)]' info:");
     // JPEG keeps the levels within a few steps.
     EXPECT_LT(std::stoi(corner), 16) << corner;
     EXPECT_GT(std::stoi(bottom), 239) << bottom;

@@ -2,7 +2,6 @@
 // records and rectangles, the text drawn where it was found at every
 // reduction with a scroll offset, and the caret moved by clicks, arrow keys
 // and typing that the text window carries out.
-#include <cstdio>
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -12,6 +11,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include "command_output.h"  // for runCommand
 #include "globalmem.h"
 #include "picture_fixture.h"
 #include "text_on_draw.h"
@@ -267,12 +267,7 @@ TEST_F(OverlayViewTest, PrintedPageCarriesTheTextOverThePicture) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdf));
         EXPECT_TRUE(view->PrintPage(printer));
-        std::string out;
-        if (FILE* pipe = popen(("pdftotext '" + pdf + "' -").c_str(), "r")) {
-            char buffer[4096];
-            while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-            pclose(pipe);
-        }
+        std::string out = varnel::testing::runCommand("pdftotext '" + pdf + "' -");
         std::erase(out, ' ');
         return out;
     };
