@@ -19,18 +19,31 @@ constexpr std::uint32_t kNoReference = UINT32_MAX;  // a block's unused lane
 // the first eight hold over half of the references' variance, and one vector
 // add per axis makes a look cheap next to the distance it may save.
 constexpr int kAxesPerStep = 8;
+constexpr int kSteps = kCoarseSize / kAxesPerStep;
+static_assert(kCoarseSize % kAxesPerStep == 0);
+// One step of a block: the lanes' coordinates along the step's axes, as
+// half floats (half the memory to read, and all blocks fit a core's cache).
+using Half = std::uint16_t;
+constexpr std::size_t kStepValues = std::size_t{kAxesPerStep} * kLanes;
 
 // What a squared distance along some axes may be above the whole squared
-// distance through float rounding (both add up values below 2; their
-// rounding errors are below 1e-4): a reference is left only when it is
-// farther than the farthest kept by more than this.
-constexpr float kRoundingSlack = 1e-3f;
+// distance through rounding: half floats keep a coordinate (below 1) within
+// 2.5e-4, which moves a squared distance (below 2) by less than
+// 2 * sqrt(2) * 2.5e-4 = 7e-4; float rounding adds below 1e-4. A reference
+// is left only when it is farther than the farthest kept by more than this.
+constexpr float kRoundingSlack = 2e-3f;
 
 // The blocks' smallest bounds after the first step are counted in bins of
 // 1/128 squared distance units up to 4, to find references of small bounds
 // without sorting them.
 constexpr int kBoundBins = 512;
 constexpr float kBoundBinsPerUnit = 128;
+
+// Blocks looked ahead to when fetching the next ones' further steps: about
+// the blocks worked on while one fetch from memory is on its way.
+constexpr std::size_t kPrefetchAhead = 4;
+constexpr std::size_t kCacheLine = 64;
+constexpr std::size_t kPrefetchBytes = 2 * kStepValues * sizeof(std::uint16_t);  // two further steps
 
 // Covariance rows taken at most: the axes need not be the best ones, only
 // orthonormal, and a sample finds them well enough at a fraction of the cost.
@@ -170,18 +183,24 @@ public:
     std::size_t wanted() const { return wanted_; }
     float farthest() const { return farthest_; }
     // A reference not yet offered, in any order: the list keeps the wanted
-    // smallest (distance, index) pairs.
-    void offer(float distance, std::uint32_t index, const ReferenceFilter& allowed) {
-        if (full() && !(CoarseNeighbour{distance, index} < heap_.front())) return;
-        if (allowed && !allowed(index)) return;
-        if (full()) {
-            std::pop_heap(heap_.begin(), heap_.end());
-            heap_.back() = {distance, index};
-        } else {
-            heap_.emplace_back(distance, index);
+    // smallest (distance, index) pairs. While the list is not full every
+    // allowed reference enters it, so the filter is asked first and the
+    // distance worked out only for allowed ones.
+    void offer(const float* glyph, const float* reference, std::uint32_t index, const ReferenceFilter& allowed) {
+        if (!full()) {
+            if (allowed && !allowed(index)) return;
+            heap_.emplace_back(addUpDistance(glyph, reference), index);
+            std::push_heap(heap_.begin(), heap_.end());
+            if (full()) farthest_ = heap_.front().first;
+            return;
         }
+        const CoarseNeighbour candidate{addUpDistance(glyph, reference), index};
+        if (!(candidate < heap_.front())) return;
+        if (allowed && !allowed(index)) return;
+        std::pop_heap(heap_.begin(), heap_.end());
+        heap_.back() = candidate;
         std::push_heap(heap_.begin(), heap_.end());
-        if (full()) farthest_ = heap_.front().first;
+        farthest_ = heap_.front().first;
     }
     std::vector<CoarseNeighbour> sorted() && {
         std::sort_heap(heap_.begin(), heap_.end());
@@ -195,106 +214,168 @@ private:
 };
 
 struct Table {
-    const float* coarse;          // the references' features, by index
-    std::size_t count;
+    const float* coarse;          // the references' features, in slot order
     const float* rotatedAxes;     // see principalAxes
-    const float* rotated;         // per block, per axis, the lanes' coordinates
-    const std::uint32_t* order;   // per block and lane, the reference's index
+    const Half* heads;            // per block, its first step (see CoarseIndex::heads_)
+    const Half* tails;            // per block, its further steps
+    const std::uint32_t* order;   // per slot, the reference's index
     std::size_t blocks;
 };
 
-// Adds the squared differences along axes [from, to) of a block's lanes.
-__attribute__((target("avx2"), always_inline)) inline __m256 addUpAxes(const __m256* query, const float* block, int from,
-                                                                       int to, __m256 sums) {
-    for (int a = from; a < to; ++a) {
-        const __m256 d = _mm256_sub_ps(query[a], _mm256_loadu_ps(block + a * kLanes));
+// Adds the squared differences along one step's axes of a block's lanes.
+__attribute__((target("avx2,f16c"), always_inline)) inline __m256 addUpStep(const __m256* query, const Half* step,
+                                                                           __m256 sums) {
+    for (int a = 0; a < kAxesPerStep; ++a) {
+        const __m128i half = _mm_loadu_si128(reinterpret_cast<const __m128i*>(step + a * kLanes));
+        const __m256 d = _mm256_sub_ps(query[a], _mm256_cvtph_ps(half));
         sums = _mm256_add_ps(sums, _mm256_mul_ps(d, d));
     }
     return sums;
 }
 
+// Per glyph: each slot's squared distance along the first step's axes, and
+// the blocks by their smallest; kept between calls of a thread rather than
+// allocated for each.
+struct FirstStep {
+    std::vector<float> sums;
+    std::vector<std::uint16_t> bins;     // per block, the bin of its smallest sum
+    std::vector<std::uint32_t> blocks;   // the blocks by bin, nearest first
+};
+
+// The bin of a smallest sum; its lower edge is not above the sum.
+__attribute__((target("avx2"), always_inline)) inline int binOf(__m256 sums) {
+    __m128 least = _mm_min_ps(_mm256_castps256_ps128(sums), _mm256_extractf128_ps(sums, 1));
+    least = _mm_min_ps(least, _mm_movehl_ps(least, least));
+    least = _mm_min_ss(least, _mm_shuffle_ps(least, least, 1));
+    return static_cast<int>(std::min(_mm_cvtss_f32(least) * kBoundBinsPerUnit, kBoundBins - 1.0f));
+}
+
 // The squared distance along the first axes first, a lower bound of the
 // whole distance, for every reference. Those of the smallest bounds fill the
-// short list; of the others, a block is followed along further axes only
-// while a lane is still within the farthest kept, and only such lanes are
-// compared in full: the few near ones.
-__attribute__((target("avx2"))) void scanAvx2(const float* glyph, const Table& table, ShortList& nearest,
-                                              const ReferenceFilter& allowed) {
+// short list; then the blocks are met nearest bound first, so that the
+// farthest kept soon comes near: a block is followed along further axes
+// only while a lane is still within it, only such lanes are compared in
+// full (the few near ones), and once a block's smallest bound is beyond it,
+// so are all blocks after it.
+__attribute__((target("avx2,f16c"))) void scanAvx2(const float* glyph, const Table& table, ShortList& nearest,
+                                                   const ReferenceFilter& allowed) {
     alignas(32) float glyphRotated[kCoarseSize];
     rotate(table.rotatedAxes, glyph, glyphRotated);
     __m256 query[kCoarseSize];
     for (int a = 0; a < kCoarseSize; ++a) query[a] = _mm256_set1_ps(glyphRotated[a]);
-    std::vector<float> bounds(table.blocks * kLanes);
-    std::array<std::uint32_t, kBoundBins> histogram{};  // of each block's smallest bound
+
+    static thread_local FirstStep first;
+    first.sums.resize(table.blocks * kLanes);
+    first.bins.resize(table.blocks);
+    first.blocks.resize(table.blocks);
+    std::array<std::uint32_t, kBoundBins + 1> histogram{};  // of each block's smallest sum, counted from 1
     for (std::size_t b = 0; b < table.blocks; ++b) {
-        const __m256 sums = addUpAxes(query, table.rotated + b * kCoarseSize * kLanes, 0, kAxesPerStep, _mm256_setzero_ps());
-        _mm256_storeu_ps(bounds.data() + b * kLanes, sums);
-        __m128 least = _mm_min_ps(_mm256_castps256_ps128(sums), _mm256_extractf128_ps(sums, 1));
-        least = _mm_min_ps(least, _mm_movehl_ps(least, least));
-        least = _mm_min_ss(least, _mm_shuffle_ps(least, least, 1));
-        ++histogram[static_cast<int>(std::min(_mm_cvtss_f32(least) * kBoundBinsPerUnit, kBoundBins - 1.0f))];
+        const __m256 sums = addUpStep(query, table.heads + b * kStepValues, _mm256_setzero_ps());
+        _mm256_storeu_ps(first.sums.data() + b * kLanes, sums);
+        const int bin = binOf(sums);
+        first.bins[b] = static_cast<std::uint16_t>(bin);
+        ++histogram[bin + 1];
     }
     // A bound below which at least the wanted number of blocks, and so of
     // references, have one.
     std::size_t seeds = 0;
-    int bin = 0;
-    while (bin < kBoundBins - 1 && (seeds += histogram[bin]) < nearest.wanted()) ++bin;
-    const float seedLimit = bin == kBoundBins - 1 ? INFINITY : (bin + 1) / kBoundBinsPerUnit;
+    int seedBin = 0;
+    while (seedBin < kBoundBins - 1 && (seeds += histogram[seedBin + 1]) < nearest.wanted()) ++seedBin;
+    const float seedLimit = seedBin == kBoundBins - 1 ? INFINITY : (seedBin + 1) / kBoundBinsPerUnit;
+    // The blocks sorted by bin (counting sort: histogram becomes each bin's start).
+    for (int bin = 0; bin < kBoundBins; ++bin) histogram[bin + 1] += histogram[bin];
+    for (std::size_t b = 0; b < table.blocks; ++b) first.blocks[histogram[first.bins[b]]++] = static_cast<std::uint32_t>(b);
+
     auto compare = [&](unsigned lanes, std::size_t b) {
         for (; lanes != 0; lanes &= lanes - 1) {
-            const std::uint32_t r = table.order[b * kLanes + __builtin_ctz(lanes)];
+            const std::size_t slot = b * kLanes + __builtin_ctz(lanes);
+            const std::uint32_t r = table.order[slot];
             if (r == kNoReference) continue;
-            nearest.offer(addUpDistance(glyph, table.coarse + std::size_t{r} * kCoarseSize), r, allowed);
+            nearest.offer(glyph, table.coarse + slot * kCoarseSize, r, allowed);
         }
     };
     const __m256 seedBound = _mm256_set1_ps(seedLimit);
-    for (std::size_t b = 0; b < table.blocks; ++b)
-        compare(_mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(bounds.data() + b * kLanes), seedBound, _CMP_LT_OQ)), b);
+    for (const std::uint32_t b : first.blocks) {
+        if (first.bins[b] > seedBin) break;
+        compare(_mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(first.sums.data() + b * kLanes), seedBound, _CMP_LT_OQ)), b);
+    }
     if (seedLimit == INFINITY) return;
-    for (std::size_t b = 0; b < table.blocks; ++b) {
-        const __m256 reach = _mm256_set1_ps(nearest.farthest() + kRoundingSlack);
-        __m256 sums = _mm256_loadu_ps(bounds.data() + b * kLanes);
+    for (std::size_t i = 0; i < table.blocks; ++i) {
+        // The blocks are met out of memory order: the next ones' first
+        // further step is fetched while this one is worked on.
+        if (i + kPrefetchAhead < table.blocks) {
+            const char* next = reinterpret_cast<const char*>(table.tails + first.blocks[i + kPrefetchAhead] * (kSteps - 1) * kStepValues);
+            for (std::size_t line = 0; line < kPrefetchBytes; line += kCacheLine) _mm_prefetch(next + line, _MM_HINT_T0);
+        }
+        const std::uint32_t b = first.blocks[i];
+        const float within = nearest.farthest() + kRoundingSlack;
+        if (first.bins[b] / kBoundBinsPerUnit > within) break;
+        const __m256 reach = _mm256_set1_ps(within);
+        __m256 sums = _mm256_loadu_ps(first.sums.data() + b * kLanes);
         unsigned lanes = _mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(sums, seedBound, _CMP_GE_OQ),
                                                            _mm256_cmp_ps(sums, reach, _CMP_LE_OQ)));
-        const float* block = table.rotated + b * kCoarseSize * kLanes;
-        for (int from = kAxesPerStep; lanes != 0 && from < kCoarseSize; from += kAxesPerStep) {
-            sums = addUpAxes(query, block, from, from + kAxesPerStep, sums);
+        const Half* tail = table.tails + b * (kSteps - 1) * kStepValues;
+        for (int step = 1; lanes != 0 && step < kSteps; ++step) {
+            sums = addUpStep(query + step * kAxesPerStep, tail + (step - 1) * kStepValues, sums);
             lanes &= _mm256_movemask_ps(_mm256_cmp_ps(sums, reach, _CMP_LE_OQ));
         }
         compare(lanes, b);
     }
 }
 
+// The lanes of a block's step as half floats, rounded to nearest.
+__attribute__((target("avx2,f16c"))) void storeHalves(const float* values, Half* halves) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(halves),
+                     _mm256_cvtps_ph(_mm256_loadu_ps(values), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+}
+
+// Whether this processor takes the fast scan: AVX2 and half floats.
+bool fastScan() {
+    static const bool fast = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("f16c");
+    return fast;
+}
+
 // Without AVX2: every reference compared in full, which keeps the same.
 void scanPortable(const float* glyph, const Table& table, ShortList& nearest, const ReferenceFilter& allowed) {
-    for (std::size_t r = 0; r < table.count; ++r)
-        nearest.offer(addUpDistance(glyph, table.coarse + r * kCoarseSize), static_cast<std::uint32_t>(r), allowed);
+    for (std::size_t slot = 0; slot < table.blocks * kLanes; ++slot)
+        if (table.order[slot] != kNoReference) nearest.offer(glyph, table.coarse + slot * kCoarseSize, table.order[slot], allowed);
 }
 
 }  // namespace
 
 float coarseDistance(const float* glyph, const float* reference) { return addUpDistance(glyph, reference); }
 
-CoarseIndex::CoarseIndex(std::vector<float> coarse) : coarse_(std::move(coarse)) {
-    const std::size_t count = size();
-    if (count == 0) return;
-    axes_ = principalAxes(coarse_);
-    std::vector<float> rotated(coarse_.size());
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    (avx2 ? rotateAvx2 : rotatePortable)(axes_.data(), coarse_.data(), count, rotated.data());
-    const std::size_t blocks = (count + kLanes - 1) / kLanes;
+CoarseIndex::CoarseIndex(const std::vector<float>& coarse) : count_(coarse.size() / kCoarseSize) {
+    if (count_ == 0) return;
+    axes_ = principalAxes(coarse);
+    std::vector<float> rotated(coarse.size());
+    (fastScan() ? rotateAvx2 : rotatePortable)(axes_.data(), coarse.data(), count_, rotated.data());
+    const std::size_t blocks = (count_ + kLanes - 1) / kLanes;
     order_.assign(blocks * kLanes, kNoReference);
-    for (std::size_t r = 0; r < count; ++r) order_[r] = static_cast<std::uint32_t>(r);
-    orderByShape(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(count), rotated.data());
-    // Unused lanes lie far from every glyph (features have unit length).
-    rotated_.assign(blocks * kCoarseSize * kLanes, 0.0f);
-    for (std::size_t slot = 0; slot < order_.size(); ++slot) {
-        float* lane = rotated_.data() + (slot / kLanes) * kCoarseSize * kLanes + slot % kLanes;
-        if (order_[slot] == kNoReference) {
-            lane[0] = 1e3f;
-            continue;
+    for (std::size_t r = 0; r < count_; ++r) order_[r] = static_cast<std::uint32_t>(r);
+    orderByShape(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(count_), rotated.data());
+    coarse_.assign(blocks * kLanes * kCoarseSize, 0.0f);
+    for (std::size_t slot = 0; slot < count_; ++slot)
+        std::copy_n(coarse.data() + std::size_t{order_[slot]} * kCoarseSize, kCoarseSize, coarse_.data() + slot * kCoarseSize);
+    if (!fastScan()) return;
+    heads_.resize(blocks * kStepValues);
+    tails_.resize(blocks * (kSteps - 1) * kStepValues);
+    for (std::size_t b = 0; b < blocks; ++b) {
+        for (int step = 0; step < kSteps; ++step) {
+            Half* halves = step == 0 ? heads_.data() + b * kStepValues
+                                     : tails_.data() + (b * (kSteps - 1) + step - 1) * kStepValues;
+            for (int a = 0; a < kAxesPerStep; ++a) {
+                // Unused lanes lie far from every glyph (features have unit
+                // length) and are never compared in full.
+                std::array<float, kLanes> lanes{};
+                for (int lane = 0; lane < kLanes; ++lane) {
+                    const std::uint32_t r = order_[b * kLanes + lane];
+                    lanes[lane] = r != kNoReference ? rotated[std::size_t{r} * kCoarseSize + step * kAxesPerStep + a]
+                                                    : (step == 0 && a == 0 ? 1e3f : 0.0f);
+                }
+                storeHalves(lanes.data(), halves + a * kLanes);
+            }
         }
-        for (int a = 0; a < kCoarseSize; ++a) lane[a * kLanes] = rotated[std::size_t{order_[slot]} * kCoarseSize + a];
     }
 }
 
@@ -303,10 +384,9 @@ CoarseIndex::CoarseIndex(std::vector<float> coarse) : coarse_(std::move(coarse))
 // share this code bind to each other's copy.
 std::vector<CoarseNeighbour> CoarseIndex::nearest(const float* glyph, std::size_t wanted, const ReferenceFilter& allowed) const {
     ShortList nearest(wanted);
-    if (wanted == 0 || coarse_.empty()) return std::move(nearest).sorted();
-    const Table table{coarse_.data(), size(), axes_.data(), rotated_.data(), order_.data(), order_.size() / kLanes};
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    (avx2 ? scanAvx2 : scanPortable)(glyph, table, nearest, allowed);
+    if (wanted == 0 || count_ == 0) return std::move(nearest).sorted();
+    const Table table{coarse_.data(), axes_.data(), heads_.data(), tails_.data(), order_.data(), order_.size() / kLanes};
+    (fastScan() ? scanAvx2 : scanPortable)(glyph, table, nearest, allowed);
     return std::move(nearest).sorted();
 }
 

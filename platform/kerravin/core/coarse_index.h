@@ -32,9 +32,9 @@ class CoarseIndex {
 public:
     CoarseIndex() = default;
     // coarse: kCoarseSize values per reference, one reference after the other.
-    explicit CoarseIndex(std::vector<float> coarse);
+    explicit CoarseIndex(const std::vector<float>& coarse);
 
-    std::size_t size() const { return coarse_.size() / kCoarseSize; }
+    std::size_t size() const { return count_; }
 
     // The `wanted` allowed references of the smallest squared coarse
     // distance, nearest first; of equal distances the lower index first and
@@ -42,10 +42,16 @@ public:
     std::vector<CoarseNeighbour> nearest(const float* glyph, std::size_t wanted, const ReferenceFilter& allowed = {}) const;
 
 private:
-    std::vector<float> coarse_;          // kCoarseSize values per reference
+    // The references lie in blocks of kLanes near shapes; a slot is a
+    // block's lane. Blocks are kept so that a glyph's first look at all of
+    // them reads one stretch of memory and its further looks at a block,
+    // and the full comparison of its lanes, read the block's own stretch.
+    std::size_t count_ = 0;
     std::vector<float> axes_;            // the principal axes, transposed (see principalAxes)
-    std::vector<std::uint32_t> order_;   // the references in blocks of near shapes
-    std::vector<float> rotated_;         // per block of order_: per axis, each lane's coordinate
+    std::vector<std::uint32_t> order_;   // per slot, the reference's index
+    std::vector<float> coarse_;          // per slot, the reference's kCoarseSize values
+    std::vector<std::uint16_t> heads_;   // per block, its first step along the axes (half floats)
+    std::vector<std::uint16_t> tails_;   // per block, its further steps
 };
 
 }  // namespace engine
