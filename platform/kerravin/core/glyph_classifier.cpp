@@ -1,6 +1,7 @@
 #include "glyph_classifier.h"
 
 #include <algorithm>
+#include <array>
 #include <future>
 #include <unordered_map>
 
@@ -88,9 +89,14 @@ std::vector<ShapeMatch> GlyphClassifier::classify(const GlyphFeature& glyph, int
     else
         nearest = coarse_.nearest(glyph.coarse.data(), kShortList);
 
+    std::array<std::uint32_t, kShortList> indices;
+    std::array<float, kShortList> fine;
+    for (std::size_t n = 0; n < nearest.size(); ++n) indices[n] = nearest[n].second;
+    fineDistances(glyph, features_.data(), features_.size(), indices.data(), nearest.size(), fine.data());
     std::unordered_map<std::uint16_t, float> bestPerCode;
-    for (const auto& [coarse, i] : nearest) {
-        const float distance = fineDistance(glyph, features_[i]) + kSizeWeight * sizePenalty(glyph, features_[i]);
+    for (std::size_t n = 0; n < nearest.size(); ++n) {
+        const std::uint32_t i = indices[n];
+        const float distance = fine[n] + kSizeWeight * sizePenalty(glyph, features_[i]);
         auto [it, inserted] = bestPerCode.emplace(codes_[i], distance);
         if (!inserted) it->second = std::min(it->second, distance);
     }

@@ -1,7 +1,11 @@
 #include "glyph_feature.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstddef>
+
+#include <immintrin.h>
 
 namespace engine {
 namespace {
@@ -121,6 +125,59 @@ float fineDistance(const GlyphFeature& a, const GlyphFeature& b) {
         sum += d * d;
     }
     return sum;
+}
+
+namespace {
+
+// References whose distances are added up side by side: two vectors of eight
+// lanes, so that one vector's additions wait for the other's less.
+constexpr int kLanes = 8;
+constexpr int kGroups = 2;
+constexpr std::size_t kFeatureFloats = sizeof(GlyphFeature) / sizeof(float);
+static_assert(sizeof(GlyphFeature) % sizeof(float) == 0 && offsetof(GlyphFeature, fine) == 0);
+
+// Each lane adds up its reference's squared differences one value after
+// the other, as fineDistance does, so every lane has fineDistance's bits.
+__attribute__((target("avx2"))) void fineDistancesAvx2(const GlyphFeature& glyph, const GlyphFeature* references,
+                                                       const std::uint32_t* indices, std::size_t count, float* distances) {
+    const float* base = reinterpret_cast<const float*>(references);
+    for (std::size_t first = 0; first < count; first += kGroups * kLanes) {
+        // Lanes past the end repeat the first reference and are not kept.
+        alignas(32) std::int32_t offsets[kGroups][kLanes];
+        for (int g = 0; g < kGroups; ++g)
+            for (int lane = 0; lane < kLanes; ++lane) {
+                const std::size_t at = first + g * kLanes + lane;
+                offsets[g][lane] = static_cast<std::int32_t>(indices[at < count ? at : first] * kFeatureFloats);
+            }
+        const __m256i lanes0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(offsets[0]));
+        const __m256i lanes1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(offsets[1]));
+        __m256 sums0 = _mm256_setzero_ps(), sums1 = _mm256_setzero_ps();
+        for (int i = 0; i < kFineSize; ++i) {
+            const __m256 value = _mm256_set1_ps(glyph.fine[i]);
+            const __m256 d0 = _mm256_sub_ps(value, _mm256_i32gather_ps(base + i, lanes0, sizeof(float)));
+            const __m256 d1 = _mm256_sub_ps(value, _mm256_i32gather_ps(base + i, lanes1, sizeof(float)));
+            sums0 = _mm256_add_ps(sums0, _mm256_mul_ps(d0, d0));
+            sums1 = _mm256_add_ps(sums1, _mm256_mul_ps(d1, d1));
+        }
+        alignas(32) float sums[kGroups][kLanes];
+        _mm256_store_ps(sums[0], sums0);
+        _mm256_store_ps(sums[1], sums1);
+        for (std::size_t at = first; at < std::min(count, first + kGroups * kLanes); ++at)
+            distances[at] = sums[(at - first) / kLanes][(at - first) % kLanes];
+    }
+}
+
+}  // namespace
+
+void fineDistances(const GlyphFeature& glyph, const GlyphFeature* references, std::size_t referenceCount,
+                   const std::uint32_t* indices, std::size_t count, float* distances) {
+    // Gathered by 32-bit offsets in floats from the first reference.
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && referenceCount <= INT_MAX / kFeatureFloats) {
+        fineDistancesAvx2(glyph, references, indices, count, distances);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) distances[i] = fineDistance(glyph, references[indices[i]]);
 }
 
 float sizePenalty(const GlyphFeature& glyph, const GlyphFeature& reference) {

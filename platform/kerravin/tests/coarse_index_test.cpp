@@ -1,14 +1,17 @@
 // The pre-selection leaves references out by a lower bound of their distance;
 // what it keeps must be exactly what comparing every reference keeps:
 // the same references in the same order, ties and code filters included.
+// The fine distances of the short list, worked out side by side, must be
+// those worked out one by one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
 #include "code_table.h"    // for characterSet
-#include "coarse_index.h"  // for CoarseIndex, coarseDistance
-#include "font_glyphs.h"   // for findFont, GlyphRenderer
+#include "coarse_index.h"   // for CoarseIndex, coarseDistance
+#include "font_glyphs.h"    // for findFont, GlyphRenderer
+#include "glyph_feature.h"  // for fineDistance, fineDistances
 
 using namespace engine;
 
@@ -112,6 +115,25 @@ TEST(CoarseIndex, SmallTablesAndShortLists) {
         for (std::size_t wanted : {0u, 1u, 64u}) EXPECT_EQ(index.nearest(glyph.data(), wanted), everyDistance(table, glyph.data(), wanted, {}));
     }
     EXPECT_TRUE(CoarseIndex(std::vector<float>{}).nearest(randomFeature(random, 0.5f).data(), 64).empty());
+}
+
+TEST(FineDistances, AreEachReferencesOwnFineDistance) {
+    std::mt19937 random(13);
+    std::uniform_real_distribution<float> value(0, 1);
+    std::vector<GlyphFeature> references(40);
+    for (GlyphFeature& reference : references)
+        for (float& f : reference.fine) f = value(random) < 0.6f ? 0 : value(random);
+    GlyphFeature glyph;
+    for (float& f : glyph.fine) f = value(random);
+    // Counts around the side-by-side widths, references met twice.
+    for (std::size_t count : {0u, 1u, 7u, 8u, 9u, 16u, 17u, 64u}) {
+        SCOPED_TRACE(count);
+        std::vector<std::uint32_t> indices(count);
+        for (std::uint32_t& index : indices) index = random() % references.size();
+        std::vector<float> distances(count, -1);
+        fineDistances(glyph, references.data(), references.size(), indices.data(), count, distances.data());
+        for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(distances[i], fineDistance(glyph, references[indices[i]])) << i;
+    }
 }
 
 }  // namespace
