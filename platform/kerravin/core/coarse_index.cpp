@@ -26,24 +26,23 @@ static_assert(kCoarseSize % kAxesPerStep == 0);
 using Half = std::uint16_t;
 constexpr std::size_t kStepValues = std::size_t{kAxesPerStep} * kLanes;
 
-// What a squared distance along some axes may be above the whole squared
-// distance through rounding: half floats keep a coordinate (below 1) within
-// 2.5e-4, which moves a squared distance (below 2) by less than
-// 2 * sqrt(2) * 2.5e-4 = 7e-4; float rounding adds below 1e-4. A reference
-// is left only when it is farther than the farthest kept by more than this.
+// How far a squared distance worked out from the half floats may lie from
+// the whole squared distance: half floats keep each coordinate within 2^-11
+// of itself, a feature's coordinates within 2^-11 of its unit length, which
+// moves a squared distance (below 2) by less than 2 * sqrt(2) * 2^-11 =
+// 1.4e-3; float rounding adds below 1e-4.
 constexpr float kRoundingSlack = 2e-3f;
 
 // The blocks' smallest bounds after the first step are counted in bins of
-// 1/128 squared distance units up to 4, to find references of small bounds
+// 1/128 squared distance units up to 4, to meet blocks of small bounds first
 // without sorting them.
 constexpr int kBoundBins = 512;
 constexpr float kBoundBinsPerUnit = 128;
 
-// Blocks looked ahead to when fetching the next ones' further steps: about
-// the blocks worked on while one fetch from memory is on its way.
-constexpr std::size_t kPrefetchAhead = 4;
-constexpr std::size_t kCacheLine = 64;
-constexpr std::size_t kPrefetchBytes = 2 * kStepValues * sizeof(std::uint16_t);  // two further steps
+// Blocks followed along the further axes together: enough for their work
+// to overlap, few enough that the reach, which tightens between chunks,
+// soon comes near.
+constexpr std::size_t kChunk = 32;
 
 // Covariance rows taken at most: the axes need not be the best ones, only
 // orthonormal, and a sample finds them well enough at a fraction of the cost.
@@ -233,13 +232,17 @@ __attribute__((target("avx2,f16c"), always_inline)) inline __m256 addUpStep(cons
     return sums;
 }
 
-// Per glyph: each slot's squared distance along the first step's axes, and
-// the blocks by their smallest; kept between calls of a thread rather than
-// allocated for each.
-struct FirstStep {
-    std::vector<float> sums;
+// A reference within reach after all steps: its squared distance from the
+// half floats and its slot.
+using Candidate = std::pair<float, std::uint32_t>;
+
+// Per glyph, kept between calls of a thread rather than allocated for each.
+struct Scratch {
+    std::vector<float> sums;             // per slot, the squared distance along the first step's axes
     std::vector<std::uint16_t> bins;     // per block, the bin of its smallest sum
     std::vector<std::uint32_t> blocks;   // the blocks by bin, nearest first
+    std::vector<Candidate> nearest;      // heap of the wanted nearest allowed candidates, farthest on top
+    std::vector<Candidate> candidates;   // every allowed candidate once within reach
 };
 
 // The bin of a smallest sum; its lower edge is not above the sum.
@@ -250,13 +253,14 @@ __attribute__((target("avx2"), always_inline)) inline int binOf(__m256 sums) {
     return static_cast<int>(std::min(_mm_cvtss_f32(least) * kBoundBinsPerUnit, kBoundBins - 1.0f));
 }
 
-// The squared distance along the first axes first, a lower bound of the
-// whole distance, for every reference. Those of the smallest bounds fill the
-// short list; then the blocks are met nearest bound first, so that the
-// farthest kept soon comes near: a block is followed along further axes
-// only while a lane is still within it, only such lanes are compared in
-// full (the few near ones), and once a block's smallest bound is beyond it,
-// so are all blocks after it.
+// The squared distance along the first axes, a lower bound of the whole
+// distance, for every reference; then the blocks nearest bound first, each
+// followed along further axes only while a lane is still within reach of
+// the wanted nearest so far (by the half floats): the farthest of them plus
+// twice the rounding slack. Every allowed reference of the short list comes
+// within reach, and only those within reach at the end, the few near ones,
+// are compared in full. Once a block's smallest bound is beyond reach, so
+// are all blocks after it.
 __attribute__((target("avx2,f16c"))) void scanAvx2(const float* glyph, const Table& table, ShortList& nearest,
                                                    const ReferenceFilter& allowed) {
     alignas(32) float glyphRotated[kCoarseSize];
@@ -264,63 +268,93 @@ __attribute__((target("avx2,f16c"))) void scanAvx2(const float* glyph, const Tab
     __m256 query[kCoarseSize];
     for (int a = 0; a < kCoarseSize; ++a) query[a] = _mm256_set1_ps(glyphRotated[a]);
 
-    static thread_local FirstStep first;
-    first.sums.resize(table.blocks * kLanes);
-    first.bins.resize(table.blocks);
-    first.blocks.resize(table.blocks);
-    std::array<std::uint32_t, kBoundBins + 1> histogram{};  // of each block's smallest sum, counted from 1
+    static thread_local Scratch scratch;
+    scratch.sums.resize(table.blocks * kLanes);
+    scratch.bins.resize(table.blocks);
+    scratch.blocks.resize(table.blocks);
+    std::array<std::uint32_t, kBoundBins + 1> starts{};  // blocks per bin, counted from 1, then each bin's start
     for (std::size_t b = 0; b < table.blocks; ++b) {
         const __m256 sums = addUpStep(query, table.heads + b * kStepValues, _mm256_setzero_ps());
-        _mm256_storeu_ps(first.sums.data() + b * kLanes, sums);
+        _mm256_storeu_ps(scratch.sums.data() + b * kLanes, sums);
         const int bin = binOf(sums);
-        first.bins[b] = static_cast<std::uint16_t>(bin);
-        ++histogram[bin + 1];
+        scratch.bins[b] = static_cast<std::uint16_t>(bin);
+        ++starts[bin + 1];
     }
-    // A bound below which at least the wanted number of blocks, and so of
-    // references, have one.
-    std::size_t seeds = 0;
-    int seedBin = 0;
-    while (seedBin < kBoundBins - 1 && (seeds += histogram[seedBin + 1]) < nearest.wanted()) ++seedBin;
-    const float seedLimit = seedBin == kBoundBins - 1 ? INFINITY : (seedBin + 1) / kBoundBinsPerUnit;
-    // The blocks sorted by bin (counting sort: histogram becomes each bin's start).
-    for (int bin = 0; bin < kBoundBins; ++bin) histogram[bin + 1] += histogram[bin];
-    for (std::size_t b = 0; b < table.blocks; ++b) first.blocks[histogram[first.bins[b]]++] = static_cast<std::uint32_t>(b);
+    for (int bin = 0; bin < kBoundBins; ++bin) starts[bin + 1] += starts[bin];
+    for (std::size_t b = 0; b < table.blocks; ++b) scratch.blocks[starts[scratch.bins[b]]++] = static_cast<std::uint32_t>(b);
 
-    auto compare = [&](unsigned lanes, std::size_t b) {
-        for (; lanes != 0; lanes &= lanes - 1) {
-            const std::size_t slot = b * kLanes + __builtin_ctz(lanes);
-            const std::uint32_t r = table.order[slot];
-            if (r == kNoReference) continue;
-            nearest.offer(glyph, table.coarse + slot * kCoarseSize, r, allowed);
-        }
-    };
-    const __m256 seedBound = _mm256_set1_ps(seedLimit);
-    for (const std::uint32_t b : first.blocks) {
-        if (first.bins[b] > seedBin) break;
-        compare(_mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(first.sums.data() + b * kLanes), seedBound, _CMP_LT_OQ)), b);
-    }
-    if (seedLimit == INFINITY) return;
-    for (std::size_t i = 0; i < table.blocks; ++i) {
-        // The blocks are met out of memory order: the next ones' first
-        // further step is fetched while this one is worked on.
-        if (i + kPrefetchAhead < table.blocks) {
-            const char* next = reinterpret_cast<const char*>(table.tails + first.blocks[i + kPrefetchAhead] * (kSteps - 1) * kStepValues);
-            for (std::size_t line = 0; line < kPrefetchBytes; line += kCacheLine) _mm_prefetch(next + line, _MM_HINT_T0);
-        }
-        const std::uint32_t b = first.blocks[i];
-        const float within = nearest.farthest() + kRoundingSlack;
-        if (first.bins[b] / kBoundBinsPerUnit > within) break;
+    std::vector<Candidate>& kept = scratch.nearest;
+    std::vector<Candidate>& candidates = scratch.candidates;
+    kept.clear();
+    candidates.clear();
+    const std::size_t wanted = nearest.wanted();
+    float within = INFINITY;  // the reach
+    // The blocks within reach of a chunk, step by step: each step's blocks
+    // are independent of each other, so their work and their reads of
+    // memory overlap, and no block's end is a branch of its own.
+    __m256 pendingSums[kChunk];
+    std::uint32_t pendingBlocks[kChunk];
+    unsigned pendingLanes[kChunk];
+    for (std::size_t first = 0; first < table.blocks; first += kChunk) {
+        const std::size_t last = std::min(first + kChunk, table.blocks);
         const __m256 reach = _mm256_set1_ps(within);
-        __m256 sums = _mm256_loadu_ps(first.sums.data() + b * kLanes);
-        unsigned lanes = _mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(sums, seedBound, _CMP_GE_OQ),
-                                                           _mm256_cmp_ps(sums, reach, _CMP_LE_OQ)));
-        const Half* tail = table.tails + b * (kSteps - 1) * kStepValues;
-        for (int step = 1; lanes != 0 && step < kSteps; ++step) {
-            sums = addUpStep(query + step * kAxesPerStep, tail + (step - 1) * kStepValues, sums);
-            lanes &= _mm256_movemask_ps(_mm256_cmp_ps(sums, reach, _CMP_LE_OQ));
+        std::size_t pending = 0;
+        bool beyond = false;  // a block's smallest bound beyond reach: so are all later ones
+        for (std::size_t i = first; i < last; ++i) {
+            const std::uint32_t b = scratch.blocks[i];
+            if (scratch.bins[b] / kBoundBinsPerUnit > within) {
+                beyond = true;
+                break;
+            }
+            const __m256 sums = _mm256_loadu_ps(scratch.sums.data() + b * kLanes);
+            const unsigned lanes = _mm256_movemask_ps(_mm256_cmp_ps(sums, reach, _CMP_LE_OQ));
+            pendingSums[pending] = sums;
+            pendingBlocks[pending] = b;
+            pendingLanes[pending] = lanes;
+            pending += lanes != 0;
         }
-        compare(lanes, b);
+        for (int step = 1; pending != 0 && step < kSteps; ++step) {
+            std::size_t still = 0;
+            for (std::size_t k = 0; k < pending; ++k) {
+                const std::uint32_t b = pendingBlocks[k];
+                const __m256 sums = addUpStep(query + step * kAxesPerStep,
+                                              table.tails + (b * (kSteps - 1) + step - 1) * kStepValues, pendingSums[k]);
+                const unsigned lanes = pendingLanes[k] & _mm256_movemask_ps(_mm256_cmp_ps(sums, reach, _CMP_LE_OQ));
+                pendingSums[still] = sums;
+                pendingBlocks[still] = b;
+                pendingLanes[still] = lanes;
+                still += lanes != 0;
+            }
+            pending = still;
+        }
+        for (std::size_t k = 0; k < pending; ++k) {
+            alignas(32) float distances[kLanes];
+            _mm256_store_ps(distances, pendingSums[k]);
+            for (unsigned lanes = pendingLanes[k]; lanes != 0; lanes &= lanes - 1) {
+                const int lane = __builtin_ctz(lanes);
+                const auto slot = static_cast<std::uint32_t>(pendingBlocks[k] * kLanes + lane);
+                const std::uint32_t r = table.order[slot];
+                if (r == kNoReference || !(distances[lane] <= within) || (allowed && !allowed(r))) continue;
+                const Candidate candidate{distances[lane], slot};
+                candidates.push_back(candidate);
+                if (kept.size() < wanted) {
+                    kept.push_back(candidate);
+                    std::push_heap(kept.begin(), kept.end());
+                } else if (candidate < kept.front()) {
+                    std::pop_heap(kept.begin(), kept.end());
+                    kept.back() = candidate;
+                    std::push_heap(kept.begin(), kept.end());
+                } else {
+                    continue;
+                }
+                if (kept.size() == wanted) within = kept.front().first + 2 * kRoundingSlack;
+            }
+        }
+        if (beyond) break;
     }
+    for (const Candidate& candidate : candidates)
+        if (candidate.first <= within)
+            nearest.offer(glyph, table.coarse + std::size_t{candidate.second} * kCoarseSize, table.order[candidate.second], {});
 }
 
 // The lanes of a block's step as half floats, rounded to nearest.
