@@ -7,46 +7,78 @@
 namespace engine {
 namespace {
 
+// A stretch of ink along one row of the area, in area coordinates.
+struct InkRun {
+    int y, left, right;  // right inclusive
+};
+
 int findRoot(std::vector<int>& parent, int i) {
     while (parent[i] != i) i = parent[i] = parent[parent[i]];
     return i;
 }
 
+// Calls run(y, left, right) for each run of ink along the rows of area, row
+// by row, left to right; and, when given, column(length) for each run of ink
+// along the columns, in no particular order.
+template <typename RowRun, typename ColumnRun>
+void forEachRun(const InkImage& image, const BoxRect& area, RowRun&& run, ColumnRun&& column) {
+    const int w = area.width(), h = area.height();
+    std::vector<int> down(static_cast<std::size_t>(w), 0);  // per column, the run of ink ending in the row above
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(area.top + y) * image.width + area.left;
+        for (int x = 0; x < w;) {
+            if (!row[x]) {
+                if (down[x] > 0) column(std::exchange(down[x], 0));
+                ++x;
+                continue;
+            }
+            const int left = x;
+            for (; x < w && row[x]; ++x) ++down[x];
+            run(y, left, x - 1);
+        }
+    }
+    for (const int length : down)
+        if (length > 0) column(length);
+}
+
 }  // namespace
 
+// Components by union-find over the runs of ink along the rows: runs of
+// neighbouring rows that touch, corners included, are one piece. The pieces
+// come in the order of their first pixel row by row.
 std::vector<InkComponent> inkComponents(const InkImage& image, const BoxRect& area) {
     std::vector<InkComponent> components;
     if (area.isEmpty()) return components;
-    const int w = area.width(), h = area.height();
-    // Components by union-find over the pixels of the area.
-    std::vector<int> parent(static_cast<std::size_t>(w) * h, -1);
-    auto at = [&](int x, int y) { return y * w + x; };
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (!image.ink(area.left + x, area.top + y)) continue;
-            const int here = at(x, y);
-            parent[here] = here;
-            const int neighbours[4][2] = {{-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
-            for (const auto& d : neighbours) {
-                const int nx = x + d[0], ny = y + d[1];
-                if (nx < 0 || ny < 0 || nx >= w || parent[at(nx, ny)] < 0) continue;
-                parent[findRoot(parent, at(nx, ny))] = findRoot(parent, here);
-            }
+    std::vector<InkRun> runs;
+    std::vector<int> parent;
+    std::size_t above = 0, aboveEnd = 0, rowStart = 0;  // the runs of the row above; of this row
+    int row = -1;
+    forEachRun(image, area, [&](int y, int left, int right) {
+        if (y != row) {
+            above = y == row + 1 ? rowStart : runs.size();
+            aboveEnd = rowStart = runs.size();
+            row = y;
         }
-    }
-    std::vector<int> slot(parent.size(), -1);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (parent[at(x, y)] < 0) continue;
-            const int root = findRoot(parent, at(x, y));
-            if (slot[root] < 0) {
-                slot[root] = static_cast<int>(components.size());
-                components.push_back({{area.left + x, area.top + y, area.left + x, area.top + y}, 0});
-            }
-            InkComponent& component = components[slot[root]];
-            component.box = component.box.united({area.left + x, area.top + y, area.left + x, area.top + y});
-            ++component.area;
+        const int here = static_cast<int>(runs.size());
+        runs.push_back({y, left, right});
+        parent.push_back(here);
+        // Runs above that end left of this one's reach touch no later run either.
+        while (above < aboveEnd && runs[above].right < left - 1) ++above;
+        for (std::size_t other = above; other < aboveEnd && runs[other].left <= right + 1; ++other)
+            parent[findRoot(parent, static_cast<int>(other))] = findRoot(parent, here);
+    }, [](int) {});
+    std::vector<int> slot(runs.size(), -1);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const InkRun& run = runs[r];
+        const int root = findRoot(parent, static_cast<int>(r));
+        const BoxRect box{area.left + run.left, area.top + run.y, area.left + run.right, area.top + run.y};
+        if (slot[root] < 0) {
+            slot[root] = static_cast<int>(components.size());
+            components.push_back({box, 0});
         }
+        InkComponent& component = components[slot[root]];
+        component.box = component.box.united(box);
+        component.area += run.right - run.left + 1;
     }
     return components;
 }
@@ -59,23 +91,14 @@ int tinyComponentArea(float em) {
 InkStatistics measureInk(const InkImage& image, const BoxRect& area, float em) {
     InkStatistics statistics;
     if (area.isEmpty()) return statistics;
-    const int w = area.width(), h = area.height();
     for (const InkComponent& component : inkComponents(image, area)) {
         ++statistics.components;
         if (component.area <= tinyComponentArea(em)) ++statistics.tinyComponents;
     }
     // Stroke width: runs of ink along rows and along columns.
     std::vector<int> runs;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0, run = 0; x <= w; ++x) {
-            if (x < w && image.ink(area.left + x, area.top + y)) ++run;
-            else if (run > 0) runs.push_back(std::exchange(run, 0));
-        }
-    for (int x = 0; x < w; ++x)
-        for (int y = 0, run = 0; y <= h; ++y) {
-            if (y < h && image.ink(area.left + x, area.top + y)) ++run;
-            else if (run > 0) runs.push_back(std::exchange(run, 0));
-        }
+    forEachRun(image, area, [&](int, int left, int right) { runs.push_back(right - left + 1); },
+               [&](int length) { runs.push_back(length); });
     if (!runs.empty()) {
         const auto middle = runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2);
         std::nth_element(runs.begin(), middle, runs.end());

@@ -2,8 +2,11 @@
 // scale, the choice of a line's characters and the spacing of European text.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "code_table.h"
 #include "cpict_info.h"
+#include "ink_statistics.h"  // for inkComponents, measureInk
 #include "letter_sizes.h"
 #include "line_reader.h"
 #include "recg_io.h"  // for imageOverBits
@@ -43,6 +46,84 @@ TEST(InkImage, RefusesImagesThatAreNotOneBit) {
 // The gray cut of a line comes the way round the 1-bit page has it: where
 // the layout turned a white-on-black band black-on-white, the reading sees
 // dark letters on light ground too. Ink barely off its ground is no print.
+// Pieces by flooding pixel by pixel, 8-connected, in the order of their
+// first pixel row by row: what the run-based pieces must equal.
+std::vector<InkComponent> floodedComponents(const InkImage& image, const BoxRect& area) {
+    std::vector<InkComponent> components;
+    std::vector<bool> seen(image.pixels.size(), false);
+    for (int y = area.top; y <= area.bottom; ++y)
+        for (int x = area.left; x <= area.right; ++x) {
+            if (!image.ink(x, y) || seen[y * image.width + x]) continue;
+            InkComponent component{{x, y, x, y}, 0};
+            std::vector<std::pair<int, int>> open{{x, y}};
+            seen[y * image.width + x] = true;
+            while (!open.empty()) {
+                const auto [px, py] = open.back();
+                open.pop_back();
+                ++component.area;
+                component.box = component.box.united({px, py, px, py});
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = px + dx, ny = py + dy;
+                        if (nx < area.left || nx > area.right || ny < area.top || ny > area.bottom) continue;
+                        if (!image.ink(nx, ny) || seen[ny * image.width + nx]) continue;
+                        seen[ny * image.width + nx] = true;
+                        open.emplace_back(nx, ny);
+                    }
+            }
+            components.push_back(component);
+        }
+    return components;
+}
+
+TEST(InkStatistics, PiecesAndRunsAreThoseCountedPixelByPixel) {
+    std::mt19937 random(17);
+    struct Case {
+        const char* what;
+        int width, height;
+        unsigned inkPerThousand;
+        BoxRect area;
+    };
+    const Case cases[] = {
+        {"sparse specks", 40, 30, 150, {0, 0, 39, 29}},
+        {"dense ink", 40, 30, 600, {0, 0, 39, 29}},
+        {"an area inside the image", 50, 40, 400, {7, 5, 31, 33}},
+        {"one row", 60, 1, 500, {0, 0, 59, 0}},
+        {"one column", 1, 60, 500, {0, 0, 0, 59}},
+        {"blank", 20, 20, 0, {0, 0, 19, 19}},
+    };
+    for (const Case& c : cases) {
+        for (int sample = 0; sample < 20; ++sample) {
+            SCOPED_TRACE(testing::Message() << c.what << ", sample " << sample);
+            InkImage image(c.width, c.height);
+            for (auto& pixel : image.pixels) pixel = random() % 1000 < c.inkPerThousand ? 1 : 0;
+            const auto expected = floodedComponents(image, c.area);
+            const auto actual = inkComponents(image, c.area);
+            ASSERT_EQ(actual.size(), expected.size());
+            for (std::size_t i = 0; i < actual.size(); ++i) {
+                EXPECT_EQ(actual[i].box, expected[i].box) << i;
+                EXPECT_EQ(actual[i].area, expected[i].area) << i;
+            }
+            // Runs along rows and columns, counted pixel by pixel.
+            std::vector<int> runs;
+            for (int y = c.area.top; y <= c.area.bottom; ++y)
+                for (int x = c.area.left, run = 0; x <= c.area.right + 1; ++x) {
+                    if (x <= c.area.right && image.ink(x, y)) ++run;
+                    else if (run > 0) runs.push_back(std::exchange(run, 0));
+                }
+            for (int x = c.area.left; x <= c.area.right; ++x)
+                for (int y = c.area.top, run = 0; y <= c.area.bottom + 1; ++y) {
+                    if (y <= c.area.bottom && image.ink(x, y)) ++run;
+                    else if (run > 0) runs.push_back(std::exchange(run, 0));
+                }
+            std::sort(runs.begin(), runs.end());
+            const InkStatistics statistics = measureInk(image, c.area, 44);
+            EXPECT_EQ(statistics.components, static_cast<int>(expected.size()));
+            EXPECT_EQ(statistics.medianRun, runs.empty() ? 0.0f : static_cast<float>(runs[runs.size() / 2]));
+        }
+    }
+}
+
 TEST(SourcePage, GrayCutFollowsTheOneBitPageRoundAndFaintInkIsNoPrint) {
     // 16 x 2 pixels; the 1-bit page has ink at pixels 0..3 of both rows.
     const std::uint8_t bits[] = {0xF0, 0x00, 0xF0, 0x00};
