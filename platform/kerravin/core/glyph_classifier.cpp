@@ -64,13 +64,22 @@ std::unique_ptr<GlyphClassifier> GlyphClassifier::build(const std::vector<CodedC
         if (font.path.empty()) continue;
         tasks.push_back(std::async(std::launch::async, renderReferences, std::cref(characters), font, pixelSize));
     }
-    std::unique_ptr<GlyphClassifier> classifier(new GlyphClassifier);
-    std::vector<float> coarse;
+    std::vector<std::vector<ReferenceShape>> fonts;
+    std::size_t count = 0;
     for (auto& task : tasks) {
-        std::vector<ReferenceShape> references = task.get();
+        fonts.push_back(task.get());
+        count += fonts.back().size();
+    }
+    // Some ten megabytes: reserved at once rather than grown and copied.
+    std::unique_ptr<GlyphClassifier> classifier(new GlyphClassifier);
+    classifier->codes_.reserve(count);
+    classifier->features_.reserve(count);
+    std::vector<float> coarse;
+    coarse.reserve(count * kCoarseSize);
+    for (const std::vector<ReferenceShape>& references : fonts) {
         if (references.empty()) continue;
         ++classifier->fontCount_;
-        for (ReferenceShape& reference : references) {
+        for (const ReferenceShape& reference : references) {
             classifier->firstReference_.emplace(reference.code, static_cast<std::uint32_t>(classifier->codes_.size()));
             classifier->codes_.push_back(reference.code);
             coarse.insert(coarse.end(), reference.feature.coarse.begin(), reference.feature.coarse.end());
@@ -78,7 +87,7 @@ std::unique_ptr<GlyphClassifier> GlyphClassifier::build(const std::vector<CodedC
         }
     }
     if (classifier->codes_.empty()) return nullptr;
-    classifier->coarse_ = CoarseIndex(std::move(coarse));
+    classifier->coarse_ = CoarseIndex(coarse);
     return classifier;
 }
 

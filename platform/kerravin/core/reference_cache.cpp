@@ -67,30 +67,36 @@ std::optional<std::vector<ReferenceShape>> loadReferenceShapes(const std::string
     const auto size = std::filesystem::file_size(path, error);
     std::ifstream in(path, std::ios::binary);
     if (error || !in) return std::nullopt;
-    // Read in one piece: the file is some megabytes, and character by
-    // character that took longer than reading a page's lines.
-    std::string bytes(size, '\0');
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(size)) || in.peek() != std::char_traits<char>::eof())
-        return std::nullopt;
     // Magic, key length, key, count, records; anything else is not ours or not whole.
-    std::size_t at = sizeof kMagic;
+    char magic[sizeof kMagic];
     std::uint32_t keyLength = 0;
-    std::uint64_t count = 0;
-    if (bytes.size() < at + sizeof keyLength || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
-    std::memcpy(&keyLength, bytes.data() + at, sizeof keyLength);
-    at += sizeof keyLength;
-    if (keyLength != key.size() || bytes.size() < at + keyLength + sizeof count || bytes.compare(at, keyLength, key) != 0)
+    if (!in.read(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0 ||
+        !in.read(reinterpret_cast<char*>(&keyLength), sizeof keyLength) || keyLength != key.size())
         return std::nullopt;
-    at += keyLength;
-    std::memcpy(&count, bytes.data() + at, sizeof count);
-    at += sizeof count;
-    if (count == 0 || (bytes.size() - at) / kRecordSize != count || (bytes.size() - at) % kRecordSize != 0) return std::nullopt;
-    std::vector<ReferenceShape> shapes(count);
-    for (ReferenceShape& shape : shapes) {
-        std::memcpy(&shape.code, bytes.data() + at, sizeof shape.code);
-        std::memcpy(&shape.feature, bytes.data() + at + sizeof shape.code, sizeof shape.feature);
-        at += kRecordSize;
+    std::string storedKey(keyLength, '\0');
+    std::uint64_t count = 0;
+    if (!in.read(storedKey.data(), keyLength) || storedKey != key || !in.read(reinterpret_cast<char*>(&count), sizeof count))
+        return std::nullopt;
+    const std::size_t header = sizeof kMagic + sizeof keyLength + keyLength + sizeof count;
+    if (count == 0 || size < header || (size - header) % kRecordSize != 0 || (size - header) / kRecordSize != count)
+        return std::nullopt;
+    // Read a chunk of records at a time: the file is some megabytes, read
+    // record by record that took longer than reading a page's lines, and
+    // read whole it is a second copy of the shapes.
+    constexpr std::size_t kChunkRecords = 512;
+    std::vector<char> chunk(kChunkRecords * kRecordSize);
+    std::vector<ReferenceShape> shapes;
+    shapes.reserve(count);
+    while (shapes.size() < count) {
+        const std::size_t records = std::min<std::size_t>(kChunkRecords, count - shapes.size());
+        if (!in.read(chunk.data(), static_cast<std::streamsize>(records * kRecordSize))) return std::nullopt;
+        for (std::size_t r = 0; r < records; ++r) {
+            ReferenceShape& shape = shapes.emplace_back();
+            std::memcpy(&shape.code, chunk.data() + r * kRecordSize, sizeof shape.code);
+            std::memcpy(&shape.feature, chunk.data() + r * kRecordSize + sizeof shape.code, sizeof shape.feature);
+        }
     }
+    if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;
     return shapes;
 }
 
