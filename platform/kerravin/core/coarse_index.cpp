@@ -369,7 +369,8 @@ bool fastScan() {
     return fast;
 }
 
-// Without AVX2: every reference compared in full, which keeps the same.
+// Without AVX2 and half floats: every reference compared in full, which
+// keeps the same.
 void scanPortable(const float* glyph, const Table& table, ShortList& nearest, const ReferenceFilter& allowed) {
     for (std::size_t slot = 0; slot < table.blocks * kLanes; ++slot)
         if (table.order[slot] != kNoReference) nearest.offer(glyph, table.coarse + slot * kCoarseSize, table.order[slot], allowed);

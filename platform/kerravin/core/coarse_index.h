@@ -1,10 +1,11 @@
 // The pre-selection of the shape classifier: the references nearest to a
 // glyph by coarse distance. Each reference is also kept as its coordinates
-// along the first principal axes of all references; the squared distance
-// along those few axes is never more than the whole squared distance (the
-// axes are orthonormal), so a reference already farther along them than the
-// current short list's farthest is left without working out the rest. What
-// is kept is the same as comparing every reference in full.
+// along the principal axes of all references (as half floats); the squared
+// distance along the first few axes is never more than the whole squared
+// distance (the axes are orthonormal), so a reference already out of reach
+// of the nearest found so far along them is left without working out the
+// rest, and only the few near ones are compared in full. What is kept is
+// the same as comparing every reference in full.
 #pragma once
 
 #include <cstddef>
