@@ -268,20 +268,26 @@ __attribute__((target("avx2,f16c"))) void scanAvx2(const float* glyph, const Tab
     __m256 query[kCoarseSize];
     for (int a = 0; a < kCoarseSize; ++a) query[a] = _mm256_set1_ps(glyphRotated[a]);
 
-    static thread_local Scratch scratch;
+    static thread_local Scratch threadScratch;
+    // Taken once: a thread's own object is looked up through the loader,
+    // and the loops below call out (the filter, the heap's allocations).
+    Scratch& scratch = threadScratch;
     scratch.sums.resize(table.blocks * kLanes);
     scratch.bins.resize(table.blocks);
     scratch.blocks.resize(table.blocks);
+    float* const firstSums = scratch.sums.data();
+    std::uint16_t* const bins = scratch.bins.data();
+    std::uint32_t* const blocks = scratch.blocks.data();
     std::array<std::uint32_t, kBoundBins + 1> starts{};  // blocks per bin, counted from 1, then each bin's start
     for (std::size_t b = 0; b < table.blocks; ++b) {
         const __m256 sums = addUpStep(query, table.heads + b * kStepValues, _mm256_setzero_ps());
-        _mm256_storeu_ps(scratch.sums.data() + b * kLanes, sums);
+        _mm256_storeu_ps(firstSums + b * kLanes, sums);
         const int bin = binOf(sums);
-        scratch.bins[b] = static_cast<std::uint16_t>(bin);
+        bins[b] = static_cast<std::uint16_t>(bin);
         ++starts[bin + 1];
     }
     for (int bin = 0; bin < kBoundBins; ++bin) starts[bin + 1] += starts[bin];
-    for (std::size_t b = 0; b < table.blocks; ++b) scratch.blocks[starts[scratch.bins[b]]++] = static_cast<std::uint32_t>(b);
+    for (std::size_t b = 0; b < table.blocks; ++b) blocks[starts[bins[b]]++] = static_cast<std::uint32_t>(b);
 
     std::vector<Candidate>& kept = scratch.nearest;
     std::vector<Candidate>& candidates = scratch.candidates;
@@ -301,12 +307,12 @@ __attribute__((target("avx2,f16c"))) void scanAvx2(const float* glyph, const Tab
         std::size_t pending = 0;
         bool beyond = false;  // a block's smallest bound beyond reach: so are all later ones
         for (std::size_t i = first; i < last; ++i) {
-            const std::uint32_t b = scratch.blocks[i];
-            if (scratch.bins[b] / kBoundBinsPerUnit > within) {
+            const std::uint32_t b = blocks[i];
+            if (bins[b] / kBoundBinsPerUnit > within) {
                 beyond = true;
                 break;
             }
-            const __m256 sums = _mm256_loadu_ps(scratch.sums.data() + b * kLanes);
+            const __m256 sums = _mm256_loadu_ps(firstSums + b * kLanes);
             const unsigned lanes = _mm256_movemask_ps(_mm256_cmp_ps(sums, reach, _CMP_LE_OQ));
             pendingSums[pending] = sums;
             pendingBlocks[pending] = b;
