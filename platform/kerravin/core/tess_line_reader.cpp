@@ -22,9 +22,13 @@ constexpr int kMargin = 10;
 // horizontal line (a page the layout library enlarged, large print) is made
 // that thin before Tesseract binarises it, finds its blobs and hands its
 // image to the model: the model would drop those pixels anyway, and the work
-// before it grows with them. A column of vertical writing keeps its size:
-// Tesseract finds it again with its block layout, which reads a thinned
-// column of old print worse.
+// before it grows with them. A line of a page enlarged from a low-resolution
+// scan goes back to the scan's own scale, as Tesseract reads such a scan
+// itself: the enlargement adds no detail, and the model's work grows with
+// the width it is handed once Tesseract has added its row allowance (small
+// text is padded to the model's height, large text is not). A column of
+// vertical writing keeps its size: Tesseract finds it again with its block
+// layout, which reads a thinned column of old print worse.
 constexpr int kModelLineHeight = 36;
 
 // Tesseract's lowest credible resolution: below it, it guesses its own.
@@ -126,9 +130,11 @@ int groundGray(const Pix* line) {
     return 255;
 }
 
-// The factor that brings a line of this thickness to the model's height.
-double modelScale(int thickness) {
-    return thickness > kModelLineHeight ? static_cast<double>(kModelLineHeight) / thickness : 1.0;
+// The factor that brings a line of this thickness to the model's height, or
+// back to its scan's scale where that is smaller.
+double modelScale(int thickness, double enlargement) {
+    const double scan = enlargement > 1.0 ? 1.0 / enlargement : 1.0;
+    return std::min(scan, thickness > kModelLineHeight ? static_cast<double>(kModelLineHeight) / thickness : 1.0);
 }
 
 }  // namespace
@@ -165,7 +171,7 @@ std::unique_ptr<TessLineReader> TessLineReader::open(const std::string& language
     return std::unique_ptr<TessLineReader>(new TessLineReader(std::move(d)));
 }
 
-LineText TessLineReader::read(const InkImage& line, int dpi) {
+LineText TessLineReader::read(const InkImage& line, int dpi, double enlargement) {
     if (line.width <= 0 || line.height <= 0) return {};
     Pix* pix = pixCreate(line.width, line.height, 8);
     if (!pix) return {};
@@ -175,10 +181,10 @@ LineText TessLineReader::read(const InkImage& line, int dpi) {
         l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
         for (int x = 0; x < line.width; ++x) SET_DATA_BYTE(row, x, line.ink(x, y) ? 0 : 255);
     }
-    return readLine(pix, dpi);
+    return readLine(pix, dpi, enlargement);
 }
 
-LineText TessLineReader::read(const GrayImage& line, int dpi) {
+LineText TessLineReader::read(const GrayImage& line, int dpi, double enlargement) {
     if (line.width <= 0 || line.height <= 0) return {};
     Pix* pix = pixCreate(line.width, line.height, 8);
     if (!pix) return {};
@@ -188,11 +194,11 @@ LineText TessLineReader::read(const GrayImage& line, int dpi) {
         l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
         for (int x = 0; x < line.width; ++x) SET_DATA_BYTE(row, x, line.at(x, y));
     }
-    return readLine(pix, dpi);
+    return readLine(pix, dpi, enlargement);
 }
 
-LineText TessLineReader::readLine(Pix* line, int dpi) {
-    const double scale = d_->vertical ? 1.0 : modelScale(pixGetHeight(line));
+LineText TessLineReader::readLine(Pix* line, int dpi, double enlargement) {
+    const double scale = d_->vertical ? 1.0 : modelScale(pixGetHeight(line), enlargement);
     if (scale < 1.0) {
         // Leptonica averages areas only for strong reductions; for milder
         // ones its area map falls back to plain scaling with a warning on

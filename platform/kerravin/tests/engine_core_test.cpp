@@ -68,10 +68,10 @@ TEST(SourcePage, GrayCutFollowsTheOneBitPageRoundAndFaintInkIsNoPrint) {
         gray.bytesPerRow = 16;
         gray.height = 2;
         gray.bitsPerPixel = 8;
-        setSourcePage(&gray);
+        setSourcePage(&gray, 1.0);
         const GrayImage cut = cropSource(binary, {0, 0, 15, 1}, nullptr);
         EXPECT_EQ(isFaintInk(binary, {0, 0, 15, 1}), row.faint);
-        setSourcePage(nullptr);
+        setSourcePage(nullptr, 1.0);
         EXPECT_FALSE(isFaintInk(binary, {0, 0, 15, 1})) << "without a gray page nothing is faint";
         ASSERT_EQ(cut.width, 16);
         EXPECT_EQ(cut.at(1, 1), row.expectedInk);

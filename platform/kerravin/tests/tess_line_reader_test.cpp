@@ -41,7 +41,7 @@ TEST(TessLineReader, ReadsTheWordsOfAFixedPitchLineWithBoxesOnTheirInk) {
     const QRect ink = line.textBox;
     const InkImage image = cropInk(*page.image(), {ink.left(), ink.top(), ink.right(), ink.bottom()});
 
-    const LineText text = reader->read(image, kDpi);
+    const LineText text = reader->read(image, kDpi, 1.0);
 
     EXPECT_EQ(text.characters, U"fixedpitchwords");
     ASSERT_EQ(text.words.size(), 3u);
@@ -83,7 +83,7 @@ TEST(TessLineReader, ReadsGrayLinesOnTheirGroundAtAnySize) {
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x) gray.pixels.push_back(image.ink(x, y) ? kInkGray : kGroundGray);
 
-        const LineText text = reader->read(gray, kDpi);
+        const LineText text = reader->read(gray, kDpi, 1.0);
 
         EXPECT_EQ(text.characters, U"quietbrownfox");
         ASSERT_EQ(text.words.size(), 3u);
