@@ -119,6 +119,55 @@ TEST_F(Fandrel, ReadsAFieldGroup) {
     }
 }
 
+// A line of a 100-dpi scan that the layout library enlarged threefold: read
+// from the enlarged gray page at the scan's own scale, its characters come
+// back with boxes on their ink in the enlarged page's coordinates, as the
+// same page read at its own scale (no enlargement registered) gives them.
+TEST_F(Fandrel, ReadsALineOfAnEnlargedPageInThePagesCoordinates) {
+    constexpr int kScanDpi = 100;
+    constexpr int kEnlargement = 3;
+    const QString text = "The quick brown fox jumps over the lazy dog";
+    const RenderedText scan = renderText(text, "DejaVu Serif", 12, kScanDpi, false);
+    const QImage gray = scan.image.convertToFormat(QImage::Format_Grayscale8)
+                            .scaled(scan.image.size() * kEnlargement, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QRect textBox(scan.textBox.topLeft() * kEnlargement, scan.textBox.size() * kEnlargement);
+    const RenderedText line{gray, textBox};
+    BinaryPage page(gray, kScanDpi * kEnlargement);
+    CPICT_INFO source{};
+    source.bits = const_cast<std::uint8_t*>(gray.bits());
+    source.width = gray.width();
+    source.height = gray.height();
+    source.bytesPerRow = static_cast<std::int32_t>(gray.bytesPerLine());
+    source.bitsPerPixel = 8;
+    for (double enlargement : {double{kEnlargement}, 1.0}) {
+        SCOPED_TRACE(enlargement);
+        setEnglishSourcePage(&source, enlargement);
+        RenderedLineField one(line);
+        one.field.attr.classCode = kClassText;
+        ASSERT_EQ(recognizeEnglishAllForWin(&one.field, 1, page.image(), nullptr), 1);
+        setEnglishSourcePage(nullptr, 1.0);
+        QString read;
+        QRect characters;
+        for (Recg* r = one.line.chars->next; r != one.line.chars;) {
+            read += QChar(r->codes[0]);
+            if (r->codes[0] != ' ') {
+                EXPECT_TRUE(holdsInk(line.image, boxOf(*r))) << "box of " << char(r->codes[0]);
+                characters |= boxOf(*r);
+            }
+            Recg* next = r->next;
+            FREE(r, sizeof(Recg));
+            r = next;
+        }
+        FREE(one.line.chars, sizeof(Recg));
+        EXPECT_LE(characterErrorRate(text.toStdU32String(), read.toStdU32String()), 0.05) << read.toStdString();
+        const int slack = textBox.height() / 8;
+        EXPECT_NEAR(characters.left(), textBox.left(), slack);
+        EXPECT_NEAR(characters.right(), textBox.right(), slack);
+        EXPECT_NEAR(characters.top(), textBox.top(), 2 * slack);
+        EXPECT_NEAR(characters.bottom(), textBox.bottom(), 2 * slack);
+    }
+}
+
 // Codes of a Western single-byte code page as UTF-8, read back by iconv
 // rather than our own tables.
 std::string westernText(const std::vector<std::uint16_t>& codes) {
