@@ -72,6 +72,25 @@ bool holdsInk(const QImage& image, const QRect& box) {
     return false;
 }
 
+// The characters read into the field's line, whose records it frees; the
+// boxes of all but spaces must hold ink of image, and are joined into
+// characters.
+QString takeCharacters(FldLine& fieldLine, const QImage& image, QRect* characters) {
+    QString read;
+    for (Recg* r = fieldLine.chars->next; r != fieldLine.chars;) {
+        read += QChar(r->codes[0]);
+        if (r->codes[0] != ' ') {
+            EXPECT_TRUE(holdsInk(image, boxOf(*r))) << "box of " << char(r->codes[0]);
+            *characters |= boxOf(*r);
+        }
+        Recg* next = r->next;
+        FREE(r, sizeof(Recg));
+        r = next;
+    }
+    FREE(fieldLine.chars, sizeof(Recg));
+    return read;
+}
+
 }  // namespace
 
 // A proportional font, a typewriter's fixed pitch (whose words Tesseract's
@@ -93,19 +112,8 @@ TEST_F(Fandrel, ReadsAFieldGroup) {
         FldLine& fieldLine = one.line;
         field.attr.classCode = kClassText;
         ASSERT_EQ(recognizeEnglishAllForWin(&field, 1, page.image(), nullptr), 1);
-        QString read;
         QRect characters;  // all characters' boxes
-        for (Recg* r = fieldLine.chars->next; r != fieldLine.chars;) {
-            read += QChar(r->codes[0]);
-            if (r->codes[0] != ' ') {
-                EXPECT_TRUE(holdsInk(line.image, boxOf(*r))) << "box of " << char(r->codes[0]);
-                characters |= boxOf(*r);
-            }
-            Recg* next = r->next;
-            FREE(r, sizeof(Recg));
-            r = next;
-        }
-        FREE(fieldLine.chars, sizeof(Recg));
+        const QString read = takeCharacters(fieldLine, line.image, &characters);
         // The engine reports the word spaces itself.
         EXPECT_LE(characterErrorRate(text.toStdU32String(), read.toStdU32String()), 0.05) << read.toStdString();
         EXPECT_EQ(read.count(' '), text.count(' ')) << read.toStdString();
@@ -146,19 +154,8 @@ TEST_F(Fandrel, ReadsALineOfAnEnlargedPageInThePagesCoordinates) {
         one.field.attr.classCode = kClassText;
         ASSERT_EQ(recognizeEnglishAllForWin(&one.field, 1, page.image(), nullptr), 1);
         setEnglishSourcePage(nullptr, 1.0);
-        QString read;
         QRect characters;
-        for (Recg* r = one.line.chars->next; r != one.line.chars;) {
-            read += QChar(r->codes[0]);
-            if (r->codes[0] != ' ') {
-                EXPECT_TRUE(holdsInk(line.image, boxOf(*r))) << "box of " << char(r->codes[0]);
-                characters |= boxOf(*r);
-            }
-            Recg* next = r->next;
-            FREE(r, sizeof(Recg));
-            r = next;
-        }
-        FREE(one.line.chars, sizeof(Recg));
+        const QString read = takeCharacters(one.line, line.image, &characters);
         EXPECT_LE(characterErrorRate(text.toStdU32String(), read.toStdU32String()), 0.05) << read.toStdString();
         const int slack = textBox.height() / 8;
         EXPECT_NEAR(characters.left(), textBox.left(), slack);
