@@ -34,9 +34,10 @@ int makePageImages(CPICT_INFO* work, const PageImageSets& sets, int binMode, int
 
 // Enlarges the page images of a low-resolution page (as estimated from its
 // characters) and the working image with them. Writes whether the working
-// image changed. Returns 1, 0 without an estimate, -111.
+// image changed and the factor it was enlarged by (left as it is when the
+// page stays). Returns 1, 0 without an estimate, -111.
 int upscaleLowResolutionPage(CPICT_INFO* work, const PageImageSets& sets, int pageKind, int binMode,
-                             bool* workChanged);
+                             bool* workChanged, double* enlargement);
 
 // The closed page: a 3 x 3 closing of the binary page. Returns 1 or -111.
 int makeClosedImage(const CPICT_INFO* binary, CPICT_INFO* closed);

@@ -160,8 +160,10 @@ int setPage(LayoutImagePage* page, int* resolution, int* width, int* height, con
     if (pageKind == kPageGray) imageState.binOption = 0;
     const bool binaryPage = pageKind == kPageBinary;
 
+    if (options.type == kNewPage) imageState.enlargement = 1.0;
     if (options.type == kNewPage && options.upscale == 1) {
-        if (upscaleLowResolutionPage(&work.image, sets, pageKind, options.binMode, &work.changed) == kOutOfMemory)
+        if (upscaleLowResolutionPage(&work.image, sets, pageKind, options.binMode, &work.changed,
+                                     &imageState.enlargement) == kOutOfMemory)
             return kOutOfMemory;
     }
 
