@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,12 @@ std::filesystem::path fileOf(const std::string& key) {
 
 // One stored shape: the code, then the feature's bytes.
 constexpr std::size_t kRecordSize = sizeof(std::uint16_t) + sizeof(GlyphFeature);
+// Records read at a time: some tens of kilobytes, a block that stays in cache.
+constexpr std::size_t kRecordsPerBlock = 64;
+
+bool readBytes(std::istream& in, void* target, std::size_t size) {
+    return static_cast<bool>(in.read(static_cast<char*>(target), static_cast<std::streamsize>(size)));
+}
 
 }  // namespace
 
@@ -67,30 +74,36 @@ std::optional<std::vector<ReferenceShape>> loadReferenceShapes(const std::string
     const auto size = std::filesystem::file_size(path, error);
     std::ifstream in(path, std::ios::binary);
     if (error || !in) return std::nullopt;
-    // Read in one piece: the file is some megabytes, and character by
-    // character that took longer than reading a page's lines.
-    std::string bytes(size, '\0');
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(size)) || in.peek() != std::char_traits<char>::eof())
-        return std::nullopt;
     // Magic, key length, key, count, records; anything else is not ours or not whole.
-    std::size_t at = sizeof kMagic;
+    char magic[sizeof kMagic];
     std::uint32_t keyLength = 0;
     std::uint64_t count = 0;
-    if (bytes.size() < at + sizeof keyLength || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
-    std::memcpy(&keyLength, bytes.data() + at, sizeof keyLength);
-    at += sizeof keyLength;
-    if (keyLength != key.size() || bytes.size() < at + keyLength + sizeof count || bytes.compare(at, keyLength, key) != 0)
+    if (!readBytes(in, magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0 ||
+        !readBytes(in, &keyLength, sizeof keyLength) || keyLength != key.size())
         return std::nullopt;
-    at += keyLength;
-    std::memcpy(&count, bytes.data() + at, sizeof count);
-    at += sizeof count;
-    if (count == 0 || (bytes.size() - at) / kRecordSize != count || (bytes.size() - at) % kRecordSize != 0) return std::nullopt;
-    std::vector<ReferenceShape> shapes(count);
-    for (ReferenceShape& shape : shapes) {
-        std::memcpy(&shape.code, bytes.data() + at, sizeof shape.code);
-        std::memcpy(&shape.feature, bytes.data() + at + sizeof shape.code, sizeof shape.feature);
-        at += kRecordSize;
+    std::string storedKey(keyLength, '\0');
+    if (!readBytes(in, storedKey.data(), keyLength) || storedKey != key || !readBytes(in, &count, sizeof count))
+        return std::nullopt;
+    const std::uintmax_t header = sizeof kMagic + sizeof keyLength + keyLength + sizeof count;
+    if (count == 0 || size < header || (size - header) / kRecordSize != count || (size - header) % kRecordSize != 0)
+        return std::nullopt;
+    // The records go from a small block straight into the shapes: a buffer
+    // of the whole file (megabytes) cost more in zero fill and first touches
+    // of its pages than reading the file did.
+    std::vector<ReferenceShape> shapes;
+    shapes.reserve(count);
+    std::vector<char> block(kRecordsPerBlock * kRecordSize);
+    while (shapes.size() < count) {
+        const std::size_t records = std::min<std::uint64_t>(kRecordsPerBlock, count - shapes.size());
+        if (!readBytes(in, block.data(), records * kRecordSize)) return std::nullopt;
+        for (const char* record = block.data(); record != block.data() + records * kRecordSize; record += kRecordSize) {
+            ReferenceShape& shape = shapes.emplace_back();
+            std::memcpy(&shape.code, record, sizeof shape.code);
+            std::memcpy(&shape.feature, record + sizeof shape.code, sizeof shape.feature);
+        }
     }
+    // A file that grew since its size was taken is not the one measured.
+    if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;
     return shapes;
 }
 
