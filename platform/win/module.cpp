@@ -117,6 +117,10 @@ HMODULE LoadLibraryA(LPCSTR fileName) {
         const auto absolute = std::filesystem::absolute(path, error);
         if (!error) path = absolute.lexically_normal().string();
     }
+    // Bound now: a missing symbol fails the load, with the loader's message,
+    // rather than ending the program at the first call that needs it. Lazy
+    // binding would save little: most of the libraries loaded with an engine
+    // ask to be bound at once anyway.
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         // A file that is there but does not load (a missing dependency or
