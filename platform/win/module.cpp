@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "lasterror.h"
 
@@ -42,29 +41,38 @@ std::string platformFileName(const std::string& name) {
     return name.substr(0, stemStart) + "lib" + name.substr(stemStart, dot - stemStart) + ".so";
 }
 
-// The link_map of the loaded object that holds address, or null.
+// The link_map of the loaded object whose mapping holds address, or null.
+// _dl_find_object looks the address up in the loader's sorted table of
+// mappings; dladdr would also search the object's symbol table for the
+// nearest symbol, which nothing here needs.
 link_map* linkMapOf(const void* address) {
-    Dl_info info{};
-    link_map* map = nullptr;
-    if (dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0) return nullptr;
-    return map;
+    dl_find_object found{};
+    if (_dl_find_object(const_cast<void*>(address), &found) != 0) return nullptr;
+    return found.dlfo_link_map;
 }
 
-int collectHeaders(dl_phdr_info* info, size_t, void* data) {
-    if (info->dlpi_phnum > 0) static_cast<std::vector<const void*>*>(data)->push_back(info->dlpi_phdr);
-    return 0;
+struct HandleSearch {
+    const void* handle;
+    bool found;
+};
+
+// Walks the loader's chain of link_maps (a handle is one of them), comparing
+// pointers only. dl_iterate_phdr calls this with the loader's list lock held,
+// so no dlopen or dlclose changes the chain during the walk; once is enough.
+int searchLinkMaps(dl_phdr_info*, size_t, void* data) {
+    auto* search = static_cast<HandleSearch*>(data);
+    for (const link_map* map = _r_debug.r_map; map != nullptr && !search->found; map = map->l_next)
+        search->found = map == search->handle;
+    return 1;
 }
 
 // Whether handle names a loaded object, checked without dereferencing it: a
 // bad handle must fail, not crash inside the dynamic loader.
 bool isLoaded(HMODULE module) {
     if (module == nullptr) return false;
-    std::vector<const void*> headers;
-    dl_iterate_phdr(collectHeaders, &headers);
-    for (const void* header : headers) {
-        if (reinterpret_cast<HMODULE>(linkMapOf(header)) == module) return true;
-    }
-    return false;
+    HandleSearch search{module, false};
+    dl_iterate_phdr(searchLinkMaps, &search);
+    return search.found;
 }
 
 std::string fileNameOf(void* handle) {
@@ -109,6 +117,10 @@ HMODULE LoadLibraryA(LPCSTR fileName) {
         const auto absolute = std::filesystem::absolute(path, error);
         if (!error) path = absolute.lexically_normal().string();
     }
+    // Bound now: a missing symbol fails the load, with the loader's message,
+    // rather than ending the program at the first call that needs it. Lazy
+    // binding would save little: most of the libraries loaded with an engine
+    // ask to be bound at once anyway.
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         // A file that is there but does not load (a missing dependency or

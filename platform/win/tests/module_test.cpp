@@ -146,17 +146,78 @@ TEST(Module, ModuleOfAddress) {
     EXPECT_EQ(moduleOfAddress(&local), nullptr);
 }
 
-TEST(Module, BadHandlesFailCleanly) {
-    int local = 0;
-    const HMODULE bad = reinterpret_cast<HMODULE>(&local);
+// The calls that take a handle fail on one that names no loaded module,
+// without dereferencing it.
+void expectInvalidHandle(HMODULE module) {
+    for (LPCSTR nameOrOrdinal : {static_cast<LPCSTR>("wintestAnswer"), MAKEINTRESOURCE(2)}) {
+        SetLastError(0);
+        EXPECT_EQ(GetProcAddress(module, nameOrOrdinal), nullptr);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    }
+    if (module != nullptr) {  // a null module names the program here
+        char buffer[4096];
+        SetLastError(0);
+        EXPECT_EQ(GetModuleFileNameA(module, buffer, sizeof buffer), 0u);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    }
     SetLastError(0);
-    EXPECT_EQ(GetProcAddress(bad, "x"), nullptr);
+    EXPECT_FALSE(FreeLibrary(module));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
-    EXPECT_FALSE(FreeLibrary(bad));
-    EXPECT_FALSE(FreeLibrary(nullptr));
-    char buffer[64];
-    EXPECT_EQ(GetModuleFileNameA(bad, buffer, sizeof buffer), 0u);
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST(Module, HandlesAreCheckedBeforeUse) {
+    const std::string plainFile = kFolder + "/wintest_plain.dll";
+    HMODULE plain = LoadLibraryA(plainFile.c_str());
+    ASSERT_NE(plain, nullptr);
+    int local = 0;
+    auto* heap = new int[64]{};
+
+    enum class Expect { Valid, Invalid };
+    struct Row {
+        const char* name;
+        HMODULE module;
+        Expect expect;
+    } rows[] = {
+        {"a loaded library", plain, Expect::Valid},
+        {"the program", GetModuleHandleA(nullptr), Expect::Valid},
+        {"null", nullptr, Expect::Invalid},
+        {"a stack address", reinterpret_cast<HMODULE>(&local), Expect::Invalid},
+        {"a heap block of zeros", reinterpret_cast<HMODULE>(heap), Expect::Invalid},
+        {"an unmapped address", reinterpret_cast<HMODULE>(static_cast<UINT_PTR>(0x10)), Expect::Invalid},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.expect == Expect::Invalid) {
+            expectInvalidHandle(row.module);
+            continue;
+        }
+        char buffer[4096];
+        EXPECT_GT(GetModuleFileNameA(row.module, buffer, sizeof buffer), 0u);
+        // A name the module does not export is missing, not a bad handle.
+        SetLastError(0);
+        EXPECT_EQ(GetProcAddress(row.module, "wintestNothing"), nullptr);
+        EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+    }
+    delete[] heap;
+
+    // A symbol of the library's dependency is not the library's export; its
+    // own symbol lies in the library.
+    SetLastError(0);
+    EXPECT_EQ(GetProcAddress(plain, "wintestAnswer"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+    const auto own = reinterpret_cast<const void*>(GetProcAddress(plain, "wintestPlain"));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(moduleOfAddress(own), plain);
+
+    // Loaded twice, the library stays until the second FreeLibrary; then its
+    // handle dangles (nothing else holds it, and nothing is loaded since that
+    // could take its place).
+    ASSERT_EQ(LoadLibraryA(plainFile.c_str()), plain);
+    ASSERT_TRUE(FreeLibrary(plain));
+    EXPECT_NE(GetProcAddress(plain, "wintestPlain"), nullptr);
+    ASSERT_TRUE(FreeLibrary(plain));
+    SCOPED_TRACE("a library freed again");
+    expectInvalidHandle(plain);
 }
 
 }  // namespace
