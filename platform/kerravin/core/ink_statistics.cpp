@@ -1,7 +1,7 @@
 #include "ink_statistics.h"
 
 #include <algorithm>
-#include <utility>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -12,33 +12,42 @@ int findRoot(std::vector<int>& parent, int i) {
     return i;
 }
 
+// Union-find over the ink pixels of area: each ink pixel's entry leads to
+// the root of its 8-connected piece, -1 where there is no ink.
+std::vector<int> linkInk(const InkImage& image, const BoxRect& area) {
+    const int w = area.width(), h = area.height();
+    std::vector<int> parent(static_cast<std::size_t>(w) * h, -1);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = &image.pixels[static_cast<std::size_t>(area.top + y) * image.width + area.left];
+        for (int x = 0; x < w; ++x) {
+            if (!row[x]) continue;
+            const int here = y * w + x;
+            parent[here] = here;
+            // The neighbours already seen: left, and the three above.
+            if (x > 0 && parent[here - 1] >= 0) parent[findRoot(parent, here - 1)] = findRoot(parent, here);
+            if (y == 0) continue;
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx;
+                if (nx < 0 || nx >= w || parent[here - w + dx] < 0) continue;
+                parent[findRoot(parent, here - w + dx)] = findRoot(parent, here);
+            }
+        }
+    }
+    return parent;
+}
+
 }  // namespace
 
 std::vector<InkComponent> inkComponents(const InkImage& image, const BoxRect& area) {
     std::vector<InkComponent> components;
     if (area.isEmpty()) return components;
     const int w = area.width(), h = area.height();
-    // Components by union-find over the pixels of the area.
-    std::vector<int> parent(static_cast<std::size_t>(w) * h, -1);
-    auto at = [&](int x, int y) { return y * w + x; };
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (!image.ink(area.left + x, area.top + y)) continue;
-            const int here = at(x, y);
-            parent[here] = here;
-            const int neighbours[4][2] = {{-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
-            for (const auto& d : neighbours) {
-                const int nx = x + d[0], ny = y + d[1];
-                if (nx < 0 || ny < 0 || nx >= w || parent[at(nx, ny)] < 0) continue;
-                parent[findRoot(parent, at(nx, ny))] = findRoot(parent, here);
-            }
-        }
-    }
+    std::vector<int> parent = linkInk(image, area);
     std::vector<int> slot(parent.size(), -1);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            if (parent[at(x, y)] < 0) continue;
-            const int root = findRoot(parent, at(x, y));
+            if (parent[y * w + x] < 0) continue;
+            const int root = findRoot(parent, y * w + x);
             if (slot[root] < 0) {
                 slot[root] = static_cast<int>(components.size());
                 components.push_back({{area.left + x, area.top + y, area.left + x, area.top + y}, 0});
@@ -60,26 +69,50 @@ InkStatistics measureInk(const InkImage& image, const BoxRect& area, float em) {
     InkStatistics statistics;
     if (area.isEmpty()) return statistics;
     const int w = area.width(), h = area.height();
-    for (const InkComponent& component : inkComponents(image, area)) {
+    // Pixels per piece, counted at each piece's root.
+    std::vector<int> parent = linkInk(image, area);
+    std::vector<int> pieceArea(parent.size(), 0);
+    for (std::size_t i = 0; i < parent.size(); ++i)
+        if (parent[i] >= 0) ++pieceArea[findRoot(parent, static_cast<int>(i))];
+    const int tiny = tinyComponentArea(em);
+    for (int count : pieceArea) {
+        if (count == 0) continue;
         ++statistics.components;
-        if (component.area <= tinyComponentArea(em)) ++statistics.tinyComponents;
+        if (count <= tiny) ++statistics.tinyComponents;
     }
-    // Stroke width: runs of ink along rows and along columns.
-    std::vector<int> runs;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0, run = 0; x <= w; ++x) {
-            if (x < w && image.ink(area.left + x, area.top + y)) ++run;
-            else if (run > 0) runs.push_back(std::exchange(run, 0));
+    // Stroke width: the median of the runs of ink along rows and along
+    // columns, both gathered in one pass over the rows and counted by length.
+    std::vector<int> runsOfLength(static_cast<std::size_t>(std::max(w, h)) + 1, 0);
+    std::vector<int> columnRun(static_cast<std::size_t>(w), 0);
+    int runs = 0;
+    auto endRun = [&](int& run) {
+        if (run == 0) return;
+        ++runsOfLength[run];
+        ++runs;
+        run = 0;
+    };
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = &image.pixels[static_cast<std::size_t>(area.top + y) * image.width + area.left];
+        int rowRun = 0;
+        for (int x = 0; x < w; ++x) {
+            if (row[x]) {
+                ++rowRun;
+                ++columnRun[x];
+            } else {
+                endRun(rowRun);
+                endRun(columnRun[x]);
+            }
         }
-    for (int x = 0; x < w; ++x)
-        for (int y = 0, run = 0; y <= h; ++y) {
-            if (y < h && image.ink(area.left + x, area.top + y)) ++run;
-            else if (run > 0) runs.push_back(std::exchange(run, 0));
+        endRun(rowRun);
+    }
+    for (int& run : columnRun) endRun(run);
+    // The run at index runs / 2 of the runs in order of length.
+    for (int length = 1, seen = 0; runs > 0 && length < static_cast<int>(runsOfLength.size()); ++length) {
+        seen += runsOfLength[length];
+        if (seen > runs / 2) {
+            statistics.medianRun = static_cast<float>(length);
+            break;
         }
-    if (!runs.empty()) {
-        const auto middle = runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2);
-        std::nth_element(runs.begin(), middle, runs.end());
-        statistics.medianRun = static_cast<float>(*middle);
     }
     return statistics;
 }
