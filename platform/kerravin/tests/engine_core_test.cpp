@@ -84,6 +84,15 @@ TEST(InkStatistics, PiecesSpecksAndStrokeWidth) {
         EXPECT_EQ(statistics.medianRun, c.medianRun);
         EXPECT_EQ(static_cast<int>(inkComponents(image, area).size()), c.components);
     }
+    // Pieces come in the order of their first pixel, with their bounds and areas.
+    // The first two runs join only through the row below them.
+    const InkImage pieces = inkOfRows({"..x.x", "x..x.", "x...."});
+    const std::vector<InkComponent> found = inkComponents(pieces, {0, 0, 4, 2});
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].box, (BoxRect{2, 0, 4, 1}));
+    EXPECT_EQ(found[0].area, 3);
+    EXPECT_EQ(found[1].box, (BoxRect{0, 1, 0, 2}));
+    EXPECT_EQ(found[1].area, 2);
     EXPECT_TRUE(isNotACharacter(measureInk(inkOfRows(cases[4].rows), {0, 0, 6, 2}, kEm), kEm));
     EXPECT_FALSE(isNotACharacter(measureInk(inkOfRows(cases[3].rows), {0, 0, 4, 4}, kEm), kEm));
 }
