@@ -26,9 +26,10 @@ InkImage cropInk(const CPICT_INFO& image, const BoxRect& box, BoxRect* clipped) 
     InkImage out(inside.width(), inside.height());
     for (int y = 0; y < out.height; ++y) {
         const std::uint8_t* row = image.bits + static_cast<std::size_t>(inside.top + y) * image.bytesPerRow;
+        std::uint8_t* pixels = &out.pixels[static_cast<std::size_t>(y) * out.width];
         for (int x = 0; x < out.width; ++x) {
             const int px = inside.left + x;
-            if (row[px >> 3] & (0x80 >> (px & 7))) out.setInk(x, y);
+            pixels[x] = (row[px >> 3] >> (7 - (px & 7))) & 1;
         }
     }
     return out;

@@ -44,6 +44,62 @@ TEST(InkImage, RefusesImagesThatAreNotOneBit) {
     EXPECT_FALSE(isReadableBinaryImage(nullptr));
 }
 
+namespace {
+
+InkImage inkOfRows(const std::vector<std::string>& rows) {
+    InkImage image(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (rows[y][x] == 'x') image.setInk(x, y);
+    return image;
+}
+
+}  // namespace
+
+// The measures that tell a character from dust and solid areas: pieces join
+// across diagonals and through rows read later, the runs of both directions
+// give the stroke width, and ink outside the area measured does not count.
+TEST(InkStatistics, PiecesSpecksAndStrokeWidth) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        BoxRect area;  // empty: the whole image
+        int components, tiny;
+        float medianRun;
+    };
+    constexpr float kEm = 44;  // specks of up to 4 pixels
+    const Case cases[] = {
+        {"solid block", {"xxxxxx", "xxxxxx", "xxxxxx", "xxxxxx"}, {}, 1, 0, 4},
+        {"diagonal", {"x...", ".x..", "..x.", "...x"}, {}, 1, 1, 1},
+        {"joined by a later row", {"x...x", "x...x", "xxxxx"}, {}, 1, 0, 1},
+        {"ring", {"xxxxx", "x...x", "x...x", "x...x", "xxxxx"}, {}, 1, 0, 1},
+        {"dust", {"x.x.x.x", ".......", "x.x.x.."}, {}, 7, 7, 1},
+        {"thick bars", {"xxx.xxx", "xxx.xxx", "xxx.xxx", "xxx.xxx"}, {}, 2, 0, 3},
+        {"area leaves out ink", {"x......", "..xxx..", "..xxx..", "......x"}, {2, 1, 4, 2}, 1, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const InkImage image = inkOfRows(c.rows);
+        const BoxRect area = c.area.isEmpty() ? BoxRect{0, 0, image.width - 1, image.height - 1} : c.area;
+        const InkStatistics statistics = measureInk(image, area, kEm);
+        EXPECT_EQ(statistics.components, c.components);
+        EXPECT_EQ(statistics.tinyComponents, c.tiny);
+        EXPECT_EQ(statistics.medianRun, c.medianRun);
+        EXPECT_EQ(static_cast<int>(inkComponents(image, area).size()), c.components);
+    }
+    // Pieces come in the order of their first pixel, with their bounds and areas.
+    // The first two runs join only through the row below them.
+    const InkImage pieces = inkOfRows({"..x.x", "x..x.", "x...."});
+    const std::vector<InkComponent> found = inkComponents(pieces, {0, 0, 4, 2});
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].box, (BoxRect{2, 0, 4, 1}));
+    EXPECT_EQ(found[0].area, 3);
+    EXPECT_EQ(found[1].box, (BoxRect{0, 1, 0, 2}));
+    EXPECT_EQ(found[1].area, 2);
+    EXPECT_TRUE(isNotACharacter(measureInk(inkOfRows(cases[4].rows), {0, 0, 6, 2}, kEm), kEm));
+    EXPECT_FALSE(isNotACharacter(measureInk(inkOfRows(cases[3].rows), {0, 0, 4, 4}, kEm), kEm));
+}
+
 // The gray cut of a line comes the way round the 1-bit page has it: where
 // the layout turned a white-on-black band black-on-white, the reading sees
 // dark letters on light ground too. Ink barely off its ground is no print.
