@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include <immintrin.h>
 
@@ -113,17 +114,16 @@ std::vector<double> eigenvectors(std::vector<double> matrix, int n) {
 
 // The principal axes of the references, largest variance first, stored
 // transposed: for each feature value, its weight on every axis.
-std::vector<float> principalAxes(const std::vector<float>& coarse) {
-    const std::size_t count = coarse.size() / kCoarseSize;
-    const std::size_t stride = std::max<std::size_t>(1, count / kSampledReferences);
+std::vector<float> principalAxes(const float* coarse, std::size_t count, std::size_t stride) {
+    const std::size_t step = std::max<std::size_t>(1, count / kSampledReferences);
     std::vector<double> mean(kCoarseSize, 0.0), covariance(kCoarseSize * kCoarseSize, 0.0);
     std::size_t sampled = 0;
-    for (std::size_t r = 0; r < count; r += stride, ++sampled)
-        for (int i = 0; i < kCoarseSize; ++i) mean[i] += coarse[r * kCoarseSize + i];
+    for (std::size_t r = 0; r < count; r += step, ++sampled)
+        for (int i = 0; i < kCoarseSize; ++i) mean[i] += coarse[r * stride + i];
     for (double& m : mean) m /= static_cast<double>(sampled);
     std::vector<double> centred(kCoarseSize);
-    for (std::size_t r = 0; r < count; r += stride) {
-        for (int i = 0; i < kCoarseSize; ++i) centred[i] = coarse[r * kCoarseSize + i] - mean[i];
+    for (std::size_t r = 0; r < count; r += step) {
+        for (int i = 0; i < kCoarseSize; ++i) centred[i] = coarse[r * stride + i] - mean[i];
         for (int i = 0; i < kCoarseSize; ++i)
             for (int j = 0; j < kCoarseSize; ++j) covariance[i * kCoarseSize + j] += centred[i] * centred[j];
     }
@@ -148,12 +148,12 @@ std::vector<float> principalAxes(const std::vector<float>& coarse) {
 }
 
 __attribute__((target("avx2"))) void rotateAvx2(const float* axes, const float* features, std::size_t count,
-                                                float* coordinates) {
-    for (std::size_t r = 0; r < count; ++r) rotate(axes, features + r * kCoarseSize, coordinates + r * kCoarseSize);
+                                                std::size_t stride, float* coordinates) {
+    for (std::size_t r = 0; r < count; ++r) rotate(axes, features + r * stride, coordinates + r * kCoarseSize);
 }
 
-void rotatePortable(const float* axes, const float* features, std::size_t count, float* coordinates) {
-    for (std::size_t r = 0; r < count; ++r) rotate(axes, features + r * kCoarseSize, coordinates + r * kCoarseSize);
+void rotatePortable(const float* axes, const float* features, std::size_t count, std::size_t stride, float* coordinates) {
+    for (std::size_t r = 0; r < count; ++r) rotate(axes, features + r * stride, coordinates + r * kCoarseSize);
 }
 
 // Orders references so that near ones share blocks: halves (in whole
@@ -386,18 +386,25 @@ void scanPortable(const float* glyph, const Table& table, ShortList& nearest, co
 
 float coarseDistance(const float* glyph, const float* reference) { return addUpDistance(glyph, reference); }
 
-CoarseIndex::CoarseIndex(const std::vector<float>& coarse) : count_(coarse.size() / kCoarseSize) {
+CoarseIndex::CoarseIndex(const std::vector<float>& coarse) : CoarseIndex(coarse.data(), coarse.size() / kCoarseSize, kCoarseSize) {}
+
+CoarseIndex::CoarseIndex(const float* coarse, std::size_t count, std::size_t stride) : count_(count) {
     if (count_ == 0) return;
-    axes_ = principalAxes(coarse);
-    std::vector<float> rotated(coarse.size());
-    (fastScan() ? rotateAvx2 : rotatePortable)(axes_.data(), coarse.data(), count_, rotated.data());
+    axes_ = principalAxes(coarse, count_, stride);
+    // Every value is written before it is read: left uncleared.
+    const std::unique_ptr<float[]> rotated(new float[count_ * kCoarseSize]);
+    (fastScan() ? rotateAvx2 : rotatePortable)(axes_.data(), coarse, count_, stride, rotated.get());
     const std::size_t blocks = (count_ + kLanes - 1) / kLanes;
-    order_.assign(blocks * kLanes, kNoReference);
-    for (std::size_t r = 0; r < count_; ++r) order_[r] = static_cast<std::uint32_t>(r);
-    orderByShape(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(count_), rotated.data());
-    coarse_.assign(blocks * kLanes * kCoarseSize, 0.0f);
-    for (std::size_t slot = 0; slot < count_; ++slot)
-        std::copy_n(coarse.data() + std::size_t{order_[slot]} * kCoarseSize, kCoarseSize, coarse_.data() + slot * kCoarseSize);
+    order_.reserve(blocks * kLanes);
+    for (std::size_t r = 0; r < count_; ++r) order_.push_back(static_cast<std::uint32_t>(r));
+    order_.resize(blocks * kLanes, kNoReference);
+    orderByShape(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(count_), rotated.get());
+    coarse_.reserve(blocks * kLanes * kCoarseSize);
+    for (std::size_t slot = 0; slot < count_; ++slot) {
+        const float* values = coarse + std::size_t{order_[slot]} * stride;
+        coarse_.insert(coarse_.end(), values, values + kCoarseSize);
+    }
+    coarse_.resize(blocks * kLanes * kCoarseSize, 0.0f);
     if (!fastScan()) return;
     heads_.resize(blocks * kStepValues);
     tails_.resize(blocks * (kSteps - 1) * kStepValues);

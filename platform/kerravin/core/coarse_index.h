@@ -34,6 +34,8 @@ public:
     CoarseIndex() = default;
     // coarse: kCoarseSize values per reference, one reference after the other.
     explicit CoarseIndex(const std::vector<float>& coarse);
+    // count references whose kCoarseSize values start stride floats apart.
+    CoarseIndex(const float* coarse, std::size_t count, std::size_t stride);
 
     std::size_t size() const { return count_; }
 

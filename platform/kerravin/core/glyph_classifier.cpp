@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <future>
 #include <unordered_map>
 
@@ -32,22 +33,23 @@ GlyphFeature fingerprintOf(const std::vector<CodedCharacter>& characters, const 
 }
 
 // The font's reference shapes: stored ones when they are there, else
-// rendered and stored.
-std::vector<ReferenceShape> renderReferences(const std::vector<CodedCharacter>& characters, const FontFile& font, int pixelSize) {
-    std::vector<ReferenceShape> references;
+// rendered and stored. capacity: see loadReferenceShapes.
+ReferenceShapes renderReferences(const std::vector<CodedCharacter>& characters, const FontFile& font, int pixelSize,
+                                 std::size_t capacity) {
+    ReferenceShapes references;
     const auto renderer = GlyphRenderer::open(font, pixelSize);
     if (!renderer) return references;
     std::vector<std::uint16_t> codes;
     codes.reserve(characters.size());
     for (const CodedCharacter& character : characters) codes.push_back(character.code);
     const std::string key = referenceKey(font.path, font.faceIndex, pixelSize, codes, fingerprintOf(characters, *renderer));
-    if (auto stored = loadReferenceShapes(key)) return std::move(*stored);
-    references.reserve(characters.size());
+    if (auto stored = loadReferenceShapes(key, capacity)) return std::move(*stored);
+    references.reserve(std::max(characters.size(), capacity));
     for (const CodedCharacter& character : characters) {
         const InkImage glyph = renderer->render(character.character);
         const BoxRect ink = inkBounds(glyph);
         if (ink.isEmpty()) continue;
-        references.push_back({character.code, extractFeature(glyph, ink, static_cast<float>(pixelSize))});
+        references.push_back(character.code, extractFeature(glyph, ink, static_cast<float>(pixelSize)));
     }
     storeReferenceShapes(key, references);
     return references;
@@ -57,37 +59,38 @@ std::vector<ReferenceShape> renderReferences(const std::vector<CodedCharacter>& 
 
 std::unique_ptr<GlyphClassifier> GlyphClassifier::build(const std::vector<CodedCharacter>& characters,
                                                         const std::vector<std::string>& fontFamilies, int pixelSize) {
-    // Fonts render independently: one task each.
-    std::vector<std::future<std::vector<ReferenceShape>>> tasks;
-    for (const std::string& family : fontFamilies) {
-        const FontFile font = findFont(family);
-        if (font.path.empty()) continue;
-        tasks.push_back(std::async(std::launch::async, renderReferences, std::cref(characters), font, pixelSize));
-    }
-    std::vector<std::vector<ReferenceShape>> fonts;
-    std::size_t count = 0;
-    for (auto& task : tasks) {
-        fonts.push_back(task.get());
-        count += fonts.back().size();
-    }
-    // Some ten megabytes: reserved at once rather than grown and copied.
+    std::vector<FontFile> fonts;
+    for (const std::string& family : fontFamilies)
+        if (FontFile font = findFont(family); !font.path.empty()) fonts.push_back(std::move(font));
+    // Fonts render independently: one task each. The first font's shapes
+    // leave room for all fonts' (a font has at most one per character), so
+    // they become the classifier's own and only the further fonts' are
+    // copied after them: some ten megabytes each.
+    std::vector<std::future<ReferenceShapes>> tasks;
+    for (std::size_t f = 0; f < fonts.size(); ++f)
+        tasks.push_back(std::async(std::launch::async, renderReferences, std::cref(characters), fonts[f], pixelSize,
+                                   f == 0 ? characters.size() * fonts.size() : std::size_t{0}));
     std::unique_ptr<GlyphClassifier> classifier(new GlyphClassifier);
-    classifier->codes_.reserve(count);
-    classifier->features_.reserve(count);
-    std::vector<float> coarse;
-    coarse.reserve(count * kCoarseSize);
-    for (const std::vector<ReferenceShape>& references : fonts) {
-        if (references.empty()) continue;
+    for (auto& task : tasks) {
+        ReferenceShapes references = task.get();
+        if (references.size() == 0) continue;
         ++classifier->fontCount_;
-        for (const ReferenceShape& reference : references) {
-            classifier->firstReference_.emplace(reference.code, static_cast<std::uint32_t>(classifier->codes_.size()));
-            classifier->codes_.push_back(reference.code);
-            coarse.insert(coarse.end(), reference.feature.coarse.begin(), reference.feature.coarse.end());
-            classifier->features_.push_back(reference.feature);
+        if (classifier->codes_.empty()) {
+            classifier->codes_ = std::move(references.codes);
+            classifier->features_ = std::move(references.features);
+        } else {
+            classifier->codes_.insert(classifier->codes_.end(), references.codes.begin(), references.codes.end());
+            classifier->features_.insert(classifier->features_.end(), references.features.begin(), references.features.end());
         }
     }
     if (classifier->codes_.empty()) return nullptr;
-    classifier->coarse_ = CoarseIndex(coarse);
+    classifier->firstReference_.reserve(characters.size());
+    for (std::size_t i = 0; i < classifier->codes_.size(); ++i)
+        classifier->firstReference_.emplace(classifier->codes_[i], static_cast<std::uint32_t>(i));
+    // The coarse features are read where they lie, inside the full ones.
+    static_assert(sizeof(GlyphFeature) % sizeof(float) == 0 && offsetof(GlyphFeature, coarse) % sizeof(float) == 0);
+    classifier->coarse_ = CoarseIndex(classifier->features_.front().coarse.data(), classifier->features_.size(),
+                                      sizeof(GlyphFeature) / sizeof(float));
     return classifier;
 }
 

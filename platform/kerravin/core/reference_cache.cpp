@@ -60,7 +60,7 @@ std::string referenceKey(const std::string& fontPath, int faceIndex, int pixelSi
     return key;
 }
 
-std::optional<std::vector<ReferenceShape>> loadReferenceShapes(const std::string& key) {
+std::optional<ReferenceShapes> loadReferenceShapes(const std::string& key, std::size_t capacity) {
     const std::filesystem::path path = fileOf(key);
     if (path.empty()) return std::nullopt;
     std::error_code error;
@@ -85,24 +85,28 @@ std::optional<std::vector<ReferenceShape>> loadReferenceShapes(const std::string
     // read whole it is a second copy of the shapes.
     constexpr std::size_t kChunkRecords = 512;
     std::vector<char> chunk(kChunkRecords * kRecordSize);
-    std::vector<ReferenceShape> shapes;
-    shapes.reserve(count);
+    ReferenceShapes shapes;
+    shapes.reserve(std::max<std::size_t>(count, capacity));
+    // Each record goes through a local copy into the shapes: the features
+    // are written once, not first cleared.
+    std::uint16_t code = 0;
+    GlyphFeature feature;
     while (shapes.size() < count) {
         const std::size_t records = std::min<std::size_t>(kChunkRecords, count - shapes.size());
         if (!in.read(chunk.data(), static_cast<std::streamsize>(records * kRecordSize))) return std::nullopt;
         for (std::size_t r = 0; r < records; ++r) {
-            ReferenceShape& shape = shapes.emplace_back();
-            std::memcpy(&shape.code, chunk.data() + r * kRecordSize, sizeof shape.code);
-            std::memcpy(&shape.feature, chunk.data() + r * kRecordSize + sizeof shape.code, sizeof shape.feature);
+            std::memcpy(&code, chunk.data() + r * kRecordSize, sizeof code);
+            std::memcpy(&feature, chunk.data() + r * kRecordSize + sizeof code, sizeof feature);
+            shapes.push_back(code, feature);
         }
     }
     if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;
     return shapes;
 }
 
-void storeReferenceShapes(const std::string& key, const std::vector<ReferenceShape>& shapes) {
+void storeReferenceShapes(const std::string& key, const ReferenceShapes& shapes) {
     const std::filesystem::path path = fileOf(key);
-    if (path.empty() || shapes.empty()) return;
+    if (path.empty() || shapes.size() == 0) return;
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     // Written whole under a name private to the process and thread, then
@@ -121,9 +125,9 @@ void storeReferenceShapes(const std::string& key, const std::vector<ReferenceSha
         out.write(reinterpret_cast<const char*>(&keyLength), sizeof keyLength);
         out.write(key.data(), static_cast<std::streamsize>(key.size()));
         out.write(reinterpret_cast<const char*>(&count), sizeof count);
-        for (const ReferenceShape& shape : shapes) {
-            out.write(reinterpret_cast<const char*>(&shape.code), sizeof shape.code);
-            out.write(reinterpret_cast<const char*>(&shape.feature), sizeof shape.feature);
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            out.write(reinterpret_cast<const char*>(&shapes.codes[i]), sizeof shapes.codes[i]);
+            out.write(reinterpret_cast<const char*>(&shapes.features[i]), sizeof shapes.features[i]);
         }
         if (!out.flush()) {
             out.close();

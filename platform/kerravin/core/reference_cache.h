@@ -17,9 +17,21 @@
 
 namespace engine {
 
-struct ReferenceShape {
-    std::uint16_t code;
-    GlyphFeature feature;
+// A font's reference shapes: per shape its code and its features, kept
+// apart so that the classifier takes the features over as they are.
+struct ReferenceShapes {
+    std::vector<std::uint16_t> codes;
+    std::vector<GlyphFeature> features;
+
+    std::size_t size() const { return codes.size(); }
+    void reserve(std::size_t count) {
+        codes.reserve(count);
+        features.reserve(count);
+    }
+    void push_back(std::uint16_t code, const GlyphFeature& feature) {
+        codes.push_back(code);
+        features.push_back(feature);
+    }
 };
 
 // What a font's reference shapes depend on, in words (the cache key).
@@ -29,10 +41,12 @@ std::string referenceKey(const std::string& fontPath, int faceIndex, int pixelSi
                          const GlyphFeature& fingerprint);
 
 // The shapes stored under key; nothing when there are none or the file is
-// not whole.
-std::optional<std::vector<ReferenceShape>> loadReferenceShapes(const std::string& key);
+// not whole. capacity: room reserved for at least that many shapes (only
+// address space until written), so that a caller appends further fonts'
+// shapes without moving these.
+std::optional<ReferenceShapes> loadReferenceShapes(const std::string& key, std::size_t capacity = 0);
 // Stores them under key; failures (no cache folder, full disk) only cost the
 // next run the rendering.
-void storeReferenceShapes(const std::string& key, const std::vector<ReferenceShape>& shapes);
+void storeReferenceShapes(const std::string& key, const ReferenceShapes& shapes);
 
 }  // namespace engine

@@ -117,6 +117,28 @@ TEST(CoarseIndex, SmallTablesAndShortLists) {
     EXPECT_TRUE(CoarseIndex(std::vector<float>{}).nearest(randomFeature(random, 0.5f).data(), 64).empty());
 }
 
+TEST(CoarseIndex, ReadsCoarseValuesWhereTheyLieInsideLargerRecords) {
+    // The classifier hands over its full features: each coarse part lies
+    // among other values, which must not enter the index.
+    std::mt19937 random(13);
+    constexpr std::size_t kCount = 1001, kStride = kCoarseSize + 5;
+    std::vector<float> table, records(kCount * kStride, 99.0f);
+    for (std::size_t r = 0; r < kCount; ++r) {
+        const auto feature = randomFeature(random, r % 2 ? 0.8f : 0.3f);
+        append(table, feature);
+        std::copy(feature.begin(), feature.end(), records.begin() + static_cast<std::ptrdiff_t>(r * kStride + 3));
+    }
+    const CoarseIndex contiguous(table), strided(records.data() + 3, kCount, kStride);
+    ASSERT_EQ(strided.size(), kCount);
+    for (int g = 0; g < 10; ++g) {
+        SCOPED_TRACE(g);
+        const auto glyph = randomFeature(random, g % 2 ? 0.8f : 0.3f);
+        const auto expected = everyDistance(table, glyph.data(), kShortList, {});
+        EXPECT_EQ(contiguous.nearest(glyph.data(), kShortList), expected);
+        EXPECT_EQ(strided.nearest(glyph.data(), kShortList), expected);
+    }
+}
+
 TEST(FineDistances, AreEachReferencesOwnFineDistance) {
     std::mt19937 random(13);
     std::uniform_real_distribution<float> value(0, 1);

@@ -41,14 +41,15 @@ protected:
     std::string previous_;
 };
 
-std::vector<ReferenceShape> sampleShapes() {
-    std::vector<ReferenceShape> shapes(3);
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-        shapes[i].code = static_cast<std::uint16_t>(0x889F + i);
-        shapes[i].feature.fine[i] = 0.5f;
-        shapes[i].feature.coarse[2 * i] = 0.25f;
-        shapes[i].feature.relWidth = 0.9f;
-        shapes[i].feature.relHeight = 0.1f * static_cast<float>(i);
+ReferenceShapes sampleShapes() {
+    ReferenceShapes shapes;
+    for (std::size_t i = 0; i < 3; ++i) {
+        GlyphFeature feature;
+        feature.fine[i] = 0.5f;
+        feature.coarse[2 * i] = 0.25f;
+        feature.relWidth = 0.9f;
+        feature.relHeight = 0.1f * static_cast<float>(i);
+        shapes.push_back(static_cast<std::uint16_t>(0x889F + i), feature);
     }
     return shapes;
 }
@@ -58,16 +59,24 @@ std::vector<ReferenceShape> sampleShapes() {
 TEST_F(ReferenceCache, StoredShapesComeBackWhole) {
     const std::string key = referenceKey("/no/such/font.ttf", 0, 48, {0x889F, 0x88A0, 0x88A1}, {});
     EXPECT_FALSE(loadReferenceShapes(key));
-    const std::vector<ReferenceShape> shapes = sampleShapes();
+    const ReferenceShapes shapes = sampleShapes();
     storeReferenceShapes(key, shapes);
-    const auto loaded = loadReferenceShapes(key);
-    ASSERT_TRUE(loaded);
-    ASSERT_EQ(loaded->size(), shapes.size());
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-        EXPECT_EQ((*loaded)[i].code, shapes[i].code);
-        EXPECT_EQ((*loaded)[i].feature.fine, shapes[i].feature.fine);
-        EXPECT_EQ((*loaded)[i].feature.coarse, shapes[i].feature.coarse);
-        EXPECT_EQ((*loaded)[i].feature.relHeight, shapes[i].feature.relHeight);
+    // With and without room reserved for further fonts' shapes.
+    for (const std::size_t capacity : {std::size_t{0}, std::size_t{100}}) {
+        SCOPED_TRACE(capacity);
+        const auto loaded = loadReferenceShapes(key, capacity);
+        ASSERT_TRUE(loaded);
+        ASSERT_EQ(loaded->size(), shapes.size());
+        ASSERT_EQ(loaded->features.size(), shapes.size());
+        EXPECT_GE(loaded->codes.capacity(), capacity);
+        EXPECT_GE(loaded->features.capacity(), capacity);
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            EXPECT_EQ(loaded->codes[i], shapes.codes[i]);
+            EXPECT_EQ(loaded->features[i].fine, shapes.features[i].fine);
+            EXPECT_EQ(loaded->features[i].coarse, shapes.features[i].coarse);
+            EXPECT_EQ(loaded->features[i].relWidth, shapes.features[i].relWidth);
+            EXPECT_EQ(loaded->features[i].relHeight, shapes.features[i].relHeight);
+        }
     }
 }
 
@@ -144,4 +153,36 @@ TEST_F(ReferenceCache, ClassifierReadsTheSameFromStoredShapes) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->referenceCount(), rendered->referenceCount());
     EXPECT_EQ(std::filesystem::file_size(storedFile()), whole);
+}
+
+TEST_F(ReferenceCache, ClassifierOfSeveralFontsReadsTheSameFromStoredShapes) {
+    if (findFont("IPAMincho").path.empty() || findFont("IPAGothic").path.empty())
+        GTEST_SKIP() << "IPAMincho and IPAGothic are not both installed";
+    const std::vector<CodedCharacter> all = characterSet(Script::Japanese);
+    const std::vector<CodedCharacter> some(all.begin() + 500, all.begin() + 560);
+    const std::vector<std::string> fonts = {"IPAMincho", "IPAGothic"};
+    const auto rendered = GlyphClassifier::build(some, fonts, 48);
+    const auto stored = GlyphClassifier::build(some, fonts, 48);
+    ASSERT_TRUE(rendered && stored);
+    EXPECT_EQ(stored->fontCount(), 2);
+    EXPECT_EQ(stored->referenceCount(), rendered->referenceCount());
+    EXPECT_GT(stored->referenceCount(), some.size());  // both fonts' shapes
+
+    const auto renderer = GlyphRenderer::open(findFont("IPAGothic"), 40);
+    ASSERT_TRUE(renderer);
+    for (const std::size_t c : {std::size_t{3}, std::size_t{41}}) {
+        SCOPED_TRACE(c);
+        const InkImage glyph = renderer->render(some[c].character);
+        const GlyphFeature feature = extractFeature(glyph, inkBounds(glyph), 40);
+        const auto fromRendered = rendered->classify(feature, 5, {});
+        const auto fromStored = stored->classify(feature, 5, {});
+        ASSERT_EQ(fromStored.size(), fromRendered.size());
+        for (std::size_t i = 0; i < fromStored.size(); ++i) {
+            EXPECT_EQ(fromStored[i].code, fromRendered[i].code);
+            EXPECT_EQ(fromStored[i].distance, fromRendered[i].distance);
+        }
+        EXPECT_EQ(fromStored.front().code, some[c].code);
+        EXPECT_EQ(stored->relativeHeight(some[c].code), rendered->relativeHeight(some[c].code));
+        EXPECT_GT(stored->relativeHeight(some[c].code), 0);
+    }
 }
