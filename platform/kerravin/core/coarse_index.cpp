@@ -399,12 +399,7 @@ CoarseIndex::CoarseIndex(const float* coarse, std::size_t count, std::size_t str
     for (std::size_t r = 0; r < count_; ++r) order_.push_back(static_cast<std::uint32_t>(r));
     order_.resize(blocks * kLanes, kNoReference);
     orderByShape(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(count_), rotated.get());
-    coarse_.reserve(blocks * kLanes * kCoarseSize);
-    for (std::size_t slot = 0; slot < count_; ++slot) {
-        const float* values = coarse + std::size_t{order_[slot]} * stride;
-        coarse_.insert(coarse_.end(), values, values + kCoarseSize);
-    }
-    coarse_.resize(blocks * kLanes * kCoarseSize, 0.0f);
+    copyCoarseValues(coarse, stride);
     if (!fastScan()) return;
     heads_.resize(blocks * kStepValues);
     tails_.resize(blocks * (kSteps - 1) * kStepValues);
@@ -425,6 +420,91 @@ CoarseIndex::CoarseIndex(const float* coarse, std::size_t count, std::size_t str
             }
         }
     }
+}
+
+void CoarseIndex::copyCoarseValues(const float* coarse, std::size_t stride) {
+    coarse_.reserve(order_.size() * kCoarseSize);
+    for (std::size_t slot = 0; slot < count_; ++slot) {
+        const float* values = coarse + std::size_t{order_[slot]} * stride;
+        coarse_.insert(coarse_.end(), values, values + kCoarseSize);
+    }
+    coarse_.resize(order_.size() * kCoarseSize, 0.0f);
+}
+
+namespace {
+
+// What the stored tables' layout depends on; a change of any makes stored
+// tables unfit.
+struct TablesHeader {
+    std::uint32_t layout[4] = {1, kCoarseSize, kLanes, kAxesPerStep};
+    std::uint64_t count = 0;
+    std::uint64_t blocks = 0;
+    std::uint64_t halves = 0;  // heads and tails kept (this processor scans with them)
+};
+
+template <typename T>
+void appendBytes(std::vector<char>& bytes, const std::vector<T>& values) {
+    const auto* first = reinterpret_cast<const char*>(values.data());
+    bytes.insert(bytes.end(), first, first + values.size() * sizeof(T));
+}
+
+// Takes count values from bytes at offset; false when there are too few.
+template <typename T>
+bool takeBytes(const std::vector<char>& bytes, std::size_t& offset, std::size_t count, std::vector<T>& values) {
+    if (bytes.size() - offset < count * sizeof(T)) return false;
+    values.resize(count);
+    std::memcpy(values.data(), bytes.data() + offset, count * sizeof(T));
+    offset += count * sizeof(T);
+    return true;
+}
+
+}  // namespace
+
+std::vector<char> CoarseIndex::tables() const {
+    TablesHeader header;
+    header.count = count_;
+    header.blocks = order_.size() / kLanes;
+    header.halves = !heads_.empty();
+    std::vector<char> bytes(reinterpret_cast<const char*>(&header), reinterpret_cast<const char*>(&header) + sizeof header);
+    bytes.reserve(sizeof header + axes_.size() * sizeof(float) + order_.size() * sizeof(std::uint32_t) +
+                  (heads_.size() + tails_.size()) * sizeof(Half));
+    appendBytes(bytes, axes_);
+    appendBytes(bytes, order_);
+    appendBytes(bytes, heads_);
+    appendBytes(bytes, tails_);
+    return bytes;
+}
+
+std::optional<CoarseIndex> CoarseIndex::fromTables(const float* coarse, std::size_t count, std::size_t stride,
+                                                   const std::vector<char>& tables) {
+    TablesHeader header, expected;
+    if (count == 0 || tables.size() < sizeof header) return std::nullopt;
+    std::memcpy(&header, tables.data(), sizeof header);
+    const std::size_t blocks = (count + kLanes - 1) / kLanes;
+    if (std::memcmp(header.layout, expected.layout, sizeof header.layout) != 0 || header.count != count ||
+        header.blocks != blocks || header.halves != (fastScan() ? 1u : 0u))
+        return std::nullopt;
+    CoarseIndex index;
+    index.count_ = count;
+    std::size_t offset = sizeof header;
+    if (!takeBytes(tables, offset, std::size_t{kCoarseSize} * kCoarseSize, index.axes_) ||
+        !takeBytes(tables, offset, blocks * kLanes, index.order_))
+        return std::nullopt;
+    if (header.halves && (!takeBytes(tables, offset, blocks * kStepValues, index.heads_) ||
+                          !takeBytes(tables, offset, blocks * (kSteps - 1) * kStepValues, index.tails_)))
+        return std::nullopt;
+    if (offset != tables.size()) return std::nullopt;
+    for (const float weight : index.axes_)
+        if (!std::isfinite(weight)) return std::nullopt;
+    // Every reference in exactly one of the first count slots, the rest unused.
+    std::vector<bool> seen(count, false);
+    for (std::size_t slot = 0; slot < index.order_.size(); ++slot) {
+        const std::uint32_t r = index.order_[slot];
+        if (slot >= count ? r != kNoReference : r >= count || seen[r]) return std::nullopt;
+        if (slot < count) seen[r] = true;
+    }
+    index.copyCoarseValues(coarse, stride);
+    return index;
 }
 
 // Chosen by hand rather than by the compiler's function clones: those are

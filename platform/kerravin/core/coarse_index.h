@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,14 @@ public:
     // count references whose kCoarseSize values start stride floats apart.
     CoarseIndex(const float* coarse, std::size_t count, std::size_t stride);
 
+    // The built tables as bytes, to be kept between runs.
+    std::vector<char> tables() const;
+    // The index of these coarse values (as the constructor above) from the
+    // tables of an index built from the same values; nothing when the
+    // tables are not such tables (another layout, count or processor).
+    static std::optional<CoarseIndex> fromTables(const float* coarse, std::size_t count, std::size_t stride,
+                                                 const std::vector<char>& tables);
+
     std::size_t size() const { return count_; }
 
     // The `wanted` allowed references of the smallest squared coarse
@@ -45,6 +54,8 @@ public:
     std::vector<CoarseNeighbour> nearest(const float* glyph, std::size_t wanted, const ReferenceFilter& allowed = {}) const;
 
 private:
+    void copyCoarseValues(const float* coarse, std::size_t stride);
+
     // The references lie in blocks of kLanes near shapes; a slot is a
     // block's lane. Blocks are kept so that a glyph's first look at all of
     // them reads one stretch of memory and its further looks at a block,

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <future>
+#include <string>
 #include <unordered_map>
 
 #include "font_glyphs.h"      // for findFont, GlyphRenderer
@@ -32,27 +33,52 @@ GlyphFeature fingerprintOf(const std::vector<CodedCharacter>& characters, const 
     return {};
 }
 
+// A font's reference shapes and the key they are stored under.
+struct FontShapes {
+    std::string key;
+    ReferenceShapes shapes;
+};
+
 // The font's reference shapes: stored ones when they are there, else
 // rendered and stored. capacity: see loadReferenceShapes.
-ReferenceShapes renderReferences(const std::vector<CodedCharacter>& characters, const FontFile& font, int pixelSize,
-                                 std::size_t capacity) {
-    ReferenceShapes references;
+FontShapes renderReferences(const std::vector<CodedCharacter>& characters, const FontFile& font, int pixelSize,
+                            std::size_t capacity) {
+    FontShapes references;
     const auto renderer = GlyphRenderer::open(font, pixelSize);
     if (!renderer) return references;
     std::vector<std::uint16_t> codes;
     codes.reserve(characters.size());
     for (const CodedCharacter& character : characters) codes.push_back(character.code);
-    const std::string key = referenceKey(font.path, font.faceIndex, pixelSize, codes, fingerprintOf(characters, *renderer));
-    if (auto stored = loadReferenceShapes(key, capacity)) return std::move(*stored);
-    references.reserve(std::max(characters.size(), capacity));
+    references.key = referenceKey(font.path, font.faceIndex, pixelSize, codes, fingerprintOf(characters, *renderer));
+    if (auto stored = loadReferenceShapes(references.key, capacity)) {
+        references.shapes = std::move(*stored);
+        return references;
+    }
+    references.shapes.reserve(std::max(characters.size(), capacity));
     for (const CodedCharacter& character : characters) {
         const InkImage glyph = renderer->render(character.character);
         const BoxRect ink = inkBounds(glyph);
         if (ink.isEmpty()) continue;
-        references.push_back(character.code, extractFeature(glyph, ink, static_cast<float>(pixelSize)));
+        references.shapes.push_back(character.code, extractFeature(glyph, ink, static_cast<float>(pixelSize)));
     }
-    storeReferenceShapes(key, references);
+    storeReferenceShapes(references.key, references.shapes);
     return references;
+}
+
+// The coarse index of all fonts' shapes: stored tables when they are there
+// and fit, else built and stored. The tables depend on the shapes alone,
+// which their keys name.
+CoarseIndex coarseIndexOf(const std::vector<GlyphFeature>& features, const std::string& shapeKeys) {
+    // The coarse values are read where they lie, inside the full features.
+    static_assert(sizeof(GlyphFeature) % sizeof(float) == 0 && offsetof(GlyphFeature, coarse) % sizeof(float) == 0);
+    const float* coarse = features.front().coarse.data();
+    constexpr std::size_t kStride = sizeof(GlyphFeature) / sizeof(float);
+    const std::string key = "coarse index of " + std::to_string(features.size()) + " shapes: " + shapeKeys;
+    if (const auto tables = loadBuiltTables(key))
+        if (auto stored = CoarseIndex::fromTables(coarse, features.size(), kStride, *tables)) return std::move(*stored);
+    CoarseIndex index(coarse, features.size(), kStride);
+    storeBuiltTables(key, index.tables());
+    return index;
 }
 
 }  // namespace
@@ -66,15 +92,18 @@ std::unique_ptr<GlyphClassifier> GlyphClassifier::build(const std::vector<CodedC
     // leave room for all fonts' (a font has at most one per character), so
     // they become the classifier's own and only the further fonts' are
     // copied after them: some ten megabytes each.
-    std::vector<std::future<ReferenceShapes>> tasks;
+    std::vector<std::future<FontShapes>> tasks;
     for (std::size_t f = 0; f < fonts.size(); ++f)
         tasks.push_back(std::async(std::launch::async, renderReferences, std::cref(characters), fonts[f], pixelSize,
                                    f == 0 ? characters.size() * fonts.size() : std::size_t{0}));
     std::unique_ptr<GlyphClassifier> classifier(new GlyphClassifier);
+    std::string shapeKeys;
     for (auto& task : tasks) {
-        ReferenceShapes references = task.get();
+        FontShapes font = task.get();
+        ReferenceShapes& references = font.shapes;
         if (references.size() == 0) continue;
         ++classifier->fontCount_;
+        shapeKeys += "[" + font.key + "]";
         if (classifier->codes_.empty()) {
             classifier->codes_ = std::move(references.codes);
             classifier->features_ = std::move(references.features);
@@ -87,10 +116,7 @@ std::unique_ptr<GlyphClassifier> GlyphClassifier::build(const std::vector<CodedC
     classifier->firstReference_.reserve(characters.size());
     for (std::size_t i = 0; i < classifier->codes_.size(); ++i)
         classifier->firstReference_.emplace(classifier->codes_[i], static_cast<std::uint32_t>(i));
-    // The coarse features are read where they lie, inside the full ones.
-    static_assert(sizeof(GlyphFeature) % sizeof(float) == 0 && offsetof(GlyphFeature, coarse) % sizeof(float) == 0);
-    classifier->coarse_ = CoarseIndex(classifier->features_.front().coarse.data(), classifier->features_.size(),
-                                      sizeof(GlyphFeature) / sizeof(float));
+    classifier->coarse_ = coarseIndexOf(classifier->features_, shapeKeys);
     return classifier;
 }
 

@@ -17,12 +17,26 @@ namespace {
 static_assert(std::is_trivially_copyable_v<GlyphFeature>, "features are stored as their bytes");
 
 constexpr char kMagic[8] = {'V', 'R', 'E', 'F', 'S', 'H', 'P', '1'};
+constexpr char kTablesMagic[8] = {'V', 'R', 'E', 'F', 'T', 'B', 'L', '1'};
 
 // FNV-1a, 64 bits: names the file after its key.
 std::uint64_t hashOf(const void* data, std::size_t size, std::uint64_t hash = 14695981039346656037ull) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
     return hash;
+}
+
+// The same hash taken eight bytes at a time: the checksum of megabytes of
+// tables, in a fraction of the time.
+std::uint64_t checksumOf(const std::vector<char>& data) {
+    std::uint64_t hash = 14695981039346656037ull;
+    const std::size_t words = data.size() / sizeof(std::uint64_t);
+    for (std::size_t i = 0; i < words; ++i) {
+        std::uint64_t word;
+        std::memcpy(&word, data.data() + i * sizeof word, sizeof word);
+        hash = (hash ^ word) * 1099511628211ull;
+    }
+    return hashOf(data.data() + words * sizeof(std::uint64_t), data.size() % sizeof(std::uint64_t), hash);
 }
 
 std::filesystem::path cacheFolder() {
@@ -39,6 +53,52 @@ std::filesystem::path fileOf(const std::string& key) {
     char name[40];
     std::snprintf(name, sizeof name, "%016llx.bin", static_cast<unsigned long long>(hashOf(key.data(), key.size())));
     return folder / name;
+}
+
+// Every file starts with its magic, the key's length and the key.
+void writeHeader(std::ofstream& out, const char (&magic)[8], const std::string& key) {
+    const auto keyLength = static_cast<std::uint32_t>(key.size());
+    out.write(magic, sizeof magic);
+    out.write(reinterpret_cast<const char*>(&keyLength), sizeof keyLength);
+    out.write(key.data(), static_cast<std::streamsize>(key.size()));
+}
+
+// Whether the file goes on with that header; anything else is not ours.
+bool readHeader(std::ifstream& in, const char (&magic)[8], const std::string& key) {
+    char stored[sizeof magic];
+    std::uint32_t keyLength = 0;
+    if (!in.read(stored, sizeof stored) || std::memcmp(stored, magic, sizeof magic) != 0 ||
+        !in.read(reinterpret_cast<char*>(&keyLength), sizeof keyLength) || keyLength != key.size())
+        return false;
+    std::string storedKey(keyLength, '\0');
+    return in.read(storedKey.data(), keyLength) && storedKey == key;
+}
+
+// Written whole under a name private to the process and thread, then
+// renamed: a reader never sees half a file, and runs that store at once
+// each store a whole one. Failures (no cache folder, full disk) only cost
+// the next run the work.
+template <typename Write>
+void writeWhole(const std::filesystem::path& path, const Write& write) {
+    if (path.empty()) return;
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".%ld.%zx.part", static_cast<long>(::getpid()),
+                  std::hash<std::thread::id>{}(std::this_thread::get_id()));
+    std::filesystem::path partial = path;
+    partial += suffix;
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        write(out);
+        if (!out.flush()) {
+            out.close();
+            std::filesystem::remove(partial, error);
+            return;
+        }
+    }
+    std::filesystem::rename(partial, path, error);
+    if (error) std::filesystem::remove(partial, error);
 }
 
 // One stored shape: the code, then the feature's bytes.
@@ -66,18 +126,11 @@ std::optional<ReferenceShapes> loadReferenceShapes(const std::string& key, std::
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     std::ifstream in(path, std::ios::binary);
-    if (error || !in) return std::nullopt;
-    // Magic, key length, key, count, records; anything else is not ours or not whole.
-    char magic[sizeof kMagic];
-    std::uint32_t keyLength = 0;
-    if (!in.read(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0 ||
-        !in.read(reinterpret_cast<char*>(&keyLength), sizeof keyLength) || keyLength != key.size())
-        return std::nullopt;
-    std::string storedKey(keyLength, '\0');
+    // Header, count, records; anything else is not ours or not whole.
     std::uint64_t count = 0;
-    if (!in.read(storedKey.data(), keyLength) || storedKey != key || !in.read(reinterpret_cast<char*>(&count), sizeof count))
+    if (error || !in || !readHeader(in, kMagic, key) || !in.read(reinterpret_cast<char*>(&count), sizeof count))
         return std::nullopt;
-    const std::size_t header = sizeof kMagic + sizeof keyLength + keyLength + sizeof count;
+    const std::size_t header = sizeof kMagic + sizeof(std::uint32_t) + key.size() + sizeof count;
     if (count == 0 || size < header || (size - header) % kRecordSize != 0 || (size - header) / kRecordSize != count)
         return std::nullopt;
     // Read a chunk of records at a time: the file is some megabytes, read
@@ -105,38 +158,48 @@ std::optional<ReferenceShapes> loadReferenceShapes(const std::string& key, std::
 }
 
 void storeReferenceShapes(const std::string& key, const ReferenceShapes& shapes) {
-    const std::filesystem::path path = fileOf(key);
-    if (path.empty() || shapes.size() == 0) return;
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    // Written whole under a name private to the process and thread, then
-    // renamed: a reader never sees half a file, and runs that store at once
-    // each store a whole one.
-    char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".%ld.%zx.part", static_cast<long>(::getpid()),
-                  std::hash<std::thread::id>{}(std::this_thread::get_id()));
-    std::filesystem::path partial = path;
-    partial += suffix;
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        const auto keyLength = static_cast<std::uint32_t>(key.size());
+    if (shapes.size() == 0) return;
+    writeWhole(fileOf(key), [&](std::ofstream& out) {
+        writeHeader(out, kMagic, key);
         const auto count = static_cast<std::uint64_t>(shapes.size());
-        out.write(kMagic, sizeof kMagic);
-        out.write(reinterpret_cast<const char*>(&keyLength), sizeof keyLength);
-        out.write(key.data(), static_cast<std::streamsize>(key.size()));
         out.write(reinterpret_cast<const char*>(&count), sizeof count);
         for (std::size_t i = 0; i < shapes.size(); ++i) {
             out.write(reinterpret_cast<const char*>(&shapes.codes[i]), sizeof shapes.codes[i]);
             out.write(reinterpret_cast<const char*>(&shapes.features[i]), sizeof shapes.features[i]);
         }
-        if (!out.flush()) {
-            out.close();
-            std::filesystem::remove(partial, error);
-            return;
-        }
-    }
-    std::filesystem::rename(partial, path, error);
-    if (error) std::filesystem::remove(partial, error);
+    });
+}
+
+std::optional<std::vector<char>> loadBuiltTables(const std::string& key) {
+    const std::filesystem::path path = fileOf(key);
+    if (path.empty()) return std::nullopt;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    std::ifstream in(path, std::ios::binary);
+    if (error || !in || !readHeader(in, kTablesMagic, key)) return std::nullopt;
+    // Then the tables' size, their checksum and the tables.
+    std::uint64_t length = 0, checksum = 0;
+    if (!in.read(reinterpret_cast<char*>(&length), sizeof length) || !in.read(reinterpret_cast<char*>(&checksum), sizeof checksum))
+        return std::nullopt;
+    const std::size_t header = sizeof kTablesMagic + sizeof(std::uint32_t) + key.size() + sizeof length + sizeof checksum;
+    if (length == 0 || size < header || size - header != length) return std::nullopt;
+    std::vector<char> tables(length);
+    if (!in.read(tables.data(), static_cast<std::streamsize>(length)) || in.peek() != std::char_traits<char>::eof() ||
+        checksumOf(tables) != checksum)
+        return std::nullopt;
+    return tables;
+}
+
+void storeBuiltTables(const std::string& key, const std::vector<char>& tables) {
+    if (tables.empty()) return;
+    writeWhole(fileOf(key), [&](std::ofstream& out) {
+        writeHeader(out, kTablesMagic, key);
+        const auto length = static_cast<std::uint64_t>(tables.size());
+        const std::uint64_t checksum = checksumOf(tables);
+        out.write(reinterpret_cast<const char*>(&length), sizeof length);
+        out.write(reinterpret_cast<const char*>(&checksum), sizeof checksum);
+        out.write(tables.data(), static_cast<std::streamsize>(tables.size()));
+    });
 }
 
 }  // namespace engine

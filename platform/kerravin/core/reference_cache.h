@@ -49,4 +49,11 @@ std::optional<ReferenceShapes> loadReferenceShapes(const std::string& key, std::
 // next run the rendering.
 void storeReferenceShapes(const std::string& key, const ReferenceShapes& shapes);
 
+// Tables built from reference shapes (the coarse index), kept beside them:
+// building them takes longer than reading them. key: everything the tables
+// depend on, the shapes' keys among it. Nothing when there are none, or
+// the file is not whole or its checksum does not match.
+std::optional<std::vector<char>> loadBuiltTables(const std::string& key);
+void storeBuiltTables(const std::string& key, const std::vector<char>& tables);
+
 }  // namespace engine

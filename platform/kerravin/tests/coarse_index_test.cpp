@@ -139,6 +139,34 @@ TEST(CoarseIndex, ReadsCoarseValuesWhereTheyLieInsideLargerRecords) {
     }
 }
 
+TEST(CoarseIndex, TakesOnlyTablesBuiltForTheSameCount) {
+    std::mt19937 random(17);
+    std::vector<float> table;
+    for (int r = 0; r < 300; ++r) append(table, randomFeature(random, 0.5f));
+    const std::size_t count = table.size() / kCoarseSize;
+    const CoarseIndex built(table);
+    const std::vector<char> tables = built.tables();
+
+    const auto stored = CoarseIndex::fromTables(table.data(), count, kCoarseSize, tables);
+    ASSERT_TRUE(stored);
+    for (int g = 0; g < 10; ++g) {
+        const auto glyph = randomFeature(random, 0.5f);
+        EXPECT_EQ(stored->nearest(glyph.data(), kShortList), built.nearest(glyph.data(), kShortList));
+    }
+
+    // Tables that are not such tables: other counts, cut short or longer.
+    EXPECT_FALSE(CoarseIndex::fromTables(table.data(), count - 1, kCoarseSize, tables));
+    EXPECT_FALSE(CoarseIndex::fromTables(table.data(), count - 8, kCoarseSize, tables));
+    EXPECT_FALSE(CoarseIndex::fromTables(table.data(), 0, kCoarseSize, tables));
+    std::vector<char> damaged(tables.begin(), tables.end() - 1);
+    EXPECT_FALSE(CoarseIndex::fromTables(table.data(), count, kCoarseSize, damaged));
+    damaged.assign(tables.begin(), tables.begin() + 20);
+    EXPECT_FALSE(CoarseIndex::fromTables(table.data(), count, kCoarseSize, damaged));
+    damaged = tables;
+    damaged.push_back(0);
+    EXPECT_FALSE(CoarseIndex::fromTables(table.data(), count, kCoarseSize, damaged));
+}
+
 TEST(FineDistances, AreEachReferencesOwnFineDistance) {
     std::mt19937 random(13);
     std::uniform_real_distribution<float> value(0, 1);

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "code_table.h"  // for characterSet
 #include "font_glyphs.h"  // for findFont
@@ -31,14 +34,51 @@ protected:
             ::setenv("XDG_CACHE_HOME", previous_.c_str(), 1);
         std::filesystem::remove_all(folder_);
     }
-    std::filesystem::path storedFile() const {
-        const std::filesystem::path shapes = folder_ / "varnel" / "reference-shapes";
-        for (const auto& entry : std::filesystem::directory_iterator(shapes)) return entry.path();
+    // A stored file of shapes (beside it may lie an index's tables).
+    std::filesystem::path storedFile() const { return fileStartingWith("VREFSHP1"); }
+
+    // The stored file whose first bytes are magic.
+    std::filesystem::path fileStartingWith(const std::string& magic) const {
+        for (const auto& entry : std::filesystem::directory_iterator(folder_ / "varnel" / "reference-shapes")) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::string start(magic.size(), '\0');
+            if (in.read(start.data(), static_cast<std::streamsize>(start.size())) && start == magic) return entry.path();
+        }
         return {};
     }
 
     std::filesystem::path folder_;
     std::string previous_;
+};
+
+std::string contentsOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeContents(const std::filesystem::path& file, const std::string& contents) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write(contents.data(), static_cast<std::streamsize>(contents.size()));
+}
+
+// Ways a stored file is damaged: each must be noticed, not trusted.
+struct Damage {
+    const char* what;
+    std::string (*apply)(std::string contents);
+};
+const Damage kDamages[] = {
+    {"cut short by one byte", [](std::string c) { return c.substr(0, c.size() - 1); }},
+    {"cut in half", [](std::string c) { return c.substr(0, c.size() / 2); }},
+    {"empty", [](std::string) { return std::string(); }},
+    {"one byte more", [](std::string c) { return c + '\0'; }},
+    {"wrong magic", [](std::string c) { c[3] ^= 1; return c; }},
+    {"wrong key", [](std::string c) { c[20] ^= 1; return c; }},
+    {"wrong size", [](std::string c) {  // the size after the key's length and the key
+         std::uint32_t keyLength = 0;
+         std::memcpy(&keyLength, c.data() + 8, sizeof keyLength);
+         c[12 + keyLength] ^= 1;
+         return c;
+     }},
+    {"one byte of the tables changed", [](std::string c) { c[c.size() - 100] ^= 0x40; return c; }},
 };
 
 ReferenceShapes sampleShapes() {
@@ -184,5 +224,70 @@ TEST_F(ReferenceCache, ClassifierOfSeveralFontsReadsTheSameFromStoredShapes) {
         EXPECT_EQ(fromStored.front().code, some[c].code);
         EXPECT_EQ(stored->relativeHeight(some[c].code), rendered->relativeHeight(some[c].code));
         EXPECT_GT(stored->relativeHeight(some[c].code), 0);
+    }
+}
+
+TEST_F(ReferenceCache, StoredTablesComeBackWholeOrNotAtAll) {
+    const std::string key = "tables of some shapes";
+    std::vector<char> tables(1000);
+    for (std::size_t i = 0; i < tables.size(); ++i) tables[i] = static_cast<char>(i * 7);
+    EXPECT_FALSE(loadBuiltTables(key));
+    storeBuiltTables(key, tables);
+    ASSERT_EQ(loadBuiltTables(key), tables);
+    EXPECT_FALSE(loadBuiltTables("tables of other shapes"));
+
+    const std::filesystem::path file = fileStartingWith("VREFTBL1");
+    ASSERT_FALSE(file.empty());
+    const std::string whole = contentsOf(file);
+    for (const Damage& damage : kDamages) {
+        SCOPED_TRACE(damage.what);
+        writeContents(file, damage.apply(whole));
+        EXPECT_FALSE(loadBuiltTables(key));
+    }
+}
+
+TEST_F(ReferenceCache, DamagedStoredIndexIsBuiltAgainAndReadsTheSame) {
+    if (findFont("IPAMincho").path.empty()) GTEST_SKIP() << "IPAMincho is not installed";
+    const std::vector<CodedCharacter> all = characterSet(Script::Japanese);
+    const std::vector<CodedCharacter> some(all.begin() + 700, all.begin() + 900);
+    const auto built = GlyphClassifier::build(some, {"IPAMincho"}, 48);
+    ASSERT_TRUE(built);
+    const std::filesystem::path file = fileStartingWith("VREFTBL1");
+    ASSERT_FALSE(file.empty());
+    const std::string whole = contentsOf(file);
+
+    const auto renderer = GlyphRenderer::open(findFont("IPAGothic").path.empty() ? findFont("IPAMincho") : findFont("IPAGothic"), 40);
+    ASSERT_TRUE(renderer);
+    std::vector<GlyphFeature> glyphs;
+    for (std::size_t c = 0; c < some.size(); c += 23) {
+        const InkImage glyph = renderer->render(some[c].character);
+        glyphs.push_back(extractFeature(glyph, inkBounds(glyph), 40));
+    }
+    const auto expectSameReadings = [&](const GlyphClassifier& classifier) {
+        for (const GlyphFeature& glyph : glyphs) {
+            const auto expected = built->classify(glyph, 5, {});
+            const auto actual = classifier.classify(glyph, 5, {});
+            ASSERT_EQ(actual.size(), expected.size());
+            for (std::size_t i = 0; i < actual.size(); ++i) {
+                EXPECT_EQ(actual[i].code, expected[i].code);
+                EXPECT_EQ(actual[i].distance, expected[i].distance);
+            }
+        }
+    };
+    {
+        SCOPED_TRACE("whole");
+        const auto stored = GlyphClassifier::build(some, {"IPAMincho"}, 48);
+        ASSERT_TRUE(stored);
+        expectSameReadings(*stored);
+    }
+    // The tables of a wrong count: the count is part of both the key and
+    // the tables, so tables of another set of shapes are never taken.
+    for (const Damage& damage : kDamages) {
+        SCOPED_TRACE(damage.what);
+        writeContents(file, damage.apply(whole));
+        const auto rebuilt = GlyphClassifier::build(some, {"IPAMincho"}, 48);
+        ASSERT_TRUE(rebuilt);
+        expectSameReadings(*rebuilt);
+        EXPECT_EQ(contentsOf(file), whole);  // stored whole again
     }
 }
