@@ -81,6 +81,26 @@ const Damage kDamages[] = {
     {"one byte of the tables changed", [](std::string c) { c[c.size() - 100] ^= 0x40; return c; }},
 };
 
+// A character as a page shows it: at another size, and in IPAGothic when
+// that is installed.
+GlyphFeature pageFeature(char32_t character) {
+    const auto renderer = GlyphRenderer::open(findFont("IPAGothic").path.empty() ? findFont("IPAMincho") : findFont("IPAGothic"), 40);
+    if (!renderer) return {};
+    const InkImage glyph = renderer->render(character);
+    return extractFeature(glyph, inkBounds(glyph), 40);
+}
+
+// Both classifiers read the glyph alike: the same codes at the same distances.
+void expectSameReadings(const GlyphClassifier& expected, const GlyphClassifier& actual, const GlyphFeature& glyph) {
+    const auto wanted = expected.classify(glyph, 5, {});
+    const auto read = actual.classify(glyph, 5, {});
+    ASSERT_EQ(read.size(), wanted.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].code, wanted[i].code);
+        EXPECT_EQ(read[i].distance, wanted[i].distance);
+    }
+}
+
 ReferenceShapes sampleShapes() {
     ReferenceShapes shapes;
     for (std::size_t i = 0; i < 3; ++i) {
@@ -173,18 +193,9 @@ TEST_F(ReferenceCache, ClassifierReadsTheSameFromStoredShapes) {
     ASSERT_EQ(stored->referenceCount(), rendered->referenceCount());
 
     // A glyph of the set, read by both.
-    const auto renderer = GlyphRenderer::open(findFont("IPAGothic").path.empty() ? findFont("IPAMincho") : findFont("IPAGothic"), 40);
-    ASSERT_TRUE(renderer);
-    const InkImage glyph = renderer->render(some[17].character);
-    const GlyphFeature feature = extractFeature(glyph, inkBounds(glyph), 40);
-    const auto fromRendered = rendered->classify(feature, 5, {});
-    const auto fromStored = stored->classify(feature, 5, {});
-    ASSERT_EQ(fromStored.size(), fromRendered.size());
-    for (std::size_t i = 0; i < fromStored.size(); ++i) {
-        EXPECT_EQ(fromStored[i].code, fromRendered[i].code);
-        EXPECT_EQ(fromStored[i].distance, fromRendered[i].distance);
-    }
-    EXPECT_EQ(fromStored.front().code, some[17].code);
+    const GlyphFeature feature = pageFeature(some[17].character);
+    expectSameReadings(*rendered, *stored, feature);
+    EXPECT_EQ(stored->classify(feature, 5, {}).front().code, some[17].code);
 
     // Stored shapes that are cut short are rendered again and stored whole.
     const auto whole = std::filesystem::file_size(storedFile());
@@ -208,20 +219,11 @@ TEST_F(ReferenceCache, ClassifierOfSeveralFontsReadsTheSameFromStoredShapes) {
     EXPECT_EQ(stored->referenceCount(), rendered->referenceCount());
     EXPECT_GT(stored->referenceCount(), some.size());  // both fonts' shapes
 
-    const auto renderer = GlyphRenderer::open(findFont("IPAGothic"), 40);
-    ASSERT_TRUE(renderer);
     for (const std::size_t c : {std::size_t{3}, std::size_t{41}}) {
         SCOPED_TRACE(c);
-        const InkImage glyph = renderer->render(some[c].character);
-        const GlyphFeature feature = extractFeature(glyph, inkBounds(glyph), 40);
-        const auto fromRendered = rendered->classify(feature, 5, {});
-        const auto fromStored = stored->classify(feature, 5, {});
-        ASSERT_EQ(fromStored.size(), fromRendered.size());
-        for (std::size_t i = 0; i < fromStored.size(); ++i) {
-            EXPECT_EQ(fromStored[i].code, fromRendered[i].code);
-            EXPECT_EQ(fromStored[i].distance, fromRendered[i].distance);
-        }
-        EXPECT_EQ(fromStored.front().code, some[c].code);
+        const GlyphFeature feature = pageFeature(some[c].character);
+        expectSameReadings(*rendered, *stored, feature);
+        EXPECT_EQ(stored->classify(feature, 5, {}).front().code, some[c].code);
         EXPECT_EQ(stored->relativeHeight(some[c].code), rendered->relativeHeight(some[c].code));
         EXPECT_GT(stored->relativeHeight(some[c].code), 0);
     }
@@ -256,29 +258,16 @@ TEST_F(ReferenceCache, DamagedStoredIndexIsBuiltAgainAndReadsTheSame) {
     ASSERT_FALSE(file.empty());
     const std::string whole = contentsOf(file);
 
-    const auto renderer = GlyphRenderer::open(findFont("IPAGothic").path.empty() ? findFont("IPAMincho") : findFont("IPAGothic"), 40);
-    ASSERT_TRUE(renderer);
     std::vector<GlyphFeature> glyphs;
-    for (std::size_t c = 0; c < some.size(); c += 23) {
-        const InkImage glyph = renderer->render(some[c].character);
-        glyphs.push_back(extractFeature(glyph, inkBounds(glyph), 40));
-    }
-    const auto expectSameReadings = [&](const GlyphClassifier& classifier) {
-        for (const GlyphFeature& glyph : glyphs) {
-            const auto expected = built->classify(glyph, 5, {});
-            const auto actual = classifier.classify(glyph, 5, {});
-            ASSERT_EQ(actual.size(), expected.size());
-            for (std::size_t i = 0; i < actual.size(); ++i) {
-                EXPECT_EQ(actual[i].code, expected[i].code);
-                EXPECT_EQ(actual[i].distance, expected[i].distance);
-            }
-        }
+    for (std::size_t c = 0; c < some.size(); c += 23) glyphs.push_back(pageFeature(some[c].character));
+    const auto expectSameReadingsOfAll = [&](const GlyphClassifier& classifier) {
+        for (const GlyphFeature& glyph : glyphs) expectSameReadings(*built, classifier, glyph);
     };
     {
         SCOPED_TRACE("whole");
         const auto stored = GlyphClassifier::build(some, {"IPAMincho"}, 48);
         ASSERT_TRUE(stored);
-        expectSameReadings(*stored);
+        expectSameReadingsOfAll(*stored);
     }
     // The tables of a wrong count: the count is part of both the key and
     // the tables, so tables of another set of shapes are never taken.
@@ -287,7 +276,7 @@ TEST_F(ReferenceCache, DamagedStoredIndexIsBuiltAgainAndReadsTheSame) {
         writeContents(file, damage.apply(whole));
         const auto rebuilt = GlyphClassifier::build(some, {"IPAMincho"}, 48);
         ASSERT_TRUE(rebuilt);
-        expectSameReadings(*rebuilt);
+        expectSameReadingsOfAll(*rebuilt);
         EXPECT_EQ(contentsOf(file), whole);  // stored whole again
     }
 }
