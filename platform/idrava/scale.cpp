@@ -4,10 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "idrava_image.h"
@@ -165,11 +166,70 @@ std::uint8_t roundedByte(double value) {
     return static_cast<std::uint8_t>(whole + (value - whole >= 0.5 ? 1 : 0));
 }
 
-// dst[i] = roundedByte(above[i] * (1 - fy) + below[i] * fy), two values at
-// a time where the processor has SSE2: the same operations on each lane
+#if defined(__x86_64__)
+// mixRows eight values at a time: products, sum, truncation and the test of
+// the rest against a half as in roundedByte, lane by lane (no fused
+// multiply-add, so every lane rounds as the scalar code does). Returns how
+// many values it wrote.
+__attribute__((target("avx2"), always_inline)) inline __m128i roundedFour(const double* above, const double* below,
+                                                                         __m256d upperWeight, __m256d lowerWeight) {
+    const __m256d value = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(above), upperWeight),
+                                        _mm256_mul_pd(_mm256_loadu_pd(below), lowerWeight));
+    const __m256d whole = _mm256_round_pd(value, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __m256d rest = _mm256_sub_pd(value, whole);
+    const __m256d up = _mm256_and_pd(_mm256_cmp_pd(rest, _mm256_set1_pd(0.5), _CMP_GE_OQ), _mm256_set1_pd(1.0));
+    return _mm256_cvttpd_epi32(_mm256_add_pd(whole, up));
+}
+
+__attribute__((target("avx2"))) std::size_t mixRowsAvx2(const double* above, const double* below, double fy,
+                                                        std::uint8_t* dst, std::size_t count) {
+    const __m256d upperWeight = _mm256_set1_pd(1 - fy), lowerWeight = _mm256_set1_pd(fy);
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        // Values are 0..255: the saturating packs keep them as they are.
+        const __m128i words = _mm_packs_epi32(roundedFour(above + i, below + i, upperWeight, lowerWeight),
+                                              roundedFour(above + i + 4, below + i + 4, upperWeight, lowerWeight));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(words, words));
+    }
+    return i;
+}
+
+// mixColumns<3> a pixel at a time: its three channels (and the next byte,
+// whose value the next pixel overwrites) from each source pixel, widened to
+// doubles and weighted. out holds one value more than the row. Pixels
+// whose fourth byte lies past the row's last source pixel are left to the
+// caller; returns how many pixels it mixed.
+__attribute__((target("avx2"))) std::size_t mixPixelsAvx2(const std::uint8_t* src, std::ptrdiff_t lastFullOffset,
+                                                          const std::ptrdiff_t* left, const std::ptrdiff_t* right,
+                                                          const double* leftWeight, const double* rightWeight,
+                                                          std::size_t count, double* out) {
+    std::size_t x = 0;
+    for (; x < count && left[x] <= lastFullOffset && right[x] <= lastFullOffset; ++x) {
+        std::int32_t leftBytes, rightBytes;
+        std::memcpy(&leftBytes, src + left[x], sizeof leftBytes);
+        std::memcpy(&rightBytes, src + right[x], sizeof rightBytes);
+        const __m256d l = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(leftBytes)));
+        const __m256d r = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(rightBytes)));
+        _mm256_storeu_pd(out + 3 * x, _mm256_add_pd(_mm256_mul_pd(l, _mm256_set1_pd(leftWeight[x])),
+                                                    _mm256_mul_pd(r, _mm256_set1_pd(rightWeight[x]))));
+    }
+    return x;
+}
+
+bool hasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
+
+// dst[i] = roundedByte(above[i] * (1 - fy) + below[i] * fy), several values
+// at a time where the processor allows: the same operations on each lane
 // (IEEE products and sums, truncation, the test of the rest against a half).
 void mixRows(const double* above, const double* below, double fy, std::uint8_t* dst, std::size_t count) {
     std::size_t i = 0;
+#if defined(__x86_64__)
+    if (hasAvx2()) i = mixRowsAvx2(above, below, fy, dst, count);
+#endif
 #if defined(__SSE2__)
     const __m128d upperWeight = _mm_set1_pd(1 - fy), lowerWeight = _mm_set1_pd(fy), half = _mm_set1_pd(0.5);
     for (; i + 2 <= count; i += 2) {
@@ -211,17 +271,31 @@ MixColumns mixColumnsFor(const BilinearAxis& xs, int channels) {
     return columns;
 }
 
-// out[x * Channels + c] = src[left + c] * (1 - fx) + src[right + c] * fx.
+// out[x * Channels + c] = src[left + c] * (1 - fx) + src[right + c] * fx,
+// from pixel `from` on.
 template <int Channels>
-void mixColumns(const std::uint8_t* src, const MixColumns& columns, double* out) {
+void mixColumns(const std::uint8_t* src, const MixColumns& columns, double* out, std::size_t from = 0) {
     const std::size_t count = columns.left.size();
-    for (std::size_t x = 0; x < count; ++x) {
+    for (std::size_t x = from; x < count; ++x) {
         const std::uint8_t* left = src + columns.left[x];
         const std::uint8_t* right = src + columns.right[x];
         const double leftWeight = columns.leftWeight[x], rightWeight = columns.rightWeight[x];
         for (int c = 0; c < Channels; ++c)
             out[x * Channels + c] = static_cast<double>(left[c]) * leftWeight + static_cast<double>(right[c]) * rightWeight;
     }
+}
+
+// mixColumns for a row of 24-bit pixels `width` pixels wide.
+void mixColourColumns(const std::uint8_t* src, std::int32_t width, const MixColumns& columns, double* out) {
+    std::size_t from = 0;
+#if defined(__x86_64__)
+    // Four bytes are read at each pixel: up to the last but one pixel.
+    if (hasAvx2())
+        from = mixPixelsAvx2(src, 3 * (static_cast<std::ptrdiff_t>(width) - 2), columns.left.data(),
+                             columns.right.data(), columns.leftWeight.data(), columns.rightWeight.data(),
+                             columns.left.size(), out);
+#endif
+    mixColumns<3>(src, columns, out, from);
 }
 
 // Bilinear scaling of gray and 24-bit colour, byte by byte: the same
@@ -241,12 +315,14 @@ void scaleBilinearBytes(const CPICT_INFO& source, CPICT_INFO& made, double xStep
         std::vector<double> values;
     };
     MixedRow kept[2];
-    for (MixedRow& row : kept) row.values.resize(rowValues);
+    // One value more than the row: the colour columns write a fourth
+    // channel past each pixel.
+    for (MixedRow& row : kept) row.values.resize(rowValues + 1);
     auto mixedRow = [&](std::int32_t sourceRow, int preferredSlot) -> const double* {
         for (MixedRow& row : kept)
             if (row.source == sourceRow) return row.values.data();
         MixedRow& row = kept[preferredSlot];
-        if (channels == 3) mixColumns<3>(rowOf(source, sourceRow), columns, row.values.data());
+        if (channels == 3) mixColourColumns(rowOf(source, sourceRow), source.width, columns, row.values.data());
         else mixColumns<1>(rowOf(source, sourceRow), columns, row.values.data());
         row.source = sourceRow;
         return row.values.data();
