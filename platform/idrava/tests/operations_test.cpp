@@ -2,6 +2,7 @@
 // free rotation, skew measurement and noise reduction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "idrava_image.h"
@@ -237,6 +238,61 @@ TEST(IdravaScaling, SmoothEnlargementInterpolatesEachChannelAndRoundsHalvesUp) {
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 4; ++x)
                 EXPECT_EQ(idrava::pixelAt(idrava::rowOf(out.info, y), x, row.bitsPerPixel), row.expected[x]) << x << "," << y;
+    }
+}
+
+TEST(IdravaScaling, SmoothEnlargementAgreesWithInterpolationPixelByPixel) {
+    // The row and column tables and the wide arithmetic of the byte scaling
+    // must give each pixel exactly what interpolating it on its own gives:
+    // a noisy gray and colour page at factors that fall between pixels.
+    struct Case {
+        const char* name;
+        int bitsPerPixel;
+        double xFactor, yFactor;
+    } cases[] = {
+        {"colour doubled", 24, 2.0, 2.0},
+        {"colour by 2.9", 24, 2.9, 2.9},
+        {"colour by 1.37 and 3.1", 24, 1.37, 3.1},
+        {"gray by 2.9", 8, 2.9, 2.9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image page, out;
+        page->width = 41;
+        page->height = 17;
+        page->bitsPerPixel = c.bitsPerPixel;
+        ASSERT_EQ(CreateNewImageToCPictInfo(page.get()), kIdravaOk);
+        std::uint32_t seed = 99;
+        for (int y = 0; y < page->height; ++y)
+            for (int x = 0; x < page->width; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                idrava::setPixel(idrava::rowOf(page.info, y), x, c.bitsPerPixel, seed >> 8);
+            }
+        ASSERT_EQ(MakeXYExpandImageFromPict(page.get(), out.get(), c.xFactor, c.yFactor, kScaleBilinear, 0), kIdravaOk);
+        const double xStep = static_cast<double>(page->width) / out->width;
+        const double yStep = static_cast<double>(page->height) / out->height;
+        const int channels = c.bitsPerPixel / 8;
+        int wrong = 0;
+        for (int y = 0; y < out->height; ++y)
+            for (int x = 0; x < out->width; ++x) {
+                const double sx = std::clamp((x + 0.5) * xStep - 0.5, 0.0, page->width - 1.0);
+                const double sy = std::clamp((y + 0.5) * yStep - 0.5, 0.0, page->height - 1.0);
+                const int x0 = static_cast<int>(sx), y0 = static_cast<int>(sy);
+                const int x1 = std::min(x0 + 1, page->width - 1), y1 = std::min(y0 + 1, page->height - 1);
+                const double fx = sx - x0, fy = sy - y0;
+                auto at = [&](int px, int py, int channel) {
+                    const std::uint32_t v = idrava::pixelAt(idrava::rowOf(page.info, py), px, c.bitsPerPixel);
+                    return static_cast<double>((v >> (8 * channel)) & 0xFF);
+                };
+                std::uint32_t expected = 0;
+                for (int channel = 0; channel < channels; ++channel) {
+                    const double v = (at(x0, y0, channel) * (1 - fx) + at(x1, y0, channel) * fx) * (1 - fy) +
+                                     (at(x0, y1, channel) * (1 - fx) + at(x1, y1, channel) * fx) * fy;
+                    expected |= static_cast<std::uint32_t>(std::lround(v)) << (8 * channel);
+                }
+                wrong += idrava::pixelAt(idrava::rowOf(out.info, y), x, c.bitsPerPixel) != expected;
+            }
+        EXPECT_EQ(wrong, 0);
     }
 }
 
