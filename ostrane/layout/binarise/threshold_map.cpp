@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "layout/binarise/binarise.h"
@@ -218,11 +218,49 @@ void assignBlockThresholds(GrayBlock* blocks, int columns, int rows) {
     }
 }
 
+#if defined(__x86_64__)
+namespace {
+
+// Four thresholds of a cell row: start + (x + 1) * step truncated, for the
+// four positions of x.
+__attribute__((target("avx2"), always_inline)) inline __m128i cellThresholds(__m256d start, __m256d step,
+                                                                           __m256d positions) {
+    return _mm256_cvttpd_epi32(_mm256_add_pd(start, _mm256_mul_pd(positions, step)));
+}
+
+// The cell row eight thresholds at a time, with the scalar code's sum and
+// product on every lane (no fused multiply-add). Returns how many it wrote.
+__attribute__((target("avx2"))) int fillCellRowAvx2(std::uint8_t* row, int width, double start, double step) {
+    const __m256d starts = _mm256_set1_pd(start), steps = _mm256_set1_pd(step), eight = _mm256_set1_pd(8.0);
+    __m256d low = _mm256_setr_pd(1.0, 2.0, 3.0, 4.0), high = _mm256_setr_pd(5.0, 6.0, 7.0, 8.0);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        // The saturating packs clamp to 0..255.
+        const __m128i words = _mm_packs_epi32(cellThresholds(starts, steps, low), cellThresholds(starts, steps, high));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(words, words));
+        low = _mm256_add_pd(low, eight);
+        high = _mm256_add_pd(high, eight);
+    }
+    return x;
+}
+
+bool hasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+}  // namespace
+#endif
+
 void fillBilinearCellRow(std::uint8_t* row, int width, int height, int y, int a, int b, int c, int d) {
     const double left = a + y * static_cast<double>(c - a) / height;
     const double right = b + y * static_cast<double>(d - b) / height;
     const double step = (right - left) / width;
-    for (int x = 0; x < width; ++x)
+    int x = 0;
+#if defined(__x86_64__)
+    if (hasAvx2()) x = fillCellRowAvx2(row, width, left + 0.5, step);
+#endif
+    for (; x < width; ++x)
         row[x] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(left + 0.5 + (x + 1) * step), 0, 255));
 }
 
