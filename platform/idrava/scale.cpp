@@ -373,7 +373,16 @@ void scaleBilinearBits(const CPICT_INFO& source, CPICT_INFO& made, double xStep,
     };
     // Likewise a whole target byte over black source bytes is black.
     const std::int32_t wholeBytes = made.width / 8;
+    // Source rows without a black byte: a target row between two of them
+    // stays white (made white) when white stays white.
+    std::vector<bool> blankRow(source.height);
+    const std::int32_t sourceBytes = (source.width + 7) / 8;
+    for (std::int32_t y = 0; y < source.height; ++y) blankRow[y] = all(0x00, rowOf(source, y), 0, sourceBytes - 1);
+    // roundedByte(v) < threshold exactly where v < threshold - 0.5: the
+    // rounding adds one where the rest past the whole reaches a half.
+    const double blackBelow = threshold - 0.5;
     for (std::int32_t y = 0; y < made.height; ++y) {
+        if (whiteOut == 0 && blankRow[ys.low[y]] && blankRow[ys.high[y]]) continue;
         const std::uint8_t* above = rowOf(source, ys.low[y]);
         const std::uint8_t* below = rowOf(source, ys.high[y]);
         const double fy = ys.fraction[y];
@@ -402,7 +411,7 @@ void scaleBilinearBits(const CPICT_INFO& source, CPICT_INFO& made, double xStep,
                 out = whiteOut;
             } else {
                 const double* column = &mixed[4 * static_cast<std::size_t>(x)];
-                out = roundedByte(column[top] * (1 - fy) + column[bottom] * fy) < threshold ? 1u : 0u;
+                out = column[top] * (1 - fy) + column[bottom] * fy < blackBelow ? 1u : 0u;
             }
             if (out != 0) dst[x >> 3] = static_cast<std::uint8_t>(dst[x >> 3] | (0x80u >> (x & 7)));
         }
