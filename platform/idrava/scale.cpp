@@ -298,18 +298,33 @@ void mixColourColumns(const std::uint8_t* src, std::int32_t width, const MixColu
     mixColumns<3>(src, columns, out, from);
 }
 
+// Whether every pixel of a 24-bit image has three equal channels: a gray
+// page stored in colour.
+bool channelsAgree(const CPICT_INFO& image) {
+    for (std::int32_t y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = rowOf(image, y);
+        for (std::int32_t x = 0; x < image.width; ++x, row += 3)
+            if (row[0] != row[1] || row[0] != row[2]) return false;
+    }
+    return true;
+}
+
 // Bilinear scaling of gray and 24-bit colour, byte by byte: the same
 // arithmetic as bilinearPixel with the positions worked out once per row
 // and column (enlarging a page took longer than laying it out). The
 // horizontal step of a source row, (left * (1 - fx) + right * fx), is the
 // same for every target row that reads it: it is kept for the two source
 // rows in use, so that an enlarged row mostly only mixes two kept rows.
+// A colour image whose channels agree everywhere gives the same value in
+// every channel: its first channel is scaled alone and copied to the others.
 void scaleBilinearBytes(const CPICT_INFO& source, CPICT_INFO& made, double xStep, double yStep) {
     const int channels = source.bitsPerPixel / 8;
+    const bool grayColour = channels == 3 && channelsAgree(source);
+    const int mixedChannels = grayColour ? 1 : channels;
     const BilinearAxis xs = bilinearAxis(source.width, made.width, xStep);
     const BilinearAxis ys = bilinearAxis(source.height, made.height, yStep);
     const MixColumns columns = mixColumnsFor(xs, channels);
-    const std::size_t rowValues = static_cast<std::size_t>(made.width) * channels;
+    const std::size_t rowValues = static_cast<std::size_t>(made.width) * mixedChannels;
     struct MixedRow {
         std::int32_t source = -1;
         std::vector<double> values;
@@ -322,18 +337,28 @@ void scaleBilinearBytes(const CPICT_INFO& source, CPICT_INFO& made, double xStep
         for (MixedRow& row : kept)
             if (row.source == sourceRow) return row.values.data();
         MixedRow& row = kept[preferredSlot];
-        if (channels == 3) mixColourColumns(rowOf(source, sourceRow), source.width, columns, row.values.data());
+        if (mixedChannels == 3) mixColourColumns(rowOf(source, sourceRow), source.width, columns, row.values.data());
         else mixColumns<1>(rowOf(source, sourceRow), columns, row.values.data());
         row.source = sourceRow;
         return row.values.data();
     };
+    std::vector<std::uint8_t> grayRow(grayColour ? made.width : 0);
     for (std::int32_t y = 0; y < made.height; ++y) {
         // The slot not holding the lower row is free for the upper one and
         // the other way round.
         const int aboveSlot = kept[1].source == ys.high[y] ? 0 : 1;
         const double* above = mixedRow(ys.low[y], aboveSlot);
         const double* below = mixedRow(ys.high[y], kept[0].source == ys.low[y] ? 1 : 0);
-        mixRows(above, below, ys.fraction[y], rowOf(made, y), rowValues);
+        if (!grayColour) {
+            mixRows(above, below, ys.fraction[y], rowOf(made, y), rowValues);
+            continue;
+        }
+        mixRows(above, below, ys.fraction[y], grayRow.data(), rowValues);
+        std::uint8_t* dst = rowOf(made, y);
+        for (const std::uint8_t value : grayRow) {
+            dst[0] = dst[1] = dst[2] = value;
+            dst += 3;
+        }
     }
 }
 

@@ -244,16 +244,19 @@ TEST(IdravaScaling, SmoothEnlargementInterpolatesEachChannelAndRoundsHalvesUp) {
 TEST(IdravaScaling, SmoothEnlargementAgreesWithInterpolationPixelByPixel) {
     // The row and column tables and the wide arithmetic of the byte scaling
     // must give each pixel exactly what interpolating it on its own gives:
-    // a noisy gray and colour page at factors that fall between pixels.
+    // a noisy gray and colour page at factors that fall between pixels, and
+    // a gray page stored in colour (scaled by one channel).
     struct Case {
         const char* name;
         int bitsPerPixel;
         double xFactor, yFactor;
+        bool grayInColour;
     } cases[] = {
-        {"colour doubled", 24, 2.0, 2.0},
-        {"colour by 2.9", 24, 2.9, 2.9},
-        {"colour by 1.37 and 3.1", 24, 1.37, 3.1},
-        {"gray by 2.9", 8, 2.9, 2.9},
+        {"colour doubled", 24, 2.0, 2.0, false},
+        {"colour by 2.9", 24, 2.9, 2.9, false},
+        {"colour by 1.37 and 3.1", 24, 1.37, 3.1, false},
+        {"gray by 2.9", 8, 2.9, 2.9, false},
+        {"gray in colour by 2.9", 24, 2.9, 2.9, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,7 +269,8 @@ TEST(IdravaScaling, SmoothEnlargementAgreesWithInterpolationPixelByPixel) {
         for (int y = 0; y < page->height; ++y)
             for (int x = 0; x < page->width; ++x) {
                 seed = seed * 1664525u + 1013904223u;
-                idrava::setPixel(idrava::rowOf(page.info, y), x, c.bitsPerPixel, seed >> 8);
+                const std::uint32_t value = c.grayInColour ? (seed >> 24) * 0x010101u : seed >> 8;
+                idrava::setPixel(idrava::rowOf(page.info, y), x, c.bitsPerPixel, value);
             }
         ASSERT_EQ(MakeXYExpandImageFromPict(page.get(), out.get(), c.xFactor, c.yFactor, kScaleBilinear, 0), kIdravaOk);
         const double xStep = static_cast<double>(page->width) / out->width;
