@@ -451,9 +451,18 @@ void scaleNearestBytes(const CPICT_INFO& source, CPICT_INFO& made, double xStep,
     for (std::int32_t x = 0; x < made.width; ++x)
         from[x] = static_cast<std::ptrdiff_t>(std::min(static_cast<std::int32_t>((x + 0.5) * xStep), source.width - 1)) *
                   channels;
+    std::int32_t previousSource = -1;
     for (std::int32_t y = 0; y < made.height; ++y) {
-        const std::uint8_t* src = rowOf(source, std::min(static_cast<std::int32_t>((y + 0.5) * yStep), source.height - 1));
+        const std::int32_t sourceRow = std::min(static_cast<std::int32_t>((y + 0.5) * yStep), source.height - 1);
         std::uint8_t* dst = rowOf(made, y);
+        // An enlarged row repeats the row above when both take the same
+        // source row.
+        if (sourceRow == previousSource) {
+            std::memcpy(dst, dst - made.bytesPerRow, static_cast<std::size_t>(made.width) * channels);
+            continue;
+        }
+        previousSource = sourceRow;
+        const std::uint8_t* src = rowOf(source, sourceRow);
         if (channels == 1) {
             for (std::int32_t x = 0; x < made.width; ++x) dst[x] = src[from[x]];
         } else {

@@ -300,6 +300,39 @@ TEST(IdravaScaling, SmoothEnlargementAgreesWithInterpolationPixelByPixel) {
     }
 }
 
+TEST(IdravaScaling, NearestEnlargementTakesEachPixelFromItsSourcePixel) {
+    // Rows that share a source row are copied, not sampled again: they must
+    // still hold that source row's pixels.
+    const struct {
+        const char* name;
+        int bitsPerPixel;
+        double xFactor, yFactor;
+    } cases[] = {{"gray by 2.9", 8, 2.9, 2.9}, {"colour by 1.37 and 3.1", 24, 1.37, 3.1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image page, out;
+        page->width = 23;
+        page->height = 19;
+        page->bitsPerPixel = c.bitsPerPixel;
+        ASSERT_EQ(CreateNewImageToCPictInfo(page.get()), kIdravaOk);
+        for (int y = 0; y < page->height; ++y)
+            for (int x = 0; x < page->width; ++x)
+                idrava::setPixel(idrava::rowOf(page.info, y), x, c.bitsPerPixel, (x * 37 + y * 101) * 0x010307u);
+        ASSERT_EQ(MakeXYExpandImageFromPict(page.get(), out.get(), c.xFactor, c.yFactor, kScaleNearest, 0), kIdravaOk);
+        const double xStep = static_cast<double>(page->width) / out->width;
+        const double yStep = static_cast<double>(page->height) / out->height;
+        int wrong = 0;
+        for (int y = 0; y < out->height; ++y)
+            for (int x = 0; x < out->width; ++x) {
+                const int sx = std::min(static_cast<int>((x + 0.5) * xStep), page->width - 1);
+                const int sy = std::min(static_cast<int>((y + 0.5) * yStep), page->height - 1);
+                wrong += idrava::pixelAt(idrava::rowOf(out.info, y), x, c.bitsPerPixel) !=
+                         idrava::pixelAt(idrava::rowOf(page.info, sy), sx, c.bitsPerPixel);
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(IdravaScaling, BilevelScalingAgreesWithGrayScalingThresholded) {
     // The 1-bit enlargement and reductions go their own faster ways; they
     // must give what the gray page's scaling gives, thresholded: enlarged
