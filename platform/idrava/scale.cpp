@@ -472,17 +472,16 @@ void scaleNearestBytes(const CPICT_INFO& source, CPICT_INFO& made, double xStep,
     }
 }
 
-// The scaled image's resolutions, and the target replaced by it.
-int finishScaled(const CPICT_INFO& source, CPICT_INFO& made, CPICT_INFO& target) {
+// The scaled image's resolutions follow its size.
+void setScaledResolutions(const CPICT_INFO& source, CPICT_INFO& made) {
     made.xDpi = scaledDpi(source.xDpi, made.width / static_cast<double>(source.width));
     made.yDpi = scaledDpi(source.yDpi, made.height / static_cast<double>(source.height));
     made.effectiveDpi = scaledDpi(source.effectiveDpi, made.height / static_cast<double>(source.height));
-    replaceImage(target, made);
-    return kIdravaOk;
 }
 
-int scale(const CPICT_INFO* source, CPICT_INFO* target, ScaleRequest r) {
-    if (!target) return kIdravaBadParameter;
+// Checks the request and works out the size of the image it makes; palette
+// images are sampled by the nearest pixel.
+int scaledSize(const CPICT_INFO* source, ScaleRequest& r, std::int32_t& width, std::int32_t& height) {
     const int check = CheckCPictParameter(source);
     if (check != kIdravaOk) return check;
     if (!(r.xFactor > 0) || !(r.yFactor > 0) || !std::isfinite(r.xFactor) || !std::isfinite(r.yFactor))
@@ -492,29 +491,23 @@ int scale(const CPICT_INFO* source, CPICT_INFO* target, ScaleRequest r) {
     if (w > kMaxSide || h > kMaxSide) return kIdravaTooLarge;
     // Indices cannot be averaged or interpolated.
     if (isPalette(*source) || source->bitsPerPixel == 4) r.sampling = Sampling::kNearest;
-    CPICT_INFO made{};
-    int result = makeImage(*source, static_cast<std::int32_t>(w), static_cast<std::int32_t>(h), r.outputBitsPerPixel, made);
-    if (result == kIdravaOk && r.outputBitsPerPixel == source->bitsPerPixel) result = copyPalette(*source, made);
-    if (result != kIdravaOk) {
-        std::free(made.bits);
-        return result;
-    }
+    width = static_cast<std::int32_t>(w);
+    height = static_cast<std::int32_t>(h);
+    return kIdravaOk;
+}
+
+// Fills made (the scaled image's geometry, depth and white pixels) from
+// source as the checked request asks, and gives it its resolutions.
+void scalePixels(const CPICT_INFO* source, CPICT_INFO& made, const ScaleRequest& r) {
+    setScaledResolutions(*source, made);
     const double xStep = static_cast<double>(source->width) / made.width;
     const double yStep = static_cast<double>(source->height) / made.height;
     const bool byteChannels = (source->bitsPerPixel == 8 || source->bitsPerPixel == 24) &&
                               r.outputBitsPerPixel == source->bitsPerPixel;
-    if (r.sampling == Sampling::kBilinear && byteChannels) {
-        scaleBilinearBytes(*source, made, xStep, yStep);
-        return finishScaled(*source, made, *target);
-    }
-    if (r.sampling == Sampling::kNearest && byteChannels) {
-        scaleNearestBytes(*source, made, xStep, yStep);
-        return finishScaled(*source, made, *target);
-    }
-    if (r.sampling == Sampling::kBilinear && source->bitsPerPixel == 1 && r.outputBitsPerPixel == 1) {
-        scaleBilinearBits(*source, made, xStep, yStep, r.threshold);
-        return finishScaled(*source, made, *target);
-    }
+    if (r.sampling == Sampling::kBilinear && byteChannels) return scaleBilinearBytes(*source, made, xStep, yStep);
+    if (r.sampling == Sampling::kNearest && byteChannels) return scaleNearestBytes(*source, made, xStep, yStep);
+    if (r.sampling == Sampling::kBilinear && source->bitsPerPixel == 1 && r.outputBitsPerPixel == 1)
+        return scaleBilinearBits(*source, made, xStep, yStep, r.threshold);
     const Spans xs = coveredSpans(source->width, made.width, made.width / static_cast<double>(source->width));
     const Spans ys = coveredSpans(source->height, made.height, made.height / static_cast<double>(source->height));
     // Area reduction of a 1-bit image: the OR of the source rows of a target
@@ -553,7 +546,29 @@ int scale(const CPICT_INFO* source, CPICT_INFO* target, ScaleRequest r) {
             setPixel(dst, x, r.outputBitsPerPixel, v);
         }
     }
-    return finishScaled(*source, made, *target);
+}
+
+int scale(const CPICT_INFO* source, CPICT_INFO* target, ScaleRequest r) {
+    if (!target) return kIdravaBadParameter;
+    std::int32_t width = 0, height = 0;
+    int result = scaledSize(source, r, width, height);
+    if (result != kIdravaOk) return result;
+    CPICT_INFO made{};
+    result = makeImage(*source, width, height, r.outputBitsPerPixel, made);
+    if (result == kIdravaOk && r.outputBitsPerPixel == source->bitsPerPixel) result = copyPalette(*source, made);
+    if (result != kIdravaOk) {
+        std::free(made.bits);
+        return result;
+    }
+    scalePixels(source, made, r);
+    replaceImage(*target, made);
+    return kIdravaOk;
+}
+
+ScaleRequest shrinkRequest(const CPICT_INFO* source, double factor, int smooth) {
+    const Sampling sampling = !smooth ? Sampling::kNearest : (factor < 1 ? Sampling::kArea : Sampling::kBilinear);
+    const int bpp = source ? source->bitsPerPixel : 0;
+    return {factor, factor, sampling, bpp, 128, 0.5};
 }
 
 Sampling methodSampling(int method) { return method == kScaleNearest ? Sampling::kNearest : Sampling::kBilinear; }
@@ -563,10 +578,38 @@ int thresholdOrDefault(int threshold) { return threshold > 0 ? threshold : 128; 
 }  // namespace
 
 int MakeShrinkImageFromPict(const CPICT_INFO* source, CPICT_INFO* target, double factor, int smooth) {
-    const Sampling sampling = !smooth ? Sampling::kNearest : (factor < 1 ? Sampling::kArea : Sampling::kBilinear);
-    const int bpp = source ? source->bitsPerPixel : 0;
-    return scale(source, target, {factor, factor, sampling, bpp, 128, 0.5});
+    return scale(source, target, shrinkRequest(source, factor, smooth));
 }
+
+namespace idrava {
+
+int shrunkSize(const CPICT_INFO* source, double factor, std::int32_t* width, std::int32_t* height) {
+    if (!width || !height) return kIdravaBadParameter;
+    ScaleRequest r = shrinkRequest(source, factor, 1);
+    return scaledSize(source, r, *width, *height);
+}
+
+int shrinkImageInto(const CPICT_INFO* source, double factor, int smooth, std::uint8_t* pixels, CPICT_INFO* made) {
+    if (!pixels || !made) return kIdravaBadParameter;
+    ScaleRequest r = shrinkRequest(source, factor, smooth);
+    std::int32_t width = 0, height = 0;
+    int result = scaledSize(source, r, width, height);
+    if (result != kIdravaOk) return result;
+    CPICT_INFO image = *source;
+    image.bits = pixels;
+    image.palette = nullptr;
+    image.paletteCount = 0;
+    image.width = width;
+    image.height = height;
+    image.bytesPerRow = CalculateCje(width, source->bitsPerPixel);
+    result = copyPalette(*source, image);
+    if (result != kIdravaOk) return result;
+    scalePixels(source, image, r);
+    *made = image;
+    return kIdravaOk;
+}
+
+}  // namespace idrava
 
 int MakeShrink8BitPictFrom1BitPict(const CPICT_INFO* source, CPICT_INFO* target, double factor) {
     if (source && source->bitsPerPixel != 1) return kIdravaBadDepth;
