@@ -91,7 +91,7 @@ int upscaleLowResolutionPage(CPICT_INFO* work, const PageImageSets& sets, int pa
         // The enlarged page goes straight into the caller's new bitmap: the
         // working image keeps its geometry only.
         if (pageKind != kPageBinary) {
-            result = writeScaledPageBitmap(work, factor, enlargedBitmap, &enlarged);
+            result = writeScaledPageBitmap(work, factor, kSmoothScaling, enlargedBitmap, &enlarged);
         } else {
             result = writePageBitmap(sets.binary, enlargedBitmap);
             if (result == kSuccess) enlarged = describeImage(*sets.binary, nullptr, sets.binary->width,

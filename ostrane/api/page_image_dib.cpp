@@ -17,9 +17,6 @@ namespace ostrane {
 
 namespace {
 
-// Smooth scaling (bilinear enlargement, area reduction) for scaled pages.
-constexpr int kSmoothScaling = 1;
-
 bool isPageDepth(int bitCount) { return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24; }
 
 }  // namespace
@@ -64,7 +61,7 @@ int writePageBitmap(CPICT_INFO* image, HGLOBAL* bitmap) {
     return kSuccess;
 }
 
-int writeScaledPageBitmap(const CPICT_INFO* image, double factor, HGLOBAL* bitmap, CPICT_INFO* scaled) {
+int writeScaledPageBitmap(const CPICT_INFO* image, double factor, int smooth, HGLOBAL* bitmap, CPICT_INFO* scaled) {
     std::int32_t width = 0, height = 0;
     int result = idrava::shrunkSize(image, factor, &width, &height);
     if (result != kIdravaOk) return result;
@@ -80,7 +77,7 @@ int writeScaledPageBitmap(const CPICT_INFO* image, double factor, HGLOBAL* bitma
     {
         const LockedBlock target(block);
         result = target.bytes() == nullptr ? kOutOfMemory
-                                           : idrava::shrinkImageInto(image, factor, kSmoothScaling,
+                                           : idrava::shrinkImageInto(image, factor, smooth,
                                                                      target.bytes() + headerBytes, &made);
         if (result == kIdravaOk) {
             const std::vector<std::uint8_t> header = idrava::dibHeaderFor(made, true);

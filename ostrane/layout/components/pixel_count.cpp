@@ -1,6 +1,7 @@
 // Black-pixel counts of rectangles and their column and row profiles, read
 // byte-wise so that whole white and black bytes are taken at once.
 #include "records/rect.h"  // for widthOf, heightOf
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -9,7 +10,6 @@
 #include "layout/image/bitimage_rows.h"  // for kBlackInByte
 #include "layout/components/outline_extract_runs.h"
 #include "records/status.h"
-#include "morvash.h"
 
 namespace ostrane {
 
@@ -22,20 +22,6 @@ bool measuredRect(const CPICT_INFO& image, LayoutRect rect, int margin, int fact
     const int dy = margin * (rect.bottom - rect.top) / 100;
     *reduced = reduceAndClampRect({rect.left + dx, rect.top + dy, rect.right - dx, rect.bottom - dy}, factor, image);
     return reduced->left < reduced->right && reduced->top < reduced->bottom;
-}
-
-int countInReducedRect(const CPICT_INFO& image, const LayoutRect& r, int* count) {
-    const std::size_t bytes = sizeof(PixelRun) * static_cast<std::size_t>(widthOf(r));
-    auto* runs = static_cast<PixelRun*>(MALLOC(bytes));
-    if (runs == nullptr) return kOutOfMemory;
-    int total = 0;
-    for (int y = r.top; y <= r.bottom; ++y) {
-        const int n = collectRowRuns(image, y, r.left, r.right, runs);
-        for (int k = 0; k < n; ++k) total += runs[k].end - runs[k].start + 1;
-    }
-    FREE(runs, bytes);
-    *count = total;
-    return kSuccess;
 }
 
 // The rectangle clipped to the image; false when nothing of it is left.
@@ -58,6 +44,17 @@ std::uint8_t columnMask(int b, const LayoutRect& c) {
     return static_cast<std::uint8_t>(mask);
 }
 
+// Black pixels of the rectangle (within the image), byte by byte.
+int countInReducedRect(const CPICT_INFO& image, const LayoutRect& r) {
+    int total = 0;
+    for (int y = r.top; y <= r.bottom; ++y) {
+        const std::uint8_t* row = rowOf(image, y);
+        for (int b = r.left >> 3; b <= r.right >> 3; ++b)
+            total += bitrows::kBlackInByte[static_cast<std::uint8_t>(row[b] & columnMask(b, r))];
+    }
+    return total;
+}
+
 }  // namespace
 
 int countBlackPixelsInRect(int* count, const CPICT_INFO* image, LayoutRect rect, int margin, short factor) {
@@ -65,16 +62,15 @@ int countBlackPixelsInRect(int* count, const CPICT_INFO* image, LayoutRect rect,
     // The caller reads the count afterwards, so an empty rectangle counts 0.
     *count = 0;
     if (!measuredRect(*image, rect, margin, factor, &reduced)) return kSuccess;
-    return countInReducedRect(*image, reduced, count);
+    *count = countInReducedRect(*image, reduced);
+    return kSuccess;
 }
 
 int getBlackDensityInRect(double* density, const CPICT_INFO* image, LayoutRect rect, int margin, short factor) {
     LayoutRect reduced{};
     *density = 0.0;
     if (!measuredRect(*image, rect, margin, factor, &reduced)) return kSuccess;
-    int count = 0;
-    const int result = countInReducedRect(*image, reduced, &count);
-    if (result != kSuccess) return result;
+    const int count = countInReducedRect(*image, reduced);
     const double area = static_cast<double>(heightOf(reduced)) * widthOf(reduced);
     *density = count * 100.0 / area;
     return kSuccess;
@@ -88,9 +84,8 @@ void countBlackPixelsPerColumn(int* profile, const CPICT_INFO* image, const std:
         for (int b = c.left >> 3; b <= c.right >> 3; ++b) {
             const std::uint8_t v = row[b] & columnMask(b, c);
             if (v == 0) continue;
-            for (int bit = 0; bit < 8; ++bit) {
-                if ((v & (0x80u >> bit)) != 0) ++profile[b * 8 + bit - c.left];
-            }
+            const int first = std::max(0, c.left - b * 8), last = std::min(7, c.right - b * 8);
+            for (int bit = first; bit <= last; ++bit) profile[b * 8 + bit - c.left] += (v >> (7 - bit)) & 1;
         }
     }
 }

@@ -21,12 +21,23 @@ bool blackAt(const CPICT_INFO& image, int x, int y) { return idrava::pixelAt(idr
 
 void setBlack(CPICT_INFO& image, int x, int y) { idrava::setPixel(idrava::rowOf(image, y), x, 1, 1); }
 
-// White 1-bit page.
-void makeWhitePage(Image& page, int width, int height) {
+// A new image of the given depth (white where 1-bit).
+void makeBlankImage(Image& page, int width, int height, int bitsPerPixel) {
     page->width = width;
     page->height = height;
-    page->bitsPerPixel = 1;
+    page->bitsPerPixel = static_cast<std::int16_t>(bitsPerPixel);
     ASSERT_EQ(CreateNewImageToCPictInfo(page.get()), kIdravaOk);
+}
+
+// White 1-bit page.
+void makeWhitePage(Image& page, int width, int height) { makeBlankImage(page, width, height, 1); }
+
+// An image of the given depth with each pixel's value from valueAt(x, y).
+template <typename ValueAt>
+void makeImageOf(Image& page, int width, int height, int bitsPerPixel, ValueAt valueAt) {
+    makeBlankImage(page, width, height, bitsPerPixel);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) idrava::setPixel(idrava::rowOf(page.info, y), x, bitsPerPixel, valueAt(x, y));
 }
 
 // White 1-bit page with horizontal 3-pixel-thick lines every 20 rows.
@@ -261,17 +272,11 @@ TEST(IdravaScaling, SmoothEnlargementAgreesWithInterpolationPixelByPixel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Image page, out;
-        page->width = 41;
-        page->height = 17;
-        page->bitsPerPixel = c.bitsPerPixel;
-        ASSERT_EQ(CreateNewImageToCPictInfo(page.get()), kIdravaOk);
         std::uint32_t seed = 99;
-        for (int y = 0; y < page->height; ++y)
-            for (int x = 0; x < page->width; ++x) {
-                seed = seed * 1664525u + 1013904223u;
-                const std::uint32_t value = c.grayInColour ? (seed >> 24) * 0x010101u : seed >> 8;
-                idrava::setPixel(idrava::rowOf(page.info, y), x, c.bitsPerPixel, value);
-            }
+        makeImageOf(page, 41, 17, c.bitsPerPixel, [&](int, int) {
+            seed = seed * 1664525u + 1013904223u;
+            return c.grayInColour ? (seed >> 24) * 0x010101u : seed >> 8;
+        });
         ASSERT_EQ(MakeXYExpandImageFromPict(page.get(), out.get(), c.xFactor, c.yFactor, kScaleBilinear, 0), kIdravaOk);
         const double xStep = static_cast<double>(page->width) / out->width;
         const double yStep = static_cast<double>(page->height) / out->height;
@@ -311,13 +316,7 @@ TEST(IdravaScaling, NearestEnlargementTakesEachPixelFromItsSourcePixel) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Image page, out;
-        page->width = 23;
-        page->height = 19;
-        page->bitsPerPixel = c.bitsPerPixel;
-        ASSERT_EQ(CreateNewImageToCPictInfo(page.get()), kIdravaOk);
-        for (int y = 0; y < page->height; ++y)
-            for (int x = 0; x < page->width; ++x)
-                idrava::setPixel(idrava::rowOf(page.info, y), x, c.bitsPerPixel, (x * 37 + y * 101) * 0x010307u);
+        makeImageOf(page, 23, 19, c.bitsPerPixel, [](int x, int y) { return (x * 37 + y * 101) * 0x010307u; });
         ASSERT_EQ(MakeXYExpandImageFromPict(page.get(), out.get(), c.xFactor, c.yFactor, kScaleNearest, 0), kIdravaOk);
         const double xStep = static_cast<double>(page->width) / out->width;
         const double yStep = static_cast<double>(page->height) / out->height;
