@@ -167,10 +167,9 @@ std::uint8_t roundedByte(double value) {
 }
 
 #if defined(__x86_64__)
-// mixRows eight values at a time: products, sum, truncation and the test of
-// the rest against a half as in roundedByte, lane by lane (no fused
-// multiply-add, so every lane rounds as the scalar code does). Returns how
-// many values it wrote.
+// Four values of mixRows: products, sum, truncation and the test of the
+// rest against a half as in roundedByte, lane by lane (no fused
+// multiply-add, so every lane rounds as the scalar code does).
 __attribute__((target("avx2"), always_inline)) inline __m128i roundedFour(const double* above, const double* below,
                                                                          __m256d upperWeight, __m256d lowerWeight) {
     const __m256d value = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(above), upperWeight),
@@ -181,6 +180,7 @@ __attribute__((target("avx2"), always_inline)) inline __m128i roundedFour(const 
     return _mm256_cvttpd_epi32(_mm256_add_pd(whole, up));
 }
 
+// mixRows eight values at a time. Returns how many values it wrote.
 __attribute__((target("avx2"))) std::size_t mixRowsAvx2(const double* above, const double* below, double fy,
                                                         std::uint8_t* dst, std::size_t count) {
     const __m256d upperWeight = _mm256_set1_pd(1 - fy), lowerWeight = _mm256_set1_pd(fy);
@@ -216,11 +216,38 @@ __attribute__((target("avx2"))) std::size_t mixPixelsAvx2(const std::uint8_t* sr
     return x;
 }
 
+// spreadGray sixteen pixels at a time, each gray byte shuffled into the
+// three bytes of its pixel. Returns how many pixels it wrote.
+__attribute__((target("avx2"))) std::size_t spreadGrayAvx2(const std::uint8_t* gray, std::size_t count,
+                                                           std::uint8_t* dst) {
+    const __m128i first = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+    const __m128i second = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+    const __m128i third = _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(gray + i));
+        auto* out = reinterpret_cast<__m128i*>(dst + 3 * i);
+        _mm_storeu_si128(out, _mm_shuffle_epi8(values, first));
+        _mm_storeu_si128(out + 1, _mm_shuffle_epi8(values, second));
+        _mm_storeu_si128(out + 2, _mm_shuffle_epi8(values, third));
+    }
+    return i;
+}
+
 bool hasAvx2() {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     return avx2;
 }
 #endif
+
+// Each gray value of a row into the three channels of a 24-bit pixel.
+void spreadGray(const std::vector<std::uint8_t>& gray, std::uint8_t* dst) {
+    std::size_t i = 0;
+#if defined(__x86_64__)
+    if (hasAvx2()) i = spreadGrayAvx2(gray.data(), gray.size(), dst);
+#endif
+    for (; i < gray.size(); ++i) dst[3 * i] = dst[3 * i + 1] = dst[3 * i + 2] = gray[i];
+}
 
 // dst[i] = roundedByte(above[i] * (1 - fy) + below[i] * fy), several values
 // at a time where the processor allows: the same operations on each lane
@@ -354,11 +381,7 @@ void scaleBilinearBytes(const CPICT_INFO& source, CPICT_INFO& made, double xStep
             continue;
         }
         mixRows(above, below, ys.fraction[y], grayRow.data(), rowValues);
-        std::uint8_t* dst = rowOf(made, y);
-        for (const std::uint8_t value : grayRow) {
-            dst[0] = dst[1] = dst[2] = value;
-            dst += 3;
-        }
+        spreadGray(grayRow, rowOf(made, y));
     }
 }
 
