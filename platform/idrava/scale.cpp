@@ -429,12 +429,29 @@ void scaleBilinearBits(const CPICT_INFO& source, CPICT_INFO& made, double xStep,
     // roundedByte(v) < threshold exactly where v < threshold - 0.5: the
     // rounding adds one where the rest past the whole reaches a half.
     const double blackBelow = threshold - 0.5;
+    // Where a target byte reads at most three source bytes (enlargements),
+    // they are taken as one 24-bit window per source row, and each pixel's
+    // left and right source pixels lie at fixed shifts in it.
+    constexpr std::int32_t kWindowBytes = 3;
+    std::vector<std::uint8_t> leftShift(made.width), rightShift(made.width);
+    for (std::int32_t x = 0; x < made.width; ++x) {
+        const std::int32_t windowStart = 8 * firstByte[x >> 3];
+        leftShift[x] = static_cast<std::uint8_t>(8 * kWindowBytes - 1 - (xs.low[x] - windowStart));
+        rightShift[x] = static_cast<std::uint8_t>(8 * kWindowBytes - 1 - (xs.high[x] - windowStart));
+    }
+    auto window = [](const std::uint8_t* row, std::int32_t first, std::int32_t last) {
+        std::uint32_t bits = 0;
+        for (std::int32_t i = first; i <= last; ++i) bits |= std::uint32_t{row[i]} << (8 * (kWindowBytes - 1 - (i - first)));
+        return bits;
+    };
     for (std::int32_t y = 0; y < made.height; ++y) {
         if (whiteOut == 0 && blankRow[ys.low[y]] && blankRow[ys.high[y]]) continue;
         const std::uint8_t* above = rowOf(source, ys.low[y]);
         const std::uint8_t* below = rowOf(source, ys.high[y]);
         const double fy = ys.fraction[y];
         std::uint8_t* dst = rowOf(made, y);
+        bool windowed = false;
+        std::uint32_t aboveBits = 0, belowBits = 0;
         for (std::int32_t x = 0; x < made.width; ++x) {
             if ((x & 7) == 0) {
                 const std::int32_t b = x >> 3;
@@ -448,10 +465,21 @@ void scaleBilinearBits(const CPICT_INFO& source, CPICT_INFO& made, double xStep,
                     x += 7;
                     continue;
                 }
+                windowed = last - first < kWindowBytes;
+                if (windowed) {
+                    aboveBits = window(above, first, last);
+                    belowBits = window(below, first, last);
+                }
             }
-            const std::int32_t left = xs.low[x], right = xs.high[x];
-            const std::uint32_t top = pixelAt(above, left, 1) << 1 | pixelAt(above, right, 1);
-            const std::uint32_t bottom = pixelAt(below, left, 1) << 1 | pixelAt(below, right, 1);
+            std::uint32_t top, bottom;
+            if (windowed) {
+                top = ((aboveBits >> leftShift[x]) & 1u) << 1 | ((aboveBits >> rightShift[x]) & 1u);
+                bottom = ((belowBits >> leftShift[x]) & 1u) << 1 | ((belowBits >> rightShift[x]) & 1u);
+            } else {
+                const std::int32_t left = xs.low[x], right = xs.high[x];
+                top = pixelAt(above, left, 1) << 1 | pixelAt(above, right, 1);
+                bottom = pixelAt(below, left, 1) << 1 | pixelAt(below, right, 1);
+            }
             std::uint32_t out;
             if (top == 3 && bottom == 3) {
                 out = blackOut;
