@@ -166,6 +166,15 @@ std::uint8_t roundedByte(double value) {
     return static_cast<std::uint8_t>(whole + (value - whole >= 0.5 ? 1 : 0));
 }
 
+// The columns of a 1-bit enlargement, eight to a target byte with the
+// byte's last pixel first: the shifts of each pixel's left and right source
+// pixels in the byte's 24-bit window of source bits, and their weights
+// 1 - fx and fx. Pixels past the row's end have shift 0 and weight 0.
+struct BitColumns {
+    std::vector<std::uint8_t> leftShift, rightShift;
+    std::vector<double> leftWeight, rightWeight;
+};
+
 #if defined(__x86_64__)
 // Four values of mixRows: products, sum, truncation and the test of the
 // rest against a half as in roundedByte, lane by lane (no fused
@@ -232,6 +241,51 @@ __attribute__((target("avx2"))) std::size_t spreadGrayAvx2(const std::uint8_t* g
         _mm_storeu_si128(out + 2, _mm_shuffle_epi8(values, third));
     }
     return i;
+}
+
+// 255.0 in each lane whose pixel (at the lane's shift in the window of
+// source bits) is white, 0.0 where it is black.
+__attribute__((target("avx2"), always_inline)) inline __m256d whiteLevels(__m256i window, __m256i shifts) {
+    const __m256i one = _mm256_set1_epi64x(1);
+    const __m256i black = _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_srlv_epi64(window, shifts), one), one);
+    return _mm256_andnot_pd(_mm256_castsi256_pd(black), _mm256_set1_pd(255.0));
+}
+
+// Four lanes of the 1-bit enlargement's arithmetic: each source row's left
+// and right pixels mixed as gray levels, the two rows mixed, and the lanes
+// below blackBelow as the low four bits.
+__attribute__((target("avx2"), always_inline)) inline int fourBlackBits(__m256i above, __m256i below,
+                                                                     const BitColumns& columns, std::size_t at,
+                                                                     __m256d upperWeight, __m256d lowerWeight,
+                                                                     __m256d blackBelow) {
+    std::int32_t leftBytes, rightBytes;
+    std::memcpy(&leftBytes, columns.leftShift.data() + at, sizeof leftBytes);
+    std::memcpy(&rightBytes, columns.rightShift.data() + at, sizeof rightBytes);
+    const __m256i leftShifts = _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(leftBytes));
+    const __m256i rightShifts = _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(rightBytes));
+    const __m256d leftWeight = _mm256_loadu_pd(columns.leftWeight.data() + at);
+    const __m256d rightWeight = _mm256_loadu_pd(columns.rightWeight.data() + at);
+    const __m256d upper = _mm256_add_pd(_mm256_mul_pd(whiteLevels(above, leftShifts), leftWeight),
+                                        _mm256_mul_pd(whiteLevels(above, rightShifts), rightWeight));
+    const __m256d lower = _mm256_add_pd(_mm256_mul_pd(whiteLevels(below, leftShifts), leftWeight),
+                                        _mm256_mul_pd(whiteLevels(below, rightShifts), rightWeight));
+    const __m256d value = _mm256_add_pd(_mm256_mul_pd(upper, upperWeight), _mm256_mul_pd(lower, lowerWeight));
+    return _mm256_movemask_pd(_mm256_cmp_pd(value, blackBelow, _CMP_LT_OQ));
+}
+
+// One target byte of the 1-bit enlargement from the windows of its upper
+// and lower source rows: the columns are stored last pixel first, so that
+// the lanes' bits fall into place.
+__attribute__((target("avx2"))) std::uint8_t blackByteAvx2(std::uint32_t aboveBits, std::uint32_t belowBits,
+                                                          const BitColumns& columns, std::int32_t byte, double fy,
+                                                          double blackBelow) {
+    const __m256i above = _mm256_set1_epi64x(aboveBits), below = _mm256_set1_epi64x(belowBits);
+    const __m256d upperWeight = _mm256_set1_pd(1 - fy), lowerWeight = _mm256_set1_pd(fy);
+    const __m256d limit = _mm256_set1_pd(blackBelow);
+    const std::size_t at = 8 * static_cast<std::size_t>(byte);
+    const int last = fourBlackBits(above, below, columns, at, upperWeight, lowerWeight, limit);
+    const int first = fourBlackBits(above, below, columns, at + 4, upperWeight, lowerWeight, limit);
+    return static_cast<std::uint8_t>(last | first << 4);
 }
 
 bool hasAvx2() {
@@ -433,12 +487,29 @@ void scaleBilinearBits(const CPICT_INFO& source, CPICT_INFO& made, double xStep,
     // they are taken as one 24-bit window per source row, and each pixel's
     // left and right source pixels lie at fixed shifts in it.
     constexpr std::int32_t kWindowBytes = 3;
-    std::vector<std::uint8_t> leftShift(made.width), rightShift(made.width);
+    BitColumns columns;
+    const std::size_t slots = 8 * static_cast<std::size_t>(targetBytes);
+    columns.leftShift.resize(slots);
+    columns.rightShift.resize(slots);
+    columns.leftWeight.resize(slots);
+    columns.rightWeight.resize(slots);
+    auto slotOf = [](std::int32_t x) { return 8 * static_cast<std::size_t>(x >> 3) + 7 - (x & 7); };
     for (std::int32_t x = 0; x < made.width; ++x) {
         const std::int32_t windowStart = 8 * firstByte[x >> 3];
-        leftShift[x] = static_cast<std::uint8_t>(8 * kWindowBytes - 1 - (xs.low[x] - windowStart));
-        rightShift[x] = static_cast<std::uint8_t>(8 * kWindowBytes - 1 - (xs.high[x] - windowStart));
+        const std::size_t slot = slotOf(x);
+        columns.leftShift[slot] = static_cast<std::uint8_t>(8 * kWindowBytes - 1 - (xs.low[x] - windowStart));
+        columns.rightShift[slot] = static_cast<std::uint8_t>(8 * kWindowBytes - 1 - (xs.high[x] - windowStart));
+        columns.leftWeight[slot] = 1 - xs.fraction[x];
+        columns.rightWeight[slot] = xs.fraction[x];
     }
+#if defined(__x86_64__)
+    // The wide path mixes every pixel, those of four equal source pixels
+    // too: two white pixels mix to within a few units in the last place of
+    // 255, which lies above any threshold less a half up to 255 and below
+    // any from 256; black ones mix to 0 exactly. So it decides as the
+    // shortcuts below do.
+    const bool wide = hasAvx2();
+#endif
     auto window = [](const std::uint8_t* row, std::int32_t first, std::int32_t last) {
         std::uint32_t bits = 0;
         for (std::int32_t i = first; i <= last; ++i) bits |= std::uint32_t{row[i]} << (8 * (kWindowBytes - 1 - (i - first)));
@@ -469,12 +540,24 @@ void scaleBilinearBits(const CPICT_INFO& source, CPICT_INFO& made, double xStep,
                 if (windowed) {
                     aboveBits = window(above, first, last);
                     belowBits = window(below, first, last);
+#if defined(__x86_64__)
+                    if (wide) {
+                        // Pixels past the row's end stay white.
+                        const std::int32_t inRow = std::min(8, made.width - x);
+                        dst[b] = static_cast<std::uint8_t>(
+                            blackByteAvx2(aboveBits, belowBits, columns, b, fy, blackBelow) & (0xFF00u >> inRow));
+                        x += 7;
+                        continue;
+                    }
+#endif
                 }
             }
             std::uint32_t top, bottom;
             if (windowed) {
-                top = ((aboveBits >> leftShift[x]) & 1u) << 1 | ((aboveBits >> rightShift[x]) & 1u);
-                bottom = ((belowBits >> leftShift[x]) & 1u) << 1 | ((belowBits >> rightShift[x]) & 1u);
+                const std::size_t slot = slotOf(x);
+                const unsigned leftShift = columns.leftShift[slot], rightShift = columns.rightShift[slot];
+                top = ((aboveBits >> leftShift) & 1u) << 1 | ((aboveBits >> rightShift) & 1u);
+                bottom = ((belowBits >> leftShift) & 1u) << 1 | ((belowBits >> rightShift) & 1u);
             } else {
                 const std::int32_t left = xs.low[x], right = xs.high[x];
                 top = pixelAt(above, left, 1) << 1 | pixelAt(above, right, 1);
