@@ -10,6 +10,7 @@
 #include "layout/image/bitimage_rows.h"  // for kBlackInByte
 #include "layout/components/outline_extract_runs.h"
 #include "records/status.h"
+#include "morvash.h"
 
 namespace ostrane {
 
@@ -22,6 +23,20 @@ bool measuredRect(const CPICT_INFO& image, LayoutRect rect, int margin, int fact
     const int dy = margin * (rect.bottom - rect.top) / 100;
     *reduced = reduceAndClampRect({rect.left + dx, rect.top + dy, rect.right - dx, rect.bottom - dy}, factor, image);
     return reduced->left < reduced->right && reduced->top < reduced->bottom;
+}
+
+int countInReducedRect(const CPICT_INFO& image, const LayoutRect& r, int* count) {
+    const std::size_t bytes = sizeof(PixelRun) * static_cast<std::size_t>(widthOf(r));
+    auto* runs = static_cast<PixelRun*>(MALLOC(bytes));
+    if (runs == nullptr) return kOutOfMemory;
+    int total = 0;
+    for (int y = r.top; y <= r.bottom; ++y) {
+        const int n = collectRowRuns(image, y, r.left, r.right, runs);
+        for (int k = 0; k < n; ++k) total += runs[k].end - runs[k].start + 1;
+    }
+    FREE(runs, bytes);
+    *count = total;
+    return kSuccess;
 }
 
 // The rectangle clipped to the image; false when nothing of it is left.
@@ -44,17 +59,6 @@ std::uint8_t columnMask(int b, const LayoutRect& c) {
     return static_cast<std::uint8_t>(mask);
 }
 
-// Black pixels of the rectangle (within the image), byte by byte.
-int countInReducedRect(const CPICT_INFO& image, const LayoutRect& r) {
-    int total = 0;
-    for (int y = r.top; y <= r.bottom; ++y) {
-        const std::uint8_t* row = rowOf(image, y);
-        for (int b = r.left >> 3; b <= r.right >> 3; ++b)
-            total += bitrows::kBlackInByte[static_cast<std::uint8_t>(row[b] & columnMask(b, r))];
-    }
-    return total;
-}
-
 }  // namespace
 
 int countBlackPixelsInRect(int* count, const CPICT_INFO* image, LayoutRect rect, int margin, short factor) {
@@ -62,15 +66,16 @@ int countBlackPixelsInRect(int* count, const CPICT_INFO* image, LayoutRect rect,
     // The caller reads the count afterwards, so an empty rectangle counts 0.
     *count = 0;
     if (!measuredRect(*image, rect, margin, factor, &reduced)) return kSuccess;
-    *count = countInReducedRect(*image, reduced);
-    return kSuccess;
+    return countInReducedRect(*image, reduced, count);
 }
 
 int getBlackDensityInRect(double* density, const CPICT_INFO* image, LayoutRect rect, int margin, short factor) {
     LayoutRect reduced{};
     *density = 0.0;
     if (!measuredRect(*image, rect, margin, factor, &reduced)) return kSuccess;
-    const int count = countInReducedRect(*image, reduced);
+    int count = 0;
+    const int result = countInReducedRect(*image, reduced, &count);
+    if (result != kSuccess) return result;
     const double area = static_cast<double>(heightOf(reduced)) * widthOf(reduced);
     *density = count * 100.0 / area;
     return kSuccess;

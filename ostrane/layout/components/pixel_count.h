@@ -14,11 +14,11 @@ namespace ostrane {
 // and clamped to the image).
 //   count  out: the number of black pixels; 0 when the reduced rectangle is
 //          empty or only one column or one row wide
-// Returns 1.
+// Returns 1, or -111 when the run buffer cannot be allocated.
 int countBlackPixelsInRect(int* count, const CPICT_INFO* image, LayoutRect rect, int margin, short factor);
 
 // Black pixels of the same reduced rectangle as a percentage of its area;
-// 0 for an empty rectangle. Returns 1.
+// 0 for an empty rectangle. Returns 1, or -111 when memory is short.
 int getBlackDensityInRect(double* density, const CPICT_INFO* image, LayoutRect rect, int margin, short factor);
 
 // Adds the black pixels of each column (row) of rect, clipped to the image,
