@@ -76,7 +76,7 @@ int makePageImages(CPICT_INFO* work, const PageImageSets& sets, int binMode, int
 }
 
 int upscaleLowResolutionPage(CPICT_INFO* work, const PageImageSets& sets, int pageKind, int binMode,
-                             HGLOBAL* enlargedBitmap, bool* workChanged) {
+                             HGLOBAL* enlargedBitmap, bool* workChanged, double* enlargement) {
     std::int16_t resolution = -1;
     const int measured = measureEffectiveResolution(&resolution, sets.binary);
     if (measured != kSuccess) return measured;
@@ -108,6 +108,7 @@ int upscaleLowResolutionPage(CPICT_INFO* work, const PageImageSets& sets, int pa
     ClearCPictInfo(work);
     *work = enlarged;
     *workChanged = true;
+    *enlargement = factor;
     return kSuccess;
 }
 

@@ -39,10 +39,11 @@ int makePageImages(CPICT_INFO* work, const PageImageSets& sets, int binMode, int
 // enlarged working image is written straight into a new page bitmap
 // (writePageBitmap's form) and the working image keeps only its geometry:
 // for a caller that hands the page back and needs no pixels of it.
-// Writes whether the working image changed. Returns 1, 0 without an
+// Writes whether the working image changed and the factor it was enlarged
+// by (left as it is when the page stays). Returns 1, 0 without an
 // estimate, -111.
 int upscaleLowResolutionPage(CPICT_INFO* work, const PageImageSets& sets, int pageKind, int binMode,
-                             HGLOBAL* enlargedBitmap, bool* workChanged);
+                             HGLOBAL* enlargedBitmap, bool* workChanged, double* enlargement);
 
 // The closed page: a 3 x 3 closing of the binary page. Returns 1 or -111.
 int makeClosedImage(const CPICT_INFO* binary, CPICT_INFO* closed);

@@ -172,9 +172,10 @@ int setPage(LayoutImagePage* page, int* resolution, int* width, int* height, con
     // Straightening a gray or colour page turns the working image after the
     // enlargement; otherwise only the caller's new bitmap needs its pixels.
     const bool deskew = !binaryPage && options.distortionMode == 0 && options.binMode == kDeskewMode;
+    if (options.type == kNewPage) imageState.enlargement = 1.0;
     if (options.type == kNewPage && options.upscale == 1) {
         if (upscaleLowResolutionPage(&work.image, sets, pageKind, options.binMode, deskew ? nullptr : &work.bitmap,
-                                     &work.changed) == kOutOfMemory)
+                                     &work.changed, &imageState.enlargement) == kOutOfMemory)
             return kOutOfMemory;
     }
 

@@ -27,6 +27,10 @@ struct PageImageState {
     int distortionMode = 0;
     int noiseSize = 5;
     HGLOBAL bitmap = nullptr;  // the caller's page bitmap of the last set; never freed here
+    // The factor by which the last new page was enlarged from its scan (a
+    // low-resolution page), 1 when it was not: the page's images and the
+    // caller's bitmap stay enlarged until the next new page.
+    double enlargement = 1.0;
 };
 
 PageImageState& pageImageState();

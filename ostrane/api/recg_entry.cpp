@@ -3,6 +3,7 @@
 #include "api/display_binding.h"
 #include "records/library_state.h"
 #include "api/page_image_dib.h"
+#include "api/page_image_state.h"  // for pageImageState: the enlargement of the page
 #include "api/recg_entry_typeface.h"
 #include "records/status.h"
 #include "getrecg_param.h"
@@ -44,7 +45,7 @@ extern "C" int GetRecg(HWND window, int /*ignored*/, HGLOBAL bitmap, int /*ignor
     if (state.stopBoxEnabled == 0) display.repaint();
     const CPICT_INFO& binary = state.binaryImage[0];
     const CPICT_INFO* closed = state.closedImage[0].bits != nullptr ? &state.closedImage[0] : nullptr;
-    const EngineSourcePage source(&state.grayImage[0]);
+    const EngineSourcePage source(&state.grayImage[0], pageImageState().enlargement);
     const int result = recognizeFldList(state.layoutResult.blockFlds, 8 * binary.bytesPerRow, binary.height,
                                         &state.layoutResult, haveColour ? &colour : nullptr, &binary, closed);
     if (classifyTypeface > 0 && result == 0 && state.layoutResult.blockFlds != nullptr) {

@@ -217,14 +217,14 @@ private:
 
 }  // namespace
 
-EngineSourcePage::EngineSourcePage(const CPICT_INFO* gray) {
-    Rcg_SetSourcePage(gray);
-    setEnglishSourcePage(gray);
+EngineSourcePage::EngineSourcePage(const CPICT_INFO* gray, double enlargement) {
+    Rcg_SetSourcePage(gray, enlargement);
+    setEnglishSourcePage(gray, enlargement);
 }
 
 EngineSourcePage::~EngineSourcePage() {
-    Rcg_SetSourcePage(nullptr);
-    setEnglishSourcePage(nullptr);
+    Rcg_SetSourcePage(nullptr, 1.0);
+    setEnglishSourcePage(nullptr, 1.0);
 }
 
 int checkPageSizeForServer(int width, int height, int dpi) {

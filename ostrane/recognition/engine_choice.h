@@ -41,10 +41,12 @@ int recognizeFldList(Fld* fields, int pageWidth, int pageHeight, LayoutResult* l
 // While it lives, the Japanese and English engines read lines from the
 // scan's own gray pixels: the gray page the layout image was made from
 // (null, or a page of another size than the layout image: from the layout
-// image, as without it). gray must outlive it.
+// image, as without it). gray must outlive it. enlargement: the factor by
+// which the page was enlarged from its scan (1: not), so that the engines
+// read its lines at the scan's own scale.
 class EngineSourcePage {
 public:
-    explicit EngineSourcePage(const CPICT_INFO* gray);
+    EngineSourcePage(const CPICT_INFO* gray, double enlargement);
     ~EngineSourcePage();
     EngineSourcePage(const EngineSourcePage&) = delete;
     EngineSourcePage& operator=(const EngineSourcePage&) = delete;

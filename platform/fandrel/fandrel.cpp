@@ -64,8 +64,8 @@ int recognizeEnglishAllForWin(Fld* group, int count, const CPICT_INFO* layoutIma
     return engine::kFieldRead;
 }
 
-int setEnglishSourcePage(const CPICT_INFO* gray) {
-    engine::setSourcePage(gray);
+int setEnglishSourcePage(const CPICT_INFO* gray, double enlargement) {
+    engine::setSourcePage(gray, enlargement);
     return 1;
 }
 

@@ -35,7 +35,7 @@ int recognizeEnglishAllForWin(Fld* group, int count, const CPICT_INFO* layoutIma
 
 // Private to the layout library, not in the ordinal table: the gray page
 // that the 1-bit page of the coming readings was made from, or null; as the
-// Japanese engine's Rcg_SetSourcePage. 1.
-int setEnglishSourcePage(const CPICT_INFO* gray);
+// Japanese engine's Rcg_SetSourcePage, with the enlargement of the scan. 1.
+int setEnglishSourcePage(const CPICT_INFO* gray, double enlargement);
 
 }  // extern "C"

@@ -115,8 +115,8 @@ int Rcg_RecognizeCharBitsKind(const std::uint8_t* bits, int widthInBits, int hei
     return recognizeBits(bits, widthInBits, height, box, codes, kindTargets(kinds), limit);
 }
 
-int Rcg_SetSourcePage(const CPICT_INFO* gray) {
-    engine::setSourcePage(gray);
+int Rcg_SetSourcePage(const CPICT_INFO* gray, double enlargement) {
+    engine::setSourcePage(gray, enlargement);
     return 1;
 }
 

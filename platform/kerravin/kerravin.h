@@ -67,8 +67,11 @@ int Rcg_RecognizeCharBitsKind(const std::uint8_t* bits, int widthInBits, int hei
 // (8 bits, no palette) that the 1-bit page of the coming readings was made
 // from, or null to forget it. Lines are then read from its gray pixels
 // where it has the 1-bit page's size (see core/source_page.h); the
-// descriptor must stay valid until it is forgotten. 1.
-int Rcg_SetSourcePage(const CPICT_INFO* gray);
+// descriptor must stay valid until it is forgotten. enlargement: the factor
+// by which the layout library enlarged a low-resolution scan before it made
+// the 1-bit page (1: not enlarged); lines are read back at the scan's own
+// scale. 1.
+int Rcg_SetSourcePage(const CPICT_INFO* gray, double enlargement);
 
 // Engine kind: SetRcgEngin returns the previous kind.
 int SetRcgEngin(int kind);

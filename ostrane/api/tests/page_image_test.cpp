@@ -242,9 +242,21 @@ TEST_F(PageImageTest, LowResolutionPageIsEnlargedAndHandedBack) {
     EXPECT_EQ(header->biWidth, 1280);
     EXPECT_EQ(header->biBitCount, 8);
     GlobalUnlock(page.bitmap);
-    // The same page set without enlargement keeps its size and its bitmap.
+    // The engines are told the factor, to read lines at the scan's scale.
+    EXPECT_NEAR(ostrane::pageImageState().enlargement, 1280.0 / 480.0, 0.01);
+    // The same page set without enlargement keeps its size and its bitmap,
+    // still the enlarged scan.
     ASSERT_EQ(SetLayoutImageEx(&page, nullptr, &width, &height, 2, 1, 0, 1, 0, 0, 1, 0), 0);
     EXPECT_EQ(width, 1280);
+    EXPECT_NEAR(ostrane::pageImageState().enlargement, 1280.0 / 480.0, 0.01);
+    // A new page at a usable resolution is no enlargement.
+    HGLOBAL fine = makeDib(8, 480, 240, page_fixture::grayRamp(256),
+                           [](int x, int y) { return page_fixture::textPagePixel(x, y, 40) ? 0u : 255u; }, 300);
+    LayoutImagePage second{fine};
+    ASSERT_EQ(SetLayoutImageEx(&second, nullptr, &width, &height, 1, 1, 0, 1, 0, 0, 1, 0), 0);
+    keep(second.bitmap);
+    EXPECT_EQ(width, 480);
+    EXPECT_EQ(ostrane::pageImageState().enlargement, 1.0);
 }
 
 // The enlarged bitmap handed back is the page scaled as an image and

@@ -72,6 +72,25 @@ bool holdsInk(const QImage& image, const QRect& box) {
     return false;
 }
 
+// The characters read into the field's line, whose records it frees; the
+// boxes of all but spaces must hold ink of image, and are joined into
+// characters.
+QString takeCharacters(FldLine& fieldLine, const QImage& image, QRect* characters) {
+    QString read;
+    for (Recg* r = fieldLine.chars->next; r != fieldLine.chars;) {
+        read += QChar(r->codes[0]);
+        if (r->codes[0] != ' ') {
+            EXPECT_TRUE(holdsInk(image, boxOf(*r))) << "box of " << char(r->codes[0]);
+            *characters |= boxOf(*r);
+        }
+        Recg* next = r->next;
+        FREE(r, sizeof(Recg));
+        r = next;
+    }
+    FREE(fieldLine.chars, sizeof(Recg));
+    return read;
+}
+
 }  // namespace
 
 // A proportional font, a typewriter's fixed pitch (whose words Tesseract's
@@ -93,19 +112,8 @@ TEST_F(Fandrel, ReadsAFieldGroup) {
         FldLine& fieldLine = one.line;
         field.attr.classCode = kClassText;
         ASSERT_EQ(recognizeEnglishAllForWin(&field, 1, page.image(), nullptr), 1);
-        QString read;
         QRect characters;  // all characters' boxes
-        for (Recg* r = fieldLine.chars->next; r != fieldLine.chars;) {
-            read += QChar(r->codes[0]);
-            if (r->codes[0] != ' ') {
-                EXPECT_TRUE(holdsInk(line.image, boxOf(*r))) << "box of " << char(r->codes[0]);
-                characters |= boxOf(*r);
-            }
-            Recg* next = r->next;
-            FREE(r, sizeof(Recg));
-            r = next;
-        }
-        FREE(fieldLine.chars, sizeof(Recg));
+        const QString read = takeCharacters(fieldLine, line.image, &characters);
         // The engine reports the word spaces itself.
         EXPECT_LE(characterErrorRate(text.toStdU32String(), read.toStdU32String()), 0.05) << read.toStdString();
         EXPECT_EQ(read.count(' '), text.count(' ')) << read.toStdString();
@@ -116,6 +124,44 @@ TEST_F(Fandrel, ReadsAFieldGroup) {
         EXPECT_NEAR(characters.right(), line.textBox.right(), slack);
         EXPECT_NEAR(characters.top(), line.textBox.top(), 2 * slack);
         EXPECT_NEAR(characters.bottom(), line.textBox.bottom(), 2 * slack);
+    }
+}
+
+// A line of a 100-dpi scan that the layout library enlarged threefold: read
+// from the enlarged gray page at the scan's own scale, its characters come
+// back with boxes on their ink in the enlarged page's coordinates, as the
+// same page read at its own scale (no enlargement registered) gives them.
+TEST_F(Fandrel, ReadsALineOfAnEnlargedPageInThePagesCoordinates) {
+    constexpr int kScanDpi = 100;
+    constexpr int kEnlargement = 3;
+    const QString text = "The quick brown fox jumps over the lazy dog";
+    const RenderedText scan = renderText(text, "DejaVu Serif", 12, kScanDpi, false);
+    const QImage gray = scan.image.convertToFormat(QImage::Format_Grayscale8)
+                            .scaled(scan.image.size() * kEnlargement, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QRect textBox(scan.textBox.topLeft() * kEnlargement, scan.textBox.size() * kEnlargement);
+    const RenderedText line{gray, textBox};
+    BinaryPage page(gray, kScanDpi * kEnlargement);
+    CPICT_INFO source{};
+    source.bits = const_cast<std::uint8_t*>(gray.bits());
+    source.width = gray.width();
+    source.height = gray.height();
+    source.bytesPerRow = static_cast<std::int32_t>(gray.bytesPerLine());
+    source.bitsPerPixel = 8;
+    for (double enlargement : {double{kEnlargement}, 1.0}) {
+        SCOPED_TRACE(enlargement);
+        setEnglishSourcePage(&source, enlargement);
+        RenderedLineField one(line);
+        one.field.attr.classCode = kClassText;
+        ASSERT_EQ(recognizeEnglishAllForWin(&one.field, 1, page.image(), nullptr), 1);
+        setEnglishSourcePage(nullptr, 1.0);
+        QRect characters;
+        const QString read = takeCharacters(one.line, line.image, &characters);
+        EXPECT_LE(characterErrorRate(text.toStdU32String(), read.toStdU32String()), 0.05) << read.toStdString();
+        const int slack = textBox.height() / 8;
+        EXPECT_NEAR(characters.left(), textBox.left(), slack);
+        EXPECT_NEAR(characters.right(), textBox.right(), slack);
+        EXPECT_NEAR(characters.top(), textBox.top(), 2 * slack);
+        EXPECT_NEAR(characters.bottom(), textBox.bottom(), 2 * slack);
     }
 }
 

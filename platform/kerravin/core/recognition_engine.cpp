@@ -5,7 +5,7 @@
 #include "cpict_info.h"        // for CPICT_INFO
 #include "letter_sizes.h"      // for settleLetterSizes
 #include "score_scale.h"       // for scoreOfConfidence
-#include "source_page.h"       // for cropSource, isFaintInk
+#include "source_page.h"       // for cropSource, isFaintInk, sourceEnlargement
 #include "tess_line_reader.h"  // for TessLineReader, findTessdata
 
 namespace engine {
@@ -88,8 +88,9 @@ LineText RecognitionEngine::lineText(const CPICT_INFO& image, const BoxRect& lin
     if (!reader) return {};
     BoxRect clipped;
     const GrayImage source = cropSource(image, sourceArea(line, writing), &clipped);
-    LineText text = source.width > 0 ? reader->read(source, imageDpi(image))
-                                     : reader->read(cropInk(image, line, &clipped), imageDpi(image));
+    const double enlargement = sourceEnlargement();
+    LineText text = source.width > 0 ? reader->read(source, imageDpi(image), enlargement)
+                                     : reader->read(cropInk(image, line, &clipped), imageDpi(image), enlargement);
     for (BoxRect& word : text.words) word = shifted(word, clipped.left, clipped.top);
     for (LineSymbol& symbol : text.symbols) symbol.box = shifted(symbol.box, clipped.left, clipped.top);
     return text;

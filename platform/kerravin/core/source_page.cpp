@@ -12,6 +12,7 @@ namespace engine {
 namespace {
 
 const CPICT_INFO* registeredGray = nullptr;
+double registeredEnlargement = 1.0;
 
 bool isGrayPage(const CPICT_INFO* image) {
     return image && image->bits && image->bitsPerPixel == 8 && image->paletteCount == 0 && image->width > 0 &&
@@ -80,7 +81,12 @@ void invert(GrayImage& gray) {
 
 }  // namespace
 
-void setSourcePage(const CPICT_INFO* gray) { registeredGray = isGrayPage(gray) ? gray : nullptr; }
+void setSourcePage(const CPICT_INFO* gray, double enlargement) {
+    registeredGray = isGrayPage(gray) ? gray : nullptr;
+    registeredEnlargement = std::isfinite(enlargement) && enlargement > 1.0 ? enlargement : 1.0;
+}
+
+double sourceEnlargement() { return registeredEnlargement; }
 
 GrayImage cropSource(const CPICT_INFO& binary, const BoxRect& box, BoxRect* clipped) {
     const CPICT_INFO* gray = sourceOf(binary);

@@ -27,7 +27,13 @@ struct GrayImage {
 // Registers the gray page (8 bits, no palette) of the 1-bit page the next
 // readings use, or forgets it (null, or an image of another kind). The
 // descriptor and its pixels must stay valid until it is forgotten.
-void setSourcePage(const CPICT_INFO* gray);
+// enlargement: the factor by which the layout library enlarged the scan
+// (a low-resolution page) before it made the 1-bit page, gray or not; 1 for a
+// page at the scan's own scale, and so for anything not above 1.
+void setSourcePage(const CPICT_INFO* gray, double enlargement);
+
+// The enlargement registered with the page; 1 when none is.
+double sourceEnlargement();
 
 // The gray pixels of box (clipped to the page) when a gray page of the 1-bit
 // page's size is registered: a page of another size is the source of another

@@ -17,14 +17,27 @@ namespace {
 
 // Border around the line: Tesseract finds no line touching the edge.
 constexpr int kMargin = 10;
+// The border of a thin line (small print, a line at its scan's scale):
+// Tesseract pads the row it hands the model by 4 pixels itself. The wider
+// border would be over 40 % of the image below 28 pixels of line, and
+// outweigh the line in Tesseract's single threshold (see kGroundShare):
+// where the ground darkens along the line (uneven light) the border and the
+// light ground become the light class, the dark ground with the letters the
+// dark one, and the line comes back empty.
+constexpr int kThinLineMargin = 4;
+constexpr int kThinLineHeight = 28;
 
 // Tesseract's line models read a line scaled to 36 pixels high. A thicker
 // horizontal line (a page the layout library enlarged, large print) is made
 // that thin before Tesseract binarises it, finds its blobs and hands its
 // image to the model: the model would drop those pixels anyway, and the work
-// before it grows with them. A column of vertical writing keeps its size:
-// Tesseract finds it again with its block layout, which reads a thinned
-// column of old print worse.
+// before it grows with them. A line of a page enlarged from a low-resolution
+// scan goes back to the scan's own scale, as Tesseract reads such a scan
+// itself: the enlargement adds no detail, and the model's work grows with
+// the width it is handed once Tesseract has added its row allowance (small
+// text is padded to the model's height, large text is not). A column of
+// vertical writing keeps its size: Tesseract finds it again with its block
+// layout, which reads a thinned column of old print worse.
 constexpr int kModelLineHeight = 36;
 
 // Tesseract's lowest credible resolution: below it, it guesses its own.
@@ -47,32 +60,39 @@ bool hasLanguage(const std::filesystem::path& folder, const std::string& languag
     return std::filesystem::is_regular_file(folder / (language + ".traineddata"), error);
 }
 
+// How the line image was handed to Tesseract: scaled by scale, inside a
+// border of margin pixels.
+struct Placement {
+    double scale;
+    int margin;
+};
+
 // A box of the last recognition in the line image's coordinates: shifted
 // back by the border and scaled back to the line's own size, grown to whole
 // pixels.
-bool boxAt(const tesseract::ResultIterator& item, tesseract::PageIteratorLevel level, double scale, BoxRect* box) {
+bool boxAt(const tesseract::ResultIterator& item, tesseract::PageIteratorLevel level, Placement placed, BoxRect* box) {
     int left = 0, top = 0, right = 0, bottom = 0;
     if (!item.BoundingBox(level, &left, &top, &right, &bottom)) return false;
     // Tesseract's boxes end one past their last pixel.
-    auto first = [&](int at) { return static_cast<int>(std::floor((at - kMargin) / scale)); };
-    auto last = [&](int past) { return static_cast<int>(std::ceil((past - kMargin) / scale)) - 1; };
+    auto first = [&](int at) { return static_cast<int>(std::floor((at - placed.margin) / placed.scale)); };
+    auto last = [&](int past) { return static_cast<int>(std::ceil((past - placed.margin) / placed.scale)) - 1; };
     *box = {first(left), first(top), last(right), last(bottom)};
     return true;
 }
 
 // The word boxes and the symbols of the last recognition.
-void collectBoxes(tesseract::TessBaseAPI& api, double scale, LineText& read) {
+void collectBoxes(tesseract::TessBaseAPI& api, Placement placed, LineText& read) {
     std::unique_ptr<tesseract::ResultIterator> item(api.GetIterator());
     if (!item || item->Empty(tesseract::RIL_SYMBOL)) return;
     do {
         if (item->IsAtBeginningOf(tesseract::RIL_WORD)) {
             BoxRect word;
-            if (boxAt(*item, tesseract::RIL_WORD, scale, &word)) read.words.push_back(word);
+            if (boxAt(*item, tesseract::RIL_WORD, placed, &word)) read.words.push_back(word);
         }
         LineSymbol symbol;
         std::unique_ptr<char[]> text(item->GetUTF8Text(tesseract::RIL_SYMBOL));
         const std::u32string characters = utf8ToCharacters(text ? text.get() : "");
-        if (characters.empty() || !boxAt(*item, tesseract::RIL_SYMBOL, scale, &symbol.box)) continue;
+        if (characters.empty() || !boxAt(*item, tesseract::RIL_SYMBOL, placed, &symbol.box)) continue;
         symbol.startsWord = item->IsAtBeginningOf(tesseract::RIL_WORD);
         symbol.confidence = item->Confidence(tesseract::RIL_SYMBOL);
         // A symbol of several characters (a ligature) shares its box.
@@ -126,9 +146,11 @@ int groundGray(const Pix* line) {
     return 255;
 }
 
-// The factor that brings a line of this thickness to the model's height.
-double modelScale(int thickness) {
-    return thickness > kModelLineHeight ? static_cast<double>(kModelLineHeight) / thickness : 1.0;
+// The factor that brings a line of this thickness to the model's height, or
+// back to its scan's scale where that is smaller.
+double modelScale(int thickness, double enlargement) {
+    const double scan = enlargement > 1.0 ? 1.0 / enlargement : 1.0;
+    return std::min(scan, thickness > kModelLineHeight ? static_cast<double>(kModelLineHeight) / thickness : 1.0);
 }
 
 }  // namespace
@@ -165,7 +187,7 @@ std::unique_ptr<TessLineReader> TessLineReader::open(const std::string& language
     return std::unique_ptr<TessLineReader>(new TessLineReader(std::move(d)));
 }
 
-LineText TessLineReader::read(const InkImage& line, int dpi) {
+LineText TessLineReader::read(const InkImage& line, int dpi, double enlargement) {
     if (line.width <= 0 || line.height <= 0) return {};
     Pix* pix = pixCreate(line.width, line.height, 8);
     if (!pix) return {};
@@ -175,10 +197,10 @@ LineText TessLineReader::read(const InkImage& line, int dpi) {
         l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
         for (int x = 0; x < line.width; ++x) SET_DATA_BYTE(row, x, line.ink(x, y) ? 0 : 255);
     }
-    return readLine(pix, dpi);
+    return readLine(pix, dpi, enlargement);
 }
 
-LineText TessLineReader::read(const GrayImage& line, int dpi) {
+LineText TessLineReader::read(const GrayImage& line, int dpi, double enlargement) {
     if (line.width <= 0 || line.height <= 0) return {};
     Pix* pix = pixCreate(line.width, line.height, 8);
     if (!pix) return {};
@@ -188,11 +210,11 @@ LineText TessLineReader::read(const GrayImage& line, int dpi) {
         l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
         for (int x = 0; x < line.width; ++x) SET_DATA_BYTE(row, x, line.at(x, y));
     }
-    return readLine(pix, dpi);
+    return readLine(pix, dpi, enlargement);
 }
 
-LineText TessLineReader::readLine(Pix* line, int dpi) {
-    const double scale = d_->vertical ? 1.0 : modelScale(pixGetHeight(line));
+LineText TessLineReader::readLine(Pix* line, int dpi, double enlargement) {
+    const double scale = d_->vertical ? 1.0 : modelScale(pixGetHeight(line), enlargement);
     if (scale < 1.0) {
         // Leptonica averages areas only for strong reductions; for milder
         // ones its area map falls back to plain scaling with a warning on
@@ -203,7 +225,9 @@ LineText TessLineReader::readLine(Pix* line, int dpi) {
         if (!thinner) return {};
         line = thinner;
     }
-    Pix* pix = pixAddBorder(line, kMargin, static_cast<l_uint32>(groundGray(line)));
+    const bool thin = !d_->vertical && pixGetHeight(line) < kThinLineHeight;
+    const Placement placed{scale, thin ? kThinLineMargin : kMargin};
+    Pix* pix = pixAddBorder(line, placed.margin, static_cast<l_uint32>(groundGray(line)));
     pixDestroy(&line);
     if (!pix) return {};
     const int resolution = std::max(kLowestResolution, static_cast<int>(std::lround(dpi * scale)));
@@ -213,7 +237,7 @@ LineText TessLineReader::readLine(Pix* line, int dpi) {
     char* text = d_->api.GetUTF8Text();
     LineText read{utf8ToCharacters(text ? text : ""), {}, {}};
     delete[] text;
-    collectBoxes(d_->api, scale, read);
+    collectBoxes(d_->api, placed, read);
     d_->api.Clear();
     pixDestroy(&pix);
     std::erase_if(read.characters, [](char32_t c) { return c == U' ' || c == U'\n' || c == U'\u3000'; });

@@ -45,16 +45,19 @@ public:
 
     // The line's characters and words. A word box is reliable where a
     // symbol box is not: Tesseract takes it from whole ink blobs.
-    LineText read(const InkImage& line, int dpi);
+    // enlargement: the factor by which the page was enlarged from its scan
+    // (1: not); a horizontal line is read no larger than in the scan.
+    LineText read(const InkImage& line, int dpi, double enlargement);
     // The same from the line's gray pixels (a scan's own), which Tesseract
     // binarises itself.
-    LineText read(const GrayImage& line, int dpi);
+    LineText read(const GrayImage& line, int dpi, double enlargement);
 
 private:
     struct Private;
     // Reads an 8-bit line image (takes it) inside a border of its ground,
-    // a horizontal line at the line model's scale; boxes at the image's own.
-    LineText readLine(Pix* line, int dpi);
+    // a horizontal line at the line model's scale or the scan's, whichever is
+    // smaller; boxes at the image's own.
+    LineText readLine(Pix* line, int dpi, double enlargement);
     explicit TessLineReader(std::unique_ptr<Private> d);
     std::unique_ptr<Private> d_;
 };

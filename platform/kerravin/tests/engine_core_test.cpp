@@ -2,6 +2,8 @@
 // scale, the choice of a line's characters and the spacing of European text.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "code_table.h"
 #include "cpict_info.h"
 #include "letter_sizes.h"
@@ -68,14 +70,35 @@ TEST(SourcePage, GrayCutFollowsTheOneBitPageRoundAndFaintInkIsNoPrint) {
         gray.bytesPerRow = 16;
         gray.height = 2;
         gray.bitsPerPixel = 8;
-        setSourcePage(&gray);
+        setSourcePage(&gray, 1.0);
         const GrayImage cut = cropSource(binary, {0, 0, 15, 1}, nullptr);
         EXPECT_EQ(isFaintInk(binary, {0, 0, 15, 1}), row.faint);
-        setSourcePage(nullptr);
+        setSourcePage(nullptr, 1.0);
         EXPECT_FALSE(isFaintInk(binary, {0, 0, 15, 1})) << "without a gray page nothing is faint";
         ASSERT_EQ(cut.width, 16);
         EXPECT_EQ(cut.at(1, 1), row.expectedInk);
         EXPECT_EQ(cut.at(10, 0), row.expectedGround);
+    }
+}
+
+// The enlargement registered with the page is the factor the lines are read
+// back by; one that is no enlargement (or no number) reads lines as they are,
+// with a gray page or without, and forgetting the page forgets it.
+TEST(SourcePage, EnlargementOfThePageIsAFactorAboveOneOrNone) {
+    const std::uint8_t bits[] = {0xF0, 0x00};
+    const CPICT_INFO binary = imageOverBits(bits, 16, 1);
+    struct Row {
+        double registered;
+        double expected;
+    };
+    const Row rows[] = {{3.2, 3.2}, {1.0, 1.0}, {0.5, 1.0}, {0.0, 1.0}, {-2.0, 1.0},
+                        {std::numeric_limits<double>::quiet_NaN(), 1.0}, {std::numeric_limits<double>::infinity(), 1.0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.registered);
+        setSourcePage(&binary, row.registered);  // a 1-bit page is no gray source
+        EXPECT_EQ(sourceEnlargement(), row.expected);
+        setSourcePage(nullptr, 1.0);
+        EXPECT_EQ(sourceEnlargement(), 1.0);
     }
 }
 

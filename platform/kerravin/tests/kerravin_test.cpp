@@ -35,7 +35,7 @@ using RecognizeBox = int (*)(const CPICT_INFO*, Recg*, const FldLine*, int);
 using RecognizeField = int (*)(const CPICT_INFO*, Fld*, std::int32_t, int);
 using RecognizeBits = int (*)(const std::uint8_t*, int, int, const RECT*, std::uint16_t*, int);
 using RecognizeBitsOfKinds = int (*)(const std::uint8_t*, int, int, const RECT*, std::uint16_t*, int, int);
-using SetSourcePage = int (*)(const CPICT_INFO*);
+using SetSourcePage = int (*)(const CPICT_INFO*, double);
 
 class Kerravin : public ::testing::Test {
 protected:
@@ -298,10 +298,10 @@ TEST_F(Kerravin, FaintLinesOfSpeckleGiveNoCharacters) {
         source.bitsPerPixel = 8;
         const auto setSource = reinterpret_cast<SetSourcePage>(GetProcAddress(module_, "Rcg_SetSourcePage"));
         ASSERT_NE(setSource, nullptr);
-        setSource(&source);
+        setSource(&source, 1.0);
         RenderedLineField one(row.line);
         ASSERT_EQ(entry<RecognizeField>(6)(page.image(), &one.field, 0, 1), 1);
-        setSource(nullptr);
+        setSource(nullptr, 1.0);
         EXPECT_EQ(textOf(one.line.chars), row.read);
         freeList(one.line.chars);
     }

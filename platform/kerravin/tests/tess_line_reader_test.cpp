@@ -41,7 +41,7 @@ TEST(TessLineReader, ReadsTheWordsOfAFixedPitchLineWithBoxesOnTheirInk) {
     const QRect ink = line.textBox;
     const InkImage image = cropInk(*page.image(), {ink.left(), ink.top(), ink.right(), ink.bottom()});
 
-    const LineText text = reader->read(image, kDpi);
+    const LineText text = reader->read(image, kDpi, 1.0);
 
     EXPECT_EQ(text.characters, U"fixedpitchwords");
     ASSERT_EQ(text.words.size(), 3u);
@@ -83,7 +83,7 @@ TEST(TessLineReader, ReadsGrayLinesOnTheirGroundAtAnySize) {
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x) gray.pixels.push_back(image.ink(x, y) ? kInkGray : kGroundGray);
 
-        const LineText text = reader->read(gray, kDpi);
+        const LineText text = reader->read(gray, kDpi, 1.0);
 
         EXPECT_EQ(text.characters, U"quietbrownfox");
         ASSERT_EQ(text.words.size(), 3u);
@@ -95,6 +95,67 @@ TEST(TessLineReader, ReadsGrayLinesOnTheirGroundAtAnySize) {
         for (const BoxRect& word : text.words) {
             EXPECT_NEAR(word.top, margin, ink.height() / 2);
             EXPECT_LE(word.bottom, margin + ink.height() - 1 + slack);
+        }
+    }
+}
+
+// A line of small print on a page the layout library enlarged threefold from
+// its 100-dpi scan, indented on a white ground that uneven light darkens
+// towards the line's end. It is read back at the scan's scale, where it is
+// thinner than the line model's height, and its boxes come back in the
+// enlarged page's pixels. The same cut read as a page of its own size (not
+// enlarged) gives the same words.
+TEST(TessLineReader, ReadsALineOfAnEnlargedPageAtItsScansScale) {
+    ensureGuiApplication();
+    auto reader = TessLineReader::open("eng", false);
+    ASSERT_TRUE(reader) << "Tesseract's eng data is missing";
+    constexpr int kScanDpi = 100;
+    constexpr int kEnlargement = 3;
+    const RenderedText line = renderText("quiet brown fox", "DejaVu Serif", 12, kScanDpi, false);
+    const QImage ink = line.image.convertToFormat(QImage::Format_Grayscale8);
+    // The scan: an indent as wide as the text before it, the ground going
+    // from white to gray 165 along the line, letters of gray 60.
+    const QRect text = line.textBox;
+    const int margin = std::max(1, text.height() / 8);
+    const QRect cut(text.left() - text.width() - margin, text.top() - margin, 2 * text.width() + 2 * margin,
+                    text.height() + 2 * margin);
+    QImage scan(cut.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < scan.height(); ++y)
+        for (int x = 0; x < scan.width(); ++x) {
+            const QPoint at = cut.topLeft() + QPoint(x, y);
+            const bool isInk = ink.rect().contains(at) && qGray(ink.pixel(at)) < 128;
+            const int gray = isInk ? 60 : 250 - 85 * x / scan.width();
+            scan.setPixel(x, y, qRgb(gray, gray, gray));
+        }
+    const QImage enlarged = scan.scaled(scan.size() * kEnlargement, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    GrayImage gray{enlarged.width(), enlarged.height(), {}};
+    for (int y = 0; y < gray.height; ++y)
+        for (int x = 0; x < gray.width; ++x) gray.pixels.push_back(static_cast<std::uint8_t>(qGray(enlarged.pixel(x, y))));
+    // The text's ink in the enlarged cut.
+    const int textLeft = kEnlargement * (text.width() + margin), textRight = kEnlargement * (2 * text.width() + margin) - 1;
+    const int textTop = kEnlargement * margin, textBottom = kEnlargement * (margin + text.height()) - 1;
+    auto holdsDarkPixels = [&](const BoxRect& box) {
+        for (int y = std::max(box.top, 0); y <= std::min(box.bottom, gray.height - 1); ++y)
+            for (int x = std::max(box.left, 0); x <= std::min(box.right, gray.width - 1); ++x)
+                if (gray.at(x, y) < 128) return true;
+        return false;
+    };
+
+    for (double enlargement : {double{kEnlargement}, 1.0}) {
+        SCOPED_TRACE(enlargement);
+        const LineText read = reader->read(gray, kScanDpi * kEnlargement, enlargement);
+
+        EXPECT_EQ(read.characters, U"quietbrownfox");
+        ASSERT_EQ(read.words.size(), 3u);
+        for (const LineSymbol& symbol : read.symbols) EXPECT_TRUE(holdsDarkPixels(symbol.box));
+        // The words span the text, to a third of its height (Tesseract's
+        // word boxes take in some of the ground), and stand on its rows.
+        const int slack = (textBottom - textTop + 1) / 3;
+        EXPECT_NEAR(read.words.front().left, textLeft, slack);
+        EXPECT_NEAR(read.words.back().right, textRight, slack);
+        for (const BoxRect& word : read.words) {
+            EXPECT_LE(word.top, textTop + slack);
+            EXPECT_GE(word.bottom, textBottom - slack);
         }
     }
 }
