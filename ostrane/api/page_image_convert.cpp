@@ -4,6 +4,7 @@
 
 #include "layout/binarise/binarise.h"            // for binarizeGrayImage, binarizeGrayAdaptive
 #include "layout/image/bitimage.h"            // for upscalePageImages, closeInRect, removeNoiseInRect, clearImageSet
+#include "api/page_image_dib.h"  // for writePageBitmap, writeScaledPageBitmap
 #include "api/page_image_state.h"
 #include "records/status.h"
 #include "idrava_image.h"
@@ -75,7 +76,7 @@ int makePageImages(CPICT_INFO* work, const PageImageSets& sets, int binMode, int
 }
 
 int upscaleLowResolutionPage(CPICT_INFO* work, const PageImageSets& sets, int pageKind, int binMode,
-                             bool* workChanged, double* enlargement) {
+                             HGLOBAL* enlargedBitmap, bool* workChanged, double* enlargement) {
     std::int16_t resolution = -1;
     const int measured = measureEffectiveResolution(&resolution, sets.binary);
     if (measured != kSuccess) return measured;
@@ -85,8 +86,21 @@ int upscaleLowResolutionPage(CPICT_INFO* work, const PageImageSets& sets, int pa
     if (scaled == kOutOfMemory) return kOutOfMemory;
     if (factor <= 1) return kSuccess;
     CPICT_INFO enlarged{};
-    const int result = pageKind == kPageBinary ? duplicateImage(sets.binary, &enlarged)
-                                               : MakeShrinkImageFromPict(work, &enlarged, factor, kSmoothScaling);
+    int result = kSuccess;
+    if (enlargedBitmap != nullptr) {
+        // The enlarged page goes straight into the caller's new bitmap: the
+        // working image keeps its geometry only.
+        if (pageKind != kPageBinary) {
+            result = writeScaledPageBitmap(work, factor, kSmoothScaling, enlargedBitmap, &enlarged);
+        } else {
+            result = writePageBitmap(sets.binary, enlargedBitmap);
+            if (result == kSuccess) enlarged = describeImage(*sets.binary, nullptr, sets.binary->width,
+                                                             sets.binary->bytesPerRow, sets.binary->height, 1);
+        }
+    } else {
+        result = pageKind == kPageBinary ? duplicateImage(sets.binary, &enlarged)
+                                         : MakeShrinkImageFromPict(work, &enlarged, factor, kSmoothScaling);
+    }
     if (result != kSuccess) {
         ClearCPictInfo(&enlarged);
         return conversionResult(result);

@@ -4,6 +4,8 @@
 // descriptor of its set; replacing an image releases the one it replaces.
 #pragma once
 
+#include "windef.h"  // for HGLOBAL
+
 struct CPICT_INFO;
 
 namespace ostrane {
@@ -33,11 +35,15 @@ void releaseImageSet(CPICT_INFO* set);
 int makePageImages(CPICT_INFO* work, const PageImageSets& sets, int binMode, int* pageKind);
 
 // Enlarges the page images of a low-resolution page (as estimated from its
-// characters) and the working image with them. Writes whether the working
-// image changed and the factor it was enlarged by (left as it is when the
-// page stays). Returns 1, 0 without an estimate, -111.
+// characters) and the working image with them. With enlargedBitmap the
+// enlarged working image is written straight into a new page bitmap
+// (writePageBitmap's form) and the working image keeps only its geometry:
+// for a caller that hands the page back and needs no pixels of it.
+// Writes whether the working image changed and the factor it was enlarged
+// by (left as it is when the page stays). Returns 1, 0 without an
+// estimate, -111.
 int upscaleLowResolutionPage(CPICT_INFO* work, const PageImageSets& sets, int pageKind, int binMode,
-                             bool* workChanged, double* enlargement);
+                             HGLOBAL* enlargedBitmap, bool* workChanged, double* enlargement);
 
 // The closed page: a 3 x 3 closing of the binary page. Returns 1 or -111.
 int makeClosedImage(const CPICT_INFO* binary, CPICT_INFO* closed);

@@ -2,13 +2,16 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "bitmap.h"       // for BITMAPINFOHEADER
 #include "dib_layout.h"   // for idrava::parseDibHeader, DibGeometry
 #include "records/status.h"
 #include "globalmem.h"
 #include "idrava_dib.h"   // for ConvertDIBToCPict, ConvertCPictToDIB, MIClearDIBHeader
+#include "idrava_image.h"      // for CalculateCje
 #include "idrava_result.h"
+#include "idrava_transform.h"  // for idrava::shrunkSize, idrava::shrinkImageInto
 
 namespace ostrane {
 
@@ -54,6 +57,39 @@ int writePageBitmap(CPICT_INFO* image, HGLOBAL* bitmap) {
         std::memcpy(target.bytes() + headerBytes, image->bits, rowBytes);
     }
     MIClearDIBHeader(&header);
+    *bitmap = block;
+    return kSuccess;
+}
+
+int writeScaledPageBitmap(const CPICT_INFO* image, double factor, int smooth, HGLOBAL* bitmap, CPICT_INFO* scaled) {
+    std::int32_t width = 0, height = 0;
+    int result = idrava::shrunkSize(image, factor, &width, &height);
+    if (result != kIdravaOk) return result;
+    CPICT_INFO sized = *image;
+    sized.width = width;
+    sized.height = height;
+    const std::size_t headerBytes = idrava::dibHeaderFor(sized, true).size();
+    const std::size_t rowBytes =
+        static_cast<std::size_t>(CalculateCje(width, image->bitsPerPixel)) * static_cast<std::size_t>(height);
+    HGLOBAL block = GlobalAlloc(GHND, headerBytes + rowBytes);
+    if (block == nullptr) return kOutOfMemory;
+    CPICT_INFO made{};
+    {
+        const LockedBlock target(block);
+        result = target.bytes() == nullptr ? kOutOfMemory
+                                           : idrava::shrinkImageInto(image, factor, smooth,
+                                                                     target.bytes() + headerBytes, &made);
+        if (result == kIdravaOk) {
+            const std::vector<std::uint8_t> header = idrava::dibHeaderFor(made, true);
+            std::memcpy(target.bytes(), header.data(), header.size());
+        }
+    }
+    if (result != kIdravaOk) {
+        GlobalFree(block);
+        return result;
+    }
+    made.bits = nullptr;  // the block's rows
+    *scaled = made;
     *bitmap = block;
     return kSuccess;
 }

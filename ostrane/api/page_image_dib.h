@@ -45,4 +45,12 @@ int readPageBitmap(HGLOBAL bitmap, CPICT_INFO* image);
 // library's error (-111 when memory is short), *bitmap untouched.
 int writePageBitmap(CPICT_INFO* image, HGLOBAL* bitmap);
 
+// The block writePageBitmap would write for image scaled by factor
+// (MakeShrinkImageFromPict with smooth), the scaled rows written straight
+// into it instead of into an image of their own first. *scaled receives the
+// scaled image's descriptor without pixels: size, resolutions and its own
+// palette. Returns 1 with *bitmap set, or the image library's error (-111
+// when memory is short), *bitmap and *scaled untouched.
+int writeScaledPageBitmap(const CPICT_INFO* image, double factor, int smooth, HGLOBAL* bitmap, CPICT_INFO* scaled);
+
 }  // namespace ostrane

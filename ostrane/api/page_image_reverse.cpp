@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cpict_info.h"
+#include "layout/image/bitimage_rows.h"  // for kBlackInByte
 #include "records/status.h"
 
 namespace ostrane {
@@ -62,6 +63,11 @@ public:
             int* counts = &black[static_cast<std::size_t>(y / side_) * columns_];
             for (int byte = 0; byte < wholeBytes; ++byte) {
                 if (row[byte] == 0) continue;
+                // A byte within one cell counts all its black pixels at once.
+                if (cellOf[8 * byte] == cellOf[8 * byte + 7]) {
+                    counts[cellOf[8 * byte]] += bitrows::kBlackInByte[row[byte]];
+                    continue;
+                }
                 for (int bit = 0; bit < 8; ++bit)
                     if ((row[byte] >> (7 - bit)) & 1) ++counts[cellOf[8 * byte + bit]];
             }

@@ -63,8 +63,14 @@ PageImageSets pageSets(LibraryState& state) {
 // The working image, released on every way out.
 struct WorkImage {
     CPICT_INFO image{};
+    // The enlarged page already written as the caller's new bitmap; image
+    // then holds its geometry only.
+    HGLOBAL bitmap = nullptr;
     bool changed = false;
-    ~WorkImage() { ClearCPictInfo(&image); }
+    ~WorkImage() {
+        ClearCPictInfo(&image);
+        if (bitmap != nullptr) GlobalFree(bitmap);
+    }
 };
 
 void reportGeometry(const CPICT_INFO& work, int* resolution, int* width, int* height) {
@@ -75,10 +81,13 @@ void reportGeometry(const CPICT_INFO& work, int* resolution, int* width, int* he
 
 // The working image becomes the caller's bitmap. The new block is made
 // before the old one is freed, so a failure leaves the caller's bitmap.
-int replaceCallerBitmap(LayoutImagePage* page, CPICT_INFO& work) {
-    HGLOBAL replacement = nullptr;
-    const int result = writePageBitmap(&work, &replacement);
-    if (result != kSuccess) return result == kOutOfMemory ? kOutOfMemory : kBadBitmap;
+int replaceCallerBitmap(LayoutImagePage* page, WorkImage& work) {
+    HGLOBAL replacement = work.bitmap;
+    if (replacement == nullptr) {
+        const int result = writePageBitmap(&work.image, &replacement);
+        if (result != kSuccess) return result == kOutOfMemory ? kOutOfMemory : kBadBitmap;
+    }
+    work.bitmap = nullptr;
     GlobalFree(page->bitmap);
     page->bitmap = replacement;
     pageImageState().bitmap = replacement;
@@ -160,10 +169,13 @@ int setPage(LayoutImagePage* page, int* resolution, int* width, int* height, con
     if (pageKind == kPageGray) imageState.binOption = 0;
     const bool binaryPage = pageKind == kPageBinary;
 
+    // Straightening a gray or colour page turns the working image after the
+    // enlargement; otherwise only the caller's new bitmap needs its pixels.
+    const bool deskew = !binaryPage && options.distortionMode == 0 && options.binMode == kDeskewMode;
     if (options.type == kNewPage) imageState.enlargement = 1.0;
     if (options.type == kNewPage && options.upscale == 1) {
-        if (upscaleLowResolutionPage(&work.image, sets, pageKind, options.binMode, &work.changed,
-                                     &imageState.enlargement) == kOutOfMemory)
+        if (upscaleLowResolutionPage(&work.image, sets, pageKind, options.binMode, deskew ? nullptr : &work.bitmap,
+                                     &work.changed, &imageState.enlargement) == kOutOfMemory)
             return kOutOfMemory;
     }
 
@@ -172,7 +184,6 @@ int setPage(LayoutImagePage* page, int* resolution, int* width, int* height, con
     imageState.bitmap = page->bitmap;
 
     if (!binaryPage) {
-        const bool deskew = options.distortionMode == 0 && options.binMode == kDeskewMode;
         const bool adaptive = options.distortionMode != 0 || options.binMode == kAdaptiveMode;
         if (deskew) {
             const int straightened = deskewPageImages(&work.image, options.binOption);
@@ -189,7 +200,7 @@ int setPage(LayoutImagePage* page, int* resolution, int* width, int* height, con
         return failWithWarning(state);
 
     if ((options.type == kNewPage || options.type == kSamePage) && work.changed) {
-        const int replaced = replaceCallerBitmap(page, work.image);
+        const int replaced = replaceCallerBitmap(page, work);
         if (replaced != kSuccess) return replaced;
         reportGeometry(work.image, resolution, width, height);
     }

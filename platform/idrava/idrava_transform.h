@@ -3,6 +3,8 @@
 // untouched on failure. Angles are in degrees, positive clockwise.
 #pragma once
 
+#include <cstdint>
+
 #include "cpict_info.h"  // for CPICT_INFO
 #include "windef.h"      // for RECT
 
@@ -68,3 +70,17 @@ int MIAutoSkewRegion(const CPICT_INFO* info, const RECT* region, double* degrees
 // In place: a 1-bit image loses black pixels with no black 8-neighbour; gray
 // and 24-bit images get a 3x3 median; palette images are refused.
 int MIAutoNoiseReduction(CPICT_INFO* info);
+
+namespace idrava {
+
+// The width and height MakeShrinkImageFromPict gives source at factor.
+// kIdravaOk, or the code MakeShrinkImageFromPict refuses the request with.
+int shrunkSize(const CPICT_INFO* source, double factor, std::int32_t* width, std::int32_t* height);
+// MakeShrinkImageFromPict written into pixels the caller provides (so that
+// a page can be scaled straight into the block that hands it on): pixels
+// holds shrunkSize's height rows of CalculateCje(width, depth) bytes, all
+// zero. *made receives the scaled image's descriptor; its bits are pixels,
+// still the caller's, its palette (a copy of the source's) is made's own.
+int shrinkImageInto(const CPICT_INFO* source, double factor, int smooth, std::uint8_t* pixels, CPICT_INFO* made);
+
+}  // namespace idrava

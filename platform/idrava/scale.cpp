@@ -4,10 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__SSE2__)
+#include <immintrin.h>
 #endif
 
 #include "idrava_image.h"
@@ -165,11 +166,151 @@ std::uint8_t roundedByte(double value) {
     return static_cast<std::uint8_t>(whole + (value - whole >= 0.5 ? 1 : 0));
 }
 
-// dst[i] = roundedByte(above[i] * (1 - fy) + below[i] * fy), two values at
-// a time where the processor has SSE2: the same operations on each lane
+// The columns of a 1-bit enlargement, eight to a target byte with the
+// byte's last pixel first: the shifts of each pixel's left and right source
+// pixels in the byte's 24-bit window of source bits, and their weights
+// 1 - fx and fx. Pixels past the row's end have shift 0 and weight 0.
+struct BitColumns {
+    std::vector<std::uint8_t> leftShift, rightShift;
+    std::vector<double> leftWeight, rightWeight;
+};
+
+#if defined(__x86_64__)
+// Four values of mixRows: products, sum, truncation and the test of the
+// rest against a half as in roundedByte, lane by lane (no fused
+// multiply-add, so every lane rounds as the scalar code does).
+__attribute__((target("avx2"), always_inline)) inline __m128i roundedFour(const double* above, const double* below,
+                                                                         __m256d upperWeight, __m256d lowerWeight) {
+    const __m256d value = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(above), upperWeight),
+                                        _mm256_mul_pd(_mm256_loadu_pd(below), lowerWeight));
+    const __m256d whole = _mm256_round_pd(value, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __m256d rest = _mm256_sub_pd(value, whole);
+    const __m256d up = _mm256_and_pd(_mm256_cmp_pd(rest, _mm256_set1_pd(0.5), _CMP_GE_OQ), _mm256_set1_pd(1.0));
+    return _mm256_cvttpd_epi32(_mm256_add_pd(whole, up));
+}
+
+// mixRows eight values at a time. Returns how many values it wrote.
+__attribute__((target("avx2"))) std::size_t mixRowsAvx2(const double* above, const double* below, double fy,
+                                                        std::uint8_t* dst, std::size_t count) {
+    const __m256d upperWeight = _mm256_set1_pd(1 - fy), lowerWeight = _mm256_set1_pd(fy);
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        // Values are 0..255: the saturating packs keep them as they are.
+        const __m128i words = _mm_packs_epi32(roundedFour(above + i, below + i, upperWeight, lowerWeight),
+                                              roundedFour(above + i + 4, below + i + 4, upperWeight, lowerWeight));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(words, words));
+    }
+    return i;
+}
+
+// mixColumns<3> a pixel at a time: its three channels (and the next byte,
+// whose value the next pixel overwrites) from each source pixel, widened to
+// doubles and weighted. out holds one value more than the row. Pixels
+// whose fourth byte lies past the row's last source pixel are left to the
+// caller; returns how many pixels it mixed.
+__attribute__((target("avx2"))) std::size_t mixPixelsAvx2(const std::uint8_t* src, std::ptrdiff_t lastFullOffset,
+                                                          const std::ptrdiff_t* left, const std::ptrdiff_t* right,
+                                                          const double* leftWeight, const double* rightWeight,
+                                                          std::size_t count, double* out) {
+    std::size_t x = 0;
+    for (; x < count && left[x] <= lastFullOffset && right[x] <= lastFullOffset; ++x) {
+        std::int32_t leftBytes, rightBytes;
+        std::memcpy(&leftBytes, src + left[x], sizeof leftBytes);
+        std::memcpy(&rightBytes, src + right[x], sizeof rightBytes);
+        const __m256d l = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(leftBytes)));
+        const __m256d r = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(rightBytes)));
+        _mm256_storeu_pd(out + 3 * x, _mm256_add_pd(_mm256_mul_pd(l, _mm256_set1_pd(leftWeight[x])),
+                                                    _mm256_mul_pd(r, _mm256_set1_pd(rightWeight[x]))));
+    }
+    return x;
+}
+
+// spreadGray sixteen pixels at a time, each gray byte shuffled into the
+// three bytes of its pixel. Returns how many pixels it wrote.
+__attribute__((target("avx2"))) std::size_t spreadGrayAvx2(const std::uint8_t* gray, std::size_t count,
+                                                           std::uint8_t* dst) {
+    const __m128i first = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+    const __m128i second = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+    const __m128i third = _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(gray + i));
+        auto* out = reinterpret_cast<__m128i*>(dst + 3 * i);
+        _mm_storeu_si128(out, _mm_shuffle_epi8(values, first));
+        _mm_storeu_si128(out + 1, _mm_shuffle_epi8(values, second));
+        _mm_storeu_si128(out + 2, _mm_shuffle_epi8(values, third));
+    }
+    return i;
+}
+
+// 255.0 in each lane whose pixel (at the lane's shift in the window of
+// source bits) is white, 0.0 where it is black.
+__attribute__((target("avx2"), always_inline)) inline __m256d whiteLevels(__m256i window, __m256i shifts) {
+    const __m256i one = _mm256_set1_epi64x(1);
+    const __m256i black = _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_srlv_epi64(window, shifts), one), one);
+    return _mm256_andnot_pd(_mm256_castsi256_pd(black), _mm256_set1_pd(255.0));
+}
+
+// Four lanes of the 1-bit enlargement's arithmetic: each source row's left
+// and right pixels mixed as gray levels, the two rows mixed, and the lanes
+// below blackBelow as the low four bits.
+__attribute__((target("avx2"), always_inline)) inline int fourBlackBits(__m256i above, __m256i below,
+                                                                     const BitColumns& columns, std::size_t at,
+                                                                     __m256d upperWeight, __m256d lowerWeight,
+                                                                     __m256d blackBelow) {
+    std::int32_t leftBytes, rightBytes;
+    std::memcpy(&leftBytes, columns.leftShift.data() + at, sizeof leftBytes);
+    std::memcpy(&rightBytes, columns.rightShift.data() + at, sizeof rightBytes);
+    const __m256i leftShifts = _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(leftBytes));
+    const __m256i rightShifts = _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(rightBytes));
+    const __m256d leftWeight = _mm256_loadu_pd(columns.leftWeight.data() + at);
+    const __m256d rightWeight = _mm256_loadu_pd(columns.rightWeight.data() + at);
+    const __m256d upper = _mm256_add_pd(_mm256_mul_pd(whiteLevels(above, leftShifts), leftWeight),
+                                        _mm256_mul_pd(whiteLevels(above, rightShifts), rightWeight));
+    const __m256d lower = _mm256_add_pd(_mm256_mul_pd(whiteLevels(below, leftShifts), leftWeight),
+                                        _mm256_mul_pd(whiteLevels(below, rightShifts), rightWeight));
+    const __m256d value = _mm256_add_pd(_mm256_mul_pd(upper, upperWeight), _mm256_mul_pd(lower, lowerWeight));
+    return _mm256_movemask_pd(_mm256_cmp_pd(value, blackBelow, _CMP_LT_OQ));
+}
+
+// One target byte of the 1-bit enlargement from the windows of its upper
+// and lower source rows: the columns are stored last pixel first, so that
+// the lanes' bits fall into place.
+__attribute__((target("avx2"))) std::uint8_t blackByteAvx2(std::uint32_t aboveBits, std::uint32_t belowBits,
+                                                          const BitColumns& columns, std::int32_t byte, double fy,
+                                                          double blackBelow) {
+    const __m256i above = _mm256_set1_epi64x(aboveBits), below = _mm256_set1_epi64x(belowBits);
+    const __m256d upperWeight = _mm256_set1_pd(1 - fy), lowerWeight = _mm256_set1_pd(fy);
+    const __m256d limit = _mm256_set1_pd(blackBelow);
+    const std::size_t at = 8 * static_cast<std::size_t>(byte);
+    const int last = fourBlackBits(above, below, columns, at, upperWeight, lowerWeight, limit);
+    const int first = fourBlackBits(above, below, columns, at + 4, upperWeight, lowerWeight, limit);
+    return static_cast<std::uint8_t>(last | first << 4);
+}
+
+bool hasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
+
+// Each gray value of a row into the three channels of a 24-bit pixel.
+void spreadGray(const std::vector<std::uint8_t>& gray, std::uint8_t* dst) {
+    std::size_t i = 0;
+#if defined(__x86_64__)
+    if (hasAvx2()) i = spreadGrayAvx2(gray.data(), gray.size(), dst);
+#endif
+    for (; i < gray.size(); ++i) dst[3 * i] = dst[3 * i + 1] = dst[3 * i + 2] = gray[i];
+}
+
+// dst[i] = roundedByte(above[i] * (1 - fy) + below[i] * fy), several values
+// at a time where the processor allows: the same operations on each lane
 // (IEEE products and sums, truncation, the test of the rest against a half).
 void mixRows(const double* above, const double* below, double fy, std::uint8_t* dst, std::size_t count) {
     std::size_t i = 0;
+#if defined(__x86_64__)
+    if (hasAvx2()) i = mixRowsAvx2(above, below, fy, dst, count);
+#endif
 #if defined(__SSE2__)
     const __m128d upperWeight = _mm_set1_pd(1 - fy), lowerWeight = _mm_set1_pd(fy), half = _mm_set1_pd(0.5);
     for (; i + 2 <= count; i += 2) {
@@ -211,11 +352,12 @@ MixColumns mixColumnsFor(const BilinearAxis& xs, int channels) {
     return columns;
 }
 
-// out[x * Channels + c] = src[left + c] * (1 - fx) + src[right + c] * fx.
+// out[x * Channels + c] = src[left + c] * (1 - fx) + src[right + c] * fx,
+// from pixel `from` on.
 template <int Channels>
-void mixColumns(const std::uint8_t* src, const MixColumns& columns, double* out) {
+void mixColumns(const std::uint8_t* src, const MixColumns& columns, double* out, std::size_t from = 0) {
     const std::size_t count = columns.left.size();
-    for (std::size_t x = 0; x < count; ++x) {
+    for (std::size_t x = from; x < count; ++x) {
         const std::uint8_t* left = src + columns.left[x];
         const std::uint8_t* right = src + columns.right[x];
         const double leftWeight = columns.leftWeight[x], rightWeight = columns.rightWeight[x];
@@ -224,40 +366,76 @@ void mixColumns(const std::uint8_t* src, const MixColumns& columns, double* out)
     }
 }
 
+// mixColumns for a row of 24-bit pixels `width` pixels wide.
+void mixColourColumns(const std::uint8_t* src, std::int32_t width, const MixColumns& columns, double* out) {
+    std::size_t from = 0;
+#if defined(__x86_64__)
+    // Four bytes are read at each pixel: up to the last but one pixel.
+    if (hasAvx2())
+        from = mixPixelsAvx2(src, 3 * (static_cast<std::ptrdiff_t>(width) - 2), columns.left.data(),
+                             columns.right.data(), columns.leftWeight.data(), columns.rightWeight.data(),
+                             columns.left.size(), out);
+#endif
+    mixColumns<3>(src, columns, out, from);
+}
+
+// Whether every pixel of a 24-bit image has three equal channels: a gray
+// page stored in colour.
+bool channelsAgree(const CPICT_INFO& image) {
+    for (std::int32_t y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = rowOf(image, y);
+        for (std::int32_t x = 0; x < image.width; ++x, row += 3)
+            if (row[0] != row[1] || row[0] != row[2]) return false;
+    }
+    return true;
+}
+
 // Bilinear scaling of gray and 24-bit colour, byte by byte: the same
 // arithmetic as bilinearPixel with the positions worked out once per row
 // and column (enlarging a page took longer than laying it out). The
 // horizontal step of a source row, (left * (1 - fx) + right * fx), is the
 // same for every target row that reads it: it is kept for the two source
 // rows in use, so that an enlarged row mostly only mixes two kept rows.
+// A colour image whose channels agree everywhere gives the same value in
+// every channel: its first channel is scaled alone and copied to the others.
 void scaleBilinearBytes(const CPICT_INFO& source, CPICT_INFO& made, double xStep, double yStep) {
     const int channels = source.bitsPerPixel / 8;
+    const bool grayColour = channels == 3 && channelsAgree(source);
+    const int mixedChannels = grayColour ? 1 : channels;
     const BilinearAxis xs = bilinearAxis(source.width, made.width, xStep);
     const BilinearAxis ys = bilinearAxis(source.height, made.height, yStep);
     const MixColumns columns = mixColumnsFor(xs, channels);
-    const std::size_t rowValues = static_cast<std::size_t>(made.width) * channels;
+    const std::size_t rowValues = static_cast<std::size_t>(made.width) * mixedChannels;
     struct MixedRow {
         std::int32_t source = -1;
         std::vector<double> values;
     };
     MixedRow kept[2];
-    for (MixedRow& row : kept) row.values.resize(rowValues);
+    // One value more than the row: the colour columns write a fourth
+    // channel past each pixel.
+    for (MixedRow& row : kept) row.values.resize(rowValues + 1);
     auto mixedRow = [&](std::int32_t sourceRow, int preferredSlot) -> const double* {
         for (MixedRow& row : kept)
             if (row.source == sourceRow) return row.values.data();
         MixedRow& row = kept[preferredSlot];
-        if (channels == 3) mixColumns<3>(rowOf(source, sourceRow), columns, row.values.data());
+        if (mixedChannels == 3) mixColourColumns(rowOf(source, sourceRow), source.width, columns, row.values.data());
         else mixColumns<1>(rowOf(source, sourceRow), columns, row.values.data());
         row.source = sourceRow;
         return row.values.data();
     };
+    std::vector<std::uint8_t> grayRow(grayColour ? made.width : 0);
     for (std::int32_t y = 0; y < made.height; ++y) {
         // The slot not holding the lower row is free for the upper one and
         // the other way round.
         const int aboveSlot = kept[1].source == ys.high[y] ? 0 : 1;
         const double* above = mixedRow(ys.low[y], aboveSlot);
         const double* below = mixedRow(ys.high[y], kept[0].source == ys.low[y] ? 1 : 0);
-        mixRows(above, below, ys.fraction[y], rowOf(made, y), rowValues);
+        if (!grayColour) {
+            mixRows(above, below, ys.fraction[y], rowOf(made, y), rowValues);
+            continue;
+        }
+        mixRows(above, below, ys.fraction[y], grayRow.data(), rowValues);
+        spreadGray(grayRow, rowOf(made, y));
     }
 }
 
@@ -297,11 +475,54 @@ void scaleBilinearBits(const CPICT_INFO& source, CPICT_INFO& made, double xStep,
     };
     // Likewise a whole target byte over black source bytes is black.
     const std::int32_t wholeBytes = made.width / 8;
+    // Source rows without a black byte: a target row between two of them
+    // stays white (made white) when white stays white.
+    std::vector<bool> blankRow(source.height);
+    const std::int32_t sourceBytes = (source.width + 7) / 8;
+    for (std::int32_t y = 0; y < source.height; ++y) blankRow[y] = all(0x00, rowOf(source, y), 0, sourceBytes - 1);
+    // roundedByte(v) < threshold exactly where v < threshold - 0.5: the
+    // rounding adds one where the rest past the whole reaches a half.
+    const double blackBelow = threshold - 0.5;
+    // Where a target byte reads at most three source bytes (enlargements),
+    // they are taken as one 24-bit window per source row, and each pixel's
+    // left and right source pixels lie at fixed shifts in it.
+    constexpr std::int32_t kWindowBytes = 3;
+    BitColumns columns;
+    const std::size_t slots = 8 * static_cast<std::size_t>(targetBytes);
+    columns.leftShift.resize(slots);
+    columns.rightShift.resize(slots);
+    columns.leftWeight.resize(slots);
+    columns.rightWeight.resize(slots);
+    auto slotOf = [](std::int32_t x) { return 8 * static_cast<std::size_t>(x >> 3) + 7 - (x & 7); };
+    for (std::int32_t x = 0; x < made.width; ++x) {
+        const std::int32_t windowStart = 8 * firstByte[x >> 3];
+        const std::size_t slot = slotOf(x);
+        columns.leftShift[slot] = static_cast<std::uint8_t>(8 * kWindowBytes - 1 - (xs.low[x] - windowStart));
+        columns.rightShift[slot] = static_cast<std::uint8_t>(8 * kWindowBytes - 1 - (xs.high[x] - windowStart));
+        columns.leftWeight[slot] = 1 - xs.fraction[x];
+        columns.rightWeight[slot] = xs.fraction[x];
+    }
+#if defined(__x86_64__)
+    // The wide path mixes every pixel, those of four equal source pixels
+    // too: two white pixels mix to within a few units in the last place of
+    // 255, which lies above any threshold less a half up to 255 and below
+    // any from 256; black ones mix to 0 exactly. So it decides as the
+    // shortcuts below do.
+    const bool wide = hasAvx2();
+#endif
+    auto window = [](const std::uint8_t* row, std::int32_t first, std::int32_t last) {
+        std::uint32_t bits = 0;
+        for (std::int32_t i = first; i <= last; ++i) bits |= std::uint32_t{row[i]} << (8 * (kWindowBytes - 1 - (i - first)));
+        return bits;
+    };
     for (std::int32_t y = 0; y < made.height; ++y) {
+        if (whiteOut == 0 && blankRow[ys.low[y]] && blankRow[ys.high[y]]) continue;
         const std::uint8_t* above = rowOf(source, ys.low[y]);
         const std::uint8_t* below = rowOf(source, ys.high[y]);
         const double fy = ys.fraction[y];
         std::uint8_t* dst = rowOf(made, y);
+        bool windowed = false;
+        std::uint32_t aboveBits = 0, belowBits = 0;
         for (std::int32_t x = 0; x < made.width; ++x) {
             if ((x & 7) == 0) {
                 const std::int32_t b = x >> 3;
@@ -315,10 +536,33 @@ void scaleBilinearBits(const CPICT_INFO& source, CPICT_INFO& made, double xStep,
                     x += 7;
                     continue;
                 }
+                windowed = last - first < kWindowBytes;
+                if (windowed) {
+                    aboveBits = window(above, first, last);
+                    belowBits = window(below, first, last);
+#if defined(__x86_64__)
+                    if (wide) {
+                        // Pixels past the row's end stay white.
+                        const std::int32_t inRow = std::min(8, made.width - x);
+                        dst[b] = static_cast<std::uint8_t>(
+                            blackByteAvx2(aboveBits, belowBits, columns, b, fy, blackBelow) & (0xFF00u >> inRow));
+                        x += 7;
+                        continue;
+                    }
+#endif
+                }
             }
-            const std::int32_t left = xs.low[x], right = xs.high[x];
-            const std::uint32_t top = pixelAt(above, left, 1) << 1 | pixelAt(above, right, 1);
-            const std::uint32_t bottom = pixelAt(below, left, 1) << 1 | pixelAt(below, right, 1);
+            std::uint32_t top, bottom;
+            if (windowed) {
+                const std::size_t slot = slotOf(x);
+                const unsigned leftShift = columns.leftShift[slot], rightShift = columns.rightShift[slot];
+                top = ((aboveBits >> leftShift) & 1u) << 1 | ((aboveBits >> rightShift) & 1u);
+                bottom = ((belowBits >> leftShift) & 1u) << 1 | ((belowBits >> rightShift) & 1u);
+            } else {
+                const std::int32_t left = xs.low[x], right = xs.high[x];
+                top = pixelAt(above, left, 1) << 1 | pixelAt(above, right, 1);
+                bottom = pixelAt(below, left, 1) << 1 | pixelAt(below, right, 1);
+            }
             std::uint32_t out;
             if (top == 3 && bottom == 3) {
                 out = blackOut;
@@ -326,7 +570,7 @@ void scaleBilinearBits(const CPICT_INFO& source, CPICT_INFO& made, double xStep,
                 out = whiteOut;
             } else {
                 const double* column = &mixed[4 * static_cast<std::size_t>(x)];
-                out = roundedByte(column[top] * (1 - fy) + column[bottom] * fy) < threshold ? 1u : 0u;
+                out = column[top] * (1 - fy) + column[bottom] * fy < blackBelow ? 1u : 0u;
             }
             if (out != 0) dst[x >> 3] = static_cast<std::uint8_t>(dst[x >> 3] | (0x80u >> (x & 7)));
         }
@@ -341,9 +585,18 @@ void scaleNearestBytes(const CPICT_INFO& source, CPICT_INFO& made, double xStep,
     for (std::int32_t x = 0; x < made.width; ++x)
         from[x] = static_cast<std::ptrdiff_t>(std::min(static_cast<std::int32_t>((x + 0.5) * xStep), source.width - 1)) *
                   channels;
+    std::int32_t previousSource = -1;
     for (std::int32_t y = 0; y < made.height; ++y) {
-        const std::uint8_t* src = rowOf(source, std::min(static_cast<std::int32_t>((y + 0.5) * yStep), source.height - 1));
+        const std::int32_t sourceRow = std::min(static_cast<std::int32_t>((y + 0.5) * yStep), source.height - 1);
         std::uint8_t* dst = rowOf(made, y);
+        // An enlarged row repeats the row above when both take the same
+        // source row.
+        if (sourceRow == previousSource) {
+            std::memcpy(dst, dst - made.bytesPerRow, static_cast<std::size_t>(made.width) * channels);
+            continue;
+        }
+        previousSource = sourceRow;
+        const std::uint8_t* src = rowOf(source, sourceRow);
         if (channels == 1) {
             for (std::int32_t x = 0; x < made.width; ++x) dst[x] = src[from[x]];
         } else {
@@ -353,17 +606,16 @@ void scaleNearestBytes(const CPICT_INFO& source, CPICT_INFO& made, double xStep,
     }
 }
 
-// The scaled image's resolutions, and the target replaced by it.
-int finishScaled(const CPICT_INFO& source, CPICT_INFO& made, CPICT_INFO& target) {
+// The scaled image's resolutions follow its size.
+void setScaledResolutions(const CPICT_INFO& source, CPICT_INFO& made) {
     made.xDpi = scaledDpi(source.xDpi, made.width / static_cast<double>(source.width));
     made.yDpi = scaledDpi(source.yDpi, made.height / static_cast<double>(source.height));
     made.effectiveDpi = scaledDpi(source.effectiveDpi, made.height / static_cast<double>(source.height));
-    replaceImage(target, made);
-    return kIdravaOk;
 }
 
-int scale(const CPICT_INFO* source, CPICT_INFO* target, ScaleRequest r) {
-    if (!target) return kIdravaBadParameter;
+// Checks the request and works out the size of the image it makes; palette
+// images are sampled by the nearest pixel.
+int scaledSize(const CPICT_INFO* source, ScaleRequest& r, std::int32_t& width, std::int32_t& height) {
     const int check = CheckCPictParameter(source);
     if (check != kIdravaOk) return check;
     if (!(r.xFactor > 0) || !(r.yFactor > 0) || !std::isfinite(r.xFactor) || !std::isfinite(r.yFactor))
@@ -373,29 +625,23 @@ int scale(const CPICT_INFO* source, CPICT_INFO* target, ScaleRequest r) {
     if (w > kMaxSide || h > kMaxSide) return kIdravaTooLarge;
     // Indices cannot be averaged or interpolated.
     if (isPalette(*source) || source->bitsPerPixel == 4) r.sampling = Sampling::kNearest;
-    CPICT_INFO made{};
-    int result = makeImage(*source, static_cast<std::int32_t>(w), static_cast<std::int32_t>(h), r.outputBitsPerPixel, made);
-    if (result == kIdravaOk && r.outputBitsPerPixel == source->bitsPerPixel) result = copyPalette(*source, made);
-    if (result != kIdravaOk) {
-        std::free(made.bits);
-        return result;
-    }
+    width = static_cast<std::int32_t>(w);
+    height = static_cast<std::int32_t>(h);
+    return kIdravaOk;
+}
+
+// Fills made (the scaled image's geometry, depth and white pixels) from
+// source as the checked request asks, and gives it its resolutions.
+void scalePixels(const CPICT_INFO* source, CPICT_INFO& made, const ScaleRequest& r) {
+    setScaledResolutions(*source, made);
     const double xStep = static_cast<double>(source->width) / made.width;
     const double yStep = static_cast<double>(source->height) / made.height;
     const bool byteChannels = (source->bitsPerPixel == 8 || source->bitsPerPixel == 24) &&
                               r.outputBitsPerPixel == source->bitsPerPixel;
-    if (r.sampling == Sampling::kBilinear && byteChannels) {
-        scaleBilinearBytes(*source, made, xStep, yStep);
-        return finishScaled(*source, made, *target);
-    }
-    if (r.sampling == Sampling::kNearest && byteChannels) {
-        scaleNearestBytes(*source, made, xStep, yStep);
-        return finishScaled(*source, made, *target);
-    }
-    if (r.sampling == Sampling::kBilinear && source->bitsPerPixel == 1 && r.outputBitsPerPixel == 1) {
-        scaleBilinearBits(*source, made, xStep, yStep, r.threshold);
-        return finishScaled(*source, made, *target);
-    }
+    if (r.sampling == Sampling::kBilinear && byteChannels) return scaleBilinearBytes(*source, made, xStep, yStep);
+    if (r.sampling == Sampling::kNearest && byteChannels) return scaleNearestBytes(*source, made, xStep, yStep);
+    if (r.sampling == Sampling::kBilinear && source->bitsPerPixel == 1 && r.outputBitsPerPixel == 1)
+        return scaleBilinearBits(*source, made, xStep, yStep, r.threshold);
     const Spans xs = coveredSpans(source->width, made.width, made.width / static_cast<double>(source->width));
     const Spans ys = coveredSpans(source->height, made.height, made.height / static_cast<double>(source->height));
     // Area reduction of a 1-bit image: the OR of the source rows of a target
@@ -434,7 +680,29 @@ int scale(const CPICT_INFO* source, CPICT_INFO* target, ScaleRequest r) {
             setPixel(dst, x, r.outputBitsPerPixel, v);
         }
     }
-    return finishScaled(*source, made, *target);
+}
+
+int scale(const CPICT_INFO* source, CPICT_INFO* target, ScaleRequest r) {
+    if (!target) return kIdravaBadParameter;
+    std::int32_t width = 0, height = 0;
+    int result = scaledSize(source, r, width, height);
+    if (result != kIdravaOk) return result;
+    CPICT_INFO made{};
+    result = makeImage(*source, width, height, r.outputBitsPerPixel, made);
+    if (result == kIdravaOk && r.outputBitsPerPixel == source->bitsPerPixel) result = copyPalette(*source, made);
+    if (result != kIdravaOk) {
+        std::free(made.bits);
+        return result;
+    }
+    scalePixels(source, made, r);
+    replaceImage(*target, made);
+    return kIdravaOk;
+}
+
+ScaleRequest shrinkRequest(const CPICT_INFO* source, double factor, int smooth) {
+    const Sampling sampling = !smooth ? Sampling::kNearest : (factor < 1 ? Sampling::kArea : Sampling::kBilinear);
+    const int bpp = source ? source->bitsPerPixel : 0;
+    return {factor, factor, sampling, bpp, 128, 0.5};
 }
 
 Sampling methodSampling(int method) { return method == kScaleNearest ? Sampling::kNearest : Sampling::kBilinear; }
@@ -444,10 +712,38 @@ int thresholdOrDefault(int threshold) { return threshold > 0 ? threshold : 128; 
 }  // namespace
 
 int MakeShrinkImageFromPict(const CPICT_INFO* source, CPICT_INFO* target, double factor, int smooth) {
-    const Sampling sampling = !smooth ? Sampling::kNearest : (factor < 1 ? Sampling::kArea : Sampling::kBilinear);
-    const int bpp = source ? source->bitsPerPixel : 0;
-    return scale(source, target, {factor, factor, sampling, bpp, 128, 0.5});
+    return scale(source, target, shrinkRequest(source, factor, smooth));
 }
+
+namespace idrava {
+
+int shrunkSize(const CPICT_INFO* source, double factor, std::int32_t* width, std::int32_t* height) {
+    if (!width || !height) return kIdravaBadParameter;
+    ScaleRequest r = shrinkRequest(source, factor, 1);
+    return scaledSize(source, r, *width, *height);
+}
+
+int shrinkImageInto(const CPICT_INFO* source, double factor, int smooth, std::uint8_t* pixels, CPICT_INFO* made) {
+    if (!pixels || !made) return kIdravaBadParameter;
+    ScaleRequest r = shrinkRequest(source, factor, smooth);
+    std::int32_t width = 0, height = 0;
+    int result = scaledSize(source, r, width, height);
+    if (result != kIdravaOk) return result;
+    CPICT_INFO image = *source;
+    image.bits = pixels;
+    image.palette = nullptr;
+    image.paletteCount = 0;
+    image.width = width;
+    image.height = height;
+    image.bytesPerRow = CalculateCje(width, source->bitsPerPixel);
+    result = copyPalette(*source, image);
+    if (result != kIdravaOk) return result;
+    scalePixels(source, image, r);
+    *made = image;
+    return kIdravaOk;
+}
+
+}  // namespace idrava
 
 int MakeShrink8BitPictFrom1BitPict(const CPICT_INFO* source, CPICT_INFO* target, double factor) {
     if (source && source->bitsPerPixel != 1) return kIdravaBadDepth;

@@ -3,13 +3,17 @@
 // reverse video is normalised and the page turns by right angles.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "testing/bit_image_fixture.h"
 #include "api/library_init.h"
 #include "records/library_state.h"
 #include "api/page_image_convert.h"
+#include "api/page_image_dib.h"  // for readPageBitmap, writePageBitmap, LockedBlock
 #include "api/page_image_reverse.h"
 #include "api/page_image_state.h"
 #include "idrava_image.h"
+#include "idrava_transform.h"  // for MakeShrinkImageFromPict
 #include "layout/driver/driver_services.h"
 #include "ostrane/ostrane.h"
 #include "testing/page_image_fixture.h"
@@ -253,6 +257,50 @@ TEST_F(PageImageTest, LowResolutionPageIsEnlargedAndHandedBack) {
     keep(second.bitmap);
     EXPECT_EQ(width, 480);
     EXPECT_EQ(ostrane::pageImageState().enlargement, 1.0);
+}
+
+// The enlarged bitmap handed back is the page scaled as an image and
+// written as a bitmap, byte for byte, whether it is written straight from
+// the scaling or (when the page is straightened after) from the enlarged
+// working image; a 1-bit page hands back its enlarged binary page.
+TEST_F(PageImageTest, EnlargedBitmapIsTheScaledPage) {
+    struct Case {
+        const char* name;
+        int bitCount;
+        std::vector<std::uint32_t> colours;
+        std::uint32_t dark, light;
+        int binMode;
+    };
+    const Case cases[] = {
+        {"gray", 8, page_fixture::grayRamp(256), 20, 235, 1},
+        {"colour", 24, {}, 0x203040, 0xF0E8E0, 1},
+        {"colour, straightened after", 24, {}, 0x203040, 0xF0E8E0, 4},
+        {"1 bit", 1, {kWhite, kBlack}, 1, 0, 1},
+    };
+    // 12-pixel glyphs at 100 dpi measure 120 dpi: enlarged by 320 / 120.
+    const double factor = 320.0 / 120;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        HGLOBAL original = makeDib(row.bitCount, 480, 240, row.colours, [&](int x, int y) {
+            return page_fixture::textPagePixel(x, y, 12) ? row.dark : row.light;
+        }, 100);
+        CPICT_INFO given{};
+        ASSERT_EQ(ostrane::readPageBitmap(original, &given), 1);
+        LayoutImagePage page{original};
+        ASSERT_EQ(SetLayoutImageEx(&page, nullptr, nullptr, nullptr, 1, row.binMode, 0, 1, 0, 0, 1, 0), 0);
+        keep(page.bitmap);
+        CPICT_INFO scaled{};
+        if (row.bitCount == 1) ASSERT_EQ(MICopyCPictToCPict(&state().binaryImage[0], &scaled), 1);
+        else ASSERT_EQ(MakeShrinkImageFromPict(&given, &scaled, factor, 1), 1);
+        HGLOBAL expected = nullptr;
+        ASSERT_EQ(ostrane::writePageBitmap(&scaled, &expected), 1);
+        keep(expected);
+        ClearCPictInfo(&given);
+        ClearCPictInfo(&scaled);
+        const ostrane::LockedBlock got(page.bitmap), want(expected);
+        ASSERT_EQ(got.size(), want.size());
+        EXPECT_EQ(std::memcmp(got.bytes(), want.bytes(), want.size()), 0);
+    }
 }
 
 // Cells are 8 pixels at 200 dpi.

@@ -5,11 +5,16 @@
 #include "records/status.h"  // for kOutOfMemory
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "layout/binarise/binarise.h"
 #include "layout/binarise/binarise_otsu.h"
@@ -148,11 +153,21 @@ void layoutBlocks(GrayBlock* blocks, int columns, int rows, int side, int width,
 }
 
 int blockStatistics(GrayBlock* block, const CPICT_INFO* gray) {
-    block->histogram.fill(0);
+    // Four partial histograms for neighbouring pixels: in one, a run of
+    // equal values (bare paper) would wait on its own last count.
+    std::array<std::array<std::int32_t, 256>, 4> parts{};
     for (int y = block->top; y <= block->bottom; ++y) {
         const std::uint8_t* row = rowOf(gray, y);
-        for (int x = block->left; x <= block->right; ++x) ++block->histogram[row[x]];
+        int x = block->left;
+        for (; x + 3 <= block->right; x += 4) {
+            ++parts[0][row[x]];
+            ++parts[1][row[x + 1]];
+            ++parts[2][row[x + 2]];
+            ++parts[3][row[x + 3]];
+        }
+        for (; x <= block->right; ++x) ++parts[0][row[x]];
     }
+    for (int v = 0; v < 256; ++v) block->histogram[v] = parts[0][v] + parts[1][v] + parts[2][v] + parts[3][v];
     double sum = 0.0;
     double sumSquares = 0.0;
     for (int v = 0; v < 256; ++v) {
@@ -203,54 +218,134 @@ void assignBlockThresholds(GrayBlock* blocks, int columns, int rows) {
     }
 }
 
-void fillBilinearCell(std::uint8_t* cell, int width, int height, int bytesPerRow, int a, int b, int c, int d) {
-    for (int y = 0; y < height; ++y) {
-        const double left = a + y * static_cast<double>(c - a) / height;
-        const double right = b + y * static_cast<double>(d - b) / height;
-        const double step = (right - left) / width;
-        std::uint8_t* row = cell + static_cast<std::ptrdiff_t>(y) * bytesPerRow;
-        for (int x = 0; x < width; ++x)
-            row[x] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(left + 0.5 + (x + 1) * step), 0, 255));
-    }
+#if defined(__x86_64__)
+namespace {
+
+// Four thresholds of a cell row: start + (x + 1) * step truncated, for the
+// four positions of x.
+__attribute__((target("avx2"), always_inline)) inline __m128i cellThresholds(__m256d start, __m256d step,
+                                                                           __m256d positions) {
+    return _mm256_cvttpd_epi32(_mm256_add_pd(start, _mm256_mul_pd(positions, step)));
 }
 
-void buildThresholdMap(CPICT_INFO* map, const GrayBlock* blocks, int columns, int rows) {
-    const AxisNodes across = axisNodes(columns, map->width, [&](int c) { return blocks[c].centreX; });
-    const AxisNodes down = axisNodes(rows, map->height, [&](int r) { return blocks[r * columns].centreY; });
+// The cell row eight thresholds at a time, with the scalar code's sum and
+// product on every lane (no fused multiply-add). Returns how many it wrote.
+__attribute__((target("avx2"))) int fillCellRowAvx2(std::uint8_t* row, int width, double start, double step) {
+    const __m256d starts = _mm256_set1_pd(start), steps = _mm256_set1_pd(step), eight = _mm256_set1_pd(8.0);
+    __m256d low = _mm256_setr_pd(1.0, 2.0, 3.0, 4.0), high = _mm256_setr_pd(5.0, 6.0, 7.0, 8.0);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        // The saturating packs clamp to 0..255.
+        const __m128i words = _mm_packs_epi32(cellThresholds(starts, steps, low), cellThresholds(starts, steps, high));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(words, words));
+        low = _mm256_add_pd(low, eight);
+        high = _mm256_add_pd(high, eight);
+    }
+    return x;
+}
+
+bool hasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+}  // namespace
+#endif
+
+void fillBilinearCellRow(std::uint8_t* row, int width, int height, int y, int a, int b, int c, int d) {
+    const double left = a + y * static_cast<double>(c - a) / height;
+    const double right = b + y * static_cast<double>(d - b) / height;
+    const double step = (right - left) / width;
+    int x = 0;
+#if defined(__x86_64__)
+    if (hasAvx2()) x = fillCellRowAvx2(row, width, left + 0.5, step);
+#endif
+    for (; x < width; ++x)
+        row[x] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(left + 0.5 + (x + 1) * step), 0, 255));
+}
+
+namespace {
+
+// Bits of each byte value in reverse order: a comparison mask holds the
+// first pixel in its lowest bit, a 1-bit row in the highest.
+constexpr std::array<std::uint8_t, 256> kReversedBits = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int v = 0; v < 256; ++v)
+        for (int bit = 0; bit < 8; ++bit)
+            if (v & (1 << bit)) table[v] = static_cast<std::uint8_t>(table[v] | (0x80 >> bit));
+    return table;
+}();
+
+// One row of the 1-bit page: black where the gray value is below the
+// threshold at the same position.
+void binarizeRow(const std::uint8_t* in, const std::uint8_t* limit, std::uint8_t* out, int width) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= width; x += 16) {
+        const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        const __m128i threshold = _mm_loadu_si128(reinterpret_cast<const __m128i*>(limit + x));
+        // value >= threshold exactly where the larger of the two is value.
+        const __m128i notBelow = _mm_cmpeq_epi8(_mm_max_epu8(value, threshold), value);
+        const unsigned black = ~static_cast<unsigned>(_mm_movemask_epi8(notBelow)) & 0xFFFFu;
+        out[x >> 3] = kReversedBits[black & 0xFFu];
+        out[(x >> 3) + 1] = kReversedBits[black >> 8];
+    }
+#endif
+    for (; x + 8 <= width; x += 8) {
+        std::uint8_t byte = 0;
+        for (int i = 0; i < 8; ++i) byte |= static_cast<std::uint8_t>((in[x + i] < limit[x + i]) << (7 - i));
+        out[x >> 3] = byte;
+    }
+    if (x == width) return;
+    std::uint8_t last = 0;
+    for (int i = 0; x + i < width; ++i) last |= static_cast<std::uint8_t>((in[x + i] < limit[x + i]) << (7 - i));
+    out[x >> 3] = last;
+}
+
+}  // namespace
+
+void binarizeByBlockThresholds(const CPICT_INFO* gray, CPICT_INFO* binary, const GrayBlock* blocks, int columns,
+                               int rows) {
+    const int width = gray->width, height = gray->height;
+    const AxisNodes across = axisNodes(columns, width, [&](int c) { return blocks[c].centreX; });
+    const AxisNodes down = axisNodes(rows, height, [&](int r) { return blocks[r * columns].centreY; });
     auto thresholdAt = [&](std::size_t row, std::size_t column) {
         return blocks[down.block[row] * columns + across.block[column]].threshold;
     };
-    // Cells row by row, column by column; a cell's last row and column are
-    // painted again by the next cell.
-    for (std::size_t i = 0; i + 1 < down.position.size(); ++i) {
-        for (std::size_t j = 0; j + 1 < across.position.size(); ++j) {
-            const int x = across.position[j];
-            const int y = down.position[i];
-            const int width = across.position[j + 1] - x + 1;
-            const int height = down.position[i + 1] - y + 1;
-            if (width <= 0 || height <= 0) continue;
-            fillBilinearCell(rowOf(map, y) + x, width, height, map->bytesPerRow, thresholdAt(i, j),
-                             thresholdAt(i, j + 1), thresholdAt(i + 1, j), thresholdAt(i + 1, j + 1));
-        }
-    }
-}
+    // The cells are painted band by band, a band's last row again by the
+    // next band: each page row takes the last band over it.
+    const std::size_t bands = down.position.size() - 1;
+    std::vector<int> bandOfRow(height, -1);
+    for (std::size_t i = 0; i < bands; ++i)
+        for (int y = down.position[i]; y <= down.position[i + 1]; ++y)
+            if (y >= 0 && y < height) bandOfRow[y] = static_cast<int>(i);
+    // Where a band's upper and lower thresholds agree, every row of it is
+    // the same: (c - a) / height is zero and the row's ends are a and b.
+    std::vector<bool> flatBand(bands, true);
+    for (std::size_t i = 0; i < bands; ++i)
+        for (std::size_t j = 0; j < across.position.size(); ++j)
+            if (thresholdAt(i, j) != thresholdAt(i + 1, j)) flatBand[i] = false;
 
-void binarizeByThresholdMap(const CPICT_INFO* gray, CPICT_INFO* binary, const CPICT_INFO* map) {
-    for (int y = 0; y < gray->height; ++y) {
-        const std::uint8_t* in = rowOf(gray, y);
-        const std::uint8_t* limit = rowOf(map, y);
-        std::uint8_t* out = rowOf(binary, y);
-        int x = 0;
-        for (; x + 8 <= gray->width; x += 8) {
-            std::uint8_t byte = 0;
-            for (int i = 0; i < 8; ++i) byte |= static_cast<std::uint8_t>((in[x + i] < limit[x + i]) << (7 - i));
-            out[x >> 3] = byte;
+    std::vector<std::uint8_t> limit(width);
+    int paintedBand = -1, paintedRow = -1;
+    for (int y = 0; y < height; ++y) {
+        const int band = bandOfRow[y];
+        const int cellRow = y - down.position[band];
+        if (band != paintedBand || (!flatBand[band] && cellRow != paintedRow)) {
+            const int cellHeight = down.position[band + 1] - down.position[band] + 1;
+            // Cells column by column; a cell's last column is painted again
+            // by the next cell.
+            for (std::size_t j = 0; j + 1 < across.position.size(); ++j) {
+                const int x = across.position[j];
+                const int cellWidth = across.position[j + 1] - x + 1;
+                if (cellWidth <= 0) continue;
+                fillBilinearCellRow(limit.data() + x, cellWidth, cellHeight, cellRow, thresholdAt(band, j),
+                                    thresholdAt(band, j + 1), thresholdAt(band + 1, j), thresholdAt(band + 1, j + 1));
+            }
+            paintedBand = band;
+            paintedRow = cellRow;
         }
-        if (x == gray->width) continue;
-        std::uint8_t last = 0;
-        for (int i = 0; x + i < gray->width; ++i)
-            last |= static_cast<std::uint8_t>((in[x + i] < limit[x + i]) << (7 - i));
-        out[x >> 3] = last;
+        binarizeRow(rowOf(gray, y), limit.data(), rowOf(binary, y), width);
     }
 }
 
@@ -273,11 +368,7 @@ int binariseWithBlockThresholds(CPICT_INFO* gray, CPICT_INFO* binary) {
     const std::size_t blockCount = static_cast<std::size_t>(columns) * rows;
 
     auto* blocks = static_cast<GrayBlock*>(CALLOC(blockCount, sizeof(GrayBlock)));
-    CPICT_INFO map = describeImage(*gray, allocImageBuffer(static_cast<std::size_t>(gray->bytesPerRow) * height),
-                                   width, gray->bytesPerRow, height, 8);
-    if (!blocks || !map.bits) {
-        FREE(blocks, blockCount * sizeof(GrayBlock));
-        releaseImageBuffer(map.bits);
+    if (!blocks) {
         ClearCPictInfo(binary);
         return kOutOfMemory;
     }
@@ -288,13 +379,10 @@ int binariseWithBlockThresholds(CPICT_INFO* gray, CPICT_INFO* binary) {
     for (std::size_t i = 0; i < blockCount; ++i) blockStatistics(&blocks[i], gray);
     // One threshold per brightness class, not per block.
     assignBlockThresholds(blocks, columns, rows);
-    // Spread the thresholds between block centres.
-    buildThresholdMap(&map, blocks, columns, rows);
-    // One comparison per pixel.
-    binarizeByThresholdMap(gray, binary, &map);
+    // Spread the thresholds between block centres; one comparison per pixel.
+    binarizeByBlockThresholds(gray, binary, blocks, columns, rows);
 
     FREE(blocks, blockCount * sizeof(GrayBlock));
-    releaseImageBuffer(map.bits);
     return 1;
 }
 

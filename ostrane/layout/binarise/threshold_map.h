@@ -44,20 +44,24 @@ int blockStatistics(GrayBlock* block, const CPICT_INFO* gray);
 // standard deviations below a light class's mean or above a dark one's.
 void assignBlockThresholds(GrayBlock* blocks, int columns, int rows);
 
-// Fills a W x H cell whose top-left pixel is `cell` (rows `bytesPerRow` apart) by bilinear interpolation
-// between the corner thresholds a (top left), b (top right), c (bottom left)
-// and d (bottom right); the last row stops one step short of c and d, which
-// the next cell paints.
-void fillBilinearCell(std::uint8_t* cell, int width, int height, int bytesPerRow, int a, int b, int c, int d);
+// Paints row y of a W x H cell (W values into `row`) by bilinear
+// interpolation between the corner thresholds a (top left), b (top right),
+// c (bottom left) and d (bottom right); each row starts one step right of
+// its left end, and the last row stops one step short of c and d, which the
+// next cell paints.
+void fillBilinearCellRow(std::uint8_t* row, int width, int height, int y, int a, int b, int c, int d);
 
-// Paints the map (an 8-bit image of the page's geometry) by bilinear cells
-// between neighbouring block centres. The first and last centres of each axis
-// lie on the page edges, so every pixel of the page is painted; a single
-// block row or column is spread over the whole height or width.
-void buildThresholdMap(CPICT_INFO* map, const GrayBlock* blocks, int columns, int rows);
-
-// Black where the gray value is below the map value at the same position.
-void binarizeByThresholdMap(const CPICT_INFO* gray, CPICT_INFO* binary, const CPICT_INFO* map);
+// Binarises the gray page into the 1-bit page (of the gray page's geometry):
+// black where the gray value is below the threshold map, which is painted
+// by bilinear cells between neighbouring block centres, band by band and
+// column by column, a cell's last row and column painted again by the next
+// cell. The first and last centres of each axis lie on the page edges, so
+// every pixel of the page has a threshold; a single block row or column is
+// spread over the whole height or width. The map is painted one row at a
+// time, and once for the rows of a band whose thresholds do not change
+// downwards.
+void binarizeByBlockThresholds(const CPICT_INFO* gray, CPICT_INFO* binary, const GrayBlock* blocks, int columns,
+                               int rows);
 
 // The whole binarisation of a gray page against its block threshold map, as
 // the exported call gives it (the notes of its declaration hold here).

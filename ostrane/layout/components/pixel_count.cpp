@@ -1,6 +1,7 @@
 // Black-pixel counts of rectangles and their column and row profiles, read
 // byte-wise so that whole white and black bytes are taken at once.
 #include "records/rect.h"  // for widthOf, heightOf
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -88,9 +89,8 @@ void countBlackPixelsPerColumn(int* profile, const CPICT_INFO* image, const std:
         for (int b = c.left >> 3; b <= c.right >> 3; ++b) {
             const std::uint8_t v = row[b] & columnMask(b, c);
             if (v == 0) continue;
-            for (int bit = 0; bit < 8; ++bit) {
-                if ((v & (0x80u >> bit)) != 0) ++profile[b * 8 + bit - c.left];
-            }
+            const int first = std::max(0, c.left - b * 8), last = std::min(7, c.right - b * 8);
+            for (int bit = first; bit <= last; ++bit) profile[b * 8 + bit - c.left] += (v >> (7 - bit)) & 1;
         }
     }
 }

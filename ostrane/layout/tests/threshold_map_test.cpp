@@ -82,10 +82,86 @@ TEST(ThresholdMap, BlocksOfLevels0To11ShareOneClass) {
 
 TEST(ThresholdMap, BilinearCellStepsTowardsTheRightAndStopsShortOfTheBottom) {
     std::vector<std::uint8_t> cell(4 * 2);
-    ostrane::fillBilinearCell(cell.data(), 4, 2, 4, 0, 100, 200, 200);
+    for (int y = 0; y < 2; ++y) ostrane::fillBilinearCellRow(cell.data() + 4 * y, 4, 2, y, 0, 100, 200, 200);
     // Row 0: 0 -> 100 in four steps from the first column on; row 1: halfway
     // down, 100 -> 150.
     EXPECT_EQ(cell, (std::vector<std::uint8_t>{25, 50, 75, 100, 113, 125, 138, 150}));
+}
+
+// The map painted whole, cell after cell, as a reference for the row by
+// row painting: positions of the block centres along both axes.
+// A single block row or column has its nodes on both page edges.
+std::vector<std::uint8_t> referenceMap(const std::vector<int>& across, const std::vector<int>& down,
+                                       const std::vector<GrayBlock>& blocks, int columns, int rows, int width,
+                                       int height) {
+    std::vector<std::uint8_t> map(static_cast<std::size_t>(width) * height, 0);
+    auto at = [&](std::size_t i, std::size_t j) {
+        const std::size_t row = rows == 1 ? 0 : i, column = columns == 1 ? 0 : j;
+        return static_cast<int>(blocks[row * columns + column].threshold);
+    };
+    for (std::size_t i = 0; i + 1 < down.size(); ++i)
+        for (std::size_t j = 0; j + 1 < across.size(); ++j) {
+            const int cellWidth = across[j + 1] - across[j] + 1, cellHeight = down[i + 1] - down[i] + 1;
+            const int a = at(i, j), b = at(i, j + 1), c = at(i + 1, j), d = at(i + 1, j + 1);
+            for (int y = 0; y < cellHeight; ++y) {
+                const double left = a + y * static_cast<double>(c - a) / cellHeight;
+                const double right = b + y * static_cast<double>(d - b) / cellHeight;
+                const double step = (right - left) / cellWidth;
+                for (int x = 0; x < cellWidth; ++x)
+                    map[static_cast<std::size_t>(down[i] + y) * width + across[j] + x] =
+                        static_cast<std::uint8_t>(std::clamp(static_cast<int>(left + 0.5 + (x + 1) * step), 0, 255));
+            }
+        }
+    return map;
+}
+
+struct MapPageCase {
+    const char* name;
+    int width, height, side;
+    bool flatBands;  // every block row has one threshold per column all the way down
+};
+const MapPageCase kMapPages[] = {
+    {"many blocks, odd width", 203, 150, 20, false},
+    {"bands that do not change downwards", 131, 97, 16, true},
+    {"one block column", 37, 120, 37, false},
+    {"one block row", 120, 9, 9, false},
+    {"one pixel wide", 1, 40, 1, false},
+};
+
+TEST(ThresholdMap, RowByRowPaintingAgreesWithTheWholeMap) {
+    std::uint32_t seed = 777;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>(seed >> 24);
+    };
+    for (const MapPageCase& page : kMapPages) {
+        SCOPED_TRACE(page.name);
+        const int columns = (page.width + page.side - 1) / page.side, rows = (page.height + page.side - 1) / page.side;
+        std::vector<GrayBlock> blocks(static_cast<std::size_t>(columns) * rows);
+        ostrane::layoutBlocks(blocks.data(), columns, rows, page.side, page.width, page.height);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                blocks[r * columns + c].threshold = static_cast<std::uint8_t>(page.flatBands ? 60 + 7 * c : next());
+        OwnedImage gray, binary;
+        makeGray(gray, page.width, page.height, 0);
+        for (int y = 0; y < page.height; ++y)
+            for (int x = 0; x < page.width; ++x) grayAt(gray.info, x, y) = static_cast<std::uint8_t>(next());
+        makeBinary(binary, (page.width + 31) / 32 * 4, page.height, page.width);
+        ostrane::binarizeByBlockThresholds(gray.get(), binary.get(), blocks.data(), columns, rows);
+
+        std::vector<int> across, down;
+        for (int c = 0; c < columns; ++c) across.push_back(blocks[c].centreX);
+        for (int r = 0; r < rows; ++r) down.push_back(blocks[r * columns].centreY);
+        if (columns == 1) across = {0, page.width - 1};
+        if (rows == 1) down = {0, page.height - 1};
+        const std::vector<std::uint8_t> map = referenceMap(across, down, blocks, columns, rows, page.width, page.height);
+        int wrong = 0;
+        for (int y = 0; y < page.height; ++y)
+            for (int x = 0; x < page.width; ++x)
+                wrong += pixelOf(binary.info, x, y) !=
+                         (grayAt(gray.info, x, y) < map[static_cast<std::size_t>(y) * page.width + x]);
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST(ThresholdMap, StatisticsOfABlock) {

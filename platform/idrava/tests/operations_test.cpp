@@ -2,6 +2,7 @@
 // free rotation, skew measurement and noise reduction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "idrava_image.h"
@@ -20,12 +21,23 @@ bool blackAt(const CPICT_INFO& image, int x, int y) { return idrava::pixelAt(idr
 
 void setBlack(CPICT_INFO& image, int x, int y) { idrava::setPixel(idrava::rowOf(image, y), x, 1, 1); }
 
-// White 1-bit page.
-void makeWhitePage(Image& page, int width, int height) {
+// A new image of the given depth (white where 1-bit).
+void makeBlankImage(Image& page, int width, int height, int bitsPerPixel) {
     page->width = width;
     page->height = height;
-    page->bitsPerPixel = 1;
+    page->bitsPerPixel = static_cast<std::int16_t>(bitsPerPixel);
     ASSERT_EQ(CreateNewImageToCPictInfo(page.get()), kIdravaOk);
+}
+
+// White 1-bit page.
+void makeWhitePage(Image& page, int width, int height) { makeBlankImage(page, width, height, 1); }
+
+// An image of the given depth with each pixel's value from valueAt(x, y).
+template <typename ValueAt>
+void makeImageOf(Image& page, int width, int height, int bitsPerPixel, ValueAt valueAt) {
+    makeBlankImage(page, width, height, bitsPerPixel);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) idrava::setPixel(idrava::rowOf(page.info, y), x, bitsPerPixel, valueAt(x, y));
 }
 
 // White 1-bit page with horizontal 3-pixel-thick lines every 20 rows.
@@ -237,6 +249,86 @@ TEST(IdravaScaling, SmoothEnlargementInterpolatesEachChannelAndRoundsHalvesUp) {
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 4; ++x)
                 EXPECT_EQ(idrava::pixelAt(idrava::rowOf(out.info, y), x, row.bitsPerPixel), row.expected[x]) << x << "," << y;
+    }
+}
+
+TEST(IdravaScaling, SmoothEnlargementAgreesWithInterpolationPixelByPixel) {
+    // The row and column tables and the wide arithmetic of the byte scaling
+    // must give each pixel exactly what interpolating it on its own gives:
+    // a noisy gray and colour page at factors that fall between pixels, and
+    // a gray page stored in colour (scaled by one channel).
+    struct Case {
+        const char* name;
+        int bitsPerPixel;
+        double xFactor, yFactor;
+        bool grayInColour;
+    } cases[] = {
+        {"colour doubled", 24, 2.0, 2.0, false},
+        {"colour by 2.9", 24, 2.9, 2.9, false},
+        {"colour by 1.37 and 3.1", 24, 1.37, 3.1, false},
+        {"gray by 2.9", 8, 2.9, 2.9, false},
+        {"gray in colour by 2.9", 24, 2.9, 2.9, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image page, out;
+        std::uint32_t seed = 99;
+        makeImageOf(page, 41, 17, c.bitsPerPixel, [&](int, int) {
+            seed = seed * 1664525u + 1013904223u;
+            return c.grayInColour ? (seed >> 24) * 0x010101u : seed >> 8;
+        });
+        ASSERT_EQ(MakeXYExpandImageFromPict(page.get(), out.get(), c.xFactor, c.yFactor, kScaleBilinear, 0), kIdravaOk);
+        const double xStep = static_cast<double>(page->width) / out->width;
+        const double yStep = static_cast<double>(page->height) / out->height;
+        const int channels = c.bitsPerPixel / 8;
+        int wrong = 0;
+        for (int y = 0; y < out->height; ++y)
+            for (int x = 0; x < out->width; ++x) {
+                const double sx = std::clamp((x + 0.5) * xStep - 0.5, 0.0, page->width - 1.0);
+                const double sy = std::clamp((y + 0.5) * yStep - 0.5, 0.0, page->height - 1.0);
+                const int x0 = static_cast<int>(sx), y0 = static_cast<int>(sy);
+                const int x1 = std::min(x0 + 1, page->width - 1), y1 = std::min(y0 + 1, page->height - 1);
+                const double fx = sx - x0, fy = sy - y0;
+                auto at = [&](int px, int py, int channel) {
+                    const std::uint32_t v = idrava::pixelAt(idrava::rowOf(page.info, py), px, c.bitsPerPixel);
+                    return static_cast<double>((v >> (8 * channel)) & 0xFF);
+                };
+                std::uint32_t expected = 0;
+                for (int channel = 0; channel < channels; ++channel) {
+                    const double v = (at(x0, y0, channel) * (1 - fx) + at(x1, y0, channel) * fx) * (1 - fy) +
+                                     (at(x0, y1, channel) * (1 - fx) + at(x1, y1, channel) * fx) * fy;
+                    expected |= static_cast<std::uint32_t>(std::lround(v)) << (8 * channel);
+                }
+                wrong += idrava::pixelAt(idrava::rowOf(out.info, y), x, c.bitsPerPixel) != expected;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(IdravaScaling, NearestEnlargementTakesEachPixelFromItsSourcePixel) {
+    // Rows that share a source row are copied, not sampled again: they must
+    // still hold that source row's pixels.
+    const struct {
+        const char* name;
+        int bitsPerPixel;
+        double xFactor, yFactor;
+    } cases[] = {{"gray by 2.9", 8, 2.9, 2.9}, {"colour by 1.37 and 3.1", 24, 1.37, 3.1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image page, out;
+        makeImageOf(page, 23, 19, c.bitsPerPixel, [](int x, int y) { return (x * 37 + y * 101) * 0x010307u; });
+        ASSERT_EQ(MakeXYExpandImageFromPict(page.get(), out.get(), c.xFactor, c.yFactor, kScaleNearest, 0), kIdravaOk);
+        const double xStep = static_cast<double>(page->width) / out->width;
+        const double yStep = static_cast<double>(page->height) / out->height;
+        int wrong = 0;
+        for (int y = 0; y < out->height; ++y)
+            for (int x = 0; x < out->width; ++x) {
+                const int sx = std::min(static_cast<int>((x + 0.5) * xStep), page->width - 1);
+                const int sy = std::min(static_cast<int>((y + 0.5) * yStep), page->height - 1);
+                wrong += idrava::pixelAt(idrava::rowOf(out.info, y), x, c.bitsPerPixel) !=
+                         idrava::pixelAt(idrava::rowOf(page.info, sy), sx, c.bitsPerPixel);
+            }
+        EXPECT_EQ(wrong, 0);
     }
 }
 
