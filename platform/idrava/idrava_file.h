@@ -4,6 +4,9 @@
 // folder that replaces the old file only when complete.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "cpict_info.h"  // for CPICT_INFO
 #include "windef.h"      // for HWND
 
@@ -40,3 +43,11 @@ using HMTIFF = IdravaMultiPageTiff*;
 HMTIFF MTIFFOpen(const char* path);
 int AppendToMultiPageTiffFileFromCPict(HMTIFF file, CPICT_INFO* info);
 int MTIFFClose(HMTIFF file);
+
+namespace idrava {
+
+// SaveImageFileProc of picture to path as type; the descriptor's file name
+// is left as it was. Answers SaveImageFileProc's result.
+int saveImageAs(CPICT_INFO& picture, const std::string& path, std::int16_t type);
+
+}  // namespace idrava

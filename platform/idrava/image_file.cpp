@@ -101,3 +101,13 @@ int SaveImageFileProcEx(CPICT_INFO* info, IdravaProgressProc progressProc, HWND 
     if (result != kIdravaOk) return result;
     return file.commit();
 }
+
+int idrava::saveImageAs(CPICT_INFO& picture, const std::string& path, std::int16_t type) {
+    std::string name = path;
+    char* const before = picture.fileName;
+    picture.fileName = name.data();
+    picture.saveType = type;
+    const int result = SaveImageFileProc(&picture);
+    picture.fileName = before;
+    return result;
+}

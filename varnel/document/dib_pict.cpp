@@ -153,11 +153,8 @@ HGLOBAL CropAndShrinkDib(HGLOBAL dib, const RECT& rect, double factor) {
 int SavePageImageFile(const char* path, HGLOBAL dib) {
     ScopedPict picture;
     if (!path || !ConvertDibToPict(dib, &picture)) return 0;
-    std::string name(path);
-    picture.fileName = name.data();
-    picture.saveType = kSaveTiff;
     picture.compression = kTiffPackBits;
-    return SaveImageFileProc(&picture) == kIdravaOk ? 1 : 0;
+    return idrava::saveImageAs(picture, path, kSaveTiff) == kIdravaOk ? 1 : 0;
 }
 
 HGLOBAL LoadPageImageFile(const char* path) {

@@ -6,7 +6,7 @@
 #include "dib_pict.h"       // for ScopedPict, ConvertDibToPict, ConvertPictToBinary
 #include "files.h"          // for win::joinPath
 #include "globalmem.h"      // for GlobalFree
-#include "idrava.h"         // for SaveImageFileProc, MTIFF*
+#include "idrava.h"         // for idrava::saveImageAs, MTIFF*
 #include "layout_engine.h"  // for LayoutEngine
 #include "page_paths.h"     // for replaceExtension, fileStem
 #include "page_store.h"     // for CDrawListDlg
@@ -51,12 +51,7 @@ bool keepsColour(int code) {
 }
 
 int savePict(CPICT_INFO& picture, const std::string& path, std::int16_t type) {
-    std::string name = path;
-    picture.fileName = name.data();
-    picture.saveType = type;
-    const int result = SaveImageFileProc(&picture);
-    picture.fileName = nullptr;
-    return result == kIdravaOk ? 1 : 0;
+    return idrava::saveImageAs(picture, path, type) == kIdravaOk ? 1 : 0;
 }
 
 int saveDib(const std::string& path, HGLOBAL dib, std::int16_t type) {

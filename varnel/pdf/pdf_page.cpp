@@ -13,7 +13,7 @@
 
 #include <tiffio.h>
 
-#include "idrava.h"  // for SaveImageFileProc, MakeSubPictImageFromPict, Convert*
+#include "idrava.h"  // for idrava::saveImageAs, MakeSubPictImageFromPict, Convert*
 #include "pdf_file.h"
 
 namespace varnel::pdf {
@@ -53,15 +53,6 @@ public:
 private:
     std::string path_;
 };
-
-bool saveTo(CPICT_INFO& picture, const std::string& path, std::int16_t type) {
-    std::string name = path;
-    picture.fileName = name.data();
-    picture.saveType = type;
-    const int result = SaveImageFileProc(&picture);
-    picture.fileName = nullptr;
-    return result == kIdravaOk;
-}
 
 // The coded rows of a single-strip Group 4 TIFF.
 bool readGroup4Strip(const std::string& path, std::vector<std::uint8_t>& data) {
@@ -113,14 +104,16 @@ bool codePicture(CPICT_INFO& picture, int quality, PdfImage& out) {
         ScratchFile file(".tif");
         picture.compression = kTiffGroup4;
         out.coding = PdfImage::Coding::kCcittG4;
-        return !file.path().empty() && saveTo(picture, file.path(), kSaveTiff) && readGroup4Strip(file.path(), out.data);
+        return !file.path().empty() && idrava::saveImageAs(picture, file.path(), kSaveTiff) == kIdravaOk &&
+               readGroup4Strip(file.path(), out.data);
     }
     if (!toJpegDepth(picture)) return false;
     ScratchFile file(".jpg");
     picture.quality = static_cast<std::int16_t>(std::clamp(quality, 1, 100));
     out.coding = PdfImage::Coding::kJpeg;
     out.colour = picture.bitsPerPixel == 24;
-    return !file.path().empty() && saveTo(picture, file.path(), kSaveJpeg) && readWholeFile(file.path(), out.data);
+    return !file.path().empty() && idrava::saveImageAs(picture, file.path(), kSaveJpeg) == kIdravaOk &&
+           readWholeFile(file.path(), out.data);
 }
 
 }  // namespace
