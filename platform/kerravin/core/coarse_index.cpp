@@ -16,34 +16,30 @@ constexpr int kLanes = 8;
 using Lanes = float __attribute__((vector_size(kLanes * sizeof(float))));
 constexpr std::uint32_t kNoReference = UINT32_MAX;  // a block's unused lane
 
-// Axes added up between two looks at whether a block is still within reach:
-// the first eight hold over half of the references' variance, and one vector
-// add per axis makes a look cheap next to the distance it may save.
-constexpr int kAxesPerStep = 8;
-constexpr int kSteps = kCoarseSize / kAxesPerStep;
-static_assert(kCoarseSize % kAxesPerStep == 0);
-// One step of a block: the lanes' coordinates along the step's axes, as
-// half floats (half the memory to read, and all blocks fit a core's cache).
-using Half = std::uint16_t;
-constexpr std::size_t kStepValues = std::size_t{kAxesPerStep} * kLanes;
+// Principal axes the ordering of references into blocks splits along in
+// turn: the first eight hold over half of the references' variance.
+constexpr int kOrderingAxes = 8;
 
-// How far a squared distance worked out from the half floats may lie from
-// the whole squared distance: half floats keep each coordinate within 2^-11
-// of itself, a feature's coordinates within 2^-11 of its unit length, which
-// moves a squared distance (below 2) by less than 2 * sqrt(2) * 2^-11 =
-// 1.4e-3; float rounding adds below 1e-4.
-constexpr float kRoundingSlack = 2e-3f;
+// Each reference value is kept as a level of 0 .. kTopLevel (a step is the
+// largest reference value over kTopLevel), and a glyph's values likewise:
+// the difference of two levels fits a signed byte and the sum of two
+// squared differences a signed 16-bit lane, so a block's eight distances in
+// levels take a few byte operations per four values.
+constexpr int kTopLevel = 127;
+constexpr int kValuesPerGroup = 4;  // values of one lane per 32-bit piece of a vector
+constexpr int kGroups = kCoarseSize / kValuesPerGroup;
+static_assert(kCoarseSize % kValuesPerGroup == 0);
+constexpr std::size_t kBlockLevels = std::size_t{kCoarseSize} * kLanes;  // bytes per block
 
-// The blocks' smallest bounds after the first step are counted in bins of
-// 1/128 squared distance units up to 4, to meet blocks of small bounds first
-// without sorting them.
+// What float rounding may add to the bound's terms (distances below 2, the
+// rounding errors and the step below 1e-5): the bound is loosened by it.
+constexpr float kRoundingSlack = 1e-3f;
+
+// The blocks' smallest approximate squared distances are counted in bins of
+// 1/128 squared distance units up to 4, to meet the blocks of small
+// distances first without sorting them.
 constexpr int kBoundBins = 512;
 constexpr float kBoundBinsPerUnit = 128;
-
-// Blocks followed along the further axes together: enough for their work
-// to overlap, few enough that the reach, which tightens between chunks,
-// soon comes near.
-constexpr std::size_t kChunk = 32;
 
 // Covariance rows taken at most: the axes need not be the best ones, only
 // orthonormal, and a sample finds them well enough at a fraction of the cost.
@@ -157,14 +153,14 @@ void rotatePortable(const float* axes, const float* features, std::size_t count,
 }
 
 // Orders references so that near ones share blocks: halves (in whole
-// blocks) split at the median of one of the first-step axes, a further
-// axis at each depth, down to single blocks. A block whose references are
-// alike is left whole more often.
+// blocks) split at the median of one of the first principal axes, a
+// further axis at each depth, down to single blocks. A block whose
+// references are alike is left whole more often.
 void orderByShape(std::vector<std::uint32_t>::iterator first, std::vector<std::uint32_t>::iterator last,
                   const float* rotated, int depth = 0) {
     const std::ptrdiff_t count = last - first;
     if (count <= kLanes) return;
-    const int axis = depth % kAxesPerStep;
+    const int axis = depth % kOrderingAxes;
     const auto middle = first + ((count / 2 + kLanes - 1) / kLanes) * kLanes;
     std::nth_element(first, middle, last, [&](std::uint32_t x, std::uint32_t y) {
         const float cx = rotated[std::size_t{x} * kCoarseSize + axis], cy = rotated[std::size_t{y} * kCoarseSize + axis];
@@ -214,38 +210,60 @@ private:
 
 struct Table {
     const float* coarse;          // the references' features, in slot order
-    const float* rotatedAxes;     // see principalAxes
-    const Half* heads;            // per block, its first step (see CoarseIndex::heads_)
-    const Half* tails;            // per block, its further steps
     const std::uint32_t* order;   // per slot, the reference's index
+    const std::int8_t* levels;    // per block, its lanes' levels (see CoarseIndex::levels_)
+    const float* errors;          // per slot, how far its levels lie from its values
+    float step;                   // the value of one level
+    float largestError;           // the largest of errors
     std::size_t blocks;
 };
 
-// Adds the squared differences along one step's axes of a block's lanes.
-__attribute__((target("avx2,f16c"), always_inline)) inline __m256 addUpStep(const __m256* query, const Half* step,
-                                                                           __m256 sums) {
-    for (int a = 0; a < kAxesPerStep; ++a) {
-        const __m128i half = _mm_loadu_si128(reinterpret_cast<const __m128i*>(step + a * kLanes));
-        const __m256 d = _mm256_sub_ps(query[a], _mm256_cvtph_ps(half));
-        sums = _mm256_add_ps(sums, _mm256_mul_ps(d, d));
+// The level nearest a value, within 0 .. kTopLevel (a value that is not a
+// number: 0). Any levels keep the bound below; the nearest keep it tight.
+std::int8_t levelOf(float value, float step) {
+    const float level = std::nearbyint(value / step);
+    return static_cast<std::int8_t>(level >= 0 ? std::min(level, static_cast<float>(kTopLevel)) : 0.0f);
+}
+
+// How far a feature lies from its levels: the length of the difference,
+// rounded up; without bound (infinite) for values that are not numbers. With it the triangle inequality bounds the distance of a
+// glyph q with levels Q and error e(q) to a reference r with levels R and
+// error e(r) from below:
+//     |q - r| >= step * |Q - R| - e(q) - e(r)
+float levelError(const float* values, const std::int8_t* levels, float step) {
+    double sum = 0;
+    for (int i = 0; i < kCoarseSize; ++i) {
+        const double d = double{values[i]} - double{step} * levels[i];
+        sum += d * d;
+    }
+    return std::isnan(sum) ? INFINITY : std::nextafter(static_cast<float>(std::sqrt(sum)), INFINITY);
+}
+
+// Squared distances in levels of a block's lanes to a glyph's levels, each
+// lane's values in groups of four bytes.
+__attribute__((target("avx2"), always_inline)) inline __m256i levelDistances(const __m256i* query,
+                                                                          const std::int8_t* block) {
+    const __m256i ones = _mm256_set1_epi16(1);
+    __m256i sums = _mm256_setzero_si256();
+    for (int g = 0; g < kGroups; ++g) {
+        const __m256i levels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + g * 32));
+        const __m256i difference = _mm256_abs_epi8(_mm256_sub_epi8(query[g], levels));
+        // Pairs of squares, at most 2 * 127^2: within a signed 16-bit lane.
+        const __m256i pairs = _mm256_maddubs_epi16(difference, difference);
+        sums = _mm256_add_epi32(sums, _mm256_madd_epi16(pairs, ones));
     }
     return sums;
 }
 
-// A reference within reach after all steps: its squared distance from the
-// half floats and its slot.
-using Candidate = std::pair<float, std::uint32_t>;
-
 // Per glyph, kept between calls of a thread rather than allocated for each.
 struct Scratch {
-    std::vector<float> sums;             // per slot, the squared distance along the first step's axes
-    std::vector<std::uint16_t> bins;     // per block, the bin of its smallest sum
+    std::vector<float> approximate;      // per slot, the squared distance by levels times step^2
+    std::vector<std::uint16_t> bins;     // per block, the bin of its smallest approximate distance
     std::vector<std::uint32_t> blocks;   // the blocks by bin, nearest first
-    std::vector<Candidate> nearest;      // heap of the wanted nearest allowed candidates, farthest on top
-    std::vector<Candidate> candidates;   // every allowed candidate once within reach
 };
 
-// The bin of a smallest sum; its lower edge is not above the sum.
+// The bin of a block's smallest approximate distance; its lower edge is not
+// above it.
 __attribute__((target("avx2"), always_inline)) inline int binOf(__m256 sums) {
     __m128 least = _mm_min_ps(_mm256_castps256_ps128(sums), _mm256_extractf128_ps(sums, 1));
     least = _mm_min_ps(least, _mm_movehl_ps(least, least));
@@ -253,35 +271,40 @@ __attribute__((target("avx2"), always_inline)) inline int binOf(__m256 sums) {
     return static_cast<int>(std::min(_mm_cvtss_f32(least) * kBoundBinsPerUnit, kBoundBins - 1.0f));
 }
 
-// The squared distance along the first axes, a lower bound of the whole
-// distance, for every reference; then the blocks nearest bound first, each
-// followed along further axes only while a lane is still within reach of
-// the wanted nearest so far (by the half floats): the farthest of them plus
-// twice the rounding slack. Every allowed reference of the short list comes
-// within reach, and only those within reach at the end, the few near ones,
-// are compared in full. Once a block's smallest bound is beyond reach, so
-// are all blocks after it.
-__attribute__((target("avx2,f16c"))) void scanAvx2(const float* glyph, const Table& table, ShortList& nearest,
-                                                   const ReferenceFilter& allowed) {
-    alignas(32) float glyphRotated[kCoarseSize];
-    rotate(table.rotatedAxes, glyph, glyphRotated);
-    __m256 query[kCoarseSize];
-    for (int a = 0; a < kCoarseSize; ++a) query[a] = _mm256_set1_ps(glyphRotated[a]);
+// Every reference's distance by levels, then the blocks nearest first, each
+// reference compared in full unless its lower bound (see levelError) lies
+// beyond the farthest of the short list so far. Once a block's smallest
+// bound is beyond it, so are all blocks after it. What is left out is
+// farther than the short list's farthest at the end, so the list is what
+// comparing every reference keeps.
+__attribute__((target("avx2"))) void scanAvx2(const float* glyph, const Table& table, ShortList& nearest,
+                                              const ReferenceFilter& allowed) {
+    alignas(32) std::int8_t glyphLevels[kCoarseSize];
+    for (int i = 0; i < kCoarseSize; ++i) glyphLevels[i] = levelOf(glyph[i], table.step);
+    const float glyphError = levelError(glyph, glyphLevels, table.step);
+    __m256i query[kGroups];
+    for (int g = 0; g < kGroups; ++g) {
+        std::int32_t group;
+        std::memcpy(&group, glyphLevels + g * kValuesPerGroup, sizeof group);
+        query[g] = _mm256_set1_epi32(group);
+    }
 
     static thread_local Scratch threadScratch;
     // Taken once: a thread's own object is looked up through the loader,
-    // and the loops below call out (the filter, the heap's allocations).
+    // and the loops below call out (the filter, the list's allocations).
     Scratch& scratch = threadScratch;
-    scratch.sums.resize(table.blocks * kLanes);
+    scratch.approximate.resize(table.blocks * kLanes);
     scratch.bins.resize(table.blocks);
     scratch.blocks.resize(table.blocks);
-    float* const firstSums = scratch.sums.data();
+    float* const approximate = scratch.approximate.data();
     std::uint16_t* const bins = scratch.bins.data();
     std::uint32_t* const blocks = scratch.blocks.data();
+    const __m256 stepSquared = _mm256_set1_ps(table.step * table.step);
     std::array<std::uint32_t, kBoundBins + 1> starts{};  // blocks per bin, counted from 1, then each bin's start
     for (std::size_t b = 0; b < table.blocks; ++b) {
-        const __m256 sums = addUpStep(query, table.heads + b * kStepValues, _mm256_setzero_ps());
-        _mm256_storeu_ps(firstSums + b * kLanes, sums);
+        const __m256 sums = _mm256_mul_ps(_mm256_cvtepi32_ps(levelDistances(query, table.levels + b * kBlockLevels)),
+                                          stepSquared);
+        _mm256_storeu_ps(approximate + b * kLanes, sums);
         const int bin = binOf(sums);
         bins[b] = static_cast<std::uint16_t>(bin);
         ++starts[bin + 1];
@@ -289,93 +312,31 @@ __attribute__((target("avx2,f16c"))) void scanAvx2(const float* glyph, const Tab
     for (int bin = 0; bin < kBoundBins; ++bin) starts[bin + 1] += starts[bin];
     for (std::size_t b = 0; b < table.blocks; ++b) blocks[starts[bins[b]]++] = static_cast<std::uint32_t>(b);
 
-    std::vector<Candidate>& kept = scratch.nearest;
-    std::vector<Candidate>& candidates = scratch.candidates;
-    kept.clear();
-    candidates.clear();
-    const std::size_t wanted = nearest.wanted();
-    float within = INFINITY;  // the reach
-    // The blocks within reach of a chunk, step by step: each step's blocks
-    // are independent of each other, so their work and their reads of
-    // memory overlap, and no block's end is a branch of its own.
-    __m256 pendingSums[kChunk];
-    std::uint32_t pendingBlocks[kChunk];
-    unsigned pendingLanes[kChunk];
-    for (std::size_t first = 0; first < table.blocks; first += kChunk) {
-        const std::size_t last = std::min(first + kChunk, table.blocks);
-        const __m256 reach = _mm256_set1_ps(within);
-        std::size_t pending = 0;
-        bool beyond = false;  // a block's smallest bound beyond reach: so are all later ones
-        for (std::size_t i = first; i < last; ++i) {
-            const std::uint32_t b = blocks[i];
-            if (bins[b] / kBoundBinsPerUnit > within) {
-                beyond = true;
-                break;
-            }
-            const __m256 sums = _mm256_loadu_ps(firstSums + b * kLanes);
-            const unsigned lanes = _mm256_movemask_ps(_mm256_cmp_ps(sums, reach, _CMP_LE_OQ));
-            pendingSums[pending] = sums;
-            pendingBlocks[pending] = b;
-            pendingLanes[pending] = lanes;
-            pending += lanes != 0;
+    // A lane is compared when step * |Q - R| <= sqrt(farthest) + e(q) + e(r)
+    // (and the slack), compared squared.
+    for (std::size_t i = 0; i < table.blocks; ++i) {
+        const std::uint32_t b = blocks[i];
+        const float reach = std::sqrt(nearest.farthest()) + glyphError + kRoundingSlack;
+        const float blockReach = reach + table.largestError;
+        if (bins[b] / kBoundBinsPerUnit > blockReach * blockReach) break;
+        const __m256 laneReach = _mm256_add_ps(_mm256_set1_ps(reach), _mm256_loadu_ps(table.errors + b * kLanes));
+        const __m256 sums = _mm256_loadu_ps(approximate + b * kLanes);
+        unsigned lanes = _mm256_movemask_ps(_mm256_cmp_ps(sums, _mm256_mul_ps(laneReach, laneReach), _CMP_LE_OQ));
+        for (; lanes != 0; lanes &= lanes - 1) {
+            const std::size_t slot = std::size_t{b} * kLanes + __builtin_ctz(lanes);
+            if (table.order[slot] != kNoReference)
+                nearest.offer(glyph, table.coarse + slot * kCoarseSize, table.order[slot], allowed);
         }
-        for (int step = 1; pending != 0 && step < kSteps; ++step) {
-            std::size_t still = 0;
-            for (std::size_t k = 0; k < pending; ++k) {
-                const std::uint32_t b = pendingBlocks[k];
-                const __m256 sums = addUpStep(query + step * kAxesPerStep,
-                                              table.tails + (b * (kSteps - 1) + step - 1) * kStepValues, pendingSums[k]);
-                const unsigned lanes = pendingLanes[k] & _mm256_movemask_ps(_mm256_cmp_ps(sums, reach, _CMP_LE_OQ));
-                pendingSums[still] = sums;
-                pendingBlocks[still] = b;
-                pendingLanes[still] = lanes;
-                still += lanes != 0;
-            }
-            pending = still;
-        }
-        for (std::size_t k = 0; k < pending; ++k) {
-            alignas(32) float distances[kLanes];
-            _mm256_store_ps(distances, pendingSums[k]);
-            for (unsigned lanes = pendingLanes[k]; lanes != 0; lanes &= lanes - 1) {
-                const int lane = __builtin_ctz(lanes);
-                const auto slot = static_cast<std::uint32_t>(pendingBlocks[k] * kLanes + lane);
-                const std::uint32_t r = table.order[slot];
-                if (r == kNoReference || !(distances[lane] <= within) || (allowed && !allowed(r))) continue;
-                const Candidate candidate{distances[lane], slot};
-                candidates.push_back(candidate);
-                if (kept.size() < wanted) {
-                    kept.push_back(candidate);
-                    std::push_heap(kept.begin(), kept.end());
-                } else if (candidate < kept.front()) {
-                    std::pop_heap(kept.begin(), kept.end());
-                    kept.back() = candidate;
-                    std::push_heap(kept.begin(), kept.end());
-                } else {
-                    continue;
-                }
-                if (kept.size() == wanted) within = kept.front().first + 2 * kRoundingSlack;
-            }
-        }
-        if (beyond) break;
     }
-    for (const Candidate& candidate : candidates)
-        if (candidate.first <= within)
-            nearest.offer(glyph, table.coarse + std::size_t{candidate.second} * kCoarseSize, table.order[candidate.second], {});
 }
 
-// The lanes of a block's step as half floats, rounded to nearest.
-__attribute__((target("avx2,f16c"))) void storeHalves(const float* values, Half* halves) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(halves),
-                     _mm256_cvtps_ph(_mm256_loadu_ps(values), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
-}
-
-// Whether this processor takes the fast scan: AVX2 and half floats.
+// Whether this processor takes the fast scan: AVX2.
 bool fastScan() {
-    static const bool fast = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("f16c");
+    static const bool fast = __builtin_cpu_supports("avx2");
     return fast;
 }
 
-// Without AVX2 and half floats: every reference compared in full, which
+// Without AVX2: every reference compared in full, which
 // keeps the same.
 void scanPortable(const float* glyph, const Table& table, ShortList& nearest, const ReferenceFilter& allowed) {
     for (std::size_t slot = 0; slot < table.blocks * kLanes; ++slot)
@@ -390,45 +351,50 @@ CoarseIndex::CoarseIndex(const std::vector<float>& coarse) : CoarseIndex(coarse.
 
 CoarseIndex::CoarseIndex(const float* coarse, std::size_t count, std::size_t stride) : count_(count) {
     if (count_ == 0) return;
-    axes_ = principalAxes(coarse, count_, stride);
+    const std::vector<float> axes = principalAxes(coarse, count_, stride);
     // Every value is written before it is read: left uncleared.
     const std::unique_ptr<float[]> rotated(new float[count_ * kCoarseSize]);
-    (fastScan() ? rotateAvx2 : rotatePortable)(axes_.data(), coarse, count_, stride, rotated.get());
+    (fastScan() ? rotateAvx2 : rotatePortable)(axes.data(), coarse, count_, stride, rotated.get());
     const std::size_t blocks = (count_ + kLanes - 1) / kLanes;
     order_.reserve(blocks * kLanes);
     for (std::size_t r = 0; r < count_; ++r) order_.push_back(static_cast<std::uint32_t>(r));
     order_.resize(blocks * kLanes, kNoReference);
     orderByShape(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(count_), rotated.get());
-    copyCoarseValues(coarse, stride);
-    if (!fastScan()) return;
-    heads_.resize(blocks * kStepValues);
-    tails_.resize(blocks * (kSteps - 1) * kStepValues);
-    for (std::size_t b = 0; b < blocks; ++b) {
-        for (int step = 0; step < kSteps; ++step) {
-            Half* halves = step == 0 ? heads_.data() + b * kStepValues
-                                     : tails_.data() + (b * (kSteps - 1) + step - 1) * kStepValues;
-            for (int a = 0; a < kAxesPerStep; ++a) {
-                // Unused lanes lie far from every glyph (features have unit
-                // length) and are never compared in full.
-                std::array<float, kLanes> lanes{};
-                for (int lane = 0; lane < kLanes; ++lane) {
-                    const std::uint32_t r = order_[b * kLanes + lane];
-                    lanes[lane] = r != kNoReference ? rotated[std::size_t{r} * kCoarseSize + step * kAxesPerStep + a]
-                                                    : (step == 0 && a == 0 ? 1e3f : 0.0f);
-                }
-                storeHalves(lanes.data(), halves + a * kLanes);
-            }
-        }
-    }
+    takeValues(coarse, stride);
 }
 
-void CoarseIndex::copyCoarseValues(const float* coarse, std::size_t stride) {
+void CoarseIndex::takeValues(const float* coarse, std::size_t stride) {
     coarse_.reserve(order_.size() * kCoarseSize);
     for (std::size_t slot = 0; slot < count_; ++slot) {
         const float* values = coarse + std::size_t{order_[slot]} * stride;
         coarse_.insert(coarse_.end(), values, values + kCoarseSize);
     }
     coarse_.resize(order_.size() * kCoarseSize, 0.0f);
+    if (!fastScan()) return;
+
+    float largest = 0;
+    for (const float value : coarse_)
+        if (value > largest && std::isfinite(value)) largest = value;
+    step_ = (largest > 0 ? largest : 1.0f) / kTopLevel;
+    levels_.assign(order_.size() * kCoarseSize, 0);
+    errors_.assign(order_.size(), 0.0f);
+    largestError_ = 0;
+    for (std::size_t slot = 0; slot < order_.size(); ++slot) {
+        std::int8_t levels[kCoarseSize];
+        if (order_[slot] != kNoReference) {
+            for (int i = 0; i < kCoarseSize; ++i) levels[i] = levelOf(coarse_[slot * kCoarseSize + i], step_);
+            // A value that is not a number has no bound: the reference is
+            // compared in full, and no block is left out.
+            errors_[slot] = levelError(coarse_.data() + slot * kCoarseSize, levels, step_);
+            largestError_ = std::max(largestError_, errors_[slot]);
+        } else {
+            // Unused lanes lie far from every glyph and are never compared.
+            std::fill(std::begin(levels), std::end(levels), std::int8_t{kTopLevel});
+        }
+        std::int8_t* block = levels_.data() + slot / kLanes * kBlockLevels + slot % kLanes * kValuesPerGroup;
+        for (int i = 0; i < kCoarseSize; ++i)
+            block[i / kValuesPerGroup * kLanes * kValuesPerGroup + i % kValuesPerGroup] = levels[i];
+    }
 }
 
 namespace {
@@ -436,10 +402,9 @@ namespace {
 // What the stored tables' layout depends on; a change of any makes stored
 // tables unfit.
 struct TablesHeader {
-    std::uint32_t layout[4] = {1, kCoarseSize, kLanes, kAxesPerStep};
+    std::uint32_t layout[4] = {2, kCoarseSize, kLanes, kOrderingAxes};
     std::uint64_t count = 0;
     std::uint64_t blocks = 0;
-    std::uint64_t halves = 0;  // heads and tails kept (this processor scans with them)
 };
 
 template <typename T>
@@ -464,14 +429,9 @@ std::vector<char> CoarseIndex::tables() const {
     TablesHeader header;
     header.count = count_;
     header.blocks = order_.size() / kLanes;
-    header.halves = !heads_.empty();
     std::vector<char> bytes(reinterpret_cast<const char*>(&header), reinterpret_cast<const char*>(&header) + sizeof header);
-    bytes.reserve(sizeof header + axes_.size() * sizeof(float) + order_.size() * sizeof(std::uint32_t) +
-                  (heads_.size() + tails_.size()) * sizeof(Half));
-    appendBytes(bytes, axes_);
+    bytes.reserve(sizeof header + order_.size() * sizeof(std::uint32_t));
     appendBytes(bytes, order_);
-    appendBytes(bytes, heads_);
-    appendBytes(bytes, tails_);
     return bytes;
 }
 
@@ -482,20 +442,12 @@ std::optional<CoarseIndex> CoarseIndex::fromTables(const float* coarse, std::siz
     std::memcpy(&header, tables.data(), sizeof header);
     const std::size_t blocks = (count + kLanes - 1) / kLanes;
     if (std::memcmp(header.layout, expected.layout, sizeof header.layout) != 0 || header.count != count ||
-        header.blocks != blocks || header.halves != (fastScan() ? 1u : 0u))
+        header.blocks != blocks)
         return std::nullopt;
     CoarseIndex index;
     index.count_ = count;
     std::size_t offset = sizeof header;
-    if (!takeBytes(tables, offset, std::size_t{kCoarseSize} * kCoarseSize, index.axes_) ||
-        !takeBytes(tables, offset, blocks * kLanes, index.order_))
-        return std::nullopt;
-    if (header.halves && (!takeBytes(tables, offset, blocks * kStepValues, index.heads_) ||
-                          !takeBytes(tables, offset, blocks * (kSteps - 1) * kStepValues, index.tails_)))
-        return std::nullopt;
-    if (offset != tables.size()) return std::nullopt;
-    for (const float weight : index.axes_)
-        if (!std::isfinite(weight)) return std::nullopt;
+    if (!takeBytes(tables, offset, blocks * kLanes, index.order_) || offset != tables.size()) return std::nullopt;
     // Every reference in exactly one of the first count slots, the rest unused.
     std::vector<bool> seen(count, false);
     for (std::size_t slot = 0; slot < index.order_.size(); ++slot) {
@@ -503,7 +455,7 @@ std::optional<CoarseIndex> CoarseIndex::fromTables(const float* coarse, std::siz
         if (slot >= count ? r != kNoReference : r >= count || seen[r]) return std::nullopt;
         if (slot < count) seen[r] = true;
     }
-    index.copyCoarseValues(coarse, stride);
+    index.takeValues(coarse, stride);
     return index;
 }
 
@@ -513,7 +465,8 @@ std::optional<CoarseIndex> CoarseIndex::fromTables(const float* coarse, std::siz
 std::vector<CoarseNeighbour> CoarseIndex::nearest(const float* glyph, std::size_t wanted, const ReferenceFilter& allowed) const {
     ShortList nearest(wanted);
     if (wanted == 0 || count_ == 0) return std::move(nearest).sorted();
-    const Table table{coarse_.data(), axes_.data(), heads_.data(), tails_.data(), order_.data(), order_.size() / kLanes};
+    const Table table{coarse_.data(), order_.data(), levels_.data(), errors_.data(), step_, largestError_,
+                      order_.size() / kLanes};
     (fastScan() ? scanAvx2 : scanPortable)(glyph, table, nearest, allowed);
     return std::move(nearest).sorted();
 }

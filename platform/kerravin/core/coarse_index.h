@@ -1,11 +1,11 @@
 // The pre-selection of the shape classifier: the references nearest to a
-// glyph by coarse distance. Each reference is also kept as its coordinates
-// along the principal axes of all references (as half floats); the squared
-// distance along the first few axes is never more than the whole squared
-// distance (the axes are orthonormal), so a reference already out of reach
-// of the nearest found so far along them is left without working out the
-// rest, and only the few near ones are compared in full. What is kept is
-// the same as comparing every reference in full.
+// glyph by coarse distance. Each reference is also kept as levels of one
+// byte per value; the distance between two features' levels, less how far
+// each lies from its levels, is never more than their whole distance
+// (triangle inequality), so a reference already out of reach of the nearest
+// found so far by it is left without working out the whole distance, and
+// only the few near ones are compared in full. What is kept is the same as
+// comparing every reference in full.
 #pragma once
 
 #include <cstddef>
@@ -54,18 +54,20 @@ public:
     std::vector<CoarseNeighbour> nearest(const float* glyph, std::size_t wanted, const ReferenceFilter& allowed = {}) const;
 
 private:
-    void copyCoarseValues(const float* coarse, std::size_t stride);
+    // Copies the references' values in slot order and works out their levels.
+    void takeValues(const float* coarse, std::size_t stride);
 
     // The references lie in blocks of kLanes near shapes; a slot is a
-    // block's lane. Blocks are kept so that a glyph's first look at all of
-    // them reads one stretch of memory and its further looks at a block,
-    // and the full comparison of its lanes, read the block's own stretch.
+    // block's lane. A glyph's look at all blocks' levels reads one stretch
+    // of memory, and the full comparison of a block's lanes the block's own
+    // stretch of values.
     std::size_t count_ = 0;
-    std::vector<float> axes_;            // the principal axes, transposed (see principalAxes)
     std::vector<std::uint32_t> order_;   // per slot, the reference's index
     std::vector<float> coarse_;          // per slot, the reference's kCoarseSize values
-    std::vector<std::uint16_t> heads_;   // per block, its first step along the axes (half floats)
-    std::vector<std::uint16_t> tails_;   // per block, its further steps
+    std::vector<std::int8_t> levels_;    // per block, its lanes' levels, four values of a lane after each other
+    std::vector<float> errors_;          // per slot, the length of its values less its levels times step_
+    float step_ = 0;                     // the value of one level
+    float largestError_ = 0;             // the largest of errors_
 };
 
 }  // namespace engine

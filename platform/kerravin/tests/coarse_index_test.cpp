@@ -104,6 +104,36 @@ TEST(CoarseIndex, KeepsWhatComparingEveryReferenceKeepsForRenderedCharacters) {
     expectSameAsEveryDistance(table, read);
 }
 
+TEST(CoarseIndex, KeepsWhatComparingEveryReferenceKeepsWithinALevelOfEachOther) {
+    // References are first compared by their values rounded to levels (a
+    // level: the largest value over 127). Shapes that lie a fraction of a
+    // level apart but on either side of the halves between levels round a
+    // level apart in every value, shapes some levels and a fraction apart
+    // a level more: there the bound is tightest. Glyph values above every
+    // reference's are clipped to the top level.
+    constexpr float kLevel = 1.0f / 127;
+    std::mt19937 random(19);
+    std::uniform_real_distribution<float> fraction(0.01f, 0.2f);
+    std::array<float, kCoarseSize> halves{};
+    halves[0] = 1;  // the largest value
+    for (int i = 1; i < kCoarseSize; ++i) halves[i] = (i % 5 + 2.5f) * kLevel;
+    // Off the halves by levels and a fraction of a level, up or down.
+    auto offHalves = [&](float levels, float side) {
+        auto near = halves;
+        for (int i = 1; i < kCoarseSize; ++i) near[i] += side * (levels + fraction(random)) * kLevel;
+        return near;
+    };
+    std::vector<float> table;
+    for (int r = 0; r < 300; ++r) append(table, offHalves(0, 1));
+    for (int r = 0; r < 300; ++r) append(table, randomFeature(random, 0.5f));
+    std::vector<std::array<float, kCoarseSize>> glyphs;
+    for (int g = 0; g < 6; ++g) glyphs.push_back(offHalves(g / 2, g % 2 ? -1 : 1));
+    auto above = halves;
+    for (float& value : above) value *= 1.7f;
+    glyphs.push_back(above);
+    expectSameAsEveryDistance(table, glyphs);
+}
+
 TEST(CoarseIndex, SmallTablesAndShortLists) {
     std::mt19937 random(11);
     for (std::size_t count : {1u, 5u, 8u, 9u, 70u}) {
