@@ -271,6 +271,23 @@ __attribute__((target("avx2"), always_inline)) inline int binOf(__m256 sums) {
     return static_cast<int>(std::min(_mm_cvtss_f32(least) * kBoundBinsPerUnit, kBoundBins - 1.0f));
 }
 
+// The lanes of a block (a bit each) whose lower bound lies within reach:
+// step * |Q - R| <= reach + e(r), reach holding the rest (see levelError),
+// compared squared.
+__attribute__((target("avx2"), always_inline)) inline unsigned lanesWithinReach(const float* approximate,
+                                                                             const float* errors, float reach) {
+    const __m256 laneReach = _mm256_add_ps(_mm256_set1_ps(reach), _mm256_loadu_ps(errors));
+    const __m256 within = _mm256_cmp_ps(_mm256_loadu_ps(approximate), _mm256_mul_ps(laneReach, laneReach), _CMP_LE_OQ);
+    return static_cast<unsigned>(_mm256_movemask_ps(within));
+}
+
+// Asks for a reference's values ahead of their comparison.
+inline void prefetchValues(const float* values) {
+    constexpr std::size_t kLine = 64;
+    for (std::size_t at = 0; at < kCoarseSize * sizeof(float); at += kLine)
+        _mm_prefetch(reinterpret_cast<const char*>(values) + at, _MM_HINT_T0);
+}
+
 // Every reference's distance by levels, then the blocks nearest first, each
 // reference compared in full unless its lower bound (see levelError) lies
 // beyond the farthest of the short list so far. Once a block's smallest
@@ -312,18 +329,21 @@ __attribute__((target("avx2"))) void scanAvx2(const float* glyph, const Table& t
     for (int bin = 0; bin < kBoundBins; ++bin) starts[bin + 1] += starts[bin];
     for (std::size_t b = 0; b < table.blocks; ++b) blocks[starts[bins[b]]++] = static_cast<std::uint32_t>(b);
 
-    // A lane is compared when step * |Q - R| <= sqrt(farthest) + e(q) + e(r)
-    // (and the slack), compared squared.
     for (std::size_t i = 0; i < table.blocks; ++i) {
-        const std::uint32_t b = blocks[i];
+        const std::size_t first = std::size_t{blocks[i]} * kLanes;  // the block's first slot
         const float reach = std::sqrt(nearest.farthest()) + glyphError + kRoundingSlack;
         const float blockReach = reach + table.largestError;
-        if (bins[b] / kBoundBinsPerUnit > blockReach * blockReach) break;
-        const __m256 laneReach = _mm256_add_ps(_mm256_set1_ps(reach), _mm256_loadu_ps(table.errors + b * kLanes));
-        const __m256 sums = _mm256_loadu_ps(approximate + b * kLanes);
-        unsigned lanes = _mm256_movemask_ps(_mm256_cmp_ps(sums, _mm256_mul_ps(laneReach, laneReach), _CMP_LE_OQ));
-        for (; lanes != 0; lanes &= lanes - 1) {
-            const std::size_t slot = std::size_t{b} * kLanes + __builtin_ctz(lanes);
+        if (bins[blocks[i]] / kBoundBinsPerUnit > blockReach * blockReach) break;
+        // The values of the next block's lanes within reach so far (the
+        // reach only narrows) are asked for while this block's are compared:
+        // the comparisons wait for memory more than they work.
+        if (i + 1 < table.blocks) {
+            const std::size_t next = std::size_t{blocks[i + 1]} * kLanes;
+            for (unsigned lanes = lanesWithinReach(approximate + next, table.errors + next, reach); lanes != 0; lanes &= lanes - 1)
+                prefetchValues(table.coarse + (next + __builtin_ctz(lanes)) * kCoarseSize);
+        }
+        for (unsigned lanes = lanesWithinReach(approximate + first, table.errors + first, reach); lanes != 0; lanes &= lanes - 1) {
+            const std::size_t slot = first + __builtin_ctz(lanes);
             if (table.order[slot] != kNoReference)
                 nearest.offer(glyph, table.coarse + slot * kCoarseSize, table.order[slot], allowed);
         }
