@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <future>
 #include <string>
-#include <unordered_map>
 
 #include "font_glyphs.h"      // for findFont, GlyphRenderer
 #include "reference_cache.h"  // for loadReferenceShapes, storeReferenceShapes
@@ -113,9 +112,15 @@ std::unique_ptr<GlyphClassifier> GlyphClassifier::build(const std::vector<CodedC
         }
     }
     if (classifier->codes_.empty()) return nullptr;
-    classifier->firstReference_.reserve(characters.size());
+    // By code, each code's first reference.
+    classifier->firstReference_.reserve(classifier->codes_.size());
     for (std::size_t i = 0; i < classifier->codes_.size(); ++i)
-        classifier->firstReference_.emplace(classifier->codes_[i], static_cast<std::uint32_t>(i));
+        classifier->firstReference_.emplace_back(classifier->codes_[i], static_cast<std::uint32_t>(i));
+    std::sort(classifier->firstReference_.begin(), classifier->firstReference_.end());
+    const auto sameCode = [](const auto& a, const auto& b) { return a.first == b.first; };
+    classifier->firstReference_.erase(
+        std::unique(classifier->firstReference_.begin(), classifier->firstReference_.end(), sameCode),
+        classifier->firstReference_.end());
     classifier->coarse_ = coarseIndexOf(classifier->features_, shapeKeys);
     return classifier;
 }
@@ -131,30 +136,39 @@ std::vector<ShapeMatch> GlyphClassifier::classify(const GlyphFeature& glyph, int
     std::array<float, kShortList> fine;
     for (std::size_t n = 0; n < nearest.size(); ++n) indices[n] = nearest[n].second;
     fineDistances(glyph, features_.data(), features_.size(), indices.data(), nearest.size(), fine.data());
-    std::unordered_map<std::uint16_t, float> bestPerCode;
+    // Nearest first; a code's first entry is its nearest reference, and the
+    // codes' first entries come in the order of their distances.
+    std::array<ShapeMatch, kShortList> byDistance;
     for (std::size_t n = 0; n < nearest.size(); ++n) {
         const std::uint32_t i = indices[n];
-        const float distance = fine[n] + kSizeWeight * sizePenalty(glyph, features_[i]);
-        auto [it, inserted] = bestPerCode.emplace(codes_[i], distance);
-        if (!inserted) it->second = std::min(it->second, distance);
+        byDistance[n] = {codes_[i], fine[n] + kSizeWeight * sizePenalty(glyph, features_[i])};
     }
+    std::sort(byDistance.begin(), byDistance.begin() + static_cast<std::ptrdiff_t>(nearest.size()),
+              [](const ShapeMatch& a, const ShapeMatch& b) { return a.distance != b.distance ? a.distance < b.distance : a.code < b.code; });
+    const auto wanted = static_cast<std::size_t>(std::max(maxCandidates, 0));
     std::vector<ShapeMatch> matches;
-    for (const auto& [code, distance] : bestPerCode) matches.push_back({code, distance});
-    std::sort(matches.begin(), matches.end(), [](const ShapeMatch& a, const ShapeMatch& b) {
-        return a.distance != b.distance ? a.distance < b.distance : a.code < b.code;
-    });
-    if (matches.size() > static_cast<std::size_t>(maxCandidates)) matches.resize(maxCandidates);
+    matches.reserve(wanted);
+    for (std::size_t n = 0; n < nearest.size() && matches.size() < wanted; ++n) {
+        const auto seen = [&](const ShapeMatch& match) { return match.code == byDistance[n].code; };
+        if (std::none_of(matches.begin(), matches.end(), seen)) matches.push_back(byDistance[n]);
+    }
     return matches;
 }
 
+const GlyphFeature* GlyphClassifier::firstReferenceOf(std::uint16_t code) const {
+    const auto it = std::lower_bound(firstReference_.begin(), firstReference_.end(), code,
+                                     [](const auto& entry, std::uint16_t c) { return entry.first < c; });
+    return it != firstReference_.end() && it->first == code ? &features_[it->second] : nullptr;
+}
+
 float GlyphClassifier::relativeHeight(std::uint16_t code) const {
-    const auto it = firstReference_.find(code);
-    return it == firstReference_.end() ? 0 : features_[it->second].relHeight;
+    const GlyphFeature* reference = firstReferenceOf(code);
+    return reference ? reference->relHeight : 0;
 }
 
 float GlyphClassifier::relativeWidth(std::uint16_t code) const {
-    const auto it = firstReference_.find(code);
-    return it == firstReference_.end() ? 0 : features_[it->second].relWidth;
+    const GlyphFeature* reference = firstReferenceOf(code);
+    return reference ? reference->relWidth : 0;
 }
 
 }  // namespace engine

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "coarse_index.h"   // for CoarseIndex
@@ -44,11 +44,13 @@ public:
 
 private:
     GlyphClassifier() = default;
+    const GlyphFeature* firstReferenceOf(std::uint16_t code) const;  // null for a code without shapes
+
     std::vector<std::uint16_t> codes_;
     CoarseIndex coarse_;  // the references' coarse features, for the fast pre-selection
     std::vector<GlyphFeature> features_;
     int fontCount_ = 0;
-    std::unordered_map<std::uint16_t, std::uint32_t> firstReference_;  // code -> its first reference
+    std::vector<std::pair<std::uint16_t, std::uint32_t>> firstReference_;  // by code: code, its first reference
 };
 
 }  // namespace engine

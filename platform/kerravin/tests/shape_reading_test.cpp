@@ -91,6 +91,40 @@ TEST_F(ShapeReading, ShortListHoldsOnlyAllowedCodesEvenWhenFewerThanItsLength) {
     EXPECT_EQ(all.front().distance, matches.front().distance);
 }
 
+TEST_F(ShapeReading, CandidatesNameEachCodeOnceNearestFirst) {
+    // With two fonts every code has two references: a code is answered
+    // once, at its nearer one, and fewer candidates are the first of more.
+    if (findFont("IPAGothic").path.empty()) GTEST_SKIP() << "IPAGothic is not installed";
+    const auto twoFonts = GlyphClassifier::build(characters_, {"IPAMincho", "IPAGothic"}, kReferenceSize);
+    ASSERT_TRUE(twoFonts);
+    ASSERT_EQ(twoFonts->fontCount(), 2);
+    for (const int c : {17, 40, 151}) {
+        SCOPED_TRACE(c);
+        const InkImage glyph = renderer_->render(characters_[c].character);
+        const GlyphFeature feature = extractFeature(glyph, inkBounds(glyph), kGlyphSize);
+        const auto matches = twoFonts->classify(feature, 10, {});
+        ASSERT_EQ(matches.size(), 10u);
+        EXPECT_EQ(matches.front().code, characters_[c].code);
+        std::set<std::uint16_t> codes;
+        for (const ShapeMatch& match : matches) EXPECT_TRUE(codes.insert(match.code).second) << match.code;
+        EXPECT_TRUE(std::is_sorted(matches.begin(), matches.end(), [](const ShapeMatch& a, const ShapeMatch& b) {
+            return a.distance != b.distance ? a.distance < b.distance : a.code < b.code;
+        }));
+        // The glyph's own code at its nearer font's shape: not farther than
+        // the shape of the font it was drawn in.
+        const auto minchoOnly = classifier_->classify(feature, 1, {});
+        ASSERT_EQ(minchoOnly.size(), 1u);
+        EXPECT_LE(matches.front().distance, minchoOnly.front().distance);
+        const auto fewer = twoFonts->classify(feature, 3, {});
+        ASSERT_EQ(fewer.size(), 3u);
+        for (std::size_t i = 0; i < fewer.size(); ++i) {
+            EXPECT_EQ(fewer[i].code, matches[i].code);
+            EXPECT_EQ(fewer[i].distance, matches[i].distance);
+        }
+        EXPECT_TRUE(twoFonts->classify(feature, 0, {}).empty());
+    }
+}
+
 TEST_F(ShapeReading, MemoAnswersWhatTheShapesReadForEveryBoxOfTheSameInk) {
     const char32_t first = characters_[17].character, second = characters_[40].character;
     const InkImage page = twoCharacters(first, second);
