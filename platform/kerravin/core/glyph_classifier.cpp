@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <future>
 #include <string>
+#include <utility>
 
 #include "font_glyphs.h"      // for findFont, GlyphRenderer
 #include "reference_cache.h"  // for loadReferenceShapes, storeReferenceShapes
@@ -112,15 +113,15 @@ std::unique_ptr<GlyphClassifier> GlyphClassifier::build(const std::vector<CodedC
         }
     }
     if (classifier->codes_.empty()) return nullptr;
-    // By code, each code's first reference.
-    classifier->firstReference_.reserve(classifier->codes_.size());
+    // By code, the sizes of each code's first reference.
+    std::vector<std::pair<std::uint16_t, std::uint32_t>> firstReferences;
+    firstReferences.reserve(classifier->codes_.size());
     for (std::size_t i = 0; i < classifier->codes_.size(); ++i)
-        classifier->firstReference_.emplace_back(classifier->codes_[i], static_cast<std::uint32_t>(i));
-    std::sort(classifier->firstReference_.begin(), classifier->firstReference_.end());
-    const auto sameCode = [](const auto& a, const auto& b) { return a.first == b.first; };
-    classifier->firstReference_.erase(
-        std::unique(classifier->firstReference_.begin(), classifier->firstReference_.end(), sameCode),
-        classifier->firstReference_.end());
+        firstReferences.emplace_back(classifier->codes_[i], static_cast<std::uint32_t>(i));
+    std::sort(firstReferences.begin(), firstReferences.end());
+    for (const auto& [code, i] : firstReferences)
+        if (classifier->codeSizes_.empty() || classifier->codeSizes_.back().code != code)
+            classifier->codeSizes_.push_back({code, classifier->features_[i].relWidth, classifier->features_[i].relHeight});
     classifier->coarse_ = coarseIndexOf(classifier->features_, shapeKeys);
     return classifier;
 }
@@ -155,20 +156,20 @@ std::vector<ShapeMatch> GlyphClassifier::classify(const GlyphFeature& glyph, int
     return matches;
 }
 
-const GlyphFeature* GlyphClassifier::firstReferenceOf(std::uint16_t code) const {
-    const auto it = std::lower_bound(firstReference_.begin(), firstReference_.end(), code,
-                                     [](const auto& entry, std::uint16_t c) { return entry.first < c; });
-    return it != firstReference_.end() && it->first == code ? &features_[it->second] : nullptr;
+const GlyphClassifier::CodeSize* GlyphClassifier::sizeOf(std::uint16_t code) const {
+    const auto it = std::lower_bound(codeSizes_.begin(), codeSizes_.end(), code,
+                                     [](const CodeSize& entry, std::uint16_t c) { return entry.code < c; });
+    return it != codeSizes_.end() && it->code == code ? &*it : nullptr;
 }
 
 float GlyphClassifier::relativeHeight(std::uint16_t code) const {
-    const GlyphFeature* reference = firstReferenceOf(code);
-    return reference ? reference->relHeight : 0;
+    const CodeSize* size = sizeOf(code);
+    return size ? size->relHeight : 0;
 }
 
 float GlyphClassifier::relativeWidth(std::uint16_t code) const {
-    const GlyphFeature* reference = firstReferenceOf(code);
-    return reference ? reference->relWidth : 0;
+    const CodeSize* size = sizeOf(code);
+    return size ? size->relWidth : 0;
 }
 
 }  // namespace engine

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "coarse_index.h"   // for CoarseIndex
@@ -44,13 +43,19 @@ public:
 
 private:
     GlyphClassifier() = default;
-    const GlyphFeature* firstReferenceOf(std::uint16_t code) const;  // null for a code without shapes
+    // A code's ink size in em units, from its first reference: kept apart
+    // from the shapes, where asking for it would read a shape's memory.
+    struct CodeSize {
+        std::uint16_t code;
+        float relWidth, relHeight;
+    };
+    const CodeSize* sizeOf(std::uint16_t code) const;  // null for a code without shapes
 
     std::vector<std::uint16_t> codes_;
     CoarseIndex coarse_;  // the references' coarse features, for the fast pre-selection
     std::vector<GlyphFeature> features_;
     int fontCount_ = 0;
-    std::vector<std::pair<std::uint16_t, std::uint32_t>> firstReference_;  // by code: code, its first reference
+    std::vector<CodeSize> codeSizes_;  // by code
 };
 
 }  // namespace engine
