@@ -15,6 +15,13 @@ constexpr int kSuper = 3;                  // sub-samples per side and sample: a
 constexpr int kZoneStep = kGrid / kFineZones;
 constexpr float kPi = 3.14159265f;
 
+// A sample's coverage by its count of inked sub-samples.
+constexpr std::array<float, kSuper * kSuper + 1> kCoverage = [] {
+    std::array<float, kSuper * kSuper + 1> coverage{};
+    for (int count = 0; count <= kSuper * kSuper; ++count) coverage[count] = static_cast<float>(count) / (kSuper * kSuper);
+    return coverage;
+}();
+
 // Ink coverage of the square around the ink box, kGrid samples a side, with a
 // one-sample white border so that gradients at the edge are whole.
 std::array<float, (kGrid + 2) * (kGrid + 2)> normalisedPicture(const InkImage& image, const BoxRect& ink) {
@@ -45,7 +52,7 @@ std::array<float, (kGrid + 2) * (kGrid + 2)> normalisedPicture(const InkImage& i
                     if (x >= 0 && image.ink(x, y)) ++count;
                 }
             }
-            picture[(v + 1) * (kGrid + 2) + (u + 1)] = static_cast<float>(count) / (kSuper * kSuper);
+            picture[(v + 1) * (kGrid + 2) + (u + 1)] = kCoverage[count];
         }
     }
     return picture;
