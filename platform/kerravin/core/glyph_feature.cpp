@@ -1,6 +1,7 @@
 #include "glyph_feature.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -14,6 +15,22 @@ constexpr int kGrid = 32;                  // side of the normalised picture in 
 constexpr int kSuper = 3;                  // sub-samples per side and sample: antialiased edges
 constexpr int kZoneStep = kGrid / kFineZones;
 constexpr float kPi = 3.14159265f;
+
+// The fine zones whose window (twice the zone step, half overlapping) holds
+// a sample coordinate: one or two after each other.
+struct ZoneSpan {
+    int first = 0, end = 0;
+};
+constexpr std::array<ZoneSpan, kGrid> kZonesOf = [] {
+    std::array<ZoneSpan, kGrid> zones{};
+    for (int s = 0; s < kGrid; ++s)
+        for (int z = kFineZones - 1; z >= 0; --z)
+            if (s >= z * kZoneStep - kZoneStep / 2 && s < z * kZoneStep + kZoneStep + kZoneStep / 2) {
+                if (zones[s].end == 0) zones[s].end = z + 1;
+                zones[s].first = z;
+            }
+    return zones;
+}();
 
 // A sample's coverage by its count of inked sub-samples.
 constexpr std::array<float, kSuper * kSuper + 1> kCoverage = [] {
@@ -58,6 +75,33 @@ std::array<float, (kGrid + 2) * (kGrid + 2)> normalisedPicture(const InkImage& i
     return picture;
 }
 
+// atan2 of the gradients met before, by their bits: the few coverage values
+// of the normalised picture give the same gradients again and again, and
+// an answer kept is atan2's own.
+class GradientAngles {
+public:
+    float of(float gy, float gx) {
+        const std::uint64_t key = std::uint64_t{std::bit_cast<std::uint32_t>(gy)} << 32 | std::bit_cast<std::uint32_t>(gx);
+        Entry& entry = entries_[(key * kSpread) >> (64 - kBits)];
+        if (entry.key != key) {
+            entry.key = key;
+            entry.angle = std::atan2(gy, gx);
+        }
+        return entry.angle;
+    }
+
+private:
+    static constexpr int kBits = 12;                                  // 4096 entries, 64 kB
+    static constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15ull;  // 2^64 / golden ratio
+    // A key of two zeros (+0, +0) stands for none: such a gradient has no
+    // length and is never asked for.
+    struct Entry {
+        std::uint64_t key = 0;
+        float angle = 0;
+    };
+    std::array<Entry, std::size_t{1} << kBits> entries_{};
+};
+
 template <std::size_t N>
 void rootAndNormalise(std::array<float, N>& values) {
     float sum = 0;
@@ -83,6 +127,8 @@ GlyphFeature extractFeature(const InkImage& image, const BoxRect& inkBox, float 
     // orientations and spread over the zones whose window (twice the zone
     // step, half overlapping) holds it, so a one-sample shift changes little.
     std::array<float, kFineSize> fine{};
+    static thread_local GradientAngles threadAngles;
+    GradientAngles& angles = threadAngles;
     for (int y = 1; y <= kGrid; ++y) {
         for (int x = 1; x <= kGrid; ++x) {
             const float gx = (at(x + 1, y - 1) + 2 * at(x + 1, y) + at(x + 1, y + 1)) -
@@ -91,17 +137,15 @@ GlyphFeature extractFeature(const InkImage& image, const BoxRect& inkBox, float 
                              (at(x - 1, y - 1) + 2 * at(x, y - 1) + at(x + 1, y - 1));
             const float magnitude = std::sqrt(gx * gx + gy * gy);
             if (magnitude < 1e-3f) continue;
-            float angle = std::atan2(gy, gx);
+            float angle = angles.of(gy, gx);
             if (angle < 0) angle += kPi;
             const float slot = angle / (kPi / kOrientations);
             const int low = static_cast<int>(slot) % kOrientations;
             const int high = (low + 1) % kOrientations;
             const float share = slot - std::floor(slot);
             const int sx = x - 1, sy = y - 1;
-            for (int zy = std::max(0, sy / kZoneStep - 1); zy <= std::min(kFineZones - 1, sy / kZoneStep + 1); ++zy) {
-                if (sy < zy * kZoneStep - kZoneStep / 2 || sy >= zy * kZoneStep + kZoneStep + kZoneStep / 2) continue;
-                for (int zx = std::max(0, sx / kZoneStep - 1); zx <= std::min(kFineZones - 1, sx / kZoneStep + 1); ++zx) {
-                    if (sx < zx * kZoneStep - kZoneStep / 2 || sx >= zx * kZoneStep + kZoneStep + kZoneStep / 2) continue;
+            for (int zy = kZonesOf[sy].first; zy < kZonesOf[sy].end; ++zy) {
+                for (int zx = kZonesOf[sx].first; zx < kZonesOf[sx].end; ++zx) {
                     float* zone = &fine[(zy * kFineZones + zx) * kOrientations];
                     zone[low] += magnitude * (1 - share);
                     zone[high] += magnitude * share;
