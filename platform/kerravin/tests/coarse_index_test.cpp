@@ -2,11 +2,14 @@
 // what it keeps must be exactly what comparing every reference keeps:
 // the same references in the same order, ties and code filters included.
 // The fine distances of the short list, worked out side by side, must be
-// those worked out one by one.
+// those worked out one by one, and a glyph's features the same whatever
+// was extracted before.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
+#include <thread>
 
 #include "code_table.h"    // for characterSet
 #include "coarse_index.h"   // for CoarseIndex, coarseDistance
@@ -213,6 +216,36 @@ TEST(FineDistances, AreEachReferencesOwnFineDistance) {
         std::vector<float> distances(count, -1);
         fineDistances(glyph, references.data(), references.size(), indices.data(), count, distances.data());
         for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(distances[i], fineDistance(glyph, references[indices[i]])) << i;
+    }
+}
+
+TEST(GlyphFeature, IsTheSameInEveryBitWhateverWasExtractedBefore) {
+    // Extraction keeps what it worked out for earlier glyphs of its thread:
+    // a glyph's feature must not depend on them.
+    const FontFile font = findFont("IPAMincho");
+    if (font.path.empty()) GTEST_SKIP() << "IPAMincho is not installed";
+    const std::vector<CodedCharacter> characters = characterSet(Script::Japanese);
+    std::vector<InkImage> glyphs;
+    for (const int size : {19, 33, 52}) {
+        const auto renderer = GlyphRenderer::open(font, size);
+        ASSERT_TRUE(renderer);
+        for (std::size_t c = 0; c < characters.size(); c += characters.size() / 60) glyphs.push_back(renderer->render(characters[c].character));
+    }
+    const auto featuresOf = [&](bool backwards) {
+        std::vector<GlyphFeature> features(glyphs.size());
+        for (std::size_t k = 0; k < glyphs.size(); ++k) {
+            const std::size_t g = backwards ? glyphs.size() - 1 - k : k;
+            features[g] = extractFeature(glyphs[g], inkBounds(glyphs[g]), 40);
+        }
+        return features;
+    };
+    std::vector<GlyphFeature> fresh;
+    std::thread([&] { fresh = featuresOf(false); }).join();
+    const std::vector<GlyphFeature> again = featuresOf(false), backwards = featuresOf(true);
+    for (std::size_t g = 0; g < glyphs.size(); ++g) {
+        SCOPED_TRACE(g);
+        EXPECT_EQ(std::memcmp(&again[g], &fresh[g], sizeof(GlyphFeature)), 0);
+        EXPECT_EQ(std::memcmp(&backwards[g], &fresh[g], sizeof(GlyphFeature)), 0);
     }
 }
 
