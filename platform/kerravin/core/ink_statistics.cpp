@@ -18,8 +18,8 @@ int findRoot(std::vector<int>& parent, int i) {
 }
 
 // Calls run(y, left, right) for each run of ink along the rows of area, row
-// by row, left to right; and, when given, column(length) for each run of ink
-// along the columns, in no particular order.
+// by row, left to right, and column(length) for each run of ink along the
+// columns, in no particular order.
 template <typename RowRun, typename ColumnRun>
 void forEachRun(const InkImage& image, const BoxRect& area, RowRun&& run, ColumnRun&& column) {
     const int w = area.width(), h = area.height();
@@ -41,16 +41,15 @@ void forEachRun(const InkImage& image, const BoxRect& area, RowRun&& run, Column
         if (length > 0) column(length);
 }
 
-}  // namespace
-
-// Components by union-find over the runs of ink along the rows: runs of
-// neighbouring rows that touch, corners included, are one piece. The pieces
-// come in the order of their first pixel row by row.
-std::vector<InkComponent> inkComponents(const InkImage& image, const BoxRect& area) {
-    std::vector<InkComponent> components;
-    if (area.isEmpty()) return components;
-    std::vector<InkRun> runs;
-    std::vector<int> parent;
+// The runs of ink along the rows of area, joined by union-find: runs of
+// neighbouring rows that touch, corners included, are one piece (parent
+// leads to the piece's root). column(length) is called for each run of ink
+// along the columns.
+template <typename ColumnRun>
+void joinRuns(const InkImage& image, const BoxRect& area, std::vector<InkRun>& runs, std::vector<int>& parent,
+              ColumnRun&& column) {
+    runs.clear();
+    parent.clear();
     std::size_t above = 0, aboveEnd = 0, rowStart = 0;  // the runs of the row above; of this row
     int row = -1;
     forEachRun(image, area, [&](int y, int left, int right) {
@@ -66,7 +65,18 @@ std::vector<InkComponent> inkComponents(const InkImage& image, const BoxRect& ar
         while (above < aboveEnd && runs[above].right < left - 1) ++above;
         for (std::size_t other = above; other < aboveEnd && runs[other].left <= right + 1; ++other)
             parent[findRoot(parent, static_cast<int>(other))] = findRoot(parent, here);
-    }, [](int) {});
+    }, column);
+}
+
+}  // namespace
+
+// The pieces come in the order of their first pixel row by row.
+std::vector<InkComponent> inkComponents(const InkImage& image, const BoxRect& area) {
+    std::vector<InkComponent> components;
+    if (area.isEmpty()) return components;
+    std::vector<InkRun> runs;
+    std::vector<int> parent;
+    joinRuns(image, area, runs, parent, [](int) {});
     std::vector<int> slot(runs.size(), -1);
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const InkRun& run = runs[r];
@@ -91,14 +101,30 @@ int tinyComponentArea(float em) {
 InkStatistics measureInk(const InkImage& image, const BoxRect& area, float em) {
     InkStatistics statistics;
     if (area.isEmpty()) return statistics;
-    for (const InkComponent& component : inkComponents(image, area)) {
-        ++statistics.components;
-        if (component.area <= tinyComponentArea(em)) ++statistics.tinyComponents;
+    // Kept between calls of a thread: every box read is measured.
+    struct Scratch {
+        std::vector<InkRun> runs;
+        std::vector<int> parent;
+        std::vector<int> lengths;  // of the runs along rows and columns: stroke widths
+        std::vector<int> areas;    // per piece's root, its ink pixels
+    };
+    static thread_local Scratch threadScratch;
+    Scratch& scratch = threadScratch;
+    scratch.lengths.clear();
+    joinRuns(image, area, scratch.runs, scratch.parent, [&](int length) { scratch.lengths.push_back(length); });
+    scratch.areas.assign(scratch.runs.size(), 0);
+    for (std::size_t r = 0; r < scratch.runs.size(); ++r) {
+        const int length = scratch.runs[r].right - scratch.runs[r].left + 1;
+        scratch.areas[findRoot(scratch.parent, static_cast<int>(r))] += length;
+        scratch.lengths.push_back(length);
     }
-    // Stroke width: runs of ink along rows and along columns.
-    std::vector<int> runs;
-    forEachRun(image, area, [&](int, int left, int right) { runs.push_back(right - left + 1); },
-               [&](int length) { runs.push_back(length); });
+    const int tiny = tinyComponentArea(em);
+    for (std::size_t r = 0; r < scratch.runs.size(); ++r) {
+        if (scratch.parent[r] != static_cast<int>(r)) continue;  // not a piece's root
+        ++statistics.components;
+        if (scratch.areas[r] <= tiny) ++statistics.tinyComponents;
+    }
+    std::vector<int>& runs = scratch.lengths;
     if (!runs.empty()) {
         const auto middle = runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2);
         std::nth_element(runs.begin(), middle, runs.end());
