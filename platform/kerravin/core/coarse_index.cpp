@@ -219,10 +219,11 @@ struct Table {
 };
 
 // The level nearest a value, within 0 .. kTopLevel (a value that is not a
-// number: 0). Any levels keep the bound below; the nearest keep it tight.
-std::int8_t levelOf(float value, float step) {
-    const float level = std::nearbyint(value / step);
-    return static_cast<std::int8_t>(level >= 0 ? std::min(level, static_cast<float>(kTopLevel)) : 0.0f);
+// number: 0); inverse is 1 / step. Any levels keep the bound below; the
+// nearest keep it tight.
+inline std::int8_t levelOf(float value, float inverse) {
+    const float level = value * inverse + 0.5f;
+    return static_cast<std::int8_t>(level > 0 ? std::min(level, kTopLevel + 0.5f) : 0.0f);
 }
 
 // How far a feature lies from its levels: the length of the difference,
@@ -297,7 +298,8 @@ inline void prefetchValues(const float* values) {
 __attribute__((target("avx2"))) void scanAvx2(const float* glyph, const Table& table, ShortList& nearest,
                                               const ReferenceFilter& allowed) {
     alignas(32) std::int8_t glyphLevels[kCoarseSize];
-    for (int i = 0; i < kCoarseSize; ++i) glyphLevels[i] = levelOf(glyph[i], table.step);
+    const float inverse = 1 / table.step;
+    for (int i = 0; i < kCoarseSize; ++i) glyphLevels[i] = levelOf(glyph[i], inverse);
     const float glyphError = levelError(glyph, glyphLevels, table.step);
     __m256i query[kGroups];
     for (int g = 0; g < kGroups; ++g) {
@@ -396,13 +398,14 @@ void CoarseIndex::takeValues(const float* coarse, std::size_t stride) {
     for (const float value : coarse_)
         if (value > largest && std::isfinite(value)) largest = value;
     step_ = (largest > 0 ? largest : 1.0f) / kTopLevel;
+    const float inverse = 1 / step_;
     levels_.assign(order_.size() * kCoarseSize, 0);
     errors_.assign(order_.size(), 0.0f);
     largestError_ = 0;
     for (std::size_t slot = 0; slot < order_.size(); ++slot) {
         std::int8_t levels[kCoarseSize];
         if (order_[slot] != kNoReference) {
-            for (int i = 0; i < kCoarseSize; ++i) levels[i] = levelOf(coarse_[slot * kCoarseSize + i], step_);
+            for (int i = 0; i < kCoarseSize; ++i) levels[i] = levelOf(coarse_[slot * kCoarseSize + i], inverse);
             // A value that is not a number has no bound: the reference is
             // compared in full, and no block is left out.
             errors_[slot] = levelError(coarse_.data() + slot * kCoarseSize, levels, step_);
