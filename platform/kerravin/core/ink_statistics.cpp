@@ -101,33 +101,25 @@ int tinyComponentArea(float em) {
 InkStatistics measureInk(const InkImage& image, const BoxRect& area, float em) {
     InkStatistics statistics;
     if (area.isEmpty()) return statistics;
-    // Kept between calls of a thread: every box read is measured.
-    struct Scratch {
-        std::vector<InkRun> runs;
-        std::vector<int> parent;
-        std::vector<int> lengths;  // of the runs along rows and columns: stroke widths
-        std::vector<int> areas;    // per piece's root, its ink pixels
-    };
-    static thread_local Scratch threadScratch;
-    Scratch& scratch = threadScratch;
-    scratch.lengths.clear();
-    joinRuns(image, area, scratch.runs, scratch.parent, [&](int length) { scratch.lengths.push_back(length); });
-    scratch.areas.assign(scratch.runs.size(), 0);
-    for (std::size_t r = 0; r < scratch.runs.size(); ++r) {
-        const int length = scratch.runs[r].right - scratch.runs[r].left + 1;
-        scratch.areas[findRoot(scratch.parent, static_cast<int>(r))] += length;
-        scratch.lengths.push_back(length);
+    std::vector<InkRun> runs;
+    std::vector<int> parent;
+    std::vector<int> lengths;  // of the runs along rows and columns: stroke widths
+    joinRuns(image, area, runs, parent, [&](int length) { lengths.push_back(length); });
+    std::vector<int> areas(runs.size(), 0);  // per piece's root, its ink pixels
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const int length = runs[r].right - runs[r].left + 1;
+        areas[findRoot(parent, static_cast<int>(r))] += length;
+        lengths.push_back(length);
     }
     const int tiny = tinyComponentArea(em);
-    for (std::size_t r = 0; r < scratch.runs.size(); ++r) {
-        if (scratch.parent[r] != static_cast<int>(r)) continue;  // not a piece's root
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        if (parent[r] != static_cast<int>(r)) continue;  // not a piece's root
         ++statistics.components;
-        if (scratch.areas[r] <= tiny) ++statistics.tinyComponents;
+        if (areas[r] <= tiny) ++statistics.tinyComponents;
     }
-    std::vector<int>& runs = scratch.lengths;
-    if (!runs.empty()) {
-        const auto middle = runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2);
-        std::nth_element(runs.begin(), middle, runs.end());
+    if (!lengths.empty()) {
+        const auto middle = lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2);
+        std::nth_element(lengths.begin(), middle, lengths.end());
         statistics.medianRun = static_cast<float>(*middle);
     }
     return statistics;
