@@ -31,8 +31,10 @@ constexpr int kGroups = kCoarseSize / kValuesPerGroup;
 static_assert(kCoarseSize % kValuesPerGroup == 0);
 constexpr std::size_t kBlockLevels = std::size_t{kCoarseSize} * kLanes;  // bytes per block
 
-// What float rounding may add to the bound's terms (distances below 2, the
-// rounding errors and the step below 1e-5): the bound is loosened by it.
+// How much the bound is loosened, in distance units, for float rounding:
+// the distances of unit-length features are below 2, and working out the
+// bound's terms (and the full distance it is held against) in floats moves
+// them by less than 1e-5.
 constexpr float kRoundingSlack = 1e-3f;
 
 // The blocks' smallest approximate squared distances are counted in bins of
