@@ -170,9 +170,14 @@ int splitWithMerge(SegLine& seg, const Recg* box, const Recg* near, const SplitS
     for (int cut : cutsIn(cuts, firstLow, firstHigh)) {
         Recg piece{}, united{};
         if (const int r = pieceAt(cut, &piece); r <= 0) return fail(r, out);
-        if (const int r = readUnion(seg, &piece, near, &united); r <= 0) return fail(r, out);
+        // The union counts only when it fits the line's size: too large a
+        // union is not read.
+        const bool unionMayFit = !exceedsEveryCell(seg, unionOf(&piece, near), kPieceTolerance, SizeRule::Both);
+        if (unionMayFit)
+            if (const int r = readUnion(seg, &piece, near, &united); r <= 0) return fail(r, out);
         const Recg* value = nullptr;
-        if (2 * score(&united) < score(near) + score(&piece) && engine.chkCharSize(&united, seg.line, kPieceTolerance))
+        if (unionMayFit && 2 * score(&united) < score(near) + score(&piece) &&
+            engine.chkCharSize(&united, seg.line, kPieceTolerance))
             value = &united;
         else if (score(&piece) < s.limit && engine.chkCharSize(&piece, seg.line, kAlonePieceTolerance))
             value = &piece;
