@@ -109,7 +109,12 @@ std::vector<CharReading> RecognitionEngine::choosePath(const CPICT_INFO& image, 
     }
     // Where the shapes decide the line alone its reading by the language
     // model, the largest cost of a line, is left out; not where its word
-    // boxes are wanted.
+    // boxes are wanted. No looser rule stands in for this proof: the
+    // language model changes the chosen text on nearly every Japanese line
+    // (all but a few of degraded 150 and 200 dpi pages, three in four of
+    // clean 300 dpi ones: small kana against full-size ones, 。 against °,
+    // blurred ideographs), also on lines whose first candidates are all
+    // clear with wide margins to the second.
     const bool read = graph.nodeCount > 1 && (words || !shapesDecide(graph));
     LineText text = read ? lineText(image, line, writing) : LineText{};
     if (words) *words = std::move(text.words);
