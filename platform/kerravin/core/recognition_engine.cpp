@@ -98,12 +98,12 @@ LineText RecognitionEngine::lineText(const CPICT_INFO& image, const BoxRect& lin
 
 std::vector<CharReading> RecognitionEngine::choosePath(const CPICT_INFO& image, const BoxRect& line, Writing writing,
                                                        const SegmentGraph& graph, std::vector<BoxRect>* words) {
-    // A line of faint ink that no box of reads as a character is the
-    // speckle of uneven light a binarisation took for ink: noise, as
-    // isNoiseLine finds when the language model names a few symbols in it
-    // (a line of text in a face the shapes do not know has ink of full
-    // contrast and is read).
-    if (graph.nodeCount > 1 && readsNoCharacter(graph) && isFaintInk(image, line)) {
+    // A line that no box of reads as a character is noise where its ink is
+    // faint, the speckle of uneven light a binarisation took for ink, or
+    // strewn, dust along a picture's edge: the language model would name a
+    // few symbols in it (a line of text in a face the shapes do not know has
+    // ink of full contrast set close, and is read).
+    if (graph.nodeCount > 1 && readsNoCharacter(graph) && (isStrewnInk(graph, writing) || isFaintInk(image, line))) {
         if (words) words->clear();
         return {};
     }
