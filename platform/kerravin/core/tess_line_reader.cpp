@@ -110,6 +110,14 @@ void collectBoxes(tesseract::TessBaseAPI& api, Placement placed, LineText& read)
 // word spaces itself. About a fifth of the reading's own layout work.
 constexpr const char* kPitchTestOff = "textord_disable_pitch_test";
 
+// Tesseract reads a line it is unsure of a second time with its light and
+// dark swapped, for light print on a dark ground, and keeps whichever
+// reading is surer. On dark print on a light ground the swapped reading can
+// only read the ground, and it costs a whole second pass of the line model
+// on every poorly read line (ruby, old print, noise): it is kept for the
+// lines whose print may be light.
+constexpr const char* kInvertThreshold = "invert_threshold";
+
 // A Tesseract switch set for the time of one reading. Its textord switches
 // hold for the whole process, so the value found is put back for the other
 // readers of the program (whole zones, whose layout may want it).
@@ -130,6 +138,32 @@ private:
     bool before_ = false;
     bool changed_ = false;
 };
+
+// The darkest and the lightest share of a gray line's pixels that the
+// middle of its range leaves out: specks of noise, JPEG ringing.
+constexpr double kRangeEndShare = 0.02;
+
+// Whether a scan's gray line is dark print on a light ground: fewer of its
+// pixels lie below the middle of its range than above. The ground is the
+// larger part of a line's box, whether it is light or a dark band under
+// light print.
+bool isDarkOnLight(const GrayImage& line) {
+    std::array<std::size_t, 256> counts{};
+    for (std::uint8_t gray : line.pixels) ++counts[gray];
+    const std::size_t total = line.pixels.size();
+    // The gray that this share of the pixels is darker than.
+    auto grayAt = [&](double share) {
+        const auto darker = static_cast<std::size_t>(share * static_cast<double>(total));
+        std::size_t seen = 0;
+        for (int gray = 0; gray < 255; ++gray)
+            if ((seen += counts[gray]) > darker) return gray;
+        return 255;
+    };
+    const int middle = (grayAt(kRangeEndShare) + grayAt(1.0 - kRangeEndShare) + 1) / 2;
+    std::size_t darker = 0;
+    for (int gray = 0; gray < middle; ++gray) darker += counts[gray];
+    return 2 * darker < total;
+}
 
 // The gray of the line's ground (see kGroundShare).
 int groundGray(const Pix* line) {
@@ -172,6 +206,9 @@ std::string findTessdata(const std::string& language) {
 struct TessLineReader::Private {
     tesseract::TessBaseAPI api;
     bool vertical = false;
+    // Tesseract's own confidence below which it tries the swapped reading
+    // (see kInvertThreshold), for the lines that may need it.
+    std::string invertThreshold;
 };
 
 TessLineReader::TessLineReader(std::unique_ptr<Private> d) : d_(std::move(d)) {}
@@ -183,6 +220,8 @@ std::unique_ptr<TessLineReader> TessLineReader::open(const std::string& language
     auto d = std::make_unique<Private>();
     if (d->api.Init(folder.c_str(), language.c_str(), tesseract::OEM_LSTM_ONLY) != 0) return nullptr;
     d->vertical = vertical;
+    if (double threshold = 0; d->api.GetDoubleVariable(kInvertThreshold, &threshold))
+        d->invertThreshold = std::to_string(threshold);
     d->api.SetPageSegMode(vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE);
     return std::unique_ptr<TessLineReader>(new TessLineReader(std::move(d)));
 }
@@ -197,7 +236,7 @@ LineText TessLineReader::read(const InkImage& line, int dpi, double enlargement)
         l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
         for (int x = 0; x < line.width; ++x) SET_DATA_BYTE(row, x, line.ink(x, y) ? 0 : 255);
     }
-    return readLine(pix, dpi, enlargement);
+    return readLine(pix, dpi, enlargement, Polarity::DarkOnLight);
 }
 
 LineText TessLineReader::read(const GrayImage& line, int dpi, double enlargement) {
@@ -210,10 +249,10 @@ LineText TessLineReader::read(const GrayImage& line, int dpi, double enlargement
         l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
         for (int x = 0; x < line.width; ++x) SET_DATA_BYTE(row, x, line.at(x, y));
     }
-    return readLine(pix, dpi, enlargement);
+    return readLine(pix, dpi, enlargement, isDarkOnLight(line) ? Polarity::DarkOnLight : Polarity::Unknown);
 }
 
-LineText TessLineReader::readLine(Pix* line, int dpi, double enlargement) {
+LineText TessLineReader::readLine(Pix* line, int dpi, double enlargement, Polarity polarity) {
     const double scale = d_->vertical ? 1.0 : modelScale(pixGetHeight(line), enlargement);
     if (scale < 1.0) {
         // Leptonica averages areas only for strong reductions; for milder
@@ -233,6 +272,8 @@ LineText TessLineReader::readLine(Pix* line, int dpi, double enlargement) {
     const int resolution = std::max(kLowestResolution, static_cast<int>(std::lround(dpi * scale)));
     pixSetResolution(pix, resolution, resolution);
     d_->api.SetImage(pix);
+    if (!d_->invertThreshold.empty())
+        d_->api.SetVariable(kInvertThreshold, polarity == Polarity::DarkOnLight ? "0" : d_->invertThreshold.c_str());
     const SwitchDuringReading pitchTest(d_->api, kPitchTestOff, true);
     char* text = d_->api.GetUTF8Text();
     LineText read{utf8ToCharacters(text ? text : ""), {}, {}};
