@@ -139,6 +139,39 @@ private:
     bool changed_ = false;
 };
 
+// How many pixels of an 8-bit line have each gray.
+class GrayHistogram {
+public:
+    explicit GrayHistogram(const Pix* line) {
+        const int width = pixGetWidth(line), height = pixGetHeight(line);
+        const l_int32 wpl = pixGetWpl(line);
+        const l_uint32* data = pixGetData(const_cast<Pix*>(line));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) ++counts_[GET_DATA_BYTE(data + static_cast<std::size_t>(y) * wpl, x)];
+        total_ = static_cast<std::size_t>(width) * height;
+    }
+    // The darkest gray that, with the darker ones, holds more than this
+    // share of the pixels.
+    int grayAt(double share) const {
+        const auto darker = static_cast<std::size_t>(share * static_cast<double>(total_));
+        std::size_t seen = 0;
+        for (int gray = 0; gray < 255; ++gray)
+            if ((seen += counts_[gray]) > darker) return gray;
+        return 255;
+    }
+    // How many pixels are darker than this gray.
+    std::size_t darkerThan(int gray) const {
+        std::size_t darker = 0;
+        for (int below = 0; below < gray; ++below) darker += counts_[below];
+        return darker;
+    }
+    std::size_t total() const { return total_; }
+
+private:
+    std::array<std::size_t, 256> counts_{};
+    std::size_t total_ = 0;
+};
+
 // The darkest and the lightest share of a gray line's pixels that the
 // middle of its range leaves out: specks of noise, JPEG ringing.
 constexpr double kRangeEndShare = 0.02;
@@ -147,38 +180,14 @@ constexpr double kRangeEndShare = 0.02;
 // pixels lie below the middle of its range than above. The ground is the
 // larger part of a line's box, whether it is light or a dark band under
 // light print.
-bool isDarkOnLight(const GrayImage& line) {
-    std::array<std::size_t, 256> counts{};
-    for (std::uint8_t gray : line.pixels) ++counts[gray];
-    const std::size_t total = line.pixels.size();
-    // The gray that this share of the pixels is darker than.
-    auto grayAt = [&](double share) {
-        const auto darker = static_cast<std::size_t>(share * static_cast<double>(total));
-        std::size_t seen = 0;
-        for (int gray = 0; gray < 255; ++gray)
-            if ((seen += counts[gray]) > darker) return gray;
-        return 255;
-    };
-    const int middle = (grayAt(kRangeEndShare) + grayAt(1.0 - kRangeEndShare) + 1) / 2;
-    std::size_t darker = 0;
-    for (int gray = 0; gray < middle; ++gray) darker += counts[gray];
-    return 2 * darker < total;
+bool isDarkOnLight(const Pix* line) {
+    const GrayHistogram pixels(line);
+    const int middle = (pixels.grayAt(kRangeEndShare) + pixels.grayAt(1.0 - kRangeEndShare) + 1) / 2;
+    return 2 * pixels.darkerThan(middle) < pixels.total();
 }
 
 // The gray of the line's ground (see kGroundShare).
-int groundGray(const Pix* line) {
-    std::array<std::size_t, 256> counts{};
-    const int width = pixGetWidth(line), height = pixGetHeight(line);
-    const l_int32 wpl = pixGetWpl(line);
-    const l_uint32* data = pixGetData(const_cast<Pix*>(line));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) ++counts[GET_DATA_BYTE(data + static_cast<std::size_t>(y) * wpl, x)];
-    const auto darker = static_cast<std::size_t>(kGroundShare * width * height);
-    std::size_t seen = 0;
-    for (int gray = 0; gray < 255; ++gray)
-        if ((seen += counts[gray]) > darker) return gray;
-    return 255;
-}
+int groundGray(const Pix* line) { return GrayHistogram(line).grayAt(kGroundShare); }
 
 // The factor that brings a line of this thickness to the model's height, or
 // back to its scan's scale where that is smaller.
@@ -249,7 +258,7 @@ LineText TessLineReader::read(const GrayImage& line, int dpi, double enlargement
         l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
         for (int x = 0; x < line.width; ++x) SET_DATA_BYTE(row, x, line.at(x, y));
     }
-    return readLine(pix, dpi, enlargement, isDarkOnLight(line) ? Polarity::DarkOnLight : Polarity::Unknown);
+    return readLine(pix, dpi, enlargement, isDarkOnLight(pix) ? Polarity::DarkOnLight : Polarity::Unknown);
 }
 
 LineText TessLineReader::readLine(Pix* line, int dpi, double enlargement, Polarity polarity) {
