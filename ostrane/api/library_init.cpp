@@ -8,6 +8,7 @@
 #include "api/library_init_engines.h"
 #include "records/library_state.h"
 #include "records/module_folder.h"
+#include "idrava_image.h"  // for ClearCPictInfo
 #include "fandrel.h"   // for closeEnglishRecogDic
 #include "kerravin.h"  // for the engine's open (3), close (9) and run-time set-up (30, 31, 32)
 #include "layout/pictures/area_classifier.h"  // for classifyArea
@@ -49,10 +50,9 @@ int resetLibraryState() {
     initHorzSegParams();
     initVertSegParams();
     for (int i = 0; i < kUserPatternCount; ++i) state.userPatterns[i] = state.defaultUserPatterns[i];
-    CPICT_INFO& binary = state.binaryImage[0];
-    binary.bits = nullptr;
-    binary.bytesPerRow = 0;
-    binary.height = 0;
+    // The library owns its page: a page left from an earlier session is
+    // released here, not dropped.
+    ClearCPictInfo(&state.binaryImage[0]);
     state.layoutResult = LayoutResult{};
     state.ruledLineSet = RuledLineSet{};
     state.selectedRect = RECT{};

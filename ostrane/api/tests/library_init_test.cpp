@@ -10,6 +10,7 @@
 #include "api/library_init.h"
 #include "api/library_init_engines.h"
 #include "records/library_state.h"
+#include "idrava_image.h"  // for MICopyCPictToCPict
 #include "kerravin.h"
 #include "ostrane/ostrane.h"
 #include "recognition/gbk_language.h"
@@ -131,6 +132,27 @@ TEST(InitLayoutParamTest, OpensTheRealEnginesAndPostLayoutClosesThem)
 
     EXPECT_EQ(PostLayout(), 1);
     EXPECT_EQ(Rcg_IsRuntimeOpen(), 0);
+}
+
+TEST(InitLayoutTest, ASecondSessionReleasesThePageOfTheFirst)
+{
+    // A 1-bit page as a page set leaves it: the library's own copy.
+    std::uint8_t pixels[8 * 16] = {0xF0};
+    CPICT_INFO page{};
+    page.bits = pixels;
+    page.bitsPerPixel = 1;
+    page.width = 64;
+    page.height = 16;
+    page.bytesPerRow = 8;
+    ASSERT_EQ(MICopyCPictToCPict(&page, &libraryState().binaryImage[0]), 1);
+
+    ScratchFolder engine, work;
+    ASSERT_EQ(InitLayout(engine.str().c_str(), work.str().c_str(), 0, nullptr), 1);
+    // Released, not only forgotten: the leak checker of the test build
+    // reports the first page's pixels otherwise.
+    EXPECT_EQ(libraryState().binaryImage[0].bits, nullptr);
+    EXPECT_EQ(libraryState().binaryImage[0].height, 0);
+    EXPECT_EQ(libraryState().binaryImage[0].bytesPerRow, 0);
 }
 
 TEST(InitLayoutParamTest, OtherModesLeaveEnglishOnlyMixingAlone)
