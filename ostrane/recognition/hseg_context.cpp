@@ -1,5 +1,7 @@
 #include "recognition/hseg_context.h"
 
+#include <algorithm>
+
 #include "recg.h"
 #include "recognition/hseg_rules.h"
 #include "recognition/recog_cache.h"  // for recognizeBoxCached, recognizeUnion
@@ -10,6 +12,18 @@ void clearStaleMarks(Recg* head) {
     if (head == nullptr) return;
     for (Recg* box = head->next; box != head; box = box->next)
         if (box->segMark >= kSegStaleMarkFrom) box->segMark = kSegUndecided;
+}
+
+LayoutRect unionOf(const Recg* a, const Recg* b) {
+    return {std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+            std::max(a->bottom, b->bottom)};
+}
+
+bool exceedsEveryCell(const SegLine& seg, const LayoutRect& rect, int tolerance, SizeRule rule) {
+    // The rules skip an axis whose measure is not known.
+    auto larger = [tolerance](int size, int cell) { return cell > 0 && size * 100 > cell * (100 + tolerance); };
+    return (rule != SizeRule::Height && larger(widthOf(rect), seg.charWidth())) ||
+           (rule != SizeRule::Width && larger(heightOf(rect), seg.charHeight()));
 }
 
 int readBox(SegLine& seg, Recg* box) { return recognizeBoxCached(seg.image, box, &recogCache(), seg.line, seg.mode); }

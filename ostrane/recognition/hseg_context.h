@@ -33,6 +33,19 @@ struct SegLine {
     int lineHeight() const { return heightOf(*line); }
 };
 
+// The size rules a box is checked against: across and along a horizontal
+// line as the engine's chkCharHSize and chkCharVSize, both as chkCharSize.
+enum class SizeRule { Width, Height, Both };
+
+// The smallest rectangle holding both boxes.
+LayoutRect unionOf(const Recg* a, const Recg* b);
+// Whether a box of rect's extent fails the size rule with this tolerance
+// (percent) whatever it is read as: no character's cell is smaller than its
+// ink, so a box wider (taller) than the line's character cell plus the
+// tolerance fits no code. A reading whose only use sits behind such a check
+// need not be asked for.
+bool exceedsEveryCell(const SegLine& seg, const LayoutRect& rect, int tolerance, SizeRule rule);
+
 // Recognises box (its rectangle) through the cache, with the line.
 // Returns 1, the engine's result of 0 or less, or -111.
 int readBox(SegLine& seg, Recg* box);

@@ -39,6 +39,7 @@ struct Axis {
     int startOf(const Recg* r) const { return vertical ? r->top : r->left; }
     int endOf(const Recg* r) const { return vertical ? r->bottom : r->right; }
     int gap(const Recg* first, const Recg* second) const { return startOf(second) - endOf(first) + 1; }
+    SizeRule sizeRule() const { return vertical ? SizeRule::Height : SizeRule::Width; }
     int sizeFits(const Recg* box, const FldLine* line) const {
         const EngineCalls& engine = engineCalls();
         return vertical ? engine.chkCharVSize(box, line, kMergedSizeTolerance)
@@ -46,8 +47,15 @@ struct Axis {
     }
 };
 
+// Whether the union of first..last fails the size test whatever it reads
+// as; such a group is never good and is not read.
+bool tooLargeGroup(const SegLine& seg, const Axis& axis, const Recg* first, const Recg* last) {
+    return exceedsEveryCell(seg, unionOf(first, last), kMergedSizeTolerance, axis.sizeRule());
+}
+
 // Pair of a fragment with its neighbour (in list order first, second).
 int tryPair(SegLine& seg, const Axis& axis, Recg* first, Recg* second, std::optional<Group>& out) {
+    if (tooLargeGroup(seg, axis, first, second)) return 1;
     Group pair;
     if (const int r = readUnion(seg, first, second, &pair.united); r <= 0) return r;
     pair.first = first;
@@ -63,6 +71,7 @@ int tryPair(SegLine& seg, const Axis& axis, Recg* first, Recg* second, std::opti
 // from the fragment.
 int tryTriple(SegLine& seg, const Axis& axis, Recg* first, Recg* third, Recg* qFirst, Recg* qLast,
               std::optional<Group>& out) {
+    if (tooLargeGroup(seg, axis, first, third)) return 1;
     Group triple;
     Recg q{};
     if (const int r = readUnion(seg, first, third, &triple.united); r <= 0) return r;

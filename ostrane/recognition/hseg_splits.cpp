@@ -31,6 +31,13 @@ int readPiece(SegLine& seg, const Recg* box, int left, int right, Recg* piece) {
     return readRect(seg, rect[0], rect[1], rect[2], rect[3], piece);
 }
 
+// Whether the piece of box between columns a and b (either order) is wider
+// than the piece size check lets any character be; such a piece is not read.
+bool tooWideForAnyCharacter(const SegLine& seg, const Recg* box, int a, int b) {
+    const LayoutRect piece{std::min(a, b), box->top, std::max(a, b), box->bottom};
+    return exceedsEveryCell(seg, piece, kPieceTolerance, SizeRule::Width);
+}
+
 }  // namespace
 
 int appendSplitPiece(const Recg& piece, SplitPieces* out) {
@@ -126,6 +133,7 @@ int splitByPitch(SegLine& seg, const Recg* box, const SplitSettings& s, SplitPie
         const int high = FromLeft ? edge + s.step + s.tolerance : edge - s.step + s.tolerance;
         std::optional<Recg> best;
         for (int cut : cutsIn(cuts, low, high)) {
+            if (tooWideForAnyCharacter(seg, box, edge, cut)) continue;
             Recg piece{};
             const int r = FromLeft ? readPiece(seg, box, edge, cut, &piece) : readPiece(seg, box, cut, edge, &piece);
             if (r <= 0) return fail(r, out);
@@ -170,9 +178,14 @@ int splitWithMerge(SegLine& seg, const Recg* box, const Recg* near, const SplitS
     for (int cut : cutsIn(cuts, firstLow, firstHigh)) {
         Recg piece{}, united{};
         if (const int r = pieceAt(cut, &piece); r <= 0) return fail(r, out);
-        if (const int r = readUnion(seg, &piece, near, &united); r <= 0) return fail(r, out);
+        // The union counts only when it fits the line's size: too large a
+        // union is not read.
+        const bool unionMayFit = !exceedsEveryCell(seg, unionOf(&piece, near), kPieceTolerance, SizeRule::Both);
+        if (unionMayFit)
+            if (const int r = readUnion(seg, &piece, near, &united); r <= 0) return fail(r, out);
         const Recg* value = nullptr;
-        if (2 * score(&united) < score(near) + score(&piece) && engine.chkCharSize(&united, seg.line, kPieceTolerance))
+        if (unionMayFit && 2 * score(&united) < score(near) + score(&piece) &&
+            engine.chkCharSize(&united, seg.line, kPieceTolerance))
             value = &united;
         else if (score(&piece) < s.limit && engine.chkCharSize(&piece, seg.line, kAlonePieceTolerance))
             value = &piece;
@@ -197,6 +210,7 @@ int splitWithMerge(SegLine& seg, const Recg* box, const Recg* near, const SplitS
         const int high = FromLeft ? edge + s.step + s.tolerance : edge - s.step + s.tolerance;
         std::optional<Recg> best;
         for (int cut : cutsIn(cuts, low, high)) {
+            if (tooWideForAnyCharacter(seg, box, edge, cut)) continue;
             Recg piece{};
             if (const int r = pieceAt(cut, &piece); r <= 0) return fail(r, out);
             if (listable(piece, s.limit) && engine.chkCharSize(&piece, seg.line, kPieceTolerance) &&

@@ -91,10 +91,12 @@ int splitHorizontalDigits(SegLine& seg, Recg* box, Recg** resume) {
     countBlackPixelsPerColumn(profile.data(), seg.image, rect);
     int first = 0, last = 0;
     if (!findWhiteBand(profile, &first, &last)) return 1;
+    // Both halves must read as digits: the right one is not read when the left one fails.
     Recg left{}, right{};
     if (const int r = readHalf(seg, box, box->left, box->left + first - 1, &left); r <= 0) return r;
+    if (!hasDigitCandidate(&left)) return 1;
     if (const int r = readHalf(seg, box, box->left + last + 1, box->right, &right); r <= 0) return r;
-    if (!hasDigitCandidate(&left) || !hasDigitCandidate(&right)) return 1;
+    if (!hasDigitCandidate(&right)) return 1;
     promoteDigitCandidate(&left);
     promoteDigitCandidate(&right);
     Recg* pieces = nullptr;

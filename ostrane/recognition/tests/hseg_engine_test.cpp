@@ -25,6 +25,18 @@ namespace {
 
 constexpr int kDpi = 300;
 
+// Segmentation leaves unread the boxes too large to pass the size rules,
+// which holds only while no code's standard cell is smaller than its ink.
+TEST(SizeRules, NoCharacterCellIsSmallerThanItsInk) {
+    const ostrane::EngineCalls& rules = ostrane::realEngineCalls();
+    constexpr int kInk = 100;
+    for (int code = 0x8140; code <= 0xFCFC; ++code) {
+        const auto c = static_cast<std::uint16_t>(code);
+        ASSERT_GE(rules.getStdWidth(c, kInk), kInk) << std::hex << code;
+        ASSERT_GE(rules.getStdHeight(c, kInk), kInk) << std::hex << code;
+    }
+}
+
 bool isBlack(const CPICT_INFO& image, int x, int y) {
     return (image.bits[static_cast<std::size_t>(y) * image.bytesPerRow + x / 8] & (0x80u >> (x % 8))) != 0;
 }

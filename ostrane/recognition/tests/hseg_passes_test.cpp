@@ -2,6 +2,8 @@
 // small lines whose boxes the fake engine reads from a table.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "testing/bit_image_fixture.h"  // for BitImage
 #include "hseg_fixtures.h"
 #include "recognition/base_list.h"  // for kLatticeMark
@@ -49,7 +51,8 @@ TEST_F(HsegPasses, FragmentJoinsItsLeftNeighbourOnlyWhenNearerToIt) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         FakeEngine engine;
-        SegFixture f({0, 0, 199, 39}, 30, 40, 10);
+        // Characters 34 wide: a pair 40 wide may still pass the size check.
+        SegFixture f({0, 0, 199, 39}, 34, 40, 10);
         f.box({0, 0, 29, 39}, 900);
         f.box({40, 0, row.prevRight, 39}, 1300);
         f.box({72, 30, 79, 37}, 1500, 0x8142);
@@ -174,6 +177,43 @@ TEST_F(HsegPasses, WideSplitRefusesExcludedPunctuation) {
             EXPECT_EQ(f.boxes()[1]->right, 79);
             EXPECT_EQ(f.boxes()[0]->right + 1, f.boxes()[1]->left);
         }
+    }
+}
+
+// A poorly read box as wide as a character, ink with a white band inside,
+// is tried as a piece joined to its left neighbour. The union is read only
+// when it can pass the size check (at most 1.3 character widths); the piece
+// itself is read either way.
+TEST_F(HsegPasses, MergeSplitReadsNoUnionTooLargeForAnyCharacter) {
+    struct Row {
+        const char* name;
+        Rect neighbour;
+        bool unionRead;
+    } rows[] = {
+        {"neighbour next to the box: unions read", {84, 5, 97, 34}, true},
+        {"neighbour far away: no union read", {0, 5, 39, 34}, false},
+    };
+    // Two light glyphs of three bars and a stem, white columns between them.
+    BitImage image(160, 40);
+    for (const auto& [left, right] : {std::pair{102, 114}, std::pair{122, 137}}) {
+        for (int row : {5, 20, 34}) image.fill(left, row, right, row);
+        image.fill((left + right) / 2, 5, (left + right) / 2, 34);
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeEngine engine;
+        SegFixture f({0, 0, 159, 39}, 40, 40, 10);
+        f.seg.image = image.info();
+        f.box(row.neighbour, 900);
+        f.box({100, 0, 139, 39}, 1500);
+        ASSERT_EQ(ostrane::splitWideBoxes(f.seg, ostrane::kSplitFromLeft, 1100), 1);
+        int pieces = 0, unions = 0;
+        for (const Rect& r : engine.boxLog()) {
+            if (r[0] == 100) ++pieces;
+            if (r[0] == row.neighbour[0]) ++unions;
+        }
+        EXPECT_GT(pieces, 0);
+        EXPECT_EQ(unions > 0, row.unionRead);
     }
 }
 

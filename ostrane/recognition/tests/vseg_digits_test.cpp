@@ -26,13 +26,16 @@ TEST(VsegDigits, TwoDigitsAcrossTheColumnBecomeTwoBoxes) {
         std::vector<Rect> rects;
         std::vector<int> marks;
         std::vector<std::uint16_t> codes;
+        std::size_t reads;  // boxes the engine was asked to read
     } rows[] = {
         {"I and 3: the I becomes the digit one", false, {{kKanji, kCapitalI}, {900, 950}},
-         {{kDigitThree}, {800}}, {{4, 5, 15, 34}, {24, 5, 35, 34}}, {10, 10}, {kDigitOne, kDigitThree}},
+         {{kDigitThree}, {800}}, {{4, 5, 15, 34}, {24, 5, 35, 34}}, {10, 10}, {kDigitOne, kDigitThree}, 2},
         {"a black pixel in the band: whole", true, {{kCapitalI}, {900}}, {{kDigitThree}, {800}},
-         {{4, 5, 35, 34}}, {-1}, {kKanji}},
+         {{4, 5, 35, 34}}, {-1}, {kKanji}, 0},
         {"right half no digit: whole", false, {{kCapitalI}, {900}}, {{kKanji}, {800}}, {{4, 5, 35, 34}}, {-1},
-         {kKanji}},
+         {kKanji}, 2},
+        {"left half no digit: whole, right half not read", false, {{kKanji}, {900}}, {{kDigitThree}, {800}},
+         {{4, 5, 35, 34}}, {-1}, {kKanji}, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -53,6 +56,7 @@ TEST(VsegDigits, TwoDigitsAcrossTheColumnBecomeTwoBoxes) {
         std::vector<std::uint16_t> codes;
         for (const Recg* r : f.boxes()) codes.push_back(r->codes[0]);
         EXPECT_EQ(codes, row.codes);
+        EXPECT_EQ(engine.boxLog().size(), row.reads);
     }
 }
 
