@@ -25,6 +25,11 @@ constexpr int kClearShapeScore = 800;
 // still names a few symbols with high confidence. A real line in a face the
 // shapes do not know is read whole by the language model and stays.
 constexpr float kNoiseReadShare = 0.5f;
+// Share of a line's length its ink covers at least where it is text: set
+// solid about nine tenths, headings spaced out and ruby stretched over a
+// long word a quarter or more. Dust strewn along a picture's edge and taken
+// for a line covers a few hundredths.
+constexpr float kTextInkCover = 0.1f;
 
 float along(const BoxRect& box, Writing writing) {
     return static_cast<float>(writing == Writing::Horizontal ? box.width() : box.height());
@@ -230,6 +235,20 @@ bool shapesDecide(const SegmentGraph& graph) {
 bool readsNoCharacter(const SegmentGraph& graph) {
     return std::all_of(graph.segments.begin(), graph.segments.end(),
                        [](const Segment& segment) { return segment.reading.firstScore() > kUnreadableLimit; });
+}
+
+bool isStrewnInk(const SegmentGraph& graph, Writing writing) {
+    const bool horizontal = writing == Writing::Horizontal;
+    int first = std::numeric_limits<int>::max(), last = std::numeric_limits<int>::min();
+    float covered = 0;
+    for (const Segment& segment : graph.segments) {
+        const BoxRect& ink = segment.reading.ink;
+        if (segment.to != segment.from + 1 || ink.isEmpty()) continue;
+        first = std::min(first, horizontal ? ink.left : ink.top);
+        last = std::max(last, horizontal ? ink.right : ink.bottom);
+        covered += along(ink, writing);
+    }
+    return first <= last && covered < kTextInkCover * static_cast<float>(last - first + 1);
 }
 
 bool isNoiseLine(const std::vector<CharReading>& path, std::size_t languageModelCharacters) {

@@ -6,8 +6,8 @@
 //      than kWidestCharacter character sizes is a possible character and is
 //      read by the shape classifier;
 //   3. Tesseract reads the whole line once (not where the shapes decide
-//      alone, see shapesDecide, nor a line of faint ink that no box of reads
-//      as a character: noise); a dynamic programme chooses the
+//      alone, see shapesDecide, nor a line of faint or strewn ink that no
+//      box of reads as a character: noise); a dynamic programme chooses the
 //      segmentation and aligns Tesseract's characters with it at once: a
 //      character whose candidates hold Tesseract's answer costs less
 //      (kContextBonus), unmatched characters and skipped answers cost
@@ -74,6 +74,11 @@ bool shapesDecide(const SegmentGraph& graph);
 // Whether no possible character of a line reads as one (every first score
 // above kUnreadableLimit): any path through it is unreadable to the shapes.
 bool readsNoCharacter(const SegmentGraph& graph);
+
+// Whether a line's ink is strewn too thinly for text: the ink of its finest
+// segments covers less than kTextInkCover of the length from the first to
+// the last. Dust along a picture's edge is taken for such a line.
+bool isStrewnInk(const SegmentGraph& graph, Writing writing);
 
 // Whether a line's chosen characters are noise rather than text: the shapes
 // find every one unreadable and the language model read few characters

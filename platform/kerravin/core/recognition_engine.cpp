@@ -98,18 +98,23 @@ LineText RecognitionEngine::lineText(const CPICT_INFO& image, const BoxRect& lin
 
 std::vector<CharReading> RecognitionEngine::choosePath(const CPICT_INFO& image, const BoxRect& line, Writing writing,
                                                        const SegmentGraph& graph, std::vector<BoxRect>* words) {
-    // A line of faint ink that no box of reads as a character is the
-    // speckle of uneven light a binarisation took for ink: noise, as
-    // isNoiseLine finds when the language model names a few symbols in it
-    // (a line of text in a face the shapes do not know has ink of full
-    // contrast and is read).
-    if (graph.nodeCount > 1 && readsNoCharacter(graph) && isFaintInk(image, line)) {
+    // A line that no box of reads as a character is noise where its ink is
+    // faint, the speckle of uneven light a binarisation took for ink, or
+    // strewn, dust along a picture's edge: the language model would name a
+    // few symbols in it (a line of text in a face the shapes do not know has
+    // ink of full contrast set close, and is read).
+    if (graph.nodeCount > 1 && readsNoCharacter(graph) && (isStrewnInk(graph, writing) || isFaintInk(image, line))) {
         if (words) words->clear();
         return {};
     }
     // Where the shapes decide the line alone its reading by the language
     // model, the largest cost of a line, is left out; not where its word
-    // boxes are wanted.
+    // boxes are wanted. No looser rule stands in for this proof: the
+    // language model changes the chosen text on nearly every Japanese line
+    // (all but a few of degraded 150 and 200 dpi pages, three in four of
+    // clean 300 dpi ones: small kana against full-size ones, 。 against °,
+    // blurred ideographs), also on lines whose first candidates are all
+    // clear with wide margins to the second.
     const bool read = graph.nodeCount > 1 && (words || !shapesDecide(graph));
     LineText text = read ? lineText(image, line, writing) : LineText{};
     if (words) *words = std::move(text.words);

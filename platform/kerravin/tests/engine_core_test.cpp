@@ -520,6 +520,44 @@ TEST(LineReader, NothingReadsWhereEveryPossibleCharacterIsUnreadable) {
     EXPECT_FALSE(readsNoCharacter(speckle));
 }
 
+TEST(LineReader, InkStrewnThinlyAlongALineIsNoText) {
+    // Finest segments with their ink along the line, from..to in pixels.
+    auto line = [](std::vector<std::pair<int, int>> inks, Writing writing) {
+        SegmentGraph graph;
+        graph.nodeCount = static_cast<int>(inks.size()) + 1;
+        for (int i = 0; i < static_cast<int>(inks.size()); ++i) {
+            Segment s = segment(i, i + 1, {}, 1.0f);
+            const auto [from, to] = inks[static_cast<std::size_t>(i)];
+            s.reading.ink = writing == Writing::Horizontal ? BoxRect{from, 0, to, 9} : BoxRect{0, from, 9, to};
+            graph.segments.push_back(s);
+        }
+        return graph;
+    };
+    struct Row {
+        const char* name;
+        std::vector<std::pair<int, int>> inks;
+        bool strewn;
+    };
+    const Row rows[] = {
+        {"no ink", {}, false},
+        {"text set solid", {{0, 35}, {40, 75}, {80, 115}}, false},
+        {"ruby stretched over a long word", {{0, 15}, {60, 75}, {120, 135}}, false},
+        {"one piece: a rule or underlined text", {{0, 700}}, false},
+        {"two specks far apart", {{0, 8}, {770, 778}}, true},
+        {"three specks far apart", {{0, 8}, {300, 308}, {770, 778}}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(isStrewnInk(line(row.inks, Writing::Horizontal), Writing::Horizontal), row.strewn);
+        EXPECT_EQ(isStrewnInk(line(row.inks, Writing::Vertical), Writing::Vertical), row.strewn);
+    }
+    // Wider segments span the same ink: they do not count again.
+    SegmentGraph specks = line({{0, 8}, {770, 778}}, Writing::Horizontal);
+    specks.segments.push_back(segment(0, 2, {}, 2.0f));
+    specks.segments.back().reading.ink = {0, 0, 778, 9};
+    EXPECT_TRUE(isStrewnInk(specks, Writing::Horizontal));
+}
+
 TEST(LineReader, NoiseLinesAreThoseNeitherReaderFindsText) {
     auto pathOf = [](std::vector<int> scores) {
         std::vector<CharReading> path;
