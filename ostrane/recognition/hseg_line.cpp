@@ -57,6 +57,11 @@ int runPasses(SegLine& seg) {
 int recognizeAllBoxes(FldLine* line, const CPICT_INFO* image, int mode) {
     Recg* head = line->text;
     if (head == nullptr) return 1;
+    // No line: its measures are estimated from these readings. The field's
+    // measures scaled to the line are a typical character's ink, smaller than
+    // the character cell the engine measures a box against: given the line,
+    // brackets and other small marks read worse. The engine's body-text size
+    // serves here; most poor first readings are pieces of characters anyway.
     for (Recg* box = head->next; box != head; box = box->next) {
         if (const int r = recognizeBoxCached(image, box, &recogCache(), nullptr, mode); r <= 0) return r;
         box->segMark = kSegUndecided;

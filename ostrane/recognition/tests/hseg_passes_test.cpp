@@ -276,3 +276,34 @@ TEST_F(HsegPasses, EngineFailureEndsTheLineUnchanged) {
 }
 
 }  // namespace
+
+namespace {
+
+int linesGiven = 0;
+int linesOmitted = 0;
+
+int countLineArgument(const CPICT_INFO*, Recg* record, const FldLine* line, int) {
+    ++(line != nullptr ? linesGiven : linesOmitted);
+    record->candCount = 1;
+    record->codes[0] = 0x88A0;
+    record->scores[0] = 900;
+    return 1;
+}
+
+// The first reading of the base boxes comes before the line's measures are
+// estimated from it: the engine is asked without the line, once a box.
+TEST_F(HsegPasses, FirstReadingsAskWithoutTheLine) {
+    FakeEngine engine;
+    engine.calls().recognizeBox = countLineArgument;
+    engine.applyCalls();
+    linesGiven = linesOmitted = 0;
+    SegFixture f({0, 0, 199, 39}, 30, 40, 10);
+    for (int i = 0; i < 4; ++i) f.box({40 * i, 0, 40 * i + 29, 39}, 1500);
+    ASSERT_EQ(ostrane::recognizeAllBoxes(&f.line, nullptr, ostrane::kBoxHorizontalLine), 1);
+    ostrane::clearRecogCache();
+    EXPECT_EQ(linesOmitted, 4);
+    EXPECT_EQ(linesGiven, 0);
+    for (const Recg* box : f.boxes()) EXPECT_EQ(box->segMark, -1);
+}
+
+}  // namespace
