@@ -110,6 +110,14 @@ void collectBoxes(tesseract::TessBaseAPI& api, Placement placed, LineText& read)
 // word spaces itself. About a fifth of the reading's own layout work.
 constexpr const char* kPitchTestOff = "textord_disable_pitch_test";
 
+// Tesseract reads a line it is unsure of a second time with its light and
+// dark swapped, for light print on a dark ground, and keeps whichever
+// reading is surer. On dark print on a light ground the swapped reading can
+// only read the ground, and it costs a whole second pass of the line model
+// on every poorly read line (ruby, old print, noise): it is kept for the
+// lines whose print may be light.
+constexpr const char* kInvertThreshold = "invert_threshold";
+
 // A Tesseract switch set for the time of one reading. Its textord switches
 // hold for the whole process, so the value found is put back for the other
 // readers of the program (whole zones, whose layout may want it).
@@ -131,20 +139,55 @@ private:
     bool changed_ = false;
 };
 
-// The gray of the line's ground (see kGroundShare).
-int groundGray(const Pix* line) {
-    std::array<std::size_t, 256> counts{};
-    const int width = pixGetWidth(line), height = pixGetHeight(line);
-    const l_int32 wpl = pixGetWpl(line);
-    const l_uint32* data = pixGetData(const_cast<Pix*>(line));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) ++counts[GET_DATA_BYTE(data + static_cast<std::size_t>(y) * wpl, x)];
-    const auto darker = static_cast<std::size_t>(kGroundShare * width * height);
-    std::size_t seen = 0;
-    for (int gray = 0; gray < 255; ++gray)
-        if ((seen += counts[gray]) > darker) return gray;
-    return 255;
+// How many pixels of an 8-bit line have each gray.
+class GrayHistogram {
+public:
+    explicit GrayHistogram(const Pix* line) {
+        const int width = pixGetWidth(line), height = pixGetHeight(line);
+        const l_int32 wpl = pixGetWpl(line);
+        const l_uint32* data = pixGetData(const_cast<Pix*>(line));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) ++counts_[GET_DATA_BYTE(data + static_cast<std::size_t>(y) * wpl, x)];
+        total_ = static_cast<std::size_t>(width) * height;
+    }
+    // The darkest gray that, with the darker ones, holds more than this
+    // share of the pixels.
+    int grayAt(double share) const {
+        const auto darker = static_cast<std::size_t>(share * static_cast<double>(total_));
+        std::size_t seen = 0;
+        for (int gray = 0; gray < 255; ++gray)
+            if ((seen += counts_[gray]) > darker) return gray;
+        return 255;
+    }
+    // How many pixels are darker than this gray.
+    std::size_t darkerThan(int gray) const {
+        std::size_t darker = 0;
+        for (int below = 0; below < gray; ++below) darker += counts_[below];
+        return darker;
+    }
+    std::size_t total() const { return total_; }
+
+private:
+    std::array<std::size_t, 256> counts_{};
+    std::size_t total_ = 0;
+};
+
+// The darkest and the lightest share of a gray line's pixels that the
+// middle of its range leaves out: specks of noise, JPEG ringing.
+constexpr double kRangeEndShare = 0.02;
+
+// Whether a scan's gray line is dark print on a light ground: fewer of its
+// pixels lie below the middle of its range than above. The ground is the
+// larger part of a line's box, whether it is light or a dark band under
+// light print.
+bool isDarkOnLight(const Pix* line) {
+    const GrayHistogram pixels(line);
+    const int middle = (pixels.grayAt(kRangeEndShare) + pixels.grayAt(1.0 - kRangeEndShare) + 1) / 2;
+    return 2 * pixels.darkerThan(middle) < pixels.total();
 }
+
+// The gray of the line's ground (see kGroundShare).
+int groundGray(const Pix* line) { return GrayHistogram(line).grayAt(kGroundShare); }
 
 // The factor that brings a line of this thickness to the model's height, or
 // back to its scan's scale where that is smaller.
@@ -172,6 +215,9 @@ std::string findTessdata(const std::string& language) {
 struct TessLineReader::Private {
     tesseract::TessBaseAPI api;
     bool vertical = false;
+    // Tesseract's own confidence below which it tries the swapped reading
+    // (see kInvertThreshold), for the lines that may need it.
+    std::string invertThreshold;
 };
 
 TessLineReader::TessLineReader(std::unique_ptr<Private> d) : d_(std::move(d)) {}
@@ -183,6 +229,8 @@ std::unique_ptr<TessLineReader> TessLineReader::open(const std::string& language
     auto d = std::make_unique<Private>();
     if (d->api.Init(folder.c_str(), language.c_str(), tesseract::OEM_LSTM_ONLY) != 0) return nullptr;
     d->vertical = vertical;
+    if (double threshold = 0; d->api.GetDoubleVariable(kInvertThreshold, &threshold))
+        d->invertThreshold = std::to_string(threshold);
     d->api.SetPageSegMode(vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE);
     return std::unique_ptr<TessLineReader>(new TessLineReader(std::move(d)));
 }
@@ -197,7 +245,7 @@ LineText TessLineReader::read(const InkImage& line, int dpi, double enlargement)
         l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
         for (int x = 0; x < line.width; ++x) SET_DATA_BYTE(row, x, line.ink(x, y) ? 0 : 255);
     }
-    return readLine(pix, dpi, enlargement);
+    return readLine(pix, dpi, enlargement, Polarity::DarkOnLight);
 }
 
 LineText TessLineReader::read(const GrayImage& line, int dpi, double enlargement) {
@@ -210,10 +258,10 @@ LineText TessLineReader::read(const GrayImage& line, int dpi, double enlargement
         l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
         for (int x = 0; x < line.width; ++x) SET_DATA_BYTE(row, x, line.at(x, y));
     }
-    return readLine(pix, dpi, enlargement);
+    return readLine(pix, dpi, enlargement, isDarkOnLight(pix) ? Polarity::DarkOnLight : Polarity::Unknown);
 }
 
-LineText TessLineReader::readLine(Pix* line, int dpi, double enlargement) {
+LineText TessLineReader::readLine(Pix* line, int dpi, double enlargement, Polarity polarity) {
     const double scale = d_->vertical ? 1.0 : modelScale(pixGetHeight(line), enlargement);
     if (scale < 1.0) {
         // Leptonica averages areas only for strong reductions; for milder
@@ -233,6 +281,8 @@ LineText TessLineReader::readLine(Pix* line, int dpi, double enlargement) {
     const int resolution = std::max(kLowestResolution, static_cast<int>(std::lround(dpi * scale)));
     pixSetResolution(pix, resolution, resolution);
     d_->api.SetImage(pix);
+    if (!d_->invertThreshold.empty())
+        d_->api.SetVariable(kInvertThreshold, polarity == Polarity::DarkOnLight ? "0" : d_->invertThreshold.c_str());
     const SwitchDuringReading pitchTest(d_->api, kPitchTestOff, true);
     char* text = d_->api.GetUTF8Text();
     LineText read{utf8ToCharacters(text ? text : ""), {}, {}};

@@ -54,10 +54,12 @@ public:
 
 private:
     struct Private;
+    // Whether the line's print is known to be dark on a light ground.
+    enum class Polarity { DarkOnLight, Unknown };
     // Reads an 8-bit line image (takes it) inside a border of its ground,
     // a horizontal line at the line model's scale or the scan's, whichever is
     // smaller; boxes at the image's own.
-    LineText readLine(Pix* line, int dpi, double enlargement);
+    LineText readLine(Pix* line, int dpi, double enlargement, Polarity polarity);
     explicit TessLineReader(std::unique_ptr<Private> d);
     std::unique_ptr<Private> d_;
 };
