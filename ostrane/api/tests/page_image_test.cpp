@@ -303,6 +303,42 @@ TEST_F(PageImageTest, EnlargedBitmapIsTheScaledPage) {
     }
 }
 
+// A low-resolution colour scan of a page lit unevenly, with paper grain,
+// is enlarged: its bare paper stays white. The threshold map of the
+// enlarged page must see the gray of the scan, not the few levels of the
+// colour page's palette, between which the grain would turn to black fields.
+TEST_F(PageImageTest, EnlargedColourScanKeepsItsPaperWhite) {
+    constexpr int kPageWidth = 480, kPageHeight = 480;
+    constexpr int kTextWidth = kPageWidth / 4;  // the rest is bare paper
+    std::uint32_t seed = 12345;
+    const auto grain = [&seed] {  // -12..12 gray levels
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % 25) - 12;
+    };
+    HGLOBAL original = makeDib(24, kPageWidth, kPageHeight, {}, [&](int x, int y) {
+        if (x < kTextWidth && page_fixture::textPagePixel(x, y, 12)) return 0x202020u;
+        // The light falls from 236 to 222 towards the bottom right.
+        const int paper = 236 - 14 * (x + y) / (kPageWidth + kPageHeight) + grain();
+        const auto g = static_cast<std::uint32_t>(paper);
+        return g | g << 8 | g << 16;
+    }, 100);
+    LayoutImagePage page{original};
+    ASSERT_EQ(SetLayoutImageEx(&page, nullptr, nullptr, nullptr, 1, 1, 0, 1, 0, 0, 1, 0), 0);
+    keep(page.bitmap);
+    const CPICT_INFO& binary = state().binaryImage[0];
+    ASSERT_GT(binary.width, kPageWidth) << "the page was enlarged";
+    const int left = binary.width * kTextWidth / kPageWidth + binary.width / 20;
+    int black = 0, pixels = 0;
+    for (int y = 0; y < binary.height; ++y)
+        for (int x = left; x < binary.width; ++x, ++pixels) black += blackAt(binary, x, y);
+    EXPECT_LT(black, pixels / 1000) << "black pixels on bare paper";
+    // The text is still there.
+    int textBlack = 0;
+    for (int y = 0; y < binary.height; ++y)
+        for (int x = 0; x < left; ++x) textBlack += blackAt(binary, x, y);
+    EXPECT_GT(textBlack, pixels / 20);
+}
+
 // Cells are 8 pixels at 200 dpi.
 class ReverseVideoTest : public ::testing::Test {
 protected:

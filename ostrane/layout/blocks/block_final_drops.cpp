@@ -44,8 +44,17 @@ constexpr double kSparseLineShare = 0.35;
 constexpr int kEdgePieceWidthPercent = 50;
 constexpr int kEdgePieceTallChars = 2;
 constexpr int kEdgePieceAspect = 3;
+// Where the edges of several pages lie side by side their strokes merge into
+// wider pieces: up to a character wide and at least a third higher than wide
+// (a character is about square). They count towards a stack's cover, but
+// only narrow pieces start a stack.
+constexpr int kMergedPieceWidthPercent = 100;
+constexpr int kMergedPieceAspectPercent = 133;
 // Pieces whose centres lie within a character width of a stack's belong to it.
 constexpr int kEdgeStackReachPercent = 100;
+// The pieces of one edge follow one another closely: a gap of more than a
+// character height between them starts another stack.
+constexpr int kEdgeStackGapPercent = 100;
 // A stack is an edge when it has at least 3 pieces, covers at least four
 // character heights and covers at least 60 % of the height it spans: the
 // lines of a text column of narrow characters ("1", "l") stand a line pitch
@@ -123,11 +132,18 @@ bool isEdgePiece(const Outline& line, const LayoutContext& context) {
            (height >= std::int64_t{context.charHeight} * kEdgePieceTallChars && width * kEdgePieceAspect <= height);
 }
 
-// Whether the pieces (sorted by top) stack up to an edge: enough of them,
-// covering enough of their span.
-bool isEdgeStack(std::vector<const Outline*>& stack, const LayoutContext& context) {
-    if (stack.size() < kEdgeStackPieces) return false;
-    std::sort(stack.begin(), stack.end(), [](const Outline* a, const Outline* b) { return a->top < b->top; });
+bool isMergedEdgePiece(const Outline& line, const LayoutContext& context) {
+    const std::int64_t width = widthOf(line), height = heightOf(line);
+    return width * 100 <= std::int64_t{context.charWidth} * kMergedPieceWidthPercent &&
+           width * kMergedPieceAspectPercent <= height * 100;
+}
+
+// Whether the pieces (sorted by top) stack up to an edge: enough narrow
+// ones, all of them covering enough of their span.
+bool isEdgeStack(const std::vector<const Outline*>& stack, const LayoutContext& context) {
+    const auto narrow = std::count_if(stack.begin(), stack.end(),
+                                      [&](const Outline* piece) { return isEdgePiece(*piece, context); });
+    if (static_cast<std::size_t>(narrow) < kEdgeStackPieces) return false;
     std::int64_t covered = 0;
     std::int32_t reached = stack.front()->top - 1;
     for (const Outline* piece : stack) {
@@ -139,28 +155,48 @@ bool isEdgeStack(std::vector<const Outline*>& stack, const LayoutContext& contex
     return covered >= std::int64_t{context.charHeight} * kEdgeStackChars && covered * 100 >= span * kEdgeStackCoverPercent;
 }
 
+// The pieces of a column, sorted by top, split into stacks wherever more
+// than `gap` lies between a piece and those above it.
+std::vector<std::vector<const Outline*>> stacksOf(std::vector<const Outline*> column, std::int32_t gap) {
+    std::sort(column.begin(), column.end(), [](const Outline* a, const Outline* b) { return a->top < b->top; });
+    std::vector<std::vector<const Outline*>> stacks;
+    std::int32_t reached = 0;
+    for (const Outline* piece : column) {
+        if (stacks.empty() || piece->top - reached > gap) {
+            stacks.emplace_back();
+            reached = piece->bottom;
+        }
+        stacks.back().push_back(piece);
+        reached = std::max(reached, piece->bottom);
+    }
+    return stacks;
+}
+
 }  // namespace
 
 int dropPageEdgeLines(LayoutContext& context) {
     Outline* head = context.outlineLists[outlines];
     if (isEmptyList(head) || context.charWidth <= 0 || context.charHeight <= 0) return kSuccess;
-    // The narrow upright lines, by the centre of their width.
+    // The narrow upright lines and merged pieces, by the centre of their width.
     std::vector<std::pair<std::int32_t, Outline*>> pieces;
     for (Outline* block = head->next; block != head; block = block->next) {
         if (block->subOutlines == nullptr) continue;
         for (Outline* line = block->subOutlines->next; line != block->subOutlines; line = line->next)
-            if (isEdgePiece(*line, context)) pieces.emplace_back((line->left + line->right) / 2, line);
+            if (isEdgePiece(*line, context) || isMergedEdgePiece(*line, context))
+                pieces.emplace_back((line->left + line->right) / 2, line);
     }
     std::sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const std::int32_t reach = static_cast<std::int32_t>(std::int64_t{context.charWidth} * kEdgeStackReachPercent / 100);
+    const std::int32_t gap = static_cast<std::int32_t>(std::int64_t{context.charHeight} * kEdgeStackGapPercent / 100);
     // The edges: stacks of pieces, each as the band of columns it covers.
     std::vector<std::pair<std::int32_t, std::int32_t>> bands;
     for (std::size_t first = 0; first < pieces.size();) {
         std::size_t end = first + 1;
         while (end < pieces.size() && pieces[end].first - pieces[end - 1].first <= reach) ++end;
-        std::vector<const Outline*> stack;
-        for (std::size_t i = first; i < end; ++i) stack.push_back(pieces[i].second);
-        if (isEdgeStack(stack, context)) {
+        std::vector<const Outline*> column;
+        for (std::size_t i = first; i < end; ++i) column.push_back(pieces[i].second);
+        for (const std::vector<const Outline*>& stack : stacksOf(column, gap)) {
+            if (!isEdgeStack(stack, context)) continue;
             std::pair<std::int32_t, std::int32_t> band{stack.front()->left, stack.front()->right};
             for (const Outline* piece : stack) band = {std::min(band.first, piece->left), std::max(band.second, piece->right)};
             bands.emplace_back(band.first - reach, band.second + reach);

@@ -31,11 +31,13 @@ int dropNonCharacterLines(LayoutContext& context);
 
 // Deletes the lines that are pieces of a page edge or of the fold of a book
 // spread: narrow upright lines (at most half a character wide, or at least
-// two characters high and three times higher than wide) whose centres chain
-// within a character width of each other, at least three of them covering
-// four character heights and 60 % of the height they span, and every line
-// up to one and a half characters wide within a character width of such a
-// stack; then refits the blocks.
+// two characters high and three times higher than wide) and the wider pieces
+// where edges merge (up to a character wide, a third higher than wide) whose
+// centres chain within a character width of each other, split into stacks
+// at gaps of more than a character height; a stack of at least three narrow
+// pieces that covers four character heights and 60 % of the height it spans
+// is an edge, and every line up to one and a half characters wide within a
+// character width of it goes; then refits the blocks.
 int dropPageEdgeLines(LayoutContext& context);
 
 // Cuts the blocks at least 2 inches wide with four lines or more at the white

@@ -65,15 +65,27 @@ int scaleGrayPage(CPICT_INFO* gray, CPICT_INFO* binary, double factor, int metho
     return rebinarise(gray, binary, mode);
 }
 
+// The gray page is enlarged itself where there is one: the colour page is
+// kept with a small palette (a few levels per channel), and a gray page made
+// again from it would keep only those levels, so that paper grain under
+// uneven light binarises into black fields. Without a gray page it is made
+// from the enlarged colour page. A colour page with a palette is enlarged
+// pixel for pixel and keeps its palette; a 24-bit one is given the palette.
 int scaleColourPage(CPICT_INFO* binary, CPICT_INFO* gray, CPICT_INFO* colour, double factor, int method, int mode) {
     CPICT_INFO made;
     InitCPictInfo(&made);
     int result = MakeXYScalingImageFromPict(colour, &made, factor, factor, 0, method, 0);
     if (result != 1) return result;
     replaceImage(colour, made);
-    if ((result = convertToGrayImage(colour, &made)) != 1) return result;
+    if (gray->bits != nullptr) {
+        result = MakeXYScalingImageFromPict(gray, &made, factor, factor, 0, method, 0);
+    } else {
+        result = convertToGrayImage(colour, &made);
+    }
+    if (result != 1) return result;
     replaceImage(gray, made);
     if ((result = rebinarise(gray, binary, mode)) != 1) return result;
+    if (colour->bitsPerPixel != 24) return 1;
     if ((result = Convert24BitColorImageTo8BitColorImage(colour, &made)) != 1) return result;
     replaceImage(colour, made);
     return 1;

@@ -1,6 +1,9 @@
 // Enlargement of low-resolution pages.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <set>
+
 #include "layout/image/bitimage.h"
 #include "idrava_image.h"
 #include "test_images.h"
@@ -70,6 +73,36 @@ TEST(Upscale, ColourPageGivesGrayBinaryAndEightBitColour) {
     EXPECT_EQ(page.gray->width, 64);
     EXPECT_EQ(page.binary->width, 64);
     EXPECT_TRUE(pixelOf(page.binary.info, 32, 32));
+}
+
+// The page set of a colour page keeps its colour with a small palette and
+// its gray page made from the full colour. Enlarged, the gray page keeps its
+// levels: made again from the palette colour, paper grain between two
+// palette levels would become a few steps that the threshold map reads as
+// ink and paper.
+TEST(Upscale, ColourPageKeepsTheLevelsOfItsGrayPage) {
+    constexpr int kFirstLevel = 190;
+    constexpr int kLevels = 40;  // one a column
+    PageSet page;
+    makeGray(page.gray, kLevels, 20, 0);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < kLevels; ++x) grayAt(page.gray.info, x, y) = static_cast<std::uint8_t>(kFirstLevel + x);
+    OwnedImage fullColour;
+    ASSERT_EQ(Convert8BitImageTo24BitImage(page.gray.get(), fullColour.get()), 1);
+    ASSERT_EQ(Convert24BitColorImageTo8BitColorImage(fullColour.get(), page.colour.get()), 1);
+    double factor = 0;
+    ASSERT_EQ(ostrane::upscalePageImages(160, page.binary.get(), page.gray.get(), page.colour.get(),
+                                         ostrane::kColourPage, 1, 0, &factor),
+              1);
+    ASSERT_EQ(page.gray->width, 2 * kLevels);
+    std::set<int> levels;
+    for (int x = 0; x < page.gray->width; ++x) {
+        const int level = grayAt(page.gray.info, x, 20);
+        levels.insert(level);
+        // Each enlarged column lies within a level of the columns it came from.
+        EXPECT_NEAR(level, kFirstLevel + x / 2, 1) << "column " << x;
+    }
+    EXPECT_GE(levels.size(), static_cast<std::size_t>(kLevels));
 }
 
 TEST(Upscale, HighResolutionOrNoEstimateScalesNothing) {

@@ -358,6 +358,52 @@ struct WideCase {
     Picture expected;
 };
 
+// --- dropPageEdgeLines ---------------------------------------------------------
+
+struct EdgeCase {
+    const char* name;
+    Rects lines;  // each a line of one box, all in one block
+    int linesLeft;
+};
+
+// Characters 30 x 30 px. A text line lies beside every column; it stays.
+TEST_F(FinalPassTest, PageEdgesGoAsStacksOfUprightPieces) {
+    context.charWidth = context.charHeight = 30;
+    const EdgeCase cases[] = {
+        // Three narrow pieces cover 45 % of their span; with the wider pieces
+        // where page edges merge, 95 %.
+        {"merged pieces of several page edges side by side complete an edge",
+         {{100, 0, 109, 39}, {96, 42, 117, 86}, {100, 90, 109, 129}, {96, 132, 117, 176}, {100, 180, 109, 219},
+          {96, 222, 117, 266}},
+         0},
+        // The edge covers 160 px of 161; a speck 490 px above it must not
+        // count into its span.
+        {"a piece far above does not thin out an edge",
+         {{100, 0, 107, 9}, {100, 500, 107, 539}, {100, 540, 107, 579}, {100, 580, 107, 619}, {100, 620, 107, 660}},
+         0},
+        // Square characters are no merged pieces: the narrow "1"s alone
+        // cover less than half the column.
+        {"a column of narrow and square characters stays",
+         {{100, 0, 109, 29}, {100, 40, 129, 69}, {100, 80, 109, 109}, {100, 120, 129, 149}, {100, 160, 109, 189}},
+         5},
+    };
+    for (const EdgeCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        Outline* block = appendOutlineList(&list(ostrane::outlines), row.lines.front());
+        for (const Rect& r : row.lines) {
+            Outline* line = appendOutlineList(&block->subOutlines, r);
+            appendOutlineList(&line->subOutlines, r);
+        }
+        Outline* text = appendOutlineList(&list(ostrane::outlines), {300, 0, 899, 29});
+        appendOutlineList(&appendOutlineList(&text->subOutlines, {300, 0, 899, 29})->subOutlines, {300, 0, 329, 29});
+        ASSERT_EQ(ostrane::dropPageEdgeLines(context), 1);
+        int lines = 0;
+        for (const Outline* b : records(list(ostrane::outlines))) lines += ostrane::countOutlines(b->subOutlines);
+        EXPECT_EQ(lines, row.linesLeft + 1);
+        clearLists();
+    }
+}
+
 TEST_F(FinalPassTest, WideBlocksAreCutAtWhiteColumnsNearTheirMiddle) {
     const WideCase cases[] = {
         {"two columns become two blocks",
