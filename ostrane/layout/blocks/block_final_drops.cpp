@@ -65,6 +65,13 @@ constexpr int kEdgeStackCoverPercent = 60;
 // Within an edge's band, lines up to one and a half characters wide are
 // pieces of it (where the edges of several pages cross).
 constexpr int kEdgeBandPieceWidthPercent = 150;
+// Where an upright edge meets the bottom (or top) edge of the book block a
+// line starts in the edge's band and runs out along the flat edge: beyond the
+// band its ink lies in a strip a quarter of a character high at its bottom
+// (top), the rest is paper with at most 2 % black grain. A text line reaching
+// out of the band has strokes over its whole height there.
+constexpr int kCornerStripCharDivisor = 4;
+constexpr double kCornerBlankPercent = 2.0;
 
 double areaOf(const Outline& r) { return static_cast<double>(widthOf(r)) * heightOf(r); }
 
@@ -172,6 +179,31 @@ std::vector<std::vector<const Outline*>> stacksOf(std::vector<const Outline*> co
     return stacks;
 }
 
+// Whether the part of the line beyond the band [left, right] is blank but for
+// a flat stroke along its bottom or top; *result 1 or -111.
+bool isEdgeCorner(const LayoutContext& context, const Outline& line, std::int32_t left, std::int32_t right,
+                  int* result) {
+    LayoutRect beyond = rectOf(line);
+    if (line.left >= left && line.left <= right && line.right > right) {
+        beyond.left = right + 1;
+    } else if (line.right >= left && line.right <= right && line.left < left) {
+        beyond.right = left - 1;
+    } else {
+        return false;
+    }
+    const std::int32_t strip = context.charHeight / kCornerStripCharDivisor;
+    if (heightOf(line) <= strip) return false;  // a flat line is no corner
+    for (const bool strokeAtBottom : {true, false}) {
+        LayoutRect rest = beyond;
+        if (strokeAtBottom) rest.bottom -= strip; else rest.top += strip;
+        double density = 0;
+        *result = getBlackDensityInRect(&density, context.image, rest, 0, 1);
+        if (*result != kSuccess) return false;
+        if (density <= kCornerBlankPercent) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int dropPageEdgeLines(LayoutContext& context) {
@@ -214,10 +246,27 @@ int dropPageEdgeLines(LayoutContext& context) {
             if (line.left >= left && line.right <= right) return true;
         return false;
     };
+    // A line that starts in an edge's band and runs out along the flat edge
+    // of the book block is the corner where the two edges meet.
+    const auto atCorner = [&](const Outline& line, int* result) {
+        if (context.image == nullptr) return false;
+        for (const auto& [left, right] : bands) {
+            if (isEdgeCorner(context, line, left, right, result)) return true;
+            if (*result != kSuccess) return false;
+        }
+        return false;
+    };
     for (Outline* block = head->next; block != head; block = block->next) {
         if (block->subOutlines == nullptr) continue;
-        for (Outline* line = block->subOutlines->next; line != block->subOutlines; line = line->next)
-            if (onEdge(*line)) line = removeOutline(line);
+        for (Outline* line = block->subOutlines->next; line != block->subOutlines; line = line->next) {
+            int result = kSuccess;
+            const bool corner = !onEdge(*line) && atCorner(*line, &result);
+            if (result != kSuccess) {
+                refitBlocks(head);
+                return kOutOfMemory;
+            }
+            if (corner || onEdge(*line)) line = removeOutline(line);
+        }
     }
     return refitBlocks(head);
 }

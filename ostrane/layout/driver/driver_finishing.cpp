@@ -40,6 +40,30 @@ int runFinishingSteps(LayoutContext& context, LayoutResult& subResult) {
     return kSuccess;
 }
 
+namespace {
+
+// A speck of dust or grain is at most a third of the page's character in
+// width and in height: a lone ruby kana, the smallest thing that stands alone
+// on a line, is about half a character (punctuation never stands alone).
+constexpr int kSpeckCharDivisor = 3;
+
+// Sets the block's box to the union of its lines' (at least one).
+void refitToLines(Fld* block) {
+    const FldLine* first = block->lines->next;
+    block->left = first->left;
+    block->top = first->top;
+    block->right = first->right;
+    block->bottom = first->bottom;
+    for (const FldLine* line = first->next; line != block->lines; line = line->next) {
+        block->left = std::min(block->left, line->left);
+        block->top = std::min(block->top, line->top);
+        block->right = std::max(block->right, line->right);
+        block->bottom = std::max(block->bottom, line->bottom);
+    }
+}
+
+}  // namespace
+
 int removeRubyLines(Fld* blocks) {
     if (blocks == nullptr) return kSuccess;
     for (Fld* block = blocks->next; block != blocks; block = block->next) {
@@ -50,17 +74,29 @@ int removeRubyLines(Fld* blocks) {
             line = removeLine(line);
             removed = true;
         }
-        if (!removed || list::isEmpty(block->lines)) continue;
-        const FldLine* first = block->lines->next;
-        block->left = first->left;
-        block->top = first->top;
-        block->right = first->right;
-        block->bottom = first->bottom;
-        for (const FldLine* line = first->next; line != block->lines; line = line->next) {
-            block->left = std::min(block->left, line->left);
-            block->top = std::min(block->top, line->top);
-            block->right = std::max(block->right, line->right);
-            block->bottom = std::max(block->bottom, line->bottom);
+        if (removed && !list::isEmpty(block->lines)) refitToLines(block);
+    }
+    return kSuccess;
+}
+
+int dropSpeckLines(Fld* blocks, const LayoutContext& context) {
+    if (blocks == nullptr || context.charWidth <= 0 || context.charHeight <= 0) return kSuccess;
+    const std::int32_t speckWidth = context.charWidth / kSpeckCharDivisor;
+    const std::int32_t speckHeight = context.charHeight / kSpeckCharDivisor;
+    for (Fld* block = blocks->next; block != blocks; block = block->next) {
+        if (list::isEmpty(block->lines)) continue;
+        bool removed = false;
+        for (FldLine* line = block->lines->next; line != block->lines; line = line->next) {
+            if (line->right - line->left + 1 > speckWidth || line->bottom - line->top + 1 > speckHeight) continue;
+            line = removeLine(line);
+            removed = true;
+        }
+        if (!removed) continue;
+        // A field of specks only is no text field.
+        if (list::isEmpty(block->lines)) {
+            block = removeFld(block);
+        } else {
+            refitToLines(block);
         }
     }
     return kSuccess;

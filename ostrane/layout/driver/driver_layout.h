@@ -81,6 +81,11 @@ int refineOutlinesOnOriginal(LayoutContext& context, const LayoutRect& extractRe
 // the lines left. Returns 1.
 int removeRubyLines(Fld* blocks);
 
+// Removes from every block the lines at most a third of the context's
+// character wide and high (specks of dust or paper grain), refits the block
+// to the lines left and deletes the blocks left without lines. Returns 1.
+int dropSpeckLines(Fld* blocks, const LayoutContext& context);
+
 // Copies every text line of the result from image into lineFreeImage, then
 // puts back the line-free pixels inside the erasedLines rectangles.
 // Returns 1, -111, or the image library's result of a failed cut or blend.

@@ -1,7 +1,7 @@
 #include "layout/driver/pipeline_support.h"
 
 #include "layout/components/outline_filters.h"   // for addAreaFigure, dropPicturesCoveredByText
-#include "layout/driver/driver_layout.h"          // for removeRubyLines, runFinishingSteps
+#include "layout/driver/driver_layout.h"          // for dropSpeckLines, removeRubyLines, runFinishingSteps
 #include "layout/driver/table_regions.h"
 #include "layout/driver/hpipeline_steps.h"        // for LayoutSteps
 #include "layout/finishing/paragraphs.h"          // for classifyLines, splitAtIndentation, splitAtLineSize
@@ -41,6 +41,7 @@ void separatePicturesFromText(LayoutContext& context, LayoutSteps& steps, const 
 
 void finishTextFields(LayoutContext& context, LayoutSteps& steps, LayoutResult& subResult, const AreaKind& area) {
     if (!area.table) {
+        steps.run("dropSpeckLines", dropSpeckLines, subResult.blockFlds, context);
         steps.run("classifyLines", [&] { return classifyLines(subResult.blockFlds), kSuccess; });
         if (area.deleteRuby) steps.run("removeRubyLines", removeRubyLines, subResult.blockFlds);
         steps.run("splitAtIndentation", splitAtIndentation, subResult.blockFlds);
