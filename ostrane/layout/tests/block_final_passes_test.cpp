@@ -203,6 +203,55 @@ TEST_F(DropDarkBlocksTest, FailuresReportOutOfMemory) {
     EXPECT_EQ(blocks().size(), 1u);
 }
 
+// --- dropPageEdgeLines: corners -----------------------------------------------
+
+struct CornerCase {
+    const char* name;
+    Rects ink;    // painted black: the boxes of the line beside the edge
+    bool kept;
+};
+
+// Characters 30 x 30 px. An upright page edge of three pieces runs down at
+// x 100..107; where it meets the flat edge of the book block a line starts in
+// its band (70..137) and runs out along the flat edge.
+TEST_F(DropDarkBlocksTest, CornersOfABookBlockGoWithItsEdges) {
+    context.charWidth = context.charHeight = 30;
+    const Rects edge{{100, 0, 107, 59}, {100, 70, 107, 129}, {100, 140, 107, 199}};
+    const CornerCase cases[] = {
+        {"a corner with the bottom edge goes", {{100, 210, 107, 249}, {108, 246, 399, 249}}, false},
+        {"a corner with the top edge goes", {{100, 210, 107, 249}, {108, 210, 399, 213}}, false},
+        {"grain above the flat edge does not keep it",
+         {{100, 210, 107, 249}, {108, 246, 399, 249}, {200, 220, 201, 221}, {300, 230, 302, 231}}, false},
+        {"a text line starting in the band stays",
+         {{110, 210, 139, 239}, {150, 210, 179, 239}, {190, 210, 219, 239}, {230, 210, 259, 239}}, true},
+        {"an underlined text line starting in the band stays",
+         {{110, 210, 139, 239}, {150, 210, 179, 239}, {190, 210, 219, 239}, {110, 246, 259, 249}}, true},
+    };
+    for (const CornerCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::fill(bits.begin(), bits.end(), 0);
+        Outline* block = appendOutlineList(&list(ostrane::outlines), {100, 0, 107, 199});
+        for (const Rect& r : edge) {
+            paint(r, true);
+            appendOutlineList(&appendOutlineList(&block->subOutlines, r)->subOutlines, r);
+        }
+        Rect whole = row.ink.front();
+        for (const Rect& r : row.ink) {
+            paint(r, true);
+            whole = {std::min(whole.left, r.left), std::min(whole.top, r.top), std::max(whole.right, r.right),
+                     std::max(whole.bottom, r.bottom)};
+        }
+        Outline* text = appendOutlineList(&list(ostrane::outlines), whole);
+        Outline* line = appendOutlineList(&text->subOutlines, whole);
+        for (const Rect& r : row.ink) appendOutlineList(&line->subOutlines, r);
+        ASSERT_EQ(ostrane::dropPageEdgeLines(context), 1);
+        int lines = 0;
+        for (const Outline* b : records(list(ostrane::outlines))) lines += ostrane::countOutlines(b->subOutlines);
+        EXPECT_EQ(lines, row.kept ? 1 : 0);
+        clearLists();
+    }
+}
+
 // --- dropNonCharacterLines -----------------------------------------------------
 
 // The engine's answers: the score of the first candidate per read, or a failed read.

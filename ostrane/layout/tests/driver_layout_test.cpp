@@ -183,5 +183,30 @@ TEST_F(DriverLayoutTest, fieldsOfTheOtherDirectionAreLaidOutAgainInPlace) {
     }
 }
 
+// Characters 30 x 30 px: lines at most 10 px both ways are specks; a lone
+// ruby kana (15 px) and a tall narrow "1" stay.
+TEST(DropSpeckLinesTest, SpecksGoAndFieldsOfSpecksOnly) {
+    LayoutResult specks{};
+    Fld* text = addFld(&specks.blockFlds, {100, 80, 400, 129}, 1);
+    addLine(&text->lines, {100, 80, 109, 89}, 1);      // a speck above the text
+    addLine(&text->lines, {100, 100, 400, 129}, 2);    // text
+    Fld* ruby = addFld(&specks.blockFlds, {500, 100, 514, 114}, 2);
+    addLine(&ruby->lines, {500, 100, 514, 114}, 3);    // a lone ruby kana
+    Fld* one = addFld(&specks.blockFlds, {600, 100, 607, 129}, 3);
+    addLine(&one->lines, {600, 100, 607, 129}, 4);     // "1": narrow but a character high
+    Fld* dust = addFld(&specks.blockFlds, {700, 500, 800, 520}, 4);
+    addLine(&dust->lines, {700, 500, 709, 509}, 5);    // specks at the page's corner
+    addLine(&dust->lines, {795, 515, 800, 520}, 6);
+    LayoutContext context{};
+    context.charWidth = context.charHeight = 30;
+    ASSERT_EQ(dropSpeckLines(specks.blockFlds, context), 1);
+    EXPECT_EQ(fldIds(specks.blockFlds), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(lineIds(text->lines), (std::vector<int>{2}));
+    EXPECT_EQ(text->top, 100) << "the field is refitted to the lines left";
+    EXPECT_EQ(lineIds(ruby->lines), (std::vector<int>{3}));
+    EXPECT_EQ(lineIds(one->lines), (std::vector<int>{4}));
+    freeLayoutResult(specks);
+}
+
 }  // namespace
 }  // namespace ostrane
