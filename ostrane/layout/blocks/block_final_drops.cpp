@@ -260,12 +260,12 @@ int dropPageEdgeLines(LayoutContext& context) {
         if (block->subOutlines == nullptr) continue;
         for (Outline* line = block->subOutlines->next; line != block->subOutlines; line = line->next) {
             int result = kSuccess;
-            const bool corner = !onEdge(*line) && atCorner(*line, &result);
+            const bool edge = onEdge(*line) || atCorner(*line, &result);
             if (result != kSuccess) {
                 refitBlocks(head);
                 return kOutOfMemory;
             }
-            if (corner || onEdge(*line)) line = removeOutline(line);
+            if (edge) line = removeOutline(line);
         }
     }
     return refitBlocks(head);

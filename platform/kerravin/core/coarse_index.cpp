@@ -132,8 +132,8 @@ std::vector<float> principalAxes(const float* coarse, std::size_t count, std::si
     return transposed;
 }
 
-// The coordinates of a feature along the axes (float rounding moves them
-// by less than 1e-5, well inside kRoundingSlack).
+// The coordinates of a feature along the axes, by which the references are
+// ordered into blocks (any order keeps the result, a good one the speed).
 [[gnu::always_inline]] inline void rotate(const float* axes, const float* feature, float* coordinates) {
     Lanes sums[kCoarseSize / kLanes] = {};
     for (int i = 0; i < kCoarseSize; ++i)
@@ -229,9 +229,10 @@ inline std::int8_t levelOf(float value, float inverse) {
 }
 
 // How far a feature lies from its levels: the length of the difference,
-// rounded up; without bound (infinite) for values that are not numbers. With it the triangle inequality bounds the distance of a
-// glyph q with levels Q and error e(q) to a reference r with levels R and
-// error e(r) from below:
+// rounded up; without bound (infinite) for values that are not numbers.
+// With it the triangle inequality bounds the distance of a glyph q with
+// levels Q and error e(q) to a reference r with levels R and error e(r)
+// from below:
 //     |q - r| >= step * |Q - R| - e(q) - e(r)
 float levelError(const float* values, const std::int8_t* levels, float step) {
     double sum = 0;
