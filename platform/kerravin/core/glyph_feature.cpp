@@ -49,45 +49,67 @@ std::array<float, (kGrid + 2) * (kGrid + 2)> normalisedPicture(const InkImage& i
     const float step = side / (kGrid * kSuper);
     // The pixel each sub-sample falls on, along each axis; -1 outside the
     // ink box (white). The same for every row or column of samples, so
-    // worked out once.
+    // worked out once. Columns outside read the box's first pixel, masked.
     constexpr int kSamples = kGrid * kSuper;
     std::array<int, kSamples> rows{}, columns{};
+    std::array<std::uint8_t, kSamples> columnMasks{};
     for (int s = 0; s < kSamples; ++s) {
         const int y = static_cast<int>(std::floor(originY + (s + 0.5f) * step));
         rows[s] = y >= ink.top && y <= ink.bottom ? y : -1;
         const int x = static_cast<int>(std::floor(originX + (s + 0.5f) * step));
-        columns[s] = x >= ink.left && x <= ink.right ? x : -1;
+        const bool inside = x >= ink.left && x <= ink.right;
+        columns[s] = inside ? x : ink.left;
+        columnMasks[s] = inside ? 1 : 0;
     }
+    // Per sample column, the inked sub-samples of one pixel row; sub-sample
+    // rows on the same pixel row (a box smaller than the grid's
+    // sub-samples) share it.
+    std::array<std::uint8_t, kGrid> rowCounts{};
+    int countedRow = -1;
     for (int v = 0; v < kGrid; ++v) {
-        for (int u = 0; u < kGrid; ++u) {
-            int count = 0;
-            for (int j = 0; j < kSuper; ++j) {
-                const int y = rows[v * kSuper + j];
-                if (y < 0) continue;
-                for (int i = 0; i < kSuper; ++i) {
-                    const int x = columns[u * kSuper + i];
-                    if (x >= 0 && image.ink(x, y)) ++count;
+        std::array<std::uint8_t, kGrid> counts{};
+        for (int j = 0; j < kSuper; ++j) {
+            const int y = rows[v * kSuper + j];
+            if (y < 0) continue;
+            if (y != countedRow) {
+                const std::uint8_t* row = &image.pixels[static_cast<std::size_t>(y) * image.width];
+                for (int u = 0; u < kGrid; ++u) {
+                    int count = 0;
+                    for (int i = 0; i < kSuper; ++i) count += row[columns[u * kSuper + i]] & columnMasks[u * kSuper + i];
+                    rowCounts[u] = static_cast<std::uint8_t>(count);
                 }
+                countedRow = y;
             }
-            picture[(v + 1) * (kGrid + 2) + (u + 1)] = kCoverage[count];
+            for (int u = 0; u < kGrid; ++u) counts[u] += rowCounts[u];
         }
+        for (int u = 0; u < kGrid; ++u) picture[(v + 1) * (kGrid + 2) + (u + 1)] = kCoverage[counts[u]];
     }
     return picture;
 }
 
-// atan2 of the gradients met before, by their bits: the few coverage values
-// of the normalised picture give the same gradients again and again, and
-// an answer kept is atan2's own.
+// Where a gradient's direction falls among the orientations: it is shared
+// between orientation low and the next, this share going to the next.
+struct OrientationShare {
+    int low = 0;
+    float share = 0;
+};
+
+// The orientation shares of the gradients met before, by their bits: the
+// few coverage values of the normalised picture give the same gradients
+// again and again, and an answer kept is the one worked out from atan2.
 class GradientAngles {
 public:
-    float of(float gy, float gx) {
+    OrientationShare of(float gy, float gx) {
         const std::uint64_t key = std::uint64_t{std::bit_cast<std::uint32_t>(gy)} << 32 | std::bit_cast<std::uint32_t>(gx);
         Entry& entry = entries_[(key * kSpread) >> (64 - kBits)];
         if (entry.key != key) {
             entry.key = key;
-            entry.angle = std::atan2(gy, gx);
+            float angle = std::atan2(gy, gx);
+            if (angle < 0) angle += kPi;
+            const float slot = angle / (kPi / kOrientations);
+            entry.orientation = {static_cast<int>(slot) % kOrientations, slot - std::floor(slot)};
         }
-        return entry.angle;
+        return entry.orientation;
     }
 
 private:
@@ -97,7 +119,7 @@ private:
     // length and is never asked for.
     struct Entry {
         std::uint64_t key = 0;
-        float angle = 0;
+        OrientationShare orientation;
     };
     std::array<Entry, std::size_t{1} << kBits> entries_{};
 };
@@ -121,34 +143,54 @@ GlyphFeature extractFeature(const InkImage& image, const BoxRect& inkBox, float 
     if (inkBox.isEmpty()) return feature;
     const auto picture = normalisedPicture(image, inkBox);
     constexpr int stride = kGrid + 2;
-    auto at = [&](int x, int y) { return picture[y * stride + x]; };
 
-    // Each sample's Sobel gradient is shared between its two nearest
+    // Each sample's Sobel gradient, four samples of a row at once: the same
+    // additions in the same order as one by one, so the same bits.
+    constexpr int kSamples = kGrid * kGrid;
+    static_assert(kGrid % 4 == 0);
+    alignas(16) std::array<float, kSamples> gxs, gys, magnitudes;
+    const __m128 two = _mm_set1_ps(2);
+    for (int y = 1; y <= kGrid; ++y) {
+        const float* above = &picture[(y - 1) * stride];
+        const float* here = &picture[y * stride];
+        const float* below = &picture[(y + 1) * stride];
+        const int row = (y - 1) * kGrid;
+        for (int x = 1; x <= kGrid; x += 4) {
+            const __m128 aboveLeft = _mm_loadu_ps(above + x - 1), aboveMiddle = _mm_loadu_ps(above + x),
+                         aboveRight = _mm_loadu_ps(above + x + 1);
+            const __m128 belowLeft = _mm_loadu_ps(below + x - 1), belowMiddle = _mm_loadu_ps(below + x),
+                         belowRight = _mm_loadu_ps(below + x + 1);
+            const __m128 hereLeft = _mm_loadu_ps(here + x - 1), hereRight = _mm_loadu_ps(here + x + 1);
+            const __m128 gx = _mm_sub_ps(_mm_add_ps(_mm_add_ps(aboveRight, _mm_mul_ps(two, hereRight)), belowRight),
+                                         _mm_add_ps(_mm_add_ps(aboveLeft, _mm_mul_ps(two, hereLeft)), belowLeft));
+            const __m128 gy = _mm_sub_ps(_mm_add_ps(_mm_add_ps(belowLeft, _mm_mul_ps(two, belowMiddle)), belowRight),
+                                         _mm_add_ps(_mm_add_ps(aboveLeft, _mm_mul_ps(two, aboveMiddle)), aboveRight));
+            _mm_store_ps(&gxs[row + x - 1], gx);
+            _mm_store_ps(&gys[row + x - 1], gy);
+            _mm_store_ps(&magnitudes[row + x - 1], _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(gx, gx), _mm_mul_ps(gy, gy))));
+        }
+    }
+
+    // Each sample's gradient is shared between its two nearest
     // orientations and spread over the zones whose window (twice the zone
     // step, half overlapping) holds it, so a one-sample shift changes little.
+    // Samples are added in row order: the same sums in every bit.
     std::array<float, kFineSize> fine{};
     static thread_local GradientAngles threadAngles;
     GradientAngles& angles = threadAngles;
-    for (int y = 1; y <= kGrid; ++y) {
-        for (int x = 1; x <= kGrid; ++x) {
-            const float gx = (at(x + 1, y - 1) + 2 * at(x + 1, y) + at(x + 1, y + 1)) -
-                             (at(x - 1, y - 1) + 2 * at(x - 1, y) + at(x - 1, y + 1));
-            const float gy = (at(x - 1, y + 1) + 2 * at(x, y + 1) + at(x + 1, y + 1)) -
-                             (at(x - 1, y - 1) + 2 * at(x, y - 1) + at(x + 1, y - 1));
-            const float magnitude = std::sqrt(gx * gx + gy * gy);
+    for (int sy = 0; sy < kGrid; ++sy) {
+        for (int sx = 0; sx < kGrid; ++sx) {
+            const int sample = sy * kGrid + sx;
+            const float magnitude = magnitudes[sample];
             if (magnitude < 1e-3f) continue;
-            float angle = angles.of(gy, gx);
-            if (angle < 0) angle += kPi;
-            const float slot = angle / (kPi / kOrientations);
-            const int low = static_cast<int>(slot) % kOrientations;
+            const auto [low, share] = angles.of(gys[sample], gxs[sample]);
             const int high = (low + 1) % kOrientations;
-            const float share = slot - std::floor(slot);
-            const int sx = x - 1, sy = y - 1;
+            const float lowPart = magnitude * (1 - share), highPart = magnitude * share;
             for (int zy = kZonesOf[sy].first; zy < kZonesOf[sy].end; ++zy) {
                 for (int zx = kZonesOf[sx].first; zx < kZonesOf[sx].end; ++zx) {
                     float* zone = &fine[(zy * kFineZones + zx) * kOrientations];
-                    zone[low] += magnitude * (1 - share);
-                    zone[high] += magnitude * share;
+                    zone[low] += lowPart;
+                    zone[high] += highPart;
                 }
             }
         }
