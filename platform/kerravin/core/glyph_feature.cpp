@@ -94,11 +94,44 @@ struct OrientationShare {
     float share = 0;
 };
 
+// The Sobel gradients of the normalised picture's samples, row by row.
+struct Gradients {
+    static constexpr int kSamples = kGrid * kGrid;
+    alignas(16) std::array<float, kSamples> x, y, length;
+};
+
 // The orientation shares of the gradients met before, by their bits: the
 // few coverage values of the normalised picture give the same gradients
 // again and again, and an answer kept is the one worked out from atan2.
 class GradientAngles {
 public:
+    // Each sample's gradient is shared between its two nearest
+    // orientations and spread over the zones whose window (twice the zone
+    // step, half overlapping) holds it, so a one-sample shift changes little.
+    // Samples are added in row order: the same sums in every bit. Kept out
+    // of line: inside, the thread's memo is a plain pointer, where inlined
+    // code asked the loader for it again at every sample.
+    [[gnu::noinline]] void spread(const Gradients& gradients, std::array<float, kFineSize>& fine) {
+        for (int sy = 0; sy < kGrid; ++sy) {
+            for (int sx = 0; sx < kGrid; ++sx) {
+                const int sample = sy * kGrid + sx;
+                const float magnitude = gradients.length[sample];
+                if (magnitude < 1e-3f) continue;
+                const auto [low, share] = of(gradients.y[sample], gradients.x[sample]);
+                const int high = (low + 1) % kOrientations;
+                const float lowPart = magnitude * (1 - share), highPart = magnitude * share;
+                for (int zy = kZonesOf[sy].first; zy < kZonesOf[sy].end; ++zy) {
+                    for (int zx = kZonesOf[sx].first; zx < kZonesOf[sx].end; ++zx) {
+                        float* zone = &fine[(zy * kFineZones + zx) * kOrientations];
+                        zone[low] += lowPart;
+                        zone[high] += highPart;
+                    }
+                }
+            }
+        }
+    }
+
+private:
     OrientationShare of(float gy, float gx) {
         const std::uint64_t key = std::uint64_t{std::bit_cast<std::uint32_t>(gy)} << 32 | std::bit_cast<std::uint32_t>(gx);
         Entry& entry = entries_[(key * kSpread) >> (64 - kBits)];
@@ -112,7 +145,6 @@ public:
         return entry.orientation;
     }
 
-private:
     static constexpr int kBits = 12;                                  // 4096 entries, 64 kB
     static constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15ull;  // 2^64 / golden ratio
     // A key of two zeros (+0, +0) stands for none: such a gradient has no
@@ -146,9 +178,8 @@ GlyphFeature extractFeature(const InkImage& image, const BoxRect& inkBox, float 
 
     // Each sample's Sobel gradient, four samples of a row at once: the same
     // additions in the same order as one by one, so the same bits.
-    constexpr int kSamples = kGrid * kGrid;
     static_assert(kGrid % 4 == 0);
-    alignas(16) std::array<float, kSamples> gxs, gys, magnitudes;
+    Gradients gradients;
     const __m128 two = _mm_set1_ps(2);
     for (int y = 1; y <= kGrid; ++y) {
         const float* above = &picture[(y - 1) * stride];
@@ -165,36 +196,15 @@ GlyphFeature extractFeature(const InkImage& image, const BoxRect& inkBox, float 
                                          _mm_add_ps(_mm_add_ps(aboveLeft, _mm_mul_ps(two, hereLeft)), belowLeft));
             const __m128 gy = _mm_sub_ps(_mm_add_ps(_mm_add_ps(belowLeft, _mm_mul_ps(two, belowMiddle)), belowRight),
                                          _mm_add_ps(_mm_add_ps(aboveLeft, _mm_mul_ps(two, aboveMiddle)), aboveRight));
-            _mm_store_ps(&gxs[row + x - 1], gx);
-            _mm_store_ps(&gys[row + x - 1], gy);
-            _mm_store_ps(&magnitudes[row + x - 1], _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(gx, gx), _mm_mul_ps(gy, gy))));
+            _mm_store_ps(&gradients.x[row + x - 1], gx);
+            _mm_store_ps(&gradients.y[row + x - 1], gy);
+            _mm_store_ps(&gradients.length[row + x - 1], _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(gx, gx), _mm_mul_ps(gy, gy))));
         }
     }
 
-    // Each sample's gradient is shared between its two nearest
-    // orientations and spread over the zones whose window (twice the zone
-    // step, half overlapping) holds it, so a one-sample shift changes little.
-    // Samples are added in row order: the same sums in every bit.
     std::array<float, kFineSize> fine{};
     static thread_local GradientAngles threadAngles;
-    GradientAngles& angles = threadAngles;
-    for (int sy = 0; sy < kGrid; ++sy) {
-        for (int sx = 0; sx < kGrid; ++sx) {
-            const int sample = sy * kGrid + sx;
-            const float magnitude = magnitudes[sample];
-            if (magnitude < 1e-3f) continue;
-            const auto [low, share] = angles.of(gys[sample], gxs[sample]);
-            const int high = (low + 1) % kOrientations;
-            const float lowPart = magnitude * (1 - share), highPart = magnitude * share;
-            for (int zy = kZonesOf[sy].first; zy < kZonesOf[sy].end; ++zy) {
-                for (int zx = kZonesOf[sx].first; zx < kZonesOf[sx].end; ++zx) {
-                    float* zone = &fine[(zy * kFineZones + zx) * kOrientations];
-                    zone[low] += lowPart;
-                    zone[high] += highPart;
-                }
-            }
-        }
-    }
+    threadAngles.spread(gradients, fine);
     constexpr int merge = kFineZones / kCoarseZones;
     for (int zy = 0; zy < kFineZones; ++zy)
         for (int zx = 0; zx < kFineZones; ++zx)
