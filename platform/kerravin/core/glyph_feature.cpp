@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <climits>
 #include <cmath>
 #include <cstddef>
 
@@ -236,47 +235,66 @@ namespace {
 // lanes, so that one vector's additions wait for the other's less.
 constexpr int kLanes = 8;
 constexpr int kGroups = 2;
-constexpr std::size_t kFeatureFloats = sizeof(GlyphFeature) / sizeof(float);
-static_assert(sizeof(GlyphFeature) % sizeof(float) == 0 && offsetof(GlyphFeature, fine) == 0);
+
+// The eight vectors of rows, each of eight values, as eight vectors of
+// columns: column k holds value k of every row.
+__attribute__((target("avx2"), always_inline)) inline void transpose(__m256 (&rows)[kLanes]) {
+    __m256 pairs[kLanes], quads[kLanes];
+    for (int r = 0; r < kLanes; r += 2) {
+        pairs[r] = _mm256_unpacklo_ps(rows[r], rows[r + 1]);
+        pairs[r + 1] = _mm256_unpackhi_ps(rows[r], rows[r + 1]);
+    }
+    for (int r = 0; r < kLanes; r += 4) {
+        quads[r] = _mm256_shuffle_ps(pairs[r], pairs[r + 2], 0x44);
+        quads[r + 1] = _mm256_shuffle_ps(pairs[r], pairs[r + 2], 0xEE);
+        quads[r + 2] = _mm256_shuffle_ps(pairs[r + 1], pairs[r + 3], 0x44);
+        quads[r + 3] = _mm256_shuffle_ps(pairs[r + 1], pairs[r + 3], 0xEE);
+    }
+    for (int k = 0; k < 4; ++k) {
+        rows[k] = _mm256_permute2f128_ps(quads[k], quads[k + 4], 0x20);
+        rows[k + 4] = _mm256_permute2f128_ps(quads[k], quads[k + 4], 0x31);
+    }
+}
 
 // Each lane adds up its reference's squared differences one value after
 // the other, as fineDistance does, so every lane has fineDistance's bits.
+// Eight values of each of a group's references are read at once and
+// turned into eight vectors of one value each.
 __attribute__((target("avx2"))) void fineDistancesAvx2(const GlyphFeature& glyph, const GlyphFeature* references,
                                                        const std::uint32_t* indices, std::size_t count, float* distances) {
-    const float* base = reinterpret_cast<const float*>(references);
     for (std::size_t first = 0; first < count; first += kGroups * kLanes) {
         // Lanes past the end repeat the first reference and are not kept.
-        alignas(32) std::int32_t offsets[kGroups][kLanes];
+        const float* values[kGroups][kLanes];
         for (int g = 0; g < kGroups; ++g)
             for (int lane = 0; lane < kLanes; ++lane) {
                 const std::size_t at = first + g * kLanes + lane;
-                offsets[g][lane] = static_cast<std::int32_t>(indices[at < count ? at : first] * kFeatureFloats);
+                values[g][lane] = references[indices[at < count ? at : first]].fine.data();
             }
-        const __m256i lanes0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(offsets[0]));
-        const __m256i lanes1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(offsets[1]));
-        __m256 sums0 = _mm256_setzero_ps(), sums1 = _mm256_setzero_ps();
-        for (int i = 0; i < kFineSize; ++i) {
-            const __m256 value = _mm256_set1_ps(glyph.fine[i]);
-            const __m256 d0 = _mm256_sub_ps(value, _mm256_i32gather_ps(base + i, lanes0, sizeof(float)));
-            const __m256 d1 = _mm256_sub_ps(value, _mm256_i32gather_ps(base + i, lanes1, sizeof(float)));
-            sums0 = _mm256_add_ps(sums0, _mm256_mul_ps(d0, d0));
-            sums1 = _mm256_add_ps(sums1, _mm256_mul_ps(d1, d1));
+        __m256 sums[kGroups] = {_mm256_setzero_ps(), _mm256_setzero_ps()};
+        for (int i = 0; i < kFineSize; i += kLanes) {
+            for (int g = 0; g < kGroups; ++g) {
+                __m256 columns[kLanes];
+                for (int lane = 0; lane < kLanes; ++lane) columns[lane] = _mm256_loadu_ps(values[g][lane] + i);
+                transpose(columns);
+                for (int k = 0; k < kLanes; ++k) {
+                    const __m256 d = _mm256_sub_ps(_mm256_set1_ps(glyph.fine[i + k]), columns[k]);
+                    sums[g] = _mm256_add_ps(sums[g], _mm256_mul_ps(d, d));
+                }
+            }
         }
-        alignas(32) float sums[kGroups][kLanes];
-        _mm256_store_ps(sums[0], sums0);
-        _mm256_store_ps(sums[1], sums1);
+        alignas(32) float lanes[kGroups][kLanes];
+        for (int g = 0; g < kGroups; ++g) _mm256_store_ps(lanes[g], sums[g]);
         for (std::size_t at = first; at < std::min(count, first + kGroups * kLanes); ++at)
-            distances[at] = sums[(at - first) / kLanes][(at - first) % kLanes];
+            distances[at] = lanes[(at - first) / kLanes][(at - first) % kLanes];
     }
 }
 
 }  // namespace
 
-void fineDistances(const GlyphFeature& glyph, const GlyphFeature* references, std::size_t referenceCount,
-                   const std::uint32_t* indices, std::size_t count, float* distances) {
-    // Gathered by 32-bit offsets in floats from the first reference.
+void fineDistances(const GlyphFeature& glyph, const GlyphFeature* references, const std::uint32_t* indices,
+                   std::size_t count, float* distances) {
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2 && referenceCount <= INT_MAX / kFeatureFloats) {
+    if (avx2) {
         fineDistancesAvx2(glyph, references, indices, count, distances);
         return;
     }
