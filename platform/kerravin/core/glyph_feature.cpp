@@ -46,9 +46,10 @@ std::array<float, (kGrid + 2) * (kGrid + 2)> normalisedPicture(const InkImage& i
     const float originX = ink.left - (side - ink.width()) / 2.0f;
     const float originY = ink.top - (side - ink.height()) / 2.0f;
     const float step = side / (kGrid * kSuper);
-    // The pixel each sub-sample falls on, along each axis; -1 outside the
-    // ink box (white). The same for every row or column of samples, so
-    // worked out once. Columns outside read the box's first pixel, masked.
+    // The pixel each sub-sample falls on, along each axis, the same for
+    // every row or column of samples, so worked out once. Outside the ink
+    // box all is white: such rows are -1, such columns read the box's first
+    // pixel and are masked out.
     constexpr int kSamples = kGrid * kSuper;
     std::array<int, kSamples> rows{}, columns{};
     std::array<std::uint8_t, kSamples> columnMasks{};
