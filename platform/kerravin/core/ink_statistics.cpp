@@ -12,21 +12,6 @@ struct InkRun {
     int y, left, right;  // right inclusive
 };
 
-// The working buffers of a thread's measurements, kept between calls: every
-// reading measures its ink, and fresh buffers grew by many allocations.
-struct RunBuffers {
-    std::vector<int> down;     // per column, the run of ink ending in the row above
-    std::vector<InkRun> runs;  // the runs along the rows
-    std::vector<int> parent;   // per run, the run it is joined to
-    std::vector<int> lengths;  // of the runs along rows and columns
-    std::vector<int> areas;    // per piece's root, its ink pixels
-};
-
-RunBuffers& threadBuffers() {
-    static thread_local RunBuffers buffers;
-    return buffers;
-}
-
 int findRoot(std::vector<int>& parent, int i) {
     while (parent[i] != i) i = parent[i] = parent[parent[i]];
     return i;
@@ -36,9 +21,9 @@ int findRoot(std::vector<int>& parent, int i) {
 // by row, left to right, and column(length) for each run of ink along the
 // columns, in no particular order.
 template <typename RowRun, typename ColumnRun>
-void forEachRun(const InkImage& image, const BoxRect& area, std::vector<int>& down, RowRun&& run, ColumnRun&& column) {
+void forEachRun(const InkImage& image, const BoxRect& area, RowRun&& run, ColumnRun&& column) {
     const int w = area.width(), h = area.height();
-    down.assign(static_cast<std::size_t>(w), 0);
+    std::vector<int> down(static_cast<std::size_t>(w), 0);  // per column, the run of ink ending in the row above
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(area.top + y) * image.width + area.left;
         for (int x = 0; x < w;) {
@@ -61,14 +46,13 @@ void forEachRun(const InkImage& image, const BoxRect& area, std::vector<int>& do
 // leads to the piece's root). column(length) is called for each run of ink
 // along the columns.
 template <typename ColumnRun>
-void joinRuns(const InkImage& image, const BoxRect& area, RunBuffers& buffers, ColumnRun&& column) {
-    std::vector<InkRun>& runs = buffers.runs;
-    std::vector<int>& parent = buffers.parent;
+void joinRuns(const InkImage& image, const BoxRect& area, std::vector<InkRun>& runs, std::vector<int>& parent,
+              ColumnRun&& column) {
     runs.clear();
     parent.clear();
     std::size_t above = 0, aboveEnd = 0, rowStart = 0;  // the runs of the row above; of this row
     int row = -1;
-    forEachRun(image, area, buffers.down, [&](int y, int left, int right) {
+    forEachRun(image, area, [&](int y, int left, int right) {
         if (y != row) {
             above = y == row + 1 ? rowStart : runs.size();
             aboveEnd = rowStart = runs.size();
@@ -90,10 +74,9 @@ void joinRuns(const InkImage& image, const BoxRect& area, RunBuffers& buffers, C
 std::vector<InkComponent> inkComponents(const InkImage& image, const BoxRect& area) {
     std::vector<InkComponent> components;
     if (area.isEmpty()) return components;
-    RunBuffers& buffers = threadBuffers();
-    joinRuns(image, area, buffers, [](int) {});
-    const std::vector<InkRun>& runs = buffers.runs;
-    std::vector<int>& parent = buffers.parent;
+    std::vector<InkRun> runs;
+    std::vector<int> parent;
+    joinRuns(image, area, runs, parent, [](int) {});
     std::vector<int> slot(runs.size(), -1);
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const InkRun& run = runs[r];
@@ -118,14 +101,11 @@ int tinyComponentArea(float em) {
 InkStatistics measureInk(const InkImage& image, const BoxRect& area, float em) {
     InkStatistics statistics;
     if (area.isEmpty()) return statistics;
-    RunBuffers& buffers = threadBuffers();
-    std::vector<int>& lengths = buffers.lengths;  // stroke widths
-    lengths.clear();
-    joinRuns(image, area, buffers, [&](int length) { lengths.push_back(length); });
-    const std::vector<InkRun>& runs = buffers.runs;
-    std::vector<int>& parent = buffers.parent;
-    std::vector<int>& areas = buffers.areas;
-    areas.assign(runs.size(), 0);
+    std::vector<InkRun> runs;
+    std::vector<int> parent;
+    std::vector<int> lengths;  // of the runs along rows and columns: stroke widths
+    joinRuns(image, area, runs, parent, [&](int length) { lengths.push_back(length); });
+    std::vector<int> areas(runs.size(), 0);  // per piece's root, its ink pixels
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const int length = runs[r].right - runs[r].left + 1;
         areas[findRoot(parent, static_cast<int>(r))] += length;
