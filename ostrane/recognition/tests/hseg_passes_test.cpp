@@ -276,7 +276,9 @@ TEST_F(HsegPasses, LastAlternativeIsReadWhereAPassLookedAtItsRectangle) {
         f.box({0, 0, 9, 19}, 1000);
         f.box({12, 0, 21, 19}, 1000);
         Recg earlier{};
-        if (row.before == Before::Read) ASSERT_EQ(ostrane::readRect(f.seg, 0, 0, 21, 19, &earlier), 1);
+        if (row.before == Before::Read) {
+            ASSERT_EQ(ostrane::readRect(f.seg, 0, 0, 21, 19, &earlier), 1);
+        }
         if (row.before == Before::PassedOver) ostrane::notePassedOver({0, 0, 21, 19}, f.seg.mode);
         ASSERT_EQ(ostrane::buildCombinationLattice(f.seg), 1);
         const Recg* alternative = f.boxes()[0]->alternatives;
@@ -284,7 +286,9 @@ TEST_F(HsegPasses, LastAlternativeIsReadWhereAPassLookedAtItsRectangle) {
         EXPECT_EQ((Rect{alternative->left, alternative->top, alternative->right, alternative->bottom}), kUnion);
         EXPECT_EQ(alternative->alternatives, nullptr);
         EXPECT_EQ(alternative->candCount > 0, row.reading);
-        if (row.reading) EXPECT_EQ(alternative->codes[0], 0x88A2);
+        if (row.reading) {
+            EXPECT_EQ(alternative->codes[0], 0x88A2);
+        }
         EXPECT_EQ(engine.boxLog().size(), row.reading ? 1u : 0u);
     }
 }
