@@ -159,6 +159,26 @@ TEST(IdravaDepthConversion, GrayBinaryAndColourAgree) {
     EXPECT_EQ(Convert24BitColorImageTo8BitGrayscaleImage(gray.get(), back.get()), kIdravaBadDepth);
 }
 
+TEST(IdravaDepthConversion, EveryColourPixelBecomesItsLuminance) {
+    // Colour and gray pixels mixed in each row: the gray ones are taken as
+    // they are, the others weighed; both must give the rounded luminance.
+    Image colour, gray;
+    std::uint32_t seed = 3;
+    makeImageOf(colour, 37, 11, 24, [&](int x, int) {
+        seed = seed * 1664525u + 1013904223u;
+        return x % 3 == 0 ? (seed >> 24) * 0x010101u : seed >> 8;
+    });
+    ASSERT_EQ(Convert24BitColorImageTo8BitGrayscaleImage(colour.get(), gray.get()), kIdravaOk);
+    int wrong = 0;
+    for (int y = 0; y < colour->height; ++y)
+        for (int x = 0; x < colour->width; ++x) {
+            const std::uint32_t v = idrava::pixelAt(idrava::rowOf(colour.info, y), x, 24);
+            const unsigned red = (v >> 16) & 0xFF, green = (v >> 8) & 0xFF, blue = v & 0xFF;
+            wrong += idrava::rowOf(gray.info, y)[x] != (299 * red + 587 * green + 114 * blue + 500) / 1000;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(IdravaDepthConversion, PaletteImagesBecomeGrayAndColour) {
     for (Kind kind : {Kind::kPalette4, Kind::kPalette8}) {
         SCOPED_TRACE(kindName(kind));
