@@ -1,6 +1,7 @@
 // The clean-up that ends both pipelines, and the removal of ruby lines.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "layout/driver/driver_layout.h"
 #include "records/circular_list.h"  // for list::isEmpty
@@ -12,6 +13,8 @@
 #include "layout/driver/hpipeline_steps.h"
 #include "layout_result.h"
 #include "layout/cleanup/result_cleanup.h"
+#include "layout/components/pixel_count.h"  // for countBlackPixelsPerColumn, countBlackPixelsPerRow
+#include "cpict_info.h"
 
 namespace ostrane {
 
@@ -46,6 +49,24 @@ namespace {
 // width and in height: a lone ruby kana, the smallest thing that stands alone
 // on a line, is about half a character (punctuation never stands alone).
 constexpr int kSpeckCharDivisor = 3;
+// A stroke is at most a third of a character thick, like a speck, but longer:
+// lines of text are thicker, but for a line of a drawn stroke alone ("一",
+// "ー", a dash, an underline) or of dots.
+constexpr int kStrokeCharDivisor = kSpeckCharDivisor;
+// The shaded bottom (or side) of a book block breaks up into grains where it
+// is binarised: its longest unbroken stretch of ink is under half its length,
+// percent. "一、" breaks only at its comma, after two thirds of its length.
+constexpr int kUnbrokenRunPercent = 50;
+// Marks a font sets in a row (the dashes of "――", the dots of "……") break
+// the ink at one pitch into stretches of about one length: the shortest at
+// least half the longest, percent. Grains of a shadow vary from a pixel to
+// most of its length.
+constexpr int kEvenMarksPercent = 50;
+// Such a stroke stands in the page's margin: beyond the box of the text lines
+// with at least a character of blank paper between, characters. A line of
+// "……" among the text, or the bottom of a line cut off below it, lies within
+// that reach.
+constexpr int kMarginClearChars = 1;
 
 // Sets the block's box to the union of its lines' (at least one).
 void refitToLines(Fld* block) {
@@ -60,6 +81,64 @@ void refitToLines(Fld* block) {
         block->right = std::max(block->right, line->right);
         block->bottom = std::max(block->bottom, line->bottom);
     }
+}
+
+// Removes from every block the lines drop(line) answers true for, refits the
+// block to the lines left and deletes the blocks left without lines.
+template <class Drop>
+void dropLinesOf(Fld* blocks, Drop drop) {
+    for (Fld* block = blocks->next; block != blocks; block = block->next) {
+        if (list::isEmpty(block->lines)) continue;
+        bool removed = false;
+        for (FldLine* line = block->lines->next; line != block->lines; line = line->next) {
+            if (!drop(*line)) continue;
+            line = removeLine(line);
+            removed = true;
+        }
+        if (!removed) continue;
+        if (list::isEmpty(block->lines)) {
+            block = removeFld(block);
+        } else {
+            refitToLines(block);
+        }
+    }
+}
+
+std::int32_t widthOf(const FldLine& line) { return line.right - line.left + 1; }
+std::int32_t heightOf(const FldLine& line) { return line.bottom - line.top + 1; }
+
+// Whether the line is a stroke: at most a third of a character thick across
+// its longer side.
+bool isThinStroke(const FldLine& line, const LayoutContext& context) {
+    if (widthOf(line) >= heightOf(line)) return heightOf(line) <= context.charHeight / kStrokeCharDivisor;
+    return widthOf(line) <= context.charWidth / kStrokeCharDivisor;
+}
+
+// Whether the line's ink, along its longer side, breaks into stretches of
+// unequal length the longest of which is under kUnbrokenRunPercent of the
+// line: grains, not a drawn stroke nor marks set at one pitch.
+bool isBrokenStroke(const FldLine& line, const CPICT_INFO& image) {
+    const bool flat = widthOf(line) >= heightOf(line);
+    const std::int32_t length = flat ? widthOf(line) : heightOf(line);
+    std::vector<int> profile(static_cast<std::size_t>(length), 0);
+    const std::int32_t rect[4] = {line.left, line.top, line.right, line.bottom};
+    if (flat) {
+        countBlackPixelsPerColumn(profile.data(), &image, rect);
+    } else {
+        countBlackPixelsPerRow(profile.data(), &image, rect);
+    }
+    std::int32_t run = 0, longest = 0, shortest = length;
+    for (std::size_t i = 0; i <= profile.size(); ++i) {
+        if (i < profile.size() && profile[i] > 0) {
+            ++run;
+        } else if (run > 0) {
+            longest = std::max(longest, run);
+            shortest = std::min(shortest, run);
+            run = 0;
+        }
+    }
+    return std::int64_t{longest} * 100 < std::int64_t{length} * kUnbrokenRunPercent &&
+           std::int64_t{shortest} * 100 < std::int64_t{longest} * kEvenMarksPercent;
 }
 
 }  // namespace
@@ -83,22 +162,40 @@ int dropSpeckLines(Fld* blocks, const LayoutContext& context) {
     if (blocks == nullptr || context.charWidth <= 0 || context.charHeight <= 0) return kSuccess;
     const std::int32_t speckWidth = context.charWidth / kSpeckCharDivisor;
     const std::int32_t speckHeight = context.charHeight / kSpeckCharDivisor;
-    for (Fld* block = blocks->next; block != blocks; block = block->next) {
+    // A field of specks only is no text field.
+    dropLinesOf(blocks,
+                [&](const FldLine& line) { return widthOf(line) <= speckWidth && heightOf(line) <= speckHeight; });
+    return kSuccess;
+}
+
+int dropMarginStrokeLines(Fld* blocks, const LayoutContext& context) {
+    if (blocks == nullptr || context.image == nullptr || context.image->bitsPerPixel != 1 || context.charWidth <= 0 ||
+        context.charHeight <= 0)
+        return kSuccess;
+    // The box of the text: every line that is no stroke.
+    bool anyText = false;
+    LayoutRect text{};
+    for (const Fld* block = blocks->next; block != blocks; block = block->next) {
         if (list::isEmpty(block->lines)) continue;
-        bool removed = false;
-        for (FldLine* line = block->lines->next; line != block->lines; line = line->next) {
-            if (line->right - line->left + 1 > speckWidth || line->bottom - line->top + 1 > speckHeight) continue;
-            line = removeLine(line);
-            removed = true;
-        }
-        if (!removed) continue;
-        // A field of specks only is no text field.
-        if (list::isEmpty(block->lines)) {
-            block = removeFld(block);
-        } else {
-            refitToLines(block);
+        for (const FldLine* line = block->lines->next; line != block->lines; line = line->next) {
+            if (isThinStroke(*line, context)) continue;
+            const LayoutRect box{line->left, line->top, line->right, line->bottom};
+            text = anyText ? LayoutRect{std::min(text.left, box.left), std::min(text.top, box.top),
+                                        std::max(text.right, box.right), std::max(text.bottom, box.bottom)}
+                           : box;
+            anyText = true;
         }
     }
+    if (!anyText) return kSuccess;
+    const std::int32_t clearX = context.charWidth * kMarginClearChars;
+    const std::int32_t clearY = context.charHeight * kMarginClearChars;
+    const auto inMargin = [&](const FldLine& line) {
+        return line.top > text.bottom + clearY || line.bottom < text.top - clearY || line.left > text.right + clearX ||
+               line.right < text.left - clearX;
+    };
+    dropLinesOf(blocks, [&](const FldLine& line) {
+        return isThinStroke(line, context) && inMargin(line) && isBrokenStroke(line, *context.image);
+    });
     return kSuccess;
 }
 

@@ -86,6 +86,14 @@ int removeRubyLines(Fld* blocks);
 // to the lines left and deletes the blocks left without lines. Returns 1.
 int dropSpeckLines(Fld* blocks, const LayoutContext& context);
 
+// Removes from every block the thin strokes in the page's margin: lines at
+// most a third of a character thick, at least a character beyond the box of
+// the other lines, whose ink breaks up along their length (the shaded edge of
+// a book block, binarised into grains). A drawn stroke runs unbroken, marks
+// set in a row (dashes, dots) break at one pitch: both stay. Refits the blocks and deletes those left without lines; a context
+// without a 1-bit image changes nothing. Returns 1.
+int dropMarginStrokeLines(Fld* blocks, const LayoutContext& context);
+
 // Copies every text line of the result from image into lineFreeImage, then
 // puts back the line-free pixels inside the erasedLines rectangles.
 // Returns 1, -111, or the image library's result of a failed cut or blend.

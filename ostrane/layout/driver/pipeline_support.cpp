@@ -42,6 +42,7 @@ void separatePicturesFromText(LayoutContext& context, LayoutSteps& steps, const 
 void finishTextFields(LayoutContext& context, LayoutSteps& steps, LayoutResult& subResult, const AreaKind& area) {
     if (!area.table) {
         steps.run("dropSpeckLines", dropSpeckLines, subResult.blockFlds, context);
+        steps.run("dropMarginStrokeLines", dropMarginStrokeLines, subResult.blockFlds, context);
         steps.run("classifyLines", [&] { return classifyLines(subResult.blockFlds), kSuccess; });
         if (area.deleteRuby) steps.run("removeRubyLines", removeRubyLines, subResult.blockFlds);
         steps.run("splitAtIndentation", splitAtIndentation, subResult.blockFlds);

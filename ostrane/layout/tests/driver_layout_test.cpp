@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "testing/bit_image_fixture.h"
 #include "records/ruled_line.h"
 #include "records/layout_lists.h"
@@ -206,6 +209,84 @@ TEST(DropSpeckLinesTest, SpecksGoAndFieldsOfSpecksOnly) {
     EXPECT_EQ(lineIds(ruby->lines), (std::vector<int>{3}));
     EXPECT_EQ(lineIds(one->lines), (std::vector<int>{4}));
     freeLayoutResult(specks);
+}
+
+// Characters 30 x 30 px, the text's lines at 100..400 x 100..179: strokes at
+// most 10 px thick, 30 px or more beyond the text, whose ink breaks into
+// stretches of unequal length (the shaded edge of a book block) go; drawn
+// strokes, marks set at one pitch, thicker lines and grains near the text stay.
+TEST(DropMarginStrokeLinesTest, BrokenStrokesInTheMarginGo) {
+    struct Case {
+        const char* name;
+        std::vector<Box> ink;  // the line's box is their union
+        bool dropped;
+    };
+    const std::vector<Box> grains{{100, 300, 126, 308}, {130, 303, 146, 306}, {161, 300, 164, 308},
+                                  {172, 302, 175, 305}, {184, 304, 186, 306}};
+    const auto shifted = [](std::vector<Box> boxes, int dx, int dy) {
+        for (Box& b : boxes) b = {b.left + dx, b.top + dy, b.right + dx, b.bottom + dy};
+        return boxes;
+    };
+    const auto turned = [](std::vector<Box> boxes) {
+        for (Box& b : boxes) b = {b.top + 200, b.left, b.bottom + 200, b.right};
+        return boxes;
+    };
+    const Case cases[] = {
+        {"grains of a book block's bottom edge below the text", grains, true},
+        {"the same grains along a side edge beside the text", turned(grains), true},
+        {"grains a third of a character under the last line", shifted(grains, 0, -110), false},
+        {"grains over the height of a line", {{100, 300, 126, 320}, {130, 303, 146, 306}, {184, 304, 186, 306}}, false},
+        {"a lone \"一\" heading", {{100, 300, 127, 303}}, false},
+        {"\"一、\"", {{100, 300, 127, 303}, {133, 306, 141, 314}}, false},
+        {"a dash line of four dashes", {{100, 300, 139, 301}, {144, 300, 183, 301}, {188, 300, 227, 301}, {232, 300, 271, 301}}, false},
+        {"a dotted line", {{100, 300, 103, 303}, {111, 300, 114, 303}, {122, 300, 125, 303}, {133, 300, 136, 303}}, false},
+        {"an underline", {{100, 300, 400, 301}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BitImage page{800, 600};
+        Box box = c.ink.front();
+        for (const Box& b : c.ink) {
+            page.fill(b.left, b.top, b.right, b.bottom);
+            box = {std::min(box.left, b.left), std::min(box.top, b.top), std::max(box.right, b.right),
+                   std::max(box.bottom, b.bottom)};
+        }
+        LayoutResult strokes{};
+        Fld* text = addFld(&strokes.blockFlds, {100, 100, 400, 179}, 1);
+        addLine(&text->lines, {100, 100, 400, 129}, 1);
+        addLine(&text->lines, {100, 150, 400, 179}, 2);
+        Fld* alone = addFld(&strokes.blockFlds, box, 2);
+        addLine(&alone->lines, box, 3);
+        LayoutContext context{};
+        context.charWidth = context.charHeight = 30;
+        context.image = page.info();
+        ASSERT_EQ(dropMarginStrokeLines(strokes.blockFlds, context), 1);
+        EXPECT_EQ(fldIds(strokes.blockFlds), (c.dropped ? std::vector<int>{1} : std::vector<int>{1, 2}));
+        EXPECT_EQ(lineIds(text->lines), (std::vector<int>{1, 2}));
+        freeLayoutResult(strokes);
+    }
+}
+
+// A stroke that shares its field with text goes from it and the field shrinks
+// to the text; without a 1-bit image nothing is judged.
+TEST(DropMarginStrokeLinesTest, TheFieldIsRefittedAndNoImageKeepsAll) {
+    BitImage page{800, 600};
+    for (const Box& b : {Box{100, 300, 126, 308}, Box{130, 303, 146, 306}, Box{180, 302, 183, 305}})
+        page.fill(b.left, b.top, b.right, b.bottom);
+    for (const bool withImage : {true, false}) {
+        SCOPED_TRACE(withImage ? "1-bit image" : "no image");
+        LayoutResult strokes{};
+        Fld* text = addFld(&strokes.blockFlds, {100, 100, 400, 308}, 1);
+        addLine(&text->lines, {100, 100, 400, 129}, 1);
+        addLine(&text->lines, {100, 300, 183, 308}, 2);
+        LayoutContext context{};
+        context.charWidth = context.charHeight = 30;
+        context.image = withImage ? page.info() : nullptr;
+        ASSERT_EQ(dropMarginStrokeLines(strokes.blockFlds, context), 1);
+        EXPECT_EQ(lineIds(text->lines), (withImage ? std::vector<int>{1} : std::vector<int>{1, 2}));
+        EXPECT_EQ(text->bottom, withImage ? 129 : 308);
+        freeLayoutResult(strokes);
+    }
 }
 
 }  // namespace
