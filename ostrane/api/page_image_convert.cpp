@@ -91,7 +91,9 @@ int upscaleLowResolutionPage(CPICT_INFO* work, const PageImageSets& sets, int pa
         // The enlarged page goes straight into the caller's new bitmap: the
         // working image keeps its geometry only.
         if (pageKind != kPageBinary) {
-            result = writeScaledPageBitmap(work, factor, kSmoothScaling, enlargedBitmap, &enlarged);
+            // A 24-bit page's gray page was made from it and enlarged the same way.
+            const CPICT_INFO* scaledGray = pageKind == kPageColour24 ? sets.gray : nullptr;
+            result = writeScaledPageBitmap(work, factor, kSmoothScaling, enlargedBitmap, &enlarged, scaledGray);
         } else {
             result = writePageBitmap(sets.binary, enlargedBitmap);
             if (result == kSuccess) enlarged = describeImage(*sets.binary, nullptr, sets.binary->width,

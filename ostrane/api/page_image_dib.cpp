@@ -61,7 +61,8 @@ int writePageBitmap(CPICT_INFO* image, HGLOBAL* bitmap) {
     return kSuccess;
 }
 
-int writeScaledPageBitmap(const CPICT_INFO* image, double factor, int smooth, HGLOBAL* bitmap, CPICT_INFO* scaled) {
+int writeScaledPageBitmap(const CPICT_INFO* image, double factor, int smooth, HGLOBAL* bitmap, CPICT_INFO* scaled,
+                          const CPICT_INFO* scaledGray) {
     std::int32_t width = 0, height = 0;
     int result = idrava::shrunkSize(image, factor, &width, &height);
     if (result != kIdravaOk) return result;
@@ -78,7 +79,7 @@ int writeScaledPageBitmap(const CPICT_INFO* image, double factor, int smooth, HG
         const LockedBlock target(block);
         result = target.bytes() == nullptr ? kOutOfMemory
                                            : idrava::shrinkImageInto(image, factor, smooth,
-                                                                     target.bytes() + headerBytes, &made);
+                                                                     target.bytes() + headerBytes, &made, scaledGray);
         if (result == kIdravaOk) {
             const std::vector<std::uint8_t> header = idrava::dibHeaderFor(made, true);
             std::memcpy(target.bytes(), header.data(), header.size());

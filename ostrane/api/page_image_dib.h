@@ -49,8 +49,11 @@ int writePageBitmap(CPICT_INFO* image, HGLOBAL* bitmap);
 // (MakeShrinkImageFromPict with smooth), the scaled rows written straight
 // into it instead of into an image of their own first. *scaled receives the
 // scaled image's descriptor without pixels: size, resolutions and its own
-// palette. Returns 1 with *bitmap set, or the image library's error (-111
-// when memory is short), *bitmap and *scaled untouched.
-int writeScaledPageBitmap(const CPICT_INFO* image, double factor, int smooth, HGLOBAL* bitmap, CPICT_INFO* scaled);
+// palette. scaledGray (may be null): image's gray page already enlarged
+// smoothly at factor, which spares enlarging a gray page in colour again.
+// Returns 1 with *bitmap set, or the image library's error (-111 when memory
+// is short), *bitmap and *scaled untouched.
+int writeScaledPageBitmap(const CPICT_INFO* image, double factor, int smooth, HGLOBAL* bitmap, CPICT_INFO* scaled,
+                          const CPICT_INFO* scaledGray = nullptr);
 
 }  // namespace ostrane

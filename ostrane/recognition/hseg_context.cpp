@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "recg.h"
+#include "records/status.h"  // for kOutOfMemory
+#include "recognition/box_helpers.h"  // for shrinkToBlackRows, shrinkToBlackColumns
 #include "recognition/hseg_rules.h"
 #include "recognition/recog_cache.h"  // for recognizeBoxCached, recognizeUnion
 
@@ -24,6 +26,14 @@ bool exceedsEveryCell(const SegLine& seg, const LayoutRect& rect, int tolerance,
     auto larger = [tolerance](int size, int cell) { return cell > 0 && size * 100 > cell * (100 + tolerance); };
     return (rule != SizeRule::Height && larger(widthOf(rect), seg.charWidth())) ||
            (rule != SizeRule::Width && larger(heightOf(rect), seg.charHeight()));
+}
+
+int passOverPiece(const SegLine& seg, const LayoutRect& rect, PieceShrink shrink, int mode) {
+    std::int32_t r[4] = {rect.left, rect.top, rect.right, rect.bottom};
+    const int shrunk = shrink == PieceShrink::Rows ? shrinkToBlackRows(r, seg.image) : shrinkToBlackColumns(r, seg.image);
+    if (shrunk == kOutOfMemory) return kOutOfMemory;
+    notePassedOver({r[0], r[1], r[2], r[3]}, mode);
+    return 1;
 }
 
 int readBox(SegLine& seg, Recg* box) { return recognizeBoxCached(seg.image, box, &recogCache(), seg.line, seg.mode); }

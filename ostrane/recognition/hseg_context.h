@@ -46,6 +46,13 @@ LayoutRect unionOf(const Recg* a, const Recg* b);
 // need not be asked for.
 bool exceedsEveryCell(const SegLine& seg, const LayoutRect& rect, int tolerance, SizeRule rule);
 
+// The ink a piece is read by: rows (Rows) or columns (Columns) narrowed.
+enum class PieceShrink { Rows, Columns };
+// Records the rectangle a piece read of rect would ask for (rect narrowed to
+// its ink as shrink says) as passed over in mode (notePassedOver): a skipped
+// piece still counts where the lattice looks for it. 1 or -111.
+int passOverPiece(const SegLine& seg, const LayoutRect& rect, PieceShrink shrink, int mode);
+
 // Recognises box (its rectangle) through the cache, with the line.
 // Returns 1, the engine's result of 0 or less, or -111.
 int readBox(SegLine& seg, Recg* box);

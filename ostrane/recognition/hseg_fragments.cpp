@@ -12,6 +12,7 @@
 #include "recognition/hseg_fragment_punct.h"
 #include "recognition/hseg_rules.h"
 #include "recognition/horz_seg_params.h"
+#include "recognition/recog_cache.h"  // for notePassedOver
 
 namespace ostrane {
 
@@ -48,14 +49,18 @@ struct Axis {
 };
 
 // Whether the union of first..last fails the size test whatever it reads
-// as; such a group is never good and is not read.
+// as; such a group is never good and its unions are not read, only recorded
+// as passed over.
 bool tooLargeGroup(const SegLine& seg, const Axis& axis, const Recg* first, const Recg* last) {
     return exceedsEveryCell(seg, unionOf(first, last), kMergedSizeTolerance, axis.sizeRule());
 }
 
 // Pair of a fragment with its neighbour (in list order first, second).
 int tryPair(SegLine& seg, const Axis& axis, Recg* first, Recg* second, std::optional<Group>& out) {
-    if (tooLargeGroup(seg, axis, first, second)) return 1;
+    if (tooLargeGroup(seg, axis, first, second)) {
+        notePassedOver(unionOf(first, second), seg.mode);
+        return 1;
+    }
     Group pair;
     if (const int r = readUnion(seg, first, second, &pair.united); r <= 0) return r;
     pair.first = first;
@@ -71,7 +76,11 @@ int tryPair(SegLine& seg, const Axis& axis, Recg* first, Recg* second, std::opti
 // from the fragment.
 int tryTriple(SegLine& seg, const Axis& axis, Recg* first, Recg* third, Recg* qFirst, Recg* qLast,
               std::optional<Group>& out) {
-    if (tooLargeGroup(seg, axis, first, third)) return 1;
+    if (tooLargeGroup(seg, axis, first, third)) {
+        notePassedOver(unionOf(first, third), seg.mode);
+        notePassedOver(unionOf(qFirst, qLast), seg.mode);
+        return 1;
+    }
     Group triple;
     Recg q{};
     if (const int r = readUnion(seg, first, third, &triple.united); r <= 0) return r;

@@ -114,7 +114,7 @@ int latticeOfRun(const std::vector<Recg*>& run, const LatticeAxis& axis, int rea
 }
 
 // Reads the alternatives of one chain and drops the poor ones; the last one
-// takes a cached reading when there is one.
+// takes a reading only when the line's passes looked at its rectangle.
 int readAlternatives(SegLine& seg, Recg* base) {
     Recg** link = &base->alternatives;
     for (int k = 1; *link != nullptr; ++k) {
@@ -122,6 +122,10 @@ int readAlternatives(SegLine& seg, Recg* base) {
         if (alternative->alternatives == nullptr) {
             if (const Recg* cached = findBoxWithSameRect(alternative, recogCache())) {
                 copyRecognitionResult(cached, alternative);
+                alternative->segMark = kLatticeMark;
+            } else if (const int mode = passedOverMode(alternative); mode != 0) {
+                const int r = recognizeBoxCached(seg.image, alternative, &recogCache(), seg.line, mode);
+                if (r <= 0) return r;
                 alternative->segMark = kLatticeMark;
             }
             return 1;

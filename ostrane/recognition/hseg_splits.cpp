@@ -13,6 +13,7 @@
 #include "recognition/engine_calls.h"
 #include "recognition/hseg_context.h"
 #include "recognition/hseg_rules.h"
+#include "recognition/recog_cache.h"  // for notePassedOver
 
 namespace ostrane {
 
@@ -32,10 +33,16 @@ int readPiece(SegLine& seg, const Recg* box, int left, int right, Recg* piece) {
 }
 
 // Whether the piece of box between columns a and b (either order) is wider
-// than the piece size check lets any character be; such a piece is not read.
+// than the piece size check lets any character be; such a piece is not read,
+// only recorded as passed over.
 bool tooWideForAnyCharacter(const SegLine& seg, const Recg* box, int a, int b) {
     const LayoutRect piece{std::min(a, b), box->top, std::max(a, b), box->bottom};
     return exceedsEveryCell(seg, piece, kPieceTolerance, SizeRule::Width);
+}
+
+// Records the piece readPiece would read as passed over. 1 or -111.
+int passOverPiece(SegLine& seg, const Recg* box, int left, int right) {
+    return passOverPiece(seg, {left, box->top, right, box->bottom}, PieceShrink::Rows, seg.mode);
 }
 
 }  // namespace
@@ -133,7 +140,11 @@ int splitByPitch(SegLine& seg, const Recg* box, const SplitSettings& s, SplitPie
         const int high = FromLeft ? edge + s.step + s.tolerance : edge - s.step + s.tolerance;
         std::optional<Recg> best;
         for (int cut : cutsIn(cuts, low, high)) {
-            if (tooWideForAnyCharacter(seg, box, edge, cut)) continue;
+            if (tooWideForAnyCharacter(seg, box, edge, cut)) {
+                const int r = FromLeft ? passOverPiece(seg, box, edge, cut) : passOverPiece(seg, box, cut, edge);
+                if (r <= 0) return fail(r, out);
+                continue;
+            }
             Recg piece{};
             const int r = FromLeft ? readPiece(seg, box, edge, cut, &piece) : readPiece(seg, box, cut, edge, &piece);
             if (r <= 0) return fail(r, out);
@@ -169,6 +180,9 @@ int splitWithMerge(SegLine& seg, const Recg* box, const Recg* near, const SplitS
     auto pieceAt = [&](int cut, Recg* piece) {
         return FromLeft ? readPiece(seg, box, edge, cut, piece) : readPiece(seg, box, cut, edge, piece);
     };
+    auto passOverPieceAt = [&](int cut) {
+        return FromLeft ? passOverPiece(seg, box, edge, cut) : passOverPiece(seg, box, cut, edge);
+    };
     // First window: near the box's own edge.
     const int firstLow = FromLeft ? edge + (s.step - s.tolerance) / 3 : edge - (s.step + s.tolerance) / 2;
     const int firstHigh = FromLeft ? edge + (s.step + s.tolerance) / 2 : edge - (s.step - s.tolerance) / 3;
@@ -179,10 +193,13 @@ int splitWithMerge(SegLine& seg, const Recg* box, const Recg* near, const SplitS
         Recg piece{}, united{};
         if (const int r = pieceAt(cut, &piece); r <= 0) return fail(r, out);
         // The union counts only when it fits the line's size: too large a
-        // union is not read.
+        // union is not read, only recorded as passed over.
         const bool unionMayFit = !exceedsEveryCell(seg, unionOf(&piece, near), kPieceTolerance, SizeRule::Both);
-        if (unionMayFit)
+        if (unionMayFit) {
             if (const int r = readUnion(seg, &piece, near, &united); r <= 0) return fail(r, out);
+        } else {
+            notePassedOver(unionOf(&piece, near), seg.mode);
+        }
         const Recg* value = nullptr;
         if (unionMayFit && 2 * score(&united) < score(near) + score(&piece) &&
             engine.chkCharSize(&united, seg.line, kPieceTolerance))
@@ -210,7 +227,10 @@ int splitWithMerge(SegLine& seg, const Recg* box, const Recg* near, const SplitS
         const int high = FromLeft ? edge + s.step + s.tolerance : edge - s.step + s.tolerance;
         std::optional<Recg> best;
         for (int cut : cutsIn(cuts, low, high)) {
-            if (tooWideForAnyCharacter(seg, box, edge, cut)) continue;
+            if (tooWideForAnyCharacter(seg, box, edge, cut)) {
+                if (const int r = passOverPieceAt(cut); r <= 0) return fail(r, out);
+                continue;
+            }
             Recg piece{};
             if (const int r = pieceAt(cut, &piece); r <= 0) return fail(r, out);
             if (listable(piece, s.limit) && engine.chkCharSize(&piece, seg.line, kPieceTolerance) &&

@@ -1,6 +1,7 @@
 #include "recognition/recog_cache.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "records/layout_lists.h"  // for createRecg, freeRecgList
 #include "records/status.h"        // for kSuccess, kOutOfMemory
@@ -13,11 +14,29 @@ namespace ostrane {
 
 namespace {
 Recg* cache = nullptr;
+struct PassedOver {
+    LayoutRect rect;
+    int mode;
+};
+std::vector<PassedOver> passedOver;
 }  // namespace
 
 Recg*& recogCache() { return cache; }
 
-void clearRecogCache() { freeRecgList(&cache); }
+void clearRecogCache() {
+    freeRecgList(&cache);
+    passedOver.clear();
+}
+
+void notePassedOver(const LayoutRect& rect, int mode) { passedOver.push_back({rect, mode}); }
+
+int passedOverMode(const Recg* box) {
+    for (const PassedOver& p : passedOver)
+        if (p.rect.left == box->left && p.rect.top == box->top && p.rect.right == box->right &&
+            p.rect.bottom == box->bottom)
+            return p.mode;
+    return 0;
+}
 
 int recognizeBoxCached(const CPICT_INFO* image, Recg* box, Recg** cacheList, const FldLine* line, int mode) {
     if (const Recg* cached = findBoxWithSameRect(box, *cacheList)) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "records/rect.h"  // for LayoutRect
+
 struct CPICT_INFO;
 struct FldLine;
 struct Recg;
@@ -33,5 +35,14 @@ int recognizeBoxCached(const CPICT_INFO* image, Recg* box, Recg** cache, const F
 // bottom) and recognises it through the cache.
 int recognizeUnion(const std::int32_t a[4], const std::int32_t b[4], Recg* target, const CPICT_INFO* image,
                    const FldLine* line, int mode);
+
+// Rectangles of the current line that a pass weighed but left unread because
+// no reading of them could change its decision, with the engine mode it would
+// have read them in. The lattice takes a reading for its last alternative
+// only where the line's passes have looked at that rectangle, and such a
+// rectangle counts as looked at: it is read there. Released with the cache.
+void notePassedOver(const LayoutRect& rect, int mode);
+// The mode box's rectangle was passed over in, or 0 when no pass weighed it.
+int passedOverMode(const Recg* box);
 
 }  // namespace ostrane

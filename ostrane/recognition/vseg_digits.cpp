@@ -91,10 +91,13 @@ int splitHorizontalDigits(SegLine& seg, Recg* box, Recg** resume) {
     countBlackPixelsPerColumn(profile.data(), seg.image, rect);
     int first = 0, last = 0;
     if (!findWhiteBand(profile, &first, &last)) return 1;
-    // Both halves must read as digits: the right one is not read when the left one fails.
+    // Both halves must read as digits: the right one is not read when the left
+    // one fails, only recorded as passed over.
     Recg left{}, right{};
     if (const int r = readHalf(seg, box, box->left, box->left + first - 1, &left); r <= 0) return r;
-    if (!hasDigitCandidate(&left)) return 1;
+    if (!hasDigitCandidate(&left))
+        return passOverPiece(seg, {box->left + last + 1, box->top, box->right, box->bottom}, PieceShrink::Rows,
+                             kBoxDigitsInVerticalLine);
     if (const int r = readHalf(seg, box, box->left + last + 1, box->right, &right); r <= 0) return r;
     if (!hasDigitCandidate(&right)) return 1;
     promoteDigitCandidate(&left);

@@ -56,9 +56,13 @@ int splitByPitchV(SegLine& seg, const Recg* box, const SplitSettings& s, SplitPi
         std::optional<Recg> best;
         for (int cut : cuts) {
             if (cut < low || cut > high) continue;
-            // A piece taller than the size check lets any character be is not read.
+            // A piece taller than the size check lets any character be is not
+            // read, only recorded as passed over.
             const LayoutRect span{box->left, std::min(edge, cut), box->right, std::max(edge, cut)};
-            if (exceedsEveryCell(seg, span, kPieceTolerance, SizeRule::Height)) continue;
+            if (exceedsEveryCell(seg, span, kPieceTolerance, SizeRule::Height)) {
+                if (passOverPiece(seg, span, PieceShrink::Columns, seg.mode) <= 0) return dropPieces(out), kOutOfMemory;
+                continue;
+            }
             Recg piece{};
             const int r = Downward ? readPieceV(seg, box, edge, cut, &piece) : readPieceV(seg, box, cut, edge, &piece);
             if (r <= 0) return dropPieces(out), r;

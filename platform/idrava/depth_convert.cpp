@@ -73,16 +73,30 @@ int convertPixels(const CPICT_INFO* source, CPICT_INFO* target, int bitsPerPixel
     return kIdravaOk;
 }
 
+// The luminance of each 24-bit pixel (blue, green, red bytes). A pixel with
+// three equal channels, all of a gray page stored in colour, is its channel:
+// the weights sum to one, so the arithmetic is skipped for it.
+int colourToGray(const CPICT_INFO& source, CPICT_INFO* target) {
+    CPICT_INFO made{};
+    const int result = makeImage(source, source.width, source.height, 8, made);
+    if (result != kIdravaOk) return result;
+    for (std::int32_t y = 0; y < source.height; ++y) {
+        const std::uint8_t* p = rowOf(source, y);
+        std::uint8_t* dst = rowOf(made, y);
+        for (std::int32_t x = 0; x < source.width; ++x, p += 3)
+            dst[x] = p[0] == p[1] && p[1] == p[2] ? p[0] : luminance(p[2], p[1], p[0]);
+    }
+    replaceImage(*target, made);
+    return kIdravaOk;
+}
+
 int toGray(const CPICT_INFO* source, CPICT_INFO* target, bool acceptsSource) {
     if (!target) return kIdravaBadParameter;
     const int check = CheckCPictParameter(source);
     if (check != kIdravaOk) return check;
     if (!acceptsSource) return kIdravaBadDepth;
     const CPICT_INFO& s = *source;
-    if (s.bitsPerPixel == 24)  // blue, green, red: grayOf without the packing of a pixel value
-        return convertPixels(source, target, 8, [](std::uint32_t v) {
-            return luminance((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-        });
+    if (s.bitsPerPixel == 24) return colourToGray(s, target);
     return convertPixels(source, target, 8, [&s](std::uint32_t v) { return grayOf(s, v); });
 }
 

@@ -81,6 +81,11 @@ int shrunkSize(const CPICT_INFO* source, double factor, std::int32_t* width, std
 // holds shrunkSize's height rows of CalculateCje(width, depth) bytes, all
 // zero. *made receives the scaled image's descriptor; its bits are pixels,
 // still the caller's, its palette (a copy of the source's) is made's own.
-int shrinkImageInto(const CPICT_INFO* source, double factor, int smooth, std::uint8_t* pixels, CPICT_INFO* made);
+// scaledGray (may be null) is the 24-bit source's gray page already enlarged
+// smoothly at the same factor: where the source is a gray page stored in
+// colour (three equal channels), its enlargement is that gray page in each
+// channel, which is copied instead of worked out once more.
+int shrinkImageInto(const CPICT_INFO* source, double factor, int smooth, std::uint8_t* pixels, CPICT_INFO* made,
+                    const CPICT_INFO* scaledGray = nullptr);
 
 }  // namespace idrava

@@ -294,13 +294,13 @@ bool hasAvx2() {
 }
 #endif
 
-// Each gray value of a row into the three channels of a 24-bit pixel.
-void spreadGray(const std::vector<std::uint8_t>& gray, std::uint8_t* dst) {
+// Each of count gray values into the three channels of a 24-bit pixel.
+void spreadGray(const std::uint8_t* gray, std::size_t count, std::uint8_t* dst) {
     std::size_t i = 0;
 #if defined(__x86_64__)
-    if (hasAvx2()) i = spreadGrayAvx2(gray.data(), gray.size(), dst);
+    if (hasAvx2()) i = spreadGrayAvx2(gray, count, dst);
 #endif
-    for (; i < gray.size(); ++i) dst[3 * i] = dst[3 * i + 1] = dst[3 * i + 2] = gray[i];
+    for (; i < count; ++i) dst[3 * i] = dst[3 * i + 1] = dst[3 * i + 2] = gray[i];
 }
 
 // dst[i] = roundedByte(above[i] * (1 - fy) + below[i] * fy), several values
@@ -435,7 +435,7 @@ void scaleBilinearBytes(const CPICT_INFO& source, CPICT_INFO& made, double xStep
             continue;
         }
         mixRows(above, below, ys.fraction[y], grayRow.data(), rowValues);
-        spreadGray(grayRow, rowOf(made, y));
+        spreadGray(grayRow.data(), grayRow.size(), rowOf(made, y));
     }
 }
 
@@ -723,7 +723,8 @@ int shrunkSize(const CPICT_INFO* source, double factor, std::int32_t* width, std
     return scaledSize(source, r, *width, *height);
 }
 
-int shrinkImageInto(const CPICT_INFO* source, double factor, int smooth, std::uint8_t* pixels, CPICT_INFO* made) {
+int shrinkImageInto(const CPICT_INFO* source, double factor, int smooth, std::uint8_t* pixels, CPICT_INFO* made,
+                    const CPICT_INFO* scaledGray) {
     if (!pixels || !made) return kIdravaBadParameter;
     ScaleRequest r = shrinkRequest(source, factor, smooth);
     std::int32_t width = 0, height = 0;
@@ -738,7 +739,19 @@ int shrinkImageInto(const CPICT_INFO* source, double factor, int smooth, std::ui
     image.bytesPerRow = CalculateCje(width, source->bitsPerPixel);
     result = copyPalette(*source, image);
     if (result != kIdravaOk) return result;
-    scalePixels(source, image, r);
+    // The gray page, enlarged bilinearly at the same size, holds the
+    // luminance of each pixel, which for three equal channels is the first
+    // channel: exactly what the bilinear scaling gives a gray page in colour.
+    const bool fromGray = scaledGray != nullptr && r.sampling == Sampling::kBilinear && source->bitsPerPixel == 24 &&
+                          scaledGray->bitsPerPixel == 8 && scaledGray->paletteCount == 0 && scaledGray->bits &&
+                          scaledGray->width == width && scaledGray->height == height && channelsAgree(*source);
+    if (fromGray) {
+        setScaledResolutions(*source, image);
+        for (std::int32_t y = 0; y < height; ++y)
+            spreadGray(rowOf(*scaledGray, y), static_cast<std::size_t>(width), rowOf(image, y));
+    } else {
+        scalePixels(source, image, r);
+    }
     *made = image;
     return kIdravaOk;
 }

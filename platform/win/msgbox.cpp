@@ -1,17 +1,17 @@
 #include "msgbox.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QThread>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "codepage.h"  // for win::sjisToUtf8
+#include "msgbox_qt.h"
 
 namespace {
 
@@ -51,54 +51,27 @@ int defaultResult(UINT type) {
     return index < buttons.size() ? buttons[index] : buttons.front();
 }
 
-QMessageBox::StandardButton standardButton(int id) {
-    switch (id) {
-        case IDCANCEL:
-            return QMessageBox::Cancel;
-        case IDYES:
-            return QMessageBox::Yes;
-        case IDNO:
-            return QMessageBox::No;
-        default:
-            return QMessageBox::Ok;
-    }
-}
-
-QMessageBox::Icon iconOf(UINT type) {
-    switch (type & MB_ICONMASK) {
-        case MB_ICONERROR:
-            return QMessageBox::Critical;
-        case MB_ICONQUESTION:
-            return QMessageBox::Question;
-        case MB_ICONWARNING:
-            return QMessageBox::Warning;
-        case MB_ICONINFORMATION:
-            return QMessageBox::Information;
-        default:
-            return QMessageBox::NoIcon;
-    }
-}
-
-int showBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
-    QWidget* parent = nullptr;
-    if (const win::OwnerWidgetResolver resolve = ownerResolver.load(); resolve != nullptr && owner != nullptr) {
-        parent = resolve(owner);
-    }
-    if (parent == nullptr) parent = QApplication::activeWindow();
-    QMessageBox box(iconOf(type), QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::NoButton, parent);
-    const std::vector<int> buttons = buttonsOf(type);
-    for (int id : buttons) box.addButton(standardButton(id));
-    box.setDefaultButton(standardButton(defaultResult(type)));
-    for (int id : buttons) {
-        if (id == IDCANCEL || buttons.size() == 1) box.setEscapeButton(standardButton(id));
-    }
-    box.exec();
-    const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
-    for (int id : buttons) {
-        if (standardButton(id) == clicked) return id;
-    }
-    return buttons.back() == IDCANCEL ? IDCANCEL : defaultResult(type);
+// The on-screen half, loaded beside this library at the first box. A process
+// without Qt Widgets has no QApplication to show a box on: nothing is loaded.
+ShowQtMessageBox onScreenBox() {
+    static std::once_flag loaded;
+    static ShowQtMessageBox entry = nullptr;
+    std::call_once(loaded, [] {
+        void* widgets = dlopen("libQt6Widgets.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        if (widgets == nullptr) return;
+        dlclose(widgets);
+        Dl_info self{};
+        if (dladdr(reinterpret_cast<const void*>(&onScreenBox), &self) == 0 || self.dli_fname == nullptr) return;
+        std::string path = self.dli_fname;
+        path = path.substr(0, path.find_last_of('/') + 1) + WIN_QT_MESSAGE_BOX_LIBRARY;
+        void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            std::fprintf(stderr, "MessageBox: %s\n", dlerror());
+            return;
+        }
+        entry = reinterpret_cast<ShowQtMessageBox>(dlsym(library, WIN_QT_MESSAGE_BOX_ENTRY));
+    });
+    return entry;
 }
 
 // The box itself, for texts already in UTF-8.
@@ -108,16 +81,16 @@ int showMessageBox(HWND owner, const std::string& utf8Text, const std::string& u
         return defaultResult(type);
     }
     if (loggedToFile(utf8Caption, utf8Text)) return defaultResult(type);
-    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!win::messageBoxesEnabled() || app == nullptr) {
-        std::fprintf(stderr, "MessageBox [%s] %s\n", utf8Caption.c_str(), utf8Text.c_str());
-        return defaultResult(type);
+    if (win::messageBoxesEnabled()) {
+        if (const ShowQtMessageBox show = onScreenBox()) {
+            const std::vector<int> buttons = buttonsOf(type);
+            const QtMessageBox request{owner, ownerResolver.load(), utf8Text.c_str(), utf8Caption.c_str(), type,
+                                       buttons.data(), static_cast<int>(buttons.size()), defaultResult(type)};
+            if (const int chosen = show(&request); chosen != kNoQtApplication) return chosen;
+        }
     }
-    if (QThread::currentThread() == app->thread()) return showBox(owner, utf8Text, utf8Caption, type);
-    int result = defaultResult(type);
-    QMetaObject::invokeMethod(
-        app, [&] { return showBox(owner, utf8Text, utf8Caption, type); }, Qt::BlockingQueuedConnection, &result);
-    return result;
+    std::fprintf(stderr, "MessageBox [%s] %s\n", utf8Caption.c_str(), utf8Text.c_str());
+    return defaultResult(type);
 }
 
 }  // namespace

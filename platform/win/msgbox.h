@@ -1,5 +1,7 @@
 // Message boxes: MessageBoxA shown with QMessageBox, and a switch that turns
-// boxes off for tests and headless runs.
+// boxes off for tests and headless runs. The QMessageBox half lives in a
+// library of its own beside this one (msgbox_qt.h), loaded by the first box
+// of a process that has Qt Widgets.
 #pragma once
 
 #include "windef.h"

@@ -95,8 +95,12 @@ std::string textOf(const std::vector<TextChar>& records, int charset) {
 HGLOBAL packedDibOf(const CPICT_INFO& source) {
     CPICT_INFO colour{};
     const bool binary = source.bitsPerPixel == 1;
-    if (!binary && source.bitsPerPixel != 24 && Convert8BitImageTo24BitImage(&source, &colour) != 1) return nullptr;
-    const CPICT_INFO& image = binary || source.bitsPerPixel == 24 ? source : colour;
+    // An 8-bit gray page is spread into the 24-bit rows as they are written;
+    // other depths go through a 24-bit copy first.
+    const bool gray = source.bitsPerPixel == 8 && source.paletteCount == 0;
+    if (!binary && !gray && source.bitsPerPixel != 24 && Convert8BitImageTo24BitImage(&source, &colour) != 1)
+        return nullptr;
+    const CPICT_INFO& image = binary || gray || source.bitsPerPixel == 24 ? source : colour;
     const int bitCount = binary ? 1 : 24;
     const int colours = binary ? 2 : 0;
     const std::size_t stride = ((static_cast<std::size_t>(image.width) * bitCount + 31) / 32) * 4;
@@ -107,8 +111,13 @@ HGLOBAL packedDibOf(const CPICT_INFO& source) {
         writeHeader(bytes, image, bitCount, colours);
         if (binary) std::memset(bytes + sizeof(BITMAPINFOHEADER), 0xFF, 3);  // entry 0 white, entry 1 black
         for (int y = 0; y < image.height; ++y) {
-            std::memcpy(bytes + offset + stride * (image.height - 1 - y),
-                        image.bits + static_cast<std::size_t>(y) * image.bytesPerRow, std::min<std::size_t>(stride, image.bytesPerRow));
+            const std::uint8_t* row = image.bits + static_cast<std::size_t>(y) * image.bytesPerRow;
+            std::uint8_t* target = bytes + offset + stride * (image.height - 1 - y);
+            if (gray) {
+                for (int x = 0; x < image.width; ++x) target[3 * x] = target[3 * x + 1] = target[3 * x + 2] = row[x];
+            } else {
+                std::memcpy(target, row, std::min<std::size_t>(stride, image.bytesPerRow));
+            }
         }
         GlobalUnlock(block);
     }

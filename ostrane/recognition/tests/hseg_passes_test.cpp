@@ -182,8 +182,8 @@ TEST_F(HsegPasses, WideSplitRefusesExcludedPunctuation) {
 
 // A poorly read box as wide as a character, ink with a white band inside,
 // is tried as a piece joined to its left neighbour. The union is read only
-// when it can pass the size check (at most 1.3 character widths); the piece
-// itself is read either way.
+// when it can pass the size check (at most 1.3 character widths), else
+// recorded as passed over; the piece itself is read either way.
 TEST_F(HsegPasses, MergeSplitReadsNoUnionTooLargeForAnyCharacter) {
     struct Row {
         const char* name;
@@ -214,6 +214,17 @@ TEST_F(HsegPasses, MergeSplitReadsNoUnionTooLargeForAnyCharacter) {
         }
         EXPECT_GT(pieces, 0);
         EXPECT_EQ(unions > 0, row.unionRead);
+        // The pieces' rows shrink to the ink (5..34), as the neighbour's.
+        int passedOver = 0;
+        for (int cut = 100; cut <= 139; ++cut) {
+            Recg united{};
+            united.left = row.neighbour[0];
+            united.top = 5;
+            united.right = cut;
+            united.bottom = 34;
+            if (ostrane::passedOverMode(&united) == ostrane::kBoxHorizontalLine) ++passedOver;
+        }
+        EXPECT_EQ(passedOver > 0, !row.unionRead);
     }
 }
 
@@ -238,6 +249,47 @@ TEST_F(HsegPasses, LongRunIsOfferedInOverlappingChunks) {
         EXPECT_EQ(alternative->right, boxes[i + 1]->right);
         EXPECT_EQ(alternative->segMark, ostrane::kLatticeMark);
         EXPECT_EQ(alternative->alternatives, nullptr);
+    }
+}
+
+// Width 20: the two boxes' union (22 wide) is the only alternative, and so
+// the last of its chain. It takes a reading only where a pass looked at its
+// rectangle: read then, or weighed and left unread (passed over). Elsewhere
+// the field's engine reads it.
+TEST_F(HsegPasses, LastAlternativeIsReadWhereAPassLookedAtItsRectangle) {
+    enum class Before { Read, PassedOver, Nothing };
+    struct Row {
+        const char* name;
+        Before before;
+        bool reading;
+    } rows[] = {
+        {"read by a pass: its reading", Before::Read, true},
+        {"passed over by a pass: read now", Before::PassedOver, true},
+        {"never looked at: no reading", Before::Nothing, false},
+    };
+    constexpr Rect kUnion{0, 0, 21, 19};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeEngine engine;
+        engine.setReading(kUnion, reading(0x88A2, 800));
+        SegFixture f({0, 0, 199, 19}, 20, 20, 2);
+        f.box({0, 0, 9, 19}, 1000);
+        f.box({12, 0, 21, 19}, 1000);
+        Recg earlier{};
+        if (row.before == Before::Read) {
+            ASSERT_EQ(ostrane::readRect(f.seg, 0, 0, 21, 19, &earlier), 1);
+        }
+        if (row.before == Before::PassedOver) ostrane::notePassedOver({0, 0, 21, 19}, f.seg.mode);
+        ASSERT_EQ(ostrane::buildCombinationLattice(f.seg), 1);
+        const Recg* alternative = f.boxes()[0]->alternatives;
+        ASSERT_NE(alternative, nullptr);
+        EXPECT_EQ((Rect{alternative->left, alternative->top, alternative->right, alternative->bottom}), kUnion);
+        EXPECT_EQ(alternative->alternatives, nullptr);
+        EXPECT_EQ(alternative->candCount > 0, row.reading);
+        if (row.reading) {
+            EXPECT_EQ(alternative->codes[0], 0x88A2);
+        }
+        EXPECT_EQ(engine.boxLog().size(), row.reading ? 1u : 0u);
     }
 }
 

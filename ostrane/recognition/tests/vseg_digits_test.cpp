@@ -4,6 +4,7 @@
 
 #include "testing/bit_image_fixture.h"  // for BitImage
 #include "hseg_fixtures.h"
+#include "recognition/recog_cache.h"  // for passedOverMode
 #include "recognition/vseg_digits.h"
 
 namespace {
@@ -27,15 +28,16 @@ TEST(VsegDigits, TwoDigitsAcrossTheColumnBecomeTwoBoxes) {
         std::vector<int> marks;
         std::vector<std::uint16_t> codes;
         std::size_t reads;  // boxes the engine was asked to read
+        bool rightPassedOver;  // the right half recorded as weighed but not read
     } rows[] = {
         {"I and 3: the I becomes the digit one", false, {{kKanji, kCapitalI}, {900, 950}},
-         {{kDigitThree}, {800}}, {{4, 5, 15, 34}, {24, 5, 35, 34}}, {10, 10}, {kDigitOne, kDigitThree}, 2},
+         {{kDigitThree}, {800}}, {{4, 5, 15, 34}, {24, 5, 35, 34}}, {10, 10}, {kDigitOne, kDigitThree}, 2, false},
         {"a black pixel in the band: whole", true, {{kCapitalI}, {900}}, {{kDigitThree}, {800}},
-         {{4, 5, 35, 34}}, {-1}, {kKanji}, 0},
+         {{4, 5, 35, 34}}, {-1}, {kKanji}, 0, false},
         {"right half no digit: whole", false, {{kCapitalI}, {900}}, {{kKanji}, {800}}, {{4, 5, 35, 34}}, {-1},
-         {kKanji}, 2},
+         {kKanji}, 2, false},
         {"left half no digit: whole, right half not read", false, {{kKanji}, {900}}, {{kDigitThree}, {800}},
-         {{4, 5, 35, 34}}, {-1}, {kKanji}, 1},
+         {{4, 5, 35, 34}}, {-1}, {kKanji}, 1, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -57,6 +59,14 @@ TEST(VsegDigits, TwoDigitsAcrossTheColumnBecomeTwoBoxes) {
         for (const Recg* r : f.boxes()) codes.push_back(r->codes[0]);
         EXPECT_EQ(codes, row.codes);
         EXPECT_EQ(engine.boxLog().size(), row.reads);
+        // An unread half still counts as looked at (in the digits' mode)
+        // where the lattice asks for a reading of its rectangle.
+        Recg rightHalf{};
+        rightHalf.left = 24;
+        rightHalf.top = 5;
+        rightHalf.right = 35;
+        rightHalf.bottom = 34;
+        EXPECT_EQ(ostrane::passedOverMode(&rightHalf), row.rightPassedOver ? ostrane::kBoxDigitsInVerticalLine : 0);
     }
 }
 

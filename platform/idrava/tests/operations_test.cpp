@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "idrava_image.h"
 #include "idrava_result.h"
@@ -157,6 +159,26 @@ TEST(IdravaDepthConversion, GrayBinaryAndColourAgree) {
     EXPECT_EQ(Convert24BitColorImageTo8BitGrayscaleImage(gray.get(), back.get()), kIdravaBadDepth);
 }
 
+TEST(IdravaDepthConversion, EveryColourPixelBecomesItsLuminance) {
+    // Colour and gray pixels mixed in each row: the gray ones are taken as
+    // they are, the others weighed; both must give the rounded luminance.
+    Image colour, gray;
+    std::uint32_t seed = 3;
+    makeImageOf(colour, 37, 11, 24, [&](int x, int) {
+        seed = seed * 1664525u + 1013904223u;
+        return x % 3 == 0 ? (seed >> 24) * 0x010101u : seed >> 8;
+    });
+    ASSERT_EQ(Convert24BitColorImageTo8BitGrayscaleImage(colour.get(), gray.get()), kIdravaOk);
+    int wrong = 0;
+    for (int y = 0; y < colour->height; ++y)
+        for (int x = 0; x < colour->width; ++x) {
+            const std::uint32_t v = idrava::pixelAt(idrava::rowOf(colour.info, y), x, 24);
+            const unsigned red = (v >> 16) & 0xFF, green = (v >> 8) & 0xFF, blue = v & 0xFF;
+            wrong += idrava::rowOf(gray.info, y)[x] != (299 * red + 587 * green + 114 * blue + 500) / 1000;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(IdravaDepthConversion, PaletteImagesBecomeGrayAndColour) {
     for (Kind kind : {Kind::kPalette4, Kind::kPalette8}) {
         SCOPED_TRACE(kindName(kind));
@@ -302,6 +324,42 @@ TEST(IdravaScaling, SmoothEnlargementAgreesWithInterpolationPixelByPixel) {
                 wrong += idrava::pixelAt(idrava::rowOf(out.info, y), x, c.bitsPerPixel) != expected;
             }
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(IdravaScaling, ScaledGrayPageGivesTheEnlargementOfAGrayPageInColour) {
+    // A gray page stored in colour, enlarged into a caller's block: handed its
+    // gray page already enlarged, the block must hold the very bytes of the
+    // enlargement worked out anew; a colour page with unequal channels, or a
+    // gray page of another size, is enlarged as before.
+    struct Case {
+        const char* name;
+        bool grayInColour;
+        double grayFactor;
+    } cases[] = {
+        {"gray in colour", true, 1.6},
+        {"true colour", false, 1.6},
+        {"gray page of another size", true, 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        constexpr double kFactor = 1.6;
+        Image page, gray, scaledGray, expected;
+        std::uint32_t seed = 7;
+        makeImageOf(page, 53, 29, 24, [&](int, int) {
+            seed = seed * 1664525u + 1013904223u;
+            return c.grayInColour ? (seed >> 24) * 0x010101u : seed >> 8;
+        });
+        ASSERT_EQ(Convert24BitColorImageTo8BitGrayscaleImage(page.get(), gray.get()), kIdravaOk);
+        ASSERT_EQ(MakeXYScalingImageFromPict(gray.get(), scaledGray.get(), c.grayFactor, c.grayFactor, 0, kScaleBilinear, 0),
+                  kIdravaOk);
+        ASSERT_EQ(MakeShrinkImageFromPict(page.get(), expected.get(), kFactor, 1), kIdravaOk);
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(expected->bytesPerRow) * expected->height);
+        Image made;
+        ASSERT_EQ(idrava::shrinkImageInto(page.get(), kFactor, 1, pixels.data(), made.get(), scaledGray.get()), kIdravaOk);
+        made->bits = static_cast<std::uint8_t*>(std::malloc(pixels.size()));
+        std::copy(pixels.begin(), pixels.end(), made->bits);
+        EXPECT_EQ(differences(made.info, expected.info), "");
     }
 }
 

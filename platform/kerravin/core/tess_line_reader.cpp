@@ -218,6 +218,14 @@ struct TessLineReader::Private {
     // Tesseract's own confidence below which it tries the swapped reading
     // (see kInvertThreshold), for the lines that may need it.
     std::string invertThreshold;
+    // The threshold in force: Tesseract looks a switch up by name among
+    // hundreds, so one that stays as it is is not set again.
+    std::string invertThresholdSet;
+
+    void setInvertThreshold(const std::string& threshold) {
+        if (threshold.empty() || threshold == invertThresholdSet) return;
+        if (api.SetVariable(kInvertThreshold, threshold.c_str())) invertThresholdSet = threshold;
+    }
 };
 
 TessLineReader::TessLineReader(std::unique_ptr<Private> d) : d_(std::move(d)) {}
@@ -230,7 +238,7 @@ std::unique_ptr<TessLineReader> TessLineReader::open(const std::string& language
     if (d->api.Init(folder.c_str(), language.c_str(), tesseract::OEM_LSTM_ONLY) != 0) return nullptr;
     d->vertical = vertical;
     if (double threshold = 0; d->api.GetDoubleVariable(kInvertThreshold, &threshold))
-        d->invertThreshold = std::to_string(threshold);
+        d->invertThreshold = d->invertThresholdSet = std::to_string(threshold);
     d->api.SetPageSegMode(vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE);
     return std::unique_ptr<TessLineReader>(new TessLineReader(std::move(d)));
 }
@@ -281,8 +289,7 @@ LineText TessLineReader::readLine(Pix* line, int dpi, double enlargement, Polari
     const int resolution = std::max(kLowestResolution, static_cast<int>(std::lround(dpi * scale)));
     pixSetResolution(pix, resolution, resolution);
     d_->api.SetImage(pix);
-    if (!d_->invertThreshold.empty())
-        d_->api.SetVariable(kInvertThreshold, polarity == Polarity::DarkOnLight ? "0" : d_->invertThreshold.c_str());
+    d_->setInvertThreshold(polarity == Polarity::DarkOnLight ? "0" : d_->invertThreshold);
     const SwitchDuringReading pitchTest(d_->api, kPitchTestOff, true);
     char* text = d_->api.GetUTF8Text();
     LineText read{utf8ToCharacters(text ? text : ""), {}, {}};

@@ -101,25 +101,36 @@ TEST(TessLineReader, ReadsGrayLinesOnTheirGroundAtAnySize) {
 
 // A heading in light print on a dark band, as a scan's gray line: Tesseract
 // must still try the line with light and dark swapped, which it may skip only
-// for dark print on a light ground.
+// for dark print on a light ground. The lines come in turns to one reader, as
+// a page's lines do: the swapped reading is turned off for the dark print and
+// on again for the band.
 TEST(TessLineReader, ReadsLightPrintOnADarkBand) {
     ensureGuiApplication();
     auto reader = TessLineReader::open("eng", false);
     ASSERT_TRUE(reader) << "Tesseract's eng data is missing";
-    constexpr std::uint8_t kInkGray = 235, kBandGray = 45;
     const RenderedText line = renderText("quiet brown fox", "DejaVu Sans", 12, kDpi, false);
     BinaryPage page(line.image, kDpi);
     const QRect ink = line.textBox;
     const int margin = ink.height() / 4;
     const InkImage image = cropInk(*page.image(), {ink.left() - margin, ink.top() - margin, ink.right() + margin,
                                                    ink.bottom() + margin});
-    GrayImage gray{image.width, image.height, {}};
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) gray.pixels.push_back(image.ink(x, y) ? kInkGray : kBandGray);
+    struct Colours {
+        const char* name;
+        std::uint8_t ink;
+        std::uint8_t ground;
+    };
+    const Colours turns[] = {{"dark print", 40, 220}, {"light print on a band", 235, 45}, {"dark print again", 40, 220},
+                             {"light print on a band again", 235, 45}};
+    for (const Colours& colours : turns) {
+        SCOPED_TRACE(colours.name);
+        GrayImage gray{image.width, image.height, {}};
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) gray.pixels.push_back(image.ink(x, y) ? colours.ink : colours.ground);
 
-    const LineText text = reader->read(gray, kDpi, 1.0);
+        const LineText text = reader->read(gray, kDpi, 1.0);
 
-    EXPECT_EQ(text.characters, U"quietbrownfox");
+        EXPECT_EQ(text.characters, U"quietbrownfox");
+    }
 }
 
 // A line of small print on a page the layout library enlarged threefold from

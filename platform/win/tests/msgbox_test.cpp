@@ -5,9 +5,12 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -157,6 +160,30 @@ TEST(MessageBoxes, HookAndLogFileSeeTheBoxInsteadOfTheScreen) {
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(text, "[Varnel] 一行目\n[Varnel] 二行目\n");
     EXPECT_FALSE(watch.shown);
+}
+
+}  // namespace
+
+namespace {
+
+// The stand-in itself must not pull Qt into every process that links it:
+// its Qt half is a library of its own, loaded when a box is shown. Read
+// with readelf, independently of the loader.
+TEST(MessageBoxes, TheStandInNeedsNoQtAndItsQtHalfLiesBesideIt) {
+    Dl_info self{};
+    ASSERT_NE(dladdr(reinterpret_cast<const void*>(&MessageBoxA), &self), 0);
+    const std::string library = self.dli_fname;
+    std::string needed;
+    if (std::FILE* pipe = popen(("readelf -d '" + library + "'").c_str(), "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, pipe) != nullptr)
+            if (std::strstr(line, "(NEEDED)") != nullptr) needed += line;
+        pclose(pipe);
+    }
+    ASSERT_NE(needed, "");
+    EXPECT_EQ(needed.find("Qt"), std::string::npos) << needed;
+    const std::string folder = library.substr(0, library.find_last_of('/') + 1);
+    EXPECT_TRUE(std::ifstream(folder + "libplatform_win_qtbox.so").good());
 }
 
 }  // namespace
