@@ -16,6 +16,9 @@ namespace ostrane {
 namespace {
 
 constexpr int kMaxComponents = 1000000;
+// A flat component longer than this share of a character (percent) is no
+// character's stroke: the widest characters are about as wide as high.
+constexpr int kRuleLeastLengthPercent = 150;
 
 int width(const Outline& r) { return widthOf(r); }
 int height(const Outline& r) { return heightOf(r); }
@@ -55,6 +58,7 @@ struct RefineLimits {
     int smallSize;                                       // components this small both ways are small outlines
     int maxAspect;                                       // percent: longer over shorter side of a line-like component
     int longWidth, shortHeight, longHeight, shortWidth;  // px: line-like sides
+    int ruleWidth, ruleHeight;                           // px: least length of a rule along text
 
     explicit RefineLimits(const LayoutContext& c)
         : minSize(layoutThresholds[minComponentSize]),
@@ -63,7 +67,9 @@ struct RefineLimits {
           longWidth(c.charWidth * layoutThresholds[lineLikeLongPercent] / 100),
           shortHeight(c.charHeight * layoutThresholds[lineLikeShortPercent] / 100),
           longHeight(c.charHeight * layoutThresholds[lineLikeLongPercent] / 100),
-          shortWidth(c.charWidth * layoutThresholds[lineLikeShortPercent] / 100) {}
+          shortWidth(c.charWidth * layoutThresholds[lineLikeShortPercent] / 100),
+          ruleWidth(c.charWidth * kRuleLeastLengthPercent / 100),
+          ruleHeight(c.charHeight * kRuleLeastLengthPercent / 100) {}
 
     bool isSmall(const Outline& c) const {
         const int w = width(c), h = height(c);
@@ -73,6 +79,11 @@ struct RefineLimits {
         const int w = width(c), h = height(c);
         return h * maxAspect < w * 100 || w * maxAspect < h * 100 || (w > longWidth && h < shortHeight) ||
                (h > longHeight && w < shortWidth);
+    }
+    // Flat and longer than any character, along (horizontal) or across.
+    bool isRuleShaped(const Outline& c, bool vertical) const {
+        const int w = width(c), h = height(c);
+        return vertical ? w < shortWidth && h > ruleHeight : h < shortHeight && w > ruleWidth;
     }
 };
 
@@ -176,6 +187,12 @@ private:
             return appendCopy(&context_.outlineLists[smallOutlines], c) == nullptr ? kOutOfMemory : kSuccess;
         }
         if (limits_.isLineLike(c)) return kSuccess;
+        for (const bool vertical : {false, true}) {
+            if (!limits_.isRuleShaped(c, vertical)) continue;
+            const int found = isRuleAlongText(c, vertical);
+            if (found == kOutOfMemory) return kOutOfMemory;
+            if (found == 1) return kSuccess;
+        }
         Outline* copy = appendCopy(fresh, c);
         if (copy == nullptr) return kOutOfMemory;
         copy->classCode = o.classCode;
@@ -183,6 +200,34 @@ private:
         copy->flag = o.flag;
         copy->lineMark = o.lineMark;
         return kSuccess;
+    }
+
+    // Whether a rule-shaped component is a rule drawn along text too short
+    // for the line-like sides (the underline of a word of two characters):
+    // ink lies close over or under it within its length, and none reaches
+    // past it on both sides, as the characters beside a dash do. Left in, it
+    // would join the characters along it into one. Returns 1, 0 or -111.
+    int isRuleAlongText(const Outline& rule, bool vertical) const {
+        auto along1 = [&](const Outline& r) { return vertical ? r.top : r.left; };
+        auto along2 = [&](const Outline& r) { return vertical ? r.bottom : r.right; };
+        auto across1 = [&](const Outline& r) { return vertical ? r.left : r.top; };
+        auto across2 = [&](const Outline& r) { return vertical ? r.right : r.bottom; };
+        const int near = vertical ? limits_.shortWidth : limits_.shortHeight;
+        LayoutRect band = rectOf(rule);
+        (vertical ? band.left : band.top) -= near;
+        (vertical ? band.right : band.bottom) += near;
+        Outline* around = nullptr;
+        const int result = extractOutlines(&around, context_.image, band, 1, limits_.minSize, kMaxComponents, 1);
+        if (result != kSuccess || around == nullptr) return result == kOutOfMemory ? kOutOfMemory : 0;
+        bool inkAlong = false, straddled = false;
+        for (const Outline* d = around->next; d != around && !straddled; d = d->next) {
+            if (inside(rule, *d)) continue;  // the rule itself
+            straddled = across1(*d) < across1(rule) && across2(*d) > across2(rule);
+            const int gap = std::max(across1(*d) - across2(rule), across1(rule) - across2(*d));
+            inkAlong = inkAlong || (along1(*d) <= along2(rule) && along2(*d) >= along1(rule) && gap > 0);
+        }
+        releaseOutlines(&around);
+        return inkAlong && !straddled ? 1 : 0;
     }
 
     bool coveredAlready(const Outline& c, const Outline& o, const Outline* small) const {
