@@ -10,15 +10,13 @@
 #include "records/status.h"
 #include "layout/layout_context.h"
 #include "layout/layout_thresholds.h"
+#include "layout/pictures/picture_separation_support.h"  // for LineLikeTest
 
 namespace ostrane {
 
 namespace {
 
 constexpr int kMaxComponents = 1000000;
-// A flat component longer than this share of a character (percent) is no
-// character's stroke: the widest characters are about as wide as high.
-constexpr int kRuleLeastLengthPercent = 150;
 
 int width(const Outline& r) { return widthOf(r); }
 int height(const Outline& r) { return heightOf(r); }
@@ -54,36 +52,16 @@ Outline* appendCopy(Outline** list, const Outline& c) {
 
 // The limits of the walk, read once from the thresholds and the context.
 struct RefineLimits {
-    int minSize;                                         // components smaller in width + height are erased
-    int smallSize;                                       // components this small both ways are small outlines
-    int maxAspect;                                       // percent: longer over shorter side of a line-like component
-    int longWidth, shortHeight, longHeight, shortWidth;  // px: line-like sides
-    int ruleWidth, ruleHeight;                           // px: least length of a rule along text
+    int minSize;                           // components smaller in width + height are erased
+    int smallSize;                         // components this small both ways are small outlines
+    pictures_detail::LineLikeTest lines;  // line-like components and rules drawn along text
 
     explicit RefineLimits(const LayoutContext& c)
-        : minSize(layoutThresholds[minComponentSize]),
-          smallSize(layoutThresholds[smallOutlineSize]),
-          maxAspect(layoutThresholds[maxAspectPercent]),
-          longWidth(c.charWidth * layoutThresholds[lineLikeLongPercent] / 100),
-          shortHeight(c.charHeight * layoutThresholds[lineLikeShortPercent] / 100),
-          longHeight(c.charHeight * layoutThresholds[lineLikeLongPercent] / 100),
-          shortWidth(c.charWidth * layoutThresholds[lineLikeShortPercent] / 100),
-          ruleWidth(c.charWidth * kRuleLeastLengthPercent / 100),
-          ruleHeight(c.charHeight * kRuleLeastLengthPercent / 100) {}
+        : minSize(layoutThresholds[minComponentSize]), smallSize(layoutThresholds[smallOutlineSize]), lines(c, 0) {}
 
     bool isSmall(const Outline& c) const {
         const int w = width(c), h = height(c);
         return w + h < minSize || (w <= smallSize && h <= smallSize);
-    }
-    bool isLineLike(const Outline& c) const {
-        const int w = width(c), h = height(c);
-        return h * maxAspect < w * 100 || w * maxAspect < h * 100 || (w > longWidth && h < shortHeight) ||
-               (h > longHeight && w < shortWidth);
-    }
-    // Flat and longer than any character, along (horizontal) or across.
-    bool isRuleShaped(const Outline& c, bool vertical) const {
-        const int w = width(c), h = height(c);
-        return vertical ? w < shortWidth && h > ruleHeight : h < shortHeight && w > ruleWidth;
     }
 };
 
@@ -186,10 +164,9 @@ private:
             }
             return appendCopy(&context_.outlineLists[smallOutlines], c) == nullptr ? kOutOfMemory : kSuccess;
         }
-        if (limits_.isLineLike(c)) return kSuccess;
-        for (const bool vertical : {false, true}) {
-            if (!limits_.isRuleShaped(c, vertical)) continue;
-            const int found = isRuleAlongText(c, vertical);
+        if (limits_.lines.isLineLike(c)) return kSuccess;
+        if (limits_.lines.isRuleShaped(c)) {
+            const int found = isRuleAlongText(c);
             if (found == kOutOfMemory) return kOutOfMemory;
             if (found == 1) return kSuccess;
         }
@@ -202,32 +179,23 @@ private:
         return kSuccess;
     }
 
-    // Whether a rule-shaped component is a rule drawn along text too short
-    // for the line-like sides (the underline of a word of two characters):
-    // ink lies close over or under it within its length, and none reaches
-    // past it on both sides, as the characters beside a dash do. Left in, it
-    // would join the characters along it into one. Returns 1, 0 or -111.
-    int isRuleAlongText(const Outline& rule, bool vertical) const {
-        auto along1 = [&](const Outline& r) { return vertical ? r.top : r.left; };
-        auto along2 = [&](const Outline& r) { return vertical ? r.bottom : r.right; };
-        auto across1 = [&](const Outline& r) { return vertical ? r.left : r.top; };
-        auto across2 = [&](const Outline& r) { return vertical ? r.right : r.bottom; };
-        const int near = vertical ? limits_.shortWidth : limits_.shortHeight;
+    // Whether a rule-shaped component is a rule drawn along text: the
+    // closed-image outline it came from may hold only it, or it with the
+    // characters along it, so the ink around it is extracted afresh.
+    // Returns 1, 0 or -111.
+    int isRuleAlongText(const Outline& rule) const {
+        const pictures_detail::LineLikeTest& rules = limits_.lines;
+        const bool vertical = height(rule) > width(rule);
+        const int near = vertical ? rules.shortWidth : rules.shortHeight;
         LayoutRect band = rectOf(rule);
         (vertical ? band.left : band.top) -= near;
         (vertical ? band.right : band.bottom) += near;
         Outline* around = nullptr;
         const int result = extractOutlines(&around, context_.image, band, 1, limits_.minSize, kMaxComponents, 1);
-        if (result != kSuccess || around == nullptr) return result == kOutOfMemory ? kOutOfMemory : 0;
-        bool inkAlong = false, straddled = false;
-        for (const Outline* d = around->next; d != around && !straddled; d = d->next) {
-            if (inside(rule, *d)) continue;  // the rule itself
-            straddled = across1(*d) < across1(rule) && across2(*d) > across2(rule);
-            const int gap = std::max(across1(*d) - across2(rule), across1(rule) - across2(*d));
-            inkAlong = inkAlong || (along1(*d) <= along2(rule) && along2(*d) >= along1(rule) && gap > 0);
-        }
+        if (result != kSuccess) return result == kOutOfMemory ? kOutOfMemory : 0;
+        const bool found = rules.isRuleAlongText(rule, around);
         releaseOutlines(&around);
-        return inkAlong && !straddled ? 1 : 0;
+        return found ? 1 : 0;
     }
 
     bool coveredAlready(const Outline& c, const Outline& o, const Outline* small) const {
