@@ -181,15 +181,14 @@ private:
 
     // Whether a rule-shaped component is a rule drawn along text: the
     // closed-image outline it came from may hold only it, or it with the
-    // characters along it, so the ink around it is extracted afresh.
+    // characters along it, so the ink around it (as far as the test looks)
+    // is extracted afresh.
     // Returns 1, 0 or -111.
     int isRuleAlongText(const Outline& rule) const {
         const pictures_detail::LineLikeTest& rules = limits_.lines;
         const bool vertical = height(rule) > width(rule);
         const int near = vertical ? rules.shortWidth : rules.shortHeight;
-        LayoutRect band = rectOf(rule);
-        (vertical ? band.left : band.top) -= near;
-        (vertical ? band.right : band.bottom) += near;
+        const LayoutRect band{rule.left - near, rule.top - near, rule.right + near, rule.bottom + near};
         Outline* around = nullptr;
         const int result = extractOutlines(&around, context_.image, band, 1, limits_.minSize, kMaxComponents, 1);
         if (result != kSuccess) return result == kOutOfMemory ? kOutOfMemory : 0;

@@ -85,9 +85,11 @@ bool LineLikeTest::isRuleAlongText(const Outline& r, const Outline* components) 
     bool inkAlong = false;
     for (const Outline* o = components->next; o != components; o = o->next) {
         if (liesInside(r, *o)) continue;  // the rule itself
-        if (across1(*o) < across1(r) && across2(*o) > across2(r)) return false;
-        const std::int32_t gap = std::max(across1(*o) - across2(r), across1(r) - across2(*o));
-        inkAlong = inkAlong || (along1(*o) <= along2(r) && along2(*o) >= along1(r) && gap > 0 && gap <= near);
+        const std::int32_t gapAlong = std::max(along1(*o) - along2(r), along1(r) - along2(*o));
+        const std::int32_t gapAcross = std::max(across1(*o) - across2(r), across1(r) - across2(*o));
+        if (gapAlong > near) continue;
+        if (across1(*o) < across1(r) && across2(*o) > across2(r)) return false;  // a neighbour beside a dash
+        inkAlong = inkAlong || (gapAlong <= 0 && gapAcross > 0 && gapAcross <= near);
     }
     return inkAlong;
 }

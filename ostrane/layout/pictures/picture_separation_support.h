@@ -95,8 +95,8 @@ struct LineLikeTest {
     }
     // A rule-shaped component with ink of `components` (any list that holds
     // the ink around it) close over or under it within its length, and none
-    // reaching past it on both sides, as the characters beside a dash do.
-    // Kept, it would join the characters along it into one.
+    // close beside it reaching past it on both sides, as the characters
+    // beside a dash do. Kept, it would join the characters along it into one.
     bool isRuleAlongText(const Outline& r, const Outline* components) const;
 };
 
