@@ -33,6 +33,38 @@ TEST(InkImage, CropReadsMostSignificantBitAsLeftmostPixel) {
     EXPECT_TRUE(cropInk(image, {20, 0, 30, 1}).pixels.empty());
 }
 
+TEST(InkImage, CutsAndBoundsAtEveryBitOffsetUpToTheRowsLastByte) {
+    // Rows of 6 bytes, pixels of a known pattern; boxes starting at every
+    // bit of a byte and ending anywhere up to the row's last pixel.
+    constexpr int kBytes = 6, kWidth = kBytes * 8, kHeight = 3;
+    std::mt19937 random(21);
+    std::vector<std::uint8_t> bits(kBytes * kHeight);
+    for (std::uint8_t& byte : bits) byte = static_cast<std::uint8_t>(random());
+    const CPICT_INFO image = imageOverBits(bits.data(), kWidth, kHeight);
+    const auto pixel = [&](int x, int y) { return (bits[y * kBytes + x / 8] >> (7 - x % 8)) & 1; };
+    for (int left = 0; left < 16; ++left) {
+        for (const int right : {left, left + 7, left + 8, left + 17, kWidth - 9, kWidth - 2, kWidth - 1}) {
+            if (right < left) continue;
+            SCOPED_TRACE(testing::Message() << "pixels " << left << " to " << right);
+            const InkImage ink = cropInk(image, {left, 0, right, kHeight - 1});
+            ASSERT_EQ(ink.width, right - left + 1);
+            BoxRect bounds;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < ink.width; ++x) {
+                    ASSERT_EQ(ink.ink(x, y), pixel(left + x, y) == 1) << x << "," << y;
+                    if (ink.ink(x, y)) bounds = bounds.united({x, y, x, y});
+                }
+            EXPECT_EQ(inkBounds(ink), bounds);
+            // Ink bounds of an inner area see only its pixels.
+            const BoxRect inner{1, 1, ink.width - 2, 1};
+            BoxRect innerBounds;
+            for (int x = inner.left; x <= inner.right; ++x)
+                if (ink.ink(x, 1)) innerBounds = innerBounds.united({x, 1, x, 1});
+            EXPECT_EQ(inkBounds(ink, inner), innerBounds);
+        }
+    }
+}
+
 TEST(InkImage, RefusesImagesThatAreNotOneBit) {
     std::uint8_t bits[4] = {};
     CPICT_INFO image{};
