@@ -10,6 +10,7 @@
 #include "records/status.h"
 #include "layout/layout_context.h"
 #include "layout/layout_thresholds.h"
+#include "layout/pictures/picture_separation_support.h"  // for LineLikeTest
 
 namespace ostrane {
 
@@ -51,28 +52,16 @@ Outline* appendCopy(Outline** list, const Outline& c) {
 
 // The limits of the walk, read once from the thresholds and the context.
 struct RefineLimits {
-    int minSize;                                         // components smaller in width + height are erased
-    int smallSize;                                       // components this small both ways are small outlines
-    int maxAspect;                                       // percent: longer over shorter side of a line-like component
-    int longWidth, shortHeight, longHeight, shortWidth;  // px: line-like sides
+    int minSize;                           // components smaller in width + height are erased
+    int smallSize;                         // components this small both ways are small outlines
+    pictures_detail::LineLikeTest lines;  // line-like components and rules drawn along text
 
     explicit RefineLimits(const LayoutContext& c)
-        : minSize(layoutThresholds[minComponentSize]),
-          smallSize(layoutThresholds[smallOutlineSize]),
-          maxAspect(layoutThresholds[maxAspectPercent]),
-          longWidth(c.charWidth * layoutThresholds[lineLikeLongPercent] / 100),
-          shortHeight(c.charHeight * layoutThresholds[lineLikeShortPercent] / 100),
-          longHeight(c.charHeight * layoutThresholds[lineLikeLongPercent] / 100),
-          shortWidth(c.charWidth * layoutThresholds[lineLikeShortPercent] / 100) {}
+        : minSize(layoutThresholds[minComponentSize]), smallSize(layoutThresholds[smallOutlineSize]), lines(c, 0) {}
 
     bool isSmall(const Outline& c) const {
         const int w = width(c), h = height(c);
         return w + h < minSize || (w <= smallSize && h <= smallSize);
-    }
-    bool isLineLike(const Outline& c) const {
-        const int w = width(c), h = height(c);
-        return h * maxAspect < w * 100 || w * maxAspect < h * 100 || (w > longWidth && h < shortHeight) ||
-               (h > longHeight && w < shortWidth);
     }
 };
 
@@ -175,7 +164,12 @@ private:
             }
             return appendCopy(&context_.outlineLists[smallOutlines], c) == nullptr ? kOutOfMemory : kSuccess;
         }
-        if (limits_.isLineLike(c)) return kSuccess;
+        if (limits_.lines.isLineLike(c)) return kSuccess;
+        if (limits_.lines.isRuleShaped(c)) {
+            const int found = isRuleAlongText(c);
+            if (found == kOutOfMemory) return kOutOfMemory;
+            if (found == 1) return kSuccess;
+        }
         Outline* copy = appendCopy(fresh, c);
         if (copy == nullptr) return kOutOfMemory;
         copy->classCode = o.classCode;
@@ -183,6 +177,24 @@ private:
         copy->flag = o.flag;
         copy->lineMark = o.lineMark;
         return kSuccess;
+    }
+
+    // Whether a rule-shaped component is a rule drawn along text: the
+    // closed-image outline it came from may hold only it, or it with the
+    // characters along it, so the ink around it (as far as the test looks)
+    // is extracted afresh.
+    // Returns 1, 0 or -111.
+    int isRuleAlongText(const Outline& rule) const {
+        const pictures_detail::LineLikeTest& rules = limits_.lines;
+        const bool vertical = height(rule) > width(rule);
+        const int near = vertical ? rules.shortWidth : rules.shortHeight;
+        const LayoutRect band{rule.left - near, rule.top - near, rule.right + near, rule.bottom + near};
+        Outline* around = nullptr;
+        const int result = extractOutlines(&around, context_.image, band, 1, limits_.minSize, kMaxComponents, 1);
+        if (result != kSuccess) return result == kOutOfMemory ? kOutOfMemory : 0;
+        const bool found = rules.isRuleAlongText(rule, around);
+        releaseOutlines(&around);
+        return found ? 1 : 0;
     }
 
     bool coveredAlready(const Outline& c, const Outline& o, const Outline* small) const {

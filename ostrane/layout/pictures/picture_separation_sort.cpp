@@ -74,6 +74,26 @@ int pictureKindOf(const Outline& c, const LayoutContext& context) {
 
 }  // namespace
 
+bool LineLikeTest::isRuleAlongText(const Outline& r, const Outline* components) const {
+    if (!isRuleShaped(r) || list::isEmpty(components)) return false;
+    const bool vertical = heightOf(r) > widthOf(r);
+    auto along1 = [&](const Outline& o) { return vertical ? o.top : o.left; };
+    auto along2 = [&](const Outline& o) { return vertical ? o.bottom : o.right; };
+    auto across1 = [&](const Outline& o) { return vertical ? o.left : o.top; };
+    auto across2 = [&](const Outline& o) { return vertical ? o.right : o.bottom; };
+    const std::int32_t near = vertical ? shortWidth : shortHeight;
+    bool inkAlong = false;
+    for (const Outline* o = components->next; o != components; o = o->next) {
+        if (liesInside(r, *o)) continue;  // the rule itself
+        const std::int32_t gapAlong = std::max(along1(*o) - along2(r), along1(r) - along2(*o));
+        const std::int32_t gapAcross = std::max(across1(*o) - across2(r), across1(r) - across2(*o));
+        if (gapAlong > near) continue;
+        if (across1(*o) < across1(r) && across2(*o) > across2(r)) return false;  // a neighbour beside a dash
+        inkAlong = inkAlong || (gapAlong <= 0 && gapAcross > 0 && gapAcross <= near);
+    }
+    return inkAlong;
+}
+
 int separatePicturesInTable(LayoutContext& context) {
     Outline* head = context.outlineLists[outlines];
     if (list::isEmpty(head)) return kSuccess;
@@ -130,7 +150,7 @@ int separatePictures(LayoutContext& context) {
         }
     }
     for (Outline* c = head->next; c != head; c = c->next) {
-        if (pageSized(*c) || lines.dropsAsLine(*c)) {
+        if (pageSized(*c) || lines.dropsAsLine(*c) || lines.isRuleAlongText(*c, head)) {
             c = removeOutline(c);
             continue;
         }

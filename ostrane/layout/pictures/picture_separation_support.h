@@ -52,11 +52,15 @@ inline void removeCentredIn(const Outline& frame, Outline* head) {
 
 // A wide stroke of a Chinese area is excused up to this many character sizes.
 inline constexpr std::int32_t kWidestExcusedStrokeChars = 3;
+// A flat component longer than this share of a character (percent) is no
+// character's stroke: the widest characters are about as wide as high.
+inline constexpr std::int32_t kRuleLeastLengthPercent = 150;
 
 // Line-like components: too thin for their length, or long and thin against
 // the character size.
 struct LineLikeTest {
     std::int32_t maxAspect, longWidth, shortHeight, longHeight, shortWidth, wideLimit;
+    std::int32_t ruleWidth, ruleHeight;  // least length of a rule along text, across and down
     bool gbkException;  // Chinese areas keep short, wide line-like strokes
 
     explicit LineLikeTest(const LayoutContext& c, int gbkLanguage)
@@ -66,6 +70,8 @@ struct LineLikeTest {
           longHeight(c.charHeight * layoutThresholds[lineLikeLongPercent] / 100),
           shortWidth(c.charWidth * layoutThresholds[lineLikeShortPercent] / 100),
           wideLimit(kWidestExcusedStrokeChars * std::max(c.charWidth, c.charHeight)),
+          ruleWidth(c.charWidth * kRuleLeastLengthPercent / 100),
+          ruleHeight(c.charHeight * kRuleLeastLengthPercent / 100),
           gbkException(gbkLanguage == kGbkSimplified || gbkLanguage == kGbkTraditional) {}
 
     bool isLineLike(const Outline& r) const {
@@ -80,6 +86,18 @@ struct LineLikeTest {
         const std::int32_t w = widthOf(r), h = heightOf(r);
         return w * maxAspect < h * 100 || (h > longHeight && w < shortWidth) || w > wideLimit;
     }
+    // Flat (or upright and thin) and longer than any character: what a rule
+    // drawn along a line (or a column) of text looks like when it is too
+    // short to be line-like, as the underline of a word of two characters.
+    bool isRuleShaped(const Outline& r) const {
+        const std::int32_t w = widthOf(r), h = heightOf(r);
+        return (h < shortHeight && w > ruleWidth) || (w < shortWidth && h > ruleHeight);
+    }
+    // A rule-shaped component with ink of `components` (any list that holds
+    // the ink around it) close over or under it within its length, and none
+    // close beside it reaching past it on both sides, as the characters
+    // beside a dash do. Kept, it would join the characters along it into one.
+    bool isRuleAlongText(const Outline& r, const Outline* components) const;
 };
 
 }  // namespace ostrane::pictures_detail

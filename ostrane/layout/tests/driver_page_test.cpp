@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -209,6 +211,51 @@ TEST_F(DriverPageTest, underlinesAreRemovedWithTheUnderlinedCharactersWhole) {
         }
     }
     EXPECT_NE(laidOut.result().erasedLines, nullptr) << "the underlines were cut out of the text";
+}
+
+// Underlined words of two characters, alone and in lines: an underline
+// shorter than three characters stays out of the text lines, with or without
+// the caller's underline removal (taken in, it joins the characters over it
+// into one, and the reading loses all but one of them).
+TEST_F(DriverPageTest, shortUnderlinesStayOutOfTheTextLines) {
+    const RenderedPage page = renderPage("layout_pipeline_pages", "underlined_words",
+                                         "以上\n注意\nこの条件を満たす場合は以上のとおりとする。\n備考\n以上\n",
+                                         "--underline 1");
+    ASSERT_FALSE(page.chars.empty());
+    // The rendered rules: direction, style, left, top, right, bottom.
+    std::vector<CharBox> underlines;
+    std::ifstream rules(page.tiff.substr(0, page.tiff.size() - 4) + ".lines.tsv");
+    std::string row;
+    std::getline(rules, row);  // header
+    while (std::getline(rules, row)) {
+        std::istringstream fields(row);
+        std::string direction, style;
+        CharBox rule{};
+        fields >> direction >> style >> rule.left >> rule.top >> rule.right >> rule.bottom;
+        underlines.push_back(rule);
+    }
+    ASSERT_EQ(underlines.size(), 5u);
+    for (const bool removeUnderlines : {false, true}) {
+        SCOPED_TRACE(removeUnderlines);
+        probe_layout::LaidOutPage laidOut;
+        ASSERT_TRUE(laidOut.load(page.tiff, {})) << laidOut.error();
+        probe_layout::PageOptions options;
+        options.direction = 4;  // the page decides, as the program asks
+        options.ruledLines = removeUnderlines;
+        options.removeUnderlines = removeUnderlines;
+        ASSERT_EQ(laidOut.layout(options), 1);
+        const std::vector<const Fld*> fields = fieldsOf(laidOut.result());
+        for (std::size_t i = 0; i < page.chars.size(); ++i)
+            EXPECT_GE(fieldOf(page.chars[i], fields), 0) << "character " << i << " lies in no text field";
+        for (const Fld* f : fields) {
+            for (const FldLine* l = f->lines ? f->lines->next : nullptr; l && l != f->lines; l = l->next) {
+                for (const CharBox& u : underlines)
+                    EXPECT_FALSE(l->left <= u.right && u.left <= l->right && l->top <= u.bottom && u.top <= l->bottom)
+                        << "the line at " << l->left << ',' << l->top << " takes in the underline at " << u.left
+                        << ',' << u.top;
+            }
+        }
+    }
 }
 
 }  // namespace
