@@ -39,14 +39,6 @@ int joinLinePieces(Outline* block, const LayoutContext& context, const Outline* 
 int attachSetAsideToLines(Outline* block, Outline* pictureList, const LayoutContext& context, const Outline* listA,
                           const Outline* listB, const Outline* listC);
 
-// Whether the record is a speck (dust, paper grain): at most a third of a
-// character wide and high, smaller than any glyph but punctuation.
-bool isSpeck(const Outline& record, const LayoutContext& context);
-
-// Whether the record `speck` lies further from the record `text` beside it
-// than a speck may reach: two character widths.
-bool isSpeckOutOfReach(const Outline& speck, const Outline& text, const LayoutContext& context);
-
 // In every line of every block, drops the specks beyond the line's text (its
 // boxes that are no specks) past a gap wider than a speck may reach, with
 // nothing but specks beyond, and refits the lines and blocks that lost any.

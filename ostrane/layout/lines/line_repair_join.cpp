@@ -65,11 +65,6 @@ public:
             return true;
         }
         if (!overlapsVertically(l, c)) return false;
-        // A speck far beside a line is noise, whatever rows it shares.
-        if ((isSpeck(c, context_) && isSpeckOutOfReach(c, l, context_)) ||
-            (isSpeck(l, context_) && isSpeckOutOfReach(l, c, context_))) {
-            return false;
-        }
         const std::int64_t ov = verticalOverlap(l, c);
         const std::int64_t lh = heightOf(l), ch = heightOf(c);
         if (ov * 100 < lh * kSmallPieceOverlapPercent && ov * 100 > ch * kSmallPieceOverlapPercent &&

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "layout/blocks/block_output_refit.h"  // for fitBoxToMembers, refitBlock
-#include "records/status.h"  // for kSuccess
+#include "records/status.h"                    // for kSuccess
 #include "layout/lines/line_repair.h"
 #include "layout/lines/strings_area.h"  // for areaDpi, tenthsOfMillimetre, rectangle helpers
 
@@ -25,10 +25,10 @@ constexpr int kTallNarrowPercent = 300;
 // comma may be as small, a small kana or a ruby kana is about half a character.
 constexpr int kSpeckCharDivisor = 3;
 // A speck belongs to a line only within this many character widths of its
-// text: a full stop, a comma or a small kana sits within one, and the dots of
-// a leader stand less than one apart. A speck
-// further off is noise on the paper, and taking it in stretches the line over
-// blank paper that the engines would then read.
+// text (or of the specks kept before it): a full stop or a comma sits within
+// one, the dots of a leader stand less than one apart. A speck further off is
+// noise on the paper, and keeping it stretches the line over blank paper that
+// the engines would then read.
 constexpr std::int64_t kSpeckReachChars = 2;
 
 bool isNoise(const Outline& block, std::int32_t minSize, const LayoutContext& context) {
@@ -53,6 +53,12 @@ void dropSmallComponentsOn(const Outline& block, Outline* small) {
     for (Outline* s = small->next; s != small && s->top <= block.bottom; s = s->next) {
         if (overlaps(rect, *s)) s = removeOutline(s);
     }
+}
+
+// A speck: dust or paper grain, smaller than any glyph but punctuation.
+bool isSpeck(const Outline& record, const LayoutContext& context) {
+    return std::int64_t{widthOf(record)} * kSpeckCharDivisor <= context.charWidth &&
+           std::int64_t{heightOf(record)} * kSpeckCharDivisor <= context.charHeight;
 }
 
 // Drops the specks beyond the text of the line on one side: `outward` holds
@@ -104,17 +110,6 @@ bool dropLineSpecks(Outline& line, const LayoutContext& context) {
 }
 
 }  // namespace
-
-bool isSpeck(const Outline& record, const LayoutContext& context) {
-    return std::int64_t{widthOf(record)} * kSpeckCharDivisor <= context.charWidth &&
-           std::int64_t{heightOf(record)} * kSpeckCharDivisor <= context.charHeight;
-}
-
-bool isSpeckOutOfReach(const Outline& speck, const Outline& text, const LayoutContext& context) {
-    const std::int64_t gap = speck.left > text.right ? std::int64_t{speck.left} - text.right
-                                                     : std::int64_t{text.left} - speck.right;
-    return gap > std::int64_t{context.charWidth} * kSpeckReachChars;
-}
 
 int dropFarSpecks(LayoutContext& context) {
     Outline* head = context.outlineLists[outlines];

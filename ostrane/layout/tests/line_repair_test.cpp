@@ -139,15 +139,6 @@ TEST_F(LineRepairTest, JoinLinePieces) {
          false, {{{0, 0, 49, 29}, {50, 0, 99, 29}}, {{0, 24, 49, 53}, {50, 24, 99, 53}}}, {}, 2},
         {"stacked lines sharing 7 rows join",
          false, {{{0, 0, 49, 29}, {50, 0, 99, 29}}, {{0, 23, 49, 52}, {50, 23, 99, 52}}}, {}, 1},
-        // Specks: at most 6 x 10. They reach two characters (40) from a line.
-        {"a full stop right after the line joins", false, {{{0, 0, 49, 29}, {50, 0, 99, 29}}, {{102, 25, 105, 29}}},
-         {}, 1},
-        {"a speck beyond a gap of more than two characters stays apart",
-         false, {{{0, 0, 49, 29}, {50, 0, 99, 29}}, {{141, 20, 144, 25}}}, {}, 2},
-        {"a speck before a line beyond that gap stays apart",
-         false, {{{200, 0, 249, 29}, {250, 0, 299, 29}}, {{150, 20, 153, 25}}}, {}, 2},
-        {"a single-box speck far from a single-box line stays apart", false, {{{0, 0, 19, 29}}, {{300, 20, 303, 25}}},
-         {}, 2},
     };
     for (const PieceCase& row : cases) {
         SCOPED_TRACE(row.name);
