@@ -50,7 +50,9 @@ int Rcg_RecognizeBox(const CPICT_INFO* image, Recg* record, const FldLine* line,
 // alternative chains), or boxes of its own when that list is empty, are
 // chosen with the line's language-model reading and written as the line's
 // result list (FldLine::chars). direction: 1 horizontal, 2 vertical. 1, 0 as
-// ordinal 5, -111 when memory runs out.
+// ordinal 5, -111 when memory runs out. A line the layout marked as ruby
+// (line kind kRubyLine in FldLine::flag) is handed to the language model
+// with its long blank stretches closed up (core/line_gaps.h).
 int Rcg_RecognizeField(const CPICT_INFO* image, Fld* field, std::int32_t flags, int direction);
 
 // Ordinal 24. Reads one box of a 1-bit image given by its bits (rows of

@@ -259,6 +259,24 @@ __attribute__((target("avx2"), always_inline)) inline __m256i levelDistances(con
     return sums;
 }
 
+// The same sums by the dot-product instruction, which multiplies and adds
+// four bytes in one step. Its result waits several cycles, so the groups
+// are added up in turn into kChains sums that do not wait for each other.
+__attribute__((target("avx2,avxvnni"), always_inline)) inline __m256i levelDistancesVnni(const __m256i* query,
+                                                                                      const std::int8_t* block) {
+    constexpr int kChains = 4;
+    static_assert(kGroups % kChains == 0);
+    __m256i sums[kChains];
+    for (__m256i& sum : sums) sum = _mm256_setzero_si256();
+    for (int g = 0; g < kGroups; ++g) {
+        const __m256i levels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + g * 32));
+        const __m256i difference = _mm256_abs_epi8(_mm256_sub_epi8(query[g], levels));
+        // Unsigned by signed bytes: each difference is at most 127.
+        sums[g % kChains] = _mm256_dpbusd_avx_epi32(sums[g % kChains], difference, difference);
+    }
+    return _mm256_add_epi32(_mm256_add_epi32(sums[0], sums[1]), _mm256_add_epi32(sums[2], sums[3]));
+}
+
 // Per glyph, kept between calls of a thread rather than allocated for each.
 struct Scratch {
     std::vector<float> approximate;      // per slot, the squared distance by levels times step^2
@@ -283,6 +301,42 @@ __attribute__((target("avx2"), always_inline)) inline unsigned lanesWithinReach(
     const __m256 laneReach = _mm256_add_ps(_mm256_set1_ps(reach), _mm256_loadu_ps(errors));
     const __m256 within = _mm256_cmp_ps(_mm256_loadu_ps(approximate), _mm256_mul_ps(laneReach, laneReach), _CMP_LE_OQ);
     return static_cast<unsigned>(_mm256_movemask_ps(within));
+}
+
+// A block's approximate distances from the sums of its lanes' squared
+// differences in levels: kept per slot, and the block counted in the bin of
+// the smallest.
+__attribute__((target("avx2"), always_inline)) inline void takeBlock(__m256i levelSums, __m256 stepSquared, std::size_t b,
+                                                                  float* approximate, std::uint16_t* bins,
+                                                                  std::array<std::uint32_t, kBoundBins + 1>& starts) {
+    const __m256 sums = _mm256_mul_ps(_mm256_cvtepi32_ps(levelSums), stepSquared);
+    _mm256_storeu_ps(approximate + b * kLanes, sums);
+    const int bin = binOf(sums);
+    bins[b] = static_cast<std::uint16_t>(bin);
+    ++starts[bin + 1];
+}
+
+// Every block taken (see takeBlock), by either way of adding up the
+// squares: the same sums.
+__attribute__((target("avx2"))) void approximateBlocks(const __m256i* query, const Table& table, __m256 stepSquared,
+                                                       float* approximate, std::uint16_t* bins,
+                                                       std::array<std::uint32_t, kBoundBins + 1>& starts) {
+    for (std::size_t b = 0; b < table.blocks; ++b)
+        takeBlock(levelDistances(query, table.levels + b * kBlockLevels), stepSquared, b, approximate, bins, starts);
+}
+
+__attribute__((target("avx2,avxvnni"))) void approximateBlocksVnni(const __m256i* query, const Table& table,
+                                                                   __m256 stepSquared, float* approximate,
+                                                                   std::uint16_t* bins,
+                                                                   std::array<std::uint32_t, kBoundBins + 1>& starts) {
+    for (std::size_t b = 0; b < table.blocks; ++b)
+        takeBlock(levelDistancesVnni(query, table.levels + b * kBlockLevels), stepSquared, b, approximate, bins, starts);
+}
+
+// Whether this processor has the dot product of bytes on AVX2 vectors.
+bool dotProducts() {
+    static const bool vnni = __builtin_cpu_supports("avxvnni");
+    return vnni;
 }
 
 // Asks for a reference's values ahead of their comparison.
@@ -323,14 +377,7 @@ __attribute__((target("avx2"))) void scanAvx2(const float* glyph, const Table& t
     std::uint32_t* const blocks = scratch.blocks.data();
     const __m256 stepSquared = _mm256_set1_ps(table.step * table.step);
     std::array<std::uint32_t, kBoundBins + 1> starts{};  // blocks per bin, counted from 1, then each bin's start
-    for (std::size_t b = 0; b < table.blocks; ++b) {
-        const __m256 sums = _mm256_mul_ps(_mm256_cvtepi32_ps(levelDistances(query, table.levels + b * kBlockLevels)),
-                                          stepSquared);
-        _mm256_storeu_ps(approximate + b * kLanes, sums);
-        const int bin = binOf(sums);
-        bins[b] = static_cast<std::uint16_t>(bin);
-        ++starts[bin + 1];
-    }
+    (dotProducts() ? approximateBlocksVnni : approximateBlocks)(query, table, stepSquared, approximate, bins, starts);
     for (int bin = 0; bin < kBoundBins; ++bin) starts[bin + 1] += starts[bin];
     for (std::size_t b = 0; b < table.blocks; ++b) blocks[starts[bins[b]]++] = static_cast<std::uint32_t>(b);
 

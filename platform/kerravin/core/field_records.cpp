@@ -7,6 +7,7 @@
 
 #include "fld.h"                 // for Fld
 #include "fld_line.h"            // for FldLine
+#include "fld_line_kind.h"       // for kRubyLine
 #include "morvash.h"             // for CALLOC, FREE
 #include "recg.h"                // for Recg
 #include "recg_io.h"             // for boxOfRecord, writeReading
@@ -161,14 +162,16 @@ std::optional<std::vector<CharReading>> lineReadings(RecognitionEngine& engine, 
     const float em = static_cast<float>(writing == Writing::Horizontal ? lineBox.height() : lineBox.width());
     const Recg* boxes = segmentationList(line);
     const bool segmented = boxes && boxes->next && boxes->next != boxes && em > 0;
+    // The layout marks ruby lines in FldLine::flag.
+    const LineKind kind = line.flag == kRubyLine ? LineKind::Ruby : LineKind::Text;
     const bool words = spacing == Spacing::EuropeanWords;
     if (words && writing == Writing::Horizontal)
         if (auto readings = engine.readWords(image, lineBox, starts)) return readings;
     std::vector<BoxRect> wordBoxes;
     std::optional<std::vector<CharReading>> readings =
         segmented ? engine.choose(image, lineBox, writing, graphOfBoxes(engine, image, boxes, writing, em, allowed),
-                                  words ? &wordBoxes : nullptr)
-                  : engine.readLine(image, lineBox, writing, allowed, words ? &wordBoxes : nullptr);
+                                  words ? &wordBoxes : nullptr, kind)
+                  : engine.readLine(image, lineBox, writing, allowed, words ? &wordBoxes : nullptr, kind);
     if (readings) starts = wordStartsOf(*readings, wordBoxes);
     return readings;
 }

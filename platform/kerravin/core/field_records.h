@@ -31,7 +31,8 @@ enum class Spacing {
 // segmentation to choose from: its records in order are the base boxes, and
 // a record's alternative chain (records of mark -2) holds merged boxes that
 // start at it; boxes the segmentation left unread are read here. A line
-// without boxes is segmented from its image. Records are allocated with the
+// without boxes is segmented from its image. A line of kind kRubyLine
+// (FldLine::flag, fld_line_kind.h) is read as LineKind::Ruby. Records are allocated with the
 // layout library's allocator, as the layout library releases them.
 //
 // With Spacing::EuropeanWords (horizontal lines), the characters and their

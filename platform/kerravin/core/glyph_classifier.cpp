@@ -136,7 +136,7 @@ std::vector<ShapeMatch> GlyphClassifier::classify(const GlyphFeature& glyph, int
     std::array<std::uint32_t, kShortList> indices;
     std::array<float, kShortList> fine;
     for (std::size_t n = 0; n < nearest.size(); ++n) indices[n] = nearest[n].second;
-    fineDistances(glyph, features_.data(), features_.size(), indices.data(), nearest.size(), fine.data());
+    fineDistances(glyph, features_.data(), indices.data(), nearest.size(), fine.data());
     // Nearest first; a code's first entry is its nearest reference, and the
     // codes' first entries come in the order of their distances.
     std::array<ShapeMatch, kShortList> byDistance;

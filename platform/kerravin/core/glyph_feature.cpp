@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <climits>
 #include <cmath>
 #include <cstddef>
 
@@ -47,57 +46,112 @@ std::array<float, (kGrid + 2) * (kGrid + 2)> normalisedPicture(const InkImage& i
     const float originX = ink.left - (side - ink.width()) / 2.0f;
     const float originY = ink.top - (side - ink.height()) / 2.0f;
     const float step = side / (kGrid * kSuper);
-    // The pixel each sub-sample falls on, along each axis; -1 outside the
-    // ink box (white). The same for every row or column of samples, so
-    // worked out once.
+    // The pixel each sub-sample falls on, along each axis, the same for
+    // every row or column of samples, so worked out once. Outside the ink
+    // box all is white: such rows are -1, such columns read the box's first
+    // pixel and are masked out.
     constexpr int kSamples = kGrid * kSuper;
     std::array<int, kSamples> rows{}, columns{};
+    std::array<std::uint8_t, kSamples> columnMasks{};
     for (int s = 0; s < kSamples; ++s) {
         const int y = static_cast<int>(std::floor(originY + (s + 0.5f) * step));
         rows[s] = y >= ink.top && y <= ink.bottom ? y : -1;
         const int x = static_cast<int>(std::floor(originX + (s + 0.5f) * step));
-        columns[s] = x >= ink.left && x <= ink.right ? x : -1;
+        const bool inside = x >= ink.left && x <= ink.right;
+        columns[s] = inside ? x : ink.left;
+        columnMasks[s] = inside ? 1 : 0;
     }
+    // Per sample column, the inked sub-samples of one pixel row; sub-sample
+    // rows on the same pixel row (a box smaller than the grid's
+    // sub-samples) share it.
+    std::array<std::uint8_t, kGrid> rowCounts{};
+    int countedRow = -1;
     for (int v = 0; v < kGrid; ++v) {
-        for (int u = 0; u < kGrid; ++u) {
-            int count = 0;
-            for (int j = 0; j < kSuper; ++j) {
-                const int y = rows[v * kSuper + j];
-                if (y < 0) continue;
-                for (int i = 0; i < kSuper; ++i) {
-                    const int x = columns[u * kSuper + i];
-                    if (x >= 0 && image.ink(x, y)) ++count;
+        std::array<std::uint8_t, kGrid> counts{};
+        for (int j = 0; j < kSuper; ++j) {
+            const int y = rows[v * kSuper + j];
+            if (y < 0) continue;
+            if (y != countedRow) {
+                const std::uint8_t* row = &image.pixels[static_cast<std::size_t>(y) * image.width];
+                for (int u = 0; u < kGrid; ++u) {
+                    int count = 0;
+                    for (int i = 0; i < kSuper; ++i) count += row[columns[u * kSuper + i]] & columnMasks[u * kSuper + i];
+                    rowCounts[u] = static_cast<std::uint8_t>(count);
                 }
+                countedRow = y;
             }
-            picture[(v + 1) * (kGrid + 2) + (u + 1)] = kCoverage[count];
+            for (int u = 0; u < kGrid; ++u) counts[u] += rowCounts[u];
         }
+        for (int u = 0; u < kGrid; ++u) picture[(v + 1) * (kGrid + 2) + (u + 1)] = kCoverage[counts[u]];
     }
     return picture;
 }
 
-// atan2 of the gradients met before, by their bits: the few coverage values
-// of the normalised picture give the same gradients again and again, and
-// an answer kept is atan2's own.
+// Where a gradient's direction falls among the orientations: it is shared
+// between orientation low and the next, this share going to the next.
+struct OrientationShare {
+    int low = 0;
+    float share = 0;
+};
+
+// The Sobel gradients of the normalised picture's samples, row by row.
+struct Gradients {
+    static constexpr int kSamples = kGrid * kGrid;
+    alignas(16) std::array<float, kSamples> x, y, length;
+};
+
+// The orientation shares of the gradients met before, by their bits: the
+// few coverage values of the normalised picture give the same gradients
+// again and again, and an answer kept is the one worked out from atan2.
 class GradientAngles {
 public:
-    float of(float gy, float gx) {
+    // Each sample's gradient is shared between its two nearest
+    // orientations and spread over the zones whose window (twice the zone
+    // step, half overlapping) holds it, so a one-sample shift changes little.
+    // Samples are added in row order: the same sums in every bit. Kept out
+    // of line: inside, the thread's memo is a plain pointer, where inlined
+    // code asked the loader for it again at every sample.
+    [[gnu::noinline]] void spread(const Gradients& gradients, std::array<float, kFineSize>& fine) {
+        for (int sy = 0; sy < kGrid; ++sy) {
+            for (int sx = 0; sx < kGrid; ++sx) {
+                const int sample = sy * kGrid + sx;
+                const float magnitude = gradients.length[sample];
+                if (magnitude < 1e-3f) continue;
+                const auto [low, share] = of(gradients.y[sample], gradients.x[sample]);
+                const int high = (low + 1) % kOrientations;
+                const float lowPart = magnitude * (1 - share), highPart = magnitude * share;
+                for (int zy = kZonesOf[sy].first; zy < kZonesOf[sy].end; ++zy) {
+                    for (int zx = kZonesOf[sx].first; zx < kZonesOf[sx].end; ++zx) {
+                        float* zone = &fine[(zy * kFineZones + zx) * kOrientations];
+                        zone[low] += lowPart;
+                        zone[high] += highPart;
+                    }
+                }
+            }
+        }
+    }
+
+private:
+    OrientationShare of(float gy, float gx) {
         const std::uint64_t key = std::uint64_t{std::bit_cast<std::uint32_t>(gy)} << 32 | std::bit_cast<std::uint32_t>(gx);
         Entry& entry = entries_[(key * kSpread) >> (64 - kBits)];
         if (entry.key != key) {
             entry.key = key;
-            entry.angle = std::atan2(gy, gx);
+            float angle = std::atan2(gy, gx);
+            if (angle < 0) angle += kPi;
+            const float slot = angle / (kPi / kOrientations);
+            entry.orientation = {static_cast<int>(slot) % kOrientations, slot - std::floor(slot)};
         }
-        return entry.angle;
+        return entry.orientation;
     }
 
-private:
     static constexpr int kBits = 12;                                  // 4096 entries, 64 kB
     static constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15ull;  // 2^64 / golden ratio
     // A key of two zeros (+0, +0) stands for none: such a gradient has no
     // length and is never asked for.
     struct Entry {
         std::uint64_t key = 0;
-        float angle = 0;
+        OrientationShare orientation;
     };
     std::array<Entry, std::size_t{1} << kBits> entries_{};
 };
@@ -121,38 +175,36 @@ GlyphFeature extractFeature(const InkImage& image, const BoxRect& inkBox, float 
     if (inkBox.isEmpty()) return feature;
     const auto picture = normalisedPicture(image, inkBox);
     constexpr int stride = kGrid + 2;
-    auto at = [&](int x, int y) { return picture[y * stride + x]; };
 
-    // Each sample's Sobel gradient is shared between its two nearest
-    // orientations and spread over the zones whose window (twice the zone
-    // step, half overlapping) holds it, so a one-sample shift changes little.
-    std::array<float, kFineSize> fine{};
-    static thread_local GradientAngles threadAngles;
-    GradientAngles& angles = threadAngles;
+    // Each sample's Sobel gradient, four samples of a row at once: the same
+    // additions in the same order as one by one, so the same bits.
+    static_assert(kGrid % 4 == 0);
+    Gradients gradients;
+    const __m128 two = _mm_set1_ps(2);
     for (int y = 1; y <= kGrid; ++y) {
-        for (int x = 1; x <= kGrid; ++x) {
-            const float gx = (at(x + 1, y - 1) + 2 * at(x + 1, y) + at(x + 1, y + 1)) -
-                             (at(x - 1, y - 1) + 2 * at(x - 1, y) + at(x - 1, y + 1));
-            const float gy = (at(x - 1, y + 1) + 2 * at(x, y + 1) + at(x + 1, y + 1)) -
-                             (at(x - 1, y - 1) + 2 * at(x, y - 1) + at(x + 1, y - 1));
-            const float magnitude = std::sqrt(gx * gx + gy * gy);
-            if (magnitude < 1e-3f) continue;
-            float angle = angles.of(gy, gx);
-            if (angle < 0) angle += kPi;
-            const float slot = angle / (kPi / kOrientations);
-            const int low = static_cast<int>(slot) % kOrientations;
-            const int high = (low + 1) % kOrientations;
-            const float share = slot - std::floor(slot);
-            const int sx = x - 1, sy = y - 1;
-            for (int zy = kZonesOf[sy].first; zy < kZonesOf[sy].end; ++zy) {
-                for (int zx = kZonesOf[sx].first; zx < kZonesOf[sx].end; ++zx) {
-                    float* zone = &fine[(zy * kFineZones + zx) * kOrientations];
-                    zone[low] += magnitude * (1 - share);
-                    zone[high] += magnitude * share;
-                }
-            }
+        const float* above = &picture[(y - 1) * stride];
+        const float* here = &picture[y * stride];
+        const float* below = &picture[(y + 1) * stride];
+        const int row = (y - 1) * kGrid;
+        for (int x = 1; x <= kGrid; x += 4) {
+            const __m128 aboveLeft = _mm_loadu_ps(above + x - 1), aboveMiddle = _mm_loadu_ps(above + x),
+                         aboveRight = _mm_loadu_ps(above + x + 1);
+            const __m128 belowLeft = _mm_loadu_ps(below + x - 1), belowMiddle = _mm_loadu_ps(below + x),
+                         belowRight = _mm_loadu_ps(below + x + 1);
+            const __m128 hereLeft = _mm_loadu_ps(here + x - 1), hereRight = _mm_loadu_ps(here + x + 1);
+            const __m128 gx = _mm_sub_ps(_mm_add_ps(_mm_add_ps(aboveRight, _mm_mul_ps(two, hereRight)), belowRight),
+                                         _mm_add_ps(_mm_add_ps(aboveLeft, _mm_mul_ps(two, hereLeft)), belowLeft));
+            const __m128 gy = _mm_sub_ps(_mm_add_ps(_mm_add_ps(belowLeft, _mm_mul_ps(two, belowMiddle)), belowRight),
+                                         _mm_add_ps(_mm_add_ps(aboveLeft, _mm_mul_ps(two, aboveMiddle)), aboveRight));
+            _mm_store_ps(&gradients.x[row + x - 1], gx);
+            _mm_store_ps(&gradients.y[row + x - 1], gy);
+            _mm_store_ps(&gradients.length[row + x - 1], _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(gx, gx), _mm_mul_ps(gy, gy))));
         }
     }
+
+    std::array<float, kFineSize> fine{};
+    static thread_local GradientAngles threadAngles;
+    threadAngles.spread(gradients, fine);
     constexpr int merge = kFineZones / kCoarseZones;
     for (int zy = 0; zy < kFineZones; ++zy)
         for (int zx = 0; zx < kFineZones; ++zx)
@@ -184,47 +236,66 @@ namespace {
 // lanes, so that one vector's additions wait for the other's less.
 constexpr int kLanes = 8;
 constexpr int kGroups = 2;
-constexpr std::size_t kFeatureFloats = sizeof(GlyphFeature) / sizeof(float);
-static_assert(sizeof(GlyphFeature) % sizeof(float) == 0 && offsetof(GlyphFeature, fine) == 0);
+
+// The eight vectors of rows, each of eight values, as eight vectors of
+// columns: column k holds value k of every row.
+__attribute__((target("avx2"), always_inline)) inline void transpose(__m256 (&rows)[kLanes]) {
+    __m256 pairs[kLanes], quads[kLanes];
+    for (int r = 0; r < kLanes; r += 2) {
+        pairs[r] = _mm256_unpacklo_ps(rows[r], rows[r + 1]);
+        pairs[r + 1] = _mm256_unpackhi_ps(rows[r], rows[r + 1]);
+    }
+    for (int r = 0; r < kLanes; r += 4) {
+        quads[r] = _mm256_shuffle_ps(pairs[r], pairs[r + 2], 0x44);
+        quads[r + 1] = _mm256_shuffle_ps(pairs[r], pairs[r + 2], 0xEE);
+        quads[r + 2] = _mm256_shuffle_ps(pairs[r + 1], pairs[r + 3], 0x44);
+        quads[r + 3] = _mm256_shuffle_ps(pairs[r + 1], pairs[r + 3], 0xEE);
+    }
+    for (int k = 0; k < 4; ++k) {
+        rows[k] = _mm256_permute2f128_ps(quads[k], quads[k + 4], 0x20);
+        rows[k + 4] = _mm256_permute2f128_ps(quads[k], quads[k + 4], 0x31);
+    }
+}
 
 // Each lane adds up its reference's squared differences one value after
 // the other, as fineDistance does, so every lane has fineDistance's bits.
+// Eight values of each of a group's references are read at once and
+// turned into eight vectors of one value each.
 __attribute__((target("avx2"))) void fineDistancesAvx2(const GlyphFeature& glyph, const GlyphFeature* references,
                                                        const std::uint32_t* indices, std::size_t count, float* distances) {
-    const float* base = reinterpret_cast<const float*>(references);
     for (std::size_t first = 0; first < count; first += kGroups * kLanes) {
         // Lanes past the end repeat the first reference and are not kept.
-        alignas(32) std::int32_t offsets[kGroups][kLanes];
+        const float* values[kGroups][kLanes];
         for (int g = 0; g < kGroups; ++g)
             for (int lane = 0; lane < kLanes; ++lane) {
                 const std::size_t at = first + g * kLanes + lane;
-                offsets[g][lane] = static_cast<std::int32_t>(indices[at < count ? at : first] * kFeatureFloats);
+                values[g][lane] = references[indices[at < count ? at : first]].fine.data();
             }
-        const __m256i lanes0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(offsets[0]));
-        const __m256i lanes1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(offsets[1]));
-        __m256 sums0 = _mm256_setzero_ps(), sums1 = _mm256_setzero_ps();
-        for (int i = 0; i < kFineSize; ++i) {
-            const __m256 value = _mm256_set1_ps(glyph.fine[i]);
-            const __m256 d0 = _mm256_sub_ps(value, _mm256_i32gather_ps(base + i, lanes0, sizeof(float)));
-            const __m256 d1 = _mm256_sub_ps(value, _mm256_i32gather_ps(base + i, lanes1, sizeof(float)));
-            sums0 = _mm256_add_ps(sums0, _mm256_mul_ps(d0, d0));
-            sums1 = _mm256_add_ps(sums1, _mm256_mul_ps(d1, d1));
+        __m256 sums[kGroups] = {_mm256_setzero_ps(), _mm256_setzero_ps()};
+        for (int i = 0; i < kFineSize; i += kLanes) {
+            for (int g = 0; g < kGroups; ++g) {
+                __m256 columns[kLanes];
+                for (int lane = 0; lane < kLanes; ++lane) columns[lane] = _mm256_loadu_ps(values[g][lane] + i);
+                transpose(columns);
+                for (int k = 0; k < kLanes; ++k) {
+                    const __m256 d = _mm256_sub_ps(_mm256_set1_ps(glyph.fine[i + k]), columns[k]);
+                    sums[g] = _mm256_add_ps(sums[g], _mm256_mul_ps(d, d));
+                }
+            }
         }
-        alignas(32) float sums[kGroups][kLanes];
-        _mm256_store_ps(sums[0], sums0);
-        _mm256_store_ps(sums[1], sums1);
+        alignas(32) float lanes[kGroups][kLanes];
+        for (int g = 0; g < kGroups; ++g) _mm256_store_ps(lanes[g], sums[g]);
         for (std::size_t at = first; at < std::min(count, first + kGroups * kLanes); ++at)
-            distances[at] = sums[(at - first) / kLanes][(at - first) % kLanes];
+            distances[at] = lanes[(at - first) / kLanes][(at - first) % kLanes];
     }
 }
 
 }  // namespace
 
-void fineDistances(const GlyphFeature& glyph, const GlyphFeature* references, std::size_t referenceCount,
-                   const std::uint32_t* indices, std::size_t count, float* distances) {
-    // Gathered by 32-bit offsets in floats from the first reference.
+void fineDistances(const GlyphFeature& glyph, const GlyphFeature* references, const std::uint32_t* indices,
+                   std::size_t count, float* distances) {
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2 && referenceCount <= INT_MAX / kFeatureFloats) {
+    if (avx2) {
         fineDistancesAvx2(glyph, references, indices, count, distances);
         return;
     }

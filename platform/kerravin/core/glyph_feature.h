@@ -36,8 +36,8 @@ float fineDistance(const GlyphFeature& a, const GlyphFeature& b);
 
 // fineDistance(glyph, references[indices[i]]) into distances[i] for each of
 // count indices, the same in every bit, several references at once.
-void fineDistances(const GlyphFeature& glyph, const GlyphFeature* references, std::size_t referenceCount,
-                   const std::uint32_t* indices, std::size_t count, float* distances);
+void fineDistances(const GlyphFeature& glyph, const GlyphFeature* references, const std::uint32_t* indices,
+                   std::size_t count, float* distances);
 
 // Penalty for a size that does not fit: squared log ratios of the relative
 // width and height, limited so that size only decides between similar shapes.

@@ -4,6 +4,7 @@
 
 #include "cpict_info.h"        // for CPICT_INFO
 #include "letter_sizes.h"      // for settleLetterSizes
+#include "line_gaps.h"         // for longGapCuts, withoutCuts, beforeCuts
 #include "score_scale.h"       // for scoreOfConfidence
 #include "source_page.h"       // for cropSource, isFaintInk, sourceEnlargement
 #include "tess_line_reader.h"  // for TessLineReader, findTessdata
@@ -83,21 +84,40 @@ TessLineReader* RecognitionEngine::lineReader(Writing writing) {
     return reader.get();
 }
 
-LineText RecognitionEngine::lineText(const CPICT_INFO& image, const BoxRect& line, Writing writing) {
+LineText RecognitionEngine::lineText(const CPICT_INFO& image, const BoxRect& line, Writing writing, LineKind kind) {
     TessLineReader* reader = lineReader(writing);
     if (!reader) return {};
     BoxRect clipped;
-    const GrayImage source = cropSource(image, sourceArea(line, writing), &clipped);
+    GrayImage source = cropSource(image, sourceArea(line, writing), &clipped);
+    const bool gray = source.width > 0;
+    const bool ruby = kind == LineKind::Ruby;
+    BoxRect inkClipped;
+    InkImage ink = gray && !ruby ? InkImage{} : cropInk(image, line, &inkClipped);
+    if (!gray) clipped = inkClipped;
+    std::vector<Cut> cuts;
+    // Where the line's ink lies in the image read, along the line.
+    const int offset = writing == Writing::Vertical ? inkClipped.top - clipped.top : inkClipped.left - clipped.left;
+    if (ruby) {
+        cuts = longGapCuts(ink, writing);
+        if (gray)
+            source = withoutCuts(source, cuts, offset, writing);
+        else
+            ink = withoutCuts(ink, cuts, offset, writing);
+    }
     const double enlargement = sourceEnlargement();
-    LineText text = source.width > 0 ? reader->read(source, imageDpi(image), enlargement)
-                                     : reader->read(cropInk(image, line, &clipped), imageDpi(image), enlargement);
-    for (BoxRect& word : text.words) word = shifted(word, clipped.left, clipped.top);
-    for (LineSymbol& symbol : text.symbols) symbol.box = shifted(symbol.box, clipped.left, clipped.top);
+    LineText text = gray ? reader->read(source, imageDpi(image), enlargement)
+                         : reader->read(ink, imageDpi(image), enlargement);
+    auto placed = [&](const BoxRect& box) {
+        return shifted(beforeCuts(box, cuts, offset, writing), clipped.left, clipped.top);
+    };
+    for (BoxRect& word : text.words) word = placed(word);
+    for (LineSymbol& symbol : text.symbols) symbol.box = placed(symbol.box);
     return text;
 }
 
 std::vector<CharReading> RecognitionEngine::choosePath(const CPICT_INFO& image, const BoxRect& line, Writing writing,
-                                                       const SegmentGraph& graph, std::vector<BoxRect>* words) {
+                                                       const SegmentGraph& graph, std::vector<BoxRect>* words,
+                                                       LineKind kind) {
     // A line that no box of reads as a character is noise where its ink is
     // faint, the speckle of uneven light a binarisation took for ink, or
     // strewn, dust along a picture's edge: the language model would name a
@@ -116,7 +136,7 @@ std::vector<CharReading> RecognitionEngine::choosePath(const CPICT_INFO& image, 
     // blurred ideographs), also on lines whose first candidates are all
     // clear with wide margins to the second.
     const bool read = graph.nodeCount > 1 && (words || !shapesDecide(graph));
-    LineText text = read ? lineText(image, line, writing) : LineText{};
+    LineText text = read ? lineText(image, line, writing, kind) : LineText{};
     if (words) *words = std::move(text.words);
     // The symbols' confidences stand for the characters where both agree.
     std::vector<float> confidences;
@@ -145,12 +165,12 @@ std::optional<CharReading> RecognitionEngine::readBox(const CPICT_INFO& image, c
 
 std::optional<std::vector<CharReading>> RecognitionEngine::readLine(const CPICT_INFO& image, const BoxRect& line,
                                                                     Writing writing, const CodeFilter& allowed,
-                                                                    std::vector<BoxRect>* words) {
+                                                                    std::vector<BoxRect>* words, LineKind kind) {
     if (!isReadableBinaryImage(&image) || !prepare()) return std::nullopt;
     BoxRect clipped;
     const InkImage ink = cropInk(image, line, &clipped);
     const SegmentGraph graph = segmentLine(ink, writing, *classifier_, allowed);
-    std::vector<CharReading> path = choosePath(image, line, writing, graph, words);
+    std::vector<CharReading> path = choosePath(image, line, writing, graph, words, kind);
     for (CharReading& reading : path) {
         reading.box = shifted(reading.box, clipped.left, clipped.top);
         reading.ink = shifted(reading.ink, clipped.left, clipped.top);
@@ -186,9 +206,9 @@ std::optional<std::vector<CharReading>> RecognitionEngine::readWords(const CPICT
 
 std::optional<std::vector<CharReading>> RecognitionEngine::choose(const CPICT_INFO& image, const BoxRect& line,
                                                                   Writing writing, const SegmentGraph& graph,
-                                                                  std::vector<BoxRect>* words) {
+                                                                  std::vector<BoxRect>* words, LineKind kind) {
     if (!isReadableBinaryImage(&image) || !prepare()) return std::nullopt;
-    return choosePath(image, line, writing, graph, words);
+    return choosePath(image, line, writing, graph, words, kind);
 }
 
 }  // namespace engine

@@ -31,6 +31,15 @@ struct EngineProfile {
     std::string verticalLanguage;           // of vertical lines; empty: shapes alone
 };
 
+// What the layout knows a line to be.
+enum class LineKind {
+    Text,
+    // The small readings set beside a line of Japanese, only where a word
+    // needs them: the language model reads the line with its long blank
+    // stretches closed up (see line_gaps.h).
+    Ruby,
+};
+
 class RecognitionEngine {
 public:
     explicit RecognitionEngine(EngineProfile profile);
@@ -56,7 +65,8 @@ public:
     // the failures of readBox. words, when given, receives the boxes of the
     // words the language model read (page coordinates, reading order).
     std::optional<std::vector<CharReading>> readLine(const CPICT_INFO& image, const BoxRect& line, Writing writing,
-                                                     const CodeFilter& allowed, std::vector<BoxRect>* words = nullptr);
+                                                     const CodeFilter& allowed, std::vector<BoxRect>* words = nullptr,
+                                                     LineKind kind = LineKind::Text);
     // The language model's own reading of a horizontal line: its characters
     // with its own boxes (page coordinates), one candidate each, scored by
     // its confidence. starts receives the characters that begin a word, the
@@ -69,7 +79,8 @@ public:
     // page coordinates) with the line's language-model reading; words as in
     // readLine.
     std::optional<std::vector<CharReading>> choose(const CPICT_INFO& image, const BoxRect& line, Writing writing,
-                                                   const SegmentGraph& graph, std::vector<BoxRect>* words = nullptr);
+                                                   const SegmentGraph& graph, std::vector<BoxRect>* words = nullptr,
+                                                   LineKind kind = LineKind::Text);
 
     const GlyphClassifier* classifier() const { return classifier_.get(); }
     Script script() const { return profile_.script; }
@@ -77,11 +88,11 @@ public:
 private:
     TessLineReader* lineReader(Writing writing);
     // The language model's reading of a line, its word boxes in page coordinates.
-    LineText lineText(const CPICT_INFO& image, const BoxRect& line, Writing writing);
+    LineText lineText(const CPICT_INFO& image, const BoxRect& line, Writing writing, LineKind kind = LineKind::Text);
     // The best path through a line's possible characters with its
     // language-model reading; nothing for a line of noise.
     std::vector<CharReading> choosePath(const CPICT_INFO& image, const BoxRect& line, Writing writing,
-                                        const SegmentGraph& graph, std::vector<BoxRect>* words);
+                                        const SegmentGraph& graph, std::vector<BoxRect>* words, LineKind kind);
 
     EngineProfile profile_;
     bool open_ = false;

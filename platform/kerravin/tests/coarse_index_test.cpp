@@ -214,7 +214,7 @@ TEST(FineDistances, AreEachReferencesOwnFineDistance) {
         std::vector<std::uint32_t> indices(count);
         for (std::uint32_t& index : indices) index = random() % references.size();
         std::vector<float> distances(count, -1);
-        fineDistances(glyph, references.data(), references.size(), indices.data(), count, distances.data());
+        fineDistances(glyph, references.data(), indices.data(), count, distances.data());
         for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(distances[i], fineDistance(glyph, references[indices[i]])) << i;
     }
 }

@@ -9,6 +9,7 @@
 #include "cpict_info.h"
 #include "ink_statistics.h"  // for inkComponents, measureInk
 #include "letter_sizes.h"
+#include "line_gaps.h"
 #include "line_reader.h"
 #include "recg_io.h"  // for imageOverBits
 #include "score_scale.h"
@@ -31,6 +32,38 @@ TEST(InkImage, CropReadsMostSignificantBitAsLeftmostPixel) {
     EXPECT_FALSE(ink.ink(1, 0));
     EXPECT_EQ(inkBounds(ink), (BoxRect{0, 0, 15, 1}));
     EXPECT_TRUE(cropInk(image, {20, 0, 30, 1}).pixels.empty());
+}
+
+TEST(InkImage, CutsAndBoundsAtEveryBitOffsetUpToTheRowsLastByte) {
+    // Rows of 6 bytes, pixels of a known pattern; boxes starting at every
+    // bit of a byte and ending anywhere up to the row's last pixel.
+    constexpr int kBytes = 6, kWidth = kBytes * 8, kHeight = 3;
+    std::mt19937 random(21);
+    std::vector<std::uint8_t> bits(kBytes * kHeight);
+    for (std::uint8_t& byte : bits) byte = static_cast<std::uint8_t>(random());
+    const CPICT_INFO image = imageOverBits(bits.data(), kWidth, kHeight);
+    const auto pixel = [&](int x, int y) { return (bits[y * kBytes + x / 8] >> (7 - x % 8)) & 1; };
+    for (int left = 0; left < 16; ++left) {
+        for (const int right : {left, left + 7, left + 8, left + 17, kWidth - 9, kWidth - 2, kWidth - 1}) {
+            if (right < left) continue;
+            SCOPED_TRACE(testing::Message() << "pixels " << left << " to " << right);
+            const InkImage ink = cropInk(image, {left, 0, right, kHeight - 1});
+            ASSERT_EQ(ink.width, right - left + 1);
+            BoxRect bounds;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < ink.width; ++x) {
+                    ASSERT_EQ(ink.ink(x, y), pixel(left + x, y) == 1) << x << "," << y;
+                    if (ink.ink(x, y)) bounds = bounds.united({x, y, x, y});
+                }
+            EXPECT_EQ(inkBounds(ink), bounds);
+            // Ink bounds of an inner area see only its pixels.
+            const BoxRect inner{1, 1, ink.width - 2, 1};
+            BoxRect innerBounds;
+            for (int x = inner.left; x <= inner.right; ++x)
+                if (ink.ink(x, 1)) innerBounds = innerBounds.united({x, 1, x, 1});
+            EXPECT_EQ(inkBounds(ink, inner), innerBounds);
+        }
+    }
 }
 
 TEST(InkImage, RefusesImagesThatAreNotOneBit) {
@@ -371,6 +404,51 @@ TEST(LineReader, PiecesFollowEmptyColumns) {
     EXPECT_EQ(pieces[0], (BoxRect{1, 0, 2, 3}));
     EXPECT_EQ(pieces[2], (BoxRect{9, 3, 9, 3}));
     EXPECT_EQ(inkPieces(line, Writing::Vertical).size(), 1u);
+}
+
+TEST(LineGaps, LongBlankStretchesShrinkToTheLinesThicknessAndBoxesMapBack) {
+    struct Case {
+        const char* name;
+        Writing writing;
+    };
+    for (const Case c : {Case{"vertical", Writing::Vertical}, Case{"horizontal", Writing::Horizontal}}) {
+        SCOPED_TRACE(c.name);
+        const bool vertical = c.writing == Writing::Vertical;
+        // A line 4 pixels thick, 40 long: ink at 2..5, 8..9 (a gap of 2, kept),
+        // 20..23 (a gap of 10, cut to 4) and 30..31 (a gap of 6, cut to 4);
+        // the blank ends are the crop's border and stay.
+        constexpr int kLength = 40, kThickness = 4;
+        InkImage line(vertical ? kThickness : kLength, vertical ? kLength : kThickness);
+        for (const auto& [first, last] : {std::pair{2, 5}, {8, 9}, {20, 23}, {30, 31}})
+            for (int at = first; at <= last; ++at) vertical ? line.setInk(1, at) : line.setInk(at, 2);
+        const std::vector<Cut> cuts = longGapCuts(line, c.writing);
+        ASSERT_EQ(cuts.size(), 2u);
+        EXPECT_EQ(cuts[0].first, 12);
+        EXPECT_EQ(cuts[0].last, 17);
+        EXPECT_EQ(cuts[1].first, 26);
+        EXPECT_EQ(cuts[1].last, 27);
+
+        // The same cuts in an image with a border of 3 pixels around the line.
+        constexpr int kBorder = 3;
+        InkImage framed(line.width + 2 * kBorder, line.height + 2 * kBorder);
+        for (int y = 0; y < line.height; ++y)
+            for (int x = 0; x < line.width; ++x)
+                if (line.ink(x, y)) framed.setInk(x + kBorder, y + kBorder);
+        const InkImage closed = withoutCuts(framed, cuts, kBorder, c.writing);
+        const int closedLength = vertical ? closed.height : closed.width;
+        ASSERT_EQ(closedLength, kLength + 2 * kBorder - 8);
+        EXPECT_EQ(vertical ? closed.width : closed.height, kThickness + 2 * kBorder);
+        std::vector<int> inkAt;
+        for (int at = 0; at < closedLength; ++at)
+            if (vertical ? closed.ink(1 + kBorder, at) : closed.ink(at, 2 + kBorder)) inkAt.push_back(at);
+        const std::vector<int> expected{5, 6, 7, 8, 11, 12, 17, 18, 19, 20, 25, 26};
+        EXPECT_EQ(inkAt, expected);
+
+        // The third run's box in the closed image lies where it was.
+        const BoxRect run = vertical ? BoxRect{0, 17, 9, 20} : BoxRect{17, 0, 20, 9};
+        const BoxRect back = beforeCuts(run, cuts, kBorder, c.writing);
+        EXPECT_EQ(back, vertical ? (BoxRect{0, 23, 9, 26}) : (BoxRect{23, 0, 26, 9}));
+    }
 }
 
 namespace {

@@ -10,10 +10,13 @@
 #include <fstream>
 #include <string>
 
+#include <QPainter>
+
 #include "binary_page.h"  // for BinaryPage, renderGlyph, renderText
 #include "codepage.h"     // for win::sjisToUtf8
 #include "fld.h"
 #include "fld_line.h"
+#include "fld_line_kind.h"  // for kRubyLine
 #include "glyph_sets.h"  // for japaneseGlyphSets, drawNonTextBoxes
 #include "module.h"      // for LoadLibraryA, GetProcAddress
 #include "morvash.h"     // for FREE
@@ -333,5 +336,38 @@ TEST_F(Kerravin, ReadsRenderedLinesInBothDirections) {
         const QString expected = QString::fromUtf8(row.text);
         EXPECT_LE(characterErrorRate(expected.toStdU32String(), QString::fromStdString(read).toStdU32String()), 0.01) << read;
         freeList(fieldLine.chars);
+    }
+}
+
+TEST_F(Kerravin, RubyLinesAreReadWholeAcrossTheirLongGaps) {
+    // Ruby: two readings set small beside a column, far apart along it, the
+    // way the layout marks a ruby line; read as such and as an ordinary line.
+    constexpr double kRubyPoints = kPoints / 2;
+    constexpr int kGapInCharacters = 8;
+    const RenderedText first = renderText(QString::fromUtf8("さくら"), "IPAMincho", kRubyPoints, kDpi, true);
+    const RenderedText second = renderText(QString::fromUtf8("いもうと"), "IPAMincho", kRubyPoints, kDpi, true);
+    const int gap = kGapInCharacters * first.textBox.width();
+    RenderedText ruby;
+    ruby.image = QImage(std::max(first.image.width(), second.image.width()),
+                        first.image.height() + gap + second.image.height(), QImage::Format_RGB32);
+    ruby.image.fill(Qt::white);
+    QPainter painter(&ruby.image);
+    painter.drawImage(0, 0, first.image);
+    const int secondTop = first.image.height() + gap;
+    painter.drawImage(0, secondTop, second.image);
+    painter.end();
+    ruby.textBox = first.textBox.united(second.textBox.translated(0, secondTop));
+    BinaryPage page(ruby.image, kDpi);
+    for (const std::uint8_t kind : {kRubyLine, kOrdinaryLine}) {
+        SCOPED_TRACE(kind == kRubyLine ? "ruby" : "ordinary");
+        RenderedLineField one(ruby);
+        one.line.flag = kind;
+        ASSERT_EQ(entry<RecognizeField>(6)(page.image(), &one.field, 0, 2), 1);
+        EXPECT_EQ(textOf(one.line.chars), "さくらいもうと");
+        for (const Recg* r = one.line.chars->next; r != one.line.chars; r = r->next) {
+            SCOPED_TRACE(r->top);
+            EXPECT_TRUE(r->bottom < first.textBox.bottom() + 4 || r->top > secondTop) << "a character in the gap";
+        }
+        freeList(one.line.chars);
     }
 }
