@@ -207,6 +207,10 @@ int reattachSmallBoxes(const LayoutContext& c, Outline* rows) {
             if (widthOf(*b) <= small && heightOf(*b) <= small && moveInto(b, &smalls) != kSuccess) return kOutOfMemory;
             b = following;
         }
+        // The row was fitted with its small boxes: without the refit a speck
+        // far out would keep it stretched, and the reach below would count
+        // from the speck instead of the row's text.
+        if (!list::isEmpty(row->subOutlines)) fitToMembers(*row);
     }
     if (smalls == nullptr) return kSuccess;
     const int reachV = c.lineSpacing * kSmallBoxReachPercent / 100;

@@ -39,6 +39,12 @@ int joinLinePieces(Outline* block, const LayoutContext& context, const Outline* 
 int attachSetAsideToLines(Outline* block, Outline* pictureList, const LayoutContext& context, const Outline* listA,
                           const Outline* listB, const Outline* listC);
 
+// In every line of every block, drops the specks beyond the line's text (its
+// boxes that are no specks) past a gap wider than a speck may reach, with
+// nothing but specks beyond, and refits the lines and blocks that lost any.
+// Specks chained at most that far apart (a leader) stay. Returns 1.
+int dropFarSpecks(LayoutContext& context);
+
 // Deletes the small components that lie near no block; the ones kept are
 // sorted by top edge and carry kind word 1. Returns 1 or -111.
 int dropFarSmallComponents(LayoutContext& context);

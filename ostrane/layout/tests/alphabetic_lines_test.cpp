@@ -82,6 +82,20 @@ TEST_F(AlphabeticLinesTest, TwoRowsJoinedByADescenderAreCutAndTheDescenderIsSpli
     EXPECT_EQ(countOutlines(context_.outlineLists[outlines]->next->subOutlines->next->subOutlines), 8);
 }
 
+TEST_F(AlphabeticLinesTest, ASpeckFarBesideACutRowDoesNotStretchIt) {
+    std::vector<Rect> boxes;
+    row(boxes, 0);
+    row(boxes, 30);
+    boxes.push_back({600, 40, 602, 42});  // a speck far right of the second row
+    boxes.push_back({190, 50, 192, 52});  // a full stop right after it
+    lineOf(boxes);
+    ASSERT_EQ(cutAlphabeticLines(context_), 1);
+    const std::vector<Rect> rows = lines();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].right, 187);
+    EXPECT_EQ(rows[1].right, 192) << "the full stop stays, the speck far off does not";
+}
+
 TEST_F(AlphabeticLinesTest, LinesTooLowOrWithoutAValleyStayWhole) {
     struct Case {
         const char* name;

@@ -169,6 +169,59 @@ TEST_F(LineRepairTest, JoinedLineCoversBothPiecesAndLinesStaySorted) {
     EXPECT_EQ(lines[1]->top, 100);
 }
 
+// ---------------------------------------------------------------- dropFarSpecks
+
+struct SpeckCase {
+    const char* name;
+    Boxes boxes;
+    Rect line;  // the line's rectangle after the pass
+    int boxesLeft;
+};
+
+TEST_F(LineRepairTest, DropFarSpecksFitsTheLineToItsText) {
+    // W = 20, H = 30: specks are at most 6 x 10 and reach 40 from the text.
+    const Boxes text = {{0, 0, 19, 29}, {22, 0, 41, 29}, {60, 0, 79, 29}};
+    const auto with = [&](Boxes more) {
+        Boxes all = text;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    Boxes leader;
+    for (int x = 95; x < 380; x += 15) leader.push_back({x, 26, x + 3, 29});
+    Boxes leaderAndNumber = leader;
+    leaderAndNumber.push_back({400, 0, 419, 29});
+    const SpeckCase cases[] = {
+        {"specks beyond a wide gap go", with({{125, 10, 128, 14}, {400, 20, 404, 25}}), {0, 0, 79, 29}, 3},
+        {"a speck beyond a wide gap on the left goes", with({{-60, 10, -57, 14}}), {0, 0, 79, 29}, 3},
+        {"a speck between the words stays", with({{48, 10, 51, 14}}), {0, 0, 79, 29}, 4},
+        {"a trailing full stop stays", with({{82, 26, 85, 29}}), {0, 0, 85, 29}, 4},
+        {"a far page number stays", with({{400, 0, 419, 29}}), {0, 0, 419, 29}, 4},
+        {"a narrow page number far off is no speck", with({{400, 0, 405, 29}}), {0, 0, 405, 29}, 4},
+        {"dotted leaders up to a page number stay", with(leaderAndNumber), {0, 0, 419, 29},
+         3 + static_cast<int>(leaderAndNumber.size())},
+        {"dotted leaders without a page number stay", with(leader), {0, 0, leader.back().right, 29},
+         3 + static_cast<int>(leader.size())},
+        {"specks far beyond a leader go", with([&] {
+             Boxes b = leader;
+             b.push_back({500, 20, 503, 24});
+             return b;
+         }()),
+         {0, 0, leader.back().right, 29}, 3 + static_cast<int>(leader.size())},
+        {"a line of specks alone is left as it is", {{0, 20, 3, 24}, {200, 20, 203, 24}}, {0, 20, 203, 24}, 2},
+    };
+    for (const SpeckCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        Outline* block = addBlock({row.boxes, {{0, 100, 19, 129}}});
+        ASSERT_EQ(ostrane::dropFarSpecks(context), 1);
+        const auto lines = records(block->subOutlines);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_TRUE(rectOf(*lines[0]) == row.line);
+        EXPECT_EQ(ostrane::countOutlines(lines[0]->subOutlines), row.boxesLeft);
+        EXPECT_EQ(block->right, std::max(row.line.right, 19)) << "the block is refitted";
+        clearLists();
+    }
+}
+
 // ---------------------------------------------------------------- attachSetAsideToLines
 
 struct SetAsideCase {
