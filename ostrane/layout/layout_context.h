@@ -78,6 +78,17 @@ struct LayoutContext {
     Recg* recgs;
 };
 
+// A speck of dust or grain is at most a third of a character wide and high:
+// a full stop or a comma may be as small, while a lone ruby kana, the
+// smallest thing that stands alone on a line, is about half a character.
+inline constexpr int kSpeckCharDivisor = 3;
+
+template <class Rect>
+bool isSpeckSized(const Rect& r, const LayoutContext& context) {
+    return std::int64_t{widthOf(r)} * kSpeckCharDivisor <= context.charWidth &&
+           std::int64_t{heightOf(r)} * kSpeckCharDivisor <= context.charHeight;
+}
+
 // Clears the context and allocates both line arrays; when either cannot be
 // allocated both stay null (steps that need them test for them).
 void createLayoutContext(LayoutContext& context);

@@ -5,6 +5,7 @@
 
 #include "records/circular_list.h"  // for list::linkBefore, unlink, makeEmpty
 #include "records/record_alloc.h"   // for newRecg, deleteRecg
+#include "records/rect.h"           // for sameRect
 #include "records/status.h"         // for kSuccess, kOutOfMemory
 #include "recg.h"
 
@@ -208,7 +209,7 @@ void copyRecognitionResult(const Recg* source, Recg* target) {
 Recg* findBoxWithSameRect(const Recg* box, Recg* list) {
     if (list == nullptr) return nullptr;
     for (Recg* r = list->next; r != list; r = r->next) {
-        if (r->left == box->left && r->right == box->right && r->top == box->top && r->bottom == box->bottom) return r;
+        if (sameRect(*r, *box)) return r;
     }
     return nullptr;
 }

@@ -32,9 +32,7 @@ void notePassedOver(const LayoutRect& rect, int mode) { passedOver.push_back({re
 
 int passedOverMode(const Recg* box) {
     for (const PassedOver& p : passedOver)
-        if (p.rect.left == box->left && p.rect.top == box->top && p.rect.right == box->right &&
-            p.rect.bottom == box->bottom)
-            return p.mode;
+        if (sameRect(p.rect, *box)) return p.mode;
     return 0;
 }
 

@@ -43,6 +43,12 @@ constexpr bool contains(const Outer& outer, const Inner& inner) {
            inner.bottom <= outer.bottom;
 }
 
+// Whether the two have the same four edges.
+template <class A, class B>
+constexpr bool sameRect(const A& a, const B& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 // Whether the two share at least one pixel.
 template <class A, class B>
 constexpr bool overlaps(const A& a, const B& b) {

@@ -15,6 +15,7 @@
 #include "layout/cleanup/result_cleanup.h"
 #include "layout/components/pixel_count.h"  // for countBlackPixelsPerColumn, countBlackPixelsPerRow
 #include "cpict_info.h"
+#include "records/rect.h"  // for widthOf, heightOf
 
 namespace ostrane {
 
@@ -45,10 +46,6 @@ int runFinishingSteps(LayoutContext& context, LayoutResult& subResult) {
 
 namespace {
 
-// A speck of dust or grain is at most a third of the page's character in
-// width and in height: a lone ruby kana, the smallest thing that stands alone
-// on a line, is about half a character (punctuation never stands alone).
-constexpr int kSpeckCharDivisor = 3;
 // A stroke is at most a third of a character thick, like a speck, but longer:
 // lines of text are thicker, but for a line of a drawn stroke alone ("一",
 // "ー", a dash, an underline) or of dots.
@@ -104,9 +101,6 @@ void dropLinesOf(Fld* blocks, Drop drop) {
     }
 }
 
-std::int32_t widthOf(const FldLine& line) { return line.right - line.left + 1; }
-std::int32_t heightOf(const FldLine& line) { return line.bottom - line.top + 1; }
-
 // Whether the line is a stroke: at most a third of a character thick across
 // its longer side.
 bool isThinStroke(const FldLine& line, const LayoutContext& context) {
@@ -160,11 +154,9 @@ int removeRubyLines(Fld* blocks) {
 
 int dropSpeckLines(Fld* blocks, const LayoutContext& context) {
     if (blocks == nullptr || context.charWidth <= 0 || context.charHeight <= 0) return kSuccess;
-    const std::int32_t speckWidth = context.charWidth / kSpeckCharDivisor;
-    const std::int32_t speckHeight = context.charHeight / kSpeckCharDivisor;
-    // A field of specks only is no text field.
-    dropLinesOf(blocks,
-                [&](const FldLine& line) { return widthOf(line) <= speckWidth && heightOf(line) <= speckHeight; });
+    // A line no bigger than a speck holds no text (punctuation never stands
+    // alone on a line), and a field of specks only is no text field.
+    dropLinesOf(blocks, [&](const FldLine& line) { return isSpeckSized(line, context); });
     return kSuccess;
 }
 

@@ -21,9 +21,6 @@ constexpr double kMinBlockTenths = 4;
 constexpr int kNarrowLinePercent = 30;
 // ... and one such line is noise when its block is higher than this, percent of a character.
 constexpr int kTallNarrowPercent = 300;
-// A speck is at most a third of a character wide and high: a full stop or a
-// comma may be as small, a small kana or a ruby kana is about half a character.
-constexpr int kSpeckCharDivisor = 3;
 // A speck belongs to a line only within this many character widths of its
 // text (or of the specks kept before it): a full stop or a comma sits within
 // one, the dots of a leader stand less than one apart. A speck further off is
@@ -55,12 +52,6 @@ void dropSmallComponentsOn(const Outline& block, Outline* small) {
     }
 }
 
-// A speck: dust or paper grain, smaller than any glyph but punctuation.
-bool isSpeck(const Outline& record, const LayoutContext& context) {
-    return std::int64_t{widthOf(record)} * kSpeckCharDivisor <= context.charWidth &&
-           std::int64_t{heightOf(record)} * kSpeckCharDivisor <= context.charHeight;
-}
-
 // Drops the specks beyond the text of the line on one side: `outward` holds
 // them nearest first, `edge` is the text's edge, `distance` the gap from an
 // edge to a box. Returns whether any went.
@@ -83,7 +74,7 @@ bool dropLineSpecks(Outline& line, const LayoutContext& context) {
     std::int32_t textRight = std::numeric_limits<std::int32_t>::min();
     std::vector<Outline*> specks;
     for (Outline* box = line.subOutlines->next; box != line.subOutlines; box = box->next) {
-        if (isSpeck(*box, context)) {
+        if (isSpeckSized(*box, context)) {
             specks.push_back(box);
         } else {
             textLeft = std::min(textLeft, box->left);

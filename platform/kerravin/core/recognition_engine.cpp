@@ -95,9 +95,9 @@ LineText RecognitionEngine::lineText(const CPICT_INFO& image, const BoxRect& lin
     InkImage ink = gray && !ruby ? InkImage{} : cropInk(image, line, &inkClipped);
     if (!gray) clipped = inkClipped;
     std::vector<Cut> cuts;
-    // Where the line's ink lies in the image read, along the line.
-    const int offset = writing == Writing::Vertical ? inkClipped.top - clipped.top : inkClipped.left - clipped.left;
+    int offset = 0;  // where the line's ink lies in the image read, along the line
     if (ruby) {
+        offset = writing == Writing::Vertical ? inkClipped.top - clipped.top : inkClipped.left - clipped.left;
         cuts = longGapCuts(ink, writing);
         if (gray)
             source = withoutCuts(source, cuts, offset, writing);
