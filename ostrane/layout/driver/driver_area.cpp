@@ -218,6 +218,7 @@ int extractAndMeasure(LayoutContext& context, const LayoutImages& images, Layout
     // Separators the caller kept bound this area too.
     if (callerSeparatorsToOutlines(context, subResult) == kOutOfMemory) return kOutOfMemory;
     sortOutlineByY(context.outlineLists[outlines]);
+    if (!table && cutRulesAlongText(context) == kOutOfMemory) return kOutOfMemory;  // rules touching text
     // Underlines go before the picture step would drop an underlined line,
     // with the letters that touch it, as one line-like component.
     if (!table && a.removeUnderlines == 1 && removeUnderlines(context, subResult) == kOutOfMemory) return kOutOfMemory;

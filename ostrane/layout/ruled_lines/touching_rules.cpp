@@ -1,0 +1,322 @@
+// Rules drawn along text that its characters touch: on a blurred or coarse
+// scan an underline (or the side line of a vertical column) joins the
+// characters over it into one component, which would be read as one
+// character or dropped as a line with them. The rule is cut out of the layout
+// image, the strokes that cross it are kept, and the component is replaced by
+// the pieces it falls into.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "bezzolt.h"  // for DeleteLineRestoreTouchedCharacter
+#include "cpict_info.h"
+#include "layout/components/outline_extract.h"  // for extractOutlines
+#include "layout/image/bitimage.h"  // for duplicateImage, releaseImageBuffer
+#include "layout/layout_context.h"
+#include "layout/layout_thresholds.h"
+#include "layout/ruled_lines/ruled_separators.h"
+#include "layout/ruled_lines/segment_axis.h"  // for isBlackPixel
+#include "records/circular_list.h"  // for list::isEmpty
+#include "records/outline.h"
+#include "records/status.h"
+#include "windef.h"  // for RECT
+
+namespace ostrane {
+
+namespace {
+
+// A rule is longer than the widest character: one and a half characters.
+constexpr int kRuleLeastLengthPercent = 150;
+// Components up to this many character sizes across may be a rule with one
+// line of text along it; taller ones are frames, tables and pictures.
+constexpr int kMostAcrossPercent = 250;
+// A rule is at most a quarter of a character thick (the line-removal
+// library's own limit), and never thinner than this.
+constexpr int kThickestRuleShare = 4;
+constexpr int kThinnestRuleLimit = 3;
+// The rule is found in steps of half a character along it: a step whose row
+// (column) is black over this share of it holds the rule there.
+constexpr int kStepPercentOfChar = 50;
+constexpr int kFullRowPercent = 90;
+// Between neighbouring steps a straight rule moves at most this many pixels
+// across (a page skewed by up to about 2 degrees).
+constexpr int kMostDriftPerStep = 2;
+// Gaps of up to this many pixels along the rule (noise of the scan) do not end it.
+constexpr int kMostGapAlong = 2;
+// The text lies on one side: the ink reaches at least this share of a
+// character beyond the rule there, and on the other side (descenders) at
+// most half as far. A dash between characters or a line struck through
+// them has ink on both sides and stays.
+constexpr int kLeastTextPercent = 40;
+constexpr int kOtherSideShareOfText = 2;
+// Pieces of the cut component are those within this many pixels of the rule.
+constexpr int kPieceReach = 1;
+
+// Pixels of the layout image with "along" running with the rule.
+struct RuleView {
+    const CPICT_INFO& image;
+    bool vertical;
+    bool black(int along, int across) const {
+        return vertical ? isBlackPixel(image, across, along) : isBlackPixel(image, along, across);
+    }
+};
+
+// Runs of full rows across one step of the rule: their first and last row.
+struct FullRun {
+    int first, last;
+    int centre2() const { return first + last; }  // twice the centre
+};
+
+// A rule found in a component: its centre line's ends and its thickness.
+struct FoundRule {
+    int along1, along2;    // ends along
+    int across1, across2;  // the centre across at each end
+    int thickness;
+};
+
+struct RuleLimits {
+    int leastLength;
+    int mostThickness;
+    int step;
+    int leastText;
+    int mostAcross;
+};
+
+// Full rows of one step [a1, a2] between across c1 and c2.
+std::vector<FullRun> fullRunsOf(const RuleView& view, int a1, int a2, int c1, int c2) {
+    std::vector<FullRun> runs;
+    const int need = (a2 - a1 + 1) * kFullRowPercent / 100;
+    int open = -1;
+    for (int c = c1; c <= c2 + 1; ++c) {
+        int count = 0;
+        if (c <= c2) {
+            for (int a = a1; a <= a2; ++a) count += view.black(a, c) ? 1 : 0;
+        }
+        const bool full = c <= c2 && count >= need;
+        if (full && open < 0) open = c;
+        if (!full && open >= 0) {
+            runs.push_back({open, c - 1});
+            open = -1;
+        }
+    }
+    return runs;
+}
+
+// The longest straight chain of full runs through neighbouring steps. Each
+// run remembers the chain that ends in it.
+struct ChainEnd {
+    int step;
+    int run;
+    int length;  // steps in the chain
+    int firstStep, firstRun;
+};
+
+// The run at `along` across from the centre c (or a pixel beside it), up to limit on each side.
+int runThicknessAt(const RuleView& view, int along, int c, int limit) {
+    if (!view.black(along, c)) return 0;
+    int first = c, last = c;
+    while (first > c - limit && view.black(along, first - 1)) --first;
+    while (last < c + limit && view.black(along, last + 1)) ++last;
+    return last - first + 1;
+}
+
+// Extends an end of the rule pixel by pixel while its centre row stays black.
+int extendEnd(const RuleView& view, int from, int direction, int centre, int bound) {
+    int end = from, gap = 0;
+    for (int a = from + direction; direction > 0 ? a <= bound : a >= bound; a += direction) {
+        if (view.black(a, centre) || view.black(a, centre - 1) || view.black(a, centre + 1)) {
+            end = a;
+            gap = 0;
+        } else if (++gap > kMostGapAlong) {
+            break;
+        }
+    }
+    return end;
+}
+
+// How far the ink of the component reaches beyond the rule on each side: the
+// component's own edge, as the rule runs through it.
+struct Sides {
+    int before, after;  // pixels beyond the rule's band, before (above, left) and after it
+};
+
+bool looksLikeFrame(const RuleView& view, const FoundRule& rule, int farEdge, int direction) {
+    // A frame round text: at both ends of the rule a stroke runs from it
+    // to the component's far edge.
+    const auto reaches = [&](int along, int from) {
+        int c = from;
+        for (int reach = 0; reach <= rule.thickness; ++reach) {
+            for (int a = along - rule.thickness; a <= along + rule.thickness; ++a) {
+                if (!view.black(a, c)) continue;
+                int end = c;
+                while (end != farEdge && view.black(a, end + direction)) end += direction;
+                if (std::abs(end - farEdge) <= kMostGapAlong) return true;
+            }
+            c += direction;
+        }
+        return false;
+    };
+    return reaches(rule.along1, rule.across1) && reaches(rule.along2, rule.across2);
+}
+
+// The rule drawn along the text of component o, when it has one.
+bool findRule(const RuleView& view, const Outline& o, const RuleLimits& limits, FoundRule& found) {
+    const SegmentAxis axis{view.vertical};
+    const int a1 = axis.along1(o), a2 = axis.along2(o), c1 = axis.across1(o), c2 = axis.across2(o);
+    const int steps = (a2 - a1 + 1) / limits.step;
+    if (steps < 2) return false;
+    std::vector<std::vector<FullRun>> runs(static_cast<std::size_t>(steps));
+    std::vector<std::vector<ChainEnd>> chains(static_cast<std::size_t>(steps));
+    ChainEnd best{-1, -1, 0, -1, -1};
+    for (int s = 0; s < steps; ++s) {
+        const int from = a1 + s * limits.step;
+        runs[s] = fullRunsOf(view, from, from + limits.step - 1, c1, c2);
+        for (int r = 0; r < static_cast<int>(runs[s].size()); ++r) {
+            const FullRun& run = runs[s][r];
+            ChainEnd end{s, r, 1, s, r};
+            if (run.last - run.first + 1 > limits.mostThickness) {
+                chains[s].push_back(end);
+                continue;
+            }
+            if (s > 0) {
+                for (const ChainEnd& before : chains[s - 1]) {
+                    const FullRun& prior = runs[s - 1][before.run];
+                    if (prior.last - prior.first + 1 > limits.mostThickness) continue;
+                    if (std::abs(run.centre2() - prior.centre2()) > 2 * kMostDriftPerStep) continue;
+                    if (before.length + 1 > end.length) end = {s, r, before.length + 1, before.firstStep, before.firstRun};
+                }
+            }
+            chains[s].push_back(end);
+            if (end.length > best.length) best = end;
+        }
+    }
+    if (best.length < 2) return false;
+    const FullRun& first = runs[best.firstStep][best.firstRun];
+    const FullRun& last = runs[best.step][best.run];
+    FoundRule rule{};
+    rule.across1 = first.centre2() / 2;
+    rule.across2 = last.centre2() / 2;
+    rule.along1 = extendEnd(view, a1 + best.firstStep * limits.step, -1, rule.across1, a1);
+    rule.along2 = extendEnd(view, a1 + (best.step + 1) * limits.step - 1, +1, rule.across2, a2);
+    if (rule.along2 - rule.along1 + 1 < limits.leastLength) return false;
+    // The rule's thickness where nothing touches it: the thinnest common run.
+    std::vector<int> thickness;
+    for (int a = rule.along1; a <= rule.along2; ++a) {
+        const int c = rule.across1 + (rule.across2 - rule.across1) * (a - rule.along1) /
+                                         std::max(1, rule.along2 - rule.along1);
+        const int t = runThicknessAt(view, a, c, limits.mostAcross);
+        if (t > 0) thickness.push_back(t);
+    }
+    if (thickness.empty()) return false;
+    std::nth_element(thickness.begin(), thickness.begin() + static_cast<std::ptrdiff_t>(thickness.size() / 4),
+                     thickness.end());
+    rule.thickness = thickness[thickness.size() / 4];
+    if (rule.thickness > limits.mostThickness) return false;
+    // The text lies on one side of it.
+    const int band1 = std::min(rule.across1, rule.across2) - rule.thickness / 2;
+    const int band2 = std::max(rule.across1, rule.across2) + rule.thickness / 2;
+    const Sides sides{band1 - c1, c2 - band2};
+    const int text = std::max(sides.before, sides.after), other = std::min(sides.before, sides.after);
+    if (text < limits.leastText || other * kOtherSideShareOfText > text) return false;
+    const bool textBefore = sides.before >= sides.after;
+    if (looksLikeFrame(view, rule, textBefore ? c1 : c2, textBefore ? -1 : +1)) return false;
+    found = rule;
+    return true;
+}
+
+// Whether a piece extracted after the cut lay against the rule.
+bool touchesRule(const Outline& piece, const FoundRule& rule, bool vertical) {
+    const SegmentAxis axis{vertical};
+    const int band1 = std::min(rule.across1, rule.across2) - rule.thickness - kPieceReach;
+    const int band2 = std::max(rule.across1, rule.across2) + rule.thickness + kPieceReach;
+    return axis.along2(piece) >= rule.along1 - kPieceReach && axis.along1(piece) <= rule.along2 + kPieceReach &&
+           axis.across2(piece) >= band1 && axis.across1(piece) <= band2;
+}
+
+bool isCandidate(const Outline& o, const LayoutContext& context, bool vertical) {
+    const int along = vertical ? heightOf(o) : widthOf(o);
+    const int across = vertical ? widthOf(o) : heightOf(o);
+    const int charAlong = vertical ? context.charHeight : context.charWidth;
+    const int charAcross = vertical ? context.charWidth : context.charHeight;
+    return along * 100 >= charAlong * kRuleLeastLengthPercent && across * 100 <= charAcross * kMostAcrossPercent &&
+           across * 100 >= charAcross * kLeastTextPercent && along > across;
+}
+
+RuleLimits limitsFor(const LayoutContext& context, bool vertical) {
+    const int charAlong = vertical ? context.charHeight : context.charWidth;
+    const int charAcross = vertical ? context.charWidth : context.charHeight;
+    RuleLimits limits{};
+    limits.leastLength = charAlong * kRuleLeastLengthPercent / 100;
+    limits.mostThickness = std::max(kThinnestRuleLimit, std::max(context.charWidth, context.charHeight) / kThickestRuleShare);
+    limits.step = std::max(1, charAlong * kStepPercentOfChar / 100);
+    limits.leastText = charAcross * kLeastTextPercent / 100;
+    limits.mostAcross = limits.mostThickness;
+    return limits;
+}
+
+// Cuts the rule out of the layout image (reading the untouched copy) and
+// moves the pieces of o that lay against the rule to *pieces, releasing o.
+// Returns 1 (o stays when the line-removal library cut nothing) or -111.
+int cutRule(LayoutContext& context, const CPICT_INFO& untouched, Outline* o, const FoundRule& rule, bool vertical,
+            Outline** pieces) {
+    const BezzoltRuledLine line = vertical ? BezzoltRuledLine{rule.across1, rule.along1, rule.across2, rule.along2}
+                                           : BezzoltRuledLine{rule.along1, rule.across1, rule.along2, rule.across2};
+    const RECT r{o->left, o->top, o->right, o->bottom};
+    const std::int16_t params[3] = {static_cast<std::int16_t>(context.charWidth),
+                                    static_cast<std::int16_t>(context.charHeight), 0};
+    const int cut = vertical ? DeleteLineRestoreTouchedCharacter(&untouched, nullptr, 0, &line, 1, &r, context.image, params)
+                             : DeleteLineRestoreTouchedCharacter(&untouched, &line, 1, nullptr, 0, &r, context.image, params);
+    if (cut != kSuccess) return kSuccess;  // nothing cut: the component stays as it is
+    Outline* found = nullptr;
+    const int extracted = extractOutlines(&found, context.image, LayoutRect{o->left, o->top, o->right, o->bottom}, 1,
+                                          layoutThresholds[minComponentSize], 1000000, 1);
+    if (extracted == kOutOfMemory) return kOutOfMemory;
+    if (found != nullptr) {
+        for (Outline* p = found->next; p != found; p = p->next) {
+            if (!touchesRule(*p, rule, vertical)) p = removeOutline(p);
+        }
+        if (appendOutlineList(&found, pieces) != kSuccess) {
+            releaseOutlines(&found);
+            return kOutOfMemory;
+        }
+    }
+    removeOutline(o);
+    return kSuccess;
+}
+
+}  // namespace
+
+int cutRulesAlongText(LayoutContext& context) {
+    Outline*& head = context.outlineLists[outlines];
+    if (list::isEmpty(head) || context.image == nullptr || context.image->bits == nullptr || context.charWidth <= 0 ||
+        context.charHeight <= 0)
+        return kSuccess;
+    CPICT_INFO untouched{};
+    Outline* pieces = nullptr;
+    int status = kSuccess;
+    for (Outline* o = head->next; o != head && status == kSuccess; o = o->next) {
+        for (const bool vertical : {false, true}) {
+            if (!isCandidate(*o, context, vertical)) continue;
+            FoundRule rule{};
+            if (!findRule(RuleView{*context.image, vertical}, *o, limitsFor(context, vertical), rule)) continue;
+            // The cuts read the image as it was before any of them.
+            if (untouched.bits == nullptr && duplicateImage(context.image, &untouched) != kSuccess) {
+                status = kOutOfMemory;
+                break;
+            }
+            Outline* before = o->prev;
+            status = cutRule(context, untouched, o, rule, vertical, &pieces);
+            if (status == kSuccess && before->next != o) o = before;
+            break;
+        }
+    }
+    if (untouched.bits != nullptr) releaseImageBuffer(untouched.bits);
+    if (status == kSuccess && pieces != nullptr) {
+        if (appendOutlineList(&pieces, &head) != kSuccess) status = kOutOfMemory;
+        else sortOutlineByY(head);
+    }
+    releaseOutlines(&pieces);
+    return status;
+}
+
+}  // namespace ostrane
