@@ -3,15 +3,16 @@
 // characters over it into one component, which would be read as one
 // character or dropped as a line with them. The rule is cut out of the layout
 // image, the strokes that cross it are kept, and the component is replaced by
-// the pieces it falls into.
+// the pieces it falls into. The line-removal library's crossing test takes a
+// blurred rule's ragged edge (a pixel beyond its measured band) for a stroke
+// through it, which keeps the rule wherever a character touches it; here the
+// band is one pixel wider on each side before a stroke counts as crossing.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "bezzolt.h"  // for DeleteLineRestoreTouchedCharacter
 #include "cpict_info.h"
 #include "layout/components/outline_extract.h"  // for extractOutlines
-#include "layout/image/bitimage.h"  // for duplicateImage, releaseImageBuffer
 #include "layout/layout_context.h"
 #include "layout/layout_thresholds.h"
 #include "layout/ruled_lines/ruled_separators.h"
@@ -19,14 +20,23 @@
 #include "records/circular_list.h"  // for list::isEmpty
 #include "records/outline.h"
 #include "records/status.h"
-#include "windef.h"  // for RECT
 
 namespace ostrane {
 
 namespace {
 
-// A rule is longer than the widest character: one and a half characters.
-constexpr int kRuleLeastLengthPercent = 150;
+// A rule is longer than three characters (of the larger character side):
+// the bottom strokes of two neighbouring characters (上陸) that a coarse scan
+// joined make a full row two characters long, and the stem of a Latin letter
+// with an ascender is one and a half x-heights.
+constexpr int kRuleLeastLengthPercent = 300;
+// The rule spans the component: the text along it lies within its ends, up to
+// this many rule thicknesses (a curved letter or a blurred corner). The letters
+// of a word that a coarse scan joined along their baseline or x-height reach
+// beyond the full row at the word's ends.
+constexpr int kEndOverhangThicknesses = 1;
+// Character sizes below this (pixels) are no measure to judge rules by.
+constexpr int kLeastCharSize = 8;
 // Components up to this many character sizes across may be a rule with one
 // line of text along it; taller ones are frames, tables and pictures.
 constexpr int kMostAcrossPercent = 250;
@@ -45,12 +55,25 @@ constexpr int kMostDriftPerStep = 2;
 constexpr int kMostGapAlong = 2;
 // The text lies on one side: the ink reaches at least this share of a
 // character beyond the rule there, and on the other side (descenders) at
-// most half as far. A dash between characters or a line struck through
-// them has ink on both sides and stays.
+// most half as far with at most a quarter as many black pixels. A dash
+// between characters or a line struck through them has ink on both sides
+// and stays.
 constexpr int kLeastTextPercent = 40;
 constexpr int kOtherSideShareOfText = 2;
+constexpr int kOtherSideInkShare = 4;
+// On the image before closing the rule runs alone over at least this share
+// of its length (percent): the gaps between characters and words, and under
+// characters that stand clear of it. Underlines on blurred 150-dpi scans
+// measure 67 % and more, the baselines of words joined by a coarse scan at
+// most 55 %.
+constexpr int kLeastAlonePercent = 60;
 // Pieces of the cut component are those within this many pixels of the rule.
 constexpr int kPieceReach = 1;
+// A blurred rule's edge is ragged by a pixel: the band cut where characters
+// touch it is this much wider on each side than its measured thickness.
+constexpr int kRaggedEdge = 1;
+// Pieces are extracted again without a limit on their number.
+constexpr int kMaxComponents = 1000000;
 
 // Pixels of the layout image with "along" running with the rule.
 struct RuleView {
@@ -58,6 +81,16 @@ struct RuleView {
     bool vertical;
     bool black(int along, int across) const {
         return vertical ? isBlackPixel(image, across, along) : isBlackPixel(image, along, across);
+    }
+};
+
+// The same view, writable, for the cut.
+struct CutView : RuleView {
+    CPICT_INFO& target;
+    CutView(CPICT_INFO& image, bool vertical) : RuleView{image, vertical}, target(image) {}
+    void clear(int along, int across) const {
+        const int x = vertical ? across : along, y = vertical ? along : across;
+        target.bits[static_cast<std::size_t>(y) * target.bytesPerRow + x / 8] &= static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
     }
 };
 
@@ -111,6 +144,11 @@ struct ChainEnd {
     int firstStep, firstRun;
 };
 
+// The rule's centre across at `along`, on the straight line between its ends.
+int centreAt(const FoundRule& rule, int along) {
+    return rule.across1 + (rule.across2 - rule.across1) * (along - rule.along1) / std::max(1, rule.along2 - rule.along1);
+}
+
 // The run at `along` across from the centre c (or a pixel beside it), up to limit on each side.
 int runThicknessAt(const RuleView& view, int along, int c, int limit) {
     if (!view.black(along, c)) return 0;
@@ -134,11 +172,20 @@ int extendEnd(const RuleView& view, int from, int direction, int centre, int bou
     return end;
 }
 
-// How far the ink of the component reaches beyond the rule on each side: the
-// component's own edge, as the rule runs through it.
+// How far the ink of the component reaches beyond the rule on each side (the
+// component's own edge, as the rule runs through it), and how much ink lies there.
 struct Sides {
-    int before, after;  // pixels beyond the rule's band, before (above, left) and after it
+    int before, after;            // pixels beyond the rule's band, before (above, left) and after it
+    long inkBefore, inkAfter;     // black pixels there, within the rule's length
 };
+
+// Black pixels of the component beyond the band [band1, band2] on each side.
+void countSideInk(const RuleView& view, const FoundRule& rule, int c1, int c2, int band1, int band2, Sides& sides) {
+    for (int a = rule.along1; a <= rule.along2; ++a) {
+        for (int c = c1; c < band1; ++c) sides.inkBefore += view.black(a, c) ? 1 : 0;
+        for (int c = band2 + 1; c <= c2; ++c) sides.inkAfter += view.black(a, c) ? 1 : 0;
+    }
+}
 
 bool looksLikeFrame(const RuleView& view, const FoundRule& rule, int farEdge, int direction) {
     // A frame round text: at both ends of the rule a stroke runs from it
@@ -160,7 +207,21 @@ bool looksLikeFrame(const RuleView& view, const FoundRule& rule, int farEdge, in
 }
 
 // The rule drawn along the text of component o, when it has one.
-bool findRule(const RuleView& view, const Outline& o, const RuleLimits& limits, FoundRule& found) {
+// The share of the rule's length (percent) where it runs alone, its run
+// across no thicker than itself: between characters and words. The letters
+// of a word joined along their baseline stand on it nearly everywhere.
+int alonePercent(const RuleView& view, const FoundRule& rule, int mostAcross) {
+    int alone = 0;
+    for (int a = rule.along1; a <= rule.along2; ++a) {
+        const int t = runThicknessAt(view, a, centreAt(rule, a), mostAcross);
+        if (t > 0 && t <= rule.thickness + 2 * kRaggedEdge) ++alone;
+    }
+    return alone * 100 / std::max(1, rule.along2 - rule.along1 + 1);
+}
+
+// view: the image the component was found on; unclosed: the same before closing.
+bool findRule(const RuleView& view, const RuleView& unclosed, const Outline& o, const RuleLimits& limits,
+              FoundRule& found) {
     const SegmentAxis axis{view.vertical};
     const int a1 = axis.along1(o), a2 = axis.along2(o), c1 = axis.across1(o), c2 = axis.across2(o);
     const int steps = (a2 - a1 + 1) / limits.step;
@@ -198,13 +259,12 @@ bool findRule(const RuleView& view, const Outline& o, const RuleLimits& limits, 
     rule.across2 = last.centre2() / 2;
     rule.along1 = extendEnd(view, a1 + best.firstStep * limits.step, -1, rule.across1, a1);
     rule.along2 = extendEnd(view, a1 + (best.step + 1) * limits.step - 1, +1, rule.across2, a2);
-    if (rule.along2 - rule.along1 + 1 < limits.leastLength) return false;
+    const int length = rule.along2 - rule.along1 + 1;
+    if (length < limits.leastLength) return false;
     // The rule's thickness where nothing touches it: the thinnest common run.
     std::vector<int> thickness;
     for (int a = rule.along1; a <= rule.along2; ++a) {
-        const int c = rule.across1 + (rule.across2 - rule.across1) * (a - rule.along1) /
-                                         std::max(1, rule.along2 - rule.along1);
-        const int t = runThicknessAt(view, a, c, limits.mostAcross);
+        const int t = runThicknessAt(view, a, centreAt(rule, a), limits.mostAcross);
         if (t > 0) thickness.push_back(t);
     }
     if (thickness.empty()) return false;
@@ -212,14 +272,22 @@ bool findRule(const RuleView& view, const Outline& o, const RuleLimits& limits, 
                      thickness.end());
     rule.thickness = thickness[thickness.size() / 4];
     if (rule.thickness > limits.mostThickness) return false;
+    const int overhang = std::max(kMostGapAlong, kEndOverhangThicknesses * rule.thickness);
+    if (rule.along1 - a1 > overhang || a2 - rule.along2 > overhang) return false;
+
     // The text lies on one side of it.
     const int band1 = std::min(rule.across1, rule.across2) - rule.thickness / 2;
     const int band2 = std::max(rule.across1, rule.across2) + rule.thickness / 2;
-    const Sides sides{band1 - c1, c2 - band2};
+    Sides sides{band1 - c1, c2 - band2, 0, 0};
     const int text = std::max(sides.before, sides.after), other = std::min(sides.before, sides.after);
     if (text < limits.leastText || other * kOtherSideShareOfText > text) return false;
     const bool textBefore = sides.before >= sides.after;
+    countSideInk(view, rule, c1, c2, band1, band2, sides);
+    const long textInk = textBefore ? sides.inkBefore : sides.inkAfter;
+    const long otherInk = textBefore ? sides.inkAfter : sides.inkBefore;
+    if (otherInk * kOtherSideInkShare > textInk) return false;
     if (looksLikeFrame(view, rule, textBefore ? c1 : c2, textBefore ? -1 : +1)) return false;
+    if (alonePercent(unclosed, rule, limits.mostAcross) < kLeastAlonePercent) return false;
     found = rule;
     return true;
 }
@@ -236,9 +304,8 @@ bool touchesRule(const Outline& piece, const FoundRule& rule, bool vertical) {
 bool isCandidate(const Outline& o, const LayoutContext& context, bool vertical) {
     const int along = vertical ? heightOf(o) : widthOf(o);
     const int across = vertical ? widthOf(o) : heightOf(o);
-    const int charAlong = vertical ? context.charHeight : context.charWidth;
     const int charAcross = vertical ? context.charWidth : context.charHeight;
-    return along * 100 >= charAlong * kRuleLeastLengthPercent && across * 100 <= charAcross * kMostAcrossPercent &&
+    return along * 100 >= std::max(context.charWidth, context.charHeight) * kRuleLeastLengthPercent && across * 100 <= charAcross * kMostAcrossPercent &&
            across * 100 >= charAcross * kLeastTextPercent && along > across;
 }
 
@@ -246,7 +313,7 @@ RuleLimits limitsFor(const LayoutContext& context, bool vertical) {
     const int charAlong = vertical ? context.charHeight : context.charWidth;
     const int charAcross = vertical ? context.charWidth : context.charHeight;
     RuleLimits limits{};
-    limits.leastLength = charAlong * kRuleLeastLengthPercent / 100;
+    limits.leastLength = std::max(context.charWidth, context.charHeight) * kRuleLeastLengthPercent / 100;
     limits.mostThickness = std::max(kThinnestRuleLimit, std::max(context.charWidth, context.charHeight) / kThickestRuleShare);
     limits.step = std::max(1, charAlong * kStepPercentOfChar / 100);
     limits.leastText = charAcross * kLeastTextPercent / 100;
@@ -254,22 +321,36 @@ RuleLimits limitsFor(const LayoutContext& context, bool vertical) {
     return limits;
 }
 
-// Cuts the rule out of the layout image (reading the untouched copy) and
-// moves the pieces of o that lay against the rule to *pieces, releasing o.
-// Returns 1 (o stays when the line-removal library cut nothing) or -111.
-int cutRule(LayoutContext& context, const CPICT_INFO& untouched, Outline* o, const FoundRule& rule, bool vertical,
+// Clears the rule from the image: the whole run across it where nothing
+// touches it, else its band (one ragged pixel wider each side), except where
+// a stroke goes on beyond the band on both sides: that stroke crosses it.
+void eraseRule(const CutView& view, const FoundRule& rule, int mostThickness) {
+    const int below = rule.thickness / 2 + kRaggedEdge;
+    const int above = rule.thickness - 1 - rule.thickness / 2 + kRaggedEdge;
+    for (int a = rule.along1; a <= rule.along2; ++a) {
+        const int c = centreAt(rule, a);
+        int first = c, last = c;
+        if (!view.black(a, c)) continue;
+        while (first > c - mostThickness && view.black(a, first - 1)) --first;
+        while (last < c + mostThickness && view.black(a, last + 1)) ++last;
+        if (last - first + 1 > rule.thickness + 2 * kRaggedEdge) {
+            const int band1 = c - below, band2 = c + above;
+            if (view.black(a, band1 - 1) && view.black(a, band2 + 1)) continue;
+            first = std::max(first, band1);
+            last = std::min(last, band2);
+        }
+        for (int across = first; across <= last; ++across) view.clear(a, across);
+    }
+}
+
+// Cuts the rule out of the layout image and moves the pieces of o that lay
+// against it to *pieces, releasing o. Returns 1 or -111.
+int cutRule(LayoutContext& context, Outline* o, const FoundRule& rule, const RuleLimits& limits, bool vertical,
             Outline** pieces) {
-    const BezzoltRuledLine line = vertical ? BezzoltRuledLine{rule.across1, rule.along1, rule.across2, rule.along2}
-                                           : BezzoltRuledLine{rule.along1, rule.across1, rule.along2, rule.across2};
-    const RECT r{o->left, o->top, o->right, o->bottom};
-    const std::int16_t params[3] = {static_cast<std::int16_t>(context.charWidth),
-                                    static_cast<std::int16_t>(context.charHeight), 0};
-    const int cut = vertical ? DeleteLineRestoreTouchedCharacter(&untouched, nullptr, 0, &line, 1, &r, context.image, params)
-                             : DeleteLineRestoreTouchedCharacter(&untouched, &line, 1, nullptr, 0, &r, context.image, params);
-    if (cut != kSuccess) return kSuccess;  // nothing cut: the component stays as it is
+    eraseRule(CutView{*context.image, vertical}, rule, limits.mostAcross);
     Outline* found = nullptr;
     const int extracted = extractOutlines(&found, context.image, LayoutRect{o->left, o->top, o->right, o->bottom}, 1,
-                                          layoutThresholds[minComponentSize], 1000000, 1);
+                                          layoutThresholds[minComponentSize], kMaxComponents, 1);
     if (extracted == kOutOfMemory) return kOutOfMemory;
     if (found != nullptr) {
         for (Outline* p = found->next; p != found; p = p->next) {
@@ -286,31 +367,29 @@ int cutRule(LayoutContext& context, const CPICT_INFO& untouched, Outline* o, con
 
 }  // namespace
 
-int cutRulesAlongText(LayoutContext& context) {
+int cutRulesAlongText(LayoutContext& context, const std::uint8_t* unclosedBits) {
     Outline*& head = context.outlineLists[outlines];
-    if (list::isEmpty(head) || context.image == nullptr || context.image->bits == nullptr || context.charWidth <= 0 ||
-        context.charHeight <= 0)
+    if (list::isEmpty(head) || context.image == nullptr || context.image->bits == nullptr ||
+        context.charWidth < kLeastCharSize || context.charHeight < kLeastCharSize)
         return kSuccess;
-    CPICT_INFO untouched{};
+    // The layout image as read, before the closing joined what lies close
+    // together; it is only read.
+    CPICT_INFO unclosed = *context.image;
+    if (unclosedBits != nullptr) unclosed.bits = const_cast<std::uint8_t*>(unclosedBits);
     Outline* pieces = nullptr;
     int status = kSuccess;
     for (Outline* o = head->next; o != head && status == kSuccess; o = o->next) {
         for (const bool vertical : {false, true}) {
             if (!isCandidate(*o, context, vertical)) continue;
+            const RuleLimits limits = limitsFor(context, vertical);
             FoundRule rule{};
-            if (!findRule(RuleView{*context.image, vertical}, *o, limitsFor(context, vertical), rule)) continue;
-            // The cuts read the image as it was before any of them.
-            if (untouched.bits == nullptr && duplicateImage(context.image, &untouched) != kSuccess) {
-                status = kOutOfMemory;
-                break;
-            }
+            if (!findRule(RuleView{*context.image, vertical}, RuleView{unclosed, vertical}, *o, limits, rule)) continue;
             Outline* before = o->prev;
-            status = cutRule(context, untouched, o, rule, vertical, &pieces);
-            if (status == kSuccess && before->next != o) o = before;
+            status = cutRule(context, o, rule, limits, vertical, &pieces);
+            o = before;
             break;
         }
     }
-    if (untouched.bits != nullptr) releaseImageBuffer(untouched.bits);
     if (status == kSuccess && pieces != nullptr) {
         if (appendOutlineList(&pieces, &head) != kSuccess) status = kOutOfMemory;
         else sortOutlineByY(head);
