@@ -54,12 +54,10 @@ constexpr int kMostDriftPerStep = 2;
 // Gaps of up to this many pixels along the rule (noise of the scan) do not end it.
 constexpr int kMostGapAlong = 2;
 // The text lies on one side: the ink reaches at least this share of a
-// character beyond the rule there, and on the other side (descenders) at
-// most half as far with at most a quarter as many black pixels. A dash
-// between characters or a line struck through them has ink on both sides
-// and stays.
+// character beyond the rule there, and the other side (descenders) holds at
+// most a quarter as many black pixels. A dash between characters or after a
+// letter, and a line struck through text, have ink on both sides and stay.
 constexpr int kLeastTextPercent = 40;
-constexpr int kOtherSideShareOfText = 2;
 constexpr int kOtherSideInkShare = 4;
 // On the image before closing the rule runs alone over at least this share
 // of its length (percent): the gaps between characters and words, and under
@@ -187,26 +185,14 @@ void countSideInk(const RuleView& view, const FoundRule& rule, int c1, int c2, i
     }
 }
 
-bool looksLikeFrame(const RuleView& view, const FoundRule& rule, int farEdge, int direction) {
-    // A frame round text: at both ends of the rule a stroke runs from it
-    // to the component's far edge.
-    const auto reaches = [&](int along, int from) {
-        int c = from;
-        for (int reach = 0; reach <= rule.thickness; ++reach) {
-            for (int a = along - rule.thickness; a <= along + rule.thickness; ++a) {
-                if (!view.black(a, c)) continue;
-                int end = c;
-                while (end != farEdge && view.black(a, end + direction)) end += direction;
-                if (std::abs(end - farEdge) <= kMostGapAlong) return true;
-            }
-            c += direction;
-        }
-        return false;
-    };
-    return reaches(rule.along1, rule.across1) && reaches(rule.along2, rule.across2);
+// A frame round text: the component's far edge is a rule too, as full as
+// this one. Characters seldom fill a row over three characters.
+bool looksLikeFrame(const RuleView& view, const FoundRule& rule, int farEdge) {
+    int black = 0;
+    for (int a = rule.along1; a <= rule.along2; ++a) black += view.black(a, farEdge) ? 1 : 0;
+    return black * 100 >= (rule.along2 - rule.along1 + 1) * kFullRowPercent;
 }
 
-// The rule drawn along the text of component o, when it has one.
 // The share of the rule's length (percent) where it runs alone, its run
 // across no thicker than itself: between characters and words. The letters
 // of a word joined along their baseline stand on it nearly everywhere.
@@ -219,6 +205,7 @@ int alonePercent(const RuleView& view, const FoundRule& rule, int mostAcross) {
     return alone * 100 / std::max(1, rule.along2 - rule.along1 + 1);
 }
 
+// The rule drawn along the text of component o, when it has one.
 // view: the image the component was found on; unclosed: the same before closing.
 bool findRule(const RuleView& view, const RuleView& unclosed, const Outline& o, const RuleLimits& limits,
               FoundRule& found) {
@@ -279,14 +266,13 @@ bool findRule(const RuleView& view, const RuleView& unclosed, const Outline& o, 
     const int band1 = std::min(rule.across1, rule.across2) - rule.thickness / 2;
     const int band2 = std::max(rule.across1, rule.across2) + rule.thickness / 2;
     Sides sides{band1 - c1, c2 - band2, 0, 0};
-    const int text = std::max(sides.before, sides.after), other = std::min(sides.before, sides.after);
-    if (text < limits.leastText || other * kOtherSideShareOfText > text) return false;
+    if (std::max(sides.before, sides.after) < limits.leastText) return false;
     const bool textBefore = sides.before >= sides.after;
     countSideInk(view, rule, c1, c2, band1, band2, sides);
     const long textInk = textBefore ? sides.inkBefore : sides.inkAfter;
     const long otherInk = textBefore ? sides.inkAfter : sides.inkBefore;
     if (otherInk * kOtherSideInkShare > textInk) return false;
-    if (looksLikeFrame(view, rule, textBefore ? c1 : c2, textBefore ? -1 : +1)) return false;
+    if (looksLikeFrame(view, rule, textBefore ? c1 : c2)) return false;
     if (alonePercent(unclosed, rule, limits.mostAcross) < kLeastAlonePercent) return false;
     found = rule;
     return true;
