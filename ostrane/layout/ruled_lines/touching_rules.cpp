@@ -77,8 +77,10 @@ constexpr int kMaxComponents = 1000000;
 struct RuleView {
     const CPICT_INFO& image;
     bool vertical;
+    // White outside the image: a rule's run may be followed past a page edge.
     bool black(int along, int across) const {
-        return vertical ? isBlackPixel(image, across, along) : isBlackPixel(image, along, across);
+        const int x = vertical ? across : along, y = vertical ? along : across;
+        return x >= 0 && y >= 0 && x < 8 * image.bytesPerRow && y < image.height && isBlackPixel(image, x, y);
     }
 };
 
@@ -103,6 +105,7 @@ struct FoundRule {
     int along1, along2;    // ends along
     int across1, across2;  // the centre across at each end
     int thickness;
+    bool textBefore;  // the text lies before it (above a horizontal rule, left of a vertical one)
 };
 
 struct RuleLimits {
@@ -266,9 +269,10 @@ bool findRule(const RuleView& view, const RuleView& unclosed, const Outline& o, 
     const int band1 = std::min(rule.across1, rule.across2) - rule.thickness / 2;
     const int band2 = std::max(rule.across1, rule.across2) + rule.thickness / 2;
     Sides sides{band1 - c1, c2 - band2, 0, 0};
-    if (std::max(sides.before, sides.after) < limits.leastText) return false;
-    const bool textBefore = sides.before >= sides.after;
     countSideInk(view, rule, c1, c2, band1, band2, sides);
+    const bool textBefore = sides.inkBefore >= sides.inkAfter;
+    rule.textBefore = textBefore;
+    if ((textBefore ? sides.before : sides.after) < limits.leastText) return false;
     const long textInk = textBefore ? sides.inkBefore : sides.inkAfter;
     const long otherInk = textBefore ? sides.inkAfter : sides.inkBefore;
     if (otherInk * kOtherSideInkShare > textInk) return false;
@@ -307,25 +311,33 @@ RuleLimits limitsFor(const LayoutContext& context, bool vertical) {
     return limits;
 }
 
-// Clears the rule from the image: the whole run across it where nothing
-// touches it, else its band (one ragged pixel wider each side), except where
-// a stroke goes on beyond the band on both sides: that stroke crosses it.
+// Clears the rule from the image. At each point along it the run across
+// through its centre is measured in depth, positive away from the text: the
+// band is the rule's measured thickness and a ragged pixel either side. Ink
+// beyond the band on the text side is a character touching it and keeps its
+// pixels; ink that goes on more than a thickness beyond the band on the far
+// side is a descender. A stroke with both goes through the rule and stays
+// whole; anything else of the run is the rule, however ragged its edge.
 void eraseRule(const CutView& view, const FoundRule& rule, int mostThickness) {
-    const int below = rule.thickness / 2 + kRaggedEdge;
-    const int above = rule.thickness - 1 - rule.thickness / 2 + kRaggedEdge;
+    const int farSign = rule.textBefore ? +1 : -1;
+    const int half = rule.thickness / 2 + kRaggedEdge;
     for (int a = rule.along1; a <= rule.along2; ++a) {
-        const int c = centreAt(rule, a);
-        int first = c, last = c;
-        if (!view.black(a, c)) continue;
-        while (first > c - mostThickness && view.black(a, first - 1)) --first;
-        while (last < c + mostThickness && view.black(a, last + 1)) ++last;
-        if (last - first + 1 > rule.thickness + 2 * kRaggedEdge) {
-            const int band1 = c - below, band2 = c + above;
-            if (view.black(a, band1 - 1) && view.black(a, band2 + 1)) continue;
-            first = std::max(first, band1);
-            last = std::min(last, band2);
+        int c = centreAt(rule, a);
+        if (!view.black(a, c)) {
+            if (view.black(a, c - 1)) --c;
+            else if (view.black(a, c + 1)) ++c;
+            else continue;
         }
-        for (int across = first; across <= last; ++across) view.clear(a, across);
+        const auto acrossAt = [&](int depth) { return c + farSign * depth; };
+        int textEnd = 0, farEnd = 0;  // depths of the run's ends
+        while (textEnd > -2 * mostThickness && view.black(a, acrossAt(textEnd - 1))) --textEnd;
+        while (farEnd < 2 * mostThickness && view.black(a, acrossAt(farEnd + 1))) ++farEnd;
+        const bool touchedByText = textEnd < -half;
+        const bool goesOnBeyond = farEnd > half + rule.thickness;
+        if (touchedByText && goesOnBeyond) continue;
+        const int from = touchedByText ? -half : textEnd;
+        const int to = goesOnBeyond ? half : farEnd;
+        for (int depth = from; depth <= to; ++depth) view.clear(a, acrossAt(depth));
     }
 }
 

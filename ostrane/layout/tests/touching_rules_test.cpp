@@ -31,6 +31,7 @@ constexpr int kStroke = 4;
 
 enum class Drawing {
     underline,             // six characters standing on a rule that touches their legs
+    raggedUnderline,       // the same with a pixel more under the rule where the legs touch it
     crossingDescender,     // the same, one leg going on through the rule
     dashBetween,           // a character, a dash two characters long at mid-height, a character
     struckThrough,         // six characters with a rule through their middle
@@ -85,9 +86,16 @@ protected:
         const int ruleTop = kTextBottom + 1, ruleBottom = kTextBottom + kStroke;
         switch (c.drawing) {
         case Drawing::underline:
+        case Drawing::raggedUnderline:
         case Drawing::crossingDescender:
-            for (int i = 0; i < 6; ++i)
+            for (int i = 0; i < 6; ++i) {
                 character(v, charLeft(i), c.drawing == Drawing::crossingDescender && i == 2 ? ruleBottom + 8 : kTextBottom);
+                // A blurred scan's rule is a pixel thicker in places.
+                if (c.drawing == Drawing::raggedUnderline) {
+                    fill(v, charLeft(i) + 8, ruleBottom + 1, charLeft(i) + 11, ruleBottom + 1);
+                    fill(v, charLeft(i) + 28, ruleBottom + 1, charLeft(i) + 31, ruleBottom + 1);
+                }
+            }
             fill(v, kStart - 2, ruleTop, charLeft(5) + kChar + 1, ruleBottom);
             return 6;
         case Drawing::dashBetween:
@@ -143,6 +151,7 @@ TEST_F(TouchingRulesTest, rulesAlongTextAreCutAndLookAlikesStay) {
     const Case cases[] = {
         {"underline", Drawing::underline, false, true},
         {"side line of a column", Drawing::underline, true, true},
+        {"ragged underline", Drawing::raggedUnderline, false, true},
         {"descender through the underline", Drawing::crossingDescender, false, true},
         {"dash between characters", Drawing::dashBetween, false, false},
         {"dash between characters of a column", Drawing::dashBetween, true, false},
@@ -179,6 +188,13 @@ TEST_F(TouchingRulesTest, rulesAlongTextAreCutAndLookAlikesStay) {
         for (int i = 0; i + 1 < characters; ++i) {
             const int gap = charLeft(i) + kChar + 1;
             EXPECT_FALSE(black(c.vertical, gap, kTextBottom + 2)) << "the rule is left between characters " << i;
+        }
+        // Nothing of the rule is left under it, where no stroke goes through.
+        for (int along = kStart - 2; along <= charLeft(5) + kChar + 1; ++along) {
+            if (c.drawing == Drawing::crossingDescender && along >= charLeft(2) + 28 && along <= charLeft(2) + 31)
+                continue;
+            for (int across = kTextBottom + 1; across <= kTextBottom + kStroke + 1; ++across)
+                ASSERT_FALSE(black(c.vertical, along, across)) << "the rule is left at " << along << ',' << across;
         }
         if (c.drawing == Drawing::crossingDescender) {
             // The leg through the rule stays whole, and its character reaches below the rule.
