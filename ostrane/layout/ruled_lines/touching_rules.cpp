@@ -3,10 +3,10 @@
 // characters over it into one component, which would be read as one
 // character or dropped as a line with them. The rule is cut out of the layout
 // image, the strokes that cross it are kept, and the component is replaced by
-// the pieces it falls into. The line-removal library's crossing test takes a
-// blurred rule's ragged edge (a pixel beyond its measured band) for a stroke
-// through it, which keeps the rule wherever a character touches it; here the
-// band is one pixel wider on each side before a stroke counts as crossing.
+// the pieces it falls into. The cut is not the line-removal library's: its
+// crossing test takes a blurred rule's ragged edge (a pixel beyond the
+// measured band) for a stroke through the rule and keeps the rule wherever a
+// character touches it, and the ragged edge it leaves becomes specks.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -67,8 +67,8 @@ constexpr int kOtherSideInkShare = 4;
 constexpr int kLeastAlonePercent = 60;
 // Pieces of the cut component are those within this many pixels of the rule.
 constexpr int kPieceReach = 1;
-// A blurred rule's edge is ragged by a pixel: the band cut where characters
-// touch it is this much wider on each side than its measured thickness.
+// A blurred rule's edge is ragged by a pixel: its band is this much wider on
+// each side than its measured thickness.
 constexpr int kRaggedEdge = 1;
 // Pieces are extracted again without a limit on their number.
 constexpr int kMaxComponents = 1000000;
@@ -90,7 +90,8 @@ struct CutView : RuleView {
     CutView(CPICT_INFO& image, bool vertical) : RuleView{image, vertical}, target(image) {}
     void clear(int along, int across) const {
         const int x = vertical ? across : along, y = vertical ? along : across;
-        target.bits[static_cast<std::size_t>(y) * target.bytesPerRow + x / 8] &= static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
+        target.bits[static_cast<std::size_t>(y) * target.bytesPerRow + x / 8] &=
+            static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
     }
 };
 
@@ -113,7 +114,6 @@ struct RuleLimits {
     int mostThickness;
     int step;
     int leastText;
-    int mostAcross;
 };
 
 // Full rows of one step [a1, a2] between across c1 and c2.
@@ -147,7 +147,8 @@ struct ChainEnd {
 
 // The rule's centre across at `along`, on the straight line between its ends.
 int centreAt(const FoundRule& rule, int along) {
-    return rule.across1 + (rule.across2 - rule.across1) * (along - rule.along1) / std::max(1, rule.along2 - rule.along1);
+    return rule.across1 +
+           (rule.across2 - rule.across1) * (along - rule.along1) / std::max(1, rule.along2 - rule.along1);
 }
 
 // The run at `along` across from the centre c (or a pixel beside it), up to limit on each side.
@@ -199,10 +200,10 @@ bool looksLikeFrame(const RuleView& view, const FoundRule& rule, int farEdge) {
 // The share of the rule's length (percent) where it runs alone, its run
 // across no thicker than itself: between characters and words. The letters
 // of a word joined along their baseline stand on it nearly everywhere.
-int alonePercent(const RuleView& view, const FoundRule& rule, int mostAcross) {
+int alonePercent(const RuleView& view, const FoundRule& rule, int mostThickness) {
     int alone = 0;
     for (int a = rule.along1; a <= rule.along2; ++a) {
-        const int t = runThicknessAt(view, a, centreAt(rule, a), mostAcross);
+        const int t = runThicknessAt(view, a, centreAt(rule, a), mostThickness);
         if (t > 0 && t <= rule.thickness + 2 * kRaggedEdge) ++alone;
     }
     return alone * 100 / std::max(1, rule.along2 - rule.along1 + 1);
@@ -234,7 +235,8 @@ bool findRule(const RuleView& view, const RuleView& unclosed, const Outline& o, 
                     const FullRun& prior = runs[s - 1][before.run];
                     if (prior.last - prior.first + 1 > limits.mostThickness) continue;
                     if (std::abs(run.centre2() - prior.centre2()) > 2 * kMostDriftPerStep) continue;
-                    if (before.length + 1 > end.length) end = {s, r, before.length + 1, before.firstStep, before.firstRun};
+                    if (before.length + 1 > end.length)
+                        end = {s, r, before.length + 1, before.firstStep, before.firstRun};
                 }
             }
             chains[s].push_back(end);
@@ -254,7 +256,7 @@ bool findRule(const RuleView& view, const RuleView& unclosed, const Outline& o, 
     // The rule's thickness where nothing touches it: the thinnest common run.
     std::vector<int> thickness;
     for (int a = rule.along1; a <= rule.along2; ++a) {
-        const int t = runThicknessAt(view, a, centreAt(rule, a), limits.mostAcross);
+        const int t = runThicknessAt(view, a, centreAt(rule, a), limits.mostThickness);
         if (t > 0) thickness.push_back(t);
     }
     if (thickness.empty()) return false;
@@ -277,7 +279,7 @@ bool findRule(const RuleView& view, const RuleView& unclosed, const Outline& o, 
     const long otherInk = textBefore ? sides.inkAfter : sides.inkBefore;
     if (otherInk * kOtherSideInkShare > textInk) return false;
     if (looksLikeFrame(view, rule, textBefore ? c1 : c2)) return false;
-    if (alonePercent(unclosed, rule, limits.mostAcross) < kLeastAlonePercent) return false;
+    if (alonePercent(unclosed, rule, limits.mostThickness) < kLeastAlonePercent) return false;
     found = rule;
     return true;
 }
@@ -295,7 +297,8 @@ bool isCandidate(const Outline& o, const LayoutContext& context, bool vertical) 
     const int along = vertical ? heightOf(o) : widthOf(o);
     const int across = vertical ? widthOf(o) : heightOf(o);
     const int charAcross = vertical ? context.charWidth : context.charHeight;
-    return along * 100 >= std::max(context.charWidth, context.charHeight) * kRuleLeastLengthPercent && across * 100 <= charAcross * kMostAcrossPercent &&
+    const int charSize = std::max(context.charWidth, context.charHeight);
+    return along * 100 >= charSize * kRuleLeastLengthPercent && across * 100 <= charAcross * kMostAcrossPercent &&
            across * 100 >= charAcross * kLeastTextPercent && along > across;
 }
 
@@ -304,10 +307,10 @@ RuleLimits limitsFor(const LayoutContext& context, bool vertical) {
     const int charAcross = vertical ? context.charWidth : context.charHeight;
     RuleLimits limits{};
     limits.leastLength = std::max(context.charWidth, context.charHeight) * kRuleLeastLengthPercent / 100;
-    limits.mostThickness = std::max(kThinnestRuleLimit, std::max(context.charWidth, context.charHeight) / kThickestRuleShare);
+    limits.mostThickness =
+        std::max(kThinnestRuleLimit, std::max(context.charWidth, context.charHeight) / kThickestRuleShare);
     limits.step = std::max(1, charAlong * kStepPercentOfChar / 100);
     limits.leastText = charAcross * kLeastTextPercent / 100;
-    limits.mostAcross = limits.mostThickness;
     return limits;
 }
 
@@ -345,7 +348,7 @@ void eraseRule(const CutView& view, const FoundRule& rule, int mostThickness) {
 // against it to *pieces, releasing o. Returns 1 or -111.
 int cutRule(LayoutContext& context, Outline* o, const FoundRule& rule, const RuleLimits& limits, bool vertical,
             Outline** pieces) {
-    eraseRule(CutView{*context.image, vertical}, rule, limits.mostAcross);
+    eraseRule(CutView{*context.image, vertical}, rule, limits.mostThickness);
     Outline* found = nullptr;
     const int extracted = extractOutlines(&found, context.image, LayoutRect{o->left, o->top, o->right, o->bottom}, 1,
                                           layoutThresholds[minComponentSize], kMaxComponents, 1);

@@ -89,7 +89,8 @@ protected:
         case Drawing::raggedUnderline:
         case Drawing::crossingDescender:
             for (int i = 0; i < 6; ++i) {
-                character(v, charLeft(i), c.drawing == Drawing::crossingDescender && i == 2 ? ruleBottom + 8 : kTextBottom);
+                const bool descender = c.drawing == Drawing::crossingDescender && i == 2;
+                character(v, charLeft(i), descender ? ruleBottom + 8 : kTextBottom);
                 // A blurred scan's rule is a pixel thicker in places.
                 if (c.drawing == Drawing::raggedUnderline) {
                     fill(v, charLeft(i) + 8, ruleBottom + 1, charLeft(i) + 11, ruleBottom + 1);
@@ -202,7 +203,8 @@ TEST_F(TouchingRulesTest, rulesAlongTextAreCutAndLookAlikesStay) {
             for (int across = kTextBottom; across <= kTextBottom + kStroke + 8; ++across)
                 EXPECT_TRUE(black(c.vertical, leg, across)) << "the descender is broken at " << across;
             bool below = false;
-            for (const LayoutRect& r : after) below = below || (c.vertical ? r.right : r.bottom) > kTextBottom + kStroke;
+            for (const LayoutRect& r : after)
+                below = below || (c.vertical ? r.right : r.bottom) > kTextBottom + kStroke;
             EXPECT_TRUE(below);
         }
     }
