@@ -69,8 +69,10 @@ int deleteLineRestoreTouchedCharacter(CPICT_INFO* image, RuledLineSet& set, cons
 // characters touching it is cut apart: the rule leaves the layout image, the
 // strokes crossing it stay, and the pieces replace the component in
 // `outlines`. Dashes and lines struck through text (ink on both sides) and
-// frames stay. Needs the character size. unclosedBits: the bits of the layout
-// image before closing when the context's image is closed, else null.
+// frames stay. Needs the character size; left to the caller's underline
+// removal where that runs on the page's ruled lines. unclosedBits: the bits
+// of the layout image before closing when the context's image is closed,
+// else null.
 int cutRulesAlongText(LayoutContext& context, const std::uint8_t* unclosedBits);
 
 // ---- Dotted separators (dotted_separators.cpp) ---------------------------------

@@ -19,6 +19,7 @@
 #include "layout/ruled_lines/segment_axis.h"  // for isBlackPixel
 #include "records/circular_list.h"  // for list::isEmpty
 #include "records/outline.h"
+#include "records/ruled_line.h"
 #include "records/status.h"
 
 namespace ostrane {
@@ -372,6 +373,11 @@ int cutRulesAlongText(LayoutContext& context, const std::uint8_t* unclosedBits) 
     Outline*& head = context.outlineLists[outlines];
     if (list::isEmpty(head) || context.image == nullptr || context.image->bits == nullptr ||
         context.charWidth < kLeastCharSize || context.charHeight < kLeastCharSize)
+        return kSuccess;
+    // The caller's underline removal cuts the page's ruled lines out of the
+    // text where it was asked for and the lines were found.
+    if (context.attr.removeUnderlines == 1 && context.rules != nullptr && context.rules->horizontal != nullptr &&
+        context.lineFreeImage != nullptr)
         return kSuccess;
     // The layout image as read, before the closing joined what lies close
     // together; it is only read.
