@@ -736,7 +736,9 @@ def layout_vertical_table(spec: PageSpec, columns: list, face: Face, area: Rect)
 
 
 def add_underlines(layout: Layout, every: int, rule: float) -> None:
-    """Underlines every n-th text line from its first pen position to its last advance."""
+    """Underlines every n-th text line from its first pen position to its last advance;
+    a vertical column gets its line down its right side, from its first character's
+    em cell to its last one's."""
     by_line = {}
     for glyph in layout.glyphs:
         by_line.setdefault(glyph.line, []).append(glyph)
@@ -744,26 +746,16 @@ def add_underlines(layout: Layout, every: int, rule: float) -> None:
         if (index + 1) % every:
             continue
         face, baseline = glyphs[0].face, glyphs[0].baseline
+        if glyphs[0].vertical:
+            x = glyphs[0].x + face.em - SIDE_LINE_INSET_EM * face.em
+            top = min(g.baseline for g in glyphs) - EM_BOX_ASCENT * face.em
+            bottom = max(g.baseline for g in glyphs) + (1 - EM_BOX_ASCENT) * face.em
+            add_rule(layout, Rect(x, top, x + rule, bottom), 'underline', rule)
+            continue
         start = min(g.x for g in glyphs)
         end = max(g.x + face.width(g.char) for g in glyphs)
         top = baseline + UNDERLINE_DROP_EM * face.em
         add_rule(layout, Rect(start, top, end, top + rule), 'underline', rule)
-
-
-def add_side_lines(layout: Layout, every: int, rule: float) -> None:
-    """Vertical pages: a line down the right side of every n-th column, from its
-    first character's em cell to its last one's."""
-    by_line = {}
-    for glyph in layout.glyphs:
-        by_line.setdefault(glyph.line, []).append(glyph)
-    for index, glyphs in sorted(by_line.items()):
-        if (index + 1) % every:
-            continue
-        em = glyphs[0].face.em
-        x = glyphs[0].x + em - SIDE_LINE_INSET_EM * em
-        top = min(g.baseline for g in glyphs) - EM_BOX_ASCENT * em
-        bottom = max(g.baseline for g in glyphs) + (1 - EM_BOX_ASCENT) * em
-        add_rule(layout, Rect(x, top, x + rule, bottom), 'underline', rule)
 
 
 def add_title_box(layout: Layout, rule: float) -> None:
@@ -827,7 +819,7 @@ def build_text_layout(spec: PageSpec, text: str, area: Rect) -> Layout:
         else:
             layout = layout_vertical(spec, paragraphs, face, area)
         if spec.underline:
-            add_side_lines(layout, spec.underline, max(1.0, round(parse_length(spec.rule_width, spec.dpi))))
+            add_underlines(layout, spec.underline, max(1.0, round(parse_length(spec.rule_width, spec.dpi))))
         return layout
     wrap = wrap_words if spec.kind == 'english' else wrap_cjk
     layout = layout_horizontal(spec, paragraphs, face, area, wrap)
