@@ -8,6 +8,7 @@
 // measured band) for a stroke through the rule and keeps the rule wherever a
 // character touches it, and the ragged edge it leaves becomes specks.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +55,9 @@ constexpr int kFullRowPercent = 90;
 constexpr int kMostDriftPerStep = 2;
 // Gaps of up to this many pixels along the rule (noise of the scan) do not end it.
 constexpr int kMostGapAlong = 2;
+// A chain of steps holding the rule goes on over this many steps where a
+// character's stroke lies along the rule and makes its run too thick.
+constexpr int kBridgedSteps = 1;
 // The text lies on one side: the ink reaches at least this share of a
 // character beyond the rule there, and the other side (descenders) holds at
 // most a quarter as many black pixels. A dash between characters or after a
@@ -161,10 +165,17 @@ int runThicknessAt(const RuleView& view, int along, int c, int limit) {
     return last - first + 1;
 }
 
-// Extends an end of the rule pixel by pixel while its centre row stays black.
-int extendEnd(const RuleView& view, int from, int direction, int centre, int bound) {
+// The straight centre line through two points of the rule, as across at along.
+struct CentreLine {
+    double along0, across0, slope;
+    int at(int along) const { return static_cast<int>(std::lround(across0 + slope * (along - along0))); }
+};
+
+// Extends an end of the rule pixel by pixel while its centre line stays black.
+int extendEnd(const RuleView& view, int from, int direction, const CentreLine& line, int bound) {
     int end = from, gap = 0;
     for (int a = from + direction; direction > 0 ? a <= bound : a >= bound; a += direction) {
+        const int centre = line.at(a);
         if (view.black(a, centre) || view.black(a, centre - 1) || view.black(a, centre + 1)) {
             end = a;
             gap = 0;
@@ -175,19 +186,25 @@ int extendEnd(const RuleView& view, int from, int direction, int centre, int bou
     return end;
 }
 
-// How far the ink of the component reaches beyond the rule on each side (the
-// component's own edge, as the rule runs through it), and how much ink lies there.
+// How far the component reaches beyond the rule's band on each side (to its
+// own edge, as the rule runs through it), and how much ink lies there. The
+// band follows the rule's centre line: a skewed page's rule drifts across.
 struct Sides {
-    int before, after;            // pixels beyond the rule's band, before (above, left) and after it
-    long inkBefore, inkAfter;     // black pixels there, within the rule's length
+    int before = 0, after = 0;          // the farthest reach before (above, left) and after the band
+    long inkBefore = 0, inkAfter = 0;   // black pixels there, within the rule's length
 };
 
-// Black pixels of the component beyond the band [band1, band2] on each side.
-void countSideInk(const RuleView& view, const FoundRule& rule, int c1, int c2, int band1, int band2, Sides& sides) {
+Sides sidesOf(const RuleView& view, const FoundRule& rule, int c1, int c2) {
+    Sides sides;
     for (int a = rule.along1; a <= rule.along2; ++a) {
+        const int band1 = centreAt(rule, a) - rule.thickness / 2;
+        const int band2 = band1 + rule.thickness - 1;
+        sides.before = std::max(sides.before, band1 - c1);
+        sides.after = std::max(sides.after, c2 - band2);
         for (int c = c1; c < band1; ++c) sides.inkBefore += view.black(a, c) ? 1 : 0;
         for (int c = band2 + 1; c <= c2; ++c) sides.inkAfter += view.black(a, c) ? 1 : 0;
     }
+    return sides;
 }
 
 // A frame round text: the component's far edge is a rule too, as full as
@@ -231,11 +248,13 @@ bool findRule(const RuleView& view, const RuleView& unclosed, const Outline& o, 
                 chains[s].push_back(end);
                 continue;
             }
-            if (s > 0) {
-                for (const ChainEnd& before : chains[s - 1]) {
-                    const FullRun& prior = runs[s - 1][before.run];
+            // A step where a character's stroke lies on the rule (a run too
+            // thick) is bridged from the step before it.
+            for (int back = 1; back <= kBridgedSteps + 1 && back <= s; ++back) {
+                for (const ChainEnd& before : chains[s - back]) {
+                    const FullRun& prior = runs[s - back][before.run];
                     if (prior.last - prior.first + 1 > limits.mostThickness) continue;
-                    if (std::abs(run.centre2() - prior.centre2()) > 2 * kMostDriftPerStep) continue;
+                    if (std::abs(run.centre2() - prior.centre2()) > 2 * back * kMostDriftPerStep) continue;
                     if (before.length + 1 > end.length)
                         end = {s, r, before.length + 1, before.firstStep, before.firstRun};
                 }
@@ -247,11 +266,16 @@ bool findRule(const RuleView& view, const RuleView& unclosed, const Outline& o, 
     if (best.length < 2) return false;
     const FullRun& first = runs[best.firstStep][best.firstRun];
     const FullRun& last = runs[best.step][best.run];
+    // The centre line through the middles of the chain's first and last steps.
+    const double middle1 = a1 + best.firstStep * limits.step + (limits.step - 1) / 2.0;
+    const double middle2 = a1 + best.step * limits.step + (limits.step - 1) / 2.0;
+    const CentreLine line{middle1, first.centre2() / 2.0,
+                          (last.centre2() - first.centre2()) / 2.0 / std::max(1.0, middle2 - middle1)};
     FoundRule rule{};
-    rule.across1 = first.centre2() / 2;
-    rule.across2 = last.centre2() / 2;
-    rule.along1 = extendEnd(view, a1 + best.firstStep * limits.step, -1, rule.across1, a1);
-    rule.along2 = extendEnd(view, a1 + (best.step + 1) * limits.step - 1, +1, rule.across2, a2);
+    rule.along1 = extendEnd(view, a1 + best.firstStep * limits.step, -1, line, a1);
+    rule.along2 = extendEnd(view, a1 + (best.step + 1) * limits.step - 1, +1, line, a2);
+    rule.across1 = line.at(rule.along1);
+    rule.across2 = line.at(rule.along2);
     const int length = rule.along2 - rule.along1 + 1;
     if (length < limits.leastLength) return false;
     // The rule's thickness where nothing touches it: the thinnest common run.
@@ -269,10 +293,7 @@ bool findRule(const RuleView& view, const RuleView& unclosed, const Outline& o, 
     if (rule.along1 - a1 > overhang || a2 - rule.along2 > overhang) return false;
 
     // The text lies on one side of it.
-    const int band1 = std::min(rule.across1, rule.across2) - rule.thickness / 2;
-    const int band2 = std::max(rule.across1, rule.across2) + rule.thickness / 2;
-    Sides sides{band1 - c1, c2 - band2, 0, 0};
-    countSideInk(view, rule, c1, c2, band1, band2, sides);
+    const Sides sides = sidesOf(view, rule, c1, c2);
     const bool textBefore = sides.inkBefore >= sides.inkAfter;
     rule.textBefore = textBefore;
     if ((textBefore ? sides.before : sides.after) < limits.leastText) return false;

@@ -28,10 +28,14 @@ constexpr int kStart = 20;
 constexpr int kTextTop = 50;
 constexpr int kTextBottom = 89;
 constexpr int kStroke = 4;
+// The skewed underline drops a pixel every this many pixels along.
+constexpr int kSkewRun = 12;
 
 enum class Drawing {
     underline,             // six characters standing on a rule that touches their legs
     raggedUnderline,       // the same with a pixel more under the rule where the legs touch it
+    skewedUnderline,       // the same on a page skewed by about 5 degrees, the first character's thick
+                           // bottom stroke lying on the rule
     crossingDescender,     // the same, one leg going on through the rule
     dashBetween,           // a character, a dash two characters long at mid-height, a character
     struckThrough,         // six characters with a rule through their middle
@@ -79,12 +83,31 @@ protected:
         fill(vertical, left + 28, kTextTop + 10, left + 28 + kStroke - 1, legBottom);
     }
     int charLeft(int i) const { return kStart + i * kPitch; }
+    // The first pixel of the underline across at `along`.
+    static int ruleTopAt(Drawing drawing, int along) {
+        return kTextBottom + 1 + (drawing == Drawing::skewedUnderline ? (along - kStart) / kSkewRun : 0);
+    }
 
     // Draws the case; returns how many characters it holds.
     int draw(const Case& c) {
         const bool v = c.vertical;
         const int ruleTop = kTextBottom + 1, ruleBottom = kTextBottom + kStroke;
         switch (c.drawing) {
+        case Drawing::skewedUnderline:
+            // The characters stand upright; their legs reach down to the rule.
+            for (int i = 0; i < 6; ++i) {
+                character(v, charLeft(i));
+                for (const int leg : {charLeft(i) + 8, charLeft(i) + 28})
+                    fill(v, leg, kTextBottom, leg + kStroke - 1, ruleTopAt(c.drawing, leg) - 1);
+            }
+            for (int along = kStart - 2; along <= charLeft(5) + kChar + 1; ++along) {
+                const int top = ruleTopAt(c.drawing, along);
+                fill(v, along, top, along, top + kStroke - 1);
+                // Rule and stroke together are too thick for a rule: the rule is
+                // followed from beyond them, along its slope.
+                if (along >= charLeft(0) && along < charLeft(0) + kChar) fill(v, along, top - 8, along, top - 1);
+            }
+            return 6;
         case Drawing::underline:
         case Drawing::raggedUnderline:
         case Drawing::crossingDescender:
@@ -153,6 +176,8 @@ TEST_F(TouchingRulesTest, rulesAlongTextAreCutAndLookAlikesStay) {
         {"underline", Drawing::underline, false, true},
         {"side line of a column", Drawing::underline, true, true},
         {"ragged underline", Drawing::raggedUnderline, false, true},
+        {"skewed underline", Drawing::skewedUnderline, false, true},
+        {"skewed side line of a column", Drawing::skewedUnderline, true, true},
         {"descender through the underline", Drawing::crossingDescender, false, true},
         {"dash between characters", Drawing::dashBetween, false, false},
         {"dash between characters of a column", Drawing::dashBetween, true, false},
@@ -188,13 +213,15 @@ TEST_F(TouchingRulesTest, rulesAlongTextAreCutAndLookAlikesStay) {
         }
         for (int i = 0; i + 1 < characters; ++i) {
             const int gap = charLeft(i) + kChar + 1;
-            EXPECT_FALSE(black(c.vertical, gap, kTextBottom + 2)) << "the rule is left between characters " << i;
+            EXPECT_FALSE(black(c.vertical, gap, ruleTopAt(c.drawing, gap) + 1))
+                << "the rule is left between characters " << i;
         }
         // Nothing of the rule is left under it, where no stroke goes through.
         for (int along = kStart - 2; along <= charLeft(5) + kChar + 1; ++along) {
             if (c.drawing == Drawing::crossingDescender && along >= charLeft(2) + 28 && along <= charLeft(2) + 31)
                 continue;
-            for (int across = kTextBottom + 1; across <= kTextBottom + kStroke + 1; ++across)
+            const int top = ruleTopAt(c.drawing, along);
+            for (int across = top; across <= top + kStroke; ++across)
                 ASSERT_FALSE(black(c.vertical, along, across)) << "the rule is left at " << along << ',' << across;
         }
         if (c.drawing == Drawing::crossingDescender) {
