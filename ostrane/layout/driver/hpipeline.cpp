@@ -147,6 +147,7 @@ void cleanBlockLines(LayoutContext& context, LayoutSteps& steps, const AreaKind&
     if (!area.table) {
         if (!area.purpose2) steps.run("dropNonCharacterLines", dropNonCharacterLines, context);
         steps.run("dropPageEdgeLines", dropPageEdgeLines, context);
+        steps.run("dropEdgeLitterLines", dropEdgeLitterLines, context);
         if (!area.alphabetic) steps.run("dropThinFigureLines", dropThinFigureLines, context);
         steps.run("dropLinesWithoutTallBox", dropLinesWithoutTallBox, context);
         if (!area.alphabetic) {
