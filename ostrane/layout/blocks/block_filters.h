@@ -25,11 +25,12 @@ int dropThinFigureLines(LayoutContext& context);
 int dropLinesWithoutTallBox(LayoutContext& context);
 
 // Deletes the lines that are litter of a page edge or a spread's fold: lines
-// whose boxes are all specks (at most 40 % of a character both ways) or
-// strokes at most 40 % of a character thin (upright of any length, flat and
-// longer than 1.5 characters), other than a lone upright stroke between half
-// and 1.5 characters high, and that no other line comes within a character
-// of; then refits the blocks. Works on the lines of either direction.
+// whose boxes are all specks (at most half a character both ways) or
+// strokes at most half a character thin (upright of any length, flat and
+// longer than 1.5 characters), other than a lone stroke, or pieces, of a
+// character's size (between half and 1.5 characters long), and that no other
+// line comes within a character of (a line holding a flat stroke: that no
+// other line overlaps); then refits the blocks. Works on the lines of either direction.
 int dropEdgeLitterLines(LayoutContext& context);
 
 // Sets the context's textExtent to the bounding box of the text-shaped blocks

@@ -25,16 +25,18 @@ constexpr double kThinLineTenths = 3;
 // A line needs a box taller than this, 0.1 mm.
 constexpr double kTallBoxTenths = 7;
 // The edges of a page and the fold of a spread binarise into litter: specks
-// and strokes at most 40 % of a character thin across, of any length, and
+// and strokes at most half a character thin across, of any length, and
 // nothing else. A flat one longer than one and a half characters (which no
 // flat character but a dash is) marks the line as an edge stroke.
-constexpr int kLitterThinPercent = 40;
+constexpr int kLitterThinPercent = 50;
 constexpr int kLitterLongFlatPercent = 150;
-// A line of one stroke between half a character and one and a half
-// characters long may be a character standing alone ("1", "l", "I", "|",
-// "-", "一", "ー").
-constexpr int kLoneStrokeMinPercent = 50;
-constexpr int kLoneStrokeMaxPercent = 150;
+// A character is between half a character and one and a half characters
+// long either way: a line of one stroke of that length may be a character
+// standing alone ("1", "l", "I", "|", "-", "一", "ー"), and thin pieces
+// that together are that size both ways may be a character broken up by a
+// faint print.
+constexpr int kCharacterMinPercent = 50;
+constexpr int kCharacterMaxPercent = 150;
 // Litter lies clear of the text: no text line comes within one character of
 // it (ruby stands closer to its line, and so do accents and punctuation). A
 // line holding a long flat stroke needs only to overlap no text line: the
@@ -82,33 +84,43 @@ bool isThin(std::int64_t extent, std::int64_t charExtent) {
     return extent * 100 <= charExtent * kLitterThinPercent;
 }
 
-enum class Litter { None, Specks, FlatStroke };
-
-// Whether a single box of the line is a stroke of a character's length.
-bool isLoneStroke(const Outline& line, const LayoutContext& context) {
-    const std::int64_t width = widthOf(line), height = heightOf(line);
-    const auto characterLong = [](std::int64_t extent, std::int64_t charExtent) {
-        return extent * 100 >= charExtent * kLoneStrokeMinPercent && extent * 100 <= charExtent * kLoneStrokeMaxPercent;
-    };
-    return (isThin(width, context.charWidth) && characterLong(height, context.charHeight)) ||
-           (isThin(height, context.charHeight) && characterLong(width, context.charWidth));
+bool isCharacterLong(std::int64_t extent, std::int64_t charExtent) {
+    return extent * 100 >= charExtent * kCharacterMinPercent && extent * 100 <= charExtent * kCharacterMaxPercent;
 }
 
+// Whether the rectangle is a stroke of a character's length.
+bool isLoneStroke(const LayoutRect& r, const LayoutContext& context) {
+    const std::int64_t width = widthOf(r), height = heightOf(r);
+    return (isThin(width, context.charWidth) && isCharacterLong(height, context.charHeight)) ||
+           (isThin(height, context.charHeight) && isCharacterLong(width, context.charWidth));
+}
+
+enum class Litter { None, Specks, FlatStroke };
+
 // Whether every box of the line is thin across one direction (a speck is
-// thin across both), and the line is not a lone stroke of a character's
-// length; FlatStroke when one of the boxes is a long flat stroke.
+// thin across both), and what is left without the specks is neither a lone
+// stroke nor a group of pieces of a character's size; FlatStroke when one of
+// the boxes is a long flat stroke. Specks do not count there: dust sits
+// beside a page number as often as beside the edge.
 Litter litterOf(const Outline& line, const LayoutContext& context) {
     if (isEmptyList(line.subOutlines)) return Litter::None;
     const std::int64_t charWidth = context.charWidth, charHeight = context.charHeight;
-    int boxes = 0;
+    int strokes = 0;
+    LayoutRect extent{};
     bool flatStroke = false;
-    for (const Outline* box = line.subOutlines->next; box != line.subOutlines; box = box->next, ++boxes) {
+    for (const Outline* box = line.subOutlines->next; box != line.subOutlines; box = box->next) {
         const std::int64_t width = widthOf(*box), height = heightOf(*box);
         const bool flat = isThin(height, charHeight);
         if (!flat && !isThin(width, charWidth)) return Litter::None;
         flatStroke = flatStroke || (flat && width * 100 > charWidth * kLitterLongFlatPercent);
+        if (isSpeckSized(*box, context)) continue;
+        extent = strokes++ == 0 ? rectOf(*box) : unite(extent, *box);
     }
-    if (boxes == 1 && isLoneStroke(line, context)) return Litter::None;
+    if (strokes == 1 && isLoneStroke(extent, context)) return Litter::None;
+    // Pieces that together are a character's size both ways may be one
+    // character broken up by a faint print (a page number).
+    if (strokes > 0 && isCharacterLong(widthOf(extent), charWidth) && isCharacterLong(heightOf(extent), charHeight))
+        return Litter::None;
     return flatStroke ? Litter::FlatStroke : Litter::Specks;
 }
 

@@ -147,7 +147,6 @@ void cleanBlockLines(LayoutContext& context, LayoutSteps& steps, const AreaKind&
     if (!area.table) {
         if (!area.purpose2) steps.run("dropNonCharacterLines", dropNonCharacterLines, context);
         steps.run("dropPageEdgeLines", dropPageEdgeLines, context);
-        steps.run("dropEdgeLitterLines", dropEdgeLitterLines, context);
         if (!area.alphabetic) steps.run("dropThinFigureLines", dropThinFigureLines, context);
         steps.run("dropLinesWithoutTallBox", dropLinesWithoutTallBox, context);
         if (!area.alphabetic) {
@@ -176,6 +175,7 @@ void outputBlocks(LayoutContext& context, LayoutSteps& steps, LayoutResult& subR
     }
     if (!area.multilingual) steps.run("repairBlockLines", repairAcrossSeparators, context);
     steps.run("dropFarSpecks", dropFarSpecks, context);
+    steps.run("dropEdgeLitterLines", dropEdgeLitterLines, context);
     steps.run("sortOutlineByY", [&] { return sortOutlineByY(context.outlineLists[outlines]), kSuccess; });
     steps.run("markHorzRubyLines", markHorzRubyLines, context);
     if (area.purpose2) steps.run("picturesToTextBlocks", picturesToTextBlocks, context);
