@@ -15,14 +15,6 @@ import sys
 from benchmark_real_pages import MATCH_IOU, iou, line_scores, true_lines
 
 
-def truth_boxes(path: str) -> list:
-    if not path.endswith('.tsv'):
-        return true_lines(path)
-    with open(path, encoding='utf-8') as source:
-        rows = [row.rstrip('\n').split('\t') for row in source][1:]
-    return [tuple(int(v) for v in row[1:5]) for row in rows if row and row[0]]
-
-
 def found_lines(probe: str, image: str, lang: str) -> list:
     """The probe's text lines in the image's coordinates; ruby is no text line."""
     env = dict(os.environ, OMP_THREAD_LIMIT='1', QT_QPA_PLATFORM='offscreen')
@@ -50,7 +42,7 @@ def main(argv: list) -> int:
     parser.add_argument('--lang', default='ja')
     parser.add_argument('--list', action='store_true', help='list the false and the missed lines')
     args = parser.parse_args(argv)
-    found, truth = found_lines(args.probe, args.image, args.lang), truth_boxes(args.truth)
+    found, truth = found_lines(args.probe, args.image, args.lang), true_lines(args.truth)
     precision, recall = line_scores(found, truth)
     print(f'{os.path.basename(args.image)}: P {precision:.2f} R {recall:.2f} '
           f'({len(found)} found, {len(truth)} true)')

@@ -32,9 +32,7 @@ constexpr int kLitterThinPercent = 50;
 constexpr int kLitterLongFlatPercent = 150;
 // A character is between half a character and one and a half characters
 // long either way: a line of one stroke of that length may be a character
-// standing alone ("1", "l", "I", "|", "-", "一", "ー"), and thin pieces
-// that together are that size both ways may be a character broken up by a
-// faint print.
+// standing alone ("1", "l", "I", "|", "-", "一", "ー").
 constexpr int kCharacterMinPercent = 50;
 constexpr int kCharacterMaxPercent = 150;
 // Litter lies clear of the text: no text line comes within one character of
@@ -98,10 +96,10 @@ bool isLoneStroke(const LayoutRect& r, const LayoutContext& context) {
 enum class Litter { None, Specks, FlatStroke };
 
 // Whether every box of the line is thin across one direction (a speck is
-// thin across both), and what is left without the specks is neither a lone
-// stroke nor a group of pieces of a character's size; FlatStroke when one of
-// the boxes is a long flat stroke. Specks do not count there: dust sits
-// beside a page number as often as beside the edge.
+// thin across both): FlatStroke when one of them is a long flat stroke, else
+// Specks unless what is left without the specks is a lone stroke or pieces
+// of characters. Specks do not count there: dust sits beside a page number
+// as often as beside the edge.
 Litter litterOf(const Outline& line, const LayoutContext& context) {
     if (isEmptyList(line.subOutlines)) return Litter::None;
     const std::int64_t charWidth = context.charWidth, charHeight = context.charHeight;
@@ -116,12 +114,16 @@ Litter litterOf(const Outline& line, const LayoutContext& context) {
         if (isSpeckSized(*box, context)) continue;
         extent = strokes++ == 0 ? rectOf(*box) : unite(extent, *box);
     }
+    if (flatStroke) return Litter::FlatStroke;
     if (strokes == 1 && isLoneStroke(extent, context)) return Litter::None;
-    // Pieces that together are a character's size both ways may be one
-    // character broken up by a faint print (a page number).
-    if (strokes > 0 && isCharacterLong(widthOf(extent), charWidth) && isCharacterLong(heightOf(extent), charHeight))
+    // Thin pieces that are together thick both ways and a character long
+    // one way are a character broken up by a faint print, or a row of narrow
+    // characters (the digits of a page number are half a character wide).
+    const std::int64_t width = widthOf(extent), height = heightOf(extent);
+    if (strokes > 0 && !isThin(width, charWidth) && !isThin(height, charHeight) &&
+        (isCharacterLong(width, charWidth) || isCharacterLong(height, charHeight)))
         return Litter::None;
-    return flatStroke ? Litter::FlatStroke : Litter::Specks;
+    return Litter::Specks;
 }
 
 }  // namespace
