@@ -1158,17 +1158,7 @@ def render_spread(spec: PageSpec, out_dir: str, name: str) -> RenderedPage:
                                            max(b.right for b in own), max(b.bottom for b in own)))
 
     gray = np.clip(np.round(canvas), 0, 255).astype(np.uint8)
-    ink = gray < INK_THRESHOLD
-    if spec.lighting:
-        gray = light_unevenly(gray, spec.lighting)
-    gray = scan_like(gray, spec.blur, spec.noise, spec.jpeg, spec.seed)
-
-    os.makedirs(out_dir, exist_ok=True)
-    rendered = RenderedPage(*(os.path.join(out_dir, name + suffix)
-                              for suffix in ('.tif', '.png', '.txt', '.boxes.tsv')))
-    write_images(gray, ink, spec.dpi, rendered.tiff, rendered.png)
-    write_text(lines, rendered.text)
-    write_boxes(boxes, rendered.boxes)
+    rendered = write_page(spec, out_dir, name, gray, gray < INK_THRESHOLD, lines, boxes)
     write_rule_truth([], os.path.join(out_dir, name + '.lines.tsv'))
     write_text_lines(truth, os.path.join(out_dir, name + '.textlines.tsv'))
     return rendered
@@ -1205,6 +1195,23 @@ def write_rule_truth(rules: list, path: str) -> None:
         out.write('\t'.join(RuleTruth._fields) + '\n')
         for rule in rules:
             out.write('\t'.join(str(value) for value in rule) + '\n')
+
+
+def write_page(spec: PageSpec, out_dir: str, name: str, gray: np.ndarray, ink: np.ndarray, lines: list,
+               boxes: list) -> RenderedPage:
+    """Gives the PNG the camera's and the scanner's look the spec asks for, then writes the
+    four files of the page; returns their paths."""
+    gray = camera_blur(gray, spec.shake, spec.shake_angle, spec.defocus)
+    if spec.lighting:
+        gray = light_unevenly(gray, spec.lighting)
+    gray = scan_like(gray, spec.blur, spec.noise, spec.jpeg, spec.seed)
+    os.makedirs(out_dir, exist_ok=True)
+    page = RenderedPage(*(os.path.join(out_dir, name + suffix)
+                          for suffix in ('.tif', '.png', '.txt', '.boxes.tsv')))
+    write_images(gray, ink, spec.dpi, page.tiff, page.png)
+    write_text(lines, page.text)
+    write_boxes(boxes, page.boxes)
+    return page
 
 
 def resolved(spec: PageSpec) -> PageSpec:
@@ -1260,17 +1267,7 @@ def render_page(out_dir: str, name: str, **settings) -> RenderedPage:
         gray, ink, boxes = rotate_page(gray, ink, boxes, spec.rotate)
     if spec.turn % 360:
         gray, ink, boxes = turn_page(gray, ink, boxes, spec.turn)
-    gray = camera_blur(gray, spec.shake, spec.shake_angle, spec.defocus)
-    if spec.lighting:
-        gray = light_unevenly(gray, spec.lighting)
-    gray = scan_like(gray, spec.blur, spec.noise, spec.jpeg, spec.seed)
-
-    os.makedirs(out_dir, exist_ok=True)
-    page = RenderedPage(*(os.path.join(out_dir, name + suffix)
-                          for suffix in ('.tif', '.png', '.txt', '.boxes.tsv')))
-    write_images(gray, ink, spec.dpi, page.tiff, page.png)
-    write_text(layout.lines, page.text)
-    write_boxes(boxes, page.boxes)
+    page = write_page(spec, out_dir, name, gray, ink, layout.lines, boxes)
     # The drawn lines' positions are those of the upright page: a rotated or
     # turned page lists none rather than wrong ones.
     moved = spec.rotate or spec.turn % 360

@@ -82,6 +82,13 @@ def grown_by_one_pixel(mask: np.ndarray) -> np.ndarray:
     return grown
 
 
+def assert_same_bytes(test: unittest.TestCase, first: render_pages.RenderedPage,
+                      second: render_pages.RenderedPage) -> None:
+    for a, b in zip(first, second):
+        with open(a, 'rb') as fa, open(b, 'rb') as fb:
+            test.assertEqual(fa.read(), fb.read(), a)
+
+
 class PageTestCase(unittest.TestCase):
     """Renders into a scratch folder that goes away with the test class."""
 
@@ -443,9 +450,7 @@ class LayoutOptionsTest(PageTestCase):
         settings = dict(kind='vertical', page='800x800', margin='5mm', speckle=0.001)
         first, second = self.render('one', **settings), self.render('two', **settings)
         other_seed = self.render('three', seed=1, **settings)
-        for a, b in zip(first, second):
-            with open(a, 'rb') as fa, open(b, 'rb') as fb:
-                self.assertEqual(fa.read(), fb.read(), a)
+        assert_same_bytes(self, first, second)
         with open(first.tiff, 'rb') as fa, open(other_seed.tiff, 'rb') as fc:
             self.assertNotEqual(fa.read(), fc.read())
 
@@ -512,9 +517,7 @@ class SpreadTest(PageTestCase):
         first = self.render('seed_a', kind='english', spread=True, **self.SETTINGS)
         again = self.render('seed_b', kind='english', spread=True, **self.SETTINGS)
         other = self.render('seed_c', kind='english', spread=True, **dict(self.SETTINGS, seed=8))
-        for a, b in zip(first, again):
-            with open(a, 'rb') as fa, open(b, 'rb') as fb:
-                self.assertEqual(fa.read(), fb.read(), a)
+        assert_same_bytes(self, first, again)
         with open(first.png, 'rb') as fa, open(other.png, 'rb') as fc:
             self.assertNotEqual(fa.read(), fc.read())
 
