@@ -67,13 +67,14 @@ RENDERS = [
     ('render_en_200_scan', ['--kind', 'english', '--dpi', '200', '--page', 'a5'] + SCAN_LOOK, 'latin', 'en', 'eng'),
 ]
 # Book spreads (page edges, the fold, clips over it), scored by their text lines too.
-SPREAD_LOOK = ['--spread', '--page', 'a5', '--margin', '15mm', '--blur', '0.7', '--noise', '8', '--jpeg', '70']
+SPREAD_LOOK = ['--spread', '--page', 'a5', '--blur', '0.7', '--noise', '8', '--jpeg', '70']
 SPREADS = [
-    ('render_ja_spread', SPREAD_LOOK + ['--dpi', '125', '--size', '13', '--seed', '11', '--fold-clips'], 'cjk', 'ja', 'jpn'),
-    ('render_ja_vertical_spread', SPREAD_LOOK + ['--kind', 'vertical', '--dpi', '150', '--size', '12', '--seed', '12'],
-     'cjk', 'ja', 'jpn_vert'),
-    ('render_en_spread', SPREAD_LOOK + ['--kind', 'english', '--dpi', '150', '--size', '11', '--seed', '13', '--fold-clips'],
-     'latin', 'en', 'eng'),
+    ('render_ja_spread', SPREAD_LOOK + ['--dpi', '125', '--size', '12', '--margin', '14mm', '--seed', '1',
+                                        '--fold-clips'], 'cjk', 'ja', 'jpn'),
+    ('render_ja_vertical_spread', SPREAD_LOOK + ['--kind', 'vertical', '--dpi', '150', '--size', '11', '--margin',
+                                                 '15mm', '--seed', '2'], 'cjk', 'ja', 'jpn_vert'),
+    ('render_en_spread', SPREAD_LOOK + ['--kind', 'english', '--dpi', '150', '--size', '12', '--margin', '15mm',
+                                        '--seed', '3', '--fold-clips'], 'latin', 'en', 'eng'),
 ]
 
 
