@@ -25,12 +25,15 @@ int dropThinFigureLines(LayoutContext& context);
 int dropLinesWithoutTallBox(LayoutContext& context);
 
 // Deletes the lines that are litter of a page edge or a spread's fold: lines
-// whose boxes are all specks (at most half a character both ways) or
-// strokes at most half a character thin (upright of any length, flat and
-// longer than 1.5 characters), other than a lone stroke, or pieces, of a
-// character's size (between half and 1.5 characters long), and that no other
-// line comes within a character of (a line holding a flat stroke: that no
-// other line overlaps); then refits the blocks. Works on the lines of either direction.
+// whose boxes are all at most half a character thin across one direction
+// (specks, and strokes of any length) and that stand clear of the text lines,
+// none within a character of them, or none overlapping them where they hold
+// a flat stroke longer than 1.5 characters (a page's top or bottom edge).
+// Kept as text: a lone stroke of a character's length (between half and 1.5
+// characters: "1", "ー") and pieces that together are thicker than half a
+// character both ways and a character long one way (a faint page number, or
+// one of half-wide digits); specks beside them do not count. Then refits the
+// blocks. Works on the lines of either direction.
 int dropEdgeLitterLines(LayoutContext& context);
 
 // Sets the context's textExtent to the bounding box of the text-shaped blocks
