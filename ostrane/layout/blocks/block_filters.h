@@ -32,7 +32,8 @@ int dropLinesWithoutTallBox(LayoutContext& context);
 // Kept as text: a lone stroke of a character's length (between half and 1.5
 // characters: "1", "ー") and pieces that together are thicker than half a
 // character both ways and a character long one way (a faint page number, or
-// one of half-wide digits); specks beside them do not count. Then refits the
+// one of half-wide digits), a row of three or more small marks ("* * *");
+// specks beside them do not count. Then refits the
 // blocks. Works on the lines of either direction.
 int dropEdgeLitterLines(LayoutContext& context);
 

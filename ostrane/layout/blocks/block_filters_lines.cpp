@@ -40,6 +40,11 @@ constexpr int kCharacterMaxPercent = 150;
 // line holding a long flat stroke needs only to overlap no text line: the
 // top or bottom edge of a page passes close by the page number.
 constexpr int kLitterClearanceChars = 1;
+// Marks of print in a row: at least three, each at most twice as long as
+// wide, their centres within a quarter of a character across the row.
+constexpr std::size_t kMarkRowMinCount = 3;
+constexpr std::int64_t kMarkMaxAspect = 2;
+constexpr int kMarkCentreSpreadPercent = 25;
 
 // Deletes every line of every block for which drop(line, &result) answers
 // true, then refits the blocks. A result other than 1 ends the walk and is
@@ -93,6 +98,30 @@ bool isLoneStroke(const LayoutRect& r, const LayoutContext& context) {
            (isThin(height, context.charHeight) && isCharacterLong(width, context.charWidth));
 }
 
+// Whether the line's pieces other than specks are a row of at least three
+// small marks of print ("* * *" between sections, a row of bullets): each
+// thin both ways yet more than a speck, at most twice as long as it is wide,
+// their centres on one line across the row. Litter of an edge or a fold is
+// slivers and grains of no such order.
+bool isRowOfMarks(const Outline& line, const LayoutContext& context) {
+    std::vector<LayoutRect> marks;
+    for (const Outline* box = line.subOutlines->next; box != line.subOutlines; box = box->next) {
+        if (isSpeckSized(*box, context)) continue;
+        const std::int64_t width = widthOf(*box), height = heightOf(*box);
+        if (!isThin(width, context.charWidth) || !isThin(height, context.charHeight)) return false;
+        if (std::max(width, height) > kMarkMaxAspect * std::min(width, height)) return false;
+        marks.push_back(rectOf(*box));
+    }
+    if (marks.size() < kMarkRowMinCount) return false;
+    const bool flatRow = widthOf(line) >= heightOf(line);
+    const auto across = [&](const LayoutRect& r) { return flatRow ? r.top + r.bottom : r.left + r.right; };
+    const auto [low, high] = std::minmax_element(marks.begin(), marks.end(),
+                                                 [&](const LayoutRect& a, const LayoutRect& b) { return across(a) < across(b); });
+    // Centres are compared doubled, as across() sums both edges.
+    const std::int64_t charAcross = flatRow ? context.charHeight : context.charWidth;
+    return (across(*high) - across(*low)) * 100 <= 2 * charAcross * kMarkCentreSpreadPercent;
+}
+
 enum class Litter { None, Specks, FlatStroke };
 
 // Whether every box of the line is thin across one direction (a speck is
@@ -123,6 +152,7 @@ Litter litterOf(const Outline& line, const LayoutContext& context) {
     if (strokes > 0 && !isThin(width, charWidth) && !isThin(height, charHeight) &&
         (isCharacterLong(width, charWidth) || isCharacterLong(height, charHeight)))
         return Litter::None;
+    if (isRowOfMarks(line, context)) return Litter::None;
     return Litter::Specks;
 }
 

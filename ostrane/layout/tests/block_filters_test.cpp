@@ -142,6 +142,11 @@ TEST_F(BlockFiltersTest, DropEdgeLitterLines) {
          true},
         {"small print at 60 % stays", {{20, 100, 31, 117}, {34, 104, 45, 117}, {48, 100, 59, 117}}, true},
         {"a character among slivers stays", {{20, 100, 27, 180}, {20, 190, 39, 219}}, true},
+        {"a row of asterisks between sections stays", {{300, 400, 309, 412}, {330, 401, 339, 413}, {360, 400, 369, 412}},
+         true},
+        {"an upright row of small marks stays", {{600, 400, 609, 412}, {601, 440, 610, 452}, {600, 480, 609, 492}}, true},
+        {"small grains out of line go", {{300, 400, 309, 412}, {330, 420, 339, 432}, {360, 440, 369, 452}}, false},
+        {"two small marks are no row and go", {{300, 400, 309, 412}, {330, 401, 339, 413}}, false},
     };
     for (const LitterCase& row : cases) {
         SCOPED_TRACE(row.name);
