@@ -55,9 +55,6 @@ constexpr int kFullRowPercent = 90;
 constexpr int kMostDriftPerStep = 2;
 // Gaps of up to this many pixels along the rule (noise of the scan) do not end it.
 constexpr int kMostGapAlong = 2;
-// A chain of steps holding the rule goes on over this many steps where a
-// character's stroke lies along the rule and makes its run too thick.
-constexpr int kBridgedSteps = 1;
 // The text lies on one side: the ink reaches at least this share of a
 // character beyond the rule there, and the other side (descenders) holds at
 // most a quarter as many black pixels. A dash between characters or after a
@@ -248,13 +245,11 @@ bool findRule(const RuleView& view, const RuleView& unclosed, const Outline& o, 
                 chains[s].push_back(end);
                 continue;
             }
-            // A step where a character's stroke lies on the rule (a run too
-            // thick) is bridged from the step before it.
-            for (int back = 1; back <= kBridgedSteps + 1 && back <= s; ++back) {
-                for (const ChainEnd& before : chains[s - back]) {
-                    const FullRun& prior = runs[s - back][before.run];
+            if (s > 0) {
+                for (const ChainEnd& before : chains[s - 1]) {
+                    const FullRun& prior = runs[s - 1][before.run];
                     if (prior.last - prior.first + 1 > limits.mostThickness) continue;
-                    if (std::abs(run.centre2() - prior.centre2()) > 2 * back * kMostDriftPerStep) continue;
+                    if (std::abs(run.centre2() - prior.centre2()) > 2 * kMostDriftPerStep) continue;
                     if (before.length + 1 > end.length)
                         end = {s, r, before.length + 1, before.firstStep, before.firstRun};
                 }
