@@ -272,9 +272,6 @@ constexpr int kOwnMappingBytes = 64 << 20;
 constexpr int kKeptTopBytes = 128 << 20;
 // Extra room taken each time the heap grows, so that it grows in few steps.
 constexpr int kGrowthPadBytes = 16 << 20;
-// One heap for all threads: a helper thread's buffers reuse what the main
-// thread freed instead of faulting in an arena of their own.
-constexpr int kHeapArenas = 1;
 
 }  // namespace
 
@@ -282,7 +279,6 @@ void keepFreedHeapForReuse() {
     mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
     mallopt(M_TRIM_THRESHOLD, kKeptTopBytes);
     mallopt(M_TOP_PAD, kGrowthPadBytes);
-    mallopt(M_ARENA_MAX, kHeapArenas);
 }
 
 }  // namespace win

@@ -61,8 +61,9 @@ namespace win {
 // up to a page image's size stay in the heap and are handed out again
 // instead of going back to the system and being faulted in afresh (a page
 // run frees and allocates the same large buffers many times: page copies,
-// the engines' tables), and helper threads share the one heap. Only a
-// program's main calls this, before its first allocation of note: a
+// the engines' tables). Threads keep their own arenas: the engines read
+// with several threads in the program, and one shared heap would make them
+// wait on its lock. Only a program's main calls this, before its first allocation of note: a
 // library never changes its host's allocator.
 void keepFreedHeapForReuse();
 
