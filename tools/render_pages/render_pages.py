@@ -57,6 +57,9 @@ DOT_PITCH_RULES = 3
 DOUBLE_GAP_RULES = 1.5
 # Underlines sit this far below the baseline, so that descenders cross them.
 UNDERLINE_DROP_EM = 0.1
+# Side lines of vertical columns stand this far into the em cell's right edge,
+# where the lowest strokes of a horizontal line's characters meet its underline.
+SIDE_LINE_INSET_EM = 0.02
 # A boxed title's frame keeps this much room around the title's em boxes.
 TITLE_BOX_MARGIN_EM = 0.1
 # A frame round the text block stands this far outside the text area.
@@ -148,7 +151,7 @@ class PageSpec:
     touch: bool = False               # ruled tables: each row's text sits on its bottom rule
     span_every: int = 0               # ruled tables: every n-th row's first two cells are one cell
     stacked_first_column: bool = False  # ruled tables: the first cell of each row set as vertical text
-    underline: int = 0                # horizontal pages: every n-th text line is underlined; 0: none
+    underline: int = 0                # every n-th text line is underlined (a side line right of a column); 0: none
     boxed_title: bool = False         # horizontal pages: a frame round the title
     text_frame: bool = False          # vertical and horizontal pages: a frame (of the frame style) round the text
     # Vertical pages only: columns in this many tiers; the title as a heading
@@ -745,7 +748,9 @@ def layout_vertical_table(spec: PageSpec, columns: list, face: Face, area: Rect)
 
 
 def add_underlines(layout: Layout, every: int, rule: float) -> None:
-    """Underlines every n-th text line from its first pen position to its last advance."""
+    """Underlines every n-th text line from its first pen position to its last advance;
+    a vertical column gets its line down its right side, from its first character's
+    em cell to its last one's."""
     by_line = {}
     for glyph in layout.glyphs:
         by_line.setdefault(glyph.line, []).append(glyph)
@@ -753,6 +758,12 @@ def add_underlines(layout: Layout, every: int, rule: float) -> None:
         if (index + 1) % every:
             continue
         face, baseline = glyphs[0].face, glyphs[0].baseline
+        if glyphs[0].vertical:
+            x = glyphs[0].x + face.em - SIDE_LINE_INSET_EM * face.em
+            top = min(g.baseline for g in glyphs) - EM_BOX_ASCENT * face.em
+            bottom = max(g.baseline for g in glyphs) + (1 - EM_BOX_ASCENT) * face.em
+            add_rule(layout, Rect(x, top, x + rule, bottom), 'underline', rule)
+            continue
         start = min(g.x for g in glyphs)
         end = max(g.x + face.width(g.char) for g in glyphs)
         top = baseline + UNDERLINE_DROP_EM * face.em
@@ -816,8 +827,12 @@ def build_text_layout(spec: PageSpec, text: str, area: Rect) -> Layout:
                   for line in text.splitlines() if line.strip()]
     if spec.kind == 'vertical':
         if spec.tiers > 1 or spec.title or spec.ruby or spec.tier_rule or spec.touching_rule:
-            return layout_vertical_page(spec, paragraphs, face, area)
-        return layout_vertical(spec, paragraphs, face, area)
+            layout = layout_vertical_page(spec, paragraphs, face, area)
+        else:
+            layout = layout_vertical(spec, paragraphs, face, area)
+        if spec.underline:
+            add_underlines(layout, spec.underline, max(1.0, round(parse_length(spec.rule_width, spec.dpi))))
+        return layout
     wrap = wrap_words if spec.kind == 'english' else wrap_cjk
     layout = layout_horizontal(spec, paragraphs, face, area, wrap)
     rule = max(1.0, round(parse_length(spec.rule_width, spec.dpi)))
@@ -1324,7 +1339,8 @@ def parse_arguments(argv: list) -> argparse.Namespace:
     parser.add_argument('--touch', action='store_true',
                         help='ruled tables: every row\'s bottom line runs through its text\'s lowest ink')
     parser.add_argument('--underline', type=int, default=defaults.underline, metavar='N',
-                        help='horizontal pages: underline every N-th text line')
+                        help='underline every N-th text line (on vertical pages: a line down the right side '
+                             'of every N-th column)')
     parser.add_argument('--text-frame', action='store_true',
                         help='vertical and horizontal pages: a frame of the --frame style round the text')
     parser.add_argument('--boxed-title', action='store_true',

@@ -219,6 +219,7 @@ class RuledLinesTest(PageTestCase):
         ('touching', dict(kind='ruled-table', page='a5', touch=True)),
         ('underlined_boxed_title', dict(kind='english', page='a5', title=True, boxed_title=True,
                                         underline=2)),
+        ('side_lined_columns', dict(kind='vertical', page='a5', underline=2)),
     ]
 
     def test_the_lines_file_covers_all_ink_between_the_characters(self):

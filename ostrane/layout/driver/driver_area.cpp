@@ -67,6 +67,7 @@ public:
     BorrowedBits& operator=(const BorrowedBits&) = delete;
 
     bool lent() const { return lent_; }
+    const std::uint8_t* ownBits() const { return lent_ ? own_ : image_->bits; }
     void giveBack() {
         if (lent_) image_->bits = own_;
         lent_ = false;
@@ -218,6 +219,7 @@ int extractAndMeasure(LayoutContext& context, const LayoutImages& images, Layout
     // Separators the caller kept bound this area too.
     if (callerSeparatorsToOutlines(context, subResult) == kOutOfMemory) return kOutOfMemory;
     sortOutlineByY(context.outlineLists[outlines]);
+    if (!table && cutRulesAlongText(context, borrowed.ownBits()) == kOutOfMemory) return kOutOfMemory;
     // Underlines go before the picture step would drop an underlined line,
     // with the letters that touch it, as one line-like component.
     if (!table && a.removeUnderlines == 1 && removeUnderlines(context, subResult) == kOutOfMemory) return kOutOfMemory;

@@ -63,6 +63,18 @@ int recoverUnderlinedText(LayoutContext& context, LayoutResult& subResult);
 int deleteLineRestoreTouchedCharacter(CPICT_INFO* image, RuledLineSet& set, const LayoutRect& rect,
                                       CPICT_INFO* lineFreeImage, const std::int16_t params[3]);
 
+// ---- Rules touching text (touching_rules.cpp) ---------------------------------
+
+// A component that is a thin rule along one line (or column) of text with the
+// characters touching it is cut apart: the rule leaves the layout image, the
+// strokes crossing it stay, and the pieces replace the component in
+// `outlines`. Dashes and lines struck through text (ink on both sides) and
+// frames stay. Needs the character size; left to the caller's underline
+// removal where that runs on the page's ruled lines. unclosedBits: the bits
+// of the layout image before closing when the context's image is closed,
+// else null.
+int cutRulesAlongText(LayoutContext& context, const std::uint8_t* unclosedBits);
+
 // ---- Dotted separators (dotted_separators.cpp) ---------------------------------
 
 // Chains of small regular dots become horizontal and vertical separator
