@@ -197,21 +197,12 @@ double modelScale(int thickness, double enlargement) {
     return std::min(scan, thickness > kModelLineHeight ? static_cast<double>(kModelLineHeight) / thickness : 1.0);
 }
 
-// An 8-bit image of a line, dark print on white for ink; null when empty.
-Pix* pixOf(const InkImage& line) {
-    if (line.width <= 0 || line.height <= 0) return nullptr;
-    Pix* pix = pixCreate(line.width, line.height, 8);
-    if (!pix) return nullptr;
-    l_uint32* data = pixGetData(pix);
-    const l_int32 wpl = pixGetWpl(pix);
-    for (int y = 0; y < line.height; ++y) {
-        l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
-        for (int x = 0; x < line.width; ++x) SET_DATA_BYTE(row, x, line.ink(x, y) ? 0 : 255);
-    }
-    return pix;
-}
+std::uint8_t grayAt(const InkImage& line, int x, int y) { return line.ink(x, y) ? 0 : 255; }
+std::uint8_t grayAt(const GrayImage& line, int x, int y) { return line.at(x, y); }
 
-Pix* pixOf(const GrayImage& line) {
+// An 8-bit image of a line, dark print on white for ink; null when empty.
+template <class Image>
+Pix* pixOf(const Image& line) {
     if (line.width <= 0 || line.height <= 0) return nullptr;
     Pix* pix = pixCreate(line.width, line.height, 8);
     if (!pix) return nullptr;
@@ -219,7 +210,7 @@ Pix* pixOf(const GrayImage& line) {
     const l_int32 wpl = pixGetWpl(pix);
     for (int y = 0; y < line.height; ++y) {
         l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
-        for (int x = 0; x < line.width; ++x) SET_DATA_BYTE(row, x, line.at(x, y));
+        for (int x = 0; x < line.width; ++x) SET_DATA_BYTE(row, x, grayAt(line, x, y));
     }
     return pix;
 }
