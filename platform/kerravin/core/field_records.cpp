@@ -256,35 +256,11 @@ int finishLineEnds(Fld& field) {
     return kFieldRead;
 }
 
-// The ruby lines of a vertical field read together ahead of the field's
-// lines, for the time the field is read (see
-// RecognitionEngine::readRubyTogether). Vertical pages of old print carry
-// ruby beside most columns, in pieces as many as the columns; a horizontal
-// page has a few ruby lines, each read on its own.
-class RubyReadTogether {
-public:
-    RubyReadTogether(RecognitionEngine& engine, const CPICT_INFO& image, const Fld& field, Writing writing)
-        : engine_(engine) {
-        if (writing != Writing::Vertical) return;
-        std::vector<BoxRect> lines;
-        for (const FldLine* line = field.lines->next; line && line != field.lines; line = line->next)
-            if (line->flag == kRubyLine) lines.push_back({line->left, line->top, line->right, line->bottom});
-        engine_.readRubyTogether(image, lines, writing);
-    }
-    ~RubyReadTogether() { engine_.forgetRubyReadTogether(); }
-    RubyReadTogether(const RubyReadTogether&) = delete;
-    RubyReadTogether& operator=(const RubyReadTogether&) = delete;
-
-private:
-    RecognitionEngine& engine_;
-};
-
 }  // namespace
 
 int readFieldLines(RecognitionEngine& engine, const CPICT_INFO& image, Fld& field, Writing writing,
                    const CodeFilter& allowed, Spacing spacing) {
     if (!field.lines) return kFieldRead;
-    const RubyReadTogether ruby(engine, image, field, writing);
     for (FldLine* line = field.lines->next; line && line != field.lines; line = line->next)
         if (const int result = readLine(engine, image, *line, writing, allowed, spacing); result != kFieldRead)
             return result;

@@ -69,7 +69,6 @@ bool RecognitionEngine::prepareLater() {
 
 void RecognitionEngine::release() {
     preparing_ = false;
-    readEarly_.clear();
     memo_.clear();
     classifier_.reset();
     horizontalReader_.reset();
@@ -85,99 +84,36 @@ TessLineReader* RecognitionEngine::lineReader(Writing writing) {
     return reader.get();
 }
 
-namespace {
-
-// A line's image as the language model reads it: the gray source of the line
-// where the page has one, else its ink; a ruby line without its long blanks.
-struct LineImage {
-    GrayImage source;        // empty without a gray page
-    InkImage ink;            // the line's ink where there is no gray source
-    BoxRect clipped;         // the page rectangle the image shows, before cuts
-    std::vector<Cut> cuts;   // taken out along the line
-    int offset = 0;          // where the line's ink lies in the image, along the line
-
-    bool gray() const { return source.width > 0; }
-
-    // A box of the image read back in page coordinates.
-    BoxRect onPage(const BoxRect& box, Writing writing) const {
-        return shifted(beforeCuts(box, cuts, offset, writing), clipped.left, clipped.top);
-    }
-    void placeOnPage(LineText& text, Writing writing) const {
-        for (BoxRect& word : text.words) word = onPage(word, writing);
-        for (LineSymbol& symbol : text.symbols) symbol.box = onPage(symbol.box, writing);
-    }
-};
-
-LineImage lineImage(const CPICT_INFO& image, const BoxRect& line, Writing writing, LineKind kind) {
-    LineImage read;
-    read.source = cropSource(image, sourceArea(line, writing), &read.clipped);
-    const bool gray = read.gray();
+LineText RecognitionEngine::lineText(const CPICT_INFO& image, const BoxRect& line, Writing writing, LineKind kind) {
+    TessLineReader* reader = lineReader(writing);
+    if (!reader) return {};
+    BoxRect clipped;
+    GrayImage source = cropSource(image, sourceArea(line, writing), &clipped);
+    const bool gray = source.width > 0;
     const bool ruby = kind == LineKind::Ruby;
     BoxRect inkClipped;
     InkImage ink = gray && !ruby ? InkImage{} : cropInk(image, line, &inkClipped);
-    if (!gray) read.clipped = inkClipped;
+    if (!gray) clipped = inkClipped;
+    std::vector<Cut> cuts;
+    int offset = 0;  // where the line's ink lies in the image read, along the line
     if (ruby) {
-        read.offset = writing == Writing::Vertical ? inkClipped.top - read.clipped.top : inkClipped.left - read.clipped.left;
-        read.cuts = longGapCuts(ink, writing);
+        offset = writing == Writing::Vertical ? inkClipped.top - clipped.top : inkClipped.left - clipped.left;
+        cuts = longGapCuts(ink, writing);
         if (gray)
-            read.source = withoutCuts(read.source, read.cuts, read.offset, writing);
+            source = withoutCuts(source, cuts, offset, writing);
         else
-            ink = withoutCuts(ink, read.cuts, read.offset, writing);
+            ink = withoutCuts(ink, cuts, offset, writing);
     }
-    if (!gray) read.ink = std::move(ink);
-    return read;
-}
-
-}  // namespace
-
-LineText RecognitionEngine::lineText(const CPICT_INFO& image, const BoxRect& line, Writing writing, LineKind kind) {
-    if (kind == LineKind::Ruby) {
-        const auto early = std::find_if(readEarly_.begin(), readEarly_.end(), [&](const EarlyReading& reading) {
-            return reading.image == &image && reading.writing == writing && reading.line == line;
-        });
-        if (early != readEarly_.end()) {
-            LineText text = std::move(early->text);
-            readEarly_.erase(early);
-            return text;
-        }
-    }
-    TessLineReader* reader = lineReader(writing);
-    if (!reader) return {};
-    const LineImage read = lineImage(image, line, writing, kind);
     const double enlargement = sourceEnlargement();
-    LineText text = read.gray() ? reader->read(read.source, imageDpi(image), enlargement)
-                                : reader->read(read.ink, imageDpi(image), enlargement);
-    read.placeOnPage(text, writing);
+    LineText text = gray ? reader->read(source, imageDpi(image), enlargement)
+                         : reader->read(ink, imageDpi(image), enlargement);
+    auto placed = [&](const BoxRect& box) {
+        return shifted(beforeCuts(box, cuts, offset, writing), clipped.left, clipped.top);
+    };
+    for (BoxRect& word : text.words) word = placed(word);
+    for (LineSymbol& symbol : text.symbols) symbol.box = placed(symbol.box);
     return text;
 }
-
-void RecognitionEngine::readRubyTogether(const CPICT_INFO& image, const std::vector<BoxRect>& lines, Writing writing) {
-    readEarly_.clear();
-    TessLineReader* reader = lines.size() > 1 && isReadableBinaryImage(&image) && open_ ? lineReader(writing) : nullptr;
-    if (!reader) return;
-    std::vector<LineImage> images;
-    std::vector<GrayImage> sources;
-    std::vector<InkImage> inks;
-    for (const BoxRect& line : lines) {
-        images.push_back(lineImage(image, line, writing, LineKind::Ruby));
-        // The page has a gray source for every line or for none.
-        if (images.back().gray() != images.front().gray()) return;
-        if (images.back().gray())
-            sources.push_back(images.back().source);
-        else
-            inks.push_back(images.back().ink);
-    }
-    const double enlargement = sourceEnlargement();
-    std::vector<LineText> texts = images.front().gray() ? reader->readTogether(sources, imageDpi(image), enlargement)
-                                                        : reader->readTogether(inks, imageDpi(image), enlargement);
-    if (texts.size() != lines.size()) return;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        images[i].placeOnPage(texts[i], writing);
-        readEarly_.push_back({&image, lines[i], writing, std::move(texts[i])});
-    }
-}
-
-void RecognitionEngine::forgetRubyReadTogether() { readEarly_.clear(); }
 
 std::vector<CharReading> RecognitionEngine::choosePath(const CPICT_INFO& image, const BoxRect& line, Writing writing,
                                                        const SegmentGraph& graph, std::vector<BoxRect>* words,

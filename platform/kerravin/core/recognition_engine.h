@@ -82,15 +82,6 @@ public:
                                                    const SegmentGraph& graph, std::vector<BoxRect>* words = nullptr,
                                                    LineKind kind = LineKind::Text);
 
-    // Reads the ruby lines of a field (page coordinates) in one call of the
-    // language model, ahead of their readings by readLine and choose, which
-    // take these readings. A ruby line is short and its reading's set-up
-    // costs as much as its reading. Nothing is read ahead of a single line
-    // or where the lines cannot be read together.
-    void readRubyTogether(const CPICT_INFO& image, const std::vector<BoxRect>& lines, Writing writing);
-    // Drops the readings made ahead that no line took.
-    void forgetRubyReadTogether();
-
     const GlyphClassifier* classifier() const { return classifier_.get(); }
     Script script() const { return profile_.script; }
 
@@ -110,14 +101,6 @@ private:
     ReadingMemo memo_;  // readings of boxes, valid with classifier_
     std::unique_ptr<TessLineReader> horizontalReader_;
     std::unique_ptr<TessLineReader> verticalReader_;
-    // Ruby lines read ahead by readRubyTogether.
-    struct EarlyReading {
-        const CPICT_INFO* image;
-        BoxRect line;
-        Writing writing;
-        LineText text;
-    };
-    std::vector<EarlyReading> readEarly_;
 };
 
 // Resolution of an image as the engines use it: measured, else vertical,

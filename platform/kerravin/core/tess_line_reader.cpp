@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 
@@ -197,91 +196,6 @@ double modelScale(int thickness, double enlargement) {
     return std::min(scan, thickness > kModelLineHeight ? static_cast<double>(kModelLineHeight) / thickness : 1.0);
 }
 
-std::uint8_t grayAt(const InkImage& line, int x, int y) { return line.ink(x, y) ? 0 : 255; }
-std::uint8_t grayAt(const GrayImage& line, int x, int y) { return line.at(x, y); }
-
-// An 8-bit image of a line, dark print on white for ink; null when empty.
-template <class Image>
-Pix* pixOf(const Image& line) {
-    if (line.width <= 0 || line.height <= 0) return nullptr;
-    Pix* pix = pixCreate(line.width, line.height, 8);
-    if (!pix) return nullptr;
-    l_uint32* data = pixGetData(pix);
-    const l_int32 wpl = pixGetWpl(pix);
-    for (int y = 0; y < line.height; ++y) {
-        l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
-        for (int x = 0; x < line.width; ++x) SET_DATA_BYTE(row, x, grayAt(line, x, y));
-    }
-    return pix;
-}
-
-// Sets a rectangle of an 8-bit image to one gray.
-void fill(Pix* pix, int x, int y, int width, int height, l_uint32 gray) {
-    Box* box = boxCreate(x, y, width, height);
-    if (!box) return;
-    pixSetInRectArbitrary(pix, box, gray);
-    boxDestroy(&box);
-}
-
-// Where a line lies in an image of several lines.
-struct Placed {
-    int x, y, width, height;
-};
-
-// The readings of the lines of a joined image out of the joined reading. A
-// word goes with its characters to the line its middle lies in along the
-// reading direction (a line owns the blank after it), its boxes moved into
-// that line's coordinates and kept inside it; a line's first character
-// begins a word; a word in the blank between two lines is dropped. Word
-// boxes decide, as Tesseract's character boxes are not
-// reliable in vertical writing. Nothing when a word reaches into the ink of
-// two lines or the characters cannot be told to their words.
-std::vector<LineText> sharedOut(const LineText& read, const std::vector<Placed>& placed, bool vertical) {
-    if (read.symbols.size() != read.characters.size()) return {};
-    std::size_t starts = 0;
-    for (std::size_t i = 0; i < read.symbols.size(); ++i) {
-        if (read.symbols[i].character != read.characters[i]) return {};
-        starts += read.symbols[i].startsWord ? 1 : 0;
-    }
-    if (starts != read.words.size() || (!read.symbols.empty() && !read.symbols.front().startsWord)) return {};
-    constexpr std::size_t kNoLine = SIZE_MAX;
-    auto first = [&](const Placed& at) { return vertical ? at.y : at.x; };
-    auto last = [&](const Placed& at) { return first(at) + (vertical ? at.height : at.width) - 1; };
-    std::vector<std::size_t> lineOfWord;
-    for (const BoxRect& word : read.words) {
-        const int from = vertical ? word.top : word.left, to = vertical ? word.bottom : word.right;
-        std::size_t line = 0;
-        while (line + 1 < placed.size() && first(placed[line + 1]) <= (from + to) / 2) ++line;
-        const bool reachesBefore = line > 0 && from <= last(placed[line - 1]);
-        const bool reachesAfter = line + 1 < placed.size() && to >= first(placed[line + 1]);
-        if (reachesBefore || reachesAfter) return {};
-        // A word wholly in the blank between two lines is the model's guess
-        // at the blank.
-        lineOfWord.push_back(from > last(placed[line]) ? kNoLine : line);
-    }
-    auto inside = [](BoxRect box, const Placed& at) {
-        box.left = std::clamp(box.left - at.x, 0, at.width - 1);
-        box.right = std::clamp(box.right - at.x, 0, at.width - 1);
-        box.top = std::clamp(box.top - at.y, 0, at.height - 1);
-        box.bottom = std::clamp(box.bottom - at.y, 0, at.height - 1);
-        return box;
-    };
-    std::vector<LineText> texts(placed.size());
-    std::size_t word = 0;
-    for (std::size_t i = 0; i < read.symbols.size(); ++i) {
-        if (i > 0 && read.symbols[i].startsWord) ++word;
-        const std::size_t line = lineOfWord[word];
-        if (line == kNoLine) continue;
-        LineSymbol symbol = read.symbols[i];
-        symbol.box = inside(symbol.box, placed[line]);
-        texts[line].symbols.push_back(symbol);
-        texts[line].characters.push_back(symbol.character);
-    }
-    for (std::size_t i = 0; i < read.words.size(); ++i)
-        if (lineOfWord[i] != kNoLine) texts[lineOfWord[i]].words.push_back(inside(read.words[i], placed[lineOfWord[i]]));
-    return texts;
-}
-
 }  // namespace
 
 std::string findTessdata(const std::string& language) {
@@ -330,69 +244,29 @@ std::unique_ptr<TessLineReader> TessLineReader::open(const std::string& language
 }
 
 LineText TessLineReader::read(const InkImage& line, int dpi, double enlargement) {
-    Pix* pix = pixOf(line);
-    return pix ? readLine(pix, dpi, enlargement, Polarity::DarkOnLight) : LineText{};
+    if (line.width <= 0 || line.height <= 0) return {};
+    Pix* pix = pixCreate(line.width, line.height, 8);
+    if (!pix) return {};
+    l_uint32* data = pixGetData(pix);
+    const l_int32 wpl = pixGetWpl(pix);
+    for (int y = 0; y < line.height; ++y) {
+        l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
+        for (int x = 0; x < line.width; ++x) SET_DATA_BYTE(row, x, line.ink(x, y) ? 0 : 255);
+    }
+    return readLine(pix, dpi, enlargement, Polarity::DarkOnLight);
 }
 
 LineText TessLineReader::read(const GrayImage& line, int dpi, double enlargement) {
-    Pix* pix = pixOf(line);
-    return pix ? readLine(pix, dpi, enlargement, isDarkOnLight(pix) ? Polarity::DarkOnLight : Polarity::Unknown)
-               : LineText{};
-}
-
-std::vector<LineText> TessLineReader::readTogether(const std::vector<InkImage>& lines, int dpi, double enlargement) {
-    std::vector<Pix*> pixes;
-    for (const InkImage& line : lines) pixes.push_back(pixOf(line));
-    return readJoined(std::move(pixes), dpi, enlargement, Polarity::DarkOnLight);
-}
-
-std::vector<LineText> TessLineReader::readTogether(const std::vector<GrayImage>& lines, int dpi, double enlargement) {
-    std::vector<Pix*> pixes;
-    bool darkOnLight = true;
-    for (const GrayImage& line : lines) {
-        pixes.push_back(pixOf(line));
-        darkOnLight = darkOnLight && pixes.back() && isDarkOnLight(pixes.back());
+    if (line.width <= 0 || line.height <= 0) return {};
+    Pix* pix = pixCreate(line.width, line.height, 8);
+    if (!pix) return {};
+    l_uint32* data = pixGetData(pix);
+    const l_int32 wpl = pixGetWpl(pix);
+    for (int y = 0; y < line.height; ++y) {
+        l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
+        for (int x = 0; x < line.width; ++x) SET_DATA_BYTE(row, x, line.at(x, y));
     }
-    return readJoined(std::move(pixes), dpi, enlargement, darkOnLight ? Polarity::DarkOnLight : Polarity::Unknown);
-}
-
-std::vector<LineText> TessLineReader::readJoined(std::vector<Pix*> lines, int dpi, double enlargement,
-                                                 Polarity polarity) {
-    const bool vertical = d_->vertical;
-    auto along = [&](const Pix* pix) { return vertical ? pixGetHeight(pix) : pixGetWidth(pix); };
-    auto across = [&](const Pix* pix) { return vertical ? pixGetWidth(pix) : pixGetHeight(pix); };
-    const bool complete = std::all_of(lines.begin(), lines.end(), [](const Pix* pix) { return pix != nullptr; });
-    int thickness = 0, length = 0;
-    for (const Pix* line : lines)
-        if (line) {
-            thickness = std::max(thickness, across(line));
-            length += along(line) + across(line);  // the line and the blank after it
-        }
-    // Each line at its place along the joined image, centred across it, on
-    // its own ground; the blank after it has its ground too.
-    std::vector<Placed> placed;
-    Pix* joined = complete && !lines.empty() ? pixCreate(vertical ? thickness : length, vertical ? length : thickness, 8)
-                                             : nullptr;
-    for (int at = 0; joined && placed.size() < lines.size();) {
-        Pix* line = lines[placed.size()];
-        const int span = along(line) + across(line);
-        const int side = (thickness - across(line)) / 2;
-        const auto ground = static_cast<l_uint32>(groundGray(line));
-        if (vertical) {
-            fill(joined, 0, at, thickness, span, ground);
-            pixRasterop(joined, side, at, pixGetWidth(line), pixGetHeight(line), PIX_SRC, line, 0, 0);
-            placed.push_back({side, at, pixGetWidth(line), pixGetHeight(line)});
-        } else {
-            fill(joined, at, 0, span, thickness, ground);
-            pixRasterop(joined, at, side, pixGetWidth(line), pixGetHeight(line), PIX_SRC, line, 0, 0);
-            placed.push_back({at, side, pixGetWidth(line), pixGetHeight(line)});
-        }
-        at += span;
-    }
-    for (Pix*& line : lines) pixDestroy(&line);
-    if (!joined) return {};
-    const LineText read = readLine(joined, dpi, enlargement, polarity);
-    return sharedOut(read, placed, vertical);
+    return readLine(pix, dpi, enlargement, isDarkOnLight(pix) ? Polarity::DarkOnLight : Polarity::Unknown);
 }
 
 LineText TessLineReader::readLine(Pix* line, int dpi, double enlargement, Polarity polarity) {

@@ -52,16 +52,6 @@ public:
     // binarises itself.
     LineText read(const GrayImage& line, int dpi, double enlargement);
 
-    // Several short lines read in one call: Tesseract's set-up of a reading
-    // (binarising, finding the line, handing it to the model) costs a few
-    // milliseconds whatever the line's length. The lines are set one after
-    // the other along the reading direction, a blank of their thickness
-    // apart, and what is read is shared out among them again. One reading
-    // per line, boxes in that line's own image coordinates; nothing when the
-    // reading cannot be shared out (characters without boxes).
-    std::vector<LineText> readTogether(const std::vector<InkImage>& lines, int dpi, double enlargement);
-    std::vector<LineText> readTogether(const std::vector<GrayImage>& lines, int dpi, double enlargement);
-
 private:
     struct Private;
     // Whether the line's print is known to be dark on a light ground.
@@ -70,8 +60,6 @@ private:
     // a horizontal line at the line model's scale or the scan's, whichever is
     // smaller; boxes at the image's own.
     LineText readLine(Pix* line, int dpi, double enlargement, Polarity polarity);
-    // Sets the lines (takes them) one after the other and reads them.
-    std::vector<LineText> readJoined(std::vector<Pix*> lines, int dpi, double enlargement, Polarity polarity);
     explicit TessLineReader(std::unique_ptr<Private> d);
     std::unique_ptr<Private> d_;
 };

@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "binary_page.h"  // for BinaryPage, renderText
 #include "ink_image.h"    // for cropInk
@@ -192,61 +190,6 @@ TEST(TessLineReader, ReadsALineOfAnEnlargedPageAtItsScansScale) {
         for (const BoxRect& word : read.words) {
             EXPECT_LE(word.top, textTop + slack);
             EXPECT_GE(word.bottom, textBottom - slack);
-        }
-    }
-}
-
-// Short lines of different sizes read in one call: each gets its own words,
-// with boxes on its own ink in its own image, in ink and in gray; in
-// vertical writing too, where Tesseract's character boxes are no guide.
-TEST(TessLineReader, ReadsShortLinesTogetherAndSharesTheReadingOut) {
-    ensureGuiApplication();
-    struct Line {
-        const char* text;
-        double points;
-        std::u32string expected;
-    };
-    struct Case {
-        const char* language;
-        bool vertical;
-        const char* family;
-        std::vector<Line> lines;
-    };
-    const Case cases[] = {
-        {"eng", false, "DejaVu Serif", {{"quiet brown", 10.5, U"quietbrown"}, {"fox", 14, U"fox"}, {"jumps high", 9, U"jumpshigh"}}},
-        {"jpn_vert", true, "IPAMincho", {{"さくら", 6, U"さくら"}, {"いもうと", 5, U"いもうと"}, {"まど", 6, U"まど"}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.language);
-        auto reader = TessLineReader::open(c.language, c.vertical);
-        ASSERT_TRUE(reader) << "Tesseract's " << c.language << " data is missing";
-        std::vector<InkImage> inks;
-        std::vector<GrayImage> grays;
-        for (const Line& line : c.lines) {
-            const RenderedText rendered = renderText(QString::fromUtf8(line.text), c.family, line.points, kDpi, c.vertical);
-            BinaryPage page(rendered.image, kDpi);
-            const QRect ink = rendered.textBox.adjusted(-4, -4, 4, 4);
-            inks.push_back(cropInk(*page.image(), {ink.left(), ink.top(), ink.right(), ink.bottom()}));
-            GrayImage gray{inks.back().width, inks.back().height, {}};
-            for (int y = 0; y < gray.height; ++y)
-                for (int x = 0; x < gray.width; ++x) gray.pixels.push_back(inks.back().ink(x, y) ? 70 : 210);
-            grays.push_back(std::move(gray));
-        }
-        for (const bool gray : {false, true}) {
-            SCOPED_TRACE(gray ? "gray" : "ink");
-            const std::vector<LineText> texts =
-                gray ? reader->readTogether(grays, kDpi, 1.0) : reader->readTogether(inks, kDpi, 1.0);
-            ASSERT_EQ(texts.size(), c.lines.size());
-            for (std::size_t i = 0; i < texts.size(); ++i) {
-                SCOPED_TRACE(c.lines[i].text);
-                EXPECT_EQ(texts[i].characters, c.lines[i].expected);
-                ASSERT_FALSE(texts[i].symbols.empty());
-                EXPECT_TRUE(texts[i].symbols.front().startsWord);
-                ASSERT_FALSE(texts[i].words.empty());
-                for (const BoxRect& word : texts[i].words) EXPECT_TRUE(holdsInk(inks[i], word));
-                if (!c.vertical)
-                    for (const LineSymbol& symbol : texts[i].symbols) EXPECT_TRUE(holdsInk(inks[i], symbol.box));
-            }
         }
     }
 }
