@@ -5,6 +5,12 @@
 namespace engine {
 namespace {
 
+// The blank left of a long stretch, in halves of the line's thickness (about
+// a character in a ruby line): half a character of blank still parts the
+// runs on both sides as the model reads them, where a whole character's
+// would cost the model as much as reading a character at every cut.
+constexpr int kKeptBlankHalves = 1;
+
 // Whether position at (along the reading direction) is cut out, with
 // offset the cuts' origin in the image's coordinates.
 bool isCut(const std::vector<Cut>& cuts, int offset, int at) {
@@ -51,15 +57,16 @@ std::vector<Cut> longGapCuts(const InkImage& ink, Writing writing) {
             if (vertical ? ink.ink(across, at) : ink.ink(at, across)) return true;
         return false;
     };
+    const int kept = std::max(1, thickness * kKeptBlankHalves / 2);
     std::vector<Cut> cuts;
     int lastInk = -1;  // the last position with ink before at
     for (int at = 0; at < length; ++at) {
         if (!inkAt(at)) continue;
         const int gap = at - lastInk - 1;
-        if (lastInk >= 0 && gap > thickness) {
-            // The blank stays thickness long, half of it at either side.
-            const int first = lastInk + 1 + thickness / 2;
-            cuts.push_back({first, first + gap - thickness - 1});
+        if (lastInk >= 0 && gap > kept) {
+            // The blank stays kept long, half of it at either side.
+            const int first = lastInk + 1 + kept / 2;
+            cuts.push_back({first, first + gap - kept - 1});
         }
         lastInk = at;
     }

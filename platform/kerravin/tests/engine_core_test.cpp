@@ -425,7 +425,7 @@ TEST(LineReader, PiecesFollowEmptyColumns) {
     EXPECT_EQ(inkPieces(line, Writing::Vertical).size(), 1u);
 }
 
-TEST(LineGaps, LongBlankStretchesShrinkToTheLinesThicknessAndBoxesMapBack) {
+TEST(LineGaps, LongBlankStretchesShrinkToHalfTheLinesThicknessAndBoxesMapBack) {
     struct Case {
         const char* name;
         Writing writing;
@@ -434,7 +434,7 @@ TEST(LineGaps, LongBlankStretchesShrinkToTheLinesThicknessAndBoxesMapBack) {
         SCOPED_TRACE(c.name);
         const bool vertical = c.writing == Writing::Vertical;
         // A line 4 pixels thick, 40 long: ink at 2..5, 8..9 (a gap of 2, kept),
-        // 20..23 (a gap of 10, cut to 4) and 30..31 (a gap of 6, cut to 4);
+        // 20..23 (a gap of 10, cut to 2) and 30..31 (a gap of 6, cut to 2);
         // the blank ends are the crop's border and stay.
         constexpr int kLength = 40, kThickness = 4;
         InkImage line(vertical ? kThickness : kLength, vertical ? kLength : kThickness);
@@ -442,10 +442,10 @@ TEST(LineGaps, LongBlankStretchesShrinkToTheLinesThicknessAndBoxesMapBack) {
             for (int at = first; at <= last; ++at) vertical ? line.setInk(1, at) : line.setInk(at, 2);
         const std::vector<Cut> cuts = longGapCuts(line, c.writing);
         ASSERT_EQ(cuts.size(), 2u);
-        EXPECT_EQ(cuts[0].first, 12);
-        EXPECT_EQ(cuts[0].last, 17);
-        EXPECT_EQ(cuts[1].first, 26);
-        EXPECT_EQ(cuts[1].last, 27);
+        EXPECT_EQ(cuts[0].first, 11);
+        EXPECT_EQ(cuts[0].last, 18);
+        EXPECT_EQ(cuts[1].first, 25);
+        EXPECT_EQ(cuts[1].last, 28);
 
         // The same cuts in an image with a border of 3 pixels around the line.
         constexpr int kBorder = 3;
@@ -455,16 +455,16 @@ TEST(LineGaps, LongBlankStretchesShrinkToTheLinesThicknessAndBoxesMapBack) {
                 if (line.ink(x, y)) framed.setInk(x + kBorder, y + kBorder);
         const InkImage closed = withoutCuts(framed, cuts, kBorder, c.writing);
         const int closedLength = vertical ? closed.height : closed.width;
-        ASSERT_EQ(closedLength, kLength + 2 * kBorder - 8);
+        ASSERT_EQ(closedLength, kLength + 2 * kBorder - 12);
         EXPECT_EQ(vertical ? closed.width : closed.height, kThickness + 2 * kBorder);
         std::vector<int> inkAt;
         for (int at = 0; at < closedLength; ++at)
             if (vertical ? closed.ink(1 + kBorder, at) : closed.ink(at, 2 + kBorder)) inkAt.push_back(at);
-        const std::vector<int> expected{5, 6, 7, 8, 11, 12, 17, 18, 19, 20, 25, 26};
+        const std::vector<int> expected{5, 6, 7, 8, 11, 12, 15, 16, 17, 18, 21, 22};
         EXPECT_EQ(inkAt, expected);
 
         // The third run's box in the closed image lies where it was.
-        const BoxRect run = vertical ? BoxRect{0, 17, 9, 20} : BoxRect{17, 0, 20, 9};
+        const BoxRect run = vertical ? BoxRect{0, 15, 9, 18} : BoxRect{15, 0, 18, 9};
         const BoxRect back = beforeCuts(run, cuts, kBorder, c.writing);
         EXPECT_EQ(back, vertical ? (BoxRect{0, 23, 9, 26}) : (BoxRect{23, 0, 26, 9}));
     }

@@ -371,3 +371,81 @@ TEST_F(Kerravin, RubyLinesAreReadWholeAcrossTheirLongGaps) {
         freeList(one.line.chars);
     }
 }
+
+// The ruby lines of one field: each line gets its own reading, with its
+// boxes on its own ink, also the line whose long blank is closed.
+TEST_F(Kerravin, RubyLinesOfAFieldGetTheirOwnReadings) {
+    constexpr double kRubyPoints = kPoints / 2;
+    constexpr int kGapInCharacters = 8;
+    struct Ruby {
+        const char* first;
+        const char* second;  // after a long blank, or none
+    };
+    const Ruby rubies[] = {{"さくら", "いもうと"}, {"まど", nullptr}, {"くるま", nullptr}};
+    std::vector<RenderedText> columns;  // each with its ink
+    for (const Ruby& ruby : rubies) {
+        const RenderedText first = renderText(QString::fromUtf8(ruby.first), "IPAMincho", kRubyPoints, kDpi, true);
+        if (!ruby.second) {
+            columns.push_back(first);
+            continue;
+        }
+        const RenderedText second = renderText(QString::fromUtf8(ruby.second), "IPAMincho", kRubyPoints, kDpi, true);
+        QImage column(std::max(first.image.width(), second.image.width()),
+                      first.image.height() + kGapInCharacters * first.textBox.width() + second.image.height(),
+                      QImage::Format_RGB32);
+        column.fill(Qt::white);
+        QPainter painter(&column);
+        painter.drawImage(0, 0, first.image);
+        const int secondTop = column.height() - second.image.height();
+        painter.drawImage(0, secondTop, second.image);
+        columns.push_back({column, first.textBox.united(second.textBox.translated(0, secondTop))});
+    }
+    // The columns side by side, each a line of its own.
+    int width = 0, height = 0;
+    for (const RenderedText& column : columns) {
+        width += column.image.width();
+        height = std::max(height, column.image.height());
+    }
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    std::vector<QRect> boxes;
+    for (int left = width; const RenderedText& column : columns) {
+        left -= column.image.width();
+        painter.drawImage(left, 0, column.image);
+        boxes.push_back(column.textBox.translated(left, 0).adjusted(-4, -4, 4, 4));
+    }
+    painter.end();
+    BinaryPage page(image, kDpi);
+
+    FldLine head{};
+    std::vector<FldLine> lines(boxes.size());
+    Fld field{};
+    field.lines = &head;
+    head.prev = head.next = &head;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        FldLine& line = lines[i];
+        line.left = boxes[i].left();
+        line.top = boxes[i].top();
+        line.right = boxes[i].right();
+        line.bottom = boxes[i].bottom();
+        line.flag = kRubyLine;
+        line.prev = head.prev;
+        line.next = &head;
+        head.prev->next = &line;
+        head.prev = &line;
+    }
+    ASSERT_EQ(entry<RecognizeField>(6)(page.image(), &field, 0, 2), 1);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(rubies[i].first);
+        const std::string expected = std::string(rubies[i].first) + (rubies[i].second ? rubies[i].second : "");
+        EXPECT_EQ(textOf(lines[i].chars), expected);
+        for (const Recg* r = lines[i].chars->next; r != lines[i].chars; r = r->next) {
+            EXPECT_GE(r->left, lines[i].left);
+            EXPECT_LE(r->right, lines[i].right);
+            EXPECT_GE(r->top, lines[i].top);
+            EXPECT_LE(r->bottom, lines[i].bottom);
+        }
+        freeList(lines[i].chars);
+    }
+}
