@@ -236,6 +236,7 @@ namespace {
 // lanes, so that one vector's additions wait for the other's less.
 constexpr int kLanes = 8;
 constexpr int kGroups = 2;
+constexpr std::size_t kCacheLine = 64;  // bytes
 
 // The eight vectors of rows, each of eight values, as eight vectors of
 // columns: column k holds value k of every row.
@@ -271,6 +272,13 @@ __attribute__((target("avx2"))) void fineDistancesAvx2(const GlyphFeature& glyph
                 const std::size_t at = first + g * kLanes + lane;
                 values[g][lane] = references[indices[at < count ? at : first]].fine.data();
             }
+        // The next sixteen references' values are asked for while these are
+        // compared: a short list's references lie apart in memory.
+        for (std::size_t at = first + kGroups * kLanes; at < std::min(count, first + 2 * kGroups * kLanes); ++at) {
+            const char* next = reinterpret_cast<const char*>(references[indices[at]].fine.data());
+            for (std::size_t offset = 0; offset < kFineSize * sizeof(float); offset += kCacheLine)
+                _mm_prefetch(next + offset, _MM_HINT_T0);
+        }
         __m256 sums[kGroups] = {_mm256_setzero_ps(), _mm256_setzero_ps()};
         for (int i = 0; i < kFineSize; i += kLanes) {
             for (int g = 0; g < kGroups; ++g) {
