@@ -186,25 +186,40 @@ public:
     void offer(const float* glyph, const float* reference, std::uint32_t index, const ReferenceFilter& allowed) {
         if (!full()) {
             if (allowed && !allowed(index)) return;
+            // Kept in any order until the list is full, then made a heap.
             heap_.emplace_back(addUpDistance(glyph, reference), index);
-            std::push_heap(heap_.begin(), heap_.end());
-            if (full()) farthest_ = heap_.front().first;
+            if (full()) {
+                std::make_heap(heap_.begin(), heap_.end());
+                farthest_ = heap_.front().first;
+            }
             return;
         }
         const CoarseNeighbour candidate{addUpDistance(glyph, reference), index};
         if (!(candidate < heap_.front())) return;
         if (allowed && !allowed(index)) return;
-        std::pop_heap(heap_.begin(), heap_.end());
-        heap_.back() = candidate;
-        std::push_heap(heap_.begin(), heap_.end());
+        replaceFarthest(candidate);
         farthest_ = heap_.front().first;
     }
     std::vector<CoarseNeighbour> sorted() && {
-        std::sort_heap(heap_.begin(), heap_.end());
+        std::sort(heap_.begin(), heap_.end());
         return std::move(heap_);
     }
 
 private:
+    // The farthest leaves for a nearer candidate, which sinks to its place
+    // in one pass down the heap (rather than one down and one up).
+    void replaceFarthest(const CoarseNeighbour& candidate) {
+        const std::size_t count = heap_.size();
+        std::size_t at = 0;
+        for (std::size_t child = 1; child < count; child = 2 * at + 1) {
+            if (child + 1 < count && heap_[child] < heap_[child + 1]) ++child;
+            if (!(candidate < heap_[child])) break;
+            heap_[at] = heap_[child];
+            at = child;
+        }
+        heap_[at] = candidate;
+    }
+
     std::size_t wanted_;
     std::vector<CoarseNeighbour> heap_;
     float farthest_ = INFINITY;
