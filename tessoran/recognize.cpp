@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "afxwin.h"  // for CClientDC, CWnd: the zones drawn over the caller's picture
 #include "area_slots.h"
 #include "globalmem.h"
 #include "kernel.h"
@@ -31,9 +30,6 @@ constexpr int kEuropeanByBit[] = {0, 1, 2, 13, 3, 10, 9, 5, 4, 7, 6};
 constexpr std::int32_t kExcludedFilling = 16, kRoughFilling = 2, kCjkFilling = 14, kTextFilling = 1;
 constexpr std::int32_t kRoughModule = 3, kCjkModule = 14, kTextModule = 13;
 constexpr std::int32_t kZoneChecks = 31;
-
-// The olive of the zone marks drawn over the caller's picture.
-constexpr COLORREF kZoneMarkColour = RGB(127, 127, 0);
 
 // Progress stages of the engine and where each starts on the bar.
 constexpr int kFirstStage = 4, kLastStage = 7, kPercentPerStage = 25;
@@ -111,24 +107,6 @@ int zoneCount() {
     int count = 0;
     kernel().getZoneCount(server().page, &count);
     return count;
-}
-
-// Marks the zones over the caller's picture by inverting; a second call
-// takes the marks away.
-void drawZones(HWND window, const std::vector<AreaSlot>& slots, std::size_t from, std::size_t to) {
-    CWnd* wnd = window != nullptr ? CWnd::FromHandle(window) : nullptr;
-    if (wnd == nullptr || !IsWindow(window)) return;
-    const int reduction = std::max<int>(server().request.reduction, 1);
-    CClientDC dc(wnd);
-    CBrush brush(kZoneMarkColour);
-    CBrush* oldBrush = dc.SelectObject(&brush);
-    dc.SetROP2(R2_NOT);
-    for (std::size_t s = from; s < to; ++s) {
-        if (slots[s].zone == 0) continue;
-        const Fld& f = *slots[s].field;
-        dc.Rectangle(f.left / reduction, f.top / reduction, f.right / reduction, f.bottom / reduction);
-    }
-    dc.SelectObject(oldBrush);
 }
 
 RECERR progressCallback(int stage, int percent) {
@@ -264,10 +242,10 @@ private:
     }
 
     int readZones(std::size_t from, std::size_t to) {
-        drawZones(window_, slots_, from, to);
+        markZones(window_, slots_, from, to);
         setStatusProgress(0);
         const int result = recognizePage();
-        drawZones(window_, slots_, from, to);
+        markZones(window_, slots_, from, to);
         return result;
     }
 

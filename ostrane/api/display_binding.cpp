@@ -1,18 +1,9 @@
 #include "api/display_binding.h"
 
-#include "dc.h"
+#include "api/screen.h"
 #include "records/library_state.h"
-#include "gdiobjects.h"
-#include "wnd.h"
 
 namespace ostrane {
-
-namespace {
-
-// Recognised areas are marked in a light red.
-constexpr COLORREF kMarkingColour = RGB(255, 127, 127);
-
-}  // namespace
 
 DisplayBinding::DisplayBinding(HWND window, bool withMarkingBrush) {
     LibraryState& state = libraryState();
@@ -20,29 +11,23 @@ DisplayBinding::DisplayBinding(HWND window, bool withMarkingBrush) {
     previousDc_ = state.callerDc;
     if (window == nullptr) return;
     state.callerWindow = window;
-    CWnd* wnd = CWnd::FromHandle(window);
-    if (wnd == nullptr) return;
+    const ScreenCalls* shown = screen();
+    if (shown == nullptr) return;
+    dc_ = shown->openWindowDc(window, withMarkingBrush);
+    if (dc_ == nullptr) return;
     window_ = window;
-    dc_ = std::make_unique<CClientDC>(wnd);
-    if (withMarkingBrush) {
-        brush_ = std::make_unique<CBrush>(kMarkingColour);
-        previousBrush_ = dc_->SelectObject(brush_.get());
-    }
-    state.callerDc = dc_.get();
+    state.callerDc = dc_;
 }
 
 DisplayBinding::~DisplayBinding() {
-    if (dc_ != nullptr && brush_ != nullptr) dc_->SelectObject(previousBrush_);
+    if (dc_ != nullptr) screen()->closeWindowDc(dc_);
     LibraryState& state = libraryState();
     state.callerWindow = previousWindow_;
     state.callerDc = previousDc_;
 }
 
 void DisplayBinding::repaint() const {
-    CWnd* wnd = window_ != nullptr ? CWnd::FromHandle(window_) : nullptr;
-    if (wnd == nullptr) return;
-    wnd->Invalidate();
-    wnd->UpdateWindow();
+    if (window_ != nullptr) screen()->repaintWindow(window_);
 }
 
 }  // namespace ostrane

@@ -1,13 +1,11 @@
 // The caller's window bound for the length of one layout or recognition call:
 // its device context becomes the library's current one, so that the progress
 // marks of the call are drawn on it, and both are released when the call ends.
+// Without a screen (api/screen.h) the window is noted and nothing is drawn.
 #pragma once
-
-#include <memory>
 
 #include "windef.h"  // for HWND
 
-class CBrush;
 class CDC;
 
 namespace ostrane {
@@ -29,9 +27,7 @@ private:
     HWND window_ = nullptr;
     HWND previousWindow_;
     CDC* previousDc_;
-    std::unique_ptr<CDC> dc_;
-    std::unique_ptr<CBrush> brush_;
-    CBrush* previousBrush_ = nullptr;
+    CDC* dc_ = nullptr;  // the screen module's, with the marking brush when asked
 };
 
 }  // namespace ostrane

@@ -1,19 +1,19 @@
 // The progress box of ImmediateLayout: hidden at first, it appears after 3
 // seconds of layout and then every 2 seconds shows the whole seconds elapsed
 // and the next of four animation frames. Its timer runs only while messages
-// are dispatched (pumpProgressMessages), on the caller's thread.
+// are dispatched (pumpProgressMessages), on the caller's thread. The box is
+// the screen module's (api/screen.h).
 #pragma once
 
 #include "windef.h"  // for HWND
 
-class CDC;
 class CDialog;
 
 namespace ostrane {
 
 // Marks the library busy and starts the progress clock over parent (may be
-// null); without the library's messages (ShowMessage 0) there is no box.
-// A running clock is restarted.
+// null); without the library's messages (ShowMessage 0) or without a screen
+// there is no box. A running clock is restarted.
 void startLayoutProgress(HWND parent);
 // Stops the clock, destroys the box and clears busy.
 void stopLayoutProgress();
@@ -27,9 +27,5 @@ void pumpProgressMessages();
 void advanceLayoutProgress();
 // The box while busy (shown or not), for its tests; null otherwise.
 CDialog* layoutProgressBox();
-
-// Draws animation frame 0..3 (bitmaps 124..127) with its top left at (x, y).
-void drawProgressFrame(CDC& dc, int frame, int x, int y);
-inline constexpr int kProgressFrameSize = 32;
 
 }  // namespace ostrane

@@ -8,16 +8,14 @@
 #include <new>
 #include <vector>
 
-#include "afxwin.h"
 #include "api/message_switch.h"  // for messagesEnabled
 #include "api/page_image_dib.h"    // for LockedBlock
+#include "api/screen.h"
 #include "dib_layout.h"          // for idrava::parseDibHeader
 #include "drevant.h"
 #include "globalmem.h"
 #include "idrava_result.h"
-#include "messagepump.h"  // for AfxPumpMessages
 #include "records/library_state.h"
-#include "res/ostrane_resources.h"
 
 namespace ostrane {
 
@@ -33,31 +31,22 @@ constexpr double kDetail = 0.3;
 constexpr int kBytesPerPixel = 3;
 constexpr std::size_t kRowAlign = 4;
 
-// The progress box while the correction runs; none below the progress level
-// or with the library's messages off.
+// The progress box while the correction runs; none below the progress level,
+// with the library's messages off or without a screen.
 class ProgressBox {
 public:
     explicit ProgressBox(int level) {
         if (level < kProgressBoxLevel || !messagesEnabled()) return;
-        auto* box = new CDialog(res::deblurProgressBox(), CWnd::FromHandle(libraryState().callerWindow));
-        if (!box->CreateIndirect(res::deblurProgressBox(), CWnd::FromHandle(libraryState().callerWindow))) {
-            delete box;
-            return;
-        }
-        box->ShowWindow(SW_SHOW);
-        box->SetDlgItemText(static_cast<int>(res::kDeblurStageId), "処理済み");
-        box_ = box;
+        if (const ScreenCalls* shown = screen()) box_ = shown->openDeblurBox(libraryState().callerWindow);
     }
     ~ProgressBox() {
-        if (box_ == nullptr) return;
-        box_->DestroyWindow();
-        delete box_;
+        if (box_ != nullptr) screen()->closeBox(box_);
     }
     ProgressBox(const ProgressBox&) = delete;
     ProgressBox& operator=(const ProgressBox&) = delete;
 
     void setStage(const char* caption) {
-        if (box_ != nullptr) box_->SetWindowText(caption);
+        if (box_ != nullptr) screen()->setDeblurStage(box_, caption);
     }
     CDialog* box() const { return box_; }
 
@@ -68,11 +57,12 @@ private:
 }  // namespace
 
 int reportCorrectionProgress(void* dialog, int percent) {
-    if (dialog == nullptr) return 0;
-    AfxPumpMessages();
+    const ScreenCalls* shown = dialog != nullptr ? screen() : nullptr;
+    if (shown == nullptr) return 0;
+    shown->pumpMessages();
     char text[16];
     std::snprintf(text, sizeof text, "%d ％", percent);
-    static_cast<CDialog*>(dialog)->SetDlgItemText(static_cast<int>(res::kDeblurPercentId), text);
+    shown->setDeblurPercent(static_cast<CDialog*>(dialog), text);
     return percent < 0 || percent > 100 ? 1 : 0;
 }
 

@@ -1,9 +1,9 @@
 #include "api/stop_box.h"
 
-#include "afxwin.h"
 #include "records/library_state.h"
 #include "ostrane/ostrane.h"
 #include "api/layout_messages.h"  // for showLayoutWarning
+#include "api/screen.h"
 #include "api/xor_draw.h"         // for drawXorFilledRect
 #include "recognition/recognition_monitor.h"
 #include "recognition/multilingual_server.h"
@@ -12,35 +12,6 @@
 namespace ostrane {
 
 namespace {
-
-// The box's button and the cancel key (commands 1 and 2) only raise the stop
-// request; the recognition loop closes the box when it ends.
-class StopBox : public CDialog {
-public:
-    explicit StopBox(CWnd* parent) : CDialog(res::stopMojiBox(), parent), m_parent(parent) {}
-
-protected:
-    BOOL OnInitDialog() override {
-        CDialog::OnInitDialog();
-        centreOnParent();
-        return TRUE;
-    }
-    void OnOK() override { libraryState().stopRequested = 1; }
-    void OnCancel() override { libraryState().stopRequested = 1; }
-
-private:
-    void centreOnParent() {
-        if (m_parent == nullptr) return;
-        CRect parentRect, boxRect;
-        m_parent->GetWindowRect(&parentRect);
-        GetWindowRect(&boxRect);
-        const CPoint centre = parentRect.CenterPoint();
-        MoveWindow(centre.x - boxRect.Width() / 2, centre.y - boxRect.Height() / 2, boxRect.Width(),
-                   boxRect.Height());
-    }
-
-    CWnd* m_parent;
-};
 
 struct LanguageRow {
     std::int16_t language;
@@ -71,13 +42,8 @@ int openStopBox(HWND parent) {
     LibraryState& state = libraryState();
     state.stopRequested = 0;
     if (state.stopBoxEnabled == 0 || state.stopBox != nullptr) return 1;
-    auto* box = new StopBox(CWnd::FromHandle(parent));
-    if (!box->CreateIndirect(res::stopMojiBox(), CWnd::FromHandle(parent))) {
-        delete box;
-        return 1;
-    }
-    box->ShowWindow(SW_SHOW);
-    state.stopBox = box;
+    if (const ScreenCalls* shown = screen())
+        state.stopBox = shown->openStopBox(parent, [] { libraryState().stopRequested = 1; });
     return 1;
 }
 
@@ -85,18 +51,13 @@ void setStopBoxLanguage(std::int16_t language) {
     CDialog* box = libraryState().stopBox;
     if (box == nullptr) return;
     const StopBoxLanguage shown = stopBoxLanguage(language);
-    if (CWnd* frame = box->GetDlgItem(res::kStopIconFrameId)) {
-        CClientDC dc(frame);
-        drawLanguageIcon(dc, shown.iconId, 0, 0);
-    }
-    box->SetDlgItemText(res::kStopTextId, shown.text);
+    screen()->showStopBoxLanguage(box, shown.iconId, shown.text);
 }
 
 int closeStopBox() {
     LibraryState& state = libraryState();
     if (state.stopBox == nullptr) return 0;
-    state.stopBox->DestroyWindow();
-    delete state.stopBox;
+    screen()->closeBox(state.stopBox);
     state.stopBox = nullptr;
     return 1;
 }
@@ -137,6 +98,6 @@ void installStopBoxMonitor() {
 }  // namespace ostrane
 
 extern "C" std::int16_t CheckStopPress() {
-    if (ostrane::libraryState().stopBox != nullptr) AfxPumpMessages();
+    if (ostrane::libraryState().stopBox != nullptr) ostrane::screen()->pumpMessages();
     return ostrane::libraryState().stopRequested;
 }

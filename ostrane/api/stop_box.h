@@ -1,13 +1,12 @@
 // The modeless stop box of long recognition runs: it tells which language is
 // being read and lets the user stop. Recognition loops poll CheckStopPress
-// (exported, in ostrane.h), which keeps the windows alive meanwhile.
+// (exported, in ostrane.h), which keeps the windows alive meanwhile. The box
+// is the screen module's (api/screen.h): without a screen there is none.
 #pragma once
 
 #include <cstdint>
 
 #include "windef.h"  // for HWND
-
-class CDC;
 
 namespace ostrane {
 
@@ -34,9 +33,5 @@ struct StopBoxLanguage {
     const char* text;  // UTF-8
 };
 StopBoxLanguage stopBoxLanguage(std::int16_t language);
-
-// Draws a language icon with its top left at (x, y); unknown ids draw nothing.
-void drawLanguageIcon(CDC& dc, unsigned iconId, int x, int y);
-inline constexpr int kLanguageIconSize = 32;
 
 }  // namespace ostrane

@@ -1,6 +1,7 @@
 // XOR feedback drawn on the caller's window: drawn twice, it disappears.
 // Page coordinates become display coordinates as x / zoom - scroll x (16-bit
-// integer division); zoom 0 or less draws nothing.
+// integer division); zoom 0 or less draws nothing, and so does a process
+// without a screen (api/screen.h).
 #pragma once
 
 #include "afxtypes.h"  // for COLORREF

@@ -1,5 +1,6 @@
 #include "globalmem.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -258,3 +259,26 @@ HGLOBAL GlobalHandle(LPCVOID address) {
     if (handle == nullptr) SetLastError(ERROR_INVALID_HANDLE);
     return handle;
 }
+
+namespace win {
+
+namespace {
+
+// Blocks from this size up are mapped on their own and go back to the system
+// when freed: a whole page at high resolution (A4 at 600 dpi in 24 bits is
+// about 100 MB) must not stay held after its page is gone.
+constexpr int kOwnMappingBytes = 64 << 20;
+// Freed memory at the heap's top kept for reuse before it is given back.
+constexpr int kKeptTopBytes = 128 << 20;
+// Extra room taken each time the heap grows, so that it grows in few steps.
+constexpr int kGrowthPadBytes = 16 << 20;
+
+}  // namespace
+
+void keepFreedHeapForReuse() {
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+    mallopt(M_TRIM_THRESHOLD, kKeptTopBytes);
+    mallopt(M_TOP_PAD, kGrowthPadBytes);
+}
+
+}  // namespace win

@@ -54,3 +54,17 @@ SIZE_T GlobalSize(HGLOBAL block);
 UINT GlobalFlags(HGLOBAL block);
 // The handle of a block from the address GlobalLock returned.
 HGLOBAL GlobalHandle(LPCVOID address);
+
+namespace win {
+
+// Sets the C heap of the calling process for reading pages: freed blocks of
+// up to a page image's size stay in the heap and are handed out again
+// instead of going back to the system and being faulted in afresh (a page
+// run frees and allocates the same large buffers many times: page copies,
+// the engines' tables). Threads keep their own arenas: the engines read
+// with several threads in the program, and one shared heap would make them
+// wait on its lock. Only a program's main calls this, before its first allocation of note: a
+// library never changes its host's allocator.
+void keepFreedHeapForReuse();
+
+}  // namespace win

@@ -198,3 +198,25 @@ HMODULE moduleOfAddress(const void* address) {
     // stays loaded by whoever loaded it.
     return reinterpret_cast<HMODULE>(linkMapOf(address));
 }
+
+namespace win {
+
+void* windowModuleEntry(const void* addressInLibrary, const char* fileName, const char* entryName) {
+    void* widgets = dlopen("libQt6Widgets.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (widgets == nullptr) return nullptr;
+    dlclose(widgets);
+    Dl_info library{};
+    if (dladdr(addressInLibrary, &library) == 0 || library.dli_fname == nullptr) return nullptr;
+    std::string path = library.dli_fname;
+    path = path.substr(0, path.find_last_of('/') + 1) + fileName;
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+        std::fprintf(stderr, "no windows: %s\n", dlerror());
+        return nullptr;
+    }
+    void* entry = dlsym(module, entryName);
+    if (entry == nullptr) std::fprintf(stderr, "no windows: %s has no %s\n", path.c_str(), entryName);
+    return entry;
+}
+
+}  // namespace win

@@ -49,6 +49,19 @@ HMODULE GetModuleHandleA(LPCSTR moduleName);
 // (pass the address of one of its functions). NULL when none does.
 HMODULE moduleOfAddress(const void* address);
 
+namespace win {
+
+// The entry named entryName of the window half of a library: the module
+// fileName beside the library that holds addressInLibrary, loaded when it is
+// first asked for. A library keeps what needs Qt Widgets (boxes, dialogs,
+// drawing on windows) in such a half, so that a process without windows
+// never loads Qt for it: null in a process that has not loaded Qt Widgets,
+// and null with the reason on standard error when the module or its entry
+// is missing.
+void* windowModuleEntry(const void* addressInLibrary, const char* fileName, const char* entryName);
+
+}  // namespace win
+
 #define LoadLibrary LoadLibraryA
 #define GetModuleFileName GetModuleFileNameA
 #define GetModuleHandle GetModuleHandleA

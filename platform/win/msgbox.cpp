@@ -1,16 +1,14 @@
 #include "msgbox.h"
 
-#include <dlfcn.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "codepage.h"  // for win::sjisToUtf8
+#include "module.h"  // for win::windowModuleEntry
 #include "msgbox_qt.h"
 
 namespace {
@@ -54,23 +52,8 @@ int defaultResult(UINT type) {
 // The on-screen half, loaded beside this library at the first box. A process
 // without Qt Widgets has no QApplication to show a box on: nothing is loaded.
 ShowQtMessageBox onScreenBox() {
-    static std::once_flag loaded;
-    static ShowQtMessageBox entry = nullptr;
-    std::call_once(loaded, [] {
-        void* widgets = dlopen("libQt6Widgets.so.6", RTLD_LAZY | RTLD_NOLOAD);
-        if (widgets == nullptr) return;
-        dlclose(widgets);
-        Dl_info self{};
-        if (dladdr(reinterpret_cast<const void*>(&onScreenBox), &self) == 0 || self.dli_fname == nullptr) return;
-        std::string path = self.dli_fname;
-        path = path.substr(0, path.find_last_of('/') + 1) + WIN_QT_MESSAGE_BOX_LIBRARY;
-        void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) {
-            std::fprintf(stderr, "MessageBox: %s\n", dlerror());
-            return;
-        }
-        entry = reinterpret_cast<ShowQtMessageBox>(dlsym(library, WIN_QT_MESSAGE_BOX_ENTRY));
-    });
+    static const auto entry = reinterpret_cast<ShowQtMessageBox>(win::windowModuleEntry(
+        reinterpret_cast<const void*>(&onScreenBox), WIN_QT_MESSAGE_BOX_LIBRARY, WIN_QT_MESSAGE_BOX_ENTRY));
     return entry;
 }
 

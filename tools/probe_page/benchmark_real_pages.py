@@ -35,7 +35,7 @@ class Page(NamedTuple):
     mode: str              # cer.py mode: latin or cjk
     probe_lang: str        # probe_page --lang
     tess_lang: str         # tesseract -l
-    lines: Optional[str]   # Pascal VOC file of line boxes, or None
+    lines: Optional[str]   # line boxes: Pascal VOC file or the renderer's .textlines.tsv; or None
 
 
 def shared_pages(shared: str) -> list:
@@ -66,6 +66,16 @@ RENDERS = [
     ('render_en_300', ['--kind', 'english', '--dpi', '300', '--page', 'a5'], 'latin', 'en', 'eng'),
     ('render_en_200_scan', ['--kind', 'english', '--dpi', '200', '--page', 'a5'] + SCAN_LOOK, 'latin', 'en', 'eng'),
 ]
+# Book spreads (page edges, the fold, clips over it), scored by their text lines too.
+SPREAD_LOOK = ['--spread', '--page', 'a5', '--blur', '0.7', '--noise', '8', '--jpeg', '70']
+SPREADS = [
+    ('render_ja_spread', SPREAD_LOOK + ['--dpi', '125', '--size', '12', '--margin', '14mm', '--seed', '1',
+                                        '--fold-clips'], 'cjk', 'ja', 'jpn'),
+    ('render_ja_vertical_spread', SPREAD_LOOK + ['--kind', 'vertical', '--dpi', '150', '--size', '11', '--margin',
+                                                 '15mm', '--seed', '2'], 'cjk', 'ja', 'jpn_vert'),
+    ('render_en_spread', SPREAD_LOOK + ['--kind', 'english', '--dpi', '150', '--size', '12', '--margin', '15mm',
+                                        '--seed', '3', '--fold-clips'], 'latin', 'en', 'eng'),
+]
 
 
 def rendered_pages(folder: str) -> list:
@@ -76,6 +86,11 @@ def rendered_pages(folder: str) -> list:
         degraded = '--blur' in arguments
         image = os.path.join(folder, name + ('.png' if degraded else '.tif'))
         pages.append(Page(name, image, os.path.join(folder, name + '.txt'), mode, probe_lang, tess_lang, None))
+    for name, arguments, mode, probe_lang, tess_lang in SPREADS:
+        subprocess.run(['/usr/bin/python3', RENDERER, '--out', folder, '--name', name] + arguments,
+                       check=True, stdout=subprocess.DEVNULL)
+        at = lambda suffix: os.path.join(folder, name + suffix)
+        pages.append(Page(name, at('.png'), at('.txt'), mode, probe_lang, tess_lang, at('.textlines.tsv')))
     return pages
 
 
@@ -101,6 +116,10 @@ def cer(shared: str, mode: str, truth: str, hypothesis: str) -> Optional[float]:
 
 
 def true_lines(path: str) -> list:
+    if path.endswith('.tsv'):
+        with open(path, encoding='utf-8') as source:
+            rows = [row.rstrip('\n').split('\t') for row in source][1:]
+        return [tuple(int(v) for v in row[1:5]) for row in rows if row and row[0]]
     boxes = []
     for item in ElementTree.parse(path).getroot().iter('object'):
         if item.findtext('name') in LINE_CLASSES:

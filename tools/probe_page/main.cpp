@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fld_attr.h"      // for kLanguageEnglish
+#include "globalmem.h"     // for win::keepFreedHeapForReuse
 #include "idrava_file.h"   // for LoadImageFileProc
 #include "idrava_image.h"  // for ClearCPictInfo
 #include "page_client.h"
@@ -64,6 +65,7 @@ std::string programFolder(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    win::keepFreedHeapForReuse();
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: probe_page [--lines] [--ruled] [--lang ja|en|CODE] [--dpi N] IMAGE\n");

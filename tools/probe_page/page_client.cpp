@@ -197,10 +197,14 @@ std::vector<LineBox> OstraneClient::lineBoxes() const {
     // x / scale to (x + 1) / scale.
     const auto givenX = [&](int x, int end) { return static_cast<int>(std::floor((x + end) / scaleX_)) - end; };
     const auto givenY = [&](int y, int end) { return static_cast<int>(std::floor((y + end) / scaleY_)) - end; };
+    // A line one library pixel thin still covers part of a given pixel: the
+    // box keeps at least that one (its far edge never passes its near edge).
     const auto addLines = [&](const Fld* field) {
-        for (const FldLine* l = field->lines ? field->lines->next : nullptr; l && l != field->lines; l = l->next)
-            boxes.push_back({givenX(l->left, 0), givenY(l->top, 0), givenX(l->right, 1), givenY(l->bottom, 1),
+        for (const FldLine* l = field->lines ? field->lines->next : nullptr; l && l != field->lines; l = l->next) {
+            const int left = givenX(l->left, 0), top = givenY(l->top, 0);
+            boxes.push_back({left, top, std::max(left, givenX(l->right, 1)), std::max(top, givenY(l->bottom, 1)),
                              l->flag == kRubyLine});
+        }
     };
     for (const Fld* f = fields ? fields->next : nullptr; f && f != fields; f = f->next) {
         addLines(f);

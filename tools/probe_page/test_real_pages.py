@@ -19,7 +19,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, '..', 'render_pages'))
-from benchmark_real_pages import line_scores, true_lines  # noqa: E402
+from benchmark_real_pages import iou, line_scores, true_lines  # noqa: E402
 from render_pages import render_page  # noqa: E402
 
 PROBE = None
@@ -144,6 +144,33 @@ class DegradedRenderTest(unittest.TestCase):
             # Measured 6.9 %: the bound catches a return to the 20 % and more
             # that such pages read before the gray source reached the engines.
             self.assertLessEqual(character_error('cjk', page.text, run.stdout), 0.08)
+
+
+class RenderedSpreadTest(unittest.TestCase):
+    def test_no_lines_on_the_page_edges_or_the_fold(self):
+        # Dark stacked page edges, the fold's band and shadow, clips over it:
+        # on such spreads lines of edge litter made up a fifth of the lines
+        # found. Every line found now lies on a text line, and each text line
+        # is found, page numbers included.
+        cases = [
+            # (kind, probe language, renderer settings)
+            ('english', 'en', dict(dpi=150, size_pt=12, margin='15mm', blur=0.7, noise=8, jpeg=70, seed=3,
+                                   fold_clips=True)),
+            ('vertical', 'ja', dict(dpi=200, size_pt=10, margin='15mm', blur=0.5, noise=5, jpeg=80, lighting=0.2,
+                                    seed=24, font='noto-serif', fold_clips=True)),
+        ]
+        for kind, language, settings in cases:
+            with self.subTest(kind=kind), tempfile.TemporaryDirectory() as folder:
+                page = render_page(folder, 'spread', kind=kind, spread=True, page='a5', **settings)
+                run = probe('--lines', '--lang', language, page.png)
+                self.assertNotIn('LEAK', run.stderr)
+                rows = [row.split() for row in run.stdout.splitlines()]
+                found = [tuple(int(v) for v in row[:4]) for row in rows if len(row) == 4]
+                truth = true_lines(os.path.join(folder, 'spread.textlines.tsv'))
+                self.assertFalse([box for box in found if box[2] < box[0] or box[3] < box[1]], 'inverted boxes')
+                self.assertFalse([box for box in found if max(iou(box, line) for line in truth) == 0])
+                _, recall = line_scores(found, truth)
+                self.assertGreaterEqual(recall, 0.95)
 
 
 if __name__ == '__main__':

@@ -163,6 +163,8 @@ class PageSpec:
     shake: float = 0.0                # camera shake of the PNG: length of the motion in pixels
     shake_angle: float = 0.0          # its direction, degrees counter-clockwise from the x axis
     defocus: float = 0.0              # defocus of the PNG: radius of the blur disk in pixels
+    spread: bool = False              # two facing pages of a book on a scanner bed
+    fold_clips: bool = False          # spreads: black clips over the fold at top and bottom
 
 
 class RenderedPage(NamedTuple):
@@ -184,6 +186,16 @@ class RuleTruth(NamedTuple):
     double line), its direction ('h' or 'v') and style (solid, dotted, double, underline)."""
     direction: str
     style: str
+    left: int
+    top: int
+    right: int
+    bottom: int
+
+
+class TextLineTruth(NamedTuple):
+    """Where one text line of a spread lies: its direction ('h' or 'v') and the inclusive
+    pixel box of all its characters' ink (ruby left out)."""
+    direction: str
     left: int
     top: int
     right: int
@@ -991,6 +1003,167 @@ def camera_blur(gray: np.ndarray, shake: float, shake_angle: float, defocus: flo
     return gray
 
 
+# ---------------------------------------------------------------- book spreads
+
+# Kinds that can be set as a book spread: two facing pages of running text.
+SPREAD_KINDS = ('horizontal', 'vertical', 'english')
+# The built-in sample is repeated this often so that both pages are full.
+SPREAD_TEXT_REPEATS = 12
+# The scanner bed round the book: at the sides as a fraction of one page's width,
+# above and below as a fraction of its height.
+BED_MARGIN_SIDE = 0.12
+BED_MARGIN_TOP = 0.08
+# Gray levels drawn from these ranges by seed: the bed is lighter than the aged paper.
+BED_TONE = (238, 255)
+PAPER_TONE = (196, 248)
+# Each page lies skewed by up to this many degrees, either way.
+SPREAD_SKEW_DEGREES = 0.6
+# The stacked edges of the other leaves past a page's outer side and bottom: their
+# width as a fraction of the page width, and their darkest gray level.
+PAGE_STACK_WIDTH = (0.008, 0.03)
+PAGE_STACK_TONE = (50, 120)
+# Shadow inside the outer side and along the fold: the darkening at the edge (fraction
+# of the light) and the width over which it fades (fraction of the page width).
+OUTER_SHADOW_DEPTH = (0.1, 0.35)
+OUTER_SHADOW_REACH = (0.01, 0.03)
+FOLD_SHADOW_DEPTH = (0.4, 0.75)
+FOLD_SHADOW_REACH = (0.02, 0.06)
+# The fold itself: a dark band between the pages, width as a fraction of the page width.
+FOLD_WIDTH = (0.006, 0.02)
+FOLD_TONE = (10, 60)
+# Black clips holding the book open over the fold: width as a fraction of the page width,
+# and how far past the page's top or bottom edge into the page, as a fraction of its height.
+CLIP_WIDTH = (0.015, 0.03)
+CLIP_OVERLAP = (0.0, 0.03)
+# The page number stands in the top margin's outer corner, this far down the margin.
+PAGE_NUMBER_DROP = 0.55
+
+
+class SpreadPage(NamedTuple):
+    """One page of a spread, skewed, before it is laid on the bed."""
+    shade: np.ndarray      # 0..1, how much light the ink lets through
+    paper: np.ndarray      # True where the page is
+    boxes: list
+    lines: list            # text of the page's lines
+    directions: list       # 'h' or 'v' per line
+
+
+def spread_page(spec: PageSpec, paragraphs: list, number: int, outer_left: bool,
+                skew: float) -> SpreadPage:
+    """Sets one page of running text with its page number in the outer top corner."""
+    width, height = page_pixels(spec.page, spec.dpi)
+    margin = parse_length(spec.margin, spec.dpi)
+    area = Rect(margin, margin, width - margin, height - margin)
+    layout = build_layout(spec, '\n'.join(paragraphs), area)
+    face = Face(spec.font, spec.size_pt * spec.dpi / 72.0)
+    label = str(number)
+    left = area.left if outer_left else area.right - face.width(label)
+    baseline = margin * PAGE_NUMBER_DROP + EM_BOX_ASCENT * face.em / 2
+    layout.add_line(label, line_glyphs(label, face, left, baseline, len(layout.lines)))
+    directions = ['v' if spec.kind == 'vertical' else 'h'] * (len(layout.lines) - 1) + ['h']
+
+    gray = np.full((height, width), 255, dtype=np.uint8)
+    boxes = [stamp_glyph(gray, glyph) for glyph in layout.glyphs]
+    draw_rules(gray, layout.rules)
+    paper = np.ones((height, width), dtype=bool)
+    gray, paper, boxes = rotate_page(gray, paper, boxes, skew)
+    return SpreadPage(gray / 255.0, paper, boxes, layout.lines, directions)
+
+
+def spread_paragraphs(spec: PageSpec) -> list:
+    paragraphs = [line for line in spec.text.splitlines() if line.strip()]
+    return paragraphs * (SPREAD_TEXT_REPEATS if spec.text == SAMPLES[spec.kind] else 1)
+
+
+def fade(distance: np.ndarray, depth: float, reach: float) -> np.ndarray:
+    """Light left by a shadow falling off exponentially with the distance from an edge."""
+    return 1.0 - depth * np.exp(-np.maximum(distance, 0.0) / max(reach, 1.0))
+
+
+def render_spread(spec: PageSpec, out_dir: str, name: str) -> RenderedPage:
+    """Two facing pages on a scanner bed: gray paper, the stacked leaves' dark edges and a
+    shadow at the outer sides, the fold as a dark band with its shadow, optionally black
+    clips over the fold, a page number in each outer corner and a little skew per page."""
+    rng = np.random.RandomState(spec.seed)
+    pick = lambda bounds: float(rng.uniform(*bounds))
+    page_width, page_height = page_pixels(spec.page, spec.dpi)
+    side, top = round(BED_MARGIN_SIDE * page_width), round(BED_MARGIN_TOP * page_height)
+    width, height = 2 * (page_width + side), page_height + 2 * top
+    fold_x = side + page_width
+    canvas = np.full((height, width), pick(BED_TONE))
+
+    paragraphs = spread_paragraphs(spec)
+    # The right page starts at another paragraph of the repeated sample.
+    second_start = 1 + int(rng.randint(0, max(len(paragraphs) - 1, 1))) if len(paragraphs) > 1 else 0
+    first_number = 2 * int(rng.randint(2, 150))
+    pages = []
+    for index, outer_left in enumerate((True, False)):
+        page_paragraphs = paragraphs if index == 0 else paragraphs[second_start:] + paragraphs[:second_start]
+        pages.append(spread_page(spec, page_paragraphs, first_number + index, outer_left,
+                                 rng.uniform(-SPREAD_SKEW_DEGREES, SPREAD_SKEW_DEGREES)))
+
+    xs = np.arange(width)[None, :].astype(np.float64)
+    ys = np.arange(height)[:, None].astype(np.float64)
+    paper_tone = pick(PAPER_TONE)
+    outer_depth, outer_reach = pick(OUTER_SHADOW_DEPTH), pick(OUTER_SHADOW_REACH) * page_width
+    fold_depth, fold_reach = pick(FOLD_SHADOW_DEPTH), pick(FOLD_SHADOW_REACH) * page_width
+    stack_width = pick(PAGE_STACK_WIDTH) * page_width
+    stack_tone = pick(PAGE_STACK_TONE)
+    placed = []
+    for index, page in enumerate(pages):
+        page_h, page_w = page.shade.shape
+        x0 = round(side + page_width / 2 + index * page_width - page_w / 2)
+        y0 = round(top + page_height / 2 - page_h / 2)
+        outer_x = side if index == 0 else side + 2 * page_width
+        # The stacked leaves stand out past the outer side and the bottom, streaked.
+        stack_left = outer_x - stack_width if index == 0 else outer_x
+        beside = ((ys >= top - stack_width / 3) & (ys <= top + page_height + stack_width)
+                  & (xs >= stack_left) & (xs < stack_left + stack_width))
+        below = ((ys > top + page_height) & (ys <= top + page_height + stack_width / 2)
+                 & (xs >= min(outer_x, fold_x)) & (xs < max(outer_x, fold_x)))
+        # The leaves' edges run along the side: streaks vary across it, not along it.
+        streaks = stack_tone + rng.uniform(0, 50, width)[None, :]
+        canvas = np.where(beside | below, np.minimum(canvas, streaks), canvas)
+        light = (fade(np.abs(xs - outer_x), outer_depth, outer_reach)
+                 * fade(np.abs(xs - fold_x), fold_depth, fold_reach))
+        region = canvas[y0:y0 + page_h, x0:x0 + page_w]
+        lit = paper_tone * light[:, x0:x0 + page_w] * page.shade
+        region[page.paper] = lit[page.paper]
+        placed.append(page._replace(boxes=[
+            b._replace(left=b.left + x0, right=b.right + x0, top=b.top + y0, bottom=b.bottom + y0)
+            for b in page.boxes]))
+
+    # The fold between the pages, and the clips over it.
+    fold_half = pick(FOLD_WIDTH) * page_width / 2
+    in_fold = (np.abs(xs - fold_x) <= fold_half) & (ys >= top) & (ys < top + page_height)
+    canvas = np.where(in_fold, np.minimum(canvas, pick(FOLD_TONE)), canvas)
+    if spec.fold_clips:
+        clip_half = pick(CLIP_WIDTH) * page_width / 2
+        overlap = pick(CLIP_OVERLAP) * page_height
+        clipped = (np.abs(xs - fold_x) <= clip_half) & ((ys < top + overlap)
+                                                       | (ys >= top + page_height - overlap))
+        canvas = np.where(clipped, 0.0, canvas)
+
+    boxes, truth, lines = [], [], []
+    for index in ((1, 0) if spec.kind == 'vertical' else (0, 1)):
+        page = placed[index]
+        offset = len(lines)
+        lines += page.lines
+        for box in page.boxes:
+            boxes.append(box._replace(line=box.line + offset if box.line >= 0 else -1))
+        for line_index, direction in enumerate(page.directions):
+            own = [b for b in page.boxes if b.line == line_index]
+            if own:
+                truth.append(TextLineTruth(direction, min(b.left for b in own), min(b.top for b in own),
+                                           max(b.right for b in own), max(b.bottom for b in own)))
+
+    gray = np.clip(np.round(canvas), 0, 255).astype(np.uint8)
+    rendered = write_page(spec, out_dir, name, gray, gray < INK_THRESHOLD, lines, boxes)
+    write_rule_truth([], os.path.join(out_dir, name + '.lines.tsv'))
+    write_text_lines(truth, os.path.join(out_dir, name + '.textlines.tsv'))
+    return rendered
+
+
 # ---------------------------------------------------------------- output
 
 def write_images(gray: np.ndarray, ink: np.ndarray, dpi: int, tiff: str, png: str) -> None:
@@ -1010,11 +1183,35 @@ def write_boxes(boxes: list, path: str) -> None:
             out.write('\t'.join(str(value) for value in box) + '\n')
 
 
+def write_text_lines(lines: list, path: str) -> None:
+    with open(path, 'w', encoding='utf-8', newline='\n') as out:
+        out.write('\t'.join(TextLineTruth._fields) + '\n')
+        for line in lines:
+            out.write('\t'.join(str(value) for value in line) + '\n')
+
+
 def write_rule_truth(rules: list, path: str) -> None:
     with open(path, 'w', encoding='utf-8', newline='\n') as out:
         out.write('\t'.join(RuleTruth._fields) + '\n')
         for rule in rules:
             out.write('\t'.join(str(value) for value in rule) + '\n')
+
+
+def write_page(spec: PageSpec, out_dir: str, name: str, gray: np.ndarray, ink: np.ndarray, lines: list,
+               boxes: list) -> RenderedPage:
+    """Gives the PNG the camera's and the scanner's look the spec asks for, then writes the
+    four files of the page; returns their paths."""
+    gray = camera_blur(gray, spec.shake, spec.shake_angle, spec.defocus)
+    if spec.lighting:
+        gray = light_unevenly(gray, spec.lighting)
+    gray = scan_like(gray, spec.blur, spec.noise, spec.jpeg, spec.seed)
+    os.makedirs(out_dir, exist_ok=True)
+    page = RenderedPage(*(os.path.join(out_dir, name + suffix)
+                          for suffix in ('.tif', '.png', '.txt', '.boxes.tsv')))
+    write_images(gray, ink, spec.dpi, page.tiff, page.png)
+    write_text(lines, page.text)
+    write_boxes(boxes, page.boxes)
+    return page
 
 
 def resolved(spec: PageSpec) -> PageSpec:
@@ -1040,6 +1237,10 @@ def resolved(spec: PageSpec) -> PageSpec:
         raise ValueError('turn is a multiple of 90 degrees')
     if spec.shake < 0 or spec.defocus < 0:
         raise ValueError('shake and defocus must not be negative')
+    if spec.spread and (spec.kind not in SPREAD_KINDS or spec.rotate or spec.turn % 360):
+        raise ValueError(f'spreads are of {", ".join(SPREAD_KINDS)} pages, neither rotated nor turned')
+    if spec.fold_clips and not spec.spread:
+        raise ValueError('fold clips go with a spread')
     text = SAMPLES[spec.kind] if spec.text is None else spec.text
     return dataclasses.replace(spec, font=font, text=text)
 
@@ -1047,6 +1248,8 @@ def resolved(spec: PageSpec) -> PageSpec:
 def render_page(out_dir: str, name: str, **settings) -> RenderedPage:
     """Renders one page from PageSpec settings into out_dir; returns the four paths."""
     spec = resolved(PageSpec(**settings))
+    if spec.spread:
+        return render_spread(spec, out_dir, name)
     width, height = page_pixels(spec.page, spec.dpi)
     margin = parse_length(spec.margin, spec.dpi)
     layout = build_layout(spec, spec.text, Rect(margin, margin, width - margin, height - margin))
@@ -1064,17 +1267,7 @@ def render_page(out_dir: str, name: str, **settings) -> RenderedPage:
         gray, ink, boxes = rotate_page(gray, ink, boxes, spec.rotate)
     if spec.turn % 360:
         gray, ink, boxes = turn_page(gray, ink, boxes, spec.turn)
-    gray = camera_blur(gray, spec.shake, spec.shake_angle, spec.defocus)
-    if spec.lighting:
-        gray = light_unevenly(gray, spec.lighting)
-    gray = scan_like(gray, spec.blur, spec.noise, spec.jpeg, spec.seed)
-
-    os.makedirs(out_dir, exist_ok=True)
-    page = RenderedPage(*(os.path.join(out_dir, name + suffix)
-                          for suffix in ('.tif', '.png', '.txt', '.boxes.tsv')))
-    write_images(gray, ink, spec.dpi, page.tiff, page.png)
-    write_text(layout.lines, page.text)
-    write_boxes(boxes, page.boxes)
+    page = write_page(spec, out_dir, name, gray, ink, layout.lines, boxes)
     # The drawn lines' positions are those of the upright page: a rotated or
     # turned page lists none rather than wrong ones.
     moved = spec.rotate or spec.turn % 360
@@ -1155,6 +1348,12 @@ def parse_arguments(argv: list) -> argparse.Namespace:
                         help='direction of the shake, counter-clockwise from the x axis')
     parser.add_argument('--defocus', type=float, default=defaults.defocus, metavar='PX',
                         help='defocus of the PNG: radius of the blur disk in pixels')
+    parser.add_argument('--spread', action='store_true',
+                        help='horizontal, vertical and english pages: two facing pages of a book on a '
+                             'scanner bed, with dark page edges, the fold and a page number on each; '
+                             'the text lines\' boxes go to NAME.textlines.tsv')
+    parser.add_argument('--fold-clips', action='store_true',
+                        help='spreads: black clips over the fold at the top and bottom')
     parser.add_argument('--out', default='.', metavar='DIR')
     parser.add_argument('--name', help='base name of the files (default: the kind)')
     return parser.parse_args(argv)
@@ -1177,7 +1376,8 @@ def main(argv: list) -> int:
             span_every=args.span_every, stacked_first_column=args.stacked_first_column,
             underline=args.underline, boxed_title=args.boxed_title, text_frame=args.text_frame, tiers=args.tiers, ruby=args.ruby,
             tier_rule=args.tier_rule, touching_rule=args.touching_rule, rotate=args.rotate, turn=args.turn,
-            shake=args.shake, shake_angle=args.shake_angle, defocus=args.defocus)
+            shake=args.shake, shake_angle=args.shake_angle, defocus=args.defocus,
+            spread=args.spread, fold_clips=args.fold_clips)
     except (OSError, ValueError) as error:
         print(f'render_pages: {error}', file=sys.stderr)
         return 1

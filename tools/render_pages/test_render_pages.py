@@ -82,6 +82,13 @@ def grown_by_one_pixel(mask: np.ndarray) -> np.ndarray:
     return grown
 
 
+def assert_same_bytes(test: unittest.TestCase, first: render_pages.RenderedPage,
+                      second: render_pages.RenderedPage) -> None:
+    for a, b in zip(first, second):
+        with open(a, 'rb') as fa, open(b, 'rb') as fb:
+            test.assertEqual(fa.read(), fb.read(), a)
+
+
 class PageTestCase(unittest.TestCase):
     """Renders into a scratch folder that goes away with the test class."""
 
@@ -443,11 +450,83 @@ class LayoutOptionsTest(PageTestCase):
         settings = dict(kind='vertical', page='800x800', margin='5mm', speckle=0.001)
         first, second = self.render('one', **settings), self.render('two', **settings)
         other_seed = self.render('three', seed=1, **settings)
-        for a, b in zip(first, second):
-            with open(a, 'rb') as fa, open(b, 'rb') as fb:
-                self.assertEqual(fa.read(), fb.read(), a)
+        assert_same_bytes(self, first, second)
         with open(first.tiff, 'rb') as fa, open(other_seed.tiff, 'rb') as fc:
             self.assertNotEqual(fa.read(), fc.read())
+
+
+class SpreadTest(PageTestCase):
+    """Two facing pages of a book on a scanner bed, with the text lines' boxes."""
+
+    SETTINGS = dict(page='500x700', dpi=100, margin='40px', size_pt=12, seed=7)
+
+    def read_text_lines(self, page: render_pages.RenderedPage) -> list:
+        with open(page.text[:-len('.txt')] + '.textlines.tsv', encoding='utf-8') as table:
+            header, *rows = [line.rstrip('\n').split('\t') for line in table]
+        self.assertEqual(header, ['direction', 'left', 'top', 'right', 'bottom'])
+        return [(row[0], *[int(v) for v in row[1:]]) for row in rows]
+
+    def test_text_line_boxes_bound_each_line_and_page_numbers_end_each_page(self):
+        for kind in render_pages.SPREAD_KINDS:
+            with self.subTest(kind=kind):
+                page = self.render('spread_' + kind, kind=kind, spread=True, **self.SETTINGS)
+                boxes = read_boxes(page.boxes)
+                self.assertEqual([b['char'] for b in boxes], visible_characters(page.text))
+                with open(page.text, encoding='utf-8') as text:
+                    lines = text.read().splitlines()
+                truth = self.read_text_lines(page)
+                self.assertEqual(len(truth), len(lines))
+                for (direction, *rect), own in zip(truth, lines_of([b for b in boxes if b['line'] >= 0])):
+                    self.assertEqual(rect, [min(b['left'] for b in own), min(b['top'] for b in own),
+                                            max(b['right'] for b in own), max(b['bottom'] for b in own)])
+                with Image.open(page.png) as image:
+                    width, height = image.size
+                self.assertTrue(all(0 <= r[1] <= r[3] < width and 0 <= r[2] <= r[4] < height for r in truth))
+                numbers = [i for i, line in enumerate(lines) if line.isdigit()]
+                self.assertEqual(len(numbers), 2, 'one page number a page')
+                self.assertEqual(int(lines[numbers[1]]) - int(lines[numbers[0]]), 1 if kind != 'vertical' else -1)
+                self.assertEqual([truth[i][0] for i in numbers], ['h', 'h'])
+                # Reading order: the left page first, on vertical spreads the right one.
+                first_left = truth[0][1] < width // 2
+                self.assertEqual(first_left, kind != 'vertical')
+                if kind == 'vertical':
+                    self.assertEqual({d for i, (d, *_) in enumerate(truth) if i not in numbers}, {'v'})
+
+    def test_bed_paper_edges_fold_and_clips_as_on_a_scan(self):
+        page = self.render('spread_look', kind='horizontal', spread=True, fold_clips=True, **self.SETTINGS)
+        with Image.open(page.png) as image:
+            gray = np.asarray(image).astype(int)
+        height, width = gray.shape
+        page_width, page_height = render_pages.page_pixels('500x700', 100)
+        side = round(render_pages.BED_MARGIN_SIDE * page_width)
+        top = round(render_pages.BED_MARGIN_TOP * page_height)
+        middle = width // 2
+        bed = np.median(gray[:top // 2, :side // 2])
+        paper = np.median(gray[top + page_height // 2:top + page_height // 2 + 20, side + 5:side + 15])
+        fold = np.median(gray[top + page_height // 4:top + 3 * page_height // 4, middle - 1:middle + 2])
+        stack = np.min(gray[height // 2, side - round(render_pages.PAGE_STACK_WIDTH[0] * page_width):side])
+        clip = np.median(gray[:top // 2, middle - 1:middle + 2])
+        self.assertGreater(bed, paper, 'the bed is lighter than the paper')
+        self.assertLess(fold, paper - 60, 'the fold is a dark band')
+        self.assertLess(stack, paper - 40, 'the stacked leaves are dark beside the outer side')
+        self.assertLess(clip, 40, 'a black clip holds the fold at the top')
+        near_fold = np.median(gray[top + 30:top + page_height - 30, middle - 12:middle - 6])
+        self.assertLess(near_fold, paper, 'the shadow darkens the paper towards the fold')
+
+    def test_same_seed_same_bytes_other_seed_other_spread(self):
+        first = self.render('seed_a', kind='english', spread=True, **self.SETTINGS)
+        again = self.render('seed_b', kind='english', spread=True, **self.SETTINGS)
+        other = self.render('seed_c', kind='english', spread=True, **dict(self.SETTINGS, seed=8))
+        assert_same_bytes(self, first, again)
+        with open(first.png, 'rb') as fa, open(other.png, 'rb') as fc:
+            self.assertNotEqual(fa.read(), fc.read())
+
+    def test_bad_spread_choices_fail(self):
+        for settings, message in ((dict(kind='table', spread=True), 'spreads are of'),
+                                  (dict(kind='vertical', spread=True, rotate=3), 'spreads are of'),
+                                  (dict(kind='horizontal', fold_clips=True), 'fold clips go with a spread')):
+            with self.subTest(settings=settings), self.assertRaisesRegex(ValueError, message):
+                self.render('bad_spread', page='400x400', margin='5mm', **settings)
 
 
 class CommandLineTest(PageTestCase):

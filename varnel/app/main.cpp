@@ -1,4 +1,5 @@
 #include "app/vnl_ocr_app.h"
+#include "globalmem.h"  // for win::keepFreedHeapForReuse
 #include "res/program_resources.h"
 #include "winapp.h"  // for AfxWinMain
 
@@ -6,6 +7,7 @@
 varnel::CVnlOcrApp theApp;
 
 int main(int argc, char* argv[]) {
+    win::keepFreedHeapForReuse();
     varnel::registerResources();
     return AfxWinMain(argc, argv);
 }

@@ -2,6 +2,7 @@
 // it: loaded from the program folder, bound by ordinal, a 24-bit page handed
 // over in a global memory block, laid out, recognised, and the TextChar
 // records read back as Shift-JIS text.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,6 +58,24 @@ std::vector<std::string> wordsOf(const std::string& text) {
     return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
 }
 
+// The rendered English page of these tests.
+page_fixture::RenderedPage renderedEnglishPage() {
+    return page_fixture::renderPage("harness_english", "--kind english --page a5 --dpi 300");
+}
+
+// Lays out and reads page through the exports, English fields by the English engine.
+void readEnglishPage(const page_fixture::RenderedPage& page, std::string& text) {
+    ASSERT_FALSE(page.tif.empty());
+    CPICT_INFO image = page_fixture::loadImage(page.tif);
+    ASSERT_NE(image.bits, nullptr);
+    probe_page::OstraneClient client;
+    ASSERT_TRUE(client.open(page_fixture::env("VARNEL_BIN_DIR"))) << client.error();
+    ASSERT_EQ(client.setPage(image), 0);
+    ClearCPictInfo(&image);
+    ASSERT_EQ(client.layout(1), 1);
+    ASSERT_EQ(client.recognise(text), 0);
+}
+
 TEST(ExportsHarnessTest, GrayPageIsLaidOutAndRecognisedThroughTheOrdinals) {
     const page_fixture::RenderedPage page = page_fixture::renderPage("harness", "--kind horizontal --page a5 --dpi 300");
     ASSERT_FALSE(page.png.empty());
@@ -83,17 +102,10 @@ TEST(ExportsHarnessTest, GrayPageIsLaidOutAndRecognisedThroughTheOrdinals) {
 // between words and between the lines of a block: read without them the page
 // would come back as a few long strings with no word of it whole.
 TEST(ExportsHarnessTest, EnglishPageComesBackWithItsWordSpacesAndLineEnds) {
-    const page_fixture::RenderedPage page = page_fixture::renderPage("harness_english", "--kind english --page a5 --dpi 300");
-    ASSERT_FALSE(page.tif.empty());
-    CPICT_INFO image = page_fixture::loadImage(page.tif);
-    ASSERT_NE(image.bits, nullptr);
-    probe_page::OstraneClient client;
-    ASSERT_TRUE(client.open(page_fixture::env("VARNEL_BIN_DIR"))) << client.error();
-    ASSERT_EQ(client.setPage(image), 0);
-    ClearCPictInfo(&image);
-    ASSERT_EQ(client.layout(1), 1);
+    const page_fixture::RenderedPage page = renderedEnglishPage();
     std::string text;
-    ASSERT_EQ(client.recognise(text), 0);
+    readEnglishPage(page, text);
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<std::string> expected = wordsOf(page.text);
     const std::vector<std::string> found = wordsOf(text);
     // A line end without a space would glue two words into one: about one
@@ -104,6 +116,20 @@ TEST(ExportsHarnessTest, EnglishPageComesBackWithItsWordSpacesAndLineEnds) {
     int whole = 0;
     for (const std::string& word : expected) whole += available[word]-- > 0;
     EXPECT_GT(whole, static_cast<int>(expected.size()) / 2) << text;
+}
+
+// A process without windows reads pages without loading the window framework:
+// the libraries' boxes and marks load with Qt Widgets only where it already is.
+TEST(ExportsHarnessTest, ReadingAPageLoadsNoWindowFramework) {
+    std::string text;
+    readEnglishPage(renderedEnglishPage(), text);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(text.empty());
+    for (const char* library : {"libQt6Widgets.so.6", "libQt6Gui.so.6", "libplatform_afx.so", "libostrane_screen.so",
+                                "libtessoran_screen.so"}) {
+        SCOPED_TRACE(library);
+        EXPECT_EQ(dlopen(library, RTLD_LAZY | RTLD_NOLOAD), nullptr);
+    }
 }
 
 // A colour page: the ink of a rendered page, red on the upper half of its

@@ -10,6 +10,7 @@
 #include "afxwin.h"
 #include "records/layout_lists.h"
 #include "api/layout_progress.h"
+#include "api/screen/screen_drawing.h"  // for drawProgressFrame
 #include "records/library_state.h"
 #include "fld.h"
 #include "ostrane/ostrane.h"
@@ -102,8 +103,8 @@ struct Canvas {
 TEST(ProgressFrameTest, FourFramesMoveOneDarkSquareRound) {
     std::set<std::string> frames;
     for (int frame = 0; frame < 4; ++frame) {
-        Canvas canvas(ostrane::kProgressFrameSize, ostrane::kProgressFrameSize);
-        ostrane::drawProgressFrame(canvas.dc, frame, 0, 0);
+        Canvas canvas(ostrane::onscreen::kProgressFrameSize, ostrane::onscreen::kProgressFrameSize);
+        ostrane::onscreen::drawProgressFrame(canvas.dc, frame, 0, 0);
         std::string dark;
         for (const auto& [x, y] : {std::pair{9, 9}, std::pair{23, 9}, std::pair{23, 23}, std::pair{9, 23}})
             dark += canvas.dc.GetPixel(x, y) == RGB(30, 70, 160) ? '#' : '.';

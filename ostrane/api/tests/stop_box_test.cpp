@@ -11,6 +11,7 @@
 #include "afxwin.h"
 #include "records/library_state.h"
 #include "api/stop_box.h"
+#include "api/screen/screen_drawing.h"  // for drawLanguageIcon
 #include "ostrane/ostrane.h"
 #include "recognition/multilingual_server.h"
 #include "res/ostrane_resources.h"
@@ -137,7 +138,7 @@ TEST_F(StopBoxTest, LanguageIconsAreDrawn)
     for (const ostrane::res::LanguageIcon& icon : ostrane::res::languageIcons()) {
         SCOPED_TRACE(icon.id);
         dc.FillSolidRect(0, 0, 40, 40, RGB(0, 0, 0));
-        ostrane::drawLanguageIcon(dc, icon.id, 4, 4);
+        ostrane::onscreen::drawLanguageIcon(dc, icon.id, 4, 4);
         EXPECT_EQ(dc.GetPixel(5, 5), icon.background);
         EXPECT_EQ(dc.GetPixel(3, 3), RGB(0, 0, 0)) << "nothing outside the icon";
     }

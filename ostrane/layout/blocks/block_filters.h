@@ -24,6 +24,19 @@ int dropThinFigureLines(LayoutContext& context);
 // removes lines without boxes.
 int dropLinesWithoutTallBox(LayoutContext& context);
 
+// Deletes the lines that are litter of a page edge or a spread's fold: lines
+// whose boxes are all at most half a character thin across one direction
+// (specks, and strokes of any length) and that stand clear of the text lines,
+// none within a character of them, or none overlapping them where they hold
+// a flat stroke longer than 1.5 characters (a page's top or bottom edge).
+// Kept as text: a lone stroke of a character's length (between half and 1.5
+// characters: "1", "ー") and pieces that together are thicker than half a
+// character both ways and a character long one way (a faint page number, or
+// one of half-wide digits), a row of three or more small marks ("* * *");
+// specks beside them do not count. Then refits the
+// blocks. Works on the lines of either direction.
+int dropEdgeLitterLines(LayoutContext& context);
+
 // Sets the context's textExtent to the bounding box of the text-shaped blocks
 // (of every block and separator in table areas), or to areaRect when nothing
 // counts or the area asks for its whole rectangle. Outside table, alphabetic

@@ -1,6 +1,8 @@
 // Lines that are no text: dotted leaders, specks, thin rules and figures.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "records/status.h"           // for kSuccess, kOutOfMemory
 #include "layout/pictures/block_area_kind.h"  // for classifyBlockArea, isPictureKind
@@ -22,6 +24,27 @@ constexpr int kDotsPerPitch = 6;
 constexpr double kThinLineTenths = 3;
 // A line needs a box taller than this, 0.1 mm.
 constexpr double kTallBoxTenths = 7;
+// The edges of a page and the fold of a spread binarise into litter: specks
+// and strokes at most half a character thin across, of any length, and
+// nothing else. A flat one longer than one and a half characters (which no
+// flat character but a dash is) marks the line as an edge stroke.
+constexpr int kLitterThinPercent = 50;
+constexpr int kLitterLongFlatPercent = 150;
+// A character is between half a character and one and a half characters
+// long either way: a line of one stroke of that length may be a character
+// standing alone ("1", "l", "I", "|", "-", "一", "ー").
+constexpr int kCharacterMinPercent = 50;
+constexpr int kCharacterMaxPercent = 150;
+// Litter lies clear of the text: no text line comes within one character of
+// it (ruby stands closer to its line, and so do accents and punctuation). A
+// line holding a long flat stroke needs only to overlap no text line: the
+// top or bottom edge of a page passes close by the page number.
+constexpr int kLitterClearanceChars = 1;
+// Marks of print in a row: at least three, each at most twice as long as
+// wide, their centres within a quarter of a character across the row.
+constexpr std::size_t kMarkRowMinCount = 3;
+constexpr std::int64_t kMarkMaxAspect = 2;
+constexpr int kMarkCentreSpreadPercent = 25;
 
 // Deletes every line of every block for which drop(line, &result) answers
 // true, then refits the blocks. A result other than 1 ends the walk and is
@@ -60,7 +83,102 @@ bool hasBoxTallerThan(const Outline& line, std::int32_t height) {
     return false;
 }
 
+bool isThin(std::int64_t extent, std::int64_t charExtent) {
+    return extent * 100 <= charExtent * kLitterThinPercent;
+}
+
+bool isCharacterLong(std::int64_t extent, std::int64_t charExtent) {
+    return extent * 100 >= charExtent * kCharacterMinPercent && extent * 100 <= charExtent * kCharacterMaxPercent;
+}
+
+// Whether the rectangle is a stroke of a character's length.
+bool isLoneStroke(const LayoutRect& r, const LayoutContext& context) {
+    const std::int64_t width = widthOf(r), height = heightOf(r);
+    return (isThin(width, context.charWidth) && isCharacterLong(height, context.charHeight)) ||
+           (isThin(height, context.charHeight) && isCharacterLong(width, context.charWidth));
+}
+
+// Whether the line's pieces other than specks are a row of at least three
+// small marks of print ("* * *" between sections, a row of bullets): each
+// thin both ways yet more than a speck, at most twice as long as it is wide,
+// their centres on one line across the row. Litter of an edge or a fold is
+// slivers and grains of no such order.
+bool isRowOfMarks(const Outline& line, const LayoutContext& context) {
+    std::vector<LayoutRect> marks;
+    for (const Outline* box = line.subOutlines->next; box != line.subOutlines; box = box->next) {
+        if (isSpeckSized(*box, context)) continue;
+        const std::int64_t width = widthOf(*box), height = heightOf(*box);
+        if (!isThin(width, context.charWidth) || !isThin(height, context.charHeight)) return false;
+        if (std::max(width, height) > kMarkMaxAspect * std::min(width, height)) return false;
+        marks.push_back(rectOf(*box));
+    }
+    if (marks.size() < kMarkRowMinCount) return false;
+    const bool flatRow = widthOf(line) >= heightOf(line);
+    const auto across = [&](const LayoutRect& r) { return flatRow ? r.top + r.bottom : r.left + r.right; };
+    const auto [low, high] = std::minmax_element(marks.begin(), marks.end(),
+                                                 [&](const LayoutRect& a, const LayoutRect& b) { return across(a) < across(b); });
+    // Centres are compared doubled, as across() sums both edges.
+    const std::int64_t charAcross = flatRow ? context.charHeight : context.charWidth;
+    return (across(*high) - across(*low)) * 100 <= 2 * charAcross * kMarkCentreSpreadPercent;
+}
+
+enum class Litter { None, Specks, FlatStroke };
+
+// Whether every box of the line is thin across one direction (a speck is
+// thin across both): FlatStroke when one of them is a long flat stroke, else
+// Specks unless what is left without the specks is a lone stroke or pieces
+// of characters. Specks do not count there: dust sits beside a page number
+// as often as beside the edge.
+Litter litterOf(const Outline& line, const LayoutContext& context) {
+    if (isEmptyList(line.subOutlines)) return Litter::None;
+    const std::int64_t charWidth = context.charWidth, charHeight = context.charHeight;
+    int strokes = 0;
+    LayoutRect extent{};
+    bool flatStroke = false;
+    for (const Outline* box = line.subOutlines->next; box != line.subOutlines; box = box->next) {
+        const std::int64_t width = widthOf(*box), height = heightOf(*box);
+        const bool flat = isThin(height, charHeight);
+        if (!flat && !isThin(width, charWidth)) return Litter::None;
+        flatStroke = flatStroke || (flat && width * 100 > charWidth * kLitterLongFlatPercent);
+        if (isSpeckSized(*box, context)) continue;
+        extent = strokes++ == 0 ? rectOf(*box) : unite(extent, *box);
+    }
+    if (flatStroke) return Litter::FlatStroke;
+    if (strokes == 1 && isLoneStroke(extent, context)) return Litter::None;
+    // Thin pieces that are together thick both ways and a character long
+    // one way are a character broken up by a faint print, or a row of narrow
+    // characters (the digits of a page number are half a character wide).
+    const std::int64_t width = widthOf(extent), height = heightOf(extent);
+    if (strokes > 0 && !isThin(width, charWidth) && !isThin(height, charHeight) &&
+        (isCharacterLong(width, charWidth) || isCharacterLong(height, charHeight)))
+        return Litter::None;
+    if (isRowOfMarks(line, context)) return Litter::None;
+    return Litter::Specks;
+}
+
 }  // namespace
+
+int dropEdgeLitterLines(LayoutContext& context) {
+    Outline* head = context.outlineLists[outlines];
+    if (isEmptyList(head) || context.charWidth <= 0 || context.charHeight <= 0) return kSuccess;
+    std::vector<std::pair<Outline*, Litter>> litter;
+    std::vector<const Outline*> text;
+    for (Outline* block = head->next; block != head; block = block->next) {
+        if (block->subOutlines == nullptr) continue;
+        for (Outline* line = block->subOutlines->next; line != block->subOutlines; line = line->next) {
+            const Litter kind = litterOf(*line, context);
+            if (kind == Litter::None) text.push_back(line); else litter.emplace_back(line, kind);
+        }
+    }
+    for (const auto& [line, kind] : litter) {
+        const std::int32_t reachX = kind == Litter::Specks ? context.charWidth * kLitterClearanceChars : 0;
+        const std::int32_t reachY = kind == Litter::Specks ? context.charHeight * kLitterClearanceChars : 0;
+        const LayoutRect around{line->left - reachX, line->top - reachY, line->right + reachX, line->bottom + reachY};
+        if (std::none_of(text.begin(), text.end(), [&](const Outline* t) { return overlaps(around, *t); }))
+            removeOutline(line);
+    }
+    return refitBlocks(head);
+}
 
 int dropDottedLines(LayoutContext& context) {
     const std::int64_t maxHeight = std::int64_t{kDottedMaxHeightChars} * context.charHeight;

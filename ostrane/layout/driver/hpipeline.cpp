@@ -174,6 +174,7 @@ void outputBlocks(LayoutContext& context, LayoutSteps& steps, LayoutResult& subR
         steps.run("estimateLineHeight", [&] { return fallBackLineHeight(context, estimateLineHeight(context)); });
     }
     if (!area.multilingual) steps.run("repairBlockLines", repairAcrossSeparators, context);
+    if (!area.table) steps.run("dropEdgeLitterLines", dropEdgeLitterLines, context);
     steps.run("dropFarSpecks", dropFarSpecks, context);
     steps.run("sortOutlineByY", [&] { return sortOutlineByY(context.outlineLists[outlines]), kSuccess; });
     steps.run("markHorzRubyLines", markHorzRubyLines, context);

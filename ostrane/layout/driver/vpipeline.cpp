@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fld_attr.h"
-#include "layout/blocks/block_filters.h"          // for dropBlocksInFigures
+#include "layout/blocks/block_filters.h"          // for dropBlocksInFigures, dropEdgeLitterLines
 #include "layout/blocks/block_final_passes.h"     // for dropDarkBlocks, dropNonCharacterLines
 #include "layout/blocks/block_output.h"           // for picturesToTextBlocks
 #include "layout/columns_tables/column_joins.h"   // for dropSeparatorsInsideBlocks
@@ -180,6 +180,7 @@ void cleanBlocks(LayoutContext& context, LayoutSteps& steps, const AreaKind& are
         if (!area.purpose2) steps.run("dropNonCharacterLines", dropNonCharacterLines, context);
         steps.run("removePictureLikeLines", removePictureLikeLines, context);
         steps.run("removeThinStrokeLines", removeThinStrokeLines, context);
+        steps.run("dropEdgeLitterLines", dropEdgeLitterLines, context);
         mergeInTiers(context, steps);
     }
     steps.run("refineBlockLines", refineBlockLines, context, context.outlineLists[hSeparators],

@@ -39,8 +39,9 @@ int joinLinePieces(Outline* block, const LayoutContext& context, const Outline* 
 int attachSetAsideToLines(Outline* block, Outline* pictureList, const LayoutContext& context, const Outline* listA,
                           const Outline* listB, const Outline* listC);
 
-// In every line of every block, drops the specks beyond the line's text (its
-// boxes that are no specks) past a gap wider than a speck may reach, with
+// In every line of every block, drops the specks and dust (up to half a
+// character both ways) beyond the line's text (its boxes that are no specks
+// nor dust) past a gap wider than a speck may reach, with
 // nothing but specks beyond, and refits the lines and blocks that lost any.
 // Specks chained at most that far apart (a leader) stay. Returns 1.
 int dropFarSpecks(LayoutContext& context);

@@ -74,7 +74,8 @@ bool dropLineSpecks(Outline& line, const LayoutContext& context) {
     std::int32_t textRight = std::numeric_limits<std::int32_t>::min();
     std::vector<Outline*> specks;
     for (Outline* box = line.subOutlines->next; box != line.subOutlines; box = box->next) {
-        if (isSpeckSized(*box, context)) {
+        // Dust up to half a character both ways goes like specks (a blot far beside a heading).
+        if (2 * std::int64_t{widthOf(*box)} <= context.charWidth && 2 * std::int64_t{heightOf(*box)} <= context.charHeight) {
             specks.push_back(box);
         } else {
             textLeft = std::min(textLeft, box->left);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -108,6 +109,60 @@ TEST_F(BlockFiltersTest, DropLinesWithoutTallBox) {
         int lines = 0;
         for (const Outline* b : records(list(ostrane::outlines))) lines += ostrane::countOutlines(b->subOutlines);
         EXPECT_EQ(lines, row.linesLeft);
+        ostrane::releaseOutlines(&list(ostrane::outlines));
+    }
+}
+
+// Characters are 20 x 30: litter is at most 10 wide or 15 high, specks at
+// most 6 x 10, a character's length lies between half and one and a half
+// characters. One line of text stands at x 200..687, y 200..229.
+struct LitterCase {
+    const char* name;
+    Rects boxes;  // one more line of these boxes
+    bool stays;
+};
+
+TEST_F(BlockFiltersTest, DropEdgeLitterLines) {
+    const LitterCase cases[] = {
+        {"upright pieces of a page edge in the side margin go",
+         {{20, 100, 27, 180}, {21, 200, 28, 260}, {20, 300, 26, 303}, {22, 330, 29, 400}}, false},
+        {"specks and slivers in the fold between two pages go",
+         {{900, 120, 903, 123}, {901, 150, 902, 190}, {899, 240, 905, 244}}, false},
+        {"a page's top edge, flat, goes even close above the text",
+         {{150, 185, 450, 192}, {470, 186, 480, 190}}, false},
+        {"a slanted bottom edge in pieces goes, though higher than thin together",
+         {{100, 300, 400, 311}, {420, 307, 700, 318}}, false},
+        {"a flat stroke overlapping a text line stays", {{200, 226, 500, 229}}, true},
+        {"upright pieces within a character of the text stay", {{182, 100, 189, 180}, {183, 190, 190, 260}}, true},
+        {"a lone digit one stays", {{20, 100, 27, 129}}, true},
+        {"a lone long dash stays", {{20, 100, 43, 103}}, true},
+        {"a page number broken into two pieces stays", {{20, 100, 27, 129}, {29, 112, 36, 129}}, true},
+        {"a page number with dust far beside it stays", {{20, 100, 27, 129}, {90, 110, 93, 113}}, true},
+        {"a page number of three half-wide digits stays", {{20, 100, 27, 129}, {32, 100, 41, 129}, {46, 100, 55, 128}},
+         true},
+        {"small print at 60 % stays", {{20, 100, 31, 117}, {34, 104, 45, 117}, {48, 100, 59, 117}}, true},
+        {"a character among slivers stays", {{20, 100, 27, 180}, {20, 190, 39, 219}}, true},
+        {"a row of asterisks between sections stays", {{300, 400, 309, 412}, {330, 401, 339, 413}, {360, 400, 369, 412}},
+         true},
+        {"an upright row of small marks stays", {{600, 400, 609, 412}, {601, 440, 610, 452}, {600, 480, 609, 492}}, true},
+        {"small grains out of line go", {{300, 400, 309, 412}, {330, 420, 339, 432}, {360, 440, 369, 452}}, false},
+        {"two small marks are no row and go", {{300, 400, 309, 412}, {330, 401, 339, 413}}, false},
+    };
+    for (const LitterCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        addLineOfBoxes(200, 200, 19, 20, 30, 26);
+        Outline* block = appendOutlineList(&list(ostrane::outlines), row.boxes.front());
+        Outline* line = appendOutlineList(&block->subOutlines, row.boxes.front());
+        for (const Rect& r : row.boxes) {
+            appendOutlineList(&line->subOutlines, r);
+            line->left = std::min(line->left, r.left);
+            line->top = std::min(line->top, r.top);
+            line->right = std::max(line->right, r.right);
+            line->bottom = std::max(line->bottom, r.bottom);
+        }
+        block->left = line->left, block->top = line->top, block->right = line->right, block->bottom = line->bottom;
+        ASSERT_EQ(ostrane::dropEdgeLitterLines(context), 1);
+        EXPECT_EQ(ostrane::countOutlines(list(ostrane::outlines)), row.stays ? 2 : 1) << "a block without lines goes";
         ostrane::releaseOutlines(&list(ostrane::outlines));
     }
 }

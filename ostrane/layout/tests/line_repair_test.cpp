@@ -193,6 +193,7 @@ TEST_F(LineRepairTest, DropFarSpecksFitsTheLineToItsText) {
     const SpeckCase cases[] = {
         {"specks beyond a wide gap go", with({{125, 10, 128, 14}, {400, 20, 404, 25}}), {0, 0, 79, 29}, 3},
         {"a speck beyond a wide gap on the left goes", with({{-60, 10, -57, 14}}), {0, 0, 79, 29}, 3},
+        {"a blot of dust half a character big beyond a wide gap goes", with({{200, 5, 209, 19}}), {0, 0, 79, 29}, 3},
         {"a speck between the words stays", with({{48, 10, 51, 14}}), {0, 0, 79, 29}, 4},
         {"a trailing full stop stays", with({{82, 26, 85, 29}}), {0, 0, 85, 29}, 4},
         {"a far page number stays", with({{400, 0, 419, 29}}), {0, 0, 419, 29}, 4},

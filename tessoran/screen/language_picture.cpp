@@ -1,4 +1,4 @@
-#include "language_picture.h"
+#include "screen/language_picture.h"
 
 #include <cstring>
 

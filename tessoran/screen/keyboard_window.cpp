@@ -7,10 +7,10 @@
 #include "afxwin.h"
 #include "res/tessoran_resources.h"
 #include "server_state.h"
-#include "status_box.h"
+#include "screen/screen_windows.h"
 #include "tessoran/tessoran.h"
 
-namespace tessoran {
+namespace tessoran::onscreen {
 
 namespace {
 
@@ -232,9 +232,9 @@ LONG_PTR moveVirtualKeyboard(HWND reference, int position) {
 
 HWND virtualKeyboardWindow() { return keyboard.window != nullptr ? keyboard.window->GetSafeHwnd() : nullptr; }
 
-}  // namespace tessoran
-
-extern "C" INT_PTR TxVKeyboadProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (window == nullptr || window != tessoran::virtualKeyboardWindow()) return FALSE;
-    return tessoran::keyboard.window->WindowProc(message, wParam, lParam);
+INT_PTR keyboardProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window == nullptr || window != virtualKeyboardWindow()) return FALSE;
+    return keyboard.window->WindowProc(message, wParam, lParam);
 }
+
+}  // namespace tessoran::onscreen

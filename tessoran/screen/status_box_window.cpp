@@ -1,20 +1,20 @@
 // The status box shown while the engine reads, and the stop box procedure
 // offered to callers.
-#include "status_box.h"
+#include "screen/screen_windows.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "afxwin.h"
-#include "language_picture.h"
+#include "screen/language_picture.h"
 #include "language_table.h"
 #include "messagepump.h"  // for AfxPumpMessages
 #include "res/tessoran_resources.h"
 #include "server_state.h"
 #include "tessoran/tessoran.h"
 
-namespace tessoran {
+namespace tessoran::onscreen {
 
 namespace {
 
@@ -165,27 +165,23 @@ void closeStatusBox() {
 
 HWND statusBoxWindow() { return openBox != nullptr ? openBox->GetSafeHwnd() : nullptr; }
 
-}  // namespace tessoran
-
-extern "C" {
-
-INT_PTR TxMojiBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR stopBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM) {
     CWnd* box = CWnd::FromHandle(window);
     if (box == nullptr) return FALSE;
     switch (message) {
     case WM_INITDIALOG:
-        tessoran::layOutStopMojiBox(*box);
+        layOutStopMojiBox(*box);
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-            tessoran::server().stopFlag = tessoran::kStopByOk;
+            server().stopFlag = kStopByOk;
             return TRUE;
         }
         return FALSE;
     case WM_TIMER: {
         char text[32];
         std::snprintf(text, sizeof text, "%d ％完了", 0);
-        box->SetDlgItemText(tessoran::res::kStopMojiTextId, text);
+        box->SetDlgItemText(res::kStopMojiTextId, text);
         AfxPumpMessages();
         return TRUE;
     }
@@ -193,9 +189,9 @@ INT_PTR TxMojiBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
     }
 }
 
-INT_PTR StatusDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (window == nullptr || window != tessoran::statusBoxWindow()) return FALSE;
-    return tessoran::openBox->WindowProc(message, wParam, lParam);
+INT_PTR statusBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window == nullptr || window != statusBoxWindow()) return FALSE;
+    return openBox->WindowProc(message, wParam, lParam);
 }
 
-}  // extern "C"
+}  // namespace tessoran::onscreen

@@ -9,9 +9,9 @@
 #include "language_table.h"
 #include "res/tessoran_resources.h"
 #include "server_state.h"
-#include "status_box.h"
+#include "screen/screen_windows.h"
 
-namespace tessoran {
+namespace tessoran::onscreen {
 
 namespace {
 
@@ -133,10 +133,9 @@ bool runOptionsDialog(HWND owner) {
     return result == IDOK;
 }
 
-}  // namespace tessoran
-
-extern "C" INT_PTR setTXBDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    using tessoran::runningDialog;
+INT_PTR optionsProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (runningDialog == nullptr || window == nullptr || runningDialog->GetSafeHwnd() != window) return FALSE;
     return runningDialog->WindowProc(message, wParam, lParam);
 }
+
+}  // namespace tessoran::onscreen

@@ -1,0 +1,82 @@
+// What the library shows on the screen: its boxes (stop, layout progress,
+// shake correction), the marks it draws on the caller's window and the
+// separators it draws for the program. They need the window framework and
+// with it Qt Widgets, which a process that only reads pages (the page probe,
+// a command-line host) must not pay for at start. So they live in a module
+// of their own, libostrane_screen.so beside the library, loaded at the first
+// call that shows something in a process that has Qt Widgets; without it
+// nothing is shown and the library works on as with its messages off.
+#pragma once
+
+#include "afxtypes.h"  // for COLORREF
+#include "windef.h"    // for HWND
+
+class CDC;
+class CDialog;
+struct Fld;
+struct RuledLineSet;
+
+namespace ostrane {
+
+// The module's entries; every pointer is set.
+struct ScreenCalls {
+    // A device context on window (null for an unknown handle), with the
+    // brush that marks recognised areas selected when withMarkingBrush.
+    CDC* (*openWindowDc)(HWND window, bool withMarkingBrush);
+    // Releases a device context of openWindowDc (null is ignored).
+    void (*closeWindowDc)(CDC* dc);
+    // Invalidates and repaints window at once.
+    void (*repaintWindow)(HWND window);
+    // Handles every waiting message of the thread.
+    void (*pumpMessages)();
+
+    // The stop box shown centred on parent; stopPressed runs for its button
+    // and the cancel key. Null when it cannot be made.
+    CDialog* (*openStopBox)(HWND parent, void (*stopPressed)());
+    // Shows a language icon and text (UTF-8) in the box.
+    void (*showStopBoxLanguage)(CDialog* box, unsigned iconId, const char* text);
+
+    // The layout progress box over parent, hidden until its timer shows it;
+    // a box already open is closed first. Null when it cannot be made.
+    CDialog* (*openLayoutProgressBox)(HWND parent);
+    // The timer's step: shows the open box, the seconds since it was opened
+    // and the next animation frame.
+    void (*advanceLayoutProgressBox)();
+    // Stops the timer and destroys the open box, if any.
+    void (*closeLayoutProgressBox)();
+
+    // The shake-correction progress box over parent, shown; null when it
+    // cannot be made.
+    CDialog* (*openDeblurBox)(HWND parent);
+    void (*setDeblurStage)(CDialog* box, const char* caption);
+    void (*setDeblurPercent)(CDialog* box, const char* text);
+
+    // Destroys a modeless box of this module (null is ignored).
+    void (*closeBox)(CDialog* box);
+
+    // The drawing of xor_draw.h and DisplaySeparator, on a device context
+    // that is not null and at a zoom of 1 or more.
+    int (*drawXorOutline)(CDC* dc, int x1, int y1, int x2, int y2, int zoom, int scrollX, int scrollY);
+    void (*drawXorFilledRect)(CDC* dc, int x1, int y1, int x2, int y2, int zoom, int scrollX, int scrollY,
+                              COLORREF colour);
+    void (*drawXorRuledLines)(CDC* dc, const RuledLineSet* set, COLORREF colour, int zoom, int scrollX,
+                              int scrollY);
+    // Draws the separators of both lists in colour; returns what deleting
+    // the pen answers (as DisplaySeparator does).
+    int (*drawSeparators)(CDC* dc, const Fld* horizontal, const Fld* vertical, int scrollX, int scrollY, int zoom,
+                          COLORREF colour);
+};
+
+// The module's entries, loaded at the first call; null in a process without
+// Qt Widgets or when the module is missing (said once on standard error).
+const ScreenCalls* screen();
+
+// Uses calls instead of loading the module: for a program or test that links
+// the screen code itself. Null goes back to loading.
+void useScreenCalls(const ScreenCalls* calls);
+
+}  // namespace ostrane
+
+// File name and entry of the module: const ostrane::ScreenCalls* ostraneScreenCalls().
+#define OSTRANE_SCREEN_LIBRARY "libostrane_screen.so"
+#define OSTRANE_SCREEN_ENTRY "ostraneScreenCalls"
