@@ -1,12 +1,13 @@
 #include "code_table.h"
 
-#include <QChar>
-#include <QString>
 #include <iconv.h>
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <utility>
 
+#include "canonical_bases.h"  // for kCanonicalBases
 #include "codepage.h"  // for win::sjisToUtf8, win::utf8ToSjis
 
 namespace engine {
@@ -125,8 +126,9 @@ std::optional<std::uint16_t> encodeWestern(char32_t character) {
     if (character < 0xA1) return std::nullopt;
     if (const auto code = western().encode(character); code && *code >= 0x80 && *code <= 0xFF) return code;
     // A letter with a mark the code page lacks (ą, ő, č) as its base letter.
-    if (QChar::decompositionTag(character) == QChar::Canonical)
-        return encodeWestern(QChar::decomposition(character).toStdU32String().front());
+    const auto base = std::lower_bound(std::begin(kCanonicalBases), std::end(kCanonicalBases), character,
+                                       [](const auto& row, char32_t c) { return row.first < c; });
+    if (base != std::end(kCanonicalBases) && base->first == character) return encodeWestern(base->second);
     return std::nullopt;
 }
 

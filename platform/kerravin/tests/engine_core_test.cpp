@@ -1,5 +1,7 @@
 // The recognition core without Tesseract: image cut-outs, codes, the score
 // scale, the choice of a line's characters and the spacing of European text.
+#include <QChar>
+#include <QString>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -368,6 +370,23 @@ TEST(CodeTable, ConvertsEachScriptBothWays) {
     EXPECT_FALSE(encodeCharacter(U'\u00A0', Script::English).has_value()) << "a no-break space is no character";
     EXPECT_EQ(decodeCode(0x80, Script::English), U'€');
     EXPECT_EQ(decodeCode(0x7F, Script::English), U'\uFFFD');
+}
+
+// Every letter with a mark that Windows-1252 lacks is answered as its base
+// letter, by Qt's copy of the Unicode database: the code of its canonical
+// decomposition's first character, or none where that has none.
+TEST(CodeTable, LettersWithMarksTheCodePageLacksFallBackToTheirBase) {
+    int folded = 0;
+    for (char32_t c = 0xA1; c < 0x30000; ++c) {
+        if (QChar::decompositionTag(c) != QChar::Canonical) continue;
+        const auto code = encodeCharacter(c, Script::English);
+        if (code && decodeCode(*code, Script::English) == c) continue;  // the code page has it
+        const char32_t base = QChar::decomposition(c).toStdU32String().front();
+        SCOPED_TRACE(static_cast<unsigned>(c));
+        EXPECT_EQ(code, encodeCharacter(base, Script::English));
+        folded += code.has_value();
+    }
+    EXPECT_GT(folded, 400) << "Latin Extended letters and Vietnamese letters fall back";
 }
 
 TEST(CodeTable, JapaneseSetHoldsBothKanjiLevelsAndNoSpace) {
