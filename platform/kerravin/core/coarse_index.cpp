@@ -186,25 +186,40 @@ public:
     void offer(const float* glyph, const float* reference, std::uint32_t index, const ReferenceFilter& allowed) {
         if (!full()) {
             if (allowed && !allowed(index)) return;
+            // Kept in any order until the list is full, then made a heap.
             heap_.emplace_back(addUpDistance(glyph, reference), index);
-            std::push_heap(heap_.begin(), heap_.end());
-            if (full()) farthest_ = heap_.front().first;
+            if (full()) {
+                std::make_heap(heap_.begin(), heap_.end());
+                farthest_ = heap_.front().first;
+            }
             return;
         }
         const CoarseNeighbour candidate{addUpDistance(glyph, reference), index};
         if (!(candidate < heap_.front())) return;
         if (allowed && !allowed(index)) return;
-        std::pop_heap(heap_.begin(), heap_.end());
-        heap_.back() = candidate;
-        std::push_heap(heap_.begin(), heap_.end());
+        replaceFarthest(candidate);
         farthest_ = heap_.front().first;
     }
     std::vector<CoarseNeighbour> sorted() && {
-        std::sort_heap(heap_.begin(), heap_.end());
+        std::sort(heap_.begin(), heap_.end());
         return std::move(heap_);
     }
 
 private:
+    // The farthest leaves for a nearer candidate, which sinks to its place
+    // in one pass down the heap (rather than one down and one up).
+    void replaceFarthest(const CoarseNeighbour& candidate) {
+        const std::size_t count = heap_.size();
+        std::size_t at = 0;
+        for (std::size_t child = 1; child < count; child = 2 * at + 1) {
+            if (child + 1 < count && heap_[child] < heap_[child + 1]) ++child;
+            if (!(candidate < heap_[child])) break;
+            heap_[at] = heap_[child];
+            at = child;
+        }
+        heap_[at] = candidate;
+    }
+
     std::size_t wanted_;
     std::vector<CoarseNeighbour> heap_;
     float farthest_ = INFINITY;
@@ -214,11 +229,24 @@ struct Table {
     const float* coarse;          // the references' features, in slot order
     const std::uint32_t* order;   // per slot, the reference's index
     const std::int8_t* levels;    // per block, its lanes' levels (see CoarseIndex::levels_)
+    const std::int32_t* norms;    // per slot, the sum of its levels' squares
     const float* errors;          // per slot, how far its levels lie from its values
     float step;                   // the value of one level
     float largestError;           // the largest of errors
     std::size_t blocks;
+    std::size_t paddedBlocks;     // blocks of levels and norms: whole groups of kLanes
 };
+
+// Blocks with levels: the blocks in whole groups of kLanes, the first pass
+// taking eight at a time.
+constexpr std::size_t paddedBlockCount(std::size_t blocks) { return (blocks + kLanes - 1) / kLanes * kLanes; }
+
+// The sum of the squares of a feature's levels.
+inline std::int32_t squaredLength(const std::int8_t* levels) {
+    std::int32_t sum = 0;
+    for (int i = 0; i < kCoarseSize; ++i) sum += levels[i] * levels[i];
+    return sum;
+}
 
 // The level nearest a value, within 0 .. kTopLevel (a value that is not a
 // number: 0); inverse is 1 / step. Any levels keep the bound below; the
@@ -260,21 +288,27 @@ __attribute__((target("avx2"), always_inline)) inline __m256i levelDistances(con
 }
 
 // The same sums by the dot-product instruction, which multiplies and adds
-// four bytes in one step. Its result waits several cycles, so the groups
-// are added up in turn into kChains sums that do not wait for each other.
+// four bytes in one step: |Q - R|^2 = |Q|^2 + |R|^2 - 2 Q.R, whole numbers
+// all (at most 64 * 127^2), so the same sums in one instruction per group
+// where the differences take three. Its result waits several cycles, so
+// the groups are added up in turn into kChains sums that do not wait for
+// each other.
 __attribute__((target("avx2,avxvnni"), always_inline)) inline __m256i levelDistancesVnni(const __m256i* query,
-                                                                                      const std::int8_t* block) {
+                                                                                      __m256i queryNorm,
+                                                                                      const std::int8_t* block,
+                                                                                      const std::int32_t* norms) {
     constexpr int kChains = 4;
     static_assert(kGroups % kChains == 0);
     __m256i sums[kChains];
     for (__m256i& sum : sums) sum = _mm256_setzero_si256();
     for (int g = 0; g < kGroups; ++g) {
         const __m256i levels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + g * 32));
-        const __m256i difference = _mm256_abs_epi8(_mm256_sub_epi8(query[g], levels));
-        // Unsigned by signed bytes: each difference is at most 127.
-        sums[g % kChains] = _mm256_dpbusd_avx_epi32(sums[g % kChains], difference, difference);
+        // Unsigned by signed bytes: every level lies within 0 .. 127.
+        sums[g % kChains] = _mm256_dpbusd_avx_epi32(sums[g % kChains], query[g], levels);
     }
-    return _mm256_add_epi32(_mm256_add_epi32(sums[0], sums[1]), _mm256_add_epi32(sums[2], sums[3]));
+    const __m256i products = _mm256_add_epi32(_mm256_add_epi32(sums[0], sums[1]), _mm256_add_epi32(sums[2], sums[3]));
+    const __m256i lengths = _mm256_add_epi32(queryNorm, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(norms)));
+    return _mm256_sub_epi32(lengths, _mm256_slli_epi32(products, 1));
 }
 
 // Per glyph, kept between calls of a thread rather than allocated for each.
@@ -284,13 +318,18 @@ struct Scratch {
     std::vector<std::uint32_t> blocks;   // the blocks by bin, nearest first
 };
 
-// The bin of a block's smallest approximate distance; its lower edge is not
-// above it.
-__attribute__((target("avx2"), always_inline)) inline int binOf(__m256 sums) {
-    __m128 least = _mm_min_ps(_mm256_castps256_ps128(sums), _mm256_extractf128_ps(sums, 1));
-    least = _mm_min_ps(least, _mm_movehl_ps(least, least));
-    least = _mm_min_ss(least, _mm_shuffle_ps(least, least, 1));
-    return static_cast<int>(std::min(_mm_cvtss_f32(least) * kBoundBinsPerUnit, kBoundBins - 1.0f));
+// Per vector of eight blocks' distances, lane k holding lane k of each,
+// the smallest of each block in lane k: three rounds of pairing lanes, no
+// round waiting on the one block's minimum before.
+__attribute__((target("avx2"), always_inline)) inline __m256 smallestOfEach(const __m256 (&blocks)[kLanes]) {
+    __m256 pairs[kLanes / 2], quads[kLanes / 4];
+    for (int k = 0; k < kLanes / 2; ++k)
+        pairs[k] = _mm256_min_ps(_mm256_unpacklo_ps(blocks[2 * k], blocks[2 * k + 1]),
+                                 _mm256_unpackhi_ps(blocks[2 * k], blocks[2 * k + 1]));
+    for (int k = 0; k < kLanes / 4; ++k)
+        quads[k] = _mm256_min_ps(_mm256_shuffle_ps(pairs[2 * k], pairs[2 * k + 1], 0x44),
+                                 _mm256_shuffle_ps(pairs[2 * k], pairs[2 * k + 1], 0xEE));
+    return _mm256_min_ps(_mm256_permute2f128_ps(quads[0], quads[1], 0x20), _mm256_permute2f128_ps(quads[0], quads[1], 0x31));
 }
 
 // The lanes of a block (a bit each) whose lower bound lies within reach:
@@ -303,34 +342,61 @@ __attribute__((target("avx2"), always_inline)) inline unsigned lanesWithinReach(
     return static_cast<unsigned>(_mm256_movemask_ps(within));
 }
 
-// A block's approximate distances from the sums of its lanes' squared
-// differences in levels: kept per slot, and the block counted in the bin of
-// the smallest.
-__attribute__((target("avx2"), always_inline)) inline void takeBlock(__m256i levelSums, __m256 stepSquared, std::size_t b,
-                                                                  float* approximate, std::uint16_t* bins,
-                                                                  std::array<std::uint32_t, kBoundBins + 1>& starts) {
-    const __m256 sums = _mm256_mul_ps(_mm256_cvtepi32_ps(levelSums), stepSquared);
-    _mm256_storeu_ps(approximate + b * kLanes, sums);
-    const int bin = binOf(sums);
-    bins[b] = static_cast<std::uint16_t>(bin);
-    ++starts[bin + 1];
-}
-
-// Every block taken (see takeBlock), by either way of adding up the
-// squares: the same sums.
-__attribute__((target("avx2"))) void approximateBlocks(const __m256i* query, const Table& table, __m256 stepSquared,
-                                                       float* approximate, std::uint16_t* bins,
-                                                       std::array<std::uint32_t, kBoundBins + 1>& starts) {
-    for (std::size_t b = 0; b < table.blocks; ++b)
-        takeBlock(levelDistances(query, table.levels + b * kBlockLevels), stepSquared, b, approximate, bins, starts);
-}
-
-__attribute__((target("avx2,avxvnni"))) void approximateBlocksVnni(const __m256i* query, const Table& table,
+// Eight blocks' approximate distances from the sums of their lanes' squared
+// differences in levels, kept per slot, and each block's bin: that of its
+// smallest, whose lower edge is not above it.
+__attribute__((target("avx2"), always_inline)) inline void takeBlocks(const __m256i (&levelSums)[kLanes],
                                                                    __m256 stepSquared, float* approximate,
-                                                                   std::uint16_t* bins,
-                                                                   std::array<std::uint32_t, kBoundBins + 1>& starts) {
-    for (std::size_t b = 0; b < table.blocks; ++b)
-        takeBlock(levelDistancesVnni(query, table.levels + b * kBlockLevels), stepSquared, b, approximate, bins, starts);
+                                                                   std::uint16_t* bins) {
+    __m256 sums[kLanes];
+    for (int k = 0; k < kLanes; ++k) {
+        sums[k] = _mm256_mul_ps(_mm256_cvtepi32_ps(levelSums[k]), stepSquared);
+        _mm256_storeu_ps(approximate + k * kLanes, sums[k]);
+    }
+    const __m256 scaled = _mm256_mul_ps(smallestOfEach(sums), _mm256_set1_ps(kBoundBinsPerUnit));
+    const __m256i eight = _mm256_cvttps_epi32(_mm256_min_ps(scaled, _mm256_set1_ps(kBoundBins - 1.0f)));
+    // The eight bins as 16-bit values, in the lower half.
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(eight, eight), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bins), _mm256_castsi256_si128(packed));
+}
+
+// Every block taken (see takeBlocks), eight at a time (the tables hold whole
+// groups of eight), by either way of adding up the squares: the same sums.
+__attribute__((target("avx2"))) void approximateBlocks(const __m256i* query, __m256i, const Table& table,
+                                                       __m256 stepSquared, float* approximate, std::uint16_t* bins) {
+    for (std::size_t b = 0; b < table.blocks; b += kLanes) {
+        __m256i sums[kLanes];
+        for (int k = 0; k < kLanes; ++k) sums[k] = levelDistances(query, table.levels + (b + k) * kBlockLevels);
+        takeBlocks(sums, stepSquared, approximate + b * kLanes, bins + b);
+    }
+}
+
+__attribute__((target("avx2,avxvnni"))) void approximateBlocksVnni(const __m256i* query, __m256i queryNorm,
+                                                                   const Table& table, __m256 stepSquared,
+                                                                   float* approximate, std::uint16_t* bins) {
+    for (std::size_t b = 0; b < table.blocks; b += kLanes) {
+        __m256i sums[kLanes];
+        for (int k = 0; k < kLanes; ++k)
+            sums[k] = levelDistancesVnni(query, queryNorm, table.levels + (b + k) * kBlockLevels,
+                                         table.norms + (b + k) * kLanes);
+        takeBlocks(sums, stepSquared, approximate + b * kLanes, bins + b);
+    }
+}
+
+// The blocks in the order of their bins (of one bin, by number): a
+// counting sort. Neighbouring blocks often share a bin, so the counts are
+// kept in kCounters interleaved tables, which do not wait for each other.
+void orderByBin(const std::uint16_t* bins, std::size_t count, std::uint32_t* blocks) {
+    constexpr std::size_t kCounters = 4;
+    std::array<std::array<std::uint32_t, kBoundBins>, kCounters> counts{};
+    for (std::size_t b = 0; b < count; ++b) ++counts[b % kCounters][bins[b]];
+    std::array<std::uint32_t, kBoundBins> starts;
+    std::uint32_t start = 0;
+    for (int bin = 0; bin < kBoundBins; ++bin) {
+        starts[bin] = start;
+        for (const auto& counted : counts) start += counted[bin];
+    }
+    for (std::size_t b = 0; b < count; ++b) blocks[starts[bins[b]]++] = static_cast<std::uint32_t>(b);
 }
 
 // Whether this processor has the dot product of bytes on AVX2 vectors.
@@ -364,22 +430,21 @@ __attribute__((target("avx2"))) void scanAvx2(const float* glyph, const Table& t
         std::memcpy(&group, glyphLevels + g * kValuesPerGroup, sizeof group);
         query[g] = _mm256_set1_epi32(group);
     }
+    const __m256i queryNorm = _mm256_set1_epi32(squaredLength(glyphLevels));
 
     static thread_local Scratch threadScratch;
     // Taken once: a thread's own object is looked up through the loader,
     // and the loops below call out (the filter, the list's allocations).
     Scratch& scratch = threadScratch;
-    scratch.approximate.resize(table.blocks * kLanes);
-    scratch.bins.resize(table.blocks);
+    scratch.approximate.resize(table.paddedBlocks * kLanes);
+    scratch.bins.resize(table.paddedBlocks);
     scratch.blocks.resize(table.blocks);
     float* const approximate = scratch.approximate.data();
     std::uint16_t* const bins = scratch.bins.data();
     std::uint32_t* const blocks = scratch.blocks.data();
     const __m256 stepSquared = _mm256_set1_ps(table.step * table.step);
-    std::array<std::uint32_t, kBoundBins + 1> starts{};  // blocks per bin, counted from 1, then each bin's start
-    (dotProducts() ? approximateBlocksVnni : approximateBlocks)(query, table, stepSquared, approximate, bins, starts);
-    for (int bin = 0; bin < kBoundBins; ++bin) starts[bin + 1] += starts[bin];
-    for (std::size_t b = 0; b < table.blocks; ++b) blocks[starts[bins[b]]++] = static_cast<std::uint32_t>(b);
+    (dotProducts() ? approximateBlocksVnni : approximateBlocks)(query, queryNorm, table, stepSquared, approximate, bins);
+    orderByBin(bins, table.blocks, blocks);
 
     for (std::size_t i = 0; i < table.blocks; ++i) {
         const std::size_t first = std::size_t{blocks[i]} * kLanes;  // the block's first slot
@@ -449,12 +514,14 @@ void CoarseIndex::takeValues(const float* coarse, std::size_t stride) {
         if (value > largest && std::isfinite(value)) largest = value;
     step_ = (largest > 0 ? largest : 1.0f) / kTopLevel;
     const float inverse = 1 / step_;
-    levels_.assign(order_.size() * kCoarseSize, 0);
+    const std::size_t paddedSlots = paddedBlockCount(order_.size() / kLanes) * kLanes;
+    levels_.assign(paddedSlots * kCoarseSize, 0);
+    norms_.assign(paddedSlots, 0);
     errors_.assign(order_.size(), 0.0f);
     largestError_ = 0;
-    for (std::size_t slot = 0; slot < order_.size(); ++slot) {
+    for (std::size_t slot = 0; slot < paddedSlots; ++slot) {
         std::int8_t levels[kCoarseSize];
-        if (order_[slot] != kNoReference) {
+        if (slot < order_.size() && order_[slot] != kNoReference) {
             for (int i = 0; i < kCoarseSize; ++i) levels[i] = levelOf(coarse_[slot * kCoarseSize + i], inverse);
             // A value that is not a number has no bound: the reference is
             // compared in full, and no block is left out.
@@ -464,6 +531,7 @@ void CoarseIndex::takeValues(const float* coarse, std::size_t stride) {
             // Unused lanes lie far from every glyph and are never compared.
             std::fill(std::begin(levels), std::end(levels), std::int8_t{kTopLevel});
         }
+        norms_[slot] = squaredLength(levels);
         std::int8_t* block = levels_.data() + slot / kLanes * kBlockLevels + slot % kLanes * kValuesPerGroup;
         for (int i = 0; i < kCoarseSize; ++i)
             block[i / kValuesPerGroup * kLanes * kValuesPerGroup + i % kValuesPerGroup] = levels[i];
@@ -538,8 +606,8 @@ std::optional<CoarseIndex> CoarseIndex::fromTables(const float* coarse, std::siz
 std::vector<CoarseNeighbour> CoarseIndex::nearest(const float* glyph, std::size_t wanted, const ReferenceFilter& allowed) const {
     ShortList nearest(wanted);
     if (wanted == 0 || count_ == 0) return std::move(nearest).sorted();
-    const Table table{coarse_.data(), order_.data(), levels_.data(), errors_.data(), step_, largestError_,
-                      order_.size() / kLanes};
+    const Table table{coarse_.data(), order_.data(), levels_.data(), norms_.data(), errors_.data(), step_,
+                      largestError_, order_.size() / kLanes, paddedBlockCount(order_.size() / kLanes)};
     (fastScan() ? scanAvx2 : scanPortable)(glyph, table, nearest, allowed);
     return std::move(nearest).sorted();
 }

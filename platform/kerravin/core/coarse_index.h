@@ -64,7 +64,9 @@ private:
     std::size_t count_ = 0;
     std::vector<std::uint32_t> order_;   // per slot, the reference's index
     std::vector<float> coarse_;          // per slot, the reference's kCoarseSize values
-    std::vector<std::int8_t> levels_;    // per block, its lanes' levels, four values of a lane after each other
+    std::vector<std::int8_t> levels_;    // per block, its lanes' levels, four values of a lane after each other;
+                                         // unused blocks after the last up to a whole group of blocks
+    std::vector<std::int32_t> norms_;    // per slot of levels_, the sum of its levels' squares
     std::vector<float> errors_;          // per slot, the length of its values less its levels times step_
     float step_ = 0;                     // the value of one level
     float largestError_ = 0;             // the largest of errors_

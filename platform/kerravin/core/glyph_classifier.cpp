@@ -120,8 +120,10 @@ std::unique_ptr<GlyphClassifier> GlyphClassifier::build(const std::vector<CodedC
         firstReferences.emplace_back(classifier->codes_[i], static_cast<std::uint32_t>(i));
     std::sort(firstReferences.begin(), firstReferences.end());
     for (const auto& [code, i] : firstReferences)
-        if (classifier->codeSizes_.empty() || classifier->codeSizes_.back().code != code)
-            classifier->codeSizes_.push_back({code, classifier->features_[i].relWidth, classifier->features_[i].relHeight});
+        if (classifier->sizedCodes_.empty() || classifier->sizedCodes_.back() != code) {
+            classifier->sizedCodes_.push_back(code);
+            classifier->codeSizes_.push_back({classifier->features_[i].relWidth, classifier->features_[i].relHeight});
+        }
     classifier->coarse_ = coarseIndexOf(classifier->features_, shapeKeys);
     return classifier;
 }
@@ -157,9 +159,8 @@ std::vector<ShapeMatch> GlyphClassifier::classify(const GlyphFeature& glyph, int
 }
 
 const GlyphClassifier::CodeSize* GlyphClassifier::sizeOf(std::uint16_t code) const {
-    const auto it = std::lower_bound(codeSizes_.begin(), codeSizes_.end(), code,
-                                     [](const CodeSize& entry, std::uint16_t c) { return entry.code < c; });
-    return it != codeSizes_.end() && it->code == code ? &*it : nullptr;
+    const auto it = std::lower_bound(sizedCodes_.begin(), sizedCodes_.end(), code);
+    return it != sizedCodes_.end() && *it == code ? &codeSizes_[static_cast<std::size_t>(it - sizedCodes_.begin())] : nullptr;
 }
 
 float GlyphClassifier::relativeHeight(std::uint16_t code) const {

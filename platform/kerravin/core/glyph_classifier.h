@@ -46,7 +46,6 @@ private:
     // A code's ink size in em units, from its first reference: kept apart
     // from the shapes, where asking for it would read a shape's memory.
     struct CodeSize {
-        std::uint16_t code;
         float relWidth, relHeight;
     };
     const CodeSize* sizeOf(std::uint16_t code) const;  // null for a code without shapes
@@ -55,7 +54,10 @@ private:
     CoarseIndex coarse_;  // the references' coarse features, for the fast pre-selection
     std::vector<GlyphFeature> features_;
     int fontCount_ = 0;
-    std::vector<CodeSize> codeSizes_;  // by code
+    // The codes with shapes in order, and their sizes in the same order: a
+    // code is looked up among the few kilobytes of codes alone.
+    std::vector<std::uint16_t> sizedCodes_;
+    std::vector<CodeSize> codeSizes_;
 };
 
 }  // namespace engine

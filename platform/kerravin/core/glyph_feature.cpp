@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include <immintrin.h>
 
@@ -14,22 +15,6 @@ constexpr int kGrid = 32;                  // side of the normalised picture in 
 constexpr int kSuper = 3;                  // sub-samples per side and sample: antialiased edges
 constexpr int kZoneStep = kGrid / kFineZones;
 constexpr float kPi = 3.14159265f;
-
-// The fine zones whose window (twice the zone step, half overlapping) holds
-// a sample coordinate: one or two after each other.
-struct ZoneSpan {
-    int first = 0, end = 0;
-};
-constexpr std::array<ZoneSpan, kGrid> kZonesOf = [] {
-    std::array<ZoneSpan, kGrid> zones{};
-    for (int s = 0; s < kGrid; ++s)
-        for (int z = kFineZones - 1; z >= 0; --z)
-            if (s >= z * kZoneStep - kZoneStep / 2 && s < z * kZoneStep + kZoneStep + kZoneStep / 2) {
-                if (zones[s].end == 0) zones[s].end = z + 1;
-                zones[s].first = z;
-            }
-    return zones;
-}();
 
 // A sample's coverage by its count of inked sub-samples.
 constexpr std::array<float, kSuper * kSuper + 1> kCoverage = [] {
@@ -100,33 +85,52 @@ struct Gradients {
     alignas(16) std::array<float, kSamples> x, y, length;
 };
 
+// Per orientation, each sample's share of its gradient (zero where it
+// gives none), laid out so that the zones' windows read as vectors: per
+// orientation and sample row, the row's samples by the remainder of their
+// column divided by the zone step, each remainder's samples with a zero
+// before and after (a window reaches half a step beyond the picture). The
+// samples of one remainder at one place in eight zones' windows side by
+// side lie one after the other.
+class OrientationPlanes {
+public:
+    static constexpr int kPhaseColumns = kFineZones + 2;
+
+    float& at(int orientation, int sy, int sx) {
+        return values_[index(orientation, sy, sx % kZoneStep) + sx / kZoneStep + 1];
+    }
+    // The samples of sample row sy at columns z * kZoneStep + offset of the
+    // eight zones z, offset from -kZoneStep to 2 * kZoneStep - 1.
+    const float* zones(int orientation, int sy, int offset) const {
+        const int remainder = (offset + kZoneStep) % kZoneStep;
+        return &values_[index(orientation, sy, remainder) + (offset + kZoneStep) / kZoneStep];
+    }
+
+private:
+    static constexpr int index(int orientation, int sy, int remainder) {
+        return ((orientation * kGrid + sy) * kZoneStep + remainder) * kPhaseColumns;
+    }
+    alignas(32) std::array<float, kOrientations * kGrid * kZoneStep * kPhaseColumns> values_{};
+};
+
 // The orientation shares of the gradients met before, by their bits: the
 // few coverage values of the normalised picture give the same gradients
 // again and again, and an answer kept is the one worked out from atan2.
 class GradientAngles {
 public:
     // Each sample's gradient is shared between its two nearest
-    // orientations and spread over the zones whose window (twice the zone
-    // step, half overlapping) holds it, so a one-sample shift changes little.
-    // Samples are added in row order: the same sums in every bit. Kept out
-    // of line: inside, the thread's memo is a plain pointer, where inlined
-    // code asked the loader for it again at every sample.
-    [[gnu::noinline]] void spread(const Gradients& gradients, std::array<float, kFineSize>& fine) {
+    // orientations. Kept out of line: inside, the thread's memo is a plain
+    // pointer, where inlined code asked the loader for it again at every
+    // sample.
+    [[gnu::noinline]] void share(const Gradients& gradients, OrientationPlanes& planes) {
         for (int sy = 0; sy < kGrid; ++sy) {
             for (int sx = 0; sx < kGrid; ++sx) {
                 const int sample = sy * kGrid + sx;
                 const float magnitude = gradients.length[sample];
                 if (magnitude < 1e-3f) continue;
                 const auto [low, share] = of(gradients.y[sample], gradients.x[sample]);
-                const int high = (low + 1) % kOrientations;
-                const float lowPart = magnitude * (1 - share), highPart = magnitude * share;
-                for (int zy = kZonesOf[sy].first; zy < kZonesOf[sy].end; ++zy) {
-                    for (int zx = kZonesOf[sx].first; zx < kZonesOf[sx].end; ++zx) {
-                        float* zone = &fine[(zy * kFineZones + zx) * kOrientations];
-                        zone[low] += lowPart;
-                        zone[high] += highPart;
-                    }
-                }
+                planes.at(low, sy, sx) = magnitude * (1 - share);
+                planes.at((low + 1) % kOrientations, sy, sx) = magnitude * share;
             }
         }
     }
@@ -155,6 +159,36 @@ private:
     };
     std::array<Entry, std::size_t{1} << kBits> entries_{};
 };
+
+// Each sample's shares spread over the zones whose window (twice the zone
+// step, half overlapping) holds it, so a one-sample shift changes little.
+// Each zone adds up its window's samples in row order, the same sums in
+// every bit whatever the layout: eight zones of a row side by side, the
+// samples a zone has none of adding zeros, which change no sum.
+[[gnu::always_inline]] inline void spreadOverZones(const OrientationPlanes& planes, std::array<float, kFineSize>& fine) {
+    using Zones = float __attribute__((vector_size(kFineZones * sizeof(float))));  // a row of zones side by side
+    for (int zy = 0; zy < kFineZones; ++zy) {
+        Zones sums[kOrientations] = {};
+        for (int sy = std::max(0, zy * kZoneStep - kZoneStep / 2); sy < std::min(kGrid, (zy + 1) * kZoneStep + kZoneStep / 2); ++sy)
+            for (int offset = -kZoneStep / 2; offset < kZoneStep + kZoneStep / 2; ++offset)
+                for (int o = 0; o < kOrientations; ++o) {
+                    Zones samples;
+                    std::memcpy(&samples, planes.zones(o, sy, offset), sizeof samples);
+                    sums[o] += samples;
+                }
+        for (int zx = 0; zx < kFineZones; ++zx)
+            for (int o = 0; o < kOrientations; ++o) fine[(zy * kFineZones + zx) * kOrientations + o] = sums[o][zx];
+    }
+}
+
+// The same code with eight lanes to a vector where the processor has them.
+__attribute__((target("avx2"))) void spreadOverZonesAvx2(const OrientationPlanes& planes, std::array<float, kFineSize>& fine) {
+    spreadOverZones(planes, fine);
+}
+
+void spreadOverZonesPortable(const OrientationPlanes& planes, std::array<float, kFineSize>& fine) {
+    spreadOverZones(planes, fine);
+}
 
 template <std::size_t N>
 void rootAndNormalise(std::array<float, N>& values) {
@@ -202,9 +236,12 @@ GlyphFeature extractFeature(const InkImage& image, const BoxRect& inkBox, float 
         }
     }
 
-    std::array<float, kFineSize> fine{};
+    OrientationPlanes planes;
     static thread_local GradientAngles threadAngles;
-    threadAngles.spread(gradients, fine);
+    threadAngles.share(gradients, planes);
+    std::array<float, kFineSize> fine;
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    (avx2 ? spreadOverZonesAvx2 : spreadOverZonesPortable)(planes, fine);
     constexpr int merge = kFineZones / kCoarseZones;
     for (int zy = 0; zy < kFineZones; ++zy)
         for (int zx = 0; zx < kFineZones; ++zx)
@@ -236,6 +273,7 @@ namespace {
 // lanes, so that one vector's additions wait for the other's less.
 constexpr int kLanes = 8;
 constexpr int kGroups = 2;
+constexpr std::size_t kCacheLine = 64;  // bytes
 
 // The eight vectors of rows, each of eight values, as eight vectors of
 // columns: column k holds value k of every row.
@@ -271,6 +309,13 @@ __attribute__((target("avx2"))) void fineDistancesAvx2(const GlyphFeature& glyph
                 const std::size_t at = first + g * kLanes + lane;
                 values[g][lane] = references[indices[at < count ? at : first]].fine.data();
             }
+        // The next sixteen references' values are asked for while these are
+        // compared: a short list's references lie apart in memory.
+        for (std::size_t at = first + kGroups * kLanes; at < std::min(count, first + 2 * kGroups * kLanes); ++at) {
+            const char* next = reinterpret_cast<const char*>(references[indices[at]].fine.data());
+            for (std::size_t offset = 0; offset < kFineSize * sizeof(float); offset += kCacheLine)
+                _mm_prefetch(next + offset, _MM_HINT_T0);
+        }
         __m256 sums[kGroups] = {_mm256_setzero_ps(), _mm256_setzero_ps()};
         for (int i = 0; i < kFineSize; i += kLanes) {
             for (int g = 0; g < kGroups; ++g) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -249,4 +250,113 @@ TEST(GlyphFeature, IsTheSameInEveryBitWhateverWasExtractedBefore) {
     }
 }
 
+// The features as the plainest code works them out: every sub-sample read
+// from the image, each sample's Sobel gradient and atan2 one at a time,
+// every zone's window asked for every sample, in row order.
+GlyphFeature plainFeature(const InkImage& image, const BoxRect& ink, float emSize) {
+    constexpr int kGrid = 32, kSuper = 3, kStep = kGrid / kFineZones;
+    constexpr float kPi = 3.14159265f;
+    std::vector<float> picture((kGrid + 2) * (kGrid + 2), 0.0f);
+    const float side = static_cast<float>(std::max(ink.width(), ink.height()));
+    const float originX = ink.left - (side - ink.width()) / 2.0f, originY = ink.top - (side - ink.height()) / 2.0f;
+    const float step = side / (kGrid * kSuper);
+    for (int v = 0; v < kGrid; ++v)
+        for (int u = 0; u < kGrid; ++u) {
+            int count = 0;
+            for (int j = 0; j < kSuper; ++j)
+                for (int i = 0; i < kSuper; ++i) {
+                    const int y = static_cast<int>(std::floor(originY + (v * kSuper + j + 0.5f) * step));
+                    const int x = static_cast<int>(std::floor(originX + (u * kSuper + i + 0.5f) * step));
+                    if (y >= ink.top && y <= ink.bottom && x >= ink.left && x <= ink.right && image.ink(x, y)) ++count;
+                }
+            picture[(v + 1) * (kGrid + 2) + u + 1] = static_cast<float>(count) / (kSuper * kSuper);
+        }
+    const auto at = [&](int x, int y) { return picture[y * (kGrid + 2) + x]; };
+    std::array<float, kFineSize> fine{};
+    for (int sy = 0; sy < kGrid; ++sy)
+        for (int sx = 0; sx < kGrid; ++sx) {
+            const int x = sx + 1, y = sy + 1;
+            const float gx = ((at(x + 1, y - 1) + 2 * at(x + 1, y)) + at(x + 1, y + 1)) -
+                             ((at(x - 1, y - 1) + 2 * at(x - 1, y)) + at(x - 1, y + 1));
+            const float gy = ((at(x - 1, y + 1) + 2 * at(x, y + 1)) + at(x + 1, y + 1)) -
+                             ((at(x - 1, y - 1) + 2 * at(x, y - 1)) + at(x + 1, y - 1));
+            const float magnitude = std::sqrt(gx * gx + gy * gy);
+            if (magnitude < 1e-3f) continue;
+            float angle = std::atan2(gy, gx);
+            if (angle < 0) angle += kPi;
+            const float slot = angle / (kPi / kOrientations);
+            const int low = static_cast<int>(slot) % kOrientations, high = (low + 1) % kOrientations;
+            const float share = slot - std::floor(slot);
+            const auto holds = [](int zone, int s) { return s >= zone * kStep - kStep / 2 && s < zone * kStep + kStep + kStep / 2; };
+            for (int zy = 0; zy < kFineZones; ++zy)
+                for (int zx = 0; zx < kFineZones; ++zx)
+                    if (holds(zy, sy) && holds(zx, sx)) {
+                        fine[(zy * kFineZones + zx) * kOrientations + low] += magnitude * (1 - share);
+                        fine[(zy * kFineZones + zx) * kOrientations + high] += magnitude * share;
+                    }
+        }
+    GlyphFeature feature;
+    for (int zy = 0; zy < kFineZones; ++zy)
+        for (int zx = 0; zx < kFineZones; ++zx)
+            for (int o = 0; o < kOrientations; ++o)
+                feature.coarse[((zy / 2) * kCoarseZones + zx / 2) * kOrientations + o] += fine[(zy * kFineZones + zx) * kOrientations + o];
+    feature.fine = fine;
+    const auto rootAndNormalise = [](auto& values) {
+        float sum = 0;
+        for (float& value : values) {
+            value = std::sqrt(value);
+            sum += value * value;
+        }
+        if (sum <= 0) return;
+        const float scale = 1.0f / std::sqrt(sum);
+        for (float& value : values) value *= scale;
+    };
+    rootAndNormalise(feature.fine);
+    rootAndNormalise(feature.coarse);
+    feature.relWidth = ink.width() / emSize;
+    feature.relHeight = ink.height() / emSize;
+    return feature;
+}
+
+// A glyph placed at (left, top) of a larger picture with stray ink around
+// it, which its ink box leaves out.
+InkImage placed(const InkImage& glyph, int left, int top) {
+    InkImage image(glyph.width + left + 5, glyph.height + top + 3);
+    for (int y = 0; y < image.height; y += 2) image.setInk(0, y);
+    for (int y = 0; y < glyph.height; ++y)
+        for (int x = 0; x < glyph.width; ++x)
+            if (glyph.ink(x, y)) image.setInk(left + x, top + y);
+    return image;
+}
+
 }  // namespace
+
+TEST(GlyphFeature, IsWhatThePlainestExtractionWorksOut) {
+    // Sizes below the sampling grid, about it and well above it; fonts of
+    // thin and of even strokes; boxes at odd places of larger pictures.
+    struct Case {
+        const char* font;
+        int size, left, top;
+    };
+    const Case cases[] = {{"IPAMincho", 11, 3, 0}, {"IPAMincho", 27, 1, 7}, {"IPAMincho", 48, 13, 2},
+                          {"IPAGothic", 19, 0, 0}, {"IPAGothic", 70, 5, 9}};
+    const std::vector<CodedCharacter> characters = characterSet(Script::Japanese);
+    int compared = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.font << " at " << c.size);
+        const FontFile font = findFont(c.font);
+        if (font.path.empty()) continue;
+        const auto renderer = GlyphRenderer::open(font, c.size);
+        ASSERT_TRUE(renderer);
+        for (std::size_t k = 0; k < characters.size(); k += 37) {
+            const InkImage image = placed(renderer->render(characters[k].character), c.left, c.top);
+            BoxRect ink = inkBounds(image, {1, 0, image.width - 1, image.height - 1});
+            if (ink.isEmpty()) continue;
+            SCOPED_TRACE(k);
+            const GlyphFeature expected = plainFeature(image, ink, 40), actual = extractFeature(image, ink, 40);
+            ASSERT_EQ(std::memcmp(&actual, &expected, sizeof(GlyphFeature)), 0);
+            ++compared;
+        }
+    }
+    if (compared == 0) GTEST_SKIP() << "no Japanese font is installed";
+}

@@ -165,4 +165,28 @@ TEST_F(ShapeReading, MemoAnswersWhatTheShapesReadForEveryBoxOfTheSameInk) {
     EXPECT_EQ(restricted.candidates.front().code, only);
 }
 
+TEST_F(ShapeReading, CodeSizesAreThoseOfTheFirstFontsShapes) {
+    // Sizes come from a code's first reference, the first font's shape;
+    // codes without shapes have none. Every code is asked, not a sample:
+    // the lookup must find the first, the last and each between.
+    const auto reference = GlyphRenderer::open(findFont("IPAMincho"), kReferenceSize);
+    ASSERT_TRUE(reference);
+    for (const CodedCharacter& character : characters_) {
+        SCOPED_TRACE(character.code);
+        const InkImage glyph = reference->render(character.character);
+        const BoxRect ink = inkBounds(glyph);
+        const float width = ink.isEmpty() ? 0 : ink.width() / static_cast<float>(kReferenceSize);
+        const float height = ink.isEmpty() ? 0 : ink.height() / static_cast<float>(kReferenceSize);
+        EXPECT_EQ(classifier_->relativeWidth(character.code), width);
+        EXPECT_EQ(classifier_->relativeHeight(character.code), height);
+    }
+    std::set<std::uint16_t> codes;
+    for (const CodedCharacter& character : characters_) codes.insert(character.code);
+    for (const std::uint16_t other : {std::uint16_t{0}, std::uint16_t(*codes.begin() - 1), std::uint16_t(*codes.rbegin() + 1),
+                                      std::uint16_t{0xFFFF}})
+        if (!codes.count(other)) {
+            EXPECT_EQ(classifier_->relativeHeight(other), 0) << other;
+        }
+}
+
 }  // namespace
