@@ -43,11 +43,12 @@ constexpr double kPictureWidthTolerance = 0.5;
 // ... and stand this share of the line's width above or below it.
 constexpr double kPictureReach = 0.4;
 
-// A component this much wider than a character, no higher than the share
-// below, is a character touching the ruby beside it, percent of the
-// character width: no character of a column is half again as wide as the
-// column's characters.
+// A component this much wider than a character, with a height between the
+// two shares below, is a character touching the ruby beside it, percent of
+// the character width: no character of a column is half again as wide as the
+// column's characters, and a thin rule is no character.
 constexpr std::int64_t kTouchingRubyWidthPercent = 140;
+constexpr std::int64_t kTouchingRubyMinHeightPercent = 60;
 constexpr std::int64_t kTouchingRubyHeightPercent = 150;
 // The cut is sought this far into the component from its left, and at least
 // the ruby's narrowest width from its right, percent of the character width.
@@ -160,6 +161,7 @@ std::int32_t touchingRubyCut(const LayoutContext& context, const Outline& c) {
     if (charWidth <= 0 || context.image == nullptr || context.image->bits == nullptr || c.subOutlines != nullptr)
         return -1;
     if (widthOf(c) * 100 <= charWidth * kTouchingRubyWidthPercent ||
+        heightOf(c) * 100 < charWidth * kTouchingRubyMinHeightPercent ||
         heightOf(c) * 100 > charWidth * kTouchingRubyHeightPercent)
         return -1;
     const std::int32_t rect[4] = {c.left, c.top, c.right, c.bottom};
