@@ -17,6 +17,7 @@
 #include "layout_result.h"
 #include "records/layout_lists.h"
 #include "records/ruled_line.h"
+#include "testing/bit_image_fixture.h"
 
 namespace {
 
@@ -74,6 +75,46 @@ TEST_F(VerticalTest, groupVerticalLinesMakesOneLinePerColumn) {
         releaseOutlines(&lines());
         group(c.picture);
         EXPECT_EQ(drawPicture(lines(), 1, c.picture), c.lines);
+    }
+}
+
+TEST_F(VerticalTest, aCharacterTouchingItsRubyIsCutFromIt) {
+    // A column of three characters at x 24..43 with ruby 8 wide at 46..53
+    // beside each; in the middle row the character and its ruby are one
+    // component, joined by `bridge` (rows of ink between them).
+    struct Case {
+        const char* name;
+        int bridgeRows;
+        bool apart;  // the column and its ruby end in different lines
+    } cases[] = {
+        {"joined by a stroke end", 1, true},
+        {"joined by two stroke ends", 3, true},
+        {"one wide character is left whole", kBoxHeight, false},
+    };
+    constexpr int kLeft = 24, kRight = kLeft + kBoxWidth - 1, kRubyLeft = kRight + 3, kRubyRight = kRubyLeft + 7;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        BitImage page(200, 200);
+        for (int row = 0; row < 3; ++row) {
+            const int top = row * kCellHeight, bottom = top + kBoxHeight - 1;
+            page.fill(kLeft, top, kRight, bottom);
+            page.fill(kRubyLeft, top, kRubyRight, top + kBoxHeight / 2);
+            if (row != 1) {
+                strings_test::appendOutlineList(&lines(), {kLeft, top, kRight, bottom});
+                strings_test::appendOutlineList(&lines(), {kRubyLeft, top, kRubyRight, top + kBoxHeight / 2});
+                continue;
+            }
+            page.fill(kRight + 1, top, kRubyLeft - 1, top + c.bridgeRows - 1);
+            strings_test::appendOutlineList(&lines(), {kLeft, top, kRubyRight, bottom});
+        }
+        context.image = page.info();
+        ASSERT_EQ(ostrane::groupVerticalLines(context, kJoinDistance), 1);
+        bool spansBoth = false;
+        for (const Outline* line : strings_test::records(lines()))
+            spansBoth = spansBoth || (line->left <= kRight && line->right >= kRubyLeft);
+        EXPECT_EQ(spansBoth, !c.apart);
+        EXPECT_EQ(strings_test::countBoxes(lines(), 1), c.apart ? 6 : 5) << "the cut adds the ruby's piece";
     }
 }
 

@@ -4,12 +4,15 @@
 // first so that small marks do not bridge neighbouring columns.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "layout/lines/layout_strings.h"       // for appendOutlineNode
 #include "layout/lines/strings_area_classifier.h"  // for installedAreaClassifier
 #include "layout/vertical/vertical_layout.h"
 #include "layout/vertical/vertical_support.h"
 #include "layout/lines/holding_list.h"
+#include "cpict_info.h"
+#include "layout/components/pixel_count.h"  // for countBlackPixelsPerColumn
 #include "records/status.h"                    // for kSuccess, kOutOfMemory
 
 namespace ostrane {
@@ -39,6 +42,21 @@ constexpr double kPictureHeightUnits = 30;
 constexpr double kPictureWidthTolerance = 0.5;
 // ... and stand this share of the line's width above or below it.
 constexpr double kPictureReach = 0.4;
+
+// A component this much wider than a character, with a height between the
+// two shares below, is a character touching the ruby beside it, percent of
+// the character width: no character of a column is half again as wide as the
+// column's characters, and a thin rule is no character.
+constexpr std::int64_t kTouchingRubyWidthPercent = 140;
+constexpr std::int64_t kTouchingRubyMinHeightPercent = 60;
+constexpr std::int64_t kTouchingRubyHeightPercent = 150;
+// The cut is sought this far into the component from its left, and at least
+// the ruby's narrowest width from its right, percent of the character width.
+constexpr std::int64_t kCutFromLeftPercent = 75;
+constexpr std::int64_t kRubyMinWidthPercent = 25;
+// The cut column holds at most this share of the component's height in ink,
+// percent: where a character touches its ruby, a stroke end or two meet.
+constexpr std::int64_t kCutInkPercent = 12;
 
 void applyCharWidthDefault(LayoutContext& context) {
     if (context.charWidth <= 0) {
@@ -133,6 +151,43 @@ int giveSingleMembers(Outline* head) {
         if (member == nullptr) return kOutOfMemory;
         setRect(*member, rectOf(*r));
         member->mark = r->mark;
+    }
+    return kSuccess;
+}
+
+// The column where a character touching its ruby on the right is cut, or -1.
+std::int32_t touchingRubyCut(const LayoutContext& context, const Outline& c) {
+    const std::int64_t charWidth = context.charWidth;
+    if (charWidth <= 0 || context.image == nullptr || context.image->bits == nullptr || c.subOutlines != nullptr)
+        return -1;
+    if (widthOf(c) * 100 <= charWidth * kTouchingRubyWidthPercent ||
+        heightOf(c) * 100 < charWidth * kTouchingRubyMinHeightPercent ||
+        heightOf(c) * 100 > charWidth * kTouchingRubyHeightPercent)
+        return -1;
+    const std::int32_t rect[4] = {c.left, c.top, c.right, c.bottom};
+    std::vector<int> profile(static_cast<std::size_t>(widthOf(c)), 0);
+    countBlackPixelsPerColumn(profile.data(), context.image, rect);
+    const auto from = static_cast<std::size_t>(charWidth * kCutFromLeftPercent / 100);
+    const auto to = profile.size() - static_cast<std::size_t>(charWidth * kRubyMinWidthPercent / 100);
+    if (from >= to) return -1;
+    const auto valley = std::min_element(profile.begin() + static_cast<std::ptrdiff_t>(from),
+                                         profile.begin() + static_cast<std::ptrdiff_t>(to));
+    if (std::int64_t{*valley} * 100 > std::int64_t{heightOf(c)} * kCutInkPercent) return -1;
+    return c.left + static_cast<std::int32_t>(valley - profile.begin());
+}
+
+// Cuts every character that touches the ruby on its right into the
+// character and the ruby, so that the ruby's column is built apart.
+int cutTouchingRuby(LayoutContext& context) {
+    Outline* head = context.outlineLists[outlines];
+    for (Outline* c = head->next; c != head; c = c->next) {
+        const std::int32_t cut = touchingRubyCut(context, *c);
+        if (cut < 0) continue;
+        Outline* ruby = createOutline(&context.outlineLists[outlines]);
+        if (ruby == nullptr) return kOutOfMemory;
+        setRect(*ruby, {cut + 1, c->top, c->right, c->bottom});
+        ruby->mark = c->mark;
+        c->right = cut - 1;
     }
     return kSuccess;
 }
@@ -283,6 +338,7 @@ int attachPicturesToNarrowLines(LayoutContext& context) {
 int groupVerticalLines(LayoutContext& context, int joinDistance) {
     Outline* head = context.outlineLists[outlines];
     if (isEmptyList(head)) return kSuccess;
+    if (context.attr.areaType != kAreaTable && cutTouchingRuby(context) != kSuccess) return kOutOfMemory;
     if (giveSingleMembers(head) != kSuccess) return kOutOfMemory;
     applyCharWidthDefault(context);
     for (const WidthBand& band : kWidthBands) {
