@@ -83,6 +83,11 @@ void invert(GrayImage& gray) {
 // the page's ink covers more than this share of the column's length: the
 // strokes of characters, even those touching the rule, cover well under half.
 constexpr double kRuleCover = 0.6;
+// The rule is also longer than this many characters (the column's width), as
+// the layout asks of a rule it cuts: the straight strokes of two or three
+// characters of a neighbouring column, or a frame's side, can run most of
+// the length of a short column (a page number).
+constexpr int kRuleLeastChars = 3;
 
 // How far out from the column (0: the margin's pixel column next to it) the
 // first pixel column of margin lies whose ink runs down the column's length
@@ -94,7 +99,7 @@ int ruleDistance(const CPICT_INFO& binary, const BoxRect& margin, const BoxRect&
         const int x = outwardsIsRight ? step : ink.width - 1 - step;
         int covered = 0;
         for (int y = 0; y < ink.height; ++y) covered += ink.ink(x, y) ? 1 : 0;
-        if (covered > kRuleCover * column.height()) return step;
+        if (covered > kRuleCover * column.height() && covered > kRuleLeastChars * column.width()) return step;
     }
     return -1;
 }
