@@ -6,7 +6,7 @@
 #include "letter_sizes.h"      // for settleLetterSizes
 #include "line_gaps.h"         // for longGapCuts, withoutCuts, beforeCuts
 #include "score_scale.h"       // for scoreOfConfidence
-#include "source_page.h"       // for cropSource, isFaintInk, sourceEnlargement
+#include "source_page.h"       // for cropSource, isFaintInk, paintOutSideRules, sourceEnlargement
 #include "tess_line_reader.h"  // for TessLineReader, findTessdata
 
 namespace engine {
@@ -90,6 +90,7 @@ LineText RecognitionEngine::lineText(const CPICT_INFO& image, const BoxRect& lin
     BoxRect clipped;
     GrayImage source = cropSource(image, sourceArea(line, writing), &clipped);
     const bool gray = source.width > 0;
+    if (gray && writing == Writing::Vertical) paintOutSideRules(source, clipped, image, line);
     const bool ruby = kind == LineKind::Ruby;
     BoxRect inkClipped;
     InkImage ink = gray && !ruby ? InkImage{} : cropInk(image, line, &inkClipped);

@@ -79,7 +79,56 @@ void invert(GrayImage& gray) {
     for (std::uint8_t& value : gray.pixels) value = static_cast<std::uint8_t>(255 - value);
 }
 
+// A pixel column of a vertical column's margin is a rule down its side where
+// the page's ink covers more than this share of the column's length: the
+// strokes of characters, even those touching the rule, cover well under half.
+constexpr double kRuleCover = 0.6;
+// The rule is also longer than this many characters (the column's width), as
+// the layout asks of a rule it cuts: the straight strokes of two or three
+// characters of a neighbouring column, or a frame's side, can run most of
+// the length of a short column (a page number).
+constexpr int kRuleLeastChars = 3;
+
+// How far out from the column (0: the margin's pixel column next to it) the
+// first pixel column of margin lies whose ink runs down the column's length
+// as a rule; -1 when none does.
+int ruleDistance(const CPICT_INFO& binary, const BoxRect& margin, const BoxRect& column, bool outwardsIsRight) {
+    if (margin.isEmpty()) return -1;
+    const InkImage ink = cropInk(binary, {margin.left, column.top, margin.right, column.bottom});
+    for (int step = 0; step < ink.width; ++step) {
+        const int x = outwardsIsRight ? step : ink.width - 1 - step;
+        int covered = 0;
+        for (int y = 0; y < ink.height; ++y) covered += ink.ink(x, y) ? 1 : 0;
+        if (covered > kRuleCover * column.height() && covered > kRuleLeastChars * column.width()) return step;
+    }
+    return -1;
+}
+
+std::uint8_t groundGray(const GrayImage& cut) {
+    std::vector<std::uint8_t> grays = cut.pixels;
+    const auto at = grays.begin() + static_cast<std::ptrdiff_t>(kGroundShare * static_cast<double>(grays.size() - 1));
+    std::nth_element(grays.begin(), at, grays.end());
+    return *at;
+}
+
 }  // namespace
+
+void paintOutSideRules(GrayImage& cut, const BoxRect& cutBox, const CPICT_INFO& binary, const BoxRect& column) {
+    if (cut.pixels.empty() || cut.width != cutBox.width() || cut.height != cutBox.height() || column.isEmpty()) return;
+    std::uint8_t ground = 0;
+    bool groundKnown = false;
+    auto paintColumns = [&](int from, int to) {
+        if (!groundKnown) ground = groundGray(cut), groundKnown = true;
+        for (int y = 0; y < cut.height; ++y)
+            for (int x = from; x <= to; ++x) cut.pixels[static_cast<std::size_t>(y) * cut.width + x] = ground;
+    };
+    const BoxRect left{cutBox.left, cutBox.top, std::min(column.left - 1, cutBox.right), cutBox.bottom};
+    if (const int distance = ruleDistance(binary, left, column, false); distance >= 0)
+        paintColumns(0, left.right - distance - cutBox.left);
+    const BoxRect right{std::max(column.right + 1, cutBox.left), cutBox.top, cutBox.right, cutBox.bottom};
+    if (const int distance = ruleDistance(binary, right, column, true); distance >= 0)
+        paintColumns(right.left + distance - cutBox.left, cut.width - 1);
+}
 
 void setSourcePage(const CPICT_INFO* gray, double enlargement) {
     registeredGray = isGrayPage(gray) ? gray : nullptr;

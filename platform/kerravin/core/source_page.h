@@ -42,6 +42,20 @@ double sourceEnlargement();
 // area that the layout turned round) the cut comes inverted, dark on light.
 GrayImage cropSource(const CPICT_INFO& binary, const BoxRect& box, BoxRect* clipped);
 
+// The ground of a gray line is the gray that this share of its pixels is no
+// lighter than: any share above the ink's lies in the ground, and 80 % keeps
+// clear of its lightest specks (noise, JPEG ringing).
+constexpr double kGroundShare = 0.8;
+
+// Paints a rule that runs down beside a column of vertical writing out of
+// the column's gray cut (cut, the pixels of cutBox), in the cut's ground
+// gray: the rule's pixels, found on the 1-bit page in the cut's margins, and
+// all beyond them. The layout cuts such a side line out of the column, but
+// its gray is still in the margin, and the vertical reader takes it for part
+// of the column. Pixels between the column and the rule stay: characters
+// that touch the rule have their strokes there.
+void paintOutSideRules(GrayImage& cut, const BoxRect& cutBox, const CPICT_INFO& binary, const BoxRect& column);
+
 // Whether the 1-bit page's ink in box is barely darker (or lighter) than its
 // ground in the registered gray page: uneven light or noise that the
 // binarisation took for ink, no print. False without a gray page.

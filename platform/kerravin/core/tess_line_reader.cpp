@@ -47,10 +47,7 @@ constexpr int kLowestResolution = 70;
 // with one threshold for the whole image: a white border around a gray
 // ground becomes the light class and the ground with the letters the dark
 // one (the thinner the line, the larger the border's share), and whole lines
-// come back empty. The ground is taken as the gray that this share of the
-// line's pixels is no lighter than: any share above the ink's lies in the
-// ground, and 80 % keeps clear of its lightest specks (noise, JPEG ringing).
-constexpr double kGroundShare = 0.8;
+// come back empty (the ground's gray: see kGroundShare).
 
 // Reduction factor below which Leptonica's area-map scaling averages areas.
 constexpr float kAreaMapLimit = 0.7f;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <random>
 
@@ -249,6 +250,66 @@ TEST(SourcePage, GrayCutFollowsTheOneBitPageRoundAndFaintInkIsNoPrint) {
         ASSERT_EQ(cut.width, 16);
         EXPECT_EQ(cut.at(1, 1), row.expectedInk);
         EXPECT_EQ(cut.at(10, 0), row.expectedGround);
+    }
+}
+
+// A column of vertical writing 8 pixels wide (x 8..15) down a 32 x 40 page,
+// cut with 8 pixels of margin either side: a side line down the margin is
+// painted out in the ground's gray, with what lies beyond it; a character's
+// stroke between the column and the rule, marks that do not run the
+// column's length, and a line beside a column of three characters or less
+// (a page number in its frame) stay.
+TEST(SourcePage, SideRulesOfAColumnArePaintedOutOfItsGrayCut) {
+    constexpr int kWidth = 32, kHeight = 40;
+    struct Row {
+        const char* name;
+        int columnLength;                 // pixels down from the top
+        std::vector<int> inkColumns;      // pixel columns inked the column's length
+        std::vector<int> shortColumns;    // pixel columns inked over a quarter of it
+        std::vector<int> paintedColumns;  // of the cut, expected in the ground's gray
+    };
+    const Row rows[] = {
+        {"no rule: the cut stays", kHeight, {}, {}, {}},
+        {"a rule clear of the right side goes with what lies beyond it", kHeight, {19, 20}, {}, {19, 20, 21, 22, 23}},
+        {"a rule against the left side goes, the column stays", kHeight, {6, 7}, {}, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"strokes down the margin shorter than the column stay", kHeight, {}, {4, 18}, {}},
+        {"a line beside a column three characters long stays", 24, {19, 20}, {}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const BoxRect column{8, 0, 15, row.columnLength - 1};
+        std::vector<std::uint8_t> bits(static_cast<std::size_t>(kWidth / 8) * kHeight, 0);
+        std::vector<std::uint8_t> grays(static_cast<std::size_t>(kWidth) * kHeight, 230);
+        auto inkAt = [&](int x, int y) {
+            bits[static_cast<std::size_t>(y) * (kWidth / 8) + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            grays[static_cast<std::size_t>(y) * kWidth + x] = 30;
+        };
+        for (int y = 0; y < row.columnLength; ++y) {
+            inkAt(10, y);  // the column's own stroke
+            for (int x : row.inkColumns) inkAt(x, y);
+            if (y < row.columnLength / 4)
+                for (int x : row.shortColumns) inkAt(x, y);
+        }
+        const CPICT_INFO binary = imageOverBits(bits.data(), kWidth, kHeight);
+        CPICT_INFO gray{};
+        gray.bits = grays.data();
+        gray.width = gray.bytesPerRow = kWidth;
+        gray.height = kHeight;
+        gray.bitsPerPixel = 8;
+        setSourcePage(&gray, 1.0);
+        BoxRect cutBox;
+        GrayImage cut = cropSource(binary, {0, 0, 23, row.columnLength - 1}, &cutBox);
+        setSourcePage(nullptr, 1.0);
+        const GrayImage before = cut;
+        paintOutSideRules(cut, cutBox, binary, column);
+        ASSERT_EQ(cut.width, 24);
+        for (int x = 0; x < cut.width; ++x) {
+            SCOPED_TRACE(x);
+            const bool painted = std::find(row.paintedColumns.begin(), row.paintedColumns.end(), x) !=
+                                 row.paintedColumns.end();
+            for (int y = 0; y < cut.height; ++y)
+                ASSERT_EQ(cut.at(x, y), painted ? 230 : before.at(x, y)) << "at row " << y;
+        }
     }
 }
 
