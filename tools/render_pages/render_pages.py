@@ -126,7 +126,7 @@ SAMPLES['columns-table'] = ''.join(_BODY[:2]) + SAMPLES['table'] + ''.join(_BODY
 
 
 @dataclasses.dataclass
-class PageSpec:
+class PageRequest:
     """Everything that decides how a page looks; the defaults make an A4 page at 300 dpi."""
     kind: str = 'horizontal'
     text: Optional[str] = None        # None: the built-in sample of the kind
@@ -373,23 +373,23 @@ def flow_lines(layout: Layout, paragraphs: list, face: Face, frames: list,
             top += PARAGRAPH_GAP_LINES * pitch
 
 
-def layout_horizontal(spec: PageSpec, paragraphs: list, face: Face, area: Rect,
+def layout_horizontal(request: PageRequest, paragraphs: list, face: Face, area: Rect,
                       wrap: Callable) -> Layout:
     layout = Layout()
-    pitch = spec.line_spacing * face.em
-    if spec.title and paragraphs:
-        title_face = Face(spec.font, face.em * TITLE_SCALE)
+    pitch = request.line_spacing * face.em
+    if request.title and paragraphs:
+        title_face = Face(request.font, face.em * TITLE_SCALE)
         area = area._replace(top=place_title(layout, paragraphs[0], title_face, area, wrap, pitch))
         paragraphs = paragraphs[1:]
-    frames = column_frames(area, spec.columns, COLUMN_GAP_EM * face.em)
+    frames = column_frames(area, request.columns, COLUMN_GAP_EM * face.em)
     flow_lines(layout, paragraphs, face, frames, wrap, pitch)
     return layout
 
 
-def layout_vertical(spec: PageSpec, paragraphs: list, face: Face, area: Rect) -> Layout:
+def layout_vertical(request: PageRequest, paragraphs: list, face: Face, area: Rect) -> Layout:
     """Columns from right to left, characters top to bottom in em cells."""
     layout = Layout()
-    pitch = spec.line_spacing * face.em
+    pitch = request.line_spacing * face.em
     capacity = max(1, int((area.bottom - area.top) // face.em))
     cell_left = area.right - face.em
     for column in (c for p in paragraphs for c in break_cjk(p, capacity)):
@@ -438,46 +438,46 @@ def vertical_columns(layout: Layout, columns: list, face: Face, right: float, le
     return columns, cell_left + pitch
 
 
-def layout_vertical_page(spec: PageSpec, paragraphs: list, face: Face, area: Rect) -> Layout:
+def layout_vertical_page(request: PageRequest, paragraphs: list, face: Face, area: Rect) -> Layout:
     """Vertical text in tiers: an optional heading column at the right over all
     tiers, then the tiers top to bottom, each filled with columns right to left;
     ruby, rules between the tiers and a rule touching the first column on request."""
     layout = Layout()
-    pitch = spec.line_spacing * face.em
+    pitch = request.line_spacing * face.em
     right = area.right
-    if spec.title and paragraphs:
-        heading = Face(spec.font, face.em * HEADING_SCALE)
+    if request.title and paragraphs:
+        heading = Face(request.font, face.em * HEADING_SCALE)
         capacity = max(1, int((area.bottom - area.top) // heading.em))
         _, last_left = vertical_columns(layout, break_cjk(paragraphs[0], capacity), heading, right,
-                                        area.left, area.top, heading.em * spec.line_spacing, False)
+                                        area.left, area.top, heading.em * request.line_spacing, False)
         right = last_left - pitch + face.em
         paragraphs = paragraphs[1:]
     gap = TIER_GAP_EM * face.em
-    tier_height = (area.bottom - area.top - gap * (spec.tiers - 1)) / spec.tiers
+    tier_height = (area.bottom - area.top - gap * (request.tiers - 1)) / request.tiers
     capacity = max(1, int(tier_height // face.em))
     columns = [c for p in paragraphs for c in break_cjk(p, capacity)]
-    rule = max(1.0, round(parse_length(spec.rule_width, spec.dpi)))
-    for tier in range(spec.tiers):
+    rule = max(1.0, round(parse_length(request.rule_width, request.dpi)))
+    for tier in range(request.tiers):
         top = area.top + tier * (tier_height + gap)
-        if tier > 0 and spec.tier_rule:
+        if tier > 0 and request.tier_rule:
             middle = top - gap / 2
             layout.rules.append(Rect(area.left, middle - rule / 2, right, middle + rule / 2))
-        if tier == 0 and spec.touching_rule and columns:
+        if tier == 0 and request.touching_rule and columns:
             x = right - face.em + TOUCHING_RULE_INSET_EM * face.em
             layout.rules.append(Rect(x, top, x + rule, top + capacity * face.em))
-        columns, _ = vertical_columns(layout, columns, face, right, area.left, top, pitch, spec.ruby)
+        columns, _ = vertical_columns(layout, columns, face, right, area.left, top, pitch, request.ruby)
     layout.truncated = bool(columns)
     return layout
 
 
-def layout_mixed(spec: PageSpec, lines: list, face: Face, area: Rect) -> Layout:
+def layout_mixed(request: PageRequest, lines: list, face: Face, area: Rect) -> Layout:
     """A vertical body in the upper part of the area, columns right to left, and
     under it, set across, a caption (the last line without tabs) and a ruled table
     (the lines with tabs); read in that order."""
     rows = [line.split('\t') for line in lines if '\t' in line]
     paragraphs = [line for line in lines if '\t' not in line]
     caption, paragraphs = paragraphs[-1], paragraphs[:-1]
-    rule = max(1.0, round(parse_length(spec.rule_width, spec.dpi)))
+    rule = max(1.0, round(parse_length(request.rule_width, request.dpi)))
     row_pitch = face.em + 2 * CELL_PADDING_EM * face.em + rule
     gap = TIER_GAP_EM * face.em
     table_top = area.bottom - len(rows) * row_pitch - rule
@@ -486,10 +486,10 @@ def layout_mixed(spec: PageSpec, lines: list, face: Face, area: Rect) -> Layout:
     layout = Layout()
     columns = [c for p in paragraphs for c in break_cjk(p, capacity)]
     columns, _ = vertical_columns(layout, columns, face, area.right, area.left, area.top,
-                                  spec.line_spacing * face.em, False)
+                                  request.line_spacing * face.em, False)
     layout.add_line(caption, line_glyphs(caption, face, area.left, caption_top + EM_BOX_ASCENT * face.em,
                                          len(layout.lines)))
-    table = layout_table(spec, rows, face, area._replace(top=table_top))
+    table = layout_table(request, rows, face, area._replace(top=table_top))
     for glyph in table.glyphs:
         glyph.line += len(layout.lines)
     layout.lines += table.lines
@@ -499,10 +499,10 @@ def layout_mixed(spec: PageSpec, lines: list, face: Face, area: Rect) -> Layout:
     return layout
 
 
-def layout_table(spec: PageSpec, rows: list, face: Face, area: Rect) -> Layout:
+def layout_table(request: PageRequest, rows: list, face: Face, area: Rect) -> Layout:
     """A ruled grid at the top left of the text area, one text line per cell."""
     layout = Layout()
-    rule = max(1.0, round(parse_length(spec.rule_width, spec.dpi)))
+    rule = max(1.0, round(parse_length(request.rule_width, request.dpi)))
     padding = CELL_PADDING_EM * face.em
     column_count = max(len(r) for r in rows)
     rows = [r + [''] * (column_count - len(r)) for r in rows]
@@ -573,27 +573,27 @@ def ink_bottom(glyph: Glyph) -> int:
     return top + int(np.nonzero(pixels < INK_THRESHOLD)[0].max())
 
 
-def layout_ruled_table(spec: PageSpec, rows: list, face: Face, area: Rect) -> Layout:
+def layout_ruled_table(request: PageRequest, rows: list, face: Face, area: Rect) -> Layout:
     """A ruled grid like layout_table, with the frame and the inner lines in their own
     styles; with touch each row's bottom line runs through the lowest ink of its text."""
     layout = Layout()
-    rule = max(1.0, round(parse_length(spec.rule_width, spec.dpi)))
+    rule = max(1.0, round(parse_length(request.rule_width, request.dpi)))
     padding = CELL_PADDING_EM * face.em
     column_count = max(len(r) for r in rows)
     rows = [r + [''] * (column_count - len(r)) for r in rows]
     spanned = set()
-    if spec.span_every and column_count >= 2:
+    if request.span_every and column_count >= 2:
         # The spanning cell keeps the first cell's text; the second's is dropped.
-        spanned = {r for r in range(len(rows)) if (r + 1) % spec.span_every == 0}
+        spanned = {r for r in range(len(rows)) if (r + 1) % request.span_every == 0}
         rows = [[r[0], ''] + r[2:] if i in spanned else r for i, r in enumerate(rows)]
     widths = [max(face.width(r[c]) for r in rows) + 2 * padding for c in range(column_count)]
-    styles_x = [spec.frame] + [spec.inner_rules] * (column_count - 1) + [spec.frame]
+    styles_x = [request.frame] + [request.inner_rules] * (column_count - 1) + [request.frame]
     xs = [area.left]
     for c in range(column_count):
         xs.append(xs[-1] + rule_band(styles_x[c], rule) + widths[c])
-    if xs[-1] + rule_band(spec.frame, rule) > area.right:
+    if xs[-1] + rule_band(request.frame, rule) > area.right:
         raise ValueError('the table is wider than the text area: use a smaller font or page margin')
-    ys, styles_y = [area.top], [spec.frame]
+    ys, styles_y = [area.top], [request.frame]
     for r, cells in enumerate(rows):
         top = ys[-1] + rule_band(styles_y[-1], rule)
         baseline = top + padding + EM_BOX_ASCENT * face.em
@@ -601,16 +601,16 @@ def layout_ruled_table(spec: PageSpec, rows: list, face: Face, area: Rect) -> La
         glyphs = [g for c, cell in enumerate(cells)
                   for g in line_glyphs(cell, face, xs[c] + rule_band(styles_x[c], rule) + padding,
                                        baseline, r, r, c)]
-        if spec.touch and glyphs:
+        if request.touch and glyphs:
             # The line's first row is the row above the lowest ink: they overlap by two rows.
             bottom = max(ink_bottom(g) for g in glyphs) - 1
-        if bottom + rule_band(spec.frame, rule) > area.bottom:
+        if bottom + rule_band(request.frame, rule) > area.bottom:
             layout.truncated = True
             break
         layout.add_line('\t'.join(cells).rstrip('\t'), glyphs)
         ys.append(bottom)
-        styles_y.append(spec.inner_rules)
-    styles_y[-1] = spec.frame
+        styles_y.append(request.inner_rules)
+    styles_y[-1] = request.frame
     right = xs[-1] + rule_band(styles_x[-1], rule)
     bottom = ys[-1] + rule_band(styles_y[-1], rule)
     for y, style in zip(ys, styles_y):
@@ -626,13 +626,13 @@ def layout_ruled_table(spec: PageSpec, rows: list, face: Face, area: Rect) -> La
     return layout
 
 
-def layout_columns_table(spec: PageSpec, lines: list, face: Face, area: Rect) -> Layout:
+def layout_columns_table(request: PageRequest, lines: list, face: Face, area: Rect) -> Layout:
     """Horizontal text in columns, filled one after the other, with a ruled table (the
     lines with tabs) set in its column where it stands in the text; the text goes on
     under it. A table too tall for what is left of a column starts the next one."""
     layout = Layout()
-    pitch = spec.line_spacing * face.em
-    frames = column_frames(area, spec.columns, COLUMN_GAP_EM * face.em)
+    pitch = request.line_spacing * face.em
+    frames = column_frames(area, request.columns, COLUMN_GAP_EM * face.em)
     frame_index, top = 0, frames[0].top
     width = frames[0].right - frames[0].left
     index = 0
@@ -644,7 +644,7 @@ def layout_columns_table(spec: PageSpec, lines: list, face: Face, area: Rect) ->
             rows = [line.split('\t') for line in lines[index:end]]
             while frame_index < len(frames):
                 frame = frames[frame_index]
-                table = layout_ruled_table(spec, rows, face, frame._replace(top=top))
+                table = layout_ruled_table(request, rows, face, frame._replace(top=top))
                 if not table.truncated:
                     break
                 frame_index += 1
@@ -676,12 +676,12 @@ def layout_columns_table(spec: PageSpec, lines: list, face: Face, area: Rect) ->
     return layout
 
 
-def layout_stacked_table(spec: PageSpec, rows: list, face: Face, area: Rect) -> Layout:
+def layout_stacked_table(request: PageRequest, rows: list, face: Face, area: Rect) -> Layout:
     """A ruled grid whose first column is one character wide and holds each row's first
     cell as vertical text, its characters stacked top to bottom; the row is as tall as
     that cell, the other cells are one line at the row's top."""
     layout = Layout()
-    rule = max(1.0, round(parse_length(spec.rule_width, spec.dpi)))
+    rule = max(1.0, round(parse_length(request.rule_width, request.dpi)))
     padding = CELL_PADDING_EM * face.em
     column_count = max(len(r) for r in rows)
     rows = [r + [''] * (column_count - len(r)) for r in rows]
@@ -705,24 +705,24 @@ def layout_stacked_table(spec: PageSpec, rows: list, face: Face, area: Rect) -> 
         layout.add_line('\t'.join(cells).rstrip('\t'), glyphs)
         ys.append(ys[-1] + rule + height)
     for y in ys:
-        add_styled_rule(layout, True, y, xs[0], xs[-1] + rule, spec.frame if y in (ys[0], ys[-1]) else
-                        spec.inner_rules, rule)
+        add_styled_rule(layout, True, y, xs[0], xs[-1] + rule, request.frame if y in (ys[0], ys[-1]) else
+                        request.inner_rules, rule)
     for x in xs:
-        add_styled_rule(layout, False, x, ys[0], ys[-1] + rule, spec.frame if x in (xs[0], xs[-1]) else
-                        spec.inner_rules, rule)
+        add_styled_rule(layout, False, x, ys[0], ys[-1] + rule, request.frame if x in (xs[0], xs[-1]) else
+                        request.inner_rules, rule)
     return layout
 
 
-def layout_vertical_table(spec: PageSpec, columns: list, face: Face, area: Rect) -> Layout:
+def layout_vertical_table(request: PageRequest, columns: list, face: Face, area: Rect) -> Layout:
     """A ruled grid at the top right of the text area for vertical writing: each
     given line is a table column, set from the right leftwards, and each of its
     cells holds its text top to bottom, in several columns (right to left, at
     the line pitch) where a '/' breaks it. A box's row is its cell's place from
     the top, its col the table column's from the right."""
     layout = Layout()
-    rule = max(1.0, round(parse_length(spec.rule_width, spec.dpi)))
+    rule = max(1.0, round(parse_length(request.rule_width, request.dpi)))
     padding = CELL_PADDING_EM * face.em
-    pitch = spec.line_spacing * face.em
+    pitch = request.line_spacing * face.em
     row_count = max(len(c) for c in columns)
     cells = [[cell.split('/') for cell in c + [''] * (row_count - len(c))] for c in columns]
     heights = [max(len(part) for c in cells for part in c[r]) * face.em + 2 * padding for r in range(row_count)]
@@ -796,49 +796,49 @@ def add_text_frame(layout: Layout, area: Rect, face, style: str, rule: float) ->
         add_rule(layout, rect, style, rule)
 
 
-def build_layout(spec: PageSpec, text: str, area: Rect) -> Layout:
-    layout = build_text_layout(spec, text, area)
-    if spec.text_frame and spec.kind in ('vertical', 'horizontal'):
-        add_text_frame(layout, area, Face(spec.font, spec.size_pt * spec.dpi / 72.0), spec.frame,
-                       max(1.0, round(parse_length(spec.rule_width, spec.dpi))))
+def build_layout(request: PageRequest, text: str, area: Rect) -> Layout:
+    layout = build_text_layout(request, text, area)
+    if request.text_frame and request.kind in ('vertical', 'horizontal'):
+        add_text_frame(layout, area, Face(request.font, request.size_pt * request.dpi / 72.0), request.frame,
+                       max(1.0, round(parse_length(request.rule_width, request.dpi))))
     return layout
 
 
-def build_text_layout(spec: PageSpec, text: str, area: Rect) -> Layout:
-    face = Face(spec.font, spec.size_pt * spec.dpi / 72.0)
-    if spec.kind == 'table':
-        return layout_table(spec, [line.split('\t') for line in text.splitlines() if line.strip()],
+def build_text_layout(request: PageRequest, text: str, area: Rect) -> Layout:
+    face = Face(request.font, request.size_pt * request.dpi / 72.0)
+    if request.kind == 'table':
+        return layout_table(request, [line.split('\t') for line in text.splitlines() if line.strip()],
                             face, area)
-    if spec.kind == 'ruled-table' and spec.stacked_first_column:
-        return layout_stacked_table(spec, [line.split('\t') for line in text.splitlines() if line.strip()],
+    if request.kind == 'ruled-table' and request.stacked_first_column:
+        return layout_stacked_table(request, [line.split('\t') for line in text.splitlines() if line.strip()],
                                     face, area)
-    if spec.kind == 'ruled-table':
-        return layout_ruled_table(spec, [line.split('\t') for line in text.splitlines() if line.strip()],
+    if request.kind == 'ruled-table':
+        return layout_ruled_table(request, [line.split('\t') for line in text.splitlines() if line.strip()],
                                   face, area)
-    if spec.kind == 'columns-table':
-        return layout_columns_table(spec, [line.rstrip() for line in text.splitlines() if line.strip()],
+    if request.kind == 'columns-table':
+        return layout_columns_table(request, [line.rstrip() for line in text.splitlines() if line.strip()],
                                     face, area)
-    if spec.kind == 'vertical-table':
-        return layout_vertical_table(spec, [line.split('\t') for line in text.splitlines() if line.strip()],
+    if request.kind == 'vertical-table':
+        return layout_vertical_table(request, [line.split('\t') for line in text.splitlines() if line.strip()],
                                      face, area)
-    if spec.kind == 'mixed':
-        return layout_mixed(spec, [line.rstrip() for line in text.splitlines() if line.strip()], face, area)
-    paragraphs = [line.strip() if spec.kind == 'english' else line.rstrip()
+    if request.kind == 'mixed':
+        return layout_mixed(request, [line.rstrip() for line in text.splitlines() if line.strip()], face, area)
+    paragraphs = [line.strip() if request.kind == 'english' else line.rstrip()
                   for line in text.splitlines() if line.strip()]
-    if spec.kind == 'vertical':
-        if spec.tiers > 1 or spec.title or spec.ruby or spec.tier_rule or spec.touching_rule:
-            layout = layout_vertical_page(spec, paragraphs, face, area)
+    if request.kind == 'vertical':
+        if request.tiers > 1 or request.title or request.ruby or request.tier_rule or request.touching_rule:
+            layout = layout_vertical_page(request, paragraphs, face, area)
         else:
-            layout = layout_vertical(spec, paragraphs, face, area)
-        if spec.underline:
-            add_underlines(layout, spec.underline, max(1.0, round(parse_length(spec.rule_width, spec.dpi))))
+            layout = layout_vertical(request, paragraphs, face, area)
+        if request.underline:
+            add_underlines(layout, request.underline, max(1.0, round(parse_length(request.rule_width, request.dpi))))
         return layout
-    wrap = wrap_words if spec.kind == 'english' else wrap_cjk
-    layout = layout_horizontal(spec, paragraphs, face, area, wrap)
-    rule = max(1.0, round(parse_length(spec.rule_width, spec.dpi)))
-    if spec.underline:
-        add_underlines(layout, spec.underline, rule)
-    if spec.boxed_title and spec.title:
+    wrap = wrap_words if request.kind == 'english' else wrap_cjk
+    layout = layout_horizontal(request, paragraphs, face, area, wrap)
+    rule = max(1.0, round(parse_length(request.rule_width, request.dpi)))
+    if request.underline:
+        add_underlines(layout, request.underline, rule)
+    if request.boxed_title and request.title:
         add_title_box(layout, rule)
     return layout
 
@@ -1063,19 +1063,19 @@ class SpreadPage(NamedTuple):
     directions: list       # 'h' or 'v' per line
 
 
-def spread_page(spec: PageSpec, paragraphs: list, number: int, outer_left: bool,
+def spread_page(request: PageRequest, paragraphs: list, number: int, outer_left: bool,
                 skew: float) -> SpreadPage:
     """Sets one page of running text with its page number in the outer top corner."""
-    width, height = page_pixels(spec.page, spec.dpi)
-    margin = parse_length(spec.margin, spec.dpi)
+    width, height = page_pixels(request.page, request.dpi)
+    margin = parse_length(request.margin, request.dpi)
     area = Rect(margin, margin, width - margin, height - margin)
-    layout = build_layout(spec, '\n'.join(paragraphs), area)
-    face = Face(spec.font, spec.size_pt * spec.dpi / 72.0)
+    layout = build_layout(request, '\n'.join(paragraphs), area)
+    face = Face(request.font, request.size_pt * request.dpi / 72.0)
     label = str(number)
     left = area.left if outer_left else area.right - face.width(label)
     baseline = margin * PAGE_NUMBER_DROP + EM_BOX_ASCENT * face.em / 2
     layout.add_line(label, line_glyphs(label, face, left, baseline, len(layout.lines)))
-    directions = ['v' if spec.kind == 'vertical' else 'h'] * (len(layout.lines) - 1) + ['h']
+    directions = ['v' if request.kind == 'vertical' else 'h'] * (len(layout.lines) - 1) + ['h']
 
     gray = np.full((height, width), 255, dtype=np.uint8)
     boxes = [stamp_glyph(gray, glyph) for glyph in layout.glyphs]
@@ -1085,9 +1085,9 @@ def spread_page(spec: PageSpec, paragraphs: list, number: int, outer_left: bool,
     return SpreadPage(gray / 255.0, paper, boxes, layout.lines, directions)
 
 
-def spread_paragraphs(spec: PageSpec) -> list:
-    paragraphs = [line for line in spec.text.splitlines() if line.strip()]
-    return paragraphs * (SPREAD_TEXT_REPEATS if spec.text == SAMPLES[spec.kind] else 1)
+def spread_paragraphs(request: PageRequest) -> list:
+    paragraphs = [line for line in request.text.splitlines() if line.strip()]
+    return paragraphs * (SPREAD_TEXT_REPEATS if request.text == SAMPLES[request.kind] else 1)
 
 
 def fade(distance: np.ndarray, depth: float, reach: float) -> np.ndarray:
@@ -1095,26 +1095,26 @@ def fade(distance: np.ndarray, depth: float, reach: float) -> np.ndarray:
     return 1.0 - depth * np.exp(-np.maximum(distance, 0.0) / max(reach, 1.0))
 
 
-def render_spread(spec: PageSpec, out_dir: str, name: str) -> RenderedPage:
+def render_spread(request: PageRequest, out_dir: str, name: str) -> RenderedPage:
     """Two facing pages on a scanner bed: gray paper, the stacked leaves' dark edges and a
     shadow at the outer sides, the fold as a dark band with its shadow, optionally black
     clips over the fold, a page number in each outer corner and a little skew per page."""
-    rng = np.random.RandomState(spec.seed)
+    rng = np.random.RandomState(request.seed)
     pick = lambda bounds: float(rng.uniform(*bounds))
-    page_width, page_height = page_pixels(spec.page, spec.dpi)
+    page_width, page_height = page_pixels(request.page, request.dpi)
     side, top = round(BED_MARGIN_SIDE * page_width), round(BED_MARGIN_TOP * page_height)
     width, height = 2 * (page_width + side), page_height + 2 * top
     fold_x = side + page_width
     canvas = np.full((height, width), pick(BED_TONE))
 
-    paragraphs = spread_paragraphs(spec)
+    paragraphs = spread_paragraphs(request)
     # The right page starts at another paragraph of the repeated sample.
     second_start = 1 + int(rng.randint(0, max(len(paragraphs) - 1, 1))) if len(paragraphs) > 1 else 0
     first_number = 2 * int(rng.randint(2, 150))
     pages = []
     for index, outer_left in enumerate((True, False)):
         page_paragraphs = paragraphs if index == 0 else paragraphs[second_start:] + paragraphs[:second_start]
-        pages.append(spread_page(spec, page_paragraphs, first_number + index, outer_left,
+        pages.append(spread_page(request, page_paragraphs, first_number + index, outer_left,
                                  rng.uniform(-SPREAD_SKEW_DEGREES, SPREAD_SKEW_DEGREES)))
 
     xs = np.arange(width)[None, :].astype(np.float64)
@@ -1152,7 +1152,7 @@ def render_spread(spec: PageSpec, out_dir: str, name: str) -> RenderedPage:
     fold_half = pick(FOLD_WIDTH) * page_width / 2
     in_fold = (np.abs(xs - fold_x) <= fold_half) & (ys >= top) & (ys < top + page_height)
     canvas = np.where(in_fold, np.minimum(canvas, pick(FOLD_TONE)), canvas)
-    if spec.fold_clips:
+    if request.fold_clips:
         clip_half = pick(CLIP_WIDTH) * page_width / 2
         overlap = pick(CLIP_OVERLAP) * page_height
         clipped = (np.abs(xs - fold_x) <= clip_half) & ((ys < top + overlap)
@@ -1160,7 +1160,7 @@ def render_spread(spec: PageSpec, out_dir: str, name: str) -> RenderedPage:
         canvas = np.where(clipped, 0.0, canvas)
 
     boxes, truth, lines = [], [], []
-    for index in ((1, 0) if spec.kind == 'vertical' else (0, 1)):
+    for index in ((1, 0) if request.kind == 'vertical' else (0, 1)):
         page = placed[index]
         offset = len(lines)
         lines += page.lines
@@ -1173,7 +1173,7 @@ def render_spread(spec: PageSpec, out_dir: str, name: str) -> RenderedPage:
                                            max(b.right for b in own), max(b.bottom for b in own)))
 
     gray = np.clip(np.round(canvas), 0, 255).astype(np.uint8)
-    rendered = write_page(spec, out_dir, name, gray, gray < INK_THRESHOLD, lines, boxes)
+    rendered = write_page(request, out_dir, name, gray, gray < INK_THRESHOLD, lines, boxes)
     write_rule_truth([], os.path.join(out_dir, name + '.lines.tsv'))
     write_text_lines(truth, os.path.join(out_dir, name + '.textlines.tsv'))
     return rendered
@@ -1212,80 +1212,80 @@ def write_rule_truth(rules: list, path: str) -> None:
             out.write('\t'.join(str(value) for value in rule) + '\n')
 
 
-def write_page(spec: PageSpec, out_dir: str, name: str, gray: np.ndarray, ink: np.ndarray, lines: list,
+def write_page(request: PageRequest, out_dir: str, name: str, gray: np.ndarray, ink: np.ndarray, lines: list,
                boxes: list) -> RenderedPage:
-    """Gives the PNG the camera's and the scanner's look the spec asks for, then writes the
+    """Gives the PNG the camera's and the scanner's look that was asked for, then writes the
     four files of the page; returns their paths."""
-    gray = camera_blur(gray, spec.shake, spec.shake_angle, spec.defocus)
-    if spec.lighting:
-        gray = light_unevenly(gray, spec.lighting)
-    gray = scan_like(gray, spec.blur, spec.noise, spec.jpeg, spec.seed)
+    gray = camera_blur(gray, request.shake, request.shake_angle, request.defocus)
+    if request.lighting:
+        gray = light_unevenly(gray, request.lighting)
+    gray = scan_like(gray, request.blur, request.noise, request.jpeg, request.seed)
     os.makedirs(out_dir, exist_ok=True)
     page = RenderedPage(*(os.path.join(out_dir, name + suffix)
                           for suffix in ('.tif', '.png', '.txt', '.boxes.tsv')))
-    write_images(gray, ink, spec.dpi, page.tiff, page.png)
+    write_images(gray, ink, request.dpi, page.tiff, page.png)
     write_text(lines, page.text)
     write_boxes(boxes, page.boxes)
     return page
 
 
-def resolved(spec: PageSpec) -> PageSpec:
+def resolved(request: PageRequest) -> PageRequest:
     """Fills in the kind's sample text and font, and checks the choices."""
-    if spec.kind not in KINDS:
-        raise ValueError(f'kind {spec.kind!r} is not one of {", ".join(KINDS)}')
-    font = spec.font or ('noto-serif' if spec.kind == 'english' else 'mincho')
+    if request.kind not in KINDS:
+        raise ValueError(f'kind {request.kind!r} is not one of {", ".join(KINDS)}')
+    font = request.font or ('noto-serif' if request.kind == 'english' else 'mincho')
     if font not in FONTS:
         raise ValueError(f'font {font!r} is not one of {", ".join(FONTS)}')
-    if spec.columns < 1 or spec.size_pt <= 0 or spec.dpi <= 0:
+    if request.columns < 1 or request.size_pt <= 0 or request.dpi <= 0:
         raise ValueError('columns, size and dpi must be positive')
-    if spec.tiers < 1:
+    if request.tiers < 1:
         raise ValueError('tiers must be positive')
-    if not (0 <= spec.speckle <= 1 and 0 <= spec.lighting <= 1):
+    if not (0 <= request.speckle <= 1 and 0 <= request.lighting <= 1):
         raise ValueError('speckle and lighting are fractions between 0 and 1')
-    if spec.blur < 0 or spec.noise < 0 or not 0 <= spec.jpeg <= 95:
+    if request.blur < 0 or request.noise < 0 or not 0 <= request.jpeg <= 95:
         raise ValueError('blur and noise must not be negative, jpeg quality lies in 1..95')
-    if spec.inner_rules not in RULE_STYLES or spec.frame not in RULE_STYLES or spec.frame == 'dotted':
+    if request.inner_rules not in RULE_STYLES or request.frame not in RULE_STYLES or request.frame == 'dotted':
         raise ValueError(f'rule styles are {", ".join(RULE_STYLES)}; a frame is not dotted')
-    if spec.underline < 0:
+    if request.underline < 0:
         raise ValueError('underline takes the step between underlined lines, 1 or more')
-    if spec.turn % 90 != 0:
+    if request.turn % 90 != 0:
         raise ValueError('turn is a multiple of 90 degrees')
-    if spec.shake < 0 or spec.defocus < 0:
+    if request.shake < 0 or request.defocus < 0:
         raise ValueError('shake and defocus must not be negative')
-    if spec.spread and (spec.kind not in SPREAD_KINDS or spec.rotate or spec.turn % 360):
+    if request.spread and (request.kind not in SPREAD_KINDS or request.rotate or request.turn % 360):
         raise ValueError(f'spreads are of {", ".join(SPREAD_KINDS)} pages, neither rotated nor turned')
-    if spec.fold_clips and not spec.spread:
+    if request.fold_clips and not request.spread:
         raise ValueError('fold clips go with a spread')
-    text = SAMPLES[spec.kind] if spec.text is None else spec.text
-    return dataclasses.replace(spec, font=font, text=text)
+    text = SAMPLES[request.kind] if request.text is None else request.text
+    return dataclasses.replace(request, font=font, text=text)
 
 
 def render_page(out_dir: str, name: str, **settings) -> RenderedPage:
-    """Renders one page from PageSpec settings into out_dir; returns the four paths."""
-    spec = resolved(PageSpec(**settings))
-    if spec.spread:
-        return render_spread(spec, out_dir, name)
-    width, height = page_pixels(spec.page, spec.dpi)
-    margin = parse_length(spec.margin, spec.dpi)
-    layout = build_layout(spec, spec.text, Rect(margin, margin, width - margin, height - margin))
+    """Renders one page from PageRequest settings into out_dir; returns the four paths."""
+    request = resolved(PageRequest(**settings))
+    if request.spread:
+        return render_spread(request, out_dir, name)
+    width, height = page_pixels(request.page, request.dpi)
+    margin = parse_length(request.margin, request.dpi)
+    layout = build_layout(request, request.text, Rect(margin, margin, width - margin, height - margin))
     if layout.truncated:
         print(f'render_pages: {name}: the text did not fit; the rest was left out', file=sys.stderr)
 
     gray = np.full((height, width), 255, dtype=np.uint8)
     boxes = [stamp_glyph(gray, glyph) for glyph in layout.glyphs]
     draw_rules(gray, layout.rules)
-    specks = speckle_mask(gray.shape, spec.speckle,
-                          max(1, round(parse_length(spec.speckle_size, spec.dpi))), spec.seed)
+    specks = speckle_mask(gray.shape, request.speckle,
+                          max(1, round(parse_length(request.speckle_size, request.dpi))), request.seed)
     gray[specks] = 0
     ink = gray < INK_THRESHOLD
-    if spec.rotate:
-        gray, ink, boxes = rotate_page(gray, ink, boxes, spec.rotate)
-    if spec.turn % 360:
-        gray, ink, boxes = turn_page(gray, ink, boxes, spec.turn)
-    page = write_page(spec, out_dir, name, gray, ink, layout.lines, boxes)
+    if request.rotate:
+        gray, ink, boxes = rotate_page(gray, ink, boxes, request.rotate)
+    if request.turn % 360:
+        gray, ink, boxes = turn_page(gray, ink, boxes, request.turn)
+    page = write_page(request, out_dir, name, gray, ink, layout.lines, boxes)
     # The drawn lines' positions are those of the upright page: a rotated or
     # turned page lists none rather than wrong ones.
-    moved = spec.rotate or spec.turn % 360
+    moved = request.rotate or request.turn % 360
     write_rule_truth([] if moved else layout.truth, os.path.join(out_dir, name + '.lines.tsv'))
     return page
 
@@ -1293,7 +1293,7 @@ def render_page(out_dir: str, name: str, **settings) -> RenderedPage:
 # ---------------------------------------------------------------- command line
 
 def parse_arguments(argv: list) -> argparse.Namespace:
-    defaults = PageSpec()
+    defaults = PageRequest()
     parser = argparse.ArgumentParser(
         description='Render a test page (1-bit G4 TIFF, 8-bit PNG) with its text and '
                     'character boxes. Lengths take a unit: mm, pt, in or px.')

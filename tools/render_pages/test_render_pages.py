@@ -30,7 +30,7 @@ PAGE_ROWS = [
 
 
 def em_pixels(settings: dict) -> float:
-    return settings.get('size_pt', render_pages.PageSpec.size_pt) * settings['dpi'] / 72.0
+    return settings.get('size_pt', render_pages.PageRequest.size_pt) * settings['dpi'] / 72.0
 
 
 def read_boxes(path: str) -> list:
