@@ -43,6 +43,19 @@ CharReading readInk(const GlyphClassifier& classifier, const InkImage& image, co
     return reading;
 }
 
+// Eight pixels from p as the bits of a byte, the first pixel lowest: the
+// top bit of each byte is set where the byte is not zero, then the eight top
+// bits are gathered by one multiplication, whose partial products fall on
+// distinct bits.
+std::uint8_t inkBitsOfEight(const std::uint8_t* p) {
+    constexpr std::uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr std::uint64_t kGather = 0x0102040810204080ULL;
+    std::uint64_t pixels;
+    std::memcpy(&pixels, p, sizeof pixels);
+    const std::uint64_t inked = (((pixels & kLowSevenBits) + kLowSevenBits) | pixels) & ~kLowSevenBits;
+    return static_cast<std::uint8_t>(((inked >> 7) * kGather) >> 56);
+}
+
 }  // namespace
 
 int CharReading::firstScore() const { return candidates.empty() ? kNoInkScore : candidates.front().score; }
@@ -54,35 +67,40 @@ CharReading readCharacter(const GlyphClassifier& classifier, const InkImage& ima
     return readInk(classifier, image, box, inkBounds(image, box), emSize, allowed);
 }
 
+void ReadingMemo::makeKey(const InkImage& image, const BoxRect& ink, float emSize) {
+    // The size, the ink's extent and its pixels row by row, eight a byte: a
+    // row's last byte holds fewer when its width is no multiple of eight,
+    // which the extent tells apart.
+    const int extent[2] = {ink.width(), ink.height()};
+    key_.resize(sizeof emSize + sizeof extent);
+    std::memcpy(key_.data(), &emSize, sizeof emSize);
+    std::memcpy(key_.data() + sizeof emSize, extent, sizeof extent);
+    const int width = ink.width();
+    key_.reserve(key_.size() + static_cast<std::size_t>(ink.height()) * ((width + 7) / 8));
+    for (int y = ink.top; y <= ink.bottom; ++y) {
+        const std::uint8_t* row = &image.pixels[static_cast<std::size_t>(y) * image.width + ink.left];
+        int x = 0;
+        for (; x + 8 <= width; x += 8) key_.push_back(static_cast<char>(inkBitsOfEight(row + x)));
+        if (x < width) {
+            unsigned bits = 0;
+            for (int bit = 0; x < width; ++x, ++bit) bits |= (row[x] != 0 ? 1u : 0u) << bit;
+            key_.push_back(static_cast<char>(bits));
+        }
+    }
+}
+
 CharReading ReadingMemo::read(const GlyphClassifier& classifier, const InkImage& image, const BoxRect& box, float emSize,
                               const CodeFilter& allowed) {
     const BoxRect ink = inkBounds(image, box);
     if (allowed || ink.isEmpty()) return readInk(classifier, image, box, ink, emSize, allowed);
-    // The key: the size, the ink's extent and its pixels, eight a byte.
-    std::string key(sizeof emSize + 2 * sizeof(int), '\0');
-    const int extent[2] = {ink.width(), ink.height()};
-    std::memcpy(key.data(), &emSize, sizeof emSize);
-    std::memcpy(key.data() + sizeof emSize, extent, sizeof extent);
-    key.reserve(key.size() + (static_cast<std::size_t>(ink.width()) * ink.height() + 7) / 8);
-    unsigned bits = 0, count = 0;
-    for (int y = ink.top; y <= ink.bottom; ++y) {
-        const std::uint8_t* row = &image.pixels[static_cast<std::size_t>(y) * image.width];
-        for (int x = ink.left; x <= ink.right; ++x) {
-            bits = bits << 1 | (row[x] != 0 ? 1u : 0u);
-            if (++count == 8) {
-                key.push_back(static_cast<char>(bits));
-                bits = count = 0;
-            }
-        }
-    }
-    if (count > 0) key.push_back(static_cast<char>(bits));
-    if (const auto known = readings_.find(key); known != readings_.end()) {
+    makeKey(image, ink, emSize);
+    if (const auto known = readings_.find(key_); known != readings_.end()) {
         return {box, ink, known->second};
     }
     // Bounded: a long run of pages starts afresh rather than grow.
     if (readings_.size() >= kMemoLimit) readings_.clear();
     CharReading reading = readInk(classifier, image, box, ink, emSize, allowed);
-    readings_.emplace(std::move(key), reading.candidates);
+    readings_.emplace(key_, reading.candidates);
     return reading;
 }
 

@@ -48,9 +48,15 @@ public:
     CharReading read(const GlyphClassifier& classifier, const InkImage& image, const BoxRect& box, float emSize,
                      const CodeFilter& allowed);
     void clear() { readings_.clear(); }
+    // The readings kept.
+    std::size_t size() const { return readings_.size(); }
 
 private:
+    // key_ := what tells ink inside ink bounds, read at emSize, apart.
+    void makeKey(const InkImage& image, const BoxRect& ink, float emSize);
+
     std::unordered_map<std::string, std::vector<Candidate>> readings_;
+    std::string key_;  // the current read's key, kept for its buffer
 };
 
 }  // namespace engine

@@ -165,6 +165,51 @@ TEST_F(ShapeReading, MemoAnswersWhatTheShapesReadForEveryBoxOfTheSameInk) {
     EXPECT_EQ(restricted.candidates.front().code, only);
 }
 
+TEST_F(ShapeReading, MemoKeepsInksOfOneExtentApartByEveryPixel) {
+    // A frame of ink and the same frame with one more pixel inside have one
+    // extent: the memo keeps a reading for each, whether the pixel lies in
+    // a row's whole bytes or in its last, part-filled one, and answers the
+    // frame read again in a wider box from the reading it keeps.
+    struct Case {
+        const char* what;
+        int width;
+        int extraX;  // the extra pixel's column, in the frame
+    };
+    const Case cases[] = {
+        {"eight wide, inside the byte", 8, 5},
+        {"eleven wide, in the whole byte", 11, 2},
+        {"eleven wide, in the part-filled byte", 11, 9},
+        {"sixteen wide, first of the second byte", 16, 8},
+        {"sixteen wide, last of the first byte", 16, 7},
+        {"twenty wide, last inside pixel", 20, 18},
+    };
+    constexpr int kHeight = 9, kExtraY = 4, kMargin = 6;
+    ReadingMemo memo;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InkImage frame(c.width + 2 * kMargin, kHeight + 2 * kMargin), marked = frame;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < c.width; ++x)
+                if (y == 0 || y == kHeight - 1 || x == 0 || x == c.width - 1) {
+                    frame.setInk(x + kMargin, y + kMargin);
+                    marked.setInk(x + kMargin, y + kMargin);
+                }
+        marked.setInk(c.extraX + kMargin, kExtraY + kMargin);
+        const BoxRect tight{kMargin, kMargin, kMargin + c.width - 1, kMargin + kHeight - 1};
+        const BoxRect wide{0, 0, frame.width - 1, frame.height - 1};
+        ASSERT_EQ(inkBounds(marked, wide), tight);
+        expectSameReading(memo.read(*classifier_, frame, tight, kGlyphSize, {}),
+                          readCharacter(*classifier_, frame, tight, kGlyphSize, {}));
+        const std::size_t withFrame = memo.size();  // an earlier case may have read this frame
+        expectSameReading(memo.read(*classifier_, marked, tight, kGlyphSize, {}),
+                          readCharacter(*classifier_, marked, tight, kGlyphSize, {}));
+        EXPECT_EQ(memo.size(), withFrame + 1);
+        expectSameReading(memo.read(*classifier_, frame, wide, kGlyphSize, {}),
+                          readCharacter(*classifier_, frame, wide, kGlyphSize, {}));
+        EXPECT_EQ(memo.size(), withFrame + 1);
+    }
+}
+
 TEST_F(ShapeReading, CodeSizesAreThoseOfTheFirstFontsShapes) {
     // Sizes come from a code's first reference, the first font's shape;
     // codes without shapes have none. Every code is asked, not a sample:
