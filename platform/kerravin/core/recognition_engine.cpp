@@ -34,6 +34,10 @@ BoxRect sourceArea(const BoxRect& line, Writing writing) {
     return {line.left - margin, line.top - margin, line.right + margin, line.bottom + margin};
 }
 
+// Ruby of Japanese is kana; what other scripts set beside their lines
+// (pinyin, bopomofo, hanja readings) is not.
+bool readsAsKana(LineKind kind, Script script) { return kind == LineKind::Ruby && script == Script::Japanese; }
+
 // What the language model read of a ruby line, without what ruby cannot be
 // (the digits, letters and ideographs it makes of small blurred kana).
 void keepRubyCharacters(LineText& text) {
@@ -175,7 +179,7 @@ std::vector<CharReading> RecognitionEngine::choosePath(const CPICT_INFO& image, 
     // clear with wide margins to the second.
     const bool read = graph.nodeCount > 1 && (words || !shapesDecide(graph));
     LineText text = read ? lineText(image, line, writing, kind) : LineText{};
-    if (kind == LineKind::Ruby) keepRubyCharacters(text);
+    if (readsAsKana(kind, profile_.script)) keepRubyCharacters(text);
     if (words) *words = std::move(text.words);
     // The symbols' confidences stand for the characters where both agree.
     std::vector<float> confidences;
@@ -219,7 +223,7 @@ std::optional<std::vector<CharReading>> RecognitionEngine::readLine(const CPICT_
     BoxRect clipped;
     const InkImage ink = cropInk(image, line, &clipped);
     const SegmentGraph graph =
-        segmentLine(ink, writing, *classifier_, kind == LineKind::Ruby ? rubyCodes(allowed, profile_.script) : allowed);
+        segmentLine(ink, writing, *classifier_, readsAsKana(kind, profile_.script) ? rubyCodes(allowed, profile_.script) : allowed);
     std::vector<CharReading> path = choosePath(image, line, writing, graph, words, kind);
     for (CharReading& reading : path) {
         reading.box = shifted(reading.box, clipped.left, clipped.top);
