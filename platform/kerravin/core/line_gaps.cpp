@@ -5,11 +5,13 @@
 namespace engine {
 namespace {
 
-// The blank left of a long stretch, in halves of the line's thickness (about
-// a character in a ruby line): half a character of blank still parts the
-// runs on both sides as the model reads them, where a whole character's
-// would cost the model as much as reading a character at every cut.
-constexpr int kKeptBlankHalves = 1;
+// The blank left of a long stretch, in quarters of the line's thickness
+// (about a character in a ruby line): the model reads the kana on both sides
+// of a quarter character's blank as well as of a longer one, and every
+// blank it is handed costs it as much as that much of a character (a
+// quarter character less at every cut saves about a twelfth of a ruby
+// line's reading).
+constexpr int kKeptBlankQuarters = 1;
 
 // Whether position at (along the reading direction) is cut out, with
 // offset the cuts' origin in the image's coordinates.
@@ -57,7 +59,7 @@ std::vector<Cut> longGapCuts(const InkImage& ink, Writing writing) {
             if (vertical ? ink.ink(across, at) : ink.ink(at, across)) return true;
         return false;
     };
-    const int kept = std::max(1, thickness * kKeptBlankHalves / 2);
+    const int kept = std::max(1, thickness * kKeptBlankQuarters / 4);
     std::vector<Cut> cuts;
     int lastInk = -1;  // the last position with ink before at
     for (int at = 0; at < length; ++at) {

@@ -3,9 +3,9 @@
 // blank or not, and it scales every line to its own height: a thin line
 // (ruby, the small readings set beside a line of Japanese only where a word
 // needs them) costs per pixel of length several times a body line, and
-// most of a ruby line is blank. Every blank stretch longer than half the
-// line's thickness is shortened to that: the runs on both sides stay apart
-// as words, and what the model reads of each run is unchanged.
+// most of a ruby line is blank. Every blank stretch longer than a quarter of
+// the line's thickness is shortened to that: what the model reads of each
+// run is unchanged.
 #pragma once
 
 #include <vector>
@@ -23,7 +23,7 @@ struct Cut {
 };
 
 // The cuts that shorten the blank stretches of ink (a line image, its
-// reading direction writing) longer than half its thickness, in reading order;
+// reading direction writing) longer than a quarter of its thickness, in reading order;
 // the stretches before the first ink and after the last are not cut (the
 // crop's border). Coordinates are those of ink.
 std::vector<Cut> longGapCuts(const InkImage& ink, Writing writing);

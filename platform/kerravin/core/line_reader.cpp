@@ -30,6 +30,9 @@ constexpr float kNoiseReadShare = 0.5f;
 // long word a quarter or more. Dust strewn along a picture's edge and taken
 // for a line covers a few hundredths.
 constexpr float kTextInkCover = 0.1f;
+// The shortest a character of kana is along its line, in character sizes:
+// small kana (ゃ, っ) are about half a character long.
+constexpr float kShortestCharacter = 0.5f;
 
 float along(const BoxRect& box, Writing writing) {
     return static_cast<float>(writing == Writing::Horizontal ? box.width() : box.height());
@@ -249,6 +252,23 @@ bool isStrewnInk(const SegmentGraph& graph, Writing writing) {
         covered += along(ink, writing);
     }
     return first <= last && covered < kTextInkCover * static_cast<float>(last - first + 1);
+}
+
+bool holdsCharacters(const SegmentGraph& graph, Writing writing, std::size_t characters) {
+    float covered = 0, em = 0;
+    for (const Segment& segment : graph.segments) {
+        const BoxRect& ink = segment.reading.ink;
+        if (segment.to != segment.from + 1 || ink.isEmpty()) continue;
+        covered += along(ink, writing);
+        em = std::max(em, static_cast<float>(writing == Writing::Horizontal ? ink.height() : ink.width()));
+    }
+    return static_cast<float>(characters) * kShortestCharacter * em <= covered;
+}
+
+bool isRubyCharacter(char32_t c) {
+    return (c >= U'\u3041' && c <= U'\u3096') || c == U'\u309D' || c == U'\u309E' ||
+           (c >= U'\u30A1' && c <= U'\u30FA') || (c >= U'\u30FC' && c <= U'\u30FE') ||
+           (c >= U'\u3031' && c <= U'\u3035');
 }
 
 bool isNoiseLine(const std::vector<CharReading>& path, std::size_t languageModelCharacters) {

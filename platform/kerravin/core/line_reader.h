@@ -85,6 +85,16 @@ bool isStrewnInk(const SegmentGraph& graph, Writing writing);
 // (languageModelCharacters) where the path has many.
 bool isNoiseLine(const std::vector<CharReading>& path, std::size_t languageModelCharacters);
 
+// Whether the ink of a line's finest segments is long enough to hold the
+// given number of characters, each at least kShortestCharacter character
+// sizes (the widest segment's ink across the line) long.
+bool holdsCharacters(const SegmentGraph& graph, Writing writing, std::size_t characters);
+
+// Whether a character can be ruby, the reading spelled out beside a word:
+// kana, the long-vowel mark and the repetition marks (ゝゞヽヾ and the
+// vertical 〱〲〳〴〵).
+bool isRubyCharacter(char32_t c);
+
 // The size the characters of a line have: its ink thickness across the
 // reading direction.
 float lineEm(const InkImage& line, Writing writing);

@@ -34,6 +34,47 @@ BoxRect sourceArea(const BoxRect& line, Writing writing) {
     return {line.left - margin, line.top - margin, line.right + margin, line.bottom + margin};
 }
 
+// Ruby of Japanese is kana; what other scripts set beside their lines
+// (pinyin, bopomofo, hanja readings) is not.
+bool readsAsKana(LineKind kind, Script script) { return kind == LineKind::Ruby && script == Script::Japanese; }
+
+// What the language model read of a ruby line, without what ruby cannot be
+// (the digits, letters and ideographs it makes of small blurred kana).
+void keepRubyCharacters(LineText& text) {
+    std::erase_if(text.characters, [](char32_t c) { return !isRubyCharacter(c); });
+    std::erase_if(text.symbols, [](const LineSymbol& symbol) { return !isRubyCharacter(symbol.character); });
+}
+
+// The codes a ruby line's boxes may read as: ruby characters, within what
+// the caller allows.
+CodeFilter rubyCodes(const CodeFilter& allowed, Script script) {
+    return [allowed, script](std::uint16_t code) {
+        return isRubyCharacter(decodeCode(code, script)) && (!allowed || allowed(code));
+    };
+}
+
+// The language model's characters with their own boxes, one candidate each,
+// scored by its confidence; characters the code page lacks are left out.
+// starts, when given, receives the characters that begin a word, the first
+// character excepted.
+std::vector<CharReading> symbolReadings(const std::vector<LineSymbol>& symbols, Script script,
+                                        std::vector<std::size_t>* starts = nullptr) {
+    std::vector<CharReading> readings;
+    bool wordOpens = false;  // a word begins, maybe with a character the code page lacks
+    for (const LineSymbol& symbol : symbols) {
+        wordOpens = wordOpens || symbol.startsWord;
+        const auto code = encodeCharacter(symbol.character, script);
+        if (!code) continue;
+        if (starts && wordOpens && !readings.empty()) starts->push_back(readings.size());
+        wordOpens = false;
+        CharReading reading;
+        reading.box = reading.ink = symbol.box;
+        reading.candidates.push_back({*code, scoreOfConfidence(symbol.confidence)});
+        readings.push_back(std::move(reading));
+    }
+    return readings;
+}
+
 }  // namespace
 
 int imageDpi(const CPICT_INFO& image) {
@@ -138,6 +179,7 @@ std::vector<CharReading> RecognitionEngine::choosePath(const CPICT_INFO& image, 
     // clear with wide margins to the second.
     const bool read = graph.nodeCount > 1 && (words || !shapesDecide(graph));
     LineText text = read ? lineText(image, line, writing, kind) : LineText{};
+    if (readsAsKana(kind, profile_.script)) keepRubyCharacters(text);
     if (words) *words = std::move(text.words);
     // The symbols' confidences stand for the characters where both agree.
     std::vector<float> confidences;
@@ -149,6 +191,16 @@ std::vector<CharReading> RecognitionEngine::choosePath(const CPICT_INFO& image, 
     if (!agree) confidences.clear();
     std::vector<CharReading> path = engine::choosePath(graph, text.characters, profile_.script, confidences);
     if (isNoiseLine(path, text.characters.size())) path.clear();
+    // Ruby the shapes cannot read at all (small kana of a coarse scan, set
+    // so close that the boxes join neighbours) is the language model's own
+    // reading: aligned with boxes that read nothing it would lose the
+    // characters the boxes join and keep the shapes' guesses between. Not
+    // where it reads more characters than the ink can hold: a small lone
+    // kana it reads as two.
+    else if (kind == LineKind::Ruby && readsNoCharacter(graph) && !text.characters.empty() &&
+             text.symbols.size() == text.characters.size() &&
+             holdsCharacters(graph, writing, text.characters.size()))
+        path = symbolReadings(text.symbols, profile_.script);
     return path;
 }
 
@@ -170,7 +222,8 @@ std::optional<std::vector<CharReading>> RecognitionEngine::readLine(const CPICT_
     if (!isReadableBinaryImage(&image) || !prepare()) return std::nullopt;
     BoxRect clipped;
     const InkImage ink = cropInk(image, line, &clipped);
-    const SegmentGraph graph = segmentLine(ink, writing, *classifier_, allowed);
+    const SegmentGraph graph =
+        segmentLine(ink, writing, *classifier_, readsAsKana(kind, profile_.script) ? rubyCodes(allowed, profile_.script) : allowed);
     std::vector<CharReading> path = choosePath(image, line, writing, graph, words, kind);
     for (CharReading& reading : path) {
         reading.box = shifted(reading.box, clipped.left, clipped.top);
@@ -189,20 +242,7 @@ std::optional<std::vector<CharReading>> RecognitionEngine::readWords(const CPICT
     LineText text = lineText(image, line, Writing::Horizontal);
     if (text.symbols.empty() && !text.characters.empty()) return std::nullopt;
     settleLetterSizes(image, line, text.symbols);
-    std::vector<CharReading> readings;
-    bool wordOpens = false;  // a word begins, maybe with a character the code page lacks
-    for (const LineSymbol& symbol : text.symbols) {
-        wordOpens = wordOpens || symbol.startsWord;
-        const auto code = encodeCharacter(symbol.character, profile_.script);
-        if (!code) continue;
-        if (wordOpens && !readings.empty()) starts.push_back(readings.size());
-        wordOpens = false;
-        CharReading reading;
-        reading.box = reading.ink = symbol.box;
-        reading.candidates.push_back({*code, scoreOfConfidence(symbol.confidence)});
-        readings.push_back(std::move(reading));
-    }
-    return readings;
+    return symbolReadings(text.symbols, profile_.script, &starts);
 }
 
 std::optional<std::vector<CharReading>> RecognitionEngine::choose(const CPICT_INFO& image, const BoxRect& line,

@@ -35,8 +35,10 @@ struct EngineProfile {
 enum class LineKind {
     Text,
     // The small readings set beside a line of Japanese, only where a word
-    // needs them: the language model reads the line with its long blank
-    // stretches closed up (see line_gaps.h).
+    // needs them: read as kana (isRubyCharacter) by a Japanese engine, by the
+    // shapes and by the language model, which reads the line with its long
+    // blank stretches closed up (see line_gaps.h); where the shapes read none
+    // of its boxes, its characters are the language model's own.
     Ruby,
 };
 

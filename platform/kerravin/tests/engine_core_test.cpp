@@ -486,7 +486,7 @@ TEST(LineReader, PiecesFollowEmptyColumns) {
     EXPECT_EQ(inkPieces(line, Writing::Vertical).size(), 1u);
 }
 
-TEST(LineGaps, LongBlankStretchesShrinkToHalfTheLinesThicknessAndBoxesMapBack) {
+TEST(LineGaps, LongBlankStretchesShrinkToAQuarterOfTheLinesThicknessAndBoxesMapBack) {
     struct Case {
         const char* name;
         Writing writing;
@@ -494,10 +494,10 @@ TEST(LineGaps, LongBlankStretchesShrinkToHalfTheLinesThicknessAndBoxesMapBack) {
     for (const Case c : {Case{"vertical", Writing::Vertical}, Case{"horizontal", Writing::Horizontal}}) {
         SCOPED_TRACE(c.name);
         const bool vertical = c.writing == Writing::Vertical;
-        // A line 4 pixels thick, 40 long: ink at 2..5, 8..9 (a gap of 2, kept),
+        // A line 8 pixels thick, 40 long: ink at 2..5, 8..9 (a gap of 2, kept),
         // 20..23 (a gap of 10, cut to 2) and 30..31 (a gap of 6, cut to 2);
         // the blank ends are the crop's border and stay.
-        constexpr int kLength = 40, kThickness = 4;
+        constexpr int kLength = 40, kThickness = 8;
         InkImage line(vertical ? kThickness : kLength, vertical ? kLength : kThickness);
         for (const auto& [first, last] : {std::pair{2, 5}, {8, 9}, {20, 23}, {30, 31}})
             for (int at = first; at <= last; ++at) vertical ? line.setInk(1, at) : line.setInk(at, 2);
@@ -742,6 +742,54 @@ TEST(LineReader, NoiseLinesAreThoseNeitherReaderFindsText) {
 }
 
 // Characters of "ab cd" read as boxes 10 pixels wide; Tesseract's words decide where words begin.
+TEST(LineReader, InkHoldsCharactersOfAtLeastHalfItsThicknessEach) {
+    // Three boxes 20 pixels across the line, 18, 10 and 12 long: 40 pixels of
+    // ink, four characters of half the thickness at most.
+    SegmentGraph graph;
+    graph.nodeCount = 4;
+    int along = 0;
+    for (const int length : {18, 10, 12}) {
+        Segment s;
+        s.from = static_cast<int>(graph.segments.size());
+        s.to = s.from + 1;
+        s.reading.ink = s.reading.box = {0, along, 19, along + length - 1};
+        graph.segments.push_back(s);
+        along += length + 30;  // blanks between do not count
+    }
+    // A wider box over the first two counts only through its parts.
+    Segment joined;
+    joined.from = 0;
+    joined.to = 2;
+    joined.reading.ink = joined.reading.box = {0, 0, 19, 57};
+    graph.segments.push_back(joined);
+    struct Row {
+        std::size_t characters;
+        bool held;
+    };
+    for (const Row row : {Row{1, true}, Row{3, true}, Row{4, true}, Row{5, false}}) {
+        SCOPED_TRACE(row.characters);
+        EXPECT_EQ(holdsCharacters(graph, Writing::Vertical, row.characters), row.held);
+    }
+}
+
+TEST(LineReader, RubyIsKanaWithItsMarks) {
+    struct Row {
+        char32_t character;
+        bool ruby;
+    };
+    const Row rows[] = {
+        {U'ぁ', true},  {U'ゖ', true},  {U'ゝ', true},  {U'ゞ', true},  {U'ァ', true},  {U'ヺ', true},
+        {U'ー', true},  {U'ヽ', true},  {U'ヾ', true},  {U'〱', true},  {U'〳', true},  {U'〵', true},
+        // The voicing marks alone, the double hyphen, the middle dot and ゟ are
+        // not read as ruby; nor are ideographs, their repetition mark, digits,
+        // letters and punctuation.
+        {U'\u3099', false}, {U'゛', false}, {U'゠', false}, {U'・', false}, {U'ゟ', false}, {U'漢', false},
+        {U'々', false}, {U'〆', false}, {U'２', false}, {U'2', false},  {U'ｅ', false}, {U'。', false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(isRubyCharacter(row.character), row.ruby) << static_cast<std::uint32_t>(row.character);
+}
+
 TEST(WordSpaces, CharactersStartTheWordThatHoldsTheirCentre) {
     const std::vector<BoxRect> characters = {{0, 0, 9, 20}, {12, 0, 21, 20}, {40, 0, 49, 20}, {52, 0, 61, 20}};
     struct Row {

@@ -20,7 +20,7 @@
 #include "glyph_sets.h"  // for japaneseGlyphSets, drawNonTextBoxes
 #include "module.h"      // for LoadLibraryA, GetProcAddress
 #include "morvash.h"     // for FREE
-#include "pemblor.h"     // for setRecogCharKind, SetCharspecFilename
+#include "pemblor.h"     // for setRecogCharKind, SetCharspecFilename, pemblorKindOfCode
 #include "recg.h"
 #include "text_compare.h"  // for characterErrorRate
 
@@ -367,6 +367,82 @@ TEST_F(Kerravin, RubyLinesAreReadWholeAcrossTheirLongGaps) {
         for (const Recg* r = one.line.chars->next; r != one.line.chars; r = r->next) {
             SCOPED_TRACE(r->top);
             EXPECT_TRUE(r->bottom < first.textBox.bottom() + 4 || r->top > secondTop) << "a character in the gap";
+        }
+        freeList(one.line.chars);
+    }
+}
+
+// Katakana that have the shape of ideographs (ニ 二, カ 力, エ 工, ロ 口, タ 夕,
+// ハ 八) and the long-vowel mark (ー ―), small, clean and blurred by a low
+// resolution: a ruby line reads kana alone, where an ordinary line made
+// ideographs and dashes of them.
+TEST_F(Kerravin, RubyReadsNothingButKana) {
+    for (const char* text : {"ハロニエカタ", "タ", "ニ", "ー"})
+        for (const int dpi : {300, 150})
+            for (const char* font : {"IPAMincho", "IPAGothic"}) {
+                SCOPED_TRACE(std::string(text) + " " + font + " " + std::to_string(dpi));
+                const RenderedText ruby = renderText(QString::fromUtf8(text), font, kPoints / 2, dpi, true);
+                BinaryPage page(ruby.image, dpi);
+                RenderedLineField one(ruby);
+                one.line.flag = kRubyLine;
+                ASSERT_EQ(entry<RecognizeField>(6)(page.image(), &one.field, 0, 2), 1);
+                for (const Recg* r = one.line.chars->next; r != one.line.chars; r = r->next)
+                    EXPECT_NE(pemblorKindOfCode(r->codes[0]) & (kKindHiragana | kKindKatakana), 0)
+                        << textOf(one.line.chars);
+                freeList(one.line.chars);
+            }
+}
+
+// Ruby of a coarse scan: the segmentation joined neighbouring kana into one
+// box, and the shapes read none of its boxes. A ruby line is then the
+// language model's own reading, every character of it; an ordinary line
+// keeps the caller's boxes.
+TEST_F(Kerravin, RubyTheShapesCannotReadKeepsEveryCharacterTheLanguageModelReads) {
+    constexpr double kRubyPoints = kPoints / 2;
+    const char* const kRuby = "さくらいもうと";
+    constexpr int kCharacters = 7, kCharactersPerBox = 2;
+    const RenderedText ruby = renderText(QString::fromUtf8(kRuby), "IPAMincho", kRubyPoints, kDpi, true);
+    BinaryPage page(ruby.image, kDpi);
+    // Boxes of two characters' pitch down the line, each read as an
+    // unreadable ぬ.
+    const int pitch = ruby.textBox.height() / kCharacters;
+    std::vector<Recg> records((kCharacters + kCharactersPerBox - 1) / kCharactersPerBox);
+    Recg head{};
+    head.prev = head.next = &head;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        Recg& r = records[i];
+        r.left = ruby.textBox.left();
+        r.right = ruby.textBox.right();
+        r.top = ruby.textBox.top() + static_cast<int>(i) * kCharactersPerBox * pitch;
+        r.bottom = i + 1 == records.size() ? ruby.textBox.bottom() : r.top + kCharactersPerBox * pitch - 1;
+        r.segMark = -1;
+        r.codes[0] = 0x82CA;  // ぬ
+        r.scores[0] = 1999;
+        r.candBytes[0] = 2;
+        r.candCount = 1;
+        r.prev = head.prev;
+        r.next = &head;
+        head.prev->next = &r;
+        head.prev = &r;
+    }
+    struct Row {
+        std::uint8_t kind;
+        std::size_t characters;
+    };
+    for (const Row row : {Row{kRubyLine, kCharacters}, Row{kOrdinaryLine, records.size()}}) {
+        SCOPED_TRACE(row.kind == kRubyLine ? "ruby" : "ordinary");
+        RenderedLineField one(ruby);
+        one.line.flag = row.kind;
+        one.line.text = &head;
+        ASSERT_EQ(entry<RecognizeField>(6)(page.image(), &one.field, 0, 2), 1);
+        const std::string read = textOf(one.line.chars);
+        EXPECT_EQ(QString::fromStdString(read).toStdU32String().size(), row.characters) << read;
+        if (row.kind == kRubyLine) {
+            EXPECT_EQ(read, kRuby);
+            for (const Recg* r = one.line.chars->next; r != one.line.chars; r = r->next) {
+                EXPECT_GE(r->top, one.line.top);
+                EXPECT_LE(r->bottom, one.line.bottom);
+            }
         }
         freeList(one.line.chars);
     }

@@ -7,6 +7,7 @@
 #include "binary_page.h"  // for BinaryPage, renderGlyph, renderText
 #include "fld.h"
 #include "fld_line.h"
+#include "fld_line_kind.h"  // for kRubyLine
 #include "lumbrik.h"  // for GbkLanguage
 #include "module.h"   // for LoadLibraryA, GetProcAddress
 #include "morvash.h"  // for FREE
@@ -91,6 +92,28 @@ TEST_F(Sorvath, AnswersInTheLanguagesCodePage) {
         EXPECT_EQ(record.codes[0], row.code);
         EXPECT_LT(record.scores[0], 1100);
     }
+}
+
+// Small print the layout took for ruby beside a line of Chinese is read in
+// Chinese: only Japanese ruby is kana.
+TEST_F(Sorvath, ReadsSmallPrintMarkedAsRubyInItsScript) {
+    ASSERT_EQ(setLanguage(kGbkSimplified), 1);
+    const char* const kText = "中华人民共和国";
+    const RenderedText line = renderText(QString::fromUtf8(kText), "Noto Serif CJK SC", 10.5 / 2, kDpi, false);
+    BinaryPage page(line.image, kDpi);
+    RenderedLineField one(line);
+    one.line.flag = kRubyLine;
+    ASSERT_EQ(Gbk_RecognizeField(page.image(), &one.field), 1);
+    std::string read;  // GBK bytes
+    for (Recg* r = one.line.chars->next; r != one.line.chars;) {
+        read.push_back(static_cast<char>(r->codes[0] >> 8));
+        read.push_back(static_cast<char>(r->codes[0] & 0xFF));
+        Recg* next = r->next;
+        FREE(r, sizeof(Recg));
+        r = next;
+    }
+    FREE(one.line.chars, sizeof(Recg));
+    EXPECT_EQ(read, "\xD6\xD0\xBB\xAA\xC8\xCB\xC3\xF1\xB9\xB2\xBA\xCD\xB9\xFA");
 }
 
 TEST_F(Sorvath, ReadsAField) {
