@@ -63,7 +63,8 @@ namespace win {
 // run frees and allocates the same large buffers many times: page copies,
 // the engines' tables). Threads keep their own arenas: the engines read
 // with several threads in the program, and one shared heap would make them
-// wait on its lock. Only a program's main calls this, before its first allocation of note: a
+// wait on its lock. The heap's first stretch is backed by large pages: one
+// page fault per 2 MB written instead of one per 4 KB. Only a program's main calls this, before its first allocation of note: a
 // library never changes its host's allocator.
 void keepFreedHeapForReuse();
 

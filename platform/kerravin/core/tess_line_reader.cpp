@@ -6,13 +6,40 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
 #include "code_table.h"  // for utf8ToCharacters
 
+// Tesseract's Init fills a table of character ambiguities ("rn" read for
+// "m" and the like) from a list built into the library, for every language,
+// whatever the engine mode. Only its legacy classifier and word stopper ever
+// look the table up; every Tesseract this program opens reads with the line
+// model alone (OEM_LSTM_ONLY, and the installed language data carry no legacy
+// model), and a Tesseract built without the legacy engine never fills it.
+// Filling it is most of Init: some 400 million instructions, a quarter of a
+// small English page's reading. So the library's entry for it is
+// replaced: Init calls it through the library's symbol table, where a
+// definition in an engine library, loaded before Tesseract, comes first.
+// The table stays as Init made it, empty, and the line model's readings do
+// not change. Built against another Tesseract whose entry is named otherwise,
+// this only goes unused and the table is filled again.
+namespace {
+std::atomic<int> ambiguityTablesSkipped{0};
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void varnelSkipUniversalAmbiguities(void*, const void*, void*) __asm__(
+    "_ZN9tesseract13UnicharAmbigs13LoadUniversalERKNS_10UNICHARSETEPS1_");
+extern "C" void varnelSkipUniversalAmbiguities(void*, const void*, void*) {
+    ambiguityTablesSkipped.fetch_add(1, std::memory_order_relaxed);
+}
+
 namespace engine {
+
+int universalAmbiguityLoadsSkipped() { return ambiguityTablesSkipped.load(std::memory_order_relaxed); }
+
 namespace {
 
 // Border around the line: Tesseract finds no line touching the edge.

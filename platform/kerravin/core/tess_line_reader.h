@@ -19,6 +19,11 @@ namespace engine {
 // language's data is nowhere.
 std::string findTessdata(const std::string& language);
 
+// How many times this process's Tesseract Init went without filling its
+// legacy ambiguity table (see tess_line_reader.cpp): zero after a reader
+// opened means the table is filled again.
+int universalAmbiguityLoadsSkipped();
+
 // One character as Tesseract read it, with its own box.
 struct LineSymbol {
     char32_t character = 0;

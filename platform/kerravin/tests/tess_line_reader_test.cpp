@@ -60,6 +60,17 @@ TEST(TessLineReader, ReadsTheWordsOfAFixedPitchLineWithBoxesOnTheirInk) {
     other.End();
 }
 
+// Tesseract's Init fills a table of character ambiguities that only its
+// legacy classifier reads, most of the cost of opening a reader: the line
+// model's readers open without it. Where the library's entry for it is
+// named otherwise (another Tesseract build), the table is filled again.
+TEST(TessLineReader, OpensWithoutTheLegacyAmbiguityTable) {
+    const int skippedBefore = universalAmbiguityLoadsSkipped();
+    auto reader = TessLineReader::open("eng", false);
+    ASSERT_TRUE(reader) << "Tesseract's eng data is missing";
+    EXPECT_EQ(universalAmbiguityLoadsSkipped(), skippedBefore + 1);
+}
+
 // A scan's line in gray: letters of gray 90 on a ground of gray 200, as
 // uneven light leaves them. Tesseract's single threshold for the whole image
 // must split letters from ground, not the ground from the reader's border.
