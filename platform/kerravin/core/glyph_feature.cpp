@@ -96,9 +96,9 @@ class OrientationPlanes {
 public:
     static constexpr int kPhaseColumns = kFineZones + 2;
 
-    float& at(int orientation, int sy, int sx) {
-        return values_[index(orientation, sy, sx % kZoneStep) + sx / kZoneStep + 1];
-    }
+    // The kPhaseColumns values of one orientation, sample row and remainder:
+    // a zero, the samples of columns remainder + k * kZoneStep, a zero.
+    float* phase(int orientation, int sy, int remainder) { return &values_[index(orientation, sy, remainder)]; }
     // The samples of sample row sy at columns z * kZoneStep + offset of the
     // eight zones z, offset from -kZoneStep to 2 * kZoneStep - 1.
     const float* zones(int orientation, int sy, int offset) const {
@@ -110,8 +110,60 @@ private:
     static constexpr int index(int orientation, int sy, int remainder) {
         return ((orientation * kGrid + sy) * kZoneStep + remainder) * kPhaseColumns;
     }
-    alignas(32) std::array<float, kOrientations * kGrid * kZoneStep * kPhaseColumns> values_{};
+    // Every value is written by the phases before it is read: left uncleared.
+    alignas(32) std::array<float, kOrientations * kGrid * kZoneStep * kPhaseColumns> values_;
 };
+
+// Per sample, its gradient's length and orientation share, in the order of
+// the planes' phases: per sample row and remainder, the row's samples of
+// that remainder, so that a phase's eight samples lie side by side.
+struct SampleShares {
+    static constexpr int kSamples = kGrid * kGrid;
+    static constexpr int kPhaseSamples = kGrid / kZoneStep;  // samples of one remainder in a row
+    static_assert(kPhaseSamples == OrientationPlanes::kPhaseColumns - 2);
+    static constexpr int slot(int sy, int sx) { return (sy * kZoneStep + sx % kZoneStep) * kPhaseSamples + sx / kZoneStep; }
+    alignas(32) std::array<float, kSamples> length, share;
+    alignas(32) std::array<std::int32_t, kSamples> low;
+};
+
+// Gradients shorter than this give no orientation (a flat picture's
+// rounding leaves such lengths).
+constexpr float kShortestGradient = 1e-3f;
+
+// Writes the planes from the samples' shares: a sample's length times
+// 1 - share to orientation low, times share to the next, zero to the
+// others and for samples of too short a gradient; eight samples at once,
+// the same products as one by one.
+[[gnu::always_inline]] inline void fillPlanes(const SampleShares& samples, OrientationPlanes& planes) {
+    using Phase = float __attribute__((vector_size(SampleShares::kPhaseSamples * sizeof(float))));
+    using Orientations = std::int32_t __attribute__((vector_size(SampleShares::kPhaseSamples * sizeof(std::int32_t))));
+    const Phase zero{};
+    for (int sy = 0; sy < kGrid; ++sy)
+        for (int remainder = 0; remainder < kZoneStep; ++remainder) {
+            const int first = (sy * kZoneStep + remainder) * SampleShares::kPhaseSamples;
+            Phase length, share;
+            Orientations low;
+            std::memcpy(&length, &samples.length[first], sizeof length);
+            std::memcpy(&share, &samples.share[first], sizeof share);
+            std::memcpy(&low, &samples.low[first], sizeof low);
+            const auto given = !(length < kShortestGradient);
+            const Phase toLow = length * (1 - share), toNext = length * share;
+            const Orientations next = (low + 1) % kOrientations;
+            for (int o = 0; o < kOrientations; ++o) {
+                const Phase values = given ? (low == o ? toLow : next == o ? toNext : zero) : zero;
+                float* phase = planes.phase(o, sy, remainder);
+                phase[0] = 0;
+                std::memcpy(phase + 1, &values, sizeof values);
+                phase[OrientationPlanes::kPhaseColumns - 1] = 0;
+            }
+        }
+}
+
+__attribute__((target("avx2"))) void fillPlanesAvx2(const SampleShares& samples, OrientationPlanes& planes) {
+    fillPlanes(samples, planes);
+}
+
+void fillPlanesPortable(const SampleShares& samples, OrientationPlanes& planes) { fillPlanes(samples, planes); }
 
 // The orientation shares of the gradients met before, by their bits: the
 // few coverage values of the normalised picture give the same gradients
@@ -119,18 +171,20 @@ private:
 class GradientAngles {
 public:
     // Each sample's gradient is shared between its two nearest
-    // orientations. Kept out of line: inside, the thread's memo is a plain
-    // pointer, where inlined code asked the loader for it again at every
-    // sample.
-    [[gnu::noinline]] void share(const Gradients& gradients, OrientationPlanes& planes) {
+    // orientations. Kept out of line and out of the compiler's
+    // interprocedural work: inside, the thread's memo is a plain pointer,
+    // where inlined code (or a copy specialised for the one memo it is
+    // called on) asked the loader for it again at every sample.
+    [[gnu::noipa]] void share(const Gradients& gradients, SampleShares& samples) {
         for (int sy = 0; sy < kGrid; ++sy) {
             for (int sx = 0; sx < kGrid; ++sx) {
-                const int sample = sy * kGrid + sx;
-                const float magnitude = gradients.length[sample];
-                if (magnitude < 1e-3f) continue;
-                const auto [low, share] = of(gradients.y[sample], gradients.x[sample]);
-                planes.at(low, sy, sx) = magnitude * (1 - share);
-                planes.at((low + 1) % kOrientations, sy, sx) = magnitude * share;
+                const int sample = sy * kGrid + sx, slot = SampleShares::slot(sy, sx);
+                const float length = gradients.length[sample];
+                samples.length[slot] = length;
+                OrientationShare orientation;
+                if (!(length < kShortestGradient)) orientation = of(gradients.y[sample], gradients.x[sample]);
+                samples.low[slot] = orientation.low;
+                samples.share[slot] = orientation.share;
             }
         }
     }
@@ -236,11 +290,13 @@ GlyphFeature extractFeature(const InkImage& image, const BoxRect& inkBox, float 
         }
     }
 
-    OrientationPlanes planes;
+    SampleShares samples;
     static thread_local GradientAngles threadAngles;
-    threadAngles.share(gradients, planes);
-    std::array<float, kFineSize> fine;
+    threadAngles.share(gradients, samples);
     static const bool avx2 = __builtin_cpu_supports("avx2");
+    OrientationPlanes planes;
+    (avx2 ? fillPlanesAvx2 : fillPlanesPortable)(samples, planes);
+    std::array<float, kFineSize> fine;
     (avx2 ? spreadOverZonesAvx2 : spreadOverZonesPortable)(planes, fine);
     constexpr int merge = kFineZones / kCoarseZones;
     for (int zy = 0; zy < kFineZones; ++zy)
