@@ -182,8 +182,9 @@ public:
     // A reference not yet offered, in any order: the list keeps the wanted
     // smallest (distance, index) pairs. While the list is not full every
     // allowed reference enters it, so the filter is asked first and the
-    // distance worked out only for allowed ones.
-    void offer(const float* glyph, const float* reference, std::uint32_t index, const ReferenceFilter& allowed) {
+    // distance worked out only for allowed ones. Inlined into the scans, so
+    // that the distance takes the scan's vector width.
+    [[gnu::always_inline]] void offer(const float* glyph, const float* reference, std::uint32_t index, const ReferenceFilter& allowed) {
         if (!full()) {
             if (allowed && !allowed(index)) return;
             // Kept in any order until the list is full, then made a heap.
