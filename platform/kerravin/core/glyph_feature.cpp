@@ -23,6 +23,43 @@ constexpr std::array<float, kSuper * kSuper + 1> kCoverage = [] {
     return coverage;
 }();
 
+// Where each sample column's sub-samples fall on a pixel row.
+struct SubSampleColumns {
+    // Per sub-sample of a sample and per sample column, the pixel's column.
+    alignas(32) std::array<std::array<std::int32_t, kGrid>, kSuper> pixels;
+    // Likewise 1 where that pixel lies inside the ink box, else 0.
+    alignas(32) std::array<std::array<std::int32_t, kGrid>, kSuper> masks;
+};
+
+// Per sample column, its inked sub-samples on one pixel row.
+void countRowPortable(const std::uint8_t* row, const SubSampleColumns& columns, std::uint8_t* counts) {
+    for (int u = 0; u < kGrid; ++u) {
+        int count = 0;
+        for (int i = 0; i < kSuper; ++i) count += row[columns.pixels[i][u]] & columns.masks[i][u];
+        counts[u] = static_cast<std::uint8_t>(count);
+    }
+}
+
+// The same, eight sample columns at once: each sub-sample's pixel is read
+// with the three bytes after it (which the mask leaves out), so the row
+// must have three readable bytes after its last pixel in the box.
+__attribute__((target("avx2"))) void countRowAvx2(const std::uint8_t* row, const SubSampleColumns& columns,
+                                                  std::uint8_t* counts) {
+    constexpr int kLanes = 8;
+    static_assert(kGrid % kLanes == 0);
+    for (int u = 0; u < kGrid; u += kLanes) {
+        __m256i sum = _mm256_setzero_si256();
+        for (int i = 0; i < kSuper; ++i) {
+            const __m256i pixels = _mm256_load_si256(reinterpret_cast<const __m256i*>(&columns.pixels[i][u]));
+            const __m256i masks = _mm256_load_si256(reinterpret_cast<const __m256i*>(&columns.masks[i][u]));
+            const __m256i read = _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), pixels, 1);
+            sum = _mm256_add_epi32(sum, _mm256_and_si256(read, masks));
+        }
+        const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(counts + u), _mm_packus_epi16(words, words));
+    }
+}
+
 // Ink coverage of the square around the ink box, kGrid samples a side, with a
 // one-sample white border so that gradients at the edge are whole.
 std::array<float, (kGrid + 2) * (kGrid + 2)> normalisedPicture(const InkImage& image, const BoxRect& ink) {
@@ -36,16 +73,19 @@ std::array<float, (kGrid + 2) * (kGrid + 2)> normalisedPicture(const InkImage& i
     // box all is white: such rows are -1, such columns read the box's first
     // pixel and are masked out.
     constexpr int kSamples = kGrid * kSuper;
-    std::array<int, kSamples> rows{}, columns{};
-    std::array<std::uint8_t, kSamples> columnMasks{};
+    std::array<int, kSamples> rows{};
+    SubSampleColumns columns;
     for (int s = 0; s < kSamples; ++s) {
         const int y = static_cast<int>(std::floor(originY + (s + 0.5f) * step));
         rows[s] = y >= ink.top && y <= ink.bottom ? y : -1;
         const int x = static_cast<int>(std::floor(originX + (s + 0.5f) * step));
         const bool inside = x >= ink.left && x <= ink.right;
-        columns[s] = inside ? x : ink.left;
-        columnMasks[s] = inside ? 1 : 0;
+        columns.pixels[s % kSuper][s / kSuper] = inside ? x : ink.left;
+        columns.masks[s % kSuper][s / kSuper] = inside ? 1 : 0;
     }
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    // Rows read eight columns at once: those with three bytes after the box.
+    constexpr std::size_t kBytesAfter = 3;
     // Per sample column, the inked sub-samples of one pixel row; sub-sample
     // rows on the same pixel row (a box smaller than the grid's
     // sub-samples) share it.
@@ -57,12 +97,9 @@ std::array<float, (kGrid + 2) * (kGrid + 2)> normalisedPicture(const InkImage& i
             const int y = rows[v * kSuper + j];
             if (y < 0) continue;
             if (y != countedRow) {
-                const std::uint8_t* row = &image.pixels[static_cast<std::size_t>(y) * image.width];
-                for (int u = 0; u < kGrid; ++u) {
-                    int count = 0;
-                    for (int i = 0; i < kSuper; ++i) count += row[columns[u * kSuper + i]] & columnMasks[u * kSuper + i];
-                    rowCounts[u] = static_cast<std::uint8_t>(count);
-                }
+                const std::size_t rowStart = static_cast<std::size_t>(y) * image.width;
+                const bool wide = avx2 && rowStart + ink.right + kBytesAfter < image.pixels.size();
+                (wide ? countRowAvx2 : countRowPortable)(&image.pixels[rowStart], columns, rowCounts.data());
                 countedRow = y;
             }
             for (int u = 0; u < kGrid; ++u) counts[u] += rowCounts[u];
