@@ -23,6 +23,12 @@ constexpr std::array<float, kSuper * kSuper + 1> kCoverage = [] {
     return coverage;
 }();
 
+// Whether this processor has AVX2, asked once.
+bool hasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
 // Where each sample column's sub-samples fall on a pixel row.
 struct SubSampleColumns {
     // Per sub-sample of a sample and per sample column, the pixel's column.
@@ -83,7 +89,7 @@ std::array<float, (kGrid + 2) * (kGrid + 2)> normalisedPicture(const InkImage& i
         columns.pixels[s % kSuper][s / kSuper] = inside ? x : ink.left;
         columns.masks[s % kSuper][s / kSuper] = inside ? 1 : 0;
     }
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool avx2 = hasAvx2();
     // Rows read eight columns at once: those with three bytes after the box.
     constexpr std::size_t kBytesAfter = 3;
     // Per sample column, the inked sub-samples of one pixel row; sub-sample
@@ -330,7 +336,7 @@ GlyphFeature extractFeature(const InkImage& image, const BoxRect& inkBox, float 
     SampleShares samples;
     static thread_local GradientAngles threadAngles;
     threadAngles.share(gradients, samples);
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool avx2 = hasAvx2();
     OrientationPlanes planes;
     (avx2 ? fillPlanesAvx2 : fillPlanesPortable)(samples, planes);
     std::array<float, kFineSize> fine;
@@ -432,8 +438,7 @@ __attribute__((target("avx2"))) void fineDistancesAvx2(const GlyphFeature& glyph
 
 void fineDistances(const GlyphFeature& glyph, const GlyphFeature* references, const std::uint32_t* indices,
                    std::size_t count, float* distances) {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
+    if (hasAvx2()) {
         fineDistancesAvx2(glyph, references, indices, count, distances);
         return;
     }
