@@ -182,8 +182,9 @@ public:
     // A reference not yet offered, in any order: the list keeps the wanted
     // smallest (distance, index) pairs. While the list is not full every
     // allowed reference enters it, so the filter is asked first and the
-    // distance worked out only for allowed ones.
-    void offer(const float* glyph, const float* reference, std::uint32_t index, const ReferenceFilter& allowed) {
+    // distance worked out only for allowed ones. Inlined into the scans, so
+    // that the distance takes the scan's vector width.
+    [[gnu::always_inline]] void offer(const float* glyph, const float* reference, std::uint32_t index, const ReferenceFilter& allowed) {
         if (!full()) {
             if (allowed && !allowed(index)) return;
             // Kept in any order until the list is full, then made a heap.
@@ -248,12 +249,21 @@ inline std::int32_t squaredLength(const std::int8_t* levels) {
     return sum;
 }
 
-// The level nearest a value, within 0 .. kTopLevel (a value that is not a
-// number: 0); inverse is 1 / step. Any levels keep the bound below; the
-// nearest keep it tight.
-inline std::int8_t levelOf(float value, float inverse) {
-    const float level = value * inverse + 0.5f;
-    return static_cast<std::int8_t>(level > 0 ? std::min(level, kTopLevel + 0.5f) : 0.0f);
+// The level nearest each of a feature's values, within 0 .. kTopLevel (a
+// value that is not a number: 0); inverse is 1 / step. Any levels keep the
+// bound below; the nearest keep it tight. Eight values at once, each the
+// same as value * inverse + 0.5, limited, cut to a whole number.
+__attribute__((target("avx2"))) void levelsOf(const float* values, float inverse, std::int8_t* levels) {
+    const __m256 scale = _mm256_set1_ps(inverse), half = _mm256_set1_ps(0.5f), zero = _mm256_setzero_ps();
+    const __m256 top = _mm256_set1_ps(kTopLevel + 0.5f);
+    for (int i = 0; i < kCoarseSize; i += kLanes) {
+        const __m256 level = _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(values + i), scale), half);
+        // Not above zero, or not a number: level 0.
+        const __m256 limited = _mm256_and_ps(_mm256_cmp_ps(level, zero, _CMP_GT_OQ), _mm256_min_ps(level, top));
+        const __m256i whole = _mm256_cvttps_epi32(limited);
+        const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(whole), _mm256_extracti128_si256(whole, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(levels + i), _mm_packs_epi16(words, words));
+    }
 }
 
 // How far a feature lies from its levels: the length of the difference,
@@ -262,11 +272,19 @@ inline std::int8_t levelOf(float value, float inverse) {
 // levels Q and error e(q) to a reference r with levels R and error e(r)
 // from below:
 //     |q - r| >= step * |Q - R| - e(q) - e(r)
-float levelError(const float* values, const std::int8_t* levels, float step) {
+// The squared differences four at a time, added up one after the other.
+__attribute__((target("avx2"))) float levelError(const float* values, const std::int8_t* levels, float step) {
+    constexpr int kDoubles = 4;
+    const __m256d stepWide = _mm256_set1_pd(step);
     double sum = 0;
-    for (int i = 0; i < kCoarseSize; ++i) {
-        const double d = double{values[i]} - double{step} * levels[i];
-        sum += d * d;
+    for (int i = 0; i < kCoarseSize; i += kDoubles) {
+        std::int32_t group;
+        std::memcpy(&group, levels + i, sizeof group);
+        const __m256d level = _mm256_cvtepi32_pd(_mm_cvtepi8_epi32(_mm_cvtsi32_si128(group)));
+        const __m256d d = _mm256_sub_pd(_mm256_cvtps_pd(_mm_loadu_ps(values + i)), _mm256_mul_pd(stepWide, level));
+        alignas(32) double squares[kDoubles];
+        _mm256_store_pd(squares, _mm256_mul_pd(d, d));
+        for (const double square : squares) sum += square;
     }
     return std::isnan(sum) ? INFINITY : std::nextafter(static_cast<float>(std::sqrt(sum)), INFINITY);
 }
@@ -422,7 +440,7 @@ __attribute__((target("avx2"))) void scanAvx2(const float* glyph, const Table& t
                                               const ReferenceFilter& allowed) {
     alignas(32) std::int8_t glyphLevels[kCoarseSize];
     const float inverse = 1 / table.step;
-    for (int i = 0; i < kCoarseSize; ++i) glyphLevels[i] = levelOf(glyph[i], inverse);
+    levelsOf(glyph, inverse, glyphLevels);
     const float glyphError = levelError(glyph, glyphLevels, table.step);
     __m256i query[kGroups];
     for (int g = 0; g < kGroups; ++g) {
@@ -522,7 +540,7 @@ void CoarseIndex::takeValues(const float* coarse, std::size_t stride) {
     for (std::size_t slot = 0; slot < paddedSlots; ++slot) {
         std::int8_t levels[kCoarseSize];
         if (slot < order_.size() && order_[slot] != kNoReference) {
-            for (int i = 0; i < kCoarseSize; ++i) levels[i] = levelOf(coarse_[slot * kCoarseSize + i], inverse);
+            levelsOf(coarse_.data() + slot * kCoarseSize, inverse, levels);
             // A value that is not a number has no bound: the reference is
             // compared in full, and no block is left out.
             errors_[slot] = levelError(coarse_.data() + slot * kCoarseSize, levels, step_);
@@ -533,8 +551,8 @@ void CoarseIndex::takeValues(const float* coarse, std::size_t stride) {
         }
         norms_[slot] = squaredLength(levels);
         std::int8_t* block = levels_.data() + slot / kLanes * kBlockLevels + slot % kLanes * kValuesPerGroup;
-        for (int i = 0; i < kCoarseSize; ++i)
-            block[i / kValuesPerGroup * kLanes * kValuesPerGroup + i % kValuesPerGroup] = levels[i];
+        for (int g = 0; g < kGroups; ++g)
+            std::memcpy(block + g * kLanes * kValuesPerGroup, levels + g * kValuesPerGroup, kValuesPerGroup);
     }
 }
 

@@ -23,6 +23,49 @@ constexpr std::array<float, kSuper * kSuper + 1> kCoverage = [] {
     return coverage;
 }();
 
+// Whether this processor has AVX2, asked once.
+bool hasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+// Where each sample column's sub-samples fall on a pixel row.
+struct SubSampleColumns {
+    // Per sub-sample of a sample and per sample column, the pixel's column.
+    alignas(32) std::array<std::array<std::int32_t, kGrid>, kSuper> pixels;
+    // Likewise 1 where that pixel lies inside the ink box, else 0.
+    alignas(32) std::array<std::array<std::int32_t, kGrid>, kSuper> masks;
+};
+
+// Per sample column, its inked sub-samples on one pixel row.
+void countRowPortable(const std::uint8_t* row, const SubSampleColumns& columns, std::uint8_t* counts) {
+    for (int u = 0; u < kGrid; ++u) {
+        int count = 0;
+        for (int i = 0; i < kSuper; ++i) count += row[columns.pixels[i][u]] & columns.masks[i][u];
+        counts[u] = static_cast<std::uint8_t>(count);
+    }
+}
+
+// The same, eight sample columns at once: each sub-sample's pixel is read
+// with the three bytes after it (which the mask leaves out), so the row
+// must have three readable bytes after its last pixel in the box.
+__attribute__((target("avx2"))) void countRowAvx2(const std::uint8_t* row, const SubSampleColumns& columns,
+                                                  std::uint8_t* counts) {
+    constexpr int kLanes = 8;
+    static_assert(kGrid % kLanes == 0);
+    for (int u = 0; u < kGrid; u += kLanes) {
+        __m256i sum = _mm256_setzero_si256();
+        for (int i = 0; i < kSuper; ++i) {
+            const __m256i pixels = _mm256_load_si256(reinterpret_cast<const __m256i*>(&columns.pixels[i][u]));
+            const __m256i masks = _mm256_load_si256(reinterpret_cast<const __m256i*>(&columns.masks[i][u]));
+            const __m256i read = _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), pixels, 1);
+            sum = _mm256_add_epi32(sum, _mm256_and_si256(read, masks));
+        }
+        const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(counts + u), _mm_packus_epi16(words, words));
+    }
+}
+
 // Ink coverage of the square around the ink box, kGrid samples a side, with a
 // one-sample white border so that gradients at the edge are whole.
 std::array<float, (kGrid + 2) * (kGrid + 2)> normalisedPicture(const InkImage& image, const BoxRect& ink) {
@@ -36,16 +79,19 @@ std::array<float, (kGrid + 2) * (kGrid + 2)> normalisedPicture(const InkImage& i
     // box all is white: such rows are -1, such columns read the box's first
     // pixel and are masked out.
     constexpr int kSamples = kGrid * kSuper;
-    std::array<int, kSamples> rows{}, columns{};
-    std::array<std::uint8_t, kSamples> columnMasks{};
+    std::array<int, kSamples> rows{};
+    SubSampleColumns columns;
     for (int s = 0; s < kSamples; ++s) {
         const int y = static_cast<int>(std::floor(originY + (s + 0.5f) * step));
         rows[s] = y >= ink.top && y <= ink.bottom ? y : -1;
         const int x = static_cast<int>(std::floor(originX + (s + 0.5f) * step));
         const bool inside = x >= ink.left && x <= ink.right;
-        columns[s] = inside ? x : ink.left;
-        columnMasks[s] = inside ? 1 : 0;
+        columns.pixels[s % kSuper][s / kSuper] = inside ? x : ink.left;
+        columns.masks[s % kSuper][s / kSuper] = inside ? 1 : 0;
     }
+    const bool avx2 = hasAvx2();
+    // Rows read eight columns at once: those with three bytes after the box.
+    constexpr std::size_t kBytesAfter = 3;
     // Per sample column, the inked sub-samples of one pixel row; sub-sample
     // rows on the same pixel row (a box smaller than the grid's
     // sub-samples) share it.
@@ -57,12 +103,9 @@ std::array<float, (kGrid + 2) * (kGrid + 2)> normalisedPicture(const InkImage& i
             const int y = rows[v * kSuper + j];
             if (y < 0) continue;
             if (y != countedRow) {
-                const std::uint8_t* row = &image.pixels[static_cast<std::size_t>(y) * image.width];
-                for (int u = 0; u < kGrid; ++u) {
-                    int count = 0;
-                    for (int i = 0; i < kSuper; ++i) count += row[columns[u * kSuper + i]] & columnMasks[u * kSuper + i];
-                    rowCounts[u] = static_cast<std::uint8_t>(count);
-                }
+                const std::size_t rowStart = static_cast<std::size_t>(y) * image.width;
+                const bool wide = avx2 && rowStart + ink.right + kBytesAfter < image.pixels.size();
+                (wide ? countRowAvx2 : countRowPortable)(&image.pixels[rowStart], columns, rowCounts.data());
                 countedRow = y;
             }
             for (int u = 0; u < kGrid; ++u) counts[u] += rowCounts[u];
@@ -96,9 +139,9 @@ class OrientationPlanes {
 public:
     static constexpr int kPhaseColumns = kFineZones + 2;
 
-    float& at(int orientation, int sy, int sx) {
-        return values_[index(orientation, sy, sx % kZoneStep) + sx / kZoneStep + 1];
-    }
+    // The kPhaseColumns values of one orientation, sample row and remainder:
+    // a zero, the samples of columns remainder + k * kZoneStep, a zero.
+    float* phase(int orientation, int sy, int remainder) { return &values_[index(orientation, sy, remainder)]; }
     // The samples of sample row sy at columns z * kZoneStep + offset of the
     // eight zones z, offset from -kZoneStep to 2 * kZoneStep - 1.
     const float* zones(int orientation, int sy, int offset) const {
@@ -110,8 +153,60 @@ private:
     static constexpr int index(int orientation, int sy, int remainder) {
         return ((orientation * kGrid + sy) * kZoneStep + remainder) * kPhaseColumns;
     }
-    alignas(32) std::array<float, kOrientations * kGrid * kZoneStep * kPhaseColumns> values_{};
+    // Every value is written by the phases before it is read: left uncleared.
+    alignas(32) std::array<float, kOrientations * kGrid * kZoneStep * kPhaseColumns> values_;
 };
+
+// Per sample, its gradient's length and orientation share, in the order of
+// the planes' phases: per sample row and remainder, the row's samples of
+// that remainder, so that a phase's eight samples lie side by side.
+struct SampleShares {
+    static constexpr int kSamples = kGrid * kGrid;
+    static constexpr int kPhaseSamples = kGrid / kZoneStep;  // samples of one remainder in a row
+    static_assert(kPhaseSamples == OrientationPlanes::kPhaseColumns - 2);
+    static constexpr int slot(int sy, int sx) { return (sy * kZoneStep + sx % kZoneStep) * kPhaseSamples + sx / kZoneStep; }
+    alignas(32) std::array<float, kSamples> length, share;
+    alignas(32) std::array<std::int32_t, kSamples> low;
+};
+
+// Gradients shorter than this give no orientation (a flat picture's
+// rounding leaves such lengths).
+constexpr float kShortestGradient = 1e-3f;
+
+// Writes the planes from the samples' shares: a sample's length times
+// 1 - share to orientation low, times share to the next, zero to the
+// others and for samples of too short a gradient; eight samples at once,
+// the same products as one by one.
+[[gnu::always_inline]] inline void fillPlanes(const SampleShares& samples, OrientationPlanes& planes) {
+    using Phase = float __attribute__((vector_size(SampleShares::kPhaseSamples * sizeof(float))));
+    using Orientations = std::int32_t __attribute__((vector_size(SampleShares::kPhaseSamples * sizeof(std::int32_t))));
+    const Phase zero{};
+    for (int sy = 0; sy < kGrid; ++sy)
+        for (int remainder = 0; remainder < kZoneStep; ++remainder) {
+            const int first = (sy * kZoneStep + remainder) * SampleShares::kPhaseSamples;
+            Phase length, share;
+            Orientations low;
+            std::memcpy(&length, &samples.length[first], sizeof length);
+            std::memcpy(&share, &samples.share[first], sizeof share);
+            std::memcpy(&low, &samples.low[first], sizeof low);
+            const auto given = !(length < kShortestGradient);
+            const Phase toLow = length * (1 - share), toNext = length * share;
+            const Orientations next = (low + 1) % kOrientations;
+            for (int o = 0; o < kOrientations; ++o) {
+                const Phase values = given ? (low == o ? toLow : next == o ? toNext : zero) : zero;
+                float* phase = planes.phase(o, sy, remainder);
+                phase[0] = 0;
+                std::memcpy(phase + 1, &values, sizeof values);
+                phase[OrientationPlanes::kPhaseColumns - 1] = 0;
+            }
+        }
+}
+
+__attribute__((target("avx2"))) void fillPlanesAvx2(const SampleShares& samples, OrientationPlanes& planes) {
+    fillPlanes(samples, planes);
+}
+
+void fillPlanesPortable(const SampleShares& samples, OrientationPlanes& planes) { fillPlanes(samples, planes); }
 
 // The orientation shares of the gradients met before, by their bits: the
 // few coverage values of the normalised picture give the same gradients
@@ -119,18 +214,20 @@ private:
 class GradientAngles {
 public:
     // Each sample's gradient is shared between its two nearest
-    // orientations. Kept out of line: inside, the thread's memo is a plain
-    // pointer, where inlined code asked the loader for it again at every
-    // sample.
-    [[gnu::noinline]] void share(const Gradients& gradients, OrientationPlanes& planes) {
+    // orientations. Kept out of line and out of the compiler's
+    // interprocedural work: inside, the thread's memo is a plain pointer,
+    // where inlined code (or a copy specialised for the one memo it is
+    // called on) asked the loader for it again at every sample.
+    [[gnu::noipa]] void share(const Gradients& gradients, SampleShares& samples) {
         for (int sy = 0; sy < kGrid; ++sy) {
             for (int sx = 0; sx < kGrid; ++sx) {
-                const int sample = sy * kGrid + sx;
-                const float magnitude = gradients.length[sample];
-                if (magnitude < 1e-3f) continue;
-                const auto [low, share] = of(gradients.y[sample], gradients.x[sample]);
-                planes.at(low, sy, sx) = magnitude * (1 - share);
-                planes.at((low + 1) % kOrientations, sy, sx) = magnitude * share;
+                const int sample = sy * kGrid + sx, slot = SampleShares::slot(sy, sx);
+                const float length = gradients.length[sample];
+                samples.length[slot] = length;
+                OrientationShare orientation;
+                if (!(length < kShortestGradient)) orientation = of(gradients.y[sample], gradients.x[sample]);
+                samples.low[slot] = orientation.low;
+                samples.share[slot] = orientation.share;
             }
         }
     }
@@ -236,11 +333,13 @@ GlyphFeature extractFeature(const InkImage& image, const BoxRect& inkBox, float 
         }
     }
 
-    OrientationPlanes planes;
+    SampleShares samples;
     static thread_local GradientAngles threadAngles;
-    threadAngles.share(gradients, planes);
+    threadAngles.share(gradients, samples);
+    const bool avx2 = hasAvx2();
+    OrientationPlanes planes;
+    (avx2 ? fillPlanesAvx2 : fillPlanesPortable)(samples, planes);
     std::array<float, kFineSize> fine;
-    static const bool avx2 = __builtin_cpu_supports("avx2");
     (avx2 ? spreadOverZonesAvx2 : spreadOverZonesPortable)(planes, fine);
     constexpr int merge = kFineZones / kCoarseZones;
     for (int zy = 0; zy < kFineZones; ++zy)
@@ -339,8 +438,7 @@ __attribute__((target("avx2"))) void fineDistancesAvx2(const GlyphFeature& glyph
 
 void fineDistances(const GlyphFeature& glyph, const GlyphFeature* references, const std::uint32_t* indices,
                    std::size_t count, float* distances) {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
+    if (hasAvx2()) {
         fineDistancesAvx2(glyph, references, indices, count, distances);
         return;
     }

@@ -1,6 +1,8 @@
 #include "ink_statistics.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -17,16 +19,33 @@ int findRoot(std::vector<int>& parent, int i) {
     return i;
 }
 
+// Pixels looked at together where a row and the row above are blank.
+constexpr int kBlankStretch = 8;
+
+// Whether kBlankStretch pixels from p are all blank.
+inline bool blankStretch(const std::uint8_t* p) {
+    std::uint64_t pixels;
+    static_assert(sizeof pixels == kBlankStretch);
+    std::memcpy(&pixels, p, sizeof pixels);
+    return pixels == 0;
+}
+
 // Calls run(y, left, right) for each run of ink along the rows of area, row
 // by row, left to right, and column(length) for each run of ink along the
-// columns, in no particular order.
+// columns, in no particular order. down: room for the columns' counts.
 template <typename RowRun, typename ColumnRun>
-void forEachRun(const InkImage& image, const BoxRect& area, RowRun&& run, ColumnRun&& column) {
+void forEachRun(const InkImage& image, const BoxRect& area, std::vector<int>& down, RowRun&& run, ColumnRun&& column) {
     const int w = area.width(), h = area.height();
-    std::vector<int> down(static_cast<std::size_t>(w), 0);  // per column, the run of ink ending in the row above
+    down.assign(static_cast<std::size_t>(w), 0);  // per column, the run of ink ending in the row above
+    const std::uint8_t* above = nullptr;
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(area.top + y) * image.width + area.left;
         for (int x = 0; x < w;) {
+            // Blank here and above: no run of either kind ends or goes on.
+            if (x + kBlankStretch <= w && blankStretch(row + x) && (!above || blankStretch(above + x))) {
+                x += kBlankStretch;
+                continue;
+            }
             if (!row[x]) {
                 if (down[x] > 0) column(std::exchange(down[x], 0));
                 ++x;
@@ -36,23 +55,35 @@ void forEachRun(const InkImage& image, const BoxRect& area, RowRun&& run, Column
             for (; x < w && row[x]; ++x) ++down[x];
             run(y, left, x - 1);
         }
+        above = row;
     }
     for (const int length : down)
         if (length > 0) column(length);
 }
+
+// The working lists of joinRuns and measureInk, kept by each thread between
+// calls rather than allocated for each box.
+struct RunScratch {
+    std::vector<InkRun> runs;
+    std::vector<int> parent;  // per run, a run of the same piece; a piece's root its own
+    std::vector<int> down;    // see forEachRun
+    std::vector<int> lengths;
+    std::vector<int> areas;
+};
 
 // The runs of ink along the rows of area, joined by union-find: runs of
 // neighbouring rows that touch, corners included, are one piece (parent
 // leads to the piece's root). column(length) is called for each run of ink
 // along the columns.
 template <typename ColumnRun>
-void joinRuns(const InkImage& image, const BoxRect& area, std::vector<InkRun>& runs, std::vector<int>& parent,
-              ColumnRun&& column) {
+void joinRuns(const InkImage& image, const BoxRect& area, RunScratch& scratch, ColumnRun&& column) {
+    std::vector<InkRun>& runs = scratch.runs;
+    std::vector<int>& parent = scratch.parent;
     runs.clear();
     parent.clear();
     std::size_t above = 0, aboveEnd = 0, rowStart = 0;  // the runs of the row above; of this row
     int row = -1;
-    forEachRun(image, area, [&](int y, int left, int right) {
+    forEachRun(image, area, scratch.down, [&](int y, int left, int right) {
         if (y != row) {
             above = y == row + 1 ? rowStart : runs.size();
             aboveEnd = rowStart = runs.size();
@@ -74,9 +105,10 @@ void joinRuns(const InkImage& image, const BoxRect& area, std::vector<InkRun>& r
 std::vector<InkComponent> inkComponents(const InkImage& image, const BoxRect& area) {
     std::vector<InkComponent> components;
     if (area.isEmpty()) return components;
-    std::vector<InkRun> runs;
-    std::vector<int> parent;
-    joinRuns(image, area, runs, parent, [](int) {});
+    RunScratch scratch;
+    joinRuns(image, area, scratch, [](int) {});
+    const std::vector<InkRun>& runs = scratch.runs;
+    std::vector<int>& parent = scratch.parent;
     std::vector<int> slot(runs.size(), -1);
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const InkRun& run = runs[r];
@@ -98,14 +130,20 @@ int tinyComponentArea(float em) {
     return std::max(1, static_cast<int>(side * side));
 }
 
-InkStatistics measureInk(const InkImage& image, const BoxRect& area, float em) {
+namespace {
+
+// measureInk with the thread's working lists. Kept out of the compiler's
+// interprocedural work: a copy specialised for the thread's own lists asked
+// the loader for them again at every run.
+[[gnu::noipa]] InkStatistics measureInkWith(const InkImage& image, const BoxRect& area, float em, RunScratch& scratch) {
     InkStatistics statistics;
-    if (area.isEmpty()) return statistics;
-    std::vector<InkRun> runs;
-    std::vector<int> parent;
-    std::vector<int> lengths;  // of the runs along rows and columns: stroke widths
-    joinRuns(image, area, runs, parent, [&](int length) { lengths.push_back(length); });
-    std::vector<int> areas(runs.size(), 0);  // per piece's root, its ink pixels
+    std::vector<int>& lengths = scratch.lengths;  // of the runs along rows and columns: stroke widths
+    lengths.clear();
+    joinRuns(image, area, scratch, [&](int length) { lengths.push_back(length); });
+    const std::vector<InkRun>& runs = scratch.runs;
+    std::vector<int>& parent = scratch.parent;
+    std::vector<int>& areas = scratch.areas;  // per piece's root, its ink pixels
+    areas.assign(runs.size(), 0);
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const int length = runs[r].right - runs[r].left + 1;
         areas[findRoot(parent, static_cast<int>(r))] += length;
@@ -123,6 +161,14 @@ InkStatistics measureInk(const InkImage& image, const BoxRect& area, float em) {
         statistics.medianRun = static_cast<float>(*middle);
     }
     return statistics;
+}
+
+}  // namespace
+
+InkStatistics measureInk(const InkImage& image, const BoxRect& area, float em) {
+    if (area.isEmpty()) return {};
+    static thread_local RunScratch threadScratch;
+    return measureInkWith(image, area, em, threadScratch);
 }
 
 bool isNotACharacter(const InkStatistics& statistics, float em) {

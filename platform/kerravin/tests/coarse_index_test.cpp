@@ -329,6 +329,16 @@ InkImage placed(const InkImage& glyph, int left, int top) {
     return image;
 }
 
+// The glyph's ink box alone, its last pixel the picture's last byte.
+InkImage tight(const InkImage& glyph) {
+    const BoxRect ink = inkBounds(glyph);
+    InkImage image(ink.width(), ink.height());
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (glyph.ink(ink.left + x, ink.top + y)) image.setInk(x, y);
+    return image;
+}
+
 }  // namespace
 
 TEST(GlyphFeature, IsWhatThePlainestExtractionWorksOut) {
@@ -349,12 +359,19 @@ TEST(GlyphFeature, IsWhatThePlainestExtractionWorksOut) {
         const auto renderer = GlyphRenderer::open(font, c.size);
         ASSERT_TRUE(renderer);
         for (std::size_t k = 0; k < characters.size(); k += 37) {
-            const InkImage image = placed(renderer->render(characters[k].character), c.left, c.top);
+            const InkImage glyph = renderer->render(characters[k].character);
+            const InkImage image = placed(glyph, c.left, c.top);
             BoxRect ink = inkBounds(image, {1, 0, image.width - 1, image.height - 1});
             if (ink.isEmpty()) continue;
             SCOPED_TRACE(k);
             const GlyphFeature expected = plainFeature(image, ink, 40), actual = extractFeature(image, ink, 40);
             ASSERT_EQ(std::memcmp(&actual, &expected, sizeof(GlyphFeature)), 0);
+            // Ink up to the picture's last byte: rows near the end are read
+            // without looking past it.
+            const InkImage alone = tight(glyph);
+            const BoxRect whole{0, 0, alone.width - 1, alone.height - 1};
+            const GlyphFeature expectedAlone = plainFeature(alone, whole, 40), actualAlone = extractFeature(alone, whole, 40);
+            ASSERT_EQ(std::memcmp(&actualAlone, &expectedAlone, sizeof(GlyphFeature)), 0);
             ++compared;
         }
     }

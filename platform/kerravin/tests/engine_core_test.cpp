@@ -184,6 +184,8 @@ TEST(InkStatistics, PiecesAndRunsAreThoseCountedPixelByPixel) {
         {"one row", 60, 1, 500, {0, 0, 59, 0}},
         {"one column", 1, 60, 500, {0, 0, 0, 59}},
         {"blank", 20, 20, 0, {0, 0, 19, 19}},
+        // Long blank stretches in a row and the row above, broken by specks.
+        {"scattered specks", 70, 30, 30, {3, 2, 66, 27}},
     };
     for (const Case& c : cases) {
         for (int sample = 0; sample < 20; ++sample) {
