@@ -1,10 +1,13 @@
 #include "recognition/hseg_line.h"
 
+#include <cstdint>
 #include <initializer_list>
 
 #include "fld_attr.h"
 #include "fld_line.h"
+#include "fld_line_kind.h"  // for kRubyLine
 #include "recg.h"
+#include "recognition/char_measures.h"  // for kLineCharWidth, kLineCharHeight
 #include "recognition/hseg_context.h"
 #include "recognition/hseg_fragments.h"
 #include "recognition/hseg_lattice.h"
@@ -13,6 +16,7 @@
 #include "recognition/hseg_rules.h"
 #include "recognition/hseg_wide_boxes.h"
 #include "recognition/recog_cache.h"
+#include "records/rect.h"  // for widthOf, heightOf
 
 namespace ostrane {
 
@@ -52,6 +56,16 @@ int runPasses(SegLine& seg) {
     return buildCombinationLattice(seg);
 }
 
+// The ruby line as the engine measures its boxes against: its character
+// width and height are the line's ink thickness across the writing (the
+// ruby's own size, half the body's or less).
+FldLine atRubySize(const FldLine& line, int mode) {
+    FldLine sized = line;
+    const int thickness = mode == kBoxVerticalLine ? widthOf(line) : heightOf(line);
+    sized.lineValues[kLineCharWidth] = sized.lineValues[kLineCharHeight] = static_cast<std::int16_t>(thickness);
+    return sized;
+}
+
 }  // namespace
 
 int recognizeAllBoxes(FldLine* line, const CPICT_INFO* image, int mode) {
@@ -62,8 +76,13 @@ int recognizeAllBoxes(FldLine* line, const CPICT_INFO* image, int mode) {
     // the character cell the engine measures a box against: given the line,
     // brackets and other small marks read worse. The engine's body-text size
     // serves here; most poor first readings are pieces of characters anyway.
+    // Not for ruby: against the body's size its kana are marks too small to
+    // be characters and none reads; they are read at the ruby's own size.
+    const bool ruby = line->flag == kRubyLine;
+    const FldLine rubySize = ruby ? atRubySize(*line, mode) : FldLine{};
+    const FldLine* sizeLine = ruby ? &rubySize : nullptr;
     for (Recg* box = head->next; box != head; box = box->next) {
-        if (const int r = recognizeBoxCached(image, box, &recogCache(), nullptr, mode); r <= 0) return r;
+        if (const int r = recognizeBoxCached(image, box, &recogCache(), sizeLine, mode); r <= 0) return r;
         box->segMark = kSegUndecided;
     }
     return 1;

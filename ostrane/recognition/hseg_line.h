@@ -20,7 +20,9 @@ namespace ostrane {
 //  2. A line without a segmentation list is left alone (1).
 int recognizeHorizontalLine(FldLine* line, const FldAttr* attr, const CPICT_INFO* image);
 
-// Recognises every box of the line (without the line) and marks it -1.
+// Recognises every box of the line and marks it -1: without the line (the
+// engine's body-text size), a ruby line (kind kRubyLine) at its own ink
+// thickness across the writing (mode kBoxHorizontalLine or kBoxVerticalLine).
 int recognizeAllBoxes(FldLine* line, const CPICT_INFO* image, int mode);
 
 }  // namespace ostrane

@@ -2,12 +2,16 @@
 // small lines whose boxes the fake engine reads from a table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "testing/bit_image_fixture.h"  // for BitImage
+#include "fld_line_kind.h"  // for kRubyLine, kOrdinaryLine
 #include "hseg_fixtures.h"
 #include "recognition/base_list.h"  // for kLatticeMark
 #include "recognition/candidate.h"  // for kMergedMark
+#include "recognition/char_measures.h"  // for kLineCharWidth, kLineCharHeight
 #include "recognition/horz_seg_params.h"
 #include "recognition/hseg_fragment_punct.h"
 #include "recognition/hseg_fragments.h"
@@ -356,6 +360,56 @@ TEST_F(HsegPasses, FirstReadingsAskWithoutTheLine) {
     EXPECT_EQ(linesOmitted, 4);
     EXPECT_EQ(linesGiven, 0);
     for (const Recg* box : f.boxes()) EXPECT_EQ(box->segMark, -1);
+}
+
+// The character size each first reading was asked at: the larger of the
+// line's character width and height, 0 without a line.
+std::vector<int> sizesAsked;
+
+int noteSizeAsked(const CPICT_INFO*, Recg* record, const FldLine* line, int) {
+    sizesAsked.push_back(line == nullptr ? 0
+                                         : std::max(line->lineValues[ostrane::kLineCharWidth],
+                                                    line->lineValues[ostrane::kLineCharHeight]));
+    record->candCount = 1;
+    record->codes[0] = 0x82A0;
+    record->scores[0] = 900;
+    return 1;
+}
+
+// Ruby read at the body's size reads as nothing: a ruby line's boxes are
+// read at the line's thickness across the writing, whatever measures the
+// field gave the line; a body line's boxes at the engine's own size.
+TEST_F(HsegPasses, FirstReadingsOfRubyAtItsOwnThickness) {
+    struct Row {
+        const char* name;
+        std::uint8_t kind;
+        Rect lineRect;
+        int mode;
+        int expectedSize;
+    } rows[] = {
+        {"horizontal ruby: its height", kRubyLine, {0, 0, 199, 13}, ostrane::kBoxHorizontalLine, 14},
+        {"vertical ruby: its width", kRubyLine, {0, 0, 15, 199}, ostrane::kBoxVerticalLine, 16},
+        {"body line: the engine's size", kOrdinaryLine, {0, 0, 199, 39}, ostrane::kBoxHorizontalLine, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeEngine engine;
+        engine.calls().recognizeBox = noteSizeAsked;
+        engine.applyCalls();
+        sizesAsked.clear();
+        // Measures of body text, as the field gives every line.
+        SegFixture f(row.lineRect, 36, 36, 9);
+        f.line.flag = row.kind;
+        const bool vertical = row.mode == ostrane::kBoxVerticalLine;
+        for (int i = 0; i < 3; ++i)
+            f.box(vertical ? Rect{0, 20 * i, 15, 20 * i + 13} : Rect{20 * i, 0, 20 * i + 13, row.lineRect[3]}, 1500);
+        ASSERT_EQ(ostrane::recognizeAllBoxes(&f.line, nullptr, row.mode), 1);
+        ostrane::clearRecogCache();
+        EXPECT_EQ(sizesAsked, std::vector<int>(3, row.expectedSize));
+        // The line keeps the field's measures for the passes after.
+        EXPECT_EQ(f.line.lineValues[ostrane::kLineCharHeight], 36);
+        for (const Recg* box : f.boxes()) EXPECT_EQ(box->segMark, -1);
+    }
 }
 
 }  // namespace
