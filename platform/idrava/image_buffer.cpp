@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "globalmem.h"     // for win::allocateLargeBuffer
 #include "idrava_image.h"   // for CalculateCje, ClearCPictInfo
 #include "idrava_result.h"  // for result codes
 
@@ -33,7 +32,7 @@ int makeImageWith(const CPICT_INFO& templ, std::int32_t width, std::int32_t heig
     made.bitsPerPixel = static_cast<std::int16_t>(bitsPerPixel);
     made.bytesPerRow = CalculateCje(width, bitsPerPixel);
     const std::size_t bytes = static_cast<std::size_t>(made.bytesPerRow) * static_cast<std::size_t>(height);
-    made.bits = static_cast<std::uint8_t*>(win::allocateLargeBuffer(bytes, zeroed));
+    made.bits = static_cast<std::uint8_t*>(zeroed ? std::calloc(bytes, 1) : std::malloc(bytes));
     if (!made.bits) return kIdravaOutOfMemory;
     out = made;
     return kIdravaOk;

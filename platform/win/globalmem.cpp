@@ -4,7 +4,6 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -122,7 +121,8 @@ Table& table() {
 }
 
 unsigned char* allocate(size_t bytes, bool zero) {
-    return static_cast<unsigned char*>(win::allocateLargeBuffer(bytes, zero));
+    const size_t n = std::max<size_t>(bytes, 1);
+    return static_cast<unsigned char*>(zero ? std::calloc(n, 1) : std::malloc(n));
 }
 
 }  // namespace
@@ -272,11 +272,6 @@ constexpr int kOwnMappingBytes = 64 << 20;
 constexpr int kKeptTopBytes = 128 << 20;
 // Extra room taken each time the heap grows, so that it grows in few steps.
 constexpr int kGrowthPadBytes = 16 << 20;
-// The kernel's huge page on x86-64 and the smallest buffer laid on them, a
-// 1-bit page at 300 dpi: rounding a buffer up to whole huge pages then adds
-// less than 1.5 MB to it.
-constexpr size_t kHugePageBytes = size_t{2} << 20;
-constexpr size_t kHugePageBufferBytes = kHugePageBytes / 4;
 
 }  // namespace
 
@@ -284,20 +279,6 @@ void keepFreedHeapForReuse() {
     mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
     mallopt(M_TRIM_THRESHOLD, kKeptTopBytes);
     mallopt(M_TOP_PAD, kGrowthPadBytes);
-}
-
-void* allocateLargeBuffer(std::size_t bytes, bool zeroed) {
-    const size_t n = std::max<size_t>(bytes, 1);
-    if (n < kHugePageBufferBytes || n > SIZE_MAX - kHugePageBytes)
-        return zeroed ? std::calloc(n, 1) : std::malloc(n);
-    const size_t rounded = (n + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
-    void* buffer = std::aligned_alloc(kHugePageBytes, rounded);
-    if (buffer == nullptr) return nullptr;
-    // A hint only: without huge pages the kernel refuses it and the buffer
-    // is faulted in as usual.
-    madvise(buffer, rounded, MADV_HUGEPAGE);
-    if (zeroed) std::memset(buffer, 0, n);
-    return buffer;
 }
 
 }  // namespace win

@@ -29,8 +29,6 @@
 //  6. Every function may be called from any thread.
 #pragma once
 
-#include <cstddef>
-
 #include "windef.h"
 
 constexpr UINT GMEM_FIXED = 0x0000;
@@ -68,15 +66,5 @@ namespace win {
 // wait on its lock. Only a program's main calls this, before its first allocation of note: a
 // library never changes its host's allocator.
 void keepFreedHeapForReuse();
-
-// Memory for a large buffer that std::free releases: page images and the
-// page bitmaps that carry them, of bytes bytes (at least 1), zero-filled
-// when zeroed. From half a megabyte up the buffer is laid on whole huge pages
-// (2 MB, aligned, the request rounded up) and the kernel is asked to back
-// it with them: touched for the first time, a page image then faults once
-// every 2 MB instead of once every 4 KB, and those faults cost more than
-// filling the image. Where the system gives no huge pages the buffer is
-// only aligned. Null when memory is short.
-void* allocateLargeBuffer(std::size_t bytes, bool zeroed);
 
 }  // namespace win

@@ -1,19 +1,17 @@
 // Image buffers and descriptors of the layout steps. Bits handed out in a descriptor are
 // released by the image library's ClearCPictInfo, which frees them with
-// free(); they therefore come from the C heap (zeroed, large ones on huge
-// pages), and this file is the one place to change should the image library
-// release through the allocator's IFREE.
+// free(); they therefore come from calloc, and this file is the one place to
+// change should the image library release through the allocator's IFREE.
 #include <cstdlib>
 #include <cstring>
 
-#include "globalmem.h"  // for win::allocateLargeBuffer
 #include "layout/image/bitimage.h"
 #include "records/status.h"  // for kOutOfMemory
 
 namespace ostrane {
 
 std::uint8_t* allocImageBuffer(std::size_t size) {
-    return static_cast<std::uint8_t*>(win::allocateLargeBuffer(size, true));
+    return static_cast<std::uint8_t*>(std::calloc(size ? size : 1, 1));
 }
 
 void releaseImageBuffer(std::uint8_t* bits) { std::free(bits); }
@@ -34,8 +32,7 @@ CPICT_INFO describeImage(const CPICT_INFO& from, std::uint8_t* bits, int width, 
 
 int duplicateImage(const CPICT_INFO* source, CPICT_INFO* copy) {
     const std::size_t size = static_cast<std::size_t>(source->bytesPerRow) * source->height;
-    // Copied over whole: not cleared first.
-    auto* bits = static_cast<std::uint8_t*>(win::allocateLargeBuffer(size, false));
+    std::uint8_t* bits = allocImageBuffer(size);
     if (!bits) return kOutOfMemory;
     if (size) std::memcpy(bits, source->bits, size);
     *copy = describeImage(*source, bits, source->width, source->bytesPerRow, source->height, source->bitsPerPixel);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -88,42 +87,6 @@ TEST(GlobalMemory, ReAllocKeepsContentsAndLockCount) {
         }
         GlobalUnlock(block);
         EXPECT_EQ(GlobalFree(block), nullptr);
-    }
-}
-
-TEST(GlobalMemory, PageSizedBlocksAreZeroedAndGrowLikeOthers) {
-    // Blocks from half a megabyte up are laid out differently (on huge
-    // pages); on either side of that size a zeroed block must be zero even
-    // where a freed block of its size left its bytes, reach its full size
-    // and grow keeping its contents.
-    for (const size_t bytes : {size_t{1000}, (size_t{1} << 19) - 1, size_t{1} << 19, (size_t{3} << 20) + 5}) {
-        SCOPED_TRACE(bytes);
-        HGLOBAL spoilt = GlobalAlloc(GMEM_MOVEABLE, bytes);
-        fill(spoilt, bytes);
-        ASSERT_EQ(GlobalFree(spoilt), nullptr);
-        HGLOBAL block = GlobalAlloc(GHND, bytes);
-        ASSERT_NE(block, nullptr);
-        EXPECT_EQ(GlobalSize(block), bytes);
-        const auto* p = static_cast<const unsigned char*>(GlobalLock(block));
-        EXPECT_EQ(std::count(p, p + bytes, 0), long(bytes));
-        GlobalUnlock(block);
-        fill(block, bytes);
-        ASSERT_EQ(GlobalReAlloc(block, 2 * bytes, GMEM_MOVEABLE | GMEM_ZEROINIT), block);
-        p = static_cast<const unsigned char*>(GlobalLock(block));
-        EXPECT_TRUE(hasPattern(p, bytes));
-        EXPECT_EQ(std::count(p + bytes, p + 2 * bytes, 0), long(bytes));
-        GlobalUnlock(block);
-        EXPECT_EQ(GlobalFree(block), nullptr);
-
-        // The same memory for an image: zeroed when asked, released by free().
-        auto* spoiltBuffer = static_cast<unsigned char*>(win::allocateLargeBuffer(bytes, false));
-        ASSERT_NE(spoiltBuffer, nullptr);
-        std::memset(spoiltBuffer, 0xA5, bytes);
-        std::free(spoiltBuffer);
-        auto* buffer = static_cast<unsigned char*>(win::allocateLargeBuffer(bytes, true));
-        ASSERT_NE(buffer, nullptr);
-        EXPECT_EQ(std::count(buffer, buffer + bytes, 0), long(bytes));
-        std::free(buffer);
     }
 }
 
