@@ -45,7 +45,8 @@ int writePageBitmap(CPICT_INFO* image, HGLOBAL* bitmap) {
     if (converted != kIdravaOk) return converted;
     const std::size_t headerBytes = GlobalSize(header);
     const std::size_t rowBytes = static_cast<std::size_t>(image->bytesPerRow) * image->height;
-    HGLOBAL block = GlobalAlloc(GHND, headerBytes + rowBytes);
+    // Header and rows fill the whole block.
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, headerBytes + rowBytes);
     if (block == nullptr) {
         MIClearDIBHeader(&header);
         return kOutOfMemory;
@@ -72,7 +73,8 @@ int writeScaledPageBitmap(const CPICT_INFO* image, double factor, int smooth, HG
     const std::size_t headerBytes = idrava::dibHeaderFor(sized, true).size();
     const std::size_t rowBytes =
         static_cast<std::size_t>(CalculateCje(width, image->bitsPerPixel)) * static_cast<std::size_t>(height);
-    HGLOBAL block = GlobalAlloc(GHND, headerBytes + rowBytes);
+    // Header and scaled rows fill the whole block.
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, headerBytes + rowBytes);
     if (block == nullptr) return kOutOfMemory;
     CPICT_INFO made{};
     {

@@ -40,7 +40,7 @@ inline constexpr int kBadBitmap = -1;
 // not fit or that the block cannot hold, another depth), or -111.
 int readPageBitmap(HGLOBAL bitmap, CPICT_INFO* image);
 
-// A new zero-filled movable block holding image as a packed DIB (header,
+// A new movable block holding image as a packed DIB (header,
 // colour table, top-down rows). Returns 1 with *bitmap set, or the image
 // library's error (-111 when memory is short), *bitmap untouched.
 int writePageBitmap(CPICT_INFO* image, HGLOBAL* bitmap);

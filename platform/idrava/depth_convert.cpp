@@ -26,7 +26,7 @@ bool isGray(const CPICT_INFO& image) { return image.bitsPerPixel == 8 && image.p
 template <typename PixelMap>
 int convertPixels(const CPICT_INFO* source, CPICT_INFO* target, int bitsPerPixel, PixelMap pixelMap) {
     CPICT_INFO made{};
-    const int result = makeImage(*source, source->width, source->height, bitsPerPixel, made);
+    const int result = makeImageToFill(*source, source->width, source->height, bitsPerPixel, made);
     if (result != kIdravaOk) return result;
     const int sourceBits = source->bitsPerPixel;
     if (sourceBits > 8) {
@@ -60,7 +60,6 @@ int convertPixels(const CPICT_INFO* source, CPICT_INFO* target, int bitsPerPixel
                 dst[3 * x + 2] = static_cast<std::uint8_t>(v >> 16);
             }
         } else if (sourceBits == 8 && bitsPerPixel == 1) {
-            // The new image is all white (0): only black bits are set.
             for (; x + 8 <= source->width; x += 8) {
                 unsigned byte = 0;
                 for (int bit = 0; bit < 8; ++bit) byte |= (mapped[src[x + bit]] != 0 ? 1u : 0u) << (7 - bit);
@@ -78,7 +77,7 @@ int convertPixels(const CPICT_INFO* source, CPICT_INFO* target, int bitsPerPixel
 // the weights sum to one, so the arithmetic is skipped for it.
 int colourToGray(const CPICT_INFO& source, CPICT_INFO* target) {
     CPICT_INFO made{};
-    const int result = makeImage(source, source.width, source.height, 8, made);
+    const int result = makeImageToFill(source, source.width, source.height, 8, made);
     if (result != kIdravaOk) return result;
     for (std::int32_t y = 0; y < source.height; ++y) {
         const std::uint8_t* p = rowOf(source, y);
@@ -146,7 +145,7 @@ int Convert4BitColorImageTo8BitColorImage(const CPICT_INFO* source, CPICT_INFO* 
     if (check != kIdravaOk) return check;
     if (source->bitsPerPixel != 4) return kIdravaBadDepth;
     CPICT_INFO made{};
-    int result = makeImage(*source, source->width, source->height, 8, made);
+    int result = makeImageToFill(*source, source->width, source->height, 8, made);
     if (result == kIdravaOk) result = copyPalette(*source, made);
     if (result != kIdravaOk) {
         std::free(made.bits);
@@ -173,7 +172,7 @@ int Convert24BitColorImageTo8BitColorImage(const CPICT_INFO* source, CPICT_INFO*
     if (check != kIdravaOk) return check;
     if (source->bitsPerPixel != 24) return kIdravaBadDepth;
     CPICT_INFO made{};
-    int result = makeImage(*source, source->width, source->height, 8, made);
+    int result = makeImageToFill(*source, source->width, source->height, 8, made);
     if (result == kIdravaOk) result = allocatePalette(made, kRedLevels * kGreenLevels * kBlueLevels);
     if (result != kIdravaOk) {
         std::free(made.bits);

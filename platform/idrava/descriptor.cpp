@@ -75,7 +75,7 @@ int MICopyCPictToCPict(const CPICT_INFO* source, CPICT_INFO* target) {
         if (copyPalette(*source, made) != kIdravaOk) return kIdravaOutOfMemory;
         target->bits = nullptr;
     } else {
-        const int result = makeImage(*source, source->width, source->height, source->bitsPerPixel, made);
+        const int result = makeImageToFill(*source, source->width, source->height, source->bitsPerPixel, made);
         if (result != kIdravaOk) return result;
         if (copyPalette(*source, made) != kIdravaOk) {
             std::free(made.bits);

@@ -133,7 +133,7 @@ int imageFromDib(const DibGeometry& dib, const std::uint8_t* colourTable, const 
     if (sourceRow * dib.height > bitsAvailable) return kIdravaDamagedFile;
     const int depth = dib.bitCount == 32 ? 24 : dib.bitCount;
     CPICT_INFO made{};
-    int result = makeImage(CPICT_INFO{}, dib.width, dib.height, depth, made);
+    int result = makeImageToFill(CPICT_INFO{}, dib.width, dib.height, depth, made);
     const bool gray = depth == 8 && isGrayRamp(dib, colourTable);
     if (result == kIdravaOk && (depth == 4 || (depth == 8 && !gray))) result = copyColourTable(dib, colourTable, made);
     if (result != kIdravaOk) {

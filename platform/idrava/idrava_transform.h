@@ -78,8 +78,8 @@ namespace idrava {
 int shrunkSize(const CPICT_INFO* source, double factor, std::int32_t* width, std::int32_t* height);
 // MakeShrinkImageFromPict written into pixels the caller provides (so that
 // a page can be scaled straight into the block that hands it on): pixels
-// holds shrunkSize's height rows of CalculateCje(width, depth) bytes, all
-// zero. *made receives the scaled image's descriptor; its bits are pixels,
+// holds shrunkSize's height rows of CalculateCje(width, depth) bytes, whose
+// every byte is written (no need to clear them first). *made receives the scaled image's descriptor; its bits are pixels,
 // still the caller's, its palette (a copy of the source's) is made's own.
 // scaledGray (may be null) is the 24-bit source's gray page already enlarged
 // smoothly at the same factor: where the source is a gray page stored in

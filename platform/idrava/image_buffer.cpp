@@ -17,8 +17,10 @@ int checkNewGeometry(std::int64_t width, std::int64_t height, int bitsPerPixel) 
     return kIdravaOk;
 }
 
-int makeImage(const CPICT_INFO& templ, std::int32_t width, std::int32_t height, int bitsPerPixel,
-              CPICT_INFO& out) {
+namespace {
+
+int makeImageWith(const CPICT_INFO& templ, std::int32_t width, std::int32_t height, int bitsPerPixel, bool zeroed,
+                  CPICT_INFO& out) {
     const int check = checkNewGeometry(width, height, bitsPerPixel);
     if (check != kIdravaOk) return check;
     CPICT_INFO made = templ;
@@ -29,10 +31,32 @@ int makeImage(const CPICT_INFO& templ, std::int32_t width, std::int32_t height, 
     made.height = height;
     made.bitsPerPixel = static_cast<std::int16_t>(bitsPerPixel);
     made.bytesPerRow = CalculateCje(width, bitsPerPixel);
-    made.bits = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(made.bytesPerRow), height));
+    const std::size_t bytes = static_cast<std::size_t>(made.bytesPerRow) * static_cast<std::size_t>(height);
+    made.bits = static_cast<std::uint8_t*>(zeroed ? std::calloc(bytes, 1) : std::malloc(bytes));
     if (!made.bits) return kIdravaOutOfMemory;
     out = made;
     return kIdravaOk;
+}
+
+}  // namespace
+
+int makeImage(const CPICT_INFO& templ, std::int32_t width, std::int32_t height, int bitsPerPixel,
+              CPICT_INFO& out) {
+    return makeImageWith(templ, width, height, bitsPerPixel, true, out);
+}
+
+int makeImageToFill(const CPICT_INFO& templ, std::int32_t width, std::int32_t height, int bitsPerPixel,
+                    CPICT_INFO& out) {
+    const int result = makeImageWith(templ, width, height, bitsPerPixel, false, out);
+    if (result == kIdravaOk) clearRowEnds(out);
+    return result;
+}
+
+void clearRowEnds(const CPICT_INFO& image) {
+    const std::size_t wholeBytes = static_cast<std::size_t>(image.width) * image.bitsPerPixel / 8;
+    const std::size_t rowBytes = static_cast<std::size_t>(image.bytesPerRow);
+    if (wholeBytes >= rowBytes) return;
+    for (std::int32_t y = 0; y < image.height; ++y) std::memset(rowOf(image, y) + wholeBytes, 0, rowBytes - wholeBytes);
 }
 
 int allocatePalette(CPICT_INFO& image, int count) {

@@ -22,6 +22,14 @@ int checkNewGeometry(std::int64_t width, std::int64_t height, int bitsPerPixel);
 // save settings), the given geometry, zeroed pixels and no palette.
 int makeImage(const CPICT_INFO& templ, std::int32_t width, std::int32_t height, int bitsPerPixel,
               CPICT_INFO& out);
+// The same for a caller that writes every pixel of every row: only the
+// bytes past each row's last whole byte of pixels are zeroed (the padding,
+// and a partly used last byte, which single-pixel writes keep), so that a
+// page image is not filled twice.
+int makeImageToFill(const CPICT_INFO& templ, std::int32_t width, std::int32_t height, int bitsPerPixel,
+                    CPICT_INFO& out);
+// Zeroes the bytes of each row of image past its last whole byte of pixels.
+void clearRowEnds(const CPICT_INFO& image);
 // Copies source's palette into image (image has none yet).
 int copyPalette(const CPICT_INFO& source, CPICT_INFO& image);
 // Gives image a palette of count entries, zeroed.

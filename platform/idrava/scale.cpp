@@ -460,7 +460,7 @@ void scaleBilinearBits(const CPICT_INFO& source, CPICT_INFO& made, double xStep,
         }
     }
     // The source bytes each target byte reads: where they are white in both
-    // source rows, so is the target byte (made white). They may hold pixels
+    // source rows, so is the target byte (left white). They may hold pixels
     // the target byte does not read, which only makes the test stricter.
     const std::int32_t targetBytes = (made.width + 7) / 8;
     std::vector<std::int32_t> firstByte(targetBytes), lastByte(targetBytes);
@@ -476,7 +476,7 @@ void scaleBilinearBits(const CPICT_INFO& source, CPICT_INFO& made, double xStep,
     // Likewise a whole target byte over black source bytes is black.
     const std::int32_t wholeBytes = made.width / 8;
     // Source rows without a black byte: a target row between two of them
-    // stays white (made white) when white stays white.
+    // stays white (left white) when white stays white.
     std::vector<bool> blankRow(source.height);
     const std::int32_t sourceBytes = (source.width + 7) / 8;
     for (std::int32_t y = 0; y < source.height; ++y) blankRow[y] = all(0x00, rowOf(source, y), 0, sourceBytes - 1);
@@ -516,11 +516,13 @@ void scaleBilinearBits(const CPICT_INFO& source, CPICT_INFO& made, double xStep,
         return bits;
     };
     for (std::int32_t y = 0; y < made.height; ++y) {
+        // Each row starts white: black pixels are set into it.
+        std::uint8_t* dst = rowOf(made, y);
+        std::memset(dst, 0, static_cast<std::size_t>(made.bytesPerRow));
         if (whiteOut == 0 && blankRow[ys.low[y]] && blankRow[ys.high[y]]) continue;
         const std::uint8_t* above = rowOf(source, ys.low[y]);
         const std::uint8_t* below = rowOf(source, ys.high[y]);
         const double fy = ys.fraction[y];
-        std::uint8_t* dst = rowOf(made, y);
         bool windowed = false;
         std::uint32_t aboveBits = 0, belowBits = 0;
         for (std::int32_t x = 0; x < made.width; ++x) {
@@ -630,8 +632,9 @@ int scaledSize(const CPICT_INFO* source, ScaleRequest& r, std::int32_t& width, s
     return kIdravaOk;
 }
 
-// Fills made (the scaled image's geometry, depth and white pixels) from
-// source as the checked request asks, and gives it its resolutions.
+// Fills made (the scaled image's geometry and depth, the ends of its rows
+// cleared) from source as the checked request asks, every pixel of every
+// row, and gives it its resolutions.
 void scalePixels(const CPICT_INFO* source, CPICT_INFO& made, const ScaleRequest& r) {
     setScaledResolutions(*source, made);
     const double xStep = static_cast<double>(source->width) / made.width;
@@ -688,7 +691,7 @@ int scale(const CPICT_INFO* source, CPICT_INFO* target, ScaleRequest r) {
     int result = scaledSize(source, r, width, height);
     if (result != kIdravaOk) return result;
     CPICT_INFO made{};
-    result = makeImage(*source, width, height, r.outputBitsPerPixel, made);
+    result = makeImageToFill(*source, width, height, r.outputBitsPerPixel, made);
     if (result == kIdravaOk && r.outputBitsPerPixel == source->bitsPerPixel) result = copyPalette(*source, made);
     if (result != kIdravaOk) {
         std::free(made.bits);
@@ -739,6 +742,7 @@ int shrinkImageInto(const CPICT_INFO* source, double factor, int smooth, std::ui
     image.bytesPerRow = CalculateCje(width, source->bitsPerPixel);
     result = copyPalette(*source, image);
     if (result != kIdravaOk) return result;
+    clearRowEnds(image);
     // The gray page, enlarged bilinearly at the same size, holds the
     // luminance of each pixel, which for three equal channels is the first
     // channel: exactly what the bilinear scaling gives a gray page in colour.

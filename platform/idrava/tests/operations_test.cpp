@@ -510,3 +510,98 @@ TEST(IdravaNoiseReduction, RemovesIsolatedDotsAndKeepsStrokes) {
     makeSample(Kind::kPalette8, 9, 9, palette);
     EXPECT_EQ(MIAutoNoiseReduction(palette.get()), kIdravaBadDepth);
 }
+
+namespace {
+
+// Every byte of an image's rows, padding included.
+std::vector<std::uint8_t> rowBytes(const CPICT_INFO& image) {
+    return {image.bits, image.bits + static_cast<std::size_t>(image.bytesPerRow) * image.height};
+}
+
+// Bytes of the rows past the last pixel (padding and the unused bits of a
+// last, partly used byte) that are not zero.
+int strayBitsPastRowEnds(const CPICT_INFO& image) {
+    const int pixelBits = image.width * image.bitsPerPixel;
+    int stray = 0;
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = idrava::rowOf(image, y);
+        if (pixelBits % 8 != 0) stray += (row[pixelBits / 8] & (0xFFu >> (pixelBits % 8))) != 0;
+        for (int i = (pixelBits + 7) / 8; i < image.bytesPerRow; ++i) stray += row[i] != 0;
+    }
+    return stray;
+}
+
+}  // namespace
+
+TEST(IdravaNewImages, ScaledAndConvertedImagesHoldNoStaleBytes) {
+    // These operations write into images that are not cleared first. Made a
+    // second time into the memory of the first result, spoilt, each must
+    // give the first result byte for byte, with nothing past the rows'
+    // pixels: odd widths leave padding and partly used last bytes.
+    struct Case {
+        const char* name;
+        Kind kind;
+        int (*operation)(const CPICT_INFO*, CPICT_INFO*);
+    } cases[] = {
+        {"colour enlarged smoothly", Kind::kColour24,
+         [](const CPICT_INFO* s, CPICT_INFO* t) { return MakeExpandImageFromPict(s, t, 1.88, kScaleBilinear, 0); }},
+        {"gray enlarged smoothly", Kind::kGray8,
+         [](const CPICT_INFO* s, CPICT_INFO* t) { return MakeExpandImageFromPict(s, t, 1.88, kScaleBilinear, 0); }},
+        {"1-bit enlarged smoothly", Kind::kBilevel,
+         [](const CPICT_INFO* s, CPICT_INFO* t) { return MakeExpandImageFromPict(s, t, 1.88, kScaleBilinear, 128); }},
+        {"palette enlarged", Kind::kPalette8,
+         [](const CPICT_INFO* s, CPICT_INFO* t) { return MakeExpandImageFromPict(s, t, 1.88, kScaleBilinear, 0); }},
+        {"4-bit enlarged", Kind::kPalette4,
+         [](const CPICT_INFO* s, CPICT_INFO* t) { return MakeExpandImageFromPict(s, t, 1.88, kScaleBilinear, 0); }},
+        {"colour reduced", Kind::kColour24,
+         [](const CPICT_INFO* s, CPICT_INFO* t) { return MakeShrinkImageFromPict(s, t, 0.45, 1); }},
+        {"1-bit reduced to gray", Kind::kBilevel,
+         [](const CPICT_INFO* s, CPICT_INFO* t) { return MakeShrink8BitPictFrom1BitPict(s, t, 0.45); }},
+        {"1-bit reduced", Kind::kBilevel,
+         [](const CPICT_INFO* s, CPICT_INFO* t) { return MIMakeAliasingShrink1BitPict(s, t, 0.45, 0.45, 0.25); }},
+        {"colour to gray", Kind::kColour24, Convert24BitColorImageTo8BitGrayscaleImage},
+        {"colour to palette", Kind::kColour24, Convert24BitColorImageTo8BitColorImage},
+        {"palette to gray", Kind::kPalette8, Convert8BitColorImageTo8BitGrayscaleImage},
+        {"4-bit to 8-bit", Kind::kPalette4, Convert4BitColorImageTo8BitColorImage},
+        {"1-bit to colour", Kind::kBilevel, Convert8BitImageTo24BitImage},
+        {"gray to 1-bit", Kind::kGray8,
+         [](const CPICT_INFO* s, CPICT_INFO* t) { return MakeBinDataFromGrayscaleData(s, t, 0, 0); }},
+        {"1-bit copied", Kind::kBilevel, MICopyCPictToCPict},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image page, first, second;
+        makeSample(c.kind, 29, 13, page);
+        ASSERT_EQ(c.operation(page.get(), first.get()), kIdravaOk);
+        EXPECT_EQ(strayBitsPastRowEnds(first.info), 0);
+        const std::vector<std::uint8_t> expected = rowBytes(first.info);
+        std::fill(first->bits, first->bits + expected.size(), std::uint8_t{0xA5});
+        ClearCPictInfo(first.get());
+        ASSERT_EQ(c.operation(page.get(), second.get()), kIdravaOk);
+        EXPECT_EQ(rowBytes(second.info), expected);
+    }
+}
+
+TEST(IdravaScaling, ScalingIntoACallersPixelsWritesEveryByte) {
+    // The caller's pixels are not cleared: whatever they held, the scaled
+    // rows must be those of MakeShrinkImageFromPict, padding included.
+    struct Case {
+        const char* name;
+        Kind kind;
+        double factor;
+    } cases[] = {
+        {"colour enlarged", Kind::kColour24, 1.88}, {"gray enlarged", Kind::kGray8, 1.88},
+        {"1-bit enlarged", Kind::kBilevel, 1.88},   {"palette enlarged", Kind::kPalette8, 1.88},
+        {"colour reduced", Kind::kColour24, 0.45},  {"1-bit reduced", Kind::kBilevel, 0.45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image page, expected, made;
+        makeSample(c.kind, 29, 13, page);
+        ASSERT_EQ(MakeShrinkImageFromPict(page.get(), expected.get(), c.factor, 1), kIdravaOk);
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(expected->bytesPerRow) * expected->height, 0xA5);
+        ASSERT_EQ(idrava::shrinkImageInto(page.get(), c.factor, 1, pixels.data(), made.get(), nullptr), kIdravaOk);
+        made->bits = nullptr;
+        EXPECT_EQ(pixels, rowBytes(expected.info));
+    }
+}
