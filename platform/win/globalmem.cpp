@@ -275,21 +275,16 @@ constexpr int kKeptTopBytes = 128 << 20;
 // Extra room taken each time the heap grows, so that it grows in few steps.
 constexpr int kGrowthPadBytes = 16 << 20;
 
-// The size of the processor's large pages, which the kernel hands out for
-// memory that asks for them (transparent huge pages).
-constexpr std::uintptr_t kLargePageBytes = 2 << 20;
 // The heap's first stretch backed by large pages: room for a page's reading
 // (a Japanese spread peaks at about 100 MB resident, libraries included),
 // below kKeptTopBytes so that it is never given back. Only address space
 // until written.
 constexpr std::size_t kLargePagedHeapBytes = 112 << 20;
 
-// A page fault costs some microseconds (on a virtual machine over ten), one
-// for every 4 KB a run writes first: a page's reading writes tens of
-// megabytes afresh (Tesseract's model, the page copies), thousands of
-// faults. Large pages take one fault per 2 MB. The heap is grown once by its
-// first stretch, which then asks for them. Only what the heap grew by is
-// advised: an allocator that does not grow it (a sanitizer's) is left alone.
+// A page's reading writes tens of megabytes afresh (Tesseract's model, the
+// page copies): the heap is grown once by its first stretch, which then asks
+// for large pages. Only what the heap grew by is advised: an allocator that
+// does not grow it (a sanitizer's) is left alone.
 void backHeapWithLargePages() {
     const auto heapEnd = [] { return reinterpret_cast<std::uintptr_t>(sbrk(0)); };
     const std::uintptr_t before = heapEnd();
@@ -299,13 +294,18 @@ void backHeapWithLargePages() {
     const std::uintptr_t after = heapEnd();
     // The block opens what the heap grew by, if it grew.
     const std::uintptr_t grown = std::max(before, reinterpret_cast<std::uintptr_t>(block));
-    const std::uintptr_t start = (grown + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
-    const std::uintptr_t end = after & ~(kLargePageBytes - 1);
-    if (block != nullptr && end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    if (block != nullptr && after > grown) askForLargePages(reinterpret_cast<const void*>(grown), after - grown);
     std::free(block);
 }
 
 }  // namespace
+
+void askForLargePages(const void* buffer, std::size_t bytes) {
+    const auto first = reinterpret_cast<std::uintptr_t>(buffer);
+    const std::uintptr_t begin = (first + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
+    const std::uintptr_t end = (first + bytes) & ~(kLargePageBytes - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 void keepFreedHeapForReuse() {
     mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);

@@ -68,4 +68,15 @@ namespace win {
 // library never changes its host's allocator.
 void keepFreedHeapForReuse();
 
+// The size of the processor's large pages, which the kernel hands out for
+// memory that asks for them (transparent huge pages).
+constexpr std::size_t kLargePageBytes = 2 << 20;
+
+// Asks for large pages under the whole kLargePageBytes stretches of a buffer
+// about to be written for the first time: a page fault costs some
+// microseconds (over ten on a virtual machine), one per 4 KB written
+// afresh, where a large page takes one per 2 MB. Where the kernel has none
+// to give, the buffer keeps small pages.
+void askForLargePages(const void* buffer, std::size_t bytes);
+
 }  // namespace win

@@ -1,6 +1,5 @@
 #include "reference_cache.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,6 +11,8 @@
 #include <functional>
 #include <thread>
 #include <type_traits>
+
+#include "globalmem.h"  // for win::askForLargePages
 
 namespace engine {
 namespace {
@@ -106,22 +107,6 @@ void writeWhole(const std::filesystem::path& path, const Write& write) {
 // One stored shape: the code, then the feature's bytes.
 constexpr std::size_t kRecordSize = sizeof(std::uint16_t) + sizeof(GlyphFeature);
 
-// The size of the processor's large pages, which the kernel hands out for
-// memory that asks for them (transparent huge pages).
-constexpr std::uintptr_t kLargePageBytes = 2 << 20;
-
-// Asks for large pages under the whole 2 MB stretches of a buffer about to
-// be written for the first time. The shapes' features take some ten
-// megabytes a font: written in 4 KB pages that is thousands of page faults,
-// each some microseconds (over ten on a virtual machine), more than copying
-// the features; a large page takes one fault per 2 MB. Where the kernel has
-// none to give it falls back to small pages.
-void askForLargePages(const void* buffer, std::size_t bytes) {
-    const auto begin = (reinterpret_cast<std::uintptr_t>(buffer) + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(buffer) + bytes) & ~(kLargePageBytes - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
 }  // namespace
 
 std::string referenceKey(const std::string& fontPath, int faceIndex, int pixelSize, const std::vector<std::uint16_t>& codes,
@@ -158,7 +143,8 @@ std::optional<ReferenceShapes> loadReferenceShapes(const std::string& key, std::
     std::vector<char> chunk(kChunkRecords * kRecordSize);
     ReferenceShapes shapes;
     shapes.reserve(std::max<std::size_t>(count, capacity));
-    askForLargePages(shapes.features.data(), shapes.features.capacity() * sizeof(GlyphFeature));
+    // The shapes' features take some ten megabytes a font, written once.
+    win::askForLargePages(shapes.features.data(), shapes.features.capacity() * sizeof(GlyphFeature));
     // Each record goes through a local copy into the shapes: the features
     // are written once, not first cleared.
     std::uint16_t code = 0;
