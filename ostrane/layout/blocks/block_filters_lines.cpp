@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "layout/components/pixel_count.h"  // for countBlackPixelsPerColumn, countBlackPixelsPerRow
 #include "records/status.h"           // for kSuccess, kOutOfMemory
 #include "layout/pictures/block_area_kind.h"  // for classifyBlockArea, isPictureKind
 #include "layout/blocks/block_filters.h"
@@ -30,6 +31,16 @@ constexpr double kTallBoxTenths = 7;
 // flat character but a dash is) marks the line as an edge stroke.
 constexpr int kLitterThinPercent = 50;
 constexpr int kLitterLongFlatPercent = 150;
+// A page edge lying at a slant binarises into a long stroke whose box grows
+// with the slope while the stroke stays thin: a box longer than one and a half
+// characters is a stroke when at most a tenth of its columns (rows, for an
+// upright one) hold more than half a character of black. A line of text,
+// even one joined to its underline, has characters' heights of ink across it.
+constexpr int kSlantedStrokeThickPercent = 10;
+// Thin pieces reaching over more than three characters along the line are no
+// character broken by a faint print nor a page number of narrow digits: they
+// are the grains of an edge.
+constexpr int kBrokenRowMaxChars = 3;
 // A character is between half a character and one and a half characters
 // long either way: a line of one stroke of that length may be a character
 // standing alone ("1", "l", "I", "|", "-", "一", "ー").
@@ -91,6 +102,23 @@ bool isCharacterLong(std::int64_t extent, std::int64_t charExtent) {
     return extent * 100 >= charExtent * kCharacterMinPercent && extent * 100 <= charExtent * kCharacterMaxPercent;
 }
 
+// Whether the box is a long stroke lying at a slant: longer than one and a
+// half characters along (flat: across the page), and at most a tenth of its
+// columns (rows) holding more than half a character of black across.
+bool isSlantedStroke(const Outline& box, const LayoutContext& context, bool flat) {
+    if (context.image == nullptr) return false;
+    const std::int64_t along = flat ? widthOf(box) : heightOf(box);
+    const std::int64_t charAlong = flat ? context.charWidth : context.charHeight;
+    const std::int64_t charAcross = flat ? context.charHeight : context.charWidth;
+    if (along * 100 <= charAlong * kLitterLongFlatPercent) return false;
+    const std::int32_t rect[4] = {box.left, box.top, box.right, box.bottom};
+    std::vector<int> profile(static_cast<std::size_t>(along), 0);
+    if (flat) countBlackPixelsPerColumn(profile.data(), context.image, rect);
+    else countBlackPixelsPerRow(profile.data(), context.image, rect);
+    const auto thick = std::count_if(profile.begin(), profile.end(), [&](int black) { return !isThin(black, charAcross); });
+    return thick * 100 <= along * kSlantedStrokeThickPercent;
+}
+
 // Whether the rectangle is a stroke of a character's length.
 bool isLoneStroke(const LayoutRect& r, const LayoutContext& context) {
     const std::int64_t width = widthOf(r), height = heightOf(r);
@@ -137,8 +165,8 @@ Litter litterOf(const Outline& line, const LayoutContext& context) {
     bool flatStroke = false;
     for (const Outline* box = line.subOutlines->next; box != line.subOutlines; box = box->next) {
         const std::int64_t width = widthOf(*box), height = heightOf(*box);
-        const bool flat = isThin(height, charHeight);
-        if (!flat && !isThin(width, charWidth)) return Litter::None;
+        const bool flat = isThin(height, charHeight) || isSlantedStroke(*box, context, true);
+        if (!flat && !isThin(width, charWidth) && !isSlantedStroke(*box, context, false)) return Litter::None;
         flatStroke = flatStroke || (flat && width * 100 > charWidth * kLitterLongFlatPercent);
         if (isSpeckSized(*box, context)) continue;
         extent = strokes++ == 0 ? rectOf(*box) : unite(extent, *box);
@@ -149,7 +177,8 @@ Litter litterOf(const Outline& line, const LayoutContext& context) {
     // one way are a character broken up by a faint print, or a row of narrow
     // characters (the digits of a page number are half a character wide).
     const std::int64_t width = widthOf(extent), height = heightOf(extent);
-    if (strokes > 0 && !isThin(width, charWidth) && !isThin(height, charHeight) &&
+    const bool shortRow = width <= charWidth * kBrokenRowMaxChars && height <= charHeight * kBrokenRowMaxChars;
+    if (strokes > 0 && shortRow && !isThin(width, charWidth) && !isThin(height, charHeight) &&
         (isCharacterLong(width, charWidth) || isCharacterLong(height, charHeight)))
         return Litter::None;
     if (isRowOfMarks(line, context)) return Litter::None;
