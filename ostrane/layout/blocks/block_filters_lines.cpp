@@ -33,11 +33,14 @@ constexpr int kLitterThinPercent = 50;
 constexpr int kLitterLongFlatPercent = 150;
 // A page edge lying at a slant binarises into a long stroke whose box grows
 // with the slope while the stroke stays thin, and the edges of stacked sheets
-// into parallel thin strokes: a box longer than a character is such a stroke
-// when at most a tenth of its columns (rows, for an upright one) hold a black
-// run longer than half a character across. A line of text, even one joined to
-// its underline, has the stems of its characters across it.
+// into parallel thin strokes: a box longer than a character and at least
+// twice as long as it is wide across is such a stroke when at most a tenth of
+// its columns (rows, for an upright one) hold a black run longer than half a
+// character across. A line of text, even one joined to its underline, has
+// the stems of its characters across it; a character of flat strokes ("三",
+// "表") is about as high as it is wide.
 constexpr int kSlantedStrokeMinPercent = 100;
+constexpr std::int64_t kSlantedStrokeAspect = 2;
 constexpr int kSlantedStrokeThickPercent = 10;
 // Thin pieces reaching over more than three characters along the line are no
 // character broken by a faint print nor a page number of narrow digits: they
@@ -123,15 +126,17 @@ std::int64_t longestRunAcross(const CPICT_INFO* image, const LayoutRect& box, bo
 }
 
 // Whether the box is one or more long thin strokes lying at a slant: longer
-// than a character along (flat: across the page), and at most a tenth of its
-// columns (rows) crossing a black run longer than half a character.
+// than a character along (flat: across the page) and twice as long as across,
+// and at most a tenth of its columns (rows) crossing a black run longer than
+// half a character.
 bool isSlantedStroke(const Outline& box, const LayoutContext& context, bool flat) {
     const CPICT_INFO* image = context.image;
     if (image == nullptr || image->bits == nullptr) return false;
     const std::int64_t along = flat ? widthOf(box) : heightOf(box);
     const std::int64_t charAlong = flat ? context.charWidth : context.charHeight;
     const std::int64_t charAcross = flat ? context.charHeight : context.charWidth;
-    if (along * 100 <= charAlong * kSlantedStrokeMinPercent) return false;
+    const std::int64_t across = flat ? heightOf(box) : widthOf(box);
+    if (along * 100 <= charAlong * kSlantedStrokeMinPercent || along < across * kSlantedStrokeAspect) return false;
     LayoutRect clipped = rectOf(box);
     if (!bitrows::orderAndClip(&clipped, bitrows::lastColumn(image), image->height - 1)) return false;
     const std::int32_t first = flat ? clipped.left : clipped.top, last = flat ? clipped.right : clipped.bottom;

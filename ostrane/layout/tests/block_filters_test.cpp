@@ -234,6 +234,8 @@ TEST_F(EdgeLitterOnPageTest, DropEdgeLitterLinesLooksAtTheInk) {
         {"a sliver one pixel wide goes", {{{20, 100, 20, 129, 1}}}, false},
         {"a lone digit one of a thin face stays", {{{20, 100, 20, 129, 2}}}, true},
         {"a line of text joined to its underline stays", {stems}, true},
+        {"a character of flat strokes two characters wide stays",
+         {{{300, 400, 339, 400, 3}, {304, 412, 335, 412, 3}, {300, 426, 339, 426, 3}, {318, 403, 318, 411, 3}}}, true},
     };
     for (const InkedLitterCase& row : cases) {
         SCOPED_TRACE(row.name);
