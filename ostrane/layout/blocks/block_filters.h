@@ -29,9 +29,10 @@ int dropLinesWithoutTallBox(LayoutContext& context);
 // (specks, and strokes of any length) and that stand clear of the text lines,
 // none within a character of them, or none overlapping them where they hold
 // a flat stroke longer than 1.5 characters (a page's top or bottom edge).
-// With the page image, a box longer than a character also counts as thin
-// when at most a tenth of its columns (rows) cross a black run longer than
-// half a character: an edge at a slant, or the stacked edges of sheets.
+// With the page image, a box longer than a character and twice as long as
+// across also counts as thin when at most a tenth of its columns (rows)
+// cross a black run longer than half a character: an edge at a slant, or the
+// stacked edges of sheets.
 // Kept as text: a lone stroke of a character's length (between half and 1.5
 // characters: "1", "ー") at least 0.15 mm thick on average, pieces that
 // together are thicker than half a character both ways, a character long one
