@@ -47,8 +47,8 @@ constexpr int kSlantedStrokeThickPercent = 10;
 // are the grains of an edge.
 constexpr int kBrokenRowMaxChars = 3;
 // The stem of a character standing alone ("1", "l", "|") is printed at least
-// 0.15 mm thick (half of a usual stem); a stroke thinner on average is a
-// sliver of an edge, 0.1 mm.
+// 0.15 mm thick (half of a usual stem), in 0.1 mm; a stroke thinner on
+// average is a sliver of an edge.
 constexpr double kMinStemTenths = 1.5;
 constexpr double kTenthsOfMillimetrePerInch = 254.0;
 // A character is between half a character and one and a half characters
