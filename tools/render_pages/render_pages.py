@@ -168,6 +168,9 @@ class PageRequest:
     defocus: float = 0.0              # defocus of the PNG: radius of the blur disk in pixels
     spread: bool = False              # two facing pages of a book on a scanner bed
     fold_clips: bool = False          # spreads: black clips over the fold at top and bottom
+    sheets: int = 0                   # spreads: the other leaves' edges as this many separate sheets; 0: one streaked band
+    dark_bed: bool = False            # spreads: a dark bed round the book, as on a scan from film
+    deep_fold: bool = False           # spreads: a wider fold with a deep shadow, as in a tight binding
 
 
 class RenderedPage(NamedTuple):
@@ -918,12 +921,13 @@ def scan_like(gray: np.ndarray, blur: float, noise: float, jpeg: int, seed: int)
 
 # ---------------------------------------------------------------- geometry and camera
 
-def rotate_page(gray: np.ndarray, ink: np.ndarray, boxes: list, degrees: float) -> tuple:
+def rotate_page(gray: np.ndarray, ink: np.ndarray, boxes: list, degrees: float, fill: int = 255) -> tuple:
     """Rotates the page counter-clockwise by any angle about its centre onto a canvas that holds
-    it all (white corners). Character boxes become the bounding boxes of their turned corners."""
+    it all (corners of the fill gray). Character boxes become the bounding boxes of their turned
+    corners."""
     height, width = gray.shape
     turned_gray = np.asarray(Image.fromarray(gray, mode='L').rotate(
-        degrees, resample=Image.BICUBIC, expand=True, fillcolor=255))
+        degrees, resample=Image.BICUBIC, expand=True, fillcolor=fill))
     turned_ink = np.asarray(Image.fromarray(ink.astype(np.uint8) * 255, mode='L').rotate(
         degrees, resample=Image.NEAREST, expand=True, fillcolor=0)) > 127
     new_height, new_width = turned_gray.shape
@@ -1046,6 +1050,19 @@ FOLD_SHADOW_REACH = (0.02, 0.06)
 # The fold itself: a dark band between the pages, width as a fraction of the page width.
 FOLD_WIDTH = (0.006, 0.02)
 FOLD_TONE = (10, 60)
+# A deep fold (--deep-fold): a wider band and a shadow that darkens the paper nearly to
+# black and reaches further into the page.
+DEEP_FOLD_WIDTH = (0.02, 0.05)
+DEEP_FOLD_SHADOW_DEPTH = (0.8, 0.95)
+DEEP_FOLD_SHADOW_REACH = (0.05, 0.12)
+# A dark bed (--dark-bed) round the book, as microfilm scans show it.
+DARK_BED_TONE = (10, 60)
+# Separate sheet edges (--sheets N): each sheet's edge is a dark line this share of the
+# sheet pitch wide with the lit paper edge between; the sheets' ends stagger by up to
+# this share of the stack's width along the side.
+SHEET_PITCH_PX = (3.0, 7.0)
+SHEET_LINE_SHARE = 0.4
+SHEET_END_STAGGER = 2.0
 # Black clips holding the book open over the fold: width as a fraction of the page width,
 # and how far past the page's top or bottom edge into the page, as a fraction of its height.
 CLIP_WIDTH = (0.015, 0.03)
@@ -1095,6 +1112,35 @@ def fade(distance: np.ndarray, depth: float, reach: float) -> np.ndarray:
     return 1.0 - depth * np.exp(-np.maximum(distance, 0.0) / max(reach, 1.0))
 
 
+def draw_sheet_edges(canvas: np.ndarray, rng: np.random.RandomState, sheets: int, pitch: float,
+                     line_tone: float, paper_tone: float, outer_x: int, outer_left: bool, top: int,
+                     bottom: int, left: int, right: int) -> np.ndarray:
+    """The edges of the other leaves as separate sheets past the page's outer side (stepping
+    outwards) and below its bottom (stepping down): each a dark line with the lit edge of the
+    paper beside it; each sheet ends a little higher or lower than the next along the side."""
+    height, width = canvas.shape
+    xs = np.arange(width)[None, :].astype(np.float64)
+    ys = np.arange(height)[:, None].astype(np.float64)
+    line = max(1.0, SHEET_LINE_SHARE * pitch)
+    stagger = SHEET_END_STAGGER * pitch
+    # Outermost sheet first, so that the inner ones lie over it.
+    for sheet in range(sheets, 0, -1):
+        reach = sheet * pitch
+        sheet_top = top - rng.uniform(0, stagger) + reach / 3
+        sheet_bottom = bottom + reach
+        edge_x = outer_x - reach if outer_left else outer_x + reach
+        x0, x1 = (edge_x, outer_x) if outer_left else (outer_x, edge_x)
+        beside = (ys >= sheet_top) & (ys <= sheet_bottom) & (xs >= x0) & (xs < x1)
+        below = (ys > bottom) & (ys <= sheet_bottom) & (xs >= left) & (xs < right)
+        tone = line_tone + rng.uniform(0, 40)
+        canvas = np.where(beside | below, paper_tone * rng.uniform(0.75, 0.95), canvas)
+        stroke_x = (np.abs(xs - (edge_x + (line / 2 if outer_left else -line / 2))) <= line / 2)
+        stroke_y = np.abs(ys - (sheet_bottom - line / 2)) <= line / 2
+        edge = (beside & stroke_x) | ((beside | below) & stroke_y & (xs >= min(x0, left)) & (xs < max(x1, right)))
+        canvas = np.where(edge, np.minimum(canvas, tone), canvas)
+    return canvas
+
+
 def render_spread(request: PageRequest, out_dir: str, name: str) -> RenderedPage:
     """Two facing pages on a scanner bed: gray paper, the stacked leaves' dark edges and a
     shadow at the outer sides, the fold as a dark band with its shadow, optionally black
@@ -1105,7 +1151,8 @@ def render_spread(request: PageRequest, out_dir: str, name: str) -> RenderedPage
     side, top = round(BED_MARGIN_SIDE * page_width), round(BED_MARGIN_TOP * page_height)
     width, height = 2 * (page_width + side), page_height + 2 * top
     fold_x = side + page_width
-    canvas = np.full((height, width), pick(BED_TONE))
+    bed_tone = pick(DARK_BED_TONE if request.dark_bed else BED_TONE)
+    canvas = np.full((height, width), bed_tone)
 
     paragraphs = spread_paragraphs(request)
     # The right page starts at another paragraph of the repeated sample.
@@ -1121,8 +1168,12 @@ def render_spread(request: PageRequest, out_dir: str, name: str) -> RenderedPage
     ys = np.arange(height)[:, None].astype(np.float64)
     paper_tone = pick(PAPER_TONE)
     outer_depth, outer_reach = pick(OUTER_SHADOW_DEPTH), pick(OUTER_SHADOW_REACH) * page_width
-    fold_depth, fold_reach = pick(FOLD_SHADOW_DEPTH), pick(FOLD_SHADOW_REACH) * page_width
+    fold_depth = pick(DEEP_FOLD_SHADOW_DEPTH if request.deep_fold else FOLD_SHADOW_DEPTH)
+    fold_reach = pick(DEEP_FOLD_SHADOW_REACH if request.deep_fold else FOLD_SHADOW_REACH) * page_width
     stack_width = pick(PAGE_STACK_WIDTH) * page_width
+    if request.sheets:
+        sheet_pitch = pick(SHEET_PITCH_PX) * request.dpi / 300.0
+        stack_width = request.sheets * sheet_pitch
     stack_tone = pick(PAGE_STACK_TONE)
     placed = []
     for index, page in enumerate(pages):
@@ -1137,8 +1188,13 @@ def render_spread(request: PageRequest, out_dir: str, name: str) -> RenderedPage
         below = ((ys > top + page_height) & (ys <= top + page_height + stack_width / 2)
                  & (xs >= min(outer_x, fold_x)) & (xs < max(outer_x, fold_x)))
         # The leaves' edges run along the side: streaks vary across it, not along it.
-        streaks = stack_tone + rng.uniform(0, 50, width)[None, :]
-        canvas = np.where(beside | below, np.minimum(canvas, streaks), canvas)
+        if request.sheets:
+            canvas = draw_sheet_edges(canvas, rng, request.sheets, sheet_pitch, stack_tone, paper_tone,
+                                      outer_x, index == 0, top, top + page_height, min(outer_x, fold_x),
+                                      max(outer_x, fold_x))
+        else:
+            streaks = stack_tone + rng.uniform(0, 50, width)[None, :]
+            canvas = np.where(beside | below, np.minimum(canvas, streaks), canvas)
         light = (fade(np.abs(xs - outer_x), outer_depth, outer_reach)
                  * fade(np.abs(xs - fold_x), fold_depth, fold_reach))
         region = canvas[y0:y0 + page_h, x0:x0 + page_w]
@@ -1149,7 +1205,7 @@ def render_spread(request: PageRequest, out_dir: str, name: str) -> RenderedPage
             for b in page.boxes]))
 
     # The fold between the pages, and the clips over it.
-    fold_half = pick(FOLD_WIDTH) * page_width / 2
+    fold_half = pick(DEEP_FOLD_WIDTH if request.deep_fold else FOLD_WIDTH) * page_width / 2
     in_fold = (np.abs(xs - fold_x) <= fold_half) & (ys >= top) & (ys < top + page_height)
     canvas = np.where(in_fold, np.minimum(canvas, pick(FOLD_TONE)), canvas)
     if request.fold_clips:
@@ -1159,20 +1215,25 @@ def render_spread(request: PageRequest, out_dir: str, name: str) -> RenderedPage
                                                        | (ys >= top + page_height - overlap))
         canvas = np.where(clipped, 0.0, canvas)
 
-    boxes, truth, lines = [], [], []
+    boxes, directions, lines = [], [], []
     for index in ((1, 0) if request.kind == 'vertical' else (0, 1)):
         page = placed[index]
         offset = len(lines)
         lines += page.lines
+        directions += page.directions
         for box in page.boxes:
             boxes.append(box._replace(line=box.line + offset if box.line >= 0 else -1))
-        for line_index, direction in enumerate(page.directions):
-            own = [b for b in page.boxes if b.line == line_index]
-            if own:
-                truth.append(TextLineTruth(direction, min(b.left for b in own), min(b.top for b in own),
-                                           max(b.right for b in own), max(b.bottom for b in own)))
 
     gray = np.clip(np.round(canvas), 0, 255).astype(np.uint8)
+    if request.rotate:
+        # The book laid on the bed at a slant: the corners are bed.
+        gray, _, boxes = rotate_page(gray, gray < INK_THRESHOLD, boxes, request.rotate, fill=round(bed_tone))
+    truth = []
+    for line_index, direction in enumerate(directions):
+        own = [b for b in boxes if b.line == line_index]
+        if own:
+            truth.append(TextLineTruth(direction, min(b.left for b in own), min(b.top for b in own),
+                                       max(b.right for b in own), max(b.bottom for b in own)))
     rendered = write_page(request, out_dir, name, gray, gray < INK_THRESHOLD, lines, boxes)
     write_rule_truth([], os.path.join(out_dir, name + '.lines.tsv'))
     write_text_lines(truth, os.path.join(out_dir, name + '.textlines.tsv'))
@@ -1252,10 +1313,12 @@ def resolved(request: PageRequest) -> PageRequest:
         raise ValueError('turn is a multiple of 90 degrees')
     if request.shake < 0 or request.defocus < 0:
         raise ValueError('shake and defocus must not be negative')
-    if request.spread and (request.kind not in SPREAD_KINDS or request.rotate or request.turn % 360):
-        raise ValueError(f'spreads are of {", ".join(SPREAD_KINDS)} pages, neither rotated nor turned')
-    if request.fold_clips and not request.spread:
-        raise ValueError('fold clips go with a spread')
+    if request.spread and (request.kind not in SPREAD_KINDS or request.turn % 360):
+        raise ValueError(f'spreads are of {", ".join(SPREAD_KINDS)} pages, not turned')
+    if (request.fold_clips or request.sheets or request.dark_bed or request.deep_fold) and not request.spread:
+        raise ValueError('fold clips, sheets, a dark bed and a deep fold go with a spread')
+    if request.sheets < 0:
+        raise ValueError('sheets must not be negative')
     text = SAMPLES[request.kind] if request.text is None else request.text
     return dataclasses.replace(request, font=font, text=text)
 
@@ -1370,6 +1433,13 @@ def parse_arguments(argv: list) -> argparse.Namespace:
                              'the text lines\' boxes go to NAME.textlines.tsv')
     parser.add_argument('--fold-clips', action='store_true',
                         help='spreads: black clips over the fold at the top and bottom')
+    parser.add_argument('--sheets', type=int, default=defaults.sheets, metavar='N',
+                        help='spreads: the edges of the other leaves as N separate sheets, each a dark '
+                             'line past the outer side and the bottom (default: one streaked band)')
+    parser.add_argument('--dark-bed', action='store_true',
+                        help='spreads: a dark bed round the book, as on a scan from film')
+    parser.add_argument('--deep-fold', action='store_true',
+                        help='spreads: a wider fold whose shadow darkens the paper nearly to black')
     parser.add_argument('--out', default='.', metavar='DIR')
     parser.add_argument('--name', help='base name of the files (default: the kind)')
     return parser.parse_args(argv)
@@ -1393,7 +1463,8 @@ def main(argv: list) -> int:
             underline=args.underline, boxed_title=args.boxed_title, text_frame=args.text_frame, tiers=args.tiers, ruby=args.ruby,
             tier_rule=args.tier_rule, touching_rule=args.touching_rule, rotate=args.rotate, turn=args.turn,
             shake=args.shake, shake_angle=args.shake_angle, defocus=args.defocus,
-            spread=args.spread, fold_clips=args.fold_clips)
+            spread=args.spread, fold_clips=args.fold_clips, sheets=args.sheets, dark_bed=args.dark_bed,
+            deep_fold=args.deep_fold)
     except (OSError, ValueError) as error:
         print(f'render_pages: {error}', file=sys.stderr)
         return 1

@@ -522,10 +522,52 @@ class SpreadTest(PageTestCase):
         with open(first.png, 'rb') as fa, open(other.png, 'rb') as fc:
             self.assertNotEqual(fa.read(), fc.read())
 
+    def test_sheets_dark_bed_and_deep_fold(self):
+        plain = self.render('look_plain', kind='horizontal', spread=True, **self.SETTINGS)
+        looks = self.render('look_more', kind='horizontal', spread=True, sheets=5, dark_bed=True, deep_fold=True,
+                            **self.SETTINGS)
+        page_width, page_height = render_pages.page_pixels('500x700', 100)
+        side = round(render_pages.BED_MARGIN_SIDE * page_width)
+        top = round(render_pages.BED_MARGIN_TOP * page_height)
+        with Image.open(plain.png) as a, Image.open(looks.png) as b:
+            plain_gray, gray = np.asarray(a).astype(int), np.asarray(b).astype(int)
+        middle = gray.shape[1] // 2
+        paper = np.median(gray[top + page_height // 2:top + page_height // 2 + 20, side + 5:side + 15])
+        self.assertLess(np.median(gray[:top // 2, :side // 2]), paper - 100, 'the bed is dark')
+        # Past the left page's outer side, across the stack at mid height: a dark line per sheet.
+        stack = gray[top + page_height // 2, side - 5 * 7:side]
+        dark = stack < (stack.max() + stack.min()) / 2
+        self.assertEqual(int(np.sum(dark[1:] & ~dark[:-1]) + dark[0]), 5, 'five separate sheet edges')
+        # A fold shadow deeper and wider than the plain one, a tenth of the page from the fold.
+        row = slice(top + 30, top + page_height - 30)
+        near = slice(middle - page_width // 10 - 3, middle - page_width // 10 + 3)
+        self.assertLess(np.median(gray[row, near]), np.median(plain_gray[row, near]) - 20)
+
+    def test_turned_spread_keeps_line_boxes_round_their_characters(self):
+        page = self.render('spread_turned', kind='english', spread=True, rotate=1.5, **self.SETTINGS)
+        boxes = read_boxes(page.boxes)
+        truth = self.read_text_lines(page)
+        for (direction, *rect), own in zip(truth, lines_of(boxes)):
+            self.assertEqual(rect, [min(b['left'] for b in own), min(b['top'] for b in own),
+                                    max(b['right'] for b in own), max(b['bottom'] for b in own)])
+        ink = read_ink(page.tiff)
+        self.assertTrue(all(ink[b['top']:b['bottom'] + 1, b['left']:b['right'] + 1].any() for b in boxes),
+                        'every box lies on its turned character')
+        # The lines run at the slant: a long line's ends stand at different heights.
+        longest = max(lines_of(boxes), key=len)
+        self.assertGreater(abs(centre(longest[0], 'y') - centre(longest[-1], 'y')), 3)
+        with Image.open(page.png) as image:
+            gray = np.asarray(image).astype(int)
+        self.assertGreater(gray[0, 0], 200, 'the corners the turn opens are bed')
+
     def test_bad_spread_choices_fail(self):
         for settings, message in ((dict(kind='table', spread=True), 'spreads are of'),
-                                  (dict(kind='vertical', spread=True, rotate=3), 'spreads are of'),
-                                  (dict(kind='horizontal', fold_clips=True), 'fold clips go with a spread')):
+                                  (dict(kind='vertical', spread=True, turn=90), 'spreads are of'),
+                                  (dict(kind='horizontal', fold_clips=True), 'go with a spread'),
+                                  (dict(kind='horizontal', sheets=3), 'go with a spread'),
+                                  (dict(kind='horizontal', dark_bed=True), 'go with a spread'),
+                                  (dict(kind='horizontal', deep_fold=True), 'go with a spread'),
+                                  (dict(kind='horizontal', spread=True, sheets=-1), 'sheets must not be negative')):
             with self.subTest(settings=settings), self.assertRaisesRegex(ValueError, message):
                 self.render('bad_spread', page='400x400', margin='5mm', **settings)
 

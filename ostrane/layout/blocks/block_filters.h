@@ -29,9 +29,14 @@ int dropLinesWithoutTallBox(LayoutContext& context);
 // (specks, and strokes of any length) and that stand clear of the text lines,
 // none within a character of them, or none overlapping them where they hold
 // a flat stroke longer than 1.5 characters (a page's top or bottom edge).
+// With the page image, a box longer than a character and twice as long as
+// across also counts as thin when at most a tenth of its columns (rows)
+// cross a black run longer than half a character: an edge at a slant, or the
+// stacked edges of sheets.
 // Kept as text: a lone stroke of a character's length (between half and 1.5
-// characters: "1", "ー") and pieces that together are thicker than half a
-// character both ways and a character long one way (a faint page number, or
+// characters: "1", "ー") at least 0.15 mm thick on average, pieces that
+// together are thicker than half a character both ways, a character long one
+// way and at most three characters long both ways (a faint page number, or
 // one of half-wide digits), a row of three or more small marks ("* * *");
 // specks beside them do not count. Then refits the
 // blocks. Works on the lines of either direction.

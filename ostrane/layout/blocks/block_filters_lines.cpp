@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "layout/image/bitimage_rows.h"  // for bitrows::pixel
 #include "records/status.h"           // for kSuccess, kOutOfMemory
 #include "layout/pictures/block_area_kind.h"  // for classifyBlockArea, isPictureKind
 #include "layout/blocks/block_filters.h"
@@ -30,6 +31,26 @@ constexpr double kTallBoxTenths = 7;
 // flat character but a dash is) marks the line as an edge stroke.
 constexpr int kLitterThinPercent = 50;
 constexpr int kLitterLongFlatPercent = 150;
+// A page edge lying at a slant binarises into a long stroke whose box grows
+// with the slope while the stroke stays thin, and the edges of stacked sheets
+// into parallel thin strokes: a box longer than a character and at least
+// twice as long as it is wide across is such a stroke when at most a tenth of
+// its columns (rows, for an upright one) hold a black run longer than half a
+// character across. A line of text, even one joined to its underline, has
+// the stems of its characters across it; a character of flat strokes ("三",
+// "表") is about as high as it is wide.
+constexpr int kSlantedStrokeMinPercent = 100;
+constexpr std::int64_t kSlantedStrokeAspect = 2;
+constexpr int kSlantedStrokeThickPercent = 10;
+// Thin pieces reaching over more than three characters along the line are no
+// character broken by a faint print nor a page number of narrow digits: they
+// are the grains of an edge.
+constexpr int kBrokenRowMaxChars = 3;
+// The stem of a character standing alone ("1", "l", "|") is printed at least
+// 0.15 mm thick (half of a usual stem), in 0.1 mm; a stroke thinner on
+// average is a sliver of an edge.
+constexpr double kMinStemTenths = 1.5;
+constexpr double kTenthsOfMillimetrePerInch = 254.0;
 // A character is between half a character and one and a half characters
 // long either way: a line of one stroke of that length may be a character
 // standing alone ("1", "l", "I", "|", "-", "一", "ー").
@@ -91,6 +112,55 @@ bool isCharacterLong(std::int64_t extent, std::int64_t charExtent) {
     return extent * 100 >= charExtent * kCharacterMinPercent && extent * 100 <= charExtent * kCharacterMaxPercent;
 }
 
+// The longest run of black pixels across the box at position `at` along it
+// (a column of a flat box, a row of an upright one).
+std::int64_t longestRunAcross(const CPICT_INFO* image, const LayoutRect& box, bool flat, std::int32_t at) {
+    std::int64_t longest = 0, run = 0;
+    const std::int32_t from = flat ? box.top : box.left, to = flat ? box.bottom : box.right;
+    for (std::int32_t across = from; across <= to; ++across) {
+        const bool black = flat ? bitrows::pixel(image, at, across) : bitrows::pixel(image, across, at);
+        run = black ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// Whether the box is one or more long thin strokes lying at a slant: longer
+// than a character along (flat: across the page) and twice as long as across,
+// and at most a tenth of its columns (rows) crossing a black run longer than
+// half a character.
+bool isSlantedStroke(const Outline& box, const LayoutContext& context, bool flat) {
+    const CPICT_INFO* image = context.image;
+    if (image == nullptr || image->bits == nullptr) return false;
+    const std::int64_t along = flat ? widthOf(box) : heightOf(box);
+    const std::int64_t charAlong = flat ? context.charWidth : context.charHeight;
+    const std::int64_t charAcross = flat ? context.charHeight : context.charWidth;
+    const std::int64_t across = flat ? heightOf(box) : widthOf(box);
+    if (along * 100 <= charAlong * kSlantedStrokeMinPercent || along < across * kSlantedStrokeAspect) return false;
+    LayoutRect clipped = rectOf(box);
+    if (!bitrows::orderAndClip(&clipped, bitrows::lastColumn(image), image->height - 1)) return false;
+    const std::int32_t first = flat ? clipped.left : clipped.top, last = flat ? clipped.right : clipped.bottom;
+    std::int64_t thick = 0;
+    for (std::int32_t at = first; at <= last; ++at)
+        if (!isThin(longestRunAcross(image, clipped, flat, at), charAcross)) ++thick;
+    return thick * 100 <= along * kSlantedStrokeThickPercent;
+}
+
+// Whether the stroke's mean thickness (its black pixels over its length) is
+// at least a printed stem's.
+bool isStemThick(const LayoutContext& context, const LayoutRect& stroke) {
+    const CPICT_INFO* image = context.image;
+    LayoutRect clipped = stroke;
+    if (image == nullptr || image->bits == nullptr ||
+        !bitrows::orderAndClip(&clipped, bitrows::lastColumn(image), image->height - 1))
+        return true;
+    std::int64_t black = 0;
+    for (std::int32_t y = clipped.top; y <= clipped.bottom; ++y)
+        for (std::int32_t x = clipped.left; x <= clipped.right; ++x) black += bitrows::pixel(image, x, y) ? 1 : 0;
+    const double length = std::max(widthOf(stroke), heightOf(stroke));
+    return static_cast<double>(black) >= length * areaDpi(context) * kMinStemTenths / kTenthsOfMillimetrePerInch;
+}
+
 // Whether the rectangle is a stroke of a character's length.
 bool isLoneStroke(const LayoutRect& r, const LayoutContext& context) {
     const std::int64_t width = widthOf(r), height = heightOf(r);
@@ -137,19 +207,20 @@ Litter litterOf(const Outline& line, const LayoutContext& context) {
     bool flatStroke = false;
     for (const Outline* box = line.subOutlines->next; box != line.subOutlines; box = box->next) {
         const std::int64_t width = widthOf(*box), height = heightOf(*box);
-        const bool flat = isThin(height, charHeight);
-        if (!flat && !isThin(width, charWidth)) return Litter::None;
+        const bool flat = isThin(height, charHeight) || isSlantedStroke(*box, context, true);
+        if (!flat && !isThin(width, charWidth) && !isSlantedStroke(*box, context, false)) return Litter::None;
         flatStroke = flatStroke || (flat && width * 100 > charWidth * kLitterLongFlatPercent);
         if (isSpeckSized(*box, context)) continue;
         extent = strokes++ == 0 ? rectOf(*box) : unite(extent, *box);
     }
     if (flatStroke) return Litter::FlatStroke;
-    if (strokes == 1 && isLoneStroke(extent, context)) return Litter::None;
+    if (strokes == 1 && isLoneStroke(extent, context) && isStemThick(context, extent)) return Litter::None;
     // Thin pieces that are together thick both ways and a character long
     // one way are a character broken up by a faint print, or a row of narrow
     // characters (the digits of a page number are half a character wide).
     const std::int64_t width = widthOf(extent), height = heightOf(extent);
-    if (strokes > 0 && !isThin(width, charWidth) && !isThin(height, charHeight) &&
+    const bool shortRow = width <= charWidth * kBrokenRowMaxChars && height <= charHeight * kBrokenRowMaxChars;
+    if (strokes > 0 && shortRow && !isThin(width, charWidth) && !isThin(height, charHeight) &&
         (isCharacterLong(width, charWidth) || isCharacterLong(height, charHeight)))
         return Litter::None;
     if (isRowOfMarks(line, context)) return Litter::None;

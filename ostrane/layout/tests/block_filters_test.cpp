@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -147,6 +148,8 @@ TEST_F(BlockFiltersTest, DropEdgeLitterLines) {
         {"an upright row of small marks stays", {{600, 400, 609, 412}, {601, 440, 610, 452}, {600, 480, 609, 492}}, true},
         {"small grains out of line go", {{300, 400, 309, 412}, {330, 420, 339, 432}, {360, 440, 369, 452}}, false},
         {"two small marks are no row and go", {{300, 400, 309, 412}, {330, 401, 339, 413}}, false},
+        {"grains along a slanted edge over more than three characters go",
+         {{100, 100, 129, 111}, {135, 104, 164, 115}, {170, 108, 199, 119}, {205, 112, 234, 123}}, false},
     };
     for (const LitterCase& row : cases) {
         SCOPED_TRACE(row.name);
@@ -163,6 +166,97 @@ TEST_F(BlockFiltersTest, DropEdgeLitterLines) {
         block->left = line->left, block->top = line->top, block->right = line->right, block->bottom = line->bottom;
         ASSERT_EQ(ostrane::dropEdgeLitterLines(context), 1);
         EXPECT_EQ(ostrane::countOutlines(list(ostrane::outlines)), row.stays ? 2 : 1) << "a block without lines goes";
+        ostrane::releaseOutlines(&list(ostrane::outlines));
+    }
+}
+
+// The same page with ink: a stroke runs from (x0, y0) to (x1, y1) and is
+// `thick` px across (down for a flat one, rightwards for an upright one).
+struct Stroke {
+    int x0, y0, x1, y1, thick;
+};
+using StrokeBox = std::vector<Stroke>;  // one box: the bounds of its strokes' ink
+struct InkedLitterCase {
+    const char* name;
+    std::vector<StrokeBox> boxes;  // one more line of these boxes
+    bool stays;
+};
+
+class EdgeLitterOnPageTest : public BlockFiltersTest {
+protected:
+    static constexpr int kBytesPerRow = 100, kSize = 800;
+    void SetUp() override {
+        BlockFiltersTest::SetUp();
+        image.bits = bits.data();
+        image.width = kSize;
+        image.bytesPerRow = kBytesPerRow;
+        image.height = kSize;
+        image.bitsPerPixel = 1;
+    }
+    void TearDown() override {
+        image.bits = nullptr;
+        BlockFiltersTest::TearDown();
+    }
+    void paint(int x, int y, Rect* bounds) {
+        bits[y * kBytesPerRow + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        *bounds = {std::min(bounds->left, x), std::min(bounds->top, y), std::max(bounds->right, x),
+                   std::max(bounds->bottom, y)};
+    }
+    // Paints the strokes; returns the bounds of their ink.
+    Rect paint(const StrokeBox& strokes) {
+        Rect bounds{kSize, kSize, -1, -1};
+        for (const Stroke& s : strokes) {
+            const bool flat = s.x1 - s.x0 >= s.y1 - s.y0;
+            const int length = flat ? s.x1 - s.x0 : s.y1 - s.y0;
+            for (int along = 0; along <= length; ++along) {
+                const int shift = length == 0 ? 0 : along * (flat ? s.y1 - s.y0 : s.x1 - s.x0) / length;
+                for (int across = 0; across < s.thick; ++across) {
+                    if (flat) paint(s.x0 + along, s.y0 + shift + across, &bounds);
+                    else paint(s.x0 + shift + across, s.y0 + along, &bounds);
+                }
+            }
+        }
+        return bounds;
+    }
+    std::vector<std::uint8_t> bits = std::vector<std::uint8_t>(kBytesPerRow * kSize, 0);
+};
+
+// 0.15 mm at 250 dpi is 1.5 px: the thinnest stem of a lone character is 2 px.
+TEST_F(EdgeLitterOnPageTest, DropEdgeLitterLinesLooksAtTheInk) {
+    std::vector<Stroke> stems{{200, 300, 200, 326, 4}};
+    for (int x = 226; x < 480; x += 26) stems.push_back({x, 300, x, 326, 4});
+    stems.push_back({200, 327, 487, 327, 3});
+    const InkedLitterCase cases[] = {
+        {"a page's top edge at a slant goes close above the text", {{{150, 170, 450, 186, 3}}}, false},
+        {"the edges of stacked sheets below the page go",
+         {{{100, 300, 400, 310, 2}, {100, 305, 400, 315, 2}, {100, 310, 400, 320, 2}}}, false},
+        {"a page's side edge at a slant goes", {{{30, 100, 46, 400, 3}}}, false},
+        {"a sliver one pixel wide goes", {{{20, 100, 20, 129, 1}}}, false},
+        {"a lone digit one of a thin face stays", {{{20, 100, 20, 129, 2}}}, true},
+        {"a line of text joined to its underline stays", {stems}, true},
+        {"a character of flat strokes two characters wide stays",
+         {{{300, 400, 339, 400, 3}, {304, 412, 335, 412, 3}, {300, 426, 339, 426, 3}, {318, 403, 318, 411, 3}}}, true},
+    };
+    for (const InkedLitterCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::fill(bits.begin(), bits.end(), 0);
+        addLineOfBoxes(200, 200, 19, 20, 30, 26);
+        Outline* block = nullptr;
+        Outline* line = nullptr;
+        for (const StrokeBox& strokes : row.boxes) {
+            const Rect box = paint(strokes);
+            if (block == nullptr) {
+                block = appendOutlineList(&list(ostrane::outlines), box);
+                line = appendOutlineList(&block->subOutlines, box);
+            }
+            appendOutlineList(&line->subOutlines, box);
+            line->left = block->left = std::min(line->left, box.left);
+            line->top = block->top = std::min(line->top, box.top);
+            line->right = block->right = std::max(line->right, box.right);
+            line->bottom = block->bottom = std::max(line->bottom, box.bottom);
+        }
+        ASSERT_EQ(ostrane::dropEdgeLitterLines(context), 1);
+        EXPECT_EQ(ostrane::countOutlines(list(ostrane::outlines)), row.stays ? 2 : 1);
         ostrane::releaseOutlines(&list(ostrane::outlines));
     }
 }
