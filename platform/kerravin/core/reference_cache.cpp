@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -108,16 +107,23 @@ std::shared_ptr<const FileMapping> mapFile(const std::filesystem::path& path) {
     return std::make_shared<const FileMapping>(address, static_cast<std::size_t>(status.st_size));
 }
 
-// Every file: its magic, the key's length, the key, the contents' length
-// and checksum, zeros up to the contents' alignment, the contents.
-struct Header {
-    std::uint32_t keyLength;
-    std::uint64_t length;
-    std::uint64_t checksum;
-};
-
+// Where a file's contents start: after its magic, the key's length, the
+// key, the contents' length and checksum, and zeros up to kStoredAlignment.
 constexpr std::size_t contentsOffset(std::size_t keyLength) {
     return alignedUp(sizeof kShapesMagic + sizeof(std::uint32_t) + keyLength + 2 * sizeof(std::uint64_t));
+}
+
+// The header of the file that holds contents under key.
+std::string headerOf(const char (&magic)[8], const std::string& key, std::span<const char> contents) {
+    const auto keyLength = static_cast<std::uint32_t>(key.size());
+    const std::uint64_t length = contents.size(), checksum = checksumOf(contents);
+    std::string header(magic, sizeof magic);
+    header.append(reinterpret_cast<const char*>(&keyLength), sizeof keyLength);
+    header += key;
+    header.append(reinterpret_cast<const char*>(&length), sizeof length);
+    header.append(reinterpret_cast<const char*>(&checksum), sizeof checksum);
+    header.resize(contentsOffset(key.size()), '\0');
+    return header;
 }
 
 // The contents of the file stored under key with that magic, where they
@@ -130,20 +136,12 @@ std::optional<HeldBytes> loadContents(const char (&magic)[8], const std::string&
     if (!mapping) return std::nullopt;
     const std::span<const char> file = mapping->bytes();
     const std::size_t offset = contentsOffset(key.size());
+    // A file of another kind is left before its contents are read.
     if (file.size() < offset || std::memcmp(file.data(), magic, sizeof magic) != 0) return std::nullopt;
-    Header header;
-    const char* at = file.data() + sizeof magic;
-    std::memcpy(&header.keyLength, at, sizeof header.keyLength);
-    at += sizeof header.keyLength;
-    if (header.keyLength != key.size() || std::memcmp(at, key.data(), key.size()) != 0) return std::nullopt;
-    at += key.size();
-    std::memcpy(&header.length, at, sizeof header.length);
-    std::memcpy(&header.checksum, at + sizeof header.length, sizeof header.checksum);
-    at += sizeof header.length + sizeof header.checksum;
+    // The whole header as storing these contents under key writes it: the
+    // key, the length, the checksum and the zeros.
     const std::span<const char> contents = file.subspan(offset);
-    if (header.length != contents.size() || std::any_of(at, contents.data(), [](char c) { return c != 0; }) ||
-        checksumOf(contents) != header.checksum)
-        return std::nullopt;
+    if (std::memcmp(file.data(), headerOf(magic, key, contents).data(), offset) != 0) return std::nullopt;
     return HeldBytes{contents, mapping};
 }
 
@@ -163,15 +161,8 @@ void storeContents(const char (&magic)[8], const std::string& key, std::span<con
     partial += suffix;
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        const Header header{static_cast<std::uint32_t>(key.size()), contents.size(), checksumOf(contents)};
-        out.write(magic, sizeof magic);
-        out.write(reinterpret_cast<const char*>(&header.keyLength), sizeof header.keyLength);
-        out.write(key.data(), static_cast<std::streamsize>(key.size()));
-        out.write(reinterpret_cast<const char*>(&header.length), sizeof header.length);
-        out.write(reinterpret_cast<const char*>(&header.checksum), sizeof header.checksum);
-        const std::size_t written = sizeof magic + sizeof header.keyLength + key.size() + sizeof header.length + sizeof header.checksum;
-        const std::vector<char> zeros(contentsOffset(key.size()) - written, '\0');
-        out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+        const std::string header = headerOf(magic, key, contents);
+        out.write(header.data(), static_cast<std::streamsize>(header.size()));
         out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
         if (!out.flush()) {
             out.close();
