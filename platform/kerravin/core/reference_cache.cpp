@@ -42,10 +42,10 @@ std::uint64_t hashOf(const void* data, std::size_t size, std::uint64_t hash = kH
     return hash;
 }
 
-// The same hash taken eight bytes at a time in four chains (the words in
-// turn), folded in order at the end: the checksum of megabytes of shapes
-// and tables at four multiplications at once rather than one after the
-// other.
+// The hash's step taken on eight bytes at a time in four chains (the words
+// in turn), the chains folded in order at the end: the checksum of megabytes
+// of shapes and tables, four multiplications at once rather than one after
+// the other.
 std::uint64_t checksumOf(std::span<const char> data) {
     constexpr std::size_t kChains = 4;
     constexpr std::size_t kStride = kChains * sizeof(std::uint64_t);
