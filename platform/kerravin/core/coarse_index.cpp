@@ -504,6 +504,43 @@ float coarseDistance(const float* glyph, const float* reference) { return addUpD
 
 CoarseIndex::CoarseIndex(const std::vector<float>& coarse) : CoarseIndex(coarse.data(), coarse.size() / kCoarseSize, kCoarseSize) {}
 
+namespace {
+
+// What the tables' layout depends on; a change of any makes stored tables
+// unfit. Levels are worked out only where the fast scan reads them.
+struct TablesHeader {
+    std::uint32_t layout[4] = {3, kCoarseSize, kLanes, kOrderingAxes};
+    std::uint32_t withLevels = 0;
+    std::uint32_t padding = 0;  // the counts at whole eight bytes, no byte left unwritten
+    std::uint64_t count = 0;
+    std::uint64_t blocks = 0;
+    float step = 0;
+    float largestError = 0;
+};
+
+// Where each array lies in the tables of a number of blocks: after the
+// header, each at a multiple of kTablesAlignment, of no length without levels.
+struct TablesLayout {
+    std::size_t order, coarse, errors, norms, levels, size;
+
+    TablesLayout(std::size_t blocks, bool withLevels) {
+        const auto after = [](std::size_t offset, std::size_t bytes) {
+            constexpr std::size_t kAlignment = CoarseIndex::kTablesAlignment;
+            return (offset + bytes + kAlignment - 1) / kAlignment * kAlignment;
+        };
+        const std::size_t slots = blocks * kLanes;
+        const std::size_t paddedSlots = withLevels ? paddedBlockCount(blocks) * kLanes : 0;
+        order = after(0, sizeof(TablesHeader));
+        coarse = after(order, slots * sizeof(std::uint32_t));
+        errors = after(coarse, slots * kCoarseSize * sizeof(float));
+        norms = after(errors, (withLevels ? slots : 0) * sizeof(float));
+        levels = after(norms, paddedSlots * sizeof(std::int32_t));
+        size = levels + paddedSlots * kCoarseSize;
+    }
+};
+
+}  // namespace
+
 CoarseIndex::CoarseIndex(const float* coarse, std::size_t count, std::size_t stride) : count_(count) {
     if (count_ == 0) return;
     const std::vector<float> axes = principalAxes(coarse, count_, stride);
@@ -511,110 +548,100 @@ CoarseIndex::CoarseIndex(const float* coarse, std::size_t count, std::size_t str
     const std::unique_ptr<float[]> rotated(new float[count_ * kCoarseSize]);
     (fastScan() ? rotateAvx2 : rotatePortable)(axes.data(), coarse, count_, stride, rotated.get());
     const std::size_t blocks = (count_ + kLanes - 1) / kLanes;
-    order_.reserve(blocks * kLanes);
-    for (std::size_t r = 0; r < count_; ++r) order_.push_back(static_cast<std::uint32_t>(r));
-    order_.resize(blocks * kLanes, kNoReference);
-    orderByShape(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(count_), rotated.get());
-    takeValues(coarse, stride);
+    std::vector<std::uint32_t> order;
+    order.reserve(blocks * kLanes);
+    for (std::size_t r = 0; r < count_; ++r) order.push_back(static_cast<std::uint32_t>(r));
+    order.resize(blocks * kLanes, kNoReference);
+    orderByShape(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count_), rotated.get());
+    takeValues(order, coarse, stride);
 }
 
-void CoarseIndex::takeValues(const float* coarse, std::size_t stride) {
-    coarse_.reserve(order_.size() * kCoarseSize);
-    for (std::size_t slot = 0; slot < count_; ++slot) {
-        const float* values = coarse + std::size_t{order_[slot]} * stride;
-        coarse_.insert(coarse_.end(), values, values + kCoarseSize);
-    }
-    coarse_.resize(order_.size() * kCoarseSize, 0.0f);
-    if (!fastScan()) return;
-
-    float largest = 0;
-    for (const float value : coarse_)
-        if (value > largest && std::isfinite(value)) largest = value;
-    step_ = (largest > 0 ? largest : 1.0f) / kTopLevel;
-    const float inverse = 1 / step_;
-    const std::size_t paddedSlots = paddedBlockCount(order_.size() / kLanes) * kLanes;
-    levels_.assign(paddedSlots * kCoarseSize, 0);
-    norms_.assign(paddedSlots, 0);
-    errors_.assign(order_.size(), 0.0f);
-    largestError_ = 0;
-    for (std::size_t slot = 0; slot < paddedSlots; ++slot) {
-        std::int8_t levels[kCoarseSize];
-        if (slot < order_.size() && order_[slot] != kNoReference) {
-            levelsOf(coarse_.data() + slot * kCoarseSize, inverse, levels);
-            // A value that is not a number has no bound: the reference is
-            // compared in full, and no block is left out.
-            errors_[slot] = levelError(coarse_.data() + slot * kCoarseSize, levels, step_);
-            largestError_ = std::max(largestError_, errors_[slot]);
-        } else {
-            // Unused lanes lie far from every glyph and are never compared.
-            std::fill(std::begin(levels), std::end(levels), std::int8_t{kTopLevel});
-        }
-        norms_[slot] = squaredLength(levels);
-        std::int8_t* block = levels_.data() + slot / kLanes * kBlockLevels + slot % kLanes * kValuesPerGroup;
-        for (int g = 0; g < kGroups; ++g)
-            std::memcpy(block + g * kLanes * kValuesPerGroup, levels + g * kValuesPerGroup, kValuesPerGroup);
-    }
-}
-
-namespace {
-
-// What the stored tables' layout depends on; a change of any makes stored
-// tables unfit.
-struct TablesHeader {
-    std::uint32_t layout[4] = {2, kCoarseSize, kLanes, kOrderingAxes};
-    std::uint64_t count = 0;
-    std::uint64_t blocks = 0;
-};
-
-template <typename T>
-void appendBytes(std::vector<char>& bytes, const std::vector<T>& values) {
-    const auto* first = reinterpret_cast<const char*>(values.data());
-    bytes.insert(bytes.end(), first, first + values.size() * sizeof(T));
-}
-
-// Takes count values from bytes at offset; false when there are too few.
-template <typename T>
-bool takeBytes(const std::vector<char>& bytes, std::size_t& offset, std::size_t count, std::vector<T>& values) {
-    if (bytes.size() - offset < count * sizeof(T)) return false;
-    values.resize(count);
-    std::memcpy(values.data(), bytes.data() + offset, count * sizeof(T));
-    offset += count * sizeof(T);
-    return true;
-}
-
-}  // namespace
-
-std::vector<char> CoarseIndex::tables() const {
+void CoarseIndex::takeValues(const std::vector<std::uint32_t>& order, const float* coarse, std::size_t stride) {
     TablesHeader header;
+    header.withLevels = fastScan();
     header.count = count_;
-    header.blocks = order_.size() / kLanes;
-    std::vector<char> bytes(reinterpret_cast<const char*>(&header), reinterpret_cast<const char*>(&header) + sizeof header);
-    bytes.reserve(sizeof header + order_.size() * sizeof(std::uint32_t));
-    appendBytes(bytes, order_);
-    return bytes;
+    header.blocks = order.size() / kLanes;
+    const TablesLayout layout(header.blocks, header.withLevels);
+    // Built in memory of their own, which the index holds.
+    const auto built = std::make_shared<std::vector<char>>(layout.size);
+    char* const tables = built->data();
+    std::memcpy(tables + layout.order, order.data(), order.size() * sizeof(std::uint32_t));
+    auto* const values = reinterpret_cast<float*>(tables + layout.coarse);
+    for (std::size_t slot = 0; slot < count_; ++slot)
+        std::memcpy(values + slot * kCoarseSize, coarse + std::size_t{order[slot]} * stride, kCoarseSize * sizeof(float));
+
+    if (header.withLevels) {
+        float largest = 0;
+        for (std::size_t i = 0; i < order.size() * kCoarseSize; ++i)
+            if (values[i] > largest && std::isfinite(values[i])) largest = values[i];
+        header.step = (largest > 0 ? largest : 1.0f) / kTopLevel;
+        const float inverse = 1 / header.step;
+        const std::size_t paddedSlots = paddedBlockCount(header.blocks) * kLanes;
+        auto* const errors = reinterpret_cast<float*>(tables + layout.errors);
+        auto* const norms = reinterpret_cast<std::int32_t*>(tables + layout.norms);
+        auto* const allLevels = reinterpret_cast<std::int8_t*>(tables + layout.levels);
+        for (std::size_t slot = 0; slot < paddedSlots; ++slot) {
+            std::int8_t levels[kCoarseSize];
+            if (slot < order.size() && order[slot] != kNoReference) {
+                levelsOf(values + slot * kCoarseSize, inverse, levels);
+                // A value that is not a number has no bound: the reference is
+                // compared in full, and no block is left out.
+                errors[slot] = levelError(values + slot * kCoarseSize, levels, header.step);
+                header.largestError = std::max(header.largestError, errors[slot]);
+            } else {
+                // Unused lanes lie far from every glyph and are never compared.
+                std::fill(std::begin(levels), std::end(levels), std::int8_t{kTopLevel});
+            }
+            norms[slot] = squaredLength(levels);
+            std::int8_t* block = allLevels + slot / kLanes * kBlockLevels + slot % kLanes * kValuesPerGroup;
+            for (int g = 0; g < kGroups; ++g)
+                std::memcpy(block + g * kLanes * kValuesPerGroup, levels + g * kValuesPerGroup, kValuesPerGroup);
+        }
+    }
+    std::memcpy(tables, &header, sizeof header);
+    view(*built, built);
 }
 
-std::optional<CoarseIndex> CoarseIndex::fromTables(const float* coarse, std::size_t count, std::size_t stride,
-                                                   const std::vector<char>& tables) {
-    TablesHeader header, expected;
+void CoarseIndex::view(std::span<const char> tables, std::shared_ptr<const void> memory) {
+    TablesHeader header;
+    std::memcpy(&header, tables.data(), sizeof header);
+    const TablesLayout layout(header.blocks, header.withLevels);
+    count_ = header.count;
+    blocks_ = header.blocks;
+    order_ = reinterpret_cast<const std::uint32_t*>(tables.data() + layout.order);
+    coarse_ = reinterpret_cast<const float*>(tables.data() + layout.coarse);
+    errors_ = reinterpret_cast<const float*>(tables.data() + layout.errors);
+    norms_ = reinterpret_cast<const std::int32_t*>(tables.data() + layout.norms);
+    levels_ = reinterpret_cast<const std::int8_t*>(tables.data() + layout.levels);
+    step_ = header.step;
+    largestError_ = header.largestError;
+    tables_ = tables;
+    memory_ = std::move(memory);
+}
+
+std::optional<CoarseIndex> CoarseIndex::fromTables(std::size_t count, std::span<const char> tables,
+                                                   std::shared_ptr<const void> memory) {
+    TablesHeader header;
+    const TablesHeader expected;
     if (count == 0 || tables.size() < sizeof header) return std::nullopt;
     std::memcpy(&header, tables.data(), sizeof header);
     const std::size_t blocks = (count + kLanes - 1) / kLanes;
+    // Levels only where the fast scan reads them, and there always.
     if (std::memcmp(header.layout, expected.layout, sizeof header.layout) != 0 || header.count != count ||
-        header.blocks != blocks)
+        header.blocks != blocks || header.withLevels != std::uint32_t{fastScan()} ||
+        TablesLayout(blocks, header.withLevels).size != tables.size() ||
+        reinterpret_cast<std::uintptr_t>(tables.data()) % alignof(float) != 0)
         return std::nullopt;
     CoarseIndex index;
-    index.count_ = count;
-    std::size_t offset = sizeof header;
-    if (!takeBytes(tables, offset, blocks * kLanes, index.order_) || offset != tables.size()) return std::nullopt;
-    // Every reference in exactly one of the first count slots, the rest unused.
+    index.view(tables, std::move(memory));
+    // Every reference in exactly one of the first count slots, the rest
+    // unused: an index out of range is never answered.
     std::vector<bool> seen(count, false);
-    for (std::size_t slot = 0; slot < index.order_.size(); ++slot) {
+    for (std::size_t slot = 0; slot < blocks * kLanes; ++slot) {
         const std::uint32_t r = index.order_[slot];
         if (slot >= count ? r != kNoReference : r >= count || seen[r]) return std::nullopt;
         if (slot < count) seen[r] = true;
     }
-    index.takeValues(coarse, stride);
     return index;
 }
 
@@ -624,8 +651,7 @@ std::optional<CoarseIndex> CoarseIndex::fromTables(const float* coarse, std::siz
 std::vector<CoarseNeighbour> CoarseIndex::nearest(const float* glyph, std::size_t wanted, const ReferenceFilter& allowed) const {
     ShortList nearest(wanted);
     if (wanted == 0 || count_ == 0) return std::move(nearest).sorted();
-    const Table table{coarse_.data(), order_.data(), levels_.data(), norms_.data(), errors_.data(), step_,
-                      largestError_, order_.size() / kLanes, paddedBlockCount(order_.size() / kLanes)};
+    const Table table{coarse_, order_, levels_, norms_, errors_, step_, largestError_, blocks_, paddedBlockCount(blocks_)};
     (fastScan() ? scanAvx2 : scanPortable)(glyph, table, nearest, allowed);
     return std::move(nearest).sorted();
 }

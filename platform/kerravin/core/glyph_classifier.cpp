@@ -40,9 +40,8 @@ struct FontShapes {
 };
 
 // The font's reference shapes: stored ones when they are there, else
-// rendered and stored. capacity: see loadReferenceShapes.
-FontShapes renderReferences(const std::vector<CodedCharacter>& characters, const FontFile& font, int pixelSize,
-                            std::size_t capacity) {
+// rendered and stored.
+FontShapes renderReferences(const std::vector<CodedCharacter>& characters, const FontFile& font, int pixelSize) {
     FontShapes references;
     const auto renderer = GlyphRenderer::open(font, pixelSize);
     if (!renderer) return references;
@@ -50,33 +49,48 @@ FontShapes renderReferences(const std::vector<CodedCharacter>& characters, const
     codes.reserve(characters.size());
     for (const CodedCharacter& character : characters) codes.push_back(character.code);
     references.key = referenceKey(font.path, font.faceIndex, pixelSize, codes, fingerprintOf(characters, *renderer));
-    if (auto stored = loadReferenceShapes(references.key, capacity)) {
+    if (auto stored = loadReferenceShapes(references.key)) {
         references.shapes = std::move(*stored);
         return references;
     }
-    references.shapes.reserve(std::max(characters.size(), capacity));
+    std::vector<std::uint16_t> shapeCodes;
+    std::vector<GlyphFeature> features;
+    shapeCodes.reserve(characters.size());
+    features.reserve(characters.size());
     for (const CodedCharacter& character : characters) {
         const InkImage glyph = renderer->render(character.character);
         const BoxRect ink = inkBounds(glyph);
         if (ink.isEmpty()) continue;
-        references.shapes.push_back(character.code, extractFeature(glyph, ink, static_cast<float>(pixelSize)));
+        shapeCodes.push_back(character.code);
+        features.push_back(extractFeature(glyph, ink, static_cast<float>(pixelSize)));
     }
+    references.shapes = ReferenceShapes::of(std::move(shapeCodes), std::move(features));
     storeReferenceShapes(references.key, references.shapes);
     return references;
+}
+
+// The coarse index of the fonts' shapes, built. The coarse values are read
+// where they lie, inside the full features; several fonts' features lie
+// apart, and their coarse values are gathered into one stretch.
+CoarseIndex buildCoarseIndex(const std::vector<ReferenceShapes>& fonts, std::size_t count) {
+    static_assert(sizeof(GlyphFeature) % sizeof(float) == 0 && offsetof(GlyphFeature, coarse) % sizeof(float) == 0);
+    constexpr std::size_t kStride = sizeof(GlyphFeature) / sizeof(float);
+    if (fonts.size() == 1) return CoarseIndex(fonts.front().features.front().coarse.data(), count, kStride);
+    std::vector<float> coarse;
+    coarse.reserve(count * kCoarseSize);
+    for (const ReferenceShapes& font : fonts)
+        for (const GlyphFeature& feature : font.features) coarse.insert(coarse.end(), feature.coarse.begin(), feature.coarse.end());
+    return CoarseIndex(coarse);
 }
 
 // The coarse index of all fonts' shapes: stored tables when they are there
 // and fit, else built and stored. The tables depend on the shapes alone,
 // which their keys name.
-CoarseIndex coarseIndexOf(const std::vector<GlyphFeature>& features, const std::string& shapeKeys) {
-    // The coarse values are read where they lie, inside the full features.
-    static_assert(sizeof(GlyphFeature) % sizeof(float) == 0 && offsetof(GlyphFeature, coarse) % sizeof(float) == 0);
-    const float* coarse = features.front().coarse.data();
-    constexpr std::size_t kStride = sizeof(GlyphFeature) / sizeof(float);
-    const std::string key = "coarse index of " + std::to_string(features.size()) + " shapes: " + shapeKeys;
-    if (const auto tables = loadBuiltTables(key))
-        if (auto stored = CoarseIndex::fromTables(coarse, features.size(), kStride, *tables)) return std::move(*stored);
-    CoarseIndex index(coarse, features.size(), kStride);
+CoarseIndex coarseIndexOf(const std::vector<ReferenceShapes>& fonts, std::size_t count, const std::string& shapeKeys) {
+    const std::string key = "coarse index of " + std::to_string(count) + " shapes: " + shapeKeys;
+    if (auto tables = loadBuiltTables(key))
+        if (auto stored = CoarseIndex::fromTables(count, tables->bytes, std::move(tables->memory))) return std::move(*stored);
+    CoarseIndex index = buildCoarseIndex(fonts, count);
     storeBuiltTables(key, index.tables());
     return index;
 }
@@ -88,29 +102,20 @@ std::unique_ptr<GlyphClassifier> GlyphClassifier::build(const std::vector<CodedC
     std::vector<FontFile> fonts;
     for (const std::string& family : fontFamilies)
         if (FontFile font = findFont(family); !font.path.empty()) fonts.push_back(std::move(font));
-    // Fonts render independently: one task each. The first font's shapes
-    // leave room for all fonts' (a font has at most one per character), so
-    // they become the classifier's own and only the further fonts' are
-    // copied after them: some ten megabytes each.
+    // Fonts render independently: one task each. Each font's shapes stay
+    // where they lie; only their codes are copied, two bytes a shape.
     std::vector<std::future<FontShapes>> tasks;
-    for (std::size_t f = 0; f < fonts.size(); ++f)
-        tasks.push_back(std::async(std::launch::async, renderReferences, std::cref(characters), fonts[f], pixelSize,
-                                   f == 0 ? characters.size() * fonts.size() : std::size_t{0}));
+    for (const FontFile& font : fonts)
+        tasks.push_back(std::async(std::launch::async, renderReferences, std::cref(characters), font, pixelSize));
     std::unique_ptr<GlyphClassifier> classifier(new GlyphClassifier);
+    classifier->codes_.reserve(characters.size() * fonts.size());
     std::string shapeKeys;
     for (auto& task : tasks) {
         FontShapes font = task.get();
-        ReferenceShapes& references = font.shapes;
-        if (references.size() == 0) continue;
-        ++classifier->fontCount_;
+        if (font.shapes.size() == 0) continue;
         shapeKeys += "[" + font.key + "]";
-        if (classifier->codes_.empty()) {
-            classifier->codes_ = std::move(references.codes);
-            classifier->features_ = std::move(references.features);
-        } else {
-            classifier->codes_.insert(classifier->codes_.end(), references.codes.begin(), references.codes.end());
-            classifier->features_.insert(classifier->features_.end(), references.features.begin(), references.features.end());
-        }
+        classifier->codes_.insert(classifier->codes_.end(), font.shapes.codes.begin(), font.shapes.codes.end());
+        classifier->fonts_.push_back(std::move(font.shapes));
     }
     if (classifier->codes_.empty()) return nullptr;
     // By code, the sizes of each code's first reference.
@@ -122,10 +127,19 @@ std::unique_ptr<GlyphClassifier> GlyphClassifier::build(const std::vector<CodedC
     for (const auto& [code, i] : firstReferences)
         if (classifier->sizedCodes_.empty() || classifier->sizedCodes_.back() != code) {
             classifier->sizedCodes_.push_back(code);
-            classifier->codeSizes_.push_back({classifier->features_[i].relWidth, classifier->features_[i].relHeight});
+            const GlyphFeature& feature = classifier->featureOf(i);
+            classifier->codeSizes_.push_back({feature.relWidth, feature.relHeight});
         }
-    classifier->coarse_ = coarseIndexOf(classifier->features_, shapeKeys);
+    classifier->coarse_ = coarseIndexOf(classifier->fonts_, classifier->codes_.size(), shapeKeys);
     return classifier;
+}
+
+const GlyphFeature& GlyphClassifier::featureOf(std::uint32_t reference) const {
+    for (const ReferenceShapes& font : fonts_) {
+        if (reference < font.size()) return font.features[reference];
+        reference -= static_cast<std::uint32_t>(font.size());
+    }
+    return fonts_.back().features.back();  // not reached: every reference index lies in a font
 }
 
 std::vector<ShapeMatch> GlyphClassifier::classify(const GlyphFeature& glyph, int maxCandidates, const CodeFilter& allowed) const {
@@ -135,17 +149,30 @@ std::vector<ShapeMatch> GlyphClassifier::classify(const GlyphFeature& glyph, int
     else
         nearest = coarse_.nearest(glyph.coarse.data(), kShortList);
 
-    std::array<std::uint32_t, kShortList> indices;
+    // The short list's fine distances font by font: each font's features
+    // lie in memory of their own.
     std::array<float, kShortList> fine;
-    for (std::size_t n = 0; n < nearest.size(); ++n) indices[n] = nearest[n].second;
-    fineDistances(glyph, features_.data(), indices.data(), nearest.size(), fine.data());
+    std::array<const GlyphFeature*, kShortList> features;
+    std::array<std::uint32_t, kShortList> inFont, places;
+    std::array<float, kShortList> fontFine;
+    std::uint32_t first = 0;  // the font's first reference index
+    for (const ReferenceShapes& font : fonts_) {
+        std::size_t taken = 0;
+        for (std::size_t n = 0; n < nearest.size(); ++n)
+            if (const std::uint32_t i = nearest[n].second; i >= first && i - first < font.size()) {
+                inFont[taken] = i - first;
+                places[taken++] = static_cast<std::uint32_t>(n);
+                features[n] = &font.features[i - first];
+            }
+        fineDistances(glyph, font.features.data(), inFont.data(), taken, fontFine.data());
+        for (std::size_t k = 0; k < taken; ++k) fine[places[k]] = fontFine[k];
+        first += static_cast<std::uint32_t>(font.size());
+    }
     // Nearest first; a code's first entry is its nearest reference, and the
     // codes' first entries come in the order of their distances.
     std::array<ShapeMatch, kShortList> byDistance;
-    for (std::size_t n = 0; n < nearest.size(); ++n) {
-        const std::uint32_t i = indices[n];
-        byDistance[n] = {codes_[i], fine[n] + kSizeWeight * sizePenalty(glyph, features_[i])};
-    }
+    for (std::size_t n = 0; n < nearest.size(); ++n)
+        byDistance[n] = {codes_[nearest[n].second], fine[n] + kSizeWeight * sizePenalty(glyph, *features[n])};
     std::sort(byDistance.begin(), byDistance.begin() + static_cast<std::ptrdiff_t>(nearest.size()),
               [](const ShapeMatch& a, const ShapeMatch& b) { return a.distance != b.distance ? a.distance < b.distance : a.code < b.code; });
     const auto wanted = static_cast<std::size_t>(std::max(maxCandidates, 0));

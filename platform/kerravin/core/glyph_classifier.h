@@ -13,6 +13,7 @@
 #include "coarse_index.h"   // for CoarseIndex
 #include "code_table.h"     // for CodedCharacter
 #include "glyph_feature.h"  // for GlyphFeature
+#include "reference_cache.h"  // for ReferenceShapes
 
 namespace engine {
 
@@ -36,7 +37,7 @@ public:
     std::vector<ShapeMatch> classify(const GlyphFeature& glyph, int maxCandidates, const CodeFilter& allowed) const;
 
     std::size_t referenceCount() const { return codes_.size(); }
-    int fontCount() const { return fontCount_; }
+    int fontCount() const { return static_cast<int>(fonts_.size()); }
     // Ink height of a code's reference shape in em units (0 when unknown).
     float relativeHeight(std::uint16_t code) const;
     float relativeWidth(std::uint16_t code) const;
@@ -49,11 +50,14 @@ private:
         float relWidth, relHeight;
     };
     const CodeSize* sizeOf(std::uint16_t code) const;  // null for a code without shapes
+    const GlyphFeature& featureOf(std::uint32_t reference) const;
 
-    std::vector<std::uint16_t> codes_;
+    // Each font's shapes where they lie (a stored file's mapping, or the
+    // memory they were rendered into), one font after the other: a
+    // reference's index counts through them in this order.
+    std::vector<ReferenceShapes> fonts_;
+    std::vector<std::uint16_t> codes_;  // per reference index, its code: all fonts' codes in one array
     CoarseIndex coarse_;  // the references' coarse features, for the fast pre-selection
-    std::vector<GlyphFeature> features_;
-    int fontCount_ = 0;
     // The codes with shapes in order, and their sizes in the same order: a
     // code is looked up among the few kilobytes of codes alone.
     std::vector<std::uint16_t> sizedCodes_;

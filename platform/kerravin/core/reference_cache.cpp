@@ -1,5 +1,8 @@
 #include "reference_cache.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,34 +15,49 @@
 #include <thread>
 #include <type_traits>
 
-#include "globalmem.h"  // for win::askForLargePages
-
 namespace engine {
 namespace {
 
 static_assert(std::is_trivially_copyable_v<GlyphFeature>, "features are stored as their bytes");
 
-constexpr char kMagic[8] = {'V', 'R', 'E', 'F', 'S', 'H', 'P', '1'};
-constexpr char kTablesMagic[8] = {'V', 'R', 'E', 'F', 'T', 'B', 'L', '1'};
+// The second layout: codes and features each in one array, used in place.
+constexpr char kShapesMagic[8] = {'V', 'R', 'E', 'F', 'S', 'H', 'P', '2'};
+constexpr char kTablesMagic[8] = {'V', 'R', 'E', 'F', 'T', 'B', 'L', '2'};
+
+// A file's contents start, and within the shapes the features start, at a
+// multiple of kStoredAlignment: more than any stored array needs.
+static_assert(kStoredAlignment % alignof(GlyphFeature) == 0 && kStoredAlignment % alignof(std::uint64_t) == 0);
+
+constexpr std::size_t alignedUp(std::size_t offset) {
+    return (offset + kStoredAlignment - 1) / kStoredAlignment * kStoredAlignment;
+}
+
+constexpr std::uint64_t kHashBasis = 14695981039346656037ull;
+constexpr std::uint64_t kHashPrime = 1099511628211ull;
 
 // FNV-1a, 64 bits: names the file after its key.
-std::uint64_t hashOf(const void* data, std::size_t size, std::uint64_t hash = 14695981039346656037ull) {
+std::uint64_t hashOf(const void* data, std::size_t size, std::uint64_t hash = kHashBasis) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * kHashPrime;
     return hash;
 }
 
-// The same hash taken eight bytes at a time: the checksum of megabytes of
-// tables, in a fraction of the time.
-std::uint64_t checksumOf(const std::vector<char>& data) {
-    std::uint64_t hash = 14695981039346656037ull;
-    const std::size_t words = data.size() / sizeof(std::uint64_t);
-    for (std::size_t i = 0; i < words; ++i) {
-        std::uint64_t word;
-        std::memcpy(&word, data.data() + i * sizeof word, sizeof word);
-        hash = (hash ^ word) * 1099511628211ull;
+// The hash's step taken on eight bytes at a time in four chains (the words
+// in turn), the chains folded in order at the end: the checksum of megabytes
+// of shapes and tables, four multiplications at once rather than one after
+// the other.
+std::uint64_t checksumOf(std::span<const char> data) {
+    constexpr std::size_t kChains = 4;
+    constexpr std::size_t kStride = kChains * sizeof(std::uint64_t);
+    std::uint64_t chains[kChains] = {kHashBasis, kHashBasis, kHashBasis, kHashBasis};
+    const std::size_t whole = data.size() / kStride * kStride;
+    for (std::size_t at = 0; at < whole; at += kStride) {
+        std::uint64_t words[kChains];
+        std::memcpy(words, data.data() + at, sizeof words);
+        for (std::size_t c = 0; c < kChains; ++c) chains[c] = (chains[c] ^ words[c]) * kHashPrime;
     }
-    return hashOf(data.data() + words * sizeof(std::uint64_t), data.size() % sizeof(std::uint64_t), hash);
+    std::uint64_t hash = hashOf(chains, sizeof chains);
+    return hashOf(data.data() + whole, data.size() - whole, hash);
 }
 
 std::filesystem::path cacheFolder() {
@@ -50,39 +68,89 @@ std::filesystem::path cacheFolder() {
     return {};
 }
 
-std::filesystem::path fileOf(const std::string& key) {
+// Named after the layout and the key: files of another layout keep their
+// own names, and runs of either layout do not replace each other's files.
+std::filesystem::path fileOf(const char (&magic)[8], const std::string& key) {
     const std::filesystem::path folder = cacheFolder();
     if (folder.empty()) return {};
     char name[40];
-    std::snprintf(name, sizeof name, "%016llx.bin", static_cast<unsigned long long>(hashOf(key.data(), key.size())));
+    std::snprintf(name, sizeof name, "%016llx.bin",
+                  static_cast<unsigned long long>(hashOf(key.data(), key.size(), hashOf(magic, sizeof magic))));
     return folder / name;
 }
 
-// Every file starts with its magic, the key's length and the key.
-void writeHeader(std::ofstream& out, const char (&magic)[8], const std::string& key) {
-    const auto keyLength = static_cast<std::uint32_t>(key.size());
-    out.write(magic, sizeof magic);
-    out.write(reinterpret_cast<const char*>(&keyLength), sizeof keyLength);
-    out.write(key.data(), static_cast<std::streamsize>(key.size()));
+// A file mapped read-only, unmapped with the last holder.
+class FileMapping {
+public:
+    FileMapping(const void* address, std::size_t size) : address_(address), size_(size) {}
+    FileMapping(const FileMapping&) = delete;
+    FileMapping& operator=(const FileMapping&) = delete;
+    ~FileMapping() { ::munmap(const_cast<void*>(address_), size_); }
+    std::span<const char> bytes() const { return {static_cast<const char*>(address_), size_}; }
+
+private:
+    const void* address_;
+    std::size_t size_;
+};
+
+// The whole file, mapped; null when it is not there, empty or cannot be
+// mapped. Its pages are mapped at once: the checksum reads every one.
+std::shared_ptr<const FileMapping> mapFile(const std::filesystem::path& path) {
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return nullptr;
+    struct stat status {};
+    void* address = MAP_FAILED;
+    if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+        address = ::mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file, 0);
+    ::close(file);
+    if (address == MAP_FAILED) return nullptr;
+    return std::make_shared<const FileMapping>(address, static_cast<std::size_t>(status.st_size));
 }
 
-// Whether the file goes on with that header; anything else is not ours.
-bool readHeader(std::ifstream& in, const char (&magic)[8], const std::string& key) {
-    char stored[sizeof magic];
-    std::uint32_t keyLength = 0;
-    if (!in.read(stored, sizeof stored) || std::memcmp(stored, magic, sizeof magic) != 0 ||
-        !in.read(reinterpret_cast<char*>(&keyLength), sizeof keyLength) || keyLength != key.size())
-        return false;
-    std::string storedKey(keyLength, '\0');
-    return in.read(storedKey.data(), keyLength) && storedKey == key;
+// Where a file's contents start: after its magic, the key's length, the
+// key, the contents' length and checksum, and zeros up to kStoredAlignment.
+constexpr std::size_t contentsOffset(std::size_t keyLength) {
+    return alignedUp(sizeof kShapesMagic + sizeof(std::uint32_t) + keyLength + 2 * sizeof(std::uint64_t));
+}
+
+// The header of the file that holds contents under key.
+std::string headerOf(const char (&magic)[8], const std::string& key, std::span<const char> contents) {
+    const auto keyLength = static_cast<std::uint32_t>(key.size());
+    const std::uint64_t length = contents.size(), checksum = checksumOf(contents);
+    std::string header(magic, sizeof magic);
+    header.append(reinterpret_cast<const char*>(&keyLength), sizeof keyLength);
+    header += key;
+    header.append(reinterpret_cast<const char*>(&length), sizeof length);
+    header.append(reinterpret_cast<const char*>(&checksum), sizeof checksum);
+    header.resize(contentsOffset(key.size()), '\0');
+    return header;
+}
+
+// The contents of the file stored under key with that magic, where they
+// lie; nothing when the file is not there, not whole, not ours or its
+// checksum does not match.
+std::optional<HeldBytes> loadContents(const char (&magic)[8], const std::string& key) {
+    const std::filesystem::path path = fileOf(magic, key);
+    if (path.empty()) return std::nullopt;
+    const std::shared_ptr<const FileMapping> mapping = mapFile(path);
+    if (!mapping) return std::nullopt;
+    const std::span<const char> file = mapping->bytes();
+    const std::size_t offset = contentsOffset(key.size());
+    // A file of another kind is left before its contents are read.
+    if (file.size() < offset || std::memcmp(file.data(), magic, sizeof magic) != 0) return std::nullopt;
+    // The whole header as storing these contents under key writes it: the
+    // key, the length, the checksum and the zeros.
+    const std::span<const char> contents = file.subspan(offset);
+    if (std::memcmp(file.data(), headerOf(magic, key, contents).data(), offset) != 0) return std::nullopt;
+    return HeldBytes{contents, mapping};
 }
 
 // Written whole under a name private to the process and thread, then
-// renamed: a reader never sees half a file, and runs that store at once
-// each store a whole one. Failures (no cache folder, full disk) only cost
-// the next run the work.
-template <typename Write>
-void writeWhole(const std::filesystem::path& path, const Write& write) {
+// renamed: a reader never sees half a file, runs that store at once each
+// store a whole one, and a file mapped by a run is never changed under it.
+// Failures (no cache folder, full disk) only cost the next run the work.
+void storeContents(const char (&magic)[8], const std::string& key, std::span<const char> contents) {
+    const std::filesystem::path path = fileOf(magic, key);
     if (path.empty()) return;
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
@@ -93,7 +161,9 @@ void writeWhole(const std::filesystem::path& path, const Write& write) {
     partial += suffix;
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        write(out);
+        const std::string header = headerOf(magic, key, contents);
+        out.write(header.data(), static_cast<std::streamsize>(header.size()));
+        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
         if (!out.flush()) {
             out.close();
             std::filesystem::remove(partial, error);
@@ -104,10 +174,22 @@ void writeWhole(const std::filesystem::path& path, const Write& write) {
     if (error) std::filesystem::remove(partial, error);
 }
 
-// One stored shape: the code, then the feature's bytes.
-constexpr std::size_t kRecordSize = sizeof(std::uint16_t) + sizeof(GlyphFeature);
+// The shapes' contents: their count, the codes, zeros up to the contents'
+// alignment, the features.
+constexpr std::size_t featuresOffset(std::size_t count) {
+    return alignedUp(sizeof(std::uint64_t) + count * sizeof(std::uint16_t));
+}
 
 }  // namespace
+
+ReferenceShapes ReferenceShapes::of(std::vector<std::uint16_t> codes, std::vector<GlyphFeature> features) {
+    struct Rendered {
+        std::vector<std::uint16_t> codes;
+        std::vector<GlyphFeature> features;
+    };
+    const auto rendered = std::make_shared<const Rendered>(Rendered{std::move(codes), std::move(features)});
+    return {rendered->codes, rendered->features, rendered};
+}
 
 std::string referenceKey(const std::string& fontPath, int faceIndex, int pixelSize, const std::vector<std::uint16_t>& codes,
                          const GlyphFeature& fingerprint) {
@@ -123,88 +205,40 @@ std::string referenceKey(const std::string& fontPath, int faceIndex, int pixelSi
     return key;
 }
 
-std::optional<ReferenceShapes> loadReferenceShapes(const std::string& key, std::size_t capacity) {
-    const std::filesystem::path path = fileOf(key);
-    if (path.empty()) return std::nullopt;
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    std::ifstream in(path, std::ios::binary);
-    // Header, count, records; anything else is not ours or not whole.
+std::optional<ReferenceShapes> loadReferenceShapes(const std::string& key) {
+    std::optional<HeldBytes> stored = loadContents(kShapesMagic, key);
+    if (!stored) return std::nullopt;
+    const std::span<const char> contents = stored->bytes;
     std::uint64_t count = 0;
-    if (error || !in || !readHeader(in, kMagic, key) || !in.read(reinterpret_cast<char*>(&count), sizeof count))
+    if (contents.size() < sizeof count) return std::nullopt;
+    std::memcpy(&count, contents.data(), sizeof count);
+    // The count first bounded by the size, so that the sizes below do not overflow.
+    if (count == 0 || count > contents.size() / sizeof(GlyphFeature) ||
+        contents.size() != featuresOffset(count) + count * sizeof(GlyphFeature))
         return std::nullopt;
-    const std::size_t header = sizeof kMagic + sizeof(std::uint32_t) + key.size() + sizeof count;
-    if (count == 0 || size < header || (size - header) % kRecordSize != 0 || (size - header) / kRecordSize != count)
-        return std::nullopt;
-    // Read a chunk of records at a time: the file is some megabytes, read
-    // record by record that took longer than reading a page's lines, and
-    // read whole it is a second copy of the shapes.
-    constexpr std::size_t kChunkRecords = 512;
-    std::vector<char> chunk(kChunkRecords * kRecordSize);
+    // Used where they lie: the contents start aligned (see loadContents),
+    // the codes after the count and the features at featuresOffset.
     ReferenceShapes shapes;
-    shapes.reserve(std::max<std::size_t>(count, capacity));
-    // The shapes' features take some ten megabytes a font, written once.
-    win::askForLargePages(shapes.features.data(), shapes.features.capacity() * sizeof(GlyphFeature));
-    // Each record goes through a local copy into the shapes: the features
-    // are written once, not first cleared.
-    std::uint16_t code = 0;
-    GlyphFeature feature;
-    while (shapes.size() < count) {
-        const std::size_t records = std::min<std::size_t>(kChunkRecords, count - shapes.size());
-        if (!in.read(chunk.data(), static_cast<std::streamsize>(records * kRecordSize))) return std::nullopt;
-        for (std::size_t r = 0; r < records; ++r) {
-            std::memcpy(&code, chunk.data() + r * kRecordSize, sizeof code);
-            std::memcpy(&feature, chunk.data() + r * kRecordSize + sizeof code, sizeof feature);
-            shapes.push_back(code, feature);
-        }
-    }
-    if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;
+    shapes.codes = {reinterpret_cast<const std::uint16_t*>(contents.data() + sizeof count), count};
+    shapes.features = {reinterpret_cast<const GlyphFeature*>(contents.data() + featuresOffset(count)), count};
+    shapes.memory = std::move(stored->memory);
     return shapes;
 }
 
 void storeReferenceShapes(const std::string& key, const ReferenceShapes& shapes) {
-    if (shapes.size() == 0) return;
-    writeWhole(fileOf(key), [&](std::ofstream& out) {
-        writeHeader(out, kMagic, key);
-        const auto count = static_cast<std::uint64_t>(shapes.size());
-        out.write(reinterpret_cast<const char*>(&count), sizeof count);
-        for (std::size_t i = 0; i < shapes.size(); ++i) {
-            out.write(reinterpret_cast<const char*>(&shapes.codes[i]), sizeof shapes.codes[i]);
-            out.write(reinterpret_cast<const char*>(&shapes.features[i]), sizeof shapes.features[i]);
-        }
-    });
+    if (shapes.size() == 0 || shapes.features.size() != shapes.size()) return;
+    const auto count = static_cast<std::uint64_t>(shapes.size());
+    std::vector<char> contents(featuresOffset(count) + count * sizeof(GlyphFeature), '\0');
+    std::memcpy(contents.data(), &count, sizeof count);
+    std::memcpy(contents.data() + sizeof count, shapes.codes.data(), shapes.codes.size_bytes());
+    std::memcpy(contents.data() + featuresOffset(count), shapes.features.data(), shapes.features.size_bytes());
+    storeContents(kShapesMagic, key, contents);
 }
 
-std::optional<std::vector<char>> loadBuiltTables(const std::string& key) {
-    const std::filesystem::path path = fileOf(key);
-    if (path.empty()) return std::nullopt;
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    std::ifstream in(path, std::ios::binary);
-    if (error || !in || !readHeader(in, kTablesMagic, key)) return std::nullopt;
-    // Then the tables' size, their checksum and the tables.
-    std::uint64_t length = 0, checksum = 0;
-    if (!in.read(reinterpret_cast<char*>(&length), sizeof length) || !in.read(reinterpret_cast<char*>(&checksum), sizeof checksum))
-        return std::nullopt;
-    const std::size_t header = sizeof kTablesMagic + sizeof(std::uint32_t) + key.size() + sizeof length + sizeof checksum;
-    if (length == 0 || size < header || size - header != length) return std::nullopt;
-    std::vector<char> tables(length);
-    if (!in.read(tables.data(), static_cast<std::streamsize>(length)) || in.peek() != std::char_traits<char>::eof() ||
-        checksumOf(tables) != checksum)
-        return std::nullopt;
-    return tables;
-}
+std::optional<HeldBytes> loadBuiltTables(const std::string& key) { return loadContents(kTablesMagic, key); }
 
-void storeBuiltTables(const std::string& key, const std::vector<char>& tables) {
-    if (tables.empty()) return;
-    writeWhole(fileOf(key), [&](std::ofstream& out) {
-        writeHeader(out, kTablesMagic, key);
-        const auto length = static_cast<std::uint64_t>(tables.size());
-        const std::uint64_t checksum = checksumOf(tables);
-        out.write(reinterpret_cast<const char*>(&length), sizeof length);
-        out.write(reinterpret_cast<const char*>(&checksum), sizeof checksum);
-        out.write(tables.data(), static_cast<std::streamsize>(tables.size()));
-    });
+void storeBuiltTables(const std::string& key, std::span<const char> tables) {
+    if (!tables.empty()) storeContents(kTablesMagic, key, tables);
 }
 
 }  // namespace engine

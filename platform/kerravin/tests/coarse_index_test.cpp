@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -178,27 +180,40 @@ TEST(CoarseIndex, TakesOnlyTablesBuiltForTheSameCount) {
     std::vector<float> table;
     for (int r = 0; r < 300; ++r) append(table, randomFeature(random, 0.5f));
     const std::size_t count = table.size() / kCoarseSize;
-    const CoarseIndex built(table);
-    const std::vector<char> tables = built.tables();
+    const auto held = [](std::vector<char> bytes) { return std::make_shared<const std::vector<char>>(std::move(bytes)); };
+    const auto fromTables = [&](std::size_t references, const std::shared_ptr<const std::vector<char>>& tables) {
+        return CoarseIndex::fromTables(references, *tables, tables);
+    };
+    std::optional<CoarseIndex> stored;
+    {
+        const CoarseIndex built(table);
+        const std::span<const char> tables = built.tables();
+        const std::vector<char> bytes(tables.begin(), tables.end());
+        stored = fromTables(count, held(bytes));
+        ASSERT_TRUE(stored);
+        for (int g = 0; g < 10; ++g) {
+            const auto glyph = randomFeature(random, 0.5f);
+            EXPECT_EQ(stored->nearest(glyph.data(), kShortList), built.nearest(glyph.data(), kShortList));
+        }
 
-    const auto stored = CoarseIndex::fromTables(table.data(), count, kCoarseSize, tables);
-    ASSERT_TRUE(stored);
-    for (int g = 0; g < 10; ++g) {
-        const auto glyph = randomFeature(random, 0.5f);
-        EXPECT_EQ(stored->nearest(glyph.data(), kShortList), built.nearest(glyph.data(), kShortList));
+        // Tables that are not such tables: other counts, cut short or longer.
+        EXPECT_FALSE(fromTables(count - 1, held(bytes)));
+        EXPECT_FALSE(fromTables(count - 8, held(bytes)));
+        EXPECT_FALSE(fromTables(0, held(bytes)));
+        EXPECT_FALSE(fromTables(count, held({bytes.begin(), bytes.end() - 1})));
+        EXPECT_FALSE(fromTables(count, held({bytes.begin(), bytes.begin() + 20})));
+        std::vector<char> longer = bytes;
+        longer.push_back(0);
+        EXPECT_FALSE(fromTables(count, held(longer)));
     }
-
-    // Tables that are not such tables: other counts, cut short or longer.
-    EXPECT_FALSE(CoarseIndex::fromTables(table.data(), count - 1, kCoarseSize, tables));
-    EXPECT_FALSE(CoarseIndex::fromTables(table.data(), count - 8, kCoarseSize, tables));
-    EXPECT_FALSE(CoarseIndex::fromTables(table.data(), 0, kCoarseSize, tables));
-    std::vector<char> damaged(tables.begin(), tables.end() - 1);
-    EXPECT_FALSE(CoarseIndex::fromTables(table.data(), count, kCoarseSize, damaged));
-    damaged.assign(tables.begin(), tables.begin() + 20);
-    EXPECT_FALSE(CoarseIndex::fromTables(table.data(), count, kCoarseSize, damaged));
-    damaged = tables;
-    damaged.push_back(0);
-    EXPECT_FALSE(CoarseIndex::fromTables(table.data(), count, kCoarseSize, damaged));
+    // The index read from tables holds them, and reads its values from
+    // them: the built index and the values it was built from may go.
+    const std::vector<float> values = table;
+    table.assign(table.size(), 0.0f);
+    for (std::size_t r = 0; r < count; r += 37) {
+        const std::vector<CoarseNeighbour> itself = {{0.0f, static_cast<std::uint32_t>(r)}};
+        EXPECT_EQ(stored->nearest(values.data() + r * kCoarseSize, 1), itself);
+    }
 }
 
 TEST(FineDistances, AreEachReferencesOwnFineDistance) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -35,7 +37,7 @@ protected:
         std::filesystem::remove_all(folder_);
     }
     // A stored file of shapes (beside it may lie an index's tables).
-    std::filesystem::path storedFile() const { return fileStartingWith("VREFSHP1"); }
+    std::filesystem::path storedFile() const { return fileStartingWith("VREFSHP2"); }
 
     // The stored file whose first bytes are magic.
     std::filesystem::path fileStartingWith(const std::string& magic) const {
@@ -78,7 +80,13 @@ const Damage kDamages[] = {
          c[12 + keyLength] ^= 1;
          return c;
      }},
-    {"one byte of the tables changed", [](std::string c) { c[c.size() - 100] ^= 0x40; return c; }},
+    {"one byte of the contents changed", [](std::string c) { c[c.size() - 100] ^= 0x40; return c; }},
+    {"one byte of the padding before the contents changed", [](std::string c) {
+         std::uint32_t keyLength = 0;
+         std::memcpy(&keyLength, c.data() + 8, sizeof keyLength);
+         c[12 + keyLength + 16] ^= 1;  // after the key, the contents' length and checksum
+         return c;
+     }},
 };
 
 // A character as a page shows it: at another size, and in IPAGothic when
@@ -102,16 +110,30 @@ void expectSameReadings(const GlyphClassifier& expected, const GlyphClassifier& 
 }
 
 ReferenceShapes sampleShapes() {
-    ReferenceShapes shapes;
+    std::vector<std::uint16_t> codes;
+    std::vector<GlyphFeature> features;
     for (std::size_t i = 0; i < 3; ++i) {
         GlyphFeature feature;
         feature.fine[i] = 0.5f;
         feature.coarse[2 * i] = 0.25f;
         feature.relWidth = 0.9f;
         feature.relHeight = 0.1f * static_cast<float>(i);
-        shapes.push_back(static_cast<std::uint16_t>(0x889F + i), feature);
+        codes.push_back(static_cast<std::uint16_t>(0x889F + i));
+        features.push_back(feature);
     }
-    return shapes;
+    return ReferenceShapes::of(std::move(codes), std::move(features));
+}
+
+void expectSameShapes(const ReferenceShapes& loaded, const ReferenceShapes& shapes) {
+    ASSERT_EQ(loaded.size(), shapes.size());
+    ASSERT_EQ(loaded.features.size(), shapes.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        EXPECT_EQ(loaded.codes[i], shapes.codes[i]);
+        EXPECT_EQ(loaded.features[i].fine, shapes.features[i].fine);
+        EXPECT_EQ(loaded.features[i].coarse, shapes.features[i].coarse);
+        EXPECT_EQ(loaded.features[i].relWidth, shapes.features[i].relWidth);
+        EXPECT_EQ(loaded.features[i].relHeight, shapes.features[i].relHeight);
+    }
 }
 
 }  // namespace
@@ -121,23 +143,40 @@ TEST_F(ReferenceCache, StoredShapesComeBackWhole) {
     EXPECT_FALSE(loadReferenceShapes(key));
     const ReferenceShapes shapes = sampleShapes();
     storeReferenceShapes(key, shapes);
-    // With and without room reserved for further fonts' shapes.
-    for (const std::size_t capacity : {std::size_t{0}, std::size_t{100}}) {
-        SCOPED_TRACE(capacity);
-        const auto loaded = loadReferenceShapes(key, capacity);
-        ASSERT_TRUE(loaded);
-        ASSERT_EQ(loaded->size(), shapes.size());
-        ASSERT_EQ(loaded->features.size(), shapes.size());
-        EXPECT_GE(loaded->codes.capacity(), capacity);
-        EXPECT_GE(loaded->features.capacity(), capacity);
-        for (std::size_t i = 0; i < shapes.size(); ++i) {
-            EXPECT_EQ(loaded->codes[i], shapes.codes[i]);
-            EXPECT_EQ(loaded->features[i].fine, shapes.features[i].fine);
-            EXPECT_EQ(loaded->features[i].coarse, shapes.features[i].coarse);
-            EXPECT_EQ(loaded->features[i].relWidth, shapes.features[i].relWidth);
-            EXPECT_EQ(loaded->features[i].relHeight, shapes.features[i].relHeight);
-        }
+    const auto loaded = loadReferenceShapes(key);
+    ASSERT_TRUE(loaded);
+    expectSameShapes(*loaded, shapes);
+    // Used where they lie, aligned as the scans read them.
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(loaded->features.data()) % kStoredAlignment, 0u);
+}
+
+TEST_F(ReferenceCache, LoadedShapesOutliveTheirFile) {
+    const std::string key = referenceKey("/no/such/font.ttf", 0, 48, {0x889F, 0x88A0, 0x88A1}, {});
+    const ReferenceShapes shapes = sampleShapes();
+    storeReferenceShapes(key, shapes);
+    const auto loaded = loadReferenceShapes(key);
+    ASSERT_TRUE(loaded);
+    // Stored again (a file replaced whole), then removed: what was loaded
+    // stays as it was.
+    storeReferenceShapes(key, shapes);
+    std::filesystem::remove(storedFile());
+    expectSameShapes(*loaded, shapes);
+    EXPECT_FALSE(loadReferenceShapes(key));
+}
+
+TEST_F(ReferenceCache, DamagedStoredShapesAreNotTaken) {
+    const std::string key = referenceKey("/no/such/font.ttf", 0, 48, {0x889F, 0x88A0, 0x88A1}, {});
+    storeReferenceShapes(key, sampleShapes());
+    const std::filesystem::path file = storedFile();
+    ASSERT_FALSE(file.empty());
+    const std::string whole = contentsOf(file);
+    for (const Damage& damage : kDamages) {
+        SCOPED_TRACE(damage.what);
+        writeContents(file, damage.apply(whole));
+        EXPECT_FALSE(loadReferenceShapes(key));
     }
+    writeContents(file, whole);
+    EXPECT_TRUE(loadReferenceShapes(key));
 }
 
 TEST_F(ReferenceCache, KeysPartEverythingTheShapesDependOn) {
@@ -235,10 +274,13 @@ TEST_F(ReferenceCache, StoredTablesComeBackWholeOrNotAtAll) {
     for (std::size_t i = 0; i < tables.size(); ++i) tables[i] = static_cast<char>(i * 7);
     EXPECT_FALSE(loadBuiltTables(key));
     storeBuiltTables(key, tables);
-    ASSERT_EQ(loadBuiltTables(key), tables);
+    const auto loaded = loadBuiltTables(key);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(std::ranges::equal(loaded->bytes, tables));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(loaded->bytes.data()) % kStoredAlignment, 0u);
     EXPECT_FALSE(loadBuiltTables("tables of other shapes"));
 
-    const std::filesystem::path file = fileStartingWith("VREFTBL1");
+    const std::filesystem::path file = fileStartingWith("VREFTBL2");
     ASSERT_FALSE(file.empty());
     const std::string whole = contentsOf(file);
     for (const Damage& damage : kDamages) {
@@ -254,7 +296,7 @@ TEST_F(ReferenceCache, DamagedStoredIndexIsBuiltAgainAndReadsTheSame) {
     const std::vector<CodedCharacter> some(all.begin() + 700, all.begin() + 900);
     const auto built = GlyphClassifier::build(some, {"IPAMincho"}, 48);
     ASSERT_TRUE(built);
-    const std::filesystem::path file = fileStartingWith("VREFTBL1");
+    const std::filesystem::path file = fileStartingWith("VREFTBL2");
     ASSERT_FALSE(file.empty());
     const std::string whole = contentsOf(file);
 
