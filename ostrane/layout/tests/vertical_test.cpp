@@ -539,6 +539,29 @@ TEST_F(VerticalTest, piecesOfAColumnJoinAcrossALongBlankOnlyAsText) {
     }
 }
 
+TEST_F(VerticalTest, aRubyRunBesideASkewedColumnStaysApartAndDoesNotCutIt) {
+    context.columnWidth = kBoxWidth;
+    context.columnSpacing = kCellWidth;
+    // A column drifting right by a pixel a cell, its fifth character missing,
+    // and beside it a run of five ruby kana 9 px wide drifting two pixels a
+    // kana: the run's box (17 px) is wider than a narrow piece, its kana are not.
+    Outline* block = strings_test::appendOutlineList(&lines(), {0, 0, 40, 400});
+    block->flag = 1;
+    std::vector<Rect> ruby, upper, lower;
+    for (int k = 0; k < 5; ++k) ruby.push_back({21 + 2 * k, 60 + 30 * k, 29 + 2 * k, 72 + 30 * k});
+    for (int k = 0; k < 8; ++k) {
+        if (k == 4) continue;
+        (k < 4 ? upper : lower).push_back({k, k * kCellHeight, kBoxWidth - 1 + k, k * kCellHeight + kBoxHeight - 1});
+    }
+    addLineOfMarks(block, ruby);
+    addLineOfMarks(block, lower);
+    addLineOfMarks(block, upper);
+    ASSERT_EQ(ostrane::mergeLinesInBlock(block, context, nullptr, nullptr, nullptr), 1);
+    ASSERT_EQ(ostrane::countOutlines(block->subOutlines), 2);
+    EXPECT_EQ(block_test::rectOf(*block->subOutlines->next), (Rect{21, 60, 37, 192})) << "the ruby run";
+    EXPECT_EQ(ostrane::countOutlines(block->subOutlines->next->next->subOutlines), 7) << "the whole column";
+}
+
 TEST_F(VerticalTest, aSmallComponentJoinsALineOnlyWithinItsBandAndNearACharacter) {
     context.columnWidth = kBoxWidth;
     context.columnSpacing = 30;

@@ -71,6 +71,14 @@ std::int32_t horizontalOverlap(const Outline& a, const Outline& b) {
     return std::min(a.right, b.right) - std::max(a.left, b.left) + 1;
 }
 
+// The width of the line's widest character; the line's own width when it holds none.
+std::int32_t widestCharacter(const Outline& line) {
+    if (isEmptyList(line.subOutlines)) return widthOf(line);
+    std::int32_t widest = 0;
+    for (const Outline* c = line.subOutlines->next; c != line.subOutlines; c = c->next) widest = std::max(widest, widthOf(*c));
+    return widest;
+}
+
 bool hasOneCharacter(const Outline& line) { return countOutlines(line.subOutlines) == 1; }
 
 // The blank between two lines one above the other, over their common width.
@@ -108,7 +116,7 @@ bool thirdLineBlocks(const Outline* lines, const Outline* a, const Outline* b, c
                      const LayoutContext& context) {
     const std::int64_t minWidth = std::int64_t{context.charWidth} * kBlockingLinePercent / 100;
     for (const Outline* x = lines->next; x != lines; x = x->next) {
-        if (x == a || x == b || widthOf(*x) < minWidth || heightOf(*x) < context.charHeight) continue;
+        if (x == a || x == b || widestCharacter(*x) < minWidth || heightOf(*x) < context.charHeight) continue;
         if (overlaps(gap, *x)) return true;
     }
     return false;
@@ -140,8 +148,10 @@ bool isPieceOf(const Outline& s, const Outline& p, const Outline* lines, const L
     if (hasOneCharacter(s) && hasOneCharacter(p)) return true;
     if (overlapsVertically(s, p)) {
         if (s.left + s.right < p.left + p.right) return false;
-        if (100 * wS < kNarrowPiecePercent * cw && wS < wP) return 100 * ov > kNarrowPiecePercent * wS;
-        if (100 * wP < kNarrowPiecePercent * cw && wP < wS) return ov > wP * kNarrowPiecePercent / 100;
+        // Narrow by its characters: a run of ruby on a skewed page spans a
+        // wider box than any of its kana.
+        if (100 * widestCharacter(s) < kNarrowPiecePercent * cw && wS < wP) return 100 * ov > kNarrowPiecePercent * wS;
+        if (100 * widestCharacter(p) < kNarrowPiecePercent * cw && wP < wS) return ov > wP * kNarrowPiecePercent / 100;
         return 100 * ov > kSideOverlapPercent * wS || 100 * ov > kSideOverlapPercent * wP || wP < cw / 2;
     }
     if (100 * ov < kStackedOverlapPercent * wS && 100 * ov < kStackedOverlapPercent * wP) return false;
