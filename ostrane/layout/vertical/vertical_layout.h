@@ -131,7 +131,8 @@ int removeDuplicateCharacters(LayoutContext& context);
 // For every block: joins the pieces of one line (mergeLinesInBlock; pieces
 // one above the other more than two vertical pitches apart join only when
 // both hold more than specks and neither is a single cell, a page number
-// over a column, unless both are ruby runs), then
+// over a column, unless both are ruby runs; a piece is narrow, as a ruby
+// run, by its widest character, whatever the skew of its box), then
 // attaches picture components of line width (attachPicturesToBlockLines).
 // listA..listC are horizontal separator lists the joins may not cross; any
 // may be null.
