@@ -90,6 +90,8 @@ TEST_F(VerticalTest, aCharacterTouchingItsRubyIsCutFromIt) {
     } cases[] = {
         {"joined by a stroke end", 1, true},
         {"joined by two stroke ends", 3, true},
+        {"joined by stroke ends thickened by the binarisation", kBoxHeight / 4, true},
+        {"joined over a third of the height: one character", kBoxHeight / 3, false},
         {"one wide character is left whole", kBoxHeight, false},
     };
     constexpr int kLeft = 24, kRight = kLeft + kBoxWidth - 1, kRubyLeft = kRight + 3, kRubyRight = kRubyLeft + 7;
