@@ -5,6 +5,7 @@
 // record of the list ('a' the first, which is the rightmost).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,8 @@ TEST_F(VerticalTest, aCharacterTouchingItsRubyIsCutFromIt) {
     } cases[] = {
         {"joined by a stroke end", 1, true},
         {"joined by two stroke ends", 3, true},
+        {"joined by stroke ends thickened by the binarisation", kBoxHeight / 4, true},
+        {"joined over a third of the height: one character", kBoxHeight / 3, false},
         {"one wide character is left whole", kBoxHeight, false},
     };
     constexpr int kLeft = 24, kRight = kLeft + kBoxWidth - 1, kRubyLeft = kRight + 3, kRubyRight = kRubyLeft + 7;
@@ -448,6 +451,145 @@ TEST_F(VerticalTest, aNarrowLineBesideAWiderOneIsRubyOrGoesWhenRubyIsDeleted) {
         } else {
             EXPECT_EQ(lines()->next->subOutlines->next->lineMark, 2);
         }
+    }
+}
+
+TEST_F(VerticalTest, aNarrowLineOfSpecksBesideAColumnIsNoRubyAndGoes) {
+    context.columnWidth = kBoxWidth;
+    context.columnSpacing = kCellWidth;
+    struct Case {
+        const char* name;
+        std::vector<Rect> marks;  // the narrow line's characters, right of the column
+        int linesLeft;
+    } cases[] = {
+        {"one speck", {{22, 40, 25, 43}}, 1},
+        {"specks a third of a character", {{22, 40, 27, 49}, {22, 60, 27, 69}}, 1},
+        {"a ruby kana", {{22, 40, 31, 51}}, 2},
+        {"a speck and a ruby kana", {{22, 40, 25, 43}, {22, 60, 31, 71}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        Outline* block = strings_test::appendOutlineList(&lines(), {0, 0, 31, 300});
+        block->flag = 1;
+        Outline* narrow = strings_test::appendOutlineList(&block->subOutlines, {22, 40, 31, 71});
+        for (const Rect& m : c.marks) strings_test::appendOutlineList(&narrow->subOutlines, m);
+        addLine(block, {0, 0, 19, 300});
+        ASSERT_EQ(ostrane::markRubyLines(context), 1);
+        ASSERT_EQ(ostrane::countOutlines(lines()), 1);
+        EXPECT_EQ(ostrane::countOutlines(lines()->next->subOutlines), c.linesLeft);
+        if (c.linesLeft == 2) EXPECT_EQ(lines()->next->subOutlines->next->lineMark, 2);
+    }
+}
+
+// Marks of one piece of a column: `count` boxes `width` px wide, one per cell from `top`.
+std::vector<Rect> columnMarks(int width, int top, int count) {
+    std::vector<Rect> marks;
+    for (int k = 0; k < count; ++k) {
+        const int y = top + k * kCellHeight;
+        marks.push_back({0, y, width - 1, y + kBoxHeight - 1});
+    }
+    return marks;
+}
+
+// A line of the block holding the marks, its box their union.
+Outline* addLineOfMarks(Outline* block, const std::vector<Rect>& marks) {
+    Rect box = marks.front();
+    for (const Rect& m : marks) {
+        box = {std::min(box.left, m.left), std::min(box.top, m.top), std::max(box.right, m.right),
+               std::max(box.bottom, m.bottom)};
+    }
+    Outline* line = strings_test::appendOutlineList(&block->subOutlines, box);
+    for (const Rect& m : marks) strings_test::appendOutlineList(&line->subOutlines, m);
+    return line;
+}
+
+TEST_F(VerticalTest, piecesOfAColumnJoinAcrossALongBlankOnlyAsText) {
+    context.columnWidth = kBoxWidth;
+    context.columnSpacing = kCellWidth;
+    const int pitch = kBoxHeight + strings_test::kGapV;
+    constexpr int kLowerTop = 1000;
+    // The upper piece's marks end at y = -1: it is moved to end `blank` px above the lower piece.
+    const std::vector<Rect> pageNumber{{2, -20, 9, -1}, {11, -20, 18, -1}};  // two digits side by side
+    const std::vector<Rect> speck{{8, -4, 11, -1}};
+    struct Case {
+        const char* name;
+        std::vector<Rect> upper;
+        std::vector<Rect> lower;
+        int blank;
+        int lines;
+    } cases[] = {
+        {"a page number two pitches over a column: joined", pageNumber, columnMarks(20, kLowerTop, 5), 2 * pitch, 1},
+        {"a page number farther over it: apart", pageNumber, columnMarks(20, kLowerTop, 5), 2 * pitch + 1, 2},
+        {"a speck far over a column: apart", speck, columnMarks(20, kLowerTop, 5), 4 * pitch, 2},
+        {"two runs of a column far apart: joined", columnMarks(20, -3 * kCellHeight + 10, 3),
+         columnMarks(20, kLowerTop, 5), 4 * pitch, 1},
+        {"two ruby runs far apart: joined", columnMarks(10, -2 * kCellHeight + 10, 2), columnMarks(10, kLowerTop, 3),
+         6 * pitch, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        Outline* block = strings_test::appendOutlineList(&lines(), {0, 0, 19, 2000});
+        block->flag = 1;
+        std::vector<Rect> upper = c.upper;
+        for (Rect& m : upper) m.top += kLowerTop - c.blank, m.bottom += kLowerTop - c.blank;
+        addLineOfMarks(block, c.lower);
+        addLineOfMarks(block, upper);
+        ASSERT_EQ(ostrane::mergeLinesInBlock(block, context, nullptr, nullptr, nullptr), 1);
+        EXPECT_EQ(ostrane::countOutlines(block->subOutlines), c.lines);
+    }
+}
+
+TEST_F(VerticalTest, aRubyRunBesideASkewedColumnStaysApartAndDoesNotCutIt) {
+    context.columnWidth = kBoxWidth;
+    context.columnSpacing = kCellWidth;
+    // A column drifting right by a pixel a cell, its fifth character missing,
+    // and beside it a run of five ruby kana 9 px wide drifting two pixels a
+    // kana: the run's box (17 px) is wider than a narrow piece, its kana are not.
+    Outline* block = strings_test::appendOutlineList(&lines(), {0, 0, 40, 400});
+    block->flag = 1;
+    std::vector<Rect> ruby, upper, lower;
+    for (int k = 0; k < 5; ++k) ruby.push_back({21 + 2 * k, 60 + 30 * k, 29 + 2 * k, 72 + 30 * k});
+    for (int k = 0; k < 8; ++k) {
+        if (k == 4) continue;
+        (k < 4 ? upper : lower).push_back({k, k * kCellHeight, kBoxWidth - 1 + k, k * kCellHeight + kBoxHeight - 1});
+    }
+    addLineOfMarks(block, ruby);
+    addLineOfMarks(block, lower);
+    addLineOfMarks(block, upper);
+    ASSERT_EQ(ostrane::mergeLinesInBlock(block, context, nullptr, nullptr, nullptr), 1);
+    ASSERT_EQ(ostrane::countOutlines(block->subOutlines), 2);
+    EXPECT_EQ(block_test::rectOf(*block->subOutlines->next), (Rect{21, 60, 37, 192})) << "the ruby run";
+    EXPECT_EQ(ostrane::countOutlines(block->subOutlines->next->next->subOutlines), 7) << "the whole column";
+}
+
+TEST_F(VerticalTest, aSmallComponentJoinsALineOnlyWithinItsBandAndNearACharacter) {
+    context.columnWidth = kBoxWidth;
+    context.columnSpacing = 30;
+    struct Case {
+        const char* name;
+        Rect small;
+        bool joins;
+    } cases[] = {
+        {"a dot between two characters", {112, 132, 114, 134}, true},
+        {"a dot just below the last character", {108, 345, 110, 347}, true},
+        {"a speck in the white left of the column", {95, 105, 97, 107}, false},
+        {"a speck in the long blank of the line", {108, 220, 110, 222}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseOutlines(&lines());
+        releaseOutlines(&list(ostrane::smallOutlines));
+        // One line: two characters at the top, two at the bottom, a long blank between.
+        Outline* block = strings_test::appendOutlineList(&lines(), {100, 100, 119, 339});
+        Outline* line = strings_test::appendOutlineList(&block->subOutlines, {100, 100, 119, 339});
+        for (const int top : {100, 140, 270, 310})
+            strings_test::appendOutlineList(&line->subOutlines, {100, top, 119, top + kBoxHeight - 1});
+        strings_test::appendOutlineList(&list(ostrane::smallOutlines), c.small);
+        ASSERT_EQ(ostrane::attachSmallOutlinesToLines(context, 2, 70), 1);
+        EXPECT_EQ(ostrane::countOutlines(line->subOutlines), c.joins ? 5 : 4);
+        EXPECT_EQ(line->left, 100) << "the line is never widened by a speck beside it";
     }
 }
 

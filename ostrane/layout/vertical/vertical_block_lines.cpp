@@ -22,6 +22,12 @@ using namespace vertical;
 
 namespace {
 
+// Pieces one above the other join across a blank of at most this many
+// vertical pitches: a punctuation mark high in its cell followed by a
+// character low in its own leaves about 1.3 pitches blank.
+constexpr std::int32_t kMaxStackedBlankPitches = 2;
+// A piece at most this high is one cell, percent of the character height.
+constexpr int kLoneCellPercent = 150;
 // Two overlapping pieces join while their union stays below this many
 // character sizes: percent, tables and other areas.
 constexpr int kSmallUnionPercentTable = 200;
@@ -49,6 +55,9 @@ constexpr int kNoOutlineLimit = 1000000;
 constexpr int kNearPercent = 20;
 // ... and within this share of the vertical pitch, percent.
 constexpr int kKeepPitchPercent = 60;
+// A small component joins a line only within its band widened by this share
+// of the character width on each side, percent.
+constexpr int kSmallOutlineSlackPercent = 10;
 // Candidate lines of one small component.
 constexpr int kCandidateCapacity = 30;
 // A small component joins a line when at least 1/20 of the line's width.
@@ -62,6 +71,14 @@ std::int32_t horizontalOverlap(const Outline& a, const Outline& b) {
     return std::min(a.right, b.right) - std::max(a.left, b.left) + 1;
 }
 
+// The width of the line's widest character; the line's own width when it holds none.
+std::int32_t widestCharacter(const Outline& line) {
+    if (isEmptyList(line.subOutlines)) return widthOf(line);
+    std::int32_t widest = 0;
+    for (const Outline* c = line.subOutlines->next; c != line.subOutlines; c = c->next) widest = std::max(widest, widthOf(*c));
+    return widest;
+}
+
 bool hasOneCharacter(const Outline& line) { return countOutlines(line.subOutlines) == 1; }
 
 // The blank between two lines one above the other, over their common width.
@@ -71,11 +88,35 @@ LayoutRect blankBetween(const Outline& a, const Outline& b) {
     return {left, b.bottom, right, a.top};
 }
 
+// The blank between two lines one above the other, in pixels (negative when they overlap).
+std::int32_t stackedBlank(const Outline& a, const Outline& b) {
+    return std::max(a.top, b.top) - std::min(a.bottom, b.bottom) - 1;
+}
+
+bool isLoneCell(const Outline& line, const LayoutContext& context) {
+    return std::int64_t{heightOf(line)} * 100 <= std::int64_t{context.charHeight} * kLoneCellPercent;
+}
+
+bool isRubyNarrow(const Outline& line, const LayoutContext& context) {
+    return std::int64_t{widthOf(line)} * 100 < std::int64_t{context.columnWidth} * vertPassParams[vRubyWidthPercent];
+}
+
+// Whether two pieces of one column band, further apart than a column leaves
+// blank between its characters, are still one line: both must hold more
+// than specks (a speck far beyond a line's end is noise), and a mark one
+// cell high (a page number or a short heading over a column) stays apart
+// unless both are ruby, whose runs beside one column read as one line.
+bool joinsAcrossLongBlank(const Outline& s, const Outline& p, const LayoutContext& context) {
+    if (holdsOnlySpecks(s, context) || holdsOnlySpecks(p, context)) return false;
+    if (isRubyNarrow(s, context) && isRubyNarrow(p, context)) return true;
+    return !isLoneCell(s, context) && !isLoneCell(p, context);
+}
+
 bool thirdLineBlocks(const Outline* lines, const Outline* a, const Outline* b, const LayoutRect& gap,
                      const LayoutContext& context) {
     const std::int64_t minWidth = std::int64_t{context.charWidth} * kBlockingLinePercent / 100;
     for (const Outline* x = lines->next; x != lines; x = x->next) {
-        if (x == a || x == b || widthOf(*x) < minWidth || heightOf(*x) < context.charHeight) continue;
+        if (x == a || x == b || widestCharacter(*x) < minWidth || heightOf(*x) < context.charHeight) continue;
         if (overlaps(gap, *x)) return true;
     }
     return false;
@@ -96,6 +137,9 @@ bool isPieceOf(const Outline& s, const Outline& p, const Outline* lines, const L
     const LayoutRect u = unite(rectOf(s), p);
     if (overlapsVertically(s, p) && widthOf(u) * 100 < f * cw && heightOf(u) * 100 < f * ch) return true;
     if (!overlapsHorizontally(s, p)) return false;
+    if (stackedBlank(s, p) > kMaxStackedBlankPitches * pitchY(context) && !joinsAcrossLongBlank(s, p, context)) {
+        return false;
+    }
     const std::int64_t ov = horizontalOverlap(s, p);
     if (100 * ov > kInsideShare * wP && 100 * ov < kInsideShare * wS && 100 * hP < kPieceHeightPercentOfWidth * wS &&
         hS > 2 * hP) {
@@ -104,8 +148,10 @@ bool isPieceOf(const Outline& s, const Outline& p, const Outline* lines, const L
     if (hasOneCharacter(s) && hasOneCharacter(p)) return true;
     if (overlapsVertically(s, p)) {
         if (s.left + s.right < p.left + p.right) return false;
-        if (100 * wS < kNarrowPiecePercent * cw && wS < wP) return 100 * ov > kNarrowPiecePercent * wS;
-        if (100 * wP < kNarrowPiecePercent * cw && wP < wS) return ov > wP * kNarrowPiecePercent / 100;
+        // Narrow by its characters: a run of ruby on a skewed page spans a
+        // wider box than any of its kana.
+        if (100 * widestCharacter(s) < kNarrowPiecePercent * cw && wS < wP) return 100 * ov > kNarrowPiecePercent * wS;
+        if (100 * widestCharacter(p) < kNarrowPiecePercent * cw && wP < wS) return ov > wP * kNarrowPiecePercent / 100;
         return 100 * ov > kSideOverlapPercent * wS || 100 * ov > kSideOverlapPercent * wP || wP < cw / 2;
     }
     if (100 * ov < kStackedOverlapPercent * wS && 100 * ov < kStackedOverlapPercent * wP) return false;
@@ -197,6 +243,21 @@ void collectCandidates(const LayoutContext& context, const Outline& n, Candidate
         }
         if (overlapping == 1) break;
     }
+}
+
+// Whether the small component may belong to the line: a dot or a broken
+// stroke of a character sits within the line's band and within a pitch of
+// one of its characters; a speck in the white between columns would only
+// widen the line, one in a long blank of it would be read as a mark.
+bool belongsToLine(const Outline& n, const Outline& line, const LayoutContext& context) {
+    const std::int32_t slack = context.charWidth * kSmallOutlineSlackPercent / 100;
+    if (n.left < line.left - slack || n.right > line.right + slack) return false;
+    if (isEmptyList(line.subOutlines)) return true;
+    const std::int32_t reach = pitchY(context);
+    for (const Outline* c = line.subOutlines->next; c != line.subOutlines; c = c->next) {
+        if (n.bottom >= c->top - reach && n.top <= c->bottom + reach) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -337,6 +398,7 @@ int attachSmallOutlinesToLines(LayoutContext& context, int minOverlap, int maxSi
                             : nearestLineForOutline(*n, context, candidates.lines.data(), candidates.count);
         const std::int32_t share = widthOf(*line) / kMinShareOfLineWidth;
         if (widthOf(*n) < share && heightOf(*n) < share) continue;
+        if (!belongsToLine(*n, *line, context)) continue;
         if (ensureOutlineList(&line->subOutlines) != kSuccess) return kOutOfMemory;
         setRect(*line, unite(rectOf(*line), *n));
         Outline* previous = n->prev;

@@ -177,7 +177,10 @@ int markRubyLines(LayoutContext& context) {
         Outline* lines = b->subOutlines;
         for (Outline* r = lines->next; r != lines; r = r->next) {
             if (widthOf(*r) >= rubyWidth || countOutlines(r->subOutlines) > kMaxRubyCharacters) continue;
-            if (r->next == lines || rubyBase(lines, r, context) == nullptr) {
+            // Specks beside a column are no ruby: a ruby line holds kana.
+            if (holdsOnlySpecks(*r, context)) {
+                r = removeOutline(r);
+            } else if (r->next == lines || rubyBase(lines, r, context) == nullptr) {
                 r->lineMark = kNarrowLine;
             } else if (keepRuby) {
                 r->lineMark = kRubyLine;

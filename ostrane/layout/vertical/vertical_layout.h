@@ -128,7 +128,11 @@ int removeDuplicateCharacters(LayoutContext& context);
 
 // ---- Lines inside blocks and small components -----------------------------
 
-// For every block: joins the pieces of one line (mergeLinesInBlock), then
+// For every block: joins the pieces of one line (mergeLinesInBlock; pieces
+// one above the other more than two vertical pitches apart join only when
+// both hold more than specks and neither is a single cell, a page number
+// over a column, unless both are ruby runs; a piece is narrow, as a ruby
+// run, by its widest character, whatever the skew of its box), then
 // attaches picture components of line width (attachPicturesToBlockLines).
 // listA..listC are horizontal separator lists the joins may not cross; any
 // may be null.
@@ -137,8 +141,10 @@ int mergeLinesInBlock(Outline* block, const LayoutContext& context, const Outlin
                       const Outline* listC);
 int attachPicturesToBlockLines(Outline* block, Outline* pictureList, const LayoutContext& context,
                                const Outline* listA, const Outline* listB, const Outline* listC);
-// Small components near the blocks go to their nearest line; then the
-// overlapping characters of every line merge (minOverlap, maxSize px).
+// Small components near the blocks go to their nearest line when they lie
+// within its band and a vertical pitch of one of its characters (else they
+// go with the small list); then the overlapping characters of every line
+// merge (minOverlap, maxSize px).
 int attachSmallOutlinesToLines(LayoutContext& context, int minOverlap, int maxSize);
 // Keeps only the small components near some block (class 1); deletes the rest.
 int keepSmallOutlinesNearBlocks(LayoutContext& context);
@@ -262,7 +268,8 @@ int splitWideLines(LayoutContext& context);
 // gets lineMark 2 (ruby) when a line to its left, overlapping it and more
 // than 1.6 times as wide, reaches within half a column width of it (in an
 // area that deletes ruby, and is no table, the line goes instead); other
-// such lines get lineMark 1. Returns 1.
+// such lines get lineMark 1. Such a line of specks only (isSpeckSized) goes:
+// it holds no kana. Returns 1.
 int markRubyLines(LayoutContext& context);
 
 // ---- Clean-up of blocks and lines ------------------------------------------

@@ -55,8 +55,9 @@ constexpr std::int64_t kTouchingRubyHeightPercent = 150;
 constexpr std::int64_t kCutFromLeftPercent = 75;
 constexpr std::int64_t kRubyMinWidthPercent = 25;
 // The cut column holds at most this share of the component's height in ink,
-// percent: where a character touches its ruby, a stroke end or two meet.
-constexpr std::int64_t kCutInkPercent = 12;
+// percent: where a character touches its ruby, a stroke end or two meet,
+// thickened on a scan binarised dark to a fifth of the height or so.
+constexpr std::int64_t kCutInkPercent = 25;
 
 void applyCharWidthDefault(LayoutContext& context) {
     if (context.charWidth <= 0) {

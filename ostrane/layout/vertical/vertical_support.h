@@ -62,6 +62,17 @@ inline bool verticalCrossed(const Outline* list, const LayoutRect& rect) {
     return verticalSeparatorCrosses(list, rect, everySeparator);
 }
 
+// Whether every character of the line is a speck (isSpeckSized): such a
+// line holds no kana, not even a ruby kana, and is no text. A line without
+// characters counts as specks only when its own box is one.
+inline bool holdsOnlySpecks(const Outline& line, const LayoutContext& context) {
+    if (isEmptyList(line.subOutlines)) return isSpeckSized(line, context);
+    for (const Outline* c = line.subOutlines->next; c != line.subOutlines; c = c->next) {
+        if (!isSpeckSized(*c, context)) return false;
+    }
+    return true;
+}
+
 // Merges `from` into `into`: the union, the members moved, `from` deleted.
 // Returns the predecessor of `from`, or null when memory runs out.
 inline Outline* mergeInto(Outline* from, Outline* into) {
