@@ -68,6 +68,9 @@ constexpr int kFullRowPercent = 90;
 // Between neighbouring steps a straight rule moves at most this many pixels
 // across (a page skewed by up to about 2 degrees).
 constexpr int kMostDriftPerStep = 2;
+// A character standing on the rule with a stroke along its bottom (二, 上)
+// makes the rule too thick over up to this many steps; they do not end it.
+constexpr int kMostStepsUnderACharacter = 2;
 // Gaps of up to this many pixels along the rule (noise of the scan) do not end it.
 constexpr int kMostGapAlong = 2;
 // The text lies on one side: the ink reaches at least this share of a
@@ -151,6 +154,18 @@ std::vector<FullRun> fullRunsOf(const RuleView& view, int a1, int a2, int c1, in
         }
     }
     return runs;
+}
+
+// Whether the rule goes on through steps a1..a2 along at `centre` across (or a
+// pixel beside it) over the share of a full row: where the rule is not a full
+// run by itself (a character's stroke lying on it, a pixel's drop of a skewed
+// page within the step), not where nothing is (the gap between the bars of
+// two characters).
+bool ruleGoesOnThrough(const RuleView& view, int a1, int a2, int centre) {
+    int black = 0;
+    for (int a = a1; a <= a2; ++a)
+        black += view.black(a, centre) || view.black(a, centre - 1) || view.black(a, centre + 1) ? 1 : 0;
+    return black * 100 >= (a2 - a1 + 1) * kFullRowPercent;
 }
 
 // The longest straight chain of full runs through neighbouring steps. Each
@@ -260,13 +275,18 @@ bool findRule(const RuleView& view, const RuleView& unclosed, const Outline& o, 
                 chains[s].push_back(end);
                 continue;
             }
-            if (s > 0) {
-                for (const ChainEnd& before : chains[s - 1]) {
-                    const FullRun& prior = runs[s - 1][before.run];
+            // The chain goes on from a step before, across steps where the
+            // rule is there but no full run of its own.
+            for (int back = 1; back <= kMostStepsUnderACharacter + 1 && back <= s; ++back) {
+                for (const ChainEnd& before : chains[s - back]) {
+                    const FullRun& prior = runs[s - back][before.run];
                     if (prior.last - prior.first + 1 > limits.mostThickness) continue;
-                    if (std::abs(run.centre2() - prior.centre2()) > 2 * kMostDriftPerStep) continue;
-                    if (before.length + 1 > end.length)
-                        end = {s, r, before.length + 1, before.firstStep, before.firstRun};
+                    if (std::abs(run.centre2() - prior.centre2()) > 2 * kMostDriftPerStep * back) continue;
+                    if (back > 1 && !ruleGoesOnThrough(view, a1 + (s - back + 1) * limits.step, from - 1,
+                                                       (prior.centre2() + run.centre2()) / 4))
+                        continue;
+                    if (before.length + back > end.length)
+                        end = {s, r, before.length + back, before.firstStep, before.firstRun};
                 }
             }
             chains[s].push_back(end);
