@@ -16,6 +16,7 @@
 #include "layout/components/outline_extract.h"  // for extractOutlines
 #include "layout/layout_context.h"
 #include "layout/layout_thresholds.h"
+#include "layout/lines/strings_area.h"  // for isAlphabeticArea
 #include "layout/ruled_lines/ruled_separators.h"
 #include "layout/ruled_lines/segment_axis.h"  // for isBlackPixel
 #include "records/circular_list.h"  // for list::isEmpty
@@ -27,7 +28,8 @@ namespace ostrane {
 
 namespace {
 
-// A rule is longer than three characters (of the larger character side):
+// A rule is longer than three characters (of the larger character side),
+// short underlines of Japanese words aside (below):
 // the bottom strokes of two neighbouring characters (上陸) that a coarse scan
 // joined make a full row two characters long, and the stem of a Latin letter
 // with an ascender is one and a half x-heights.
@@ -37,6 +39,19 @@ constexpr int kRuleLeastLengthPercent = 300;
 // of a word that a coarse scan joined along their baseline or x-height reach
 // beyond the full row at the word's ends.
 constexpr int kEndOverhangThicknesses = 1;
+// A shorter rule, from four fifths of a character, is the underline of a
+// word of one or two characters only where the word stands a whole character
+// beyond it: the component is then taller than a character by the rule and
+// the gap above it (on blurred 150 and 200 dpi scans a third taller than the
+// measured size). The bottom bars of characters that a coarse scan joined
+// (上陸, 土) lie within the characters' height, and ideographs stand at most
+// about an eighth above the measured size, which kana and punctuation lower.
+constexpr int kShortRuleLeastPercent = 80;
+constexpr int kShortRuleAcrossPercent = 120;
+// The word is one line: two characters of a column that a coarse scan joined
+// (a bar over the one below) are twice as tall. The rule lies under it.
+constexpr int kShortRuleMostAcrossPercent = 160;
+constexpr int kShortRuleTextPercent = 100;
 // Character sizes below this (pixels) are no measure to judge rules by.
 constexpr int kLeastCharSize = 8;
 // Components up to this many character sizes across may be a rule with one
@@ -53,6 +68,9 @@ constexpr int kFullRowPercent = 90;
 // Between neighbouring steps a straight rule moves at most this many pixels
 // across (a page skewed by up to about 2 degrees).
 constexpr int kMostDriftPerStep = 2;
+// A character standing on the rule with a stroke along its bottom (二, 上)
+// makes the rule too thick over up to this many steps; they do not end it.
+constexpr int kMostStepsUnderACharacter = 2;
 // Gaps of up to this many pixels along the rule (noise of the scan) do not end it.
 constexpr int kMostGapAlong = 2;
 // The text lies on one side: the ink reaches at least this share of a
@@ -136,6 +154,18 @@ std::vector<FullRun> fullRunsOf(const RuleView& view, int a1, int a2, int c1, in
         }
     }
     return runs;
+}
+
+// Whether the rule goes on through steps a1..a2 along at `centre` across (or a
+// pixel beside it) over the share of a full row: where the rule is not a full
+// run by itself (a character's stroke lying on it, a pixel's drop of a skewed
+// page within the step), not where nothing is (the gap between the bars of
+// two characters).
+bool ruleGoesOnThrough(const RuleView& view, int a1, int a2, int centre) {
+    int black = 0;
+    for (int a = a1; a <= a2; ++a)
+        black += view.black(a, centre) || view.black(a, centre - 1) || view.black(a, centre + 1) ? 1 : 0;
+    return black * 100 >= (a2 - a1 + 1) * kFullRowPercent;
 }
 
 // The longest straight chain of full runs through neighbouring steps. Each
@@ -245,13 +275,18 @@ bool findRule(const RuleView& view, const RuleView& unclosed, const Outline& o, 
                 chains[s].push_back(end);
                 continue;
             }
-            if (s > 0) {
-                for (const ChainEnd& before : chains[s - 1]) {
-                    const FullRun& prior = runs[s - 1][before.run];
+            // The chain goes on from a step before, across steps where the
+            // rule is there but no full run of its own.
+            for (int back = 1; back <= kMostStepsUnderACharacter + 1 && back <= s; ++back) {
+                for (const ChainEnd& before : chains[s - back]) {
+                    const FullRun& prior = runs[s - back][before.run];
                     if (prior.last - prior.first + 1 > limits.mostThickness) continue;
-                    if (std::abs(run.centre2() - prior.centre2()) > 2 * kMostDriftPerStep) continue;
-                    if (before.length + 1 > end.length)
-                        end = {s, r, before.length + 1, before.firstStep, before.firstRun};
+                    if (std::abs(run.centre2() - prior.centre2()) > 2 * kMostDriftPerStep * back) continue;
+                    if (back > 1 && !ruleGoesOnThrough(view, a1 + (s - back + 1) * limits.step, from - 1,
+                                                       (prior.centre2() + run.centre2()) / 4))
+                        continue;
+                    if (before.length + back > end.length)
+                        end = {s, r, before.length + back, before.firstStep, before.firstRun};
                 }
             }
             chains[s].push_back(end);
@@ -310,24 +345,41 @@ bool touchesRule(const Outline& piece, const FoundRule& rule, bool vertical) {
            axis.across2(piece) >= band1 && axis.across1(piece) <= band2;
 }
 
-bool isCandidate(const Outline& o, const LayoutContext& context, bool vertical) {
+// What a component may be: a rule with a line of text along it, or a short
+// rule under a word of one or two characters.
+enum class Candidate { none, rule, shortRule };
+
+Candidate candidateOf(const Outline& o, const LayoutContext& context, bool vertical) {
     const int along = vertical ? heightOf(o) : widthOf(o);
     const int across = vertical ? widthOf(o) : heightOf(o);
-    const int charAcross = vertical ? context.charWidth : context.charHeight;
-    const int charSize = std::max(context.charWidth, context.charHeight);
-    return along * 100 >= charSize * kRuleLeastLengthPercent && across * 100 <= charAcross * kMostAcrossPercent &&
-           across * 100 >= charAcross * kLeastTextPercent && along > across;
-}
-
-RuleLimits limitsFor(const LayoutContext& context, bool vertical) {
     const int charAlong = vertical ? context.charHeight : context.charWidth;
     const int charAcross = vertical ? context.charWidth : context.charHeight;
+    const int charSize = std::max(context.charWidth, context.charHeight);
+    if (across * 100 > charAcross * kMostAcrossPercent) return Candidate::none;
+    if (along * 100 >= charSize * kRuleLeastLengthPercent)
+        return across * 100 >= charAcross * kLeastTextPercent && along > across ? Candidate::rule : Candidate::none;
+    // Latin letters stand on full rows too (E, L, Z), a capital a half taller
+    // than the measured size, and a stem of b, d or h runs down a letter's
+    // side: only areas known to be Japanese (not yet probed for their script)
+    // and horizontal rules.
+    if (vertical || isAlphabeticArea(context) || context.attr.detectLanguage == 1) return Candidate::none;
+    return along * 100 >= charAlong * kShortRuleLeastPercent && across * 100 >= charAcross * kShortRuleAcrossPercent &&
+                   across * 100 <= charAcross * kShortRuleMostAcrossPercent
+               ? Candidate::shortRule
+               : Candidate::none;
+}
+
+RuleLimits limitsFor(const LayoutContext& context, bool vertical, Candidate candidate) {
+    const int charAlong = vertical ? context.charHeight : context.charWidth;
+    const int charAcross = vertical ? context.charWidth : context.charHeight;
+    const bool shortRule = candidate == Candidate::shortRule;
     RuleLimits limits{};
-    limits.leastLength = std::max(context.charWidth, context.charHeight) * kRuleLeastLengthPercent / 100;
+    limits.leastLength = shortRule ? charAlong * kShortRuleLeastPercent / 100
+                                   : std::max(context.charWidth, context.charHeight) * kRuleLeastLengthPercent / 100;
     limits.mostThickness =
         std::max(kThinnestRuleLimit, std::max(context.charWidth, context.charHeight) / kThickestRuleShare);
     limits.step = std::max(1, charAlong * kStepPercentOfChar / 100);
-    limits.leastText = charAcross * kLeastTextPercent / 100;
+    limits.leastText = charAcross * (shortRule ? kShortRuleTextPercent : kLeastTextPercent) / 100;
     return limits;
 }
 
@@ -403,10 +455,12 @@ int cutRulesAlongText(LayoutContext& context, const std::uint8_t* unclosedBits) 
     int status = kSuccess;
     for (Outline* o = head->next; o != head && status == kSuccess; o = o->next) {
         for (const bool vertical : {false, true}) {
-            if (!isCandidate(*o, context, vertical)) continue;
-            const RuleLimits limits = limitsFor(context, vertical);
+            const Candidate candidate = candidateOf(*o, context, vertical);
+            if (candidate == Candidate::none) continue;
+            const RuleLimits limits = limitsFor(context, vertical, candidate);
             FoundRule rule{};
             if (!findRule(RuleView{*context.image, vertical}, RuleView{unclosed, vertical}, *o, limits, rule)) continue;
+            if (candidate == Candidate::shortRule && !rule.textBefore) continue;
             Outline* before = o->prev;
             status = cutRule(context, o, rule, limits, vertical, &pieces);
             o = before;

@@ -40,6 +40,8 @@ enum class Drawing {
     dashBetween,           // a character, a dash two characters long at mid-height, a character
     struckThrough,         // six characters with a rule through their middle
     shortUnderline,        // two characters on a rule two characters long
+    oneCharUnderline,      // one character on a rule one character long
+    joinedBottomBars,      // two characters whose full-width bottom bars a coarse scan joined (上陸)
     frame,                 // a frame round six characters that touch it
     joinedBaseline,        // six letters whose wide feet meet along their baseline
     letterWithDash,        // a ring with a high bar that goes on as a dash three characters long
@@ -135,6 +137,16 @@ protected:
             for (int i = 0; i < 2; ++i) character(v, charLeft(i));
             fill(v, kStart - 2, ruleTop, charLeft(1) + kChar + 1, ruleBottom);
             return 2;
+        case Drawing::oneCharUnderline:
+            character(v, charLeft(0));
+            fill(v, kStart - 2, ruleTop, charLeft(0) + kChar + 1, ruleBottom);
+            return 1;
+        case Drawing::joinedBottomBars:
+            for (int i = 0; i < 2; ++i) {
+                character(v, charLeft(i));
+                fill(v, charLeft(i), kTextBottom - kStroke + 1, charLeft(i) + kPitch - 1, kTextBottom);
+            }
+            return 2;
         case Drawing::frame:
             for (int i = 0; i < 6; ++i) character(v, charLeft(i));
             fill(v, kStart - 6, kTextTop - 4, charLeft(5) + kChar + 5, kTextTop - 1);
@@ -157,6 +169,56 @@ protected:
             return 6;
         }
         return 0;
+    }
+
+    // Draws the case, cuts the rules along its text and checks what is left:
+    // the case's ink untouched, or one component a character with the rule gone.
+    void expectCutOrKept(const Case& c) {
+        image.clear();
+        releaseOutlines(&context.outlineLists[outlines]);
+        const int characters = draw(c);
+        ASSERT_EQ(extractOutlines(&context.outlineLists[outlines], image.info(), context.extractRect, 1,
+                                  layoutThresholds[minComponentSize], 1000000, 1),
+                  kSuccess);
+        const std::vector<LayoutRect> before = components();
+        const int ink = image.blackCount();
+        ASSERT_EQ(cutRulesAlongText(context, nullptr), kSuccess);
+        const std::vector<LayoutRect> after = components();
+        if (!c.cut) {
+            EXPECT_EQ(image.blackCount(), ink) << "nothing is cut";
+            EXPECT_EQ(after.size(), before.size());
+            return;
+        }
+        // One component a character, none longer than a character, nothing
+        // left of the rule between the characters.
+        EXPECT_EQ(static_cast<int>(after.size()), characters);
+        for (const LayoutRect& r : after) {
+            const int along = c.vertical ? r.bottom - r.top + 1 : r.right - r.left + 1;
+            EXPECT_LE(along, kChar) << "a component still runs along the rule";
+        }
+        for (int i = 0; i + 1 < characters; ++i) {
+            const int gap = charLeft(i) + kChar + 1;
+            EXPECT_FALSE(black(c.vertical, gap, ruleTopAt(c.drawing, gap) + 1))
+                << "the rule is left between characters " << i;
+        }
+        // Nothing of the rule is left under it, where no stroke goes through.
+        for (int along = kStart - 2; along <= charLeft(5) + kChar + 1; ++along) {
+            if (c.drawing == Drawing::crossingDescender && along >= charLeft(2) + 28 && along <= charLeft(2) + 31)
+                continue;
+            const int top = ruleTopAt(c.drawing, along);
+            for (int across = top; across <= top + kStroke; ++across)
+                ASSERT_FALSE(black(c.vertical, along, across)) << "the rule is left at " << along << ',' << across;
+        }
+        if (c.drawing == Drawing::crossingDescender) {
+            // The leg through the rule stays whole, and its character reaches below the rule.
+            const int leg = charLeft(2) + 29;
+            for (int across = kTextBottom; across <= kTextBottom + kStroke + 8; ++across)
+                EXPECT_TRUE(black(c.vertical, leg, across)) << "the descender is broken at " << across;
+            bool below = false;
+            for (const LayoutRect& r : after)
+                below = below || (c.vertical ? r.right : r.bottom) > kTextBottom + kStroke;
+            EXPECT_TRUE(below);
+        }
     }
 
     std::vector<LayoutRect> components() const {
@@ -189,51 +251,38 @@ TEST_F(TouchingRulesTest, rulesAlongTextAreCutAndLookAlikesStay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        image.clear();
-        releaseOutlines(&context.outlineLists[outlines]);
-        const int characters = draw(c);
-        ASSERT_EQ(extractOutlines(&context.outlineLists[outlines], image.info(), context.extractRect, 1,
-                                  layoutThresholds[minComponentSize], 1000000, 1),
-                  kSuccess);
-        const std::vector<LayoutRect> before = components();
-        const int ink = image.blackCount();
-        ASSERT_EQ(cutRulesAlongText(context, nullptr), kSuccess);
-        const std::vector<LayoutRect> after = components();
-        if (!c.cut) {
-            EXPECT_EQ(image.blackCount(), ink) << "nothing is cut";
-            EXPECT_EQ(after.size(), before.size());
-            continue;
-        }
-        // One component a character, none longer than a character, nothing
-        // left of the rule between the characters.
-        EXPECT_EQ(static_cast<int>(after.size()), characters);
-        for (const LayoutRect& r : after) {
-            const int along = c.vertical ? r.bottom - r.top + 1 : r.right - r.left + 1;
-            EXPECT_LE(along, kChar) << "a component still runs along the rule";
-        }
-        for (int i = 0; i + 1 < characters; ++i) {
-            const int gap = charLeft(i) + kChar + 1;
-            EXPECT_FALSE(black(c.vertical, gap, ruleTopAt(c.drawing, gap) + 1))
-                << "the rule is left between characters " << i;
-        }
-        // Nothing of the rule is left under it, where no stroke goes through.
-        for (int along = kStart - 2; along <= charLeft(5) + kChar + 1; ++along) {
-            if (c.drawing == Drawing::crossingDescender && along >= charLeft(2) + 28 && along <= charLeft(2) + 31)
-                continue;
-            const int top = ruleTopAt(c.drawing, along);
-            for (int across = top; across <= top + kStroke; ++across)
-                ASSERT_FALSE(black(c.vertical, along, across)) << "the rule is left at " << along << ',' << across;
-        }
-        if (c.drawing == Drawing::crossingDescender) {
-            // The leg through the rule stays whole, and its character reaches below the rule.
-            const int leg = charLeft(2) + 29;
-            for (int across = kTextBottom; across <= kTextBottom + kStroke + 8; ++across)
-                EXPECT_TRUE(black(c.vertical, leg, across)) << "the descender is broken at " << across;
-            bool below = false;
-            for (const LayoutRect& r : after)
-                below = below || (c.vertical ? r.right : r.bottom) > kTextBottom + kStroke;
-            EXPECT_TRUE(below);
-        }
+        expectCutOrKept(c);
+    }
+}
+
+// On a page whose measured character size (36) is below its ideographs'
+// height (40), as kana and punctuation make it, a word of one or two
+// characters standing on its underline is a full character above the rule:
+// the rule is cut. The joined bottom bars of two characters lie within the
+// characters' height and stay, and so do short rules under Latin letters
+// (E, L and Z stand on full rows), in an area whose script is not yet known,
+// and beside a short column.
+TEST_F(TouchingRulesTest, shortUnderlinesOfJapaneseWordsAreCut) {
+    constexpr int kMeasuredSize = 36;
+    context.charWidth = context.charHeight = kMeasuredSize;
+    enum class Script { japanese, latin, notYetKnown };
+    struct ShortCase {
+        Case drawn;
+        Script script;
+    };
+    const ShortCase cases[] = {
+        {{"underline of two characters", Drawing::shortUnderline, false, true}, Script::japanese},
+        {{"underline of one character", Drawing::oneCharUnderline, false, true}, Script::japanese},
+        {{"joined bottom bars of two characters", Drawing::joinedBottomBars, false, false}, Script::japanese},
+        {{"underline of two letters", Drawing::shortUnderline, false, false}, Script::latin},
+        {{"underline in an area not yet probed", Drawing::shortUnderline, false, false}, Script::notYetKnown},
+        {{"side line of a column two characters long", Drawing::shortUnderline, true, false}, Script::japanese},
+    };
+    for (const ShortCase& c : cases) {
+        SCOPED_TRACE(c.drawn.name);
+        context.attr.language = c.script == Script::latin ? kLanguageEnglish : 0;
+        context.attr.detectLanguage = c.script == Script::notYetKnown ? 1 : 0;
+        expectCutOrKept(c.drawn);
     }
 }
 

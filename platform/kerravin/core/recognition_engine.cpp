@@ -131,7 +131,7 @@ LineText RecognitionEngine::lineText(const CPICT_INFO& image, const BoxRect& lin
     BoxRect clipped;
     GrayImage source = cropSource(image, sourceArea(line, writing), &clipped);
     const bool gray = source.width > 0;
-    if (gray && writing == Writing::Vertical) paintOutSideRules(source, clipped, image, line);
+    if (gray) paintOutSideRules(source, clipped, image, line, writing == Writing::Vertical);
     const bool ruby = kind == LineKind::Ruby;
     BoxRect inkClipped;
     InkImage ink = gray && !ruby ? InkImage{} : cropInk(image, line, &inkClipped);

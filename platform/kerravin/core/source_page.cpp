@@ -79,27 +79,50 @@ void invert(GrayImage& gray) {
     for (std::uint8_t& value : gray.pixels) value = static_cast<std::uint8_t>(255 - value);
 }
 
-// A pixel column of a vertical column's margin is a rule down its side where
-// the page's ink covers more than this share of the column's length: the
-// strokes of characters, even those touching the rule, cover well under half.
+// A row of a horizontal line's margin (a pixel column of a vertical
+// column's) is a rule along its side where the page's ink covers more than
+// this share of the line's length: the strokes of characters, even those
+// touching the rule, cover well under half.
 constexpr double kRuleCover = 0.6;
-// The rule is also longer than this many characters (the column's width), as
-// the layout asks of a rule it cuts: the straight strokes of two or three
-// characters of a neighbouring column, or a frame's side, can run most of
-// the length of a short column (a page number).
-constexpr int kRuleLeastChars = 3;
+// Beside a vertical column the rule is also longer than this many characters
+// (the column's width), as the layout asks of a rule it cuts: the straight
+// strokes of two or three characters of a neighbouring column, or a frame's
+// side, can run most of the length of a short column (a page number). Under
+// (over) a horizontal line the cover alone decides: a word of one or two
+// characters is underlined too, and what lies in the margin beyond the line's
+// box is no ink of the line's own.
+constexpr int kSideRuleLeastChars = 3;
 
-// How far out from the column (0: the margin's pixel column next to it) the
-// first pixel column of margin lies whose ink runs down the column's length
-// as a rule; -1 when none does.
-int ruleDistance(const CPICT_INFO& binary, const BoxRect& margin, const BoxRect& column, bool outwardsIsRight) {
+// The 1-bit page's ink in a line's margin, seen with "along" running with the
+// line and "depth" counted outwards from the line (0: next to it).
+struct MarginView {
+    InkImage ink;
+    bool vertical;
+    bool outwardsIsAfter;  // outwards is to the right (below) of the line
+    int depth() const { return vertical ? ink.width : ink.height; }
+    int length() const { return vertical ? ink.height : ink.width; }
+    bool inkAt(int along, int step) const {
+        const int d = outwardsIsAfter ? step : depth() - 1 - step;
+        return vertical ? ink.ink(d, along) : ink.ink(along, d);
+    }
+};
+
+// How far out from the line the first row (pixel column) of margin lies whose
+// ink runs along the line's length as a rule; -1 when none does. margin spans
+// the cut across the line, beside it.
+int ruleDistance(const CPICT_INFO& binary, const BoxRect& margin, const BoxRect& line, bool vertical,
+                 bool outwardsIsAfter) {
     if (margin.isEmpty()) return -1;
-    const InkImage ink = cropInk(binary, {margin.left, column.top, margin.right, column.bottom});
-    for (int step = 0; step < ink.width; ++step) {
-        const int x = outwardsIsRight ? step : ink.width - 1 - step;
+    const BoxRect band = vertical ? BoxRect{margin.left, line.top, margin.right, line.bottom}
+                                  : BoxRect{line.left, margin.top, line.right, margin.bottom};
+    const MarginView view{cropInk(binary, band), vertical, outwardsIsAfter};
+    const int length = vertical ? line.height() : line.width();
+    const int thickness = vertical ? line.width() : line.height();
+    const int leastCover = vertical ? kSideRuleLeastChars * thickness : 0;
+    for (int step = 0; step < view.depth(); ++step) {
         int covered = 0;
-        for (int y = 0; y < ink.height; ++y) covered += ink.ink(x, y) ? 1 : 0;
-        if (covered > kRuleCover * column.height() && covered > kRuleLeastChars * column.width()) return step;
+        for (int a = 0; a < view.length(); ++a) covered += view.inkAt(a, step) ? 1 : 0;
+        if (covered > kRuleCover * length && covered > leastCover) return step;
     }
     return -1;
 }
@@ -113,21 +136,32 @@ std::uint8_t groundGray(const GrayImage& cut) {
 
 }  // namespace
 
-void paintOutSideRules(GrayImage& cut, const BoxRect& cutBox, const CPICT_INFO& binary, const BoxRect& column) {
-    if (cut.pixels.empty() || cut.width != cutBox.width() || cut.height != cutBox.height() || column.isEmpty()) return;
+void paintOutSideRules(GrayImage& cut, const BoxRect& cutBox, const CPICT_INFO& binary, const BoxRect& line,
+                       bool vertical) {
+    if (cut.pixels.empty() || cut.width != cutBox.width() || cut.height != cutBox.height() || line.isEmpty()) return;
     std::uint8_t ground = 0;
     bool groundKnown = false;
-    auto paintColumns = [&](int from, int to) {
+    // Paints the cut's rows (pixel columns) from..to, counted across the line.
+    auto paint = [&](int from, int to) {
         if (!groundKnown) ground = groundGray(cut), groundKnown = true;
-        for (int y = 0; y < cut.height; ++y)
-            for (int x = from; x <= to; ++x) cut.pixels[static_cast<std::size_t>(y) * cut.width + x] = ground;
+        for (int y = vertical ? 0 : from; y <= (vertical ? cut.height - 1 : to); ++y)
+            for (int x = vertical ? from : 0; x <= (vertical ? to : cut.width - 1); ++x)
+                cut.pixels[static_cast<std::size_t>(y) * cut.width + x] = ground;
     };
-    const BoxRect left{cutBox.left, cutBox.top, std::min(column.left - 1, cutBox.right), cutBox.bottom};
-    if (const int distance = ruleDistance(binary, left, column, false); distance >= 0)
-        paintColumns(0, left.right - distance - cutBox.left);
-    const BoxRect right{std::max(column.right + 1, cutBox.left), cutBox.top, cutBox.right, cutBox.bottom};
-    if (const int distance = ruleDistance(binary, right, column, true); distance >= 0)
-        paintColumns(right.left + distance - cutBox.left, cut.width - 1);
+    const int cutFirst = vertical ? cutBox.left : cutBox.top;
+    const int cutLast = vertical ? cutBox.right : cutBox.bottom;
+    const int lineFirst = vertical ? line.left : line.top;
+    const int lineLast = vertical ? line.right : line.bottom;
+    const auto marginBox = [&](int first, int last) {
+        return vertical ? BoxRect{first, cutBox.top, last, cutBox.bottom} : BoxRect{cutBox.left, first, cutBox.right, last};
+    };
+    const int beforeLast = std::min(lineFirst - 1, cutLast);
+    if (const int distance = ruleDistance(binary, marginBox(cutFirst, beforeLast), line, vertical, false);
+        distance >= 0)
+        paint(0, beforeLast - distance - cutFirst);
+    const int afterFirst = std::max(lineLast + 1, cutFirst);
+    if (const int distance = ruleDistance(binary, marginBox(afterFirst, cutLast), line, vertical, true); distance >= 0)
+        paint(afterFirst + distance - cutFirst, cutLast - cutFirst);
 }
 
 void setSourcePage(const CPICT_INFO* gray, double enlargement) {

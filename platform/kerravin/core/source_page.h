@@ -47,14 +47,16 @@ GrayImage cropSource(const CPICT_INFO& binary, const BoxRect& box, BoxRect* clip
 // clear of its lightest specks (noise, JPEG ringing).
 constexpr double kGroundShare = 0.8;
 
-// Paints a rule that runs down beside a column of vertical writing out of
-// the column's gray cut (cut, the pixels of cutBox), in the cut's ground
-// gray: the rule's pixels, found on the 1-bit page in the cut's margins, and
-// all beyond them. The layout cuts such a side line out of the column, but
-// its gray is still in the margin, and the vertical reader takes it for part
-// of the column. Pixels between the column and the rule stay: characters
-// that touch the rule have their strokes there.
-void paintOutSideRules(GrayImage& cut, const BoxRect& cutBox, const CPICT_INFO& binary, const BoxRect& column);
+// Paints a rule that runs along a line of text out of the line's gray cut
+// (cut, the pixels of cutBox), in the cut's ground gray: the rule's pixels,
+// found on the 1-bit page in the cut's margins, and all beyond them. The
+// layout cuts such a rule (an underline under a horizontal line, a side line
+// beside a vertical column) out of the text, but its gray is still in the
+// margin, and the reader takes it for part of the line. Pixels between the
+// line and the rule stay: characters that touch the rule have their strokes
+// there. vertical: line is a column of vertical writing.
+void paintOutSideRules(GrayImage& cut, const BoxRect& cutBox, const CPICT_INFO& binary, const BoxRect& line,
+                       bool vertical);
 
 // Whether the 1-bit page's ink in box is barely darker (or lighter) than its
 // ground in the registered gray page: uneven light or noise that the

@@ -303,7 +303,7 @@ TEST(SourcePage, SideRulesOfAColumnArePaintedOutOfItsGrayCut) {
         GrayImage cut = cropSource(binary, {0, 0, 23, row.columnLength - 1}, &cutBox);
         setSourcePage(nullptr, 1.0);
         const GrayImage before = cut;
-        paintOutSideRules(cut, cutBox, binary, column);
+        paintOutSideRules(cut, cutBox, binary, column, true);
         ASSERT_EQ(cut.width, 24);
         for (int x = 0; x < cut.width; ++x) {
             SCOPED_TRACE(x);
@@ -311,6 +311,67 @@ TEST(SourcePage, SideRulesOfAColumnArePaintedOutOfItsGrayCut) {
                                  row.paintedColumns.end();
             for (int y = 0; y < cut.height; ++y)
                 ASSERT_EQ(cut.at(x, y), painted ? 230 : before.at(x, y)) << "at row " << y;
+        }
+    }
+}
+
+// A horizontal line of text 8 pixels thick (y 12..19) across a 48 x 32 page,
+// cut with 8 pixels of margin above and below: an underline in the margin is
+// painted out in the ground's gray, with what lies beyond it, also under a
+// word of one or two characters; a rule over the line goes the same way.
+// Marks in the margin that do not run most of the line's length stay, and so
+// does everything between the line and the rule.
+TEST(SourcePage, UnderlinesOfALineArePaintedOutOfItsGrayCut) {
+    constexpr int kWidth = 48, kHeight = 32;
+    constexpr int kLineTop = 12, kLineBottom = 19, kCutTop = 4, kCutBottom = 27;
+    struct Row {
+        const char* name;
+        int lineLength;                // pixels from x 4
+        std::vector<int> inkRows;      // page rows inked along the line's length
+        std::vector<int> shortRows;    // page rows inked along half of it
+        std::vector<int> paintedRows;  // of the cut, expected in the ground's gray
+    };
+    const Row rows[] = {
+        {"no rule: the cut stays", 40, {}, {}, {}},
+        {"an underline clear of the line goes with what lies below it", 40, {22, 23}, {}, {18, 19, 20, 21, 22, 23}},
+        {"a rule against the top goes, the line stays", 40, {10, 11}, {}, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"the underline of a word of one character goes", 8, {21}, {}, {17, 18, 19, 20, 21, 22, 23}},
+        {"strokes along the margin shorter than the line stay", 40, {}, {6, 22}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const BoxRect line{4, kLineTop, 4 + row.lineLength - 1, kLineBottom};
+        std::vector<std::uint8_t> bits(static_cast<std::size_t>(kWidth / 8) * kHeight, 0);
+        std::vector<std::uint8_t> grays(static_cast<std::size_t>(kWidth) * kHeight, 230);
+        auto inkAt = [&](int x, int y) {
+            bits[static_cast<std::size_t>(y) * (kWidth / 8) + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            grays[static_cast<std::size_t>(y) * kWidth + x] = 30;
+        };
+        for (int x = line.left; x <= line.right; ++x) {
+            inkAt(x, 16);  // the line's own stroke
+            for (int y : row.inkRows) inkAt(x, y);
+            if (x < line.left + row.lineLength / 2)
+                for (int y : row.shortRows) inkAt(x, y);
+        }
+        const CPICT_INFO binary = imageOverBits(bits.data(), kWidth, kHeight);
+        CPICT_INFO gray{};
+        gray.bits = grays.data();
+        gray.width = gray.bytesPerRow = kWidth;
+        gray.height = kHeight;
+        gray.bitsPerPixel = 8;
+        setSourcePage(&gray, 1.0);
+        BoxRect cutBox;
+        GrayImage cut = cropSource(binary, {0, kCutTop, kWidth - 1, kCutBottom}, &cutBox);
+        setSourcePage(nullptr, 1.0);
+        const GrayImage before = cut;
+        paintOutSideRules(cut, cutBox, binary, line, false);
+        ASSERT_EQ(cut.height, kCutBottom - kCutTop + 1);
+        for (int y = 0; y < cut.height; ++y) {
+            SCOPED_TRACE(y);
+            const bool painted =
+                std::find(row.paintedRows.begin(), row.paintedRows.end(), y) != row.paintedRows.end();
+            for (int x = 0; x < cut.width; ++x)
+                ASSERT_EQ(cut.at(x, y), painted ? 230 : before.at(x, y)) << "at column " << x;
         }
     }
 }
