@@ -255,6 +255,40 @@ TEST(SourcePage, GrayCutFollowsTheOneBitPageRoundAndFaintInkIsNoPrint) {
     }
 }
 
+namespace {
+
+// A page of ground gray 230 in two forms, 1-bit and gray, that the tests ink
+// pixel by pixel (gray 30), and cut in gray with the 1-bit page as the guide.
+class InkedPage {
+public:
+    InkedPage(int width, int height)
+        : width_(width), height_(height), bits_(static_cast<std::size_t>(width / 8) * height, 0),
+          grays_(static_cast<std::size_t>(width) * height, 230), binary_(imageOverBits(bits_.data(), width, height)) {}
+    void ink(int x, int y) {
+        bits_[static_cast<std::size_t>(y) * (width_ / 8) + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        grays_[static_cast<std::size_t>(y) * width_ + x] = 30;
+    }
+    const CPICT_INFO& binary() const { return binary_; }
+    GrayImage grayCut(const BoxRect& area, BoxRect* cutBox) {
+        CPICT_INFO gray{};
+        gray.bits = grays_.data();
+        gray.width = gray.bytesPerRow = width_;
+        gray.height = height_;
+        gray.bitsPerPixel = 8;
+        setSourcePage(&gray, 1.0);
+        GrayImage cut = cropSource(binary_, area, cutBox);
+        setSourcePage(nullptr, 1.0);
+        return cut;
+    }
+
+private:
+    int width_, height_;
+    std::vector<std::uint8_t> bits_, grays_;
+    CPICT_INFO binary_;
+};
+
+}  // namespace
+
 // A column of vertical writing 8 pixels wide (x 8..15) down a 32 x 40 page,
 // cut with 8 pixels of margin either side: a side line down the margin is
 // painted out in the ground's gray, with what lies beyond it; a character's
@@ -280,30 +314,17 @@ TEST(SourcePage, SideRulesOfAColumnArePaintedOutOfItsGrayCut) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const BoxRect column{8, 0, 15, row.columnLength - 1};
-        std::vector<std::uint8_t> bits(static_cast<std::size_t>(kWidth / 8) * kHeight, 0);
-        std::vector<std::uint8_t> grays(static_cast<std::size_t>(kWidth) * kHeight, 230);
-        auto inkAt = [&](int x, int y) {
-            bits[static_cast<std::size_t>(y) * (kWidth / 8) + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-            grays[static_cast<std::size_t>(y) * kWidth + x] = 30;
-        };
+        InkedPage page(kWidth, kHeight);
         for (int y = 0; y < row.columnLength; ++y) {
-            inkAt(10, y);  // the column's own stroke
-            for (int x : row.inkColumns) inkAt(x, y);
+            page.ink(10, y);  // the column's own stroke
+            for (int x : row.inkColumns) page.ink(x, y);
             if (y < row.columnLength / 4)
-                for (int x : row.shortColumns) inkAt(x, y);
+                for (int x : row.shortColumns) page.ink(x, y);
         }
-        const CPICT_INFO binary = imageOverBits(bits.data(), kWidth, kHeight);
-        CPICT_INFO gray{};
-        gray.bits = grays.data();
-        gray.width = gray.bytesPerRow = kWidth;
-        gray.height = kHeight;
-        gray.bitsPerPixel = 8;
-        setSourcePage(&gray, 1.0);
         BoxRect cutBox;
-        GrayImage cut = cropSource(binary, {0, 0, 23, row.columnLength - 1}, &cutBox);
-        setSourcePage(nullptr, 1.0);
+        GrayImage cut = page.grayCut({0, 0, 23, row.columnLength - 1}, &cutBox);
         const GrayImage before = cut;
-        paintOutSideRules(cut, cutBox, binary, column, true);
+        paintOutSideRules(cut, cutBox, page.binary(), column, true);
         ASSERT_EQ(cut.width, 24);
         for (int x = 0; x < cut.width; ++x) {
             SCOPED_TRACE(x);
@@ -341,30 +362,17 @@ TEST(SourcePage, UnderlinesOfALineArePaintedOutOfItsGrayCut) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const BoxRect line{4, kLineTop, 4 + row.lineLength - 1, kLineBottom};
-        std::vector<std::uint8_t> bits(static_cast<std::size_t>(kWidth / 8) * kHeight, 0);
-        std::vector<std::uint8_t> grays(static_cast<std::size_t>(kWidth) * kHeight, 230);
-        auto inkAt = [&](int x, int y) {
-            bits[static_cast<std::size_t>(y) * (kWidth / 8) + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-            grays[static_cast<std::size_t>(y) * kWidth + x] = 30;
-        };
+        InkedPage page(kWidth, kHeight);
         for (int x = line.left; x <= line.right; ++x) {
-            inkAt(x, 16);  // the line's own stroke
-            for (int y : row.inkRows) inkAt(x, y);
+            page.ink(x, 16);  // the line's own stroke
+            for (int y : row.inkRows) page.ink(x, y);
             if (x < line.left + row.lineLength / 2)
-                for (int y : row.shortRows) inkAt(x, y);
+                for (int y : row.shortRows) page.ink(x, y);
         }
-        const CPICT_INFO binary = imageOverBits(bits.data(), kWidth, kHeight);
-        CPICT_INFO gray{};
-        gray.bits = grays.data();
-        gray.width = gray.bytesPerRow = kWidth;
-        gray.height = kHeight;
-        gray.bitsPerPixel = 8;
-        setSourcePage(&gray, 1.0);
         BoxRect cutBox;
-        GrayImage cut = cropSource(binary, {0, kCutTop, kWidth - 1, kCutBottom}, &cutBox);
-        setSourcePage(nullptr, 1.0);
+        GrayImage cut = page.grayCut({0, kCutTop, kWidth - 1, kCutBottom}, &cutBox);
         const GrayImage before = cut;
-        paintOutSideRules(cut, cutBox, binary, line, false);
+        paintOutSideRules(cut, cutBox, page.binary(), line, false);
         ASSERT_EQ(cut.height, kCutBottom - kCutTop + 1);
         for (int y = 0; y < cut.height; ++y) {
             SCOPED_TRACE(y);
