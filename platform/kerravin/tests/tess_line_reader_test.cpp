@@ -30,6 +30,22 @@ bool holdsInk(const InkImage& image, const BoxRect& box) {
     return false;
 }
 
+// The 1-bit ink of a rendered line, cut round its text with margin pixels
+// on every side.
+InkImage inkOf(const RenderedText& line, int dpi, int margin) {
+    BinaryPage page(line.image, dpi);
+    const QRect ink = line.textBox;
+    return cropInk(*page.image(), {ink.left() - margin, ink.top() - margin, ink.right() + margin, ink.bottom() + margin});
+}
+
+// The ink as a scan's gray line: ink gray where it inks, ground gray elsewhere.
+GrayImage grayOf(const InkImage& image, std::uint8_t ink, std::uint8_t ground) {
+    GrayImage gray{image.width, image.height, {}};
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) gray.pixels.push_back(image.ink(x, y) ? ink : ground);
+    return gray;
+}
+
 }  // namespace
 
 // A typewriter's fixed pitch: Tesseract's own row layout would cut its words
@@ -41,9 +57,7 @@ TEST(TessLineReader, ReadsTheWordsOfAFixedPitchLineWithBoxesOnTheirInk) {
     auto reader = TessLineReader::open("eng", false);
     ASSERT_TRUE(reader);
     const RenderedText line = renderText("fixed pitch words", "DejaVu Sans Mono", 10.5, kDpi, false);
-    BinaryPage page(line.image, kDpi);
-    const QRect ink = line.textBox;
-    const InkImage image = cropInk(*page.image(), {ink.left(), ink.top(), ink.right(), ink.bottom()});
+    const InkImage image = inkOf(line, kDpi, 0);
 
     const LineText text = reader->read(image, kDpi, 1.0);
 
@@ -85,11 +99,8 @@ TEST(TessLineReader, KeepsLineImagesRawAndGetsThemBackExactly) {
     auto reader = TessLineReader::open("eng", false);
     ASSERT_TRUE(reader) << "Tesseract's eng data is missing";
     const RenderedText line = renderText("raw line", "DejaVu Sans", 10.5, kDpi, false);
-    BinaryPage page(line.image, kDpi);
-    const QRect ink = line.textBox;
     const int keptBefore = lineImagesKeptRaw();
-    EXPECT_EQ(reader->read(cropInk(*page.image(), {ink.left(), ink.top(), ink.right(), ink.bottom()}), kDpi, 1.0).characters,
-              U"rawline");
+    EXPECT_EQ(reader->read(inkOf(line, kDpi, 0), kDpi, 1.0).characters, U"rawline");
     EXPECT_GT(lineImagesKeptRaw(), keptBefore);
 
     struct Case {
@@ -160,17 +171,12 @@ TEST(TessLineReader, ReadsGrayLinesOnTheirGroundAtAnySize) {
     for (double points : {6.0, 10.5, 30.0}) {
         SCOPED_TRACE(points);
         const RenderedText line = renderText("quiet brown fox", "DejaVu Serif", points, kDpi, false);
-        BinaryPage page(line.image, kDpi);
         // The ink with a margin of a quarter of its height, as a page's line is cut.
         const QRect ink = line.textBox;
         const int margin = ink.height() / 4;
-        const InkImage image = cropInk(*page.image(), {ink.left() - margin, ink.top() - margin,
-                                                       ink.right() + margin, ink.bottom() + margin});
-        GrayImage gray{image.width, image.height, {}};
-        for (int y = 0; y < image.height; ++y)
-            for (int x = 0; x < image.width; ++x) gray.pixels.push_back(image.ink(x, y) ? kInkGray : kGroundGray);
+        const InkImage image = inkOf(line, kDpi, margin);
 
-        const LineText text = reader->read(gray, kDpi, 1.0);
+        const LineText text = reader->read(grayOf(image, kInkGray, kGroundGray), kDpi, 1.0);
 
         EXPECT_EQ(text.characters, U"quietbrownfox");
         ASSERT_EQ(text.words.size(), 3u);
@@ -196,11 +202,7 @@ TEST(TessLineReader, ReadsLightPrintOnADarkBand) {
     auto reader = TessLineReader::open("eng", false);
     ASSERT_TRUE(reader) << "Tesseract's eng data is missing";
     const RenderedText line = renderText("quiet brown fox", "DejaVu Sans", 12, kDpi, false);
-    BinaryPage page(line.image, kDpi);
-    const QRect ink = line.textBox;
-    const int margin = ink.height() / 4;
-    const InkImage image = cropInk(*page.image(), {ink.left() - margin, ink.top() - margin, ink.right() + margin,
-                                                   ink.bottom() + margin});
+    const InkImage image = inkOf(line, kDpi, line.textBox.height() / 4);
     struct Colours {
         const char* name;
         std::uint8_t ink;
@@ -210,9 +212,7 @@ TEST(TessLineReader, ReadsLightPrintOnADarkBand) {
                              {"light print on a band again", 235, 45}};
     for (const Colours& colours : turns) {
         SCOPED_TRACE(colours.name);
-        GrayImage gray{image.width, image.height, {}};
-        for (int y = 0; y < image.height; ++y)
-            for (int x = 0; x < image.width; ++x) gray.pixels.push_back(image.ink(x, y) ? colours.ink : colours.ground);
+        const GrayImage gray = grayOf(image, colours.ink, colours.ground);
 
         const LineText text = reader->read(gray, kDpi, 1.0);
 
