@@ -97,10 +97,6 @@ bool isLoneCell(const Outline& line, const LayoutContext& context) {
     return std::int64_t{heightOf(line)} * 100 <= std::int64_t{context.charHeight} * kLoneCellPercent;
 }
 
-bool isRubyNarrow(const Outline& line, const LayoutContext& context) {
-    return std::int64_t{widthOf(line)} * 100 < std::int64_t{context.columnWidth} * vertPassParams[vRubyWidthPercent];
-}
-
 // Whether two pieces of one column band, further apart than a column leaves
 // blank between its characters, are still one line: both must hold more
 // than specks (a speck far beyond a line's end is noise), and a mark one

@@ -183,9 +183,8 @@ int classifyColumns(LayoutContext& context) {
         return kSuccess;
     }
     setOutlineClass(head, kUnsetColumn);
-    const std::int64_t rubyWidth = std::int64_t{context.columnWidth} * vertPassParams[vRubyWidthPercent] / 100;
     for (Outline* s = head->next; s != head; s = s->next) {
-        if (widthOf(*s) >= rubyWidth) continue;
+        if (!isRubyNarrow(*s, context)) continue;
         s->classCode = hasRubyBase(head, s, context) ? kRubyColumn : kUnsetColumn;
     }
     const std::int64_t columnLimit = std::int64_t{context.columnWidth} * vertPassParams[vColumnWidthPercent] / 100;

@@ -170,13 +170,12 @@ int splitWideLines(LayoutContext& context) {
 int markRubyLines(LayoutContext& context) {
     Outline* blocks = context.outlineLists[outlines];
     if (isEmptyList(blocks)) return kSuccess;
-    const std::int64_t rubyWidth = std::int64_t{context.columnWidth} * vertPassParams[vRubyWidthPercent] / 100;
     const bool keepRuby = context.attr.areaType == kAreaTable || context.attr.deleteRuby != 1;
     for (Outline* b = blocks->next; b != blocks; b = b->next) {
         if (!isVerticalBlock(*b)) continue;
         Outline* lines = b->subOutlines;
         for (Outline* r = lines->next; r != lines; r = r->next) {
-            if (widthOf(*r) >= rubyWidth || countOutlines(r->subOutlines) > kMaxRubyCharacters) continue;
+            if (!isRubyNarrow(*r, context) || countOutlines(r->subOutlines) > kMaxRubyCharacters) continue;
             // Specks beside a column are no ruby: a ruby line holds kana.
             if (holdsOnlySpecks(*r, context)) {
                 r = removeOutline(r);

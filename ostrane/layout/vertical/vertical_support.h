@@ -62,6 +62,14 @@ inline bool verticalCrossed(const Outline* list, const LayoutRect& rect) {
     return verticalSeparatorCrosses(list, rect, everySeparator);
 }
 
+// Lines narrower than this (pixels) may be ruby beside a column.
+inline std::int64_t rubyWidthLimit(const LayoutContext& context) {
+    return std::int64_t{context.columnWidth} * vertPassParams[vRubyWidthPercent] / 100;
+}
+inline bool isRubyNarrow(const Outline& line, const LayoutContext& context) {
+    return widthOf(line) < rubyWidthLimit(context);
+}
+
 // Whether every character of the line is a speck (isSpeckSized): such a
 // line holds no kana, not even a ruby kana, and is no text. A line without
 // characters counts as specks only when its own box is one.
