@@ -6,139 +6,13 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
-#include "code_table.h"  // for utf8ToCharacters
-
-// Tesseract routines replaced with cheaper ones of the same effect.
-// Tesseract calls these routines of its own through the library's symbol
-// table, where a definition in an engine library, loaded before Tesseract,
-// comes first. Each definition below carries the routine's symbol name; built
-// against a Tesseract whose routines are named otherwise, it only goes unused
-// and Tesseract does the work itself again. They live beside the reader so
-// that every engine library that opens one carries them: the core is a static
-// archive, and a file of its own that no caller references would be left out.
-
-namespace {
-std::atomic<int> ambiguityTablesSkipped{0};
-std::atomic<int> lineImagesRaw{0};
-}  // namespace
-
-// Tesseract's Init fills a table of character ambiguities ("rn" read for
-// "m" and the like) from a list built into the library, for every language,
-// whatever the engine mode. Only its legacy classifier and word stopper ever
-// look the table up; every Tesseract this program opens reads with the line
-// model alone (OEM_LSTM_ONLY, and the installed language data carry no legacy
-// model), and a Tesseract built without the legacy engine never fills it.
-// Filling it is most of Init: some 400 million instructions, a quarter of a
-// small English page's reading. The table stays as Init made it, empty, and
-// the line model's readings do not change.
-extern "C" __attribute__((visibility("default"))) void varnelSkipUniversalAmbiguities(void*, const void*, void*) __asm__(
-    "_ZN9tesseract13UnicharAmbigs13LoadUniversalERKNS_10UNICHARSETEPS1_");
-extern "C" void varnelSkipUniversalAmbiguities(void*, const void*, void*) {
-    ambiguityTablesSkipped.fetch_add(1, std::memory_order_relaxed);
-}
-
-// Tesseract hands each line to its line model in an ImageData, which keeps
-// the line's image as the bytes of a PNG file (its routine falls back to PNM
-// where PNG fails) and decodes them again before scaling the line for the
-// model: a deflate and an inflate of every line, a twentieth of the reading
-// of a page of vertical old print. The bytes never leave the process; they
-// are kept here as the image's own rows, and read back from either form.
-extern "C" __attribute__((visibility("default"))) void varnelStoreLineImage(Pix* pix, std::vector<char>* bytes) __asm__(
-    "_ZN9tesseract9ImageData14SetPixInternalENS_5ImageEPSt6vectorIcSaIcEE");
-extern "C" void varnelStoreLineImage(Pix* pix, std::vector<char>* bytes) {
-    lineImagesRaw.fetch_add(1, std::memory_order_relaxed);
-    engine::storeLineImage(pix, bytes);
-}
-
-extern "C" __attribute__((visibility("default"))) Pix* varnelLoadLineImage(const std::vector<char>& bytes) __asm__(
-    "_ZN9tesseract9ImageData14GetPixInternalERKSt6vectorIcSaIcEE");
-extern "C" Pix* varnelLoadLineImage(const std::vector<char>& bytes) { return engine::loadLineImage(bytes); }
-
-namespace engine {
-
-int universalAmbiguityLoadsSkipped() { return ambiguityTablesSkipped.load(std::memory_order_relaxed); }
-int lineImagesKeptRaw() { return lineImagesRaw.load(std::memory_order_relaxed); }
-
-namespace {
-
-constexpr char kRawMagic[8] = {'V', 'R', 'N', 'L', 'R', 'A', 'W', '1'};
-
-// What a raw image's bytes start with; its rows of wordsPerLine 32-bit words
-// follow, as leptonica keeps them.
-struct RawHeader {
-    char magic[sizeof kRawMagic];
-    std::int32_t width, height, depth, samplesPerPixel, xResolution, yResolution, wordsPerLine;
-};
-
-bool isRawDepth(int depth) { return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16 || depth == 32; }
-
-// Tesseract's own form: PNG, else PNM; nothing where both fail.
-void storeEncoded(Pix* pix, std::vector<char>* bytes) {
-    l_uint8* data = nullptr;
-    size_t size = 0;
-    if (pixWriteMem(&data, &size, pix, IFF_PNG) != 0 && pixWriteMem(&data, &size, pix, IFF_PNM) != 0) {
-        bytes->clear();
-        return;
-    }
-    bytes->assign(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size);
-    lept_free(data);
-}
-
-}  // namespace
-
-void storeLineImage(Pix* pix, std::vector<char>* bytes) {
-    if (!pix) {
-        bytes->clear();
-        return;
-    }
-    // A colour map stays with the encoded form, which keeps it.
-    if (pixGetColormap(pix) || !isRawDepth(pixGetDepth(pix))) {
-        storeEncoded(pix, bytes);
-    } else {
-        RawHeader header{};
-        std::memcpy(header.magic, kRawMagic, sizeof kRawMagic);
-        header.width = pixGetWidth(pix);
-        header.height = pixGetHeight(pix);
-        header.depth = pixGetDepth(pix);
-        header.samplesPerPixel = pixGetSpp(pix);
-        header.xResolution = pixGetXRes(pix);
-        header.yResolution = pixGetYRes(pix);
-        header.wordsPerLine = pixGetWpl(pix);
-        const std::size_t rows = static_cast<std::size_t>(header.height) * header.wordsPerLine * sizeof(l_uint32);
-        bytes->resize(sizeof header + rows);
-        std::memcpy(bytes->data(), &header, sizeof header);
-        std::memcpy(bytes->data() + sizeof header, pixGetData(pix), rows);
-    }
-    pixDestroy(&pix);
-}
-
-Pix* loadLineImage(const std::vector<char>& bytes) {
-    if (bytes.empty()) return nullptr;
-    RawHeader header{};
-    if (bytes.size() < sizeof header || std::memcmp(bytes.data(), kRawMagic, sizeof kRawMagic) != 0)
-        return pixReadMem(reinterpret_cast<const l_uint8*>(bytes.data()), bytes.size());
-    std::memcpy(&header, bytes.data(), sizeof header);
-    if (header.width <= 0 || header.height <= 0 || !isRawDepth(header.depth) ||
-        header.wordsPerLine != (static_cast<std::int64_t>(header.width) * header.depth + 31) / 32)
-        return nullptr;
-    const std::size_t rows = static_cast<std::size_t>(header.height) * header.wordsPerLine * sizeof(l_uint32);
-    if (bytes.size() != sizeof header + rows) return nullptr;
-    Pix* pix = pixCreateNoInit(header.width, header.height, header.depth);
-    if (!pix) return nullptr;
-    pixSetSpp(pix, header.samplesPerPixel);
-    pixSetResolution(pix, header.xResolution, header.yResolution);
-    std::memcpy(pixGetData(pix), bytes.data() + sizeof header, rows);
-    return pix;
-}
-
-}  // namespace engine
+#include "code_table.h"         // for utf8ToCharacters
+#include "tess_replacements.h"  // for LineModelOnlyInit
 
 namespace engine {
 
@@ -361,7 +235,10 @@ std::unique_ptr<TessLineReader> TessLineReader::open(const std::string& language
     const std::string folder = findTessdata(language);
     if (folder.empty()) return nullptr;
     auto d = std::make_unique<Private>();
-    if (d->api.Init(folder.c_str(), language.c_str(), tesseract::OEM_LSTM_ONLY) != 0) return nullptr;
+    {
+        const LineModelOnlyInit lineModelOnly;
+        if (d->api.Init(folder.c_str(), language.c_str(), tesseract::OEM_LSTM_ONLY) != 0) return nullptr;
+    }
     d->vertical = vertical;
     if (double threshold = 0; d->api.GetDoubleVariable(kInvertThreshold, &threshold))
         d->invertThreshold = d->invertThresholdSet = std::to_string(threshold);

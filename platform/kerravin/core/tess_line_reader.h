@@ -19,27 +19,6 @@ namespace engine {
 // language's data is nowhere.
 std::string findTessdata(const std::string& language);
 
-// Tesseract routines that the line reader's library replaces with cheaper
-// ones of the same effect (see tess_line_reader.cpp). Each replacement counts
-// its calls, so that a test sees whether Tesseract still goes through it: a
-// Tesseract whose routines are named otherwise leaves them unused and does
-// the work itself again.
-
-// How many times this process's Tesseract Init went without filling its
-// legacy ambiguity table.
-int universalAmbiguityLoadsSkipped();
-
-// How many line images Tesseract kept uncompressed on their way to its line
-// model.
-int lineImagesKeptRaw();
-
-// The replacements themselves, for tests: store takes pix (as Tesseract's
-// own routine does) and writes its bytes; load gives a new image back from
-// them, also from the PNG or PNM bytes Tesseract writes itself, and null
-// from bytes that are neither.
-void storeLineImage(Pix* pix, std::vector<char>* bytes);
-Pix* loadLineImage(const std::vector<char>& bytes);
-
 // One character as Tesseract read it, with its own box.
 struct LineSymbol {
     char32_t character = 0;

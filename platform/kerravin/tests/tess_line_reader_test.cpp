@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "binary_page.h"  // for BinaryPage, renderText
@@ -76,86 +75,6 @@ TEST(TessLineReader, ReadsTheWordsOfAFixedPitchLineWithBoxesOnTheirInk) {
     ASSERT_TRUE(other.GetBoolVariable("textord_disable_pitch_test", &pitchTestOff));
     EXPECT_FALSE(pitchTestOff);
     other.End();
-}
-
-// Tesseract's Init fills a table of character ambiguities that only its
-// legacy classifier reads, most of the cost of opening a reader: the line
-// model's readers open without it. Where the library's entry for it is
-// named otherwise (another Tesseract build), the table is filled again.
-TEST(TessLineReader, OpensWithoutTheLegacyAmbiguityTable) {
-    const int skippedBefore = universalAmbiguityLoadsSkipped();
-    auto reader = TessLineReader::open("eng", false);
-    ASSERT_TRUE(reader) << "Tesseract's eng data is missing";
-    EXPECT_EQ(universalAmbiguityLoadsSkipped(), skippedBefore + 1);
-}
-
-// Tesseract keeps each line's image as a PNG file in memory on its way to
-// the line model; the reader's library keeps it raw instead. The image must
-// come back exactly, at every depth, odd width and resolution, and bytes in
-// Tesseract's own forms must still read; bytes that are neither or cut
-// short give no image.
-TEST(TessLineReader, KeepsLineImagesRawAndGetsThemBackExactly) {
-    ensureGuiApplication();
-    auto reader = TessLineReader::open("eng", false);
-    ASSERT_TRUE(reader) << "Tesseract's eng data is missing";
-    const RenderedText line = renderText("raw line", "DejaVu Sans", 10.5, kDpi, false);
-    const int keptBefore = lineImagesKeptRaw();
-    EXPECT_EQ(reader->read(inkOf(line, kDpi, 0), kDpi, 1.0).characters, U"rawline");
-    EXPECT_GT(lineImagesKeptRaw(), keptBefore);
-
-    struct Case {
-        const char* name;
-        int depth, samples, width;
-        bool colourMap;
-    };
-    for (const Case& c : {Case{"1 bit", 1, 1, 29, false}, Case{"8 bit", 8, 1, 29, false}, Case{"rgb", 32, 3, 7, false},
-                          Case{"rgba", 32, 4, 7, false}, Case{"colour map", 8, 1, 13, true}}) {
-        SCOPED_TRACE(c.name);
-        Pix* pix = pixCreate(c.width, 5, c.depth);
-        ASSERT_TRUE(pix);
-        pixSetSpp(pix, c.samples);
-        pixSetResolution(pix, 157, 143);
-        if (c.colourMap) {
-            PixColormap* map = pixcmapCreateLinear(8, 256);
-            pixSetColormap(pix, map);
-        }
-        // Every word of the rows gets a pattern, the padding past the last
-        // pixel of a row too: the model's scaling reads whole words.
-        l_uint32* data = pixGetData(pix);
-        for (int i = 0; i < pixGetWpl(pix) * pixGetHeight(pix); ++i) data[i] = 0x9e3779b9u * (i + 1);
-        if (c.samples == 3) pixSetComponentArbitrary(pix, L_ALPHA_CHANNEL, 255);
-        std::vector<char> bytes;
-        storeLineImage(pixClone(pix), &bytes);
-        Pix* back = loadLineImage(bytes);
-        ASSERT_TRUE(back);
-        l_int32 same = 0;
-        pixEqual(pix, back, &same);
-        EXPECT_TRUE(same);
-        EXPECT_EQ(pixGetSpp(back), c.samples);
-        EXPECT_EQ(pixGetXRes(back), 157);
-        EXPECT_EQ(pixGetYRes(back), 143);
-        if (!c.colourMap) {
-            EXPECT_EQ(std::memcmp(pixGetData(back), data, sizeof(l_uint32) * pixGetWpl(pix) * pixGetHeight(pix)), 0);
-            std::vector<char> cut(bytes.begin(), bytes.end() - 1);
-            EXPECT_EQ(loadLineImage(cut), nullptr);
-        }
-        pixDestroy(&back);
-        // Tesseract's own forms.
-        for (const l_int32 format : {IFF_PNG, IFF_PNM}) {
-            l_uint8* encoded = nullptr;
-            size_t size = 0;
-            if (c.samples == 4 && format == IFF_PNM) continue;  // PNM has no alpha
-            ASSERT_EQ(pixWriteMem(&encoded, &size, pix, format), 0);
-            Pix* decoded = loadLineImage(std::vector<char>(encoded, encoded + size));
-            lept_free(encoded);
-            ASSERT_TRUE(decoded);
-            EXPECT_EQ(pixGetWidth(decoded), c.width);
-            pixDestroy(&decoded);
-        }
-        pixDestroy(&pix);
-    }
-    EXPECT_EQ(loadLineImage({}), nullptr);
-    EXPECT_EQ(loadLineImage(std::vector<char>(64, 'x')), nullptr);
 }
 
 // A scan's line in gray: letters of gray 90 on a ground of gray 200, as
