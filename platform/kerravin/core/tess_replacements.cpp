@@ -17,12 +17,14 @@
 #include <dlfcn.h>
 #include <immintrin.h>
 #include <leptonica/allheaders.h>
+#include <omp.h>
 #include <tesseract/baseapi.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -472,3 +474,81 @@ extern "C" void varnelMaxpoolTimeStep(NetworkIOLayout* io, int destT, const Netw
     }
     steps::maxpoolTimeStep(*io, destT, *source, sourceT, maxLine);
 }
+
+// The line model opens an OpenMP parallel region for every time step of
+// every recurrent layer (its four gates as sections) and for its fully
+// connected layers. Where the team would be this thread alone (a thread
+// limit of 1, or one thread asked for) the OpenMP runtime still builds the
+// team and ends it with a barrier that wakes waiters through a system call:
+// some 30,000 calls for a small Japanese page, a twelfth of its reading. A
+// region that would run alone outside any other runs here as a plain call,
+// its sections in order, as the runtime's team of one runs them; every other
+// region, and every section of one, is the runtime's own.
+namespace {
+
+std::atomic<int> regionsAlone{0};
+
+// The sections of the region this thread runs alone: the next to hand out,
+// 1-based as the runtime counts them, and how many there are.
+struct SectionsAlone {
+    unsigned next = 1;
+    unsigned count = 0;
+};
+thread_local SectionsAlone* sectionsAlone = nullptr;
+
+bool wouldRunAlone(unsigned requestedThreads) {
+    if (omp_get_level() != 0) return false;
+    if (omp_get_thread_limit() == 1) return true;
+    return (requestedThreads != 0 ? requestedThreads : static_cast<unsigned>(omp_get_max_threads())) == 1;
+}
+
+template <typename Function>
+Function runtimeOwn(const char* symbol) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, symbol));
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void GOMP_parallel(void (*body)(void*), void* data, unsigned threads,
+                                                                    unsigned flags) {
+    if (wouldRunAlone(threads)) {
+        regionsAlone.fetch_add(1, std::memory_order_relaxed);
+        body(data);
+        return;
+    }
+    static const auto own = runtimeOwn<decltype(&GOMP_parallel)>("GOMP_parallel");
+    own(body, data, threads, flags);
+}
+
+extern "C" __attribute__((visibility("default"))) void GOMP_parallel_sections(void (*body)(void*), void* data,
+                                                                             unsigned threads, unsigned count,
+                                                                             unsigned flags) {
+    if (wouldRunAlone(threads)) {
+        regionsAlone.fetch_add(1, std::memory_order_relaxed);
+        SectionsAlone sections{1, count};
+        SectionsAlone* const outer = std::exchange(sectionsAlone, &sections);
+        body(data);
+        sectionsAlone = outer;
+        return;
+    }
+    static const auto own = runtimeOwn<decltype(&GOMP_parallel_sections)>("GOMP_parallel_sections");
+    own(body, data, threads, count, flags);
+}
+
+extern "C" __attribute__((visibility("default"))) unsigned GOMP_sections_next() {
+    if (SectionsAlone* sections = sectionsAlone) return sections->next <= sections->count ? sections->next++ : 0;
+    static const auto own = runtimeOwn<decltype(&GOMP_sections_next)>("GOMP_sections_next");
+    return own();
+}
+
+extern "C" __attribute__((visibility("default"))) void GOMP_sections_end_nowait() {
+    if (sectionsAlone) return;
+    static const auto own = runtimeOwn<decltype(&GOMP_sections_end_nowait)>("GOMP_sections_end_nowait");
+    own();
+}
+
+namespace engine {
+
+int parallelRegionsRunAlone() { return regionsAlone.load(std::memory_order_relaxed); }
+
+}  // namespace engine

@@ -30,6 +30,10 @@ int lineImagesKeptRaw();
 // How many times a Tesseract Init went without building adapted templates.
 int adaptedTemplatesLeftEmpty();
 
+// How many OpenMP parallel regions ran as plain calls, their team being
+// this thread alone.
+int parallelRegionsRunAlone();
+
 // The line image replacements themselves, for tests: store takes pix (as
 // Tesseract's own routine does) and writes its bytes; load gives a new image
 // back from them, also from the PNG or PNM bytes Tesseract writes itself, and

@@ -6,10 +6,15 @@
 #include <tesseract/baseapi.h>
 
 #include <leptonica/allheaders.h>
+#include <omp.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <numeric>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "binary_page.h"  // for BinaryPage, renderText
@@ -19,6 +24,14 @@
 
 using namespace engine;
 using namespace engine::tess_network;
+
+// The OpenMP runtime's entry points that a compiler's parallel regions call.
+extern "C" {
+void GOMP_parallel(void (*body)(void*), void* data, unsigned threads, unsigned flags);
+void GOMP_parallel_sections(void (*body)(void*), void* data, unsigned threads, unsigned count, unsigned flags);
+unsigned GOMP_sections_next();
+void GOMP_sections_end_nowait();
+}
 
 namespace {
 
@@ -262,5 +275,83 @@ TEST(TessReplacements, MaxpoolsTimeStepsByValue) {
             EXPECT_EQ(kept[count + i], std::max(before, offer)) << i;
             EXPECT_EQ(times[i], offer > before ? 0 : -1) << i;
         }
+    }
+}
+
+namespace {
+
+// What a parallel region's body saw: how many times it ran, on how many
+// threads, and which sections it was handed.
+struct RegionLog {
+    std::mutex mutex;
+    int runs = 0;
+    int teamSize = 0;
+    std::vector<unsigned> sections;
+};
+
+void logRun(void* data) {
+    auto& log = *static_cast<RegionLog*>(data);
+    const std::lock_guard lock(log.mutex);
+    ++log.runs;
+    log.teamSize = omp_get_num_threads();
+}
+
+// The body the compiler makes of a region of sections: take sections until
+// none is left, then leave without waiting.
+void logSections(void* data) {
+    auto& log = *static_cast<RegionLog*>(data);
+    for (unsigned section = GOMP_sections_next(); section != 0; section = GOMP_sections_next()) {
+        const std::lock_guard lock(log.mutex);
+        log.sections.push_back(section);
+    }
+    GOMP_sections_end_nowait();
+    logRun(data);
+}
+
+}  // namespace
+
+// A region whose team is this thread alone runs as a plain call, its
+// sections each once and in order; a region of more threads, or one inside
+// another region, is the OpenMP runtime's, and its sections are still each
+// handed out once.
+TEST(TessReplacements, RunsParallelRegionsOfOneThreadAsPlainCalls) {
+    struct Case {
+        const char* name;
+        unsigned threads, sections;
+        bool nested, alone;
+    };
+    for (const Case& c : {Case{"one thread", 1, 0, false, true}, Case{"one thread, sections", 1, 4, false, true},
+                          Case{"two threads", 2, 0, false, false}, Case{"three threads, sections", 3, 5, false, false},
+                          Case{"one thread inside a region", 1, 3, true, false}}) {
+        SCOPED_TRACE(c.name);
+        if ((c.threads > 1 || c.nested) && omp_get_thread_limit() < 2) continue;  // no team of two to be had
+        RegionLog log;
+        const int aloneBefore = parallelRegionsRunAlone();
+        auto run = [&] {
+            if (c.sections == 0)
+                GOMP_parallel(logRun, &log, c.threads, 0);
+            else
+                GOMP_parallel_sections(logSections, &log, c.threads, c.sections, 0);
+        };
+        if (c.nested) {
+            struct Outer {
+                decltype(run)* inner;
+            } outer{&run};
+            // An outer team of two, of which one thread opens the region.
+            GOMP_parallel(
+                [](void* data) {
+                    if (omp_get_thread_num() == 0) (*static_cast<Outer*>(data)->inner)();
+                },
+                &outer, 2, 0);
+        } else {
+            run();
+        }
+        EXPECT_EQ(parallelRegionsRunAlone() - aloneBefore, c.alone ? 1 : 0);
+        EXPECT_EQ(log.runs, static_cast<int>(c.threads));
+        EXPECT_EQ(log.teamSize, static_cast<int>(c.threads));
+        std::vector<unsigned> expected(c.sections);
+        std::iota(expected.begin(), expected.end(), 1u);
+        std::sort(log.sections.begin(), log.sections.end());
+        EXPECT_EQ(log.sections, expected);
     }
 }
