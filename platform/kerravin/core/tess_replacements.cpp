@@ -36,9 +36,10 @@ std::atomic<int> adaptedTemplatesSkipped{0};
 constexpr char kLayoutVersion[] = "5.3.0";
 const bool layoutKnown = std::strcmp(tesseract::TessBaseAPI::Version(), kLayoutVersion) == 0;
 
-// Tesseract's own routine of a symbol, for a Tesseract of another layout.
+// The library's own routine of a symbol that this file replaces: the next
+// definition after this one (Tesseract's, or the OpenMP runtime's).
 template <typename Function>
-Function tesseractOwn(const char* symbol) {
+Function ownRoutine(const char* symbol) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, symbol));
 }
 
@@ -108,7 +109,7 @@ extern "C" __attribute__((visibility("default"))) void varnelAdaptedTemplates(Ad
     ADAPT_TEMPLATES_CONSTRUCTOR);
 extern "C" void varnelAdaptedTemplates(AdaptedTemplatesLayout* self, void* unicharset) {
     if (!layoutKnown || lineModelOnlyInits == 0) {
-        static const auto own = tesseractOwn<decltype(&varnelAdaptedTemplates)>(ADAPT_TEMPLATES_CONSTRUCTOR);
+        static const auto own = ownRoutine<decltype(&varnelAdaptedTemplates)>(ADAPT_TEMPLATES_CONSTRUCTOR);
         return own(self, unicharset);
     }
     adaptedTemplatesSkipped.fetch_add(1, std::memory_order_relaxed);
@@ -380,7 +381,7 @@ namespace steps = engine::tess_network;
 extern "C" __attribute__((visibility("default"))) int varnelMaxIndexOfDim(const StrideIndexLayout*, int) __asm__(MAX_INDEX_OF_DIM);
 extern "C" int varnelMaxIndexOfDim(const StrideIndexLayout* index, int dimension) {
     if (!layoutKnown) [[unlikely]] {
-        static const auto own = tesseractOwn<decltype(&varnelMaxIndexOfDim)>(MAX_INDEX_OF_DIM);
+        static const auto own = ownRoutine<decltype(&varnelMaxIndexOfDim)>(MAX_INDEX_OF_DIM);
         return own(index, dimension);
     }
     return steps::maxIndexOfDim(*index, dimension);
@@ -390,7 +391,7 @@ extern "C" int varnelMaxIndexOfDim(const StrideIndexLayout* index, int dimension
 extern "C" __attribute__((visibility("default"))) bool varnelIsValid(const StrideIndexLayout*) __asm__(IS_VALID);
 extern "C" bool varnelIsValid(const StrideIndexLayout* index) {
     if (!layoutKnown) [[unlikely]] {
-        static const auto own = tesseractOwn<decltype(&varnelIsValid)>(IS_VALID);
+        static const auto own = ownRoutine<decltype(&varnelIsValid)>(IS_VALID);
         return own(index);
     }
     return steps::isValid(*index);
@@ -400,7 +401,7 @@ extern "C" bool varnelIsValid(const StrideIndexLayout* index) {
 extern "C" __attribute__((visibility("default"))) bool varnelIsLast(const StrideIndexLayout*, int) __asm__(IS_LAST);
 extern "C" bool varnelIsLast(const StrideIndexLayout* index, int dimension) {
     if (!layoutKnown) [[unlikely]] {
-        static const auto own = tesseractOwn<decltype(&varnelIsLast)>(IS_LAST);
+        static const auto own = ownRoutine<decltype(&varnelIsLast)>(IS_LAST);
         return own(index, dimension);
     }
     return steps::isLast(*index, dimension);
@@ -410,7 +411,7 @@ extern "C" bool varnelIsLast(const StrideIndexLayout* index, int dimension) {
 extern "C" __attribute__((visibility("default"))) bool varnelAddOffset(StrideIndexLayout*, int, int) __asm__(ADD_OFFSET);
 extern "C" bool varnelAddOffset(StrideIndexLayout* index, int offset, int dimension) {
     if (!layoutKnown) [[unlikely]] {
-        static const auto own = tesseractOwn<decltype(&varnelAddOffset)>(ADD_OFFSET);
+        static const auto own = ownRoutine<decltype(&varnelAddOffset)>(ADD_OFFSET);
         return own(index, offset, dimension);
     }
     return steps::addOffset(*index, offset, dimension);
@@ -420,7 +421,7 @@ extern "C" bool varnelAddOffset(StrideIndexLayout* index, int offset, int dimens
 extern "C" __attribute__((visibility("default"))) void varnelSetTFromIndices(StrideIndexLayout*) __asm__(SET_T_FROM_INDICES);
 extern "C" void varnelSetTFromIndices(StrideIndexLayout* index) {
     if (!layoutKnown) [[unlikely]] {
-        static const auto own = tesseractOwn<decltype(&varnelSetTFromIndices)>(SET_T_FROM_INDICES);
+        static const auto own = ownRoutine<decltype(&varnelSetTFromIndices)>(SET_T_FROM_INDICES);
         return own(index);
     }
     steps::setTFromIndices(*index);
@@ -430,7 +431,7 @@ extern "C" void varnelSetTFromIndices(StrideIndexLayout* index) {
 extern "C" __attribute__((visibility("default"))) bool varnelIncrement(StrideIndexLayout*) __asm__(INCREMENT);
 extern "C" bool varnelIncrement(StrideIndexLayout* index) {
     if (!layoutKnown) [[unlikely]] {
-        static const auto own = tesseractOwn<decltype(&varnelIncrement)>(INCREMENT);
+        static const auto own = ownRoutine<decltype(&varnelIncrement)>(INCREMENT);
         return own(index);
     }
     return steps::increment(*index);
@@ -440,7 +441,7 @@ extern "C" bool varnelIncrement(StrideIndexLayout* index) {
 extern "C" __attribute__((visibility("default"))) void varnelWriteTimeStepPart(NetworkIOLayout*, int, int, int, const float*) __asm__(WRITE_TIME_STEP_PART);
 extern "C" void varnelWriteTimeStepPart(NetworkIOLayout* io, int t, int offset, int count, const float* input) {
     if (!layoutKnown) [[unlikely]] {
-        static const auto own = tesseractOwn<decltype(&varnelWriteTimeStepPart)>(WRITE_TIME_STEP_PART);
+        static const auto own = ownRoutine<decltype(&varnelWriteTimeStepPart)>(WRITE_TIME_STEP_PART);
         return own(io, t, offset, count, input);
     }
     steps::writeTimeStepPart(*io, t, offset, count, input);
@@ -452,7 +453,7 @@ extern "C" __attribute__((visibility("default"))) void varnelCopyTimeStepGeneral
 extern "C" void varnelCopyTimeStepGeneral(NetworkIOLayout* io, int destT, int destOffset, int count,
                                           const NetworkIOLayout* source, int sourceT, int sourceOffset) {
     if (!layoutKnown || io->intMode != source->intMode) [[unlikely]] {
-        static const auto own = tesseractOwn<decltype(&varnelCopyTimeStepGeneral)>(COPY_TIME_STEP_GENERAL);
+        static const auto own = ownRoutine<decltype(&varnelCopyTimeStepGeneral)>(COPY_TIME_STEP_GENERAL);
         return own(io, destT, destOffset, count, source, sourceT, sourceOffset);
     }
     if (count <= 0) return;
@@ -469,7 +470,7 @@ extern "C" __attribute__((visibility("default"))) void varnelMaxpoolTimeStep(Net
 extern "C" void varnelMaxpoolTimeStep(NetworkIOLayout* io, int destT, const NetworkIOLayout* source, int sourceT,
                                       int* maxLine) {
     if (!layoutKnown || io->intMode != source->intMode) [[unlikely]] {
-        static const auto own = tesseractOwn<decltype(&varnelMaxpoolTimeStep)>(MAXPOOL_TIME_STEP);
+        static const auto own = ownRoutine<decltype(&varnelMaxpoolTimeStep)>(MAXPOOL_TIME_STEP);
         return own(io, destT, source, sourceT, maxLine);
     }
     steps::maxpoolTimeStep(*io, destT, *source, sourceT, maxLine);
@@ -502,11 +503,6 @@ bool wouldRunAlone(unsigned requestedThreads) {
     return (requestedThreads != 0 ? requestedThreads : static_cast<unsigned>(omp_get_max_threads())) == 1;
 }
 
-template <typename Function>
-Function runtimeOwn(const char* symbol) {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, symbol));
-}
-
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void GOMP_parallel(void (*body)(void*), void* data, unsigned threads,
@@ -516,7 +512,7 @@ extern "C" __attribute__((visibility("default"))) void GOMP_parallel(void (*body
         body(data);
         return;
     }
-    static const auto own = runtimeOwn<decltype(&GOMP_parallel)>("GOMP_parallel");
+    static const auto own = ownRoutine<decltype(&GOMP_parallel)>("GOMP_parallel");
     own(body, data, threads, flags);
 }
 
@@ -531,19 +527,19 @@ extern "C" __attribute__((visibility("default"))) void GOMP_parallel_sections(vo
         sectionsAlone = outer;
         return;
     }
-    static const auto own = runtimeOwn<decltype(&GOMP_parallel_sections)>("GOMP_parallel_sections");
+    static const auto own = ownRoutine<decltype(&GOMP_parallel_sections)>("GOMP_parallel_sections");
     own(body, data, threads, count, flags);
 }
 
 extern "C" __attribute__((visibility("default"))) unsigned GOMP_sections_next() {
     if (SectionsAlone* sections = sectionsAlone) return sections->next <= sections->count ? sections->next++ : 0;
-    static const auto own = runtimeOwn<decltype(&GOMP_sections_next)>("GOMP_sections_next");
+    static const auto own = ownRoutine<decltype(&GOMP_sections_next)>("GOMP_sections_next");
     return own();
 }
 
 extern "C" __attribute__((visibility("default"))) void GOMP_sections_end_nowait() {
     if (sectionsAlone) return;
-    static const auto own = runtimeOwn<decltype(&GOMP_sections_end_nowait)>("GOMP_sections_end_nowait");
+    static const auto own = ownRoutine<decltype(&GOMP_sections_end_nowait)>("GOMP_sections_end_nowait");
     own();
 }
 
