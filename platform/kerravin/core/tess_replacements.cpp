@@ -1,8 +1,8 @@
-// Tesseract routines replaced with cheaper ones of the same effect.
+// Tesseract routines, and the OpenMP runtime's as Tesseract calls them,
+// replaced with cheaper ones of the same effect.
 //
-// Tesseract calls these routines of its own through the library's symbol
-// table, where a definition in an engine library, loaded before Tesseract,
-// comes first. Each definition below carries the routine's symbol name; built
+// Tesseract calls these routines through the library's symbol table, where a
+// definition in an engine library, loaded before Tesseract, comes first. Each definition below carries the routine's symbol name; built
 // against a Tesseract whose routines are named otherwise, it only goes unused
 // and Tesseract does the work itself again. The engine core is a static
 // archive: TessLineReader::open references this file, so that every engine
