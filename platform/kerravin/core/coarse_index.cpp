@@ -498,6 +498,23 @@ void scanPortable(const float* glyph, const Table& table, ShortList& nearest, co
         if (table.order[slot] != kNoReference) nearest.offer(glyph, table.coarse + slot * kCoarseSize, table.order[slot], allowed);
 }
 
+// The listed references offered one by one (see nearestAmong), by the
+// vector width of the processor: the same distances either way.
+[[gnu::always_inline]] inline void offerListed(const float* glyph, const float* coarse, const std::uint32_t* slots,
+                                               std::span<const std::uint32_t> references, ShortList& nearest) {
+    for (const std::uint32_t r : references) nearest.offer(glyph, coarse + std::size_t{slots[r]} * kCoarseSize, r, {});
+}
+
+__attribute__((target("avx2"))) void offerListedAvx2(const float* glyph, const float* coarse, const std::uint32_t* slots,
+                                                     std::span<const std::uint32_t> references, ShortList& nearest) {
+    offerListed(glyph, coarse, slots, references, nearest);
+}
+
+void offerListedPortable(const float* glyph, const float* coarse, const std::uint32_t* slots,
+                         std::span<const std::uint32_t> references, ShortList& nearest) {
+    offerListed(glyph, coarse, slots, references, nearest);
+}
+
 }  // namespace
 
 float coarseDistance(const float* glyph, const float* reference) { return addUpDistance(glyph, reference); }
@@ -609,6 +626,11 @@ void CoarseIndex::view(std::span<const char> tables, std::shared_ptr<const void>
     count_ = header.count;
     blocks_ = header.blocks;
     order_ = reinterpret_cast<const std::uint32_t*>(tables.data() + layout.order);
+    // Tables read from outside are checked after this: an index out of
+    // range is left out here, and such tables are not taken.
+    slots_.assign(count_, 0);
+    for (std::size_t slot = 0; slot < count_; ++slot)
+        if (const std::uint32_t r = order_[slot]; r < count_) slots_[r] = static_cast<std::uint32_t>(slot);
     coarse_ = reinterpret_cast<const float*>(tables.data() + layout.coarse);
     errors_ = reinterpret_cast<const float*>(tables.data() + layout.errors);
     norms_ = reinterpret_cast<const std::int32_t*>(tables.data() + layout.norms);
@@ -653,6 +675,14 @@ std::vector<CoarseNeighbour> CoarseIndex::nearest(const float* glyph, std::size_
     if (wanted == 0 || count_ == 0) return std::move(nearest).sorted();
     const Table table{coarse_, order_, levels_, norms_, errors_, step_, largestError_, blocks_, paddedBlockCount(blocks_)};
     (fastScan() ? scanAvx2 : scanPortable)(glyph, table, nearest, allowed);
+    return std::move(nearest).sorted();
+}
+
+std::vector<CoarseNeighbour> CoarseIndex::nearestAmong(const float* glyph, std::span<const std::uint32_t> references,
+                                                       std::size_t wanted) const {
+    ShortList nearest(wanted);
+    if (wanted == 0) return std::move(nearest).sorted();
+    (fastScan() ? offerListedAvx2 : offerListedPortable)(glyph, coarse_, slots_.data(), references, nearest);
     return std::move(nearest).sorted();
 }
 

@@ -61,6 +61,12 @@ public:
     // distance, nearest first; of equal distances the lower index first and
     // kept first.
     std::vector<CoarseNeighbour> nearest(const float* glyph, std::size_t wanted, const ReferenceFilter& allowed = {}) const;
+    // What nearest answers with a filter allowing exactly the given
+    // references (each index at most once, below size()), each compared in
+    // full: for a filter that lets few through, cheaper than looking for
+    // them among all the others.
+    std::vector<CoarseNeighbour> nearestAmong(const float* glyph, std::span<const std::uint32_t> references,
+                                              std::size_t wanted) const;
 
 private:
     // Lays out the tables of count references in order_'s slot order,
@@ -76,6 +82,7 @@ private:
     std::size_t count_ = 0;
     std::size_t blocks_ = 0;
     const std::uint32_t* order_ = nullptr;  // per slot, the reference's index
+    std::vector<std::uint32_t> slots_;      // per reference index, its slot: order_ the other way
     const float* coarse_ = nullptr;         // per slot, the reference's kCoarseSize values
     const std::int8_t* levels_ = nullptr;   // per block, its lanes' levels, four values of a lane after each other;
                                             // unused blocks after the last up to a whole group of blocks

@@ -17,6 +17,14 @@ namespace {
 // 64 keeps every true answer of the calibration sets in the short list.
 constexpr std::size_t kShortList = 64;
 
+// A code filter that lets at most this many codes through is asked about
+// every code once (about 0.1 ms for the seven thousand) and only its codes'
+// references are compared, some 25 ns each: the scan would meet and ask
+// about most references before it had the short list's worth of them
+// (0.35 ms for the kana alone). One that lets more through is left to the
+// scan, which then asks only about near references.
+constexpr std::size_t kFewAllowedCodes = 1000;
+
 // Weight of the size penalty against the shape distance: enough to part
 // shapes that differ in size only (small and large kana, ー and 一 at
 // different sizes), too little to overrule a shape.
@@ -124,12 +132,17 @@ std::unique_ptr<GlyphClassifier> GlyphClassifier::build(const std::vector<CodedC
     for (std::size_t i = 0; i < classifier->codes_.size(); ++i)
         firstReferences.emplace_back(classifier->codes_[i], static_cast<std::uint32_t>(i));
     std::sort(firstReferences.begin(), firstReferences.end());
-    for (const auto& [code, i] : firstReferences)
+    classifier->codeReferences_.reserve(firstReferences.size());
+    for (const auto& [code, i] : firstReferences) {
         if (classifier->sizedCodes_.empty() || classifier->sizedCodes_.back() != code) {
             classifier->sizedCodes_.push_back(code);
             const GlyphFeature& feature = classifier->featureOf(i);
             classifier->codeSizes_.push_back({feature.relWidth, feature.relHeight});
+            classifier->codeReferenceStarts_.push_back(static_cast<std::uint32_t>(classifier->codeReferences_.size()));
         }
+        classifier->codeReferences_.push_back(i);
+    }
+    classifier->codeReferenceStarts_.push_back(static_cast<std::uint32_t>(classifier->codeReferences_.size()));
     classifier->coarse_ = coarseIndexOf(classifier->fonts_, classifier->codes_.size(), shapeKeys);
     return classifier;
 }
@@ -142,12 +155,25 @@ const GlyphFeature& GlyphClassifier::featureOf(std::uint32_t reference) const {
     return fonts_.back().features.back();  // not reached: every reference index lies in a font
 }
 
+std::vector<CoarseNeighbour> GlyphClassifier::nearestAllowed(const GlyphFeature& glyph, const CodeFilter& allowed) const {
+    std::vector<std::uint32_t> references;
+    std::size_t allowedCodes = 0;
+    // Asked from the last code down: a filter that lets many through lets
+    // the kanji through, which come last, and is told from one that does
+    // not soon.
+    for (std::size_t c = sizedCodes_.size(); c-- > 0;) {
+        if (!allowed(sizedCodes_[c])) continue;
+        if (++allowedCodes > kFewAllowedCodes)
+            return coarse_.nearest(glyph.coarse.data(), kShortList, [&](std::uint32_t i) { return allowed(codes_[i]); });
+        references.insert(references.end(), codeReferences_.begin() + codeReferenceStarts_[c],
+                          codeReferences_.begin() + codeReferenceStarts_[c + 1]);
+    }
+    return coarse_.nearestAmong(glyph.coarse.data(), references, kShortList);
+}
+
 std::vector<ShapeMatch> GlyphClassifier::classify(const GlyphFeature& glyph, int maxCandidates, const CodeFilter& allowed) const {
-    std::vector<CoarseNeighbour> nearest;
-    if (allowed)
-        nearest = coarse_.nearest(glyph.coarse.data(), kShortList, [&](std::uint32_t i) { return allowed(codes_[i]); });
-    else
-        nearest = coarse_.nearest(glyph.coarse.data(), kShortList);
+    const std::vector<CoarseNeighbour> nearest =
+        allowed ? nearestAllowed(glyph, allowed) : coarse_.nearest(glyph.coarse.data(), kShortList);
 
     // The short list's fine distances font by font: each font's features
     // lie in memory of their own.

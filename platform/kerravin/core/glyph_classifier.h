@@ -51,6 +51,8 @@ private:
     };
     const CodeSize* sizeOf(std::uint16_t code) const;  // null for a code without shapes
     const GlyphFeature& featureOf(std::uint32_t reference) const;
+    // The short list of references whose codes allowed lets through.
+    std::vector<CoarseNeighbour> nearestAllowed(const GlyphFeature& glyph, const CodeFilter& allowed) const;
 
     // Each font's shapes where they lie (a stored file's mapping, or the
     // memory they were rendered into), one font after the other: a
@@ -62,6 +64,10 @@ private:
     // code is looked up among the few kilobytes of codes alone.
     std::vector<std::uint16_t> sizedCodes_;
     std::vector<CodeSize> codeSizes_;
+    // Each code's references, in the order of sizedCodes_: those of code c
+    // are codeReferences_[codeReferenceStarts_[c] .. codeReferenceStarts_[c + 1]).
+    std::vector<std::uint32_t> codeReferences_;
+    std::vector<std::uint32_t> codeReferenceStarts_;
 };
 
 }  // namespace engine

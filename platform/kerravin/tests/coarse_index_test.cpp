@@ -1,6 +1,7 @@
 // The pre-selection leaves references out by a lower bound of their distance;
 // what it keeps must be exactly what comparing every reference keeps:
-// the same references in the same order, ties and code filters included.
+// the same references in the same order, ties and code filters included,
+// and so must a comparison of only the references a filter allows.
 // The fine distances of the short list, worked out side by side, must be
 // those worked out one by one, and a glyph's features the same whatever
 // was extracted before.
@@ -36,6 +37,14 @@ std::vector<CoarseNeighbour> everyDistance(const std::vector<float>& table, cons
     std::sort(all.begin(), all.end());
     all.resize(std::min(all.size(), wanted));
     return all;
+}
+
+// The references filter allows, listed.
+std::vector<std::uint32_t> listed(std::size_t count, const ReferenceFilter& allowed) {
+    std::vector<std::uint32_t> references;
+    for (std::uint32_t r = 0; r < count; ++r)
+        if (!allowed || allowed(r)) references.push_back(r);
+    return references;
 }
 
 // A feature as extraction makes them: non-negative, unit length.
@@ -76,6 +85,8 @@ void expectSameAsEveryDistance(const std::vector<float>& table, const std::vecto
             const auto expected = everyDistance(table, glyphs[g].data(), kShortList, filter.allowed);
             const auto actual = index.nearest(glyphs[g].data(), kShortList, filter.allowed);
             ASSERT_EQ(actual, expected);
+            // The allowed references listed and compared in full keep the same.
+            ASSERT_EQ(index.nearestAmong(glyphs[g].data(), listed(index.size(), filter.allowed), kShortList), expected);
         }
     }
 }
@@ -148,7 +159,10 @@ TEST(CoarseIndex, SmallTablesAndShortLists) {
         for (std::size_t r = 0; r < count; ++r) append(table, randomFeature(random, 0.5f));
         const CoarseIndex index(table);
         const auto glyph = randomFeature(random, 0.5f);
-        for (std::size_t wanted : {0u, 1u, 64u}) EXPECT_EQ(index.nearest(glyph.data(), wanted), everyDistance(table, glyph.data(), wanted, {}));
+        for (std::size_t wanted : {0u, 1u, 64u}) {
+            EXPECT_EQ(index.nearest(glyph.data(), wanted), everyDistance(table, glyph.data(), wanted, {}));
+            EXPECT_EQ(index.nearestAmong(glyph.data(), listed(count, {}), wanted), everyDistance(table, glyph.data(), wanted, {}));
+        }
     }
     EXPECT_TRUE(CoarseIndex(std::vector<float>{}).nearest(randomFeature(random, 0.5f).data(), 64).empty());
 }
@@ -194,6 +208,10 @@ TEST(CoarseIndex, TakesOnlyTablesBuiltForTheSameCount) {
         for (int g = 0; g < 10; ++g) {
             const auto glyph = randomFeature(random, 0.5f);
             EXPECT_EQ(stored->nearest(glyph.data(), kShortList), built.nearest(glyph.data(), kShortList));
+            // The listed references are found where the stored tables hold them.
+            const std::vector<std::uint32_t> someReferences = listed(count, [](std::uint32_t r) { return r % 7 == 2; });
+            EXPECT_EQ(stored->nearestAmong(glyph.data(), someReferences, kShortList),
+                      built.nearestAmong(glyph.data(), someReferences, kShortList));
         }
 
         // Tables that are not such tables: other counts, cut short or longer.

@@ -91,6 +91,48 @@ TEST_F(ShapeReading, ShortListHoldsOnlyAllowedCodesEvenWhenFewerThanItsLength) {
     EXPECT_EQ(all.front().distance, matches.front().distance);
 }
 
+TEST_F(ShapeReading, ARestrictedReadingIsThatOfTheAllowedCodesAlone) {
+    // A filter reads as if the classifier held the codes it lets through
+    // and no others, whether it lets few through (their references alone
+    // compared) or many (looked for among all): candidates, order and
+    // distances alike.
+    const std::vector<CodedCharacter> all = characterSet(Script::Japanese);
+    const std::vector<CodedCharacter> characters(all.begin(), all.begin() + 1400);
+    const auto classifier = GlyphClassifier::build(characters, {"IPAMincho"}, kReferenceSize);
+    ASSERT_TRUE(classifier);
+    struct Case {
+        const char* what;
+        bool (*allows)(std::size_t index);  // of characters
+    };
+    const Case cases[] = {{"a few", [](std::size_t i) { return i % 7 == 3; }},
+                          {"all but a few", [](std::size_t i) { return i % 7 != 3; }},
+                          {"fewer than the short list", [](std::size_t i) { return i % 97 == 5; }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<CodedCharacter> allowedCharacters;
+        std::set<std::uint16_t> allowedCodes;
+        for (std::size_t i = 0; i < characters.size(); ++i)
+            if (c.allows(i)) {
+                allowedCharacters.push_back(characters[i]);
+                allowedCodes.insert(characters[i].code);
+            }
+        const auto alone = GlyphClassifier::build(allowedCharacters, {"IPAMincho"}, kReferenceSize);
+        ASSERT_TRUE(alone);
+        const CodeFilter allowed = [&](std::uint16_t code) { return allowedCodes.count(code) > 0; };
+        for (std::size_t k = 0; k < characters.size(); k += 101) {
+            SCOPED_TRACE(k);
+            const InkImage glyph = renderer_->render(characters[k].character);
+            const GlyphFeature feature = extractFeature(glyph, inkBounds(glyph), kGlyphSize);
+            const auto expected = alone->classify(feature, 10, {}), actual = classifier->classify(feature, 10, allowed);
+            ASSERT_EQ(actual.size(), expected.size());
+            for (std::size_t i = 0; i < actual.size(); ++i) {
+                EXPECT_EQ(actual[i].code, expected[i].code) << i;
+                EXPECT_EQ(actual[i].distance, expected[i].distance) << i;
+            }
+        }
+    }
+}
+
 TEST_F(ShapeReading, CandidatesNameEachCodeOnceNearestFirst) {
     // With two fonts every code has two references: a code is answered
     // once, at its nearer one, and fewer candidates are the first of more.
