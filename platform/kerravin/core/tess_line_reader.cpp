@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "code_table.h"  // for utf8ToCharacters
 
@@ -165,8 +166,8 @@ constexpr int kThinLineHeight = 28;
 // itself: the enlargement adds no detail, and the model's work grows with
 // the width it is handed once Tesseract has added its row allowance (small
 // text is padded to the model's height, large text is not). A column of
-// vertical writing keeps its size: Tesseract finds it again with its block
-// layout, which reads a thinned column of old print worse.
+// vertical writing keeps its size: a thinned column of old print reads
+// worse, as a line and in Tesseract's block layout alike.
 constexpr int kModelLineHeight = 36;
 
 // Tesseract's lowest credible resolution: below it, it guesses its own.
@@ -187,10 +188,13 @@ bool hasLanguage(const std::filesystem::path& folder, const std::string& languag
 }
 
 // How the line image was handed to Tesseract: scaled by scale, inside a
-// border of margin pixels.
+// border of margin pixels; a column turned first.
 struct Placement {
     double scale;
     int margin;
+    // The width of the column where it was turned a quarter anticlockwise
+    // to be read as a line, less what was cut off its right; 0: not turned.
+    int turnedWidth = 0;
 };
 
 // A box of the last recognition in the line image's coordinates: shifted
@@ -203,6 +207,9 @@ bool boxAt(const tesseract::ResultIterator& item, tesseract::PageIteratorLevel l
     auto first = [&](int at) { return static_cast<int>(std::floor((at - placed.margin) / placed.scale)); };
     auto last = [&](int past) { return static_cast<int>(std::ceil((past - placed.margin) / placed.scale)) - 1; };
     *box = {first(left), first(top), last(right), last(bottom)};
+    // The turned line's left is the column's top, its top the column's right.
+    if (placed.turnedWidth > 0)
+        *box = {placed.turnedWidth - 1 - box->bottom, box->left, placed.turnedWidth - 1 - box->top, box->right};
     return true;
 }
 
@@ -315,6 +322,59 @@ bool isDarkOnLight(const Pix* line) {
 // The gray of the line's ground (see kGroundShare).
 int groundGray(const Pix* line) { return GrayHistogram(line).grayAt(kGroundShare); }
 
+// A column read as one line keeps this many pixels of its own ground on
+// either side of its ink, inside a border of kThinLineMargin: about the room
+// Tesseract gives the model around a row of its vertical block (the row's
+// blobs padded by 4 pixels of the image, and on one side its descender
+// allowance besides). A layout column's own margin and kMargin's border
+// would make its characters smaller to the model, and read worse; a closer
+// cut reads worse too.
+constexpr int kColumnInkPad = 4;
+// Pixels a row of the turned column needs darker than the middle of ink and
+// ground to hold ink, not a speck of noise.
+constexpr int kInkRowPixels = 2;
+
+// The rows of a turned column that hold its ink, with kColumnInkPad more on
+// either side; all its rows where none holds ink.
+std::pair<int, int> inkRows(const Pix* turned) {
+    const int width = pixGetWidth(turned), height = pixGetHeight(turned);
+    const GrayHistogram pixels(turned);
+    const int middle = (pixels.grayAt(kRangeEndShare) + pixels.grayAt(kGroundShare) + 1) / 2;
+    const l_int32 wpl = pixGetWpl(turned);
+    const l_uint32* data = pixGetData(const_cast<Pix*>(turned));
+    int first = height, last = -1;
+    for (int y = 0; y < height; ++y) {
+        const l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
+        int dark = 0;
+        for (int x = 0; x < width && dark < kInkRowPixels; ++x) dark += GET_DATA_BYTE(row, x) < middle;
+        if (dark < kInkRowPixels) continue;
+        first = std::min(first, y);
+        last = y;
+    }
+    if (last < 0) return {0, height - 1};
+    return {std::max(0, first - kColumnInkPad), std::min(height - 1, last + kColumnInkPad)};
+}
+
+// The column turned a quarter anticlockwise, as Tesseract turns the rows of
+// a vertical block for its model (their tops to the left, their characters
+// on their left sides), and cut across to its ink where the print is dark on
+// light (takes the column). turnedWidth receives the Placement's.
+Pix* turnedColumn(Pix* column, bool darkOnLight, int* turnedWidth) {
+    *turnedWidth = pixGetWidth(column);
+    Pix* turned = pixRotateOrth(column, 3);  // three quarters clockwise
+    pixDestroy(&column);
+    if (!turned || !darkOnLight) return turned;
+    const auto [first, last] = inkRows(turned);
+    if (first == 0 && last == pixGetHeight(turned) - 1) return turned;
+    Box* ink = boxCreate(0, first, pixGetWidth(turned), last - first + 1);
+    Pix* cut = pixClipRectangle(turned, ink, nullptr);
+    boxDestroy(&ink);
+    pixDestroy(&turned);
+    // The rows cut off the turned top were the column's right.
+    *turnedWidth -= first;
+    return cut;
+}
+
 // The factor that brings a line of this thickness to the model's height, or
 // back to its scan's scale where that is smaller.
 double modelScale(int thickness, double enlargement) {
@@ -341,12 +401,21 @@ std::string findTessdata(const std::string& language) {
 struct TessLineReader::Private {
     tesseract::TessBaseAPI api;
     bool vertical = false;
+    // The page segmentation in force; set again only where a reading needs
+    // another (a vertical reader reads columns as lines and ruby as blocks).
+    tesseract::PageSegMode pageMode = tesseract::PSM_COUNT;
     // Tesseract's own confidence below which it tries the swapped reading
     // (see kInvertThreshold), for the lines that may need it.
     std::string invertThreshold;
     // The threshold in force: Tesseract looks a switch up by name among
     // hundreds, so one that stays as it is is not set again.
     std::string invertThresholdSet;
+
+    void setPageMode(tesseract::PageSegMode mode) {
+        if (mode == pageMode) return;
+        api.SetPageSegMode(mode);
+        pageMode = mode;
+    }
 
     void setInvertThreshold(const std::string& threshold) {
         if (threshold.empty() || threshold == invertThresholdSet) return;
@@ -369,7 +438,7 @@ std::unique_ptr<TessLineReader> TessLineReader::open(const std::string& language
     return std::unique_ptr<TessLineReader>(new TessLineReader(std::move(d)));
 }
 
-LineText TessLineReader::read(const InkImage& line, int dpi, double enlargement) {
+LineText TessLineReader::read(const InkImage& line, int dpi, double enlargement, ColumnReading column) {
     if (line.width <= 0 || line.height <= 0) return {};
     Pix* pix = pixCreate(line.width, line.height, 8);
     if (!pix) return {};
@@ -379,10 +448,10 @@ LineText TessLineReader::read(const InkImage& line, int dpi, double enlargement)
         l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
         for (int x = 0; x < line.width; ++x) SET_DATA_BYTE(row, x, line.ink(x, y) ? 0 : 255);
     }
-    return readLine(pix, dpi, enlargement, Polarity::DarkOnLight);
+    return readLine(pix, dpi, enlargement, Polarity::DarkOnLight, column);
 }
 
-LineText TessLineReader::read(const GrayImage& line, int dpi, double enlargement) {
+LineText TessLineReader::read(const GrayImage& line, int dpi, double enlargement, ColumnReading column) {
     if (line.width <= 0 || line.height <= 0) return {};
     Pix* pix = pixCreate(line.width, line.height, 8);
     if (!pix) return {};
@@ -392,10 +461,17 @@ LineText TessLineReader::read(const GrayImage& line, int dpi, double enlargement
         l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
         for (int x = 0; x < line.width; ++x) SET_DATA_BYTE(row, x, line.at(x, y));
     }
-    return readLine(pix, dpi, enlargement, isDarkOnLight(pix) ? Polarity::DarkOnLight : Polarity::Unknown);
+    return readLine(pix, dpi, enlargement, isDarkOnLight(pix) ? Polarity::DarkOnLight : Polarity::Unknown, column);
 }
 
-LineText TessLineReader::readLine(Pix* line, int dpi, double enlargement, Polarity polarity) {
+LineText TessLineReader::readLine(Pix* line, int dpi, double enlargement, Polarity polarity, ColumnReading column) {
+    const bool turned = d_->vertical && column == ColumnReading::AsLine;
+    int turnedWidth = 0;
+    if (turned) {
+        line = turnedColumn(line, polarity == Polarity::DarkOnLight, &turnedWidth);
+        if (!line) return {};
+    }
+    if (d_->vertical) d_->setPageMode(turned ? tesseract::PSM_RAW_LINE : tesseract::PSM_SINGLE_BLOCK_VERT_TEXT);
     const double scale = d_->vertical ? 1.0 : modelScale(pixGetHeight(line), enlargement);
     if (scale < 1.0) {
         // Leptonica averages areas only for strong reductions; for milder
@@ -407,8 +483,9 @@ LineText TessLineReader::readLine(Pix* line, int dpi, double enlargement, Polari
         if (!thinner) return {};
         line = thinner;
     }
+    // A turned column is cut to its ink, as close as Tesseract cuts its rows.
     const bool thin = !d_->vertical && pixGetHeight(line) < kThinLineHeight;
-    const Placement placed{scale, thin ? kThinLineMargin : kMargin};
+    const Placement placed{scale, turned || thin ? kThinLineMargin : kMargin, turnedWidth};
     Pix* pix = pixAddBorder(line, placed.margin, static_cast<l_uint32>(groundGray(line)));
     pixDestroy(&line);
     if (!pix) return {};
