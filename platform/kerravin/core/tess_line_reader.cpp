@@ -192,9 +192,11 @@ bool hasLanguage(const std::filesystem::path& folder, const std::string& languag
 struct Placement {
     double scale;
     int margin;
-    // The width of the column where it was turned a quarter anticlockwise
-    // to be read as a line, less what was cut off its right; 0: not turned.
+    // The width of a column turned a quarter anticlockwise to be read as a
+    // line (0: not turned), and where the part read begins in the turned
+    // column.
     int turnedWidth = 0;
+    int cutLeft = 0, cutTop = 0;
 };
 
 // A box of the last recognition in the line image's coordinates: shifted
@@ -207,9 +209,11 @@ bool boxAt(const tesseract::ResultIterator& item, tesseract::PageIteratorLevel l
     auto first = [&](int at) { return static_cast<int>(std::floor((at - placed.margin) / placed.scale)); };
     auto last = [&](int past) { return static_cast<int>(std::ceil((past - placed.margin) / placed.scale)) - 1; };
     *box = {first(left), first(top), last(right), last(bottom)};
-    // The turned line's left is the column's top, its top the column's right.
-    if (placed.turnedWidth > 0)
-        *box = {placed.turnedWidth - 1 - box->bottom, box->left, placed.turnedWidth - 1 - box->top, box->right};
+    // The turned column's left is the column's top, its top the column's right.
+    if (placed.turnedWidth > 0) {
+        const int right = placed.turnedWidth - 1 - placed.cutTop;
+        *box = {right - box->bottom, box->left + placed.cutLeft, right - box->top, box->right + placed.cutLeft};
+    }
     return true;
 }
 
@@ -235,6 +239,27 @@ void collectBoxes(tesseract::TessBaseAPI& api, Placement placed, LineText& read)
             symbol.startsWord = false;
         }
     } while (item->Next(tesseract::RIL_SYMBOL));
+}
+
+// The boxes of a column read as one line, made to lie in the column (width by
+// height pixels) and to follow each other down it. Tesseract makes one word
+// of the line's ink and hands it to the line model's first word (a word of
+// the model only keeps its own ink where it overlaps a quarter of Tesseract's
+// word, and a character of a long column never does): the first word's last
+// character gets the ink to the column's end. The later words keep the model's
+// own places along the line, across the whole turned image with its border.
+void fitTurnedBoxes(LineText& read, int width, int height) {
+    auto fit = [&](BoxRect& box, const BoxRect* next) {
+        box.left = std::max(box.left, 0);
+        box.right = std::min(box.right, width - 1);
+        box.top = std::max(box.top, 0);
+        box.bottom = std::min(box.bottom, height - 1);
+        if (next && next->top > box.top) box.bottom = std::min(box.bottom, next->top - 1);
+    };
+    for (std::size_t i = 0; i < read.symbols.size(); ++i)
+        fit(read.symbols[i].box, i + 1 < read.symbols.size() ? &read.symbols[i + 1].box : nullptr);
+    for (std::size_t i = 0; i < read.words.size(); ++i)
+        fit(read.words[i], i + 1 < read.words.size() ? &read.words[i + 1] : nullptr);
 }
 
 // Tesseract's test for fixed-pitch rows, a search over every pixel column of
@@ -322,56 +347,69 @@ bool isDarkOnLight(const Pix* line) {
 // The gray of the line's ground (see kGroundShare).
 int groundGray(const Pix* line) { return GrayHistogram(line).grayAt(kGroundShare); }
 
-// A column read as one line keeps this many pixels of its own ground on
-// either side of its ink, inside a border of kThinLineMargin: about the room
-// Tesseract gives the model around a row of its vertical block (the row's
-// blobs padded by 4 pixels of the image, and on one side its descender
-// allowance besides). A layout column's own margin and kMargin's border
-// would make its characters smaller to the model, and read worse; a closer
-// cut reads worse too.
-constexpr int kColumnInkPad = 4;
-// Pixels a row of the turned column needs darker than the middle of ink and
-// ground to hold ink, not a speck of noise.
+// A column read as one line is handed to the model about as Tesseract hands
+// it a row of its vertical block: the row's blobs padded by 4 pixels of the
+// image, with the row's descender allowance besides below the turned row
+// (the column's left). The column keeps kColumnInkPad pixels of its own
+// ground around its ink (a pixel more than Tesseract's padding for the edge
+// a binarisation leaves off), inside a border of kThinLineMargin and the
+// allowance, this share of the cut's height. A layout column's own margin
+// with kMargin's border makes its characters smaller to the model and reads
+// worse; a closer cut reads worse too, and costs the model more steps (it
+// scales the line to its height, and works along its width); a larger
+// allowance reads worse.
+constexpr int kColumnInkPad = 5;
+constexpr double kColumnDescenderShare = 0.05;
+// Pixels a row or a column of pixels of the turned column needs darker than
+// the middle of ink and ground to hold ink, not a speck of noise.
 constexpr int kInkRowPixels = 2;
 
-// The rows of a turned column that hold its ink, with kColumnInkPad more on
-// either side; all its rows where none holds ink.
-std::pair<int, int> inkRows(const Pix* turned) {
+// The part of a turned column that holds its ink, with kColumnInkPad more
+// on every side; the whole where nothing holds ink.
+Box* inkPart(const Pix* turned) {
     const int width = pixGetWidth(turned), height = pixGetHeight(turned);
     const GrayHistogram pixels(turned);
     const int middle = (pixels.grayAt(kRangeEndShare) + pixels.grayAt(kGroundShare) + 1) / 2;
     const l_int32 wpl = pixGetWpl(turned);
     const l_uint32* data = pixGetData(const_cast<Pix*>(turned));
-    int first = height, last = -1;
+    std::vector<int> darkInRow(height, 0), darkInColumn(width, 0);
     for (int y = 0; y < height; ++y) {
         const l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
-        int dark = 0;
-        for (int x = 0; x < width && dark < kInkRowPixels; ++x) dark += GET_DATA_BYTE(row, x) < middle;
-        if (dark < kInkRowPixels) continue;
-        first = std::min(first, y);
-        last = y;
+        for (int x = 0; x < width; ++x)
+            if (GET_DATA_BYTE(row, x) < middle) {
+                ++darkInRow[y];
+                ++darkInColumn[x];
+            }
     }
-    if (last < 0) return {0, height - 1};
-    return {std::max(0, first - kColumnInkPad), std::min(height - 1, last + kColumnInkPad)};
+    // The first and the last place with ink, kColumnInkPad further out.
+    auto inkSpan = [](const std::vector<int>& dark) {
+        const auto holdsInk = [](int count) { return count >= kInkRowPixels; };
+        const auto first = std::find_if(dark.begin(), dark.end(), holdsInk);
+        if (first == dark.end()) return std::pair{0, static_cast<int>(dark.size()) - 1};
+        const auto last = std::find_if(dark.rbegin(), dark.rend(), holdsInk);
+        return std::pair{std::max(0, static_cast<int>(first - dark.begin()) - kColumnInkPad),
+                         std::min(static_cast<int>(dark.size()) - 1,
+                                  static_cast<int>(dark.rend() - last) - 1 + kColumnInkPad)};
+    };
+    const auto [left, right] = inkSpan(darkInColumn);
+    const auto [top, bottom] = inkSpan(darkInRow);
+    return boxCreate(left, top, right - left + 1, bottom - top + 1);
 }
 
 // The column turned a quarter anticlockwise, as Tesseract turns the rows of
 // a vertical block for its model (their tops to the left, their characters
-// on their left sides), and cut across to its ink where the print is dark on
-// light (takes the column). turnedWidth receives the Placement's.
-Pix* turnedColumn(Pix* column, bool darkOnLight, int* turnedWidth) {
-    *turnedWidth = pixGetWidth(column);
+// on their left sides), and cut to its ink where the print is dark on light
+// (takes the column). placed receives where the part read lies.
+Pix* turnedColumn(Pix* column, bool darkOnLight, Placement* placed) {
+    placed->turnedWidth = pixGetWidth(column);
     Pix* turned = pixRotateOrth(column, 3);  // three quarters clockwise
     pixDestroy(&column);
     if (!turned || !darkOnLight) return turned;
-    const auto [first, last] = inkRows(turned);
-    if (first == 0 && last == pixGetHeight(turned) - 1) return turned;
-    Box* ink = boxCreate(0, first, pixGetWidth(turned), last - first + 1);
+    Box* ink = inkPart(turned);
     Pix* cut = pixClipRectangle(turned, ink, nullptr);
+    boxGetGeometry(ink, &placed->cutLeft, &placed->cutTop, nullptr, nullptr);
     boxDestroy(&ink);
     pixDestroy(&turned);
-    // The rows cut off the turned top were the column's right.
-    *turnedWidth -= first;
     return cut;
 }
 
@@ -466,13 +504,14 @@ LineText TessLineReader::read(const GrayImage& line, int dpi, double enlargement
 
 LineText TessLineReader::readLine(Pix* line, int dpi, double enlargement, Polarity polarity, ColumnReading column) {
     const bool turned = d_->vertical && column == ColumnReading::AsLine;
-    int turnedWidth = 0;
+    const int columnWidth = pixGetWidth(line), columnHeight = pixGetHeight(line);
+    Placement placed{d_->vertical ? 1.0 : modelScale(pixGetHeight(line), enlargement), kMargin};
     if (turned) {
-        line = turnedColumn(line, polarity == Polarity::DarkOnLight, &turnedWidth);
+        line = turnedColumn(line, polarity == Polarity::DarkOnLight, &placed);
         if (!line) return {};
     }
     if (d_->vertical) d_->setPageMode(turned ? tesseract::PSM_RAW_LINE : tesseract::PSM_SINGLE_BLOCK_VERT_TEXT);
-    const double scale = d_->vertical ? 1.0 : modelScale(pixGetHeight(line), enlargement);
+    const double scale = placed.scale;
     if (scale < 1.0) {
         // Leptonica averages areas only for strong reductions; for milder
         // ones its area map falls back to plain scaling with a warning on
@@ -483,10 +522,12 @@ LineText TessLineReader::readLine(Pix* line, int dpi, double enlargement, Polari
         if (!thinner) return {};
         line = thinner;
     }
-    // A turned column is cut to its ink, as close as Tesseract cuts its rows.
+    // A turned column is cut to its ink and given its allowance (see kColumnInkPad).
     const bool thin = !d_->vertical && pixGetHeight(line) < kThinLineHeight;
-    const Placement placed{scale, turned || thin ? kThinLineMargin : kMargin, turnedWidth};
-    Pix* pix = pixAddBorder(line, placed.margin, static_cast<l_uint32>(groundGray(line)));
+    placed.margin = turned || thin ? kThinLineMargin : kMargin;
+    const int allowance = turned ? static_cast<int>(std::lround(kColumnDescenderShare * pixGetHeight(line))) : 0;
+    Pix* pix = pixAddBorderGeneral(line, placed.margin, placed.margin, placed.margin, placed.margin + allowance,
+                                   static_cast<l_uint32>(groundGray(line)));
     pixDestroy(&line);
     if (!pix) return {};
     const int resolution = std::max(kLowestResolution, static_cast<int>(std::lround(dpi * scale)));
@@ -498,6 +539,7 @@ LineText TessLineReader::readLine(Pix* line, int dpi, double enlargement, Polari
     LineText read{utf8ToCharacters(text ? text : ""), {}, {}};
     delete[] text;
     collectBoxes(d_->api, placed, read);
+    if (turned) fitTurnedBoxes(read, columnWidth, columnHeight);
     d_->api.Clear();
     pixDestroy(&pix);
     std::erase_if(read.characters, [](char32_t c) { return c == U' ' || c == U'\n' || c == U'\u3000'; });
