@@ -241,19 +241,19 @@ void collectBoxes(tesseract::TessBaseAPI& api, Placement placed, LineText& read)
     } while (item->Next(tesseract::RIL_SYMBOL));
 }
 
-// The boxes of a column read as one line, made to lie in the column (width by
-// height pixels) and to follow each other down it. Tesseract makes one word
+// The boxes of a column read as one line, made to lie in the part of the
+// column read (not its border) and to follow each other down it. Tesseract makes one word
 // of the line's ink and hands it to the line model's first word (a word of
 // the model only keeps its own ink where it overlaps a quarter of Tesseract's
 // word, and a character of a long column never does): the first word's last
 // character gets the ink to the column's end. The later words keep the model's
 // own places along the line, across the whole turned image with its border.
-void fitTurnedBoxes(LineText& read, int width, int height) {
+void fitTurnedBoxes(LineText& read, const BoxRect& part) {
     auto fit = [&](BoxRect& box, const BoxRect* next) {
-        box.left = std::max(box.left, 0);
-        box.right = std::min(box.right, width - 1);
-        box.top = std::max(box.top, 0);
-        box.bottom = std::min(box.bottom, height - 1);
+        box.left = std::max(box.left, part.left);
+        box.right = std::min(box.right, part.right);
+        box.top = std::max(box.top, part.top);
+        box.bottom = std::min(box.bottom, part.bottom);
         if (next && next->top > box.top) box.bottom = std::min(box.bottom, next->top - 1);
     };
     for (std::size_t i = 0; i < read.symbols.size(); ++i)
@@ -504,11 +504,13 @@ LineText TessLineReader::read(const GrayImage& line, int dpi, double enlargement
 
 LineText TessLineReader::readLine(Pix* line, int dpi, double enlargement, Polarity polarity, ColumnReading column) {
     const bool turned = d_->vertical && column == ColumnReading::AsLine;
-    const int columnWidth = pixGetWidth(line), columnHeight = pixGetHeight(line);
     Placement placed{d_->vertical ? 1.0 : modelScale(pixGetHeight(line), enlargement), kMargin};
+    BoxRect columnPart;  // the part of a turned column read, in the column's coordinates
     if (turned) {
         line = turnedColumn(line, polarity == Polarity::DarkOnLight, &placed);
         if (!line) return {};
+        const int right = placed.turnedWidth - 1 - placed.cutTop;
+        columnPart = {right - pixGetHeight(line) + 1, placed.cutLeft, right, placed.cutLeft + pixGetWidth(line) - 1};
     }
     if (d_->vertical) d_->setPageMode(turned ? tesseract::PSM_RAW_LINE : tesseract::PSM_SINGLE_BLOCK_VERT_TEXT);
     const double scale = placed.scale;
@@ -539,7 +541,7 @@ LineText TessLineReader::readLine(Pix* line, int dpi, double enlargement, Polari
     LineText read{utf8ToCharacters(text ? text : ""), {}, {}};
     delete[] text;
     collectBoxes(d_->api, placed, read);
-    if (turned) fitTurnedBoxes(read, columnWidth, columnHeight);
+    if (turned) fitTurnedBoxes(read, columnPart);
     d_->api.Clear();
     pixDestroy(&pix);
     std::erase_if(read.characters, [](char32_t c) { return c == U' ' || c == U'\n' || c == U'\u3000'; });
