@@ -199,6 +199,13 @@ struct Placement {
     int cutLeft = 0, cutTop = 0;
 };
 
+// A box of the part of a turned column read, in the column's coordinates:
+// the turned column's left is the column's top, its top the column's right.
+BoxRect inColumn(const BoxRect& box, const Placement& placed) {
+    const int right = placed.turnedWidth - 1 - placed.cutTop;
+    return {right - box.bottom, box.left + placed.cutLeft, right - box.top, box.right + placed.cutLeft};
+}
+
 // A box of the last recognition in the line image's coordinates: shifted
 // back by the border and scaled back to the line's own size, grown to whole
 // pixels.
@@ -209,11 +216,7 @@ bool boxAt(const tesseract::ResultIterator& item, tesseract::PageIteratorLevel l
     auto first = [&](int at) { return static_cast<int>(std::floor((at - placed.margin) / placed.scale)); };
     auto last = [&](int past) { return static_cast<int>(std::ceil((past - placed.margin) / placed.scale)) - 1; };
     *box = {first(left), first(top), last(right), last(bottom)};
-    // The turned column's left is the column's top, its top the column's right.
-    if (placed.turnedWidth > 0) {
-        const int right = placed.turnedWidth - 1 - placed.cutTop;
-        *box = {right - box->bottom, box->left + placed.cutLeft, right - box->top, box->right + placed.cutLeft};
-    }
+    if (placed.turnedWidth > 0) *box = inColumn(*box, placed);
     return true;
 }
 
@@ -242,12 +245,13 @@ void collectBoxes(tesseract::TessBaseAPI& api, Placement placed, LineText& read)
 }
 
 // The boxes of a column read as one line, made to lie in the part of the
-// column read (not its border) and to follow each other down it. Tesseract makes one word
-// of the line's ink and hands it to the line model's first word (a word of
-// the model only keeps its own ink where it overlaps a quarter of Tesseract's
-// word, and a character of a long column never does): the first word's last
-// character gets the ink to the column's end. The later words keep the model's
-// own places along the line, across the whole turned image with its border.
+// column read (not in its border) and to follow each other down it.
+// Tesseract makes one word of the line's ink and hands it to the line
+// model's first word (a word of the model only keeps its own ink where it
+// overlaps a quarter of Tesseract's word, and a character of a long column
+// never does): the first word's last character gets the ink to the column's
+// end. The later words keep the model's own places along the line, across
+// the whole turned image with its border.
 void fitTurnedBoxes(LineText& read, const BoxRect& part) {
     auto fit = [&](BoxRect& box, const BoxRect* next) {
         box.left = std::max(box.left, part.left);
@@ -362,7 +366,7 @@ constexpr int kColumnInkPad = 5;
 constexpr double kColumnDescenderShare = 0.05;
 // Pixels a row or a column of pixels of the turned column needs darker than
 // the middle of ink and ground to hold ink, not a speck of noise.
-constexpr int kInkRowPixels = 2;
+constexpr int kInkPixelsInALine = 2;
 
 // The part of a turned column that holds its ink, with kColumnInkPad more
 // on every side; the whole where nothing holds ink.
@@ -383,7 +387,7 @@ Box* inkPart(const Pix* turned) {
     }
     // The first and the last place with ink, kColumnInkPad further out.
     auto inkSpan = [](const std::vector<int>& dark) {
-        const auto holdsInk = [](int count) { return count >= kInkRowPixels; };
+        const auto holdsInk = [](int count) { return count >= kInkPixelsInALine; };
         const auto first = std::find_if(dark.begin(), dark.end(), holdsInk);
         if (first == dark.end()) return std::pair{0, static_cast<int>(dark.size()) - 1};
         const auto last = std::find_if(dark.rbegin(), dark.rend(), holdsInk);
@@ -509,8 +513,7 @@ LineText TessLineReader::readLine(Pix* line, int dpi, double enlargement, Polari
     if (turned) {
         line = turnedColumn(line, polarity == Polarity::DarkOnLight, &placed);
         if (!line) return {};
-        const int right = placed.turnedWidth - 1 - placed.cutTop;
-        columnPart = {right - pixGetHeight(line) + 1, placed.cutLeft, right, placed.cutLeft + pixGetWidth(line) - 1};
+        columnPart = inColumn({0, 0, pixGetWidth(line) - 1, pixGetHeight(line) - 1}, placed);
     }
     if (d_->vertical) d_->setPageMode(turned ? tesseract::PSM_RAW_LINE : tesseract::PSM_SINGLE_BLOCK_VERT_TEXT);
     const double scale = placed.scale;
