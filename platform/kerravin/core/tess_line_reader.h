@@ -60,7 +60,9 @@ enum class ColumnReading {
     // Turned a quarter anticlockwise (its top to the left), as Tesseract
     // turns the rows it finds in a vertical block, and read as one line: the
     // layout already found the column, and Tesseract's own block layout
-    // (thresholding, rows, words) would find it again.
+    // (rows, words) would find it again. Its characters' boxes lie where the
+    // line model places them down the column (to about a character), across
+    // the part of the column read.
     AsLine,
     // Read as a block of vertical text, Tesseract finding its rows itself:
     // ruby, whose small kana Tesseract's rows hand the model with more of
