@@ -147,8 +147,9 @@ LineText RecognitionEngine::lineText(const CPICT_INFO& image, const BoxRect& lin
             ink = withoutCuts(ink, cuts, offset, writing);
     }
     const double enlargement = sourceEnlargement();
-    LineText text = gray ? reader->read(source, imageDpi(image), enlargement)
-                         : reader->read(ink, imageDpi(image), enlargement);
+    const ColumnReading column = ruby ? ColumnReading::WithTesseractLayout : ColumnReading::AsLine;
+    LineText text = gray ? reader->read(source, imageDpi(image), enlargement, column)
+                         : reader->read(ink, imageDpi(image), enlargement, column);
     auto placed = [&](const BoxRect& box) {
         return shifted(beforeCuts(box, cuts, offset, writing), clipped.left, clipped.top);
     };

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "code_table.h"         // for utf8ToCharacters
 #include "tess_replacements.h"  // for LineModelOnlyInit
@@ -39,8 +40,8 @@ constexpr int kThinLineHeight = 28;
 // itself: the enlargement adds no detail, and the model's work grows with
 // the width it is handed once Tesseract has added its row allowance (small
 // text is padded to the model's height, large text is not). A column of
-// vertical writing keeps its size: Tesseract finds it again with its block
-// layout, which reads a thinned column of old print worse.
+// vertical writing keeps its size: a thinned column of old print reads
+// worse, as a line and in Tesseract's block layout alike.
 constexpr int kModelLineHeight = 36;
 
 // Tesseract's lowest credible resolution: below it, it guesses its own.
@@ -61,11 +62,23 @@ bool hasLanguage(const std::filesystem::path& folder, const std::string& languag
 }
 
 // How the line image was handed to Tesseract: scaled by scale, inside a
-// border of margin pixels.
+// border of margin pixels; a column turned first.
 struct Placement {
     double scale;
     int margin;
+    // The width of a column turned a quarter anticlockwise to be read as a
+    // line (0: not turned), and where the part read begins in the turned
+    // column.
+    int turnedWidth = 0;
+    int cutLeft = 0, cutTop = 0;
 };
+
+// A box of the part of a turned column read, in the column's coordinates:
+// the turned column's left is the column's top, its top the column's right.
+BoxRect inColumn(const BoxRect& box, const Placement& placed) {
+    const int right = placed.turnedWidth - 1 - placed.cutTop;
+    return {right - box.bottom, box.left + placed.cutLeft, right - box.top, box.right + placed.cutLeft};
+}
 
 // A box of the last recognition in the line image's coordinates: shifted
 // back by the border and scaled back to the line's own size, grown to whole
@@ -77,6 +90,7 @@ bool boxAt(const tesseract::ResultIterator& item, tesseract::PageIteratorLevel l
     auto first = [&](int at) { return static_cast<int>(std::floor((at - placed.margin) / placed.scale)); };
     auto last = [&](int past) { return static_cast<int>(std::ceil((past - placed.margin) / placed.scale)) - 1; };
     *box = {first(left), first(top), last(right), last(bottom)};
+    if (placed.turnedWidth > 0) *box = inColumn(*box, placed);
     return true;
 }
 
@@ -102,6 +116,28 @@ void collectBoxes(tesseract::TessBaseAPI& api, Placement placed, LineText& read)
             symbol.startsWord = false;
         }
     } while (item->Next(tesseract::RIL_SYMBOL));
+}
+
+// The boxes of a column read as one line, made to lie in the part of the
+// column read (not in its border) and to follow each other down it.
+// Tesseract makes one word of the line's ink and hands it to the line
+// model's first word (a word of the model only keeps its own ink where it
+// overlaps a quarter of Tesseract's word, and a character of a long column
+// never does): the first word's last character gets the ink to the column's
+// end. The later words keep the model's own places along the line, across
+// the whole turned image with its border.
+void fitTurnedBoxes(LineText& read, const BoxRect& part) {
+    auto fit = [&](BoxRect& box, const BoxRect* next) {
+        box.left = std::max(box.left, part.left);
+        box.right = std::min(box.right, part.right);
+        box.top = std::max(box.top, part.top);
+        box.bottom = std::min(box.bottom, part.bottom);
+        if (next && next->top > box.top) box.bottom = std::min(box.bottom, next->top - 1);
+    };
+    for (std::size_t i = 0; i < read.symbols.size(); ++i)
+        fit(read.symbols[i].box, i + 1 < read.symbols.size() ? &read.symbols[i + 1].box : nullptr);
+    for (std::size_t i = 0; i < read.words.size(); ++i)
+        fit(read.words[i], i + 1 < read.words.size() ? &read.words[i + 1] : nullptr);
 }
 
 // Tesseract's test for fixed-pitch rows, a search over every pixel column of
@@ -189,6 +225,72 @@ bool isDarkOnLight(const Pix* line) {
 // The gray of the line's ground (see kGroundShare).
 int groundGray(const Pix* line) { return GrayHistogram(line).grayAt(kGroundShare); }
 
+// A column read as one line is handed to the model about as Tesseract hands
+// it a row of its vertical block: the row's blobs padded by 4 pixels of the
+// image, with the row's descender allowance besides below the turned row
+// (the column's left). The column keeps kColumnInkPad pixels of its own
+// ground around its ink (a pixel more than Tesseract's padding for the edge
+// a binarisation leaves off), inside a border of kThinLineMargin and the
+// allowance, this share of the cut's height. A layout column's own margin
+// with kMargin's border makes its characters smaller to the model and reads
+// worse; a closer cut reads worse too, and costs the model more steps (it
+// scales the line to its height, and works along its width); a larger
+// allowance reads worse.
+constexpr int kColumnInkPad = 5;
+constexpr double kColumnDescenderShare = 0.05;
+// Pixels a row or a column of pixels of the turned column needs darker than
+// the middle of ink and ground to hold ink, not a speck of noise.
+constexpr int kInkPixelsInALine = 2;
+
+// The part of a turned column that holds its ink, with kColumnInkPad more
+// on every side; the whole where nothing holds ink.
+Box* inkPart(const Pix* turned) {
+    const int width = pixGetWidth(turned), height = pixGetHeight(turned);
+    const GrayHistogram pixels(turned);
+    const int middle = (pixels.grayAt(kRangeEndShare) + pixels.grayAt(kGroundShare) + 1) / 2;
+    const l_int32 wpl = pixGetWpl(turned);
+    const l_uint32* data = pixGetData(const_cast<Pix*>(turned));
+    std::vector<int> darkInRow(height, 0), darkInColumn(width, 0);
+    for (int y = 0; y < height; ++y) {
+        const l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
+        for (int x = 0; x < width; ++x)
+            if (GET_DATA_BYTE(row, x) < middle) {
+                ++darkInRow[y];
+                ++darkInColumn[x];
+            }
+    }
+    // The first and the last place with ink, kColumnInkPad further out.
+    auto inkSpan = [](const std::vector<int>& dark) {
+        const auto holdsInk = [](int count) { return count >= kInkPixelsInALine; };
+        const auto first = std::find_if(dark.begin(), dark.end(), holdsInk);
+        if (first == dark.end()) return std::pair{0, static_cast<int>(dark.size()) - 1};
+        const auto last = std::find_if(dark.rbegin(), dark.rend(), holdsInk);
+        return std::pair{std::max(0, static_cast<int>(first - dark.begin()) - kColumnInkPad),
+                         std::min(static_cast<int>(dark.size()) - 1,
+                                  static_cast<int>(dark.rend() - last) - 1 + kColumnInkPad)};
+    };
+    const auto [left, right] = inkSpan(darkInColumn);
+    const auto [top, bottom] = inkSpan(darkInRow);
+    return boxCreate(left, top, right - left + 1, bottom - top + 1);
+}
+
+// The column turned a quarter anticlockwise, as Tesseract turns the rows of
+// a vertical block for its model (their tops to the left, their characters
+// on their left sides), and cut to its ink where the print is dark on light
+// (takes the column). placed receives where the part read lies.
+Pix* turnedColumn(Pix* column, bool darkOnLight, Placement* placed) {
+    placed->turnedWidth = pixGetWidth(column);
+    Pix* turned = pixRotateOrth(column, 3);  // three quarters clockwise
+    pixDestroy(&column);
+    if (!turned || !darkOnLight) return turned;
+    Box* ink = inkPart(turned);
+    Pix* cut = pixClipRectangle(turned, ink, nullptr);
+    boxGetGeometry(ink, &placed->cutLeft, &placed->cutTop, nullptr, nullptr);
+    boxDestroy(&ink);
+    pixDestroy(&turned);
+    return cut;
+}
+
 // The factor that brings a line of this thickness to the model's height, or
 // back to its scan's scale where that is smaller.
 double modelScale(int thickness, double enlargement) {
@@ -215,12 +317,21 @@ std::string findTessdata(const std::string& language) {
 struct TessLineReader::Private {
     tesseract::TessBaseAPI api;
     bool vertical = false;
+    // The page segmentation in force; set again only where a reading needs
+    // another (a vertical reader reads columns as lines and ruby as blocks).
+    tesseract::PageSegMode pageMode = tesseract::PSM_COUNT;
     // Tesseract's own confidence below which it tries the swapped reading
     // (see kInvertThreshold), for the lines that may need it.
     std::string invertThreshold;
     // The threshold in force: Tesseract looks a switch up by name among
     // hundreds, so one that stays as it is is not set again.
     std::string invertThresholdSet;
+
+    void setPageMode(tesseract::PageSegMode mode) {
+        if (mode == pageMode) return;
+        api.SetPageSegMode(mode);
+        pageMode = mode;
+    }
 
     void setInvertThreshold(const std::string& threshold) {
         if (threshold.empty() || threshold == invertThresholdSet) return;
@@ -246,7 +357,7 @@ std::unique_ptr<TessLineReader> TessLineReader::open(const std::string& language
     return std::unique_ptr<TessLineReader>(new TessLineReader(std::move(d)));
 }
 
-LineText TessLineReader::read(const InkImage& line, int dpi, double enlargement) {
+LineText TessLineReader::read(const InkImage& line, int dpi, double enlargement, ColumnReading column) {
     if (line.width <= 0 || line.height <= 0) return {};
     Pix* pix = pixCreate(line.width, line.height, 8);
     if (!pix) return {};
@@ -256,10 +367,10 @@ LineText TessLineReader::read(const InkImage& line, int dpi, double enlargement)
         l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
         for (int x = 0; x < line.width; ++x) SET_DATA_BYTE(row, x, line.ink(x, y) ? 0 : 255);
     }
-    return readLine(pix, dpi, enlargement, Polarity::DarkOnLight);
+    return readLine(pix, dpi, enlargement, Polarity::DarkOnLight, column);
 }
 
-LineText TessLineReader::read(const GrayImage& line, int dpi, double enlargement) {
+LineText TessLineReader::read(const GrayImage& line, int dpi, double enlargement, ColumnReading column) {
     if (line.width <= 0 || line.height <= 0) return {};
     Pix* pix = pixCreate(line.width, line.height, 8);
     if (!pix) return {};
@@ -269,11 +380,20 @@ LineText TessLineReader::read(const GrayImage& line, int dpi, double enlargement
         l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
         for (int x = 0; x < line.width; ++x) SET_DATA_BYTE(row, x, line.at(x, y));
     }
-    return readLine(pix, dpi, enlargement, isDarkOnLight(pix) ? Polarity::DarkOnLight : Polarity::Unknown);
+    return readLine(pix, dpi, enlargement, isDarkOnLight(pix) ? Polarity::DarkOnLight : Polarity::Unknown, column);
 }
 
-LineText TessLineReader::readLine(Pix* line, int dpi, double enlargement, Polarity polarity) {
-    const double scale = d_->vertical ? 1.0 : modelScale(pixGetHeight(line), enlargement);
+LineText TessLineReader::readLine(Pix* line, int dpi, double enlargement, Polarity polarity, ColumnReading column) {
+    const bool turned = d_->vertical && column == ColumnReading::AsLine;
+    Placement placed{d_->vertical ? 1.0 : modelScale(pixGetHeight(line), enlargement), kMargin};
+    BoxRect columnPart;  // the part of a turned column read, in the column's coordinates
+    if (turned) {
+        line = turnedColumn(line, polarity == Polarity::DarkOnLight, &placed);
+        if (!line) return {};
+        columnPart = inColumn({0, 0, pixGetWidth(line) - 1, pixGetHeight(line) - 1}, placed);
+    }
+    if (d_->vertical) d_->setPageMode(turned ? tesseract::PSM_RAW_LINE : tesseract::PSM_SINGLE_BLOCK_VERT_TEXT);
+    const double scale = placed.scale;
     if (scale < 1.0) {
         // Leptonica averages areas only for strong reductions; for milder
         // ones its area map falls back to plain scaling with a warning on
@@ -284,9 +404,12 @@ LineText TessLineReader::readLine(Pix* line, int dpi, double enlargement, Polari
         if (!thinner) return {};
         line = thinner;
     }
+    // A turned column is cut to its ink and given its allowance (see kColumnInkPad).
     const bool thin = !d_->vertical && pixGetHeight(line) < kThinLineHeight;
-    const Placement placed{scale, thin ? kThinLineMargin : kMargin};
-    Pix* pix = pixAddBorder(line, placed.margin, static_cast<l_uint32>(groundGray(line)));
+    placed.margin = turned || thin ? kThinLineMargin : kMargin;
+    const int allowance = turned ? static_cast<int>(std::lround(kColumnDescenderShare * pixGetHeight(line))) : 0;
+    Pix* pix = pixAddBorderGeneral(line, placed.margin, placed.margin, placed.margin, placed.margin + allowance,
+                                   static_cast<l_uint32>(groundGray(line)));
     pixDestroy(&line);
     if (!pix) return {};
     const int resolution = std::max(kLowestResolution, static_cast<int>(std::lround(dpi * scale)));
@@ -298,6 +421,7 @@ LineText TessLineReader::readLine(Pix* line, int dpi, double enlargement, Polari
     LineText read{utf8ToCharacters(text ? text : ""), {}, {}};
     delete[] text;
     collectBoxes(d_->api, placed, read);
+    if (turned) fitTurnedBoxes(read, columnPart);
     d_->api.Clear();
     pixDestroy(&pix);
     std::erase_if(read.characters, [](char32_t c) { return c == U' ' || c == U'\n' || c == U'\u3000'; });

@@ -34,6 +34,21 @@ struct LineText {
     std::vector<LineSymbol> symbols;  // its characters with their boxes, in reading order
 };
 
+// How a column of vertical writing is handed to Tesseract.
+enum class ColumnReading {
+    // Turned a quarter anticlockwise (its top to the left), as Tesseract
+    // turns the rows it finds in a vertical block, and read as one line: the
+    // layout already found the column, and Tesseract's own block layout
+    // (rows, words) would find it again. Its characters' boxes lie where the
+    // line model places them down the column (to about a character), across
+    // the part of the column read.
+    AsLine,
+    // Read as a block of vertical text, Tesseract finding its rows itself:
+    // ruby, whose small kana Tesseract's rows hand the model with more of
+    // their ground around them, and which it splits where a reading ends.
+    WithTesseractLayout,
+};
+
 class TessLineReader {
 public:
     // vertical: the line is a column of vertical writing (needs a vertical
@@ -47,10 +62,12 @@ public:
     // symbol box is not: Tesseract takes it from whole ink blobs.
     // enlargement: the factor by which the page was enlarged from its scan
     // (1: not); a horizontal line is read no larger than in the scan.
-    LineText read(const InkImage& line, int dpi, double enlargement);
+    // column: how a vertical reader reads the column (a horizontal reader
+    // reads every line as one).
+    LineText read(const InkImage& line, int dpi, double enlargement, ColumnReading column = ColumnReading::AsLine);
     // The same from the line's gray pixels (a scan's own), which Tesseract
     // binarises itself.
-    LineText read(const GrayImage& line, int dpi, double enlargement);
+    LineText read(const GrayImage& line, int dpi, double enlargement, ColumnReading column = ColumnReading::AsLine);
 
 private:
     struct Private;
@@ -59,7 +76,7 @@ private:
     // Reads an 8-bit line image (takes it) inside a border of its ground,
     // a horizontal line at the line model's scale or the scan's, whichever is
     // smaller; boxes at the image's own.
-    LineText readLine(Pix* line, int dpi, double enlargement, Polarity polarity);
+    LineText readLine(Pix* line, int dpi, double enlargement, Polarity polarity, ColumnReading column);
     explicit TessLineReader(std::unique_ptr<Private> d);
     std::unique_ptr<Private> d_;
 };

@@ -199,3 +199,55 @@ TEST(TessLineReader, ReadsALineOfAnEnlargedPageAtItsScansScale) {
         }
     }
 }
+
+// A column of vertical writing, cut with more of the page on its left than
+// on its right and ground at its ends, as a layout's column may be, in ink
+// and in gray. Read as one line (turned a quarter), it gives its characters,
+// and boxes in the column's coordinates: each on ink, across the column's ink
+// (not its margins), down the column in reading order, each near its
+// own character's cell (to about a cell: the line model places a character
+// where it reads it), and words from the ink's top to its bottom.
+TEST(TessLineReader, ReadsAColumnAsALineWithBoxesInTheColumnsCoordinates) {
+    ensureGuiApplication();
+    auto reader = TessLineReader::open("jpn_vert", true);
+    ASSERT_TRUE(reader) << "Tesseract's jpn_vert data is missing";
+    const std::u32string characters = U"春の朝に窓を開ける";
+    const QString text = QString::fromUcs4(characters.data(), static_cast<qsizetype>(characters.size()));
+    const RenderedText column = renderText(text, "IPAMincho", 12, kDpi, true);
+    const QRect ink = column.textBox;
+    const int leftMargin = ink.width(), rightMargin = ink.width() / 2, endMargin = ink.width();
+    BinaryPage page(column.image, kDpi);
+    const InkImage cut = cropInk(*page.image(), {ink.left() - leftMargin, ink.top() - endMargin,
+                                                 ink.right() + rightMargin, ink.bottom() + endMargin});
+    // The ink in the cut, and the pitch of its character cells.
+    const int inkLeft = leftMargin, inkRight = leftMargin + ink.width() - 1;
+    const int inkTop = endMargin, inkBottom = endMargin + ink.height() - 1;
+    const double pitch = static_cast<double>(ink.height()) / static_cast<double>(characters.size());
+    const int slack = ink.width() / 4;
+
+    for (bool gray : {false, true}) {
+        SCOPED_TRACE(gray ? "gray" : "ink");
+
+        const LineText read = gray ? reader->read(grayOf(cut, 40, 220), kDpi, 1.0, ColumnReading::AsLine)
+                                   : reader->read(cut, kDpi, 1.0, ColumnReading::AsLine);
+
+        EXPECT_EQ(read.characters, characters);
+        ASSERT_EQ(read.symbols.size(), characters.size());
+        for (std::size_t i = 0; i < read.symbols.size(); ++i) {
+            SCOPED_TRACE(i);
+            const BoxRect& box = read.symbols[i].box;
+            EXPECT_TRUE(holdsInk(cut, box));
+            EXPECT_NEAR(box.left, inkLeft, slack);
+            EXPECT_NEAR(box.right, inkRight, slack);
+            EXPECT_NEAR((box.top + box.bottom) / 2.0, inkTop + (static_cast<double>(i) + 0.5) * pitch, pitch);
+            if (i > 0) EXPECT_GT(box.top, read.symbols[i - 1].box.bottom);
+        }
+        ASSERT_FALSE(read.words.empty());
+        EXPECT_NEAR(read.words.front().top, inkTop, slack);
+        EXPECT_NEAR(read.words.back().bottom, inkBottom, slack);
+        for (const BoxRect& word : read.words) {
+            EXPECT_NEAR(word.left, inkLeft, slack);
+            EXPECT_NEAR(word.right, inkRight, slack);
+        }
+    }
+}
