@@ -209,10 +209,20 @@ Pix* loadLineImage(const std::vector<char>& bytes) {
 // output one position at a time through tiny routines of its library:
 // stepping a position (StrideMap::Index), copying, max-pooling and writing
 // one time step (NetworkIO). Each is a call through the symbol table, several
-// of them call one another the same way, and the byte conversion of an
+// of them call one another the same way (the first convolution makes a dozen
+// such calls for every pixel of the line), and the byte conversion of an
 // integer model's outputs is a scalar loop: together a sixth of the reading
 // of a page of vertical old print. Done here, each as Tesseract's does it, to
-// the byte.
+// the byte; the convolution's loop too, so that its steps are no calls.
+// Tesseract's own routines that the convolution below calls as Tesseract's
+// does: the output sized as the input, and a window's part off the image
+// filled from the layer's random numbers (the same numbers in the same order).
+extern "C" void tesseractResizeToMap(engine::tess_network::NetworkIOLayout* io, bool intMode,
+                                     const engine::tess_network::StrideMapLayout* map, int features)
+    __asm__("_ZN9tesseract9NetworkIO11ResizeToMapEbRKNS_9StrideMapEi");
+extern "C" void tesseractRandomize(engine::tess_network::NetworkIOLayout* io, int t, int offset, int count,
+                                   void* random) __asm__("_ZN9tesseract9NetworkIO9RandomizeEiiiPNS_5TRandE");
+
 namespace engine::tess_network {
 
 namespace {
@@ -366,6 +376,45 @@ void maxpoolTimeStep(NetworkIOLayout& io, int destT, const NetworkIOLayout& sour
     }
 }
 
+static_assert(offsetof(ConvolveLayout, inputs) == 0x18 && offsetof(ConvolveLayout, randomizer) == 0x58 &&
+              offsetof(ConvolveLayout, halfY) == 0x64);
+static_assert(offsetof(NetworkIOLayout, intMode) == 0x40 && offsetof(NetworkIOLayout, strideMap) == 0x48);
+
+void copyTimeStep(NetworkIOLayout& io, int destT, int destOffset, int count, const NetworkIOLayout& source,
+                  int sourceT, int sourceOffset) {
+    if (count <= 0) return;
+    if (io.intMode)
+        std::memcpy(row(io.bytes, destT) + destOffset, row(source.bytes, sourceT) + sourceOffset,
+                    static_cast<std::size_t>(count));
+    else
+        std::memcpy(row(io.floats, destT) + destOffset, row(source.floats, sourceT) + sourceOffset,
+                    static_cast<std::size_t>(count) * sizeof(float));
+}
+
+void convolveForward(const ConvolveLayout& layer, const NetworkIOLayout& input, NetworkIOLayout& output) {
+    tesseractResizeToMap(&output, input.intMode, &input.strideMap, layer.outputs);
+    const int column = 2 * layer.halfY + 1;  // inputs stacked per x of the window
+    StrideIndexLayout at{&output.strideMap, 0, {}};
+    do {
+        int outX = 0;
+        for (int x = -layer.halfX; x <= layer.halfX; ++x, outX += column * layer.inputs) {
+            StrideIndexLayout atX = at;
+            if (!addOffset(atX, x, Width)) {
+                tesseractRandomize(&output, at.t, outX, column * layer.inputs, layer.randomizer);
+                continue;
+            }
+            int outY = outX;
+            for (int y = -layer.halfY; y <= layer.halfY; ++y, outY += layer.inputs) {
+                StrideIndexLayout atY = atX;
+                if (addOffset(atY, y, Height))
+                    copyTimeStep(output, at.t, outY, layer.inputs, input, atY.t, 0);
+                else
+                    tesseractRandomize(&output, at.t, outY, layer.inputs, layer.randomizer);
+            }
+        }
+    } while (increment(at));
+}
+
 }  // namespace engine::tess_network
 
 
@@ -456,13 +505,22 @@ extern "C" void varnelCopyTimeStepGeneral(NetworkIOLayout* io, int destT, int de
         static const auto own = ownRoutine<decltype(&varnelCopyTimeStepGeneral)>(COPY_TIME_STEP_GENERAL);
         return own(io, destT, destOffset, count, source, sourceT, sourceOffset);
     }
-    if (count <= 0) return;
-    if (io->intMode)
-        std::memcpy(steps::row(io->bytes, destT) + destOffset, steps::row(source->bytes, sourceT) + sourceOffset,
-                    static_cast<std::size_t>(count));
-    else
-        std::memcpy(steps::row(io->floats, destT) + destOffset, steps::row(source->floats, sourceT) + sourceOffset,
-                    static_cast<std::size_t>(count) * sizeof(float));
+    steps::copyTimeStep(*io, destT, destOffset, count, *source, sourceT, sourceOffset);
+}
+
+// A convolution layer's forward pass: for each position of the output, the
+// window of inputs around it stacked, x by x and y by y.
+#define CONVOLVE_FORWARD "_ZN9tesseract8Convolve7ForwardEbRKNS_9NetworkIOEPKNS_15TransposedArrayEPNS_14NetworkScratchEPS1_"
+extern "C" __attribute__((visibility("default"))) void varnelConvolveForward(const steps::ConvolveLayout*, bool, const NetworkIOLayout*,
+                                                                            const void*, void*, NetworkIOLayout*) __asm__(CONVOLVE_FORWARD);
+extern "C" void varnelConvolveForward(const steps::ConvolveLayout* layer, bool debug, const NetworkIOLayout* input,
+                                      const void* transposed, void* scratch, NetworkIOLayout* output) {
+    // Tesseract's own draws the layer's output in a debug window.
+    if (!layoutKnown || debug) [[unlikely]] {
+        static const auto own = ownRoutine<decltype(&varnelConvolveForward)>(CONVOLVE_FORWARD);
+        return own(layer, debug, input, transposed, scratch, output);
+    }
+    steps::convolveForward(*layer, *input, *output);
 }
 
 #define MAXPOOL_TIME_STEP "_ZN9tesseract9NetworkIO15MaxpoolTimeStepEiRKS0_iPi"

@@ -93,6 +93,22 @@ struct NetworkIOLayout {
     StrideMapLayout strideMap;
 };
 
+// Convolve, a Network: the Network's fields, then the convolution window's
+// half sizes (the window is 2 * half + 1 across).
+struct ConvolveLayout {
+    const void* virtualTable = nullptr;
+    int type = 0, training = 0;
+    bool needsToBackprop = false;
+    int flags = 0;
+    int inputs = 0, outputs = 0;  // values per position
+    int weights = 0;
+    char name[32] = {};  // a std::string
+    void* forwardWindow = nullptr;
+    void* backwardWindow = nullptr;
+    void* randomizer = nullptr;  // TRand
+    int halfX = 0, halfY = 0;
+};
+
 // The line model's steps under their own names, for tests to hold against
 // Tesseract's.
 int maxIndexOfDim(const StrideIndexLayout& index, int dimension);
@@ -101,6 +117,9 @@ bool addOffset(StrideIndexLayout& index, int offset, int dimension);
 bool increment(StrideIndexLayout& index);
 void writeTimeStepPart(NetworkIOLayout& io, int t, int offset, int count, const float* input);
 void maxpoolTimeStep(NetworkIOLayout& io, int destT, const NetworkIOLayout& source, int sourceT, int* maxLine);
+void copyTimeStep(NetworkIOLayout& io, int destT, int destOffset, int count, const NetworkIOLayout& source,
+                  int sourceT, int sourceOffset);
+void convolveForward(const ConvolveLayout& layer, const NetworkIOLayout& input, NetworkIOLayout& output);
 
 }  // namespace tess_network
 

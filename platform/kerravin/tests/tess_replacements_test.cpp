@@ -250,6 +250,73 @@ TEST(TessReplacements, WritesTimeStepsAsTesseractDoes) {
             }
 }
 
+// A convolution over an integer model's input of two images in a batch,
+// the second lower and narrower than the first: a window's part off its
+// image is filled from the layer's random numbers. Ours and Tesseract's give
+// the same output and use the same random numbers, for windows of several
+// shapes.
+TEST(TessReplacements, ConvolvesAsTesseractDoes) {
+    using Forward = void (*)(const ConvolveLayout*, bool, const NetworkIOLayout*, const void*, void*, NetworkIOLayout*);
+    const auto own = tesseractOwn<Forward>(
+        "_ZN9tesseract8Convolve7ForwardEbRKNS_9NetworkIOEPKNS_15TransposedArrayEPNS_14NetworkScratchEPS1_");
+    // Tesseract's arrays call their own virtual members: they need their
+    // virtual tables (past the offset and type entries).
+    const auto tableOf = [](const char* symbol) {
+        const void* table = dlsym(RTLD_DEFAULT, symbol);
+        EXPECT_NE(table, nullptr) << symbol;
+        return static_cast<const char*>(table) + 2 * sizeof(void*);
+    };
+    const void* byteTable = tableOf("_ZTVN9tesseract16GENERIC_2D_ARRAYIaEE");
+    const void* floatTable = tableOf("_ZTVN9tesseract16GENERIC_2D_ARRAYIfEE");
+    ASSERT_TRUE(own);
+
+    constexpr int kImages = 2, kHeight = 4, kWidth = 9, kPositions = kImages * kHeight * kWidth;
+    NetworkIOLayout input;
+    input.intMode = true;
+    input.strideMap.shape[Batch] = kImages;
+    input.strideMap.shape[Height] = kHeight;
+    input.strideMap.shape[Width] = kWidth;
+    input.strideMap.tIncrements[Width] = 1;
+    input.strideMap.tIncrements[Height] = kWidth;
+    input.strideMap.tIncrements[Batch] = kWidth * kHeight;
+    input.strideMap.heights = {kHeight, 3};
+    input.strideMap.widths = {kWidth, 6};
+    std::vector<std::int8_t> pixels(kPositions);
+    for (int i = 0; i < kPositions; ++i) pixels[i] = static_cast<std::int8_t>((i * 29) % 255 - 127);
+    input.bytes = {byteTable, pixels.data(), 0, kPositions, 1, kPositions};
+    input.floats.virtualTable = floatTable;
+
+    for (const auto [halfX, halfY] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{0, 2}}) {
+        SCOPED_TRACE(testing::Message() << "window half " << halfX << "x" << halfY);
+        std::minstd_rand ourRandom(3), theirRandom(3);  // Tesseract's TRand is one of these
+        ConvolveLayout ourLayer;
+        ourLayer.inputs = 1;
+        ourLayer.outputs = (2 * halfX + 1) * (2 * halfY + 1);
+        ourLayer.halfX = halfX;
+        ourLayer.halfY = halfY;
+        ConvolveLayout theirLayer = ourLayer;
+        ourLayer.randomizer = &ourRandom;
+        theirLayer.randomizer = &theirRandom;
+        NetworkIOLayout ours, theirs;
+        for (NetworkIOLayout* io : {&ours, &theirs}) {
+            io->bytes.virtualTable = byteTable;
+            io->floats.virtualTable = floatTable;
+        }
+
+        convolveForward(ourLayer, input, ours);
+        own(&theirLayer, false, &input, nullptr, nullptr, &theirs);
+
+        ASSERT_EQ(ours.bytes.dim1, kPositions);
+        ASSERT_EQ(ours.bytes.dim2, ourLayer.outputs);
+        ASSERT_EQ(theirs.bytes.dim1, ours.bytes.dim1);
+        ASSERT_EQ(theirs.bytes.dim2, ours.bytes.dim2);
+        EXPECT_EQ(std::memcmp(ours.bytes.array, theirs.bytes.array, std::size_t{kPositions} * ourLayer.outputs), 0);
+        EXPECT_EQ(ourRandom, theirRandom);
+        delete[] ours.bytes.array;
+        delete[] theirs.bytes.array;
+    }
+}
+
 // Max-pooling a time step into another: each value that the offered step
 // beats is taken, and the offered step's time noted for it; ties and smaller
 // values keep what was there. Lengths round the vector width.
