@@ -36,8 +36,13 @@ std::atomic<int> adaptedTemplatesSkipped{0};
 constexpr char kLayoutVersion[] = "5.3.0";
 const bool layoutKnown = std::strcmp(tesseract::TessBaseAPI::Version(), kLayoutVersion) == 0;
 
-// The library's own routine of a symbol that this file replaces: the next
-// definition after this one (Tesseract's, or the OpenMP runtime's).
+// The routine a replacement hands a call on to: the next definition of its
+// symbol after this one. Every engine library carries its own copy of this
+// file, and Tesseract binds each symbol to the first copy in its lookup
+// order; a copy that does not take a call hands it to the next copy, and the
+// last to Tesseract's or the OpenMP runtime's own routine. So a call reaches
+// the copy whose state it needs (the engine library that opened a reader in
+// a LineModelOnlyInit) wherever that copy stands in the order.
 template <typename Function>
 Function ownRoutine(const char* symbol) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, symbol));

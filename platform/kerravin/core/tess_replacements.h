@@ -44,7 +44,8 @@ Pix* loadLineImage(const std::vector<char>& bytes);
 // Held on a thread around the Init of a Tesseract that will read with its
 // line model alone (OEM_LSTM_ONLY): that Init leaves the legacy classifier's
 // adapted templates empty instead of building one per character of the
-// language.
+// language. It marks the engine library that holds it; the replaced
+// constructor passes through the other engine libraries' copies to it.
 class LineModelOnlyInit {
 public:
     LineModelOnlyInit();
