@@ -560,6 +560,19 @@ struct SectionsAlone {
 };
 thread_local SectionsAlone* sectionsAlone = nullptr;
 
+// While the runtime runs a region opened inside one run alone, its sections
+// are the runtime's to hand out, not those of the region around it.
+class RuntimeRegion {
+public:
+    RuntimeRegion() : outer_(std::exchange(sectionsAlone, nullptr)) {}
+    ~RuntimeRegion() { sectionsAlone = outer_; }
+    RuntimeRegion(const RuntimeRegion&) = delete;
+    RuntimeRegion& operator=(const RuntimeRegion&) = delete;
+
+private:
+    SectionsAlone* const outer_;
+};
+
 bool wouldRunAlone(unsigned requestedThreads) {
     if (omp_get_level() != 0) return false;
     if (omp_get_thread_limit() == 1) return true;
@@ -576,6 +589,7 @@ extern "C" __attribute__((visibility("default"))) void GOMP_parallel(void (*body
         return;
     }
     static const auto own = ownRoutine<decltype(&GOMP_parallel)>("GOMP_parallel");
+    const RuntimeRegion region;
     own(body, data, threads, flags);
 }
 
@@ -591,6 +605,7 @@ extern "C" __attribute__((visibility("default"))) void GOMP_parallel_sections(vo
         return;
     }
     static const auto own = ownRoutine<decltype(&GOMP_parallel_sections)>("GOMP_parallel_sections");
+    const RuntimeRegion region;
     own(body, data, threads, count, flags);
 }
 

@@ -422,3 +422,28 @@ TEST(TessReplacements, RunsParallelRegionsOfOneThreadAsPlainCalls) {
         EXPECT_EQ(log.sections, expected);
     }
 }
+
+// A region of several threads opened inside a section of a region run
+// alone: the runtime hands out the inner region's sections, each once, and
+// the outer region's sections go on after it, each once.
+TEST(TessReplacements, HandsOutTheSectionsOfARegionInsideOneRunAlone) {
+    if (omp_get_thread_limit() < 2) GTEST_SKIP() << "no team of two to be had";
+    struct Outer {
+        RegionLog inner;
+        std::vector<unsigned> sections;
+    } outer;
+    GOMP_parallel_sections(
+        [](void* data) {
+            auto& log = *static_cast<Outer*>(data);
+            for (unsigned section = GOMP_sections_next(); section != 0; section = GOMP_sections_next()) {
+                log.sections.push_back(section);
+                if (section == 1) GOMP_parallel_sections(logSections, &log.inner, 2, 3, 0);
+            }
+            GOMP_sections_end_nowait();
+        },
+        &outer, 1, 2, 0);
+    EXPECT_EQ(outer.sections, (std::vector<unsigned>{1, 2}));
+    std::sort(outer.inner.sections.begin(), outer.inner.sections.end());
+    EXPECT_EQ(outer.inner.sections, (std::vector<unsigned>{1, 2, 3}));
+    EXPECT_EQ(outer.inner.runs, 2);
+}
