@@ -5,15 +5,14 @@
 #include <gtest/gtest.h>
 #include <tesseract/baseapi.h>
 
-#include <leptonica/allheaders.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "binary_page.h"  // for BinaryPage, renderText
-#include "ink_image.h"    // for cropInk
-#include "source_page.h"  // for GrayImage
+#include "binary_page.h"        // for BinaryPage, renderText
+#include "ink_image.h"          // for cropInk
+#include "rendered_line_ink.h"  // for inkOf
+#include "source_page.h"        // for GrayImage
 #include "tess_line_reader.h"
 
 using namespace engine;
@@ -27,14 +26,6 @@ bool holdsInk(const InkImage& image, const BoxRect& box) {
         for (int x = std::max(box.left, 0); x <= std::min(box.right, image.width - 1); ++x)
             if (image.ink(x, y)) return true;
     return false;
-}
-
-// The 1-bit ink of a rendered line, cut round its text with margin pixels
-// on every side.
-InkImage inkOf(const RenderedText& line, int dpi, int margin) {
-    BinaryPage page(line.image, dpi);
-    const QRect ink = line.textBox;
-    return cropInk(*page.image(), {ink.left() - margin, ink.top() - margin, ink.right() + margin, ink.bottom() + margin});
 }
 
 // The ink as a scan's gray line: ink gray where it inks, ground gray elsewhere.

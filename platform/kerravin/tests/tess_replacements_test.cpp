@@ -17,8 +17,8 @@
 #include <tuple>
 #include <vector>
 
-#include "binary_page.h"  // for BinaryPage, renderText
-#include "ink_image.h"    // for cropInk
+#include "binary_page.h"        // for renderText
+#include "rendered_line_ink.h"  // for inkOf
 #include "tess_line_reader.h"
 #include "tess_replacements.h"
 
@@ -36,13 +36,6 @@ void GOMP_sections_end_nowait();
 namespace {
 
 constexpr int kDpi = 300;
-
-// The 1-bit ink of a rendered line, cut round its text.
-InkImage inkOf(const RenderedText& line) {
-    BinaryPage page(line.image, kDpi);
-    const QRect ink = line.textBox;
-    return cropInk(*page.image(), {ink.left(), ink.top(), ink.right(), ink.bottom()});
-}
 
 // Tesseract's own routine under a symbol name: the definition after this
 // test's own, which is the replacement.
@@ -85,7 +78,7 @@ TEST(TessReplacements, KeepsLineImagesRawAndGetsThemBackExactly) {
     ASSERT_TRUE(reader) << "Tesseract's eng data is missing";
     const RenderedText line = renderText("raw line", "DejaVu Sans", 10.5, kDpi, false);
     const int keptBefore = lineImagesKeptRaw();
-    EXPECT_EQ(reader->read(inkOf(line), kDpi, 1.0).characters, U"rawline");
+    EXPECT_EQ(reader->read(inkOf(line, kDpi, 0), kDpi, 1.0).characters, U"rawline");
     EXPECT_GT(lineImagesKeptRaw(), keptBefore);
 
     struct Case {
@@ -155,7 +148,7 @@ TEST(TessReplacements, LineModelReadersOpenWithEmptyAdaptedTemplates) {
     ASSERT_TRUE(reader) << "Tesseract's eng data is missing";
     EXPECT_EQ(adaptedTemplatesLeftEmpty(), emptyBefore + 1);
     const RenderedText line = renderText("adapted nothing", "DejaVu Sans", 10.5, kDpi, false);
-    EXPECT_EQ(reader->read(inkOf(line), kDpi, 1.0).characters, U"adaptednothing");
+    EXPECT_EQ(reader->read(inkOf(line, kDpi, 0), kDpi, 1.0).characters, U"adaptednothing");
     reader.reset();
 
     tesseract::TessBaseAPI other;
