@@ -15,7 +15,7 @@
 #include "globalmem.h"
 #include "idrava_image.h"  // for Convert8BitImageTo24BitImage
 #include "module.h"
-#include "text_records.h"  // for ConvertTextRecordsToWide, GetCharsetForLanguage
+#include "document/text_records.h"  // for ConvertTextRecordsToWide, GetCharsetForLanguage
 #include "textchar.h"
 
 namespace probe_page {

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 #include "app/main_bars.h"
 #include "app/main_frame.h"
 #include "app/vnl_ocr_app.h"
 #include "codepage.h"     // for win::utf8ToSjis
 #include "messagepump.h"  // for AfxPumpMessages
-#include "recognition/recognition_workspace.h"
+#include "app/recognition_workspace.h"
 #include "recognition/txb_api.h"  // for CTxbAPI::m_nOutput
 
 namespace varnel {

@@ -19,8 +19,8 @@
 #include <span>
 #include <vector>
 
-#include "app/command_ids.h"
-#include "app/file_helpers.h"  // for FindFileNamePart
+#include "base/command_ids.h"
+#include "base/file_helpers.h"  // for FindFileNamePart
 #include "app/main_frame.h"
 #include "commandaction.h"   // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
 #include "commandactions.h"  // for updateMenuCommands

@@ -15,24 +15,24 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 #include "app/main_bars.h"
-#include "app/file_helpers.h"
-#include "app/folders.h"
-#include "app/messages.h"
+#include "base/file_helpers.h"
+#include "base/folders.h"
+#include "base/messages.h"
 #include "app/picture_window.h"
-#include "app/settings_store.h"
+#include "base/settings_store.h"
 #include "app/unbuilt_commands.h"
-#include "app/version_info.h"
+#include "base/version_info.h"
 #include "app/vnl_ocr_app.h"
-#include "app/window_helpers.h"
+#include "ui/window_helpers.h"
 #include "document/text_document.h"  // for COcrTxDoc
 #include "menu.h"  // for CMenu
 #include "idrava.h"  // for LookImageInfo
-#include "recognition/recognition_workspace.h"
+#include "app/recognition_workspace.h"
 #include "messagepump.h"  // for CBusyState
-#include "page_store.h"
-#include "picture_frame.h"  // for CChildFramePict
+#include "document/page_store.h"
+#include "ui/picture/picture_frame.h"  // for CChildFramePict
 #include "msgbox.h"  // for MB_OK, MB_ICONERROR
 #include "res/program_resources.h"
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "app/full_screen.h"
-#include "app/settings_profile.h"
+#include "base/settings_profile.h"
 #include "mdiframe.h"  // for CMDIFrameWnd, CMDIChildWnd
 
 class CBusyState;

@@ -9,16 +9,16 @@
 #include <QWidget>
 #include <QUrl>
 
-#include "app/command_ids.h"
-#include "app/folders.h"
+#include "base/command_ids.h"
+#include "base/folders.h"
 #include "app/main_bars.h"
 #include "app/main_frame.h"
-#include "app/messages.h"
-#include "app/small_dialogs.h"  // for CAboutDlg
+#include "base/messages.h"
+#include "ui/dialogs/small_dialogs.h"  // for CAboutDlg
 #include "app/vnl_ocr_app.h"
 #include "files.h"   // for win::joinPath
 #include "msgbox.h"  // for win::messageBoxUtf8
-#include "recognition/recognition_workspace.h"  // for kMsgVirtualKeyChar
+#include "app/recognition_workspace.h"  // for kMsgVirtualKeyChar
 #include "res/program_resources.h"
 
 namespace varnel {

@@ -6,29 +6,29 @@
 
 #include "app/main_bars.h"
 #include "app/main_frame.h"
-#include "app/page_list.h"
+#include "ui/page_list.h"
 #include "app/text_overlay.h"
 #include "app/text_window.h"
-#include "text_frame.h"  // for CChildFrameText
-#include "text_records.h"  // for ConvertTextRecordsToWide
-#include "text_view.h"     // for COcrTxView
+#include "ui/text/text_frame.h"  // for CChildFrameText
+#include "document/text_records.h"  // for ConvertTextRecordsToWide
+#include "ui/text/text_view.h"     // for COcrTxView
 #include "textchar.h"
 #include "app/vnl_ocr_app.h"
 #include "recognition/attribute_commands.h"
-#include "recognition/page_commands.h"
-#include "recognition/recognition_workspace.h"
+#include "ui/page_commands.h"
+#include "app/recognition_workspace.h"
 #include "recognition/txb_api.h"  // for ProfileAccess, CTxbAPI
-#include "app/command_ids.h"
-#include "app/delimiting_dialog.h"
-#include "app/folders.h"
-#include "app/language_dialogs.h"
-#include "app/page_range_dialog.h"
+#include "base/command_ids.h"
+#include "ui/dialogs/delimiting_dialog.h"
+#include "base/folders.h"
+#include "ui/dialogs/language_dialogs.h"
+#include "ui/dialogs/page_range_dialog.h"
 #include "app/picture_window.h"  // for ShowPageInPictureWindow
-#include "app/settings_store.h"
+#include "base/settings_store.h"
 #include "app/work_state.h"  // for SaveRecoveryBackup
-#include "app/messages.h"  // for LoadMessageString
+#include "base/messages.h"  // for LoadMessageString
 #include "msgbox.h"        // for win::messageBoxUtf8
-#include "page_store.h"
+#include "document/page_store.h"
 #include "res/program_resources.h"  // for kIdsAppTitle
 
 namespace varnel {

@@ -6,17 +6,17 @@
 #include <QPushButton>
 #include <cstdlib>
 
-#include "app/dib_helpers.h"  // for GetDibWidth, GetDibHeight
+#include "ui/dib_helpers.h"  // for GetDibWidth, GetDibHeight
 #include "app/main_frame.h"
-#include "app/messages.h"  // for LoadMessageString
-#include "dib_pict.h"  // for CopyGlobalBlock
+#include "base/messages.h"  // for LoadMessageString
+#include "document/dib_pict.h"  // for CopyGlobalBlock
 #include "globalmem.h"
 #include "msgbox.h"  // for win::messageBoxUtf8, MB_*
-#include "page_store.h"
-#include "picture_document.h"
-#include "picture_host.h"
+#include "document/page_store.h"
+#include "document/picture_document.h"
+#include "document/picture_host.h"
 #include "recognition/recognition_library.h"  // for OstraneLibrary, a LayoutEngine
-#include "recognition/recognition_workspace.h"
+#include "app/recognition_workspace.h"
 #include "res/program_resources.h"
 
 namespace varnel {

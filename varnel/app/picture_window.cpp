@@ -6,34 +6,34 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/frame_services.h"  // for LanguageCodeToCommandId
+#include "base/frame_services.h"  // for LanguageCodeToCommandId
 #include "app/main_frame.h"
-#include "app/dib_helpers.h"  // for GetDibWidth, GetDibHeight
-#include "app/page_list.h"
-#include "app/messages.h"  // for LoadMessageString
-#include "app/page_list.h"  // for CWListCtrl
-#include "app/folders.h"    // for GetAppFolderPath, kFolderPicture
+#include "ui/dib_helpers.h"  // for GetDibWidth, GetDibHeight
+#include "ui/page_list.h"
+#include "base/messages.h"  // for LoadMessageString
+#include "ui/page_list.h"  // for CWListCtrl
+#include "base/folders.h"    // for GetAppFolderPath, kFolderPicture
 #include "app/picture_saving.h"
-#include "app/command_ids.h"  // for kCmdSaveAsButton, kCmdSavePageImages
+#include "base/command_ids.h"  // for kCmdSaveAsButton, kCmdSavePageImages
 #include "cmdtarget.h"  // for CCmdUI
 #include "afxmsgmap.h"  // for CN_COMMAND, CN_UPDATE_COMMAND_UI
-#include "picture_document.h"  // for COcrDwDoc
-#include "picture_host.h"      // for ImageProgress
+#include "document/picture_document.h"  // for COcrDwDoc
+#include "document/picture_host.h"      // for ImageProgress
 #include "app/text_overlay.h"
-#include "app/text_drag.h"
+#include "ui/text_drag.h"
 #include "app/vnl_ocr_app.h"
-#include "area_engine.h"   // for LibraryAreaEngine
+#include "ui/picture/area_engine.h"   // for LibraryAreaEngine
 #include "fld.h"
 #include "globalmem.h"
 #include "msgbox.h"  // for win::messageBoxUtf8, MB_*
 #include "ostrane/ostrane.h"  // for RemoveNoise
-#include "page_store.h"
-#include "picture_frame.h"
-#include "picture_view.h"
-#include "picture_view_host.h"
+#include "document/page_store.h"
+#include "ui/picture/picture_frame.h"
+#include "ui/picture/picture_view.h"
+#include "ui/picture/picture_view_host.h"
 #include "recognition/attribute_commands.h"
 #include "recognition/recognition_library.h"
-#include "recognition/recognition_workspace.h"
+#include "app/recognition_workspace.h"
 #include "recognition/store_page_source.h"  // for figureAreasOf
 #include "res/program_resources.h"
 

@@ -1,13 +1,13 @@
 // The application object's recognise commands (selected pages, all pages,
 // the selected area) and the page list's commands, with their update
 // handlers. The busy mode keeps every command off while a run goes on.
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 #include "app/main_frame.h"
-#include "app/page_list.h"
+#include "ui/page_list.h"
 #include "app/vnl_ocr_app.h"
-#include "page_store.h"
-#include "recognition/page_commands.h"
-#include "recognition/recognition_workspace.h"
+#include "document/page_store.h"
+#include "ui/page_commands.h"
+#include "app/recognition_workspace.h"
 
 namespace varnel {
 

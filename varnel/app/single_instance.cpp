@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <cstdint>
 
-#include "app/folders.h"  // for GetSpecialFolderPath
+#include "base/folders.h"  // for GetSpecialFolderPath
 #include "files.h"        // for win::joinPath
 
 namespace varnel {

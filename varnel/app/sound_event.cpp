@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/settings_profile.h"
+#include "base/settings_profile.h"
 
 namespace varnel {
 

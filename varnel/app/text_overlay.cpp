@@ -6,16 +6,16 @@
 
 #include "app/main_frame.h"
 #include "app/picture_window.h"
-#include "app/settings_profile.h"
+#include "base/settings_profile.h"
 #include "app/vnl_ocr_app.h"
-#include "page_store.h"
-#include "picture_frame.h"
-#include "picture_view.h"
-#include "recognition/recognition_workspace.h"
-#include "text_document.h"
-#include "text_frame.h"
-#include "text_on_draw.h"
-#include "text_view.h"
+#include "document/page_store.h"
+#include "ui/picture/picture_frame.h"
+#include "ui/picture/picture_view.h"
+#include "app/recognition_workspace.h"
+#include "document/text_document.h"
+#include "ui/text/text_frame.h"
+#include "ui/picture/text_on_draw.h"
+#include "ui/text/text_view.h"
 
 namespace varnel {
 

@@ -6,7 +6,7 @@
 // picture.
 #pragma once
 
-#include "picture_view_host.h"  // for picture::PictureTextFont
+#include "ui/picture/picture_view_host.h"  // for picture::PictureTextFont
 
 namespace varnel {
 

@@ -7,17 +7,17 @@
 #include <memory>
 
 #include "app/main_frame.h"
-#include "app/messages.h"  // for LoadMessageString
+#include "base/messages.h"  // for LoadMessageString
 #include "app/text_overlay.h"
 #include "app/vnl_ocr_app.h"
 #include "gdiobjects.h"  // for LOGFONTA
-#include "recognition/recognition_workspace.h"
+#include "app/recognition_workspace.h"
 #include "msgbox.h"  // for win::messageBoxUtf8, MB_*
 #include "res/program_resources.h"
-#include "text_document.h"  // for COcrTxDoc
-#include "plain_text_engine.h"  // for textMessageText
-#include "text_frame.h"     // for CChildFrameText, TextFrameHost
-#include "text_view.h"      // for COcrTxView::SetTextFont
+#include "document/text_document.h"  // for COcrTxDoc
+#include "ui/text/plain_text_engine.h"  // for textMessageText
+#include "ui/text/text_frame.h"     // for CChildFrameText, TextFrameHost
+#include "ui/text/text_view.h"      // for COcrTxView::SetTextFont
 
 namespace varnel {
 

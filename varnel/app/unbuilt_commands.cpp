@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 
 namespace varnel {
 namespace {

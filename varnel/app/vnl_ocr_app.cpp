@@ -8,12 +8,12 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/command_ids.h"
-#include "app/confirm_dialogs.h"
-#include "app/file_helpers.h"
-#include "app/folders.h"
+#include "base/command_ids.h"
+#include "ui/dialogs/confirm_dialogs.h"
+#include "base/file_helpers.h"
+#include "base/folders.h"
 #include "app/main_frame.h"
-#include "app/messages.h"
+#include "base/messages.h"
 #include "app/shell_requests.h"
 #include "app/single_instance.h"
 #include "app/work_state.h"  // for kRecoveryFileName

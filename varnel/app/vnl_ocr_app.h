@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/log_file_stream.h"
+#include "base/log_file_stream.h"
 #include "app/sound_event.h"
 #include "winapp.h"  // for CWinApp
 

@@ -5,16 +5,16 @@
 #include <QWidget>
 
 #include "app/main_frame.h"
-#include "app/messages.h"  // for LoadMessageString
+#include "base/messages.h"  // for LoadMessageString
 #include "app/vnl_ocr_app.h"
 #include "files.h"   // for win::joinPath
 #include "msgbox.h"  // for win::messageBoxUtf8
-#include "page_store.h"
-#include "recognition/recognition_workspace.h"
+#include "document/page_store.h"
+#include "app/recognition_workspace.h"
 #include "res/program_resources.h"  // for kIdsAppTitle
-#include "stored_bytes.h"           // for ByteWriter, saveWholeFile
-#include "text_document.h"
-#include "text_page_store.h"
+#include "document/stored_bytes.h"           // for ByteWriter, saveWholeFile
+#include "document/text_document.h"
+#include "document/text_page_store.h"
 
 namespace varnel {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "text_records.h"
+#include "document/text_records.h"
 
 namespace varnel::document {
 

@@ -1,4 +1,4 @@
-#include "dib_pict.h"
+#include "document/dib_pict.h"
 
 #include <cstring>
 #include <string>

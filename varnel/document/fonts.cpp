@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "page_paths.h"    // for fileNamePart
-#include "stored_bytes.h"  // for readWholeFile, saveWholeFile
-#include "text_records.h"
+#include "document/page_paths.h"    // for fileNamePart
+#include "document/stored_bytes.h"  // for readWholeFile, saveWholeFile
+#include "document/text_records.h"
 
 namespace varnel::document {
 

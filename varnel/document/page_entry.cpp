@@ -1,6 +1,6 @@
-#include "page_entry.h"
+#include "document/page_entry.h"
 
-#include "stored_bytes.h"
+#include "document/stored_bytes.h"
 
 namespace varnel::document {
 

@@ -1,4 +1,4 @@
-#include "page_paths.h"
+#include "document/page_paths.h"
 
 namespace varnel::document {
 

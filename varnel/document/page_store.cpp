@@ -1,4 +1,4 @@
-#include "page_store.h"
+#include "document/page_store.h"
 
 #include <strings.h>
 
@@ -7,10 +7,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "dib_pict.h"       // for SavePageImageFile, LoadPageImageFile
+#include "document/dib_pict.h"       // for SavePageImageFile, LoadPageImageFile
 #include "files.h"          // for win::joinPath
-#include "layout_engine.h"  // for LayoutEngine
-#include "page_paths.h"     // for fileNamePart, fileStem
+#include "document/layout_engine.h"  // for LayoutEngine
+#include "document/page_paths.h"     // for fileNamePart, fileStem
 
 namespace varnel::document {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "page_entry.h"  // for PageEntry, PageRecord, PageSelectItem
-#include "stored_bytes.h"  // for Bytes
+#include "document/page_entry.h"  // for PageEntry, PageRecord, PageSelectItem
+#include "document/stored_bytes.h"  // for Bytes
 
 namespace varnel::document {
 

@@ -1,16 +1,16 @@
-#include "picture_document.h"
+#include "document/picture_document.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "bitmap.h"         // for BITMAPINFOHEADER, RGBQUAD
-#include "dib_pict.h"       // for the DIB conversions
+#include "document/dib_pict.h"       // for the DIB conversions
 #include "globalmem.h"      // for GlobalLock, GlobalFree
-#include "layout_engine.h"  // for LayoutEngine
-#include "page_paths.h"     // for fileStem
-#include "page_store.h"     // for CDrawListDlg
-#include "picture_host.h"   // for PictureHost, ImageProgress
+#include "document/layout_engine.h"  // for LayoutEngine
+#include "document/page_paths.h"     // for fileStem
+#include "document/page_store.h"     // for CDrawListDlg
+#include "document/picture_host.h"   // for PictureHost, ImageProgress
 
 namespace varnel::document {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "page_entry.h"  // for PageRecord
+#include "document/page_entry.h"  // for PageRecord
 #include "windef.h"      // for HGLOBAL, RECT
 
 namespace varnel::pdf {

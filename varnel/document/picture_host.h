@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cpict_info.h"     // for CPICT_INFO
-#include "document_host.h"  // for DocumentHost
+#include "document/document_host.h"  // for DocumentHost
 #include "windef.h"         // for HGLOBAL
 
 struct Fld;

@@ -1,4 +1,4 @@
-#include "stored_bytes.h"
+#include "document/stored_bytes.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "table_file.h"
+#include "document/table_file.h"
 
 #include <algorithm>
 #include <limits>

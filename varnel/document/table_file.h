@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "layout_engine.h"  // for SeparatorRecord, LayoutEngine
-#include "stored_bytes.h"   // for Bytes
-#include "text_page_file.h" // for ZoneRectRecord
+#include "document/layout_engine.h"  // for SeparatorRecord, LayoutEngine
+#include "document/stored_bytes.h"   // for Bytes
+#include "document/text_page_file.h" // for ZoneRectRecord
 #include "textchar.h"       // for TextChar, TextRect
 
 struct Fld;

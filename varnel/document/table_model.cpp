@@ -1,4 +1,4 @@
-#include "table_model.h"
+#include "document/table_model.h"
 
 #include <unistd.h>
 

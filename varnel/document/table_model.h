@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "table_file.h"  // for TableCellRecord, FltResult
+#include "document/table_file.h"  // for TableCellRecord, FltResult
 #include "windef.h"      // for RECT
 
 namespace varnel::document {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "table_file.h"
+#include "document/table_file.h"
 
 namespace varnel::document {
 

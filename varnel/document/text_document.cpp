@@ -1,12 +1,12 @@
-#include "text_document.h"
+#include "document/text_document.h"
 
 #include <algorithm>
 
-#include "layout_engine.h"    // for LayoutEngine
-#include "result_visitor.h"   // for COcrResultParserBase
-#include "page_store.h"       // for CDrawListDlg
-#include "table_file.h"       // for WriteFlaFile
-#include "text_page_store.h"  // for CTextPage
+#include "document/layout_engine.h"    // for LayoutEngine
+#include "document/page_results.h"  // for COcrResultParserBase
+#include "document/page_store.h"       // for CDrawListDlg
+#include "document/table_file.h"       // for WriteFlaFile
+#include "document/text_page_store.h"  // for CTextPage
 
 namespace varnel::document {
 
@@ -290,34 +290,32 @@ bool COcrTxDoc::GetPageTextForSpeech(std::vector<SpokenText>& out) {
     SavePageText();
     std::string path;
     if (!textPages_.GetTextFilePath(path, 0)) return false;
-    writers::COcrResultParserBase parser;
+    COcrResultParserBase parser;
     if (parser.ParsePage(path, "") <= 0) return false;
     constexpr int kEnglish = 1033, kJapanese = 1041;
-    const auto add = [&out](const writers::OcrResultItem& item) {
+    const auto add = [&out](const OcrResultItem& item) {
         std::string text = item.text;
         std::erase(text, '\n');
         if (text.empty()) return;
-        const bool latin = item.kind == writers::kItemLatinText || item.kind == writers::kItemLatinCell;
+        const bool latin = item.kind == kItemLatinText || item.kind == kItemLatinCell;
         out.push_back({text + " ", latin ? kEnglish : kJapanese});
     };
     const auto& items = parser.items();
     for (std::size_t i = 0; i < items.size();) {
-        const writers::OcrResultItem& item = items[i];
-        if (item.kind >= writers::kItemCell && item.kind <= writers::kItemVerticalCell) {
+        const OcrResultItem& item = items[i];
+        if (item.kind >= kItemCell && item.kind <= kItemVerticalCell) {
             int rows = 0, columns = 0;
             parser.GetTableSize(item.areaNumber, rows, columns);
             for (int row = 1; row <= rows; ++row)
                 for (int column = 1; column <= columns; ++column) {
-                    writers::OcrResultItem cell;
+                    OcrResultItem cell;
                     if (parser.FindCell(cell, item.areaNumber, row, column)) add(cell);
                 }
             const int table = item.areaNumber;
-            while (i < items.size() && items[i].areaNumber == table && items[i].kind >= writers::kItemCell &&
-                   items[i].kind <= writers::kItemVerticalCell)
-                ++i;
+            while (i < items.size() && items[i].isCellOf(table)) ++i;
             continue;
         }
-        if (item.kind <= writers::kItemVerticalText) add(item);
+        if (item.kind <= kItemVerticalText) add(item);
         ++i;
     }
     return true;

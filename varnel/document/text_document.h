@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "doctemplate.h"         // for CDocument, the base class
-#include "page_entry.h"          // for PageSelectItem
-#include "text_document_host.h"  // for TextDocumentHost, OutputOptions
-#include "text_page_file.h"      // for TextPageHeader, ZoneRectRecord
+#include "document/page_entry.h"          // for PageSelectItem
+#include "document/text_document_host.h"  // for TextDocumentHost, OutputOptions
+#include "document/text_page_file.h"      // for TextPageHeader, ZoneRectRecord
 #include "textchar.h"            // for TextChar, TextRect
 
 namespace varnel::writers {

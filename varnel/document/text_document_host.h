@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "document_host.h"    // for DocumentHost
-#include "text_page_store.h"  // for PageTerminator
+#include "document/document_host.h"    // for DocumentHost
+#include "document/text_page_store.h"  // for PageTerminator
 
 namespace varnel::document {
 

@@ -1,4 +1,4 @@
-#include "text_page_file.h"
+#include "document/text_page_file.h"
 
 #include "recognition/textchar_codec.h"  // for the 18-byte TextChar form
 

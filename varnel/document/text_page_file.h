@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "stored_bytes.h"  // for Bytes
+#include "document/stored_bytes.h"  // for Bytes
 #include "textchar.h"      // for TextChar, TextRect
 
 namespace varnel::document {

@@ -1,14 +1,14 @@
-#include "text_page_store.h"
+#include "document/text_page_store.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
-#include "document_host.h"  // for DocumentHost
+#include "document/document_host.h"  // for DocumentHost
 #include "files.h"          // for win::joinPath
-#include "page_store.h"     // for CDrawListDlg, kPathBytes
-#include "table_file.h"     // for WriteFltFile
+#include "document/page_store.h"     // for CDrawListDlg, kPathBytes
+#include "document/table_file.h"     // for WriteFltFile
 
 namespace varnel::document {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "text_page_file.h"  // for TextPageHeader, ZoneRectRecord
+#include "document/text_page_file.h"  // for TextPageHeader, ZoneRectRecord
 
 namespace varnel::document {
 

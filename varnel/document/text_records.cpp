@@ -1,4 +1,4 @@
-#include "text_records.h"
+#include "document/text_records.h"
 
 #include <algorithm>
 #include <cstring>

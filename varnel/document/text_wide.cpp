@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "text_records.h"
+#include "document/text_records.h"
 
 namespace varnel::document {
 

@@ -1,6 +1,6 @@
 #include "recognition/attribute_commands.h"
 
-#include "app/frame_services.h"  // for CommandIdToLanguageCode, LanguageCodeToCommandId
+#include "base/frame_services.h"  // for CommandIdToLanguageCode, LanguageCodeToCommandId
 
 namespace varnel::recognition {
 

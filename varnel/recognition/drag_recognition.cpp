@@ -5,7 +5,7 @@
 #include "globalmem.h"
 #include "recognition/page_recognition.h"
 #include "recognition/recognize.h"
-#include "text_records.h"  // for TextRecordsToStringInPlace
+#include "document/text_records.h"  // for TextRecordsToStringInPlace
 
 namespace varnel::recognition {
 

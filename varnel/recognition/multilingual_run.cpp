@@ -5,10 +5,10 @@
 
 #include "fld.h"
 #include "globalmem.h"
-#include "page_store.h"
+#include "document/page_store.h"
 #include "recognition/page_recognition.h"
 #include "recognition/txb_api.h"
-#include "text_document.h"
+#include "document/text_document.h"
 #include "textchar.h"
 
 namespace varnel::recognition {

@@ -4,9 +4,9 @@
 
 #include "fld.h"
 #include "globalmem.h"
-#include "page_store.h"
+#include "document/page_store.h"
 #include "recognition/recognize.h"
-#include "text_document.h"
+#include "document/text_document.h"
 #include "textchar.h"
 
 namespace varnel::recognition {

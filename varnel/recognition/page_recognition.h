@@ -12,7 +12,7 @@
 
 #include "recognition/recg_page_info.h"  // for RecgPageInfo
 #include "recognition/recognize.h"       // for PageRunOptions
-#include "text_page_file.h"              // for ZoneRectRecord
+#include "document/text_page_file.h"              // for ZoneRectRecord
 #include "windef.h"                      // for HWND
 
 namespace varnel::document {

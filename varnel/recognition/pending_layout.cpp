@@ -2,7 +2,7 @@
 // laid out when the user switches back to layout processing. Both this run
 // and the layout commands apply the page template of the settings first.
 #include "fld.h"
-#include "page_store.h"
+#include "document/page_store.h"
 #include "recognition/page_recognition.h"
 #include "recognition/recognition_library.h"  // for kTemplatesUnavailable
 #include "recognition/recognize.h"

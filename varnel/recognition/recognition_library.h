@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "layout_engine.h"  // for document::LayoutEngine, SeparatorRecord
+#include "document/layout_engine.h"  // for document::LayoutEngine, SeparatorRecord
 #include "windef.h"         // for HWND, HGLOBAL
 
 struct Fld;

@@ -2,7 +2,7 @@
 
 #include "fld.h"
 #include "globalmem.h"
-#include "page_store.h"
+#include "document/page_store.h"
 #include "recognition/recognition_library.h"
 
 namespace varnel::recognition {

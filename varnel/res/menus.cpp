@@ -1,6 +1,6 @@
 // The main window's menu bars: 617 for the program, 5 in automation mode.
 // Items whose command no part of the program handles show disabled.
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 #include "res/program_resources.h"
 #include "afxmsg.h"    // for VK_F1
 #include "resources.h"

@@ -13,13 +13,13 @@
 #include <fstream>
 #include <string>
 
-#include "app/folders.h"
+#include "base/folders.h"
 #include "app/main_frame.h"
 #include "app/single_instance.h"
 #include "app/vnl_ocr_app.h"
 #include "inifile.h"
 #include "msgbox.h"
-#include "test_environment.h"
+#include "tests/test_environment.h"
 
 namespace varnel {
 namespace {

@@ -8,10 +8,10 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "app/confirm_dialogs.h"
-#include "app/progress_boxes.h"
+#include "ui/dialogs/confirm_dialogs.h"
+#include "ui/progress_boxes.h"
 #include "msgbox.h"
-#include "test_environment.h"
+#include "tests/test_environment.h"
 
 namespace varnel {
 namespace {
@@ -189,7 +189,7 @@ TEST_F(Boxes, ConfirmationResults) {
 #include <filesystem>
 #include <fstream>
 
-#include "app/window_helpers.h"
+#include "ui/window_helpers.h"
 #include "resources.h"
 
 namespace varnel {
@@ -283,8 +283,8 @@ TEST_F(Boxes, OpenFileDialogRefusesAPathThatDoesNotFit) {
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "app/confirm_dialogs.h"
-#include "app/small_dialogs.h"
+#include "ui/dialogs/confirm_dialogs.h"
+#include "ui/dialogs/small_dialogs.h"
 
 namespace varnel {
 namespace {
@@ -394,7 +394,7 @@ TEST_F(Boxes, AboutBoxNamesTheProduct) {
 }  // namespace
 }  // namespace varnel
 
-#include "app/language_dialogs.h"
+#include "ui/dialogs/language_dialogs.h"
 
 namespace varnel {
 namespace {
@@ -435,7 +435,7 @@ TEST_F(Boxes, OtherLanguageDialogOpensOnItsPresetAndGivesTheChoice) {
 }  // namespace
 }  // namespace varnel
 
-#include "app/delimiting_dialog.h"
+#include "ui/dialogs/delimiting_dialog.h"
 
 namespace varnel {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/dib_helpers.h"
+#include "ui/dib_helpers.h"
 #include "globalmem.h"
-#include "test_environment.h"
+#include "tests/test_environment.h"
 
 namespace varnel {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/file_helpers.h"
-#include "app/messages.h"
+#include "base/file_helpers.h"
+#include "base/messages.h"
 #include "globalmem.h"
 #include "msgbox.h"
-#include "test_environment.h"
+#include "tests/test_environment.h"
 
 #include <QString>
 

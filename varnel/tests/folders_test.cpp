@@ -8,12 +8,12 @@
 #include <fstream>
 #include <string>
 
-#include "app/folders.h"
-#include "app/log_file_stream.h"
-#include "app/version_info.h"
+#include "base/folders.h"
+#include "base/log_file_stream.h"
+#include "base/version_info.h"
 #include "module.h"
 #include "registry.h"
-#include "test_environment.h"
+#include "tests/test_environment.h"
 
 namespace varnel {
 namespace {

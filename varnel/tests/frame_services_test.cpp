@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/command_ids.h"
-#include "app/frame_services.h"
+#include "base/command_ids.h"
+#include "base/frame_services.h"
 #include "app/main_frame.h"
 #include "codepage.h"  // for win::sjisToUtf8
-#include "test_environment.h"
+#include "tests/test_environment.h"
 
 namespace varnel {
 namespace {

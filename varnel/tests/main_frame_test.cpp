@@ -17,7 +17,7 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 #include "app/main_bars.h"
 #include "app/main_frame.h"
 #include "app/unbuilt_commands.h"

@@ -9,12 +9,12 @@
 #include <functional>
 #include <sstream>
 
-#include "app/command_ids.h"
-#include "app/settings_profile.h"
-#include "app/settings_store.h"
-#include "document/save_formats.h"
+#include "base/command_ids.h"
+#include "base/settings_profile.h"
+#include "base/settings_store.h"
+#include "base/save_formats.h"
 #include "inifile.h"
-#include "test_environment.h"
+#include "tests/test_environment.h"
 
 namespace varnel {
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/settings_profile.h"
+#include "base/settings_profile.h"
 #include "app/sound_event.h"
 #include "tests/test_environment.h"
 

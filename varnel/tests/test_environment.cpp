@@ -1,4 +1,4 @@
-#include "test_environment.h"
+#include "tests/test_environment.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

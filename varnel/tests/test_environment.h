@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "command_output.h"  // for runCommand
+#include "tests/command_output.h"  // for runCommand
 
 namespace varnel::testing {
 

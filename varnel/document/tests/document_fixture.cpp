@@ -1,4 +1,4 @@
-#include "document_fixture.h"
+#include "document/tests/document_fixture.h"
 
 #include <sys/resource.h>
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "layout_engine.h"
-#include "stored_bytes.h"
+#include "document/layout_engine.h"
+#include "document/stored_bytes.h"
 #include "windef.h"
 
 namespace varnel::document::testing {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "document_fixture.h"
-#include "page_store.h"
+#include "document/tests/document_fixture.h"
+#include "document/page_store.h"
 
 namespace varnel::document {
 namespace {

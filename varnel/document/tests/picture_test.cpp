@@ -7,14 +7,14 @@
 #include <memory>
 
 #include "bitmap.h"
-#include "dib_pict.h"
-#include "document_fixture.h"
+#include "document/dib_pict.h"
+#include "document/tests/document_fixture.h"
 #include "globalmem.h"
 #include "idrava.h"
-#include "page_store.h"
-#include "picture_document.h"
-#include "page_paths.h"
-#include "picture_host.h"
+#include "document/page_store.h"
+#include "document/picture_document.h"
+#include "document/page_paths.h"
+#include "document/picture_host.h"
 
 namespace varnel::document {
 namespace {

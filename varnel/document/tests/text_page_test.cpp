@@ -4,12 +4,12 @@
 #include <deque>
 #include <filesystem>
 
-#include "document_fixture.h"
-#include "document_host.h"
-#include "page_store.h"
-#include "table_file.h"
-#include "table_model.h"
-#include "text_page_store.h"
+#include "document/tests/document_fixture.h"
+#include "document/document_host.h"
+#include "document/page_store.h"
+#include "document/table_file.h"
+#include "document/table_model.h"
+#include "document/text_page_store.h"
 #include "fld.h"
 
 namespace varnel::document {

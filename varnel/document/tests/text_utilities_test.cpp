@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "document_fixture.h"
+#include "document/tests/document_fixture.h"
 #include "globalmem.h"
-#include "text_records.h"
+#include "document/text_records.h"
 
 namespace varnel::document {
 namespace {

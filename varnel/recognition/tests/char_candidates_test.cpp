@@ -8,7 +8,7 @@
 #include "cpict_info.h"
 #include "recognition/recognition_library.h"
 #include "recognition/recognize.h"
-#include "recognition_fixture.h"
+#include "recognition/tests/recognition_fixture.h"
 
 namespace varnel::recognition {
 namespace {

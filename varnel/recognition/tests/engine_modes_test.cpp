@@ -11,15 +11,15 @@
 #include "fld.h"
 #include "msgbox.h"
 #include "ostrane/ostrane.h"
-#include "page_store.h"
+#include "document/page_store.h"
 #include "recognition/attribute_commands.h"
 #include "recognition/recognition_library.h"  // for kTemplatesUnavailable
 #include "recognition/recognize.h"  // for TemplateMode
-#include "recognition/recognition_workspace.h"
+#include "app/recognition_workspace.h"
 #include "recognition/txb_api.h"
-#include "memory_profile.h"
+#include "recognition/tests/memory_profile.h"
 #include "tests/test_environment.h"
-#include "text_document.h"
+#include "document/text_document.h"
 #include "textchar.h"
 
 namespace varnel::recognition {

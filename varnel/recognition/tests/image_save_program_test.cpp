@@ -16,14 +16,14 @@
 #include <functional>
 #include <string>
 
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 #include "app/main_frame.h"
-#include "app/page_list.h"
-#include "page_store.h"
-#include "draw_edit.h"
-#include "picture_frame.h"
-#include "picture_view.h"
-#include "started_program.h"
+#include "ui/page_list.h"
+#include "document/page_store.h"
+#include "ui/picture/draw_edit.h"
+#include "ui/picture/picture_frame.h"
+#include "ui/picture/picture_view.h"
+#include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 
 namespace varnel {

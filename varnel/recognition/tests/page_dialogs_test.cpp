@@ -11,14 +11,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/page_order_dialog.h"
-#include "app/page_range_dialog.h"
-#include "app/text_drag.h"
-#include "document_fixture.h"
+#include "ui/dialogs/page_order_dialog.h"
+#include "ui/dialogs/page_range_dialog.h"
+#include "ui/text_drag.h"
+#include "document/tests/document_fixture.h"
 #include "globalmem.h"  // for GlobalFree
 #include "msgbox.h"
-#include "page_store.h"
-#include "recognition_fixture.h"
+#include "document/page_store.h"
+#include "recognition/tests/recognition_fixture.h"
 #include "winapp.h"
 
 namespace varnel {

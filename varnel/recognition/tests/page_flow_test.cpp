@@ -26,9 +26,9 @@
 #include <fstream>
 #include <functional>
 
-#include "app/command_ids.h"
+#include "base/command_ids.h"
 #include "app/main_frame.h"
-#include "app/page_list.h"
+#include "ui/page_list.h"
 #include "app/picture_window.h"  // for NewFileReduction
 #include "app/text_overlay.h"    // for EndSyncDisplay
 #include "app/vnl_ocr_app.h"
@@ -37,15 +37,15 @@
 #include "idrava_file.h"     // for the multi-page TIFF writer
 #include "idrava_image.h"    // for InitCPictInfo, ClearCPictInfo
 #include "msgbox.h"
-#include "page_store.h"
-#include "picture_frame.h"
-#include "picture_view.h"
-#include "recognition/recognition_workspace.h"
-#include "text_page_store.h"
-#include "plain_text_engine.h"
-#include "text_frame.h"
-#include "text_view.h"
-#include "started_program.h"
+#include "document/page_store.h"
+#include "ui/picture/picture_frame.h"
+#include "ui/picture/picture_view.h"
+#include "app/recognition_workspace.h"
+#include "document/text_page_store.h"
+#include "ui/text/plain_text_engine.h"
+#include "ui/text/text_frame.h"
+#include "ui/text/text_view.h"
+#include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 
 namespace varnel {

@@ -11,13 +11,13 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/page_list.h"
-#include "document_fixture.h"
-#include "page_store.h"
-#include "recognition/page_commands.h"
+#include "ui/page_list.h"
+#include "document/tests/document_fixture.h"
+#include "document/page_store.h"
+#include "ui/page_commands.h"
 #include "recognition/recognize.h"
 #include "recognition/store_page_source.h"
-#include "recognition_fixture.h"
+#include "recognition/tests/recognition_fixture.h"
 
 namespace varnel::recognition {
 namespace {

@@ -5,7 +5,7 @@
 #include "fld.h"
 #include "recognition/recognize.h"
 #include "recognition/store_page_source.h"
-#include "recognition_fixture.h"
+#include "recognition/tests/recognition_fixture.h"
 
 namespace varnel::recognition {
 namespace {

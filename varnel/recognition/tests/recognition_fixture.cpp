@@ -1,9 +1,9 @@
-#include "recognition_fixture.h"
+#include "recognition/tests/recognition_fixture.h"
 
 #include <filesystem>
 
 #include "getrecg_param.h"
-#include "recognition/recognition_workspace.h"  // for SilentSaveProgress
+#include "app/recognition_workspace.h"  // for SilentSaveProgress
 #include "textchar.h"
 
 namespace varnel::recognition::testing {

@@ -6,7 +6,7 @@
 
 #include "fld.h"
 #include "recognition/recognize.h"
-#include "recognition_fixture.h"
+#include "recognition/tests/recognition_fixture.h"
 
 namespace varnel::recognition {
 namespace {

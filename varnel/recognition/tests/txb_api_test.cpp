@@ -10,8 +10,8 @@
 #include "module.h"  // for LoadLibraryA, GetProcAddress
 #include "recognition/recognize.h"
 #include "recognition/txb_api.h"
-#include "memory_profile.h"
-#include "recognition_fixture.h"
+#include "recognition/tests/memory_profile.h"
+#include "recognition/tests/recognition_fixture.h"
 
 namespace varnel::recognition {
 namespace {

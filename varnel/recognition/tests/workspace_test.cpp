@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
-#include "app/page_list.h"
+#include "ui/page_list.h"
 #include "idrava_file.h"
 #include "idrava_image.h"
 #include "msgbox.h"
-#include "page_store.h"
+#include "document/page_store.h"
 #include "recognition/attribute_commands.h"
-#include "recognition/recognition_workspace.h"
+#include "app/recognition_workspace.h"
 #include "tests/test_environment.h"
 
 namespace varnel::recognition {

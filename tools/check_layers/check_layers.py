@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Checks that a library's (or the program's) layers depend only downward.
+
+The layers are given bottom to top; names joined by "+" share one rank (they
+may include each other). A source file of one layer may include headers of
+its own rank and of those below it; a static library PREFIX<layer> may link
+only the libraries of lower ranks. Files named with --top (and the folders
+among them) belong to the top rank. Test folders ("tests", "testing") are
+not layers and are not checked. Includes are resolved in the including
+file's folder, then from the checked folder (with or without its own name in
+front, as "ostrane/ostrane.h").
+
+Usage: check_layers.py --layers records,layout,recognition,api
+           [--top ostrane.h,res] [--library-prefix ostrane_] FOLDER
+Prints each violation; exits 1 if any.
+"""
+import argparse
+import os
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+LINK = re.compile(r"target_link_libraries\(\s*(\w+)\s+(?:PUBLIC|PRIVATE|INTERFACE)\s+([^)]*)\)", re.S)
+
+
+class Layers:
+    """Ranks of the layers of one folder, from the command line's spelling."""
+
+    def __init__(self, spelling, top=(), prefix=""):
+        self.ranks = {}
+        for rank, group in enumerate(spelling.split(",")):
+            for name in group.split("+"):
+                self.ranks[name] = rank
+        self.top_rank = rank
+        self.top = set(top)
+        self.prefix = prefix
+
+    def of_path(self, rel):
+        """Rank of a path relative to the checked folder, or None."""
+        first = rel.split("/", 1)[0]
+        if first in self.ranks:
+            return self.ranks[first]
+        if rel in self.top or first in self.top:
+            return self.top_rank
+        return None
+
+    def of_library(self, library):
+        """Rank of a static library named PREFIX<layer>, or None."""
+        if not self.prefix or not library.startswith(self.prefix):
+            return None
+        return self.ranks.get(library[len(self.prefix):])
+
+    def name_of(self, rank):
+        return "+".join(name for name, r in self.ranks.items() if r == rank)
+
+
+def is_test(rel):
+    parts = rel.split("/")
+    return "tests" in parts or "testing" in parts
+
+
+def include_target(root, source_rel, name):
+    """Folder-relative path an include names, or None when it is outside."""
+    here = os.path.dirname(source_rel)
+    own = os.path.basename(os.path.normpath(root)) + "/"
+    candidates = (os.path.join(here, name), name, name[len(own):] if name.startswith(own) else None)
+    for candidate in candidates:
+        if candidate and os.path.isfile(os.path.join(root, candidate)):
+            return os.path.normpath(candidate)
+    return None
+
+
+def include_violations(root, layers):
+    found = []
+    for folder, _, files in os.walk(root):
+        for file in sorted(files):
+            if not file.endswith((".h", ".cpp")):
+                continue
+            rel = os.path.relpath(os.path.join(folder, file), root)
+            own = layers.of_path(rel)
+            if own is None or is_test(rel):
+                continue
+            with open(os.path.join(root, rel), encoding="utf-8") as text:
+                for number, line in enumerate(text, 1):
+                    match = INCLUDE.match(line)
+                    if not match:
+                        continue
+                    target = include_target(root, rel, match.group(1))
+                    if target is None or is_test(target):
+                        continue
+                    theirs = layers.of_path(target)
+                    if theirs is not None and theirs > own:
+                        found.append(f"{rel}:{number}: {layers.name_of(own)} includes {target} "
+                                     f"({layers.name_of(theirs)})")
+    return found
+
+
+def link_violations(root, layers):
+    found = []
+    for folder, _, files in os.walk(root):
+        if "CMakeLists.txt" not in files:
+            continue
+        rel = os.path.relpath(os.path.join(folder, "CMakeLists.txt"), root)
+        if is_test(rel):
+            continue
+        with open(os.path.join(folder, "CMakeLists.txt"), encoding="utf-8") as text:
+            content = text.read()
+        for target, libraries in LINK.findall(content):
+            own = layers.of_library(target)
+            if own is None:
+                continue
+            for library in libraries.split():
+                theirs = layers.of_library(library)
+                if theirs is not None and theirs >= own and library != target:
+                    found.append(f"{rel}: {target} links {library}, a layer above or beside it")
+    return found
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--layers", required=True, help="bottom to top, comma-separated; + joins one rank")
+    parser.add_argument("--top", default="", help="files and folders of the top rank, comma-separated")
+    parser.add_argument("--library-prefix", default="", help="static libraries are PREFIX<layer>")
+    parser.add_argument("folder")
+    args = parser.parse_args(argv)
+    layers = Layers(args.layers, [name for name in args.top.split(",") if name], args.library_prefix)
+    violations = include_violations(args.folder, layers) + link_violations(args.folder, layers)
+    for violation in violations:
+        print(violation)
+    print(f"layers: {len(violations)} upward dependencies")
+    return 1 if violations else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""The layer check on small trees: it passes a downward tree and names every
+upward include and link."""
+import os
+import tempfile
+import unittest
+
+import check_layers
+
+
+def make_tree(root, files):
+    for path, text in files.items():
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as out:
+            out.write(text)
+
+
+class CheckLayersTest(unittest.TestCase):
+    def violations(self, files, layers):
+        with tempfile.TemporaryDirectory() as parent:
+            root = os.path.join(parent, "ostrane")
+            make_tree(root, files)
+            return check_layers.include_violations(root, layers) + check_layers.link_violations(root, layers)
+
+    def test_cases(self):
+        base = {"records/list.h": "", "layout/pass.h": '#include "records/list.h"\n', "api/entry.h": "",
+                "ostrane.h": "", "recognition/read.h": ""}
+        cases = [
+            ("downward includes pass", {}, 0),
+            ("records including layout", {"records/x.cpp": '#include "layout/pass.h"\n'}, 1),
+            ("layout including the exported header", {"layout/y.cpp": '#include "ostrane.h"\n'}, 1),
+            ("a bare include of a neighbour resolves in its folder", {"layout/z.cpp": '#include "pass.h"\n'}, 0),
+            ("recognition including api", {"recognition/r.cpp": '#include "api/entry.h"\n'}, 1),
+            ("tests may include anything", {"records/tests/t.cpp": '#include "api/entry.h"\n'}, 0),
+            ("a library linking upward",
+             {"layout/CMakeLists.txt": "target_link_libraries(ostrane_layout PUBLIC ostrane_records ostrane_api)\n"}, 1),
+            ("a library linking downward",
+             {"api/CMakeLists.txt": "target_link_libraries(ostrane_api PUBLIC ostrane_records ostrane_layout)\n"}, 0),
+        ]
+        layers = check_layers.Layers("records,layout,recognition,api", ["ostrane.h", "res"], "ostrane_")
+        for name, extra, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(len(self.violations({**base, **extra}, layers)), expected)
+
+    def test_shared_ranks(self):
+        base = {"base/ids.h": "", "res/strings.h": "", "document/page.h": "", "app/main.cpp": ""}
+        cases = [
+            ("one rank's folders include each other",
+             {"base/a.cpp": '#include "res/strings.h"\n', "res/b.cpp": '#include "base/ids.h"\n'}, 0),
+            ("the shared rank including a higher layer", {"res/c.cpp": '#include "document/page.h"\n'}, 1),
+            ("a full path from the folder's own name", {"document/d.cpp": '#include "ostrane/app/main.cpp"\n'}, 1),
+            ("a library linking its own rank's library",
+             {"document/CMakeLists.txt": "target_link_libraries(ostrane_document PUBLIC ostrane_base)\n"}, 0),
+            ("the bottom linking the top",
+             {"base/CMakeLists.txt": "target_link_libraries(ostrane_base PUBLIC ostrane_app)\n"}, 1),
+        ]
+        layers = check_layers.Layers("base+res,document,app", [], "ostrane_")
+        for name, extra, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(len(self.violations({**base, **extra}, layers)), expected)
+
+
+if __name__ == "__main__":
+    unittest.main()

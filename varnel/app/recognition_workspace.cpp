@@ -1,0 +1,640 @@
+#include "app/recognition_workspace.h"
+
+#include <QMenu>
+#include <QPoint>
+
+#include "ui/dialogs/confirm_dialogs.h"  // for CAlertDlg
+#include "ui/page_list.h"
+#include "ui/dialogs/page_order_dialog.h"
+#include "app/vnl_ocr_app.h"  // for GetVnlApp, CheckDiskSpace
+#include "codepage.h"         // for win::sjisToUtf8
+#include "document/dib_pict.h"         // for LoadPageImageFile
+#include "globalmem.h"
+#include "idrava_file.h"      // for LookImageInfo, LoadImageFileProc
+#include "msgbox.h"
+#include "document/page_store.h"
+#include "document/picture_document.h"  // for kMaxKeptResolution
+#include "recognition/attribute_commands.h"
+#include "ui/page_commands.h"
+#include "recognition/recognition_library.h"
+#include "recognition/recognize.h"
+#include "recognition/store_page_source.h"
+#include "recognition/txb_api.h"
+#include "document/text_document.h"
+#include "document/text_page_store.h"
+#include "textchar.h"
+
+namespace varnel::recognition {
+
+namespace {
+
+constexpr char kEnginesMissing[] =
+    "認識エンジンを開始できません。\n認識用の辞書がインストールされているか確認してください。";
+constexpr char kPageUnreadable[] = "画像ファイルを読み込めません。\n";
+constexpr char kStoreFull[] = "画像がいっぱいになりました。これ以上処理できません。";
+constexpr char kPageRegisteredAlready[] = "同じ名前の画像がすでに登録されています。\n";
+
+// The source name of page n (from 1) of a multi-page file: the number after
+// the file's stem.
+std::string numberedPageName(const std::string& path, int page) {
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t stemEnd = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : path.size();
+    return path.substr(0, stemEnd) + "page" + std::to_string(page) + path.substr(stemEnd);
+}
+constexpr char kProgressText[] = "認識中 %d / %d ページ";
+constexpr const char* kMenuTexts[] = {"削除(&D)", "認識結果を削除(&E)", "画像名でソート(&S)", "登録順の変更(&B)...",
+                                      "認識の保留/解除(&L)", "すべて選択(&A)"};
+
+}  // namespace
+
+// Every part of the road, and the answers the parts ask of the program.
+class RecognitionWorkspace::Parts : public RecognitionHost,
+                                    public document::TextDocumentHost,
+                                    public document::TextView,
+                                    public PageListHost,
+                                    public PageCommandHost {
+public:
+    Parts(std::string workFolder, WorkspaceWindow w)
+        : window(std::move(w)),
+          pages(workFolder, library),
+          textPages(pages, *this),
+          document(*this, pages, textPages, library),
+          driver(library),
+          source(pages, library),
+          routine(driver, pages, source, *this),
+          list(workFolder, *this),
+          attributes(attributeHost),
+          commands(list, pages, textPages, *this),
+          bridge(driver, library) {
+        attributeHost.window = &window;
+        bridge.setLibraryFolder(window.libraryFolder);
+        if (window.profile != nullptr) bridge.LoadSettings(*window.profile);
+        document.AttachView(this);
+        document.OnNewDocument();
+        source.setDefaultAttributes(attributes.defaults());
+        pages.setPageListRebuilder([this] { rebuildList(); });
+    }
+
+    void rebuildList() {
+        list.DeleteAllPages(false);
+        for (int i = 0; i < pages.entryCount(); ++i) list.AddPageItem(pages.entryAt(i));
+    }
+    bool shown() const { return !window.messagesShown || window.messagesShown(); }
+    HWND owner() const { return window.mainWindow ? window.mainWindow->GetSafeHwnd() : nullptr; }
+    // The texts are UTF-8, as the program's sources are.
+    void box(const std::string& text, UINT icon) const {
+        win::messageBoxUtf8(owner(), text.c_str(), "Varnel", MB_OK | icon);
+    }
+
+    // RecognitionHost.
+    const RecognitionSettings& settings() const override {
+        current = window.settings ? window.settings() : RecognitionSettings{};
+        return current;
+    }
+    bool messagesShown() const override { return shown(); }
+    void showMessage(const std::string& text) override { box(text, MB_ICONEXCLAMATION); }
+    int askRerecognition(const std::string& text, bool allowSkip) override {
+        CAlertDlg dialog(window.mainWindow);
+        dialog.m_strMessage = text;
+        dialog.m_bAllowSkip = allowSkip;
+        dialog.DoModal();
+        return dialog.m_nResult;
+    }
+    bool confirm(const std::string& text) override {
+        return win::messageBoxUtf8(owner(), text.c_str(), "Varnel", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+    }
+    bool checkDiskSpace(unsigned megabytes) override {
+        CVnlOcrApp* app = GetVnlApp();
+        return app == nullptr || app->CheckDiskSpace(megabytes, true) == 1;
+    }
+    void saveRecoveryCheckpoint() override {
+        if (window.saveRecoveryBackup) window.saveRecoveryBackup();
+    }
+    std::vector<std::int16_t> selectedPages() override { return list.GetSelectedPages(true); }
+    void selectPages(std::span<const std::int16_t> ids) override { list.SelectPages(ids); }
+    document::COcrTxDoc* textDocument() override { return &document; }
+    void showPageText(int pageId) override {
+        document.OpenRestoredTextPages(textPages.GetTextPageCount(), pages.GetResultPageNumber(pageId));
+    }
+    void beforePage(int pageId) override {
+        if (window.beforePage) window.beforePage(pageId);
+    }
+    void pageRecognised(int pageId) override { list.SetPageStatus(pageId, document::kPageDone); }
+    void showRecognisedText(int pageId, bool) override {
+        if (window.showText) window.showText(pageId);
+    }
+    void reportProgress(int page, int total) override {
+        if (!window.showStatus) return;
+        char text[64];
+        std::snprintf(text, sizeof text, kProgressText, page, total);
+        window.showStatus(text);
+    }
+    void writeWatchLog(const std::string&) override {}
+
+    // TextDocumentHost.
+    void showMessage(const std::string& text, document::MessageIcon icon) override {
+        if (!shown()) return;
+        box(text, icon == document::MessageIcon::kError     ? MB_ICONERROR
+                  : icon == document::MessageIcon::kWarning ? MB_ICONEXCLAMATION
+                                                            : MB_ICONINFORMATION);
+    }
+    void addPageResult(int pageId) override {
+        pages.AddPageResult(pageId);
+        list.SetPageStatus(pageId, document::kPageDone);
+    }
+    void removePageResult(int pageId) override {
+        pages.RemovePageResult(pageId);
+        if (pages.FindPageIndex(pageId) >= 0)
+            list.SetPageStatus(pageId, pages.GetPageStatus(pageId));
+        else
+            list.DeletePageItem(pageId);
+    }
+    document::OutputOptions outputOptions() const override { return output; }
+    void storeOutputOptions(const document::OutputOptions& options) override { output = options; }
+    document::TextSaveSettings textSaveSettings() const override { return {}; }
+    int engineMode() const override { return settings().engineMode; }
+    int recognitionLanguage() const override { return 0; }
+    int engineNumber() const override { return settings().engineLevel; }
+    document::Answer ask(const std::string& question, document::AskStyle) override {
+        const int answer = win::messageBoxUtf8(owner(), question.c_str(), "Varnel", MB_YESNO | MB_ICONQUESTION);
+        return answer == IDYES ? document::Answer::kYes : document::Answer::kNo;
+    }
+    bool chooseSavePath(document::SaveAsRequest&) override { return false; }
+    document::SaveProgress& progress() override { return saveProgress; }
+    std::string textFolder() const override { return folder; }
+    void setTextFolder(const std::string& f) override { folder = f; }
+    std::string productText() const override { return "Varnel"; }
+
+    // TextView.
+    void PageChanged() override {}
+
+    // PageListHost.
+    int currentPageId() const override { return pages.GetCurrentPageId(); }
+    void selectPage(int pageId) override { showPage(pageId); }
+    void runPageOrderDialog() {
+        activeSource->storeCurrentPage();
+        CPageOrderDlg dialog(
+            pages,
+            [this](int pageId) {
+                if (!showPage(pageId)) return;
+                list.ClearSelection();
+                list.SelectPage(pageId);
+            },
+            window.mainWindow);
+        dialog.DoModal();
+    }
+    // The page in the picture window, and in the text window its text, or
+    // the picture alone when it has none.
+    bool showPage(int pageId) {
+        const bool shown = activeSource->showPage(pageId);
+        if (shown) {
+            // The text shown so far keeps its edits.
+            document.SavePageText();
+            const int number = pages.GetResultPageNumber(pageId);
+            if (number > 0) {
+                if (textPages.GetCurrentTextPage() != number)
+                    document.OpenRestoredTextPages(textPages.GetTextPageCount(), number);
+                if (window.showText) window.showText(pageId);
+            } else if (window.hideText) {
+                window.hideText();
+            }
+            if (window.pageShown) window.pageShown(pageId);
+        }
+        list.currentPageChanged();
+        return shown;
+    }
+    void sendCommand(int commandId) override {
+        if (commandId == kCmdDeletePages && commands.canDeletePages()) commands.DeleteSelectedPages();
+    }
+    void showContextMenu(const QPoint& globalPos) override {
+        QMenu menu(&list);
+        QAction* actions[std::size(kMenuTexts)];
+        for (std::size_t i = 0; i < std::size(kMenuTexts); ++i) actions[i] = menu.addAction(QString::fromUtf8(kMenuTexts[i]));
+        actions[0]->setEnabled(commands.canDeletePages());
+        actions[1]->setEnabled(commands.canDeleteResults());
+        actions[2]->setEnabled(commands.canReorderPages());
+        actions[3]->setEnabled(commands.canReorderPages());
+        actions[4]->setEnabled(commands.canHoldPages());
+        actions[5]->setEnabled(commands.canSelectAllPages());
+        QAction* chosen = menu.exec(globalPos);
+        if (chosen == actions[0]) commands.DeleteSelectedPages();
+        if (chosen == actions[1]) commands.DeleteSelectedResults();
+        if (chosen == actions[2]) pages.SortPagesBySourceName();
+        if (chosen == actions[3]) runPageOrderDialog();
+        if (chosen == actions[4]) commands.OnHoldPages();
+        if (chosen == actions[5]) list.SelectAll();
+    }
+    bool pageHasImage(int pageId) const override { return pages.PageHasImage(pageId) == 1; }
+
+    // PageCommandHost.
+    void deletePage(int pageId) override { pages.DeletePageImage(pageId); }
+    void textPagesRemoved(int remaining, int current) override {
+        if (remaining == 0) document.OnNewDocument();
+        // No text left to show: the picture alone.
+        if ((remaining == 0 || current <= 0) && window.hideText) window.hideText();
+    }
+    void noCurrentPage() override {
+        attributes.RefreshAttributeCommands();
+        // The title goes back to the product name.
+        if (window.pageShown) window.pageShown(0);
+    }
+    bool automation() const override { return settings().automation; }
+    int busyMode() const override { return window.busyMode ? window.busyMode() : 0; }
+
+    // The attribute commands' view of the program: the picture window's
+    // areas while it is open, else the default record of new areas.
+    class AttributeHost : public AttributeCommandHost {
+    public:
+        int engineMode() const override { return 0; }
+        bool hasPictureView() const override { return picture != nullptr; }
+        void setAreaAttribute(int kind, int value, bool defer) override {
+            if (picture != nullptr) picture->setAreaAttribute(kind, value, defer);
+        }
+        void updatePropBarSelection(int commandId) override {
+            if (picture != nullptr) picture->updatePropBarSelection(commandId);
+        }
+        void repaintPicture() override {
+            if (picture != nullptr) picture->repaintPicture();
+        }
+        void refreshToolbarImages() override {}
+        void refreshAreaNumberCombo() override {}
+        bool canChangeRecognitionMode(bool) override { return false; }
+        int pageCount() const override { return 0; }
+        bool confirm(const char*) override { return false; }
+        bool chooseOtherLanguage(int preselected, int& entry) override {
+            return window != nullptr && window->chooseOtherLanguage && window->chooseOtherLanguage(preselected, entry);
+        }
+        bool editDelimiting(std::array<int, kDelimitingFlagCount>& flags, int areaTypeCommand) override {
+            return window != nullptr && window->editDelimiting && window->editDelimiting(flags, areaTypeCommand);
+        }
+        void closePropBar() override {
+            if (picture != nullptr) picture->closePropBar();
+        }
+        void startAsianMode() override {}
+        void endAsianMode() override {}
+        int asianLanguage() const override { return 1; }
+        void setAsianLanguage(int) override {}
+
+        const WorkspaceWindow* window = nullptr;
+        AreaAttributeTarget* picture = nullptr;
+    };
+
+    // Answers the document asks for while it is being built come first.
+    WorkspaceWindow window;
+    mutable RecognitionSettings current;
+    document::OutputOptions output;
+    SilentSaveProgress saveProgress;
+    std::string folder;
+    OstraneLibrary library;
+    document::CDrawListDlg pages;
+    document::CTextPage textPages;
+    document::COcrTxDoc document;
+    CRecognize driver;
+    StorePageSource source;
+    RecognitionPageSource* activeSource = &source;  // the source the routine reads
+    PageRecognition routine;
+    CWListCtrl list;
+    AttributeHost attributeHost;
+    RecgAttributeCommands attributes;
+    PageCommands commands;
+    CTxbAPI bridge;
+};
+
+RecognitionWorkspace::RecognitionWorkspace(std::string workFolder, WorkspaceWindow window)
+    : parts_(std::make_unique<Parts>(std::move(workFolder), std::move(window))) {}
+
+RecognitionWorkspace::~RecognitionWorkspace() = default;
+
+int RecognitionWorkspace::AddImageFile(const std::string& path) {
+    CPICT_INFO info{};
+    std::string name = path;
+    info.fileName = name.data();
+    if (LookImageInfo(&info) <= 0) {
+        if (parts_->shown()) parts_->box(kPageUnreadable + path, MB_ICONERROR);
+        return 0;
+    }
+    // Every page of the file joins the store; the pages after the first are
+    // named after their number so that no page's image replaces another's.
+    // All pages are read before any is stored: a file opened from the work
+    // folder itself is replaced by its first page's image.
+    struct Loaded {
+        std::string source;
+        HGLOBAL dib;
+        int width, height, dpi, bits;
+    };
+    std::vector<Loaded> loaded;
+    const int pageCount = std::max<int>(1, info.pageCount);
+    std::vector<int> chosen;
+    if (pageCount > 1 && parts_->window.choosePages) {
+        if (!parts_->window.choosePages(pageCount, chosen)) return kPageChoiceCancelled;
+    } else {
+        for (int page = 1; page <= pageCount; ++page) chosen.push_back(page);
+    }
+    for (const int number : chosen) {
+        const int page = number - 1;
+        if (page < 0 || page >= pageCount) continue;
+        const std::string source = page == 0 ? path : numberedPageName(path, page + 1);
+        if (parts_->pages.FindPageByImageName(source) != 0) {
+            if (parts_->shown()) parts_->box(kPageRegisteredAlready + source, MB_ICONEXCLAMATION);
+            continue;
+        }
+        document::ScopedPict picture;
+        picture.fileName = name.data();
+        picture.pageIndex = static_cast<std::int16_t>(page);
+        HGLOBAL dib = LoadImageFileProc(&picture, 0, 0) > 0 ? document::CreateDibFromPict(&picture) : nullptr;
+        picture.fileName = nullptr;
+        if (dib == nullptr) {
+            if (parts_->shown()) parts_->box(kPageUnreadable + source, MB_ICONERROR);
+            continue;
+        }
+        // An image without a usable resolution takes the standard one: a page
+        // of resolution 0 counts as a page without image and is never read.
+        int dpi = picture.xDpi;
+        if (dpi < 1 || dpi > document::kMaxKeptResolution) dpi = parts_->settings().standardResolution;
+        loaded.push_back({source, dib, picture.width, picture.height, dpi, picture.bitsPerPixel});
+    }
+    int first = 0;
+    bool full = false;
+    for (const Loaded& page : loaded) {
+        const int id = full ? 0
+                            : parts_->pages.AddPage(page.dib, page.width, page.height, page.dpi, page.source,
+                                                    page.bits > 1, document::kSourceImageFile, 0);
+        GlobalFree(page.dib);
+        if (id > 0) {
+            PageRegistered(id);
+            if (first == 0) first = id;
+        } else if (!full) {
+            full = true;
+            if (parts_->shown()) parts_->box(kStoreFull, MB_ICONEXCLAMATION);
+        }
+    }
+    return first;
+}
+
+void RecognitionWorkspace::UsePageSource(RecognitionPageSource* source) {
+    // The store's source lets its page go: one source at a time holds the
+    // page store's current page.
+    parts_->source.release();
+    parts_->activeSource = source != nullptr ? source : &parts_->source;
+    parts_->routine.setSource(*parts_->activeSource);
+}
+
+void RecognitionWorkspace::UseAreaAttributeTarget(AreaAttributeTarget* target) {
+    parts_->attributeHost.picture = target;
+}
+
+bool RecognitionWorkspace::ShowPage(int pageId) { return parts_->showPage(pageId); }
+
+void RecognitionWorkspace::RunPageOrderDialog() { parts_->runPageOrderDialog(); }
+
+void RecognitionWorkspace::StoreCurrentPage() { parts_->activeSource->storeCurrentPage(); }
+
+void RecognitionWorkspace::PageRegistered(int pageId) {
+    document::PageEntry entry{};
+    if (parts_->pages.CopyPageEntry(pageId, entry)) parts_->list.AddPageItem(entry);
+}
+
+bool RecognitionWorkspace::beginWork(int& busyBefore) {
+    const WorkspaceWindow& w = parts_->window;
+    busyBefore = w.busyMode ? w.busyMode() : 0;
+    // A recognition never runs inside another long operation.
+    if (running_ || (busyBefore != 0 && busyBefore != kBusyAutomatic)) return false;
+    if (!parts_->library.open()) {
+        if (parts_->shown()) parts_->box(kEnginesMissing, MB_ICONERROR);
+        return false;
+    }
+    running_ = true;
+    if (busyBefore != kBusyAutomatic && w.setBusyMode) w.setBusyMode(kBusyRecognition);
+    parts_->source.setDefaultAttributes(parts_->attributes.defaults());
+    return true;
+}
+
+void RecognitionWorkspace::endWork(int busyBefore) {
+    const WorkspaceWindow& w = parts_->window;
+    if (busyBefore != kBusyAutomatic && w.setBusyMode) w.setBusyMode(busyBefore);
+    if (w.showStatus) w.showStatus("");
+    running_ = false;
+}
+
+int RecognitionWorkspace::runCommand(const RecognizeRequest& request) {
+    int busyBefore = 0;
+    if (!beginWork(busyBefore)) return kRecognizeFailed;
+    const int result = parts_->routine.RecognizePages(request);
+    endWork(busyBefore);
+    if (parts_->window.recognitionEnded) parts_->window.recognitionEnded(result);
+    return result;
+}
+
+bool RecognitionWorkspace::analyze(bool allPages) {
+    int busyBefore = 0;
+    if (!beginWork(busyBefore)) return false;
+    const bool laidOut = parts_->routine.AnalyzeLayout(allPages);
+    endWork(busyBefore);
+    return laidOut;
+}
+
+bool RecognitionWorkspace::OnAnalyzeSelected() { return analyze(false); }
+bool RecognitionWorkspace::OnAnalyzeAll() { return analyze(true); }
+
+int RecognitionWorkspace::OnRecognizeSelected() { return runCommand(RecognizeRequest{}); }
+
+int RecognitionWorkspace::OnRecognizeAll() {
+    RecognizeRequest request;
+    request.allPages = true;
+    return runCommand(request);
+}
+
+int RecognitionWorkspace::OnRecognizeArea() {
+    RecognizeRequest request;
+    request.areaOnly = true;
+    return runCommand(request);
+}
+
+int RecognitionWorkspace::BeginMultilingualMode(bool asian) {
+    const WorkspaceWindow& w = parts_->window;
+    const int current = parts_->settings().engineMode;
+    int mode = kEngineJapanese;
+    if (current != kEngineJapanese) {
+        // Only a direct call gets here (the commands are off in these modes):
+        // back to the Japanese engines, the library stays loaded.
+        if (rememberedAreaSetting_ == kAreaSettingLayout && w.setAreaSettingMode)
+            w.setAreaSettingMode(kAreaSettingLayout);
+        rememberedAreaSetting_ = -1;
+    } else {
+        mode = asian ? kEngineAsian : kEngineMultilingual;
+        multilingualLoaded_ = parts_->bridge.StartServer(
+            mode, w.mainWindow != nullptr ? w.mainWindow->GetSafeHwnd() : nullptr, w.userFolder, w.userFolder);
+        // Areas are drawn as templates in the European mode: layout
+        // processing waits until the mode ends.
+        if (!asian && w.areaSettingMode) {
+            rememberedAreaSetting_ = w.areaSettingMode();
+            if (rememberedAreaSetting_ == kAreaSettingLayout && w.setAreaSettingMode)
+                w.setAreaSettingMode(kAreaSettingTemplate);
+        }
+    }
+    if (w.setEngineMode) w.setEngineMode(mode);
+    ClearAllRecognitionAreas();
+    modeChanged(mode);
+    return 1;
+}
+
+void RecognitionWorkspace::EndMultilingualMode(bool closing) {
+    const WorkspaceWindow& w = parts_->window;
+    const int mode = parts_->settings().engineMode;
+    if (mode == kEngineJapanese) return;
+    if (mode == kEngineMultilingual) closeVirtualKeyboard();
+    parts_->bridge.TermServer();
+    parts_->bridge.Unload(mode, w.profile);
+    multilingualLoaded_ = 0;
+    // The user ended the mode: the next start is in the Japanese mode.
+    if (!closing && w.profile != nullptr) w.profile->writeInt(kMultilingualSection, "処理", kEngineJapanese);
+    // Closing keeps the mode: it is saved with the library's settings and
+    // started again at the next start.
+    if (closing) {
+        if (mode == kEngineAsian) return;
+    } else if (w.setEngineMode) {
+        w.setEngineMode(kEngineJapanese);
+    }
+    if (rememberedAreaSetting_ == kAreaSettingLayout && w.setAreaSettingMode) w.setAreaSettingMode(kAreaSettingLayout);
+    rememberedAreaSetting_ = -1;
+    ClearAllRecognitionAreas();
+    if (!closing) modeChanged(kEngineJapanese);
+}
+
+void RecognitionWorkspace::RestoreEngineMode() {
+    const WorkspaceWindow& w = parts_->window;
+    const int saved = w.profile != nullptr ? parts_->bridge.LoadSettings(*w.profile) : kEngineJapanese;
+    int mode = saved == kEngineMultilingual || saved == kEngineAsian ? saved : kEngineJapanese;
+    if (mode != kEngineJapanese) {
+        multilingualLoaded_ = parts_->bridge.StartServer(
+            mode, w.mainWindow != nullptr ? w.mainWindow->GetSafeHwnd() : nullptr, w.userFolder, w.userFolder);
+        if (multilingualLoaded_ != 1) mode = kEngineJapanese;
+    }
+    if (w.setEngineMode) w.setEngineMode(mode);
+    modeChanged(mode);
+}
+
+void RecognitionWorkspace::modeChanged(int mode) {
+    if (parts_->window.engineModeChanged) parts_->window.engineModeChanged(mode);
+}
+
+void RecognitionWorkspace::ClearAllRecognitionAreas() {
+    int busyBefore = 0;
+    const WorkspaceWindow& w = parts_->window;
+    busyBefore = w.busyMode ? w.busyMode() : 0;
+    // The areas are read and freed by the layout library, and the pages
+    // shown on the way must reach it.
+    if (running_ || !parts_->library.open()) return;
+    running_ = true;
+    if (busyBefore != kBusyAutomatic && w.setBusyMode) w.setBusyMode(kBusyRecognition);
+    if (w.showStatus) w.showStatus(kTextClearingAreas);
+    parts_->routine.ClearAllRecognitionAreas();
+    endWork(busyBefore);
+}
+
+bool RecognitionWorkspace::LayoutPendingAreas(bool allPages) {
+    int busyBefore = 0;
+    if (!beginWork(busyBefore)) return false;
+    const WorkspaceWindow& w = parts_->window;
+    if (w.showStatus) w.showStatus(kTextLayingOutPending);
+    const bool laidOut = parts_->routine.LayoutPendingAreas(allPages);
+    endWork(busyBefore);
+    return laidOut;
+}
+
+bool RecognitionWorkspace::RecognizeMultilingual(MultilingualPages which, const std::vector<std::int16_t>* list) {
+    int busyBefore = 0;
+    if (!beginWork(busyBefore)) return false;
+    // The run hands the page to the library: no key may type meanwhile.
+    closeVirtualKeyboard();
+    const bool read = parts_->routine.RecognizeMultilingual(parts_->bridge, which, list);
+    endWork(busyBefore);
+    if (parts_->window.recognitionEnded) parts_->window.recognitionEnded(read ? kRecognizeDone : kRecognizeFailed);
+    return read;
+}
+
+std::string RecognitionWorkspace::RecognizeForDragDrop() {
+    int busyBefore = 0;
+    if (!beginWork(busyBefore)) return {};
+    std::string text = parts_->routine.RecognizeForDragDrop();
+    endWork(busyBefore);
+    return text;
+}
+
+int RecognitionWorkspace::RecognizeCharCandidates(const RECT& box, bool tighten, std::vector<RecgCandidate>& candidates,
+                                                  int angle) {
+    candidates.clear();
+    // The box is read on the page that the picture window handed to the
+    // layout library.
+    if (running_ || parts_->activeSource == &parts_->source || !parts_->library.open()) return -1;
+    const CPICT_INFO* page = parts_->library.layoutPageImage();
+    if (page == nullptr || box.right > page->width || box.bottom > page->height) return -1;
+    const int mode = parts_->settings().engineMode;
+    // The multilingual library reads no single characters.
+    if (mode == kEngineMultilingual) return 0;
+    CharacterRequest request;
+    request.box = box;
+    request.tightenBox = tighten;
+    request.engineMode = mode;
+    const int count = parts_->driver.RecognizeCharacter(request, angle);
+    candidates.assign(request.candidates, request.candidates + std::max(count, 0));
+    return 0;
+}
+
+int RecognitionWorkspace::GetMultilingualFont(LOGFONTA& font) {
+    return parts_->bridge.GetResultFont(font, parts_->settings().engineMode) != -1 ? 1 : 0;
+}
+
+int RecognitionWorkspace::SetMultilingualFont(const LOGFONTA& font) {
+    return parts_->bridge.SetResultFont(font, parts_->settings().engineMode) != -1 ? 1 : 0;
+}
+
+int RecognitionWorkspace::IsMultilingualLoaded() const { return parts_->bridge.IsLoaded() == 0 ? 1 : 0; }
+
+int RecognitionWorkspace::OpenVirtualKeyboard(HWND target) {
+    if (keyboardOpen_) return 0;
+    constexpr int kNoLibrary = -1;
+    if (parts_->bridge.OpenVirtualKeyboard(target, kMsgVirtualKeyChar, kMsgVirtualKeyboardClosed) == kNoLibrary)
+        return 0;
+    keyboardOpen_ = true;
+    return 1;
+}
+
+void RecognitionWorkspace::closeVirtualKeyboard() {
+    if (!keyboardOpen_) return;
+    parts_->bridge.ExitVirtualKeyboard();
+    keyboardOpen_ = false;
+}
+
+CTxbAPI& RecognitionWorkspace::bridge() { return parts_->bridge; }
+
+CWListCtrl& RecognitionWorkspace::pageList() { return parts_->list; }
+document::CDrawListDlg& RecognitionWorkspace::pages() { return parts_->pages; }
+document::CTextPage& RecognitionWorkspace::textPages() { return parts_->textPages; }
+document::COcrTxDoc& RecognitionWorkspace::textDocument() { return parts_->document; }
+RecgAttributeCommands& RecognitionWorkspace::attributes() { return parts_->attributes; }
+PageCommands& RecognitionWorkspace::pageCommands() { return parts_->commands; }
+CRecognize& RecognitionWorkspace::driver() { return parts_->driver; }
+OstraneLibrary& RecognitionWorkspace::library() { return parts_->library; }
+bool RecognitionWorkspace::enginesOpen() const { return parts_->library.isOpen(); }
+
+std::string RecognitionWorkspace::PageTextUtf8(int pageId) {
+    const int number = parts_->pages.GetResultPageNumber(pageId);
+    std::vector<TextChar> records;
+    if (number <= 0 || parts_->document.LoadTextPageRecords(records, number) <= 0) return {};
+    std::string sjis;
+    for (const TextChar& c : records) {
+        if (c.leadByte != 0) {
+            sjis += static_cast<char>(c.leadByte);
+            sjis += static_cast<char>(c.codeByte);
+        } else if (c.codeByte == kTextLineFeed) {
+            sjis += '\n';
+        } else if (c.codeByte >= kTextSpace) {
+            sjis += static_cast<char>(c.codeByte);
+        }
+    }
+    return win::sjisToUtf8(sjis);
+}
+
+}  // namespace varnel::recognition

@@ -1,0 +1,232 @@
+// The road from added pages to recognised text, put together for the main
+// window: the layout library, the page store with its page list, the text
+// pages and the text document, the recognition driver and the recognise
+// routine, the attribute commands and the page commands. The main window
+// hands it its own parts (busy mode, settings, where progress and text are
+// shown) through WorkspaceWindow and routes the commands to it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "recognition/attribute_commands.h"  // for kDelimitingFlagCount
+#include "recognition/page_recognition.h"    // for RecognitionSettings, RecognitionHost
+#include "recognition/recognize.h"           // for RecgCandidate
+#include "gdiobjects.h"                       // for LOGFONTA
+#include "document/text_document_host.h"              // for document::SaveProgress
+
+class CWnd;
+class QWidget;
+
+namespace varnel {
+class CWListCtrl;
+}
+namespace varnel::document {
+class CDrawListDlg;
+class COcrTxDoc;
+class CTextPage;
+}  // namespace varnel::document
+
+namespace varnel::recognition {
+
+class CRecognize;
+class CTxbAPI;
+class OstraneLibrary;
+class ProfileAccess;
+class PageCommands;
+class RecognitionLibrary;
+class RecgAttributeCommands;
+
+// Busy mode of recognition, layout and other long operations.
+inline constexpr int kBusyRecognition = 4;
+// Busy mode of automatic processing, which keeps its own mode during a run.
+inline constexpr int kBusyAutomatic = 1;
+
+// What the workspace asks of the main window. Every member may be left
+// empty; the workspace then does without it.
+struct WorkspaceWindow {
+    CWnd* mainWindow = nullptr;                        // owner of the questions and messages
+    std::function<int()> busyMode;                     // the frame's busy mode word
+    std::function<void(int)> setBusyMode;              // sets it and applies the lockout
+    std::function<RecognitionSettings()> settings;     // the settings a run reads
+    std::function<bool()> messagesShown;               // the application shows its messages
+    std::function<void(const std::string&)> showStatus;  // progress of a run (UTF-8)
+    std::function<void(int)> showText;                 // a page's text was recognised: show it
+    std::function<void()> hideText;                    // the page shown has no text: the picture alone
+    std::function<void(int)> pageShown;                // the page became the current one (title, status)
+    // A recognise command ended with its RecognizeResult: sound and overlay.
+    std::function<void(int)> recognitionEnded;
+    std::function<void()> saveRecoveryBackup;          // the recovery checkpoint of the work state
+    std::function<void(int)> beforePage;               // a page is about to be read: the text overlay goes
+    // The engine mode, kept by the application (the settings' engineMode is read).
+    std::function<void(int)> setEngineMode;
+    // The engine mode changed: the frames show the mode's toolbars and buttons.
+    std::function<void(int)> engineModeChanged;
+    // The frame's area-setting mode (1 layout processing, 0 template creation).
+    std::function<int()> areaSettingMode;
+    std::function<void(int)> setAreaSettingMode;
+    // Where the multilingual library keeps its settings; null: none kept.
+    ProfileAccess* profile = nullptr;
+    std::string libraryFolder;                         // the program's folder
+    std::string userFolder;                            // the library's learning files
+    // The other-languages dialog with the entry preselected: false on
+    // Cancel, else the chosen entry (0: none).
+    std::function<bool(int preselected, int& entry)> chooseOtherLanguage;
+    // The data-delimiting dialog over the ten flags for the area-type
+    // command (0: the dialog's own); false on Cancel.
+    std::function<bool(std::array<int, kDelimitingFlagCount>& flags, int areaTypeCommand)> editDelimiting;
+    // The pages to take from a file of several pages (1-based, ascending);
+    // false when the user cancelled. Empty: every page is taken.
+    std::function<bool(int pageCount, std::vector<int>& pages)> choosePages;
+};
+
+// AddImageFile's answer when the user cancelled the page choice.
+inline constexpr int kPageChoiceCancelled = -1;
+
+// The messages the multilingual library's virtual keyboard sends the main
+// window: a key's character (its code in wParam), and its closing.
+inline constexpr unsigned kMsgVirtualKeyChar = 0x403;
+inline constexpr unsigned kMsgVirtualKeyboardClosed = 0x404;
+
+// Area-setting modes of the main frame.
+inline constexpr int kAreaSettingTemplate = 0;
+inline constexpr int kAreaSettingLayout = 1;
+
+// The progress of the text document's saves where no box is shown: the
+// saves the recognition road makes are single page files.
+class SilentSaveProgress : public document::SaveProgress {
+public:
+    void begin(const std::string&, const std::string&, int, bool) override {}
+    void setLabel(const std::string&) override {}
+    void advance(int) override {}
+    bool cancelled() override { return false; }
+    void end() override {}
+};
+
+class RecognitionWorkspace {
+public:
+    RecognitionWorkspace(std::string workFolder, WorkspaceWindow window);
+    ~RecognitionWorkspace();
+    RecognitionWorkspace(const RecognitionWorkspace&) = delete;
+    RecognitionWorkspace& operator=(const RecognitionWorkspace&) = delete;
+
+    // Adds the pages of the image file to the page store and the page list
+    // (of a file of several pages, those the user chooses); the first new
+    // page's id, 0 after a message when none could be added (unreadable, or
+    // a page of that name is registered already), or kPageChoiceCancelled
+    // when the user cancelled the page choice (nothing added).
+    int AddImageFile(const std::string& path);
+    // A page the store took from elsewhere (a picture document) joins the list.
+    void PageRegistered(int pageId);
+    // The picture window's pages and areas in place of the page store's own
+    // (null: the page store's again). The source must outlive its use.
+    void UsePageSource(RecognitionPageSource* source);
+    // The picture window's areas that the attribute commands change while it
+    // is open (null: none, the commands change the default record). The
+    // target must outlive its use.
+    void UseAreaAttributeTarget(AreaAttributeTarget* target);
+    // Makes the page current in the page source in use and the page list
+    // (its text shown when it has some); false when it cannot be shown.
+    bool ShowPage(int pageId);
+    // The current page's image and layout state into the page store.
+    void StoreCurrentPage();
+    // The page order dialog over the page store, the current page's areas
+    // stored first; the page list follows the new order.
+    void RunPageOrderDialog();
+
+    // The recognise commands: the result code of the run; a command that
+    // arrives while a long operation runs is refused (-1) and does nothing.
+    int OnRecognizeSelected();
+    int OnRecognizeAll();
+    int OnRecognizeArea();
+    // The layout commands (selected pages, all pages): whether the last page
+    // handled was laid out.
+    bool OnAnalyzeSelected();
+    bool OnAnalyzeAll();
+    bool running() const { return running_; }
+
+    // Engine modes. Starting the European (asian false) or Asian mode from
+    // the Japanese one starts the multilingual library; starting it while a
+    // multilingual mode is on returns to the Japanese mode. Both remove the
+    // recognition areas of every page. Always 1.
+    int BeginMultilingualMode(bool asian);
+    // Ends the multilingual mode (nothing in the Japanese one); closing: the
+    // main window closes and the mode is kept for the next start.
+    void EndMultilingualMode(bool closing);
+    // At start-up: the saved mode is started again, or the Japanese one when
+    // the library does not start.
+    void RestoreEngineMode();
+    // 1 when the last start of a multilingual mode loaded the library.
+    int multilingualLoaded() const { return multilingualLoaded_; }
+    // Reads pages through the multilingual library (see PageRecognition).
+    bool RecognizeMultilingual(MultilingualPages which, const std::vector<std::int16_t>* list = nullptr);
+    void ClearAllRecognitionAreas();
+    // The current page's areas read for a drag of their text out (see
+    // PageRecognition::RecognizeForDragDrop); empty while another long
+    // operation runs or when the engines cannot start.
+    std::string RecognizeForDragDrop();
+    // The candidate texts of one character box of the page shown in the
+    // picture window (image pixels; tighten shrinks the box to its ink
+    // first; the box is turned by angle degrees first when it is not 0).
+    // 0 with the texts (none in the European multilingual mode, which has
+    // no single-character reading), or -1 when no page is shown, the box
+    // reaches outside the image or a long operation runs.
+    int RecognizeCharCandidates(const RECT& box, bool tighten, std::vector<RecgCandidate>& candidates, int angle = 0);
+    // The area-setting mode returns to layout processing: the areas drawn
+    // meanwhile are laid out (see PageRecognition). Refused (false) while a
+    // long operation runs.
+    bool LayoutPendingAreas(bool allPages);
+    // The text window's hand-over of the multilingual library: its result
+    // font (the Asian language's font in the Asian mode), 1 unless the
+    // library reports failure; whether its font entry is bound; and its
+    // virtual keyboard, which sends target kMsgVirtualKeyChar and
+    // kMsgVirtualKeyboardClosed: 1 when it opened, 0 when one is open
+    // already or it cannot be shown.
+    int GetMultilingualFont(LOGFONTA& font);
+    int SetMultilingualFont(const LOGFONTA& font);
+    int IsMultilingualLoaded() const;
+    int OpenVirtualKeyboard(HWND target);
+    void VirtualKeyboardClosed() { keyboardOpen_ = false; }
+    bool virtualKeyboardOpen() const { return keyboardOpen_; }
+    CTxbAPI& bridge();
+
+    // The page list widget, to be placed in the main window's pane.
+    CWListCtrl& pageList();
+    document::CDrawListDlg& pages();
+    document::CTextPage& textPages();
+    document::COcrTxDoc& textDocument();
+    RecgAttributeCommands& attributes();
+    PageCommands& pageCommands();
+    CRecognize& driver();
+    OstraneLibrary& library();
+    // The recognised text of a page in UTF-8, lines ended by "\n"; empty
+    // when the page has none.
+    std::string PageTextUtf8(int pageId);
+    // Whether the engines opened (they open at the first recognition).
+    bool enginesOpen() const;
+
+private:
+    class Parts;
+    int runCommand(const RecognizeRequest& request);
+    // Opens the engines and sets the busy mode around the work; false when
+    // the work cannot start.
+    bool beginWork(int& busyBefore);
+    bool analyze(bool allPages);
+    void endWork(int busyBefore);
+
+    void modeChanged(int mode);
+    void closeVirtualKeyboard();
+
+    std::unique_ptr<Parts> parts_;
+    bool running_ = false;
+    int multilingualLoaded_ = 0;
+    // The area-setting mode the European mode switched away from; -1 none.
+    int rememberedAreaSetting_ = -1;
+    bool keyboardOpen_ = false;
+};
+
+}  // namespace varnel::recognition

@@ -1,0 +1,459 @@
+#include "document/page_results.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "fld.h"             // for Fld, to rebuild a cell's border word
+#include "document/stored_bytes.h"    // for readWholeFile, ByteReader
+#include "document/table_file.h"      // for decodeFlaFile, PackCellBorders, LoadFltSeparators
+#include "document/table_model.h"     // for CTableFld
+#include "document/text_page_file.h"  // for decodeTextPage
+
+namespace varnel::document {
+
+
+namespace {
+
+constexpr char kAreaFolder[] = "FLA";
+constexpr char kAreaExtension[] = ".fla";
+// Shrink of a text's rectangle before it must lie inside an area: cells sit
+// in a tight table rectangle, text areas get more room.
+constexpr double kCellFitShrink = 0.1;
+constexpr double kAreaFitShrink = 0.3;
+constexpr int kMinFitShrinkPixels = 2;
+// Separators thinner than this (pixels) are ruled lines of their direction.
+constexpr int kLineThicknessLimit = 20;
+// Separator selection 1 of LoadFltSeparators: kinds 0 to 100, the ruled lines.
+constexpr int kRuledLineSeparators = 1;
+constexpr std::uint8_t kVerticalFlag = 0x80;
+
+// Offsets inside the 122-byte field form of an area file record.
+constexpr std::size_t kFlaClassOffset = 64 + 18;
+
+constexpr TextRect kEmptyBox{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+
+bool isEmpty(const TextRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool isSet(const TextRect& r) { return r.left <= r.right && r.top <= r.bottom; }
+
+void include(TextRect& box, const TextRect& r) {
+    box.left = std::min(box.left, r.left);
+    box.top = std::min(box.top, r.top);
+    box.right = std::max(box.right, r.right);
+    box.bottom = std::max(box.bottom, r.bottom);
+}
+
+bool pointIn(const TextRect& a, long long x, long long y) {
+    return x >= a.left && x < a.right && y >= a.top && y < a.bottom;
+}
+
+bool sameRect(const TextRect& a, const TextRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Whether text placed at t belongs to the area a: t shrunk by a share of its
+// size must have both corners inside a.
+bool TextFitsArea(const TextRect& t, const TextRect& a, double share) {
+    if (sameRect(t, a)) return true;
+    if (!isSet(t)) return false;
+    const long long w = static_cast<long long>(t.right) - t.left;
+    const long long h = static_cast<long long>(t.bottom) - t.top;
+    const long long dx = std::max<long long>(kMinFitShrinkPixels, static_cast<long long>(w * share));
+    const long long dy = std::max<long long>(kMinFitShrinkPixels, static_cast<long long>(h * share));
+    return pointIn(a, t.left + dx, t.top + dy) && pointIn(a, t.right - dx, t.bottom - dy);
+}
+
+int rowByte(const TextChar& r) { return static_cast<std::uint16_t>(r.rectIndex) & 0xFF; }
+int columnByte(const TextChar& r) { return static_cast<std::uint16_t>(r.rectIndex) >> 8; }
+
+int lastRectOfLine(const TextChar& r) { return static_cast<std::int16_t>(r.userByte | r.markByte << 8); }
+
+// The area file of a page text file: work/FLA/<name>.fla beside work/TEXT.
+std::string areaFilePathFor(const std::string& textPath) {
+    const std::filesystem::path text(textPath);
+    const std::filesystem::path work = text.parent_path().parent_path();
+    return (work / kAreaFolder / (text.filename().string() + kAreaExtension)).string();
+}
+
+}  // namespace
+
+bool COcrResultParserBase::readAreaFile(const std::string& path) {
+    ClearResult();
+    Bytes bytes;
+    std::vector<FlaRecord> records;
+    if (readWholeFile(path, bytes) != FileResult::kOk || decodeFlaFile(bytes, records) != kFltOk)
+        return false;
+    TextRect table{};
+    for (const FlaRecord& record : records) {
+        ByteReader in(std::span<const std::uint8_t>(record.field, kFlaFieldBytes));
+        TextRect rect{};
+        rect.left = in.i32(), rect.top = in.i32(), rect.right = in.i32(), rect.bottom = in.i32();
+        const std::int32_t row = in.i32(), column = in.i32();
+        const std::int32_t cellLeft = in.i32(), cellTop = in.i32(), cellWidth = in.i32(), cellHeight = in.i32();
+        const std::int16_t value1 = in.i16(), value2 = in.i16(), link = in.i16();
+        Fld borders{};
+        borders.borderTop = in.i16(), borders.borderRight = in.i16();
+        borders.borderBottom = in.i16(), borders.borderLeft = in.i16();
+        OcrResultItem item;
+        item.areaNumber = record.areaNumber;
+        switch (record.field[kFlaClassOffset]) {
+        case 'f': table = rect; continue;
+        case 'g': {
+            item.kind = kItemCell;
+            item.areaRect = table;
+            item.row = row, item.column = column;
+            item.cellLeft = cellLeft, item.cellTop = cellTop, item.cellWidth = cellWidth, item.cellHeight = cellHeight;
+            item.cellValue1 = value1, item.cellValue2 = value2, item.textLink = link;
+            // The file keeps no line widths: a plain side line reads as thin.
+            const std::int32_t word = PackCellBorders(borders, 0);
+            const int sides[4] = {kSideLeft, kSideTop, kSideRight, kSideBottom};
+            for (int i = 0; i < 4; ++i) item.borderStyle[i] = GetBorderSideStyle(word, sides[i]);
+            break;
+        }
+        case 'd': item.kind = kItemText, item.areaRect = rect; break;
+        case 'e': item.kind = kItemFigure, item.areaRect = rect; break;
+        default: continue;
+        }
+        items_.push_back(std::move(item));
+    }
+    return true;
+}
+
+int COcrResultParserBase::ParsePage(const std::string& textPath, const std::string& tablePath) {
+    Bytes bytes;
+    TextPageContent page;
+    if (readWholeFile(textPath, bytes) != FileResult::kOk ||
+        decodeTextPage(bytes, page) != TextPageError::kNone || page.records.empty())
+        return 0;
+    charRects_ = std::move(page.rects);
+    if (!tablePath.empty()) fillMissingCharRects(page.records, tablePath);
+    if (!readAreaFile(areaFilePathFor(textPath))) return 0;
+    walkText(page.records);
+    if (withLines_ && !tablePath.empty()) addSeparatorItems(tablePath);
+    return static_cast<int>(items_.size());
+}
+
+void COcrResultParserBase::fillMissingCharRects(std::vector<TextChar>& records, const std::string& tablePath) {
+    std::vector<FltAreaRecord> areas;
+    if (LoadFltAreaRecords(areas, tablePath) <= 0 || areas.empty()) return;
+    CTableFld table;
+    table.LoadCells(tablePath, true);
+
+    // The b-th area (from 0) that holds text or cells; figures do not count.
+    const auto nthTextArea = [&areas](int b) -> const FltAreaRecord* {
+        for (const FltAreaRecord& a : areas) {
+            if (a.classLetter != 'd' && a.classLetter != 'f' && a.classLetter != 'g') continue;
+            if (b-- == 0) return &a;
+        }
+        return nullptr;
+    };
+    const auto isCharacter = [](const TextChar& r) {
+        return r.leadByte != 0 || (r.codeByte != kTextLineBoundary && r.codeByte != kTextAreaEnd &&
+                                   r.codeByte != kTextTab && r.codeByte != kTextLineFeed && r.codeByte != kTextEnd);
+    };
+    const auto addRect = [this](TextChar& r, const TextRect& rect) {
+        r.rectIndex = static_cast<std::int16_t>(charRects_.size());
+        charRects_.push_back(rect);
+    };
+    const std::size_t count = records.size();
+    int b = 0, t = 1, previousRow = -1, previousColumn = -1;
+    for (std::size_t start = 0; start < count;) {
+        std::size_t end = start;
+        while (end < count && !(records[end].leadByte == 0 && records[end].codeByte == kTextAreaEnd)) ++end;
+        if (end == count) return;  // records after the last area end belong to no block
+        const TextChar& endRecord = records[end];
+        if (columnByte(endRecord) == 0) {
+            const FltAreaRecord* area =
+                endRecord.areaNo > 0 && endRecord.areaNo <= static_cast<int>(areas.size())
+                    ? &areas[static_cast<std::size_t>(endRecord.areaNo - 1)]
+                    : nthTextArea(b);
+            int lines = 0;
+            for (std::size_t i = start; i < end; ++i) lines += records[i].leadByte == 0 && records[i].codeByte == kTextLineBoundary;
+            if (area && lines > 0) {
+                const TextRect R{area->left, area->top, area->right, area->bottom};
+                const bool vertical = area->direction != 0 && area->direction != 4;
+                const auto recordsOfLine = [&](std::size_t from) {
+                    int g = 0;
+                    for (std::size_t i = from; i < end && !(records[i].leadByte == 0 && records[i].codeByte == kTextLineBoundary); ++i)
+                        g += !(records[i].leadByte == 0 && (records[i].codeByte == kTextLineFeed || records[i].codeByte == kTextAreaEnd));
+                    return std::max(1, g);
+                };
+                std::size_t firstBoundary = start;
+                while (firstBoundary < end && !(records[firstBoundary].leadByte == 0 && records[firstBoundary].codeByte == kTextLineBoundary)) ++firstBoundary;
+                int g = std::max(1, static_cast<int>(firstBoundary - start));
+                const int h = (R.bottom - R.top) / lines;
+                int s = 0, step = 0, inset = 0, pitch = 0;
+                TextRect cursor{R.left, R.top, R.left, R.top};
+                const auto startLine = [&] {
+                    if (vertical) {
+                        s = s == 0 ? std::min((R.right - R.left) / lines, (R.bottom - R.top) / g)
+                                   : std::min(s, (R.bottom - R.top) / g);
+                        step = s / 8, inset = s / 4;
+                        cursor.top = cursor.bottom = R.top;
+                    } else {
+                        pitch = (R.right - R.left) / g;
+                        s = std::min(h, pitch), inset = h / 4, step = pitch / 8;
+                        cursor.left = cursor.right = R.left;
+                    }
+                };
+                startLine();
+                int line = 0;
+                for (std::size_t i = start; i < end; ++i) {
+                    TextChar& r = records[i];
+                    if (r.leadByte == 0 && r.codeByte == kTextLineBoundary) {
+                        ++line;
+                        g = recordsOfLine(i + 1);
+                        startLine();
+                        continue;
+                    }
+                    if (!isCharacter(r)) continue;
+                    if (r.rectIndex != 0) {
+                        const std::size_t n = static_cast<std::size_t>(std::abs(static_cast<int>(r.rectIndex)));
+                        if (n < charRects_.size()) cursor = charRects_[n];
+                        if (vertical) cursor.top = cursor.bottom + step;
+                        else cursor.left = cursor.right + step;
+                        continue;
+                    }
+                    if (vertical) {
+                        const int left = R.left + static_cast<int>(static_cast<long long>(R.right - R.left) * line / lines) + inset;
+                        addRect(r, {left, cursor.top, left + s, cursor.top + s});
+                        cursor.bottom = cursor.top + s;
+                        cursor.top = cursor.bottom + step;
+                    } else if (!(r.leadByte == 0 && r.codeByte == kTextSpace)) {
+                        const int top = R.top + static_cast<int>(static_cast<long long>(R.bottom - R.top) * line / lines) + inset;
+                        addRect(r, {cursor.left, top, cursor.left + s, top + s});
+                        cursor.right = cursor.left + s;
+                        cursor.left = cursor.right + step;
+                    }
+                }
+            }
+            ++b;
+        } else {
+            const FltAreaRecord* area = nthTextArea(b);
+            const bool vertical = area && area->direction != 0 && area->direction != 4;
+            int n = 0;
+            bool placed = false;
+            for (std::size_t i = start; i < end; ++i) {
+                if (!isCharacter(records[i])) continue;
+                ++n;
+                placed = placed || records[i].rectIndex != 0;
+            }
+            if (!placed) {
+                const int row = rowByte(endRecord), column = columnByte(endRecord);
+                if (row < previousRow || (row == previousRow && column <= previousColumn)) ++t;
+                previousRow = row, previousColumn = column;
+                TableCellRecord cell{};
+                if (n > 0 && table.GetCell(t, row, column, cell) == kFltOk) {
+                    const int width = cell.displayWidth > 0 ? cell.displayWidth : cell.width;
+                    const int height = cell.displayHeight > 0 ? cell.displayHeight : cell.height;
+                    const TextRect C{cell.left, cell.top, cell.left + width - 1, cell.top + height - 1};
+                    int k = 0;
+                    for (std::size_t i = start; i < end; ++i) {
+                        if (!isCharacter(records[i])) continue;
+                        if (vertical) {
+                            const int p = (C.bottom - C.top) / n, s = std::min(C.right - C.left, p);
+                            const int left = C.left + s / 4;
+                            const int top = C.top + (C.bottom - C.top) * k / n + s / 8;
+                            addRect(records[i], {left, top, left + s, top + s});
+                        } else {
+                            const int hh = (C.bottom - C.top) / 2, hp = ((C.right - C.left) / n) / 2, s = std::min(hh, hp);
+                            const int top = C.top + hh / 4;
+                            const int left = C.left + (C.right - C.left) * k / n + hp / 8;
+                            addRect(records[i], {left, top, left + s, top + s});
+                        }
+                        ++k;
+                    }
+                }
+                ++b;
+            }
+        }
+        start = end + 1;
+    }
+}
+
+void COcrResultParserBase::walkText(const std::vector<TextChar>& records) {
+    // Column byte of the next end-of-area record from each index on: a line
+    // break inside a table cell is kept as a line feed.
+    std::vector<int> nextColumn(records.size() + 1, 0);
+    for (std::size_t i = records.size(); i-- > 0;) {
+        const TextChar& r = records[i];
+        nextColumn[i] = r.leadByte == 0 && r.codeByte == kTextAreaEnd ? columnByte(r) : nextColumn[i + 1];
+    }
+
+    struct Block {
+        std::string text;
+        std::vector<std::int32_t> colors;
+        std::int32_t lastColor = 0;
+        int placed = 0, placedInLine = 0;
+        TextRect lineBox = kEmptyBox, textRect = kEmptyBox;
+        int lines = 0;
+        long long heightSum = 0, widthSum = 0, vGapSum = 0, hGapSum = 0;
+        int previousBottom = 0, previousLeft = 0;
+        int firstRect = 0, lastRect = 0;
+        bool negative = false;
+    } b;
+
+    const auto append = [&](char c, std::int32_t color) {
+        b.text.push_back(c);
+        b.colors.push_back(color);
+    };
+    const auto rectangleStep = [&](const TextChar& r) {
+        b.lastColor = r.letterColor;
+        if (r.rectIndex == 0) return;
+        b.negative = r.rectIndex < 0;
+        const std::size_t n = static_cast<std::size_t>(std::abs(static_cast<int>(r.rectIndex)));
+        if (n < charRects_.size() && !isEmpty(charRects_[n])) {
+            include(b.lineBox, charRects_[n]);
+            include(b.textRect, charRects_[n]);
+        }
+        ++b.placed;
+        ++b.placedInLine;
+    };
+    const auto closeBlock = [&](const TextChar& end) {
+        std::string text = b.text;
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        OcrResultItem item;
+        item.hasText = true;
+        item.text = text;
+        item.colors.assign(b.colors.begin(), b.colors.begin() + static_cast<std::ptrdiff_t>(text.size()));
+        const bool cell = columnByte(end) > 0 && end.codeByte == kTextAreaEnd;
+        if (b.placed > 0) {
+            item.kind = (end.markByte & kVerticalFlag) ? kItemVerticalText : b.negative ? kItemLatinText : kItemText;
+            const bool vertical = item.kind == kItemVerticalText;
+            const long long sum = vertical ? b.widthSum : b.heightSum;
+            item.charSize = b.lines == 0 ? 0 : static_cast<int>(static_cast<double>(sum) / b.lines * 0.9 + 0.5);
+            if (b.lines > 1)
+                item.lineGap = static_cast<int>(static_cast<double>(vertical ? b.hGapSum : b.vGapSum) / (b.lines - 1) + 0.5);
+            item.textRect = b.textRect;
+        } else if (!b.text.empty()) {
+            const int count = static_cast<int>(charRects_.size());
+            if (b.firstRect > 0 && b.lastRect > 0 && b.firstRect < count && b.lastRect < count) {
+                const TextRect& f = charRects_[static_cast<std::size_t>(b.firstRect)];
+                const TextRect& e = charRects_[static_cast<std::size_t>(b.lastRect)];
+                item.kind = kItemText;
+                item.textRect = {f.left, f.top, e.right, e.bottom};
+                item.charSize = f.bottom - f.top;
+            } else {
+                item.kind = kItemEndParagraph;
+                item.textRect = kEmptyBox;
+                items_.push_back(std::move(item));
+                b = Block{};
+                return;
+            }
+        } else {
+            b = Block{};
+            return;
+        }
+        if (cell) {
+            item.row = rowByte(end);
+            item.column = columnByte(end);
+            item.kind += kItemCell - kItemText;
+        }
+        mergeTextItem(std::move(item));
+        b = Block{};
+    };
+
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const TextChar& r = records[i];
+        if (r.leadByte != 0) {
+            append(static_cast<char>(r.leadByte), r.letterColor);
+            append(static_cast<char>(r.codeByte), r.letterColor);
+            rectangleStep(r);
+            continue;
+        }
+        switch (r.codeByte) {
+        case kTextLineBoundary:
+            if (!b.text.empty() && nextColumn[i] > 0) append('\n', b.lastColor);
+            if (b.placedInLine > 0) {
+                ++b.lines;
+                b.heightSum += std::max(0, b.lineBox.bottom - b.lineBox.top);
+                b.widthSum += std::max(0, b.lineBox.right - b.lineBox.left);
+                if (b.lines > 1) {
+                    b.vGapSum += std::max(0, b.lineBox.top - b.previousBottom);
+                    b.hGapSum += std::max(0, b.previousLeft - b.lineBox.right);
+                }
+                b.previousBottom = b.lineBox.bottom;
+                b.previousLeft = b.lineBox.left;
+            }
+            b.lineBox = kEmptyBox;
+            b.placedInLine = 0;
+            if (b.firstRect == 0) b.firstRect = r.rectIndex;
+            b.lastRect = lastRectOfLine(r);
+            break;
+        case kTextTab: break;
+        case kTextLineFeed:
+            if (!b.text.empty()) append('\n', b.lastColor);
+            break;
+        case kTextEnd:
+            if (!b.text.empty()) closeBlock(r);
+            break;
+        case kTextAreaEnd: closeBlock(r); break;
+        default:
+            append(static_cast<char>(r.codeByte), r.letterColor);
+            rectangleStep(r);
+            break;
+        }
+    }
+}
+
+void COcrResultParserBase::mergeTextItem(OcrResultItem&& block) {
+    const bool cell = block.kind >= kItemCell;
+    const int target = cell ? kItemCell : kItemText;
+    const double share = cell ? kCellFitShrink : kAreaFitShrink;
+    for (OcrResultItem& item : items_) {
+        if (item.kind != target || item.hasText || item.row != block.row || item.column != block.column) continue;
+        if (!TextFitsArea(block.textRect, item.areaRect, share)) continue;
+        item.kind = block.kind;
+        item.hasText = true;
+        item.text = std::move(block.text);
+        item.colors = std::move(block.colors);
+        item.textRect = block.textRect;
+        item.charSize = block.charSize;
+        item.lineGap = block.lineGap;
+        return;
+    }
+}
+
+void COcrResultParserBase::addSeparatorItems(const std::string& tablePath) {
+    std::vector<SeparatorRecord> separators;
+    if (LoadFltSeparators(separators, tablePath, kRuledLineSeparators) <= 0) return;
+    for (const SeparatorRecord& s : separators) {
+        OcrResultItem item;
+        item.areaRect = {s.left, s.top, s.right, s.bottom};
+        item.kind = std::abs(s.right - s.left) < kLineThicknessLimit    ? kItemVerticalLine
+                    : std::abs(s.bottom - s.top) < kLineThicknessLimit ? kItemHorizontalLine
+                                                                        : kItemOtherSeparator;
+        std::fill(std::begin(item.borderStyle), std::end(item.borderStyle), s.kind);
+        item.colors = {s.letterColor};
+        items_.push_back(std::move(item));
+    }
+}
+
+int COcrResultParserBase::GetCellByIndex(int index, OcrResultItem& out) const {
+    if (index < 0 || index >= static_cast<int>(items_.size())) return 0;
+    out = items_[static_cast<std::size_t>(index)];
+    return 1;
+}
+
+void COcrResultParserBase::GetTableSize(int table, int& rows, int& columns) const {
+    rows = columns = 0;
+    for (const OcrResultItem& item : items_) {
+        if (item.areaNumber != table) continue;
+        rows = std::max(rows, item.row);
+        columns = std::max(columns, item.column);
+    }
+}
+
+int COcrResultParserBase::FindCell(OcrResultItem& out, int table, int row, int column) const {
+    for (const OcrResultItem& item : items_) {
+        if (item.areaNumber == table && item.row == row && item.column == column) {
+            out = item;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace varnel::document

@@ -1,0 +1,220 @@
+// Image files become pages: every page of the file is read at one
+// resolution on both axes and in the colour mode of the settings, then
+// prepared and registered.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "document/dib_pict.h"       // for ScopedPict, CreateDibFromPict, colour modes
+#include "globalmem.h"      // for GlobalFree
+#include "idrava.h"         // for LookImageInfo, LoadImageFileProcEx, MakeXYExpandImageFromPict
+#include "document/page_paths.h"     // for fileStem, fileNamePart
+#include "document/page_store.h"     // for CDrawListDlg, MakeWorkTiffPath
+#include "document/picture_document.h"
+#include "document/picture_host.h"   // for PictureHost, ImageProgress
+
+namespace varnel::document {
+
+namespace {
+
+constexpr char kReadingText[] = "画像の読み込み中...";
+constexpr char kRegisteringText[] = "画像の登録処理中...";
+constexpr char kStoreFullText[] = "画像がいっぱいになりました。これ以上処理できません。";
+constexpr char kTooLargeText[] = "読み込み可能最大サイズをオーバーしています。";
+// Expansion of the axis with the lower resolution: bilinear, 1-bit threshold.
+constexpr int kExpandMethod = 2;
+constexpr int kExpandThreshold = 144;
+// Camera pictures below this resolution are given one by their pixel size.
+constexpr int kLowestCameraResolution = 200;
+
+std::string cannotReadText(const std::string& path) { return path + " は読めません。"; }
+
+std::string pageTooLargeText(int page) {
+    char text[128];
+    std::snprintf(text, sizeof text, "%dページ目の画像は読み込み可能最大サイズをオーバーしています。", page);
+    return text;
+}
+
+std::string storeFullInFileText(const std::string& path, int page) {
+    char text[512];
+    std::snprintf(text, sizeof text, "画像がいっぱいになりました。\n%s の%dページ以降は読み込むことが出来ません。",
+                  path.c_str(), page);
+    return text;
+}
+
+// A camera picture's resolution from its size: the page format it would fill.
+int cameraResolution(int w, int h) {
+    auto fits = [w, h](int a, int b) { return (w < a && h < b) || (w < b && h < a); };
+    if (fits(1664, 2349)) return 200;
+    if (fits(2491, 3518)) return 300;
+    if (fits(3318, 4688)) return 400;
+    return 600;
+}
+
+// The name of page p of a multi-page file: stem, "page" p and extension.
+std::string multiPageName(const std::string& path, int page) {
+    const std::string name = fileNamePart(path), stem = fileStem(path);
+    char number[32];
+    std::snprintf(number, sizeof number, "page%d", page);
+    const std::string folder = path.substr(0, path.size() - name.size());
+    return folder + stem + number + name.substr(stem.size());
+}
+
+}  // namespace
+
+int COcrDwDoc::OpenImageFile(const std::string& path, int sourceKind, ImageProgress* progress) {
+    if (!CheckPageRoom()) {
+        if (!host_.quietImageMessages()) host_.showMessage(kStoreFullText, MessageIcon::kWarning);
+        return kOpenStopped;
+    }
+    host_.storeCurrentPage();
+    SilentProgress own;
+    ImageProgress& shown = progress ? *progress : own;
+    shown.setRange(0, 100);
+    shown.setText(path);
+    const int result = ReadImageFile(path, shown, sourceKind, false);
+    if (shown.cancelled()) return kOpenStopped;
+    switch (result) {
+    case kReadRegistered: return kOpenDone;
+    case kReadStopped: return kOpenStopped;
+    case kReadNothing: return kOpenFailed;
+    default:
+        if (!host_.quietImageMessages()) host_.showMessage(cannotReadText(path), MessageIcon::kError);
+        return kOpenFailed;
+    }
+}
+
+COcrDwDoc::Loaded COcrDwDoc::loadPageImage(const std::string& path, int page, bool single, LoadedPage& out,
+                                           ImageProgress& progress) {
+    ScopedPict picture;
+    std::string name = path;
+    picture.fileName = name.data();
+    picture.pageIndex = static_cast<std::int16_t>(page - 1);
+    if (LoadImageFileProcEx(&picture, 0, 0, nullptr, nullptr, nullptr) != kIdravaOk &&
+        !host_.loadWithFallbackReader(path, page, &picture))
+        return Loaded::kLoadFailed;
+    progress.setText(kRegisteringText);
+    if (progress.cancelled()) return Loaded::kCancelled;
+
+    // One resolution on both axes: the lower axis is enlarged to the higher.
+    if (picture.xDpi != picture.yDpi && picture.xDpi > 0 && picture.yDpi > 0) {
+        const double high = std::max(picture.xDpi, picture.yDpi);
+        ScopedPict expanded;
+        if (MakeXYExpandImageFromPict(&picture, &expanded, high / picture.xDpi, high / picture.yDpi, kExpandMethod,
+                                      kExpandThreshold) == kIdravaOk) {
+            expanded.xDpi = expanded.yDpi = static_cast<std::int16_t>(high);
+            MICopyCPictToCPict(&expanded, &picture);
+            picture.width = expanded.width;
+            picture.height = expanded.height;
+            picture.xDpi = picture.yDpi = static_cast<std::int16_t>(high);
+        }
+    }
+
+    const bool camera = single && host_.isCameraJpeg(path);
+    const int lowest = camera ? kLowestCameraResolution : 1;
+    int resolution = picture.xDpi;
+    if (resolution < lowest || resolution > kMaxKeptResolution)
+        resolution = camera ? cameraResolution(picture.width, picture.height) : host_.standardResolution();
+    picture.xDpi = picture.yDpi = static_cast<std::int16_t>(resolution);
+
+    const int mode = host_.maxColorNum();
+    if (mode == kColorBinary && !ConvertPictToBinary(&picture)) return Loaded::kConversionFailed;
+    if (mode == kColor256 && !ConvertPictColorMode(&picture, kColor256)) return Loaded::kConversionFailed;
+    out.dib = CreateDibFromPict(&picture);
+    if (!out.dib) return Loaded::kConversionFailed;
+    out.width = picture.width;
+    out.height = picture.height;
+    out.resolution = resolution;
+    return Loaded::kDone;
+}
+
+int COcrDwDoc::ReadImageFile(const std::string& path, ImageProgress& progress, int sourceKind, bool ask) {
+    const bool quiet = host_.quietImageMessages();
+    ScopedPict info;
+    std::string name = path;
+    info.fileName = name.data();
+    if (LookImageInfo(&info) != kIdravaOk) {
+        if (!host_.loadWithFallbackReader(path, 1, &info)) return kReadFailed;
+        ClearCPictInfo(&info);
+        info.pageCount = 1;
+    }
+
+    if (info.pageCount <= 1) {
+        progress.setText(kReadingText);
+        switch (host_.checkDuplicateImageFile(path, ask)) {
+        case kDuplicateSkip: return kReadNothing;
+        case kDuplicateStop: progress.setCancelled(); return kReadStopped;
+        default: break;
+        }
+        if (!host_.enoughDiskSpace()) {
+            progress.setCancelled();
+            return kReadStopped;
+        }
+        if (info.width > kMaxImageSide || info.height > kMaxImageSide) {
+            if (!quiet) host_.showMessage(kTooLargeText, MessageIcon::kWarning);
+            return kReadFailed;
+        }
+        LoadedPage loaded;
+        switch (loadPageImage(path, 1, true, loaded, progress)) {
+        case Loaded::kDone: break;
+        case Loaded::kCancelled: return kReadStopped;
+        default: return kReadFailed;
+        }
+        if (progress.cancelled()) {
+            GlobalFree(loaded.dib);
+            return kReadStopped;
+        }
+        setImage(loaded.dib, loaded.width, loaded.height, loaded.resolution);
+        return PreparePageImage(path, sourceKind, &progress) ? kReadRegistered : kReadFailed;
+    }
+
+    std::vector<int> chosen;
+    if (!host_.askPageRange(path, info.pageCount, chosen)) return kReadStopped;
+    int result = kReadNothing;
+    for (const int page : chosen) {
+        progress.setText(kReadingText);
+        progress.setPosition(0);
+        ScopedPict pageInfo;
+        pageInfo.fileName = name.data();
+        pageInfo.pageIndex = static_cast<std::int16_t>(page - 1);
+        if (LookImageInfo(&pageInfo) != kIdravaOk) continue;
+        const std::string pageName = multiPageName(path, page);
+        switch (host_.checkDuplicateImageFile(pageName, chosen.size() > 1 || ask)) {
+        case kDuplicateStop: progress.setCancelled(); return kReadStopped;
+        case kDuplicateSkip: continue;
+        default: break;
+        }
+        if (!host_.enoughDiskSpace()) {
+            progress.setCancelled();
+            return kReadStopped;
+        }
+        if (pageInfo.width > kMaxImageSide || pageInfo.height > kMaxImageSide) {
+            if (!quiet) host_.showMessage(pageTooLargeText(page), MessageIcon::kWarning);
+            continue;
+        }
+        LoadedPage loaded;
+        switch (loadPageImage(path, page, false, loaded, progress)) {
+        case Loaded::kDone: break;
+        case Loaded::kLoadFailed: continue;
+        default: return kReadFailed;  // a cancel, or a page that cannot take the colour mode, stops the file
+        }
+        if (progress.cancelled()) {
+            GlobalFree(loaded.dib);
+            return kReadFailed;
+        }
+        setImage(loaded.dib, loaded.width, loaded.height, loaded.resolution);
+        if (PreparePageImage(MakeWorkTiffPath(pages_.workFolder(), pageName), sourceKind, &progress))
+            result = kReadRegistered;
+        else if (result != kReadRegistered)
+            result = kReadFailed;
+        if (progress.cancelled()) break;
+        if (pages_.entryCount() >= kMaxPages && page != info.pageCount) {
+            if (!quiet) host_.showMessage(storeFullInFileText(path, page + 1), MessageIcon::kWarning);
+            progress.setCancelled();
+            break;
+        }
+    }
+    return result;
+}
+
+}  // namespace varnel::document

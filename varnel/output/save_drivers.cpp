@@ -1,0 +1,453 @@
+// The save dispatcher, the save commands and the text-family save drivers of
+// the text document.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "codepage.h"          // for win::utf8ToSjis
+#include "output/delimited_writers.h" // for CCharDelimiterFile, CCustomDelimiterFile
+#include "files.h"             // for win::joinPath
+#include "output/html_writers.h"      // for CXHTMLFile and its kin
+#include "idrava_result.h"     // for kIdravaOk
+#include "document/page_paths.h"        // for fileStem, replaceExtension
+#include "document/page_store.h"        // for CDrawListDlg, MakeWorkFilePath
+#include "replacing_file.h"    // for idrava::ReplacingFile
+#include "base/save_formats.h"      // for FileKind, GetOutputExtension
+#include "document/text_document.h"
+#include "document/text_page_store.h"   // for CTextPage
+#include "document/text_records.h"      // for CopyTextRecordsAsCrLfText, ConvertTextRecordsToWide
+
+namespace varnel::document {
+
+namespace {
+
+constexpr char kSaveFailed[] = "正常に保存できませんでした。";
+constexpr char kCannotOpen[] = "ファイルが開けません。";
+constexpr char kCannotWrite[] = "ファイルが書き込めません。";
+constexpr char kCannotCreate[] = "ファイルが作成できません。 ";
+constexpr char kNoTables[] = "認識結果に表領域が１つもありませんでした。\n\nファイル名 : ";
+constexpr char kSaveQuestion[] = "認識結果を保存しますか？";
+constexpr char kNotBuilt[] = "この形式の保存はまだ用意されていません。";
+constexpr char kPageToken[] = "%PAGE%";
+constexpr char kUntitled[] = "untitled";
+constexpr int kAsianEngineMode = 2;
+constexpr std::uint8_t kEndOfFileMark = 26;
+// Character sets whose display font takes the record text as one code page.
+constexpr int kCharsetKorean = 129, kCharsetSimplified = 134, kCharsetTraditional = 136;
+
+std::string existsQuestion(const std::string& name) { return name + " は既に存在します。\n上書きしますか？"; }
+
+std::string pageFailedText(int number, const PageSelectItem& item) {
+    return "ページの保存に失敗しました。\n\nPage : " + std::to_string(number) + "\t画像名 : " + item.name;
+}
+
+std::string noImageText(int number, const PageSelectItem& item) {
+    return std::to_string(number) + " ページ目の原稿画像がありません。\nこのページは保存できません。\n\n画像名 : " +
+           item.name;
+}
+
+int selectedCount(const PageSelection& list) {
+    return static_cast<int>(std::count_if(list.begin(), list.end(), [](const PageSelectItem& i) { return i.selected; }));
+}
+
+void selectOnly(PageSelection& list, std::size_t index) {
+    for (std::size_t i = 0; i < list.size(); ++i) list[i].selected = i == index ? 1 : 0;
+}
+
+bool onlySpaces(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+void appendWide(std::string& out, std::u16string_view text) {
+    for (char16_t unit : text) {
+        out.push_back(static_cast<char>(unit & 0xFF));
+        out.push_back(static_cast<char>(unit >> 8));
+    }
+}
+
+// The file ends up holding exactly bytes, or keeps what it held.
+bool replaceFile(const std::string& path, const std::string& bytes) {
+    idrava::ReplacingFile file(path.c_str());
+    if (!file.stream()) return false;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) != bytes.size()) return false;
+    return file.commit() == kIdravaOk;
+}
+
+}  // namespace
+
+int COcrTxDoc::textPageNumber(const PageSelectItem& item) const { return pages_.GetResultPageNumber(item.pageId); }
+
+void COcrTxDoc::reportFailedPage(int number, const PageSelectItem& item) {
+    message(pageFailedText(number, item), MessageIcon::kError);
+}
+
+bool COcrTxDoc::SaveAsText(const std::string& path, bool appendToFile, PageSelection& list, bool progress, int kind) {
+    std::string out;
+    if (appendToFile) {
+        // The old content is kept in front; a final end-of-file mark is overwritten.
+        Bytes old;
+        if (fileExists(path) && readWholeFile(path, old) != FileResult::kOk) {
+            message(std::string(kCannotOpen) + " " + path, MessageIcon::kError);
+            return false;
+        }
+        out.assign(old.begin(), old.end());
+        if (!out.empty() && static_cast<std::uint8_t>(out.back()) == kEndOfFileMark) out.pop_back();
+    }
+    const TextSaveSettings settings = host_.textSaveSettings();
+    const bool wide = host_.engineMode() == kAsianEngineMode || kind == kKindUnicodeText;
+    SaveProgress& box = host_.progress();
+    box.begin("TEXTファイル保存中...", path, 2 * static_cast<int>(list.size()), progress);
+    int written = 0;
+    for (const PageSelectItem& item : list) {
+        const int n = textPageNumber(item);
+        if (!item.selected || n <= 0) continue;
+        TextPageHeader header{};
+        std::vector<TextChar> records;
+        if (textPages_.LoadTextPage(header, records, n, nullptr, nullptr) < 0) {
+            box.advance(2);
+            continue;
+        }
+        std::string text;
+        CopyTextRecordsAsCrLfText(records, text);
+        if (!text.empty() && static_cast<std::uint8_t>(text.back()) == kEndOfFileMark) text.pop_back();
+        box.advance(1);
+        if (!wide) {
+            out += text;
+            if (settings.terminator.insert) {
+                std::string terminator = settings.terminator.text;
+                const std::size_t at = terminator.find(kPageToken);
+                if (at != std::string::npos) terminator.replace(at, std::strlen(kPageToken), std::to_string(n));
+                out += terminator + "\r\n";
+            }
+        } else if (onlySpaces(text)) {
+            // Nothing is written for a blank page, and it does not count as saved.
+            box.advance(1);
+            if (box.cancelled()) break;
+            continue;
+        } else {
+            std::u16string units(1, u'\uFEFF');
+            std::u16string converted;
+            const int last = static_cast<int>(records.size()) - 1;
+            const int charset = header.fonts[0].charset;
+            if (charset == kCharsetKorean || charset == kCharsetSimplified || charset == kCharsetTraditional)
+                ConvertTextRecordsToWide(records, 0, last, converted, header.fonts[2].charset, false, false);
+            else
+                ConvertTextRecordsToWideTwoCharsets(records, 0, last, converted, header.fonts[1].charset,
+                                                    header.fonts[2].charset);
+            units += converted;
+            units += u"\r\n";
+            appendWide(out, units);
+        }
+        ++written;
+        box.advance(1);
+        if (box.cancelled()) break;
+    }
+    box.end();
+    if (!replaceFile(path, out)) {
+        message(std::string(kCannotWrite) + " " + path, MessageIcon::kError);
+        return false;
+    }
+    if (written == static_cast<int>(list.size())) modified_ = false;
+    return true;
+}
+
+int COcrTxDoc::saveThroughWriter(writers::COcrResultStdStream& writer, const std::string& path, PageSelection& list,
+                                 bool progress, const char* progressText, const BeforePage& beforePage,
+                                 const std::function<bool()>& noTableMet) {
+    if (!writer.OpenFile(path)) {
+        message(std::string(kCannotCreate) + path, MessageIcon::kError);
+        return 0;
+    }
+    SaveProgress& box = host_.progress();
+    box.begin(progressText, path, 2 * static_cast<int>(list.size()) + 1, progress);
+    box.advance(1);
+    int written = 0;
+    bool cancelled = false;
+    for (const PageSelectItem& item : list) {
+        const int n = textPageNumber(item);
+        if (!item.selected || n <= 0) {
+            box.advance(2);
+            continue;
+        }
+        if (beforePage && !beforePage(item, n)) {
+            box.advance(2);
+            continue;
+        }
+        std::string textPath, tablePath;
+        textPages_.GetTextFilePath(textPath, n);
+        textPages_.GetTableFilePath(tablePath, n);
+        box.advance(1);
+        if (writer.WritePage(textPath, tablePath)) ++written;
+        else reportFailedPage(n, item);
+        box.advance(1);
+        if (box.cancelled()) {
+            cancelled = true;
+            break;
+        }
+    }
+    writer.CloseFile();
+    box.end();
+    if (cancelled) return 1;  // the destination stays as it was
+    if (noTableMet && noTableMet()) {
+        message(kNoTables + path, MessageIcon::kError);
+        return 0;
+    }
+    if (written == 0) return 0;
+    if (!writer.CommitFile()) {
+        message(std::string(kCannotWrite) + " " + path, MessageIcon::kError);
+        return 0;
+    }
+    return 1;
+}
+
+int COcrTxDoc::SaveAsCsvByPage(const std::string& path, PageSelection& list, bool progress) {
+    writers::CCharDelimiterFile writer;
+    writer.tablesOnly = options_.tablesOnly != 0;
+    return saveThroughWriter(writer, path, list, progress, "CSVファイル(ページ改行)保存中...", nullptr,
+                             [&writer] { return writer.tablesOnly && writer.tableCount == 0; });
+}
+
+int COcrTxDoc::SaveAsCsv(const std::string& path, PageSelection& list, int kind, bool progress) {
+    writers::CCustomDelimiterFile writer;
+    writer.tablesOnly = options_.tablesOnly != 0;
+    const char* text = "CSVファイル保存中...";
+    if (kind == kKindDelimited) {
+        const TextSaveSettings settings = host_.textSaveSettings();
+        writer.cellDelimiter = writers::DelimiterForChoice(settings.cellDelimiter);
+        writer.lineDelimiter = writers::DelimiterForChoice(settings.lineDelimiter);
+        writer.areaDelimiter = writers::DelimiterForChoice(settings.blockDelimiter);
+        writer.pageDelimiter = writers::DelimiterForChoice(settings.pageDelimiter);
+        text = "任意区切り文字テキストファイル保存中...";
+    }
+    return saveThroughWriter(writer, path, list, progress, text, nullptr,
+                             [&writer] { return writer.tablesOnly && writer.tableCount == 0; });
+}
+
+int COcrTxDoc::SaveAsHtml(const std::string& path, PageSelection& list, int kind, bool progress) {
+    const bool xhtml = kind == kKindXhtml;
+    const bool layout = options_.rtfLayout != 0;
+    std::unique_ptr<writers::CXHTMLFile> writer;
+    if (xhtml && layout) writer = std::make_unique<writers::CXHTMLFileWithStyle>();
+    else if (xhtml) writer = std::make_unique<writers::CXHTMLFile>();
+    else if (layout) writer = std::make_unique<writers::CHTMLFileWithStyle>();
+    else writer = std::make_unique<writers::CHTMLFile>();
+    if (layout) writer->setWithLines(options_.ruledLines != 0);
+    const TextSaveSettings settings = host_.textSaveSettings();
+    writer->htmlDpi = static_cast<unsigned>(settings.htmlDpi > 0 ? settings.htmlDpi : 120);
+    writer->writeFigures = options_.imageOutput == 1;
+    writer->writePageImage = options_.imageOutput == 2;
+    if (selectedCount(list) == 1) {
+        const auto it = std::find_if(list.begin(), list.end(), [](const PageSelectItem& i) { return i.selected; });
+        writer->title = win::utf8ToSjis(it->name);
+    } else {
+        writer->title = win::utf8ToSjis(path);
+    }
+    if (writer->title.size() > kPathBytes - 1) writer->title.resize(kPathBytes - 1);
+    const std::string& work = pages_.workFolder();
+    const auto beforePage = [&](const PageSelectItem& item, int n) {
+        PageRecord record;
+        if (item.pageId <= 0 || !pages_.GetPageImageInfo(item.pageId, record, false)) {
+            if (progress) message(noImageText(n, item), MessageIcon::kError);
+            return false;
+        }
+        const std::string image = MakeWorkFilePath(work, record.name);
+        writer->SetImagePath(replaceExtension(image, ".drw"));
+        writer->SetPageImage(image, record.width, record.height, record.resolution, record.multiLevel,
+                             record.rotation, settings.pictureDpi, settings.pictureQuality);
+        return true;
+    };
+    return saveThroughWriter(*writer, path, list, progress, xhtml ? "XHTMLファイル保存中..." : "HTMLファイル保存中...",
+                             beforePage, nullptr);
+}
+
+int COcrTxDoc::SaveByFormat(const std::string& path, int kind, PageSelection& list, bool progress, int extra) {
+    (void)extra;  // the picture mode of the spreadsheet writers, not built yet
+    LoadTransferOptions();
+    creator = producer = host_.productText();
+    if (!IsSaveFormatBuilt(kind)) {
+        message(GetSaveFormatName(kind) + ": " + kNotBuilt, MessageIcon::kError);
+        return 0;
+    }
+    switch (kind) {
+    case kKindHtml: case kKindXhtml: return SaveAsHtml(path, list, kind, progress);
+    case kKindCsvByBlock: case kKindDelimited: return SaveAsCsv(path, list, kind, progress);
+    case kKindCsvByPage: return SaveAsCsvByPage(path, list, progress);
+    default: return SaveAsText(path, false, list, progress, kind) ? 1 : 0;
+    }
+}
+
+int COcrTxDoc::SaveResultAs(const std::string& folder, const std::string& dialogTitle) {
+    if (!view_) return 0;
+    SavePageText();
+    PageSelection list;
+    if (pages_.GetResultPageNameList(list) <= 0 || list.empty()) return 0;
+    for (PageSelectItem& item : list) item.selected = 1;
+    LoadTransferOptions();
+    SaveAsRequest request;
+    request.title = dialogTitle;
+    request.folder = folder.empty() ? host_.textFolder() : folder;
+    request.proposedName = kUntitled;
+    for (int kind : OfferedSaveFormats(host_.engineMode()))
+        request.formats.push_back({kind, GetSaveFormatName(kind), GetOutputExtension(kind)});
+    request.kind = IsSaveFormatBuilt(options_.formatKind) ? options_.formatKind : request.formats.front().kind;
+    request.append = append;
+    if (!host_.chooseSavePath(request)) return 0;
+    append = request.append;
+    options_.formatKind = request.kind;
+    StoreOutputOptions();
+    creator = producer = host_.productText();
+    int result = 0;
+    switch (request.kind) {
+    case kKindHtml: case kKindXhtml: result = SaveAsHtml(request.path, list, request.kind, true); break;
+    case kKindCsvByBlock: case kKindDelimited: result = SaveAsCsv(request.path, list, request.kind, true); break;
+    case kKindCsvByPage: result = SaveAsCsvByPage(request.path, list, true); break;
+    case kKindUnicodeText: result = SaveAsText(request.path, false, list, true, request.kind); break;
+    default:
+        result = IsSaveFormatBuilt(request.kind) ? SaveAsText(request.path, append, list, true, request.kind)
+                                                 : SaveByFormat(request.path, request.kind, list, true, 0);
+        break;
+    }
+    if (folder.empty()) host_.setTextFolder(std::filesystem::path(request.path).parent_path().string());
+    if (result == 0) message(kSaveFailed, MessageIcon::kError);
+    return result;
+}
+
+int COcrTxDoc::SaveModified() {
+    if (!modified_) return 1;
+    switch (host_.ask(kSaveQuestion, AskStyle::kYesNoCancel)) {
+    case Answer::kCancel: return 0;
+    case Answer::kYes:
+        if (!SaveResultAs("", "")) return 0;
+        break;
+    default: break;
+    }
+    modified_ = false;
+    return 1;
+}
+
+int COcrTxDoc::SavePagesByFormat(int kind, const std::string& path, bool allPages, bool progress) {
+    if (!view_) return 0;
+    SavePageText();
+    PageSelection list;
+    if (pages_.GetResultPageNameList(list) <= 0 || list.empty()) return 0;
+    if (allPages) {
+        for (PageSelectItem& item : list) item.selected = 1;
+    } else {
+        const int current = pages_.GetCurrentPageTextId();
+        if (current < 1) return 0;
+        for (PageSelectItem& item : list) item.selected = item.pageId == pages_.GetCurrentPageId() ? 1 : 0;
+    }
+    LoadTransferOptions();
+    options_.spreadSplit = 0;
+    return SaveByFormat(path, kind, list, progress, options_.imageOutput);
+}
+
+bool COcrTxDoc::confirmOverwrite(const std::string& path, int newPages, bool& yesToAll, bool& cancelled) {
+    if (yesToAll || !fileExists(path)) return true;
+    const std::string question = existsQuestion(fileNamePart(path));
+    if (newPages == 1) return host_.ask(question, AskStyle::kYesNoDefaultNo) == Answer::kYes;
+    switch (host_.ask(question, AskStyle::kYesNoCancelAll)) {
+    case Answer::kNo: return false;
+    case Answer::kCancel: cancelled = true; return false;
+    case Answer::kYesToAll: yesToAll = true; return true;
+    default: return true;
+    }
+}
+
+int COcrTxDoc::SaveEachPageByImageName(const std::string& folder, int kind, PageSelection& list, bool progress) {
+    const int newPages = pages_.CountNewResultPages();
+    if (!view_) return 0;
+    SavePageText();
+    SaveProgress& box = host_.progress();
+    box.begin("ファイル保存中...", folder, 2 * static_cast<int>(list.size()), progress);
+    const std::string extension = GetOutputExtension(kind);
+    std::vector<std::int16_t> kept;
+    for (const PageSelectItem& item : list) kept.push_back(item.selected);
+    int written = 0;
+    bool yesToAll = false, cancelled = false;
+    for (std::size_t i = 0; i < list.size() && !cancelled; ++i) {
+        if (!kept[i] || textPageNumber(list[i]) <= 0) {
+            box.advance(2);
+            continue;
+        }
+        std::string name = list[i].name;
+        const std::size_t dot = name.rfind('.');
+        if (dot != std::string::npos) name.resize(dot);
+        name += extension;
+        const std::string path = win::joinPath(folder, name);
+        box.setLabel(name);
+        if (!confirmOverwrite(path, newPages, yesToAll, cancelled)) continue;
+        selectOnly(list, i);
+        SaveByFormat(path, kind, list, true, options_.imageOutput);
+        ++written;
+        box.advance(2);
+        if (box.cancelled()) break;
+    }
+    box.end();
+    for (std::size_t i = 0; i < list.size(); ++i) list[i].selected = kept[i];
+    if (written == static_cast<int>(list.size())) modified_ = false;
+    return 1;
+}
+
+int COcrTxDoc::saveNewResults(const std::string& folder, int kind, const std::string* numberedBase) {
+    const int newPages = pages_.CountNewResultPages();
+    if (!view_) return 0;
+    SavePageText();
+    PageSelection list;
+    if (pages_.GetResultPageNameList(list) <= 0 || list.empty()) return 0;
+    const std::string extension = GetOutputExtension(kind);
+    int result = 0, position = 0, n = 0;
+    bool yesToAll = false, cancelled = false;
+    std::string imagePath;
+    for (int id; (id = pages_.GetNextNewResultPage(position, &imagePath)) > 0;) {
+        ++n;  // skipped pages keep their number
+        std::string name;
+        if (numberedBase) {
+            char number[16];
+            std::snprintf(number, sizeof number, "_%03d", n);
+            name = *numberedBase + number + extension;
+        } else {
+            name = fileStem(imagePath) + extension;
+        }
+        const std::string path = win::joinPath(folder, name);
+        if (!confirmOverwrite(path, newPages, yesToAll, cancelled)) {
+            if (cancelled) {
+                result = 0;
+                break;
+            }
+            continue;
+        }
+        const auto it = std::find_if(list.begin(), list.end(), [id](const PageSelectItem& i) { return i.pageId == id; });
+        if (it == list.end()) continue;
+        selectOnly(list, static_cast<std::size_t>(it - list.begin()));
+        result = SaveByFormat(path, kind, list, true, options_.imageOutput);
+    }
+    return result;
+}
+
+int COcrTxDoc::SaveNewResultsByImageName(const std::string& folder, int kind) {
+    return saveNewResults(folder, kind, nullptr);
+}
+
+int COcrTxDoc::SaveNewResultsNumbered(const std::string& folder, const std::string& base, int kind) {
+    return saveNewResults(folder, kind, &base);
+}
+
+int COcrTxDoc::SaveAllPagesToNamedFile(const std::string& folder, const std::string& name, int kind) {
+    if (!view_) return 0;
+    SavePageText();
+    const std::string path = win::joinPath(folder, name + GetOutputExtension(kind));
+    if (fileExists(path) &&
+        host_.ask(existsQuestion(fileNamePart(path)), AskStyle::kOkCancelDefaultCancel) != Answer::kYes)
+        return 0;
+    PageSelection list;
+    if (pages_.GetResultPageNameList(list) <= 0 || list.empty()) return 0;
+    for (PageSelectItem& item : list) item.selected = 1;
+    const int result = SaveByFormat(path, kind, list, true, options_.imageOutput);
+    if (result) modified_ = false;
+    return result;
+}
+
+}  // namespace varnel::document

@@ -1,0 +1,154 @@
+#include "output/tests/save_fixture.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "codepage.h"  // for win::utf8ToSjis
+
+namespace varnel::writers::testing {
+
+namespace {
+
+constexpr int kPageWidth = 1000, kPageHeight = 800, kPageDpi = 200;
+
+}  // namespace
+
+std::string sjis(const std::string& utf8) { return win::utf8ToSjis(utf8); }
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string run(const std::string& command, int& status) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        status = -1;
+        return output;
+    }
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    const int raw = pclose(pipe);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return output;
+}
+
+void ResultBuilder::character(const std::string& bytes, TextRect rect, std::int32_t color) {
+    TextChar r{};
+    if (bytes.size() == 2) {
+        r.leadByte = static_cast<std::uint8_t>(bytes[0]);
+        r.codeByte = static_cast<std::uint8_t>(bytes[1]);
+    } else {
+        r.codeByte = static_cast<std::uint8_t>(bytes[0]);
+    }
+    r.rectIndex = static_cast<std::int16_t>(rects.size());
+    r.letterColor = color;
+    rects.push_back(rect);
+    records.push_back(r);
+}
+
+void ResultBuilder::control(std::uint8_t code, std::int16_t rectIndex, std::int16_t area, std::uint8_t mark) {
+    TextChar r{};
+    r.codeByte = code;
+    r.rectIndex = rectIndex;
+    r.areaNo = area;
+    r.markByte = mark;
+    records.push_back(r);
+}
+
+void ResultBuilder::line(const std::string& utf8, int left, int top, int size, std::int32_t color) {
+    const std::string text = sjis(utf8);
+    int x = left;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<std::uint8_t>(text[i]);
+        const bool wide = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+        character(text.substr(i, wide ? 2 : 1), {x, top, x + size - 2, top + size}, color);
+        if (wide) ++i;
+        x += size;
+    }
+    control(kTextLineBoundary);
+}
+
+void ResultBuilder::areaEnd(int area, int row, int column, bool vertical) {
+    control(kTextAreaEnd, static_cast<std::int16_t>(row | column << 8), static_cast<std::int16_t>(area),
+            vertical ? 0x80 : 0);
+}
+
+Fld* FieldBuilder::list() {
+    Fld& head = fields_.emplace_back();
+    head.prev = head.next = &head;
+    return &head;
+}
+
+Fld& FieldBuilder::add(Fld* head, char classCode, int left, int top, int right, int bottom) {
+    Fld& f = fields_.emplace_back();
+    f.attr.classCode = static_cast<std::uint8_t>(classCode);
+    f.left = left, f.top = top, f.right = right, f.bottom = bottom;
+    f.prev = head->prev;
+    f.next = head;
+    head->prev->next = &f;
+    head->prev = &f;
+    return f;
+}
+
+Fld& FieldBuilder::cell(Fld& table, int row, int column, int left, int top, int width, int height) {
+    if (!table.cells) table.cells = list();
+    Fld& c = add(table.cells, 'g', left, top, left + width, top + height);
+    c.order = row, c.column = column;
+    c.cellLeft = left, c.cellTop = top, c.cellWidth = width, c.cellHeight = height;
+    c.borderTop = c.borderRight = c.borderBottom = c.borderLeft = 1;
+    return c;
+}
+
+SavedPagesTest::SavedPagesTest() {
+    for (const char* sub : {"TEXT", "FLT", "FLA", "out"}) std::filesystem::create_directories(folder.file(sub));
+    doc.AttachView(&view);
+    doc.OnNewDocument();
+}
+
+int SavedPagesTest::addPageWithResult(const std::string& source, const ResultBuilder& result, Fld* fieldList) {
+    HGLOBAL dib = document::testing::makeDib(kPageWidth, kPageHeight, 24, kPageDpi);
+    const int id = pages.AddPage(dib, kPageWidth, kPageHeight, kPageDpi, source, 0, kSourceImageFile, 0);
+    document::testing::freeDib(dib);
+    engine.fields = fieldList;
+    EXPECT_EQ(doc.InsertRecognitionResult(result.records, result.rects, id, {}, 0, kPageDpi, kInsertNewPage), 1);
+    return id;
+}
+
+int SavedPagesTest::addFixturePage(const std::string& source) {
+    Fld* list = fields.list();
+    fields.add(list, 'd', 100, 100, 900, 200);
+    Fld& table = fields.add(list, 'f', 100, 300, 900, 500);
+    fields.cell(table, 1, 1, 100, 300, 400, 100);
+    fields.cell(table, 1, 2, 500, 300, 400, 100);
+    fields.cell(table, 2, 1, 100, 400, 400, 100);
+    fields.cell(table, 2, 2, 500, 400, 400, 100);
+    fields.add(list, 'e', 100, 600, 400, 750);
+
+    ResultBuilder r;
+    r.line("ABC,D", 120, 110, 30);
+    r.records.insert(r.records.end() - 1, TextChar{0, kTextLineFeed, 0, 0, 0, 0, 0, 0, 0, 0});
+    r.line("日本語", 120, 150, 30, 0x0000FF);
+    r.areaEnd(1);
+    r.line("x", 150, 330, 30);
+    r.areaEnd(2, 1, 1);
+    r.line("y\"z", 550, 330, 30);
+    r.areaEnd(2, 1, 2);
+    r.line("1,5", 150, 430, 30);
+    r.areaEnd(2, 2, 1);
+    return addPageWithResult(source, r, list);
+}
+
+PageSelection SavedPagesTest::allPages() {
+    PageSelection list;
+    pages.GetResultPageNameList(list);
+    for (PageSelectItem& item : list) item.selected = 1;
+    return list;
+}
+
+}  // namespace varnel::writers::testing

@@ -1,0 +1,315 @@
+// Saves of recognised pages as the user meets them: the files each format
+// writes, read back by independent tools, and what a failed save leaves.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "output/tests/save_fixture.h"
+#include "base/save_formats.h"
+
+namespace varnel::writers::testing {
+namespace {
+
+std::string golden(const std::string& name) {
+    return std::string(std::getenv("VARNEL_SOURCE_DIR")) + "/varnel/output/tests/golden/" + name;
+}
+
+TEST_F(SavedPagesTest, DelimitedFormatsMatchTheirGoldenFilesByteForByte) {
+    addFixturePage("scan.tif");
+    const struct {
+        const char* name;
+        int kind;
+        const char* goldenFile;
+    } rows[] = {
+        {"CSV, one line per page", kKindCsvByPage, "fixture_page_by_page.csv"},
+        {"CSV, a line per text line and table row", kKindCsvByBlock, "fixture_page_by_block.csv"},
+        {"user-delimited with the default tab and line feeds: no quoting", kKindDelimited, "fixture_page_delimited.txt"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        PageSelection list = allPages();
+        const std::string path = out(row.goldenFile);
+        ASSERT_EQ(doc.SaveByFormat(path, row.kind, list, false, 0), 1);
+        EXPECT_EQ(readText(path), readText(golden(row.goldenFile)));
+    }
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(SavedPagesTest, CsvReadByPythonKeepsQuotedCommasAndCellOrder) {
+    addFixturePage("scan.tif");
+    PageSelection list = allPages();
+    const std::string path = out("page.csv");
+    ASSERT_EQ(doc.SaveByFormat(path, kKindCsvByBlock, list, false, 0), 1);
+    int status = 0;
+    const std::string rows = run("python3 -c 'import csv,sys\n"
+                                 "for r in csv.reader(open(sys.argv[1], encoding=\"cp932\", newline=\"\")): print(r)' " +
+                                     path,
+                                 status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(rows, "['ABC,D']\n['日本語']\n['x', 'y\"z']\n['1,5', '']\n");
+}
+
+TEST_F(SavedPagesTest, ShiftJisTextCarriesThePageTerminatorWithItsNumber) {
+    addFixturePage("one.tif");
+    addFixturePage("two.tif");
+    host.settings.terminator.insert = true;
+    PageSelection list = allPages();
+    const std::string path = out("pages.txt");
+    ASSERT_EQ(doc.SaveByFormat(path, kKindText, list, false, 0), 1);
+    int status = 0;
+    const std::string text = run("iconv -f CP932 -t UTF-8 " + path, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NE(text.find("ABC,D\r\n日本語"), std::string::npos);
+    EXPECT_NE(text.find("---------------------[End of Page 1]---------------------\r\n"), std::string::npos);
+    EXPECT_NE(text.find("---------------------[End of Page 2]---------------------\r\n"), std::string::npos);
+    EXPECT_FALSE(doc.IsModified()) << "every page was written";
+}
+
+TEST_F(SavedPagesTest, UnicodeTextStartsEveryPageWithAByteOrderMark) {
+    addFixturePage("one.tif");
+    addFixturePage("two.tif");
+    PageSelection list = allPages();
+    const std::string path = out("wide.txt");
+    ASSERT_EQ(doc.SaveByFormat(path, kKindUnicodeText, list, false, 0), 1);
+    const std::string bytes = readText(path);
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(bytes.substr(0, 2), std::string("\xFF\xFE", 2));
+    const std::string pageEnd("\r\0\n\0\xFF\xFE", 6);
+    EXPECT_NE(bytes.find(pageEnd), std::string::npos) << "the second page begins with its own mark";
+    int status = 0;
+    const std::string text = run("iconv -f UTF-16 -t UTF-8 " + path, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(text.find("日本語"), std::string::npos);
+}
+
+TEST_F(SavedPagesTest, CodesWithoutAWriterOfTheirOwnWritePlainText) {
+    addFixturePage("scan.tif");
+    PageSelection list = allPages();
+    ASSERT_EQ(doc.SaveByFormat(out("plain.txt"), kKindText, list, false, 0), 1);
+    for (int kind : {kKindInfoPath, kKindRtf97, kKindOcrXml}) {
+        SCOPED_TRACE(kind);
+        const std::string path = out("code" + std::to_string(kind));
+        ASSERT_EQ(doc.SaveByFormat(path, kind, list, false, 0), 1);
+        EXPECT_EQ(readText(path), readText(out("plain.txt")));
+    }
+}
+
+TEST_F(SavedPagesTest, ABlankPageWritesNothingInUnicodeAndStaysUnsaved) {
+    ResultBuilder r;
+    r.line("   ", 120, 110, 30);
+    r.areaEnd(1);
+    Fld* list = fields.list();
+    fields.add(list, 'd', 100, 100, 900, 200);
+    addPageWithResult("blank.tif", r, list);
+    PageSelection selection = allPages();
+    const std::string path = out("blank.txt");
+    ASSERT_EQ(doc.SaveByFormat(path, kKindUnicodeText, selection, false, 0), 1);
+    EXPECT_EQ(readText(path), "");
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(SavedPagesTest, HtmlAndXhtmlPassXmllintAndTheirPicturesAreReadable) {
+    addFixturePage("scan.tif");
+    host.options.imageOutput = 1;  // figure zones as pictures
+    const struct {
+        const char* name;
+        int kind;
+        int layout;
+        const char* check;
+    } rows[] = {
+        {"XHTML", kKindXhtml, 0, "xmllint --noout"},
+        {"XHTML keeping the layout", kKindXhtml, 1, "xmllint --noout"},
+        {"HTML", kKindHtml, 0, "xmllint --html --noout"},
+        {"HTML keeping the layout", kKindHtml, 1, "xmllint --html --noout"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        host.options.rtfLayout = row.layout;
+        PageSelection list = allPages();
+        const std::string name = std::string("result") + std::to_string(row.kind) + std::to_string(row.layout);
+        const std::string path = out(name + ".htm");
+        ASSERT_EQ(doc.SaveByFormat(path, row.kind, list, false, 0), 1);
+        int status = 0;
+        const std::string complaints = run(std::string(row.check) + " " + path + " 2>&1", status);
+        EXPECT_EQ(status, 0) << complaints;
+        EXPECT_EQ(complaints, "");
+        const std::string text = readText(path);
+        EXPECT_NE(text.find(sjis("日本語")), std::string::npos);
+        EXPECT_NE(text.find("<img src=\"./" + name + "001.jpg\""), std::string::npos);
+        const std::string picture = out(name + "001.jpg");
+        ASSERT_TRUE(std::filesystem::exists(picture));
+        const std::string identified = run("identify " + picture, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_NE(identified.find("JPEG"), std::string::npos) << identified;
+    }
+}
+
+TEST_F(SavedPagesTest, AFailedSaveLeavesTheEarlierFileWholeAndSaysWhy) {
+    addFixturePage("scan.tif");
+    const std::string path = out("kept.csv");
+    const std::string earlier(4096, 'k');
+    document::testing::writeBytes(path, document::Bytes(earlier.begin(), earlier.end()));
+    for (int kind : {kKindCsvByBlock, kKindText, kKindXhtml}) {
+        SCOPED_TRACE(kind);
+        host.messages.clear();
+        PageSelection list = allPages();
+        {
+            document::testing::FileSizeLimit fullDisk(8);  // as a full disk: nothing more goes out
+            EXPECT_EQ(doc.SaveByFormat(path, kind, list, false, 0), 0);
+        }
+        EXPECT_EQ(readText(path), earlier);
+        ASSERT_FALSE(host.messages.empty());
+        EXPECT_NE(host.messages.back().find(path), std::string::npos) << host.messages.back();
+    }
+    // No temporary file is left beside the target.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out(""))) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(SavedPagesTest, ASaveIntoAMissingFolderFailsAndNamesThePath) {
+    addFixturePage("scan.tif");
+    for (int kind : {kKindCsvByPage, kKindText, kKindHtml}) {
+        SCOPED_TRACE(kind);
+        host.messages.clear();
+        PageSelection list = allPages();
+        const std::string path = out("gone/result");
+        EXPECT_EQ(doc.SaveByFormat(path, kind, list, false, 0), 0);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_NE(host.messages[0].find(path), std::string::npos) << host.messages[0];
+    }
+}
+
+TEST_F(SavedPagesTest, ASaveIntoAReadOnlyFolderFailsAndKeepsTheEarlierFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the superuser";
+    addFixturePage("scan.tif");
+    const std::string path = out("kept.txt");
+    document::testing::writeBytes(path, document::Bytes{'o', 'l', 'd'});
+    std::filesystem::permissions(out(""), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    PageSelection list = allPages();
+    EXPECT_EQ(doc.SaveByFormat(path, kKindText, list, false, 0), 0);
+    std::filesystem::permissions(out(""), std::filesystem::perms::owner_all);
+    EXPECT_EQ(readText(path), "old");
+    EXPECT_FALSE(host.messages.empty());
+}
+
+TEST_F(SavedPagesTest, UnbuiltFormatsAreRefusedAndNeverOffered) {
+    addFixturePage("scan.tif");
+    PageSelection list = allPages();
+    for (int kind : UnbuiltSaveFormats()) {
+        SCOPED_TRACE(kind);
+        const std::string path = out("refused" + std::to_string(kind));
+        EXPECT_EQ(doc.SaveByFormat(path, kind, list, false, 0), 0);
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    EXPECT_EQ(OfferedSaveFormats(0), (std::vector<int>{1, 14, 4, 8, 7, 9, 10}));
+    EXPECT_EQ(OfferedSaveFormats(2), (std::vector<int>{14}));
+    host.chosenPath = out("chosen.csv");
+    host.chosenKind = kKindCsvByPage;
+    EXPECT_EQ(doc.SaveResultAs("", ""), 1);
+    ASSERT_EQ(host.offered.size(), 7u);
+    EXPECT_EQ(host.offered[0].name, "テキスト");
+    EXPECT_EQ(readText(host.chosenPath), readText(golden("fixture_page_by_page.csv")));
+}
+
+TEST_F(SavedPagesTest, NumberedSavesKeepTheNumberOfASkippedPage) {
+    for (const char* name : {"a.tif", "b.tif", "c.tif"}) {
+        const int id = addFixturePage(name);
+        pages.SetPageNewResultMark(id, 1);
+    }
+    const std::string second = out("photo_002.txt");
+    document::testing::writeBytes(second, document::Bytes{'k', 'e', 'e', 'p'});
+    host.answers = {Answer::kNo};  // do not overwrite photo_002.txt
+    EXPECT_EQ(doc.SaveNewResultsNumbered(out(""), "photo", kKindText), 1);
+    EXPECT_TRUE(std::filesystem::exists(out("photo_001.txt")));
+    EXPECT_EQ(readText(second), "keep");
+    EXPECT_TRUE(std::filesystem::exists(out("photo_003.txt")));
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(host.questions[0], "photo_002.txt は既に存在します。\n上書きしますか？");
+}
+
+TEST_F(SavedPagesTest, PerImageSavesAskBeforeOverwritingAndKeepTheSelection) {
+    addFixturePage("/scans/same.tif");
+    addFixturePage("/other/same.tif");  // a second page whose image has the same name
+    PageSelection list = allPages();
+    const struct {
+        const char* name;
+        std::vector<Answer> answers;
+        std::size_t questions;
+    } rows[] = {
+        {"yes overwrites the first page's file", {Answer::kYes}, 1},
+        {"no skips a page, cancel ends the walk", {Answer::kNo, Answer::kCancel}, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        host.answers.assign(row.answers.begin(), row.answers.end());
+        list[1].selected = 1;
+        const std::size_t asked = host.questions.size();
+        EXPECT_EQ(doc.SaveEachPageByImageName(out(""), kKindCsvByPage, list, false), 1);
+        EXPECT_EQ(host.questions.size() - asked, row.questions);
+        EXPECT_TRUE(std::filesystem::exists(out("same.csv")));
+        EXPECT_EQ(list[0].selected, 1);
+        EXPECT_EQ(list[1].selected, 1) << "the selection is put back";
+    }
+    EXPECT_EQ(host.questions.front(), "same.csv は既に存在します。\n上書きしますか？");
+}
+
+TEST_F(SavedPagesTest, PageImageBackgroundIsWrittenWithItsTextPaintedOut) {
+    addFixturePage("scan.tif");
+    host.options.imageOutput = 2;
+    host.options.rtfLayout = 1;
+    PageSelection list = allPages();
+    const std::string path = out("background.htm");
+    ASSERT_EQ(doc.SaveByFormat(path, kKindXhtml, list, false, 0), 1);
+    const std::string text = readText(path);
+    EXPECT_NE(text.find("<span style=\"position:absolute;left:0px;top:0px;width:600px;height:480px;\">\r\n"
+                        "<img src=\"./background001.jpg\" width=\"588\" height=\"468\""),
+              std::string::npos)
+        << text;
+    int status = 0;
+    const std::string identified = run("identify -format '%m %wx%h' " + out("background001.jpg"), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(identified, "JPEG 981x781");
+}
+
+TEST_F(SavedPagesTest, CancelledSaveLeavesTheDestinationUntouched) {
+    addFixturePage("one.tif");
+    addFixturePage("two.tif");
+    const std::string path = out("cancel.csv");
+    document::testing::writeBytes(path, document::Bytes{'o', 'l', 'd'});
+    host.progressBox.cancelAfterPolls = 0;
+    PageSelection list = allPages();
+    EXPECT_EQ(doc.SaveByFormat(path, kKindCsvByBlock, list, true, 0), 1);
+    EXPECT_EQ(readText(path), "old");
+}
+
+TEST_F(SavedPagesTest, TablesOnlyWithoutATableFails) {
+    ResultBuilder r;
+    r.line("AB", 120, 110, 30);
+    r.areaEnd(1);
+    Fld* list = fields.list();
+    fields.add(list, 'd', 100, 100, 900, 200);
+    addPageWithResult("text.tif", r, list);
+    host.options.tablesOnly = 1;
+    PageSelection selection = allPages();
+    const std::string path = out("tables.csv");
+    EXPECT_EQ(doc.SaveByFormat(path, kKindCsvByPage, selection, false, 0), 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back(), "認識結果に表領域が１つもありませんでした。\n\nファイル名 : " + path);
+}
+
+TEST_F(SavedPagesTest, AppendingAddsToTheTextFileOverItsEndMark) {
+    addFixturePage("scan.tif");
+    const std::string path = out("append.txt");
+    document::testing::writeBytes(path, document::Bytes{'o', 'l', 'd', 26});
+    host.chosenPath = path;
+    host.chosenKind = kKindText;
+    doc.append = true;
+    EXPECT_EQ(doc.SaveResultAs("", ""), 1);
+    const std::string text = readText(path);
+    EXPECT_EQ(text.substr(0, 8), "oldABC,D");
+}
+
+}  // namespace
+}  // namespace varnel::writers::testing

@@ -1,0 +1,111 @@
+#include "ui/page_commands.h"
+
+#include <vector>
+
+#include "ui/page_list.h"
+#include "document/page_store.h"
+#include "document/text_page_store.h"
+
+namespace varnel::recognition {
+
+namespace {
+
+constexpr int kBusyIdle = 0;
+
+}  // namespace
+
+PageCommands::PageCommands(CWListCtrl& list, document::CDrawListDlg& pages, document::CTextPage& textPages,
+                           PageCommandHost& host)
+    : list_(list), pages_(pages), textPages_(textPages), host_(host) {}
+
+void PageCommands::deleteTextPagesOf(const std::vector<std::int16_t>& ids) {
+    std::vector<std::int16_t> textIds;
+    for (std::int16_t id : ids)
+        if (const int textId = pages_.GetPageTextId(id); textId > 0) textIds.push_back(static_cast<std::int16_t>(textId));
+    textPages_.DeleteTextPagesOfPages(textIds);
+}
+
+void PageCommands::afterResultsRemoved() {
+    host_.textPagesRemoved(textPages_.GetTextPageCount(), textPages_.GetCurrentTextPage());
+}
+
+int PageCommands::DeleteSelectedPages() { return deletePages(list_.selectedItemPages()); }
+
+int PageCommands::DeletePage(int pageId) {
+    if (pageId <= 0 || pages_.FindPageIndex(pageId) < 0) return 0;
+    return deletePages({static_cast<std::int16_t>(pageId)});
+}
+
+int PageCommands::deletePages(const std::vector<std::int16_t>& ids) {
+    if (ids.empty()) return 0;
+    deleteTextPagesOf(ids);
+    for (std::int16_t id : ids) {
+        host_.deletePage(id);
+        list_.DeletePageItem(id);
+    }
+    afterResultsRemoved();
+    if (pages_.GetCurrentPageId() <= 0 || pages_.FindPageIndex(pages_.GetCurrentPageId()) < 0) host_.noCurrentPage();
+    host_.saveRecoveryCheckpoint();
+    return 1;
+}
+
+int PageCommands::DeleteSelectedResults() {
+    const std::vector<std::int16_t> ids = list_.selectedItemPages();
+    if (ids.empty()) return 0;
+    deleteTextPagesOf(ids);
+    // The list follows the store: a page whose result went is not done any more.
+    for (std::int16_t id : ids)
+        if (pages_.FindPageIndex(id) >= 0) list_.SetPageStatus(id, pages_.GetPageStatus(id));
+    afterResultsRemoved();
+    host_.saveRecoveryCheckpoint();
+    return 1;
+}
+
+int PageCommands::DeleteAllResults() {
+    list_.ClearSelection();
+    list_.SelectAll();
+    return DeleteSelectedResults() == 1 ? 0 : -1;
+}
+
+void PageCommands::OnHoldPages() {
+    for (std::int16_t id : list_.selectedItemPages()) {
+        const int status = pages_.GetPageStatus(id);
+        int next = status;
+        if (status == document::kPageNotProcessed) next = document::kPageOnHold;
+        if (status == document::kPageOnHold) next = document::kPageNotProcessed;
+        if (next == status) continue;
+        pages_.SetPageStatus(id, next);
+        list_.SetPageStatus(id, next);
+    }
+}
+
+bool PageCommands::canDeletePages() const { return !host_.automation() && !list_.selectedItemPages().empty(); }
+
+bool PageCommands::canDeleteResults() const {
+    for (std::int16_t id : list_.selectedItemPages())
+        if (pages_.GetPageTextId(id) > 0) return true;
+    return false;
+}
+
+bool PageCommands::canHoldPages() const {
+    for (std::int16_t id : list_.selectedItemPages())
+        if (pages_.GetPageStatus(id) != document::kPageDone) return true;
+    return false;
+}
+
+bool PageCommands::canSelectAllPages() const { return pages_.entryCount() >= 1; }
+
+bool PageCommands::canReorderPages() const {
+    return pages_.entryCount() >= 2 && host_.busyMode() == kBusyIdle && !host_.automation();
+}
+
+int PageCommands::adjacentPage(int direction, bool recognisedOnly) const {
+    int position = -1;
+    return pages_.StepToAdjacentPage(nullptr, position, direction, recognisedOnly, recognisedOnly);
+}
+
+bool PageCommands::canStepToPage(int direction, bool recognisedOnly) const {
+    return host_.busyMode() == kBusyIdle && adjacentPage(direction, recognisedOnly) >= 1;
+}
+
+}  // namespace varnel::recognition

@@ -1,0 +1,463 @@
+#include "ui/picture/picture_frame.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include <QAction>
+#include <QIcon>
+#include <QMainWindow>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ui/picture/area_engine.h"
+#include "ui/picture/draw_edit.h"
+#include "afxmsgmap.h"  // for CN_COMMAND, CN_UPDATE_COMMAND_UI
+#include "cmdtarget.h"  // for CCmdUI
+#include "ui/picture/picture_view.h"
+#include "ui/picture/picture_view_host.h"
+#include "ui/picture/popup_page_list.h"
+#include "ui/picture/wait_cursor.h"
+#include "winapp.h"  // for AfxGetApp, the profile
+
+namespace varnel::picture {
+
+namespace {
+
+// The tool buttons of the window: command, tool-tip and icon theme name.
+struct ToolButton {
+    int id;
+    const char* text;
+    const char* icon;
+};
+const ToolButton kToolButtons[] = {
+    {kCmdAreaTool, "範囲設定", "draw-rectangle"},
+    {kCmdInvalidAreaTool, "無効領域", "edit-select"},
+    {kCmdSeparatorTool, "セパレータ挿入", "draw-line"},
+    {kCmdRenumberAreas, "領域の認識順変更", "view-sort-ascending"},
+    {kCmdZoomTool, "拡大縮小", "zoom-in"},
+    {kCmdMoveTool, "移動", "transform-move"},
+    {kCmdUndoLayout, "レイアウトを元に戻す(&U)", "edit-undo"},
+    {kCmdRedoLayout, "レイアウトをやり直す(&R)", "edit-redo"},
+    {kCmdAreaNumbers, "認識領域番号表示", "format-list-ordered"},
+    {kCmdTableCellNumbers, "セル番号表示", "table"},
+    {kCmdClearAreas, "レイアウト取消", "edit-clear"},
+    {kCmdPrint, "印刷(&P)...", "document-print"},
+};
+// The full-screen bar; id 0 stands for a separator between groups.
+const ToolButton kFullScreenButtons[] = {
+    {kCmdShowPageList, "画像リストの表示 (Ctrl+L)", "view-list-details"},
+    {0, nullptr, nullptr},
+    {kCmdPreviousPage, "前画像へ (PageUp)", "go-previous"},
+    {kCmdNextPage, "次画像へ (PageDown)", "go-next"},
+    {0, nullptr, nullptr},
+    {kCmdMoveTool, "移動", "transform-move"},
+    {kCmdZoomTool, "拡大縮小", "zoom-in"},
+    {0, nullptr, nullptr},
+    {kCmdOverlayFont, "重ね合わせフォントの設定", "preferences-desktop-font"},
+    {0, nullptr, nullptr},
+    {kCmdLeaveFullScreen, "通常画面表示に戻る(&R)", "view-restore"},
+};
+// Width of the full-screen page list, in pixels.
+constexpr int kPageListWidth = 200;
+// Where the profile keeps the tool bar's visibility.
+constexpr char kBarStateSection[] = "PictBarPos";
+constexpr char kToolBarVisibleValue[] = "ToolBarVisible";
+constexpr int kNoValue = -1;
+const char* const kZoomTexts[] = {"1/1(&F)\tCtrl+1", "1/2(&H)\tCtrl+2", "1/3(&3)\tCtrl+3", "1/4(&Q)\tCtrl+4",
+                                  "1/5(&5)\tCtrl+5", "1/6(&6)\tCtrl+6", "1/8(&O)\tCtrl+7", "1/12(&2)\tCtrl+8",
+                                  "1/16(&L)\tCtrl+9"};
+constexpr int kIdleUpdateMs = 250;  // tool button states follow the program this often
+// Busy mode of the main window while pages are worked through one by one.
+constexpr int kBusyLongOperation = 4;
+// Free space a page's files need in the work folder.
+constexpr unsigned kFreeMegabytesPerPage = 10;
+constexpr char kTextNoUsablePage[] =
+    "現在選択されている画像は認識保留状態か、または有効な画像ではありません。";
+constexpr char kTextClearPageAreas[] = "この画像に設定されているすべての認識範囲を削除します。";
+constexpr char kTextClearSeveralPages[] =
+    "複数の画像が選択されています。すべての画像の認識範囲が削除されますが、よろしいですか。";
+constexpr char kTextNoiseSeveralPages[] =
+    "複数の画像が選択されています。この処理を実行するとやり直しはできませんが、よろしいですか。";
+
+}  // namespace
+
+PictureFramePanel::PictureFramePanel(PictureViewHost& host, AreaEngine& engine, QWidget* parent)
+    : QWidget(parent), m_host(host) {
+    setWindowTitle(QString::fromUtf8("画像"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_toolBar = new QToolBar(this);
+    layout->addWidget(m_toolBar);
+    m_view = new COcrDwView(host, engine, this);
+    layout->addWidget(m_view, 1);
+    m_view->setAreaToolEnded([this] { EndAreaTool(); });
+    buildToolBar();
+    buildFullScreenBar();
+    LoadBarState();
+    // A child of the panel, so that closing the window stops it: the panel
+    // itself is deleted later, after the host it asks is gone.
+    m_idle.setParent(this);
+    connect(&m_idle, &QTimer::timeout, this, [this] { refreshToolBar(); });
+    m_idle.start(kIdleUpdateMs);
+}
+
+PictureFramePanel::~PictureFramePanel() = default;
+
+const std::vector<int>& PictureFramePanel::commands() {
+    static const std::vector<int> ids = [] {
+        std::vector<int> all = {kCmdAreaMode, kCmdZoomTool, kCmdMoveTool, kCmdAreaTool, kCmdInvalidAreaTool,
+                                kCmdDeletionRangeTool, kCmdSeparatorTool, kCmdRenumberAreas, kCmdClearAreas,
+                                kCmdUndoLayout, kCmdRedoLayout, kCmdTableCellNumbers, kCmdAreaNumbers,
+                                kCmdSelectAllAreas, kCmdDelete, kCmdPrint, kCmdShowPageList, kCmdSaveSelection,
+                                kCmdScrollLineLeft, kCmdScrollLineRight, kCmdScrollLineUp, kCmdScrollLineDown};
+        for (int id = kCmdSortAutomatic; id <= kCmdSortAdded; ++id) all.push_back(id);
+        for (int id = kCmdZoomFirst; id <= kCmdZoomLast; ++id) all.push_back(id);
+        for (int id : editCommands()) all.push_back(id);
+        return all;
+    }();
+    return ids;
+}
+
+void PictureFramePanel::buildToolBar() {
+    for (const ToolButton& button : kToolButtons) {
+        QAction* action = m_toolBar->addAction(QIcon::fromTheme(button.icon), QString::fromUtf8(button.text));
+        action->setData(button.id);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, id = button.id] { OnCommand(id); });
+    }
+    auto* zoom = new QMenu(this);
+    for (int i = 0; i < static_cast<int>(std::size(kZoomTexts)); ++i) {
+        QAction* action = zoom->addAction(QString::fromUtf8(kZoomTexts[i]));
+        action->setData(kCmdZoomFirst + i);
+        connect(action, &QAction::triggered, this, [this, id = kCmdZoomFirst + i] { OnCommand(id); });
+    }
+    auto* zoomButton = new QToolButton(m_toolBar);
+    zoomButton->setText(QString::fromUtf8("表示縮尺"));
+    zoomButton->setMenu(zoom);
+    zoomButton->setPopupMode(QToolButton::InstantPopup);
+    m_toolBar->addWidget(zoomButton);
+    addEditButtons();
+    refreshToolBar();
+}
+
+void PictureFramePanel::buildFullScreenBar() {
+    m_fullScreenBar = new QToolBar(this);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_fullScreenBar);
+    m_fullScreenBar->hide();
+    for (const ToolButton& button : kFullScreenButtons) {
+        if (button.id == 0) {
+            m_fullScreenBar->addSeparator();
+            continue;
+        }
+        QAction* action = m_fullScreenBar->addAction(QIcon::fromTheme(button.icon), QString::fromUtf8(button.text));
+        const bool own = button.id != kCmdPreviousPage && button.id != kCmdNextPage && button.id != kCmdLeaveFullScreen;
+        if (!own) {
+            // Page steps and leaving the full-screen display are the main window's.
+            connect(action, &QAction::triggered, this, [this, id = button.id] { m_host.postCommand(id); });
+            m_postedButtons.emplace_back(action, button.id);
+            continue;
+        }
+        action->setData(button.id);
+        action->setCheckable(button.id == kCmdMoveTool || button.id == kCmdZoomTool);
+        connect(action, &QAction::triggered, this, [this, id = button.id] { OnCommand(id); });
+    }
+}
+
+void PictureFramePanel::EnterFullScreen() {
+    SaveBarState();
+    m_toolBar->hide();
+    m_fullScreenBar->show();
+    if (const document::CDrawListDlg* pages = m_host.pageStore(); pages != nullptr && m_pageList == nullptr) {
+        m_pageList = new CPopupDrawListCtrl(*pages, [this](int pageId) { m_host.postSelectPage(pageId); });
+        m_pageList->CreateList(this, QRect(0, 0, kPageListWidth, height()));
+    }
+    m_fullScreen = true;
+    refreshToolBar();
+}
+
+void PictureFramePanel::LeaveFullScreen() {
+    setFocus();
+    m_fullScreen = false;
+    if (m_pagePopup) m_pagePopup->Close(true, false);
+    delete m_pageList;
+    m_fullScreenBar->hide();
+    LoadBarState();
+}
+
+CPopupDrawListCtrl* PictureFramePanel::popupPageList() const { return m_pageList; }
+
+CPopup* PictureFramePanel::pageListPopup() const { return m_pagePopup; }
+
+void PictureFramePanel::SaveBarState() const {
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(kBarStateSection, kToolBarVisibleValue, m_toolBar->isHidden() ? 0 : 1);
+}
+
+void PictureFramePanel::LoadBarState() {
+    const CWinApp* app = AfxGetApp();
+    const int visible = app != nullptr ? app->GetProfileInt(kBarStateSection, kToolBarVisibleValue, kNoValue) : kNoValue;
+    if (visible != kNoValue) m_toolBar->setVisible(visible != 0);
+}
+
+void PictureFramePanel::showPageList() {
+    if (m_pageList == nullptr) return;
+    // Beside the frame: down its left edge, below the full-screen bar, as
+    // high as the picture.
+    if (!m_pageList->isVisible()) m_pageList->resize(kPageListWidth, m_view->height());
+    const QRect anchor(m_view->mapToGlobal(QPoint(0, 0)), QSize(0, 0));
+    m_pagePopup = CPopup::Show(m_pageList, m_view, anchor, m_pageList->events());
+}
+
+void PictureFramePanel::refreshToolBar() {
+    for (QToolBar* bar : {m_toolBar, m_fullScreenBar}) {
+        if (bar == nullptr) continue;
+        for (QAction* action : bar->actions()) {
+            if (!action->data().isValid()) continue;
+            const CommandState state = commandState(action->data().toInt());
+            action->setEnabled(state.enabled);
+            action->setChecked(state.checked);
+        }
+    }
+    if (m_fullScreen) {
+        for (const auto& [action, id] : m_postedButtons) action->setEnabled(m_host.commandEnabled(id));
+    }
+}
+
+bool PictureFramePanel::busy() const { return m_host.busyMode() != 0; }
+
+CommandState PictureFramePanel::commandState(int id) const {
+    const bool shown = isVisible();
+    const bool idle = !busy() && shown;
+    const bool renumbering = m_view->areas().IsRenumberMode();
+    const bool overlay = m_host.textOnPicture();
+    const int engineMode = m_host.engineMode();
+    const bool hasAreas = m_view->areas().HasFields();
+    const bool layoutMode = m_host.isLayoutMode();
+    if (id >= kCmdZoomFirst && id <= kCmdZoomLast) {
+        return {!dropsPictureInput(m_host.busyMode()) && m_host.busyMode() != 17,
+                COcrDwView::GetZoomCommandId(m_view->reduction()) == id};
+    }
+    if (const std::optional<CommandState> state = editCommandState(id)) return *state;
+    if (id >= kCmdSortAutomatic && id <= kCmdSortAdded) {
+        return {idle && layoutMode && !renumbering && engineMode == 0 && !overlay, m_host.frameSortOrder() == id - kCmdSortAutomatic};
+    }
+    switch (id) {
+    case kCmdZoomTool:
+    case kCmdMoveTool: return {!dropsPictureInput(m_host.busyMode()) && shown, m_nPointerTool == id};
+    case kCmdAreaTool: return {idle && !overlay, m_nPointerTool == 0 && m_nAreaTool == 0 && !renumbering};
+    case kCmdInvalidAreaTool:
+    case kCmdDeletionRangeTool: {
+        const bool has = layoutMode ? hasAreas : m_view->areas().HasSelection();
+        return {idle && has && engineMode == 0 && !overlay, m_nAreaTool == 1};
+    }
+    case kCmdSeparatorTool: return {idle && layoutMode && hasAreas && engineMode == 0 && !overlay, m_nAreaTool == 2};
+    case kCmdRenumberAreas: return {idle && hasAreas && engineMode != 1 && !overlay, renumbering && m_nPointerTool == 0};
+    case kCmdClearAreas: {
+        // Several pages selected in the page list are cleared even while this window is hidden.
+        const bool several = m_host.selectedPages().size() >= 2;
+        return {!busy() && ((shown && hasAreas) || several) && engineMode != 1 && !overlay, false};
+    }
+    case kCmdUndoLayout:
+    case kCmdRedoLayout: {
+        // The history is the layout library's; the window only offers it in layout processing.
+        return {idle && layoutMode && engineMode == 0 && !overlay, false};
+    }
+    case kCmdTableCellNumbers:
+        return {idle && hasAreas && engineMode != 1 && !overlay, m_view->tableCellNumbersShown()};
+    case kCmdAreaNumbers: return {idle && hasAreas && engineMode != 1 && !overlay, m_view->areas().numbersShown()};
+    case kCmdSelectAllAreas: return {idle && hasAreas, false};
+    case kCmdDelete: return {idle && !overlay && m_view->areas().HasSelection() &&
+                                 (m_nAreaTool != 1 || m_view->areas().CanDeleteSubField()),
+                             false};
+    case kCmdPrint: return {shown && m_view->hasImage(), false};
+    case kCmdShowPageList: return {m_fullScreen, false};
+    // The save button is never greyed by this window; the main window's rule holds.
+    case kCmdSaveImages: return {true, false};
+    // Saving the edit selection does not wait for the main window.
+    case kCmdSaveSelection: {
+        const RECT selection = m_view->GetEditSelectionRect();
+        return {shown && selection.right > selection.left && selection.bottom > selection.top, false};
+    }
+    default: return {idle, false};
+    }
+}
+
+void PictureFramePanel::setAreaTool(int tool) {
+    m_nPointerTool = 0;
+    m_view->SetPointerMode(kPointerNone);
+    m_nAreaTool = tool;
+    m_view->SetAreaDrawMode(tool);
+    if (m_view->areas().IsRenumberMode()) m_view->EndRenumberMode();
+}
+
+void PictureFramePanel::togglePointerTool(int id) {
+    m_nPointerTool = m_nPointerTool == id ? 0 : id;
+    m_view->SetPointerMode(m_nPointerTool == kCmdZoomTool ? kPointerZoom
+                           : m_nPointerTool == kCmdMoveTool ? kPointerMove
+                                                            : kPointerNone);
+}
+
+void PictureFramePanel::runOnSelectedPages(const char* oneQuestion, const char* several, bool backToCurrent,
+                                            const std::function<void()>& step) {
+    const std::vector<std::int16_t> pages = m_host.selectedPages();
+    if (pages.empty()) {
+        m_host.showMessage(kTextNoUsablePage);
+        return;
+    }
+    if (pages.size() == 1) {
+        if (oneQuestion == nullptr || m_host.confirm(oneQuestion)) step();
+        return;
+    }
+    if (!m_host.confirm(several)) return;
+    WaitCursor wait;
+    const int busyBefore = m_host.busyMode();
+    const int currentBefore = m_host.currentPageId();
+    m_host.setBusyMode(kBusyLongOperation);
+    for (const std::int16_t id : pages) {
+        if (!m_host.checkDiskSpace(kFreeMegabytesPerPage)) break;
+        if (id > 0 && m_host.selectPage(id)) step();
+    }
+    if (backToCurrent && currentBefore > 0) m_host.selectPage(currentBefore);
+    m_host.selectPages(pages);
+    m_host.setBusyMode(busyBefore);
+}
+
+void PictureFramePanel::clearAreasOfSelectedPages() {
+    // The last page cleared stays the current one.
+    runOnSelectedPages(kTextClearPageAreas, kTextClearSeveralPages, false, [this] { m_view->ResetAreas(1); });
+}
+
+void PictureFramePanel::removeNoiseOfSelectedPages(int size) {
+    runOnSelectedPages(nullptr, kTextNoiseSeveralPages, true, [this, size] {
+        if (m_view->RemoveNoise(size) != 1) return;
+        // Showing another page drops the view's image: the store takes the
+        // cleaned one now rather than when image correction ends.
+        m_host.pageImageEdited();
+        m_view->editTool().clearEdited();
+    });
+}
+
+void PictureFramePanel::EndAreaTool() {
+    if (m_nAreaTool == 0) return;
+    m_nAreaTool = 0;
+    m_view->SetAreaDrawMode(0);
+}
+
+bool PictureFramePanel::OnCommand(int id) {
+    if (!commandState(id).enabled && id != kCmdSelectAllAreas) {
+        refreshToolBar();
+        return true;  // a grayed command does nothing
+    }
+    // The font dialog of the full-screen display opens over a focused window.
+    if (id == kCmdOverlayFont && m_fullScreen) setFocus();
+    if (OnEditCommand(id)) {
+        refreshToolBar();
+        return true;
+    }
+    CRecgArea& areas = m_view->areas();
+    bool handled = true;
+    switch (id) {
+    case kCmdZoomTool:
+    case kCmdMoveTool: togglePointerTool(id); break;
+    case kCmdAreaTool: setAreaTool(0); break;
+    case kCmdInvalidAreaTool:
+    case kCmdDeletionRangeTool:
+    case kCmdSeparatorTool:
+        setAreaTool(id == kCmdSeparatorTool ? 2 : 1);
+        if (m_host.isLayoutMode()) {
+            m_view->areas().ClearSelection();
+            m_view->repaint();
+        }
+        break;
+    case kCmdRenumberAreas:
+        if (!areas.IsRenumberMode()) {
+            m_nPointerTool = 0;
+            m_view->SetPointerMode(kPointerNone);
+            m_view->BeginRenumberMode();
+        } else if (m_nPointerTool != 0) {
+            m_nPointerTool = 0;
+            m_view->SetPointerMode(kPointerNone);
+        } else {
+            m_view->EndRenumberMode();
+        }
+        break;
+    case kCmdClearAreas: clearAreasOfSelectedPages(); break;
+    case kCmdShowPageList: showPageList(); break;
+    case kCmdUndoLayout: m_view->UndoLayoutStep(); break;
+    case kCmdRedoLayout: m_view->RedoLayoutStep(); break;
+    case kCmdTableCellNumbers: m_view->ToggleTableCellNumbers(); break;
+    case kCmdAreaNumbers:
+        areas.ToggleAreaNumbers();
+        m_view->repaint();
+        break;
+    case kCmdSelectAllAreas: areas.SelectAllFields(); break;
+    case kCmdSaveImages: OnSaveImage(); break;
+    case kCmdSaveSelection: OnSaveSelection(); break;
+    default:
+        if (id >= kCmdSortAutomatic && id <= kCmdSortAdded) {
+            m_view->ReorderAreas(id - kCmdSortAutomatic);
+        } else {
+            handled = m_view->OnCommand(id);
+        }
+        break;
+    }
+    refreshToolBar();
+    return handled;
+}
+
+LRESULT CChildFramePict::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE) {
+        if (m_host.busyMode() == 0) m_host.deleteCurrentImage();
+        return 0;
+    }
+    // The popup property bar stays over its area only while the window stands still.
+    if ((message == WM_SIZE || message == WM_MOVE) && view() != nullptr) view()->closePropBar();
+    return CMDIChildWnd::WindowProc(message, wParam, lParam);
+}
+
+BOOL CChildFramePict::Create(LPCTSTR title, CMDIFrameWnd* frame) {
+    if (!CMDIChildWnd::Create(title, frame)) return FALSE;
+    m_panel = new PictureFramePanel(m_host, m_engine, childWindow());
+    childWindow()->setCentralWidget(m_panel);
+    return TRUE;
+}
+
+void CChildFramePict::EnterFullScreen() {
+    if (m_panel != nullptr) m_panel->EnterFullScreen();
+}
+
+void CChildFramePict::LeaveFullScreen() {
+    if (m_panel != nullptr) m_panel->LeaveFullScreen();
+}
+
+void CChildFramePict::SaveBarState() const {
+    if (m_panel != nullptr) m_panel->SaveBarState();
+}
+
+void CChildFramePict::SaveImageAs() {
+    if (m_panel != nullptr) m_panel->OnCommand(kCmdSaveImages);
+}
+
+COcrDwView* CChildFramePict::view() const { return m_panel ? &m_panel->view() : nullptr; }
+
+BOOL CChildFramePict::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (m_panel && pHandlerInfo == nullptr) {
+        const int id = static_cast<int>(nID);
+        const auto& ids = PictureFramePanel::commands();
+        // The save button reaches this window only while it is the active one.
+        const bool ours = std::find(ids.begin(), ids.end(), id) != ids.end() || id == kCmdSaveImages;
+        if (ours && nCode == CN_UPDATE_COMMAND_UI) {
+            auto* ui = static_cast<CCmdUI*>(pExtra);
+            const CommandState state = m_panel->commandState(id);
+            ui->Enable(state.enabled);
+            ui->SetCheck(state.checked ? 1 : 0);
+            return TRUE;
+        }
+        if (ours && nCode == CN_COMMAND && m_panel->OnCommand(id)) return TRUE;
+    }
+    return CMDIChildWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+}  // namespace varnel::picture

@@ -1,0 +1,90 @@
+// Printing the page image: at its real size from its resolution, centred or
+// at the margins of the settings, or fitted to the paper's width (portrait)
+// or height (landscape).
+#include <cmath>
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "bitmap.h"
+#include "globalmem.h"
+#include "ui/picture/picture_view.h"
+#include "ui/picture/picture_view_host.h"
+
+namespace varnel::picture {
+
+namespace {
+
+constexpr double kMillimetresPerInch = 25.4;
+constexpr int kDefaultMarginMm = 10;
+
+// The DIB header's resolution in dots per inch, rounded; 0 when it has none.
+int dibResolution(HGLOBAL dib) {
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
+    if (header == nullptr) return 0;
+    const LONG perMetre = header->biXPelsPerMeter;
+    GlobalUnlock(dib);
+    return static_cast<int>(std::lround(perMetre * 2.54 / 100));
+}
+
+}  // namespace
+
+QPrinter& COcrDwView::printer() {
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setPageSize(QPageSize(QPageSize::A4));
+    }
+    return *m_printer;
+}
+
+void COcrDwView::OnFilePrint() {
+    if (m_page.isNull()) return;
+    QPrintDialog dialog(&printer(), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    PrintPage(printer());
+}
+
+bool COcrDwView::PrintPage(QPrinter& target) {
+    if (m_page.isNull()) return false;
+    QPainter painter;
+    if (!painter.begin(&target)) return false;
+    const int dpiX = target.logicalDpiX();
+    const int dpiY = target.logicalDpiY();
+    // The printable area (HORZRES, VERTRES) and its offset on the paper.
+    const QRect printable = target.pageLayout().paintRectPixels(target.resolution());
+    const long long horzRes = printable.width();
+    const long long vertRes = printable.height();
+    const long long w = m_imageWidth;
+    const long long h = m_imageHeight;
+    const int dpi = m_dib != nullptr ? dibResolution(m_dib) : 0;
+    QRect placed;
+    // Without a resolution the real size is unknown: the page is fitted.
+    if (m_host.setting("PrintPictRealSize", 0) != 0 && dpi > 0) {
+        const int width = static_cast<int>(std::lround(static_cast<double>(w) / dpi * dpiX));
+        const int height = static_cast<int>(std::lround(static_cast<double>(h) / dpi * dpiY));
+        int x = 0;
+        int y = 0;
+        if (m_host.setting("PrintPictCenter", 0) != 0) {
+            x = static_cast<int>((horzRes - width) / 2);
+            y = static_cast<int>((vertRes - height) / 2);
+        } else {
+            x = static_cast<int>(std::lround(m_host.setting("PrintPictSpaceX", kDefaultMarginMm) / kMillimetresPerInch * dpiX)) -
+                printable.left();
+            y = static_cast<int>(std::lround(m_host.setting("PrintPictSpaceY", kDefaultMarginMm) / kMillimetresPerInch * dpiY)) -
+                printable.top();
+        }
+        placed = QRect(x, y, width, height);
+    } else if (horzRes < vertRes) {
+        placed = QRect(0, 0, static_cast<int>(horzRes), static_cast<int>(horzRes * h * dpiY / (w * dpiX)));
+    } else {
+        placed = QRect(0, 0, static_cast<int>(vertRes * w * dpiX / (h * dpiY)), static_cast<int>(vertRes));
+    }
+    painter.drawImage(placed, m_page.image());
+    printOverlay(painter, placed);
+    return painter.end();
+}
+
+}  // namespace varnel::picture

@@ -1,0 +1,290 @@
+// COcrDwView: the picture view. It shows the current page image reduced by
+// an integer divisor (1, 2, 3, 4, 5, 6, 8, 12 or 16) from a reduced copy made
+// once per page and reduction, scrolls it, and is the surface on which the
+// user draws and edits the recognition areas (CRecgArea). Zoom and move
+// tools, edge scrolling, middle-button auto-scroll and the wheel move the
+// page; the page prints at its real size or fitted to the paper.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+
+#include "ui/picture/page_image.h"
+#include "ui/picture/recg_area.h"
+#include "windef.h"  // for HGLOBAL, RECT
+
+class QPrinter;
+
+namespace varnel::picture {
+
+class AreaEngine;
+class CDrawEdit;
+class CPopupPropBar;
+class CTextOnDraw;
+class OverlayText;
+class PictureViewHost;
+struct PictureModes;
+
+// Working modes of the view.
+enum ViewMode : int { kModeAreas = 0, kModeImageEdit = 1 };
+
+// Pointer tools of the picture frame.
+enum PointerMode : int { kPointerNone = 0, kPointerMove = 518, kPointerZoom = 519 };
+
+// Commands the view handles itself.
+enum ViewCommand : int {
+    kCmdPreviousImage = 33558,
+    kCmdNextImage = 33559,
+    kCmdScrollLineLeft = 32894,
+    kCmdScrollLineRight = 32895,
+    kCmdScrollLineUp = 32896,
+    kCmdScrollLineDown = 32897,
+    kCmdDelete = 32785,
+    kCmdPrint = 57607,
+    kCmdZoomFirst = 32855,  // 1/1 .. 32863 1/16
+    kCmdZoomLast = 32863,
+};
+
+// Auto-scroll states.
+enum AutoScroll : int {
+    kAutoScrollOff = 0,
+    kAutoScrollPressed = 1,
+    kAutoScrollAnchored = 3,
+    kAutoScrollUp = 4,
+    kAutoScrollDown = 5,
+    kAutoScrollRight = 6,
+    kAutoScrollLeft = 7,
+};
+
+// The half of area that the synchronised display gives a window: side 1
+// the left (half 1) or right half at full height, any other side the top
+// (half 1) or bottom half at full width.
+RECT FrameHalfRect(const RECT& area, int side, int half);
+
+class COcrDwView : public QAbstractScrollArea, public AreaView {
+public:
+    COcrDwView(PictureViewHost& host, AreaEngine& engine, QWidget* parent = nullptr);
+    ~COcrDwView() override;
+
+    // The page image (a packed DIB the document owns) and its size; null
+    // clears the picture.
+    void SetImage(HGLOBAL dib, int width, int height);
+    // The page's area list; the view's areas take it over.
+    void SetFieldList(Fld* list);
+    CRecgArea& areas() { return m_areas; }
+    bool hasImage() const { return !m_page.isNull(); }
+    int imageWidth() const { return m_imageWidth; }
+    int imageHeight() const { return m_imageHeight; }
+
+    // Zoom.
+    static int GetZoomCommandId(int r);
+    static int ZoomCommandToReduction(int id);
+    int GetFitZoom() const;
+    void ChangeZoom(int r);
+    void SetReduction(int r);
+    void SetZoomAndScroll(int r, int x, int y);
+    void ZoomInAt(int x, int y);
+    void ZoomOutAt(int x, int y);
+    int reduction() const { return m_reduction; }
+    // The reduced copy painted at the current reduction (null at 1/1).
+    const QImage* displayImage() const;
+
+    // Scrolling: the origin in view pixels.
+    int scrollX() const { return m_scrollX; }
+    int scrollY() const { return m_scrollY; }
+    void ScrollClamped(int x, int y, const RECT* keepRect = nullptr);
+    void GetZoomAndOrigin(int& r, int& x, int& y) const;
+
+    // Tools and modes.
+    void SetPointerMode(int mode);
+    int pointerMode() const { return m_pointerMode; }
+    int autoScrollState() const { return m_autoScroll; }
+
+    // Area operations for the frame, the main window and automation.
+    void SetAreaDrawMode(int mode);
+    int SelectAreaByNumber(int n);
+    void SelectArea(Fld* area);
+    int SetActiveAreaNumber(int n);
+    void ClearAreaSelection();
+    void ResetAreas(int keepHistory);
+    int SetAreaAttribute(int kind, int value, const RECT* rect);
+    int SetSelectedAreaRect(const RECT& rect);
+    int AddAreaRect(const RECT& rect);
+    int DeleteSelectedAreas();
+    void BeginRenumberMode();
+    void EndRenumberMode();
+    void ToggleTableCellNumbers();
+    bool tableCellNumbersShown() const { return m_showTableCells != 0; }
+
+    // Layout history and immediate layout.
+    int UndoLayoutStep();
+    int RedoLayoutStep();
+    int ReorderAreas(int order);
+
+    // Synchronised display: marking (image pixels) and the picture frame
+    // placed in a half of the main window's area (side 1 left or right, else
+    // top or bottom; half 1 the first) and put back where it was.
+    void BeginSyncMarking(unsigned colour);
+    void MarkRect(const RECT& rect);
+    void EndSyncMarking();
+    void ArrangeFrameHalf(int side, int half);
+    void EndSyncDisplay();
+
+    // Printing: the print dialog, then the page; PrintPage draws on a
+    // printer the caller set up. False when there is no page to print.
+    void OnFilePrint();
+    bool PrintPage(QPrinter& printer);
+    QPrinter& printer();
+
+    // The picture window's area tool goes back to drawing areas whenever the
+    // areas change or their selection is cleared.
+    void setAreaToolEnded(std::function<void()> ended) { m_areaToolEnded = std::move(ended); }
+
+    // The popup property bar over the area the pointer rests on (null when
+    // none is open) and the area it shows; an attribute command that ran
+    // elsewhere shows in it.
+    CPopupPropBar* propBar() const;
+    int propBarArea() const { return m_propBarArea; }
+    void UpdatePropBarSelection(int id);
+    bool hoverTimerRunning() const { return m_hoverTimer.isActive(); }
+
+    // A command of the frame or the menus; true when the view took it.
+    bool OnCommand(int id);
+
+    // Image-edit mode and the text over the picture (picture_view_modes.cpp).
+    void SetEditMode(int mode);
+    int editMode() const;
+    CDrawEdit& editTool();
+    CTextOnDraw& overlay();
+    HGLOBAL pageDib() const { return m_dib; }
+    // The edit tool's tool code (and 272 to invert the selection).
+    void SelectEditTool(int code);
+    bool HasUndoImage() const;
+    // The edit selection in image pixels; empty outside image-edit mode.
+    RECT GetEditSelectionRect() const;
+    // The page takes an edited image (the host frees the old one); false
+    // when the page cannot take it.
+    bool ReplacePageImage(HGLOBAL dib);
+    void ShowTextOverlay(bool on, OverlayText* text);
+    bool isOverlayOn() const;
+    int LoadOverlayText();
+    void ReloadOverlayText();
+    void UpdateOverlayCaret();
+    bool ChooseOverlayFont();
+    // Page operations of the image-correction mode: reduce to black and
+    // white, crop to the edit selection, remove specks (size negative: the
+    // library chooses). 1 when the page changed.
+    int ConvertToBlackAndWhite();
+    int TrimToSelection();
+    int RemoveNoise(int size);
+    // A character of the main window's virtual keyboard: it ends
+    // auto-scroll, else it is typed into the text over the picture.
+    void OnVirtualKeyboardChar(char16_t character);
+
+    // AreaView.
+    PictureViewHost& host() override { return m_host; }
+    int runImmediateLayout(const FldAttr& record, Fld** list, const RECT& rect, int saveHistory) override;
+    void trackAreaHover(int x, int y) override;
+    void closePropBar() override;
+    void repaint() override;
+    void setAreaCursor(AreaCursor cursor) override;
+    int clientWidth() const override;
+    int clientHeight() const override;
+    QWidget* window() override { return this; }
+    void runContextMenu(QMenu& menu, int x, int y) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    // Input and painting of the image-edit mode and the overlay; true when
+    // they took the event (the areas then get nothing).
+    bool modePress(QPoint p);
+    bool modeMove(QMouseEvent* event);
+    bool modeRelease(QPoint p);
+    bool modeRightRelease(QPoint p);
+    bool modeKey(QKeyEvent* event);
+    bool modeKeyUp(QKeyEvent* event);
+    // Edge scrolling moves the page under a held button: the tool of the
+    // mode follows the pointer.
+    void followPointer(QPoint p);
+    bool paintModes(QPainter& painter);
+    void modesFollowReduction();
+    void modesFollowImage();
+    void printOverlay(QPainter& painter, const QRect& placed);
+    bool replacePageByOperation(HGLOBAL dib);
+
+    void rebuildDisplayImage();
+    void updateScrollRanges();
+    void readScrollOrigin();
+    void centreOn(int x, int y);
+    void zoomStep(int x, int y, bool in);
+    void lineScroll(Qt::Orientation orientation, int lines);
+    void paintTableCells(QPainter& painter);
+    void paintAnchor(QPainter& painter);
+    bool runScrollLoop(QPoint pointer);
+    void scrollStep();
+    void endAutoScroll();
+    void clearSelectionAfterLayout();
+    bool leavesImage(const RECT& rect) const;
+    void endAreaTool();
+    bool isActiveChild() const;
+    void hoverTick();
+    void openPropBar(int n);
+
+    PictureViewHost& m_host;
+    AreaEngine& m_engine;
+    HGLOBAL m_dib = nullptr;
+    PageImage m_page;                   // the page image, made once per page
+    std::map<int, QImage> m_reduced;    // reduced copies by reduction, made once each
+    int m_imageWidth = 1;
+    int m_imageHeight = 1;
+    int m_reduction = 1;
+    int m_scrollX = 0;
+    int m_scrollY = 0;
+    int m_pointerMode = kPointerNone;
+    int m_showTableCells = 0;
+    int m_wheelRest = 0;                // wheel delta below one notch, kept for the next turn
+    // Auto-scroll and edge scrolling.
+    int m_autoScroll = kAutoScrollOff;
+    QPoint m_anchor{-1, -1};
+    int m_autoScrollSpeed = 1;
+    int m_edgeFlags = 0;
+    QPoint m_scrollPointer;
+    QTimer m_scrollTimer;
+    QPoint m_lastMovePoint;
+    bool m_rightGuard = false;
+    // Synchronised display marking.
+    bool m_marking = false;
+    RECT m_marked{0, 0, 0, 0};
+    unsigned m_markColour = 0x007F7F;
+    RECT m_savedFrameRect{0, 0, 0, 0};  // the frame before the first arrangement
+    std::unique_ptr<QPrinter> m_printer;
+    std::function<void()> m_areaToolEnded;
+    // The popup property bar and the pointer's rest before it opens.
+    QPointer<CPopupPropBar> m_propBar;
+    int m_propBarArea = 0;
+    QTimer m_hoverTimer;
+    CRecgArea m_areas;
+    std::unique_ptr<PictureModes> m_modes;
+};
+
+}  // namespace varnel::picture

@@ -1,0 +1,109 @@
+// A picture view under test: a scripted main window, a recording layout
+// engine that keeps its area lists in plain memory, page images made in
+// memory, and mouse input sent the way the window system sends it.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QPoint>
+
+#include "ui/picture/area_engine.h"
+#include "fld.h"
+#include "ui/picture/picture_view.h"
+#include "ui/picture/picture_view_host.h"
+#include "windef.h"
+
+namespace varnel::picture::testing {
+
+class ScriptedHost : public PictureViewHost {
+public:
+    int busyMode() const override { return busy; }
+    void setBusyMode(int mode) override { busy = mode; }
+    bool isLayoutMode() const override { return layoutMode; }
+    int setting(const std::string& name, int fallback) const override {
+        const auto found = settings.find(name);
+        return found != settings.end() ? found->second : fallback;
+    }
+    void writeSetting(const std::string& name, int value) override { settings[name] = value; }
+    void postCommand(int id) override { posted.push_back(id); }
+    void storeCurrentLayout() override { ++layoutsStored; }
+    void showMessage(const std::string& text) override { messages.push_back(text); }
+    void moveTextCaretToImagePoint(int x, int y) override { caretPoints.emplace_back(x, y); }
+
+    int busy = 0;
+    bool layoutMode = false;
+    std::map<std::string, int> settings;
+    std::vector<int> posted;
+    std::vector<std::string> messages;
+    std::vector<QPoint> caretPoints;
+    int layoutsStored = 0;
+};
+
+// One call of the immediate layout.
+struct LayoutCall {
+    int areaType;
+    RECT rect;
+    int saveHistory;
+};
+
+class RecordingEngine : public AreaEngine {
+public:
+    ~RecordingEngine() override;
+    Fld* createArea(Fld** list) override;
+    void freeArea(Fld* area) override;
+    void freeAllAreas(Fld** list, int saveHistory) override;
+    void deleteLaidOut(int number) override { deleted.push_back(number); }
+    void exchangeLaidOut(int target, int moved) override { exchanged.emplace_back(target, moved); }
+    void copyAttribute(const FldAttr&, int number, int kind) override { copied.emplace_back(number, kind); }
+    bool cellAround(int, int, RECT&) override { return false; }
+    int immediateLayout(const FldAttr& attributes, Fld** list, const RECT& rect, int sortOrder, int saveHistory,
+                        int autoProcessFlag, int extractPhoto) override;
+    int undoLayout(Fld**) override { return 1; }
+    int redoLayout(Fld**) override { return 1; }
+    int reorderLayout(int, Fld**) override { return 0; }
+    bool historyAvailable(int) override { return false; }
+    void clearHistory() override { ++historyCleared; }
+    Fld* layoutFields() override { return nullptr; }
+    void separators(Fld** horizontal, Fld** vertical) override { *horizontal = *vertical = nullptr; }
+
+    int liveAreas = 0;  // areas and heads not yet freed
+    std::vector<int> deleted;
+    std::vector<std::pair<int, int>> exchanged;
+    std::vector<std::pair<int, int>> copied;
+    std::vector<LayoutCall> layouts;
+    std::vector<int> freedAll;  // saveHistory of each freeAllAreas
+    int historyCleared = 0;
+};
+
+// A 400 × 300 view over host and engine, shown and laid out. Bilevel pages
+// are stretched (the host's setting says so): no reduced copies are needed.
+std::unique_ptr<COcrDwView> makeShownView(ScriptedHost& host, RecordingEngine& engine);
+
+// A packed DIB in a movable block: 1 or 24 bits, white, at dpi; the caller frees it.
+HGLOBAL makeDib(int width, int height, int bitsPerPixel, int dpi);
+// Paints a black rectangle (inclusive) into a 24-bit or 1-bit DIB.
+void blackRect(HGLOBAL dib, int left, int top, int right, int bottom);
+
+// Mouse input on the view's viewport, as the window system sends it.
+void press(COcrDwView& view, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void move(COcrDwView& view, QPoint at, Qt::MouseButtons buttons = Qt::LeftButton,
+          Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void release(COcrDwView& view, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Press, a few moves and release.
+void drag(COcrDwView& view, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void wheel(COcrDwView& view, QPoint at, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+RECT rectOf(const Fld* area);
+std::string describe(const RECT& r);
+
+}  // namespace varnel::picture::testing
+
+// Rectangles compare field by field (found by argument lookup in the global namespace).
+inline bool operator==(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}

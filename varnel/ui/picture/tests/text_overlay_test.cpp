@@ -1,0 +1,282 @@
+// The recognised text over the picture: lines built from the text window's
+// records and rectangles, the text drawn where it was found at every
+// reduction with a scroll offset, and the caret moved by clicks, arrow keys
+// and typing that the text window carries out.
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QKeyEvent>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "tests/command_output.h"  // for runCommand
+#include "globalmem.h"
+#include "ui/picture/tests/picture_fixture.h"
+#include "ui/picture/text_on_draw.h"
+
+namespace varnel::picture::testing {
+namespace {
+
+// The text window's page, recorded.
+class RecordedText : public OverlayText {
+public:
+    std::span<const TextChar> records() const override { return recs; }
+    std::span<const TextRect> rects() const override { return boxes; }
+    int caret() const override { return caretIndex; }
+    void setCaret(int index) override { caretIndex = index; }
+    void typeChar(char16_t character) override { typed.push_back(character); }
+    void deleteAtCaret() override { ++deletes; }
+
+    // A single-byte character with its rectangle (inclusive edges).
+    void add(char c, TextRect box, std::uint8_t flags = 0) {
+        boxes.push_back(box);
+        TextChar r{};
+        r.codeByte = static_cast<std::uint8_t>(c);
+        r.rectIndex = static_cast<std::int16_t>(boxes.size() - 1);
+        r.markByte = flags;
+        recs.push_back(r);
+    }
+    void control(std::uint8_t code, std::uint8_t direction = 0) {
+        TextChar r{};
+        r.codeByte = code;
+        r.markByte = direction;
+        recs.push_back(r);
+    }
+
+    std::vector<TextChar> recs;
+    std::vector<TextRect> boxes{{0, 0, 0, 0}};  // entry 0 is never used
+    int caretIndex = 0;
+    std::vector<char16_t> typed;
+    int deletes = 0;
+};
+
+// Two horizontal lines and a vertical one:
+// A0 B1 C2 |3  D4 E5 |6  F7 G8 |9 (vertical)  end10
+RecordedText threeLines() {
+    RecordedText t;
+    t.add('A', {100, 200, 139, 239});
+    t.add('B', {150, 200, 189, 239});
+    t.add('C', {200, 200, 239, 239});
+    t.control(kTextLineBoundary);
+    t.add('D', {100, 300, 139, 339});
+    t.add('E', {150, 300, 189, 339});
+    t.control(kTextLineBoundary);
+    t.add('F', {600, 100, 639, 139});
+    t.add('G', {600, 150, 639, 189});
+    t.control(kTextLineBoundary, kLineVertical);
+    t.control(kTextEnd);
+    return t;
+}
+
+TEST(TextOverlayLines, LinesSpanThePointsWhereTheirCharactersStart) {
+    RecordedText text = threeLines();
+    CTextOnDraw overlay;
+    ASSERT_EQ(overlay.AttachPage(&text), 1);
+    const auto& lines = overlay.lines();
+    ASSERT_EQ(lines.size(), 4u) << "three lines and what follows the last boundary";
+    EXPECT_EQ(lines[0].box, (RECT{100, 200, 200, 239}));
+    EXPECT_EQ(lines[0].pitch, 50);
+    EXPECT_EQ(lines[0].charCount, 3);
+    EXPECT_EQ(lines[0].direction, kLineHorizontal);
+    EXPECT_EQ(lines[2].direction, kLineVertical);
+    EXPECT_EQ(lines[2].box, (RECT{600, 100, 639, 150}));
+    EXPECT_EQ(lines[3].charCount, 0);
+    EXPECT_EQ(CTextOnDraw::charPosition(lines[0], 1), QPoint(150, 200));
+    EXPECT_EQ(CTextOnDraw::charPosition(lines[2], 1), QPoint(600, 150));
+    EXPECT_EQ(overlay.ReleasePage(), 1);
+    EXPECT_EQ(overlay.ReleasePage(), 0) << "nothing attached any more";
+}
+
+TEST(TextOverlayLines, CommaAheadOfAnAreaTabsAndLineFeedsTakeNoPlace) {
+    RecordedText text;
+    text.control(kTextAreaEnd);
+    text.add(',', {0, 0, 5, 5});
+    text.control(kTextTab);
+    text.add('X', {10, 10, 19, 19});
+    text.control(kTextLineFeed);
+    text.add(',', {30, 10, 35, 19});  // after a character: a real comma
+    text.control(kTextLineBoundary);
+    CTextOnDraw overlay;
+    overlay.AttachPage(&text);
+    ASSERT_FALSE(overlay.lines().empty());
+    EXPECT_EQ(overlay.lines()[0].chars, (std::vector<int>{3, 5}));
+    EXPECT_EQ(overlay.lines()[0].box.left, 10);
+}
+
+TEST(TextOverlayKeys, ArrowsFollowTheWritingDirectionOfTheLine) {
+    struct Row {
+        const char* name;
+        int caret;
+        int key;
+        int expected;
+    };
+    const Row rows[] = {
+        {"Right: the next character", 0, Qt::Key_Right, 1},
+        {"Right: over the line boundary", 2, Qt::Key_Right, 4},
+        {"Left at the start of the text stays", 0, Qt::Key_Left, 0},
+        {"Down: the same offset on the next line", 1, Qt::Key_Down, 5},
+        {"Down: the offset clamped to a shorter line", 2, Qt::Key_Down, 5},
+        {"Up from the first line stays", 1, Qt::Key_Up, 1},
+        {"vertical Down: the next character", 7, Qt::Key_Down, 8},
+        {"vertical Right: the line before (to the right)", 7, Qt::Key_Right, 4},
+        {"vertical Left from the last line stays", 7, Qt::Key_Left, 7},
+        {"vertical Down past the last character: the end record", 8, Qt::Key_Down, 10},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordedText text = threeLines();
+        text.caretIndex = row.caret;
+        CTextOnDraw overlay;
+        overlay.AttachPage(&text);
+        overlay.MoveCaretToChar(row.caret, false);
+        EXPECT_TRUE(overlay.OnKeyDown(row.key));
+        EXPECT_EQ(text.caretIndex, row.expected);
+    }
+}
+
+TEST(TextOverlayKeys, BackspaceRemovesOnlyCharactersAndTypingGoesToTheText) {
+    RecordedText text = threeLines();
+    CTextOnDraw overlay;
+    overlay.AttachPage(&text);
+    text.caretIndex = 4;  // right after a line boundary
+    overlay.OnChar(8);
+    EXPECT_TRUE(text.typed.empty());
+    text.caretIndex = 1;
+    overlay.OnChar(8);
+    overlay.OnChar(u'x');
+    EXPECT_EQ(text.typed, (std::vector<char16_t>{8, u'x'}));
+    EXPECT_TRUE(overlay.OnKeyDown(Qt::Key_Delete));
+    EXPECT_EQ(text.deletes, 1);
+    EXPECT_FALSE(overlay.OnKeyDown(Qt::Key_F5)) << "other keys are not the overlay's";
+}
+
+class OverlayViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view = makeShownView(host, engine);
+        dib = makeDib(16000, 12000, 1, 300);
+        view->SetImage(dib, 16000, 12000);
+        // Without the focus there is no caret: only the text is blue.
+        view->clearFocus();
+    }
+    void TearDown() override {
+        view.reset();
+        GlobalFree(dib);
+    }
+    // The bounding box of the pixels of one colour in the view.
+    QRect pixelsOf(bool red) {
+        const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QRect box;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb p = shot.pixel(x, y);
+                const bool blue = qBlue(p) > 150 && qRed(p) < 100 && qGreen(p) < 100;
+                const bool isRed = qRed(p) > 150 && qBlue(p) < 100 && qGreen(p) < 100;
+                if (red ? isRed : blue) box |= QRect(x, y, 1, 1);
+            }
+        }
+        return box;
+    }
+
+    ScriptedHost host;
+    RecordingEngine engine;
+    std::unique_ptr<COcrDwView> view;
+    HGLOBAL dib = nullptr;
+};
+
+TEST_F(OverlayViewTest, TextIsDrawnBelowItsLineAtEveryReductionWithAScrollOffset) {
+    RecordedText text;
+    text.add('H', {3200, 2400, 3263, 2463});
+    text.control(kTextLineBoundary);
+    PictureTextFont large;
+    large.size = -64;  // 128 pixels at 1/1, still 8 at 1/16
+    view->overlay().SetFont(large);
+    view->ShowTextOverlay(true, &text);
+    ASSERT_EQ(view->LoadOverlayText(), 1);
+    for (int r : {1, 2, 3, 4, 5, 6, 8, 12, 16}) {
+        SCOPED_TRACE("reduction " + std::to_string(r));
+        view->ChangeZoom(r);
+        view->ScrollClamped(3200 / r - 120, 2463 / r - 100);
+        QApplication::processEvents();
+        const QFont font = view->overlay().drawFont();
+        EXPECT_EQ(font.pixelSize(), 64 * 2 / r) << "the settings' height is for 1/2 of the page";
+        // Where the glyph lands: the line's left, below its bottom, on the baseline.
+        const QFontMetrics metrics(font);
+        const QRect glyph = metrics.boundingRect(QChar('H'));
+        const QPoint origin(3200 / r - view->scrollX(), 2463 / r - view->scrollY() + metrics.ascent());
+        const QRect want = glyph.translated(origin);
+        const QRect got = pixelsOf(false);
+        ASSERT_FALSE(got.isEmpty());
+        EXPECT_NEAR(got.left(), want.left(), 2);
+        EXPECT_NEAR(got.top(), want.top(), 2);
+        EXPECT_TRUE(pixelsOf(true).isEmpty());
+    }
+}
+
+TEST_F(OverlayViewTest, DoubtfulCharactersAreRedAndTheAreasAreNotDrawnOverTheText) {
+    view->AddAreaRect({10, 10, 300, 300});
+    RecordedText text;
+    text.add('H', {100, 100, 163, 163}, 1);
+    text.control(kTextLineBoundary);
+    view->ShowTextOverlay(true, &text);
+    view->LoadOverlayText();
+    QApplication::processEvents();
+    EXPECT_FALSE(pixelsOf(true).isEmpty());
+    EXPECT_TRUE(pixelsOf(false).isEmpty());
+    view->ShowTextOverlay(false, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(pixelsOf(true).isEmpty()) << "off: the text goes";
+    EXPECT_FALSE(view->overlay().isAttached());
+}
+
+TEST_F(OverlayViewTest, ClicksAndKeysOnThePictureMoveTheTextCaret) {
+    RecordedText text = threeLines();
+    view->ShowTextOverlay(true, &text);
+    view->LoadOverlayText();
+    view->setFocus();
+    // Image x 160 lies past the middle of A's and B's starts: B; below the line.
+    press(*view, {160, 245});
+    release(*view, {160, 245});
+    EXPECT_EQ(text.caretIndex, 1);
+    EXPECT_TRUE(view->areas().GetFieldCount() == 0) << "a click on the text draws no area";
+    EXPECT_TRUE(host.caretPoints.empty());
+    press(*view, {390, 290});
+    release(*view, {390, 290});
+    EXPECT_EQ(text.caretIndex, 1) << "no text there: the caret stays";
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &right);
+    EXPECT_EQ(text.caretIndex, 2);
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
+    QApplication::sendEvent(view.get(), &typed);
+    EXPECT_EQ(text.typed, (std::vector<char16_t>{u'q'}));
+}
+
+// The printed page carries the text over the picture; pdftotext reads it back.
+TEST_F(OverlayViewTest, PrintedPageCarriesTheTextOverThePicture) {
+    RecordedText text;
+    const char word[] = "OVERLAY";
+    for (int i = 0; word[i] != '\0'; ++i) text.add(word[i], {1000 + 22 * i, 2000, 1020 + 22 * i, 2030});
+    text.control(kTextLineBoundary);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto printedText = [&](const std::string& name) {
+        const std::string pdf = folder.path().toStdString() + "/" + name + ".pdf";
+        QPrinter& printer = view->printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        EXPECT_TRUE(view->PrintPage(printer));
+        std::string out = varnel::testing::runCommand("pdftotext '" + pdf + "' -");
+        std::erase(out, ' ');
+        return out;
+    };
+    EXPECT_EQ(printedText("plain").find(word), std::string::npos);
+    view->ShowTextOverlay(true, &text);
+    view->LoadOverlayText();
+    const std::string printed = printedText("overlay");
+    EXPECT_NE(printed.find(word), std::string::npos) << printed;
+}
+
+}  // namespace
+}  // namespace varnel::picture::testing

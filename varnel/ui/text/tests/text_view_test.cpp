@@ -1,0 +1,905 @@
+// The text view as a user meets it: a recognised page of two text areas, a
+// table cell and a ruby line, typed into, deleted from, pasted into and
+// undone with the keyboard, saved back to its page text file and read again.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMainWindow>
+#include <QToolBar>
+#include <QMimeData>
+#include <QWindow>
+#include <QScrollBar>
+#include <QTest>
+#include <tuple>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "output/tests/save_fixture.h"  // for SavedPagesTest, ResultBuilder
+#include "base/save_formats.h"  // for kKindText
+#include "codepage.h"  // for win::sjisToUtf8
+#include "commandactions.h"
+#include "ui/text/text_frame.h"
+#include "ui/text/text_handover.h"
+#include "document/text_records.h"
+#include "ui/text/text_view.h"
+
+namespace varnel::text {
+namespace {
+
+using namespace varnel::writers::testing;
+
+class RecordingHost : public TextFrameHost {
+public:
+    void showWarning(unsigned id) override { warnings.push_back(id); }
+    int busyMode() const override { return busy; }
+    TextColors colors() const override { return palette; }
+    void showTextCaretInPicture() override { ++caretShownInPicture; }
+    CloseAnswer askSaveResult(const std::string& question) override {
+        questions.push_back(question);
+        return answer;
+    }
+    bool saveResultAs() override { return ++saves, saveSucceeds; }
+    void setTextColorMode(int mode) override { palette.mode = mode; }
+    void hideTextWindow() override { ++hidden; }
+    void showPageNumber(int current, int count) override { pageNumber = {current, count}; }
+
+    std::vector<unsigned> warnings;
+    std::vector<std::string> questions;
+    int busy = 0;
+    TextColors palette;
+    int caretShownInPicture = 0;
+    CloseAnswer answer = CloseAnswer::kNo;
+    int saves = 0;
+    bool saveSucceeds = true;
+    int hidden = 0;
+    std::pair<int, int> pageNumber{-1, -1};
+    std::string currentPageImageName() const override { return "/pages/fixture.png"; }
+    DisplayFont displayFont() const override { return font; }
+    DisplayFont font;
+
+    // The multilingual library's side, as the engine mode leaves it.
+    int engineMode() const override { return engine; }
+    bool multilingualLoaded() const override { return loaded; }
+    bool multilingualFont(DisplayFont& out) override {
+        if (libraryFont.face.empty()) return false;
+        out = libraryFont;
+        return true;
+    }
+    void setMultilingualFont(const DisplayFont& given) override { fontsGiven.push_back(given); }
+    bool openVirtualKeyboard() override { return ++keyboards, true; }
+    // The font dialog: started from font, answered with chosen (none: Cancel).
+    bool chooseFont(DisplayFont& start) override {
+        dialogStarts.push_back(start);
+        if (!chosen) return false;
+        start = *chosen;
+        return true;
+    }
+    int engine = 0;
+    bool loaded = false;
+    DisplayFont libraryFont;
+    std::vector<DisplayFont> fontsGiven;
+    int keyboards = 0;
+    std::vector<DisplayFont> dialogStarts;
+    std::optional<DisplayFont> chosen;
+};
+
+// Line marks show as "|", area ends as "#", the end record as nothing.
+std::string shown(const std::vector<TextChar>& records) {
+    std::u16string wide;
+    for (const TextChar& r : records) {
+        if (isControlCode(r, kTextLineBoundary)) wide += u'|';
+        else if (isControlCode(r, kTextAreaEnd)) wide += u'#';
+        else if (isControlCode(r, kTextLineFeed)) wide += u'\n';
+        else if (!isControlCode(r, kTextEnd)) {
+            std::u16string one;
+            const TextChar single[1] = {r};
+            document::ConvertTextRecordsToWide(single, 0, 0, one, 128, false, false);
+            wide += one;
+        }
+    }
+    return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size())).toStdString();
+}
+
+// The fixture page's text, as shown.
+constexpr char kPageText[] = "ab cd\n|にほん\n|日本\n|#x\n|#ef\n|#";
+
+class TextViewTest : public SavedPagesTest {
+public:
+    TextViewTest() {
+        Fld* list = fields.list();
+        fields.add(list, 'd', 100, 100, 900, 300);
+        Fld& table = fields.add(list, 'f', 100, 400, 900, 500);
+        fields.cell(table, 1, 1, 100, 400, 800, 100);
+        fields.add(list, 'd', 100, 600, 900, 700);
+        ResultBuilder r;
+        const auto line = [&r](const char* utf8, int top, std::int32_t boundaryColor = 0) {
+            r.line(utf8, 120, top, 30);
+            r.records.back().letterColor = boundaryColor;
+            r.records.insert(r.records.end() - 1, TextChar{0, kTextLineFeed, 0, 0, 0, 0, 0, 0, 0, 0});
+        };
+        line("ab cd", 110);
+        line("にほん", 150, kRubyLineBoundaryColor);
+        line("日本", 180);
+        r.areaEnd(1);
+        line("x", 430);
+        r.areaEnd(2, 1, 1);
+        line("ef", 630);
+        r.areaEnd(3);
+        pageId = addPageWithResult("fixture.png", r, list);
+        textView = std::make_unique<COcrTxView>(doc, textPages, host);
+        textView->resize(400, 300);
+        textView->show();
+        textView->setFocus();
+        QApplication::processEvents();
+    }
+
+    std::string text() const { return shown(textView->engine().records()); }
+    const EditState& state() const { return textView->engine().state(); }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(textView.get(), k, m); }
+    // Places the caret before record index.
+    void caretAt(int index) { textView->engine().setCaret(index); }
+    int indexOf(const std::string& utf8) const {
+        const std::string all = text();
+        const auto at = all.find(utf8);
+        // Records up to the byte offset: one per UTF-8 character.
+        return static_cast<int>(QString::fromStdString(all.substr(0, at)).size());
+    }
+
+    int pageId = 0;
+    RecordingHost host;
+    std::unique_ptr<COcrTxView> textView;
+};
+
+TEST_F(TextViewTest, ShowsThePageWithItsMarks) {
+    EXPECT_EQ(text(), kPageText);
+    EXPECT_GT(textView->engine().lineCount(), 5);
+    EXPECT_EQ(textView->engine().records().back().codeByte, kTextEnd);
+}
+
+
+// Narrows the view so that "ab c" no longer fits on a line: "ab cd" wraps
+// after its space.
+void wrapFirstLine(COcrTxView& view) {
+    const int clientWidth = view.engine().widthOf(0, 4) + kWrapMarginPixels;
+    view.resize(view.width() + clientWidth - view.viewport()->width(), view.height());
+    QApplication::processEvents();
+    ASSERT_EQ(view.viewport()->width(), clientWidth);
+}
+
+TEST_F(TextViewTest, WrapsAtTheLastSpaceBeforeTheOverflowingWord) {
+    wrapFirstLine(*textView);
+    EXPECT_EQ(textView->engine().lineStart(1), 3);  // "ab " | "cd\n"
+}
+
+TEST_F(TextViewTest, EndStopsBeforeTheLastCharacterOfAWrappedLine) {
+    wrapFirstLine(*textView);
+    caretAt(0);
+    key(Qt::Key_End);
+    EXPECT_EQ(state().caret, 2);  // before the space that ends "ab "
+    EXPECT_EQ(state().caretLine, 0);
+    caretAt(3);
+    key(Qt::Key_End);
+    EXPECT_EQ(state().caret, 5);  // before the line feed of "cd\n"
+}
+
+TEST_F(TextViewTest, TheCaretNeverStandsBeforeAMark) {
+    const auto& records = textView->engine().records();
+    caretAt(0);
+    std::vector<int> visited;
+    for (int step = 0; step < textView->engine().recordCount(); ++step) {
+        key(Qt::Key_Right);
+        visited.push_back(state().caret);
+    }
+    for (int step = 0; step < textView->engine().recordCount(); ++step) {
+        key(Qt::Key_Left);
+        visited.push_back(state().caret);
+    }
+    for (int line = 0; line < textView->engine().lineCount(); ++line) {
+        for (const int x : {-5, 0, 1, 3000}) visited.push_back(textView->engine().charIndexFromPoint(x, line));
+        key(Qt::Key_Down);
+        visited.push_back(state().caret);
+    }
+    for (const int index : visited) EXPECT_FALSE(isMark(records[static_cast<std::size_t>(index)])) << index;
+    EXPECT_EQ(visited[textView->engine().recordCount() - 1], textView->engine().recordCount() - 1);
+}
+
+TEST_F(TextViewTest, ClickAndDragSelect) {
+    const int lineHeight = state().lineHeight;
+    const int xAfterB = textView->engine().widthOf(0, 2);
+    QTest::mousePress(textView->viewport(), Qt::LeftButton, {}, QPoint(1, lineHeight / 2));
+    QTest::mouseMove(textView->viewport(), QPoint(xAfterB, lineHeight / 2));
+    QTest::mouseRelease(textView->viewport(), Qt::LeftButton, {}, QPoint(xAfterB, lineHeight / 2));
+    EXPECT_EQ(state().selStart, 0);
+    EXPECT_EQ(state().selEnd, 2);
+    EXPECT_EQ(textView->GetSelectionText(), "ab");
+}
+
+TEST_F(TextViewTest, MiddleClickPansUntilTheNextClick) {
+    QTest::mousePress(textView->viewport(), Qt::MiddleButton, {}, QPoint(50, 50));
+    QTest::mouseRelease(textView->viewport(), Qt::MiddleButton, {}, QPoint(50, 50));
+    EXPECT_EQ(textView->panState(), kPanNeutral);
+    QTest::mouseMove(textView->viewport(), QPoint(50, 46));  // 4 up: neutral
+    EXPECT_EQ(textView->panState(), kPanNeutral);
+    QTest::mouseMove(textView->viewport(), QPoint(50, 45));  // 5 up
+    EXPECT_EQ(textView->panState(), kPanUp);
+    QTest::mouseClick(textView->viewport(), Qt::MiddleButton, {}, QPoint(50, 45));
+    EXPECT_EQ(textView->panState(), kPanOff);
+}
+
+TEST_F(TextViewTest, PanStepsGrowWithTheDistanceFromTheOrigin) {
+    QTest::mouseClick(textView->viewport(), Qt::MiddleButton, {}, QPoint(50, 50));
+    QTest::mouseMove(textView->viewport(), QPoint(100, 50));  // 50 right
+    EXPECT_EQ(textView->panState(), kPanRight);
+    EXPECT_EQ(textView->panStep(), 5);
+    QTest::mouseMove(textView->viewport(), QPoint(50, 100));  // 50 down
+    EXPECT_EQ(textView->panState(), kPanDown);
+    EXPECT_EQ(textView->panStep(), 10);
+    QTest::keyClick(textView.get(), Qt::Key_Shift);  // a key up ends panning
+    EXPECT_EQ(textView->panState(), kPanOff);
+}
+
+TEST_F(TextViewTest, HoldingTheMouseBelowTheWindowExtendsTheSelection) {
+    textView->resize(400, state().lineHeight * 3 + 4);
+    QApplication::processEvents();
+    ASSERT_GT(state().maxTopLine, 1);
+    QTest::mousePress(textView->viewport(), Qt::LeftButton, {}, QPoint(1, 2));
+    QTest::mouseMove(textView->viewport(), QPoint(20, textView->viewport()->height() + 20));
+    QTest::qWait(500);  // two steps of the selection
+    QTest::mouseRelease(textView->viewport(), Qt::LeftButton, {}, QPoint(20, textView->viewport()->height() + 20));
+    EXPECT_GE(state().topLine, 1);
+    EXPECT_GE(textView->engine().lineOf(state().selEnd), 2);
+    EXPECT_EQ(state().selStart, 0);
+}
+
+TEST_F(TextViewTest, WheelScrollsOneLinePerMessage) {
+    textView->resize(400, state().lineHeight * 3 + 4);
+    QApplication::processEvents();
+    ASSERT_GT(state().maxTopLine, 1);
+    QWheelEvent wheel(QPointF(10, 10), textView->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, -360),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(textView->viewport(), &wheel);
+    EXPECT_EQ(state().topLine, 1);
+}
+
+TEST_F(TextViewTest, SavedPageReadsBackWithItsEditAndState) {
+    caretAt(1);
+    QTest::keyClicks(textView.get(), "Q");
+    textView->engine().select(2, 4, 2);
+    ASSERT_EQ(textView->SavePageText(), 1);
+    std::vector<TextChar> before = textView->engine().records();
+    TextPageHeader headerBefore = doc.header();
+
+    std::string path;
+    ASSERT_TRUE(textPages.GetTextFilePath(path, 1));
+    int status = 0;
+    const std::string fields =
+        run("python3 " + std::string(getenv("VARNEL_SOURCE_DIR")) +
+                "/varnel/document/tests/stored_forms_reader.py text " + path,
+            status);
+    ASSERT_EQ(status, 0) << fields;
+    EXPECT_NE(fields.find("records=" + std::to_string(before.size()) + "\n"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("page_id=" + std::to_string(pageId) + "\n"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("caret=2\nselection=2,4\nmodified=1\n"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("text=0061:1 0051:0 0062:2"), std::string::npos) << fields;
+
+    // Another view over the same store reads the same page back.
+    textView.reset();
+    NullView other;
+    doc.AttachView(&other);
+    document::TextPageHeader header{};
+    std::vector<TextChar> records;
+    std::vector<TextRect> rects;
+    ASSERT_EQ(textPages.LoadTextPageForView(header, records, 1, rects, nullptr), 1);
+    ASSERT_EQ(records.size(), before.size());
+    const auto fieldsOf = [](const TextChar& r) {
+        return std::make_tuple(r.leadByte, r.codeByte, r.rectIndex, r.userByte, r.markByte, r.areaNo, r.typeface,
+                               r.letterColor, r.charClass, r.charSize);
+    };
+    for (std::size_t i = 0; i < records.size(); ++i) EXPECT_EQ(fieldsOf(records[i]), fieldsOf(before[i])) << i;
+    document::Bytes a, b;
+    document::ByteWriter writeA(a), writeB(b);
+    writeTextPageHeader(writeA, headerBefore);
+    writeTextPageHeader(writeB, header);
+    EXPECT_EQ(a, b);
+}
+
+TEST_F(TextViewTest, ACorrectedWordReachesTheSavedTextFile) {
+    textView->engine().select(3, 5, 3);  // "cd"
+    QTest::keyClicks(textView.get(), "XY");
+    SavedPagesTest::host.chosenPath = out("page.txt");
+    SavedPagesTest::host.chosenKind = document::kKindText;
+    ASSERT_NE(doc.SaveResultAs("", "save"), 0);
+    int status = 0;
+    const std::string saved = run("iconv -f CP932 -t UTF-8 " + out("page.txt"), status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NE(saved.find("ab XY"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("cd"), std::string::npos) << saved;
+}
+
+TEST_F(TextViewTest, APageWithoutAFontTakesTheSettingsFontAndKeepsIt) {
+    host.font = {"IPAゴシック", 10, 128, 700, false};
+    doc.editableHeader().fonts[0].face[0] = '\0';
+    textView->ResetDisplay();
+    const TextPageHeader& h = doc.header();
+    EXPECT_EQ(win::sjisToUtf8(h.fonts[0].face), "IPAゴシック");
+    EXPECT_EQ(h.pointSize, 10);
+    EXPECT_EQ(h.fonts[0].weight, 700);
+    EXPECT_TRUE(textView->viewport()->font().bold());
+    // A page that has a font keeps it.
+    host.font.face = "Other";
+    textView->ResetDisplay();
+    EXPECT_EQ(win::sjisToUtf8(doc.header().fonts[0].face), "IPAゴシック");
+}
+
+TEST_F(TextViewTest, ANewResultIsShownFromItsStart) {
+    textView->engine().select(3, 9, 3);
+    ResultBuilder r;
+    r.line("second page", 100, 100, 30);
+    r.areaEnd(1);
+    Fld* list = fields.list();
+    fields.add(list, 'd', 100, 100, 900, 200);
+    addPageWithResult("second.png", r, list);
+    EXPECT_EQ(text(), "second page|#");
+    EXPECT_EQ(state().caret, 0);
+    EXPECT_EQ(state().selStart, state().selEnd);
+    EXPECT_EQ(state().topLine, 0);
+}
+
+TEST_F(TextViewTest, LoadPageOutsideTheStoreChangesNothing) {
+    caretAt(3);
+    EXPECT_EQ(textView->LoadPage(0), 1);
+    EXPECT_EQ(textView->LoadPage(2), 1);
+    EXPECT_EQ(state().caret, 3);
+    EXPECT_EQ(text(), kPageText);
+}
+
+TEST_F(TextViewTest, RtfOfOneCharacterAndALineBreak) {
+    textView->engine().select(indexOf("x"), indexOf("x") + 2, indexOf("x"));  // "x" and its line feed
+    const std::string path = out("selection.rtf");
+    ASSERT_EQ(textView->WriteSelectionAsRtf(path), 0);
+    const std::string expected =
+        "{\\rtf1\\ansi\\deff0 {\\fonttbl{\\f0\\froman\\fcharset128 \\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9"
+        "{\\*\\falt \\'96\\'be\\'92\\'a9};}{\\f1\\froman\\fcharset0 Times New Roman;}{\\f2\\froman\\fcharset0 "
+        "Arial;}}\n\\sectd\\sbkpage\\cols1\\colsx1\\pard{\\f0\\fs21 \\'78\\par \\par}\\sect}\n";
+    EXPECT_EQ(readText(path), expected);
+    int status = 0;
+    const std::string printed = run("unrtf --text " + path + " 2>/dev/null", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(printed.find("\nx\n"), std::string::npos) << printed;
+}
+
+TEST_F(TextViewTest, HandOverFilesWithoutASelectionAreNotWritten) {
+    caretAt(0);
+    EXPECT_EQ(textView->WriteSelectionAsRtf(out("none.rtf")), -1);
+    EXPECT_EQ(textView->WriteSelectionAsHtml(out("none.html")), 0);
+    EXPECT_EQ(textView->WriteSelectionAsText(out("none.txt"), true, true), 0);
+    EXPECT_FALSE(std::filesystem::exists(out("none.rtf")));
+}
+
+TEST(HandOver, TextAndHtmlForms) {
+    struct Row {
+        const char* name;
+        bool join, hyphen;
+        const char* expected;
+    } rows[] = {
+        {"kept as it is", false, false, "co-\r\nop, a\r\nb"},
+        {"hyphen and comma joined", false, true, "co-op, a\r\nb"},
+        {"every line joined", true, false, "co-op, ab"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(textHandOver("co-\r\nop, a\r\nb", row.join, row.hyphen), row.expected);
+    }
+    EXPECT_EQ(htmlHandOver("a\r\n"), "<HTML><BODY><PRE>\r\na\r\n</PRE></BODY></HTML>\r\n");
+}
+
+TEST_F(TextViewTest, CaretAndPageImageFollowEachOther) {
+    textView->SetSyncDisplay();
+    // "日" of the third line lies in the box (120, 180)-(148, 210).
+    ASSERT_EQ(textView->MoveCaretToImagePoint(130, 190), 1);
+    EXPECT_EQ(state().caret, indexOf("日本"));
+    EXPECT_GE(host.caretShownInPicture, 1);
+    TextRect box{};
+    ASSERT_EQ(textView->GetCaretCharRect(box), 0);
+    EXPECT_EQ(box.left, 120);
+    EXPECT_EQ(box.top, 180);
+    EXPECT_EQ(textView->MoveCaretToImagePoint(5, 5), 0);  // no character there
+    caretAt(indexOf("x") + 1);  // the line feed after "x" has no box
+    EXPECT_EQ(textView->GetCaretCharRect(box), kCaretHasNoBox);
+}
+
+TEST_F(TextViewTest, ComposedTextIsShownButEntersThePageOnlyWhenCommitted) {
+    caretAt(0);
+    const QImage before = textView->viewport()->grab().toImage();
+    QInputMethodEvent composing(QStringLiteral("かん"), {});
+    QApplication::sendEvent(textView.get(), &composing);
+    EXPECT_EQ(text(), kPageText);
+    EXPECT_NE(textView->viewport()->grab().toImage(), before);
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("漢"));
+    QApplication::sendEvent(textView.get(), &committed);
+    EXPECT_EQ(text(), std::string("漢") + kPageText);
+    EXPECT_EQ(textView->GetUndoKind(), kUndoTyping);
+}
+
+TEST_F(TextViewTest, TheViewKeepsItsEditingKeysFromTheWindowsShortcuts) {
+    QAction shortcut(textView.get());
+    int stolen = 0;
+    QObject::connect(&shortcut, &QAction::triggered, [&stolen] { ++stolen; });
+    shortcut.setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(QKeySequence::Copy), QKeySequence(Qt::Key_A)});
+    shortcut.setShortcutContext(Qt::ApplicationShortcut);
+    textView->window()->addAction(&shortcut);
+    caretAt(0);
+    key(Qt::Key_Delete);
+    key(Qt::Key_A);
+    EXPECT_EQ(stolen, 0);
+    EXPECT_EQ(text().substr(0, 3), "ab ");  // "a" deleted, "a" typed
+    // Other keys still reach the window's shortcuts.
+    shortcut.setShortcut(QKeySequence(Qt::Key_F9));
+    key(Qt::Key_F9);
+    EXPECT_EQ(stolen, 1);
+}
+
+TEST_F(TextViewTest, AClickBelowTheTextPutsTheCaretAtItsEnd) {
+    QTest::mouseClick(textView->viewport(), Qt::LeftButton, {}, QPoint(5, textView->viewport()->height() - 2));
+    EXPECT_EQ(state().caret, textView->engine().recordCount() - 1);
+}
+
+TEST_F(TextViewTest, BusyModesBlockTheMouse) {
+    host.busy = 4;
+    QTest::mouseClick(textView->viewport(), Qt::LeftButton, {}, QPoint(1, state().lineHeight * 2 + 2));
+    EXPECT_EQ(state().caret, 0);
+}
+
+
+// Drags text over the view and drops it at a client point, through the
+// window as the platform delivers drags; whether the drop was taken.
+bool dropText(COcrTxView& view, const QString& text, QPoint at) {
+    QMimeData data;
+    data.setText(text);
+    QWindow* window = view.window()->windowHandle();
+    const QPoint point = view.viewport()->mapTo(view.window(), at);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(point, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QDragMoveEvent move(point, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &move);
+    QDropEvent drop(QPointF(point), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(TextViewTest, DroppedTextIsInsertedWhereItFalls) {
+    const QPoint afterA(textView->engine().widthOf(0, 1), state().lineHeight / 2);
+    ASSERT_TRUE(dropText(*textView, QStringLiteral("XY"), afterA));
+    EXPECT_EQ(text().substr(0, 5), "aXYb ");
+    EXPECT_EQ(textView->GetUndoKind(), kUndoPaste);
+    textView->Undo();
+    EXPECT_EQ(text(), kPageText);
+
+    struct Row {
+        const char* name;
+        int characters;
+        std::vector<unsigned> warnings;
+    } rows[] = {
+        {"too long for a drop", 20002, {kMsgClipboardTooLarge}},
+        {"empty", 0, {kMsgClipboardTooLarge}},
+        {"past the page's capacity", kMaxRecordsAfterInsert - textView->engine().recordCount() + 1, {kMsgCannotInsert}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        host.warnings.clear();
+        EXPECT_FALSE(dropText(*textView, QString(row.characters, QChar(u'q')), afterA));
+        EXPECT_EQ(host.warnings, row.warnings);
+        EXPECT_EQ(text(), kPageText);
+    }
+}
+
+TEST_F(TextViewTest, LetterColoursAreDrawnInTheirColour) {
+    // "x" of the table cell recognised in pure red.
+    doc.editableRecords()[static_cast<std::size_t>(indexOf("x"))].letterColor = 0x0000FF;
+    const auto redPixels = [this] {
+        const QImage image = textView->viewport()->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) red += image.pixel(x, y) == qRgb(255, 0, 0);
+        return red;
+    };
+    host.palette.mode = kColorDefault;
+    EXPECT_EQ(redPixels(), 0);
+    host.palette.mode = kColorLetterColour;
+    EXPECT_GT(redPixels(), 0);
+
+    // A tab is drawn as its arrow in the tab colour whatever the mode.
+    host.palette.mode = kColorDefault;
+    host.palette.classColors[kTabColorIndex] = 2;  // red in the 16-colour table
+    caretAt(0);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(text().substr(0, 2), "\ta");
+    EXPECT_GT(redPixels(), 0);
+}
+
+// The text window in a main frame's area, as the program shows it.
+class TextWindowTest : public TextViewTest {
+public:
+    TextWindowTest() {
+        textView.reset();
+        EXPECT_TRUE(mainFrame.LoadFrame(0));
+        child = new CChildFrameText(doc, textPages, host);
+        EXPECT_TRUE(child->Create("テキスト", &mainFrame));
+        mainFrame.MDIActivate(child);
+        mainFrame.mainWindow()->show();
+        QApplication::processEvents();
+    }
+    ~TextWindowTest() override {
+        if (child->GetSafeHwnd() != nullptr) child->DestroyWindow();
+    }
+    COcrTxView& view() { return *child->view(); }
+    TextFramePanel& panel() { return *child->panel(); }
+    // The toolbar button of a command.
+    QAction* button(int id) {
+        for (QAction* action : panel().textBar()->actions())
+            if (commandIdOf(action) == static_cast<UINT>(id)) return action;
+        return nullptr;
+    }
+
+    CMDIFrameWnd mainFrame;
+    CChildFrameText* child = nullptr;
+};
+
+TEST_F(TextWindowTest, ClosingDiscardsThePageAfterAskingAndKeepsTheWindow) {
+    view().engine().setCaret(0);
+    QTest::keyClicks(&view(), "z");
+    ASSERT_TRUE(doc.IsModified());
+
+    // The close box of the window in the area.
+    host.answer = CloseAnswer::kCancel;
+    child->childWindow()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(textPages.GetTextPageCount(), 1);
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(host.questions[0], "fixture の認識結果を保存しますか？");
+
+    host.answer = CloseAnswer::kNo;
+    child->childWindow()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(textPages.GetTextPageCount(), 0);
+    EXPECT_EQ(host.hidden, 1);
+    EXPECT_EQ(host.pageNumber, std::make_pair(0, 0));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(view().engine().recordCount(), 1);  // the end record alone
+    EXPECT_NE(child->GetSafeHwnd(), nullptr);
+}
+
+TEST_F(TextWindowTest, CommandsFromTheMainFrameFollowTheirUpdateState) {
+    struct Recorder : CCmdUI {
+        using CCmdUI::CCmdUI;
+        void Enable(BOOL on) override { enabled = on; }
+        void SetCheck(int check) override { checked = check; }
+        BOOL enabled = -1;
+        int checked = -1;
+    };
+    const auto update = [this](int id) {
+        Recorder ui(static_cast<UINT>(id), nullptr);
+        EXPECT_TRUE(mainFrame.OnCmdMsg(static_cast<UINT>(id), CN_UPDATE_COMMAND_UI, &ui, nullptr));
+        return ui;
+    };
+    view().engine().setCaret(0);
+    EXPECT_FALSE(update(kCmdCopy).enabled);
+    EXPECT_FALSE(update(kCmdUndo).enabled);
+    view().engine().select(0, 2, 0);
+    EXPECT_TRUE(update(kCmdCut).enabled);
+    ASSERT_TRUE(mainFrame.OnCmdMsg(kCmdCut, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "ab");
+    EXPECT_TRUE(update(kCmdUndo).enabled);
+    ASSERT_TRUE(mainFrame.OnCmdMsg(kCmdUndo, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(shown(view().engine().records()), kPageText);
+
+    ASSERT_TRUE(mainFrame.OnCmdMsg(kCmdColorDefault + int{kColorCharKind}, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(host.palette.mode, kColorCharKind);
+    EXPECT_EQ(update(kCmdColorDefault + int{kColorCharKind}).checked, 1);
+    EXPECT_EQ(update(kCmdColorDefault).checked, 0);
+    host.busy = 4;
+    EXPECT_FALSE(update(kCmdColorDefault).enabled);
+}
+
+TEST_F(TextWindowTest, ToolbarButtonsFollowOnIdleAndUnderTheBusyMode) {
+    QAction* colours = button(kCmdColorMenu);
+    QAction* search = button(32934);
+    ASSERT_NE(colours, nullptr);
+    ASSERT_NE(search, nullptr);
+    updateIdleCommands();
+    EXPECT_TRUE(colours->isEnabled());
+    EXPECT_FALSE(search->isEnabled());  // web search is not built
+    beginCommandsBusy();
+    EXPECT_FALSE(colours->isEnabled());
+    endCommandsBusy();
+    EXPECT_TRUE(colours->isEnabled());
+}
+
+// The font button and the virtual keyboard button, as the engine modes
+// leave them: the keyboard button comes with the first multilingual mode
+// and stays.
+TEST_F(TextWindowTest, FontAndKeyboardButtonsFollowTheEngineMode) {
+    struct Row {
+        const char* name;
+        int engine;
+        bool loaded;
+        bool keyboard;
+        bool multilingualFont;
+    } const rows[] = {
+        {"Japanese", 0, false, false, false},
+        {"European with the library's font", 1, true, true, true},
+        {"European without the library's font entry", 1, false, true, false},
+        {"Asian", 2, true, true, true},
+        {"back to Japanese keeps the keyboard button", 0, true, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        host.engine = row.engine;
+        host.loaded = row.loaded;
+        panel().SetToolBarForEngine(row.engine);
+        EXPECT_EQ(button(kCmdVirtualKeyboard)->isVisible(), row.keyboard);
+        EXPECT_EQ(button(kCmdMultilingualFont)->isVisible(), row.multilingualFont);
+        EXPECT_EQ(button(kCmdDisplayFont)->isVisible(), !row.multilingualFont);
+    }
+}
+
+TEST_F(TextWindowTest, FontCommandsSetThePagesDisplayFont) {
+    const DisplayFont before = view().TextFont();
+    // Japanese mode: the display font, started from the page's own.
+    host.chosen = DisplayFont{"DejaVu Serif", 20, 0, 700, true};
+    ASSERT_TRUE(mainFrame.OnCmdMsg(kCmdDisplayFont, CN_COMMAND, nullptr, nullptr));
+    ASSERT_EQ(host.dialogStarts.size(), 1u);
+    EXPECT_EQ(host.dialogStarts[0].face, before.face);
+    DisplayFont now = view().TextFont();
+    EXPECT_EQ(now.face, "DejaVu Serif");
+    EXPECT_EQ(now.pointSize, 20);
+    EXPECT_EQ(now.weight, 700);
+    EXPECT_TRUE(now.italic);
+    EXPECT_EQ(doc.header().font1Height, -20 * 96 / 72);
+    EXPECT_EQ(view().viewport()->font().family().toStdString(), "DejaVu Serif");
+
+    // European mode: the same button gives the result font of the library,
+    // started from the library's font at the page's size; Cancel keeps all.
+    host.engine = 1;
+    host.libraryFont = DisplayFont{"Century", 9, 0, 400, false};
+    host.chosen.reset();
+    ASSERT_TRUE(mainFrame.OnCmdMsg(kCmdDisplayFont, CN_COMMAND, nullptr, nullptr));
+    ASSERT_EQ(host.dialogStarts.size(), 2u);
+    EXPECT_EQ(host.dialogStarts[1].face, "Century");
+    EXPECT_EQ(host.dialogStarts[1].pointSize, 20);
+    EXPECT_EQ(view().TextFont().face, "DejaVu Serif");
+}
+
+TEST_F(TextWindowTest, KeyboardButtonHandsTheTextFontToTheLibrary) {
+    host.engine = 1;
+    host.loaded = true;
+    panel().SetToolBarForEngine(1);
+    // A Shift-JIS page has no use for the keyboard's European letters.
+    view().SetTextFont(DisplayFont{"DejaVu Sans", 12, 128, 400, false});
+    updateIdleCommands();
+    EXPECT_FALSE(button(kCmdVirtualKeyboard)->isEnabled());
+    view().SetTextFont(DisplayFont{"DejaVu Sans", 12, 0, 400, false});
+    updateIdleCommands();
+    EXPECT_TRUE(button(kCmdVirtualKeyboard)->isEnabled());
+    button(kCmdVirtualKeyboard)->trigger();
+    EXPECT_EQ(host.keyboards, 1);
+    ASSERT_EQ(host.fontsGiven.size(), 1u);
+    EXPECT_EQ(host.fontsGiven[0].face, "DejaVu Sans");
+    EXPECT_EQ(host.fontsGiven[0].charset, 0);
+    // Not in the Asian mode, nor while busy.
+    host.engine = 2;
+    updateIdleCommands();
+    EXPECT_FALSE(button(kCmdVirtualKeyboard)->isEnabled());
+}
+
+// The program opens the text window while it recognises, that is busy: the
+// buttons it had then come back as their update handlers say.
+TEST_F(TextViewTest, AWindowOpenedWhileBusyShowsItsButtonsRightAfterwards) {
+    textView.reset();
+    CMDIFrameWnd mainFrame;
+    ASSERT_TRUE(mainFrame.LoadFrame(0));
+    beginCommandsBusy();
+    auto* child = new CChildFrameText(doc, textPages, host);
+    ASSERT_TRUE(child->Create("テキスト", &mainFrame));
+    mainFrame.mainWindow()->show();
+    QApplication::processEvents();
+    endCommandsBusy();
+    updateIdleCommands();
+    for (QAction* action : child->panel()->textBar()->actions()) {
+        const int id = static_cast<int>(commandIdOf(action));
+        // Buttons of another engine mode are not on the bar.
+        if (id == 0 || !action->isVisible()) continue;
+        SCOPED_TRACE(id);
+        EXPECT_EQ(action->isEnabled(), child->panel()->HandlesCommand(id));
+    }
+    child->DestroyWindow();
+}
+
+// The editing acceptance cases: keys and commands in, text and caret out.
+struct EditCase {
+    const char* name;  // a test name
+    std::function<void(TextViewTest&)> steps;
+    std::string expected;
+    std::vector<unsigned> warnings;
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
+const EditCase kEditCases[] = {
+    // Typing two characters is one undo step
+    {"TypingThenUndoRemovesBoth",
+     [](TextViewTest& t) {
+         t.caretAt(1);
+         QTest::keyClicks(t.textView.get(), "zy");
+         EXPECT_EQ(t.text().substr(0, 4), "azyb");
+         t.textView->Undo();
+     },
+     kPageText, {}},
+    // Redo types them again
+    {"RedoTypesAgain",
+     [](TextViewTest& t) {
+         t.caretAt(1);
+         QTest::keyClicks(t.textView.get(), "zy");
+         t.textView->Undo();
+         t.textView->Undo();
+     },
+     "azyb cd\n|にほん\n|日本\n|#x\n|#ef\n|#", {}},
+    // Three deletes are undone by one undo
+    {"ThreeDeletesOneUndo",
+     [](TextViewTest& t) {
+         t.caretAt(0);
+         t.key(Qt::Key_Delete), t.key(Qt::Key_Delete), t.key(Qt::Key_Delete);
+         EXPECT_EQ(t.text().substr(0, 2), "cd");
+         t.key(Qt::Key_Z, Qt::ControlModifier);
+     },
+     kPageText, {}},
+    // A caret move between deletes makes the last run the undo step
+    {"CaretMoveSplitsDeleteRuns",
+     [](TextViewTest& t) {
+         t.caretAt(0);
+         t.key(Qt::Key_Delete);
+         t.key(Qt::Key_Right);
+         t.key(Qt::Key_Delete), t.key(Qt::Key_Delete);
+         t.textView->Undo();
+     },
+     "b cd\n|にほん\n|日本\n|#x\n|#ef\n|#", {}},
+    // Delete on a mixed selection keeps the marks in order, caret after them
+    {"MixedDeleteKeepsMarks",
+     [](TextViewTest& t) {
+         const int start = t.indexOf("日本") + 1;
+         const int end = t.indexOf("ef") + 1;
+         t.textView->engine().select(start, end, start);
+         t.key(Qt::Key_Delete);
+         EXPECT_EQ(t.state().caret, start + 4);  // | # | #
+     },
+     "ab cd\n|にほん\n|日|#|#f\n|#", {}},
+    // The mixed delete is undone whole
+    {"MixedDeleteUndone",
+     [](TextViewTest& t) {
+         const int start = t.indexOf("日本") + 1;
+         t.textView->engine().select(start, t.indexOf("ef") + 1, start);
+         t.key(Qt::Key_Delete);
+         t.textView->Undo();
+     },
+     kPageText, {}},
+    // Delete on marks only changes nothing
+    {"DeleteOnMarksOnly",
+     [](TextViewTest& t) {
+         const int areaEnd = t.indexOf("#x");
+         t.textView->engine().select(areaEnd - 1, areaEnd + 1, areaEnd - 1);  // | #
+         t.key(Qt::Key_Delete);
+     },
+     kPageText, {}},
+    // Backspace after a line mark deletes the character before it
+    {"BackspaceOverLineMark",
+     [](TextViewTest& t) {
+         t.caretAt(t.indexOf("にほん"));
+         t.key(Qt::Key_Backspace);
+     },
+     "ab cd|にほん\n|日本\n|#x\n|#ef\n|#", {}},
+    // Cutting marks only does nothing
+    {"CutMarksOnly",
+     [](TextViewTest& t) {
+         const int areaEnd = t.indexOf("#x");
+         t.textView->engine().select(areaEnd - 1, areaEnd + 1, areaEnd - 1);
+         t.textView->Cut();
+     },
+     kPageText, {}},
+    // Cut and paste move text, paste is one undo step
+    {"CutThenPasteUndone",
+     [](TextViewTest& t) {
+         t.textView->engine().select(0, 2, 0);
+         t.key(Qt::Key_X, Qt::ControlModifier);
+         t.caretAt(t.indexOf("x"));
+         t.key(Qt::Key_V, Qt::ControlModifier);
+         EXPECT_EQ(t.text(), " cd\n|にほん\n|日本\n|#abx\n|#ef\n|#");
+         t.textView->Undo();
+     },
+     " cd\n|にほん\n|日本\n|#x\n|#ef\n|#", {}},
+    // A paste of 20,002 characters is refused
+    {"PasteTooLong",
+     [](TextViewTest& t) {
+         QApplication::clipboard()->setText(QString(20002, QChar(u'q')));
+         t.caretAt(0);
+         t.textView->Paste();
+     },
+     kPageText, {kMsgClipboardTooLarge}},
+    // An empty clipboard text is refused
+    {"PasteEmpty",
+     [](TextViewTest& t) {
+         QApplication::clipboard()->setText(QString());
+         t.textView->Paste();
+     },
+     kPageText, {kMsgClipboardTooLarge}},
+    // A paste that passes the page's capacity is refused
+    {"PastePastCapacity",
+     [](TextViewTest& t) {
+         const int room = kMaxRecordsAfterInsert - t.textView->engine().recordCount();
+         QApplication::clipboard()->setText(QString(room + 1, QChar(u'q')));
+         t.caretAt(0);
+         t.textView->Paste();
+     },
+     kPageText, {kMsgCannotInsert}},
+    // A paste that just fits is taken
+    {"PasteJustFits",
+     [](TextViewTest& t) {
+         const int room = kMaxRecordsAfterInsert - t.textView->engine().recordCount();
+         QApplication::clipboard()->setText(QString(room, QChar(u'q')));
+         t.caretAt(t.textView->engine().recordCount() - 1);
+         t.textView->Paste();
+         EXPECT_EQ(t.textView->engine().recordCount(), kMaxRecordsAfterInsert);
+         t.textView->Undo();
+     },
+     kPageText, {}},
+    // Japanese text from the input method
+    {"InputMethodResult",
+     [](TextViewTest& t) {
+         t.caretAt(0);
+         QInputMethodEvent event;
+         event.setCommitString(QString::fromUtf8("漢字"));
+         QApplication::sendEvent(t.textView.get(), &event);
+         EXPECT_EQ(t.textView->engine().records()[0].charSize, 10);
+         EXPECT_EQ(t.textView->engine().records()[0].rectIndex, 0);
+     },
+     std::string("漢字") + kPageText, {}},
+    // Japanese copied from the page pastes back with the same codes
+    {"CopyPasteKeepsJapanese",
+     [](TextViewTest& t) {
+         const int start = t.indexOf("にほん");
+         t.textView->engine().select(start, start + 3, start);
+         t.key(Qt::Key_C, Qt::ControlModifier);
+         EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "にほん");
+         t.caretAt(0);
+         t.key(Qt::Key_V, Qt::ControlModifier);
+     },
+     std::string("にほん") + kPageText, {}},
+    // Enter types a line feed
+    {"EnterTypesLineFeed",
+     [](TextViewTest& t) {
+         t.caretAt(2);
+         t.key(Qt::Key_Return);
+     },
+     "ab\n cd\n|にほん\n|日本\n|#x\n|#ef\n|#", {}},
+};
+
+class EditCases : public TextViewTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(EditCases, GiveTheirText) {
+    const EditCase& c = GetParam();
+    c.steps(*this);
+    EXPECT_EQ(text(), c.expected);
+    EXPECT_EQ(host.warnings, c.warnings);
+    const auto& records = textView->engine().records();
+    EXPECT_FALSE(isMark(records[state().caret])) << "caret before a mark at " << state().caret;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EditCases, ::testing::ValuesIn(kEditCases),
+                         [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace varnel::text

@@ -1,0 +1,369 @@
+#include "ui/text/text_frame.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "commandaction.h"   // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
+#include "commandactions.h"  // for updateMenuCommands
+#include "document/text_document.h"    // for COcrTxDoc
+#include "document/text_page_store.h"  // for CTextPage
+#include "ui/text/text_view.h"        // for COcrTxView
+
+namespace varnel::text {
+
+namespace {
+
+constexpr int kAsianEngineMode = 2;
+constexpr char kCandidateCaption[] = "候補文字";
+// Candidate buttons 33957 to 33966; they stay disabled until candidates
+// for the caret's character can be recognised.
+constexpr int kFirstCandidateButton = 33957;
+constexpr int kCandidateButtons = 10;
+constexpr char kEmptyCandidate[] = "　";
+
+struct ToolButton {
+    int command;  // 0: separator
+    const char* tip;
+    const char* icon;  // freedesktop icon name
+    bool built;
+};
+
+// The text toolbar in its order; the ones not built stay disabled.
+constexpr ToolButton kTextButtons[] = {
+    {33941, "縮尺設定", "zoom-fit-best", false},
+    {33942, "縮小拡大", "zoom-in", false},
+    {0, nullptr, nullptr, false},
+    {33548, "解析辞書設定", "accessories-dictionary", false},
+    {32812, "全文解析", "edit-find", false},
+    {0, nullptr, nullptr, false},
+    {32934, "Web検索", "web-browser", false},
+    {32935, "キーワードWeb検索", "system-search", false},
+    {0, nullptr, nullptr, false},
+    {kCmdColorMenu, "テキスト表示色の選択", "preferences-desktop-theme", true},
+    {0, nullptr, nullptr, false},
+    {kCmdSyncSideBySide, "左右シンクロ", "view-dual", true},
+    {kCmdSyncAboveBelow, "上下シンクロ", "view-paged", true},
+    {0, nullptr, nullptr, false},
+    {kCmdTextOnPicture, "テキストを画像ウィンドウに表示", "insert-text", true},
+    {32940, "全画面表示でテキストを画像ウィンドウに表示", "view-fullscreen", true},
+    {0, nullptr, nullptr, false},
+    {kCmdVirtualKeyboard, "仮想キーボード表示", "input-keyboard", true},
+    // One of the two font buttons shows, by the engine mode.
+    {kCmdMultilingualFont, "表示フォント設定", "preferences-desktop-font", true},
+    {kCmdDisplayFont, "表示フォント設定", "preferences-desktop-font", true},
+    {0, nullptr, nullptr, false},
+    {32906, "置換リストで一括置換", "edit-find-replace", false},
+    {32930, "置換リストに追加", "list-add", false},
+};
+
+constexpr const char* kColorModeTexts[] = {"デフォルト(&D)", "文字種別(&K)", "解析結果(&A)", "認識画像(&P)",
+                                           "リジェクト(&R)..."};
+// The toolbar's drop-down lists the first four modes.
+constexpr int kColorMenuEntries = 4;
+
+bool isColorCommand(int id) { return id >= kCmdColorDefault && id <= kCmdColorReject; }
+
+}  // namespace
+
+TextFramePanel::TextFramePanel(document::COcrTxDoc& doc, document::CTextPage& textPages, TextFrameHost& host,
+                               CWnd& owner, QWidget* parent)
+    : QWidget(parent), m_doc(doc), m_textPages(textPages), m_host(host) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildTextBar(owner);
+    buildCandidateBar(owner);
+    m_view = new COcrTxView(doc, textPages, host, this);
+    layout->addWidget(m_textBar);
+    layout->addWidget(m_candidateBar);
+    layout->addWidget(m_view, 1);
+    // The candidate bar serves the Japanese engines only.
+    m_candidateBar->setVisible(host.engineMode() == 0);
+    barAction(kCmdVirtualKeyboard)->setVisible(false);
+    SetToolBarForEngine(host.engineMode());
+    setWindowTitle(QString::fromUtf8("テキスト"));
+}
+
+TextFramePanel::~TextFramePanel() = default;
+
+// The bars' buttons are command actions of the owner window: they send it
+// their command, and their update handlers run on idle and under the busy
+// mode like every other command of the program.
+void TextFramePanel::buildTextBar(CWnd& owner) {
+    m_textBar = new QToolBar(this);
+    m_textBar->setObjectName(QStringLiteral("TextToolBar"));
+    m_textBar->setIconSize(QSize(20, 20));
+    for (const ToolButton& b : kTextButtons) {
+        if (b.command == 0) {
+            m_textBar->addSeparator();
+            continue;
+        }
+        const QString tip = QString::fromUtf8(b.tip);
+        QAction* action = AfxCreateCommandAction(m_textBar, b.command, tip, &owner);
+        action->setIcon(QIcon::fromTheme(QString::fromLatin1(b.icon)));
+        action->setToolTip(tip);
+        action->setEnabled(false);
+        m_textBar->addAction(action);
+        AfxUpdateCommandOnIdle(action);
+        if (b.command != kCmdColorMenu) continue;
+        auto* menu = new QMenu(this);
+        for (int i = 0; i < kColorMenuEntries; ++i) {
+            QAction* entry =
+                AfxCreateCommandAction(menu, kCmdColorDefault + i, QString::fromUtf8(kColorModeTexts[i]), &owner);
+            entry->setCheckable(true);
+            menu->addAction(entry);
+        }
+        const HWND window = owner.m_hWnd;
+        connect(menu, &QMenu::aboutToShow, menu, [menu, window] { updateMenuCommands(menu, window); });
+        action->setMenu(menu);
+        if (auto* button = qobject_cast<QToolButton*>(m_textBar->widgetForAction(action)))
+            button->setPopupMode(QToolButton::InstantPopup);
+    }
+}
+
+void TextFramePanel::buildCandidateBar(CWnd& owner) {
+    m_candidateBar = new QToolBar(QString::fromUtf8(kCandidateCaption), this);
+    m_candidateBar->setObjectName(QStringLiteral("KouhoToolBar"));
+    m_candidateBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (int i = 0; i < kCandidateButtons; ++i) {
+        m_candidateBar->addSeparator();
+        QAction* action =
+            AfxCreateCommandAction(m_candidateBar, kFirstCandidateButton + i, QString::fromUtf8(kEmptyCandidate), &owner);
+        action->setEnabled(false);
+        AfxUpdateCommandOnIdle(action);
+        m_candidateBar->addAction(action);
+    }
+}
+
+QAction* TextFramePanel::barAction(int id) const {
+    for (QAction* action : m_textBar->actions())
+        if (action->data().toInt() == id) return action;
+    return nullptr;
+}
+
+void TextFramePanel::SetToolBarForEngine(int engineMode) {
+    const bool multilingual = engineMode != 0;
+    if (multilingual) barAction(kCmdVirtualKeyboard)->setVisible(true);
+    const bool libraryFont = multilingual && m_host.multilingualLoaded();
+    barAction(kCmdMultilingualFont)->setVisible(libraryFont);
+    barAction(kCmdDisplayFont)->setVisible(!libraryFont);
+}
+
+void TextFramePanel::openVirtualKeyboard() {
+    // The keyboard writes in the font of the text it types into.
+    DisplayFont font = m_view->TextFont();
+    if (font.face.empty()) font = m_host.displayFont();
+    m_host.setMultilingualFont(font);
+    m_host.openVirtualKeyboard();
+}
+
+void TextFramePanel::chooseDisplayFont() {
+    if (m_host.engineMode() != 0) return chooseMultilingualFont();
+    DisplayFont font = m_view->TextFont();
+    if (!m_host.chooseFont(font) || font.pointSize < 1) return;
+    m_view->SetTextFont(font);
+    m_view->setFocus();
+}
+
+void TextFramePanel::chooseMultilingualFont() {
+    if (m_host.engineMode() == 0) return chooseDisplayFont();
+    // The dialog starts from the library's result font, at the page's size.
+    DisplayFont font = m_view->TextFont();
+    const int pointSize = font.pointSize;
+    if (m_host.multilingualFont(font)) font.pointSize = pointSize;
+    if (!m_host.chooseFont(font)) return;
+    m_view->SetTextFont(font);
+}
+
+bool TextFramePanel::HasButton(int id) const {
+    if (id >= kFirstCandidateButton && id < kFirstCandidateButton + kCandidateButtons) return true;
+    for (const ToolButton& b : kTextButtons)
+        if (b.command == id) return true;
+    return false;
+}
+
+bool TextFramePanel::HandlesCommand(int id) const {
+    switch (id) {
+    case kCmdUndo:
+    case kCmdCut:
+    case kCmdCopy:
+    case kCmdCopyAsian:
+    case kCmdPaste:
+    case kCmdDelete:
+    case kCmdSaveTextAs:
+    case kCmdColorMenu:
+    case kCmdSyncSideBySide:
+    case kCmdSyncAboveBelow:
+    case kCmdTextOnPicture:
+    case kCmdVirtualKeyboard:
+    case kCmdMultilingualFont:
+    case kCmdDisplayFont: return true;
+    default: return isColorCommand(id);
+    }
+}
+
+bool TextFramePanel::OnCommand(int id) {
+    COcrTxView& view = *m_view;
+    switch (id) {
+    case kCmdUndo: view.Undo(); break;
+    case kCmdCut: view.Cut(); break;
+    case kCmdCopy:
+    case kCmdCopyAsian: view.CopyToClipboard(); break;
+    case kCmdPaste: view.Paste(); break;
+    case kCmdDelete: view.DeleteKey(); break;
+    case kCmdSaveTextAs: SaveTextAs(); break;
+    case kCmdColorMenu: break;  // the drop-down menu does the work
+    case kCmdSyncSideBySide:
+    case kCmdSyncAboveBelow:
+        view.SetSyncDisplay();
+        m_host.tileForSyncDisplay(id == kCmdSyncSideBySide ? 1 : 2);
+        view.SyncPictureToCaret();
+        break;
+    case kCmdTextOnPicture: view.SetTextOnPicture(m_host.showTextOnPicture(!view.IsTextOnPicture())); break;
+    case kCmdVirtualKeyboard: openVirtualKeyboard(); break;
+    case kCmdMultilingualFont: chooseMultilingualFont(); break;
+    case kCmdDisplayFont: chooseDisplayFont(); break;
+    default:
+        if (!HandlesCommand(id)) return false;
+        m_host.setTextColorMode(id - kCmdColorDefault);
+        view.viewport()->update();
+        break;
+    }
+    return true;
+}
+
+CommandState TextFramePanel::OnUpdateCommand(int id) const {
+    CommandState state;
+    if (m_host.busyMode() != 0) return state;
+    const bool visible = isVisible();
+    const COcrTxView& view = *m_view;
+    const int engine = m_host.engineMode();
+    switch (id) {
+    case kCmdDelete: state.enabled = visible; break;
+    case kCmdCopy:
+    case kCmdCut: state.enabled = visible && view.HasSelection(); break;
+    case kCmdCopyAsian: state.enabled = visible && view.HasSelection() && engine == kAsianEngineMode; break;
+    case kCmdPaste: {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        state.enabled = visible && data != nullptr && data->hasText();
+        break;
+    }
+    case kCmdUndo: state.enabled = visible && view.GetUndoKind() != 0; break;
+    case kCmdSaveTextAs: state.enabled = m_textPages.GetTextPageCount() > 0; break;
+    case kCmdColorMenu:
+    case kCmdSyncSideBySide:
+    case kCmdSyncAboveBelow:
+    case kCmdMultilingualFont:
+    case kCmdDisplayFont: state.enabled = visible; break;
+    case kCmdTextOnPicture:
+        // Switching off is always possible; on only where the picture allows it.
+        state.enabled = visible && m_host.busyMode() == 0 && (view.IsTextOnPicture() || m_host.canShowTextOnPicture());
+        state.checked = view.IsTextOnPicture();
+        break;
+    // The keyboard's keys are the single-byte letters of European code
+    // pages: not for the Asian mode nor a Shift-JIS page.
+    case kCmdVirtualKeyboard: state.enabled = visible && engine != kAsianEngineMode && view.TextFont().charset != 128; break;
+    default:
+        if (!isColorCommand(id)) break;
+        state.enabled = visible && (engine != kAsianEngineMode || id == kCmdColorDefault);
+        state.checked = engine == kAsianEngineMode ? id == kCmdColorDefault
+                                                   : id - kCmdColorDefault == m_host.colors().mode;
+        break;
+    }
+    return state;
+}
+
+void TextFramePanel::SaveTextAs() { m_host.saveResultAs(); }
+
+void TextFramePanel::CloseFrame() {
+    if (m_host.busyMode() != 0) return;
+    if (m_doc.IsModified()) {
+        std::string name = m_host.currentPageImageName();
+        name = name.empty() ? windowTitle().toStdString() : std::filesystem::path(name).stem().string();
+        switch (m_host.askSaveResult(name + " の認識結果を保存しますか？")) {
+        case CloseAnswer::kCancel: return;
+        case CloseAnswer::kYes:
+            m_view->SavePageText();
+            if (!m_host.saveResultAs()) return;
+            break;
+        case CloseAnswer::kNo: break;
+        }
+    }
+    const int remaining = m_textPages.DeleteCurrentTextPage();
+    if (remaining > 0) {
+        const int page = m_host.textPageOfCurrentPicture();
+        if (page > 0) {
+            m_view->LoadPage(page);
+            m_host.showPageNumber(page, remaining);
+        } else {
+            m_host.hideTextWindow();
+            m_host.showPageNumber(0, remaining);
+        }
+    } else {
+        m_doc.SetModifiedFlag(false);
+        m_doc.OnNewDocument();
+        m_host.hideTextWindow();
+        m_host.showPageNumber(0, 0);
+    }
+}
+
+CChildFrameText::CChildFrameText(document::COcrTxDoc& doc, document::CTextPage& textPages, TextFrameHost& host)
+    : m_doc(doc), m_textPages(textPages), m_host(host) {}
+
+BEGIN_MESSAGE_MAP(CChildFrameText, CMDIChildWnd)
+    ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+BOOL CChildFrameText::Create(LPCTSTR title, CMDIFrameWnd* frame) {
+    if (!CMDIChildWnd::Create(title, frame)) return FALSE;
+    m_panel = new TextFramePanel(m_doc, m_textPages, m_host, *this, childWindow());
+    childWindow()->setCentralWidget(m_panel);
+    return TRUE;
+}
+
+COcrTxView* CChildFrameText::view() const { return m_panel ? &m_panel->view() : nullptr; }
+
+BOOL CChildFrameText::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (m_panel && pHandlerInfo == nullptr) {
+        // The bars' buttons whose work is not built are answered too: disabled.
+        const int id = static_cast<int>(nID);
+        // The full-screen display is the main window's: this window's button
+        // asks it, and the main window's own routing passes through here.
+        constexpr int kCmdFullScreen = 32940;
+        if (id == kCmdFullScreen) {
+            static bool askingMainWindow = false;
+            if (askingMainWindow) return CMDIChildWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+            askingMainWindow = true;
+            const BOOL handled = GetMDIFrame() != nullptr && GetMDIFrame()->OnCmdMsg(nID, nCode, pExtra, nullptr);
+            askingMainWindow = false;
+            if (handled) return TRUE;
+        }
+        if (nCode == CN_UPDATE_COMMAND_UI && (m_panel->HandlesCommand(id) || m_panel->HasButton(id))) {
+            auto* ui = static_cast<CCmdUI*>(pExtra);
+            const CommandState state = m_panel->OnUpdateCommand(id);
+            ui->Enable(state.enabled);
+            ui->SetCheck(state.checked ? 1 : 0);
+            return TRUE;
+        }
+        if (nCode == CN_COMMAND && m_panel->OnCommand(id)) return TRUE;
+    }
+    return CMDIChildWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CChildFrameText::OnClose() { CloseFrame(); }
+void CChildFrameText::CloseFrame() {
+    if (m_panel) m_panel->CloseFrame();
+}
+void CChildFrameText::SaveTextAs() {
+    if (m_panel) m_panel->SaveTextAs();
+}
+
+}  // namespace varnel::text

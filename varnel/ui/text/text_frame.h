@@ -1,0 +1,166 @@
+// TextFramePanel: the text window. It holds the text toolbar (22 buttons,
+// the ones whose work is not built yet shown disabled), the candidate bar
+// and the text view; it routes the text window's commands (edit commands,
+// text-colour modes, synchronised display, the text on the picture) with
+// their update state, and decides what closing the window does: the shown
+// page's result is discarded after the user was offered to save it, and the
+// window is hidden, never destroyed. CChildFrameText is the window in the
+// main frame's multiple-document area that shows the panel and takes the
+// text window's commands from the main frame's routing.
+#pragma once
+
+#include <QWidget>
+#include <string>
+
+#include "mdiframe.h"        // for CMDIChildWnd, the base of CChildFrameText
+#include "ui/text/text_view_host.h"  // for TextViewHost
+
+class QAction;
+class QToolBar;
+
+namespace varnel::document {
+class COcrTxDoc;
+class CTextPage;
+}  // namespace varnel::document
+
+namespace varnel::text {
+
+class COcrTxView;
+
+// Command ids of the text window.
+enum TextCommand : int {
+    kCmdUndo = 32781,
+    kCmdCut = 32782,
+    kCmdCopy = 32783,
+    kCmdPaste = 32784,
+    kCmdDelete = 32785,
+    kCmdCopyAsian = 32789,
+    kCmdSaveTextAs = 1299,
+    kCmdColorMenu = 331,
+    kCmdColorDefault = 3030,  // to 3034: the text-colour modes
+    kCmdColorReject = 3034,
+    kCmdSyncSideBySide = 32871,
+    kCmdSyncAboveBelow = 32870,
+    kCmdTextOnPicture = 32869,
+    kCmdVirtualKeyboard = 3013,
+    kCmdMultilingualFont = 3014,
+    kCmdDisplayFont = 3015,
+};
+
+// What an update handler says of a command.
+struct CommandState {
+    bool enabled = false;
+    bool checked = false;
+};
+
+enum class CloseAnswer { kYes, kNo, kCancel };
+
+// What the text window asks of the main window beyond the view's needs.
+class TextFrameHost : public TextViewHost {
+public:
+    // "%s の認識結果を保存しますか？" with Yes, No and Cancel.
+    virtual CloseAnswer askSaveResult(const std::string& question) = 0;
+    // Runs the result save dialog; false when nothing was saved.
+    virtual bool saveResultAs() = 0;
+    virtual void setTextColorMode(int mode) = 0;
+    // Hides the text window and shows the picture window alone.
+    virtual void hideTextWindow() = 0;
+    // The image file name of the current picture page (empty when none).
+    virtual std::string currentPageImageName() const { return {}; }
+    // Tiles the picture and text windows (1 side by side, else one above
+    // the other) with the synchronised display on.
+    virtual void tileForSyncDisplay(int /*arrangement*/) {}
+    // Shows the text over the picture window (or takes it away).
+    virtual bool showTextOnPicture(bool /*on*/) { return false; }
+    // The text can go on the picture now (a picture window setting areas).
+    virtual bool canShowTextOnPicture() const { return true; }
+    // After a page was discarded: the page of the current picture page
+    // becomes the text window's page (0 when it has none).
+    virtual int textPageOfCurrentPicture() const { return 0; }
+    // The multilingual library (engine modes 1 and 2): whether its result
+    // font can be set, its result font (false when it gives none), and its
+    // virtual keyboard, which types into the text view (false when it
+    // cannot be shown).
+    virtual bool multilingualLoaded() const { return false; }
+    virtual bool multilingualFont(DisplayFont& /*font*/) { return false; }
+    virtual void setMultilingualFont(const DisplayFont& /*font*/) {}
+    virtual bool openVirtualKeyboard() { return false; }
+    // The font dialog started from font; false on Cancel.
+    virtual bool chooseFont(DisplayFont& /*font*/) { return false; }
+};
+
+class TextFramePanel : public QWidget {
+public:
+    // The bars' commands go to owner, the window that routes them here.
+    TextFramePanel(document::COcrTxDoc& doc, document::CTextPage& textPages, TextFrameHost& host, CWnd& owner,
+                   QWidget* parent);
+    ~TextFramePanel() override;
+    TextFramePanel(const TextFramePanel&) = delete;
+    TextFramePanel& operator=(const TextFramePanel&) = delete;
+
+    COcrTxView& view() { return *m_view; }
+    QToolBar* textBar() const { return m_textBar; }
+    QToolBar* candidateBar() const { return m_candidateBar; }
+
+    bool HandlesCommand(int id) const;
+    // A command of one of the bars' buttons, built or not.
+    bool HasButton(int id) const;
+    // Runs a command of the text window; false when it is not one of its
+    // commands (the caller routes it further).
+    bool OnCommand(int id);
+    // The update state of a command of the text window.
+    CommandState OnUpdateCommand(int id) const;
+    // The font button and the virtual keyboard button for the engine mode:
+    // the multilingual modes show the keyboard button (which stays from
+    // then on) and the multilingual font button when the library is loaded.
+    void SetToolBarForEngine(int engineMode);
+    // Runs the close handling as the close box does.
+    void CloseFrame();
+    void SaveTextAs();
+
+private:
+    void buildTextBar(CWnd& owner);
+    void buildCandidateBar(CWnd& owner);
+    void openVirtualKeyboard();
+    // The font commands: the display font (3015) in the Japanese mode, the
+    // multilingual result font (3014) in the others.
+    void chooseDisplayFont();
+    void chooseMultilingualFont();
+    QAction* barAction(int id) const;
+
+    document::COcrTxDoc& m_doc;
+    document::CTextPage& m_textPages;
+    TextFrameHost& m_host;
+    COcrTxView* m_view = nullptr;
+    QToolBar* m_textBar = nullptr;
+    QToolBar* m_candidateBar = nullptr;
+};
+
+// Made with new; it ends with its window (the main frame's area owns it),
+// which closing never destroys.
+class CChildFrameText : public CMDIChildWnd {
+public:
+    CChildFrameText(document::COcrTxDoc& doc, document::CTextPage& textPages, TextFrameHost& host);
+
+    // Makes the window in frame's area with the panel and the view.
+    BOOL Create(LPCTSTR title, CMDIFrameWnd* frame) override;
+    // The text window's commands and their update state, then the base's routing.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    TextFramePanel* panel() const { return m_panel; }
+    COcrTxView* view() const;
+    void CloseFrame();
+    void SaveTextAs();
+
+protected:
+    afx_msg void OnClose();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    document::COcrTxDoc& m_doc;
+    document::CTextPage& m_textPages;
+    TextFrameHost& m_host;
+    TextFramePanel* m_panel = nullptr;
+};
+
+}  // namespace varnel::text

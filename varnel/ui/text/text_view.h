@@ -1,0 +1,198 @@
+// COcrTxView: the text window's view of the text document. It shows the
+// current text page in plain display, wrapped at word boundaries, and lets
+// the user edit it with the keyboard, the input method, the mouse, the
+// clipboard and drag and drop, with one level of undo and redo. Edits change
+// the document's records in memory; SavePageText writes the page back to
+// its page text file, with the caret, selection and scroll state in its
+// header. With the synchronised display the caret's character is marked on
+// the page image, and a click on the page puts the caret on its character.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "ui/text/plain_text_engine.h"  // for PlainTextEngine, EngineHost
+#include "document/text_document.h"      // for COcrTxDoc, TextView
+#include "ui/text/text_view_host.h"     // for TextViewHost
+
+class QMimeData;
+class QTimer;
+
+namespace varnel::document {
+class CTextPage;
+}
+
+namespace varnel::text {
+
+class RecordMeasure;
+
+// Middle-button panning states.
+enum PanState : std::int16_t {
+    kPanOff = 0,
+    kPanButtonDown = 1,
+    kPanNeutral = 3,
+    kPanUp = 4,
+    kPanDown = 5,
+    kPanRight = 6,
+    kPanLeft = 7,
+};
+
+// Result of GetCaretCharRect when the caret's record has no box.
+inline constexpr int kCaretHasNoBox = 109;
+
+class COcrTxView : public QAbstractScrollArea, public document::TextView, private EngineHost {
+public:
+    COcrTxView(document::COcrTxDoc& doc, document::CTextPage& textPages, TextViewHost& host,
+               QWidget* parent = nullptr);
+    ~COcrTxView() override;
+    COcrTxView(const COcrTxView&) = delete;
+    COcrTxView& operator=(const COcrTxView&) = delete;
+
+    // The document's page changed (a result arrived, a page was loaded).
+    void PageChanged() override;
+    // The document writes the page: the editing state goes into its header.
+    void StoreState() override;
+
+    // Pages. LoadPage saves the shown page and shows text page n (1-based);
+    // it returns the text page count, and changes nothing for n outside
+    // 1..count. SavePageText returns the store's result.
+    int LoadPage(int n);
+    int SavePageText();
+    void SetModified(bool modified);
+    void ResetDisplay();
+
+    // The page's display font, kept in its header; setting it lays the page
+    // out again.
+    DisplayFont TextFont() const;
+    void SetTextFont(const DisplayFont& font);
+
+    bool HasSelection() const;
+    int GetUndoKind() const;
+    void NormalizeSelection();
+    void SelectAll();
+    void DeselectAndRepaint();
+    int GetSourcePageNumber() const;
+
+    // Edit commands.
+    void Undo();
+    void Cut();
+    int CopyToClipboard();
+    void Paste();
+    void DeleteKey();
+    // A typed character (Unicode); Backspace is 8, Enter 13.
+    void ProcessChar(char16_t character);
+
+    // Hand-over of the selection.
+    int WriteSelectionAsHtml(const std::string& path);
+    int WriteSelectionAsRtf(const std::string& path);
+    int WriteSelectionAsText(const std::string& path, bool joinLines, bool hyphenJoin);
+    // The selection, or the whole text without its end record when there is
+    // none, as Shift-JIS text.
+    std::string GetTextOrSelection() const;
+    // The selection up to its first line break, or a tab after its first character.
+    std::string GetSelectionText() const;
+
+    // Synchronised display with the picture window.
+    void SetSyncDisplay() { m_bSyncDisplay = true; }
+    int CancelSyncDisplay();
+    bool IsSyncDisplay() const { return m_bSyncDisplay; }
+    int SetTextOnPicture(bool on);
+    bool IsTextOnPicture() const { return m_bTextOnPicture; }
+    void SyncPictureToCaret();
+    // 0 with the caret character's rectangle (page-image pixels),
+    // kCaretHasNoBox, or -1 when the page has no rectangles.
+    int GetCaretCharRect(TextRect& out) const;
+    // Puts the caret on the character whose box holds the point (page-image
+    // pixels); 1 when one was hit.
+    int MoveCaretToImagePoint(int x, int y);
+    // Caret (and an empty selection) at a record, scrolled into view; the
+    // text over the picture sets it.
+    void SetCaretIndex(int index);
+    document::COcrTxDoc& document() { return m_doc; }
+
+    PlainTextEngine& engine() { return *m_engine; }
+    const PlainTextEngine& engine() const { return *m_engine; }
+    int panState() const { return m_nPanState; }
+    // Lines or columns a pan step moves (the layout display scrolls by it).
+    int panStep() const { return m_nPanStep; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool focusNextPrevChild(bool next) override;
+    bool event(QEvent* event) override;
+
+private:
+    // EngineHost.
+    void showWarning(unsigned messageId) override { m_host.showWarning(messageId); }
+    OfferedText clipboardText() override;
+    int writeClipboard(const std::vector<TextChar>& records) override;
+    void pageEmptied() override { m_host.endSyncDisplay(); }
+    void setModified() override;
+
+    int charset() const;
+    bool mouseBlocked() const;
+    // After an edit or a caret move: scroll bar, repaint, the picture and the
+    // candidate bar follow the caret.
+    void afterEdit();
+    void syncScrollBar();
+    void applyFont();
+    std::u16string toWide(const std::vector<TextChar>& records) const;
+    // The records as data for the clipboard or a drag: Unicode text and the
+    // Shift-JIS bytes.
+    QMimeData* mimeDataFor(const std::vector<TextChar>& records) const;
+    static OfferedText offeredText(const QMimeData* data);
+    QString recordText(const TextChar& record) const;
+    // The ordered selection as Shift-JIS text (line feeds as CR LF, marks
+    // left out); empty without a selection.
+    std::string selectionText();
+    void paintLine(QPainter& painter, int line, const TextColors& colors);
+    void invertRange(QPainter& painter, int a, int b);
+    void startDrag(const QPoint& point);
+    void clickAt(const QPoint& point);
+    void autoScrollStep();
+    void trackPan(const QPoint& point);
+    void endPan();
+    int pointLine(const QPoint& point) const;
+
+    document::COcrTxDoc& m_doc;
+    document::CTextPage& m_textPages;
+    TextViewHost& m_host;
+    // The view the document had before this one; it gets the document back.
+    document::TextView* m_previousView = nullptr;
+    std::unique_ptr<RecordMeasure> m_measure;
+    std::unique_ptr<PlainTextEngine> m_engine;
+    QTimer* m_autoScrollTimer = nullptr;
+
+    bool m_bSelecting = false;
+    bool m_bDragSource = false;
+    bool m_dragPending = false;  // pressed inside the selection, not moved yet
+    QPoint m_pressPoint;
+    int m_autoScrollDirection = 0;
+    bool m_bSyncDisplay = false;
+    bool m_bTextOnPicture = false;
+    bool m_syncingScrollBar = false;
+    std::int16_t m_nPanState = kPanOff;
+    QPoint m_ptPanOrigin{-1, -1};
+    int m_nPanStep = 1;
+    QString m_composing;  // the input method's text being composed
+};
+
+}  // namespace varnel::text
