@@ -3,8 +3,9 @@
 
 The layers are given bottom to top; names joined by "+" share one rank (they
 may include each other). A source file of one layer may include headers of
-its own rank and of those below it; a static library PREFIX<layer> may link
-only the libraries of lower ranks. Files named with --top (and the folders
+its own rank and of those below it; a static library PREFIX<layer> (or
+PREFIX<layer>_<part>, one of several of a layer) may link only libraries of
+its own rank and of those below it. Files named with --top (and the folders
 among them) belong to the top rank. Test folders ("tests", "testing") are
 not layers and are not checked. Includes are resolved in the including
 file's folder, then from the checked folder (with or without its own name in
@@ -45,10 +46,14 @@ class Layers:
         return None
 
     def of_library(self, library):
-        """Rank of a static library named PREFIX<layer>, or None."""
+        """Rank of a static library named PREFIX<layer> or PREFIX<layer>_<part>, or None."""
         if not self.prefix or not library.startswith(self.prefix):
             return None
-        return self.ranks.get(library[len(self.prefix):])
+        name = library[len(self.prefix):]
+        for layer, rank in self.ranks.items():
+            if name == layer or name.startswith(layer + "_"):
+                return rank
+        return None
 
     def name_of(self, rank):
         return "+".join(name for name, r in self.ranks.items() if r == rank)
@@ -111,8 +116,8 @@ def link_violations(root, layers):
                 continue
             for library in libraries.split():
                 theirs = layers.of_library(library)
-                if theirs is not None and theirs >= own and library != target:
-                    found.append(f"{rel}: {target} links {library}, a layer above or beside it")
+                if theirs is not None and theirs > own:
+                    found.append(f"{rel}: {target} links {library}, a layer above it")
     return found
 
 

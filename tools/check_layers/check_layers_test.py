@@ -52,6 +52,10 @@ class CheckLayersTest(unittest.TestCase):
             ("a full path from the folder's own name", {"document/d.cpp": '#include "ostrane/app/main.cpp"\n'}, 1),
             ("a library linking its own rank's library",
              {"document/CMakeLists.txt": "target_link_libraries(ostrane_document PUBLIC ostrane_base)\n"}, 0),
+            ("a second library of a layer linking its own layer's",
+             {"document/CMakeLists.txt": "target_link_libraries(ostrane_document_text PUBLIC ostrane_document)\n"}, 0),
+            ("a second library of a layer linking upward",
+             {"document/CMakeLists.txt": "target_link_libraries(ostrane_document_text PUBLIC ostrane_app_wiring)\n"}, 1),
             ("the bottom linking the top",
              {"base/CMakeLists.txt": "target_link_libraries(ostrane_base PUBLIC ostrane_app)\n"}, 1),
         ]
