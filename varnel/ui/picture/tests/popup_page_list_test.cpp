@@ -21,8 +21,12 @@ namespace {
 using document::testing::RecordingLayoutEngine;
 using document::testing::ScratchFolder;
 
-// Long enough for the popup to have unfolded.
-constexpr int kAfterOpeningMs = 200;
+// Waits until the popup has unfolded (its opening animation ended); false
+// when it has not within the limit, which a busy machine should never reach.
+bool waitUntilOpened(const CPopup* popup) {
+    constexpr int kOpeningLimitMs = 10000;
+    return popup != nullptr && QTest::qWaitFor([popup] { return !popup->isOpening(); }, kOpeningLimitMs);
+}
 
 TEST(PopupPosition, OpensBelowTheAnchorAndStaysOnTheMonitor) {
     const QRect monitor(0, 0, 1000, 800);
@@ -65,7 +69,7 @@ protected:
 
     CPopup* open() {
         CPopup* popup = CPopup::Show(&list, &owner, QRect(owner.mapToGlobal(QPoint(0, 0)), QSize(0, 0)), list.events());
-        QTest::qWait(kAfterOpeningMs);
+        EXPECT_TRUE(waitUntilOpened(popup));
         return popup;
     }
 
@@ -148,8 +152,7 @@ TEST_F(PopupPageListTest, InputWhileThePopupUnfoldsIsDropped) {
     ASSERT_TRUE(popup->isOpening());
     QTest::keyClick(&list, Qt::Key_Escape);
     EXPECT_FALSE(popup->isHidden()) << "Escape came before the popup had opened";
-    QTest::qWait(kAfterOpeningMs);
-    EXPECT_FALSE(popup->isOpening());
+    ASSERT_TRUE(waitUntilOpened(popup));
     EXPECT_EQ(popup->width(), 200);
     QTest::keyClick(&list, Qt::Key_Escape);
     EXPECT_TRUE(popup.isNull() || popup->isHidden());
@@ -191,8 +194,7 @@ TEST_F(PopupPageListTest, ThePictureWindowKeepsTheListOnlyInFullScreen) {
     EXPECT_FALSE(pageList->isVisible());
     ASSERT_TRUE(panel.OnCommand(kCmdShowPageList));
     QPointer<CPopup> popup = panel.pageListPopup();
-    ASSERT_NE(popup, nullptr);
-    QTest::qWait(kAfterOpeningMs);
+    ASSERT_TRUE(waitUntilOpened(popup));
     EXPECT_EQ(popup->geometry().topLeft(), panel.view().mapToGlobal(QPoint(0, 0))) << "beside the picture";
     EXPECT_EQ(popup->height(), panel.view().height());
     QTest::keyClick(pageList, Qt::Key_Up);
