@@ -30,6 +30,7 @@
 #include "menu.h"  // for CMenu
 #include "idrava.h"  // for LookImageInfo
 #include "app/recognition_workspace.h"
+#include "input/image_file_pages.h"  // for kPageChoiceCancelled
 #include "messagepump.h"  // for CBusyState
 #include "document/page_store.h"
 #include "ui/picture/picture_frame.h"  // for CChildFramePict
@@ -374,7 +375,7 @@ int CMainFrame::AddImageFile(const char* path) {
     }
     const int pageId = m_recognition ? m_recognition->AddImageFile(path) : 0;
     // A cancelled page choice adds nothing and stops the files that follow.
-    if (pageId == recognition::kPageChoiceCancelled) return 1;
+    if (pageId == input::kPageChoiceCancelled) return 1;
     m_pages.push_back({path, info.width, info.height, info.xDpi});
     // Automation never shows pages; a user sees the new page in the picture window.
     if (pageId > 0 && (GetVnlApp() == nullptr || !GetVnlApp()->m_bAutomation) &&

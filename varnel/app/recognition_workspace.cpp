@@ -8,12 +8,9 @@
 #include "ui/dialogs/page_order_dialog.h"
 #include "app/vnl_ocr_app.h"  // for GetVnlApp, CheckDiskSpace
 #include "codepage.h"         // for win::sjisToUtf8
-#include "document/dib_pict.h"         // for LoadPageImageFile
-#include "globalmem.h"
-#include "idrava_file.h"      // for LookImageInfo, LoadImageFileProc
+#include "input/image_file_pages.h"  // for AddImageFilePages
 #include "msgbox.h"
 #include "document/page_store.h"
-#include "document/picture_document.h"  // for kMaxKeptResolution
 #include "recognition/attribute_commands.h"
 #include "ui/page_commands.h"
 #include "recognition/recognition_library.h"
@@ -30,18 +27,6 @@ namespace {
 
 constexpr char kEnginesMissing[] =
     "認識エンジンを開始できません。\n認識用の辞書がインストールされているか確認してください。";
-constexpr char kPageUnreadable[] = "画像ファイルを読み込めません。\n";
-constexpr char kStoreFull[] = "画像がいっぱいになりました。これ以上処理できません。";
-constexpr char kPageRegisteredAlready[] = "同じ名前の画像がすでに登録されています。\n";
-
-// The source name of page n (from 1) of a multi-page file: the number after
-// the file's stem.
-std::string numberedPageName(const std::string& path, int page) {
-    const std::size_t dot = path.find_last_of('.');
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t stemEnd = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : path.size();
-    return path.substr(0, stemEnd) + "page" + std::to_string(page) + path.substr(stemEnd);
-}
 constexpr char kProgressText[] = "認識中 %d / %d ページ";
 constexpr const char* kMenuTexts[] = {"削除(&D)", "認識結果を削除(&E)", "画像名でソート(&S)", "登録順の変更(&B)...",
                                       "認識の保留/解除(&L)", "すべて選択(&A)"};
@@ -307,69 +292,14 @@ RecognitionWorkspace::RecognitionWorkspace(std::string workFolder, WorkspaceWind
 RecognitionWorkspace::~RecognitionWorkspace() = default;
 
 int RecognitionWorkspace::AddImageFile(const std::string& path) {
-    CPICT_INFO info{};
-    std::string name = path;
-    info.fileName = name.data();
-    if (LookImageInfo(&info) <= 0) {
-        if (parts_->shown()) parts_->box(kPageUnreadable + path, MB_ICONERROR);
-        return 0;
-    }
-    // Every page of the file joins the store; the pages after the first are
-    // named after their number so that no page's image replaces another's.
-    // All pages are read before any is stored: a file opened from the work
-    // folder itself is replaced by its first page's image.
-    struct Loaded {
-        std::string source;
-        HGLOBAL dib;
-        int width, height, dpi, bits;
+    input::PageIntake intake;
+    intake.choosePages = parts_->window.choosePages;
+    intake.tell = [this](const std::string& text, unsigned icon) {
+        if (parts_->shown()) parts_->box(text, icon);
     };
-    std::vector<Loaded> loaded;
-    const int pageCount = std::max<int>(1, info.pageCount);
-    std::vector<int> chosen;
-    if (pageCount > 1 && parts_->window.choosePages) {
-        if (!parts_->window.choosePages(pageCount, chosen)) return kPageChoiceCancelled;
-    } else {
-        for (int page = 1; page <= pageCount; ++page) chosen.push_back(page);
-    }
-    for (const int number : chosen) {
-        const int page = number - 1;
-        if (page < 0 || page >= pageCount) continue;
-        const std::string source = page == 0 ? path : numberedPageName(path, page + 1);
-        if (parts_->pages.FindPageByImageName(source) != 0) {
-            if (parts_->shown()) parts_->box(kPageRegisteredAlready + source, MB_ICONEXCLAMATION);
-            continue;
-        }
-        document::ScopedPict picture;
-        picture.fileName = name.data();
-        picture.pageIndex = static_cast<std::int16_t>(page);
-        HGLOBAL dib = LoadImageFileProc(&picture, 0, 0) > 0 ? document::CreateDibFromPict(&picture) : nullptr;
-        picture.fileName = nullptr;
-        if (dib == nullptr) {
-            if (parts_->shown()) parts_->box(kPageUnreadable + source, MB_ICONERROR);
-            continue;
-        }
-        // An image without a usable resolution takes the standard one: a page
-        // of resolution 0 counts as a page without image and is never read.
-        int dpi = picture.xDpi;
-        if (dpi < 1 || dpi > document::kMaxKeptResolution) dpi = parts_->settings().standardResolution;
-        loaded.push_back({source, dib, picture.width, picture.height, dpi, picture.bitsPerPixel});
-    }
-    int first = 0;
-    bool full = false;
-    for (const Loaded& page : loaded) {
-        const int id = full ? 0
-                            : parts_->pages.AddPage(page.dib, page.width, page.height, page.dpi, page.source,
-                                                    page.bits > 1, document::kSourceImageFile, 0);
-        GlobalFree(page.dib);
-        if (id > 0) {
-            PageRegistered(id);
-            if (first == 0) first = id;
-        } else if (!full) {
-            full = true;
-            if (parts_->shown()) parts_->box(kStoreFull, MB_ICONEXCLAMATION);
-        }
-    }
-    return first;
+    intake.registered = [this](int pageId) { PageRegistered(pageId); };
+    intake.standardResolution = parts_->settings().standardResolution;
+    return input::AddImageFilePages(parts_->pages, path, intake);
 }
 
 void RecognitionWorkspace::UsePageSource(RecognitionPageSource* source) {

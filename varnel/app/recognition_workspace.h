@@ -84,9 +84,6 @@ struct WorkspaceWindow {
     std::function<bool(int pageCount, std::vector<int>& pages)> choosePages;
 };
 
-// AddImageFile's answer when the user cancelled the page choice.
-inline constexpr int kPageChoiceCancelled = -1;
-
 // The messages the multilingual library's virtual keyboard sends the main
 // window: a key's character (its code in wParam), and its closing.
 inline constexpr unsigned kMsgVirtualKeyChar = 0x403;
@@ -117,7 +114,7 @@ public:
     // Adds the pages of the image file to the page store and the page list
     // (of a file of several pages, those the user chooses); the first new
     // page's id, 0 after a message when none could be added (unreadable, or
-    // a page of that name is registered already), or kPageChoiceCancelled
+    // a page of that name is registered already), or input::kPageChoiceCancelled
     // when the user cancelled the page choice (nothing added).
     int AddImageFile(const std::string& path);
     // A page the store took from elsewhere (a picture document) joins the list.

@@ -12,6 +12,7 @@
 #include "document/page_store.h"     // for CDrawListDlg, MakeWorkTiffPath
 #include "document/picture_document.h"
 #include "document/picture_host.h"   // for PictureHost, ImageProgress
+#include "input/image_file_pages.h"  // for multiPageName
 
 namespace varnel::document {
 
@@ -49,15 +50,6 @@ int cameraResolution(int w, int h) {
     if (fits(2491, 3518)) return 300;
     if (fits(3318, 4688)) return 400;
     return 600;
-}
-
-// The name of page p of a multi-page file: stem, "page" p and extension.
-std::string multiPageName(const std::string& path, int page) {
-    const std::string name = fileNamePart(path), stem = fileStem(path);
-    char number[32];
-    std::snprintf(number, sizeof number, "page%d", page);
-    const std::string folder = path.substr(0, path.size() - name.size());
-    return folder + stem + number + name.substr(stem.size());
 }
 
 }  // namespace
@@ -178,7 +170,7 @@ int COcrDwDoc::ReadImageFile(const std::string& path, ImageProgress& progress, i
         pageInfo.fileName = name.data();
         pageInfo.pageIndex = static_cast<std::int16_t>(page - 1);
         if (LookImageInfo(&pageInfo) != kIdravaOk) continue;
-        const std::string pageName = multiPageName(path, page);
+        const std::string pageName = input::multiPageName(path, page);
         switch (host_.checkDuplicateImageFile(pageName, chosen.size() > 1 || ask)) {
         case kDuplicateStop: progress.setCancelled(); return kReadStopped;
         case kDuplicateSkip: continue;
