@@ -135,7 +135,7 @@ public:
     }
     void writeWatchLog(const std::string&) override {}
 
-    // TextDocumentHost and TextSaveHost.
+    // TextDocumentHost; its message and engine mode answer TextSaveHost too.
     void showMessage(const std::string& text, document::MessageIcon icon) override {
         if (!shown()) return;
         box(text, icon == document::MessageIcon::kError     ? MB_ICONERROR
