@@ -27,6 +27,7 @@
 #include "app/vnl_ocr_app.h"
 #include "ui/window_helpers.h"
 #include "document/text_document.h"  // for COcrTxDoc
+#include "output/text_saves.h"  // for TextSaveDispatcher::SaveModified
 #include "menu.h"  // for CMenu
 #include "idrava.h"  // for LookImageInfo
 #include "app/recognition_workspace.h"
@@ -308,9 +309,12 @@ void CMainFrame::OnClose() {
 bool CMainFrame::confirmClose() {
     CVnlOcrApp* app = GetVnlApp();
     if (app == nullptr) return true;
-    // A text document asks about its own unsaved changes; images alone are
-    // lost on exit, so the user is asked first.
-    if (auto* text = dynamic_cast<document::COcrTxDoc*>(app->GetTextDoc())) return text->SaveModified() != 0;
+    // A text document asks about its own unsaved changes through the saves
+    // of the workspace that owns it; images alone are lost on exit, so the
+    // user is asked first.
+    if (auto* text = dynamic_cast<document::COcrTxDoc*>(app->GetTextDoc());
+        text != nullptr && m_recognition && text == &m_recognition->textDocument())
+        return m_recognition->textSaves().SaveModified() != 0;
     if (m_pages.empty()) return true;
     return win::messageBoxUtf8(GetSafeHwnd(), "画像が読み込まれています。終了してよろしいですか？",
                                LoadMessageString(kIdsAppTitle).c_str(), MB_OKCANCEL | MB_ICONQUESTION) == IDOK;

@@ -372,7 +372,8 @@ void CMainFrame::showRecognisedText() {
     if (!m_recognition) return;
     CMDIChildWnd* text = GetChildFrame(ChildKind::Text);
     if (text == nullptr) {
-        text = OpenTextWindow(*this, m_recognition->textDocument(), m_recognition->textPages());
+        text = OpenTextWindow(*this, m_recognition->textDocument(), m_recognition->textSaves(),
+                              m_recognition->textPages());
         if (text == nullptr) return;
     }
     text->ShowWindow(SW_SHOW);

@@ -19,6 +19,7 @@
 #include "recognition/txb_api.h"
 #include "document/text_document.h"
 #include "document/text_page_store.h"
+#include "output/text_saves.h"
 #include "textchar.h"
 
 namespace varnel::recognition {
@@ -36,6 +37,7 @@ constexpr const char* kMenuTexts[] = {"削除(&D)", "認識結果を削除(&E)",
 // Every part of the road, and the answers the parts ask of the program.
 class RecognitionWorkspace::Parts : public RecognitionHost,
                                     public document::TextDocumentHost,
+                                    public document::TextSaveHost,
                                     public document::TextView,
                                     public PageListHost,
                                     public PageCommandHost {
@@ -45,6 +47,7 @@ public:
           pages(workFolder, library),
           textPages(pages, *this),
           document(*this, pages, textPages, library),
+          saves(document, pages, textPages, *this),
           driver(library),
           source(pages, library),
           routine(driver, pages, source, *this),
@@ -117,7 +120,7 @@ public:
     }
     void writeWatchLog(const std::string&) override {}
 
-    // TextDocumentHost.
+    // TextDocumentHost; its message and engine mode answer TextSaveHost too.
     void showMessage(const std::string& text, document::MessageIcon icon) override {
         if (!shown()) return;
         box(text, icon == document::MessageIcon::kError     ? MB_ICONERROR
@@ -135,12 +138,14 @@ public:
         else
             list.DeletePageItem(pageId);
     }
-    document::OutputOptions outputOptions() const override { return output; }
-    void storeOutputOptions(const document::OutputOptions& options) override { output = options; }
-    document::TextSaveSettings textSaveSettings() const override { return {}; }
     int engineMode() const override { return settings().engineMode; }
     int recognitionLanguage() const override { return 0; }
     int engineNumber() const override { return settings().engineLevel; }
+
+    // TextSaveHost.
+    document::OutputOptions outputOptions() const override { return output; }
+    void storeOutputOptions(const document::OutputOptions& options) override { output = options; }
+    document::TextSaveSettings textSaveSettings() const override { return {}; }
     document::Answer ask(const std::string& question, document::AskStyle) override {
         const int answer = win::messageBoxUtf8(owner(), question.c_str(), "Varnel", MB_YESNO | MB_ICONQUESTION);
         return answer == IDYES ? document::Answer::kYes : document::Answer::kNo;
@@ -265,7 +270,7 @@ public:
         AreaAttributeTarget* picture = nullptr;
     };
 
-    // Answers the document asks for while it is being built come first.
+    // Answers the document and its saves ask for while they are being built come first.
     WorkspaceWindow window;
     mutable RecognitionSettings current;
     document::OutputOptions output;
@@ -275,6 +280,7 @@ public:
     document::CDrawListDlg pages;
     document::CTextPage textPages;
     document::COcrTxDoc document;
+    document::TextSaveDispatcher saves;
     CRecognize driver;
     StorePageSource source;
     RecognitionPageSource* activeSource = &source;  // the source the routine reads
@@ -543,6 +549,7 @@ CWListCtrl& RecognitionWorkspace::pageList() { return parts_->list; }
 document::CDrawListDlg& RecognitionWorkspace::pages() { return parts_->pages; }
 document::CTextPage& RecognitionWorkspace::textPages() { return parts_->textPages; }
 document::COcrTxDoc& RecognitionWorkspace::textDocument() { return parts_->document; }
+document::TextSaveDispatcher& RecognitionWorkspace::textSaves() { return parts_->saves; }
 RecgAttributeCommands& RecognitionWorkspace::attributes() { return parts_->attributes; }
 PageCommands& RecognitionWorkspace::pageCommands() { return parts_->commands; }
 CRecognize& RecognitionWorkspace::driver() { return parts_->driver; }

@@ -17,7 +17,7 @@
 #include "recognition/page_recognition.h"    // for RecognitionSettings, RecognitionHost
 #include "recognition/recognize.h"           // for RecgCandidate
 #include "gdiobjects.h"                       // for LOGFONTA
-#include "document/text_document_host.h"              // for document::SaveProgress
+#include "output/save_host.h"                  // for document::SaveProgress
 
 class CWnd;
 class QWidget;
@@ -29,6 +29,7 @@ namespace varnel::document {
 class CDrawListDlg;
 class COcrTxDoc;
 class CTextPage;
+class TextSaveDispatcher;
 }  // namespace varnel::document
 
 namespace varnel::recognition {
@@ -196,6 +197,8 @@ public:
     document::CDrawListDlg& pages();
     document::CTextPage& textPages();
     document::COcrTxDoc& textDocument();
+    // The saves of the text document's pages.
+    document::TextSaveDispatcher& textSaves();
     RecgAttributeCommands& attributes();
     PageCommands& pageCommands();
     CRecognize& driver();

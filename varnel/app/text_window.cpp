@@ -15,6 +15,7 @@
 #include "msgbox.h"  // for win::messageBoxUtf8, MB_*
 #include "res/program_resources.h"
 #include "document/text_document.h"  // for COcrTxDoc
+#include "output/text_saves.h"      // for TextSaveDispatcher
 #include "ui/text/plain_text_engine.h"  // for textMessageText
 #include "ui/text/text_frame.h"     // for CChildFrameText, TextFrameHost
 #include "ui/text/text_view.h"      // for COcrTxView::SetTextFont
@@ -51,7 +52,7 @@ text::DisplayFont fromLogFont(const LOGFONTA& lf) {
 
 class MainFrameTextHost : public text::TextFrameHost {
 public:
-    MainFrameTextHost(CMainFrame& frame, document::COcrTxDoc& document) : frame_(frame), document_(document) {}
+    MainFrameTextHost(CMainFrame& frame, document::TextSaveDispatcher& saves) : frame_(frame), saves_(saves) {}
 
     int busyMode() const override { return frame_.GetBusyMode(); }
     int engineMode() const override {
@@ -127,7 +128,7 @@ public:
         default: return text::CloseAnswer::kCancel;
         }
     }
-    bool saveResultAs() override { return document_.SaveResultAs("", "") != 0; }
+    bool saveResultAs() override { return saves_.SaveResultAs("", "") != 0; }
     void setTextColorMode(int mode) override { frame_.m_settings.setIntValue(kSettingsSection, "TextDispColor", mode); }
     void hideTextWindow() override {
         if (CMDIChildWnd* text = frame_.GetChildFrame(ChildKind::Text)) text->ShowWindow(SW_HIDE);
@@ -142,7 +143,7 @@ private:
     static std::string caption() { return LoadMessageString(kIdsAppTitle); }
 
     CMainFrame& frame_;
-    document::COcrTxDoc& document_;
+    document::TextSaveDispatcher& saves_;
 };
 
 // The text child with the host it answers to; the host is a base so that it
@@ -153,16 +154,17 @@ struct HostHolder {
 
 class TextWindow : private HostHolder, public text::CChildFrameText {
 public:
-    TextWindow(CMainFrame& frame, document::COcrTxDoc& document, document::CTextPage& textPages)
-        : HostHolder{std::make_unique<MainFrameTextHost>(frame, document)},
+    TextWindow(CMainFrame& frame, document::COcrTxDoc& document, document::TextSaveDispatcher& saves,
+               document::CTextPage& textPages)
+        : HostHolder{std::make_unique<MainFrameTextHost>(frame, saves)},
           CChildFrameText(document, textPages, *HostHolder::host) {}
 };
 
 }  // namespace
 
 text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& document,
-                                      document::CTextPage& textPages) {
-    auto* window = new TextWindow(frame, document, textPages);
+                                      document::TextSaveDispatcher& saves, document::CTextPage& textPages) {
+    auto* window = new TextWindow(frame, document, saves, textPages);
     if (!window->Create(kWindowTitle, &frame)) {
         delete window;
         return nullptr;

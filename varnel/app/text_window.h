@@ -7,6 +7,7 @@
 namespace varnel::document {
 class COcrTxDoc;
 class CTextPage;
+class TextSaveDispatcher;
 }  // namespace varnel::document
 
 namespace varnel::text {
@@ -18,11 +19,12 @@ namespace varnel {
 class CMainFrame;
 
 // Makes the text window in frame's area for the document (which shows the
-// text pages of textPages) and registers it as the frame's text child. The
-// window is made with new and ends with its window; nullptr when it cannot
-// be made. The document must outlive the window.
+// text pages of textPages, saved through saves) and registers it as the
+// frame's text child. The window is made with new and ends with its window;
+// nullptr when it cannot be made. The document and its saves must outlive
+// the window.
 text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& document,
-                                      document::CTextPage& textPages);
+                                      document::TextSaveDispatcher& saves, document::CTextPage& textPages);
 
 // The text window's page takes the multilingual library's result font (the
 // Asian language's font in the Asian mode); nothing without a text window

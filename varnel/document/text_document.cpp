@@ -39,9 +39,6 @@ bool isControl(const TextChar& r, std::uint8_t code) { return r.leadByte == 0 &&
 COcrTxDoc::COcrTxDoc(TextDocumentHost& host, CDrawListDlg& pages, CTextPage& textPages, LayoutEngine& engine)
     : host_(host), pages_(pages), textPages_(textPages), engine_(engine) {
     records_.reserve(kMaxTextRecords);
-    LoadTransferOptions();
-    options_.epubTitle.clear();
-    options_.epubAuthor.clear();
 }
 
 BOOL COcrTxDoc::OnNewDocument() {
@@ -68,24 +65,6 @@ int COcrTxDoc::ChangeCurrentTextPage(int number) {
     if (view_) view_->StoreState();
     header_.recordCount = static_cast<std::int16_t>(records_.size());
     return textPages_.ChangeCurrentTextPage(header_, records_, rects_, number);
-}
-
-void COcrTxDoc::LoadTransferOptions() {
-    options_ = host_.outputOptions();
-}
-
-void COcrTxDoc::StoreOutputOptions() {
-    OutputOptions frame = host_.outputOptions();
-    frame.formatKind = options_.formatKind;
-    frame.imageOutput = options_.imageOutput;
-    frame.ruledLines = options_.ruledLines;
-    frame.spreadSplit = options_.spreadSplit;
-    frame.rtfLayout = options_.rtfLayout;
-    frame.rtfMode = options_.rtfMode;
-    frame.rtfTableForm = options_.rtfTableForm;
-    frame.tablesOnly = options_.tablesOnly;
-    frame.numbersFromText = options_.numbersFromText;
-    host_.storeOutputOptions(frame);
 }
 
 int COcrTxDoc::InsertRecognitionResult(std::span<const TextChar> text, std::span<const TextRect> rects, int pageId,

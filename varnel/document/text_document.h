@@ -1,25 +1,20 @@
 // The text document: the recognised text of the page that the text window
 // shows, as TextChar records with their character rectangles. Every other
 // page's text stays in its page text file in the text-page store. The
-// document takes a page's recognition result (new, overwriting or appended),
-// carries the output options and sends every save to its driver.
+// document takes a page's recognition result (new, overwriting or appended)
+// and writes the shown page back to its text file; the saves to the user's
+// files are the output layer's.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "doctemplate.h"         // for CDocument, the base class
-#include "document/page_entry.h"          // for PageSelectItem
-#include "document/text_document_host.h"  // for TextDocumentHost, OutputOptions
+#include "document/text_document_host.h"  // for TextDocumentHost
 #include "document/text_page_file.h"      // for TextPageHeader, ZoneRectRecord
 #include "textchar.h"            // for TextChar, TextRect
-
-namespace varnel::writers {
-class COcrResultStdStream;
-}
 
 namespace varnel::document {
 
@@ -39,8 +34,6 @@ public:
     // Before the page is written: the view's editing state goes into the header.
     virtual void StoreState() {}
 };
-
-using PageSelection = std::vector<PageSelectItem>;
 
 class COcrTxDoc : public CDocument {
 public:
@@ -98,40 +91,9 @@ public:
     // the store's result, 1 when there is no page to write.
     int SavePageText();
 
-    void LoadTransferOptions();
-    void StoreOutputOptions();
-    OutputOptions& options() { return options_; }
-    bool append = false;  // "追加して保存", set only by the save dialog
-    std::string title, subject, author, keywords, creator, producer;
-
-    // Saves.
-    int SaveByFormat(const std::string& path, int kind, PageSelection& list, bool progress, int extra);
-    int SaveResultAs(const std::string& folder, const std::string& dialogTitle);
-    int SaveModified();
-    int SavePagesByFormat(int kind, const std::string& path, bool allPages, bool progress);
-    int SaveEachPageByImageName(const std::string& folder, int kind, PageSelection& list, bool progress);
-    int SaveNewResultsByImageName(const std::string& folder, int kind);
-    int SaveNewResultsNumbered(const std::string& folder, const std::string& base, int kind);
-    int SaveAllPagesToNamedFile(const std::string& folder, const std::string& name, int kind);
-
-    // Drivers.
-    bool SaveAsText(const std::string& path, bool appendToFile, PageSelection& list, bool progress, int kind);
-    int SaveAsCsvByPage(const std::string& path, PageSelection& list, bool progress);
-    int SaveAsCsv(const std::string& path, PageSelection& list, int kind, bool progress);
-    int SaveAsHtml(const std::string& path, PageSelection& list, int kind, bool progress);
-
 private:
-    // Before a page of a visitor save: false skips the page.
-    using BeforePage = std::function<bool(const PageSelectItem&, int textPage)>;
-    int saveThroughWriter(writers::COcrResultStdStream& writer, const std::string& path, PageSelection& list,
-                          bool progress, const char* progressText, const BeforePage& beforePage,
-                          const std::function<bool()>& noTableMet);
-    int saveNewResults(const std::string& folder, int kind, const std::string* numberedBase);
-    bool confirmOverwrite(const std::string& path, int newPages, bool& yesToAll, bool& cancelled);
-    int textPageNumber(const PageSelectItem& item) const;
     int loadPage(std::vector<TextChar>& records, std::vector<TextRect>* rects, std::vector<std::int16_t>* values,
                  int number);
-    void reportFailedPage(int number, const PageSelectItem& item);
     void message(const std::string& text, MessageIcon icon) { host_.showMessage(text, icon); }
 
     TextDocumentHost& host_;
@@ -144,7 +106,6 @@ private:
     TextPageHeader header_{};
     std::vector<TextChar> records_;
     std::vector<TextRect> rects_;
-    OutputOptions options_;
 };
 
 // Number of leading rectangles in use: the first from 1 whose bottom is 0 or

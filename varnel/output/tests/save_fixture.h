@@ -1,7 +1,7 @@
 // A work folder with pages that went the whole road: a page image in the
 // page store, a recognition result taken by the text document (page text,
-// table and area files), and a host that records messages and answers
-// questions from a script.
+// table and area files), the saves over them, and a host that records
+// messages and answers questions from a script.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "document/page_store.h"
 #include "document/text_document.h"
 #include "document/text_page_store.h"
+#include "output/text_saves.h"
 
 namespace varnel::writers::testing {
 
@@ -33,7 +34,7 @@ public:
     int cancelAfterPolls = -1;  // -1: never
 };
 
-class ScriptedHost : public TextDocumentHost {
+class ScriptedHost : public TextDocumentHost, public TextSaveHost {
 public:
     explicit ScriptedHost(CDrawListDlg& pages) : pages_(pages) {}
     void showMessage(const std::string& text, MessageIcon) override { messages.push_back(text); }
@@ -129,6 +130,7 @@ protected:
     CTextPage textPages{pages, host};
     NullView view;
     COcrTxDoc doc{host, pages, textPages, engine};
+    TextSaveDispatcher saves{doc, pages, textPages, host};
     FieldBuilder fields;
 };
 

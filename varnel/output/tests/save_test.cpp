@@ -29,7 +29,7 @@ TEST_F(SavedPagesTest, DelimitedFormatsMatchTheirGoldenFilesByteForByte) {
         SCOPED_TRACE(row.name);
         PageSelection list = allPages();
         const std::string path = out(row.goldenFile);
-        ASSERT_EQ(doc.SaveByFormat(path, row.kind, list, false, 0), 1);
+        ASSERT_EQ(saves.SaveByFormat(path, row.kind, list, false, 0), 1);
         EXPECT_EQ(readText(path), readText(golden(row.goldenFile)));
     }
     EXPECT_TRUE(host.messages.empty());
@@ -39,7 +39,7 @@ TEST_F(SavedPagesTest, CsvReadByPythonKeepsQuotedCommasAndCellOrder) {
     addFixturePage("scan.tif");
     PageSelection list = allPages();
     const std::string path = out("page.csv");
-    ASSERT_EQ(doc.SaveByFormat(path, kKindCsvByBlock, list, false, 0), 1);
+    ASSERT_EQ(saves.SaveByFormat(path, kKindCsvByBlock, list, false, 0), 1);
     int status = 0;
     const std::string rows = run("python3 -c 'import csv,sys\n"
                                  "for r in csv.reader(open(sys.argv[1], encoding=\"cp932\", newline=\"\")): print(r)' " +
@@ -55,7 +55,7 @@ TEST_F(SavedPagesTest, ShiftJisTextCarriesThePageTerminatorWithItsNumber) {
     host.settings.terminator.insert = true;
     PageSelection list = allPages();
     const std::string path = out("pages.txt");
-    ASSERT_EQ(doc.SaveByFormat(path, kKindText, list, false, 0), 1);
+    ASSERT_EQ(saves.SaveByFormat(path, kKindText, list, false, 0), 1);
     int status = 0;
     const std::string text = run("iconv -f CP932 -t UTF-8 " + path, status);
     ASSERT_EQ(status, 0);
@@ -70,7 +70,7 @@ TEST_F(SavedPagesTest, UnicodeTextStartsEveryPageWithAByteOrderMark) {
     addFixturePage("two.tif");
     PageSelection list = allPages();
     const std::string path = out("wide.txt");
-    ASSERT_EQ(doc.SaveByFormat(path, kKindUnicodeText, list, false, 0), 1);
+    ASSERT_EQ(saves.SaveByFormat(path, kKindUnicodeText, list, false, 0), 1);
     const std::string bytes = readText(path);
     ASSERT_GE(bytes.size(), 4u);
     EXPECT_EQ(bytes.substr(0, 2), std::string("\xFF\xFE", 2));
@@ -85,11 +85,11 @@ TEST_F(SavedPagesTest, UnicodeTextStartsEveryPageWithAByteOrderMark) {
 TEST_F(SavedPagesTest, CodesWithoutAWriterOfTheirOwnWritePlainText) {
     addFixturePage("scan.tif");
     PageSelection list = allPages();
-    ASSERT_EQ(doc.SaveByFormat(out("plain.txt"), kKindText, list, false, 0), 1);
+    ASSERT_EQ(saves.SaveByFormat(out("plain.txt"), kKindText, list, false, 0), 1);
     for (int kind : {kKindInfoPath, kKindRtf97, kKindOcrXml}) {
         SCOPED_TRACE(kind);
         const std::string path = out("code" + std::to_string(kind));
-        ASSERT_EQ(doc.SaveByFormat(path, kind, list, false, 0), 1);
+        ASSERT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 1);
         EXPECT_EQ(readText(path), readText(out("plain.txt")));
     }
 }
@@ -103,7 +103,7 @@ TEST_F(SavedPagesTest, ABlankPageWritesNothingInUnicodeAndStaysUnsaved) {
     addPageWithResult("blank.tif", r, list);
     PageSelection selection = allPages();
     const std::string path = out("blank.txt");
-    ASSERT_EQ(doc.SaveByFormat(path, kKindUnicodeText, selection, false, 0), 1);
+    ASSERT_EQ(saves.SaveByFormat(path, kKindUnicodeText, selection, false, 0), 1);
     EXPECT_EQ(readText(path), "");
     EXPECT_TRUE(doc.IsModified());
 }
@@ -128,7 +128,7 @@ TEST_F(SavedPagesTest, HtmlAndXhtmlPassXmllintAndTheirPicturesAreReadable) {
         PageSelection list = allPages();
         const std::string name = std::string("result") + std::to_string(row.kind) + std::to_string(row.layout);
         const std::string path = out(name + ".htm");
-        ASSERT_EQ(doc.SaveByFormat(path, row.kind, list, false, 0), 1);
+        ASSERT_EQ(saves.SaveByFormat(path, row.kind, list, false, 0), 1);
         int status = 0;
         const std::string complaints = run(std::string(row.check) + " " + path + " 2>&1", status);
         EXPECT_EQ(status, 0) << complaints;
@@ -155,7 +155,7 @@ TEST_F(SavedPagesTest, AFailedSaveLeavesTheEarlierFileWholeAndSaysWhy) {
         PageSelection list = allPages();
         {
             document::testing::FileSizeLimit fullDisk(8);  // as a full disk: nothing more goes out
-            EXPECT_EQ(doc.SaveByFormat(path, kind, list, false, 0), 0);
+            EXPECT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 0);
         }
         EXPECT_EQ(readText(path), earlier);
         ASSERT_FALSE(host.messages.empty());
@@ -174,7 +174,7 @@ TEST_F(SavedPagesTest, ASaveIntoAMissingFolderFailsAndNamesThePath) {
         host.messages.clear();
         PageSelection list = allPages();
         const std::string path = out("gone/result");
-        EXPECT_EQ(doc.SaveByFormat(path, kind, list, false, 0), 0);
+        EXPECT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 0);
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_NE(host.messages[0].find(path), std::string::npos) << host.messages[0];
     }
@@ -187,7 +187,7 @@ TEST_F(SavedPagesTest, ASaveIntoAReadOnlyFolderFailsAndKeepsTheEarlierFile) {
     document::testing::writeBytes(path, document::Bytes{'o', 'l', 'd'});
     std::filesystem::permissions(out(""), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     PageSelection list = allPages();
-    EXPECT_EQ(doc.SaveByFormat(path, kKindText, list, false, 0), 0);
+    EXPECT_EQ(saves.SaveByFormat(path, kKindText, list, false, 0), 0);
     std::filesystem::permissions(out(""), std::filesystem::perms::owner_all);
     EXPECT_EQ(readText(path), "old");
     EXPECT_FALSE(host.messages.empty());
@@ -199,14 +199,14 @@ TEST_F(SavedPagesTest, UnbuiltFormatsAreRefusedAndNeverOffered) {
     for (int kind : UnbuiltSaveFormats()) {
         SCOPED_TRACE(kind);
         const std::string path = out("refused" + std::to_string(kind));
-        EXPECT_EQ(doc.SaveByFormat(path, kind, list, false, 0), 0);
+        EXPECT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 0);
         EXPECT_FALSE(std::filesystem::exists(path));
     }
     EXPECT_EQ(OfferedSaveFormats(0), (std::vector<int>{1, 14, 4, 8, 7, 9, 10}));
     EXPECT_EQ(OfferedSaveFormats(2), (std::vector<int>{14}));
     host.chosenPath = out("chosen.csv");
     host.chosenKind = kKindCsvByPage;
-    EXPECT_EQ(doc.SaveResultAs("", ""), 1);
+    EXPECT_EQ(saves.SaveResultAs("", ""), 1);
     ASSERT_EQ(host.offered.size(), 7u);
     EXPECT_EQ(host.offered[0].name, "テキスト");
     EXPECT_EQ(readText(host.chosenPath), readText(golden("fixture_page_by_page.csv")));
@@ -220,7 +220,7 @@ TEST_F(SavedPagesTest, NumberedSavesKeepTheNumberOfASkippedPage) {
     const std::string second = out("photo_002.txt");
     document::testing::writeBytes(second, document::Bytes{'k', 'e', 'e', 'p'});
     host.answers = {Answer::kNo};  // do not overwrite photo_002.txt
-    EXPECT_EQ(doc.SaveNewResultsNumbered(out(""), "photo", kKindText), 1);
+    EXPECT_EQ(saves.SaveNewResultsNumbered(out(""), "photo", kKindText), 1);
     EXPECT_TRUE(std::filesystem::exists(out("photo_001.txt")));
     EXPECT_EQ(readText(second), "keep");
     EXPECT_TRUE(std::filesystem::exists(out("photo_003.txt")));
@@ -245,7 +245,7 @@ TEST_F(SavedPagesTest, PerImageSavesAskBeforeOverwritingAndKeepTheSelection) {
         host.answers.assign(row.answers.begin(), row.answers.end());
         list[1].selected = 1;
         const std::size_t asked = host.questions.size();
-        EXPECT_EQ(doc.SaveEachPageByImageName(out(""), kKindCsvByPage, list, false), 1);
+        EXPECT_EQ(saves.SaveEachPageByImageName(out(""), kKindCsvByPage, list, false), 1);
         EXPECT_EQ(host.questions.size() - asked, row.questions);
         EXPECT_TRUE(std::filesystem::exists(out("same.csv")));
         EXPECT_EQ(list[0].selected, 1);
@@ -260,7 +260,7 @@ TEST_F(SavedPagesTest, PageImageBackgroundIsWrittenWithItsTextPaintedOut) {
     host.options.rtfLayout = 1;
     PageSelection list = allPages();
     const std::string path = out("background.htm");
-    ASSERT_EQ(doc.SaveByFormat(path, kKindXhtml, list, false, 0), 1);
+    ASSERT_EQ(saves.SaveByFormat(path, kKindXhtml, list, false, 0), 1);
     const std::string text = readText(path);
     EXPECT_NE(text.find("<span style=\"position:absolute;left:0px;top:0px;width:600px;height:480px;\">\r\n"
                         "<img src=\"./background001.jpg\" width=\"588\" height=\"468\""),
@@ -279,7 +279,7 @@ TEST_F(SavedPagesTest, CancelledSaveLeavesTheDestinationUntouched) {
     document::testing::writeBytes(path, document::Bytes{'o', 'l', 'd'});
     host.progressBox.cancelAfterPolls = 0;
     PageSelection list = allPages();
-    EXPECT_EQ(doc.SaveByFormat(path, kKindCsvByBlock, list, true, 0), 1);
+    EXPECT_EQ(saves.SaveByFormat(path, kKindCsvByBlock, list, true, 0), 1);
     EXPECT_EQ(readText(path), "old");
 }
 
@@ -293,7 +293,7 @@ TEST_F(SavedPagesTest, TablesOnlyWithoutATableFails) {
     host.options.tablesOnly = 1;
     PageSelection selection = allPages();
     const std::string path = out("tables.csv");
-    EXPECT_EQ(doc.SaveByFormat(path, kKindCsvByPage, selection, false, 0), 0);
+    EXPECT_EQ(saves.SaveByFormat(path, kKindCsvByPage, selection, false, 0), 0);
     EXPECT_FALSE(std::filesystem::exists(path));
     ASSERT_FALSE(host.messages.empty());
     EXPECT_EQ(host.messages.back(), "認識結果に表領域が１つもありませんでした。\n\nファイル名 : " + path);
@@ -305,8 +305,8 @@ TEST_F(SavedPagesTest, AppendingAddsToTheTextFileOverItsEndMark) {
     document::testing::writeBytes(path, document::Bytes{'o', 'l', 'd', 26});
     host.chosenPath = path;
     host.chosenKind = kKindText;
-    doc.append = true;
-    EXPECT_EQ(doc.SaveResultAs("", ""), 1);
+    saves.append = true;
+    EXPECT_EQ(saves.SaveResultAs("", ""), 1);
     const std::string text = readText(path);
     EXPECT_EQ(text.substr(0, 8), "oldABC,D");
 }

@@ -138,13 +138,13 @@ TEST_F(TextDocumentTest, ClosePromptSavesOnlyWhenAskedTo) {
         doc.SetModifiedFlag(true);
         host.answers = {row.answer};
         host.chosenPath = row.chosenPath;
-        EXPECT_EQ(doc.SaveModified(), row.expected);
+        EXPECT_EQ(saves.SaveModified(), row.expected);
         EXPECT_EQ(doc.IsModified(), row.stillModified);
     }
     doc.SetModifiedFlag(true);
     host.answers = {Answer::kYes};
     host.chosenPath = out("closing.txt");
-    EXPECT_EQ(doc.SaveModified(), 1);
+    EXPECT_EQ(saves.SaveModified(), 1);
     EXPECT_TRUE(std::filesystem::exists(host.chosenPath));
 }
 

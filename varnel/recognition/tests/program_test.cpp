@@ -50,6 +50,7 @@
 #include "app/recognition_workspace.h"
 #include "base/save_formats.h"
 #include "document/text_document.h"
+#include "output/text_saves.h"  // for TextSaveDispatcher::SavePagesByFormat
 #include "ui/text/text_frame.h"
 #include "ui/picture/text_on_draw.h"
 #include "document/text_records.h"
@@ -302,7 +303,7 @@ TEST_F(StartedProgram, ACorrectedWordIsSavedAsText) {
     QTest::keyClicks(view, "cat");
 
     const std::string path = testing::freshFolder("corrected_word") + "/page.txt";
-    ASSERT_EQ(workspace->textDocument().SavePagesByFormat(document::kKindText, path, true, false), 1);
+    ASSERT_EQ(workspace->textSaves().SavePagesByFormat(document::kKindText, path, true, false), 1);
     std::ifstream in(path, std::ios::binary);
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(saved.find("brown cat jumped"), std::string::npos) << saved;
@@ -340,7 +341,7 @@ TEST_F(StartedProgram, ReadsARuledTableRowByRowWithTabsBetweenCells) {
     ASSERT_EQ(workspace->pages().GetPageStatus(pageId(1)), document::kPageDone);
 
     const std::string path = folder + "/table.txt";
-    ASSERT_EQ(workspace->textDocument().SavePagesByFormat(document::kKindText, path, true, false), 1);
+    ASSERT_EQ(workspace->textSaves().SavePagesByFormat(document::kKindText, path, true, false), 1);
     std::ifstream in(path, std::ios::binary);
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // Full-width figures and commas read as their plain forms.

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "getrecg_param.h"
-#include "app/recognition_workspace.h"  // for SilentSaveProgress
 #include "textchar.h"
 
 namespace varnel::recognition::testing {
@@ -74,11 +73,6 @@ std::string PagesWithDocument::pageText(int pageId) {
     for (const TextChar& c : records)
         if (c.leadByte == 0 && c.codeByte >= ' ') text += static_cast<char>(c.codeByte);
     return text;
-}
-
-document::SaveProgress& PagesWithDocument::progress() {
-    static SilentSaveProgress silent;
-    return silent;
 }
 
 }  // namespace varnel::recognition::testing

@@ -125,18 +125,9 @@ public:
     void showMessage(const std::string&, document::MessageIcon) override {}
     void addPageResult(int pageId) override { pages.AddPageResult(pageId); }
     void removePageResult(int pageId) override { pages.RemovePageResult(pageId); }
-    document::OutputOptions outputOptions() const override { return {}; }
-    void storeOutputOptions(const document::OutputOptions&) override {}
-    document::TextSaveSettings textSaveSettings() const override { return {}; }
     int engineMode() const override { return 0; }
     int recognitionLanguage() const override { return 0; }
     int engineNumber() const override { return 0; }
-    document::Answer ask(const std::string&, document::AskStyle) override { return document::Answer::kNo; }
-    bool chooseSavePath(document::SaveAsRequest&) override { return false; }
-    document::SaveProgress& progress() override;
-    std::string textFolder() const override { return folder.path(); }
-    void setTextFolder(const std::string&) override {}
-    std::string productText() const override { return "Varnel"; }
     void PageChanged() override {}
 };
 

@@ -24,7 +24,7 @@ public:
     TextWindowInMainFrame() {
         addFixturePage("fixture.png");
         EXPECT_TRUE(frame.LoadFrame(kIdrMainMenu));
-        window = OpenTextWindow(frame, doc, textPages);
+        window = OpenTextWindow(frame, doc, saves, textPages);
         frame.mainWindow()->show();
         QApplication::processEvents();
     }

@@ -1,5 +1,5 @@
-// The save dispatcher, the save commands and the text-family save drivers of
-// the text document.
+#include "output/text_saves.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -15,7 +15,7 @@
 #include "document/page_store.h"        // for CDrawListDlg, MakeWorkFilePath
 #include "replacing_file.h"    // for idrava::ReplacingFile
 #include "base/save_formats.h"      // for FileKind, GetOutputExtension
-#include "document/text_document.h"
+#include "document/text_document.h"     // for COcrTxDoc
 #include "document/text_page_store.h"   // for CTextPage
 #include "document/text_records.h"      // for CopyTextRecordsAsCrLfText, ConvertTextRecordsToWide
 
@@ -77,13 +77,42 @@ bool replaceFile(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-int COcrTxDoc::textPageNumber(const PageSelectItem& item) const { return pages_.GetResultPageNumber(item.pageId); }
+TextSaveDispatcher::TextSaveDispatcher(COcrTxDoc& document, CDrawListDlg& pages, CTextPage& textPages,
+                                       TextSaveHost& host)
+    : document_(document), pages_(pages), textPages_(textPages), host_(host) {
+    LoadTransferOptions();
+    options_.epubTitle.clear();
+    options_.epubAuthor.clear();
+}
 
-void COcrTxDoc::reportFailedPage(int number, const PageSelectItem& item) {
+void TextSaveDispatcher::LoadTransferOptions() {
+    options_ = host_.outputOptions();
+}
+
+void TextSaveDispatcher::StoreOutputOptions() {
+    OutputOptions frame = host_.outputOptions();
+    frame.formatKind = options_.formatKind;
+    frame.imageOutput = options_.imageOutput;
+    frame.ruledLines = options_.ruledLines;
+    frame.spreadSplit = options_.spreadSplit;
+    frame.rtfLayout = options_.rtfLayout;
+    frame.rtfMode = options_.rtfMode;
+    frame.rtfTableForm = options_.rtfTableForm;
+    frame.tablesOnly = options_.tablesOnly;
+    frame.numbersFromText = options_.numbersFromText;
+    host_.storeOutputOptions(frame);
+}
+
+int TextSaveDispatcher::textPageNumber(const PageSelectItem& item) const {
+    return pages_.GetResultPageNumber(item.pageId);
+}
+
+void TextSaveDispatcher::reportFailedPage(int number, const PageSelectItem& item) {
     message(pageFailedText(number, item), MessageIcon::kError);
 }
 
-bool COcrTxDoc::SaveAsText(const std::string& path, bool appendToFile, PageSelection& list, bool progress, int kind) {
+bool TextSaveDispatcher::SaveAsText(const std::string& path, bool appendToFile, PageSelection& list, bool progress,
+                                    int kind) {
     std::string out;
     if (appendToFile) {
         // The old content is kept in front; a final end-of-file mark is overwritten.
@@ -149,13 +178,13 @@ bool COcrTxDoc::SaveAsText(const std::string& path, bool appendToFile, PageSelec
         message(std::string(kCannotWrite) + " " + path, MessageIcon::kError);
         return false;
     }
-    if (written == static_cast<int>(list.size())) modified_ = false;
+    if (written == static_cast<int>(list.size())) document_.SetModifiedFlag(false);
     return true;
 }
 
-int COcrTxDoc::saveThroughWriter(writers::COcrResultStdStream& writer, const std::string& path, PageSelection& list,
-                                 bool progress, const char* progressText, const BeforePage& beforePage,
-                                 const std::function<bool()>& noTableMet) {
+int TextSaveDispatcher::saveThroughWriter(writers::COcrResultStdStream& writer, const std::string& path,
+                                          PageSelection& list, bool progress, const char* progressText,
+                                          const BeforePage& beforePage, const std::function<bool()>& noTableMet) {
     if (!writer.OpenFile(path)) {
         message(std::string(kCannotCreate) + path, MessageIcon::kError);
         return 0;
@@ -202,14 +231,14 @@ int COcrTxDoc::saveThroughWriter(writers::COcrResultStdStream& writer, const std
     return 1;
 }
 
-int COcrTxDoc::SaveAsCsvByPage(const std::string& path, PageSelection& list, bool progress) {
+int TextSaveDispatcher::SaveAsCsvByPage(const std::string& path, PageSelection& list, bool progress) {
     writers::CCharDelimiterFile writer;
     writer.tablesOnly = options_.tablesOnly != 0;
     return saveThroughWriter(writer, path, list, progress, "CSVファイル(ページ改行)保存中...", nullptr,
                              [&writer] { return writer.tablesOnly && writer.tableCount == 0; });
 }
 
-int COcrTxDoc::SaveAsCsv(const std::string& path, PageSelection& list, int kind, bool progress) {
+int TextSaveDispatcher::SaveAsCsv(const std::string& path, PageSelection& list, int kind, bool progress) {
     writers::CCustomDelimiterFile writer;
     writer.tablesOnly = options_.tablesOnly != 0;
     const char* text = "CSVファイル保存中...";
@@ -225,7 +254,7 @@ int COcrTxDoc::SaveAsCsv(const std::string& path, PageSelection& list, int kind,
                              [&writer] { return writer.tablesOnly && writer.tableCount == 0; });
 }
 
-int COcrTxDoc::SaveAsHtml(const std::string& path, PageSelection& list, int kind, bool progress) {
+int TextSaveDispatcher::SaveAsHtml(const std::string& path, PageSelection& list, int kind, bool progress) {
     const bool xhtml = kind == kKindXhtml;
     const bool layout = options_.rtfLayout != 0;
     std::unique_ptr<writers::CXHTMLFile> writer;
@@ -262,7 +291,7 @@ int COcrTxDoc::SaveAsHtml(const std::string& path, PageSelection& list, int kind
                              beforePage, nullptr);
 }
 
-int COcrTxDoc::SaveByFormat(const std::string& path, int kind, PageSelection& list, bool progress, int extra) {
+int TextSaveDispatcher::SaveByFormat(const std::string& path, int kind, PageSelection& list, bool progress, int extra) {
     (void)extra;  // the picture mode of the spreadsheet writers, not built yet
     LoadTransferOptions();
     creator = producer = host_.productText();
@@ -278,9 +307,9 @@ int COcrTxDoc::SaveByFormat(const std::string& path, int kind, PageSelection& li
     }
 }
 
-int COcrTxDoc::SaveResultAs(const std::string& folder, const std::string& dialogTitle) {
-    if (!view_) return 0;
-    SavePageText();
+int TextSaveDispatcher::SaveResultAs(const std::string& folder, const std::string& dialogTitle) {
+    if (!document_.attachedView()) return 0;
+    document_.SavePageText();
     PageSelection list;
     if (pages_.GetResultPageNameList(list) <= 0 || list.empty()) return 0;
     for (PageSelectItem& item : list) item.selected = 1;
@@ -314,8 +343,8 @@ int COcrTxDoc::SaveResultAs(const std::string& folder, const std::string& dialog
     return result;
 }
 
-int COcrTxDoc::SaveModified() {
-    if (!modified_) return 1;
+int TextSaveDispatcher::SaveModified() {
+    if (!document_.IsModified()) return 1;
     switch (host_.ask(kSaveQuestion, AskStyle::kYesNoCancel)) {
     case Answer::kCancel: return 0;
     case Answer::kYes:
@@ -323,13 +352,13 @@ int COcrTxDoc::SaveModified() {
         break;
     default: break;
     }
-    modified_ = false;
+    document_.SetModifiedFlag(false);
     return 1;
 }
 
-int COcrTxDoc::SavePagesByFormat(int kind, const std::string& path, bool allPages, bool progress) {
-    if (!view_) return 0;
-    SavePageText();
+int TextSaveDispatcher::SavePagesByFormat(int kind, const std::string& path, bool allPages, bool progress) {
+    if (!document_.attachedView()) return 0;
+    document_.SavePageText();
     PageSelection list;
     if (pages_.GetResultPageNameList(list) <= 0 || list.empty()) return 0;
     if (allPages) {
@@ -344,7 +373,7 @@ int COcrTxDoc::SavePagesByFormat(int kind, const std::string& path, bool allPage
     return SaveByFormat(path, kind, list, progress, options_.imageOutput);
 }
 
-bool COcrTxDoc::confirmOverwrite(const std::string& path, int newPages, bool& yesToAll, bool& cancelled) {
+bool TextSaveDispatcher::confirmOverwrite(const std::string& path, int newPages, bool& yesToAll, bool& cancelled) {
     if (yesToAll || !fileExists(path)) return true;
     const std::string question = existsQuestion(fileNamePart(path));
     if (newPages == 1) return host_.ask(question, AskStyle::kYesNoDefaultNo) == Answer::kYes;
@@ -356,10 +385,11 @@ bool COcrTxDoc::confirmOverwrite(const std::string& path, int newPages, bool& ye
     }
 }
 
-int COcrTxDoc::SaveEachPageByImageName(const std::string& folder, int kind, PageSelection& list, bool progress) {
+int TextSaveDispatcher::SaveEachPageByImageName(const std::string& folder, int kind, PageSelection& list,
+                                                bool progress) {
     const int newPages = pages_.CountNewResultPages();
-    if (!view_) return 0;
-    SavePageText();
+    if (!document_.attachedView()) return 0;
+    document_.SavePageText();
     SaveProgress& box = host_.progress();
     box.begin("ファイル保存中...", folder, 2 * static_cast<int>(list.size()), progress);
     const std::string extension = GetOutputExtension(kind);
@@ -387,14 +417,14 @@ int COcrTxDoc::SaveEachPageByImageName(const std::string& folder, int kind, Page
     }
     box.end();
     for (std::size_t i = 0; i < list.size(); ++i) list[i].selected = kept[i];
-    if (written == static_cast<int>(list.size())) modified_ = false;
+    if (written == static_cast<int>(list.size())) document_.SetModifiedFlag(false);
     return 1;
 }
 
-int COcrTxDoc::saveNewResults(const std::string& folder, int kind, const std::string* numberedBase) {
+int TextSaveDispatcher::saveNewResults(const std::string& folder, int kind, const std::string* numberedBase) {
     const int newPages = pages_.CountNewResultPages();
-    if (!view_) return 0;
-    SavePageText();
+    if (!document_.attachedView()) return 0;
+    document_.SavePageText();
     PageSelection list;
     if (pages_.GetResultPageNameList(list) <= 0 || list.empty()) return 0;
     const std::string extension = GetOutputExtension(kind);
@@ -427,17 +457,17 @@ int COcrTxDoc::saveNewResults(const std::string& folder, int kind, const std::st
     return result;
 }
 
-int COcrTxDoc::SaveNewResultsByImageName(const std::string& folder, int kind) {
+int TextSaveDispatcher::SaveNewResultsByImageName(const std::string& folder, int kind) {
     return saveNewResults(folder, kind, nullptr);
 }
 
-int COcrTxDoc::SaveNewResultsNumbered(const std::string& folder, const std::string& base, int kind) {
+int TextSaveDispatcher::SaveNewResultsNumbered(const std::string& folder, const std::string& base, int kind) {
     return saveNewResults(folder, kind, &base);
 }
 
-int COcrTxDoc::SaveAllPagesToNamedFile(const std::string& folder, const std::string& name, int kind) {
-    if (!view_) return 0;
-    SavePageText();
+int TextSaveDispatcher::SaveAllPagesToNamedFile(const std::string& folder, const std::string& name, int kind) {
+    if (!document_.attachedView()) return 0;
+    document_.SavePageText();
     const std::string path = win::joinPath(folder, name + GetOutputExtension(kind));
     if (fileExists(path) &&
         host_.ask(existsQuestion(fileNamePart(path)), AskStyle::kOkCancelDefaultCancel) != Answer::kYes)
@@ -446,7 +476,7 @@ int COcrTxDoc::SaveAllPagesToNamedFile(const std::string& folder, const std::str
     if (pages_.GetResultPageNameList(list) <= 0 || list.empty()) return 0;
     for (PageSelectItem& item : list) item.selected = 1;
     const int result = SaveByFormat(path, kind, list, true, options_.imageOutput);
-    if (result) modified_ = false;
+    if (result) document_.SetModifiedFlag(false);
     return result;
 }
 

@@ -1,0 +1,94 @@
+// What the saves of the recognised text ask of the application, the main
+// window and the views: output settings, questions, the save-as dialog and
+// the progress box. The main window, the save dialog and the text view are
+// not built yet; this is the least they must answer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "document/document_host.h"    // for MessageIcon
+#include "document/text_page_store.h"  // for PageTerminator
+
+namespace varnel::document {
+
+// The output options the main window keeps and the save dialog edits.
+struct OutputOptions {
+    int formatKind = 1;       // FileKind of the last save
+    int imageOutput = 0;      // 0 none, 1 figure zones as pictures, 2 the page image as well
+    int ruledLines = 0;
+    int rtfLayout = 0;
+    int rtfMode = 0;
+    int rtfTableForm = 0;
+    int spreadSplit = 0;
+    int tablesOnly = 0;
+    int numbersFromText = 0;
+    int epubTitlePage = 0;
+    std::string epubTitle, epubAuthor;
+};
+
+// Settings of the text-family saves.
+struct TextSaveSettings {
+    PageTerminator terminator;  // "InsertTextPageTerm", "TextPageTerm"
+    int cellDelimiter = 1, lineDelimiter = 2, blockDelimiter = 2, pageDelimiter = 3;
+    int htmlDpi = 120;          // "HTMLDpi"
+    int pictureDpi = 300;       // "ColorImageOutputDpi"
+    int pictureQuality = 75;
+};
+
+enum class Answer { kYes, kNo, kCancel, kYesToAll };
+enum class AskStyle {
+    kYesNoDefaultNo,      // one question, No skips
+    kYesNoCancelAll,      // the confirmation box with apply-to-all
+    kOkCancelDefaultCancel,
+    kYesNoCancel,
+};
+
+// A format offered by the save-as dialog.
+struct SaveFormatChoice {
+    int kind;
+    std::string name;        // the program's text
+    std::string extension;   // with the dot
+};
+
+struct SaveAsRequest {
+    std::string title;
+    std::string folder;                    // initial folder
+    std::string proposedName;              // "untitled" or the area text
+    std::vector<SaveFormatChoice> formats; // only the built formats
+    int kind = 1;                          // in: preselected, out: chosen
+    std::string path;                      // out
+    bool append = false;                   // out: "追加して保存"
+};
+
+// The progress box of a long save; polled between pages.
+class SaveProgress {
+public:
+    virtual ~SaveProgress() = default;
+    virtual void begin(const std::string& text, const std::string& path, int total, bool shown) = 0;
+    virtual void setLabel(const std::string& name) = 0;
+    virtual void advance(int steps) = 0;
+    virtual bool cancelled() = 0;
+    virtual void end() = 0;
+};
+
+class TextSaveHost {
+public:
+    virtual ~TextSaveHost() = default;
+    // Shown only while the application shows messages; the save reports the
+    // failure by its result either way.
+    virtual void showMessage(const std::string& text, MessageIcon icon) = 0;
+    virtual int engineMode() const = 0;  // 0 Japanese, 1 multilingual, 2 Asian languages
+    virtual OutputOptions outputOptions() const = 0;
+    virtual void storeOutputOptions(const OutputOptions& options) = 0;
+    virtual TextSaveSettings textSaveSettings() const = 0;
+    virtual Answer ask(const std::string& question, AskStyle style) = 0;
+    // The plain save-as file dialog; false when the user cancelled.
+    virtual bool chooseSavePath(SaveAsRequest& request) = 0;
+    virtual SaveProgress& progress() = 0;
+    virtual std::string textFolder() const = 0;  // remembered folder of kind 1
+    virtual void setTextFolder(const std::string& folder) = 0;
+    virtual std::string productText() const = 0;  // product name and version
+};
+
+}  // namespace varnel::document

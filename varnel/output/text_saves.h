@@ -1,0 +1,74 @@
+// The saves of the recognised text: the dispatcher that takes a save command
+// (save as, save on close, per page, per image name, of new results) to the
+// text-family drivers, which write the chosen pages' text files through the
+// writers. It keeps the output options of the saves and the document
+// properties the writers put in their files.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/page_entry.h"  // for PageSelectItem
+#include "output/save_host.h"     // for TextSaveHost, OutputOptions
+
+namespace varnel::writers {
+class COcrResultStdStream;
+}
+
+namespace varnel::document {
+
+class CDrawListDlg;
+class COcrTxDoc;
+class CTextPage;
+
+using PageSelection = std::vector<PageSelectItem>;
+
+class TextSaveDispatcher {
+public:
+    TextSaveDispatcher(COcrTxDoc& document, CDrawListDlg& pages, CTextPage& textPages, TextSaveHost& host);
+    TextSaveDispatcher(const TextSaveDispatcher&) = delete;
+    TextSaveDispatcher& operator=(const TextSaveDispatcher&) = delete;
+
+    void LoadTransferOptions();
+    void StoreOutputOptions();
+    OutputOptions& options() { return options_; }
+    bool append = false;  // "追加して保存", set only by the save dialog
+    std::string title, subject, author, keywords, creator, producer;
+
+    // Saves.
+    int SaveByFormat(const std::string& path, int kind, PageSelection& list, bool progress, int extra);
+    int SaveResultAs(const std::string& folder, const std::string& dialogTitle);
+    int SaveModified();
+    int SavePagesByFormat(int kind, const std::string& path, bool allPages, bool progress);
+    int SaveEachPageByImageName(const std::string& folder, int kind, PageSelection& list, bool progress);
+    int SaveNewResultsByImageName(const std::string& folder, int kind);
+    int SaveNewResultsNumbered(const std::string& folder, const std::string& base, int kind);
+    int SaveAllPagesToNamedFile(const std::string& folder, const std::string& name, int kind);
+
+    // Drivers.
+    bool SaveAsText(const std::string& path, bool appendToFile, PageSelection& list, bool progress, int kind);
+    int SaveAsCsvByPage(const std::string& path, PageSelection& list, bool progress);
+    int SaveAsCsv(const std::string& path, PageSelection& list, int kind, bool progress);
+    int SaveAsHtml(const std::string& path, PageSelection& list, int kind, bool progress);
+
+private:
+    // Before a page of a visitor save: false skips the page.
+    using BeforePage = std::function<bool(const PageSelectItem&, int textPage)>;
+    int saveThroughWriter(writers::COcrResultStdStream& writer, const std::string& path, PageSelection& list,
+                          bool progress, const char* progressText, const BeforePage& beforePage,
+                          const std::function<bool()>& noTableMet);
+    int saveNewResults(const std::string& folder, int kind, const std::string* numberedBase);
+    bool confirmOverwrite(const std::string& path, int newPages, bool& yesToAll, bool& cancelled);
+    int textPageNumber(const PageSelectItem& item) const;
+    void reportFailedPage(int number, const PageSelectItem& item);
+    void message(const std::string& text, MessageIcon icon) { host_.showMessage(text, icon); }
+
+    COcrTxDoc& document_;
+    CDrawListDlg& pages_;
+    CTextPage& textPages_;
+    TextSaveHost& host_;
+    OutputOptions options_;
+};
+
+}  // namespace varnel::document
