@@ -132,14 +132,14 @@ const Button kAttrButtons[] = {
     {kCmdColumnsButton, nullptr, "段", "段組", "段組(&C)"},
     {kCmdLineFeedButton, nullptr, "改", "改行", "改行(&N)"},
     {kCmdBlankButton, nullptr, "空", "空白", "空白(&S)"},
-    {kCmdDataSeparators, nullptr, "区", "データ区切り設定"},
+    {kCmdDataDelimiting, nullptr, "区", "データ区切り設定"},
     {kCmdCharKindSettings, nullptr, "字", "認識字種設定"},
     {kCmdRubyButton, nullptr, "ル", "ルビ", "ルビ(&U)"},
     {kCmdAsianSettings, nullptr, "亜", "アジア言語設定"},
 };
 
 // The attribute buttons of the reduced set (Asian-language engine).
-constexpr UINT kReducedAttrButtons[] = {kCmdAreaTypeButton, kCmdLanguageButton, kCmdColumnsButton, kCmdDataSeparators};
+constexpr UINT kReducedAttrButtons[] = {kCmdAreaTypeButton, kCmdLanguageButton, kCmdColumnsButton, kCmdDataDelimiting};
 
 const Button kHelpButtons[] = {
     {kCmdFaqLast, "help-browser", "?", "よくある質問"},

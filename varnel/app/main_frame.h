@@ -232,7 +232,7 @@ protected:
     afx_msg LRESULT OnSelectPageMessage(WPARAM pageId, LPARAM);
     // The picture and text windows are tiled again in the new size.
     afx_msg void OnSize(UINT type, int width, int height);
-    // Command 17002, sent before another part shows or adds pages: the
+    // kCmdStoreCurrentPage, sent before another part shows or adds pages: the
     // picture window's current page goes to the page store (the window is
     // made when there is none).
     afx_msg void OnStoreCurrentPage();

@@ -24,7 +24,7 @@
 namespace varnel {
 namespace {
 
-// Manual pages of the manual commands 33200..33209 (index id - 33200). The
+// Manual pages of the manual commands (index id - kCmdManualFirst). The
 // eighth chapter has no page of its own in the table it comes from: it
 // opens between chapter 7 (173) and the appendix (211).
 constexpr int kManualPages[] = {2, 11, 29, 81, 95, 101, 141, 173, 192, 211};
@@ -38,7 +38,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_CONTEXTMENU()
     ON_MESSAGE(kMsgSelectPage, OnSelectPageMessage)
     ON_WM_SIZE()
-    ON_COMMAND(kCmdFrameCommand17002, OnStoreCurrentPage)
+    ON_COMMAND(kCmdStoreCurrentPage, OnStoreCurrentPage)
     ON_MESSAGE(recognition::kMsgVirtualKeyChar, OnVirtualKeyChar)
     ON_MESSAGE(recognition::kMsgVirtualKeyboardClosed, OnVirtualKeyboardClosed)
 
@@ -53,9 +53,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdAreaAuto, kCmdAreaSeparator, OnUpdateAreaType)
     ON_COMMAND_RANGE(kCmdLangJapanese, kCmdLangHangul, OnAttributeCommand)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdLangJapanese, kCmdLangHangul, OnUpdateLanguage)
-    ON_COMMAND_RANGE(kCmdColumnsAuto, kCmdColumnsVerticalMany, OnAttributeCommand)
-    ON_COMMAND_RANGE(kCmdDataSeparators, kCmdDataSeparators, OnAttributeCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdColumnsAuto, kCmdColumnsVerticalMany, OnUpdateColumns)
+    ON_COMMAND_RANGE(kCmdColumnsAuto, kCmdColumnsVerticalMulti, OnAttributeCommand)
+    ON_COMMAND_RANGE(kCmdDataDelimiting, kCmdDataDelimiting, OnAttributeCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdColumnsAuto, kCmdColumnsVerticalMulti, OnUpdateColumns)
     ON_COMMAND_RANGE(kCmdLineFeedBlock, kCmdLineFeedNatural, OnAttributeCommand)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdLineFeedBlock, kCmdLineFeedNatural, OnUpdateLineFeed)
     ON_COMMAND_RANGE(kCmdBlankOutput, kCmdBlankNone, OnAttributeCommand)
@@ -168,7 +168,7 @@ void CMainFrame::OnAttributeCommand(UINT id) {
         m_settings.areaTypeCommand = id;
     } else if (id >= kCmdLangJapanese && id <= kCmdLangHangul) {
         m_settings.languageCommand = id;
-    } else if (id >= kCmdColumnsAuto && id <= kCmdColumnsVerticalMany) {
+    } else if (id >= kCmdColumnsAuto && id <= kCmdColumnsVerticalMulti) {
         m_settings.columnsCommand = id;
     } else if (id >= kCmdLineFeedBlock && id <= kCmdLineFeedNatural) {
         m_settings.lineFeedCommand = id;
@@ -205,7 +205,7 @@ void CMainFrame::OnUpdateColumns(CCmdUI* ui) {
     const UINT id = ui->m_nID;
     ui->SetCheck(id == m_settings.columnsCommand);
     bool enabled = m_busyMode == kBusyIdle && m_settings.areaTypeCommand != kCmdAreaFigure && engineMode() != 1;
-    if (europeanLanguage() && engineMode() != 2 && id >= kCmdColumnsVerticalOne) enabled = false;
+    if (europeanLanguage() && engineMode() != 2 && id >= kCmdColumnsVerticalSingle) enabled = false;
     ui->Enable(enabled);
 }
 

@@ -124,7 +124,7 @@ void CMainFrame::syncRecognitionAttributes() {
     // rebuilt only when something else changed the settings.
     if (state == commands.state()) return;
     commands.state() = state;
-    commands.setMixedDictionary(state.language == recognition::kCmdLanguageJapaneseMixed);
+    commands.setMixedDictionary(state.language == kCmdLangJapaneseMixed);
     commands.BuildDefaultAreaAttributes();
 }
 

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QPoint>
 
+#include "base/command_ids.h"
 #include "ui/dialogs/confirm_dialogs.h"  // for CAlertDlg
 #include "ui/page_list.h"
 #include "ui/dialogs/page_order_dialog.h"
@@ -195,7 +196,7 @@ public:
         return shown;
     }
     void sendCommand(int commandId) override {
-        if (commandId == kCmdDeletePages && commands.canDeletePages()) commands.DeleteSelectedPages();
+        if (commandId == kCmdDeletePage && commands.canDeletePages()) commands.DeleteSelectedPages();
     }
     void showContextMenu(const QPoint& globalPos) override {
         QMenu menu(&list);

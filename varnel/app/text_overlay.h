@@ -1,5 +1,5 @@
 // The picture and text windows working together. The recognised text drawn
-// over the picture window (command 32869): the text window's page handed to
+// over the picture window (kCmdTextOnPicture): the text window's page handed to
 // the picture view's overlay, its font in the settings, and what the
 // picture window's modes do to it. The synchronised display: both windows
 // in halves of the main window's area, the caret's character marked on the

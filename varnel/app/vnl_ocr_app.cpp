@@ -23,6 +23,7 @@
 #include "msgbox.h"
 #include "ostrane/ostrane.h"  // for SetFolderPath, ShowMessage
 #include "res/program_resources.h"
+#include "ui/picture/picture_view.h"  // for COcrDwView::ZoomCommandToReduction
 #include "resources.h"
 
 namespace varnel {
@@ -30,7 +31,6 @@ namespace {
 
 constexpr UINT kTextTemplateId = 6;
 constexpr UINT kPictureTemplateId = 7;
-constexpr int kZoomOneToOneCommand = 32855;
 constexpr unsigned kMaxRecentFiles = 16;
 constexpr unsigned kDefaultRecentFiles = 5;
 constexpr unsigned kStartDiskSpaceMegabytes = 10;
@@ -54,7 +54,7 @@ bool isSwitch(const std::string& argument) {
 
 }  // namespace
 
-CVnlOcrApp::CVnlOcrApp() : CWinApp("Varnel"), m_nPictureZoomCmd(kZoomOneToOneCommand) {
+CVnlOcrApp::CVnlOcrApp() : CWinApp("Varnel"), m_nPictureZoomCmd(kCmdZoomFirst) {
     m_traceLog.SetHeaderLine(kTraceHeader);
     m_traceLog.SetOpenMode(CLogFileStream::OpenMode::Truncate);
     trace("Trace start.");
@@ -397,17 +397,7 @@ CDocument* CVnlOcrApp::GetPictureDoc() const { return firstDocument(m_pPictureTe
 CDocument* CVnlOcrApp::GetTextDoc() const { return firstDocument(m_pTextTemplate); }
 
 int CVnlOcrApp::GetPictureZoomDivisor() const {
-    switch (m_nPictureZoomCmd) {
-        case 32856: return 2;
-        case 32857: return 3;
-        case 32858: return 4;
-        case 32859: return 5;
-        case 32860: return 6;
-        case 32861: return 8;
-        case 32862: return 12;
-        case 32863: return 16;
-        default: return 1;
-    }
+    return picture::COcrDwView::ZoomCommandToReduction(m_nPictureZoomCmd);
 }
 
 CMainFrame* CVnlOcrApp::GetMainFrame() const { return m_mainFrame.get(); }

@@ -63,7 +63,7 @@ public:
     // Opens one command-line or forwarded file by its kind; 1 asks to stop
     // handling further files.
     int OpenFileByKind(const std::string& path, bool moreFollow);
-    // Opens the recently used file of the menu item id (57616 and after);
+    // Opens the recently used file of the menu item id (kCmdRecentFileFirst on);
     // a file that is not there any more is said so and leaves the list.
     void OpenRecentFile(UINT id);
 

@@ -1,11 +1,13 @@
-// Command ids of the main window's menus, toolbars and accelerators. The
-// numbers are those of the program's menu and toolbar resources, so settings
-// that store a checked menu item keep their meaning.
+// Command ids of the main window's menus, toolbars and accelerators, and of
+// the commands the picture and text windows share with them; each is
+// declared here only (the varnel_command_ids test checks it). The numbers are
+// those of the program's menu and toolbar resources, so settings that store a
+// checked menu item keep their meaning.
 #pragma once
 
 namespace varnel {
 
-enum CommandId : unsigned {
+enum CommandId : int {
     // Candidate buttons of the text window's candidate toolbar: 3001..3010.
     kCmdCandidateFirst = 3001,
     kCmdCandidateLast = 3010,
@@ -24,10 +26,10 @@ enum CommandId : unsigned {
     kCmdTextBehindImage = 1717,
     kCmdCandidateMenuAtCaret = 2000,  // Ctrl+K over the picture: the candidate menu at the caret
 
-    kCmdFrameCommand17002 = 17002,
+    kCmdStoreCurrentPage = 17002,  // the picture window's page to the page store
     kCmdStorePageRecord = 17008,
     kCmdRecognitionWizard = 17009,
-    kCmdDialogOnly12107 = 12107,
+    kCmdUpdateCheckDialog = 12107,
 
     kCmdTextSaveAs = 32774,
     kCmdOpenImageFile = 32798,
@@ -189,8 +191,11 @@ enum CommandId : unsigned {
     kCmdLangEnglish = 35003,
     kCmdLangJapaneseMixed = 35004,
     kCmdLangEuropeanFirst = 35005,
-    kCmdLangEuropeanLast = 35015,
-    kCmdLangEuropeanExtra = 35060,
+    kCmdLangEuropeanLast = 35015,  // the last European language the menus list
+    // The last European language the other-languages dialog can give: the
+    // commands follow the language codes 1002..1056.
+    kCmdLangEuropeanDialogLast = 35059,
+    kCmdLangEuropeanMulti = 35060,  // language code 1100
     kCmdLangOther = 35061,
     kCmdLangChineseSimplified = 35062,
     kCmdLangChineseTraditional = 35063,
@@ -202,21 +207,48 @@ enum CommandId : unsigned {
     kCmdBlankOutput = 51452,
     kCmdBlankNone = 51453,
     kCmdLineFeedBlock = 51454,
-    kCmdLineFeedLine = 51455,
+    kCmdLineFeedEveryLine = 51455,
     kCmdLineFeedNatural = 51456,
     kCmdColumnsAuto = 51459,
-    kCmdColumnsHorizontalOne = 51460,
-    kCmdColumnsHorizontalMany = 51461,
-    kCmdColumnsVerticalOne = 51462,
-    kCmdColumnsVerticalMany = 51463,
-    kCmdDataSeparators = 51465,
+    kCmdColumnsHorizontalSingle = 51460,
+    kCmdColumnsHorizontalMulti = 51461,
+    kCmdColumnsVerticalSingle = 51462,
+    kCmdColumnsVerticalMulti = 51463,
+    kCmdDataDelimiting = 51465,
     kCmdAreaAuto = 51730,
     kCmdAreaText = 51731,
     kCmdAreaTable = 51732,
     kCmdAreaFigure = 51733,
-    kCmdAreaTextFigures = 51734,
+    kCmdAreaTextWithFigures = 51734,
     kCmdAreaDeletion = 51735,
     kCmdAreaSeparator = 51736,
+
+    // Edit commands: the picture and text windows carry them out, the
+    // full-screen keys send them.
+    kCmdEditUndo = 32781,
+    kCmdEditCut = 32782,
+    kCmdEditCopy = 32783,
+    kCmdEditPaste = 32784,
+    kCmdEditDelete = 32785,  // also the area menu's "delete the selected area"
+    kCmdEditSelectAll = 32786,
+
+    // The picture window's view commands of the main menu and the keys.
+    kCmdRotateLeft = 32816,
+    kCmdRotateRight = 32817,
+    kCmdRotate180 = 32818,
+    kCmdRotateAuto = 32819,
+    kCmdZoomFirst = 32855,  // picture zoom 1/1, 1/2, 1/3, 1/4, 1/5, 1/6, 1/8, 1/12, 1/16
+    kCmdZoomLast = 32863,
+    kCmdScrollLineLeft = 32894,
+    kCmdScrollLineRight = 32895,
+    kCmdScrollLineUp = 32896,
+    kCmdScrollLineDown = 32897,
+    kCmdClearAreas = 33542,  // deletes all areas of the page (toolbar and area menu)
+    kCmdOverlayFont = 51629,  // font of the text laid over the picture
+    // The text window's text over the picture window, and synchronised
+    // display off.
+    kCmdTextOnPicture = 32869,
+    kCmdSyncOff = 32872,
 
     // Recognise and layout commands, carried out by the application object.
     kCmdAnalyzeButton = 1295,

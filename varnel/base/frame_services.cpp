@@ -18,8 +18,8 @@ namespace {
 constexpr int kFirstLanguageCode = 1002;
 constexpr int kLastLanguageCode = 1056;
 constexpr int kOtherLanguageCode = 1100;
-constexpr int kFirstLanguageCommand = 35005;
-constexpr int kOtherLanguageCommand = 35060;
+// The European language commands follow the codes one by one.
+static_assert(kCmdLangEuropeanDialogLast - kCmdLangEuropeanFirst == kLastLanguageCode - kFirstLanguageCode);
 
 constexpr std::array<int, 9> kZoomDivisors = {1, 2, 3, 4, 5, 6, 8, 12, 16};
 
@@ -30,14 +30,13 @@ constexpr COLORREF rgb(int red, int green, int blue) {
 }  // namespace
 
 int LanguageCodeToCommandId(int code) {
-    if (code >= kFirstLanguageCode && code <= kLastLanguageCode) return code - kFirstLanguageCode + kFirstLanguageCommand;
-    return code == kOtherLanguageCode ? kOtherLanguageCommand : -1;
+    if (code >= kFirstLanguageCode && code <= kLastLanguageCode) return code - kFirstLanguageCode + kCmdLangEuropeanFirst;
+    return code == kOtherLanguageCode ? int{kCmdLangEuropeanMulti} : -1;
 }
 
 int CommandIdToLanguageCode(int id) {
-    const int lastCommand = kLastLanguageCode - kFirstLanguageCode + kFirstLanguageCommand;
-    if (id >= kFirstLanguageCommand && id <= lastCommand) return id - kFirstLanguageCommand + kFirstLanguageCode;
-    return id == kOtherLanguageCommand ? kOtherLanguageCode : -1;
+    if (id >= kCmdLangEuropeanFirst && id <= kCmdLangEuropeanDialogLast) return id - kCmdLangEuropeanFirst + kFirstLanguageCode;
+    return id == kCmdLangEuropeanMulti ? kOtherLanguageCode : -1;
 }
 
 int TextZoomCommandToDivisor(UINT id) {

@@ -10,7 +10,8 @@
 namespace varnel {
 
 // Recognition language codes 1002..1056 and 1100 and their menu commands
-// (35005..35059, 35060); -1 for any other value.
+// (kCmdLangEuropeanFirst..kCmdLangEuropeanDialogLast, kCmdLangEuropeanMulti);
+// -1 for any other value.
 int LanguageCodeToCommandId(int code);
 int CommandIdToLanguageCode(int id);
 

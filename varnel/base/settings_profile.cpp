@@ -924,12 +924,12 @@ void SettingsKeys::saveSpecial(const char* section, const Entry& entry) const {
     case Special::MixedDictionary: writeInt(section, entry, p.intValue(section, entry.key)); break;
     case Special::Columns:
         writeInt(section, entry,
-                 p.columnsCommand >= kCmdColumnsHorizontalOne && p.columnsCommand <= kCmdColumnsVerticalMany
+                 p.columnsCommand >= kCmdColumnsHorizontalSingle && p.columnsCommand <= kCmdColumnsVerticalMulti
                      ? static_cast<int>(p.columnsCommand - kCmdColumnsAuto)
                      : 0);
         break;
     case Special::LineFeed:
-        writeInt(section, entry, p.lineFeedCommand == kCmdLineFeedLine ? 1 : p.lineFeedCommand == kCmdLineFeedNatural ? 2 : 0);
+        writeInt(section, entry, p.lineFeedCommand == kCmdLineFeedEveryLine ? 1 : p.lineFeedCommand == kCmdLineFeedNatural ? 2 : 0);
         break;
     case Special::Blank: writeInt(section, entry, p.blankCommand == kCmdBlankOutput ? 1 : 0); break;
     case Special::RuledLines: writeText(section, entry, FormatIntList(p.ruledLines, false)); break;
@@ -1113,7 +1113,7 @@ SettingsProfile::SettingsProfile()
     : areaTypeCommand(kCmdAreaAuto),
       languageCommand(kCmdLangJapanese),
       columnsCommand(kCmdColumnsAuto),
-      lineFeedCommand(kCmdLineFeedLine),
+      lineFeedCommand(kCmdLineFeedEveryLine),
       blankCommand(kCmdBlankNone),
       rubyCommand(kCmdRubyKeep),
       analysisDictCommand(kCmdDictJapanese),

@@ -139,8 +139,10 @@ public:
     std::array<long, 16> customColors{};
     int autoKind = 0;         // "ｳｨｻﾞｰﾄﾞ有効", 0..4
     int maxColorNum = 2;      // 0..2
-    UINT textDisplayMode;
-    UINT textDisplayScale;
+    // The checked menu items' command ids, stored as they are: a stored
+    // setting keeps its meaning only while these ids stay the same.
+    UINT textDisplayMode;   // kCmdTextSimpleDisplay or kCmdTextLayoutDisplay
+    UINT textDisplayScale;  // kCmdTextScaleFirst..kCmdTextScaleLast
     short pdfOutputDpi = 400;  // 200..400
     int imageListTabIndex = 0;  // written by the save, read by the window
     // PDF passwords are kept for the session only: they are secrets, and the

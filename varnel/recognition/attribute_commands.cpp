@@ -25,13 +25,13 @@ constexpr AreaTypeRow kAreaTypes[] = {
     {kCmdAreaDeletion, kAreaExcluded}, {kCmdAreaSeparator, kAreaDrawnLine},
 };
 
-bool isEuropeanMenuCommand(int id) { return id >= kCmdLanguageFirstEuropean && id <= kCmdLanguageLastMenuEuropean; }
-bool isAsianCommand(int id) { return id >= kCmdLanguageSimplifiedChinese && id <= kCmdLanguageKorean; }
-bool isJapaneseOrEuropeanCommand(int id) { return id >= kCmdLanguageJapanese && id <= kCmdLanguageOther; }
+bool isEuropeanMenuCommand(int id) { return id >= kCmdLangEuropeanFirst && id <= kCmdLangEuropeanLast; }
+bool isAsianCommand(int id) { return id >= kCmdLangChineseSimplified && id <= kCmdLangHangul; }
+bool isJapaneseOrEuropeanCommand(int id) { return id >= kCmdLangJapanese && id <= kCmdLangOther; }
 
 int lineBreakMode(int id) {
-    if (id == kCmdLineBreakBlock) return 0;
-    if (id == kCmdLineBreakNatural) return 2;
+    if (id == kCmdLineFeedBlock) return 0;
+    if (id == kCmdLineFeedNatural) return 2;
     return 1;
 }
 
@@ -59,15 +59,15 @@ void RecgAttributeCommands::UpdateAttributeCommands(const FldAttr& r) {
 
     if (host_.engineMode() == 2) {
         const int asian = host_.asianLanguage();
-        if (asian >= 1 && asian <= 3) s.language = kCmdLanguageSimplifiedChinese + asian - 1;
+        if (asian >= 1 && asian <= 3) s.language = kCmdLangChineseSimplified + asian - 1;
     } else if (r.language == kLanguageJapanese) {
-        s.language = r.mixedEuropean == 1 ? kCmdLanguageJapaneseMixed : kCmdLanguageJapanese;
+        s.language = r.mixedEuropean == 1 ? kCmdLangJapaneseMixed : kCmdLangJapanese;
     } else if (r.language == kLanguageEnglish) {
-        s.language = kCmdLanguageEnglish;
+        s.language = kCmdLangEnglish;
     } else if (const int id = LanguageCodeToCommandId(r.language); id >= 0 && r.language != kLanguageEuropeanMulti) {
         s.language = id;
     } else {
-        s.language = kCmdLanguageJapanese;
+        s.language = kCmdLangJapanese;
     }
 
     const bool single = r.directionFlag == 1 && r.directionFlag2 == 1;
@@ -78,9 +78,9 @@ void RecgAttributeCommands::UpdateAttributeCommands(const FldAttr& r) {
     else
         s.columns = kCmdColumnsAuto;
 
-    s.lineBreak = r.lineFeedMode == 0 ? kCmdLineBreakBlock
-                  : r.lineFeedMode == 2 ? kCmdLineBreakNatural
-                                        : kCmdLineBreakEveryLine;
+    s.lineBreak = r.lineFeedMode == 0 ? kCmdLineFeedBlock
+                  : r.lineFeedMode == 2 ? kCmdLineFeedNatural
+                                        : kCmdLineFeedEveryLine;
     s.blank = r.outputBlanks == 1 ? kCmdBlankOutput : kCmdBlankNone;
 
     auto& f = s.delimiting;
@@ -112,12 +112,12 @@ void RecgAttributeCommands::BuildDefaultAreaAttributes() {
 
     r.mixedEuropean = 0;
     r.mixingGrade = 3;
-    if (s.language == kCmdLanguageEnglish) {
+    if (s.language == kCmdLangEnglish) {
         r.language = kLanguageEnglish;
-    } else if (s.language == kCmdLanguageJapaneseMixed) {
+    } else if (s.language == kCmdLangJapaneseMixed) {
         r.language = kLanguageJapanese;
         r.mixedEuropean = 1;
-    } else if (s.language >= kCmdLanguageFirstEuropean && s.language <= kCmdLanguageLastDialog) {
+    } else if (s.language >= kCmdLangEuropeanFirst && s.language <= kCmdLangEuropeanDialogLast) {
         r.language = static_cast<std::int16_t>(CommandIdToLanguageCode(s.language));
     } else {
         r.language = kLanguageJapanese;
@@ -174,11 +174,11 @@ void RecgAttributeCommands::BuildDefaultAreaAttributes() {
 bool RecgAttributeCommands::OnCommand(int id) {
     if (id >= kCmdAreaAuto && id <= kCmdAreaSeparator) {
         OnAreaTypeCommand(id);
-    } else if (id >= kCmdLanguageJapanese && id <= kCmdLanguageKorean) {
+    } else if (id >= kCmdLangJapanese && id <= kCmdLangHangul) {
         OnRecognitionLanguage(id);
     } else if (id >= kCmdColumnsAuto && id <= kCmdColumnsVerticalMulti) {
         OnColumnsCommand(id);
-    } else if (id >= kCmdLineBreakBlock && id <= kCmdLineBreakNatural) {
+    } else if (id >= kCmdLineFeedBlock && id <= kCmdLineFeedNatural) {
         OnLineBreakCommand(id);
     } else if (id >= kCmdBlankOutput && id <= kCmdBlankNone) {
         OnBlankOutputCommand(id);
@@ -241,13 +241,14 @@ void RecgAttributeCommands::OnLineBreakCommand(int id) {
     }
     // Blanks cannot be inserted between blocks: block line breaks switch
     // blank insertion off.
-    if (id == kCmdLineBreakBlock) applyBlank(kCmdBlankNone);
+    if (id == kCmdLineFeedBlock) applyBlank(kCmdBlankNone);
 }
 
 void RecgAttributeCommands::OnRubyCommand(int id) {
     state_.ruby = id;
     host_.refreshToolbarImages();
     if (host_.hasPictureView()) {
+        // The areas take a ruby choice by its command id as the kind.
         host_.setAreaAttribute(id, 1, false);
         host_.updatePropBarSelection(id);
     } else {
@@ -267,23 +268,23 @@ void RecgAttributeCommands::OnRecognitionLanguage(int id) {
     host_.refreshToolbarImages();
 
     int code = kLanguageJapanese;
-    if (id == kCmdLanguageEnglish) {
+    if (id == kCmdLangEnglish) {
         code = kLanguageEnglish;
         mixedDictionary_ = 0;
         mixedChoiceCounter_ = 0;
-    } else if (id == kCmdLanguageJapaneseMixed) {
+    } else if (id == kCmdLangJapaneseMixed) {
         code = kMixedLanguageCode;
         mixedDictionary_ = 1;
         ++mixedChoiceCounter_;
     } else if (isEuropeanMenuCommand(id)) {
         code = CommandIdToLanguageCode(id);
-    } else if (id == kCmdLanguageEuropeanMulti) {
+    } else if (id == kCmdLangEuropeanMulti) {
         code = kLanguageEuropeanMulti;
     } else if (isAsianCommand(id)) {
-        code = kLanguageAsianBase + id - kCmdLanguageSimplifiedChinese + 1;
-    } else if (id == kCmdLanguageOther) {
+        code = kLanguageAsianBase + id - kCmdLangChineseSimplified + 1;
+    } else if (id == kCmdLangOther) {
         int entry = 0;
-        const bool chosen = host_.chooseOtherLanguage(old - kCmdLanguageLastMenuEuropean, entry);
+        const bool chosen = host_.chooseOtherLanguage(old - kCmdLangEuropeanLast, entry);
         if (!chosen || entry <= 0) {
             state_.language = old;
             if (!chosen) host_.refreshToolbarImages();
@@ -297,13 +298,13 @@ void RecgAttributeCommands::OnRecognitionLanguage(int id) {
     }
 
     if (isAsianCommand(id)) {
-        const int asian = id - kCmdLanguageSimplifiedChinese + 1;
+        const int asian = id - kCmdLangChineseSimplified + 1;
         host_.setAsianLanguage(asian);
         if (mode != 2) host_.startAsianMode();
     } else {
         if (mode == 2) host_.endAsianMode();
-        if (id == kCmdLanguageJapanese) mixedDictionary_ = 0;
-        if (id == kCmdLanguageJapaneseMixed) mixedDictionary_ = 1;
+        if (id == kCmdLangJapanese) mixedDictionary_ = 0;
+        if (id == kCmdLangJapaneseMixed) mixedDictionary_ = 1;
         host_.refreshToolbarImages();
     }
 
@@ -318,12 +319,12 @@ void RecgAttributeCommands::OnRecognitionLanguage(int id) {
 
     // Blank insertion, vertical columns and natural line breaks are for
     // Japanese text: another language turns them back to what it can read.
-    if (state_.language == kCmdLanguageJapanese || state_.language == kCmdLanguageJapaneseMixed) return;
+    if (state_.language == kCmdLangJapanese || state_.language == kCmdLangJapaneseMixed) return;
     applyBlank(kCmdBlankNone);
     if (host_.engineMode() != 2 &&
         (state_.columns == kCmdColumnsVerticalSingle || state_.columns == kCmdColumnsVerticalMulti))
         applyColumns(kCmdColumnsAuto);
-    if (state_.lineBreak == kCmdLineBreakNatural) OnLineBreakCommand(kCmdLineBreakEveryLine);
+    if (state_.lineBreak == kCmdLineFeedNatural) OnLineBreakCommand(kCmdLineFeedEveryLine);
 }
 
 void RecgAttributeCommands::applyDelimiting() {
@@ -366,7 +367,7 @@ void RecgAttributeCommands::ResetRecognitionAttributes() {
     state_.processingChoice = 0;
     OnAreaTypeCommand(kCmdAreaAuto);
     applyColumns(kCmdColumnsAuto);
-    OnRecognitionLanguage(kCmdLanguageJapanese);
+    OnRecognitionLanguage(kCmdLangJapanese);
     applyBlank(kCmdBlankNone);
     defaults_.charKinds[0] = defaults_.charKinds[1] = 0;
     state_.delimiting.fill(1);

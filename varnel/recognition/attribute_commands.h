@@ -8,45 +8,10 @@
 #include <array>
 #include <cstdint>
 
+#include "base/command_ids.h"
 #include "fld_attr.h"  // for FldAttr, held by value
 
 namespace varnel::recognition {
-
-// Command ids of the attribute groups.
-enum AttributeCommand : int {
-    kCmdBlankOutput = 51452,
-    kCmdBlankNone = 51453,
-    kCmdLineBreakBlock = 51454,
-    kCmdLineBreakEveryLine = 51455,
-    kCmdLineBreakNatural = 51456,
-    kCmdColumnsAuto = 51459,
-    kCmdColumnsHorizontalSingle = 51460,
-    kCmdColumnsHorizontalMulti = 51461,
-    kCmdColumnsVerticalSingle = 51462,
-    kCmdColumnsVerticalMulti = 51463,
-    kCmdDataDelimiting = 51465,
-    kCmdAreaAuto = 51730,
-    kCmdAreaText = 51731,
-    kCmdAreaTable = 51732,
-    kCmdAreaFigure = 51733,
-    kCmdAreaTextWithFigures = 51734,
-    kCmdAreaDeletion = 51735,
-    kCmdAreaSeparator = 51736,
-    kCmdRubyDelete = 32962,
-    kCmdRubyInsert = 32963,
-    kCmdRubyKeep = 32964,
-    kCmdLanguageJapanese = 35002,
-    kCmdLanguageEnglish = 35003,
-    kCmdLanguageJapaneseMixed = 35004,
-    kCmdLanguageFirstEuropean = 35005,
-    kCmdLanguageLastMenuEuropean = 35015,
-    kCmdLanguageLastDialog = 35059,
-    kCmdLanguageEuropeanMulti = 35060,
-    kCmdLanguageOther = 35061,
-    kCmdLanguageSimplifiedChinese = 35062,
-    kCmdLanguageTraditionalChinese = 35063,
-    kCmdLanguageKorean = 35064,
-};
 
 // Language codes the commands give besides the European ones.
 inline constexpr std::int16_t kLanguageEuropeanMulti = 1100;
@@ -69,9 +34,9 @@ enum DelimitingFlag : int {
 
 struct RecgAttrCommandState {
     int blank = kCmdBlankNone;
-    int lineBreak = kCmdLineBreakEveryLine;
+    int lineBreak = kCmdLineFeedEveryLine;
     int columns = kCmdColumnsAuto;
-    int language = kCmdLanguageJapanese;
+    int language = kCmdLangJapanese;
     int areaType = kCmdAreaAuto;
     int ruby = kCmdRubyKeep;
     int mixingDegree = 1;  // 0, 1, 2
@@ -187,7 +152,7 @@ private:
 };
 
 // The area type byte of an area-type command (0 for other ids), and the
-// command of a byte (51730 for other values).
+// command of a byte (kCmdAreaAuto for other values).
 std::uint8_t AreaTypeOfCommand(int id);
 int AreaTypeCommandOf(std::uint8_t areaType);
 

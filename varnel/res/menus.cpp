@@ -8,18 +8,6 @@
 namespace varnel {
 namespace {
 
-// Commands of the main menu that other windows carry out.
-enum MenuOnlyCommand : unsigned {
-    kCmdPictureSaveAs = 32910,
-    kCmdTextOnPicture = 32869,
-    kCmdSyncOff = 32872,
-    kCmdZoomFirst = 32855,
-    kCmdRotateLeft = 32816,
-    kCmdRotateRight = 32817,
-    kCmdRotate180 = 32818,
-    kCmdRotateAuto = 32819,
-};
-
 const AFX_MENU_ITEM kMainMenu[] = {
     MENU_POPUP("ファイル(&F)"),
         MENU_ITEM(kCmdOpenImageFile, "画像ファイルを開く(&F)..."),
@@ -34,7 +22,7 @@ const AFX_MENU_ITEM kMainMenu[] = {
         MENU_ITEM(kCmdWorkFileOpen, "OCR作業ファイルを開く(&R)..."),
         MENU_ITEM(kCmdWorkFileSave, "OCR作業ファイルの保存(&W)..."),
         MENU_SEPARATOR(),
-        MENU_ITEM(kCmdPictureSaveAs, "画像－名前を付けて保存(&I)..."),
+        MENU_ITEM(kCmdSavePageImages, "画像－名前を付けて保存(&I)..."),
         MENU_ITEM(kCmdSaveEditSelection, "画像－選択範囲の保存(&G)..."),
         MENU_ITEM(kCmdTextSaveAs, "テキスト－名前を付けて保存(&A)...\tF8"),
         MENU_ITEM(kCmdDocuWorksSave, "DocuWorks文書形式で保存"),
@@ -143,7 +131,7 @@ const AFX_MENU_ITEM kMainMenu[] = {
             MENU_ITEM(kCmdAreaText, "文字(&T)"),
             MENU_ITEM(kCmdAreaTable, "表(&H)"),
             MENU_ITEM(kCmdAreaFigure, "図(&Z)"),
-            MENU_ITEM(kCmdAreaTextFigures, "文字・図混在(&M)"),
+            MENU_ITEM(kCmdAreaTextWithFigures, "文字・図混在(&M)"),
         MENU_END(),
         MENU_POPUP("言語(&G)"),
             MENU_ITEM(kCmdLangJapanese, "日本語(&J)"),
@@ -152,14 +140,14 @@ const AFX_MENU_ITEM kMainMenu[] = {
         MENU_END(),
         MENU_POPUP("段組(&C)"),
             MENU_ITEM(kCmdColumnsAuto, "自動(&A)"),
-            MENU_ITEM(kCmdColumnsHorizontalOne, "横書き１段(&H)"),
-            MENU_ITEM(kCmdColumnsHorizontalMany, "横書き多段(&M)"),
-            MENU_ITEM(kCmdColumnsVerticalOne, "縦書き１段(&V)"),
-            MENU_ITEM(kCmdColumnsVerticalMany, "縦書き多段(&T)"),
+            MENU_ITEM(kCmdColumnsHorizontalSingle, "横書き１段(&H)"),
+            MENU_ITEM(kCmdColumnsHorizontalMulti, "横書き多段(&M)"),
+            MENU_ITEM(kCmdColumnsVerticalSingle, "縦書き１段(&V)"),
+            MENU_ITEM(kCmdColumnsVerticalMulti, "縦書き多段(&T)"),
         MENU_END(),
         MENU_POPUP("改行(&N)"),
             MENU_ITEM(kCmdLineFeedBlock, "ブロック単位(&B)"),
-            MENU_ITEM(kCmdLineFeedLine, "行単位(&L)"),
+            MENU_ITEM(kCmdLineFeedEveryLine, "行単位(&L)"),
             MENU_ITEM(kCmdLineFeedNatural, "自然改行(&N)"),
         MENU_END(),
         MENU_POPUP("空白(&S)"),
@@ -292,21 +280,6 @@ const ACCEL kMainKeys[] = {
     {kCtrl, digitKey(3), kCmdZoomFirst + 2},
     {kCtrl, digitKey(4), kCmdZoomFirst + 3},
     {kCtrl, digitKey(9), kCmdZoomFirst + 8},
-};
-
-// Commands of the full-screen keys that the picture and text windows carry out.
-enum FullScreenKeyCommand : unsigned {
-    kCmdEditUndo = 32781,
-    kCmdEditCut = 32782,
-    kCmdEditCopy = 32783,
-    kCmdEditPaste = 32784,
-    kCmdEditDelete = 32785,
-    kCmdEditSelectAll = 32786,
-    kCmdScrollLineLeft = 32894,
-    kCmdScrollLineRight = 32895,
-    kCmdScrollLineUp = 32896,
-    kCmdScrollLineDown = 32897,
-    kCmdOverlayFont = 51629,
 };
 
 // The keys of the full-screen display: zoom, the page list, leaving, the

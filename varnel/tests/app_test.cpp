@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "base/command_ids.h"
 #include "base/folders.h"
 #include "app/main_frame.h"
 #include "app/single_instance.h"
@@ -207,7 +208,7 @@ TEST(Settings, IniFileValues) {
     ASSERT_TRUE(app.WriteSettingInt("Settings", "nMaxMRU", 20));
     EXPECT_EQ(app.GetSettingInt("Settings", "nMaxMRU", 5), 20);
     EXPECT_EQ(app.GetPictureZoomDivisor(), 1);
-    app.m_nPictureZoomCmd = 32863;
+    app.m_nPictureZoomCmd = kCmdZoomLast;
     EXPECT_EQ(app.GetPictureZoomDivisor(), 16);
 }
 

@@ -450,13 +450,13 @@ TEST_F(Boxes, DataDelimitingDialogOffersWhatTheAreaCanUse) {
         int rowLines, columnLines;
         std::vector<int> enabled, disabled;
     } const rows[] = {
-        {"a text area keeps only its underlines", CDataKugiriDlg::kAreaText, 0, 1, 1, {1517, IDCANCEL},
+        {"a text area keeps only its underlines", kCmdAreaText, 0, 1, 1, {1517, IDCANCEL},
          {51655, 1325, 1001, 1002, 1514, 1003, 1515, 1004, 1516, 1599, 1320, IDOK}},
-        {"a table area has no underlines", CDataKugiriDlg::kAreaTable, 0, 1, 1, {51655, 1325, 1514, 1599},
+        {"a table area has no underlines", kCmdAreaTable, 0, 1, 1, {51655, 1325, 1514, 1599},
          {1517, 1001, 1002}},
-        {"an automatic area has underlines", CDataKugiriDlg::kAreaAuto, 0, 1, 1, {1517}, {}},
-        {"manual without ruled lines cannot merge", CDataKugiriDlg::kAreaTable, 1, 0, 0, {1001, 1002}, {1599}},
-        {"manual with row lines merges", CDataKugiriDlg::kAreaTable, 1, 1, 0, {1599}, {}},
+        {"an automatic area has underlines", kCmdAreaAuto, 0, 1, 1, {1517}, {}},
+        {"manual without ruled lines cannot merge", kCmdAreaTable, 1, 0, 0, {1001, 1002}, {1599}},
+        {"manual with row lines merges", kCmdAreaTable, 1, 1, 0, {1599}, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

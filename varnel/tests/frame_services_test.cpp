@@ -20,7 +20,8 @@ TEST(FrameServices, LanguageCodesAndCommands) {
         int code;
         int command;
     } const rows[] = {
-        {1002, 35005}, {1056, 35059}, {1100, 35060}, {1001, -1}, {1057, -1}, {0, -1},
+        {1002, kCmdLangEuropeanFirst}, {1056, kCmdLangEuropeanDialogLast}, {1100, kCmdLangEuropeanMulti},
+        {1001, -1}, {1057, -1}, {0, -1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.code);
@@ -29,8 +30,8 @@ TEST(FrameServices, LanguageCodesAndCommands) {
             EXPECT_EQ(CommandIdToLanguageCode(row.command), row.code);
         }
     }
-    EXPECT_EQ(CommandIdToLanguageCode(35061), -1) << "other languages have no code";
-    EXPECT_EQ(CommandIdToLanguageCode(35004), -1);
+    EXPECT_EQ(CommandIdToLanguageCode(kCmdLangOther), -1) << "other languages have no code";
+    EXPECT_EQ(CommandIdToLanguageCode(kCmdLangJapaneseMixed), -1);
 }
 
 TEST(FrameServices, TextZoomSteps) {

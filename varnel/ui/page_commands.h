@@ -48,16 +48,17 @@ public:
     void OnHoldPages();
 
     // Availability of the commands.
-    bool canDeletePages() const;       // 32911
-    bool canDeleteResults() const;     // 32904
-    bool canHoldPages() const;         // 32971
-    bool canSelectAllPages() const;    // 32970
-    bool canReorderPages() const;      // 32902, 32805, 1312
+    bool canDeletePages() const;       // kCmdDeletePage
+    bool canDeleteResults() const;     // kCmdDeleteResults
+    bool canHoldPages() const;         // kCmdHoldRelease
+    bool canSelectAllPages() const;    // kCmdSelectAllPages
+    bool canReorderPages() const;      // kCmdSortByName, kCmdImageOrder, kCmdPageOrderButton
     // The page before (-1) or after (1) the current one, 0 or less when
     // none; recognisedOnly counts only pages with an image and a result (the
     // full-screen display's steps).
     int adjacentPage(int direction, bool recognisedOnly) const;
-    bool canStepToPage(int direction, bool recognisedOnly) const;  // 33558 (-1), 33559 (1)
+    // kCmdPreviousImage (direction -1), kCmdNextImage (1).
+    bool canStepToPage(int direction, bool recognisedOnly) const;
 
 private:
     int deletePages(const std::vector<std::int16_t>& ids);

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "base/command_ids.h"
 #include "files.h"  // for win::joinPath
 #include "idrava_file.h"
 #include "idrava_image.h"
@@ -481,7 +482,7 @@ bool CWListCtrl::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && (watched == d->icons || watched == d->rows)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete) {
-            d->host.sendCommand(kCmdDeletePages);
+            d->host.sendCommand(kCmdDeletePage);
             return true;
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

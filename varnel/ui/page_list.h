@@ -52,8 +52,6 @@ enum PageListColumn : int {
 // View modes, and the tabs that choose them.
 enum PageListViewMode : int { kViewThumbnails = 0, kViewReport = 1 };
 
-// The command the Delete key sends: delete the selected pages.
-inline constexpr int kCmdDeletePages = 32911;
 // Thumbnail edge in pixels.
 inline constexpr int kThumbnailSize = 96;
 

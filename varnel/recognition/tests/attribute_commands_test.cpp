@@ -65,13 +65,15 @@ public:
 TEST(AttributeCommands, EveryCombinationSurvivesRecordAndBack) {
     FakeHost host;
     RecgAttributeCommands commands(host);
-    const int areaTypes[] = {51730, 51731, 51732, 51733, 51734, 51735, 51736};
-    std::vector<int> languages = {35002, 35003, 35004};
-    for (int id = 35005; id <= 35015; ++id) languages.push_back(id);
-    const int columns[] = {51459, 51460, 51461, 51462, 51463};
-    const int lineBreaks[] = {51454, 51455, 51456};
-    const int blanks[] = {51452, 51453};
-    const int rubies[] = {32962, 32963, 32964};
+    const int areaTypes[] = {kCmdAreaAuto, kCmdAreaText, kCmdAreaTable, kCmdAreaFigure, kCmdAreaTextWithFigures,
+                             kCmdAreaDeletion, kCmdAreaSeparator};
+    std::vector<int> languages = {kCmdLangJapanese, kCmdLangEnglish, kCmdLangJapaneseMixed};
+    for (int id = kCmdLangEuropeanFirst; id <= kCmdLangEuropeanLast; ++id) languages.push_back(id);
+    const int columns[] = {kCmdColumnsAuto, kCmdColumnsHorizontalSingle, kCmdColumnsHorizontalMulti,
+                           kCmdColumnsVerticalSingle, kCmdColumnsVerticalMulti};
+    const int lineBreaks[] = {kCmdLineFeedBlock, kCmdLineFeedEveryLine, kCmdLineFeedNatural};
+    const int blanks[] = {kCmdBlankOutput, kCmdBlankNone};
+    const int rubies[] = {kCmdRubyDelete, kCmdRubyInsert, kCmdRubyKeep};
     const std::array<int, kDelimitingFlagCount> flagSets[] = {
         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 1, 0, 1, 0, 1, 0, 1, 0}};
     int checked = 0;
@@ -85,7 +87,7 @@ TEST(AttributeCommands, EveryCombinationSurvivesRecordAndBack) {
                                 for (int degree : {0, 1, 2}) {
                                     RecgAttrCommandState& s = commands.state();
                                     s = {blank, lineBreak, column, language, area, ruby, degree, 0, flags};
-                                    commands.setMixedDictionary(language == 35004);
+                                    commands.setMixedDictionary(language == kCmdLangJapaneseMixed);
                                     const RecgAttrCommandState before = s;
                                     commands.BuildDefaultAreaAttributes();
                                     s = RecgAttrCommandState{};
@@ -113,26 +115,29 @@ TEST(AttributeCommands, RecordBytesGiveTheirCommands) {
         int expected;
     };
     const Row rows[] = {
-        {"area type 255 is a table", [](FldAttr& r) { r.areaType = 255; }, &RecgAttrCommandState::areaType, 51732},
-        {"area type 0 is automatic", [](FldAttr& r) { r.areaType = 0; }, &RecgAttrCommandState::areaType, 51730},
+        {"area type 255 is a table", [](FldAttr& r) { r.areaType = 255; }, &RecgAttrCommandState::areaType,
+         kCmdAreaTable},
+        {"area type 0 is automatic", [](FldAttr& r) { r.areaType = 0; }, &RecgAttrCommandState::areaType, kCmdAreaAuto},
         {"an unknown area type is automatic", [](FldAttr& r) { r.areaType = 7; }, &RecgAttrCommandState::areaType,
-         51730},
+         kCmdAreaAuto},
         {"horizontal, single only with both bytes",
          [](FldAttr& r) { r.direction = 0, r.directionFlag = 1, r.directionFlag2 = 0; },
-         &RecgAttrCommandState::columns, 51461},
+         &RecgAttrCommandState::columns, kCmdColumnsHorizontalMulti},
         {"vertical single", [](FldAttr& r) { r.direction = 1, r.directionFlag = 1, r.directionFlag2 = 1; },
-         &RecgAttrCommandState::columns, 51462},
-        {"direction by page is automatic", [](FldAttr& r) { r.direction = 4; }, &RecgAttrCommandState::columns, 51459},
+         &RecgAttrCommandState::columns, kCmdColumnsVerticalSingle},
+        {"direction by page is automatic", [](FldAttr& r) { r.direction = 4; }, &RecgAttrCommandState::columns,
+         kCmdColumnsAuto},
         {"Japanese with European words", [](FldAttr& r) { r.language = 0, r.mixedEuropean = 1; },
-         &RecgAttrCommandState::language, 35004},
-        {"German", [](FldAttr& r) { r.language = 1002; }, &RecgAttrCommandState::language, 35005},
+         &RecgAttrCommandState::language, kCmdLangJapaneseMixed},
+        {"German", [](FldAttr& r) { r.language = 1002; }, &RecgAttrCommandState::language, kCmdLangEuropeanFirst},
         {"European multi-language reads as Japanese", [](FldAttr& r) { r.language = 1100; },
-         &RecgAttrCommandState::language, 35002},
-        {"natural line breaks", [](FldAttr& r) { r.lineFeedMode = 2; }, &RecgAttrCommandState::lineBreak, 51456},
+         &RecgAttrCommandState::language, kCmdLangJapanese},
+        {"natural line breaks", [](FldAttr& r) { r.lineFeedMode = 2; }, &RecgAttrCommandState::lineBreak,
+         kCmdLineFeedNatural},
         {"an unknown line-break mode is every line", [](FldAttr& r) { r.lineFeedMode = 9; },
-         &RecgAttrCommandState::lineBreak, 51455},
+         &RecgAttrCommandState::lineBreak, kCmdLineFeedEveryLine},
         {"delete ruby wins over insert", [](FldAttr& r) { r.deleteRuby = 1, r.insertRuby = 1; },
-         &RecgAttrCommandState::ruby, 32962},
+         &RecgAttrCommandState::ruby, kCmdRubyDelete},
         {"mixing grade 3 is degree 2", [](FldAttr& r) { r.mixingGrade = 3; }, &RecgAttrCommandState::mixingDegree, 2},
         {"mixing grade 0 is degree 1", [](FldAttr& r) { r.mixingGrade = 0; }, &RecgAttrCommandState::mixingDegree, 1},
     };
@@ -170,21 +175,25 @@ TEST(AttributeCommands, LanguageCommandSideEffects) {
         std::uint8_t recordMixed;
     };
     const Row rows[] = {
-        {"English resets columns, line breaks and blanks", 35003, 51459, 51455, 51453, 1, 0},
-        {"German does the same", 35005, 51459, 51455, 51453, 1002, 0},
-        {"Japanese changes none", 35002, 51462, 51456, 51452, 0, 0},
-        {"Japanese with European words changes none and keeps code 0", 35004, 51462, 51456, 51452, 0, 1},
+        {"English resets columns, line breaks and blanks", kCmdLangEnglish, kCmdColumnsAuto, kCmdLineFeedEveryLine,
+         kCmdBlankNone, 1, 0},
+        {"German does the same", kCmdLangEuropeanFirst, kCmdColumnsAuto, kCmdLineFeedEveryLine, kCmdBlankNone, 1002, 0},
+        {"Japanese changes none", kCmdLangJapanese, kCmdColumnsVerticalSingle, kCmdLineFeedNatural, kCmdBlankOutput,
+         0, 0},
+        {"Japanese with European words changes none and keeps code 0", kCmdLangJapaneseMixed,
+         kCmdColumnsVerticalSingle, kCmdLineFeedNatural, kCmdBlankOutput, 0, 1},
         // The column change rebuilds the record from the commands, where the
         // European multi-language command stands for Japanese.
-        {"European multi-language, rebuilt by the column change", 35060, 51459, 51455, 51453, 0, 0},
+        {"European multi-language, rebuilt by the column change", kCmdLangEuropeanMulti, kCmdColumnsAuto,
+         kCmdLineFeedEveryLine, kCmdBlankNone, 0, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         FakeHost host;
         RecgAttributeCommands commands(host);
-        commands.OnColumnsCommand(51462);
-        commands.OnLineBreakCommand(51456);
-        commands.OnBlankOutputCommand(51452);
+        commands.OnColumnsCommand(kCmdColumnsVerticalSingle);
+        commands.OnLineBreakCommand(kCmdLineFeedNatural);
+        commands.OnBlankOutputCommand(kCmdBlankOutput);
         commands.OnRecognitionLanguage(row.command);
         EXPECT_EQ(commands.state().language, row.command);
         EXPECT_EQ(commands.state().columns, row.columns);
@@ -198,7 +207,7 @@ TEST(AttributeCommands, LanguageCommandSideEffects) {
 TEST(AttributeCommands, EuropeanMultiLanguageRebuiltIsJapanese) {
     FakeHost host;
     RecgAttributeCommands commands(host);
-    commands.OnRecognitionLanguage(35060);
+    commands.OnRecognitionLanguage(kCmdLangEuropeanMulti);
     EXPECT_EQ(commands.defaults().language, 1100);
     commands.BuildDefaultAreaAttributes();
     EXPECT_EQ(commands.defaults().language, 0);
@@ -211,10 +220,11 @@ TEST(AttributeCommands, MixedChoiceCounter) {
         int expected;
     };
     const Row rows[] = {
-        {"three mixed in a row", {35004, 35004, 35004}, 3},
-        {"Japanese in between starts again", {35004, 35004, 35002, 35004}, 1},
-        {"English in between starts again", {35004, 35003, 35004}, 1},
-        {"a European language leaves it", {35004, 35005, 35004}, 2},
+        {"three mixed in a row", {kCmdLangJapaneseMixed, kCmdLangJapaneseMixed, kCmdLangJapaneseMixed}, 3},
+        {"Japanese in between starts again", {kCmdLangJapaneseMixed, kCmdLangJapaneseMixed, kCmdLangJapanese,
+                                              kCmdLangJapaneseMixed}, 1},
+        {"English in between starts again", {kCmdLangJapaneseMixed, kCmdLangEnglish, kCmdLangJapaneseMixed}, 1},
+        {"a European language leaves it", {kCmdLangJapaneseMixed, kCmdLangEuropeanFirst, kCmdLangJapaneseMixed}, 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -228,11 +238,11 @@ TEST(AttributeCommands, MixedChoiceCounter) {
 TEST(AttributeCommands, BlockLineBreaksSwitchBlanksOff) {
     FakeHost host;
     RecgAttributeCommands commands(host);
-    commands.OnBlankOutputCommand(51452);
-    commands.OnLineBreakCommand(51455);
-    EXPECT_EQ(commands.state().blank, 51452);
-    commands.OnLineBreakCommand(51454);
-    EXPECT_EQ(commands.state().blank, 51453);
+    commands.OnBlankOutputCommand(kCmdBlankOutput);
+    commands.OnLineBreakCommand(kCmdLineFeedEveryLine);
+    EXPECT_EQ(commands.state().blank, kCmdBlankOutput);
+    commands.OnLineBreakCommand(kCmdLineFeedBlock);
+    EXPECT_EQ(commands.state().blank, kCmdBlankNone);
     EXPECT_EQ(commands.defaults().outputBlanks, 0);
 }
 
@@ -258,19 +268,19 @@ TEST(AttributeCommands, AsianLanguageSwitchAsksOnlyWithPages) {
         host.confirmAnswer = row.confirm;
         host.modeChangeAllowed = row.allowed;
         RecgAttributeCommands commands(host);
-        commands.OnRecognitionLanguage(35062);
+        commands.OnRecognitionLanguage(kCmdLangChineseSimplified);
         EXPECT_EQ(host.mode, row.modeAfter);
         EXPECT_EQ(host.calls, row.calls);
-        EXPECT_EQ(commands.state().language, row.modeAfter == 2 ? 35062 : 35002);
+        EXPECT_EQ(commands.state().language, row.modeAfter == 2 ? kCmdLangChineseSimplified : kCmdLangJapanese);
     }
 }
 
 TEST(AttributeCommands, OtherLanguageCancelledRestoresTheLanguage) {
     FakeHost host;
     RecgAttributeCommands commands(host);
-    commands.OnRecognitionLanguage(35005);
-    commands.OnRecognitionLanguage(35061);
-    EXPECT_EQ(commands.state().language, 35005);
+    commands.OnRecognitionLanguage(kCmdLangEuropeanFirst);
+    commands.OnRecognitionLanguage(kCmdLangOther);
+    EXPECT_EQ(commands.state().language, kCmdLangEuropeanFirst);
 }
 
 // With a picture view the flags go to the selected areas: every value but

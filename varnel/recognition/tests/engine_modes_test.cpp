@@ -139,7 +139,7 @@ TEST_F(EngineModeTest, TheRecogniseCommandReadsAGermanPageInTheEuropeanMode) {
     const int id = workspace->AddImageFile(varnel::testing::sharedPage("eurotext.tif"));
     ASSERT_GT(id, 0);
     workspace->BeginMultilingualMode(false);
-    workspace->attributes().OnRecognitionLanguage(kCmdLanguageFirstEuropean);  // German
+    workspace->attributes().OnRecognitionLanguage(kCmdLangEuropeanFirst);  // German
     EXPECT_EQ(workspace->OnRecognizeAll(), kRecognizeDone);
     std::vector<TextChar> records;
     ASSERT_GT(workspace->textDocument().LoadTextPageRecords(records, workspace->pages().GetResultPageNumber(id)), 0);

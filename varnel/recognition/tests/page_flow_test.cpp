@@ -304,7 +304,7 @@ TEST_F(PageFlow, ShowingAPageShowsItsTextOrThePictureAlone) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
-// Command 17002 stores the areas drawn on the page shown in its field file,
+// The store-current-page command stores the areas drawn on the page shown in its field file,
 // so that another part of the program reads them from the page store.
 TEST_F(PageFlow, StoreCommandKeepsTheAreasOfThePageShown) {
     start({testing::sharedPage("phototest.tif")});
@@ -313,7 +313,7 @@ TEST_F(PageFlow, StoreCommandKeepsTheAreasOfThePageShown) {
     ASSERT_GE(view->AddAreaRect({20, 80, 630, 190}), 0);
     const std::string fieldFile = workspace->pages().fieldFilePath(workspace->pages().entryAt(0));
     std::filesystem::remove(fieldFile);
-    frame->SendMessage(WM_COMMAND, kCmdFrameCommand17002, 0);
+    frame->SendMessage(WM_COMMAND, kCmdStoreCurrentPage, 0);
     EXPECT_TRUE(std::filesystem::exists(fieldFile)) << fieldFile;
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
@@ -402,8 +402,8 @@ TEST_F(PageFlow, SynchronisedDisplayArrangesBothWindowsAndEndsWhereItBegan) {
     };
     const int w = area.width(), h = area.height();
     const Case cases[] = {
-        {32871, 1, QRect(0, 0, w / 2, h), QRect(w / 2, 0, w - w / 2, h)},
-        {32870, 2, QRect(0, 0, w, h / 2), QRect(0, h / 2, w, h - h / 2)},
+        {kCmdArrangeSideBySide, 1, QRect(0, 0, w / 2, h), QRect(w / 2, 0, w - w / 2, h)},
+        {kCmdArrangeTopBottom, 2, QRect(0, 0, w, h / 2), QRect(0, h / 2, w, h - h / 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);

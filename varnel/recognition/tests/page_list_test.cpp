@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "base/command_ids.h"
 #include "ui/page_list.h"
 #include "document/tests/document_fixture.h"
 #include "document/page_store.h"
@@ -169,7 +170,7 @@ TEST_F(PageListTest, KeysAndClicksReachTheMainWindow) {
     QTest::keyClick(view, Qt::Key_Return);
     EXPECT_EQ(host.selected, std::vector<int>{b});
     QTest::keyClick(view, Qt::Key_Delete);
-    EXPECT_EQ(host.commands, std::vector<int>{kCmdDeletePages});
+    EXPECT_EQ(host.commands, std::vector<int>{kCmdDeletePage});
 }
 
 TEST_F(PageListTest, TabsSwitchTheViewAndRefuseAnUnknownTab) {

@@ -179,7 +179,7 @@ TEST_F(StartedProgram, DataDelimitingCommandKeepsTheChoice) {
     });
     poll.start();
     const int before = workspace->attributes().state().delimiting[recognition::kMergeCells];
-    frame->SendMessage(WM_COMMAND, kCmdDataSeparators, 0);
+    frame->SendMessage(WM_COMMAND, kCmdDataDelimiting, 0);
     EXPECT_FALSE(poll.isActive()) << "the dialog showed";
     EXPECT_EQ(workspace->attributes().state().delimiting[recognition::kMergeCells], 1 - before);
     frame->SendMessage(WM_COMMAND, kCmdAreaAuto, 0);
@@ -255,13 +255,13 @@ namespace {
 TEST_F(StartedProgram, LanguageCommandChangesTheGroupsItAffects) {
     start({});
     frame->SendMessage(WM_COMMAND, kCmdLangJapanese, 0);
-    frame->SendMessage(WM_COMMAND, kCmdColumnsVerticalOne, 0);
+    frame->SendMessage(WM_COMMAND, kCmdColumnsVerticalSingle, 0);
     frame->SendMessage(WM_COMMAND, kCmdLineFeedNatural, 0);
     frame->SendMessage(WM_COMMAND, kCmdBlankOutput, 0);
     frame->SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
     EXPECT_EQ(frame->m_settings.languageCommand, kCmdLangEnglish);
     EXPECT_EQ(frame->m_settings.columnsCommand, kCmdColumnsAuto);
-    EXPECT_EQ(frame->m_settings.lineFeedCommand, kCmdLineFeedLine);
+    EXPECT_EQ(frame->m_settings.lineFeedCommand, kCmdLineFeedEveryLine);
     EXPECT_EQ(frame->m_settings.blankCommand, kCmdBlankNone);
 }
 
@@ -629,7 +629,7 @@ TEST_F(StartedProgram, DeletingAreasWorksOnEveryPageSelectedInTheList) {
     workspace->pageList().SelectPages(ids);
 
     AnswerOk answer;
-    frame->SendMessage(WM_COMMAND, picture::kCmdClearAreas, 0);
+    frame->SendMessage(WM_COMMAND, kCmdClearAreas, 0);
     EXPECT_TRUE(answer.answered()) << "the question was asked";
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes.front(), "複数の画像が選択されています。すべての画像の認識範囲が削除されますが、よろしいですか。");
@@ -867,8 +867,7 @@ TEST_F(StartedProgram, RecognisedTextIsShownOverThePictureUntilThePictureIsEdite
     ASSERT_NE(textWindow, nullptr);
     picture::COcrDwView* view = pictureView(*frame);
     ASSERT_NE(view, nullptr);
-    constexpr int kTextOnPicture = 32869;
-    ASSERT_TRUE(textWindow->panel()->OnCommand(kTextOnPicture));
+    ASSERT_TRUE(textWindow->panel()->OnCommand(kCmdTextOnPicture));
     EXPECT_TRUE(view->isOverlayOn());
     EXPECT_EQ(app.m_bTextOverlay, 1);
     EXPECT_TRUE(textWindow->view()->IsTextOnPicture());
@@ -892,7 +891,7 @@ TEST_F(StartedProgram, RecognisedTextIsShownOverThePictureUntilThePictureIsEdite
     EXPECT_FALSE(view->isOverlayOn());
     EXPECT_EQ(app.m_bTextOverlay, 0);
     EXPECT_FALSE(textWindow->view()->IsTextOnPicture());
-    EXPECT_FALSE(textWindow->panel()->OnCommand(kTextOnPicture) && view->isOverlayOn())
+    EXPECT_FALSE(textWindow->panel()->OnCommand(kCmdTextOnPicture) && view->isOverlayOn())
         << "not while the picture is being edited";
     if (const char* shot = std::getenv("VARNEL_EDIT_SCREENSHOT")) {
         drawArea(*view, {60, 60}, {300, 120});

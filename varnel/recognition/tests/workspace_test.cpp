@@ -47,7 +47,7 @@ TEST_F(WorkspaceTest, AnEnglishPageIsReadIntoTheTextDocument) {
     EXPECT_EQ(workspace->pageList().itemCount(), 1);
     EXPECT_EQ(workspace->pageList().itemText(0, kColumnStatus).toStdString(), "未");
     // English, as the page is.
-    workspace->attributes().OnRecognitionLanguage(35003);
+    workspace->attributes().OnRecognitionLanguage(kCmdLangEnglish);
     EXPECT_EQ(workspace->OnRecognizeAll(), kRecognizeDone);
     const std::string text = workspace->PageTextUtf8(id);
     EXPECT_NE(text.find("quick brown"), std::string::npos) << text;

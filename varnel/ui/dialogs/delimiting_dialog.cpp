@@ -62,7 +62,7 @@ BOOL CDataKugiriDlg::OnInitDialog() {
 
 void CDataKugiriDlg::readBack() {
     const auto checked = [this](int id) { return IsDlgButtonChecked(id) == BST_CHECKED ? 1 : 0; };
-    if (m_nAreaKind != kAreaText) m_nLineMode = checked(kIdcManual) ? 1 : 0;
+    if (m_nAreaKind != kCmdAreaText) m_nLineMode = checked(kIdcManual) ? 1 : 0;
     m_bRowLines = checked(kIdcRowLines);
     m_bColumnLines = checked(kIdcColumnLines);
     m_bRemoveHorzDots = checked(kIdcRemoveHorzDots);
@@ -78,7 +78,7 @@ void CDataKugiriDlg::applyRules() {
     const auto enable = [this](int id, bool on) {
         if (CWnd* item = GetDlgItem(id)) item->EnableWindow(on ? TRUE : FALSE);
     };
-    if (m_nAreaKind == kAreaText) {
+    if (m_nAreaKind == kCmdAreaText) {
         // A text area has only its underlines.
         for (const int id : {kIdcAutomatic, kIdcManual, kIdcRowLines, kIdcColumnLines, kIdcRemoveTouching,
                              kIdcRemoveHorzDots, kIdcSplitAtHorzDots, kIdcRemoveVertDots, kIdcSplitAtVertDots,
@@ -98,7 +98,7 @@ void CDataKugiriDlg::applyRules() {
     enable(kIdcSplitAtVertDots, m_bRemoveVertDots == 1);
     enable(kIdcSplitAtHorzDots, m_bRemoveHorzDots == 1);
     enable(kIdcMergeCells, !manual || m_bRowLines == 1 || m_bColumnLines == 1);
-    enable(kIdcRemoveUnderlines, m_nAreaKind == kAreaAuto);
+    enable(kIdcRemoveUnderlines, m_nAreaKind == kCmdAreaAuto);
 }
 
 void CDataKugiriDlg::OnControlClicked(UINT) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "afxwin.h"  // for CDialog
+#include "base/command_ids.h"
 
 namespace varnel {
 
@@ -24,12 +25,7 @@ public:
     int m_nLineMode = 0;              // 0 ruled lines found automatically, 1 set by hand
     int m_bRemoveUnderlines = 0;
     int m_bAutoAllowed = 0;           // the automatic choice may be made
-    int m_nAreaKind = kAreaTable;     // the area-type command the settings are for
-
-    // Area-type commands the dialog tells apart.
-    static constexpr int kAreaAuto = 51730;
-    static constexpr int kAreaText = 51731;
-    static constexpr int kAreaTable = 51732;
+    int m_nAreaKind = kCmdAreaTable;  // the area-type command the settings are for
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -47,17 +47,17 @@ const ToolButton kToolButtons[] = {
 };
 // The full-screen bar; id 0 stands for a separator between groups.
 const ToolButton kFullScreenButtons[] = {
-    {kCmdShowPageList, "画像リストの表示 (Ctrl+L)", "view-list-details"},
+    {kCmdFullScreenPageList, "画像リストの表示 (Ctrl+L)", "view-list-details"},
     {0, nullptr, nullptr},
-    {kCmdPreviousPage, "前画像へ (PageUp)", "go-previous"},
-    {kCmdNextPage, "次画像へ (PageDown)", "go-next"},
+    {kCmdPreviousImage, "前画像へ (PageUp)", "go-previous"},
+    {kCmdNextImage, "次画像へ (PageDown)", "go-next"},
     {0, nullptr, nullptr},
     {kCmdMoveTool, "移動", "transform-move"},
     {kCmdZoomTool, "拡大縮小", "zoom-in"},
     {0, nullptr, nullptr},
     {kCmdOverlayFont, "重ね合わせフォントの設定", "preferences-desktop-font"},
     {0, nullptr, nullptr},
-    {kCmdLeaveFullScreen, "通常画面表示に戻る(&R)", "view-restore"},
+    {kCmdExitFullScreen, "通常画面表示に戻る(&R)", "view-restore"},
 };
 // Width of the full-screen page list, in pixels.
 constexpr int kPageListWidth = 200;
@@ -109,11 +109,11 @@ PictureFramePanel::~PictureFramePanel() = default;
 const std::vector<int>& PictureFramePanel::commands() {
     static const std::vector<int> ids = [] {
         std::vector<int> all = {kCmdAreaMode, kCmdZoomTool, kCmdMoveTool, kCmdAreaTool, kCmdInvalidAreaTool,
-                                kCmdDeletionRangeTool, kCmdSeparatorTool, kCmdRenumberAreas, kCmdClearAreas,
+                                kCmdAreaDeletion, kCmdSeparatorTool, kCmdRenumberAreas, kCmdClearAreas,
                                 kCmdUndoLayout, kCmdRedoLayout, kCmdTableCellNumbers, kCmdAreaNumbers,
-                                kCmdSelectAllAreas, kCmdDelete, kCmdPrint, kCmdShowPageList, kCmdSaveSelection,
+                                kCmdSelectAllAreas, kCmdEditDelete, kCmdPrint, kCmdFullScreenPageList, kCmdSaveEditSelection,
                                 kCmdScrollLineLeft, kCmdScrollLineRight, kCmdScrollLineUp, kCmdScrollLineDown};
-        for (int id = kCmdSortAutomatic; id <= kCmdSortAdded; ++id) all.push_back(id);
+        for (int id = kCmdSortAutomatic; id <= kCmdSortAsAdded; ++id) all.push_back(id);
         for (int id = kCmdZoomFirst; id <= kCmdZoomLast; ++id) all.push_back(id);
         for (int id : editCommands()) all.push_back(id);
         return all;
@@ -153,7 +153,7 @@ void PictureFramePanel::buildFullScreenBar() {
             continue;
         }
         QAction* action = m_fullScreenBar->addAction(QIcon::fromTheme(button.icon), QString::fromUtf8(button.text));
-        const bool own = button.id != kCmdPreviousPage && button.id != kCmdNextPage && button.id != kCmdLeaveFullScreen;
+        const bool own = button.id != kCmdPreviousImage && button.id != kCmdNextImage && button.id != kCmdExitFullScreen;
         if (!own) {
             // Page steps and leaving the full-screen display are the main window's.
             connect(action, &QAction::triggered, this, [this, id = button.id] { m_host.postCommand(id); });
@@ -240,7 +240,7 @@ CommandState PictureFramePanel::commandState(int id) const {
                 COcrDwView::GetZoomCommandId(m_view->reduction()) == id};
     }
     if (const std::optional<CommandState> state = editCommandState(id)) return *state;
-    if (id >= kCmdSortAutomatic && id <= kCmdSortAdded) {
+    if (id >= kCmdSortAutomatic && id <= kCmdSortAsAdded) {
         return {idle && layoutMode && !renumbering && engineMode == 0 && !overlay, m_host.frameSortOrder() == id - kCmdSortAutomatic};
     }
     switch (id) {
@@ -248,7 +248,7 @@ CommandState PictureFramePanel::commandState(int id) const {
     case kCmdMoveTool: return {!dropsPictureInput(m_host.busyMode()) && shown, m_nPointerTool == id};
     case kCmdAreaTool: return {idle && !overlay, m_nPointerTool == 0 && m_nAreaTool == 0 && !renumbering};
     case kCmdInvalidAreaTool:
-    case kCmdDeletionRangeTool: {
+    case kCmdAreaDeletion: {
         const bool has = layoutMode ? hasAreas : m_view->areas().HasSelection();
         return {idle && has && engineMode == 0 && !overlay, m_nAreaTool == 1};
     }
@@ -268,15 +268,15 @@ CommandState PictureFramePanel::commandState(int id) const {
         return {idle && hasAreas && engineMode != 1 && !overlay, m_view->tableCellNumbersShown()};
     case kCmdAreaNumbers: return {idle && hasAreas && engineMode != 1 && !overlay, m_view->areas().numbersShown()};
     case kCmdSelectAllAreas: return {idle && hasAreas, false};
-    case kCmdDelete: return {idle && !overlay && m_view->areas().HasSelection() &&
+    case kCmdEditDelete: return {idle && !overlay && m_view->areas().HasSelection() &&
                                  (m_nAreaTool != 1 || m_view->areas().CanDeleteSubField()),
                              false};
     case kCmdPrint: return {shown && m_view->hasImage(), false};
-    case kCmdShowPageList: return {m_fullScreen, false};
+    case kCmdFullScreenPageList: return {m_fullScreen, false};
     // The save button is never greyed by this window; the main window's rule holds.
-    case kCmdSaveImages: return {true, false};
+    case kCmdSaveAsButton: return {true, false};
     // Saving the edit selection does not wait for the main window.
-    case kCmdSaveSelection: {
+    case kCmdSaveEditSelection: {
         const RECT selection = m_view->GetEditSelectionRect();
         return {shown && selection.right > selection.left && selection.bottom > selection.top, false};
     }
@@ -363,7 +363,7 @@ bool PictureFramePanel::OnCommand(int id) {
     case kCmdMoveTool: togglePointerTool(id); break;
     case kCmdAreaTool: setAreaTool(0); break;
     case kCmdInvalidAreaTool:
-    case kCmdDeletionRangeTool:
+    case kCmdAreaDeletion:
     case kCmdSeparatorTool:
         setAreaTool(id == kCmdSeparatorTool ? 2 : 1);
         if (m_host.isLayoutMode()) {
@@ -384,7 +384,7 @@ bool PictureFramePanel::OnCommand(int id) {
         }
         break;
     case kCmdClearAreas: clearAreasOfSelectedPages(); break;
-    case kCmdShowPageList: showPageList(); break;
+    case kCmdFullScreenPageList: showPageList(); break;
     case kCmdUndoLayout: m_view->UndoLayoutStep(); break;
     case kCmdRedoLayout: m_view->RedoLayoutStep(); break;
     case kCmdTableCellNumbers: m_view->ToggleTableCellNumbers(); break;
@@ -393,10 +393,10 @@ bool PictureFramePanel::OnCommand(int id) {
         m_view->repaint();
         break;
     case kCmdSelectAllAreas: areas.SelectAllFields(); break;
-    case kCmdSaveImages: OnSaveImage(); break;
-    case kCmdSaveSelection: OnSaveSelection(); break;
+    case kCmdSaveAsButton: OnSaveImage(); break;
+    case kCmdSaveEditSelection: OnSaveSelection(); break;
     default:
-        if (id >= kCmdSortAutomatic && id <= kCmdSortAdded) {
+        if (id >= kCmdSortAutomatic && id <= kCmdSortAsAdded) {
             m_view->ReorderAreas(id - kCmdSortAutomatic);
         } else {
             handled = m_view->OnCommand(id);
@@ -437,7 +437,7 @@ void CChildFramePict::SaveBarState() const {
 }
 
 void CChildFramePict::SaveImageAs() {
-    if (m_panel != nullptr) m_panel->OnCommand(kCmdSaveImages);
+    if (m_panel != nullptr) m_panel->OnCommand(kCmdSaveAsButton);
 }
 
 COcrDwView* CChildFramePict::view() const { return m_panel ? &m_panel->view() : nullptr; }
@@ -447,7 +447,7 @@ BOOL CChildFramePict::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
         const int id = static_cast<int>(nID);
         const auto& ids = PictureFramePanel::commands();
         // The save button reaches this window only while it is the active one.
-        const bool ours = std::find(ids.begin(), ids.end(), id) != ids.end() || id == kCmdSaveImages;
+        const bool ours = std::find(ids.begin(), ids.end(), id) != ids.end() || id == kCmdSaveAsButton;
         if (ours && nCode == CN_UPDATE_COMMAND_UI) {
             auto* ui = static_cast<CCmdUI*>(pExtra);
             const CommandState state = m_panel->commandState(id);

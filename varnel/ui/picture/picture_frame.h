@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "base/command_ids.h"
 #include "mdiframe.h"  // for CMDIChildWnd, the base of CChildFramePict
 
 class QToolBar;
@@ -24,7 +25,9 @@ class CPopup;
 class CPopupDrawListCtrl;
 class PictureViewHost;
 
-// Commands of the picture window.
+// Commands of the picture window's own tools and buttons. The ones it shares
+// with the main window's menus and keys (edit, zoom, sorting, full screen,
+// saving, the area types) are in base/command_ids.h.
 enum FrameCommand : int {
     kCmdAreaMode = 51466,
     kCmdImageEditMode = 51467,
@@ -32,18 +35,14 @@ enum FrameCommand : int {
     kCmdMoveTool = 33533,
     kCmdAreaTool = 41460,
     kCmdInvalidAreaTool = 51626,
-    kCmdDeletionRangeTool = 51735,
     kCmdSeparatorTool = 51627,
     kCmdRenumberAreas = 33553,
-    kCmdClearAreas = 33542,
     kCmdUndoLayout = 32952,
     kCmdRedoLayout = 32960,
-    kCmdSortAutomatic = 32953,  // .. 32956 in the order added
-    kCmdSortAdded = 32956,
     kCmdTableCellNumbers = 51630,
     kCmdAreaNumbers = 51658,
     kCmdSelectAllAreas = 33584,
-    // Image-correction mode: edit tools, line widths and the edit commands.
+    // Image-correction mode: edit tools, line widths and image edits.
     kCmdRangeTool = 33534,
     kCmdLineTool = 33535,
     kCmdEraserTool = 33536,
@@ -52,24 +51,10 @@ enum FrameCommand : int {
     kCmdLineWidthLast = 33547,
     kCmdInvertSelection = 33540,
     kCmdUndoImageEdit = 33541,
-    kCmdEditUndo = 32781,
-    kCmdEditCut = 32782,
-    kCmdEditCopy = 32783,
-    kCmdEditPaste = 32784,
-    kCmdOverlayFont = 51629,
     kCmdBlackAndWhite = 33033,
     kCmdTrimToSelection = 33034,
     kCmdNoiseFirst = 51698,  // automatic, strong, medium, weak
     kCmdNoiseLast = 51701,
-    // Full-screen display; the main window carries these out.
-    kCmdPreviousPage = 33558,
-    kCmdNextPage = 33559,
-    kCmdLeaveFullScreen = 32941,
-    kCmdShowPageList = 32944,
-    // Saving: the page images (the save button, and the main window's
-    // save-image command through SaveImageAs) and the edit selection.
-    kCmdSaveImages = 1299,
-    kCmdSaveSelection = 32775,
 };
 
 // Enabled and checked state of a command, as its update handler sets it.

@@ -144,7 +144,7 @@ std::optional<CommandState> PictureFramePanel::editCommandState(int id) const {
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         return CommandState{idle && hasSelection && data != nullptr && data->hasImage(), false};
     }
-    case kCmdDelete:
+    case kCmdEditDelete:
         if (!editing) return std::nullopt;
         return CommandState{idle && hasSelection, false};
     case kCmdOverlayFont: return CommandState{m_view->isOverlayOn(), false};
@@ -184,7 +184,7 @@ bool PictureFramePanel::OnEditCommand(int id) {
     case kCmdEditCut: tool.Cut(); return true;
     case kCmdEditCopy: tool.Copy(); return true;
     case kCmdEditPaste: tool.Paste(); return true;
-    case kCmdDelete:
+    case kCmdEditDelete:
         if (m_nMode != kCmdImageEditMode) return false;
         tool.DeleteSelection();
         return true;

@@ -552,7 +552,7 @@ bool COcrDwView::OnCommand(int id) {
     case kCmdScrollLineRight: lineScroll(Qt::Horizontal, 1); return true;
     case kCmdScrollLineUp: lineScroll(Qt::Vertical, -1); return true;
     case kCmdScrollLineDown: lineScroll(Qt::Vertical, 1); return true;
-    case kCmdDelete:
+    case kCmdEditDelete:
         m_areas.OnKeyDown(kVirtualKeyDelete);
         return true;
     case kCmdPrint: OnFilePrint(); return true;

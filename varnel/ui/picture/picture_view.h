@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "base/command_ids.h"
 #include "ui/picture/page_image.h"
 #include "ui/picture/recg_area.h"
 #include "windef.h"  // for HGLOBAL, RECT
@@ -37,18 +38,10 @@ enum ViewMode : int { kModeAreas = 0, kModeImageEdit = 1 };
 // Pointer tools of the picture frame.
 enum PointerMode : int { kPointerNone = 0, kPointerMove = 518, kPointerZoom = 519 };
 
-// Commands the view handles itself.
+// The view's own command; the others it handles (zoom, scrolling, page
+// steps, delete) are in base/command_ids.h.
 enum ViewCommand : int {
-    kCmdPreviousImage = 33558,
-    kCmdNextImage = 33559,
-    kCmdScrollLineLeft = 32894,
-    kCmdScrollLineRight = 32895,
-    kCmdScrollLineUp = 32896,
-    kCmdScrollLineDown = 32897,
-    kCmdDelete = 32785,
     kCmdPrint = 57607,
-    kCmdZoomFirst = 32855,  // 1/1 .. 32863 1/16
-    kCmdZoomLast = 32863,
 };
 
 // Auto-scroll states.

@@ -13,35 +13,6 @@ namespace varnel::picture {
 
 namespace {
 
-// Commands of the attribute groups (the main window's attribute commands).
-enum : int {
-    kCmdBlankOutput = 51452,
-    kCmdBlankNone = 51453,
-    kCmdLineFeedBlock = 51454,
-    kCmdLineFeedEveryLine = 51455,
-    kCmdLineFeedNatural = 51456,
-    kCmdColumnsAuto = 51459,
-    kCmdColumnsVerticalSingle = 51462,
-    kCmdColumnsVerticalMulti = 51463,
-    kCmdDataDelimiting = 51465,
-    kCmdAreaAuto = 51730,
-    kCmdAreaText = 51731,
-    kCmdAreaTable = 51732,
-    kCmdAreaFigure = 51733,
-    kCmdAreaTextWithFigures = 51734,
-    kCmdRubyDelete = 32962,
-    kCmdRubyInsert = 32963,
-    kCmdRubyKeep = 32964,
-    kCmdLanguageJapanese = 35002,
-    kCmdLanguageEnglish = 35003,
-    kCmdLanguageJapaneseMixed = 35004,
-    kCmdLanguageFirstEuropean = 35005,
-    kCmdLanguageLastEuropean = 35015,
-    kCmdLanguageEuropeanMulti = 35060,
-    kCmdLanguageOther = 35061,
-    kCmdCharacterClass = 33554,
-};
-
 // Language codes of the record.
 constexpr int kCodeEnglish = 1;
 constexpr int kCodeMixed = 99;
@@ -63,12 +34,12 @@ const Item kAreaItems[] = {{kCmdAreaAuto, "自動判定(&A)", "自動"},
                            {kCmdAreaTable, "表領域(&T)", "表"},
                            {kCmdAreaFigure, "図領域(&P)", "図"},
                            {kCmdAreaTextWithFigures, "文章+図領域(&M)", "文図"}};
-const Item kLanguageItems[] = {{kCmdLanguageJapanese, "日本語(&J)", "日"},
-                               {kCmdLanguageEnglish, "英語(&E)", "英"},
-                               {kCmdLanguageJapaneseMixed, "日本語(英語混在)(&M)", "日英"}};
+const Item kLanguageItems[] = {{kCmdLangJapanese, "日本語(&J)", "日"},
+                               {kCmdLangEnglish, "英語(&E)", "英"},
+                               {kCmdLangJapaneseMixed, "日本語(英語混在)(&M)", "日英"}};
 const Item kColumnItems[] = {{kCmdColumnsAuto, "自動(&A)", "自動"},
-                             {51460, "横一段(&B)", "横1"},
-                             {51461, "横多段(&C)", "横多"},
+                             {kCmdColumnsHorizontalSingle, "横一段(&B)", "横1"},
+                             {kCmdColumnsHorizontalMulti, "横多段(&C)", "横多"},
                              {kCmdColumnsVerticalSingle, "縦一段(&D)", "縦1"},
                              {kCmdColumnsVerticalMulti, "縦多段(&E)", "縦多"}};
 const Item kLineFeedItems[] = {{kCmdLineFeedBlock, "ブロック改行(&B)", "塊改"},
@@ -90,8 +61,8 @@ const char* labelOf(const Item (&items)[N], int value, const char* otherwise) {
     return otherwise;
 }
 
-bool isJapanese(int language) { return language == kCmdLanguageJapanese || language == kCmdLanguageJapaneseMixed; }
-bool isEnglishOrEuropean(int language) { return language == kCmdLanguageEnglish || language >= kCmdLanguageFirstEuropean; }
+bool isJapanese(int language) { return language == kCmdLangJapanese || language == kCmdLangJapaneseMixed; }
+bool isEnglishOrEuropean(int language) { return language == kCmdLangEnglish || language >= kCmdLangEuropeanFirst; }
 
 }  // namespace
 
@@ -105,17 +76,17 @@ PropBarValues propBarValuesOf(const FldAttr& r, int europeanCommand) {
     default: v.areaType = kCmdAreaAuto; break;
     }
     if (r.language == kCodeEnglish) {
-        v.language = kCmdLanguageEnglish;
+        v.language = kCmdLangEnglish;
     } else if (r.language == kCodeMixed) {
-        v.language = kCmdLanguageJapaneseMixed;
+        v.language = kCmdLangJapaneseMixed;
     } else if (r.language >= kFirstEuropeanCode && r.language <= kLastEuropeanCode && europeanCommand > 0) {
         v.language = europeanCommand;
     } else {
-        v.language = r.mixedEuropean == 1 ? kCmdLanguageJapaneseMixed : kCmdLanguageJapanese;
+        v.language = r.mixedEuropean == 1 ? kCmdLangJapaneseMixed : kCmdLangJapanese;
     }
     const bool single = r.directionFlag == 1 && r.directionFlag2 == 1;
     if (r.direction == 0)
-        v.columns = single ? 51460 : 51461;
+        v.columns = single ? kCmdColumnsHorizontalSingle : kCmdColumnsHorizontalMulti;
     else if (r.direction == 1)
         v.columns = single ? kCmdColumnsVerticalSingle : kCmdColumnsVerticalMulti;
     else
@@ -220,7 +191,7 @@ QMenu* CPopupPropBar::BuildMenu(int which) {
 
 void CPopupPropBar::runButton(int which) {
     if (which == kPropDelimiting || which == kPropCharClass) {
-        m_host.postCommand(which == kPropDelimiting ? kCmdDataDelimiting : kCmdCharacterClass);
+        m_host.postCommand(which == kPropDelimiting ? kCmdDataDelimiting : kCmdCharKindSettings);
         return;
     }
     std::unique_ptr<QMenu> menu(BuildMenu(which));
@@ -237,8 +208,8 @@ void CPopupPropBar::UpdateSelection(int id) {
     PropBarValues& v = m_values;
     if (id >= kCmdRubyDelete && id <= kCmdRubyKeep) {
         v.ruby = id;
-    } else if ((id >= kCmdLanguageJapanese && id <= kCmdLanguageLastEuropean) || id == kCmdLanguageEuropeanMulti ||
-               id == kCmdLanguageOther) {
+    } else if ((id >= kCmdLangJapanese && id <= kCmdLangEuropeanLast) || id == kCmdLangEuropeanMulti ||
+               id == kCmdLangOther) {
         // The language command itself turns blanks, vertical columns and
         // natural line feed off for other languages and reports each change.
         v.language = id;

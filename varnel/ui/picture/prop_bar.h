@@ -10,6 +10,7 @@
 
 #include <QFrame>
 
+#include "base/command_ids.h"
 #include "fld_attr.h"  // for FldAttr
 #include "windef.h"    // for RECT
 
@@ -36,12 +37,12 @@ enum PropBarButton : int {
 // The commands the bar shows for an attribute record; europeanCommand is the
 // language command of the record's European language code.
 struct PropBarValues {
-    int areaType = 51730;
-    int language = 35002;
-    int columns = 51459;
-    int lineFeed = 51455;
-    int blank = 51453;
-    int ruby = 32964;
+    int areaType = kCmdAreaAuto;
+    int language = kCmdLangJapanese;
+    int columns = kCmdColumnsAuto;
+    int lineFeed = kCmdLineFeedEveryLine;
+    int blank = kCmdBlankNone;
+    int ruby = kCmdRubyKeep;
 };
 PropBarValues propBarValuesOf(const FldAttr& record, int europeanCommand);
 

@@ -33,9 +33,10 @@ enum AttributeKind : int {
     kKindRemoveTouching = 13,
     kKindNoCellMerge = 14,
     kKindRemoveUnderlines = 18,
-    kKindRubyDelete = 32962,
-    kKindRubyInsert = 32963,
-    kKindRubyKeep = 32964,
+    // The ruby commands hand their own command id over as the kind.
+    kKindRubyDelete = kCmdRubyDelete,
+    kKindRubyInsert = kCmdRubyInsert,
+    kKindRubyKeep = kCmdRubyKeep,
 };
 // Engine kinds of the attributes copied into the laid-out field.
 constexpr int kEngineOutputBlanks = 2;

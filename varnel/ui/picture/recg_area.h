@@ -11,6 +11,7 @@
 
 #include <QPoint>
 
+#include "base/command_ids.h"
 #include "fld_attr.h"  // for FldAttr, held by value
 #include "windef.h"    // for RECT
 
@@ -49,12 +50,9 @@ inline constexpr int kKeyControl = 8;  // MK_CONTROL
 
 enum class AreaCursor { kCross, kSizeNwse, kSizeNesw, kSizeWe, kSizeNs, kSizeAll, kArrow, kInvalidArea };
 
-// Commands of the area context menu.
+// The area context menu's renumbering items; its other items are main
+// window commands (base/command_ids.h).
 enum AreaCommand : int {
-    kCmdRecognizeAll = 32801,
-    kCmdRecognizeSelected = 32893,
-    kCmdDeleteAllAreas = 33542,
-    kCmdDeleteSelectedArea = 32785,
     kCmdRenumberFirst = 19000,
     kCmdRenumberLast = 19999,
 };

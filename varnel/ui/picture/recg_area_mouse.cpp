@@ -400,11 +400,12 @@ QMenu* CRecgArea::BuildContextMenu(Fld* underPointer) {
         action->setData(id);
         return action;
     };
-    add(menu, kCmdRecognizeAll, "全領域の認識(&M)");
-    if (!(layoutMode && m_drawMode == kDrawInvalidAreas)) add(menu, kCmdRecognizeSelected, "選択領域の認識(&S)");
+    // All areas of the page: what recognising the selected page does.
+    add(menu, kCmdRecognizeSelected, "全領域の認識(&M)");
+    if (!(layoutMode && m_drawMode == kDrawInvalidAreas)) add(menu, kCmdRecognizeArea, "選択領域の認識(&S)");
     menu->addSeparator();
-    add(menu, kCmdDeleteAllAreas, "全領域の削除(&C)");
-    if (m_drawMode != kDrawInvalidAreas) add(menu, kCmdDeleteSelectedArea, "選択領域の削除(&D)");
+    add(menu, kCmdClearAreas, "全領域の削除(&C)");
+    if (m_drawMode != kDrawInvalidAreas) add(menu, kCmdEditDelete, "選択領域の削除(&D)");
     if (HasFields() && underPointer != nullptr) {
         menu->addSeparator();
         QMenu* order = menu->addMenu(QString::fromUtf8("領域の認識順変更(&O)"));

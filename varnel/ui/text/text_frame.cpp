@@ -38,30 +38,30 @@ struct ToolButton {
 
 // The text toolbar in its order; the ones not built stay disabled.
 constexpr ToolButton kTextButtons[] = {
-    {33941, "縮尺設定", "zoom-fit-best", false},
-    {33942, "縮小拡大", "zoom-in", false},
+    {kCmdTextScaleSetting, "縮尺設定", "zoom-fit-best", false},
+    {kCmdTextScaleStep, "縮小拡大", "zoom-in", false},
     {0, nullptr, nullptr, false},
-    {33548, "解析辞書設定", "accessories-dictionary", false},
-    {32812, "全文解析", "edit-find", false},
+    {kCmdAnalysisDictSettings, "解析辞書設定", "accessories-dictionary", false},
+    {kCmdWholeTextAnalysis, "全文解析", "edit-find", false},
     {0, nullptr, nullptr, false},
-    {32934, "Web検索", "web-browser", false},
-    {32935, "キーワードWeb検索", "system-search", false},
+    {kCmdWebSearch, "Web検索", "web-browser", false},
+    {kCmdKeywordWebSearch, "キーワードWeb検索", "system-search", false},
     {0, nullptr, nullptr, false},
     {kCmdColorMenu, "テキスト表示色の選択", "preferences-desktop-theme", true},
     {0, nullptr, nullptr, false},
-    {kCmdSyncSideBySide, "左右シンクロ", "view-dual", true},
-    {kCmdSyncAboveBelow, "上下シンクロ", "view-paged", true},
+    {kCmdArrangeSideBySide, "左右シンクロ", "view-dual", true},
+    {kCmdArrangeTopBottom, "上下シンクロ", "view-paged", true},
     {0, nullptr, nullptr, false},
     {kCmdTextOnPicture, "テキストを画像ウィンドウに表示", "insert-text", true},
-    {32940, "全画面表示でテキストを画像ウィンドウに表示", "view-fullscreen", true},
+    {kCmdFullScreenText, "全画面表示でテキストを画像ウィンドウに表示", "view-fullscreen", true},
     {0, nullptr, nullptr, false},
     {kCmdVirtualKeyboard, "仮想キーボード表示", "input-keyboard", true},
     // One of the two font buttons shows, by the engine mode.
     {kCmdMultilingualFont, "表示フォント設定", "preferences-desktop-font", true},
     {kCmdDisplayFont, "表示フォント設定", "preferences-desktop-font", true},
     {0, nullptr, nullptr, false},
-    {32906, "置換リストで一括置換", "edit-find-replace", false},
-    {32930, "置換リストに追加", "list-add", false},
+    {kCmdReplaceByList, "置換リストで一括置換", "edit-find-replace", false},
+    {kCmdAddToReplaceList, "置換リストに追加", "list-add", false},
 };
 
 constexpr const char* kColorModeTexts[] = {"デフォルト(&D)", "文字種別(&K)", "解析結果(&A)", "認識画像(&P)",
@@ -192,16 +192,16 @@ bool TextFramePanel::HasButton(int id) const {
 
 bool TextFramePanel::HandlesCommand(int id) const {
     switch (id) {
-    case kCmdUndo:
-    case kCmdCut:
-    case kCmdCopy:
+    case kCmdEditUndo:
+    case kCmdEditCut:
+    case kCmdEditCopy:
     case kCmdCopyAsian:
-    case kCmdPaste:
-    case kCmdDelete:
-    case kCmdSaveTextAs:
+    case kCmdEditPaste:
+    case kCmdEditDelete:
+    case kCmdSaveAsButton:
     case kCmdColorMenu:
-    case kCmdSyncSideBySide:
-    case kCmdSyncAboveBelow:
+    case kCmdArrangeSideBySide:
+    case kCmdArrangeTopBottom:
     case kCmdTextOnPicture:
     case kCmdVirtualKeyboard:
     case kCmdMultilingualFont:
@@ -213,18 +213,18 @@ bool TextFramePanel::HandlesCommand(int id) const {
 bool TextFramePanel::OnCommand(int id) {
     COcrTxView& view = *m_view;
     switch (id) {
-    case kCmdUndo: view.Undo(); break;
-    case kCmdCut: view.Cut(); break;
-    case kCmdCopy:
+    case kCmdEditUndo: view.Undo(); break;
+    case kCmdEditCut: view.Cut(); break;
+    case kCmdEditCopy:
     case kCmdCopyAsian: view.CopyToClipboard(); break;
-    case kCmdPaste: view.Paste(); break;
-    case kCmdDelete: view.DeleteKey(); break;
-    case kCmdSaveTextAs: SaveTextAs(); break;
+    case kCmdEditPaste: view.Paste(); break;
+    case kCmdEditDelete: view.DeleteKey(); break;
+    case kCmdSaveAsButton: SaveTextAs(); break;
     case kCmdColorMenu: break;  // the drop-down menu does the work
-    case kCmdSyncSideBySide:
-    case kCmdSyncAboveBelow:
+    case kCmdArrangeSideBySide:
+    case kCmdArrangeTopBottom:
         view.SetSyncDisplay();
-        m_host.tileForSyncDisplay(id == kCmdSyncSideBySide ? 1 : 2);
+        m_host.tileForSyncDisplay(id == kCmdArrangeSideBySide ? 1 : 2);
         view.SyncPictureToCaret();
         break;
     case kCmdTextOnPicture: view.SetTextOnPicture(m_host.showTextOnPicture(!view.IsTextOnPicture())); break;
@@ -247,20 +247,20 @@ CommandState TextFramePanel::OnUpdateCommand(int id) const {
     const COcrTxView& view = *m_view;
     const int engine = m_host.engineMode();
     switch (id) {
-    case kCmdDelete: state.enabled = visible; break;
-    case kCmdCopy:
-    case kCmdCut: state.enabled = visible && view.HasSelection(); break;
+    case kCmdEditDelete: state.enabled = visible; break;
+    case kCmdEditCopy:
+    case kCmdEditCut: state.enabled = visible && view.HasSelection(); break;
     case kCmdCopyAsian: state.enabled = visible && view.HasSelection() && engine == kAsianEngineMode; break;
-    case kCmdPaste: {
+    case kCmdEditPaste: {
         const QMimeData* data = QApplication::clipboard()->mimeData();
         state.enabled = visible && data != nullptr && data->hasText();
         break;
     }
-    case kCmdUndo: state.enabled = visible && view.GetUndoKind() != 0; break;
-    case kCmdSaveTextAs: state.enabled = m_textPages.GetTextPageCount() > 0; break;
+    case kCmdEditUndo: state.enabled = visible && view.GetUndoKind() != 0; break;
+    case kCmdSaveAsButton: state.enabled = m_textPages.GetTextPageCount() > 0; break;
     case kCmdColorMenu:
-    case kCmdSyncSideBySide:
-    case kCmdSyncAboveBelow:
+    case kCmdArrangeSideBySide:
+    case kCmdArrangeTopBottom:
     case kCmdMultilingualFont:
     case kCmdDisplayFont: state.enabled = visible; break;
     case kCmdTextOnPicture:
@@ -337,8 +337,7 @@ BOOL CChildFrameText::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
         const int id = static_cast<int>(nID);
         // The full-screen display is the main window's: this window's button
         // asks it, and the main window's own routing passes through here.
-        constexpr int kCmdFullScreen = 32940;
-        if (id == kCmdFullScreen) {
+        if (id == kCmdFullScreenText) {
             static bool askingMainWindow = false;
             if (askingMainWindow) return CMDIChildWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
             askingMainWindow = true;

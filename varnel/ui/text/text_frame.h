@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <string>
 
+#include "base/command_ids.h"
 #include "mdiframe.h"        // for CMDIChildWnd, the base of CChildFrameText
 #include "ui/text/text_view_host.h"  // for TextViewHost
 
@@ -27,24 +28,25 @@ namespace varnel::text {
 
 class COcrTxView;
 
-// Command ids of the text window.
+// Command ids of the text window's own buttons and menus; the edit, save,
+// arrange and full-screen commands it shares with the main window are in
+// base/command_ids.h.
 enum TextCommand : int {
-    kCmdUndo = 32781,
-    kCmdCut = 32782,
-    kCmdCopy = 32783,
-    kCmdPaste = 32784,
-    kCmdDelete = 32785,
     kCmdCopyAsian = 32789,
-    kCmdSaveTextAs = 1299,
     kCmdColorMenu = 331,
     kCmdColorDefault = 3030,  // to 3034: the text-colour modes
     kCmdColorReject = 3034,
-    kCmdSyncSideBySide = 32871,
-    kCmdSyncAboveBelow = 32870,
-    kCmdTextOnPicture = 32869,
     kCmdVirtualKeyboard = 3013,
     kCmdMultilingualFont = 3014,
     kCmdDisplayFont = 3015,
+    // Buttons whose work is not built yet.
+    kCmdTextScaleSetting = 33941,
+    kCmdTextScaleStep = 33942,
+    kCmdAnalysisDictSettings = 33548,
+    kCmdWebSearch = 32934,
+    kCmdKeywordWebSearch = 32935,
+    kCmdReplaceByList = 32906,
+    kCmdAddToReplaceList = 32930,
 };
 
 // What an update handler says of a command.

@@ -316,7 +316,7 @@ TEST_F(PictureViewTest, DeletingInTemplateModeRemovesTheLayoutResultByItsLaidOut
     EXPECT_EQ(areas().GetCurrentField(), a) << "the first area becomes current";
     // The Delete key deletes too; an area not laid out goes without the engine.
     areas().SelectField(b);
-    view->OnCommand(kCmdDelete);
+    view->OnCommand(kCmdEditDelete);
     EXPECT_EQ(engine.deleted.size(), 1u);
     EXPECT_EQ(areas().GetFieldCount(), 1);
     // Deleting the last area frees the list and leaves nothing current.

@@ -402,7 +402,7 @@ TEST_F(ImageEditTest, CommandsFollowTheModeAndTheSelection) {
     EXPECT_FALSE(panel->commandState(kCmdUndoImageEdit).enabled);
     drag(view(), {20, 20}, {60, 60});
     EXPECT_TRUE(panel->commandState(kCmdEditCopy).enabled);
-    EXPECT_TRUE(panel->commandState(kCmdDelete).enabled);
+    EXPECT_TRUE(panel->commandState(kCmdEditDelete).enabled);
     EXPECT_FALSE(panel->commandState(kCmdInvertSelection).enabled) << "inverting is for bilevel pages";
     host.busy = 4;
     EXPECT_FALSE(panel->commandState(kCmdEditCopy).enabled);

@@ -170,7 +170,7 @@ TEST_F(SaveCommandTest, TheScopeAndTheFormatChooseTheSave) {
             seen = true;
             static_cast<QDialog&>(dialog).accept();
         });
-        panel->OnCommand(kCmdSaveImages);
+        panel->OnCommand(kCmdSaveAsButton);
         EXPECT_TRUE(seen);
         EXPECT_EQ(host.call, c.call);
         EXPECT_EQ(host.code, c.code);
@@ -188,7 +188,7 @@ TEST_F(SaveCommandTest, CancelSavesNothingAndRemembersNothing) {
         typeName(dialog, "scan");
         dialog.reject();
     });
-    panel->OnCommand(kCmdSaveImages);
+    panel->OnCommand(kCmdSaveAsButton);
     EXPECT_EQ(host.call, "");
     EXPECT_EQ(host.lastFormat, 5);
     EXPECT_EQ(host.storedFolder, "");
@@ -214,7 +214,7 @@ TEST_F(SaveCommandTest, AMultiPageFileAsksBeforeReplacingAFile) {
         ASSERT_TRUE(dialog.isVisible()) << "No keeps the dialog open";
         dialog.reject();
     });
-    panel->OnCommand(kCmdSaveImages);
+    panel->OnCommand(kCmdSaveAsButton);
     EXPECT_TRUE(asked);
     EXPECT_EQ(host.call, "");
 }
@@ -232,17 +232,17 @@ TEST_F(SaveCommandTest, ATypedExtensionFollowsTheRow) {
         EXPECT_EQ(name->text(), "plain") << "a name without extension stays";
         dialog.reject();
     });
-    panel->OnCommand(kCmdSaveImages);
+    panel->OnCommand(kCmdSaveAsButton);
 }
 
 TEST_F(SaveCommandTest, TheEditSelectionIsSavedAtTheChosenReduction) {
     panel->OnCommand(kCmdImageEditMode);
-    EXPECT_FALSE(panel->commandState(kCmdSaveSelection).enabled) << "no selection yet";
+    EXPECT_FALSE(panel->commandState(kCmdSaveEditSelection).enabled) << "no selection yet";
     panel->view().ChangeZoom(1);
     panel->view().ScrollClamped(0, 0);
     drag(panel->view(), QPoint(10, 10), QPoint(50, 30));
     const RECT selection = panel->view().GetEditSelectionRect();
-    ASSERT_TRUE(panel->commandState(kCmdSaveSelection).enabled);
+    ASSERT_TRUE(panel->commandState(kCmdSaveEditSelection).enabled);
     onDialog([](QFileDialog& dialog) {
         EXPECT_EQ(dialog.nameFilters().size(), 8);
         EXPECT_TRUE(dialog.selectedNameFilter().startsWith("BMP"));
@@ -256,7 +256,7 @@ TEST_F(SaveCommandTest, TheEditSelectionIsSavedAtTheChosenReduction) {
         typeName(dialog, "part");
         static_cast<QDialog&>(dialog).accept();
     });
-    panel->OnCommand(kCmdSaveSelection);
+    panel->OnCommand(kCmdSaveEditSelection);
     EXPECT_EQ(host.call, "region");
     EXPECT_EQ(host.code, 12);
     EXPECT_EQ(host.divisor, 4);

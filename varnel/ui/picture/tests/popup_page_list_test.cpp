@@ -183,16 +183,16 @@ TEST_F(PopupPageListTest, ThePictureWindowKeepsTheListOnlyInFullScreen) {
     panel.resize(600, 400);
     panel.show();
     QApplication::processEvents();
-    EXPECT_FALSE(panel.commandState(kCmdShowPageList).enabled);
+    EXPECT_FALSE(panel.commandState(kCmdFullScreenPageList).enabled);
     EXPECT_EQ(panel.popupPageList(), nullptr);
 
     panel.EnterFullScreen();
-    EXPECT_TRUE(panel.commandState(kCmdShowPageList).enabled);
+    EXPECT_TRUE(panel.commandState(kCmdFullScreenPageList).enabled);
     CPopupDrawListCtrl* pageList = panel.popupPageList();
     ASSERT_NE(pageList, nullptr);
     EXPECT_EQ(pageList->geometry(), QRect(0, 0, 200, 400)) << "at the left edge, as high as the window";
     EXPECT_FALSE(pageList->isVisible());
-    ASSERT_TRUE(panel.OnCommand(kCmdShowPageList));
+    ASSERT_TRUE(panel.OnCommand(kCmdFullScreenPageList));
     QPointer<CPopup> popup = panel.pageListPopup();
     ASSERT_TRUE(waitUntilOpened(popup));
     EXPECT_EQ(popup->geometry().topLeft(), panel.view().mapToGlobal(QPoint(0, 0))) << "beside the picture";
@@ -202,12 +202,12 @@ TEST_F(PopupPageListTest, ThePictureWindowKeepsTheListOnlyInFullScreen) {
     EXPECT_EQ(host.selected, std::vector<int>{2});
 
     // Leaving with the popup open closes it and takes the list away.
-    ASSERT_TRUE(panel.OnCommand(kCmdShowPageList));
+    ASSERT_TRUE(panel.OnCommand(kCmdFullScreenPageList));
     panel.LeaveFullScreen();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(panel.popupPageList(), nullptr);
     EXPECT_EQ(panel.pageListPopup(), nullptr);
-    EXPECT_FALSE(panel.commandState(kCmdShowPageList).enabled);
+    EXPECT_FALSE(panel.commandState(kCmdFullScreenPageList).enabled);
     EXPECT_EQ(host.selected, std::vector<int>{2}) << "leaving chooses nothing";
 }
 

@@ -54,21 +54,32 @@ TEST(PropBarValues, FollowTheAreasRecord) {
     FldAttr ruby = record(kAreaAuto);
     ruby.insertRuby = 1;
     const Case cases[] = {
-        {"figure", record(kAreaFigure), {51733, 35002, 51459, 51455, 51453, 32964}},
-        {"table", record(kAreaTable), {51732, 35002, 51459, 51455, 51453, 32964}},
-        {"text with figures", record(kAreaTextWithFigures), {51734, 35002, 51459, 51455, 51453, 32964}},
-        {"deletion range shows automatic", record(kAreaExcluded), {51730, 35002, 51459, 51455, 51453, 32964}},
-        {"English", record(kAreaText, 1), {51731, 35003, 51459, 51455, 51453, 32964}},
-        {"Japanese with English words", mixed, {51731, 35004, 51459, 51455, 51453, 32964}},
-        {"German", record(kAreaText, 1002), {51731, 35005, 51459, 51455, 51453, 32964}},
-        {"horizontal single column", horizontalSingle, {51730, 35002, 51460, 51455, 51453, 32964}},
-        {"vertical columns", verticalMulti, {51730, 35002, 51463, 51455, 51453, 32964}},
-        {"block line breaks with blanks", block, {51730, 35002, 51459, 51454, 51452, 32964}},
-        {"ruby inserted", ruby, {51730, 35002, 51459, 51455, 51453, 32963}},
+        {"figure", record(kAreaFigure), {kCmdAreaFigure, kCmdLangJapanese, kCmdColumnsAuto, kCmdLineFeedEveryLine,
+                                         kCmdBlankNone, kCmdRubyKeep}},
+        {"table", record(kAreaTable), {kCmdAreaTable, kCmdLangJapanese, kCmdColumnsAuto, kCmdLineFeedEveryLine,
+                                       kCmdBlankNone, kCmdRubyKeep}},
+        {"text with figures", record(kAreaTextWithFigures),
+         {kCmdAreaTextWithFigures, kCmdLangJapanese, kCmdColumnsAuto, kCmdLineFeedEveryLine, kCmdBlankNone, kCmdRubyKeep}},
+        {"deletion range shows automatic", record(kAreaExcluded), {kCmdAreaAuto, kCmdLangJapanese, kCmdColumnsAuto,
+                                                                   kCmdLineFeedEveryLine, kCmdBlankNone, kCmdRubyKeep}},
+        {"English", record(kAreaText, 1), {kCmdAreaText, kCmdLangEnglish, kCmdColumnsAuto, kCmdLineFeedEveryLine,
+                                           kCmdBlankNone, kCmdRubyKeep}},
+        {"Japanese with English words", mixed, {kCmdAreaText, kCmdLangJapaneseMixed, kCmdColumnsAuto,
+                                                kCmdLineFeedEveryLine, kCmdBlankNone, kCmdRubyKeep}},
+        {"German", record(kAreaText, 1002), {kCmdAreaText, kCmdLangEuropeanFirst, kCmdColumnsAuto,
+                                             kCmdLineFeedEveryLine, kCmdBlankNone, kCmdRubyKeep}},
+        {"horizontal single column", horizontalSingle, {kCmdAreaAuto, kCmdLangJapanese, kCmdColumnsHorizontalSingle,
+                                                        kCmdLineFeedEveryLine, kCmdBlankNone, kCmdRubyKeep}},
+        {"vertical columns", verticalMulti, {kCmdAreaAuto, kCmdLangJapanese, kCmdColumnsVerticalMulti,
+                                             kCmdLineFeedEveryLine, kCmdBlankNone, kCmdRubyKeep}},
+        {"block line breaks with blanks", block, {kCmdAreaAuto, kCmdLangJapanese, kCmdColumnsAuto, kCmdLineFeedBlock,
+                                                  kCmdBlankOutput, kCmdRubyKeep}},
+        {"ruby inserted", ruby, {kCmdAreaAuto, kCmdLangJapanese, kCmdColumnsAuto, kCmdLineFeedEveryLine,
+                                 kCmdBlankNone, kCmdRubyInsert}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PropBarValues v = propBarValuesOf(c.record, c.record.language == 1002 ? 35005 : -1);
+        const PropBarValues v = propBarValuesOf(c.record, c.record.language == 1002 ? kCmdLangEuropeanFirst : -1);
         EXPECT_EQ(v.areaType, c.expected.areaType);
         EXPECT_EQ(v.language, c.expected.language);
         EXPECT_EQ(v.columns, c.expected.columns);
@@ -118,17 +129,23 @@ TEST_F(PropBarTest, ButtonsAreOfferedByAreaTypeAndLanguage) {
 TEST_F(PropBarTest, MenusLeaveOutWhatTheModeAndLanguageCannotUse) {
     CPopupPropBar bar(host, view->viewport());
     bar.ShowForArea({50, 50, 150, 150}, record(kAreaText));
-    EXPECT_EQ(menuIds(bar, kPropAreaType), std::vector<int>({51730, 51731, 51732, 51733, 51734}));
-    EXPECT_EQ(menuIds(bar, kPropColumns), std::vector<int>({51459, 51460, 51461, 51462, 51463}));
-    EXPECT_EQ(menuIds(bar, kPropLineFeed), std::vector<int>({51454, 51455, 51456}));
+    EXPECT_EQ(menuIds(bar, kPropAreaType), std::vector<int>({kCmdAreaAuto, kCmdAreaText, kCmdAreaTable,
+                                                             kCmdAreaFigure, kCmdAreaTextWithFigures}));
+    EXPECT_EQ(menuIds(bar, kPropColumns), std::vector<int>({kCmdColumnsAuto, kCmdColumnsHorizontalSingle,
+                                                            kCmdColumnsHorizontalMulti, kCmdColumnsVerticalSingle,
+                                                            kCmdColumnsVerticalMulti}));
+    EXPECT_EQ(menuIds(bar, kPropLineFeed), std::vector<int>({kCmdLineFeedBlock, kCmdLineFeedEveryLine,
+                                                             kCmdLineFeedNatural}));
     EXPECT_TRUE(menuIds(bar, kPropDelimiting).empty());
     host.layoutMode = true;
-    EXPECT_EQ(menuIds(bar, kPropAreaType), std::vector<int>({51731, 51732, 51733}));
-    EXPECT_EQ(menuIds(bar, kPropColumns), std::vector<int>({51460, 51461, 51462, 51463}));
+    EXPECT_EQ(menuIds(bar, kPropAreaType), std::vector<int>({kCmdAreaText, kCmdAreaTable, kCmdAreaFigure}));
+    EXPECT_EQ(menuIds(bar, kPropColumns), std::vector<int>({kCmdColumnsHorizontalSingle, kCmdColumnsHorizontalMulti,
+                                                            kCmdColumnsVerticalSingle, kCmdColumnsVerticalMulti}));
     host.layoutMode = false;
     bar.ShowForArea({50, 50, 150, 150}, record(kAreaText, 1));
-    EXPECT_EQ(menuIds(bar, kPropColumns), std::vector<int>({51459, 51460, 51461}));
-    EXPECT_EQ(menuIds(bar, kPropLineFeed), std::vector<int>({51454, 51455}));
+    EXPECT_EQ(menuIds(bar, kPropColumns), std::vector<int>({kCmdColumnsAuto, kCmdColumnsHorizontalSingle,
+                                                            kCmdColumnsHorizontalMulti}));
+    EXPECT_EQ(menuIds(bar, kPropLineFeed), std::vector<int>({kCmdLineFeedBlock, kCmdLineFeedEveryLine}));
     // The current value carries the check mark.
     std::unique_ptr<QMenu> languages(bar.BuildMenu(kPropLanguage));
     ASSERT_EQ(languages->actions().size(), 3);
@@ -142,16 +159,16 @@ TEST_F(PropBarTest, StaysInsideTheViewAndFollowsCommandsRunElsewhere) {
     EXPECT_EQ(bar.pos(), QPoint(0, 0));
     bar.ShowForArea({60, 100, 150, 150}, record(kAreaText));
     EXPECT_EQ(bar.pos(), QPoint(60, 74));
-    bar.UpdateSelection(35003);
-    bar.UpdateSelection(51453);
-    bar.UpdateSelection(51732);
+    bar.UpdateSelection(kCmdLangEnglish);
+    bar.UpdateSelection(kCmdBlankNone);
+    bar.UpdateSelection(kCmdAreaTable);
     bar.UpdateSelection(12345);  // not an attribute command
-    EXPECT_EQ(bar.values().language, 35003);
-    EXPECT_EQ(bar.values().areaType, 51732);
+    EXPECT_EQ(bar.values().language, kCmdLangEnglish);
+    EXPECT_EQ(bar.values().areaType, kCmdAreaTable);
     EXPECT_FALSE(bar.button(kPropLineFeed)->isEnabled());
     // The buttons without a menu hand their command to the main window.
     bar.button(kPropDelimiting)->click();
-    EXPECT_EQ(host.posted, std::vector<int>({51465}));
+    EXPECT_EQ(host.posted, std::vector<int>({kCmdDataDelimiting}));
 }
 
 // The pointer rests on an area: after 400 ms the bar opens over it and the

@@ -588,14 +588,14 @@ TEST_F(TextWindowTest, CommandsFromTheMainFrameFollowTheirUpdateState) {
         return ui;
     };
     view().engine().setCaret(0);
-    EXPECT_FALSE(update(kCmdCopy).enabled);
-    EXPECT_FALSE(update(kCmdUndo).enabled);
+    EXPECT_FALSE(update(kCmdEditCopy).enabled);
+    EXPECT_FALSE(update(kCmdEditUndo).enabled);
     view().engine().select(0, 2, 0);
-    EXPECT_TRUE(update(kCmdCut).enabled);
-    ASSERT_TRUE(mainFrame.OnCmdMsg(kCmdCut, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(update(kCmdEditCut).enabled);
+    ASSERT_TRUE(mainFrame.OnCmdMsg(kCmdEditCut, CN_COMMAND, nullptr, nullptr));
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "ab");
-    EXPECT_TRUE(update(kCmdUndo).enabled);
-    ASSERT_TRUE(mainFrame.OnCmdMsg(kCmdUndo, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(update(kCmdEditUndo).enabled);
+    ASSERT_TRUE(mainFrame.OnCmdMsg(kCmdEditUndo, CN_COMMAND, nullptr, nullptr));
     EXPECT_EQ(shown(view().engine().records()), kPageText);
 
     ASSERT_TRUE(mainFrame.OnCmdMsg(kCmdColorDefault + int{kColorCharKind}, CN_COMMAND, nullptr, nullptr));

@@ -43,7 +43,7 @@ TEST_F(TextWindowInMainFrame, OpensAsTheFramesTextChildAndTakesItsCommands) {
 
     window->view()->engine().select(0, 3, 0);  // "ABC"
     frame.MDIActivate(window);
-    ASSERT_TRUE(frame.OnCmdMsg(kCmdCopy, CN_COMMAND, nullptr, nullptr));
+    ASSERT_TRUE(frame.OnCmdMsg(kCmdEditCopy, CN_COMMAND, nullptr, nullptr));
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "ABC");
 
     ASSERT_TRUE(frame.OnCmdMsg(kCmdColorDefault + 3, CN_COMMAND, nullptr, nullptr));
