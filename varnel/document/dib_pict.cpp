@@ -55,11 +55,6 @@ private:
 ScopedPict::ScopedPict() : CPICT_INFO{} { InitCPictInfo(this); }
 ScopedPict::~ScopedPict() { ClearCPictInfo(this); }
 
-int GetDibColorCount(const BITMAPINFOHEADER& header) {
-    if (header.biClrUsed > 0 && header.biClrUsed <= 256) return static_cast<int>(header.biClrUsed);
-    return header.biBitCount <= 8 ? 1 << header.biBitCount : 0;
-}
-
 int GetDibBitCount(HGLOBAL dib) {
     LockedDib locked(dib);
     return locked.header() ? locked.header()->biBitCount : 0;

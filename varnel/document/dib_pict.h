@@ -7,14 +7,13 @@
 #include <cstdint>
 
 #include "cpict_info.h"  // for CPICT_INFO
+#include "document/packed_dib.h"
 #include "windef.h"      // for HGLOBAL, RECT
 
 struct BITMAPINFOHEADER;
 
 namespace varnel::document {
 
-// Colour table entries of a DIB header: biClrUsed, or 2^bits up to 8 bits.
-int GetDibColorCount(const BITMAPINFOHEADER& header);
 int GetDibBitCount(HGLOBAL dib);  // 0 for a null or unusable block
 
 HGLOBAL CreateDibFromPict(CPICT_INFO* picture);
