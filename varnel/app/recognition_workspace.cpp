@@ -8,8 +8,7 @@
 #include "ui/dialogs/page_order_dialog.h"
 #include "app/vnl_ocr_app.h"  // for GetVnlApp, CheckDiskSpace
 #include "codepage.h"         // for win::sjisToUtf8
-#include "document/dib_pict.h"         // for LoadPageImageFile
-#include "globalmem.h"
+#include "document/dib_pict.h"         // for CreateDibFromPict
 #include "idrava_file.h"      // for LookImageInfo, LoadImageFileProc
 #include "msgbox.h"
 #include "document/page_store.h"
@@ -320,7 +319,7 @@ int RecognitionWorkspace::AddImageFile(const std::string& path) {
     // folder itself is replaced by its first page's image.
     struct Loaded {
         std::string source;
-        HGLOBAL dib;
+        document::PackedDib dib;
         int width, height, dpi, bits;
     };
     std::vector<Loaded> loaded;
@@ -342,9 +341,10 @@ int RecognitionWorkspace::AddImageFile(const std::string& path) {
         document::ScopedPict picture;
         picture.fileName = name.data();
         picture.pageIndex = static_cast<std::int16_t>(page);
-        HGLOBAL dib = LoadImageFileProc(&picture, 0, 0) > 0 ? document::CreateDibFromPict(&picture) : nullptr;
+        document::PackedDib dib =
+            LoadImageFileProc(&picture, 0, 0) > 0 ? document::CreateDibFromPict(&picture) : document::PackedDib{};
         picture.fileName = nullptr;
-        if (dib == nullptr) {
+        if (dib.empty()) {
             if (parts_->shown()) parts_->box(kPageUnreadable + source, MB_ICONERROR);
             continue;
         }
@@ -352,7 +352,7 @@ int RecognitionWorkspace::AddImageFile(const std::string& path) {
         // of resolution 0 counts as a page without image and is never read.
         int dpi = picture.xDpi;
         if (dpi < 1 || dpi > document::kMaxKeptResolution) dpi = parts_->settings().standardResolution;
-        loaded.push_back({source, dib, picture.width, picture.height, dpi, picture.bitsPerPixel});
+        loaded.push_back({source, std::move(dib), picture.width, picture.height, dpi, picture.bitsPerPixel});
     }
     int first = 0;
     bool full = false;
@@ -360,7 +360,6 @@ int RecognitionWorkspace::AddImageFile(const std::string& path) {
         const int id = full ? 0
                             : parts_->pages.AddPage(page.dib, page.width, page.height, page.dpi, page.source,
                                                     page.bits > 1, document::kSourceImageFile, 0);
-        GlobalFree(page.dib);
         if (id > 0) {
             PageRegistered(id);
             if (first == 0) first = id;

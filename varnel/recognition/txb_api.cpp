@@ -172,6 +172,8 @@ int CTxbAPI::RecognizeFields(HWND view, RecgPageInfo& page, int zoomDivisor, int
 
     int result = -1;
     HGLOBAL block = GlobalAlloc(GHND, sizeof(TxbRequest));
+    // The multilingual library takes the page in a block of its own.
+    HGLOBAL pageBlock = page.image != nullptr ? page.image->toGlobalBlock() : nullptr;
     auto* text = static_cast<TextChar*>(GlobalLock(page.hText));
     auto* rects = static_cast<TextRect*>(GlobalLock(page.hRects));
     if (block != nullptr && text != nullptr && rects != nullptr) {
@@ -183,7 +185,7 @@ int CTxbAPI::RecognizeFields(HWND view, RecgPageInfo& page, int zoomDivisor, int
         request->pageWidth = page.width;
         request->pageHeight = page.height;
         request->callerWindow = view;
-        request->pageImage = page.hDib;
+        request->pageImage = pageBlock;
         request->reduction = static_cast<std::int16_t>(zoomDivisor);
         request->userByte = page.recordTag;
         request->records = text;
@@ -208,6 +210,7 @@ int CTxbAPI::RecognizeFields(HWND view, RecgPageInfo& page, int zoomDivisor, int
     if (rects != nullptr) GlobalUnlock(page.hRects);
     if (text != nullptr) GlobalUnlock(page.hText);
     if (block != nullptr) GlobalFree(block);
+    if (pageBlock != nullptr) GlobalFree(pageBlock);
     return result;
 }
 

@@ -28,10 +28,13 @@ class PackedDibDepthTest : public ::testing::TestWithParam<DepthCase> {};
 
 TEST_P(PackedDibDepthTest, RoundTripsThroughAGlobalBlockWithItsGeometry) {
     const DepthCase c = GetParam();
-    HGLOBAL source = testing::makeDib(c.width, c.height, c.bits, 300);
-    const PackedDib dib = PackedDib::fromGlobalBlock(source);
+    const PackedDib dib = testing::makeDib(c.width, c.height, c.bits, 300);
+    HGLOBAL block = dib.toGlobalBlock();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(blockBytes(block), std::vector<std::uint8_t>(dib.data(), dib.data() + dib.byteSize()));
+    EXPECT_EQ(PackedDib::fromGlobalBlock(block), dib);
+    GlobalFree(block);
 
-    EXPECT_EQ(dib.byteSize(), GlobalSize(source));
     EXPECT_EQ(dib.width(), c.width);
     EXPECT_EQ(dib.height(), c.height);
     EXPECT_EQ(dib.bitCount(), c.bits);
@@ -42,12 +45,6 @@ TEST_P(PackedDibDepthTest, RoundTripsThroughAGlobalBlockWithItsGeometry) {
     EXPECT_EQ(dib.row(0)[1], 7);
     EXPECT_EQ(dib.row(c.height - 1)[2], (14 + 13 * (c.height - 1)) & 0xFF);
     EXPECT_EQ(dib.bits() + c.stride * c.height, dib.data() + dib.byteSize());
-
-    HGLOBAL back = dib.toGlobalBlock();
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(blockBytes(back), blockBytes(source));
-    GlobalFree(back);
-    GlobalFree(source);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, PackedDibDepthTest,
@@ -73,9 +70,7 @@ TEST(PackedDibTest, ABlockTooSmallForItsHeaderOrColourTableIsRefused) {
 }
 
 TEST(PackedDibTest, RowsBeyondTheBytesDoNotFitAndNoImageHasNoGeometry) {
-    HGLOBAL source = testing::makeDib(16, 8, 1, 300);
-    PackedDib whole = PackedDib::fromGlobalBlock(source);
-    GlobalFree(source);
+    const PackedDib whole = testing::makeDib(16, 8, 1, 300);
     std::vector<std::uint8_t> cut(whole.data(), whole.data() + whole.byteSize() - 1);
     const PackedDib truncated(std::move(cut));
     EXPECT_NE(truncated.header(), nullptr);
@@ -90,9 +85,7 @@ TEST(PackedDibTest, RowsBeyondTheBytesDoNotFitAndNoImageHasNoGeometry) {
 }
 
 TEST(PackedDibTest, ACopyIsIndependentOfItsSource) {
-    HGLOBAL source = testing::makeDib(8, 2, 8, 300);
-    const PackedDib original = PackedDib::fromGlobalBlock(source);
-    GlobalFree(source);
+    const PackedDib original = testing::makeDib(8, 2, 8, 300);
     PackedDib copy = original;
     copy.row(0)[0] ^= 0xFF;
     EXPECT_NE(copy, original);
