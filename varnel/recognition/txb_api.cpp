@@ -174,8 +174,9 @@ int CTxbAPI::RecognizeFields(HWND view, RecgPageInfo& page, int zoomDivisor, int
     HGLOBAL block = GlobalAlloc(GHND, sizeof(TxbRequest));
     // The multilingual library takes the page in a block of its own.
     HGLOBAL pageBlock = page.image != nullptr ? page.image->toGlobalBlock() : nullptr;
-    auto* text = static_cast<TextChar*>(GlobalLock(page.hText));
-    auto* rects = static_cast<TextRect*>(GlobalLock(page.hRects));
+    const LockedPageResults results(page);
+    TextChar* text = results.text().data();
+    TextRect* rects = results.rects().data();
     if (block != nullptr && text != nullptr && rects != nullptr) {
         auto* request = static_cast<TxbRequest*>(GlobalLock(block));
         request->callerKind = 0;
@@ -207,8 +208,6 @@ int CTxbAPI::RecognizeFields(HWND view, RecgPageInfo& page, int zoomDivisor, int
         GlobalUnlock(block);
     }
     for (Fld* f : own) delete f;
-    if (rects != nullptr) GlobalUnlock(page.hRects);
-    if (text != nullptr) GlobalUnlock(page.hText);
     if (block != nullptr) GlobalFree(block);
     if (pageBlock != nullptr) GlobalFree(pageBlock);
     return result;
