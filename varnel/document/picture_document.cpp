@@ -233,10 +233,7 @@ int COcrDwDoc::PreparePageImage(const std::string& name, int kind, ImageProgress
     pages_.SetPageExtractInverted(id, settings.extractInverted);
     host_.showImage(image_, width_, height_, nullptr);
     shown.pump();
-    PageRecord record;
-    GetPageImageRecord(record);
-    record.fields = nullptr;  // the view starts the new page without areas
-    pages_.SetCurrentLayout(record);
+    pages_.SetCurrentLayout(PageRecord{});  // the view starts the new page without areas
     pages_.SaveCurrentPageFields();
     pathName_ = fileStem(name);
     return 1;
