@@ -4,13 +4,9 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <cstdlib>
 
-#include "ui/dib_helpers.h"  // for GetDibWidth, GetDibHeight
 #include "app/main_frame.h"
 #include "base/messages.h"  // for LoadMessageString
-#include "document/dib_pict.h"  // for CopyGlobalBlock
-#include "globalmem.h"
 #include "msgbox.h"  // for win::messageBoxUtf8, MB_*
 #include "document/page_store.h"
 #include "document/picture_document.h"
@@ -108,13 +104,13 @@ public:
     bool askPageRange(const std::string&, int, std::vector<int>&) override { return false; }
     void pageRegistered(int) override {}
     bool isCameraJpeg(const std::string&) override { return false; }
-    void showImage(HGLOBAL, int, int, Fld*) override {}
+    void showImage(const document::PackedDib&, int, int, Fld*) override {}
     int transformPageImage(int, CPICT_INFO*) override { return 0; }
     int extractRuledLines() override { return 0; }
     int checkDistortion(CPICT_INFO*, CPICT_INFO*) override { return 0; }
     void enhanceColour(CPICT_INFO*, CPICT_INFO*, int) override {}
     int pageOrientation(CPICT_INFO*) override { return 0; }
-    void removeNoise(HGLOBAL, int) override {}
+    void removeNoise(document::PackedDib&, int) override {}
 
     // A question answered No or Cancel, and a failure the document said itself.
     bool declined = false;
@@ -133,23 +129,17 @@ private:
 
 }  // namespace
 
-int RunPictureDocumentSave(CMainFrame& frame, HGLOBAL shownDib, const std::string& path,
+int RunPictureDocumentSave(CMainFrame& frame, const document::PackedDib* shownDib, const std::string& path,
                            const std::function<int(document::COcrDwDoc&, document::ImageProgress&)>& save) {
     recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
     if (workspace == nullptr) return 0;
     SavingHost host(frame);
     document::COcrDwDoc picture(workspace->pages(), workspace->library(), host);
     if (shownDib != nullptr) {
-        HGLOBAL copy = document::CopyGlobalBlock(shownDib);
-        if (copy == nullptr) return 0;
         // The page's resolution and turn stay as the store has them.
         document::PageRecord record;
         workspace->pages().GetPageImageInfo(workspace->pages().GetCurrentPageId(), record, false);
-        const void* header = GlobalLock(copy);
-        // A top-down DIB gives its height negative.
-        const int width = GetDibWidth(header), height = std::abs(GetDibHeight(header));
-        GlobalUnlock(copy);
-        picture.setImage(copy, width, height,
+        picture.setImage(*shownDib, shownDib->width(), shownDib->height(),
                          record.resolution > 0 ? record.resolution : document::kDefaultResolution);
         picture.AddRotation(record.rotation);
     }

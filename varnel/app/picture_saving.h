@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "windef.h"  // for HGLOBAL
+#include "document/packed_dib.h"
 
 namespace varnel::document {
 class COcrDwDoc;
@@ -19,11 +19,11 @@ namespace varnel {
 class CMainFrame;
 
 // Runs save (of path) on a picture document holding a copy of shownDib
-// (none: the document has no current image) as the current page; its
-// result, or 0 when there is no page store or the image cannot be copied.
+// (null: the document has no current image) as the current page; its
+// result, or 0 when there is no page store.
 // A save that fails without a question declined and without saying why
 // itself is reported in a message naming path.
-int RunPictureDocumentSave(CMainFrame& frame, HGLOBAL shownDib, const std::string& path,
+int RunPictureDocumentSave(CMainFrame& frame, const document::PackedDib* shownDib, const std::string& path,
                            const std::function<int(document::COcrDwDoc&, document::ImageProgress&)>& save);
 
 }  // namespace varnel

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "base/frame_services.h"  // for LanguageCodeToCommandId
 #include "app/main_frame.h"
-#include "ui/dib_helpers.h"  // for GetDibWidth, GetDibHeight
 #include "ui/page_list.h"
 #include "base/messages.h"  // for LoadMessageString
 #include "ui/page_list.h"  // for CWListCtrl
@@ -24,9 +24,7 @@
 #include "app/vnl_ocr_app.h"
 #include "ui/picture/area_engine.h"   // for LibraryAreaEngine
 #include "fld.h"
-#include "globalmem.h"
 #include "msgbox.h"  // for win::messageBoxUtf8, MB_*
-#include "ostrane/ostrane.h"  // for RemoveNoise
 #include "document/page_store.h"
 #include "ui/picture/picture_frame.h"
 #include "ui/picture/picture_view.h"
@@ -44,8 +42,8 @@ namespace {
 constexpr char kSettingsSection[] = "Settings";
 constexpr char kWindowTitle[] = "イメージ";
 
-// The current page as the picture window shows it. The source owns the
-// page's DIB (the view only points at it) and frees the area list, which the
+// The current page as the picture window shows it. The source keeps the
+// page's image (the view only points at it) and frees the area list, which the
 // view's areas hold and edit; the page store only points at that list and is
 // told of every new head before the old one goes.
 class PicturePageSource : public recognition::RecognitionPageSource {
@@ -66,22 +64,22 @@ public:
     }
 
     bool showPage(int pageId) override {
-        if (pageId == pageId_ && dib_ != nullptr && isStoreCurrent()) return true;
+        if (pageId == pageId_ && !dib_.empty() && isStoreCurrent()) return true;
         storeCurrentPage();
         release();
         document::PageRecord record;
-        if (pageId <= 0 || pages_.SelectPage(pageId, record) == 0 || record.dib == nullptr) {
+        if (pageId <= 0 || pages_.SelectPage(pageId, record) == 0 || record.dib.empty()) {
             if (record.fields != nullptr) library_.freeAreas(&record.fields);
             return false;
         }
-        dib_ = record.dib;
+        dib_ = std::move(record.dib);
         pageId_ = pageId;
         width_ = record.width;
         height_ = record.height;
         dpi_ = record.resolution;
         colour_ = record.multiLevel != 0;
         handImageToLibrary();
-        view_.SetImage(dib_, width_, height_);
+        view_.SetImage(&dib_, width_, height_);
         view_.SetFieldList(record.fields);
         return true;
     }
@@ -97,7 +95,7 @@ public:
         // The selected area's attributes; a run over the page lays it out
         // with the attribute commands' current defaults.
         newAreaAttributes_ = selectedOnly && view_.areas().HasSelection() ? *attributes : attributes_.defaults();
-        page.hDib = dib_;
+        page.image = &dib_;
         page.width = width_;
         page.height = height_;
         page.dpi = dpi_;
@@ -126,32 +124,25 @@ public:
     }
 
     bool hasAreas() const override { return view_.areas().HasFields(); }
-    HGLOBAL dib() const { return isStoreCurrent() ? dib_ : nullptr; }
+    const document::PackedDib* dib() const { return isStoreCurrent() ? &dib_ : nullptr; }
 
-    // The edit tool's new image replaces the page's; the view has stopped
-    // using the old one when it is freed.
-    bool replaceImage(HGLOBAL dib) {
-        if (dib_ == nullptr || dib == nullptr || !isStoreCurrent()) return false;
-        GlobalFree(dib_);
-        dib_ = dib;
-        // A crop changes the page's size. A top-down bitmap (as the image
-        // library makes them) gives its height negative.
-        if (const void* header = GlobalLock(dib_)) {
-            width_ = static_cast<std::int16_t>(GetDibWidth(header));
-            height_ = static_cast<std::int16_t>(std::abs(GetDibHeight(header)));
-            GlobalUnlock(dib_);
-        }
-        return true;
+    // The edit tool's new image replaces the page's, where the view finds it.
+    const document::PackedDib* replaceImage(document::PackedDib dib) {
+        if (dib_.empty() || dib.empty() || !isStoreCurrent()) return nullptr;
+        dib_ = std::move(dib);
+        // A crop changes the page's size.
+        width_ = static_cast<std::int16_t>(dib_.width());
+        height_ = static_cast<std::int16_t>(dib_.height());
+        return &dib_;
     }
 
     // The layout library cleans the bilevel page it holds, and the page's
     // image with it.
-    int removeNoise(HGLOBAL dib, int size, const RECT* rect) {
-        if (dib != dib_ || !isStoreCurrent()) return 0;
+    int removeNoise(int size, const RECT* rect) {
+        if (dib_.empty() || !isStoreCurrent()) return 0;
         if (!imageInLibrary_) handImageToLibrary();
         if (!imageInLibrary_) return 0;
-        const auto limit = static_cast<std::int16_t>(size);
-        return ::RemoveNoise(dib, limit, size, rect) == 1 ? 1 : 0;
+        return library_.removeNoise(dib_, size, rect);
     }
 
     std::string sourceName() const {
@@ -173,7 +164,7 @@ public:
     // Editing ended with the page changed: the layout library and the page's
     // image file take the new image.
     void imageEdited(recognition::RecognitionWorkspace& workspace) {
-        if (dib_ == nullptr || !isStoreCurrent()) return;
+        if (dib_.empty() || !isStoreCurrent()) return;
         handImageToLibrary();
         document::PageRecord record;
         record.dib = dib_;
@@ -220,10 +211,9 @@ private:
 
     void release() {
         dropAreas();
-        // The view stops painting the DIB before it is freed.
+        // The view stops painting the image before it goes.
         view_.SetImage(nullptr, 0, 0);
-        if (dib_ != nullptr) GlobalFree(dib_);
-        dib_ = nullptr;
+        dib_ = {};
         pageId_ = 0;
         imageInLibrary_ = false;
     }
@@ -234,7 +224,7 @@ private:
     picture::COcrDwView& view_;
     FldAttr newAreaAttributes_{};
     int pageId_ = 0;
-    HGLOBAL dib_ = nullptr;
+    document::PackedDib dib_;
     std::int16_t width_ = 0, height_ = 0, dpi_ = 0;
     bool colour_ = false;
     bool imageInLibrary_ = false;
@@ -319,15 +309,17 @@ public:
     void setPictureTextFont(const picture::PictureTextFont& font) override {
         StorePictureTextFont(frame_.m_settings, font);
     }
-    bool replacePageImage(HGLOBAL dib) override { return source_ != nullptr && source_->replaceImage(dib); }
+    const document::PackedDib* replacePageImage(document::PackedDib dib) override {
+        return source_ != nullptr ? source_->replaceImage(std::move(dib)) : nullptr;
+    }
     std::string pageSourceName() const override { return source_ != nullptr ? source_->sourceName() : std::string(); }
     void setPageSourceName(const std::string& name) override {
         if (source_ != nullptr) source_->setSourceName(name);
     }
     std::string pageImagePath() const override { return source_ != nullptr ? source_->imagePath() : std::string(); }
     bool currentPageRecognised() const override { return source_ != nullptr && source_->isDone(); }
-    int removeNoise(HGLOBAL dib, int size, const RECT* rect) override {
-        return source_ != nullptr ? source_->removeNoise(dib, size, rect) : 0;
+    int removeNoise(int size, const RECT* rect) override {
+        return source_ != nullptr ? source_->removeNoise(size, rect) : 0;
     }
     void pageImageEdited() override {
         recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
@@ -382,7 +374,7 @@ public:
 
 private:
     static std::string caption() { return LoadMessageString(kIdsAppTitle); }
-    HGLOBAL shownDib() const { return source_ != nullptr ? source_->dib() : nullptr; }
+    const document::PackedDib* shownDib() const { return source_ != nullptr ? source_->dib() : nullptr; }
 
     CMainFrame& frame_;
     PicturePageSource* source_ = nullptr;

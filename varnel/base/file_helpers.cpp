@@ -8,13 +8,13 @@
 
 #include <QFile>
 #include <QString>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "base/messages.h"
-#include "globalmem.h"  // for GlobalLock, GlobalUnlock
 #include "msgbox.h"
 #include "res/program_resources.h"
 
@@ -400,52 +400,33 @@ bool IsRectInside(const RECT& inner, const RECT& outer) {
 
 namespace {
 
-// The locked entries of a page selection list; empty when the block is bad.
-class LockedPages {
-public:
-    LockedPages(HGLOBAL list, int16_t count)
-        : m_list(list), m_items(static_cast<PageSelectItem*>(GlobalLock(list))) {
-        const SIZE_T capacity = m_items != nullptr ? GlobalSize(list) / sizeof(PageSelectItem) : 0;
-        m_count = count > 0 ? std::min<int>(count, static_cast<int>(capacity)) : 0;
-    }
-    ~LockedPages() {
-        if (m_items != nullptr) GlobalUnlock(m_list);
-    }
-    LockedPages(const LockedPages&) = delete;
-    LockedPages& operator=(const LockedPages&) = delete;
-
-    int count() const { return m_count; }
-    PageSelectItem& operator[](int index) { return m_items[index]; }
-
-private:
-    HGLOBAL m_list;
-    PageSelectItem* m_items;
-    int m_count = 0;
-};
+// The first count entries of a selection list, held to the list's length.
+template <class Item>
+std::span<Item> firstPages(int16_t count, std::span<Item> list) {
+    return list.first(count > 0 ? std::min<std::size_t>(static_cast<std::size_t>(count), list.size()) : 0);
+}
 
 }  // namespace
 
-void SelectAllPages(int16_t count, HGLOBAL list) {
-    LockedPages pages(list, count);
-    for (int i = 0; i < pages.count(); ++i) pages[i].selected = 1;
+void SelectAllPages(int16_t count, std::span<PageSelectItem> list) {
+    for (PageSelectItem& item : firstPages(count, list)) item.selected = 1;
 }
 
-void SelectOnlyPage(int16_t count, HGLOBAL list, int16_t pageId) {
-    LockedPages pages(list, count);
-    for (int i = 0; i < pages.count(); ++i) pages[i].selected = pages[i].pageId == pageId ? 1 : 0;
+void SelectOnlyPage(int16_t count, std::span<PageSelectItem> list, int16_t pageId) {
+    for (PageSelectItem& item : firstPages(count, list)) item.selected = item.pageId == pageId ? 1 : 0;
 }
 
-int CountSelectedPages(int16_t count, HGLOBAL list) {
-    LockedPages pages(list, count);
-    int selected = 0;
-    for (int i = 0; i < pages.count(); ++i) selected += pages[i].selected == 1 ? 1 : 0;
-    return selected;
+int CountSelectedPages(int16_t count, std::span<const PageSelectItem> list) {
+    const auto pages = firstPages(count, list);
+    return static_cast<int>(std::count_if(pages.begin(), pages.end(), [](const PageSelectItem& item) {
+        return item.selected == 1;
+    }));
 }
 
-int FindNextSelectedPage(int16_t count, HGLOBAL list, int* position) {
-    LockedPages pages(list, count);
-    for (int i = *position < 0 ? 0 : *position + 1; i < pages.count(); ++i) {
-        if (pages[i].selected == 1) {
+int FindNextSelectedPage(int16_t count, std::span<const PageSelectItem> list, int* position) {
+    const auto pages = firstPages(count, list);
+    for (int i = *position < 0 ? 0 : *position + 1; i < static_cast<int>(pages.size()); ++i) {
+        if (pages[static_cast<std::size_t>(i)].selected == 1) {
             *position = i;
             return 1;
         }

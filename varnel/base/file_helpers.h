@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "base/save_formats.h"  // for FileKind
@@ -114,7 +115,7 @@ void FitTextWithEllipsis(const char* text, char* buffer, size_t size);
 // Every edge of inner strictly inside outer.
 bool IsRectInside(const RECT& inner, const RECT& outer);
 
-// ---- Page selection lists (movable global blocks of PageSelectItem) -------
+// ---- Page selection lists -------------------------------------------------
 
 struct PageSelectItem {
     int16_t selected;  // 1 selected
@@ -123,11 +124,12 @@ struct PageSelectItem {
 };
 static_assert(sizeof(PageSelectItem) == 264);
 
-void SelectAllPages(int16_t count, HGLOBAL list);
-void SelectOnlyPage(int16_t count, HGLOBAL list, int16_t pageId);
-int CountSelectedPages(int16_t count, HGLOBAL list);
+// The first count entries of list (never past its end).
+void SelectAllPages(int16_t count, std::span<PageSelectItem> list);
+void SelectOnlyPage(int16_t count, std::span<PageSelectItem> list, int16_t pageId);
+int CountSelectedPages(int16_t count, std::span<const PageSelectItem> list);
 // From the entry after position (the first when negative); 1 with position
 // set, or 0 with position unchanged.
-int FindNextSelectedPage(int16_t count, HGLOBAL list, int* position);
+int FindNextSelectedPage(int16_t count, std::span<const PageSelectItem> list, int* position);
 
 }  // namespace varnel

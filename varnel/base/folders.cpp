@@ -4,16 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "base/file_helpers.h"  // for ForceDeleteFile, FindFileNamePart
 #include "base/version_info.h"  // for ProgramVersionString
 #include "files.h"             // for win::joinPath
-#include "globalmem.h"
 #include "module.h"    // for GetModuleFileNameA
 #include "registry.h"  // for the user data folder's key
 #include "res/program_resources.h"
@@ -27,7 +29,9 @@ constexpr mode_t kPrivateFolderMode = 0700;
 constexpr const char* kFolderPathKey = "Software\\Kestrow\\Varnel\\FolderPath";
 constexpr const char* kUserDataValue = "UserDataFolder";
 
-HGLOBAL folderTable = nullptr;
+// The folder of each kind (kind 1 first), between InitAppFolderTable and
+// FreeAppFolderTable. An entry holds at most kEntryBytes with its terminator.
+std::optional<std::array<std::string, kFolderTableEntries>> folderTable;
 
 // Writes text into buffer when it fits size bytes with its terminator.
 int copyFitting(char* buffer, size_t size, const std::string& text) {
@@ -121,10 +125,9 @@ bool storeUserDataFolder(const std::string& path) {
     return status == ERROR_SUCCESS;
 }
 
-char* lockedEntry(int kind) {
-    if (folderTable == nullptr || kind < 1 || kind > kFolderTableEntries) return nullptr;
-    auto* table = static_cast<char*>(GlobalLock(folderTable));
-    return table != nullptr ? table + static_cast<size_t>(kind - 1) * kEntryBytes : nullptr;
+std::string* tableEntry(int kind) {
+    if (!folderTable || kind < 1 || kind > kFolderTableEntries) return nullptr;
+    return &(*folderTable)[static_cast<size_t>(kind - 1)];
 }
 
 // The work folder followed by a subfolder name, into buffer.
@@ -147,39 +150,31 @@ bool claimSharedPlaceFolder(const std::string& path) {
 }  // namespace
 
 int InitAppFolderTable() {
-    if (folderTable == nullptr) folderTable = GlobalAlloc(GHND, kEntryBytes * kFolderTableEntries);
+    if (!folderTable) folderTable.emplace();
     char program[MAX_PATH] = {};
     if (!GetProgramFolder(program, sizeof program)) program[0] = '\0';
     RemoveTrailingSeparator(program);
-    for (int kind = 1; kind <= kFolderTableEntries; ++kind) {
-        if (char* entry = lockedEntry(kind)) {
-            copyFitting(entry, kEntryBytes, program);
-            GlobalUnlock(folderTable);
-        }
-    }
+    for (std::string& entry : *folderTable)
+        if (std::strlen(program) + 1 <= kEntryBytes) entry = program;
     return 1;
 }
 
 int GetAppFolderPath(int kind, char* buffer, size_t size) {
-    char* entry = lockedEntry(kind);
+    const std::string* entry = tableEntry(kind);
     if (entry == nullptr) return 0;
-    const int copied = copyFitting(buffer, size, entry);
-    GlobalUnlock(folderTable);
-    return copied;
+    return copyFitting(buffer, size, *entry);
 }
 
 int SetAppFolderPath(int kind, const char* path) {
     if (path == nullptr || std::strlen(path) + 1 > kEntryBytes) return 0;
-    char* entry = lockedEntry(kind);
+    std::string* entry = tableEntry(kind);
     if (entry == nullptr) return 0;
-    copyFitting(entry, kEntryBytes, path);
-    GlobalUnlock(folderTable);
+    *entry = path;
     return 1;
 }
 
 int FreeAppFolderTable() {
-    if (folderTable != nullptr) GlobalFree(folderTable);
-    folderTable = nullptr;
+    folderTable.reset();
     return 1;
 }
 

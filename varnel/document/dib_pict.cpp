@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bitmap.h"     // for BITMAPINFOHEADER
-#include "globalmem.h"  // for GlobalAlloc, GlobalLock
+#include "globalmem.h"  // for GlobalLock: the image library hands its DIB header out in a block
 #include "idrava.h"     // for the conversions and image files
 
 namespace varnel::document {
@@ -14,87 +16,29 @@ namespace {
 // Pages are written with PackBits so that every depth is kept without loss.
 constexpr std::uint16_t kTiffPackBits = 32773;
 
-// A locked DIB with its header validated against the block's size.
-class LockedDib {
-public:
-    explicit LockedDib(HGLOBAL dib) : dib_(dib) {
-        if (!dib) return;
-        auto* p = static_cast<std::uint8_t*>(GlobalLock(dib));
-        if (!p) return;
-        const SIZE_T size = GlobalSize(dib);
-        const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(p);
-        if (size < sizeof(BITMAPINFOHEADER) || h->biSize < sizeof(BITMAPINFOHEADER) || h->biSize > size) {
-            GlobalUnlock(dib);
-            return;
-        }
-        const std::size_t bitsOffset = h->biSize + 4u * static_cast<std::size_t>(GetDibColorCount(*h));
-        if (bitsOffset > size) {
-            GlobalUnlock(dib);
-            return;
-        }
-        header_ = h;
-        bits_ = p + bitsOffset;
-    }
-    ~LockedDib() {
-        if (header_) GlobalUnlock(dib_);
-    }
-    LockedDib(const LockedDib&) = delete;
-    LockedDib& operator=(const LockedDib&) = delete;
-
-    const BITMAPINFOHEADER* header() const { return header_; }
-    const std::uint8_t* bits() const { return bits_; }
-
-private:
-    HGLOBAL dib_;
-    const BITMAPINFOHEADER* header_ = nullptr;
-    const std::uint8_t* bits_ = nullptr;
-};
-
 }  // namespace
 
 ScopedPict::ScopedPict() : CPICT_INFO{} { InitCPictInfo(this); }
 ScopedPict::~ScopedPict() { ClearCPictInfo(this); }
 
-int GetDibColorCount(const BITMAPINFOHEADER& header) {
-    if (header.biClrUsed > 0 && header.biClrUsed <= 256) return static_cast<int>(header.biClrUsed);
-    return header.biBitCount <= 8 ? 1 << header.biBitCount : 0;
-}
-
-int GetDibBitCount(HGLOBAL dib) {
-    LockedDib locked(dib);
-    return locked.header() ? locked.header()->biBitCount : 0;
-}
-
-HGLOBAL CreateDibFromPict(CPICT_INFO* picture) {
+PackedDib CreateDibFromPict(CPICT_INFO* picture) {
     HGLOBAL header = nullptr;
-    if (ConvertCPictToDIB(picture, &header) != kIdravaOk) return nullptr;
-    const SIZE_T headerBytes = GlobalSize(header);
-    const auto* info = static_cast<const BITMAPINFOHEADER*>(GlobalLock(header));
-    const std::size_t imageBytes = info->biSizeImage;
-    HGLOBAL dib = GlobalAlloc(GHND, headerBytes + imageBytes);
-    if (dib) {
-        auto* p = static_cast<std::uint8_t*>(GlobalLock(dib));
-        std::memcpy(p, info, headerBytes);
-        std::memcpy(p + headerBytes, picture->bits, imageBytes);
-        GlobalUnlock(dib);
-    }
+    if (ConvertCPictToDIB(picture, &header) != kIdravaOk) return {};
+    const std::size_t headerBytes = GlobalSize(header);
+    const auto* info = static_cast<const std::uint8_t*>(GlobalLock(header));
+    const std::size_t imageBytes = reinterpret_cast<const BITMAPINFOHEADER*>(info)->biSizeImage;
+    std::vector<std::uint8_t> bytes(headerBytes + imageBytes);
+    std::memcpy(bytes.data(), info, headerBytes);
+    std::memcpy(bytes.data() + headerBytes, picture->bits, imageBytes);
     GlobalUnlock(header);
     MIClearDIBHeader(&header);
-    return dib;
+    return PackedDib(std::move(bytes));
 }
 
-int ConvertDibToPict(HGLOBAL dib, CPICT_INFO* picture) {
-    LockedDib locked(dib);
-    if (!locked.header() || !picture) return 0;
-    // The rows must lie inside the block before the library reads them.
-    const auto* h = locked.header();
-    const long long rowBytes = (static_cast<long long>(h->biWidth) * h->biBitCount + 31) / 32 * 4;
-    const long long rows = h->biHeight < 0 ? -static_cast<long long>(h->biHeight) : h->biHeight;
-    const auto* start = reinterpret_cast<const std::uint8_t*>(h);
-    if (h->biCompression != BI_RGB || rowBytes <= 0 ||
-        locked.bits() - start + rowBytes * rows > static_cast<long long>(GlobalSize(dib)))
-        return 0;
-    return ConvertDIBToCPict(picture, h, locked.bits()) == kIdravaOk ? 1 : 0;
+int ConvertDibToPict(const PackedDib& dib, CPICT_INFO* picture) {
+    // The rows must lie inside the image before the library reads them.
+    if (!picture || !dib.rowsFit()) return 0;
+    return ConvertDIBToCPict(picture, dib.header(), dib.bits()) == kIdravaOk ? 1 : 0;
 }
 
 int ConvertPictToBinary(CPICT_INFO* picture) {
@@ -133,56 +77,37 @@ int ConvertPictColorMode(CPICT_INFO* picture, int mode) {
     return MICopyCPictToCPict(&reduced, picture) == kIdravaOk ? 1 : 0;
 }
 
-HGLOBAL CropAndShrinkDib(HGLOBAL dib, const RECT& rect, double factor) {
+PackedDib CropAndShrinkDib(const PackedDib& dib, const RECT& rect, double factor) {
     ScopedPict whole;
-    if (!ConvertDibToPict(dib, &whole)) return nullptr;
+    if (!ConvertDibToPict(dib, &whole)) return {};
     ScopedPict cut;
     cut.xDpi = whole.xDpi;
     cut.yDpi = whole.yDpi;
-    if (MakeSubPictImageFromPict(&whole, &rect, &cut) != kIdravaOk) return nullptr;
+    if (MakeSubPictImageFromPict(&whole, &rect, &cut) != kIdravaOk) return {};
     if (factor > 0.0 && factor < 1.0) {
         ScopedPict small;
         small.xDpi = cut.xDpi;
         small.yDpi = cut.yDpi;
-        if (MakeShrinkImageFromPict(&cut, &small, factor, 1) != kIdravaOk) return nullptr;
+        if (MakeShrinkImageFromPict(&cut, &small, factor, 1) != kIdravaOk) return {};
         return CreateDibFromPict(&small);
     }
     return CreateDibFromPict(&cut);
 }
 
-int SavePageImageFile(const char* path, HGLOBAL dib) {
+int SavePageImageFile(const char* path, const PackedDib& dib) {
     ScopedPict picture;
     if (!path || !ConvertDibToPict(dib, &picture)) return 0;
     picture.compression = kTiffPackBits;
     return idrava::saveImageAs(picture, path, kSaveTiff) == kIdravaOk ? 1 : 0;
 }
 
-HGLOBAL LoadPageImageFile(const char* path) {
+PackedDib LoadPageImageFile(const char* path) {
     ScopedPict picture;
-    if (!path) return nullptr;
+    if (!path) return {};
     std::string name(path);
     picture.fileName = name.data();
-    if (LoadImageFileProc(&picture, 0, 0) != kIdravaOk) return nullptr;
+    if (LoadImageFileProc(&picture, 0, 0) != kIdravaOk) return {};
     return CreateDibFromPict(&picture);
-}
-
-HGLOBAL CopyGlobalBlock(HGLOBAL block) {
-    if (block == nullptr) return nullptr;
-    const SIZE_T size = GlobalSize(block);
-    HGLOBAL copy = GlobalAlloc(GHND, size);
-    if (copy == nullptr) return nullptr;
-    const void* from = GlobalLock(block);
-    void* to = GlobalLock(copy);
-    if (from == nullptr || to == nullptr) {
-        if (from != nullptr) GlobalUnlock(block);
-        if (to != nullptr) GlobalUnlock(copy);
-        GlobalFree(copy);
-        return nullptr;
-    }
-    std::memcpy(to, from, size);
-    GlobalUnlock(block);
-    GlobalUnlock(copy);
-    return copy;
 }
 
 }  // namespace varnel::document

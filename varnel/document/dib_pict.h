@@ -1,27 +1,18 @@
-// Conversions between packed device-independent bitmaps in movable global
-// blocks (header, colour table, rows) and the image library's descriptors,
-// and the page image files of the work folder. The caller owns every handle
-// and descriptor returned.
+// Conversions between packed device-independent bitmaps and the image
+// library's descriptors, and the page image files of the work folder.
 #pragma once
 
 #include <cstdint>
 
 #include "cpict_info.h"  // for CPICT_INFO
-#include "windef.h"      // for HGLOBAL, RECT
-
-struct BITMAPINFOHEADER;
+#include "document/packed_dib.h"
+#include "windef.h"      // for RECT
 
 namespace varnel::document {
 
-// Colour table entries of a DIB header: biClrUsed, or 2^bits up to 8 bits.
-int GetDibColorCount(const BITMAPINFOHEADER& header);
-int GetDibBitCount(HGLOBAL dib);  // 0 for a null or unusable block
-
-HGLOBAL CreateDibFromPict(CPICT_INFO* picture);
-// A new movable block with the same bytes; null for a null block or when it
-// cannot be made.
-HGLOBAL CopyGlobalBlock(HGLOBAL block);
-int ConvertDibToPict(HGLOBAL dib, CPICT_INFO* picture);  // 1 done, 0 failed
+// The picture's rows behind the image library's header; no image on failure.
+PackedDib CreateDibFromPict(CPICT_INFO* picture);
+int ConvertDibToPict(const PackedDib& dib, CPICT_INFO* picture);  // 1 done, 0 failed
 
 // Colour modes of ConvertPictColorMode and the setting "MaxColorNum".
 enum ColorMode : int {
@@ -31,13 +22,13 @@ enum ColorMode : int {
 };
 int ConvertPictToBinary(CPICT_INFO* picture);
 int ConvertPictColorMode(CPICT_INFO* picture, int mode);
-// The rectangle of dib, shrunk by factor when 0 < factor < 1; null on failure.
-HGLOBAL CropAndShrinkDib(HGLOBAL dib, const RECT& rect, double factor);
+// The rectangle of dib, shrunk by factor when 0 < factor < 1; no image on failure.
+PackedDib CropAndShrinkDib(const PackedDib& dib, const RECT& rect, double factor);
 
 // Page image files: PackBits TIFF at the DIB's resolution. Save answers 1 or
-// 0; load gives a new DIB or null.
-int SavePageImageFile(const char* path, HGLOBAL dib);
-HGLOBAL LoadPageImageFile(const char* path);
+// 0; load gives the image, or no image.
+int SavePageImageFile(const char* path, const PackedDib& dib);
+PackedDib LoadPageImageFile(const char* path);
 
 // A scoped descriptor that frees its pixels.
 struct ScopedPict : CPICT_INFO {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cpict_info.h"  // for CPICT_INFO
-#include "windef.h"      // for HGLOBAL
+#include "document/packed_dib.h"
 
 struct Fld;
 
@@ -34,10 +34,11 @@ public:
                            std::int16_t* templateIndex) = 0;
 
     // Page image hand-over (operation 1 new page, 2 edited, 4 shown again).
-    virtual int setLayoutImage(HGLOBAL dib, int operation, int binarizeMode, int conversionFlag, int distortion,
+    // The engine may correct the image in place (a camera page's blur).
+    virtual int setLayoutImage(PackedDib& dib, int operation, int binarizeMode, int conversionFlag, int distortion,
                                int extractInverted, int extractPhoto, int blur) = 0;
-    // May replace the image behind *dib; reports the resulting geometry.
-    virtual int setLayoutImageEx(HGLOBAL* dib, int* resolution, int* width, int* height, int operation,
+    // May replace the image; reports the resulting geometry.
+    virtual int setLayoutImageEx(PackedDib& dib, int* resolution, int* width, int* height, int operation,
                                  int binarizeMode, int conversionFlag, int normalize, int distortion,
                                  int extractInverted, int extractPhoto, int blur) = 0;
     // The engine's current 1-bit page, or null.
@@ -45,9 +46,9 @@ public:
 
     // The current layout result (getRcgS_fld), or null.
     virtual Fld* currentFields() = 0;
-    // The separator info for a page bitmap (kinds 1, 2, 101, 102) and the
+    // The separator info of the engine's page (kinds 1, 2, 101, 102) and the
     // separators marked as left out of it (kinds -1 horizontal, -2 vertical).
-    virtual std::vector<SeparatorRecord> separatorInfo(HGLOBAL dib) = 0;
+    virtual std::vector<SeparatorRecord> separatorInfo() = 0;
     virtual std::vector<SeparatorRecord> leftOutSeparators() = 0;
 };
 

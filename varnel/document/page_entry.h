@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "windef.h"  // for HGLOBAL
+#include "document/packed_dib.h"
 
 struct Fld;
 
@@ -73,7 +73,7 @@ bool readPageEntry(ByteReader& in, PageEntry& entry);
 // One page image with its layout state, owned by the caller.
 struct PageRecord {
     char* name = nullptr;          // a buffer for the source name, or the stored image path
-    HGLOBAL dib = nullptr;         // packed device-independent bitmap, or null
+    PackedDib dib;                 // the page image, or none
     std::int16_t width = 0, height = 0, resolution = 0;
     std::int16_t multiLevel = 0;
     Fld* fields = nullptr;         // the layout engine's field list

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "document/dib_pict.h"       // for SavePageImageFile, LoadPageImageFile
 #include "files.h"          // for win::joinPath
@@ -353,7 +354,7 @@ int CDrawListDlg::lowestFreeId() const {
     return id <= kMaxPageId ? id : 0;
 }
 
-int CDrawListDlg::AddPage(HGLOBAL dib, int width, int height, int resolution, const std::string& sourcePath,
+int CDrawListDlg::AddPage(const PackedDib& dib, int width, int height, int resolution, const std::string& sourcePath,
                           int multiLevel, int sourceKind, int rotation) {
     if (entryCount() >= kMaxPages) return -1;
     const std::string imagePath = MakeWorkTiffPath(workFolder_, sourcePath);
@@ -361,7 +362,7 @@ int CDrawListDlg::AddPage(HGLOBAL dib, int width, int height, int resolution, co
     if (imagePath.size() >= kPathBytes) return 0;
     const int id = lowestFreeId();
     if (id == 0) return 0;
-    if (dib && !SavePageImageFile(imagePath.c_str(), dib)) return 0;
+    if (!dib.empty() && !SavePageImageFile(imagePath.c_str(), dib)) return 0;
     PageEntry e{};
     e.pageId = static_cast<std::int16_t>(id);
     e.width = static_cast<std::int16_t>(width);
@@ -470,11 +471,11 @@ int CDrawListDlg::SelectPage(int id, PageRecord& record) {
     PageEntry* e = id > 0 ? find(id) : nullptr;
     if (!e) return 0;
     if (hasImage(*e)) {
-        HGLOBAL dib = LoadPageImageFile(MakeWorkFilePath(workFolder_, e->imagePath).c_str());
-        if (dib) {
+        PackedDib dib = LoadPageImageFile(MakeWorkFilePath(workFolder_, e->imagePath).c_str());
+        if (!dib.empty()) {
             currentPage_ = e->pageId;
             fillGeometry(*e, record);
-            record.dib = dib;
+            record.dib = std::move(dib);
             if (record.name) std::strcpy(record.name, e->sourceName);
             fields_ = nullptr;
             engine_.loadFields(fieldFilePath(*e).c_str(), &fields_, 1, templateName_,
@@ -495,10 +496,10 @@ int CDrawListDlg::GetPageImageInfo(int id, PageRecord& record, bool load) {
     record.name = e->imagePath;
     record.fields = fields_;
     fillGeometry(*e, record);
-    record.dib = nullptr;
+    record.dib = {};
     if (load) {
         record.dib = LoadPageImageFile(MakeWorkFilePath(workFolder_, e->imagePath).c_str());
-        if (!record.dib) return 0;
+        if (record.dib.empty()) return 0;
     }
     return 1;
 }
@@ -509,7 +510,7 @@ int CDrawListDlg::SaveCurrentPageImage(const PageRecord& record) {
     e->width = record.width;
     e->height = record.height;
     e->rotation = record.rotation;
-    if (!record.dib) return 0;
+    if (record.dib.empty()) return 0;
     SavePageImageFile(e->imagePath, record.dib);
     return 1;
 }

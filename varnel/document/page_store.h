@@ -106,7 +106,7 @@ public:
     int CopyPageEntry(int id, PageEntry& out) const;
 
     // Adding and removing.
-    int AddPage(HGLOBAL dib, int width, int height, int resolution, const std::string& sourcePath, int multiLevel,
+    int AddPage(const PackedDib& dib, int width, int height, int resolution, const std::string& sourcePath, int multiLevel,
                 int sourceKind, int rotation);
     int AddPageEntryCopy(const PageEntry& entry);
     int AddPageResult(int id);

@@ -6,7 +6,6 @@
 
 #include "bitmap.h"         // for BITMAPINFOHEADER, RGBQUAD
 #include "document/dib_pict.h"       // for the DIB conversions
-#include "globalmem.h"      // for GlobalLock, GlobalFree
 #include "document/layout_engine.h"  // for LayoutEngine
 #include "document/page_paths.h"     // for fileStem
 #include "document/page_store.h"     // for CDrawListDlg
@@ -57,8 +56,7 @@ COcrDwDoc::COcrDwDoc(CDrawListDlg& pages, LayoutEngine& engine, PictureHost& hos
 COcrDwDoc::~COcrDwDoc() { DeleteContents(); }
 
 int COcrDwDoc::DeleteContents() {
-    if (image_) GlobalFree(image_);
-    image_ = nullptr;
+    image_ = {};
     width_ = height_ = 0;
     colorDepth_ = 1;
     resolution_ = kDefaultResolution;
@@ -76,24 +74,17 @@ int COcrDwDoc::GetPageImageRecord(PageRecord& record) const {
     return 1;
 }
 
-void COcrDwDoc::ReplaceDib(HGLOBAL dib) {
-    if (!dib || dib == image_) return;
-    if (image_) GlobalFree(image_);
-    image_ = dib;
-}
-
-void COcrDwDoc::SetPaletteFromDib(HGLOBAL dib) {
-    if (!dib) return;
-    colorDepth_ = GetDibBitCount(dib);
+void COcrDwDoc::ReplaceDib(PackedDib dib) {
+    if (!dib.empty()) image_ = std::move(dib);
 }
 
 void COcrDwDoc::AddRotation(int angle) {
     rotation_ = static_cast<std::int16_t>(static_cast<std::int16_t>(rotation_ + angle) % kFullTurn);
 }
 
-void COcrDwDoc::setImage(HGLOBAL dib, int width, int height, int resolution) {
-    ReplaceDib(dib);
-    SetPaletteFromDib(dib);
+void COcrDwDoc::setImage(PackedDib dib, int width, int height, int resolution) {
+    if (!dib.empty()) colorDepth_ = dib.bitCount();
+    ReplaceDib(std::move(dib));
     width_ = width;
     height_ = height;
     resolution_ = resolution;
@@ -107,9 +98,9 @@ int COcrDwDoc::SaveImageToCurrentPage() {
 }
 
 int COcrDwDoc::ShowPageImage(const PageRecord& record, int engineMode) {
-    if (record.dib) {
+    if (!record.dib.empty()) {
+        colorDepth_ = record.dib.bitCount();
         ReplaceDib(record.dib);
-        SetPaletteFromDib(record.dib);
     }
     engine_.setLayoutImage(image_, kHandOverShowAgain, pages_.GetPageBinarizeMode(pages_.GetCurrentPageId()),
                            kConversionFlag, 0, 0, 0, 0);
@@ -123,37 +114,21 @@ int COcrDwDoc::ShowPageImage(const PageRecord& record, int engineMode) {
     return 1;
 }
 
-int COcrDwDoc::AddScannedImage(const std::string& name, HGLOBAL dib) {
-    auto* p = dib ? static_cast<std::uint8_t*>(GlobalLock(dib)) : nullptr;
-    if (!p) return 0;
-    auto* h = reinterpret_cast<BITMAPINFOHEADER*>(p);
-    if (GlobalSize(dib) < sizeof(BITMAPINFOHEADER)) {
-        GlobalUnlock(dib);
-        return 0;
-    }
-    const int colours = GetDibColorCount(*h);
-    const long long rowBytes = (static_cast<long long>(h->biWidth) * h->biBitCount + 7) / 8 + 3;
-    const long long rowSize = rowBytes / 4 * 4;
-    const int rows = std::abs(h->biHeight);
-    const std::size_t bitsOffset = h->biSize + 4u * static_cast<std::size_t>(colours);
-    if (h->biSize < sizeof(BITMAPINFOHEADER) || h->biCompression != BI_RGB || rowSize <= 0 ||
-        static_cast<long long>(bitsOffset) + rowSize * rows > static_cast<long long>(GlobalSize(dib))) {
-        GlobalUnlock(dib);
-        return 0;
-    }
+int COcrDwDoc::AddScannedImage(const std::string& name, PackedDib dib) {
+    const BITMAPINFOHEADER* h = dib.header();
+    if (h == nullptr || !dib.rowsFit()) return 0;
     // Scanners give 1-bit pages with a light gray for white now and then: all but pure white is black.
     if (h->biBitCount == 1) {
-        auto* table = reinterpret_cast<RGBQUAD*>(p + h->biSize);
-        for (int i = 0; i < std::min(colours, 2); ++i)
+        auto* table = reinterpret_cast<RGBQUAD*>(dib.data() + h->biSize);
+        for (std::size_t i = 0; i < std::min<std::size_t>(dib.colorTable().size(), 2); ++i)
             if (table[i].rgbRed != 255 || table[i].rgbGreen != 255 || table[i].rgbBlue != 255) table[i] = {0, 0, 0, 0};
     }
     const int resolution = standardScanResolution(h->biXPelsPerMeter);
-    std::uint8_t* bits = p + bitsOffset;
-    for (int i = 0; i < (rows + 1) / 2 && i < rows - 1 - i; ++i)
-        std::swap_ranges(bits + i * rowSize, bits + (i + 1) * rowSize, bits + (rows - 1 - i) * rowSize);
-    const int width = h->biWidth;
-    GlobalUnlock(dib);
-    setImage(dib, width, rows, resolution);
+    const int rows = dib.height();
+    const std::size_t rowSize = dib.stride();
+    for (int i = 0; i < rows / 2; ++i) std::swap_ranges(dib.row(i), dib.row(i) + rowSize, dib.row(rows - 1 - i));
+    const int width = dib.width();
+    setImage(std::move(dib), width, rows, resolution);
     return PreparePageImage(name, kSourceScanner, nullptr);
 }
 
@@ -171,8 +146,8 @@ int COcrDwDoc::PreparePageImage(const std::string& name, int kind, ImageProgress
         if (ConvertDibToPict(image_, &picture)) {
             const int answer = host_.checkDistortion(&picture, &corrected);
             if (answer >= kDistortionHereLow && answer <= kDistortionHereHigh) {
-                if (HGLOBAL dib = CreateDibFromPict(&corrected)) {
-                    ReplaceDib(dib);
+                if (PackedDib dib = CreateDibFromPict(&corrected); !dib.empty()) {
+                    ReplaceDib(std::move(dib));
                     width_ = corrected.width;
                     height_ = corrected.height;
                 }
@@ -188,7 +163,7 @@ int COcrDwDoc::PreparePageImage(const std::string& name, int kind, ImageProgress
     if ((kind == kSourceImageFile || kind == kSourceCamera) && settings.extendedHandOver) {
         int resolution = resolution_, width = width_, height = height_;
         const bool camera = kind == kSourceCamera;
-        engine_.setLayoutImageEx(&image_, &resolution, &width, &height, kHandOverNewPage, kBinarizeOrdinary,
+        engine_.setLayoutImageEx(image_, &resolution, &width, &height, kHandOverNewPage, kBinarizeOrdinary,
                                  kConversionFlag, 1, camera ? distortion : 0, settings.extractInverted,
                                  settings.extractPhoto, camera ? blur : 0);
         resolution_ = resolution, width_ = width, height_ = height;
@@ -206,8 +181,8 @@ int COcrDwDoc::PreparePageImage(const std::string& name, int kind, ImageProgress
         ScopedPict picture, enhanced;
         if (ConvertDibToPict(image_, &picture)) {
             host_.enhanceColour(&picture, &enhanced, kind == kSourceCamera ? kEnhanceCamera : kEnhanceScanner);
-            if (HGLOBAL dib = CreateDibFromPict(&enhanced)) {
-                ReplaceDib(dib);
+            if (PackedDib dib = CreateDibFromPict(&enhanced); !dib.empty()) {
+                ReplaceDib(std::move(dib));
                 width_ = enhanced.width;
                 height_ = enhanced.height;
             }
@@ -234,8 +209,8 @@ int COcrDwDoc::PreparePageImage(const std::string& name, int kind, ImageProgress
             }
             if (straightening != 0)
                 host_.transformPageImage(straightening == 1 ? kOperationStraighten : kOperationStraightenOther, &picture);
-            if (HGLOBAL dib = CreateDibFromPict(&picture)) {
-                ReplaceDib(dib);
+            if (PackedDib dib = CreateDibFromPict(&picture); !dib.empty()) {
+                ReplaceDib(std::move(dib));
                 width_ = picture.width;
                 height_ = picture.height;
             }
@@ -258,10 +233,7 @@ int COcrDwDoc::PreparePageImage(const std::string& name, int kind, ImageProgress
     pages_.SetPageExtractInverted(id, settings.extractInverted);
     host_.showImage(image_, width_, height_, nullptr);
     shown.pump();
-    PageRecord record;
-    GetPageImageRecord(record);
-    record.fields = nullptr;  // the view starts the new page without areas
-    pages_.SetCurrentLayout(record);
+    pages_.SetCurrentLayout(PageRecord{});  // the view starts the new page without areas
     pages_.SaveCurrentPageFields();
     pathName_ = fileStem(name);
     return 1;

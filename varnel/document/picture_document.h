@@ -1,5 +1,5 @@
-// The picture document: the image of the current page as a packed DIB in a
-// movable global block, with its size, depth, resolution and rotation. Pages
+// The picture document: the image of the current page as a packed DIB, with
+// its size, depth, resolution and rotation. Pages
 // come and go through the page store; new images are read, prepared and
 // registered here, and page images are saved in the image formats.
 #pragma once
@@ -8,8 +8,9 @@
 #include <span>
 #include <string>
 
+#include "document/packed_dib.h"
 #include "document/page_entry.h"  // for PageRecord
-#include "windef.h"      // for HGLOBAL, RECT
+#include "windef.h"      // for RECT
 
 namespace varnel::pdf {
 class CPDFfile;
@@ -50,10 +51,10 @@ enum OpenImageResult : int { kOpenDone = 0, kOpenStopped = 1, kOpenFailed = 2 };
 enum ReadImageResult : int { kReadFailed = 0, kReadRegistered = 1, kReadStopped = 2, kReadNothing = 3 };
 
 // DIB savers: 1 when the image library wrote the file, else 0.
-int SaveDibAsBmp(const std::string& path, HGLOBAL dib);
-int SaveDibAsTiff(const std::string& path, HGLOBAL dib, int code, PictureHost* ask);
-int SaveDibAsJpeg(const std::string& path, HGLOBAL dib);
-int SaveDibAsPng(const std::string& path, HGLOBAL dib);
+int SaveDibAsBmp(const std::string& path, const PackedDib& dib);
+int SaveDibAsTiff(const std::string& path, const PackedDib& dib, int code, PictureHost* ask);
+int SaveDibAsJpeg(const std::string& path, const PackedDib& dib);
+int SaveDibAsPng(const std::string& path, const PackedDib& dib);
 // The layout engine's current image; 0 when a compressed TIFF code meets an image that is not 1-bit.
 int SaveLayoutImage(LayoutEngine& engine, const std::string& path, int code);
 // path with its extension replaced by the number in three digits and the extension.
@@ -69,7 +70,7 @@ public:
     COcrDwDoc& operator=(const COcrDwDoc&) = delete;
 
     int DeleteContents();
-    HGLOBAL image() const { return image_; }
+    const PackedDib& image() const { return image_; }
     int width() const { return width_; }
     int height() const { return height_; }
     int colorDepth() const { return colorDepth_; }
@@ -78,14 +79,13 @@ public:
     const std::string& pathName() const { return pathName_; }
 
     int GetPageImageRecord(PageRecord& record) const;
-    void ReplaceDib(HGLOBAL dib);
-    void SetPaletteFromDib(HGLOBAL dib);
+    void ReplaceDib(PackedDib dib);
     void AddRotation(int angle);
     int SaveImageToCurrentPage();
     int ShowPageImage(const PageRecord& record, int engineMode);
-    int AddScannedImage(const std::string& name, HGLOBAL dib);
+    int AddScannedImage(const std::string& name, PackedDib dib);
     // Takes a new image with its geometry; rotation 0.
-    void setImage(HGLOBAL dib, int width, int height, int resolution);
+    void setImage(PackedDib dib, int width, int height, int resolution);
 
     // Image files to pages.
     int CheckPageRoom() const;
@@ -107,7 +107,7 @@ public:
     int SavePagesAsPdf(const std::string& path, bool onlyCurrent, ImageProgress& progress);
 
 private:
-    int saveDibByCode(const std::string& path, HGLOBAL dib, int code, bool ask);
+    int saveDibByCode(const std::string& path, const PackedDib& dib, int code, bool ask);
     // One page's image as a PDF page: 1 added, -1 the page has no image, 0 failed.
     int addPdfPage(pdf::CPDFfile& file, int id);
     // The listed pages (all pages with an image when ids is empty) as one image PDF.
@@ -118,7 +118,7 @@ private:
     // Reads one page into a DIB at one resolution and the colour mode of the settings.
     enum class Loaded { kDone, kLoadFailed, kConversionFailed, kCancelled };
     struct LoadedPage {
-        HGLOBAL dib = nullptr;
+        PackedDib dib;
         int width = 0, height = 0, resolution = 0;
     };
     Loaded loadPageImage(const std::string& path, int page, bool single, LoadedPage& out, ImageProgress& progress);
@@ -126,7 +126,7 @@ private:
     CDrawListDlg& pages_;
     LayoutEngine& engine_;
     PictureHost& host_;
-    HGLOBAL image_ = nullptr;
+    PackedDib image_;
     int width_ = 0, height_ = 0;
     int colorDepth_ = 1;
     int resolution_ = kDefaultResolution;

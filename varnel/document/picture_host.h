@@ -8,7 +8,7 @@
 
 #include "cpict_info.h"     // for CPICT_INFO
 #include "document/document_host.h"  // for DocumentHost
-#include "windef.h"         // for HGLOBAL
+#include "document/packed_dib.h"
 
 struct Fld;
 
@@ -91,7 +91,7 @@ public:
     virtual bool loadWithFallbackReader(const std::string&, int /*page*/, CPICT_INFO*) { return false; }
 
     // Picture view.
-    virtual void showImage(HGLOBAL dib, int width, int height, Fld* fields) = 0;
+    virtual void showImage(const PackedDib& dib, int width, int height, Fld* fields) = 0;
     // Rotation operations 2 (270 degrees), 3 (90), 4 (180) and straightening
     // 5 and 9 on the picture; the angle turned.
     virtual int transformPageImage(int operation, CPICT_INFO* picture) = 0;
@@ -106,7 +106,7 @@ public:
     virtual int checkDistortion(CPICT_INFO* picture, CPICT_INFO* corrected) = 0;
     virtual void enhanceColour(CPICT_INFO* picture, CPICT_INFO* enhanced, int mode) = 0;
     virtual int pageOrientation(CPICT_INFO* picture) = 0;  // 0, 90, 180 or 270
-    virtual void removeNoise(HGLOBAL dib, int strength) = 0;
+    virtual void removeNoise(PackedDib& dib, int strength) = 0;
 };
 
 }  // namespace varnel::document

@@ -281,7 +281,7 @@ int WriteFltFile(const std::string& path, int language, bool append, int resolut
         file.areas.push_back(a);
     });
 
-    for (const SeparatorRecord& s : engine.separatorInfo(nullptr)) file.separators.push_back(s);
+    for (const SeparatorRecord& s : engine.separatorInfo()) file.separators.push_back(s);
     for (const SeparatorRecord& s : engine.leftOutSeparators()) file.separators.push_back(s);
     constexpr auto kMaxRecords = static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max());
     if (file.cells.size() > kMaxRecords || file.areas.size() > kMaxRecords || file.separators.size() > kMaxRecords)

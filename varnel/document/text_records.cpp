@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "globalmem.h"  // for GlobalLock, GlobalSize
 
 namespace varnel::document {
 
@@ -91,17 +90,6 @@ int areaRecordsToText(std::span<const TextChar> records, int area, std::string& 
 }  // namespace
 
 bool isSjisLeadByte(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-void TextRecordsToStringInPlace(HGLOBAL block, int n) {
-    auto* records = static_cast<TextChar*>(GlobalLock(block));
-    if (!records) return;
-    const auto available = static_cast<int>(GlobalSize(block) / sizeof(TextChar));
-    std::string text;
-    convert(range(std::span<const TextChar>(records, static_cast<std::size_t>(available)), 0, n), kCrLfText, text);
-    // Two bytes at most per 18-byte record: the text always fits over the records.
-    std::memcpy(records, text.c_str(), text.size() + 1);
-    GlobalUnlock(block);
-}
 
 int CopyTextRecordsAsCrLfText(std::span<const TextChar> records, std::string& out) {
     return convert(records, kCrLfText, out).bytes;
@@ -291,22 +279,6 @@ int FindAreaRecordRange(int area, std::span<const TextChar> records, int& first,
     }
     if (!met) first = -1;
     return met ? 1 : 0;
-}
-
-int ExtractAreaTextInPlace(HGLOBAL block, int n, int area) {
-    auto* records = static_cast<TextChar*>(GlobalLock(block));
-    if (!records) return 0;
-    const auto available = std::min<std::size_t>(GlobalSize(block) / sizeof(TextChar), static_cast<std::size_t>(std::max(n, 0)));
-    const std::span<const TextChar> span(records, available);
-    int first = 0, last = 0;
-    std::string text;
-    int written = 0;
-    if (FindAreaRecordRange(area, span, first, last) && last > 0) {
-        written = convert(range(span, first, last), kCrLfText, text).bytes;
-        std::memcpy(records, text.c_str(), text.size() + 1);
-    }
-    GlobalUnlock(block);
-    return written;
 }
 
 std::string GetAreaTextString(std::span<const TextChar> records, int area) {

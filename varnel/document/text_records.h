@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "textchar.h"  // for TextChar, TextRect
-#include "windef.h"    // for HGLOBAL
 
 namespace varnel::document {
 
@@ -19,8 +18,6 @@ bool isSjisLeadByte(std::uint8_t byte);
 
 // Records to Shift-JIS text. Double-byte characters give their two bytes and
 // single-byte characters their byte; control records as each function says.
-// Written over the block's start, NUL-terminated: records 0..n of the block.
-void TextRecordsToStringInPlace(HGLOBAL block, int n);
 int CopyTextRecordsAsCrLfText(std::span<const TextChar> records, std::string& out);  // bytes
 int CopyTextRecordsCrLf(std::span<const TextChar> records, std::string& out);        // bytes
 int CopyTextRecordRangeAsString(std::span<const TextChar> records, int first, int last, std::string& out);
@@ -51,7 +48,6 @@ int GetMaxAreaNumber(std::span<const TextChar> records);
 int FindAreaRecordRange(int area, std::span<const TextChar> records, int& first, int& last);
 
 // Area text.
-int ExtractAreaTextInPlace(HGLOBAL block, int n, int area);
 std::string GetAreaTextString(std::span<const TextChar> records, int area);
 std::string MakeFileNameFromAreaText(std::span<const TextChar> records, int area, int maxLength);
 

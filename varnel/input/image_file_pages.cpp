@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "document/dib_pict.h"          // for ScopedPict, CreateDibFromPict
 #include "document/page_paths.h"        // for fileNamePart, fileStem
 #include "document/page_store.h"        // for CDrawListDlg, kSourceImageFile
 #include "document/picture_document.h"  // for kMaxKeptResolution
-#include "globalmem.h"                  // for GlobalFree
 #include "idrava_file.h"                // for LookImageInfo, LoadImageFileProc
 #include "msgbox.h"                     // for MB_ICONERROR, MB_ICONEXCLAMATION
 
@@ -44,7 +44,7 @@ int AddImageFilePages(document::CDrawListDlg& pages, const std::string& path, co
     // folder itself is replaced by its first page's image.
     struct Loaded {
         std::string source;
-        HGLOBAL dib;
+        document::PackedDib dib;
         int width, height, dpi, bits;
     };
     std::vector<Loaded> loaded;
@@ -66,9 +66,10 @@ int AddImageFilePages(document::CDrawListDlg& pages, const std::string& path, co
         document::ScopedPict picture;
         picture.fileName = name.data();
         picture.pageIndex = static_cast<std::int16_t>(page);
-        HGLOBAL dib = LoadImageFileProc(&picture, 0, 0) > 0 ? document::CreateDibFromPict(&picture) : nullptr;
+        document::PackedDib dib =
+            LoadImageFileProc(&picture, 0, 0) > 0 ? document::CreateDibFromPict(&picture) : document::PackedDib{};
         picture.fileName = nullptr;
-        if (dib == nullptr) {
+        if (dib.empty()) {
             tell(kPageUnreadable + source, MB_ICONERROR);
             continue;
         }
@@ -76,7 +77,7 @@ int AddImageFilePages(document::CDrawListDlg& pages, const std::string& path, co
         // of resolution 0 counts as a page without image and is never read.
         int dpi = picture.xDpi;
         if (dpi < 1 || dpi > document::kMaxKeptResolution) dpi = intake.standardResolution;
-        loaded.push_back({source, dib, picture.width, picture.height, dpi, picture.bitsPerPixel});
+        loaded.push_back({source, std::move(dib), picture.width, picture.height, dpi, picture.bitsPerPixel});
     }
     int first = 0;
     bool full = false;
@@ -84,7 +85,6 @@ int AddImageFilePages(document::CDrawListDlg& pages, const std::string& path, co
         const int id = full ? 0
                             : pages.AddPage(page.dib, page.width, page.height, page.dpi, page.source, page.bits > 1,
                                             document::kSourceImageFile, 0);
-        GlobalFree(page.dib);
         if (id > 0) {
             if (intake.registered) intake.registered(id);
             if (first == 0) first = id;

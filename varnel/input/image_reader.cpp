@@ -3,10 +3,10 @@
 // prepared and registered.
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "document/dib_pict.h"       // for ScopedPict, CreateDibFromPict, colour modes
-#include "globalmem.h"      // for GlobalFree
 #include "idrava.h"         // for LookImageInfo, LoadImageFileProcEx, MakeXYExpandImageFromPict
 #include "document/page_paths.h"     // for fileStem, fileNamePart
 #include "document/page_store.h"     // for CDrawListDlg, MakeWorkTiffPath
@@ -113,7 +113,7 @@ COcrDwDoc::Loaded COcrDwDoc::loadPageImage(const std::string& path, int page, bo
     if (mode == kColorBinary && !ConvertPictToBinary(&picture)) return Loaded::kConversionFailed;
     if (mode == kColor256 && !ConvertPictColorMode(&picture, kColor256)) return Loaded::kConversionFailed;
     out.dib = CreateDibFromPict(&picture);
-    if (!out.dib) return Loaded::kConversionFailed;
+    if (out.dib.empty()) return Loaded::kConversionFailed;
     out.width = picture.width;
     out.height = picture.height;
     out.resolution = resolution;
@@ -152,11 +152,8 @@ int COcrDwDoc::ReadImageFile(const std::string& path, ImageProgress& progress, i
         case Loaded::kCancelled: return kReadStopped;
         default: return kReadFailed;
         }
-        if (progress.cancelled()) {
-            GlobalFree(loaded.dib);
-            return kReadStopped;
-        }
-        setImage(loaded.dib, loaded.width, loaded.height, loaded.resolution);
+        if (progress.cancelled()) return kReadStopped;
+        setImage(std::move(loaded.dib), loaded.width, loaded.height, loaded.resolution);
         return PreparePageImage(path, sourceKind, &progress) ? kReadRegistered : kReadFailed;
     }
 
@@ -190,11 +187,8 @@ int COcrDwDoc::ReadImageFile(const std::string& path, ImageProgress& progress, i
         case Loaded::kLoadFailed: continue;
         default: return kReadFailed;  // a cancel, or a page that cannot take the colour mode, stops the file
         }
-        if (progress.cancelled()) {
-            GlobalFree(loaded.dib);
-            return kReadFailed;
-        }
-        setImage(loaded.dib, loaded.width, loaded.height, loaded.resolution);
+        if (progress.cancelled()) return kReadFailed;
+        setImage(std::move(loaded.dib), loaded.width, loaded.height, loaded.resolution);
         if (PreparePageImage(MakeWorkTiffPath(pages_.workFolder(), pageName), sourceKind, &progress))
             result = kReadRegistered;
         else if (result != kReadRegistered)

@@ -5,7 +5,6 @@
 
 #include "document/dib_pict.h"       // for ScopedPict, ConvertDibToPict, ConvertPictToBinary
 #include "files.h"          // for win::joinPath
-#include "globalmem.h"      // for GlobalFree
 #include "idrava.h"         // for idrava::saveImageAs, MTIFF*
 #include "document/layout_engine.h"  // for LayoutEngine
 #include "document/page_paths.h"     // for replaceExtension, fileStem
@@ -54,7 +53,7 @@ int savePict(CPICT_INFO& picture, const std::string& path, std::int16_t type) {
     return idrava::saveImageAs(picture, path, type) == kIdravaOk ? 1 : 0;
 }
 
-int saveDib(const std::string& path, HGLOBAL dib, std::int16_t type) {
+int saveDib(const std::string& path, const PackedDib& dib, std::int16_t type) {
     ScopedPict picture;
     if (!ConvertDibToPict(dib, &picture)) return 0;
     picture.quality = kJpegQuality;
@@ -107,11 +106,11 @@ std::string MakeUniqueFileName(const std::string& path) {
     }
 }
 
-int SaveDibAsBmp(const std::string& path, HGLOBAL dib) { return saveDib(path, dib, kSaveBmp); }
-int SaveDibAsJpeg(const std::string& path, HGLOBAL dib) { return saveDib(path, dib, kSaveJpeg); }
-int SaveDibAsPng(const std::string& path, HGLOBAL dib) { return saveDib(path, dib, kSavePng); }
+int SaveDibAsBmp(const std::string& path, const PackedDib& dib) { return saveDib(path, dib, kSaveBmp); }
+int SaveDibAsJpeg(const std::string& path, const PackedDib& dib) { return saveDib(path, dib, kSaveJpeg); }
+int SaveDibAsPng(const std::string& path, const PackedDib& dib) { return saveDib(path, dib, kSavePng); }
 
-int SaveDibAsTiff(const std::string& path, HGLOBAL dib, int code, PictureHost* ask) {
+int SaveDibAsTiff(const std::string& path, const PackedDib& dib, int code, PictureHost* ask) {
     ScopedPict picture;
     if (!ConvertDibToPict(dib, &picture)) return 0;
     picture.compression = tiffCompression(code);
@@ -143,7 +142,7 @@ int SaveLayoutImage(LayoutEngine& engine, const std::string& path, int code) {
     return savePict(settings, path, type);
 }
 
-int COcrDwDoc::saveDibByCode(const std::string& path, HGLOBAL dib, int code, bool ask) {
+int COcrDwDoc::saveDibByCode(const std::string& path, const PackedDib& dib, int code, bool ask) {
     switch (code) {
     case kFormatBmp: return SaveDibAsBmp(path, dib);
     case kFormatTiff: case kFormatTiffHuffman: case kFormatTiffG3: case kFormatTiffG4: case kFormatTiffLzw:
@@ -155,21 +154,19 @@ int COcrDwDoc::saveDibByCode(const std::string& path, HGLOBAL dib, int code, boo
 }
 
 int COcrDwDoc::SaveCurrentImage(const std::string& path, int code) {
-    if (!image_) return 0;
+    if (image_.empty()) return 0;
     if (fileThere(path) && !host_.askOverwrite(path)) return 0;
     return saveDibByCode(path, image_, code, true);
 }
 
 int COcrDwDoc::SaveImageRegion(const std::string& path, int code, const RECT& rect, int divisor) {
-    if (!image_) return 0;
+    if (image_.empty()) return 0;
     // The rectangle ends before its right and bottom edges; the cut takes the last row and column.
     const RECT inclusive{rect.left, rect.top, rect.right - 1, rect.bottom - 1};
-    HGLOBAL cut = CropAndShrinkDib(image_, inclusive, divisor > 1 ? 1.0 / divisor : 0.0);
-    if (!cut) return 0;
-    int result = 0;
-    if (!fileThere(path) || host_.askOverwrite(path)) result = saveDibByCode(path, cut, code, true);
-    GlobalFree(cut);
-    return result;
+    const PackedDib cut = CropAndShrinkDib(image_, inclusive, divisor > 1 ? 1.0 / divisor : 0.0);
+    if (cut.empty()) return 0;
+    if (fileThere(path) && !host_.askOverwrite(path)) return 0;
+    return saveDibByCode(path, cut, code, true);
 }
 
 int COcrDwDoc::saveMultiPageTiff(const std::string& path, int code, std::span<const std::int16_t> ids,
@@ -184,9 +181,7 @@ int COcrDwDoc::saveMultiPageTiff(const std::string& path, int code, std::span<co
         PageRecord record;
         if (!pages_.GetPageImageInfo(id, record, true)) return;
         ScopedPict picture;
-        const bool converted = ConvertDibToPict(record.dib, &picture);
-        GlobalFree(record.dib);
-        if (!converted) return;
+        if (!ConvertDibToPict(record.dib, &picture)) return;
         if (!keepsColour(code) && picture.bitsPerPixel != 1 && !ConvertPictToBinary(&picture)) return;
         if (progress) progress->step();
         picture.compression = tiffCompression(code);
@@ -237,7 +232,6 @@ int COcrDwDoc::SavePageImages(const std::string& path, int code, ImageProgress& 
         PageRecord record;
         if (pages_.GetPageImageInfo(id, record, true)) {
             result = saveDibByCode(file, record.dib, code, false);
-            GlobalFree(record.dib);
         }
         if (progress.cancelled()) break;
     }
@@ -257,7 +251,6 @@ int COcrDwDoc::SavePagesToImageFile(const std::string& folder, const std::string
         PageRecord record;
         if (!pages_.GetPageImageInfo(id, record, true)) continue;
         result = saveDibByCode(MakeUniqueFileName(path), record.dib, code, false);
-        GlobalFree(record.dib);
     }
     return result;
 }
@@ -266,9 +259,7 @@ int COcrDwDoc::addPdfPage(pdf::CPDFfile& file, int id) {
     PageRecord record;
     if (!pages_.GetPageImageInfo(id, record, true)) return -1;  // no image: the page is left out
     ScopedPict picture;
-    const bool converted = ConvertDibToPict(record.dib, &picture);
-    GlobalFree(record.dib);
-    if (!converted) return 0;
+    if (!ConvertDibToPict(record.dib, &picture)) return 0;
     pdf::CPDFdata page(picture.width, picture.height, record.resolution);
     const RECT whole{0, 0, picture.width, picture.height};
     if (!page.AddImageAreas(picture, std::span(&whole, 1), kJpegQuality)) return 0;

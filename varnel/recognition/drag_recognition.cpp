@@ -2,10 +2,9 @@
 // program: every area of the current page read at once, the page's text
 // handed back as Shift-JIS text and nothing kept in the text document.
 #include "fld.h"
-#include "globalmem.h"
 #include "recognition/page_recognition.h"
 #include "recognition/recognize.h"
-#include "document/text_records.h"  // for TextRecordsToStringInPlace
+#include "document/text_records.h"  // for CopyTextRecordRangeAsString
 
 namespace varnel::recognition {
 
@@ -44,11 +43,8 @@ std::string PageRecognition::RecognizeForDragDrop() {
 
     std::string text;
     if (count > 0) {
-        document::TextRecordsToStringInPlace(page.hText, count);
-        if (const auto* bytes = static_cast<const char*>(GlobalLock(page.hText))) {
-            text = bytes;
-            GlobalUnlock(page.hText);
-        }
+        const LockedPageResults results(page);
+        document::CopyTextRecordRangeAsString(results.text(), 0, count, text);
     }
     if (page.pNewAreaAttr != nullptr) page.pNewAreaAttr->detectLanguage = before.detectLanguage;
     source_->afterRun(s.remainLayout);

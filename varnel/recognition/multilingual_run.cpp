@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "fld.h"
-#include "globalmem.h"
 #include "document/page_store.h"
 #include "recognition/page_recognition.h"
 #include "recognition/txb_api.h"
@@ -110,14 +109,12 @@ bool PageRecognition::RecognizeMultilingual(CTxbAPI& bridge, MultilingualPages w
             if (count == kTxbNothingRead) count = FillEmptyPageResult(page);
             if (document::COcrTxDoc* document = host_.textDocument(); document != nullptr) {
                 if (hadResult) host_.showPageText(id);
-                const auto* text = static_cast<const TextChar*>(GlobalLock(page.hText));
-                const auto* rects = static_cast<const TextRect*>(GlobalLock(page.hRects));
+                const LockedPageResults results(page);
                 const std::vector<document::ZoneRectRecord> figures = source_->figureAreas();
-                document->InsertRecognitionResult(std::span(text, static_cast<std::size_t>(count)),
-                                                  std::span(rects, static_cast<std::size_t>(page.nRects) + 1), id,
-                                                  figures, languageCode, page.dpi, hadResult ? choice : kChoiceNone);
-                GlobalUnlock(page.hRects);
-                GlobalUnlock(page.hText);
+                document->InsertRecognitionResult(results.text().first(static_cast<std::size_t>(count)),
+                                                  results.rects().first(static_cast<std::size_t>(page.nRects) + 1),
+                                                  id, figures, languageCode, page.dpi,
+                                                  hadResult ? choice : kChoiceNone);
             } else {
                 lastRead = false;
                 endRun = true;

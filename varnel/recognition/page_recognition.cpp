@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "fld.h"
-#include "globalmem.h"
 #include "document/page_store.h"
 #include "recognition/recognize.h"
 #include "document/text_document.h"
@@ -45,17 +44,18 @@ MixedBytes mixedBytesFor(int mixingValue) {
 }  // namespace
 
 int FillEmptyPageResult(RecgPageInfo& page) {
-    auto* text = static_cast<TextChar*>(GlobalLock(page.hText));
-    auto* rects = static_cast<TextRect*>(GlobalLock(page.hRects));
-    if (text != nullptr && rects != nullptr) {
-        text[0] = TextChar{};
-        text[0].codeByte = kTextAreaEnd;
-        text[0].rectIndex = 1;
-        text[0].areaNo = 1;
-        rects[1] = {0, 0, page.width - 1, page.height - 1};
+    {
+        const LockedPageResults results(page);
+        const std::span<TextChar> text = results.text();
+        const std::span<TextRect> rects = results.rects();
+        if (!text.empty() && rects.size() > 1) {
+            text[0] = TextChar{};
+            text[0].codeByte = kTextAreaEnd;
+            text[0].rectIndex = 1;
+            text[0].areaNo = 1;
+            rects[1] = {0, 0, page.width - 1, page.height - 1};
+        }
     }
-    if (rects != nullptr) GlobalUnlock(page.hRects);
-    if (text != nullptr) GlobalUnlock(page.hText);
     page.nText = 1;
     page.nRects = 1;
     page.nConf = 0;
@@ -265,15 +265,12 @@ int PageRecognition::RecognizePages(const RecognizeRequest& request) {
             if (count == 0) count = FillEmptyPageResult(page);
             document::COcrTxDoc* document = host_.textDocument();
             if (document != nullptr) {
-                const auto* text = static_cast<const TextChar*>(GlobalLock(page.hText));
-                const auto* rects = static_cast<const TextRect*>(GlobalLock(page.hRects));
+                const LockedPageResults results(page);
                 const std::vector<document::ZoneRectRecord> figures = source_->figureAreas();
                 // The text document reports a page file it cannot write itself.
-                document->InsertRecognitionResult(std::span(text, static_cast<std::size_t>(count)),
-                                                  std::span(rects, static_cast<std::size_t>(page.nRects) + 1), id,
-                                                  figures, pageLanguage(page), page.dpi, insertChoice);
-                GlobalUnlock(page.hRects);
-                GlobalUnlock(page.hText);
+                document->InsertRecognitionResult(results.text().first(static_cast<std::size_t>(count)),
+                                                  results.rects().first(static_cast<std::size_t>(page.nRects) + 1),
+                                                  id, figures, pageLanguage(page), page.dpi, insertChoice);
                 result = kRecognizeDone;
             }
         }

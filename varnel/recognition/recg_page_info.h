@@ -1,15 +1,20 @@
 // The request of one page's recognition or layout run: the page image, its
 // field list, the attributes that layout gives to new areas, the caller's
 // result buffers and the page's recognition settings. Nothing in it is owned
-// by the record: handles and pointers belong to whoever filled them.
+// by the record: the image, handles and pointers belong to whoever filled
+// them. The result buffers are movable blocks, as the libraries fill them.
 #pragma once
 
 #include <cstdint>
+#include <span>
 
+#include "document/packed_dib.h"
 #include "windef.h"  // for HGLOBAL
 
 struct Fld;
 struct FldAttr;
+struct TextChar;
+struct TextRect;
 
 namespace varnel::recognition {
 
@@ -20,7 +25,7 @@ inline constexpr int kRecognitionCapacity = 20000;
 inline constexpr int kPageBufferSlots = 20012;
 
 struct RecgPageInfo {
-    HGLOBAL hDib = nullptr;  // packed DIB of the page
+    const document::PackedDib* image = nullptr;  // the page image
     std::int16_t width = 0;
     std::int16_t height = 0;
     std::int16_t dpi = 0;
@@ -66,6 +71,25 @@ public:
 private:
     HGLOBAL text_ = nullptr;
     HGLOBAL rects_ = nullptr;
+};
+
+// A request's result buffers locked while it lives, as whole spans of
+// records for the code that reads or fills them; a missing buffer gives an
+// empty span.
+class LockedPageResults {
+public:
+    explicit LockedPageResults(const RecgPageInfo& page);
+    ~LockedPageResults();
+    LockedPageResults(const LockedPageResults&) = delete;
+    LockedPageResults& operator=(const LockedPageResults&) = delete;
+
+    std::span<TextChar> text() const { return text_; }
+    std::span<TextRect> rects() const { return rects_; }
+
+private:
+    const RecgPageInfo& page_;
+    std::span<TextChar> text_;
+    std::span<TextRect> rects_;
 };
 
 }  // namespace varnel::recognition

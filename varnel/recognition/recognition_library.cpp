@@ -1,6 +1,7 @@
 #include "recognition/recognition_library.h"
 
 #include <cstring>
+#include <utility>
 
 #include "globalmem.h"
 #include "kerravin.h"         // for SetRcgEngin
@@ -14,6 +15,18 @@ namespace {
 constexpr int kFailed = -1;
 // initLayoutParam's mode value: European text in Japanese pages is read as English.
 constexpr int kEnglishOnlyMode = -1;
+
+// Lends image to a layout library call that takes a page in a movable block
+// and may change its pixels or put another block in its place: what the
+// call leaves in the block comes back into image.
+template <class Call>
+int withPageBlock(document::PackedDib& image, Call call) {
+    HGLOBAL block = image.toGlobalBlock();
+    const int result = call(block);
+    if (document::PackedDib back = document::PackedDib::fromGlobalBlock(block); !back.empty()) image = std::move(back);
+    if (block != nullptr) GlobalFree(block);
+    return result;
+}
 
 }  // namespace
 
@@ -45,17 +58,24 @@ int OstraneLibrary::getLayout(HWND window, const FldAttr* newAreaAttributes, Fld
     return GetLayout(window, newAreaAttributes, fields, templateFolder, templateIndex, layoutOption);
 }
 
-int OstraneLibrary::getRecg(HWND window, HGLOBAL dib, int zoomDivisor, GetRecgParam* request, int classifyTypeface) {
+int OstraneLibrary::getRecg(HWND window, const document::PackedDib* dib, int zoomDivisor, GetRecgParam* request,
+                            int classifyTypeface) {
     if (!isOpen()) return kFailed;
-    return GetRecg(window, 0, dib, 0, zoomDivisor, request, 0, 0, static_cast<std::int16_t>(classifyTypeface));
+    HGLOBAL block = dib != nullptr ? dib->toGlobalBlock() : nullptr;
+    const int result =
+        GetRecg(window, 0, block, 0, zoomDivisor, request, 0, 0, static_cast<std::int16_t>(classifyTypeface));
+    if (block != nullptr) GlobalFree(block);
+    return result;
 }
 
-int OstraneLibrary::setPageImage(HGLOBAL dib, int binarizeMode, int extractInverted, int extractPhoto) {
+int OstraneLibrary::setPageImage(document::PackedDib& dib, int binarizeMode, int extractInverted, int extractPhoto) {
     constexpr int kSamePageAgain = 2;
     // Opening the engines starts the layout library afresh and would drop
     // (and leak) an image handed to it before.
     if (!isOpen()) return kFailed;
-    const int result = SetLayoutImage(dib, kSamePageAgain, binarizeMode, 1, 0, extractInverted, extractPhoto, 0);
+    const int result = withPageBlock(dib, [&](HGLOBAL& block) {
+        return SetLayoutImage(block, kSamePageAgain, binarizeMode, 1, 0, extractInverted, extractPhoto, 0);
+    });
     // The page's ruled lines are found whenever a page is shown, so that
     // its ruled tables are laid out as tables.
     if (result == 0) {
@@ -63,6 +83,11 @@ int OstraneLibrary::setPageImage(HGLOBAL dib, int binarizeMode, int extractInver
         GetLines(nullptr, &horizontal, &vertical);
     }
     return result;
+}
+
+int OstraneLibrary::removeNoise(document::PackedDib& dib, int size, const RECT* rect) {
+    const auto limit = static_cast<std::int16_t>(size);
+    return withPageBlock(dib, [&](HGLOBAL& block) { return RemoveNoise(block, limit, size, rect); }) == 1 ? 1 : 0;
 }
 
 void OstraneLibrary::freeAreas(Fld** fields) { free_userfld_all(fields); }
@@ -77,20 +102,25 @@ int OstraneLibrary::loadFields(const char* path, Fld** areas, int withResult, ch
     return LoadFldFromFile(path, areas, withResult, nameBuffer, nameCapacity, templateIndex, nullptr);
 }
 
-int OstraneLibrary::setLayoutImage(HGLOBAL dib, int operation, int binarizeMode, int conversionFlag, int distortion,
-                                   int extractInverted, int extractPhoto, int blur) {
-    return SetLayoutImage(dib, operation, binarizeMode, conversionFlag, distortion, extractInverted, extractPhoto,
-                          blur);
+int OstraneLibrary::setLayoutImage(document::PackedDib& dib, int operation, int binarizeMode, int conversionFlag,
+                                   int distortion, int extractInverted, int extractPhoto, int blur) {
+    return withPageBlock(dib, [&](HGLOBAL& block) {
+        return SetLayoutImage(block, operation, binarizeMode, conversionFlag, distortion, extractInverted,
+                              extractPhoto, blur);
+    });
 }
 
-int OstraneLibrary::setLayoutImageEx(HGLOBAL* dib, int* resolution, int* width, int* height, int operation,
-                                     int binarizeMode, int conversionFlag, int normalize, int distortion,
-                                     int extractInverted, int extractPhoto, int blur) {
-    LayoutImagePage page{*dib};
-    const int result = SetLayoutImageEx(&page, resolution, width, height, operation, binarizeMode, conversionFlag,
-                                        normalize, distortion, extractInverted, extractPhoto, blur);
-    *dib = page.bitmap;
-    return result;
+int OstraneLibrary::setLayoutImageEx(document::PackedDib& dib, int* resolution, int* width, int* height,
+                                     int operation, int binarizeMode, int conversionFlag, int normalize,
+                                     int distortion, int extractInverted, int extractPhoto, int blur) {
+    return withPageBlock(dib, [&](HGLOBAL& block) {
+        LayoutImagePage page{block};
+        const int result = SetLayoutImageEx(&page, resolution, width, height, operation, binarizeMode,
+                                            conversionFlag, normalize, distortion, extractInverted, extractPhoto,
+                                            blur);
+        block = page.bitmap;
+        return result;
+    });
 }
 
 CPICT_INFO* OstraneLibrary::layoutImage() { return GetLayoutImage(); }
@@ -101,10 +131,11 @@ Fld* OstraneLibrary::currentFields() {
     return fields;
 }
 
-std::vector<document::SeparatorRecord> OstraneLibrary::separatorInfo(HGLOBAL dib) {
+std::vector<document::SeparatorRecord> OstraneLibrary::separatorInfo() {
     std::vector<document::SeparatorRecord> out;
     HGLOBAL block = nullptr;
-    const int count = GetLayoutedSeparetorInfo(&block, dib);
+    // Without a bitmap the library answers for the page it holds.
+    const int count = GetLayoutedSeparetorInfo(&block, nullptr);
     if (block == nullptr) return out;
     if (count > 0) {
         const auto* records = static_cast<const ::SeparatorRecord*>(GlobalLock(block));

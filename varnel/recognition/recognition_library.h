@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "document/layout_engine.h"  // for document::LayoutEngine, SeparatorRecord
-#include "windef.h"         // for HWND, HGLOBAL
+#include "windef.h"         // for HWND, RECT
 
 struct Fld;
 struct FldAttr;
@@ -32,10 +32,12 @@ public:
                           int templateIndex, int layoutOption) = 0;
     // Recognises the laid-out fields into the request's buffers: 0, 99
     // stopped by the user, -2 image too large, other values failure.
-    virtual int getRecg(HWND window, HGLOBAL dib, int zoomDivisor, GetRecgParam* request, int classifyTypeface) = 0;
+    // dib (may be null) is the source of the letter colours.
+    virtual int getRecg(HWND window, const document::PackedDib* dib, int zoomDivisor, GetRecgParam* request,
+                        int classifyTypeface) = 0;
     // Makes the page image the library's current page (shown again, not new)
-    // and finds its ruled lines.
-    virtual int setPageImage(HGLOBAL dib, int binarizeMode, int extractInverted, int extractPhoto) = 0;
+    // and finds its ruled lines. The library may change the image.
+    virtual int setPageImage(document::PackedDib& dib, int binarizeMode, int extractInverted, int extractPhoto) = 0;
     // Frees an area list the program holds; the pointer becomes null.
     virtual void freeAreas(Fld** fields) = 0;
     // The library's current laid-out fields and its 1-bit page, or null.
@@ -83,8 +85,12 @@ public:
     int setRejectLevel(unsigned level) override;
     int getLayout(HWND window, const FldAttr* newAreaAttributes, Fld** fields, const char* templateFolder,
                   int templateIndex, int layoutOption) override;
-    int getRecg(HWND window, HGLOBAL dib, int zoomDivisor, GetRecgParam* request, int classifyTypeface) override;
-    int setPageImage(HGLOBAL dib, int binarizeMode, int extractInverted, int extractPhoto) override;
+    int getRecg(HWND window, const document::PackedDib* dib, int zoomDivisor, GetRecgParam* request,
+                int classifyTypeface) override;
+    int setPageImage(document::PackedDib& dib, int binarizeMode, int extractInverted, int extractPhoto) override;
+    // Cleans specks of up to size pixels from the 1-bit page the library
+    // holds and from dib with it, in rect or everywhere; 1 when done.
+    int removeNoise(document::PackedDib& dib, int size, const RECT* rect);
     void freeAreas(Fld** fields) override;
     Fld* laidOutFields() override { return currentFields(); }
     CPICT_INFO* layoutPageImage() override { return layoutImage(); }
@@ -95,14 +101,14 @@ public:
                    std::int16_t templateIndex) override;
     int loadFields(const char* path, Fld** areas, int withResult, char* nameBuffer, int nameCapacity,
                    std::int16_t* templateIndex) override;
-    int setLayoutImage(HGLOBAL dib, int operation, int binarizeMode, int conversionFlag, int distortion,
+    int setLayoutImage(document::PackedDib& dib, int operation, int binarizeMode, int conversionFlag, int distortion,
                        int extractInverted, int extractPhoto, int blur) override;
-    int setLayoutImageEx(HGLOBAL* dib, int* resolution, int* width, int* height, int operation, int binarizeMode,
+    int setLayoutImageEx(document::PackedDib& dib, int* resolution, int* width, int* height, int operation, int binarizeMode,
                          int conversionFlag, int normalize, int distortion, int extractInverted, int extractPhoto,
                          int blur) override;
     CPICT_INFO* layoutImage() override;
     Fld* currentFields() override;
-    std::vector<document::SeparatorRecord> separatorInfo(HGLOBAL dib) override;
+    std::vector<document::SeparatorRecord> separatorInfo() override;
     std::vector<document::SeparatorRecord> leftOutSeparators() override;
 
 private:

@@ -31,6 +31,14 @@ private:
 
 constexpr int kOutOfMemory = -111;
 
+// A locked block's records; empty for a null block or one that cannot be locked.
+template <class Record>
+std::span<Record> lockRecords(HGLOBAL block) {
+    auto* records = block != nullptr ? static_cast<Record*>(GlobalLock(block)) : nullptr;
+    if (records == nullptr) return {};
+    return {records, GlobalSize(block) / sizeof(Record)};
+}
+
 }  // namespace
 
 PageResultBuffers::PageResultBuffers()
@@ -48,6 +56,14 @@ void PageResultBuffers::attach(RecgPageInfo& page) const {
     page.hConf = nullptr;
     page.nText = page.nRects = page.nConf = 0;
     page.recordTag = 0;
+}
+
+LockedPageResults::LockedPageResults(const RecgPageInfo& page)
+    : page_(page), text_(lockRecords<TextChar>(page.hText)), rects_(lockRecords<TextRect>(page.hRects)) {}
+
+LockedPageResults::~LockedPageResults() {
+    if (rects_.data() != nullptr) GlobalUnlock(page_.hRects);
+    if (text_.data() != nullptr) GlobalUnlock(page_.hText);
 }
 
 bool NeedsLayout(const Fld* head) {
@@ -182,7 +198,7 @@ int CRecognize::RunRecognition(RecgPageInfo& page, const PageRunOptions& options
             p->maxCharSize = page.maxCharSize;
             p->engineFlags = options.europeanMultiLanguage;
             p->lowQuality = page.lowQuality;
-            result = library_.getRecg(options.window, page.hDib, options.zoomDivisor, p, options.classifyTypeface);
+            result = library_.getRecg(options.window, page.image, options.zoomDivisor, p, options.classifyTypeface);
             if (result == kRecgSuccess) {
                 page.nText = p->recordCount;
                 page.nRects = p->rectCount;

@@ -1,7 +1,8 @@
 #include "recognition/store_page_source.h"
 
+#include <utility>
+
 #include "fld.h"
-#include "globalmem.h"
 #include "document/page_store.h"
 #include "recognition/recognition_library.h"
 
@@ -16,8 +17,7 @@ void StorePageSource::release() {
     // The page store only points at the areas: it forgets them first.
     if (pageId_ > 0 && pages_.GetCurrentPageId() == pageId_) pages_.SetCurrentLayout(document::PageRecord{});
     if (areas_ != nullptr) library_.freeAreas(&areas_);
-    if (dib_ != nullptr) GlobalFree(dib_);
-    dib_ = nullptr;
+    dib_ = {};
     pageId_ = 0;
 }
 
@@ -30,11 +30,11 @@ void StorePageSource::storeCurrentPage() {
 }
 
 bool StorePageSource::showPage(int pageId) {
-    if (pageId == pageId_ && dib_ != nullptr && pages_.GetCurrentPageId() == pageId) return true;
+    if (pageId == pageId_ && !dib_.empty() && pages_.GetCurrentPageId() == pageId) return true;
     release();
     document::PageRecord record;
-    if (pages_.SelectPage(pageId, record) == 0 || record.dib == nullptr) return false;
-    dib_ = record.dib;
+    if (pages_.SelectPage(pageId, record) == 0 || record.dib.empty()) return false;
+    dib_ = std::move(record.dib);
     areas_ = record.fields;
     pageId_ = pageId;
     width_ = record.width;
@@ -51,7 +51,7 @@ bool StorePageSource::prepareRequest(RecgPageInfo& page, bool /*selectedOnly*/) 
     // are all recognised.
     if (pageId_ <= 0 && !showPage(pages_.GetCurrentPageId())) return false;
     attributes_ = defaults_;
-    page.hDib = dib_;
+    page.image = &dib_;
     page.width = width_;
     page.height = height_;
     page.dpi = dpi_;

@@ -50,7 +50,7 @@ private:
     FldAttr defaults_{};
     FldAttr attributes_{};
     int pageId_ = 0;
-    HGLOBAL dib_ = nullptr;
+    document::PackedDib dib_;
     Fld* areas_ = nullptr;
     std::int16_t width_ = 0, height_ = 0, dpi_ = 0;
     bool colour_ = false;

@@ -172,8 +172,11 @@ int CTxbAPI::RecognizeFields(HWND view, RecgPageInfo& page, int zoomDivisor, int
 
     int result = -1;
     HGLOBAL block = GlobalAlloc(GHND, sizeof(TxbRequest));
-    auto* text = static_cast<TextChar*>(GlobalLock(page.hText));
-    auto* rects = static_cast<TextRect*>(GlobalLock(page.hRects));
+    // The multilingual library takes the page in a block of its own.
+    HGLOBAL pageBlock = page.image != nullptr ? page.image->toGlobalBlock() : nullptr;
+    const LockedPageResults results(page);
+    TextChar* text = results.text().data();
+    TextRect* rects = results.rects().data();
     if (block != nullptr && text != nullptr && rects != nullptr) {
         auto* request = static_cast<TxbRequest*>(GlobalLock(block));
         request->callerKind = 0;
@@ -183,7 +186,7 @@ int CTxbAPI::RecognizeFields(HWND view, RecgPageInfo& page, int zoomDivisor, int
         request->pageWidth = page.width;
         request->pageHeight = page.height;
         request->callerWindow = view;
-        request->pageImage = page.hDib;
+        request->pageImage = pageBlock;
         request->reduction = static_cast<std::int16_t>(zoomDivisor);
         request->userByte = page.recordTag;
         request->records = text;
@@ -205,9 +208,8 @@ int CTxbAPI::RecognizeFields(HWND view, RecgPageInfo& page, int zoomDivisor, int
         GlobalUnlock(block);
     }
     for (Fld* f : own) delete f;
-    if (rects != nullptr) GlobalUnlock(page.hRects);
-    if (text != nullptr) GlobalUnlock(page.hText);
     if (block != nullptr) GlobalFree(block);
+    if (pageBlock != nullptr) GlobalFree(pageBlock);
     return result;
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "document/dib_pict.h"  // for LoadPageImageFile, SavePageImageFile
 #include "ui/dib_helpers.h"
-#include "globalmem.h"
 #include "tests/test_environment.h"
 
 namespace varnel {
@@ -66,27 +66,17 @@ TEST(DibFiles, BmpFilesReadAndBadOnesRefused) {
     image.fill(Qt::red);
     const std::string bmp = folder + "/red.bmp";
     ASSERT_TRUE(image.save(QString::fromStdString(bmp), "BMP"));
-    HGLOBAL dib = ReadDibFile(bmp.c_str());
-    ASSERT_NE(dib, nullptr);
-    EXPECT_EQ(GetDibBitCount(dib), 24);
-    const void* header = GlobalLock(dib);
+    const document::PackedDib dib = ReadDibFile(bmp.c_str());
+    ASSERT_FALSE(dib.empty());
+    const void* header = dib.data();
+    EXPECT_EQ(GetDibBitCount(header), 24);
     EXPECT_EQ(GetDibWidth(header), 8);
     EXPECT_EQ(GetDibHeight(header), 4);
     EXPECT_EQ(GetDibBitsAddress(header)[2], 0xFF) << "blue, green, red: the first pixel's red";
-    GlobalUnlock(dib);
-    HGLOBAL copy = CopyGlobalMemory(dib);
-    ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(GlobalSize(copy), GlobalSize(dib));
-    EXPECT_EQ(std::memcmp(GlobalLock(copy), GlobalLock(dib), GlobalSize(dib)), 0);
-    GlobalUnlock(copy);
-    GlobalUnlock(dib);
-    GlobalFree(copy);
-    GlobalFree(dib);
-    EXPECT_EQ(CopyGlobalMemory(nullptr), nullptr);
 
     const std::string notBmp = folder + "/not.bmp";
     writeBytes(notBmp, std::vector<uint8_t>(64, 'x'));
-    EXPECT_EQ(ReadDibFile(notBmp.c_str()), nullptr);
+    EXPECT_TRUE(ReadDibFile(notBmp.c_str()).empty());
     // A header that names a colour table longer than the file.
     std::vector<uint8_t> lying(14 + 40, 0);
     lying[0] = 'B';
@@ -96,20 +86,17 @@ TEST(DibFiles, BmpFilesReadAndBadOnesRefused) {
     put32(lying, 14 + 32, 200);
     const std::string lyingPath = folder + "/lying.bmp";
     writeBytes(lyingPath, lying);
-    EXPECT_EQ(ReadDibFile(lyingPath.c_str()), nullptr);
+    EXPECT_TRUE(ReadDibFile(lyingPath.c_str()).empty());
 }
 
 TEST(DibFiles, PageImageRoundTripIsAPackBitsTiff) {
     const std::string page = testing::sharedPage("phototest.tif");
-    HGLOBAL dib = LoadPageImageFile(page.c_str());
-    ASSERT_NE(dib, nullptr);
-    const void* header = GlobalLock(dib);
-    const int width = GetDibWidth(header);
-    const int height = std::abs(GetDibHeight(header));
-    GlobalUnlock(dib);
+    const document::PackedDib dib = document::LoadPageImageFile(page.c_str());
+    ASSERT_FALSE(dib.empty());
+    const int width = dib.width();
+    const int height = dib.height();
     const std::string saved = testing::freshFolder("page") + "/page.tif";
-    ASSERT_TRUE(SavePageImageFile(dib, saved.c_str()));
-    GlobalFree(dib);
+    ASSERT_TRUE(document::SavePageImageFile(saved.c_str(), dib));
     // An independent reader sees the page as written.
     const std::string command = "tiffinfo '" + saved + "' 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");
@@ -122,7 +109,7 @@ TEST(DibFiles, PageImageRoundTripIsAPackBitsTiff) {
     EXPECT_NE(info.find("Image Width: " + std::to_string(width) + " Image Length: " + std::to_string(height)),
               std::string::npos)
         << info;
-    EXPECT_EQ(LoadPageImageFile((saved + ".missing").c_str()), nullptr);
+    EXPECT_TRUE(document::LoadPageImageFile((saved + ".missing").c_str()).empty());
 }
 
 TEST(RuledLineFiles, RoundTripAndDamagedCounts) {

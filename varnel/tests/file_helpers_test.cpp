@@ -8,7 +8,6 @@
 
 #include "base/file_helpers.h"
 #include "base/messages.h"
-#include "globalmem.h"
 #include "msgbox.h"
 #include "tests/test_environment.h"
 
@@ -309,10 +308,8 @@ TEST(SjisText, CellsAndUpperCase) {
 }
 
 TEST(PageSelection, ListOperations) {
-    HGLOBAL list = GlobalAlloc(GHND, 4 * sizeof(PageSelectItem));
-    auto* items = static_cast<PageSelectItem*>(GlobalLock(list));
-    for (int16_t i = 0; i < 4; ++i) items[i].pageId = static_cast<int16_t>(10 + i);
-    GlobalUnlock(list);
+    std::vector<PageSelectItem> list(4, PageSelectItem{});
+    for (int16_t i = 0; i < 4; ++i) list[static_cast<std::size_t>(i)].pageId = static_cast<int16_t>(10 + i);
     SelectOnlyPage(4, list, 12);
     EXPECT_EQ(CountSelectedPages(4, list), 1);
     int position = -1;
@@ -324,8 +321,7 @@ TEST(PageSelection, ListOperations) {
     EXPECT_EQ(CountSelectedPages(4, list), 4);
     position = 3;
     EXPECT_EQ(FindNextSelectedPage(4, list, &position), 0) << "from the last position";
-    EXPECT_EQ(CountSelectedPages(9, list), 4) << "a count past the block is held to the block";
-    GlobalFree(list);
+    EXPECT_EQ(CountSelectedPages(9, list), 4) << "a count past the list is held to the list";
 }
 
 TEST(Geometry, RectInsideIsStrict) {

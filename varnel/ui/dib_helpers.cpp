@@ -6,12 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "base/file_helpers.h"  // for ChangeFileExtension
 #include "ui/progress_boxes.h"
 #include "bitmap.h"
-#include "document/dib_pict.h"  // for document::CopyGlobalBlock
-#include "globalmem.h"
 #include "idrava.h"
 
 namespace varnel {
@@ -19,7 +18,6 @@ namespace {
 
 constexpr DWORD kInfoHeaderSize = 40;
 constexpr int kBmpFileHeaderBytes = 14;
-constexpr uint16_t kTiffPackBits = 32773;
 
 bool isInfoHeader(const void* header) {
     DWORD size = 0;
@@ -67,86 +65,26 @@ const BYTE* GetDibBitsAddress(const void* header) {
     return static_cast<const BYTE*>(header) + headerSizeOf(header) + GetDibPaletteSize(header);
 }
 
-WORD GetDibBitCount(HGLOBAL block) {
-    if (block == nullptr) return 0;
-    const void* header = GlobalLock(block);
-    if (header == nullptr) return 0;
-    const WORD bits = GlobalSize(block) >= 12 ? bitCountOf(header) : 0;
-    GlobalUnlock(block);
-    return bits;
-}
+WORD GetDibBitCount(const void* header) { return bitCountOf(header); }
 
-HGLOBAL CopyGlobalMemory(HGLOBAL block) { return document::CopyGlobalBlock(block); }
-
-HGLOBAL ReadDibFile(const char* path) {
+document::PackedDib ReadDibFile(const char* path) {
     std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return nullptr;
+    if (file == nullptr) return {};
     BYTE fileHeader[kBmpFileHeaderBytes];
     struct stat status {};
-    HGLOBAL block = nullptr;
+    std::vector<std::uint8_t> bytes;
     if (std::fread(fileHeader, 1, sizeof fileHeader, file) == sizeof fileHeader && fileHeader[0] == 'B' &&
         fileHeader[1] == 'M' && fstat(fileno(file), &status) == 0 && status.st_size > kBmpFileHeaderBytes + 12) {
-        const auto bytes = static_cast<SIZE_T>(status.st_size - kBmpFileHeaderBytes);
-        block = GlobalAlloc(GHND, bytes);
-        void* data = block != nullptr ? GlobalLock(block) : nullptr;
-        const bool whole = data != nullptr && std::fread(data, 1, bytes, file) == bytes;
-        // The header must fit the block it came in, or the helpers above would read past it.
-        const bool sane = whole && headerSizeOf(data) <= bytes &&
-                          headerSizeOf(data) + static_cast<SIZE_T>(GetDibPaletteSize(data)) <= bytes;
-        if (data != nullptr) GlobalUnlock(block);
-        if (!sane && block != nullptr) {
-            GlobalFree(block);
-            block = nullptr;
-        }
+        bytes.resize(static_cast<std::size_t>(status.st_size - kBmpFileHeaderBytes));
+        const bool whole = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        // The header must fit the bytes it came in, or the helpers above would read past them.
+        const bool sane = whole && headerSizeOf(bytes.data()) <= bytes.size() &&
+                          headerSizeOf(bytes.data()) + static_cast<std::size_t>(GetDibPaletteSize(bytes.data())) <=
+                              bytes.size();
+        if (!sane) bytes.clear();
     }
     std::fclose(file);
-    return block;
-}
-
-bool SavePageImageFile(HGLOBAL dib, const char* path) {
-    const void* header = dib != nullptr ? GlobalLock(dib) : nullptr;
-    if (header == nullptr) return false;
-    CPICT_INFO picture{};
-    InitCPictInfo(&picture);
-    const bool converted =
-        ConvertDIBToCPict(&picture, static_cast<const BITMAPINFOHEADER*>(header), GetDibBitsAddress(header)) > 0;
-    GlobalUnlock(dib);
-    std::string name = path;
-    picture.fileName = name.data();
-    picture.saveType = kSaveTiff;
-    picture.compression = kTiffPackBits;
-    const bool saved = converted && SaveImageFileProc(&picture) > 0;
-    ClearCPictInfo(&picture);
-    return saved;
-}
-
-HGLOBAL LoadPageImageFile(const char* path) {
-    CPICT_INFO picture{};
-    InitCPictInfo(&picture);
-    std::string name = path;
-    picture.fileName = name.data();
-    HGLOBAL header = nullptr;
-    HGLOBAL packed = nullptr;
-    if (LoadImageFileProc(&picture, 0, 0) > 0 && ConvertCPictToDIB(&picture, &header) > 0) {
-        const SIZE_T headerBytes = GlobalSize(header);
-        const SIZE_T rowBytes = static_cast<SIZE_T>(picture.bytesPerRow) * static_cast<SIZE_T>(picture.height);
-        packed = GlobalAlloc(GHND, headerBytes + rowBytes);
-        auto* to = packed != nullptr ? static_cast<BYTE*>(GlobalLock(packed)) : nullptr;
-        const void* from = GlobalLock(header);
-        if (to != nullptr && from != nullptr) {
-            std::memcpy(to, from, headerBytes);
-            std::memcpy(to + headerBytes, picture.bits, rowBytes);
-        }
-        if (from != nullptr) GlobalUnlock(header);
-        if (to != nullptr) GlobalUnlock(packed);
-        if ((to == nullptr || from == nullptr) && packed != nullptr) {
-            GlobalFree(packed);
-            packed = nullptr;
-        }
-        MIClearDIBHeader(&header);
-    }
-    ClearCPictInfo(&picture);
-    return packed;
+    return document::PackedDib(std::move(bytes));
 }
 
 std::string RuledLineFilePath(const char* imagePath) {

@@ -1,8 +1,8 @@
 // Packed device-independent bitmaps (DIBs) as pages, thumbnails and
 // clipboard images travel through the program: an information header (or
 // the older core header), the colour table and the pixel rows in one
-// movable global block. Also the BMP file reader and the ruled-line file
-// kept beside a page image.
+// buffer. Also the BMP file reader and the ruled-line file kept beside a
+// page image.
 #pragma once
 
 #include <array>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "document/packed_dib.h"
 #include "windef.h"
 
 class CProgressCtrl;
@@ -25,21 +26,12 @@ int GetDibColorCount(const void* header);
 // Colour count x 4 (information header) or x 3 (core header).
 int GetDibPaletteSize(const void* header);
 const BYTE* GetDibBitsAddress(const void* header);
-// The bit count of the DIB in block; 0 for a null or bad block.
-WORD GetDibBitCount(HGLOBAL block);
-// A new movable block with the same bytes; null for a null source or when
-// allocation fails.
-HGLOBAL CopyGlobalMemory(HGLOBAL block);
+WORD GetDibBitCount(const void* header);
 
-// A BMP file ("BM" and its 14-byte file header) as a new packed DIB; null
+// A BMP file ("BM" and its 14-byte file header) as a packed DIB; no image
 // when the file is not one, is truncated, or its header disagrees with its
 // length.
-HGLOBAL ReadDibFile(const char* path);
-
-// Page image files: the DIB saved as a TIFF page (PackBits) / a page image
-// file loaded as a new packed DIB. True / non-null on success.
-bool SavePageImageFile(HGLOBAL dib, const char* path);
-HGLOBAL LoadPageImageFile(const char* path);
+document::PackedDib ReadDibFile(const char* path);
 
 // One ruled-line record of 14 bytes, as the layout engine hands them out.
 using RuledLineRecord = std::array<uint8_t, 14>;

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <cstdio>
 #include <fstream>
+#include <utility>
 
 #include "bitmap.h"
-#include "globalmem.h"
 
 namespace varnel::document::testing {
 
@@ -41,24 +41,24 @@ int RecordingLayoutEngine::loadFields(const char* path, Fld** areas, int, char*,
     return std::filesystem::exists(path) ? 1 : -121;
 }
 
-int RecordingLayoutEngine::setLayoutImage(HGLOBAL, int operation, int binarizeMode, int, int distortion,
+int RecordingLayoutEngine::setLayoutImage(PackedDib&, int operation, int binarizeMode, int, int distortion,
                                           int extractInverted, int extractPhoto, int blur) {
     handOvers.push_back({operation, binarizeMode, distortion, extractInverted, extractPhoto, blur, false});
     return 0;
 }
 
-int RecordingLayoutEngine::setLayoutImageEx(HGLOBAL*, int*, int*, int*, int operation, int binarizeMode, int, int,
+int RecordingLayoutEngine::setLayoutImageEx(PackedDib&, int*, int*, int*, int operation, int binarizeMode, int, int,
                                             int distortion, int extractInverted, int extractPhoto, int blur) {
     handOvers.push_back({operation, binarizeMode, distortion, extractInverted, extractPhoto, blur, true});
     return 0;
 }
 
-HGLOBAL makeDib(int width, int height, int bits, int dpi) {
+PackedDib makeDib(int width, int height, int bits, int dpi) {
     const int colours = bits <= 8 ? 1 << bits : 0;
     const int rowBytes = (width * bits + 31) / 32 * 4;
     const std::size_t size = sizeof(BITMAPINFOHEADER) + 4u * colours + static_cast<std::size_t>(rowBytes) * height;
-    HGLOBAL dib = GlobalAlloc(GHND, size);
-    auto* p = static_cast<std::uint8_t*>(GlobalLock(dib));
+    std::vector<std::uint8_t> bytes(size);
+    std::uint8_t* p = bytes.data();
     auto* h = reinterpret_cast<BITMAPINFOHEADER*>(p);
     h->biSize = sizeof(BITMAPINFOHEADER);
     h->biWidth = width;
@@ -75,11 +75,8 @@ HGLOBAL makeDib(int width, int height, int bits, int dpi) {
     std::uint8_t* rows = p + sizeof(BITMAPINFOHEADER) + 4 * colours;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < rowBytes; ++x) rows[y * rowBytes + x] = static_cast<std::uint8_t>((x * 7 + y * 13) & 0xFF);
-    GlobalUnlock(dib);
-    return dib;
+    return PackedDib(std::move(bytes));
 }
-
-void freeDib(HGLOBAL dib) { GlobalFree(dib); }
 
 FileSizeLimit::FileSizeLimit(std::size_t bytes) {
     std::signal(SIGXFSZ, SIG_IGN);

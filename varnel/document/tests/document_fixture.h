@@ -32,13 +32,13 @@ class RecordingLayoutEngine : public LayoutEngine {
 public:
     int saveFields(const char* path, const Fld*, const char*, std::int16_t) override;
     int loadFields(const char* path, Fld** areas, int, char*, int, std::int16_t*) override;
-    int setLayoutImage(HGLOBAL, int operation, int binarizeMode, int, int distortion, int extractInverted,
+    int setLayoutImage(PackedDib&, int operation, int binarizeMode, int, int distortion, int extractInverted,
                        int extractPhoto, int blur) override;
-    int setLayoutImageEx(HGLOBAL*, int*, int*, int*, int operation, int binarizeMode, int, int, int distortion,
+    int setLayoutImageEx(PackedDib&, int*, int*, int*, int operation, int binarizeMode, int, int, int distortion,
                          int extractInverted, int extractPhoto, int blur) override;
     CPICT_INFO* layoutImage() override { return nullptr; }
     Fld* currentFields() override { return fields; }
-    std::vector<SeparatorRecord> separatorInfo(HGLOBAL) override { return separators; }
+    std::vector<SeparatorRecord> separatorInfo() override { return separators; }
     std::vector<SeparatorRecord> leftOutSeparators() override { return leftOut; }
 
     Fld* fields = nullptr;
@@ -52,9 +52,8 @@ public:
 };
 
 // A packed DIB of the given size and depth (1, 8 or 24), pixels from a
-// pattern, at dpi resolution; the caller frees it.
-HGLOBAL makeDib(int width, int height, int bits, int dpi);
-void freeDib(HGLOBAL dib);
+// pattern, at dpi resolution.
+PackedDib makeDib(int width, int height, int bits, int dpi);
 
 // While it lives, files cannot grow beyond the limit: writes past it fail
 // (as on a full disk) whatever rights the test runs with.

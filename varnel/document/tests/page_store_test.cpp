@@ -14,7 +14,7 @@ using testing::ScratchFolder;
 
 class PageStoreTest : public ::testing::Test {
 protected:
-    int addPage(const std::string& source, HGLOBAL dib = nullptr) {
+    int addPage(const std::string& source, const PackedDib& dib = {}) {
         return store.AddPage(dib, 100, 50, 300, source, 0, kSourceImageFile, 0);
     }
 
@@ -36,15 +36,14 @@ TEST_F(PageStoreTest, DeletedIdIsReusedLowestFirst) {
 
 TEST_F(PageStoreTest, FullStoreRefusesThePageBeforeWritingItsImage) {
     for (int i = 0; i < kMaxPages; ++i) ASSERT_EQ(addPage("p" + std::to_string(i) + ".bmp"), i + 1);
-    HGLOBAL dib = testing::makeDib(16, 8, 1, 300);
+    const PackedDib dib = testing::makeDib(16, 8, 1, 300);
     EXPECT_EQ(addPage("over.bmp", dib), -1);
     EXPECT_FALSE(std::filesystem::exists(folder.file("over.tif")));
     EXPECT_EQ(store.AddPageEntryCopy(store.entryAt(0)), -1);
-    testing::freeDib(dib);
 }
 
 TEST_F(PageStoreTest, AddPageWritesTheImageAndSelectPageReadsItBack) {
-    HGLOBAL dib = testing::makeDib(40, 20, 8, 300);
+    const PackedDib dib = testing::makeDib(40, 20, 8, 300);
     const int id = addPage("/somewhere/scan.png", dib);
     ASSERT_EQ(id, 1);
     std::string path;
@@ -56,22 +55,19 @@ TEST_F(PageStoreTest, AddPageWritesTheImageAndSelectPageReadsItBack) {
     record.name = name;
     ASSERT_EQ(store.SelectPage(id, record), 1);
     EXPECT_STREQ(name, "/somewhere/scan.png");
-    EXPECT_NE(record.dib, nullptr);
+    EXPECT_FALSE(record.dib.empty());
     EXPECT_EQ(engine.loadedFieldFiles.back(), folder.file("FLD/scan.fld"));
-    testing::freeDib(record.dib);
-    testing::freeDib(dib);
 }
 
 TEST_F(PageStoreTest, UnwritableImageAddsNoEntry) {
     CDrawListDlg elsewhere(folder.file("missing/folder"), engine);
-    HGLOBAL dib = testing::makeDib(16, 8, 1, 300);
+    const PackedDib dib = testing::makeDib(16, 8, 1, 300);
     EXPECT_EQ(elsewhere.AddPage(dib, 16, 8, 300, "x.bmp", 0, kSourceImageFile, 0), 0);
     EXPECT_EQ(elsewhere.entryCount(), 0);
-    testing::freeDib(dib);
 }
 
 TEST_F(PageStoreTest, RecognisedPageKeepsItsEntryAfterItsImageIsDeleted) {
-    HGLOBAL dib = testing::makeDib(16, 8, 1, 300);
+    const PackedDib dib = testing::makeDib(16, 8, 1, 300);
     ASSERT_EQ(addPage("one.bmp", dib), 1);
     ASSERT_EQ(addPage("two.bmp", dib), 2);
     ASSERT_EQ(store.AddPageResult(2), 1);
@@ -84,7 +80,6 @@ TEST_F(PageStoreTest, RecognisedPageKeepsItsEntryAfterItsImageIsDeleted) {
     EXPECT_EQ(store.GetResultPageNumber(2), 1);
     EXPECT_EQ(store.RemovePageResult(2), 1);
     EXPECT_EQ(store.FindPageIndex(2), -1);
-    testing::freeDib(dib);
 }
 
 TEST_F(PageStoreTest, RemovingTheResultOfAPageWithImageKeepsIt) {
@@ -116,7 +111,7 @@ TEST_F(PageStoreTest, DuplexNamesSortIntoReadingOrder) {
     EXPECT_EQ(MakeScannedImageFileName(fourthBack), 0);
     EXPECT_EQ(fourthBack, "scan00000.tif");
 
-    for (const std::string& name : names) store.AddPage(nullptr, 10, 10, 300, "/in/" + name, 0, kSourceScanner, 0);
+    for (const std::string& name : names) store.AddPage({}, 10, 10, 300, "/in/" + name, 0, kSourceScanner, 0);
     int rebuilt = 0;
     store.setPageListRebuilder([&] { ++rebuilt; });
     store.SortPagesBySourceName();
@@ -152,7 +147,7 @@ TEST_F(PageStoreTest, LongBaseLeavesBothNameBuildersUnchanged) {
 
 TEST_F(PageStoreTest, StepWalksPagesWithTheirFlags) {
     addPage("a.bmp");
-    store.AddPage(nullptr, 1, 1, 0, "b.bmp", 0, kSourceImageFile, 0);  // no image
+    store.AddPage({}, 1, 1, 0, "b.bmp", 0, kSourceImageFile, 0);  // no image
     addPage("c.bmp");
     store.AddPageResult(3);
     int position = 0;
@@ -205,7 +200,7 @@ TEST_F(PageStoreTest, RecoveryBlockRoundTripsByteForByte) {
 
 TEST_F(PageStoreTest, IndependentReaderParsesTheRecoveryBlock) {
     addPage("/scans/a.bmp");
-    store.AddPage(nullptr, 640, 480, 0, "b.bmp", 1, kSourceCamera, 90);
+    store.AddPage({}, 640, 480, 0, "b.bmp", 1, kSourceCamera, 90);
     store.SetPageBinarizeMode(2, kBinarizeCamera);
     store.AddPageResult(2);
     Bytes block;
@@ -227,7 +222,7 @@ TEST_F(PageStoreTest, EmptyRecoveryBlockEmptiesTheStore) {
     store.WriteTo(block);
     EXPECT_EQ(block, (Bytes{0, 0, 0, 0}));
     CDrawListDlg other(folder.path(), engine);
-    other.AddPage(nullptr, 1, 1, 300, "x.bmp", 0, kSourceImageFile, 0);
+    other.AddPage({}, 1, 1, 300, "x.bmp", 0, kSourceImageFile, 0);
     std::size_t consumed = 0;
     ASSERT_EQ(other.ReadFrom(block, consumed), RecoveryResult::kOk);
     EXPECT_EQ(other.entryCount(), 0);
@@ -257,7 +252,7 @@ TEST_F(PageStoreTest, DamagedRecoveryBlockKeepsWhatTheStoreHad) {
         {"entry without id", dead, RecoveryResult::kBadEntry},
     };
     CDrawListDlg other(folder.path(), engine);
-    other.AddPage(nullptr, 1, 1, 300, "kept.bmp", 0, kSourceImageFile, 0);
+    other.AddPage({}, 1, 1, 300, "kept.bmp", 0, kSourceImageFile, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::size_t consumed = 0;

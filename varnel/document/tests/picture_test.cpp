@@ -9,7 +9,6 @@
 #include "bitmap.h"
 #include "document/dib_pict.h"
 #include "document/tests/document_fixture.h"
-#include "globalmem.h"
 #include "idrava.h"
 #include "document/page_store.h"
 #include "document/picture_document.h"
@@ -56,7 +55,7 @@ public:
         return overwriteAnswer;
     }
     bool isCameraJpeg(const std::string&) override { return camera; }
-    void showImage(HGLOBAL, int, int, Fld*) override { ++shown; }
+    void showImage(const PackedDib&, int, int, Fld*) override { ++shown; }
     int transformPageImage(int operation, CPICT_INFO*) override {
         operations.push_back(operation);
         switch (operation) {
@@ -79,7 +78,7 @@ public:
         MICopyCPictToCPict(picture, enhanced);
     }
     int pageOrientation(CPICT_INFO*) override { return orientation; }
-    void removeNoise(HGLOBAL, int strength) override { noiseStrengths.push_back(strength); }
+    void removeNoise(PackedDib&, int strength) override { noiseStrengths.push_back(strength); }
 
     PreparationSettings settings;
     int colourMode = 2;
@@ -125,7 +124,7 @@ protected:
     // Fills the store with pages that have no image, up to count entries.
     void fillStore(int count) {
         while (pages.entryCount() < count)
-            pages.AddPage(nullptr, 1, 1, 0, "filler" + std::to_string(pages.entryCount()) + ".bmp", 0,
+            pages.AddPage({}, 1, 1, 0, "filler" + std::to_string(pages.entryCount()) + ".bmp", 0,
                           kSourceImageFile, 0);
     }
 
@@ -144,10 +143,8 @@ TEST_F(PictureTest, ScannedResolutionsRoundToTheStandardOnes) {
     const Case cases[] = {{11811, 300}, {15748, 400}, {0, 400}, {7874, 200}, {23622, 600}, {10000, 300}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pixelsPerMetre);
-        HGLOBAL dib = testing::makeDib(16, 4, 1, 300);
-        auto* h = static_cast<BITMAPINFOHEADER*>(GlobalLock(dib));
-        h->biXPelsPerMeter = static_cast<LONG>(c.pixelsPerMetre);
-        GlobalUnlock(dib);
+        PackedDib dib = testing::makeDib(16, 4, 1, 300);
+        reinterpret_cast<BITMAPINFOHEADER*>(dib.data())->biXPelsPerMeter = static_cast<LONG>(c.pixelsPerMetre);
         ASSERT_EQ(document.AddScannedImage("scan" + std::to_string(c.pixelsPerMetre) + ".tif", dib), 1);
         EXPECT_EQ(document.resolution(), c.resolution);
         EXPECT_EQ(pages.entryAt(pages.entryCount() - 1).sourceKind, kSourceScanner);
@@ -155,41 +152,34 @@ TEST_F(PictureTest, ScannedResolutionsRoundToTheStandardOnes) {
 }
 
 TEST_F(PictureTest, ScannedOneBitPageGetsPureWhiteAndBlackAndItsRowsTurned) {
-    HGLOBAL dib = testing::makeDib(8, 3, 1, 300);
-    auto* p = static_cast<std::uint8_t*>(GlobalLock(dib));
+    PackedDib dib = testing::makeDib(8, 3, 1, 300);
+    std::uint8_t* p = dib.data();
     auto* table = reinterpret_cast<RGBQUAD*>(p + sizeof(BITMAPINFOHEADER));
     table[0] = {255, 255, 255, 0};
     table[1] = {254, 254, 254, 0};
     std::uint8_t* rows = p + sizeof(BITMAPINFOHEADER) + 8;
     rows[0] = 0x01, rows[4] = 0x02, rows[8] = 0x03;
-    GlobalUnlock(dib);
     ASSERT_EQ(document.AddScannedImage("s.tif", dib), 1);
-    p = static_cast<std::uint8_t*>(GlobalLock(document.image()));
-    table = reinterpret_cast<RGBQUAD*>(p + sizeof(BITMAPINFOHEADER));
-    EXPECT_EQ(table[0].rgbRed, 255);
-    EXPECT_EQ(table[1].rgbRed, 0);
-    rows = p + sizeof(BITMAPINFOHEADER) + 8;
-    EXPECT_EQ((std::array<int, 3>{rows[0], rows[4], rows[8]}), (std::array<int, 3>{3, 2, 1}));
-    GlobalUnlock(document.image());
-    EXPECT_EQ(document.AddScannedImage("null.tif", nullptr), 0);
+    const std::uint8_t* shown = document.image().data();
+    const auto* shownTable = reinterpret_cast<const RGBQUAD*>(shown + sizeof(BITMAPINFOHEADER));
+    EXPECT_EQ(shownTable[0].rgbRed, 255);
+    EXPECT_EQ(shownTable[1].rgbRed, 0);
+    const std::uint8_t* shownRows = shown + sizeof(BITMAPINFOHEADER) + 8;
+    EXPECT_EQ((std::array<int, 3>{shownRows[0], shownRows[4], shownRows[8]}), (std::array<int, 3>{3, 2, 1}));
+    EXPECT_EQ(document.AddScannedImage("null.tif", PackedDib{}), 0);
     // Damaged bitmaps from a scanner driver are refused and registered nowhere.
     const int before = pages.entryCount();
-    HGLOBAL tiny = GlobalAlloc(GHND, 8);
-    EXPECT_EQ(document.AddScannedImage("tiny.tif", tiny), 0);
-    GlobalFree(tiny);
-    HGLOBAL tall = testing::makeDib(8, 3, 1, 300);
-    static_cast<BITMAPINFOHEADER*>(GlobalLock(tall))->biHeight = 3000;  // more rows than the block holds
-    GlobalUnlock(tall);
+    EXPECT_EQ(document.AddScannedImage("tiny.tif", PackedDib(std::vector<std::uint8_t>(8))), 0);
+    PackedDib tall = testing::makeDib(8, 3, 1, 300);
+    reinterpret_cast<BITMAPINFOHEADER*>(tall.data())->biHeight = 3000;  // more rows than the bytes hold
     EXPECT_EQ(document.AddScannedImage("tall.tif", tall), 0);
-    GlobalFree(tall);
     EXPECT_EQ(pages.entryCount(), before);
 }
 
 TEST_F(PictureTest, ShowingAPageHandsItToTheLayoutEngineAgain) {
-    HGLOBAL dib = testing::makeDib(40, 20, 8, 300);
-    ASSERT_EQ(pages.AddPage(dib, 40, 20, 300, "/in/shown.png", 1, kSourceImageFile, 90), 1);
+    ASSERT_EQ(pages.AddPage(testing::makeDib(40, 20, 8, 300), 40, 20, 300, "/in/shown.png", 1, kSourceImageFile, 90),
+              1);
     pages.SetPageBinarizeMode(1, kBinarizeCamera);
-    testing::freeDib(dib);
     char name[kPathBytes] = {};
     PageRecord record;
     record.name = name;
@@ -206,8 +196,7 @@ TEST_F(PictureTest, ShowingAPageHandsItToTheLayoutEngineAgain) {
 }
 
 TEST_F(PictureTest, RotationAddsInSixteenBits) {
-    HGLOBAL dib = testing::makeDib(8, 8, 1, 300);
-    document.setImage(dib, 8, 8, 300);
+    document.setImage(testing::makeDib(8, 8, 1, 300), 8, 8, 300);
     document.AddRotation(180);
     document.AddRotation(270);
     EXPECT_EQ(document.rotation(), 90);
@@ -227,17 +216,15 @@ TEST_F(PictureTest, ConversionsOfDepthAndCutOuts) {
     EXPECT_EQ(ConvertPictColorMode(&picture, 5), 0);
     picture.bitsPerPixel = 1;
 
-    HGLOBAL dib = testing::makeDib(40, 30, 24, 300);
+    const PackedDib dib = testing::makeDib(40, 30, 24, 300);
     for (double factor : {0.0, 1.0, 0.5}) {
         SCOPED_TRACE(factor);
-        HGLOBAL cut = CropAndShrinkDib(dib, RECT{5, 5, 24, 14}, factor);
+        const PackedDib cut = CropAndShrinkDib(dib, RECT{5, 5, 24, 14}, factor);
         ScopedPict out;
         ASSERT_TRUE(ConvertDibToPict(cut, &out));
         EXPECT_EQ(out.width, factor == 0.5 ? 10 : 20);
         EXPECT_EQ(out.height, factor == 0.5 ? 5 : 10);
-        GlobalFree(cut);
     }
-    testing::freeDib(dib);
 }
 
 TEST_F(PictureTest, UnequalResolutionsAreEvenedOut) {
@@ -472,7 +459,7 @@ TEST_F(PictureTest, PreparationSteps) {
 
 TEST_F(PictureTest, FullStoreRegistersNothingAndKeepsTheImage) {
     fillStore(kMaxPages);
-    HGLOBAL dib = testing::makeDib(32, 32, 1, 300);
+    const PackedDib dib = testing::makeDib(32, 32, 1, 300);
     document.setImage(dib, 32, 32, 300);
     EXPECT_EQ(document.PreparePageImage("late.tif", kSourceImageFile, nullptr), 0);
     EXPECT_EQ(document.image(), dib);
@@ -483,9 +470,8 @@ class ImageSavingTest : public PictureTest {
 protected:
     void addPages(int count, int bits) {
         for (int i = 0; i < count; ++i) {
-            HGLOBAL dib = testing::makeDib(40, 20, bits, 300);
-            pages.AddPage(dib, 40, 20, 300, "page" + std::to_string(pages.entryCount()) + ".bmp", bits > 1, 2, 0);
-            testing::freeDib(dib);
+            pages.AddPage(testing::makeDib(40, 20, bits, 300), 40, 20, 300,
+                          "page" + std::to_string(pages.entryCount()) + ".bmp", bits > 1, 2, 0);
         }
     }
 };

@@ -48,7 +48,7 @@ protected:
     }
     // A page with an image and a text page of its own, made current.
     int addRecognisedPage(const std::string& name) {
-        const int id = pages.AddPage(nullptr, 100, 100, 300, name, 0, kSourceImageFile, 0);
+        const int id = pages.AddPage({}, 100, 100, 300, name, 0, kSourceImageFile, 0);
         text.AddTextPage(id);
         return id;
     }
@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_F(TextPageTest, PathsAreNamedByPageId) {
-    pages.AddPage(nullptr, 1, 1, 300, "a.bmp", 0, kSourceImageFile, 0);
+    pages.AddPage({}, 1, 1, 300, "a.bmp", 0, kSourceImageFile, 0);
     const int id = addRecognisedPage("b.bmp");
     ASSERT_EQ(id, 2);
     EXPECT_EQ(text.GetCurrentTextPage(), 1);
@@ -79,7 +79,7 @@ TEST_F(TextPageTest, LongWorkFolderFailsEveryPath) {
     CDrawListDlg deep(std::string(250, 'w'), engine);
     StoreHost deepHost(deep);
     CTextPage deepText(deep, deepHost);
-    deep.AddPage(nullptr, 1, 1, 300, "a.bmp", 0, kSourceImageFile, 0);
+    deep.AddPage({}, 1, 1, 300, "a.bmp", 0, kSourceImageFile, 0);
     deepText.AddTextPage(1);
     std::string path;
     EXPECT_EQ(deepText.GetTextFilePath(path, 1), 0);

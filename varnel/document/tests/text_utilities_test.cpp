@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "document/tests/document_fixture.h"
-#include "globalmem.h"
 #include "document/text_records.h"
 
 namespace varnel::document {
@@ -71,18 +70,12 @@ TEST(TextRecords, ConversionsOfMarksAndControls) {
     EXPECT_EQ(out, "pq");
 }
 
-TEST(TextRecords, InPlaceConversionOverABlock) {
-    HGLOBAL block = GlobalAlloc(GHND, 4 * sizeof(TextChar));
-    auto* records = static_cast<TextChar*>(GlobalLock(block));
-    records[0] = wide(0x8341);
-    records[1] = control(kTextLineFeed);
-    records[2] = ch('z');
-    records[3] = areaEnd(1);
-    GlobalUnlock(block);
-    TextRecordsToStringInPlace(block, 3);
-    EXPECT_STREQ(static_cast<const char*>(GlobalLock(block)), "\x83\x41\r\nz");
-    GlobalUnlock(block);
-    GlobalFree(block);
+TEST(TextRecords, RecordsUpToAnIndexAsCrLfText) {
+    // What a drag recognition hands on: records 0..n of the page's results.
+    const std::vector<TextChar> records = {wide(0x8341), control(kTextLineFeed), ch('z'), areaEnd(1)};
+    std::string out;
+    CopyTextRecordRangeAsString(records, 0, 3, out);
+    EXPECT_EQ(out, "\x83\x41\r\nz");
 }
 
 TEST(TextRecords, MeasuringAndSearching) {

@@ -112,9 +112,8 @@ SavedPagesTest::SavedPagesTest() {
 }
 
 int SavedPagesTest::addPageWithResult(const std::string& source, const ResultBuilder& result, Fld* fieldList) {
-    HGLOBAL dib = document::testing::makeDib(kPageWidth, kPageHeight, 24, kPageDpi);
+    const document::PackedDib dib = document::testing::makeDib(kPageWidth, kPageHeight, 24, kPageDpi);
     const int id = pages.AddPage(dib, kPageWidth, kPageHeight, kPageDpi, source, 0, kSourceImageFile, 0);
-    document::testing::freeDib(dib);
     engine.fields = fieldList;
     EXPECT_EQ(doc.InsertRecognitionResult(result.records, result.rects, id, {}, 0, kPageDpi, kInsertNewPage), 1);
     return id;

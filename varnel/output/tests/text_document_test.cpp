@@ -46,9 +46,8 @@ TEST_F(TextDocumentTest, AResultWithNoRecordsStillMakesItsTextPage) {
 }
 
 TEST_F(TextDocumentTest, OverwritingAPageWithoutTextTakesTheResultAsANewPage) {
-    HGLOBAL dib = document::testing::makeDib(100, 100, 24, 200);
+    const document::PackedDib dib = document::testing::makeDib(100, 100, 24, 200);
     const int id = pages.AddPage(dib, 100, 100, 200, "page.tif", 0, kSourceImageFile, 0);
-    document::testing::freeDib(dib);
     Fld* list = fields.list();
     fields.add(list, 'd', 0, 0, 90, 90);
     engine.fields = list;

@@ -15,7 +15,6 @@
 #include "ui/dialogs/page_range_dialog.h"
 #include "ui/text_drag.h"
 #include "document/tests/document_fixture.h"
-#include "globalmem.h"  // for GlobalFree
 #include "msgbox.h"
 #include "document/page_store.h"
 #include "recognition/tests/recognition_fixture.h"
@@ -181,9 +180,8 @@ class PageOrderDialogTest : public ::testing::Test {
 protected:
     PageOrderDialogTest() : world(0) {
         for (const char* name : {"p1.tif", "p2.tif", "p3.tif", "p4.tif", "p5.tif"}) {
-            HGLOBAL dib = document::testing::makeDib(40, 30, 1, 200);
+            const document::PackedDib dib = document::testing::makeDib(40, 30, 1, 200);
             ids.push_back(world.pages.AddPage(dib, 40, 30, 200, world.folder.file(name), 0, 2, 0));
-            document::testing::freeDib(dib);
         }
         world.pages.setPageListRebuilder([this] { ++rebuilds; });
     }
@@ -249,7 +247,6 @@ TEST_F(PageOrderDialogTest, MovedPagesKeepTheirOrderBesideTheClickedPage) {
 TEST_F(PageOrderDialogTest, ShowImageShowsTheChosenPageButNotTheCurrentOne) {
     document::PageRecord record;
     ASSERT_EQ(world.pages.SelectPage(ids[0], record), 1);
-    if (record.dib != nullptr) GlobalFree(record.dib);
     std::vector<int> shown;
     CPageOrderDlg dialog(world.pages, [&](int id) { shown.push_back(id); });
     QTimer::singleShot(0, [&] {

@@ -57,9 +57,8 @@ protected:
 
     // Adds a page of the given size to the store and the list.
     int addPage(int width, int height, int bits, int dpi, const char* name) {
-        HGLOBAL dib = document::testing::makeDib(width, height, bits, dpi);
+        const document::PackedDib dib = document::testing::makeDib(width, height, bits, dpi);
         const int id = world.pages.AddPage(dib, width, height, dpi, world.folder.file(name), bits > 1, 2, 0);
-        document::testing::freeDib(dib);
         document::PageEntry entry{};
         world.pages.CopyPageEntry(id, entry);
         list.AddPageItem(entry);

@@ -39,7 +39,6 @@
 #include "codepage.h"  // for sjisToUtf8
 #include "commandactions.h"  // for commandIdOf
 #include "fld.h"
-#include "globalmem.h"
 #include "msgbox.h"
 #include "document/page_store.h"
 #include "ui/picture/picture_frame.h"
@@ -652,13 +651,9 @@ TEST_F(StartedProgram, NoiseRemovalCleansEveryPageSelectedInTheListAndStoresIt) 
     const auto storedImage = [&](int id) {
         document::PageRecord record;
         EXPECT_NE(workspace->pages().GetPageImageInfo(id, record, true), 0);
-        const auto* bytes = static_cast<const char*>(GlobalLock(record.dib));
-        std::string copy(bytes, GlobalSize(record.dib));
-        GlobalUnlock(record.dib);
-        GlobalFree(record.dib);
-        return copy;
+        return record.dib;
     };
-    const std::string before[] = {storedImage(ids[0]), storedImage(ids[1])};
+    const document::PackedDib before[] = {storedImage(ids[0]), storedImage(ids[1])};
     ASSERT_TRUE(workspace->ShowPage(ids[0]));
     workspace->pageList().SelectPages(ids);
 
@@ -677,8 +672,8 @@ TEST_F(StartedProgram, NoiseRemovalCleansEveryPageSelectedInTheListAndStoresIt) 
     EXPECT_EQ(workspace->pageList().GetSelectedPages(true).size(), 2u);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE("page " + std::to_string(i + 1));
-        const std::string after = storedImage(ids[i]);
-        EXPECT_EQ(after.size(), before[i].size()) << "same size and depth";
+        const document::PackedDib after = storedImage(ids[i]);
+        EXPECT_EQ(after.byteSize(), before[i].byteSize()) << "same size and depth";
         EXPECT_NE(after, before[i]) << "the store holds the cleaned image";
     }
 }

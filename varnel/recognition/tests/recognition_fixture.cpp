@@ -7,7 +7,7 @@
 
 namespace varnel::recognition::testing {
 
-int ScriptedLibrary::getRecg(HWND, HGLOBAL, int, GetRecgParam* request, int) {
+int ScriptedLibrary::getRecg(HWND, const document::PackedDib*, int, GetRecgParam* request, int) {
     ++recgCalls;
     const Run run = runs.empty() ? Run{} : runs.front();
     if (!runs.empty()) runs.pop_front();
@@ -55,10 +55,9 @@ PagesWithDocument::PagesWithDocument(int pageCount)
     document->AttachView(this);
     document->OnNewDocument();
     for (int i = 0; i < pageCount; ++i) {
-        HGLOBAL dib = document::testing::makeDib(64, 48, 1, 300);
+        const document::PackedDib dib = document::testing::makeDib(64, 48, 1, 300);
         const std::string source = folder.file("page" + std::to_string(i + 1) + ".tif");
         ids.push_back(static_cast<std::int16_t>(pages.AddPage(dib, 64, 48, 300, source, 0, 2, 0)));
-        document::testing::freeDib(dib);
     }
 }
 

@@ -49,8 +49,8 @@ public:
         ++layoutCalls;
         return layoutResult;
     }
-    int getRecg(HWND, HGLOBAL, int, GetRecgParam* request, int) override;
-    int setPageImage(HGLOBAL, int, int, int) override { return 0; }
+    int getRecg(HWND, const document::PackedDib*, int, GetRecgParam* request, int) override;
+    int setPageImage(document::PackedDib&, int, int, int) override { return 0; }
     void freeAreas(Fld** fields) override { *fields = nullptr; }
     Fld* laidOutFields() override { return nullptr; }
     CPICT_INFO* layoutPageImage() override { return nullptr; }

@@ -1,25 +1,25 @@
 #include "ui/picture/dib_region.h"
 
+#include <span>
 #include <unordered_map>
 #include <vector>
 
 #include "dib_layout.h"     // for idrava::parseDibHeader
-#include "document/dib_pict.h"       // for document::CopyGlobalBlock
-#include "globalmem.h"
 #include "idrava_result.h"  // for kIdravaOk
 
 namespace varnel::picture {
 
 namespace {
 
-// A locked DIB with its geometry; unlocks when it goes.
-class LockedDib {
+// The pixels of a DIB's bytes with its geometry; Byte is const for reading
+// only.
+template <class Byte>
+class DibPixels {
 public:
-    explicit LockedDib(HGLOBAL dib) : m_dib(dib) {
-        if (dib == nullptr) return;
-        m_bytes = static_cast<std::uint8_t*>(GlobalLock(dib));
-        if (m_bytes == nullptr) return;
-        const std::size_t size = GlobalSize(dib);
+    explicit DibPixels(std::span<Byte> bytes) {
+        if (bytes.empty()) return;
+        m_bytes = bytes.data();
+        const std::size_t size = bytes.size();
         if (idrava::parseDibHeader(m_bytes, size, m_geometry) != kIdravaOk || !editable()) return;
         const std::size_t bitsOffset = m_geometry.headerSize + m_geometry.colourTableBytes();
         if (bitsOffset + m_geometry.rowBytes() * static_cast<std::size_t>(m_geometry.height) > size) return;
@@ -29,11 +29,6 @@ public:
             m_palette.push_back(qRgb(entry[2], entry[1], entry[0]));
         }
     }
-    ~LockedDib() {
-        if (m_bytes != nullptr) GlobalUnlock(m_dib);
-    }
-    LockedDib(const LockedDib&) = delete;
-    LockedDib& operator=(const LockedDib&) = delete;
 
     bool isValid() const { return m_bits != nullptr; }
     QRect bounds() const { return {0, 0, m_geometry.width, m_geometry.height}; }
@@ -84,7 +79,7 @@ private:
         return m_geometry.compression == 0 && (bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32) &&
                (!palette || m_geometry.colourCount > 0);
     }
-    std::uint8_t* row(int y) const {
+    Byte* row(int y) const {
         const int stored = m_geometry.topDown ? y : m_geometry.height - 1 - y;
         return m_bits + m_geometry.rowBytes() * static_cast<std::size_t>(stored);
     }
@@ -111,28 +106,31 @@ private:
         return best;
     }
 
-    HGLOBAL m_dib;
-    std::uint8_t* m_bytes = nullptr;
-    std::uint8_t* m_bits = nullptr;
+    Byte* m_bytes = nullptr;
+    Byte* m_bits = nullptr;
     idrava::DibGeometry m_geometry;
     std::vector<QRgb> m_palette;
     std::unordered_map<QRgb, int> m_nearest;
 };
 
+DibPixels<const std::uint8_t> pixelsOf(const document::PackedDib& dib) {
+    return DibPixels<const std::uint8_t>({dib.data(), dib.byteSize()});
+}
+
 }  // namespace
 
-QSize dibPixelSize(HGLOBAL dib) {
-    const LockedDib locked(dib);
+QSize dibPixelSize(const document::PackedDib& dib) {
+    const auto locked = pixelsOf(dib);
     return locked.isValid() ? locked.bounds().size() : QSize();
 }
 
-int dibBitCount(HGLOBAL dib) {
-    const LockedDib locked(dib);
+int dibBitCount(const document::PackedDib& dib) {
+    const auto locked = pixelsOf(dib);
     return locked.isValid() ? locked.bitCount() : 0;
 }
 
-QImage readDibRegion(HGLOBAL dib, const QRect& rect) {
-    const LockedDib locked(dib);
+QImage readDibRegion(const document::PackedDib& dib, const QRect& rect) {
+    const auto locked = pixelsOf(dib);
     if (!locked.isValid()) return {};
     const QRect part = rect & locked.bounds();
     if (part.isEmpty()) return {};
@@ -145,15 +143,11 @@ QImage readDibRegion(HGLOBAL dib, const QRect& rect) {
     return region;
 }
 
-HGLOBAL writeDibRegion(HGLOBAL dib, QPoint at, const QImage& region) {
-    if (region.isNull()) return nullptr;
-    HGLOBAL copy = document::CopyGlobalBlock(dib);
-    if (copy == nullptr) return nullptr;
-    LockedDib locked(copy);
-    if (!locked.isValid()) {
-        GlobalFree(copy);
-        return nullptr;
-    }
+document::PackedDib writeDibRegion(const document::PackedDib& dib, QPoint at, const QImage& region) {
+    if (region.isNull()) return {};
+    document::PackedDib copy = dib;
+    DibPixels<std::uint8_t> locked({copy.data(), copy.byteSize()});
+    if (!locked.isValid()) return {};
     const QImage rgb = region.convertToFormat(QImage::Format_RGB32);
     const QRect part = QRect(at, rgb.size()) & locked.bounds();
     for (int y = part.top(); y <= part.bottom(); ++y) {

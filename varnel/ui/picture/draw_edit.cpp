@@ -1,6 +1,7 @@
 #include "ui/picture/draw_edit.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -8,9 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "document/dib_pict.h"  // for document::CopyGlobalBlock
 #include "ui/picture/dib_region.h"
-#include "globalmem.h"
 
 namespace varnel::picture {
 
@@ -117,39 +116,31 @@ bool CDrawEdit::IsPointInImage(int x, int y) const {
 
 // The pixels go into a new page image; the image before becomes the undo step.
 bool CDrawEdit::changePage(const QRect& imageArea, const QImage& pixels) {
-    HGLOBAL page = m_host.pageDib();
-    HGLOBAL changed = writeDibRegion(page, imageArea.topLeft(), pixels);
-    if (changed == nullptr) return false;
-    HGLOBAL before = document::CopyGlobalBlock(page);
-    if (before == nullptr || !m_host.replacePageImage(changed)) {
-        GlobalFree(changed);
-        if (before != nullptr) GlobalFree(before);
-        return false;
-    }
-    TakeUndoImage(before);
+    document::PackedDib before = m_host.pageDib();
+    document::PackedDib changed = writeDibRegion(before, imageArea.topLeft(), pixels);
+    if (changed.empty() || !m_host.replacePageImage(std::move(changed))) return false;
+    TakeUndoImage(std::move(before));
     m_edited = true;
     m_host.repaint();
     return true;
 }
 
 void CDrawEdit::DiscardUndoImage() {
-    if (m_undo != nullptr) GlobalFree(m_undo);
-    m_undo = nullptr;
+    m_undo = {};
     m_undoSourceName.clear();
 }
 
-void CDrawEdit::TakeUndoImage(HGLOBAL before) {
+void CDrawEdit::TakeUndoImage(document::PackedDib before) {
     DiscardUndoImage();
-    m_undo = before;
+    m_undo = std::move(before);
     m_undoSourceName = m_host.pageSourceName();
 }
 
 // The page gets its image back. It still differs from what the layout
 // library holds, so the page stays marked as edited until it is handed over.
 int CDrawEdit::Undo() {
-    if (m_undo == nullptr) return 0;
-    if (!m_host.replacePageImage(m_undo)) return 0;
-    m_undo = nullptr;
+    if (m_undo.empty() || !m_host.replacePageImage(m_undo)) return 0;
+    m_undo = {};
     if (!m_undoSourceName.empty()) m_host.setPageSourceName(m_undoSourceName);
     m_undoSourceName.clear();
     m_edited = true;
@@ -184,7 +175,7 @@ int CDrawEdit::DeleteSelection() {
 }
 
 int CDrawEdit::Copy() {
-    if (m_selection.isEmpty() || m_host.pageDib() == nullptr) return 0;
+    if (m_selection.isEmpty() || m_host.pageDib().empty()) return 0;
     const QImage pixels = readDibRegion(m_host.pageDib(), imageRect(m_selection));
     if (pixels.isNull()) {
         m_host.showError(kSelectionTooLarge);

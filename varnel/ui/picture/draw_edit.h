@@ -15,7 +15,8 @@
 #include <QRect>
 #include <QSize>
 
-#include "windef.h"  // for HGLOBAL, RECT
+#include "document/packed_dib.h"
+#include "windef.h"  // for RECT
 
 class QPainter;
 
@@ -35,14 +36,15 @@ enum EditTool : int {
 class DrawEditHost {
 public:
     virtual ~DrawEditHost() = default;
-    virtual HGLOBAL pageDib() const = 0;
+    // The page image; no image without a page.
+    virtual const document::PackedDib& pageDib() const = 0;
     virtual QSize imageSize() const = 0;
     // The view's scroll origin (view pixels).
     virtual QPoint scrollOrigin() const = 0;
     virtual QSize clientSize() const = 0;
-    // The page takes the new image and frees the old one; false when it
-    // cannot (the caller still owns dib then).
-    virtual bool replacePageImage(HGLOBAL dib) = 0;
+    // The page takes the new image in place of the old one; false when it
+    // cannot.
+    virtual bool replacePageImage(document::PackedDib dib) = 0;
     virtual void showError(const std::string& text) = 0;
     virtual void repaint() = 0;
     virtual void setToolCursor(const QCursor& cursor) = 0;
@@ -83,11 +85,11 @@ public:
     int pageBitCount() const;
 
     // One undo step: the image before the last change.
-    bool HasUndoImage() const { return m_undo != nullptr; }
+    bool HasUndoImage() const { return !m_undo.empty(); }
     void DiscardUndoImage();
     // Another operation changed the page: before is the image it changed,
     // which becomes the undo step (the tool owns it).
-    void TakeUndoImage(HGLOBAL before);
+    void TakeUndoImage(document::PackedDib before);
     int Undo();
     // Set by every change of the page, cleared by undo and once the page's
     // new image went to the layout library.
@@ -142,7 +144,7 @@ private:
     QRect m_source;           // display pixels a lifted selection came from; empty until it moves
     QImage m_piece;           // the lifted selection's pixels
     std::vector<QPoint> m_stroke;  // display pixels
-    HGLOBAL m_undo = nullptr;
+    document::PackedDib m_undo;
     std::string m_undoSourceName;  // the page's source name that goes with the undo image
     bool m_edited = false;
 };

@@ -234,8 +234,8 @@ CSelectedDrawFileSaveDlg::~CSelectedDrawFileSaveDlg() = default;
 
 QFileDialog* CSelectedDrawFileSaveDlg::dialog() const { return &d_->dialog(); }
 
-void CSelectedDrawFileSaveDlg::setSelection(HGLOBAL image, const RECT& selection) {
-    image_ = image;
+void CSelectedDrawFileSaveDlg::setSelection(const document::PackedDib& image, const RECT& selection) {
+    image_ = &image;
     selection_ = selection;
 }
 
@@ -252,7 +252,7 @@ int CSelectedDrawFileSaveDlg::DoModal() {
     preview->setStyleSheet(QStringLiteral("background: gray"));
     // The selection fitted into the preview, its proportions kept.
     const QRect rect(QPoint(selection_.left, selection_.top), QPoint(selection_.right - 1, selection_.bottom - 1));
-    const QImage cut = image_ != nullptr ? readDibRegion(image_, rect) : QImage();
+    const QImage cut = image_ != nullptr ? readDibRegion(*image_, rect) : QImage();
     if (!cut.isNull())
         preview->setPixmap(QPixmap::fromImage(
             cut.scaled(kPreviewWidth, kPreviewHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)));

@@ -12,7 +12,8 @@
 #include <span>
 #include <string>
 
-#include "windef.h"  // for HGLOBAL, RECT
+#include "document/packed_dib.h"
+#include "windef.h"  // for RECT
 
 class QFileDialog;
 class QWidget;
@@ -71,7 +72,7 @@ public:
     CSelectedDrawFileSaveDlg& operator=(const CSelectedDrawFileSaveDlg&) = delete;
 
     // The page image (not owned) and the selection in image pixels, before DoModal.
-    void setSelection(HGLOBAL image, const RECT& selection);
+    void setSelection(const document::PackedDib& image, const RECT& selection);
     int DoModal();
     std::string GetPathName() const;
     int GetSelectedImageFormat() const;
@@ -81,7 +82,7 @@ public:
 
 private:
     std::unique_ptr<ImageSaveDialogBase> d_;
-    HGLOBAL image_ = nullptr;
+    const document::PackedDib* image_ = nullptr;
     RECT selection_{};
     int reductionIndex_ = 0;
 };

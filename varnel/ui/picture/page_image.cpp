@@ -64,9 +64,9 @@ void PageImage::clear() {
     InitCPictInfo(&m_pict);
 }
 
-bool PageImage::load(HGLOBAL dib) {
+bool PageImage::load(const document::PackedDib& dib) {
     clear();
-    if (dib == nullptr || document::ConvertDibToPict(dib, &m_pict) != 1) {
+    if (document::ConvertDibToPict(dib, &m_pict) != 1) {
         clear();
         return false;
     }

@@ -6,7 +6,7 @@
 #include <QImage>
 
 #include "cpict_info.h"  // for CPICT_INFO, held by value
-#include "windef.h"      // for HGLOBAL
+#include "document/packed_dib.h"
 
 namespace varnel::picture {
 
@@ -25,7 +25,7 @@ public:
 
     // Takes a copy of the DIB's pixels; false (and empty) when the DIB
     // cannot be read.
-    bool load(HGLOBAL dib);
+    bool load(const document::PackedDib& dib);
     void clear();
     bool isNull() const { return m_image.isNull(); }
     const QImage& image() const { return m_image; }

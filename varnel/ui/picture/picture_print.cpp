@@ -10,7 +10,6 @@
 #include <QPrinter>
 
 #include "bitmap.h"
-#include "globalmem.h"
 #include "ui/picture/picture_view.h"
 #include "ui/picture/picture_view_host.h"
 
@@ -22,12 +21,10 @@ constexpr double kMillimetresPerInch = 25.4;
 constexpr int kDefaultMarginMm = 10;
 
 // The DIB header's resolution in dots per inch, rounded; 0 when it has none.
-int dibResolution(HGLOBAL dib) {
-    const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
+int dibResolution(const document::PackedDib& dib) {
+    const BITMAPINFOHEADER* header = dib.header();
     if (header == nullptr) return 0;
-    const LONG perMetre = header->biXPelsPerMeter;
-    GlobalUnlock(dib);
-    return static_cast<int>(std::lround(perMetre * 2.54 / 100));
+    return static_cast<int>(std::lround(header->biXPelsPerMeter * 2.54 / 100));
 }
 
 }  // namespace
@@ -59,7 +56,7 @@ bool COcrDwView::PrintPage(QPrinter& target) {
     const long long vertRes = printable.height();
     const long long w = m_imageWidth;
     const long long h = m_imageHeight;
-    const int dpi = m_dib != nullptr ? dibResolution(m_dib) : 0;
+    const int dpi = dibResolution(pageDib());
     QRect placed;
     // Without a resolution the real size is unknown: the page is fitted.
     if (m_host.setting("PrintPictRealSize", 0) != 0 && dpi > 0) {

@@ -70,11 +70,11 @@ COcrDwView::~COcrDwView() {
 
 // ---- Page image and reduced copies ---------------------------------------------
 
-void COcrDwView::SetImage(HGLOBAL dib, int width, int height) {
+void COcrDwView::SetImage(const document::PackedDib* dib, int width, int height) {
     WaitCursor wait;
     m_dib = dib;
     m_reduced.clear();
-    const bool loaded = dib != nullptr && m_page.load(dib);
+    const bool loaded = dib != nullptr && m_page.load(*dib);
     if (!loaded) m_page.clear();
     m_imageWidth = loaded ? std::max(1, width) : 1;
     m_imageHeight = loaded ? std::max(1, height) : 1;
@@ -84,6 +84,11 @@ void COcrDwView::SetImage(HGLOBAL dib, int width, int height) {
     updateScrollRanges();
     readScrollOrigin();
     viewport()->update();
+}
+
+const document::PackedDib& COcrDwView::pageDib() const {
+    static const document::PackedDib noImage;
+    return m_dib != nullptr ? *m_dib : noImage;
 }
 
 void COcrDwView::rebuildDisplayImage() {

@@ -18,7 +18,8 @@
 #include "base/command_ids.h"
 #include "ui/picture/page_image.h"
 #include "ui/picture/recg_area.h"
-#include "windef.h"  // for HGLOBAL, RECT
+#include "document/packed_dib.h"
+#include "windef.h"  // for RECT
 
 class QPrinter;
 
@@ -65,9 +66,9 @@ public:
     COcrDwView(PictureViewHost& host, AreaEngine& engine, QWidget* parent = nullptr);
     ~COcrDwView() override;
 
-    // The page image (a packed DIB the document owns) and its size; null
-    // clears the picture.
-    void SetImage(HGLOBAL dib, int width, int height);
+    // The page image (kept by the host while it is shown) and its size;
+    // null clears the picture.
+    void SetImage(const document::PackedDib* dib, int width, int height);
     // The page's area list; the view's areas take it over.
     void SetFieldList(Fld* list);
     CRecgArea& areas() { return m_areas; }
@@ -155,15 +156,16 @@ public:
     int editMode() const;
     CDrawEdit& editTool();
     CTextOnDraw& overlay();
-    HGLOBAL pageDib() const { return m_dib; }
+    // The page image; no image without a page.
+    const document::PackedDib& pageDib() const;
     // The edit tool's tool code (and 272 to invert the selection).
     void SelectEditTool(int code);
     bool HasUndoImage() const;
     // The edit selection in image pixels; empty outside image-edit mode.
     RECT GetEditSelectionRect() const;
-    // The page takes an edited image (the host frees the old one); false
-    // when the page cannot take it.
-    bool ReplacePageImage(HGLOBAL dib);
+    // The page takes an edited image in place of its old one; false when
+    // the page cannot take it.
+    bool ReplacePageImage(document::PackedDib dib);
     void ShowTextOverlay(bool on, OverlayText* text);
     bool isOverlayOn() const;
     int LoadOverlayText();
@@ -223,7 +225,7 @@ private:
     void modesFollowReduction();
     void modesFollowImage();
     void printOverlay(QPainter& painter, const QRect& placed);
-    bool replacePageByOperation(HGLOBAL dib);
+    bool replacePageByOperation(document::PackedDib dib);
 
     void rebuildDisplayImage();
     void updateScrollRanges();
@@ -245,7 +247,7 @@ private:
 
     PictureViewHost& m_host;
     AreaEngine& m_engine;
-    HGLOBAL m_dib = nullptr;
+    const document::PackedDib* m_dib = nullptr;  // the host's
     PageImage m_page;                   // the page image, made once per page
     std::map<int, QImage> m_reduced;    // reduced copies by reduction, made once each
     int m_imageWidth = 1;

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "fld_attr.h"  // for FldAttr
-#include "windef.h"    // for HGLOBAL
+#include "document/packed_dib.h"
+#include "windef.h"    // for RECT
 
 class CMDIChildWnd;
 
@@ -105,11 +106,11 @@ public:
     virtual PictureTextFont pictureTextFont() const { return {}; }
     virtual void setPictureTextFont(const PictureTextFont&) {}
 
-    // Image editing: the page takes an edited image and frees its old one;
-    // false when it cannot (the image stays the caller's). When editing
-    // ends with the page changed, the page's image goes to the layout
-    // library and the page store again.
-    virtual bool replacePageImage(HGLOBAL /*dib*/) { return false; }
+    // Image editing: the page keeps an edited image in place of its old one
+    // and answers where it keeps it; null when it cannot. When editing ends
+    // with the page changed, the page's image goes to the layout library
+    // and the page store again.
+    virtual const document::PackedDib* replacePageImage(document::PackedDib /*dib*/) { return nullptr; }
     virtual void pageImageEdited() {}
     // The picture window's modes: image correction takes the text over the
     // picture away and hides the text window; area setting shows it again.
@@ -119,9 +120,9 @@ public:
     // longer fit a cropped image).
     virtual bool currentPageRecognised() const { return false; }
     // The layout library removes specks up to size (negative: chosen by the
-    // library) from the bilevel page image in place, inside rect when one is
-    // given; 1 when done.
-    virtual int removeNoise(HGLOBAL /*dib*/, int /*size*/, const RECT* /*rect*/) { return 0; }
+    // library) from the bilevel page image the host keeps, inside rect when
+    // one is given; 1 when done.
+    virtual int removeNoise(int /*size*/, const RECT* /*rect*/) { return 0; }
     // The name of the source the current page came from, and the path of
     // its own image file (a cropped page becomes its own source).
     virtual std::string pageSourceName() const { return {}; }

@@ -12,7 +12,6 @@
 
 #include "document/dib_pict.h"  // for the page conversions of the operations
 #include "ui/picture/dib_region.h"
-#include "globalmem.h"
 #include "ui/picture/picture_view_host.h"
 
 namespace varnel::picture {
@@ -79,11 +78,13 @@ RECT COcrDwView::GetEditSelectionRect() const {
     return m_modes->editTool.GetSelectionRect();
 }
 
-bool COcrDwView::ReplacePageImage(HGLOBAL dib) {
+bool COcrDwView::ReplacePageImage(document::PackedDib dib) {
     const QSize size = dibPixelSize(dib);
-    if (size.isEmpty() || !m_host.replacePageImage(dib)) return false;
+    if (size.isEmpty()) return false;
+    const document::PackedDib* kept = m_host.replacePageImage(std::move(dib));
+    if (kept == nullptr) return false;
     m_modes->replacing = true;
-    SetImage(dib, size.width(), size.height());
+    SetImage(kept, size.width(), size.height());
     m_modes->replacing = false;
     return true;
 }
@@ -91,14 +92,10 @@ bool COcrDwView::ReplacePageImage(HGLOBAL dib) {
 // An operation's new page image: the old one becomes the undo step, and
 // the page goes at once to the layout library and the page store, without
 // the areas made on the old image.
-bool COcrDwView::replacePageByOperation(HGLOBAL dib) {
-    HGLOBAL before = document::CopyGlobalBlock(m_dib);
-    if (before == nullptr || !ReplacePageImage(dib)) {
-        if (before != nullptr) GlobalFree(before);
-        GlobalFree(dib);
-        return false;
-    }
-    m_modes->editTool.TakeUndoImage(before);
+bool COcrDwView::replacePageByOperation(document::PackedDib dib) {
+    document::PackedDib before = pageDib();
+    if (before.empty() || !ReplacePageImage(std::move(dib))) return false;
+    m_modes->editTool.TakeUndoImage(std::move(before));
     ResetAreas(0);
     m_host.storeCurrentLayout();
     m_host.pageImageEdited();
@@ -108,11 +105,11 @@ bool COcrDwView::replacePageByOperation(HGLOBAL dib) {
 }
 
 int COcrDwView::ConvertToBlackAndWhite() {
-    if (m_dib == nullptr || dibBitCount(m_dib) == 1) return 0;
+    if (m_dib == nullptr || dibBitCount(*m_dib) == 1) return 0;
     document::ScopedPict pict;
-    if (document::ConvertDibToPict(m_dib, &pict) != 1 || document::ConvertPictToBinary(&pict) != 1) return 0;
-    HGLOBAL binary = document::CreateDibFromPict(&pict);
-    return binary != nullptr && replacePageByOperation(binary) ? 1 : 0;
+    if (document::ConvertDibToPict(*m_dib, &pict) != 1 || document::ConvertPictToBinary(&pict) != 1) return 0;
+    document::PackedDib binary = document::CreateDibFromPict(&pict);
+    return !binary.empty() && replacePageByOperation(std::move(binary)) ? 1 : 0;
 }
 
 int COcrDwView::TrimToSelection() {
@@ -120,8 +117,8 @@ int COcrDwView::TrimToSelection() {
     if (m_dib == nullptr || selection.right <= selection.left || selection.bottom <= selection.top) return 0;
     // The cut takes an inclusive rectangle.
     const RECT inclusive{selection.left, selection.top, selection.right - 1, selection.bottom - 1};
-    HGLOBAL cut = document::CropAndShrinkDib(m_dib, inclusive, 1.0);
-    if (cut == nullptr || !replacePageByOperation(cut)) return 0;
+    document::PackedDib cut = document::CropAndShrinkDib(*m_dib, inclusive, 1.0);
+    if (cut.empty() || !replacePageByOperation(std::move(cut))) return 0;
     m_modes->editTool.ClearSelection();
     // The cropped page is a source of its own.
     const std::string own = m_host.pageImagePath();
@@ -130,7 +127,7 @@ int COcrDwView::TrimToSelection() {
 }
 
 int COcrDwView::RemoveNoise(int size) {
-    if (m_dib == nullptr || dibBitCount(m_dib) != 1) return 0;
+    if (m_dib == nullptr || dibBitCount(*m_dib) != 1) return 0;
     const RECT selection = GetEditSelectionRect();
     const bool inSelection = selection.right > selection.left && selection.bottom > selection.top;
     // The library cleans the image it holds: an edited page goes to it first.
@@ -138,13 +135,9 @@ int COcrDwView::RemoveNoise(int size) {
         m_host.pageImageEdited();
         m_modes->editTool.clearEdited();
     }
-    HGLOBAL before = document::CopyGlobalBlock(m_dib);
-    if (before == nullptr) return 0;
-    if (m_host.removeNoise(m_dib, size, inSelection ? &selection : nullptr) != 1) {
-        GlobalFree(before);
-        return 0;
-    }
-    m_modes->editTool.TakeUndoImage(before);
+    document::PackedDib before = *m_dib;
+    if (m_host.removeNoise(size, inSelection ? &selection : nullptr) != 1) return 0;
+    m_modes->editTool.TakeUndoImage(std::move(before));
     m_modes->replacing = true;
     SetImage(m_dib, m_imageWidth, m_imageHeight);
     m_modes->replacing = false;

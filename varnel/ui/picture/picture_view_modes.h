@@ -3,6 +3,8 @@
 // of the view.
 #pragma once
 
+#include <utility>
+
 #include "ui/picture/draw_edit.h"
 #include "ui/picture/picture_view.h"
 #include "ui/picture/text_on_draw.h"
@@ -13,11 +15,11 @@ struct PictureModes : DrawEditHost {
     explicit PictureModes(COcrDwView& owner);
 
     // DrawEditHost.
-    HGLOBAL pageDib() const override { return view.pageDib(); }
+    const document::PackedDib& pageDib() const override { return view.pageDib(); }
     QSize imageSize() const override { return {view.imageWidth(), view.imageHeight()}; }
     QPoint scrollOrigin() const override { return {view.scrollX(), view.scrollY()}; }
     QSize clientSize() const override { return {view.clientWidth(), view.clientHeight()}; }
-    bool replacePageImage(HGLOBAL dib) override { return view.ReplacePageImage(dib); }
+    bool replacePageImage(document::PackedDib dib) override { return view.ReplacePageImage(std::move(dib)); }
     void showError(const std::string& text) override;
     void repaint() override { view.repaint(); }
     void setToolCursor(const QCursor& cursor) override;

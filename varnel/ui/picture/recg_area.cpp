@@ -3,12 +3,10 @@
 #include "ui/picture/recg_area.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "ui/picture/area_engine.h"
 #include "ui/picture/area_list.h"
 #include "fld.h"
-#include "globalmem.h"
 #include "ui/picture/picture_view_host.h"
 #include "ui/picture/renumber_dialog.h"
 
@@ -51,8 +49,6 @@ constexpr std::uint8_t kDirectionVertical = 1;
 constexpr std::uint8_t kDirectionAutomatic = 4;
 // Sort order that keeps frames in the order they were added.
 constexpr int kSortOrderAdded = 3;
-// Size of one exported figure or table record.
-constexpr int kFigureRecordSize = 18;
 
 // Returns 0 when `kind` changes nothing, 1 when it needs a new layout and 2
 // when it is copied into the laid-out field.
@@ -222,32 +218,6 @@ int CRecgArea::HitTestField(int x, int y) const {
         }
     });
     return found;
-}
-
-int CRecgArea::GetFigureAreas(HGLOBAL block, int capacity) const {
-    if (block == nullptr || m_list == nullptr || capacity <= 0) return 0;
-    auto* bytes = static_cast<std::uint8_t*>(GlobalLock(block));
-    if (bytes == nullptr) return 0;
-    // Never past the block, whatever capacity the caller claims.
-    const int room = static_cast<int>(GlobalSize(block) / kFigureRecordSize);
-    const int limit = std::min(capacity, room);
-    int written = 0;
-    int index = 0;
-    forEachArea(m_list, [&](Fld* area) {
-        const int i = index++;
-        if (written >= limit) return;
-        const std::uint8_t type = area->attr.areaType;
-        if (type != kAreaFigure && type != kAreaTable) return;
-        std::uint8_t* out = bytes + written * kFigureRecordSize;
-        const auto position = static_cast<std::int16_t>(i);
-        const std::int32_t values[4] = {area->left, area->top, type == kAreaTable ? -area->right : area->right,
-                                        area->bottom};
-        std::memcpy(out, &position, 2);
-        std::memcpy(out + 2, values, sizeof values);
-        ++written;
-    });
-    GlobalUnlock(block);
-    return written;
 }
 
 // ---- View geometry ------------------------------------------------------------

@@ -106,9 +106,6 @@ public:
     bool CanDeleteSubField() const { return HasSelection() && m_currentInvalid != nullptr; }
     bool IsRenumberMode() const { return m_renumberCounter > 0; }
     int HitTestField(int x, int y) const;
-    // Export records of figure and table areas (18 bytes each) into a block
-    // of capacity records; the number written.
-    int GetFigureAreas(HGLOBAL block, int capacity) const;
     Fld** fieldListAddress() { return &m_list; }
 
     // View geometry.

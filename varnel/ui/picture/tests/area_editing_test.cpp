@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "ui/picture/area_list.h"
-#include "globalmem.h"
 #include "ui/picture/tests/picture_fixture.h"
 #include "ui/picture/renumber_dialog.h"
 
@@ -34,12 +33,11 @@ protected:
     }
     void TearDown() override {
         view.reset();
-        if (dib != nullptr) GlobalFree(dib);
         EXPECT_EQ(engine.liveAreas, 0) << "every area the engine made is freed";
     }
     void page(int width, int height, int bpp = 1) {
         dib = makeDib(width, height, bpp, 300);
-        view->SetImage(dib, width, height);
+        view->SetImage(&dib, width, height);
     }
     // Adds an area through the automation path (image rectangle).
     Fld* addArea(RECT rect, std::uint8_t type = kAreaText) {
@@ -55,7 +53,7 @@ protected:
     ScriptedHost host;
     RecordingEngine engine;
     std::unique_ptr<COcrDwView> view;
-    HGLOBAL dib = nullptr;
+    document::PackedDib dib;
 };
 
 TEST_F(PictureViewTest, DrawnAreaHasTheImageRectangleAtEveryReductionWithAScrollOffset) {

@@ -4,6 +4,7 @@
 // when the window goes back to area setting.
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,7 +15,6 @@
 #include "bitmap.h"  // for BITMAPINFOHEADER
 #include "ui/picture/dib_region.h"
 #include "ui/picture/draw_edit.h"
-#include "globalmem.h"
 #include "ui/picture/tests/picture_fixture.h"
 #include "ui/picture/picture_frame.h"
 
@@ -22,18 +22,14 @@ namespace varnel::picture::testing {
 namespace {
 
 // A host whose page takes the edited images the way the program's does:
-// the new image replaces the old one, which is freed.
+// the new image replaces the old one where the view finds it.
 class PageHost : public ScriptedHost {
 public:
-    ~PageHost() override {
-        if (page != nullptr) GlobalFree(page);
-    }
-    bool replacePageImage(HGLOBAL dib) override {
-        if (refuse) return false;
-        if (page != nullptr) GlobalFree(page);
-        page = dib;
+    const document::PackedDib* replacePageImage(document::PackedDib dib) override {
+        if (refuse) return nullptr;
+        shownPage() = std::move(dib);
         ++replaced;
-        return true;
+        return &shownPage();
     }
     void pageImageEdited() override { ++handedOver; }
     // The page shown is the one selected in the page list.
@@ -43,21 +39,19 @@ public:
     void setPageSourceName(const std::string& name) override { source = name; }
     std::string pageImagePath() const override { return "/pages/p1.tif"; }
     // The library's noise removal, as a stand-in: it whitens the page.
-    int removeNoise(HGLOBAL dib, int size, const RECT* rect) override {
+    int removeNoise(int size, const RECT* rect) override {
         noiseSizes.push_back(size);
         noiseRect = rect != nullptr ? *rect : RECT{0, 0, 0, 0};
-        const QSize whole = dibPixelSize(dib);
-        QImage white(whole, QImage::Format_RGB32);
+        document::PackedDib& dib = shownPage();
+        QImage white(dibPixelSize(dib), QImage::Format_RGB32);
         white.fill(Qt::white);
-        HGLOBAL clean = writeDibRegion(dib, {0, 0}, white);
-        std::memcpy(GlobalLock(dib), GlobalLock(clean), GlobalSize(dib));
-        GlobalUnlock(clean);
-        GlobalUnlock(dib);
-        GlobalFree(clean);
+        dib = writeDibRegion(dib, {0, 0}, white);
         return 1;
     }
+    // The image of the page shown.
+    virtual document::PackedDib& shownPage() { return page; }
 
-    HGLOBAL page = nullptr;
+    document::PackedDib page;
     bool refuse = false;
     bool recognised = false;
     std::string source = "scan-1.tif";
@@ -67,12 +61,12 @@ public:
     int handedOver = 0;
 };
 
-bool isBlack(HGLOBAL dib, int x, int y) {
+bool isBlack(const document::PackedDib& dib, int x, int y) {
     const QImage pixel = readDibRegion(dib, QRect(x, y, 1, 1));
     return !pixel.isNull() && qGray(pixel.pixel(0, 0)) < 128;
 }
 
-int blackCount(HGLOBAL dib, const QRect& rect) {
+int blackCount(const document::PackedDib& dib, const QRect& rect) {
     const QImage region = readDibRegion(dib, rect);
     int count = 0;
     for (int y = 0; y < region.height(); ++y) {
@@ -95,7 +89,7 @@ protected:
     CDrawEdit& tool() { return view().editTool(); }
     void page(int width, int height, int bpp) {
         host.page = makeDib(width, height, bpp, 300);
-        view().SetImage(host.page, width, height);
+        view().SetImage(&host.page, width, height);
     }
     void enterImageEditing() {
         ASSERT_TRUE(panel->commandState(kCmdImageEditMode).enabled);
@@ -155,8 +149,7 @@ TEST_F(ImageEditTest, PencilStrokeLandsAtTheImagePointsOfEachReduction) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         panel.reset();
-        if (host.page != nullptr) GlobalFree(host.page);
-        host.page = nullptr;
+        host.page = {};
         host.replaced = 0;
         SetUp();
         page(400, 300, row.bpp);
@@ -181,12 +174,11 @@ TEST_F(ImageEditTest, DeleteCutPasteAndUndoOnBilevelAndColourPages) {
     for (int bpp : {1, 24}) {
         SCOPED_TRACE("bits " + std::to_string(bpp));
         panel.reset();
-        if (host.page != nullptr) GlobalFree(host.page);
-        host.page = nullptr;
+        host.page = {};
         SetUp();
         page(1000, 400, bpp);
         blackRect(host.page, 100, 100, 199, 199);
-        view().SetImage(host.page, 1000, 400);
+        view().SetImage(&host.page, 1000, 400);
         enterImageEditing();
         // Delete whitens the selection and empties it.
         drag(view(), {100, 100}, {150, 150});
@@ -224,7 +216,7 @@ TEST_F(ImageEditTest, DeleteCutPasteAndUndoOnBilevelAndColourPages) {
 TEST_F(ImageEditTest, ALiftedSelectionMovesByMouseAndByKeys) {
     page(400, 300, 1);
     blackRect(host.page, 100, 100, 149, 149);
-    view().SetImage(host.page, 400, 300);
+    view().SetImage(&host.page, 400, 300);
     enterImageEditing();
     drag(view(), {100, 100}, {150, 150});
     // Dragged from inside: the piece moves by (50, 10) and lands there.
@@ -256,7 +248,7 @@ TEST_F(ImageEditTest, ALiftedSelectionMovesByMouseAndByKeys) {
 TEST_F(ImageEditTest, AnArrowAgainstThePageEdgeMovesNothing) {
     page(400, 300, 1);
     blackRect(host.page, 0, 20, 49, 69);
-    view().SetImage(host.page, 400, 300);
+    view().SetImage(&host.page, 400, 300);
     enterImageEditing();
     drag(view(), {0, 20}, {50, 70});
     press(view(), {1, 30});
@@ -290,7 +282,7 @@ TEST_F(ImageEditTest, StraightLineAndInvertOnABilevelPage) {
 TEST_F(ImageEditTest, BlackAndWhiteTrimAndNoiseRemovalChangeThePageOnce) {
     page(400, 300, 24);
     blackRect(host.page, 100, 100, 149, 149);
-    view().SetImage(host.page, 400, 300);
+    view().SetImage(&host.page, 400, 300);
     view().AddAreaRect({10, 10, 300, 200});
     ASSERT_TRUE(panel->commandState(kCmdBlackAndWhite).enabled);
     panel->OnCommand(kCmdBlackAndWhite);
@@ -345,7 +337,7 @@ TEST_F(ImageEditTest, EditedHeaderKeepsTheResolutionAndAFailedHandOverKeepsThePa
     enterImageEditing();
     drag(view(), {10, 10}, {50, 50});
     host.refuse = true;
-    HGLOBAL before = host.page;
+    const document::PackedDib before = host.page;
     EXPECT_EQ(tool().DeleteSelection(), 0) << "a page that cannot take the image reports nothing done";
     EXPECT_EQ(host.page, before);
     EXPECT_FALSE(view().HasUndoImage());
@@ -353,8 +345,7 @@ TEST_F(ImageEditTest, EditedHeaderKeepsTheResolutionAndAFailedHandOverKeepsThePa
     drag(view(), {10, 10}, {50, 50});
     ASSERT_EQ(tool().DeleteSelection(), 1);
     BITMAPINFOHEADER header;
-    std::memcpy(&header, GlobalLock(host.page), sizeof header);
-    GlobalUnlock(host.page);
+    std::memcpy(&header, host.page.data(), sizeof header);
     EXPECT_EQ(header.biXPelsPerMeter, 11811) << "300 dpi";
     EXPECT_EQ(header.biBitCount, 1);
 }
@@ -384,11 +375,10 @@ TEST_F(ImageEditTest, BackToAreaSettingHandsTheEditedPageOverOnce) {
     drag(view(), {150, 150}, {200, 200});
     panel->OnCommand(kCmdEditCut);
     ASSERT_TRUE(view().HasUndoImage());
-    HGLOBAL other = makeDib(100, 100, 1, 300);
-    view().SetImage(other, 100, 100);
+    const document::PackedDib other = makeDib(100, 100, 1, 300);
+    view().SetImage(&other, 100, 100);
     EXPECT_FALSE(view().HasUndoImage());
     view().SetImage(nullptr, 0, 0);
-    GlobalFree(other);
 }
 
 TEST_F(ImageEditTest, CommandsFollowTheModeAndTheSelection) {
@@ -418,17 +408,11 @@ TEST_F(ImageEditTest, CommandsFollowTheModeAndTheSelection) {
 // pixels each page had when it was handed over.
 class PageListHost : public PageHost {
 public:
-    // The panel, made after the host, has gone with its view by now.
-    ~PageListHost() override {
-        for (auto& [id, dib] : pages) GlobalFree(dib);
-        page = nullptr;
-    }
     std::vector<std::int16_t> selectedPages() const override { return selected; }
     bool selectPage(int id) override {
         if (!pages.contains(id)) return false;
         current = id;
-        page = pages[id];
-        view->SetImage(page, 100, 100);
+        view->SetImage(&pages[id], 100, 100);
         shown.push_back(id);
         return true;
     }
@@ -440,9 +424,10 @@ public:
         return answer;
     }
     void pageImageEdited() override { stored[current] = blackCount(pages[current], QRect(0, 0, 100, 100)); }
+    document::PackedDib& shownPage() override { return pages[current]; }
 
     COcrDwView* view = nullptr;
-    std::map<int, HGLOBAL> pages;
+    std::map<int, document::PackedDib> pages;
     std::vector<std::int16_t> selected;
     std::vector<std::int16_t> reselected;
     std::vector<int> shown;

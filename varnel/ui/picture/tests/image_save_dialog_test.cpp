@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <functional>
 
-#include "globalmem.h"  // for GlobalFree
 #include "ui/picture/image_save_dialogs.h"
 #include "ui/picture/tests/picture_fixture.h"
 #include "ui/picture/picture_frame.h"
@@ -121,12 +120,11 @@ protected:
         panel->resize(500, 400);
         panel->show();
         dib = makeDib(200, 100, 1, 300);
-        panel->view().SetImage(dib, 200, 100);
+        panel->view().SetImage(&dib, 200, 100);
         QApplication::processEvents();
     }
     void TearDown() override {
         panel.reset();
-        GlobalFree(dib);
     }
     std::string file(const char* name) const { return host.folder + "/" + name; }
 
@@ -134,7 +132,7 @@ protected:
     SaveHost host;
     RecordingEngine engine;
     std::unique_ptr<PictureFramePanel> panel;
-    HGLOBAL dib = nullptr;
+    document::PackedDib dib;
 };
 
 // The chosen row and radio button decide the save; multi-page formats and a

@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QScrollBar>
 
-#include "globalmem.h"
 #include "ui/picture/tests/picture_fixture.h"
 
 namespace {
@@ -67,8 +66,8 @@ void report(const char* page, const std::string& what, Sample s) {
 
 // Text-like blocks over the whole page, so that the reduced copies have
 // something to average.
-HGLOBAL largePage(int bitsPerPixel) {
-    HGLOBAL dib = varnel::picture::testing::makeDib(kPageWidth, kPageHeight, bitsPerPixel, kPageDpi);
+varnel::document::PackedDib largePage(int bitsPerPixel) {
+    varnel::document::PackedDib dib = varnel::picture::testing::makeDib(kPageWidth, kPageHeight, bitsPerPixel, kPageDpi);
     for (int y = 300; y + 40 < kPageHeight - 300; y += 90)
         for (int x = 300; x + 60 < kPageWidth - 300; x += 80)
             varnel::picture::testing::blackRect(dib, x, y, x + 50, y + 40);
@@ -76,7 +75,7 @@ HGLOBAL largePage(int bitsPerPixel) {
 }
 
 void benchmarkPage(const char* name, int bitsPerPixel, int repetitions) {
-    HGLOBAL dib = largePage(bitsPerPixel);
+    varnel::document::PackedDib dib = largePage(bitsPerPixel);
     ScriptedHost host;
     RecordingEngine engine;
     COcrDwView view(host, engine);
@@ -86,8 +85,8 @@ void benchmarkPage(const char* name, int bitsPerPixel, int repetitions) {
     const auto paint = [&] { view.viewport()->repaint(); };
 
     report(name, "open", timeIt(repetitions, [&] { view.SetImage(nullptr, 0, 0); view.SetReduction(1); },
-                                [&] { view.SetImage(dib, kPageWidth, kPageHeight); }));
-    report(name, "first paint 1/1", timeIt(repetitions, [&] { view.SetImage(dib, kPageWidth, kPageHeight); }, paint));
+                                [&] { view.SetImage(&dib, kPageWidth, kPageHeight); }));
+    report(name, "first paint 1/1", timeIt(repetitions, [&] { view.SetImage(&dib, kPageWidth, kPageHeight); }, paint));
 
     for (const int r : kReductions) {
         const std::string at = "1/" + std::to_string(r);
@@ -96,7 +95,7 @@ void benchmarkPage(const char* name, int bitsPerPixel, int repetitions) {
                timeIt(repetitions,
                       [&] {
                           view.SetReduction(1);
-                          view.SetImage(dib, kPageWidth, kPageHeight);
+                          view.SetImage(&dib, kPageWidth, kPageHeight);
                       },
                       [&] {
                           view.ChangeZoom(r);
@@ -117,7 +116,6 @@ void benchmarkPage(const char* name, int bitsPerPixel, int repetitions) {
                       }));
     }
     view.SetImage(nullptr, 0, 0);
-    GlobalFree(dib);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "bitmap.h"
-#include "globalmem.h"
 
 namespace varnel::picture::testing {
 
@@ -91,12 +91,12 @@ std::unique_ptr<COcrDwView> makeShownView(ScriptedHost& host, RecordingEngine& e
     return view;
 }
 
-HGLOBAL makeDib(int width, int height, int bitsPerPixel, int dpi) {
+document::PackedDib makeDib(int width, int height, int bitsPerPixel, int dpi) {
     const int stride = ((width * bitsPerPixel + 31) / 32) * 4;
     const int colours = bitsPerPixel == 1 ? 2 : 0;
     const std::size_t size = sizeof(BITMAPINFOHEADER) + colours * 4 + static_cast<std::size_t>(stride) * height;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    auto* bytes = static_cast<std::uint8_t*>(GlobalLock(block));
+    std::vector<std::uint8_t> block(size);
+    std::uint8_t* bytes = block.data();
     BITMAPINFOHEADER header{};
     header.biSize = sizeof header;
     header.biWidth = width;
@@ -113,12 +113,11 @@ HGLOBAL makeDib(int width, int height, int bitsPerPixel, int dpi) {
         rows += sizeof table;
     }
     std::memset(rows, 0xFF, static_cast<std::size_t>(stride) * height);
-    GlobalUnlock(block);
-    return block;
+    return document::PackedDib(std::move(block));
 }
 
-void blackRect(HGLOBAL dib, int left, int top, int right, int bottom) {
-    auto* bytes = static_cast<std::uint8_t*>(GlobalLock(dib));
+void blackRect(document::PackedDib& dib, int left, int top, int right, int bottom) {
+    std::uint8_t* bytes = dib.data();
     BITMAPINFOHEADER header;
     std::memcpy(&header, bytes, sizeof header);
     const int bpp = header.biBitCount;
@@ -134,7 +133,6 @@ void blackRect(HGLOBAL dib, int left, int top, int right, int bottom) {
             }
         }
     }
-    GlobalUnlock(dib);
 }
 
 namespace {

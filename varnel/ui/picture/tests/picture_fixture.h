@@ -82,10 +82,10 @@ public:
 // are stretched (the host's setting says so): no reduced copies are needed.
 std::unique_ptr<COcrDwView> makeShownView(ScriptedHost& host, RecordingEngine& engine);
 
-// A packed DIB in a movable block: 1 or 24 bits, white, at dpi; the caller frees it.
-HGLOBAL makeDib(int width, int height, int bitsPerPixel, int dpi);
+// A packed DIB: 1 or 24 bits, white, at dpi.
+document::PackedDib makeDib(int width, int height, int bitsPerPixel, int dpi);
 // Paints a black rectangle (inclusive) into a 24-bit or 1-bit DIB.
-void blackRect(HGLOBAL dib, int left, int top, int right, int bottom);
+void blackRect(document::PackedDib& dib, int left, int top, int right, int bottom);
 
 // Mouse input on the view's viewport, as the window system sends it.
 void press(COcrDwView& view, QPoint at, Qt::MouseButton button = Qt::LeftButton,

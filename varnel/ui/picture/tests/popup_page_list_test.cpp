@@ -59,7 +59,7 @@ class PopupPageListTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* name : {"/scans/a.png", "/scans/b.png", "/scans/c.png", "/scans/d.png"})
-            ASSERT_GT(store.AddPage(nullptr, 100, 50, 300, name, 0, document::kSourceImageFile, 0), 0);
+            ASSERT_GT(store.AddPage({}, 100, 50, 300, name, 0, document::kSourceImageFile, 0), 0);
         for (int id : {2, 3, 4}) ASSERT_EQ(store.AddPageResult(id), 1);
         ASSERT_EQ(store.DeletePageImage(3), 1);
         owner.resize(400, 300);

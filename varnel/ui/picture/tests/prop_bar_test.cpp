@@ -11,7 +11,6 @@
 
 #include <memory>
 
-#include "globalmem.h"
 #include "ui/picture/tests/picture_fixture.h"
 #include "ui/picture/prop_bar.h"
 
@@ -94,11 +93,10 @@ protected:
     void SetUp() override {
         view = makeShownView(host, engine);
         dib = makeDib(800, 600, 1, 300);
-        view->SetImage(dib, 800, 600);
+        view->SetImage(&dib, 800, 600);
     }
     void TearDown() override {
         view.reset();
-        GlobalFree(dib);
     }
     std::vector<bool> enabled(CPopupPropBar& bar) {
         std::vector<bool> on;
@@ -109,7 +107,7 @@ protected:
     ScriptedHost host;
     RecordingEngine engine;
     std::unique_ptr<COcrDwView> view;
-    HGLOBAL dib = nullptr;
+    document::PackedDib dib;
 };
 
 TEST_F(PropBarTest, ButtonsAreOfferedByAreaTypeAndLanguage) {

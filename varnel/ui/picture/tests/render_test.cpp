@@ -16,7 +16,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "globalmem.h"
 #include "ui/picture/tests/picture_fixture.h"
 #include "ui/picture/picture_frame.h"
 
@@ -38,8 +37,8 @@ std::string referencePath(const char* name) {
 }
 
 // A page of 24-bit "text" blocks, a "table" grid and a "figure".
-HGLOBAL samplePage() {
-    HGLOBAL dib = makeDib(1000, 800, 24, 300);
+document::PackedDib samplePage() {
+    document::PackedDib dib = makeDib(1000, 800, 24, 300);
     for (int line = 0; line < 6; ++line) blackRect(dib, 80, 80 + line * 30, 420, 92 + line * 30);
     for (int i = 0; i <= 4; ++i) {
         blackRect(dib, 520 + i * 80, 80, 521 + i * 80, 400);
@@ -53,12 +52,11 @@ class RenderTest : public ::testing::Test {
 protected:
     void TearDown() override {
         view.reset();
-        if (dib != nullptr) GlobalFree(dib);
     }
     ScriptedHost host;
     RecordingEngine engine;
     std::unique_ptr<COcrDwView> view;
-    HGLOBAL dib = nullptr;
+    document::PackedDib dib;
 };
 
 TEST_F(RenderTest, ThreeTypedAreasLookAsTheReference) {
@@ -67,7 +65,7 @@ TEST_F(RenderTest, ThreeTypedAreasLookAsTheReference) {
     view->resize(520, 420);
     view->show();
     dib = samplePage();
-    view->SetImage(dib, 1000, 800);
+    view->SetImage(&dib, 1000, 800);
     view->ChangeZoom(2);
     struct Typed {
         RECT rect;
@@ -122,7 +120,7 @@ protected:
         dib = makeDib(1200, 1500, 1, 300);  // 101.6 x 127 mm
         blackRect(dib, 0, 0, 1199, 9);
         blackRect(dib, 0, 0, 9, 1499);
-        view->SetImage(dib, 1200, 1500);
+        view->SetImage(&dib, 1200, 1500);
         pdf = folder.path().toStdString() + "/page.pdf";
     }
     QTemporaryDir folder;
@@ -208,8 +206,8 @@ TEST(PictureFrameTest, PointerToolsToggleAndAreaToolsClearThem) {
     PictureFramePanel frame(host, engine);
     frame.resize(500, 400);
     frame.show();
-    HGLOBAL dib = makeDib(1000, 1000, 1, 300);
-    frame.view().SetImage(dib, 1000, 1000);
+    document::PackedDib dib = makeDib(1000, 1000, 1, 300);
+    frame.view().SetImage(&dib, 1000, 1000);
     frame.OnCommand(kCmdZoomTool);
     EXPECT_EQ(frame.view().pointerMode(), kPointerZoom);
     EXPECT_TRUE(frame.commandState(kCmdZoomTool).checked);
@@ -237,7 +235,6 @@ TEST(PictureFrameTest, PointerToolsToggleAndAreaToolsClearThem) {
     // The close box belongs to the window around the panel: the started
     // program's test closes it.
     frame.view().SetImage(nullptr, 0, 0);
-    GlobalFree(dib);
 }
 
 }  // namespace

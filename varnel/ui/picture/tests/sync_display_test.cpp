@@ -9,7 +9,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "globalmem.h"
 #include "mdiframe.h"
 #include "ui/picture/tests/picture_fixture.h"
 #include "ui/picture/picture_frame.h"
@@ -38,12 +37,11 @@ protected:
         QApplication::processEvents();
         child->MoveFrame(&kUserPlace);
         page = makeDib(400, 300, 24, 300);
-        view().SetImage(page, 400, 300);
+        view().SetImage(&page, 400, 300);
         QApplication::processEvents();
     }
     void TearDown() override {
         if (child->GetSafeHwnd() != nullptr) child->DestroyWindow();
-        GlobalFree(page);
     }
     COcrDwView& view() { return *child->view(); }
     // Read from Qt's own window, not through the stand-in's accessor.
@@ -60,7 +58,7 @@ protected:
     RecordingEngine engine;
     CMDIFrameWnd mainFrame;
     CChildFramePict* child = nullptr;
-    HGLOBAL page = nullptr;
+    document::PackedDib page;
 };
 
 TEST_F(SyncDisplayTest, TheFrameTakesTheNamedHalfAndComesBack) {

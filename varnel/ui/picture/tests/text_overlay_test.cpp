@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/command_output.h"  // for runCommand
-#include "globalmem.h"
 #include "ui/picture/tests/picture_fixture.h"
 #include "ui/picture/text_on_draw.h"
 
@@ -157,13 +156,12 @@ protected:
     void SetUp() override {
         view = makeShownView(host, engine);
         dib = makeDib(16000, 12000, 1, 300);
-        view->SetImage(dib, 16000, 12000);
+        view->SetImage(&dib, 16000, 12000);
         // Without the focus there is no caret: only the text is blue.
         view->clearFocus();
     }
     void TearDown() override {
         view.reset();
-        GlobalFree(dib);
     }
     // The bounding box of the pixels of one colour in the view.
     QRect pixelsOf(bool red) {
@@ -183,7 +181,7 @@ protected:
     ScriptedHost host;
     RecordingEngine engine;
     std::unique_ptr<COcrDwView> view;
-    HGLOBAL dib = nullptr;
+    document::PackedDib dib;
 };
 
 TEST_F(OverlayViewTest, TextIsDrawnBelowItsLineAtEveryReductionWithAScrollOffset) {
