@@ -24,6 +24,7 @@
 #include "base/settings_store.h"
 #include "app/unbuilt_commands.h"
 #include "base/version_info.h"
+#include "base/window_settings.h"
 #include "app/vnl_ocr_app.h"
 #include "ui/window_helpers.h"
 #include "document/text_document.h"  // for COcrTxDoc
@@ -297,7 +298,7 @@ void CMainFrame::OnClose() {
     if (auto* picture = dynamic_cast<picture::CChildFramePict*>(GetChildFrame(ChildKind::Picture));
         picture != nullptr && (app == nullptr || !app->m_bAutomation))
         picture->SaveBarState();
-    ClearPdfPasswords();
+    ClearPdfPasswordsWhenAsked(m_settings);
     SaveSettings(nullptr, kSettingsAllGroups);
     // The multilingual library ends; its mode is kept for the next start.
     if (m_recognition) m_recognition->EndMultilingualMode(true);

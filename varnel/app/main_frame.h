@@ -160,54 +160,24 @@ public:
     // mask, saved whole (see SettingsProfile).
     void LoadSettings(const char* file, unsigned mask);
     void SaveSettings(const char* file, unsigned mask) const;
-    SettingsProfile m_settings;
+    // The settings of the session, which views, dialogs and workflows read
+    // and change (base/window_settings.h reads them by meaning).
+    SettingsProfile& settings() { return m_settings; }
+    const SettingsProfile& settings() const { return m_settings; }
     // The image format code chosen last in the picture window's save dialog.
     int m_nLastImageFormat = 1;
 
-    // Services for views, dialogs and workflows: settings they read through
-    // the frame, and the status bar.
-    int GetCaretShape() const;
-    int GetTextFontSize() const;
-    int GetTextFontCharSet() const;
-    void GetTextFontStyle(int& weight, int& italic) const;
-    // The symbols of the half-width list that are switched on, as Shift-JIS
-    // double-byte characters into buffer (2 bytes each); their count, 0 with
-    // flag 0 when the list is switched off.
-    int GetHalfWidthSymbolList(int& flag, char* buffer, size_t size) const;
-    void GetCharClassColors(short colors[15]) const;
-    void GetCharSpecSetting(std::string& path, std::string& item) const;
-    void SetCharSpecSetting(const std::string& path, const std::string& item);
-    void SetDefaultCharSpec(int attribute, int specNumber);
-    // Kind 1 rectangle correction, 2 barrel correction; 0 for another kind.
-    int GetCorrectionDialogValue(int kind) const;
-    void SetCorrectionDialogValue(int kind, int value);
-    // Typeface 1 Mincho, 2 Gothic, 3 round Gothic, 4 textbook; 0, or -1
-    // for another typeface.
-    int GetRecognizedTypefaceFont(int typeface, std::string& face, int& weight, int& italic) const;
-    // Source 2 image files, any other value the scanner.
-    int GetExtractInvertedSetting(int source) const;
-    int GetExtractPhotoSetting(int source) const;
-    int GetFileDeblurSetting() const;
-    int GetBinarizeMode(int source) const;
-    int GetImageConversionFlag() const;
-    int GetSaveRange() const { return m_settings.saveRange; }
-    void SetSaveRange(int range) { m_settings.saveRange = range; }
-    // Target 0 Evernote, 1 SugarSync, 2 Dropbox, 3 smartphone, 4 SkyDrive.
-    int GetTransferFileKinds(int target) const;
-    // 0 Japanese, 1 English, 2 none.
-    int GetAnalysisLanguage() const;
+    // Whether a page's areas go through layout processing: the layout mode,
+    // unless the multilingual library sends its result straight to the output.
     int IsLayoutMode() const;
     void SetLayoutMode(int mode) { m_layoutMode = mode; }
     int GetFrameSortOrder() const { return m_frameSortOrder; }
-    // 0 simple, 1 layout display, -1 neither.
-    int GetTextDisplayMode() const;
+    // The status bar.
     void ShowPageNumber(int current, int count);
     void ShowImageResolution(int dpi);
     void ShowLearningDictionaryName();
     std::string GetStatusText(int pane) const;
     int PumpMessages();
-    // Forgets the PDF passwords when the setting says so.
-    void ClearPdfPasswords();
     // Full-screen display of the picture window with the text over it (full_screen.cpp).
     void EnterFullScreen();
     void ExitFullScreen();
@@ -311,6 +281,7 @@ private:
     SettingsEnvironment settingsEnvironment() const;
     std::string profileFile() const;
 
+    SettingsProfile m_settings;
     std::string m_title;
     std::string m_workFolder;
     bool m_workFolderReady = false;

@@ -262,11 +262,11 @@ public:
         return app != nullptr ? app->m_nRecgEngineMode : 0;
     }
     int setting(const std::string& name, int fallback) const override {
-        const SettingsProfile& s = frame_.m_settings;
+        const SettingsProfile& s = frame_.settings();
         return s.hasIntValue(kSettingsSection, name.c_str()) ? s.intValue(kSettingsSection, name.c_str()) : fallback;
     }
     void writeSetting(const std::string& name, int value) override {
-        SettingsProfile& s = frame_.m_settings;
+        SettingsProfile& s = frame_.settings();
         if (s.hasIntValue(kSettingsSection, name.c_str())) s.setIntValue(kSettingsSection, name.c_str(), value);
     }
     void updateAttributeCommands(const FldAttr& record) override { frame_.UpdateAttributeCommands(record); }
@@ -315,9 +315,9 @@ public:
         const CVnlOcrApp* app = GetVnlApp();
         return app != nullptr && app->m_bTextOverlay != 0;
     }
-    picture::PictureTextFont pictureTextFont() const override { return PictureTextFontOf(frame_.m_settings); }
+    picture::PictureTextFont pictureTextFont() const override { return PictureTextFontOf(frame_.settings()); }
     void setPictureTextFont(const picture::PictureTextFont& font) override {
-        StorePictureTextFont(frame_.m_settings, font);
+        StorePictureTextFont(frame_.settings(), font);
     }
     bool replacePageImage(HGLOBAL dib) override { return source_ != nullptr && source_->replaceImage(dib); }
     std::string pageSourceName() const override { return source_ != nullptr ? source_->sourceName() : std::string(); }

@@ -253,7 +253,7 @@ TEST_F(MainFrameTest, ToolbarCommandsChangeTheBars) {
 
     // The language button shows the language chosen for new areas.
     frame.SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
-    EXPECT_EQ(frame.m_settings.languageCommand, kCmdLangEnglish);
+    EXPECT_EQ(frame.settings().languageCommand, kCmdLangEnglish);
 }
 
 TEST_F(MainFrameTest, ClosingAChildWindowEndsItsFrame) {
