@@ -347,8 +347,8 @@ public:
     void storeSavedImagesFolder(const std::string& folder) override {
         if (!folder.empty()) SetAppFolderPath(kFolderPicture, folder.c_str());
     }
-    int lastImageFormat() const override { return frame_.m_nLastImageFormat; }
-    void setLastImageFormat(int code) override { frame_.m_nLastImageFormat = code; }
+    int lastImageFormat() const override { return frame_.lastImageFormat(); }
+    void setLastImageFormat(int code) override { frame_.setLastImageFormat(code); }
     int saveCurrentImage(const std::string& path, int code) override {
         return RunPictureDocumentSave(frame_, shownDib(), path, [&](document::COcrDwDoc& picture, document::ImageProgress&) {
             return picture.SaveCurrentImage(path, code);

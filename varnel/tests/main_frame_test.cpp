@@ -143,7 +143,7 @@ TEST_F(MainFrameTest, CommandsGoToTheViewThenItsDocumentThenTheChild) {
 
 TEST_F(MainFrameTest, TheFrameHandlesWhatTheChildLeaves) {
     frame.SendMessage(WM_COMMAND, kCmdTemplateCreation, 0);
-    EXPECT_EQ(frame.m_layoutMode, 0);
+    EXPECT_EQ(frame.IsLayoutMode(), 0);
     QAction* layout = findAction(frame.mainWindow(), kCmdLayoutProcessing);
     QAction* templates = findAction(frame.mainWindow(), kCmdTemplateCreation);
     ASSERT_NE(layout, nullptr);

@@ -1,12 +1,10 @@
-// The main window's services for other windows: the layout mode as the
-// engine leaves it, and the status bar (see main_frame.h).
+// The main window's status bar as other windows write and read it (see
+// main_frame.h).
 #include <QString>
 
 #include "app/main_bars.h"
 #include "app/main_frame.h"
 #include "messagepump.h"  // for AfxPumpMessages
-#include "app/recognition_workspace.h"
-#include "recognition/txb_api.h"  // for CTxbAPI::m_nOutput
 
 namespace varnel {
 namespace {
@@ -14,13 +12,6 @@ namespace {
 constexpr const char* kSettings = "Settings";
 
 }  // namespace
-
-int CMainFrame::IsLayoutMode() const {
-    // The multilingual library's output option ("出力先") sends its result
-    // straight to the output: there is no layout to process then.
-    if (engineMode() != 0 && m_recognition && m_recognition->bridge().m_nOutput != 0) return 0;
-    return m_layoutMode;
-}
 
 void CMainFrame::ShowPageNumber(int current, int count) {
     if (m_bars) m_bars->setPageNumber(current, count);
