@@ -53,9 +53,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_CLOSE()
     ON_WM_DROPFILES()
     ON_WM_CONTEXTMENU()
-    ON_MESSAGE(kMsgSelectPage, OnSelectPageMessage)
     ON_WM_SIZE()
     ON_COMMAND(kCmdFrameCommand17002, OnStoreCurrentPage)
+    // The separately loaded multilingual library sends these: window
+    // messages are its interface.
     ON_MESSAGE(recognition::kMsgVirtualKeyChar, OnVirtualKeyChar)
     ON_MESSAGE(recognition::kMsgVirtualKeyboardClosed, OnVirtualKeyboardClosed)
 

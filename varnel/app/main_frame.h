@@ -156,8 +156,9 @@ public:
     // alone when it has none) and the page list's selection; nothing for a
     // page id of 0 or less.
     void SelectPage(int pageId);
-    // The private message WM_SELECT_PAGE: SelectPage with the page id in wParam.
-    static constexpr UINT kMsgSelectPage = WM_USER + 7;
+    // SelectPage once the event being handled is done (from the event loop):
+    // for a popup page list, which closes on the click that chose the page.
+    void SelectPageLater(int pageId);
 
     // Settings: loaded from the profile (or a settings file) by group
     // mask, saved whole (see SettingsProfile).
@@ -193,7 +194,6 @@ protected:
     afx_msg void OnClose();
     afx_msg void OnAppExit();
     afx_msg void OnDropFiles(HDROP drop);
-    afx_msg LRESULT OnSelectPageMessage(WPARAM pageId, LPARAM);
     // The picture and text windows are tiled again in the new size.
     afx_msg void OnSize(UINT type, int width, int height);
     // Command 17002, sent before another part shows or adds pages: the

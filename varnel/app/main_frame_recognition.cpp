@@ -3,6 +3,7 @@
 // text window opened on the text document when a page has been recognised.
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QTimer>
 
 #include "app/main_bars.h"
 #include "app/main_frame.h"
@@ -224,9 +225,15 @@ void CMainFrame::OnStoreCurrentPage() {
     m_recognition->StoreCurrentPage();
 }
 
-LRESULT CMainFrame::OnSelectPageMessage(WPARAM pageId, LPARAM) {
-    SelectPage(static_cast<int>(pageId));
-    return 0;
+void CMainFrame::SelectPageLater(int pageId) {
+    QWidget* window = widget();
+    if (window == nullptr) return;
+    // The frame may be gone before the timer fires (its widget is only
+    // deleted later): window handles are never reused, so the handle tells.
+    const HWND frame = GetSafeHwnd();
+    QTimer::singleShot(0, window, [frame, pageId] {
+        if (auto* self = dynamic_cast<CMainFrame*>(CWnd::FromHandle(frame))) self->SelectPage(pageId);
+    });
 }
 
 void CMainFrame::showRecognisedText() {

@@ -302,9 +302,7 @@ public:
         recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
         return workspace != nullptr ? &workspace->pages() : nullptr;
     }
-    void postSelectPage(int pageId) override {
-        frame_.PostMessage(CMainFrame::kMsgSelectPage, static_cast<WPARAM>(pageId), 0);
-    }
+    void postSelectPage(int pageId) override { frame_.SelectPageLater(pageId); }
     void showMessage(const std::string& text) override {
         const CVnlOcrApp* app = GetVnlApp();
         if (app != nullptr && !app->m_bShowMessage) return;
