@@ -36,9 +36,7 @@ void CMainFrame::OnAbout() {
 }
 
 void CMainFrame::OnReadme() {
-    char program[MAX_PATH] = {};
-    GetProgramFolder(program, sizeof program);
-    const std::string readme = win::joinPath(program, "readme.htm");
+    const std::string readme = win::joinPath(GetProgramFolder(), "readme.htm");
     const QString file = QString::fromStdString(readme);
     if (!QFileInfo::exists(file) || !QDesktopServices::openUrl(QUrl::fromLocalFile(file))) {
         win::messageBoxUtf8(GetSafeHwnd(), "readme.htm が見つかりません。", LoadMessageString(kIdsAppTitle).c_str(),

@@ -152,9 +152,9 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {
     InitAppFolderTable();
-    char work[MAX_PATH] = {};
-    m_workFolderReady = CreateWorkFolders(work, sizeof work, false) == 1 && SetAppFolderPath(kFolderWork, work) == 1;
-    m_workFolder = work;
+    const WorkFolders work = CreateWorkFolders(false);
+    m_workFolderReady = work.complete && SetAppFolderPath(kFolderWork, work.path) == 1;
+    m_workFolder = work.path;
     const std::string profile = profileFile();
     const bool firstRun = !profile.empty() && !QFileInfo::exists(QString::fromStdString(profile));
     LoadSettings(nullptr, kSettingsAllGroups);
@@ -170,9 +170,8 @@ std::string CMainFrame::profileFile() const {
 
 SettingsEnvironment CMainFrame::settingsEnvironment() const {
     SettingsEnvironment environment;
-    char folder[MAX_PATH] = {};
-    if (GetUserDataFolder(folder, sizeof folder)) environment.userDataFolder = folder;
-    if (GetProgramFolder(folder, sizeof folder)) environment.programFolder = folder;
+    environment.userDataFolder = GetUserDataFolder();
+    environment.programFolder = GetProgramFolder();
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     environment.documentsFolder = documents.toStdString();
     QDir().mkpath(documents);

@@ -337,13 +337,9 @@ public:
         return win::messageBoxUtf8(frame_.GetSafeHwnd(), text.c_str(), caption().c_str(),
                                    MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK;
     }
-    std::string savedImagesFolder() const override {
-        char folder[MAX_PATH] = "";
-        GetAppFolderPath(kFolderPicture, folder);
-        return folder;
-    }
+    std::string savedImagesFolder() const override { return GetAppFolderPath(kFolderPicture); }
     void storeSavedImagesFolder(const std::string& folder) override {
-        if (!folder.empty()) SetAppFolderPath(kFolderPicture, folder.c_str());
+        if (!folder.empty()) SetAppFolderPath(kFolderPicture, folder);
     }
     int lastImageFormat() const override { return frame_.lastImageFormat(); }
     void setLastImageFormat(int code) override { frame_.setLastImageFormat(code); }
