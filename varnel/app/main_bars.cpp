@@ -167,7 +167,7 @@ const char* const kBarStateSection = "MainBarPos";
 const char* const kBarStateKey = "State";
 
 QString attributeLabel(const CMainFrame& frame, UINT buttonId) {
-    const SettingsProfile& s = frame.m_settings;
+    const SettingsProfile& s = frame.settings();
     switch (buttonId) {
     case kCmdAreaTypeButton: {
         static const char* const kAreas[] = {"自動", "文", "表", "図", "文図", "削", "｜"};
@@ -310,7 +310,7 @@ MainBars::MainBars(CMainFrame& frame) : d(std::make_unique<Private>(frame)) {
     // buttons and stays hidden, and the settings bar starts hidden.
     toolBar(kIdAppToolBar)->hide();
     settingsBar->hide();
-    setMainBarText(frame.m_settings.intValue("Settings", "MainBarText") != 0);
+    setMainBarText(frame.settings().intValue("Settings", "MainBarText") != 0);
     setAttributeButtonsForEngine(0);
     refreshAttributeImages();
 

@@ -24,11 +24,12 @@
 #include "base/settings_store.h"
 #include "app/unbuilt_commands.h"
 #include "base/version_info.h"
+#include "base/window_settings.h"
 #include "app/vnl_ocr_app.h"
 #include "ui/window_helpers.h"
 #include "document/text_document.h"  // for COcrTxDoc
 #include "output/text_saves.h"  // for TextSaveDispatcher::SaveModified
-#include "menu.h"  // for CMenu
+#include "menu.h"  // for AfxInstallAccelerators
 #include "idrava.h"  // for LookImageInfo
 #include "app/recognition_workspace.h"
 #include "input/image_file_pages.h"  // for kPageChoiceCancelled
@@ -50,11 +51,112 @@ size_t childIndex(ChildKind kind) { return kind == ChildKind::Picture ? 0 : 1; }
 
 }  // namespace
 
+BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+    ON_WM_CLOSE()
+    ON_WM_DROPFILES()
+    ON_WM_CONTEXTMENU()
+    ON_WM_SIZE()
+    ON_COMMAND(kCmdStoreCurrentPage, OnStoreCurrentPage)
+    // The separately loaded multilingual library sends these: window
+    // messages are its interface.
+    ON_MESSAGE(recognition::kMsgVirtualKeyChar, OnVirtualKeyChar)
+    ON_MESSAGE(recognition::kMsgVirtualKeyboardClosed, OnVirtualKeyboardClosed)
+
+    // Window arrangement (window_commands.cpp).
+    ON_COMMAND(kCmdRestoreWindow, OnRestoreWindow)
+    ON_UPDATE_COMMAND_UI(kCmdRestoreWindow, OnUpdateRestoreWindow)
+    ON_COMMAND(kCmdPasteResult, OnPasteResult)
+    ON_UPDATE_COMMAND_UI(kCmdPasteResult, OnUpdatePasteResult)
+
+    // Recognition attributes of new areas (attribute_menu_commands.cpp).
+    ON_COMMAND_RANGE(kCmdAreaAuto, kCmdAreaSeparator, OnAttributeCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdAreaAuto, kCmdAreaSeparator, OnUpdateAreaType)
+    ON_COMMAND_RANGE(kCmdLangJapanese, kCmdLangHangul, OnAttributeCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdLangJapanese, kCmdLangHangul, OnUpdateLanguage)
+    ON_COMMAND_RANGE(kCmdColumnsAuto, kCmdColumnsVerticalMulti, OnAttributeCommand)
+    ON_COMMAND_RANGE(kCmdDataDelimiting, kCmdDataDelimiting, OnAttributeCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdColumnsAuto, kCmdColumnsVerticalMulti, OnUpdateColumns)
+    ON_COMMAND_RANGE(kCmdLineFeedBlock, kCmdLineFeedNatural, OnAttributeCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdLineFeedBlock, kCmdLineFeedNatural, OnUpdateLineFeed)
+    ON_COMMAND_RANGE(kCmdBlankOutput, kCmdBlankNone, OnAttributeCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdBlankOutput, kCmdBlankNone, OnUpdateBlank)
+    ON_COMMAND_RANGE(kCmdRubyDelete, kCmdRubyKeep, OnAttributeCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdRubyDelete, kCmdRubyKeep, OnUpdateRuby)
+    ON_UPDATE_COMMAND_UI(kCmdRubyButton, OnUpdateRuby)
+    ON_COMMAND_RANGE(kCmdDictJapanese, kCmdDictEnglish, OnAnalysisDictionary)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdDictJapanese, kCmdDictEnglish, OnUpdateAnalysisDictionary)
+
+    // Layout and engine modes (engine_mode_commands.cpp).
+    ON_COMMAND(kCmdLayoutProcessing, OnLayoutProcessing)
+    ON_COMMAND(kCmdTemplateCreation, OnTemplateCreation)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdLayoutProcessing, kCmdTemplateCreation, OnUpdateLayoutMode)
+    ON_COMMAND_RANGE(kCmdMultilingualToggle, kCmdAsianEnd, OnEngineModeCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdMultilingualToggle, kCmdAsianEnd, OnUpdateEngineModeCommand)
+    ON_COMMAND_RANGE(kCmdAsianStart, kCmdAsianStart, OnEngineModeCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdAsianStart, kCmdAsianStart, OnUpdateEngineModeCommand)
+
+    // Transfer options (transfer_options.cpp).
+    ON_COMMAND_RANGE(kCmdWordLayout, kCmdCloudSkyDrive, OnTransferOption)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdWordLayout, kCmdCloudSkyDrive, OnUpdateTransferOption)
+
+    // Bars and windows (window_commands.cpp), full screen (full_screen.cpp).
+    ON_COMMAND_RANGE(kCmdShowMainToolBar, kCmdShowAttrToolBar, OnToggleToolBar)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdShowMainToolBar, kCmdShowAttrToolBar, OnUpdateToggleToolBar)
+    ON_COMMAND_RANGE(kCmdShowTransferToolBar, kCmdShowTransferToolBar, OnToggleToolBar)
+    ON_COMMAND_RANGE(kCmdShowSettingsToolBar, kCmdShowSettingsToolBar, OnToggleToolBar)
+    ON_COMMAND_RANGE(kCmdShowHelpToolBar, kCmdShowHelpToolBar, OnToggleToolBar)
+    ON_UPDATE_COMMAND_UI(kCmdShowTransferToolBar, OnUpdateToggleToolBar)
+    ON_UPDATE_COMMAND_UI(kCmdShowSettingsToolBar, OnUpdateToggleToolBar)
+    ON_UPDATE_COMMAND_UI(kCmdShowHelpToolBar, OnUpdateToggleToolBar)
+    ON_COMMAND_RANGE(kCmdTransferIconsSmall, kCmdTransferIconsLarge, OnToolBarIconSize)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdTransferIconsSmall, kCmdTransferIconsLarge, OnUpdateToolBarIconSize)
+    ON_COMMAND_RANGE(kCmdAttrIconsSmall, kCmdSettingsIconsLarge, OnToolBarIconSize)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdAttrIconsSmall, kCmdSettingsIconsLarge, OnUpdateToolBarIconSize)
+    ON_COMMAND_RANGE(kCmdHelpIconsSmall, kCmdHelpIconsLarge, OnToolBarIconSize)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdHelpIconsSmall, kCmdHelpIconsLarge, OnUpdateToolBarIconSize)
+    ON_COMMAND(kCmdLockToolBars, OnLockToolBars)
+    ON_UPDATE_COMMAND_UI(kCmdLockToolBars, OnUpdateLockToolBars)
+    ON_COMMAND(kCmdMainBarText, OnMainBarText)
+    ON_UPDATE_COMMAND_UI(kCmdMainBarText, OnUpdateMainBarText)
+    ON_COMMAND_RANGE(kCmdShowImageList, kCmdShowImageList, OnTogglePane)
+    ON_COMMAND_RANGE(kCmdShowTaskNavi, kCmdShowTaskNavi, OnTogglePane)
+    ON_UPDATE_COMMAND_UI(kCmdShowImageList, OnUpdateTogglePane)
+    ON_UPDATE_COMMAND_UI(kCmdShowTaskNavi, OnUpdateTogglePane)
+    ON_COMMAND(kCmdCascade, OnCascade)
+    ON_COMMAND(kCmdTile, OnTile)
+    ON_COMMAND(kCmdFullScreenText, OnFullScreen)
+    ON_UPDATE_COMMAND_UI(kCmdFullScreenText, OnUpdateFullScreen)
+    ON_COMMAND(kCmdExitFullScreen, OnExitFullScreen)
+    ON_UPDATE_COMMAND_UI(kCmdExitFullScreen, OnUpdateExitFullScreen)
+    ON_COMMAND(kCmdCloseAllWindows, OnCloseAllWindows)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdCascade, kCmdCloseAllWindows, OnUpdateNeedsChild)
+
+    // The frame's own rules for commands carried out elsewhere (input,
+    // help): they wait while the frame is busy, or are always offered
+    // (command_availability.cpp).
+    ON_UPDATE_COMMAND_UI(kCmdCameraImport, OnUpdateDisabledWhenBusy)
+    ON_UPDATE_COMMAND_UI(kCmdScanButton, OnUpdateDisabledWhenBusy)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdSettingsButton, kCmdScreenCaptureButton, OnUpdateDisabledWhenBusy)
+    ON_UPDATE_COMMAND_UI(kCmdHelp, OnUpdateDisabledWhenBusy)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdFaqFirst, kCmdFaqLast, OnUpdateDisabledWhenBusy)
+    ON_UPDATE_COMMAND_UI(kCmdCloudWatch, OnUpdateCloudWatch)
+    ON_UPDATE_COMMAND_UI(kCmdTrainingStart, OnUpdateTraining)
+    ON_UPDATE_COMMAND_UI(kCmdWordSearch, OnUpdateAlwaysEnabled)
+    ON_UPDATE_COMMAND_UI(kCmdWorkFileOpen, OnUpdateAlwaysEnabled)
+    ON_UPDATE_COMMAND_UI(kCmdOnlineSupport, OnUpdateAlwaysEnabled)
+
+    // Help (help_commands.cpp).
+    ON_COMMAND(kCmdAppExit, OnAppExit)
+    ON_COMMAND(kCmdAbout, OnAbout)
+    ON_COMMAND_RANGE(kCmdManualFirst, kCmdManualLast, OnManual)
+    ON_COMMAND(kCmdReadme, OnReadme)
+END_MESSAGE_MAP()
+
 CMainFrame::CMainFrame() {
     InitAppFolderTable();
-    char work[MAX_PATH] = {};
-    m_workFolderReady = CreateWorkFolders(work, sizeof work, false) == 1 && SetAppFolderPath(kFolderWork, work) == 1;
-    m_workFolder = work;
+    const WorkFolders work = CreateWorkFolders(false);
+    m_workFolderReady = work.complete && SetAppFolderPath(kFolderWork, work.path) == 1;
+    m_workFolder = work.path;
     const std::string profile = profileFile();
     const bool firstRun = !profile.empty() && !QFileInfo::exists(QString::fromStdString(profile));
     LoadSettings(nullptr, kSettingsAllGroups);
@@ -70,9 +172,8 @@ std::string CMainFrame::profileFile() const {
 
 SettingsEnvironment CMainFrame::settingsEnvironment() const {
     SettingsEnvironment environment;
-    char folder[MAX_PATH] = {};
-    if (GetUserDataFolder(folder, sizeof folder)) environment.userDataFolder = folder;
-    if (GetProgramFolder(folder, sizeof folder)) environment.programFolder = folder;
+    environment.userDataFolder = GetUserDataFolder();
+    environment.programFolder = GetProgramFolder();
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     environment.documentsFolder = documents.toStdString();
     QDir().mkpath(documents);
@@ -245,6 +346,14 @@ void CMainFrame::RetileWindows() {
     if (CWnd* view = focused->GetActiveView()) view->SetFocus();
 }
 
+void CMainFrame::OnSize(UINT type, int width, int height) {
+    // The window's own resizing first.
+    DefWindowProc(WM_SIZE, type, MAKELPARAM(width, height));
+    if (type != SIZE_RESTORED && type != SIZE_MAXIMIZED) return;
+    RetileWindows();
+    if (CVnlOcrApp* app = GetVnlApp()) app->m_bRetileOnIdle = 0;
+}
+
 void CMainFrame::RecalcLayout(BOOL notify) {
     CMDIFrameWnd::RecalcLayout(notify);
     for (CMDIChildWnd* child : childFrames()) child->RecalcLayout(notify);
@@ -299,12 +408,14 @@ void CMainFrame::OnClose() {
     if (auto* picture = dynamic_cast<picture::CChildFramePict*>(GetChildFrame(ChildKind::Picture));
         picture != nullptr && (app == nullptr || !app->m_bAutomation))
         picture->SaveBarState();
-    ClearPdfPasswords();
+    ClearPdfPasswordsWhenAsked(m_settings);
     SaveSettings(nullptr, kSettingsAllGroups);
     // The multilingual library ends; its mode is kept for the next start.
     if (m_recognition) m_recognition->EndMultilingualMode(true);
     DestroyWindow();
 }
+
+void CMainFrame::OnAppExit() { SendMessage(WM_CLOSE); }
 
 bool CMainFrame::confirmClose() {
     CVnlOcrApp* app = GetVnlApp();
@@ -329,17 +440,6 @@ void CMainFrame::removeSessionFiles() const {
                                 strcasecmp(entry.path().extension().c_str(), ".pdf") == 0);
         if (temporary || name == "trn_call.txt") std::filesystem::remove(entry.path(), error);
     }
-}
-
-void CMainFrame::OnContextMenu(CWnd*, CPoint point) {
-    // The toolbar choices, as the main menu's "表示" popup holds them.
-    constexpr int kViewPopup = 2;
-    constexpr int kToolBarItem = 13;
-    CMenu menu;
-    if (m_trainingMode || !menu.LoadMenu(kIdrMainMenu)) return;
-    CMenu* view = menu.GetSubMenu(kViewPopup);
-    CMenu* bars = view != nullptr ? view->GetSubMenu(kToolBarItem) : nullptr;
-    if (bars != nullptr) bars->TrackPopupMenu(TPM_LEFTALIGN, point.x, point.y, this);
 }
 
 void CMainFrame::OnDropFiles(HDROP drop) {
@@ -395,10 +495,6 @@ int CMainFrame::AddImageFile(const char* path) {
 int CMainFrame::engineMode() const {
     const CVnlOcrApp* app = GetVnlApp();
     return app != nullptr ? app->m_nRecgEngineMode : 0;
-}
-
-bool CMainFrame::europeanLanguage() const {
-    return m_settings.languageCommand == kCmdLangEnglish || m_settings.languageCommand > kCmdLangJapaneseMixed;
 }
 
 void CMainFrame::showCurrentPage() {

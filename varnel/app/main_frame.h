@@ -1,8 +1,9 @@
 // CMainFrame: the program's one main window. It holds the multiple-document
 // area where the picture and text windows live, the menu bar, the toolbars
 // and the status bar, the work folder, the busy mode and the settings of the
-// session; its routing table (main_frame_commands.cpp) keeps every menu item
-// and toolbar button enabled, checked and labelled from that state.
+// session; its routing table (main_frame.cpp) sends each command to the
+// handlers of its feature (one file each, named below), which keep every menu
+// item and toolbar button enabled, checked and labelled from that state.
 //
 // Adding a child window: make the child frame with new, call its Create with
 // the title and this frame, set its view, and register it here by its kind
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "app/full_screen.h"
+#include "app/transfer_options.h"
 #include "base/settings_profile.h"
 #include "mdiframe.h"  // for CMDIFrameWnd, CMDIChildWnd
 
@@ -133,7 +135,8 @@ public:
     const std::vector<OpenedPage>& GetPages() const { return m_pages; }
 
     // Recognition of the pages: the page store, the page list, the text
-    // document and the recognise commands (main_frame_recognition.cpp).
+    // document and the recognise commands (main_frame_recognition.cpp; the
+    // attribute commands in attribute_menu_commands.cpp).
     recognition::RecognitionWorkspace* GetRecognition() const { return m_recognition.get(); }
     // The recognition attributes of new areas taken from the settings.
     void syncRecognitionAttributes();
@@ -153,102 +156,61 @@ public:
     // alone when it has none) and the page list's selection; nothing for a
     // page id of 0 or less.
     void SelectPage(int pageId);
-    // The private message WM_SELECT_PAGE: SelectPage with the page id in wParam.
-    static constexpr UINT kMsgSelectPage = WM_USER + 7;
+    // SelectPage once the event being handled is done (from the event loop):
+    // for a popup page list, which closes on the click that chose the page.
+    void SelectPageLater(int pageId);
 
     // Settings: loaded from the profile (or a settings file) by group
     // mask, saved whole (see SettingsProfile).
     void LoadSettings(const char* file, unsigned mask);
     void SaveSettings(const char* file, unsigned mask) const;
-    SettingsProfile m_settings;
+    // The settings of the session, which views, dialogs and workflows read
+    // and change (base/window_settings.h reads them by meaning).
+    SettingsProfile& settings() { return m_settings; }
+    const SettingsProfile& settings() const { return m_settings; }
     // The image format code chosen last in the picture window's save dialog.
-    int m_nLastImageFormat = 1;
+    int lastImageFormat() const { return m_lastImageFormat; }
+    void setLastImageFormat(int code) { m_lastImageFormat = code; }
 
-    // Services for views, dialogs and workflows: settings they read through
-    // the frame, and the status bar.
-    int GetCaretShape() const;
-    int GetTextFontSize() const;
-    int GetTextFontCharSet() const;
-    void GetTextFontStyle(int& weight, int& italic) const;
-    // The symbols of the half-width list that are switched on, as Shift-JIS
-    // double-byte characters into buffer (2 bytes each); their count, 0 with
-    // flag 0 when the list is switched off.
-    int GetHalfWidthSymbolList(int& flag, char* buffer, size_t size) const;
-    void GetCharClassColors(short colors[15]) const;
-    void GetCharSpecSetting(std::string& path, std::string& item) const;
-    void SetCharSpecSetting(const std::string& path, const std::string& item);
-    void SetDefaultCharSpec(int attribute, int specNumber);
-    // Kind 1 rectangle correction, 2 barrel correction; 0 for another kind.
-    int GetCorrectionDialogValue(int kind) const;
-    void SetCorrectionDialogValue(int kind, int value);
-    // Typeface 1 Mincho, 2 Gothic, 3 round Gothic, 4 textbook; 0, or -1
-    // for another typeface.
-    int GetRecognizedTypefaceFont(int typeface, std::string& face, int& weight, int& italic) const;
-    // Source 2 image files, any other value the scanner.
-    int GetExtractInvertedSetting(int source) const;
-    int GetExtractPhotoSetting(int source) const;
-    int GetFileDeblurSetting() const;
-    int GetBinarizeMode(int source) const;
-    int GetImageConversionFlag() const;
-    int GetSaveRange() const { return m_settings.saveRange; }
-    void SetSaveRange(int range) { m_settings.saveRange = range; }
-    // Target 0 Evernote, 1 SugarSync, 2 Dropbox, 3 smartphone, 4 SkyDrive.
-    int GetTransferFileKinds(int target) const;
-    // 0 Japanese, 1 English, 2 none.
-    int GetAnalysisLanguage() const;
+    // Whether a page's areas go through layout processing: the layout mode,
+    // unless the multilingual library sends its result straight to the output
+    // (engine_mode_commands.cpp).
     int IsLayoutMode() const;
-    void SetLayoutMode(int mode) { m_layoutMode = mode; }
-    int GetFrameSortOrder() const { return m_frameSortOrder; }
-    // 0 simple, 1 layout display, -1 neither.
-    int GetTextDisplayMode() const;
+    // The status bar (frame_status.cpp).
     void ShowPageNumber(int current, int count);
     void ShowImageResolution(int dpi);
     void ShowLearningDictionaryName();
     std::string GetStatusText(int pane) const;
     int PumpMessages();
-    // Forgets the PDF passwords when the setting says so.
-    void ClearPdfPasswords();
     // Full-screen display of the picture window with the text over it (full_screen.cpp).
     void EnterFullScreen();
     void ExitFullScreen();
     bool IsFullScreen() const { return m_fullScreen.on; }
-
-    // State the update handlers read besides the settings.
-    int m_layoutMode = 1;          // 1 layout processing, 0 template creation
-    short m_frameSortOrder = 0;    // 0 automatic, 1 horizontal, 2 vertical, 3 as added
-    int m_inputKind = 0;           // 1 scanner, 0 file, -1 screen, 2 camera
-    short m_inputResult = 0;
-    int m_wordTransferMode = 0;    // 0 text, 1 layout, 2 columns
-    int m_wordChosen = 0;
-    int m_excelLayout = 1;
-    int m_trainingMode = 0;
 
 protected:
     // A command of the not-built list, from a menu, a key or another
     // program, tells the user so instead of doing nothing.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnClose();
+    afx_msg void OnAppExit();
     afx_msg void OnDropFiles(HDROP drop);
-    afx_msg LRESULT OnSelectPageMessage(WPARAM pageId, LPARAM);
     // The picture and text windows are tiled again in the new size.
     afx_msg void OnSize(UINT type, int width, int height);
     // kCmdStoreCurrentPage, sent before another part shows or adds pages: the
     // picture window's current page goes to the page store (the window is
     // made when there is none).
     afx_msg void OnStoreCurrentPage();
-    afx_msg void OnContextMenu(CWnd* window, CPoint point);
 
     DECLARE_MESSAGE_MAP()
 
-    // Handlers of the routing table (main_frame_commands.cpp).
+    // command_availability.cpp
     afx_msg void OnUpdateDisabledWhenBusy(CCmdUI* ui);
     afx_msg void OnUpdateAlwaysEnabled(CCmdUI* ui);
     afx_msg void OnUpdateCloudWatch(CCmdUI* ui);
     afx_msg void OnUpdateTraining(CCmdUI* ui);
-    afx_msg void OnRestoreWindow();
-    afx_msg void OnUpdateRestoreWindow(CCmdUI* ui);
     afx_msg void OnPasteResult();
     afx_msg void OnUpdatePasteResult(CCmdUI* ui);
+    // attribute_menu_commands.cpp
     afx_msg void OnAttributeCommand(UINT id);
     afx_msg void OnUpdateAreaType(CCmdUI* ui);
     afx_msg void OnUpdateLanguage(CCmdUI* ui);
@@ -258,16 +220,21 @@ protected:
     afx_msg void OnUpdateRuby(CCmdUI* ui);
     afx_msg void OnAnalysisDictionary(UINT id);
     afx_msg void OnUpdateAnalysisDictionary(CCmdUI* ui);
+    // engine_mode_commands.cpp
     afx_msg void OnTemplateCreation();
     afx_msg void OnLayoutProcessing();
-    afx_msg LRESULT OnVirtualKeyChar(WPARAM code, LPARAM);
-    afx_msg LRESULT OnVirtualKeyboardClosed(WPARAM, LPARAM);
+    afx_msg void OnUpdateLayoutMode(CCmdUI* ui);
     afx_msg void OnEngineModeCommand(UINT id);
     afx_msg void OnUpdateEngineModeCommand(CCmdUI* ui);
-    afx_msg void OnUpdateLayoutMode(CCmdUI* ui);
+    afx_msg LRESULT OnVirtualKeyChar(WPARAM code, LPARAM);
+    afx_msg LRESULT OnVirtualKeyboardClosed(WPARAM, LPARAM);
+    // transfer_options.cpp
     afx_msg void OnTransferOption(UINT id);
     afx_msg void OnUpdateTransferOption(CCmdUI* ui);
-    afx_msg void OnManual(UINT id);
+    // window_commands.cpp
+    afx_msg void OnRestoreWindow();
+    afx_msg void OnUpdateRestoreWindow(CCmdUI* ui);
+    afx_msg void OnContextMenu(CWnd* window, CPoint point);
     afx_msg void OnToggleToolBar(UINT id);
     afx_msg void OnUpdateToggleToolBar(CCmdUI* ui);
     afx_msg void OnToolBarIconSize(UINT id);
@@ -282,9 +249,11 @@ protected:
     afx_msg void OnTile();
     afx_msg void OnCloseAllWindows();
     afx_msg void OnUpdateNeedsChild(CCmdUI* ui);
+    // help_commands.cpp
+    afx_msg void OnManual(UINT id);
     afx_msg void OnReadme();
-    afx_msg void OnAppExit();
     afx_msg void OnAbout();
+    // full_screen.cpp
     afx_msg void OnFullScreen();
     afx_msg void OnUpdateFullScreen(CCmdUI* ui);
     afx_msg void OnExitFullScreen();
@@ -311,6 +280,7 @@ private:
     SettingsEnvironment settingsEnvironment() const;
     std::string profileFile() const;
 
+    SettingsProfile m_settings;
     std::string m_title;
     std::string m_workFolder;
     bool m_workFolderReady = false;
@@ -326,6 +296,14 @@ private:
     // The settings store as the multilingual library's settings see it.
     std::shared_ptr<recognition::ProfileAccess> m_multilingualProfile;
     FullScreenState m_fullScreen;
+    TransferOptions m_transferOptions;
+    int m_lastImageFormat = 1;
+    int m_layoutMode = 1;  // 1 layout processing, 0 template creation
+    // No training runs in this version: the training commands and the
+    // close check see it off.
+    bool m_trainingMode = false;
+    // Set by the paste-result command.
+    bool m_inputResult = false;
 };
 
 }  // namespace varnel

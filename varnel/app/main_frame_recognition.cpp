@@ -3,6 +3,7 @@
 // text window opened on the text document when a page has been recognised.
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QTimer>
 
 #include "app/main_bars.h"
 #include "app/main_frame.h"
@@ -10,9 +11,6 @@
 #include "app/text_overlay.h"
 #include "app/text_window.h"
 #include "ui/text/text_frame.h"  // for CChildFrameText
-#include "document/text_records.h"  // for ConvertTextRecordsToWide
-#include "ui/text/text_view.h"     // for COcrTxView
-#include "textchar.h"
 #include "app/vnl_ocr_app.h"
 #include "recognition/attribute_commands.h"
 #include "ui/page_commands.h"
@@ -40,21 +38,12 @@ constexpr char kAutoProcSection[] = "AutoProc";
 constexpr char kPageListTitle[] = "画像リスト";
 constexpr char kDeleteImageQuestion[] =
     "画像を削除します。\n※認識済み画像の場合は認識結果も削除されます。\n\nよろしいですか？";
-constexpr char kTextPendingLayoutQuestion[] =
-    "レイアウト処理に変更すると、すべての画像に設定されているレイアウト未解析の認識範囲は解析が行われます。\n"
-    "その結果、設定されている枠と異なった範囲、認識条件となる場合があります。";
 
 // Positions of "処理選択": the layout's template mode, the template read.
 constexpr std::size_t kProcessOptionTemplateMode = 10;
 constexpr std::size_t kProcessOptionTemplateIndex = 20;
 
-// "罫線処理" keeps the ten data-delimiting flags in its own order.
 using F = recognition::DelimitingFlag;
-constexpr F kStoredDelimitingOrder[] = {F::kHorizontalRulesSeparateRows, F::kVerticalRulesSeparateColumns,
-                                        F::kRemoveHorizontalDots,        F::kRemoveVerticalDots,
-                                        F::kAutoRuledLines,              F::kVerticalDotsSplitCells,
-                                        F::kHorizontalDotsSplitCells,    F::kRemoveTouchingRules,
-                                        F::kMergeCells,                  F::kRemoveUnderlines};
 
 // The multilingual library's settings live in the settings profile itself,
 // whatever settings file the frame reads its own from.
@@ -103,70 +92,6 @@ recognition::RecognitionSettings CMainFrame::recognitionSettings() const {
     s.templateIndex = m_settings.processOptions[kProcessOptionTemplateIndex];
     s.standardResolution = m_settings.standardDpi;
     return s;
-}
-
-void CMainFrame::syncRecognitionAttributes() {
-    if (!m_recognition) return;
-    recognition::RecgAttributeCommands& commands = m_recognition->attributes();
-    recognition::RecgAttrCommandState state = commands.state();
-    state.areaType = static_cast<int>(m_settings.areaTypeCommand);
-    state.language = static_cast<int>(m_settings.languageCommand);
-    state.columns = static_cast<int>(m_settings.columnsCommand);
-    state.lineBreak = static_cast<int>(m_settings.lineFeedCommand);
-    state.blank = static_cast<int>(m_settings.blankCommand);
-    state.ruby = static_cast<int>(m_settings.rubyCommand);
-    // "MixedRate" 1..3 is the degree 0..2.
-    state.mixingDegree = std::clamp(m_settings.intValue(kRecognitionSection, "MixedRate") - 1, 0, 2);
-    for (std::size_t i = 0; i < std::size(kStoredDelimitingOrder); ++i)
-        state.delimiting[kStoredDelimitingOrder[i]] = m_settings.ruledLines[i];
-    // The settings follow every change of the commands, also the ones an
-    // area selected in the picture makes: the default record of new areas is
-    // rebuilt only when something else changed the settings.
-    if (state == commands.state()) return;
-    commands.state() = state;
-    commands.setMixedDictionary(state.language == kCmdLangJapaneseMixed);
-    commands.BuildDefaultAreaAttributes();
-}
-
-void CMainFrame::storeRecognitionAttributes() {
-    const recognition::RecgAttrCommandState& state = m_recognition->attributes().state();
-    m_settings.areaTypeCommand = static_cast<UINT>(state.areaType);
-    m_settings.languageCommand = static_cast<UINT>(state.language);
-    m_settings.columnsCommand = static_cast<UINT>(state.columns);
-    m_settings.lineFeedCommand = static_cast<UINT>(state.lineBreak);
-    m_settings.blankCommand = static_cast<UINT>(state.blank);
-    m_settings.rubyCommand = static_cast<UINT>(state.ruby);
-    m_settings.setIntValue(kRecognitionSection, "MixedRate", state.mixingDegree + 1);
-    for (std::size_t i = 0; i < std::size(kStoredDelimitingOrder); ++i)
-        m_settings.ruledLines[i] = state.delimiting[kStoredDelimitingOrder[i]];
-}
-
-bool CMainFrame::applyRecognitionAttributeCommand(UINT id) {
-    if (!m_recognition) return false;
-    syncRecognitionAttributes();
-    if (!m_recognition->attributes().OnCommand(static_cast<int>(id))) return false;
-    storeRecognitionAttributes();
-    return true;
-}
-
-// These three run inside the attribute commands too (the areas answer a
-// command by selecting the area they laid out again): they work on the
-// commands' state as it is, which the settings follow.
-void CMainFrame::UpdateAttributeCommands(const FldAttr& record) {
-    if (!m_recognition) return;
-    m_recognition->attributes().UpdateAttributeCommands(record);
-    storeRecognitionAttributes();
-    if (m_bars) m_bars->refreshAttributeImages();
-}
-
-void CMainFrame::RefreshAttributeCommands() {
-    if (!m_recognition) return;
-    UpdateAttributeCommands(m_recognition->attributes().defaults());
-    m_recognition->pages().DeleteCurrentPageLayoutFiles();
-}
-
-void CMainFrame::BuildDefaultAreaAttributes() {
-    if (m_recognition) m_recognition->attributes().BuildDefaultAreaAttributes();
 }
 
 int CMainFrame::DeleteCurrentImage(bool ask) {
@@ -228,8 +153,7 @@ void CMainFrame::createRecognition() {
     window.setAreaSettingMode = [this](int mode) { m_layoutMode = mode; };
     m_multilingualProfile = std::make_shared<StoreProfile>(profileFile());
     window.profile = m_multilingualProfile.get();
-    char programFolder[MAX_PATH] = {};
-    if (GetProgramFolder(programFolder, sizeof programFolder) > 0) window.libraryFolder = programFolder;
+    window.libraryFolder = GetProgramFolder();
     window.userFolder = m_workFolder;
     window.chooseOtherLanguage = [this](int preselected, int& entry) {
         CSelectMLang dialog(this);
@@ -285,44 +209,10 @@ void CMainFrame::createRecognition() {
     if (app == nullptr || !app->m_bAutomation) m_recognition->RestoreEngineMode();
 }
 
-void CMainFrame::OnEngineModeCommand(UINT id) {
-    if (!m_recognition || m_busyMode != kBusyIdle) return;
-    const int mode = engineMode();
-    switch (id) {
-    case kCmdMultilingualToggle:
-    case kCmdAsianStart:
-        if (mode == recognition::kEngineJapanese) m_recognition->BeginMultilingualMode(id == kCmdAsianStart);
-        break;
-    case kCmdAsianSettings:
-        // The options may change the result font: the text follows it.
-        if (mode != recognition::kEngineJapanese &&
-            m_recognition->bridge().SetParams(GetSafeHwnd(), mode == recognition::kEngineAsian) != -1)
-            ApplyMultilingualFont(*this);
-        break;
-    case kCmdAsianEnd: m_recognition->EndMultilingualMode(false); break;
-    default: break;
-    }
-}
-
-void CMainFrame::OnUpdateEngineModeCommand(CCmdUI* ui) {
-    const bool japanese = engineMode() == recognition::kEngineJapanese;
-    const bool starts = ui->m_nID == kCmdMultilingualToggle || ui->m_nID == kCmdAsianStart;
-    ui->Enable(m_recognition != nullptr && m_busyMode == kBusyIdle && starts == japanese);
-    if (ui->m_nID == kCmdMultilingualToggle) ui->SetCheck(engineMode() == recognition::kEngineMultilingual);
-}
-
 void CMainFrame::SelectPage(int pageId) {
     if (pageId <= 0 || !m_recognition || !ShowPageInPictureWindow(*this, pageId)) return;
     m_recognition->pageList().ClearSelection();
     m_recognition->pageList().SelectPage(pageId);
-}
-
-void CMainFrame::OnSize(UINT type, int width, int height) {
-    // The window's own resizing first.
-    DefWindowProc(WM_SIZE, type, MAKELPARAM(width, height));
-    if (type != SIZE_RESTORED && type != SIZE_MAXIMIZED) return;
-    RetileWindows();
-    if (CVnlOcrApp* app = GetVnlApp()) app->m_bRetileOnIdle = 0;
 }
 
 void CMainFrame::OnStoreCurrentPage() {
@@ -334,37 +224,15 @@ void CMainFrame::OnStoreCurrentPage() {
     m_recognition->StoreCurrentPage();
 }
 
-LRESULT CMainFrame::OnSelectPageMessage(WPARAM pageId, LPARAM) {
-    SelectPage(static_cast<int>(pageId));
-    return 0;
-}
-
-void CMainFrame::OnLayoutProcessing() {
-    if (m_layoutMode == recognition::kAreaSettingLayout || m_busyMode != kBusyIdle) return;
-    if (win::messageBoxUtf8(GetSafeHwnd(), kTextPendingLayoutQuestion, LoadMessageString(kIdsAppTitle).c_str(),
-                            MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-        return;
-    m_layoutMode = recognition::kAreaSettingLayout;
-    if (m_recognition) m_recognition->LayoutPendingAreas(true);
-}
-
-LRESULT CMainFrame::OnVirtualKeyChar(WPARAM code, LPARAM) {
-    // The key's code is a character of the shown page's code page.
-    auto* window = static_cast<text::CChildFrameText*>(GetVisibleChildFrame(ChildKind::Text));
-    text::COcrTxView* view = window != nullptr ? window->view() : nullptr;
-    if (view == nullptr) return 0;
-    TextChar key{};
-    key.codeByte = static_cast<std::uint8_t>(code);
-    std::u16string wide;
-    document::ConvertTextRecordsToWide(std::span(&key, 1), 0, 0, wide, view->TextFont().charset, false, false);
-    if (wide.size() == 1) view->ProcessChar(wide.front());
-    view->setFocus();
-    return 0;
-}
-
-LRESULT CMainFrame::OnVirtualKeyboardClosed(WPARAM, LPARAM) {
-    if (m_recognition) m_recognition->VirtualKeyboardClosed();
-    return 0;
+void CMainFrame::SelectPageLater(int pageId) {
+    QWidget* window = widget();
+    if (window == nullptr) return;
+    // The frame may be gone before the timer fires (its widget is only
+    // deleted later): window handles are never reused, so the handle tells.
+    const HWND frame = GetSafeHwnd();
+    QTimer::singleShot(0, window, [frame, pageId] {
+        if (auto* self = dynamic_cast<CMainFrame*>(CWnd::FromHandle(frame))) self->SelectPage(pageId);
+    });
 }
 
 void CMainFrame::showRecognisedText() {

@@ -252,11 +252,11 @@ public:
         return app != nullptr ? app->m_nRecgEngineMode : 0;
     }
     int setting(const std::string& name, int fallback) const override {
-        const SettingsProfile& s = frame_.m_settings;
+        const SettingsProfile& s = frame_.settings();
         return s.hasIntValue(kSettingsSection, name.c_str()) ? s.intValue(kSettingsSection, name.c_str()) : fallback;
     }
     void writeSetting(const std::string& name, int value) override {
-        SettingsProfile& s = frame_.m_settings;
+        SettingsProfile& s = frame_.settings();
         if (s.hasIntValue(kSettingsSection, name.c_str())) s.setIntValue(kSettingsSection, name.c_str(), value);
     }
     void updateAttributeCommands(const FldAttr& record) override { frame_.UpdateAttributeCommands(record); }
@@ -292,9 +292,7 @@ public:
         recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
         return workspace != nullptr ? &workspace->pages() : nullptr;
     }
-    void postSelectPage(int pageId) override {
-        frame_.PostMessage(CMainFrame::kMsgSelectPage, static_cast<WPARAM>(pageId), 0);
-    }
+    void postSelectPage(int pageId) override { frame_.SelectPageLater(pageId); }
     void showMessage(const std::string& text) override {
         const CVnlOcrApp* app = GetVnlApp();
         if (app != nullptr && !app->m_bShowMessage) return;
@@ -305,9 +303,9 @@ public:
         const CVnlOcrApp* app = GetVnlApp();
         return app != nullptr && app->m_bTextOverlay != 0;
     }
-    picture::PictureTextFont pictureTextFont() const override { return PictureTextFontOf(frame_.m_settings); }
+    picture::PictureTextFont pictureTextFont() const override { return PictureTextFontOf(frame_.settings()); }
     void setPictureTextFont(const picture::PictureTextFont& font) override {
-        StorePictureTextFont(frame_.m_settings, font);
+        StorePictureTextFont(frame_.settings(), font);
     }
     const document::PackedDib* replacePageImage(document::PackedDib dib) override {
         return source_ != nullptr ? source_->replaceImage(std::move(dib)) : nullptr;
@@ -331,16 +329,12 @@ public:
         return win::messageBoxUtf8(frame_.GetSafeHwnd(), text.c_str(), caption().c_str(),
                                    MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK;
     }
-    std::string savedImagesFolder() const override {
-        char folder[MAX_PATH] = "";
-        GetAppFolderPath(kFolderPicture, folder);
-        return folder;
-    }
+    std::string savedImagesFolder() const override { return GetAppFolderPath(kFolderPicture); }
     void storeSavedImagesFolder(const std::string& folder) override {
-        if (!folder.empty()) SetAppFolderPath(kFolderPicture, folder.c_str());
+        if (!folder.empty()) SetAppFolderPath(kFolderPicture, folder);
     }
-    int lastImageFormat() const override { return frame_.m_nLastImageFormat; }
-    void setLastImageFormat(int code) override { frame_.m_nLastImageFormat = code; }
+    int lastImageFormat() const override { return frame_.lastImageFormat(); }
+    void setLastImageFormat(int code) override { frame_.setLastImageFormat(code); }
     int saveCurrentImage(const std::string& path, int code) override {
         return RunPictureDocumentSave(frame_, shownDib(), path, [&](document::COcrDwDoc& picture, document::ImageProgress&) {
             return picture.SaveCurrentImage(path, code);

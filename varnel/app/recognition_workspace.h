@@ -86,7 +86,9 @@ struct WorkspaceWindow {
 };
 
 // The messages the multilingual library's virtual keyboard sends the main
-// window: a key's character (its code in wParam), and its closing.
+// window: a key's character (its code in wParam), and its closing. The
+// library is loaded separately and speaks through window messages, so these
+// stay messages.
 inline constexpr unsigned kMsgVirtualKeyChar = 0x403;
 inline constexpr unsigned kMsgVirtualKeyboardClosed = 0x404;
 

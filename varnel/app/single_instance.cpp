@@ -34,8 +34,8 @@ QByteArray frame(const std::string& request) {
 }  // namespace
 
 std::string PrivateRuntimeFolder() {
-    char runtime[4096];
-    if (!GetSpecialFolderPath(runtime, sizeof runtime, SpecialFolder::Runtime, false)) return {};
+    const std::string runtime = GetSpecialFolderPath(SpecialFolder::Runtime, false);
+    if (runtime.empty()) return {};
     const bool shared = std::getenv("XDG_RUNTIME_DIR") == nullptr || std::getenv("XDG_RUNTIME_DIR")[0] != '/';
     const std::string folder =
         win::joinPath(runtime, shared ? "varnel-" + std::to_string(getuid()) : std::string("varnel"));

@@ -183,14 +183,14 @@ void StartSyncDisplay(CMainFrame& frame, int direction) {
     if (panel == nullptr || text == nullptr) return;
     // The third value of the synchronised-display setting puts the text
     // window first (left or top).
-    const bool textFirst = frame.m_settings.syncSwitch == 1;
+    const bool textFirst = frame.settings().syncSwitch == 1;
     panel->view().ArrangeFrameHalf(direction, textFirst ? 2 : 1);
     text->ShowWindow(SW_SHOWNORMAL);
     RECT area{};
     frame.GetMDIClientRect(&area);
     const RECT textHalf = picture::FrameHalfRect(area, direction, textFirst ? 1 : 2);
     text->MoveFrame(&textHalf);
-    panel->view().BeginSyncMarking(static_cast<unsigned>(frame.m_settings.syncMarkerColor));
+    panel->view().BeginSyncMarking(static_cast<unsigned>(frame.settings().syncMarkerColor));
     text->MDIActivate();
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/main_frame.h"
 #include "base/messages.h"  // for LoadMessageString
+#include "base/window_settings.h"
 #include "app/text_overlay.h"
 #include "app/vnl_ocr_app.h"
 #include "gdiobjects.h"  // for LOGFONTA
@@ -61,7 +62,7 @@ public:
     }
     text::TextColors colors() const override {
         text::TextColors c;
-        const SettingsProfile& s = frame_.m_settings;
+        const SettingsProfile& s = frame_.settings();
         c.text = static_cast<text::ColorRef>(s.intValue(kSettingsSection, "ﾃｷｽﾄ色"));
         c.background = static_cast<text::ColorRef>(s.intValue(kSettingsSection, "ﾃｷｽﾄ背景色"));
         c.mode = s.intValue(kSettingsSection, "TextDispColor");
@@ -70,15 +71,15 @@ public:
     }
     text::DisplayFont displayFont() const override {
         text::DisplayFont font;
-        font.face = frame_.m_settings.textValue(kSettingsSection, "ﾃｷｽﾄﾌｫﾝﾄ");
-        font.pointSize = frame_.GetTextFontSize();
-        font.charset = frame_.GetTextFontCharSet();
-        int italic = 0;
-        frame_.GetTextFontStyle(font.weight, italic);
-        font.italic = italic != 0;
+        const TextFontSetting setting = TextFontOf(frame_.settings());
+        font.face = setting.face;
+        font.pointSize = setting.pointSize;
+        font.charset = setting.charset;
+        font.weight = setting.weight;
+        font.italic = setting.italic;
         return font;
     }
-    int caretShape() const override { return frame_.GetCaretShape(); }
+    int caretShape() const override { return CaretShapeOf(frame_.settings()); }
     void showWarning(unsigned messageId) override {
         const CVnlOcrApp* app = GetVnlApp();
         if (app != nullptr && !app->m_bShowMessage) return;
@@ -129,7 +130,7 @@ public:
         }
     }
     bool saveResultAs() override { return saves_.SaveResultAs("", "") != 0; }
-    void setTextColorMode(int mode) override { frame_.m_settings.setIntValue(kSettingsSection, "TextDispColor", mode); }
+    void setTextColorMode(int mode) override { frame_.settings().setIntValue(kSettingsSection, "TextDispColor", mode); }
     void hideTextWindow() override {
         if (CMDIChildWnd* text = frame_.GetChildFrame(ChildKind::Text)) text->ShowWindow(SW_HIDE);
         frame_.RetileWindows();

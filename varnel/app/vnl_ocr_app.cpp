@@ -78,8 +78,7 @@ void CVnlOcrApp::trace(const char* line) {
 }
 
 void CVnlOcrApp::openTraceLog() {
-    char folder[MAX_PATH];
-    if (GetVersionAppDataFolder(folder, sizeof folder)) {
+    if (const std::string folder = GetVersionAppDataFolder(); !folder.empty()) {
         m_traceLog.SetFileName(win::joinPath(folder, kTraceLogName).c_str());
         m_traceLog.OpenLog();
     }
@@ -105,8 +104,7 @@ BOOL CVnlOcrApp::InitInstance() {
     ParseCommandLine(commandLine);
     m_bAutomation = commandLine.m_bRunEmbedded || commandLine.m_bRunAutomated ? 1 : 0;
 
-    char program[MAX_PATH] = {};
-    GetProgramFolder(program, sizeof program);
+    const std::string program = GetProgramFolder();
     m_strHelpFilePath = win::joinPath(program, "vnl.chm");
     m_strManualPath = win::joinPath(program, "Vnl15_Manual.pdf");
 
@@ -142,13 +140,11 @@ BOOL CVnlOcrApp::InitInstance() {
     }
 
     trace("DefaultScanner Setting start.");
-    char userData[MAX_PATH] = {};
-    char appData[MAX_PATH] = {};
-    if (GetUserDataFolder(userData, sizeof userData)) {
-        SetFolderPath(2, userData);
+    if (const std::string userData = GetUserDataFolder(); !userData.empty()) {
+        SetFolderPath(2, userData.c_str());
         SetFolderPath(4, win::joinPath(userData, "Template").c_str());
     }
-    if (GetVersionAppDataFolder(appData, sizeof appData)) SetFolderPath(3, appData);
+    if (const std::string appData = GetVersionAppDataFolder(); !appData.empty()) SetFolderPath(3, appData.c_str());
 
     if (m_bAutomation) {
         if (!m_mainFrame->LoadFrame(kIdrAutomationMenu)) return FALSE;
@@ -343,10 +339,10 @@ BOOL CVnlOcrApp::WriteSettingString(const char* section, const char* key, const 
 }
 
 int CVnlOcrApp::CheckDiskSpace(unsigned megabytes, bool showMessage) {
-    char work[MAX_PATH] = {};
-    if (!GetAppFolderPath(kFolderWork, work, sizeof work) || work[0] == '\0') std::strcpy(work, "/");
+    std::string work = GetAppFolderPath(kFolderWork);
+    if (work.empty()) work = "/";
     ULARGE_INTEGER available{};
-    if (!GetDiskFreeSpaceExA(work, &available, nullptr, nullptr)) return 1;
+    if (!GetDiskFreeSpaceExA(work.c_str(), &available, nullptr, nullptr)) return 1;
     if (available.QuadPart >= static_cast<unsigned long long>(megabytes) * kBytesPerMegabyte) return 1;
     if (showMessage && m_bShowMessage) {
         const std::string text = LoadMessageString(kIdsDiskSpaceLow, 512);

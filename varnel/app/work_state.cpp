@@ -63,7 +63,7 @@ int SaveWorkState(CMainFrame& frame, const std::string& path) {
     out.i16(app != nullptr ? app->m_nSyncDisplay : 0);
     // The text over the picture is not kept: it is shown again by hand.
     out.i16(0);
-    out.i32(frame.m_settings.intValue(kSettingsSection, "TextDispColor"));
+    out.i32(frame.settings().intValue(kSettingsSection, "TextDispColor"));
     writeWindow(out, text);
     writeWindow(out, frame.GetChildFrame(ChildKind::Picture));
     out.i16(static_cast<std::int16_t>(app != nullptr ? app->GetPictureZoomDivisor() : 1));
@@ -83,7 +83,7 @@ int SaveWorkState(CMainFrame& frame, const std::string& path) {
 
 int SaveRecoveryBackup(CMainFrame& frame) {
     const CVnlOcrApp* app = GetVnlApp();
-    if ((app != nullptr && app->m_bAutomation) || frame.m_settings.intValue(kSettingsSection, "EnableRecoveryMode") == 0 ||
+    if ((app != nullptr && app->m_bAutomation) || frame.settings().intValue(kSettingsSection, "EnableRecoveryMode") == 0 ||
         frame.GetWorkFolder().empty())
         return 0;
     const int written = SaveWorkState(frame, win::joinPath(frame.GetWorkFolder(), kRecoveryFileName));

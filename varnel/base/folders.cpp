@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "base/file_helpers.h"  // for ForceDeleteFile, FindFileNamePart
@@ -24,21 +23,15 @@
 namespace varnel {
 namespace {
 
-constexpr size_t kEntryBytes = MAX_PATH;
 constexpr mode_t kPrivateFolderMode = 0700;
 constexpr const char* kFolderPathKey = "Software\\Kestrow\\Varnel\\FolderPath";
 constexpr const char* kUserDataValue = "UserDataFolder";
 
-// The folder of each kind (kind 1 first), between InitAppFolderTable and
-// FreeAppFolderTable. An entry holds at most kEntryBytes with its terminator.
+// The folder table by kind - 1; none before InitAppFolderTable.
 std::optional<std::array<std::string, kFolderTableEntries>> folderTable;
 
-// Writes text into buffer when it fits size bytes with its terminator.
-int copyFitting(char* buffer, size_t size, const std::string& text) {
-    if (buffer == nullptr || text.size() + 1 > size) return 0;
-    std::memcpy(buffer, text.c_str(), text.size() + 1);
-    return 1;
-}
+// A folder that the table and the stored formats can hold, else empty.
+std::string storable(std::string path) { return path.size() <= kMaxStoredPathBytes ? path : std::string(); }
 
 bool isFolder(const std::string& path) {
     struct stat status {};
@@ -86,8 +79,8 @@ std::string specialFolder(SpecialFolder folder) {
             char temporary[MAX_PATH];
             if (GetTempPathA(sizeof temporary, temporary) == 0) return {};
             std::string path = temporary;
-            RemoveTrailingSeparator(path.data());
-            return path.c_str();
+            RemoveTrailingSeparator(path);
+            return path;
         }
     }
     return {};
@@ -125,17 +118,12 @@ bool storeUserDataFolder(const std::string& path) {
     return status == ERROR_SUCCESS;
 }
 
-std::string* tableEntry(int kind) {
-    if (!folderTable || kind < 1 || kind > kFolderTableEntries) return nullptr;
-    return &(*folderTable)[static_cast<size_t>(kind - 1)];
-}
-
-// The work folder followed by a subfolder name, into buffer.
-int workSubfolder(char* buffer, size_t size, const char* subfolder) {
-    char work[MAX_PATH] = {};
-    if (!GetAppFolderPath(kFolderWork, work, sizeof work) || work[0] == '\0') return 0;
+// The work folder followed by a subfolder name; empty without a work folder.
+std::string workSubfolder(const char* subfolder) {
+    std::string work = GetAppFolderPath(kFolderWork);
+    if (work.empty()) return {};
     RemoveTrailingSeparator(work);
-    return copyFitting(buffer, size, win::joinPath(work, subfolder));
+    return win::joinPath(work, subfolder);
 }
 
 // A folder of ours in a place others can write to: made private, and taken
@@ -150,26 +138,21 @@ bool claimSharedPlaceFolder(const std::string& path) {
 }  // namespace
 
 int InitAppFolderTable() {
-    if (!folderTable) folderTable.emplace();
-    char program[MAX_PATH] = {};
-    if (!GetProgramFolder(program, sizeof program)) program[0] = '\0';
+    std::string program = storable(GetProgramFolder());
     RemoveTrailingSeparator(program);
-    for (std::string& entry : *folderTable)
-        if (std::strlen(program) + 1 <= kEntryBytes) entry = program;
+    folderTable.emplace();
+    folderTable->fill(program);
     return 1;
 }
 
-int GetAppFolderPath(int kind, char* buffer, size_t size) {
-    const std::string* entry = tableEntry(kind);
-    if (entry == nullptr) return 0;
-    return copyFitting(buffer, size, *entry);
+std::string GetAppFolderPath(int kind) {
+    if (!folderTable || kind < 1 || kind > kFolderTableEntries) return {};
+    return (*folderTable)[kind - 1];
 }
 
-int SetAppFolderPath(int kind, const char* path) {
-    if (path == nullptr || std::strlen(path) + 1 > kEntryBytes) return 0;
-    std::string* entry = tableEntry(kind);
-    if (entry == nullptr) return 0;
-    *entry = path;
+int SetAppFolderPath(int kind, const std::string& path) {
+    if (!folderTable || kind < 1 || kind > kFolderTableEntries || path.size() > kMaxStoredPathBytes) return 0;
+    (*folderTable)[kind - 1] = path;
     return 1;
 }
 
@@ -178,89 +161,79 @@ int FreeAppFolderTable() {
     return 1;
 }
 
-int MakeWorkFilePath(char* path, size_t size) {
-    char work[MAX_PATH] = {};
-    if (!GetAppFolderPath(kFolderWork, work, sizeof work) || work[0] == '\0') return 0;
+std::string MakeWorkFilePath(const std::string& path) {
+    std::string work = GetAppFolderPath(kFolderWork);
+    if (work.empty()) return {};
     RemoveTrailingSeparator(work);
-    const std::string result = std::string(work) + "/" + FindFileNamePart(path);
-    return copyFitting(path, size, result);
+    return work + "/" + FindFileNamePart(path.c_str());
 }
 
-int MakeWorkTiffPath(char* path, size_t size) {
-    std::string name = GetPathPart(path, static_cast<int>(PathPart::Name)) + ".tif";
-    if (name.size() + 1 > size) return 0;
-    std::string work = name;
-    work.resize(size);
-    if (!MakeWorkFilePath(work.data(), size)) return 0;
-    return copyFitting(path, size, work.c_str());
+std::string MakeWorkTiffPath(const std::string& path) {
+    return MakeWorkFilePath(GetPathPart(path.c_str(), static_cast<int>(PathPart::Name)) + ".tif");
 }
 
-int GetWorkFltFolder(char* buffer, size_t size) { return workSubfolder(buffer, size, "FLT"); }
-int GetWorkFlaFolder(char* buffer, size_t size) { return workSubfolder(buffer, size, "FLA"); }
-int GetWorkPdfFolder(char* buffer, size_t size) { return workSubfolder(buffer, size, "PDFWORK"); }
+std::string GetWorkFltFolder() { return workSubfolder("FLT"); }
+std::string GetWorkFlaFolder() { return workSubfolder("FLA"); }
+std::string GetWorkPdfFolder() { return workSubfolder("PDFWORK"); }
 
-int GetProgramFolder(char* buffer, size_t size) {
+std::string GetProgramFolder() {
     char program[4096];
     const DWORD length = GetModuleFileNameA(nullptr, program, sizeof program);
-    if (length == 0 || length >= sizeof program) return 0;
-    return copyFitting(buffer, size, GetPathPart(program, static_cast<int>(PathPart::Folder)));
+    if (length == 0 || length >= sizeof program) return {};
+    return GetPathPart(program, static_cast<int>(PathPart::Folder));
 }
 
-int PrependProgramFolder(char* name, size_t size) {
-    char folder[MAX_PATH];
-    if (!GetProgramFolder(folder, sizeof folder)) return 0;
-    return copyFitting(name, size, std::string(folder) + name);
+std::string PrependProgramFolder(const std::string& name) {
+    const std::string folder = GetProgramFolder();
+    return folder.empty() ? std::string() : folder + name;
 }
 
-void RemoveTrailingSeparator(char* path) {
-    const size_t length = std::strlen(path);
-    if (length > 1 && path[length - 1] == '/') path[length - 1] = '\0';
+void RemoveTrailingSeparator(std::string& path) {
+    if (path.size() > 1 && path.back() == '/') path.pop_back();
 }
 
-int GetSpecialFolderPath(char* buffer, size_t size, SpecialFolder folder, bool create) {
+std::string GetSpecialFolderPath(SpecialFolder folder, bool create) {
     const std::string path = specialFolder(folder);
-    if (path.empty() || (create && !makeFolders(path))) return 0;
-    return copyFitting(buffer, size, path);
+    if (path.empty() || (create && !makeFolders(path))) return {};
+    return path;
 }
 
-int GetUserDataFolder(char* buffer, size_t size) {
+std::string GetUserDataFolder() {
     const std::string stored = storedUserDataFolder();
-    if (!stored.empty() && isFolder(stored)) return copyFitting(buffer, size, stored);
+    if (!stored.empty() && isFolder(stored)) return storable(stored);
     const bool stale = !stored.empty();
     const std::string base = specialFolder(SpecialFolder::Data);
-    if (base.empty() || !makeFolders(base)) return 0;
+    if (base.empty() || !makeFolders(base)) return {};
     const std::string name = appNameForFolders();
     std::string result = win::joinPath(base, name);
     if (!isFolder(result)) {
         const std::string maker = win::joinPath(base, "kestrow");
         result = win::joinPath(maker, name);
-        if (!makeFolder(maker) || !makeFolder(result)) return 0;
+        if (!makeFolder(maker) || !makeFolder(result)) return {};
     }
-    if (result.size() + 1 > size) return 0;
-    if (stale && !storeUserDataFolder(result)) return 0;
-    return copyFitting(buffer, size, result);
+    if (result.size() > kMaxStoredPathBytes) return {};
+    if (stale && !storeUserDataFolder(result)) return {};
+    return result;
 }
 
-int GetVersionAppDataFolder(char* buffer, size_t size) {
+std::string GetVersionAppDataFolder() {
     const std::string version = ProgramVersionString("ProductVersion");
-    char userData[MAX_PATH];
-    if (!GetUserDataFolder(userData, sizeof userData)) return 0;
+    const std::string userData = GetUserDataFolder();
+    if (userData.empty()) return {};
     std::string path = win::joinPath(userData, "_AppData_");
-    if (!makeFolder(path)) return 0;
+    if (!makeFolder(path)) return {};
     if (!version.empty()) {
         path = win::joinPath(path, version);
-        if (!makeFolder(path)) return 0;
+        if (!makeFolder(path)) return {};
     }
-    return copyFitting(buffer, size, path);
+    return storable(path);
 }
 
-int GetMakerAppDataFolder(std::string& path) {
+std::string GetMakerAppDataFolder() {
     const std::string cache = specialFolder(SpecialFolder::Cache);
-    if (cache.empty() || !makeFolders(cache)) return 0;
+    if (cache.empty() || !makeFolders(cache)) return {};
     const std::string maker = win::joinPath(cache, "Kestrow");
-    if (!makeFolder(maker)) return 0;
-    path = maker;
-    return 1;
+    return makeFolder(maker) ? maker : std::string();
 }
 
 bool DeleteFolderContents(const char* folder) {
@@ -294,27 +267,28 @@ bool DeleteFolderContents(const char* folder) {
     return everything;
 }
 
-int CreateWorkFolders(char* buffer, size_t size, bool automation) {
-    char appData[MAX_PATH];
-    std::string work;
-    if (GetVersionAppDataFolder(appData, sizeof appData)) {
-        work = win::joinPath(appData, automation ? "Temp2" : "Temp");
-        if (work.size() + 1 > size || !makeFolder(work)) work.clear();
+WorkFolders CreateWorkFolders(bool automation) {
+    const std::string appData = GetVersionAppDataFolder();
+    WorkFolders work;
+    if (!appData.empty()) {
+        work.path = storable(win::joinPath(appData, automation ? "Temp2" : "Temp"));
+        if (!work.path.empty() && !makeFolder(work.path)) work.path.clear();
     }
-    if (work.empty()) {
+    if (work.path.empty()) {
         const std::string temporary = specialFolder(SpecialFolder::Runtime);
-        work = win::joinPath(temporary, std::string(automation ? "KesTemp2-" : "KesTemp-") + std::to_string(getuid()));
-        if (!claimSharedPlaceFolder(work)) {
-            copyFitting(buffer, size, work);
-            return 0;
+        work.path = win::joinPath(temporary, std::string(automation ? "KesTemp2-" : "KesTemp-") + std::to_string(getuid()));
+        if (!claimSharedPlaceFolder(work.path)) {
+            work.path = storable(work.path);
+            return work;
         }
     }
-    if (!copyFitting(buffer, size, work)) return 0;
-    bool complete = true;
+    work.path = storable(work.path);
+    if (work.path.empty()) return work;
+    work.complete = true;
     for (const char* subfolder : {"PRV", "TEXT", "FLT", "FLA", "FLD", "FLD/Image", "PDFWORK"}) {
-        complete = makeFolder(win::joinPath(work, subfolder)) && complete;
+        work.complete = makeFolder(win::joinPath(work.path, subfolder)) && work.complete;
     }
-    return complete ? 1 : 0;
+    return work;
 }
 
 }  // namespace varnel

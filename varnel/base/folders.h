@@ -3,10 +3,12 @@
 // it, the maker's folder for temporary files, the work folder with its fixed
 // subfolders, and the program-wide table of folder paths by kind.
 //
-// Paths are UTF-8 with '/' separators, held in buffers of MAX_PATH (260)
-// bytes as the stored formats keep them; a path that does not fit is refused
-// (result 0), never cut. Folders the program makes are private to the user
-// (mode 0700).
+// Paths are UTF-8 std::strings with '/' separators. The folder table's
+// entries and the user data, application-data and work folders go into
+// stored formats and are at most kMaxStoredPathBytes long: a longer one is
+// refused (an empty result), never cut. An empty result also means that the
+// folder cannot be named or made.
+// Folders the program makes are private to the user (mode 0700).
 #pragma once
 
 #include <cstddef>
@@ -15,6 +17,10 @@
 #include "windef.h"  // for MAX_PATH
 
 namespace varnel {
+
+// The longest folder path the folder table and the stored formats hold, in
+// bytes without the terminator of their MAX_PATH buffers.
+inline constexpr size_t kMaxStoredPathBytes = MAX_PATH - 1;
 
 // Kinds of the folder table.
 enum FolderKind : int {
@@ -25,53 +31,50 @@ enum FolderKind : int {
 };
 inline constexpr int kFolderTableEntries = 10;
 
-// Allocates the table and fills every entry with the program folder; 1.
+// Makes the table and fills every entry with the program folder; 1.
 int InitAppFolderTable();
-// Copies entry kind into buffer (size bytes); 0 for a kind outside 1..10,
-// before the table exists, or when the entry does not fit.
-int GetAppFolderPath(int kind, char* buffer, size_t size = MAX_PATH);
-// Stores path (at most MAX_PATH - 1 bytes); 0 as above or for a longer path.
-int SetAppFolderPath(int kind, const char* path);
+// Entry kind; empty for a kind outside 1..10 or before the table exists.
+std::string GetAppFolderPath(int kind);
+// Stores path (at most kMaxStoredPathBytes); 0 as above or for a longer path.
+int SetAppFolderPath(int kind, const std::string& path);
 int FreeAppFolderTable();
 
-// A file name or path turned into the same name in the work folder, in
-// place; 0 when the work folder is not set or the result would not fit size
-// bytes (path unchanged). An empty name gives the work folder with a final '/'.
-int MakeWorkFilePath(char* path, size_t size);
+// A file name or path turned into the same name in the work folder; empty
+// when the work folder is not set. An empty name gives the work folder with
+// a final '/'.
+std::string MakeWorkFilePath(const std::string& path);
 // The name without extension followed by ".tif", in the work folder.
-int MakeWorkTiffPath(char* path, size_t size);
+std::string MakeWorkTiffPath(const std::string& path);
 // The work folder followed by "/FLT", "/FLA" and "/PDFWORK".
-int GetWorkFltFolder(char* buffer, size_t size);
-int GetWorkFlaFolder(char* buffer, size_t size);
-int GetWorkPdfFolder(char* buffer, size_t size);
+std::string GetWorkFltFolder();
+std::string GetWorkFlaFolder();
+std::string GetWorkPdfFolder();
 
-// The program file's folder with a final '/'; 0 when it cannot be read or
-// does not fit.
-int GetProgramFolder(char* buffer, size_t size);
-// Puts the program folder in front of a relative name, in place; 0 when the
-// result would not fit size bytes.
-int PrependProgramFolder(char* name, size_t size = MAX_PATH);
+// The program file's folder with a final '/'; empty when it cannot be read.
+std::string GetProgramFolder();
+// The program folder in front of a relative name; empty without the folder.
+std::string PrependProgramFolder(const std::string& name);
 // Removes one final '/' (not the root's own).
-void RemoveTrailingSeparator(char* path);
+void RemoveTrailingSeparator(std::string& path);
 
 // The user's base folders, from the XDG variables (or their defaults under
 // $HOME): data ($XDG_DATA_HOME, ~/.local/share), cache ($XDG_CACHE_HOME,
 // ~/.cache), runtime ($XDG_RUNTIME_DIR, else the temporary folder).
 enum class SpecialFolder { Data, Cache, Runtime };
-// create: make the folder (0700) when it is missing. 0 when there is no such
-// folder or it does not fit.
-int GetSpecialFolderPath(char* buffer, size_t size, SpecialFolder folder, bool create);
+// create: make the folder (0700) when it is missing. Empty when there is no
+// such folder or it cannot be made.
+std::string GetSpecialFolderPath(SpecialFolder folder, bool create);
 
 // The user data folder: "UserDataFolder" of the profile key
 // "Software\Kestrow\Varnel\FolderPath" when that folder exists; otherwise
 // "<data>/Varnel User Data" when it exists, else "<data>/kestrow/Varnel User
 // Data" (made when missing). A stored value whose folder is gone is
-// replaced. 1, or 0 when no folder can be named or made.
-int GetUserDataFolder(char* buffer, size_t size);
+// replaced. Empty when no folder can be named or made.
+std::string GetUserDataFolder();
 // "<user data>/_AppData_/<product version>", made when missing.
-int GetVersionAppDataFolder(char* buffer, size_t size);
+std::string GetVersionAppDataFolder();
 // "<cache>/Kestrow", made when missing: the camera import's temporary files.
-int GetMakerAppDataFolder(std::string& path);
+std::string GetMakerAppDataFolder();
 
 // Deletes every file and subfolder below folder, not folder itself; true
 // when everything went. A subfolder that holds the current folder makes its
@@ -81,9 +84,10 @@ bool DeleteFolderContents(const char* folder);
 // Where the work folder lives and what it holds: "<app data>/Temp" ("Temp2"
 // when automation), else a private "KesTemp-<uid>" ("KesTemp2-<uid>") in the
 // temporary folder; subfolders PRV, TEXT, FLT, FLA, FLD, FLD/Image, PDFWORK.
-// buffer gets the folder's path without a final '/'. 1 when the folder and
-// every subfolder exist afterwards, 0 otherwise (buffer still names it when
-// it fits).
-int CreateWorkFolders(char* buffer, size_t size, bool automation);
+struct WorkFolders {
+    std::string path;       // without a final '/'; empty when it is too long
+    bool complete = false;  // the folder and every subfolder exist
+};
+WorkFolders CreateWorkFolders(bool automation);
 
 }  // namespace varnel

@@ -547,8 +547,8 @@ std::string versionTag(const std::string& productVersion) {
 // The folder of the program's folder table (which other code may change),
 // or the loaded one when the table holds none.
 std::string folderOf(int kind, const std::string& loaded) {
-    char folder[MAX_PATH] = {};
-    return GetAppFolderPath(kind, folder, sizeof folder) == 1 && folder[0] != '\0' ? std::string(folder) : loaded;
+    const std::string folder = GetAppFolderPath(kind);
+    return folder.empty() ? loaded : folder;
 }
 
 int processDigit(const std::string& token) { return token.empty() ? -1 : token.back() - '0'; }

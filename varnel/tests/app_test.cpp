@@ -103,9 +103,9 @@ TEST_F(RunningProgram, SecondStartWithoutFilesSaysTheProgramRuns) {
 }
 
 TEST_F(RunningProgram, TraceLogHasOneStartLinePerRun) {
-    char folder[MAX_PATH];
-    ASSERT_EQ(GetVersionAppDataFolder(folder, sizeof folder), 1);
-    const std::string log = std::string(folder) + "/TraceLog.txt";
+    const std::string folder = GetVersionAppDataFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string log = folder + "/TraceLog.txt";
     std::string text = readFile(log);
     EXPECT_EQ(countOf(text, "<<< Varnel Trace Log. >>>"), 1);
     EXPECT_EQ(countOf(text, " - Trace start.\n"), 1);

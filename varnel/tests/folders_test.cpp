@@ -57,47 +57,44 @@ protected:
 };
 
 TEST_F(Folders, UserDataFolderChoices) {
-    char folder[MAX_PATH];
     // Neither candidate exists: both levels are made below the data folder.
-    ASSERT_EQ(GetUserDataFolder(folder, sizeof folder), 1);
-    EXPECT_EQ(std::string(folder), data + "/kestrow/Varnel User Data");
+    std::string folder = GetUserDataFolder();
+    EXPECT_EQ(folder, data + "/kestrow/Varnel User Data");
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(modeOf(folder), 0700u);
     // The plain candidate wins once it exists.
     fs::create_directories(data + "/Varnel User Data");
-    ASSERT_EQ(GetUserDataFolder(folder, sizeof folder), 1);
-    EXPECT_EQ(std::string(folder), data + "/Varnel User Data");
+    folder = GetUserDataFolder();
+    EXPECT_EQ(folder, data + "/Varnel User Data");
     // A stored folder that exists is used as it is.
     const std::string moved = testing::freshFolder("moved user data");
     setStoredUserData(moved.c_str());
-    ASSERT_EQ(GetUserDataFolder(folder, sizeof folder), 1);
-    EXPECT_EQ(std::string(folder), moved);
+    folder = GetUserDataFolder();
+    EXPECT_EQ(folder, moved);
     // A stored folder that is gone is replaced, and the profile with it.
     fs::remove_all(moved);
-    ASSERT_EQ(GetUserDataFolder(folder, sizeof folder), 1);
-    EXPECT_EQ(std::string(folder), data + "/Varnel User Data");
+    folder = GetUserDataFolder();
+    EXPECT_EQ(folder, data + "/Varnel User Data");
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Kestrow\\Varnel\\FolderPath", 0, KEY_READ, &key), ERROR_SUCCESS);
     char stored[MAX_PATH] = {};
     DWORD size = sizeof stored;
     EXPECT_EQ(RegQueryValueExA(key, "UserDataFolder", nullptr, nullptr, reinterpret_cast<LPBYTE>(stored), &size), ERROR_SUCCESS);
     RegCloseKey(key);
-    EXPECT_STREQ(stored, folder);
+    EXPECT_EQ(stored, folder);
 }
 
 TEST_F(Folders, VersionFolderTwiceIsTheSame) {
-    char first[MAX_PATH];
-    char second[MAX_PATH];
-    ASSERT_EQ(GetVersionAppDataFolder(first, sizeof first), 1);
-    EXPECT_TRUE(std::string(first).ends_with("/_AppData_/15.0"));
-    ASSERT_EQ(GetVersionAppDataFolder(second, sizeof second), 1);
-    EXPECT_STREQ(first, second);
+    const std::string first = GetVersionAppDataFolder();
+    EXPECT_TRUE(first.ends_with("/_AppData_/15.0")) << first;
+    EXPECT_EQ(GetVersionAppDataFolder(), first);
 }
 
 TEST_F(Folders, WorkFolderMadeTwiceGivesTheSameResult) {
-    char first[MAX_PATH];
-    ASSERT_EQ(CreateWorkFolders(first, sizeof first, false), 1);
-    EXPECT_TRUE(std::string(first).ends_with("/_AppData_/15.0/Temp"));
+    const WorkFolders made = CreateWorkFolders(false);
+    ASSERT_TRUE(made.complete);
+    const std::string& first = made.path;
+    EXPECT_TRUE(first.ends_with("/_AppData_/15.0/Temp"));
     for (const char* sub : {"PRV", "TEXT", "FLT", "FLA", "FLD", "FLD/Image", "PDFWORK"}) {
         SCOPED_TRACE(sub);
         EXPECT_TRUE(fs::is_directory(std::string(first) + "/" + sub));
@@ -105,14 +102,14 @@ TEST_F(Folders, WorkFolderMadeTwiceGivesTheSameResult) {
     }
     std::ofstream(std::string(first) + "/TEXT/TEXT.0001") << "kept";
     fs::remove_all(std::string(first) + "/FLD");
-    char second[MAX_PATH];
-    ASSERT_EQ(CreateWorkFolders(second, sizeof second, false), 1);
-    EXPECT_STREQ(first, second);
+    const WorkFolders second = CreateWorkFolders(false);
+    ASSERT_TRUE(second.complete);
+    EXPECT_EQ(second.path, first);
     EXPECT_EQ(readFile(std::string(first) + "/TEXT/TEXT.0001"), "kept") << "nothing in it is touched";
     EXPECT_TRUE(fs::is_directory(std::string(first) + "/FLD/Image")) << "missing subfolders come back";
-    char automation[MAX_PATH];
-    ASSERT_EQ(CreateWorkFolders(automation, sizeof automation, true), 1);
-    EXPECT_TRUE(std::string(automation).ends_with("/Temp2"));
+    const WorkFolders automation = CreateWorkFolders(true);
+    ASSERT_TRUE(automation.complete);
+    EXPECT_TRUE(automation.path.ends_with("/Temp2"));
 }
 
 TEST_F(Folders, WorkFolderFallsBackToAPrivateTemporaryFolder) {
@@ -121,25 +118,23 @@ TEST_F(Folders, WorkFolderFallsBackToAPrivateTemporaryFolder) {
     const std::string deep = data + "/" + std::string(240, 'd');
     fs::create_directories(deep);
     setenv("XDG_DATA_HOME", deep.c_str(), 1);
-    char work[MAX_PATH];
-    const int made = CreateWorkFolders(work, sizeof work, false);
+    const WorkFolders work = CreateWorkFolders(false);
     setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    ASSERT_EQ(made, 1);
-    EXPECT_EQ(std::string(work), testing::scratchHome() + "/run/KesTemp-" + std::to_string(getuid()));
-    EXPECT_EQ(modeOf(work), 0700u);
+    ASSERT_TRUE(work.complete);
+    EXPECT_EQ(work.path, testing::scratchHome() + "/run/KesTemp-" + std::to_string(getuid()));
+    EXPECT_EQ(modeOf(work.path), 0700u);
 }
 
 TEST_F(Folders, TableAndWorkPaths) {
     ASSERT_EQ(InitAppFolderTable(), 1);
-    char path[MAX_PATH] = "page.bmp";
-    EXPECT_EQ(GetAppFolderPath(0, path, sizeof path), 0);
-    EXPECT_EQ(GetAppFolderPath(11, path, sizeof path), 0);
-    char program[MAX_PATH];
-    ASSERT_EQ(GetProgramFolder(program, sizeof program), 1);
-    ASSERT_EQ(GetAppFolderPath(kFolderPicture, path, sizeof path), 1);
-    EXPECT_EQ(std::string(path) + "/", program) << "entries start as the program folder";
+    EXPECT_EQ(GetAppFolderPath(0), "");
+    EXPECT_EQ(GetAppFolderPath(11), "");
+    const std::string program = GetProgramFolder();
+    ASSERT_FALSE(program.empty());
+    EXPECT_EQ(GetAppFolderPath(kFolderPicture) + "/", program) << "entries start as the program folder";
     ASSERT_EQ(SetAppFolderPath(kFolderWork, "/w/Temp"), 1);
-    EXPECT_EQ(SetAppFolderPath(kFolderWork, std::string(MAX_PATH, 'x').c_str()), 0) << "a path too long is refused";
+    EXPECT_EQ(SetAppFolderPath(kFolderWork, std::string(MAX_PATH, 'x')), 0) << "a path too long is refused";
+    EXPECT_EQ(SetAppFolderPath(11, "/w"), 0);
 
     struct Row {
         const char* name;
@@ -148,23 +143,15 @@ TEST_F(Folders, TableAndWorkPaths) {
     const Row rows[] = {{"/scan/p1.bmp", "/w/Temp/p1.bmp"}, {"p1.bmp", "/w/Temp/p1.bmp"}, {"", "/w/Temp/"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        char name[MAX_PATH];
-        std::strcpy(name, row.name);
-        EXPECT_EQ(MakeWorkFilePath(name, sizeof name), 1);
-        EXPECT_STREQ(name, row.expected);
+        EXPECT_EQ(MakeWorkFilePath(row.name), row.expected);
     }
-    char small[12] = "/a/p1.bmp";
-    EXPECT_EQ(MakeWorkFilePath(small, sizeof small), 0);
-    EXPECT_STREQ(small, "/a/p1.bmp") << "left as it was";
-    char tiff[MAX_PATH] = "/scan/p1.bmp";
-    EXPECT_EQ(MakeWorkTiffPath(tiff, sizeof tiff), 1);
-    EXPECT_STREQ(tiff, "/w/Temp/p1.tif");
-    char flt[MAX_PATH];
-    EXPECT_EQ(GetWorkFltFolder(flt, sizeof flt), 1);
-    EXPECT_STREQ(flt, "/w/Temp/FLT");
-    EXPECT_EQ(GetWorkPdfFolder(flt, 10), 0);
+    EXPECT_EQ(MakeWorkTiffPath("/scan/p1.bmp"), "/w/Temp/p1.tif");
+    EXPECT_EQ(GetWorkFltFolder(), "/w/Temp/FLT");
+    EXPECT_EQ(GetWorkPdfFolder(), "/w/Temp/PDFWORK");
     FreeAppFolderTable();
-    EXPECT_EQ(GetAppFolderPath(kFolderWork, path, sizeof path), 0) << "no table, no paths";
+    EXPECT_EQ(GetAppFolderPath(kFolderWork), "") << "no table, no paths";
+    EXPECT_EQ(MakeWorkFilePath("p1.bmp"), "") << "no work folder";
+    EXPECT_EQ(GetWorkFlaFolder(), "");
 }
 
 TEST_F(Folders, DeleteFolderContentsLeavesTheFolderAndMovesTheCurrentFolderOut) {

@@ -2,14 +2,12 @@
 // its status bar panes.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "base/command_ids.h"
 #include "base/frame_services.h"
 #include "app/main_frame.h"
-#include "codepage.h"  // for win::sjisToUtf8
 #include "tests/test_environment.h"
 
 namespace varnel {
@@ -101,36 +99,6 @@ TEST_F(FrameWindow, PagePaneShowsPageNumbersOrTheResolution) {
     EXPECT_EQ(frame.GetStatusText(1), "     400 DPI               ") << "the resolution replaces the page number";
     frame.ShowPageNumber(3, 12);
     EXPECT_EQ(frame.GetStatusText(1), "    3/   12 ページ             ");
-}
-
-TEST_F(FrameWindow, HalfWidthSymbolsFollowTheirSwitches) {
-    char symbols[80] = {};
-    int flag = -1;
-    frame.m_settings.halfWidthKinds.fill(0);
-    EXPECT_EQ(frame.GetHalfWidthSymbolList(flag, symbols, sizeof symbols), 0);
-    EXPECT_EQ(flag, 0) << "the list is switched off";
-    frame.m_settings.halfWidthKinds[0] = 1;
-    frame.m_settings.halfWidthKinds[1] = 1;   // ！
-    frame.m_settings.halfWidthKinds[38] = 1;  // the ideographic space
-    EXPECT_EQ(frame.GetHalfWidthSymbolList(flag, symbols, sizeof symbols), 2);
-    EXPECT_EQ(flag, 1);
-    EXPECT_EQ(std::strlen(symbols), 4U) << "two double-byte characters";
-    EXPECT_EQ(win::sjisToUtf8(symbols), "！　");
-}
-
-TEST_F(FrameWindow, SourcesPickTheirReadingSettings) {
-    frame.m_settings.setIntValue("AutoProc", "FileReadAutoReverse", 0);
-    frame.m_settings.setIntValue("AutoProc", "ScanReadAutoReverse", 1);
-    EXPECT_EQ(frame.GetExtractInvertedSetting(2), 0);
-    EXPECT_EQ(frame.GetExtractInvertedSetting(1), 1);
-    EXPECT_EQ(frame.GetTransferFileKinds(2), 15);
-    EXPECT_EQ(frame.GetTransferFileKinds(7), 1);
-    std::string face;
-    int weight = 0;
-    int italic = 0;
-    EXPECT_EQ(frame.GetRecognizedTypefaceFont(2, face, weight, italic), 0);
-    EXPECT_EQ(face, "ＭＳ ゴシック");
-    EXPECT_EQ(frame.GetRecognizedTypefaceFont(5, face, weight, italic), -1);
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST_F(MainFrameTest, CommandsGoToTheViewThenItsDocumentThenTheChild) {
 
 TEST_F(MainFrameTest, TheFrameHandlesWhatTheChildLeaves) {
     frame.SendMessage(WM_COMMAND, kCmdTemplateCreation, 0);
-    EXPECT_EQ(frame.m_layoutMode, 0);
+    EXPECT_EQ(frame.IsLayoutMode(), 0);
     QAction* layout = findAction(frame.mainWindow(), kCmdLayoutProcessing);
     QAction* templates = findAction(frame.mainWindow(), kCmdTemplateCreation);
     ASSERT_NE(layout, nullptr);
@@ -253,7 +253,7 @@ TEST_F(MainFrameTest, ToolbarCommandsChangeTheBars) {
 
     // The language button shows the language chosen for new areas.
     frame.SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
-    EXPECT_EQ(frame.m_settings.languageCommand, kCmdLangEnglish);
+    EXPECT_EQ(frame.settings().languageCommand, kCmdLangEnglish);
 }
 
 TEST_F(MainFrameTest, ClosingAChildWindowEndsItsFrame) {

@@ -126,7 +126,7 @@ TEST_F(ProgramImageSave, SavesTheCurrentImageOrAllImagesInTheChosenFormat) {
     EXPECT_EQ(pageSize(1), sizeBefore[0]);
     EXPECT_EQ(pageSize(2), sizeBefore[1]);
 
-    EXPECT_EQ(frame->m_nLastImageFormat, 10) << "the last format is remembered";
+    EXPECT_EQ(frame->lastImageFormat(), 10) << "the last format is remembered";
 }
 
 TEST_F(ProgramImageSave, AFolderThatCannotTakeTheFileIsSaidAndNothingIsWritten) {

@@ -175,8 +175,9 @@ TEST_F(PageFlow, PageKeysStepThroughThePages) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == second; }, 5000));
     EXPECT_NE(view->imageWidth(), 640);
 
-    // The popup page list's message selects a page as well.
-    frame->PostMessage(CMainFrame::kMsgSelectPage, static_cast<WPARAM>(first), 0);
+    // The popup page list's choice selects a page as well, from the event loop.
+    frame->SelectPageLater(first);
+    EXPECT_EQ(workspace->pages().GetCurrentPageId(), second) << "not before the current event is done";
     ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == first; }, 5000));
     EXPECT_EQ(workspace->pageList().GetSelectedPages(false), std::vector<std::int16_t>{static_cast<std::int16_t>(first)});
     EXPECT_TRUE(boxes.empty()) << boxes.front();

@@ -258,10 +258,10 @@ TEST_F(StartedProgram, LanguageCommandChangesTheGroupsItAffects) {
     frame->SendMessage(WM_COMMAND, kCmdLineFeedNatural, 0);
     frame->SendMessage(WM_COMMAND, kCmdBlankOutput, 0);
     frame->SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
-    EXPECT_EQ(frame->m_settings.languageCommand, kCmdLangEnglish);
-    EXPECT_EQ(frame->m_settings.columnsCommand, kCmdColumnsAuto);
-    EXPECT_EQ(frame->m_settings.lineFeedCommand, kCmdLineFeedEveryLine);
-    EXPECT_EQ(frame->m_settings.blankCommand, kCmdBlankNone);
+    EXPECT_EQ(frame->settings().languageCommand, kCmdLangEnglish);
+    EXPECT_EQ(frame->settings().columnsCommand, kCmdColumnsAuto);
+    EXPECT_EQ(frame->settings().lineFeedCommand, kCmdLineFeedEveryLine);
+    EXPECT_EQ(frame->settings().blankCommand, kCmdBlankNone);
 }
 
 // The page list's tab is kept in the settings for the next run.
@@ -269,7 +269,7 @@ TEST_F(StartedProgram, PageListTabIsKept) {
     start({});
     EXPECT_EQ(workspace->pageList().viewMode(), kViewThumbnails);
     workspace->pageList().SelectTab(1);
-    EXPECT_EQ(frame->m_settings.imageListTabIndex, 1);
+    EXPECT_EQ(frame->settings().imageListTabIndex, 1);
 }
 
 // How many times word stands in text.
@@ -477,17 +477,17 @@ TEST_F(StartedProgram, AttributeCommandsFollowTheAreaSelectedInThePicture) {
     view->SelectAreaByNumber(count);
     ASSERT_EQ(view->areas().GetFieldAttributes(count, last), 1);
     EXPECT_EQ(last.language, kLanguageJapanese);
-    EXPECT_EQ(frame->m_settings.languageCommand, kCmdLangJapanese);
-    EXPECT_EQ(frame->m_settings.areaTypeCommand, recognition::AreaTypeCommandOf(last.areaType));
+    EXPECT_EQ(frame->settings().languageCommand, kCmdLangJapanese);
+    EXPECT_EQ(frame->settings().areaTypeCommand, recognition::AreaTypeCommandOf(last.areaType));
     // Back to the first: English and text area are checked again.
     view->SelectAreaByNumber(1);
-    EXPECT_EQ(frame->m_settings.languageCommand, kCmdLangEnglish);
-    EXPECT_EQ(frame->m_settings.areaTypeCommand, kCmdAreaText);
+    EXPECT_EQ(frame->settings().languageCommand, kCmdLangEnglish);
+    EXPECT_EQ(frame->settings().areaTypeCommand, kCmdAreaText);
 
     // Nothing selected: the commands show what new areas get, which the
     // selected area's attributes did not change.
     view->ClearAreaSelection();
-    EXPECT_EQ(frame->m_settings.languageCommand, kCmdLangJapanese);
+    EXPECT_EQ(frame->settings().languageCommand, kCmdLangJapanese);
     EXPECT_EQ(workspace->attributes().defaults().language, kLanguageJapanese);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
@@ -536,7 +536,7 @@ TEST_F(StartedProgram, PropertyBarOverAnAreaChangesThatArea) {
         return view->areas().GetFieldAttributes(view->areas().GetCurrentFieldNumber(), area) == 1 &&
                area.language == kLanguageEnglish;
     }, 3000));
-    EXPECT_EQ(frame->m_settings.languageCommand, kCmdLangEnglish);
+    EXPECT_EQ(frame->settings().languageCommand, kCmdLangEnglish);
     ASSERT_NE(view->propBar(), nullptr);
     EXPECT_EQ(view->propBar()->values().language, kCmdLangEnglish);
     EXPECT_FALSE(view->propBar()->button(picture::kPropRuby)->isEnabled());

@@ -47,7 +47,7 @@ TEST_F(TextWindowInMainFrame, OpensAsTheFramesTextChildAndTakesItsCommands) {
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "ABC");
 
     ASSERT_TRUE(frame.OnCmdMsg(kCmdColorDefault + 3, CN_COMMAND, nullptr, nullptr));
-    EXPECT_EQ(frame.m_settings.intValue("Settings", "TextDispColor"), 3);
+    EXPECT_EQ(frame.settings().intValue("Settings", "TextDispColor"), 3);
 }
 
 TEST_F(TextWindowInMainFrame, ClosingTheLastResultSavesItWhenAskedAndHidesTheWindow) {

@@ -1,0 +1,178 @@
+// The main window's recognition attribute commands: the area type,
+// language, columns, line feed, blank and ruby choices of new areas and of
+// the area selected in the picture, the text analysis dictionary, and how
+// the settings keep them.
+#include <algorithm>
+
+#include "app/main_bars.h"
+#include "app/main_frame.h"
+#include "app/recognition_workspace.h"
+#include "app/vnl_ocr_app.h"
+#include "base/command_ids.h"
+#include "document/page_store.h"
+#include "recognition/attribute_commands.h"
+
+namespace varnel {
+namespace {
+
+constexpr char kRecognitionSection[] = "認識条件";
+
+// "罫線処理" keeps the ten data-delimiting flags in its own order.
+using F = recognition::DelimitingFlag;
+constexpr F kStoredDelimitingOrder[] = {F::kHorizontalRulesSeparateRows, F::kVerticalRulesSeparateColumns,
+                                        F::kRemoveHorizontalDots,        F::kRemoveVerticalDots,
+                                        F::kAutoRuledLines,              F::kVerticalDotsSplitCells,
+                                        F::kHorizontalDotsSplitCells,    F::kRemoveTouchingRules,
+                                        F::kMergeCells,                  F::kRemoveUnderlines};
+
+}  // namespace
+
+void CMainFrame::OnAttributeCommand(UINT id) {
+    if (applyRecognitionAttributeCommand(id)) {
+        // The toolbar's drop-down buttons show the new choice.
+        if (m_bars) m_bars->refreshAttributeImages();
+        return;
+    }
+    if (id >= kCmdAreaAuto && id <= kCmdAreaSeparator) {
+        m_settings.areaTypeCommand = id;
+    } else if (id >= kCmdLangJapanese && id <= kCmdLangHangul) {
+        m_settings.languageCommand = id;
+    } else if (id >= kCmdColumnsAuto && id <= kCmdColumnsVerticalMulti) {
+        m_settings.columnsCommand = id;
+    } else if (id >= kCmdLineFeedBlock && id <= kCmdLineFeedNatural) {
+        m_settings.lineFeedCommand = id;
+    } else if (id >= kCmdBlankOutput && id <= kCmdBlankNone) {
+        m_settings.blankCommand = id;
+    } else if (id >= kCmdRubyDelete && id <= kCmdRubyKeep) {
+        m_settings.rubyCommand = id;
+    }
+    if (m_bars) m_bars->refreshAttributeImages();
+}
+
+void CMainFrame::OnUpdateAreaType(CCmdUI* ui) {
+    ui->SetCheck(ui->m_nID == m_settings.areaTypeCommand);
+    ui->Enable(m_busyMode == kBusyIdle && engineMode() != 1);
+}
+
+void CMainFrame::OnUpdateLanguage(CCmdUI* ui) {
+    const UINT id = ui->m_nID;
+    const bool listed = (m_settings.languageCommand >= kCmdLangJapanese && m_settings.languageCommand <= kCmdLangEuropeanLast) ||
+                        (m_settings.languageCommand >= kCmdLangChineseSimplified && m_settings.languageCommand <= kCmdLangHangul);
+    ui->SetCheck(id == (listed ? m_settings.languageCommand : kCmdLangOther));
+    bool enabled = m_busyMode == kBusyIdle && m_settings.areaTypeCommand != kCmdAreaFigure;
+    const bool asian = id >= kCmdLangChineseSimplified;
+    const bool automation = GetVnlApp() != nullptr && GetVnlApp()->m_bAutomation;
+    if (engineMode() == 2) {
+        if (!asian && !m_pages.empty()) enabled = false;
+    } else if (asian) {
+        enabled = enabled && m_pages.empty() && !automation;
+    }
+    ui->Enable(enabled);
+}
+
+void CMainFrame::OnUpdateColumns(CCmdUI* ui) {
+    const UINT id = ui->m_nID;
+    ui->SetCheck(id == m_settings.columnsCommand);
+    bool enabled = m_busyMode == kBusyIdle && m_settings.areaTypeCommand != kCmdAreaFigure && engineMode() != 1;
+    if (europeanLanguage() && engineMode() != 2 && id >= kCmdColumnsVerticalSingle) enabled = false;
+    ui->Enable(enabled);
+}
+
+void CMainFrame::OnUpdateLineFeed(CCmdUI* ui) {
+    const UINT id = ui->m_nID;
+    ui->SetCheck(id == m_settings.lineFeedCommand);
+    bool enabled = m_busyMode == kBusyIdle && m_settings.areaTypeCommand != kCmdAreaTable &&
+                   m_settings.areaTypeCommand != kCmdAreaFigure && engineMode() == 0;
+    if (id == kCmdLineFeedNatural && europeanLanguage()) enabled = false;
+    ui->Enable(enabled);
+}
+
+void CMainFrame::OnUpdateBlank(CCmdUI* ui) {
+    ui->SetCheck(ui->m_nID == m_settings.blankCommand);
+    ui->Enable(m_busyMode == kBusyIdle && m_settings.lineFeedCommand != kCmdLineFeedBlock && !europeanLanguage() &&
+               m_settings.areaTypeCommand != kCmdAreaFigure && engineMode() == 0);
+}
+
+void CMainFrame::OnUpdateRuby(CCmdUI* ui) {
+    if (ui->m_nID != kCmdRubyButton) ui->SetCheck(ui->m_nID == m_settings.rubyCommand);
+    const bool noRubyArea = m_settings.areaTypeCommand == kCmdAreaTable || m_settings.areaTypeCommand == kCmdAreaFigure ||
+                            m_settings.areaTypeCommand == kCmdAreaDeletion || m_settings.areaTypeCommand == kCmdAreaSeparator;
+    ui->Enable(m_busyMode == kBusyIdle && !noRubyArea && !europeanLanguage() && engineMode() == 0);
+}
+
+void CMainFrame::OnAnalysisDictionary(UINT id) { m_settings.analysisDictCommand = id; }
+
+void CMainFrame::OnUpdateAnalysisDictionary(CCmdUI* ui) {
+    ui->SetCheck(ui->m_nID == m_settings.analysisDictCommand);
+    ui->Enable(engineMode() == 0);
+}
+
+bool CMainFrame::europeanLanguage() const {
+    return m_settings.languageCommand == kCmdLangEnglish || m_settings.languageCommand > kCmdLangJapaneseMixed;
+}
+
+void CMainFrame::syncRecognitionAttributes() {
+    if (!m_recognition) return;
+    recognition::RecgAttributeCommands& commands = m_recognition->attributes();
+    recognition::RecgAttrCommandState state = commands.state();
+    state.areaType = static_cast<int>(m_settings.areaTypeCommand);
+    state.language = static_cast<int>(m_settings.languageCommand);
+    state.columns = static_cast<int>(m_settings.columnsCommand);
+    state.lineBreak = static_cast<int>(m_settings.lineFeedCommand);
+    state.blank = static_cast<int>(m_settings.blankCommand);
+    state.ruby = static_cast<int>(m_settings.rubyCommand);
+    // "MixedRate" 1..3 is the degree 0..2.
+    state.mixingDegree = std::clamp(m_settings.intValue(kRecognitionSection, "MixedRate") - 1, 0, 2);
+    for (std::size_t i = 0; i < std::size(kStoredDelimitingOrder); ++i)
+        state.delimiting[kStoredDelimitingOrder[i]] = m_settings.ruledLines[i];
+    // The settings follow every change of the commands, also the ones an
+    // area selected in the picture makes: the default record of new areas is
+    // rebuilt only when something else changed the settings.
+    if (state == commands.state()) return;
+    commands.state() = state;
+    commands.setMixedDictionary(state.language == kCmdLangJapaneseMixed);
+    commands.BuildDefaultAreaAttributes();
+}
+
+void CMainFrame::storeRecognitionAttributes() {
+    const recognition::RecgAttrCommandState& state = m_recognition->attributes().state();
+    m_settings.areaTypeCommand = static_cast<UINT>(state.areaType);
+    m_settings.languageCommand = static_cast<UINT>(state.language);
+    m_settings.columnsCommand = static_cast<UINT>(state.columns);
+    m_settings.lineFeedCommand = static_cast<UINT>(state.lineBreak);
+    m_settings.blankCommand = static_cast<UINT>(state.blank);
+    m_settings.rubyCommand = static_cast<UINT>(state.ruby);
+    m_settings.setIntValue(kRecognitionSection, "MixedRate", state.mixingDegree + 1);
+    for (std::size_t i = 0; i < std::size(kStoredDelimitingOrder); ++i)
+        m_settings.ruledLines[i] = state.delimiting[kStoredDelimitingOrder[i]];
+}
+
+bool CMainFrame::applyRecognitionAttributeCommand(UINT id) {
+    if (!m_recognition) return false;
+    syncRecognitionAttributes();
+    if (!m_recognition->attributes().OnCommand(static_cast<int>(id))) return false;
+    storeRecognitionAttributes();
+    return true;
+}
+
+// These three run inside the attribute commands too (the areas answer a
+// command by selecting the area they laid out again): they work on the
+// commands' state as it is, which the settings follow.
+void CMainFrame::UpdateAttributeCommands(const FldAttr& record) {
+    if (!m_recognition) return;
+    m_recognition->attributes().UpdateAttributeCommands(record);
+    storeRecognitionAttributes();
+    if (m_bars) m_bars->refreshAttributeImages();
+}
+
+void CMainFrame::RefreshAttributeCommands() {
+    if (!m_recognition) return;
+    UpdateAttributeCommands(m_recognition->attributes().defaults());
+    m_recognition->pages().DeleteCurrentPageLayoutFiles();
+}
+
+void CMainFrame::BuildDefaultAreaAttributes() {
+    if (m_recognition) m_recognition->attributes().BuildDefaultAreaAttributes();
+}
+
+}  // namespace varnel

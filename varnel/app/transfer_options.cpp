@@ -1,0 +1,71 @@
+#include "app/transfer_options.h"
+
+#include "app/main_frame.h"
+#include "base/command_ids.h"
+#include "base/settings_profile.h"
+#include "cmdtarget.h"  // for CCmdUI
+
+namespace varnel {
+namespace {
+
+constexpr const char* kSettings = "Settings";
+constexpr int kAsianEngineMode = 2;
+// "CloudKinds" of the cloud commands in menu order (3 is the smartphone,
+// which has no command here).
+constexpr int kCloudTargets[] = {0, 1, 2, 4};
+static_assert(std::size(kCloudTargets) == kCmdCloudSkyDrive - kCmdCloudEvernote + 1);
+
+}  // namespace
+
+void TransferOptions::OnCommand(UINT id, SettingsProfile& settings) {
+    switch (id) {
+    case kCmdWordLayout: m_wordTransfer = WordTransfer::Layout; break;
+    case kCmdWordText: m_wordTransfer = WordTransfer::Text; break;
+    case kCmdWordColumns: m_wordTransfer = WordTransfer::Columns; break;
+    case kCmdExcelLayoutOn: m_excelLayout = true; break;
+    case kCmdExcelLayoutOff: m_excelLayout = false; break;
+    case kCmdWebTransfer:
+    case kCmdWebKeywordSearch: settings.setIntValue(kSettings, "WebKinds", static_cast<int>(id - kCmdWebTransfer)); break;
+    default:
+        if (id >= kCmdCloudEvernote && id <= kCmdCloudSkyDrive) {
+            settings.setIntValue(kSettings, "CloudKinds", kCloudTargets[id - kCmdCloudEvernote]);
+        } else if (id >= kCmdPdfKindFirst && id <= kCmdPdfKindLast) {
+            settings.setIntValue(kSettings, "PdfKinds", static_cast<int>(id - kCmdPdfKindFirst));
+        }
+        break;
+    }
+}
+
+void TransferOptions::OnUpdate(CCmdUI* ui, const SettingsProfile& settings, int engineMode) const {
+    const UINT id = ui->m_nID;
+    const bool asian = engineMode == kAsianEngineMode;
+    switch (id) {
+    case kCmdWordLayout: ui->SetCheck(m_wordTransfer == WordTransfer::Layout); break;
+    case kCmdWordText: ui->SetCheck(m_wordTransfer == WordTransfer::Text); break;
+    case kCmdWordColumns: ui->SetCheck(m_wordTransfer == WordTransfer::Columns); break;
+    case kCmdExcelLayoutOn: ui->SetCheck(m_excelLayout || asian); break;
+    case kCmdExcelLayoutOff:
+        ui->SetCheck(!m_excelLayout && !asian);
+        ui->Enable(!asian);
+        break;
+    case kCmdWebTransfer:
+    case kCmdWebKeywordSearch:
+        ui->SetCheck(settings.intValue(kSettings, "WebKinds") == static_cast<int>(id - kCmdWebTransfer));
+        break;
+    default:
+        if (id >= kCmdCloudEvernote && id <= kCmdCloudSkyDrive) {
+            ui->SetCheck(settings.intValue(kSettings, "CloudKinds") == kCloudTargets[id - kCmdCloudEvernote]);
+            // No cloud service is set up in this version.
+            ui->Enable(FALSE);
+        } else {
+            ui->SetCheck(settings.intValue(kSettings, "PdfKinds") == static_cast<int>(id - kCmdPdfKindFirst));
+        }
+        break;
+    }
+}
+
+void CMainFrame::OnTransferOption(UINT id) { m_transferOptions.OnCommand(id, m_settings); }
+
+void CMainFrame::OnUpdateTransferOption(CCmdUI* ui) { m_transferOptions.OnUpdate(ui, m_settings, engineMode()); }
+
+}  // namespace varnel

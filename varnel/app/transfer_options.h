@@ -1,0 +1,27 @@
+// The transfer menu's options: how text goes to Word and Excel (kept for the
+// session), and the web, cloud and PDF kinds (kept in the settings).
+#pragma once
+
+#include "afxtypes.h"  // for UINT
+
+class CCmdUI;
+
+namespace varnel {
+
+class SettingsProfile;
+
+class TransferOptions {
+public:
+    // A command of kCmdWordLayout..kCmdCloudSkyDrive.
+    void OnCommand(UINT id, SettingsProfile& settings);
+    // Its check mark (and for some its state); engineMode 2 is the Asian
+    // languages mode, which always transfers Excel with its layout.
+    void OnUpdate(CCmdUI* ui, const SettingsProfile& settings, int engineMode) const;
+
+private:
+    enum class WordTransfer { Text = 0, Layout = 1, Columns = 2 };
+    WordTransfer m_wordTransfer = WordTransfer::Text;
+    bool m_excelLayout = true;
+};
+
+}  // namespace varnel

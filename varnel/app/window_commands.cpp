@@ -1,0 +1,124 @@
+// The main window's window and tool bar commands: showing the tool bars and
+// panes, their icon sizes and lock, the main bar's labels, and arranging,
+// restoring and closing the child windows.
+#include <QDockWidget>
+#include <QToolBar>
+#include <QWidget>
+
+#include "app/main_bars.h"
+#include "app/main_frame.h"
+#include "app/vnl_ocr_app.h"
+#include "base/command_ids.h"
+#include "menu.h"  // for CMenu
+#include "res/program_resources.h"
+
+namespace varnel {
+namespace {
+
+constexpr const char* kSettings = "Settings";
+
+// The toolbar that a show/hide or icon-size command is about.
+UINT barOfCommand(UINT id) {
+    switch (id) {
+    case kCmdShowMainToolBar: case kCmdMainIconsSmall: case kCmdMainIconsLarge: return kIdMainToolBar;
+    case kCmdShowAttrToolBar: case kCmdAttrIconsSmall: case kCmdAttrIconsLarge: return kIdAttrToolBar;
+    case kCmdShowTransferToolBar: case kCmdTransferIconsSmall: case kCmdTransferIconsLarge: return kIdAppToolBar;
+    case kCmdShowSettingsToolBar: case kCmdSettingsIconsSmall: case kCmdSettingsIconsLarge: return kIdNumComboToolBar;
+    case kCmdShowHelpToolBar: case kCmdHelpIconsSmall: case kCmdHelpIconsLarge: return kIdFaqToolBar;
+    default: return 0;
+    }
+}
+
+bool isLargeIconCommand(UINT id) {
+    return id == kCmdTransferIconsLarge || id == kCmdAttrIconsLarge || id == kCmdMainIconsLarge ||
+           id == kCmdSettingsIconsLarge || id == kCmdHelpIconsLarge;
+}
+
+}  // namespace
+
+void CMainFrame::OnRestoreWindow() { ShowWindow(SW_RESTORE); }
+
+void CMainFrame::OnUpdateRestoreWindow(CCmdUI* ui) {
+    const QWidget* window = widget();
+    ui->Enable(m_busyMode != kBusyLongOperation && window != nullptr && window->isMinimized());
+}
+
+void CMainFrame::OnToggleToolBar(UINT id) {
+    QToolBar* bar = m_bars ? m_bars->toolBar(barOfCommand(id)) : nullptr;
+    if (bar != nullptr) bar->setVisible(!bar->isVisible());
+}
+
+void CMainFrame::OnUpdateToggleToolBar(CCmdUI* ui) {
+    QToolBar* bar = m_bars ? m_bars->toolBar(barOfCommand(ui->m_nID)) : nullptr;
+    if (ui->m_nID == kCmdShowTransferToolBar) {
+        // The transfer bar only shows with buttons, outside automation.
+        const bool usable = bar != nullptr && !bar->actions().isEmpty() && IsWindowVisible() &&
+                            (GetVnlApp() == nullptr || !GetVnlApp()->m_bAutomation);
+        ui->Enable(usable);
+        ui->SetCheck(usable && bar->isVisible());
+        return;
+    }
+    ui->SetCheck(bar != nullptr && bar->isVisible());
+}
+
+void CMainFrame::OnToolBarIconSize(UINT id) {
+    if (!m_bars) return;
+    m_bars->setIconSize(barOfCommand(id), isLargeIconCommand(id) ? kLargeIcons : kSmallIcons);
+    if (barOfCommand(id) == kIdAttrToolBar) m_bars->refreshAttributeImages();
+}
+
+void CMainFrame::OnUpdateToolBarIconSize(CCmdUI* ui) {
+    const int size = m_bars ? m_bars->iconSize(barOfCommand(ui->m_nID)) : kSmallIcons;
+    ui->SetCheck(isLargeIconCommand(ui->m_nID) ? size == kLargeIcons : size != kLargeIcons);
+}
+
+void CMainFrame::OnLockToolBars() {
+    if (m_bars) m_bars->setLocked(!m_bars->isLocked());
+}
+
+void CMainFrame::OnUpdateLockToolBars(CCmdUI* ui) { ui->SetCheck(m_bars && m_bars->isLocked()); }
+
+void CMainFrame::OnMainBarText() {
+    const int shown = m_settings.intValue(kSettings, "MainBarText") != 0 ? 0 : 1;
+    m_settings.setIntValue(kSettings, "MainBarText", shown);
+    if (m_bars) m_bars->setMainBarText(shown != 0);
+}
+
+void CMainFrame::OnUpdateMainBarText(CCmdUI* ui) { ui->SetCheck(m_settings.intValue(kSettings, "MainBarText") != 0); }
+
+void CMainFrame::OnContextMenu(CWnd*, CPoint point) {
+    // The toolbar choices, as the main menu's "表示" popup holds them.
+    constexpr int kViewPopup = 2;
+    constexpr int kToolBarItem = 13;
+    CMenu menu;
+    if (m_trainingMode || !menu.LoadMenu(kIdrMainMenu)) return;
+    CMenu* view = menu.GetSubMenu(kViewPopup);
+    CMenu* bars = view != nullptr ? view->GetSubMenu(kToolBarItem) : nullptr;
+    if (bars != nullptr) bars->TrackPopupMenu(TPM_LEFTALIGN, point.x, point.y, this);
+}
+
+void CMainFrame::OnTogglePane(UINT id) {
+    QDockWidget* pane = GetPane(id == kCmdShowImageList ? kIdImageListPane : kIdTaskNaviPane);
+    if (pane == nullptr) return;
+    pane->setVisible(!pane->isVisible());
+    // The picture and text windows take the room the pane leaves.
+    if (CVnlOcrApp* app = GetVnlApp()) app->m_bRetileOnIdle = 1;
+}
+
+void CMainFrame::OnUpdateTogglePane(CCmdUI* ui) {
+    const QDockWidget* pane = GetPane(ui->m_nID == kCmdShowImageList ? kIdImageListPane : kIdTaskNaviPane);
+    ui->Enable(pane != nullptr);
+    ui->SetCheck(pane != nullptr && pane->isVisible());
+}
+
+void CMainFrame::OnCascade() { MDICascade(); }
+
+void CMainFrame::OnTile() { MDITile(MDITILE_VERTICAL); }
+
+void CMainFrame::OnCloseAllWindows() {
+    for (CMDIChildWnd* child : childFrames()) child->SendMessage(WM_CLOSE);
+}
+
+void CMainFrame::OnUpdateNeedsChild(CCmdUI* ui) { ui->Enable(!childFrames().empty()); }
+
+}  // namespace varnel

@@ -1,0 +1,115 @@
+#include "base/window_settings.h"
+
+#include <iterator>
+
+#include "base/command_ids.h"
+
+namespace varnel {
+namespace {
+
+constexpr const char* kSettings = "Settings";
+constexpr const char* kAutoProc = "AutoProc";
+constexpr const char* kRecognitionConditions = "認識条件";
+
+// The symbols of "半角字種" after its on/off flag, in list order.
+constexpr const char* kHalfWidthSymbols[] = {
+    "！", "“", "”", "＃", "＄", "％", "＆", "’", "（", "）", "＊", "＋", "，", "－", "．", "／", "：", "；", "＜",
+    "＝", "＞", "？", "＠", "［", "］", "￥", "＾", "＿", "‘", "｛", "｜", "｝", "。", "「", "」", "、", "・", "　"};
+static_assert(std::size(kHalfWidthSymbols) + 1 == std::tuple_size_v<decltype(SettingsProfile::halfWidthKinds)>);
+
+const char* correctionGridKey(int kind) {
+    return kind == 1 ? "ImageDCRectangleGrid" : kind == 2 ? "ImageDCBarretGrid" : nullptr;
+}
+
+}  // namespace
+
+TextFontSetting TextFontOf(const SettingsProfile& settings) {
+    TextFontSetting font;
+    font.face = settings.textValue(kSettings, "ﾃｷｽﾄﾌｫﾝﾄ");
+    font.pointSize = settings.intValue(kSettings, "ﾃｷｽﾄｻｲｽﾞ");
+    font.charset = settings.intValue(kSettings, "ﾃｷｽﾄﾀｲﾌﾟ");
+    font.weight = settings.intValue(kSettings, "ﾃｷｽﾄBold");
+    font.italic = settings.intValue(kSettings, "ﾃｷｽﾄItalic") != 0;
+    return font;
+}
+
+int CaretShapeOf(const SettingsProfile& settings) { return settings.intValue(kSettings, "CaretShape"); }
+
+std::optional<std::string> HalfWidthSymbolsOf(const SettingsProfile& settings) {
+    if (settings.halfWidthKinds[0] == 0) return std::nullopt;
+    std::string symbols;
+    for (size_t i = 0; i < std::size(kHalfWidthSymbols); ++i) {
+        if (settings.halfWidthKinds[i + 1] == 1) symbols += kHalfWidthSymbols[i];
+    }
+    return symbols;
+}
+
+int InvertedExtractionOf(const SettingsProfile& settings, ReadingSource source) {
+    return settings.intValue(kAutoProc,
+                             source == ReadingSource::ImageFile ? "FileReadAutoReverse" : "ScanReadAutoReverse");
+}
+
+int PhotoExtractionOf(const SettingsProfile& settings, ReadingSource source) {
+    return settings.intValue(kAutoProc, source == ReadingSource::ImageFile ? "FileReadExPhoto" : "ScanReadExPhoto");
+}
+
+int FileBlurCorrectionOf(const SettingsProfile& settings) {
+    return settings.intValue(kAutoProc, "FileReadTebureCrrect");
+}
+
+int CorrectionGridOf(const SettingsProfile& settings, int kind) {
+    const char* key = correctionGridKey(kind);
+    return key != nullptr ? settings.intValue(kSettings, key) : 0;
+}
+
+void StoreCorrectionGrid(SettingsProfile& settings, int kind, int value) {
+    if (const char* key = correctionGridKey(kind)) settings.setIntValue(kSettings, key, value);
+}
+
+std::optional<TypefaceFont> RecognisedTypefaceFontOf(const SettingsProfile& settings, int typeface) {
+    struct Keys {
+        const char* face;
+        const char* bold;
+        const char* italic;
+    };
+    static constexpr Keys kTypefaces[] = {{"明朝体ﾌｫﾝﾄ", "明朝体Bold", "明朝体Italic"},
+                                          {"ゴシック体ﾌｫﾝﾄ", "ゴシック体Bold", "ゴシック体Italic"},
+                                          {"丸ゴシック体ﾌｫﾝﾄ", "丸ゴシック体Bold", "丸ゴシックItalic"},
+                                          {"教科書体ﾌｫﾝﾄ", "教科書体Bold", "教科書体Italic"}};
+    if (typeface < 1 || typeface > static_cast<int>(std::size(kTypefaces))) return std::nullopt;
+    const Keys& keys = kTypefaces[typeface - 1];
+    return TypefaceFont{settings.textValue(kSettings, keys.face), settings.intValue(kSettings, keys.bold),
+                        settings.intValue(kSettings, keys.italic)};
+}
+
+int TransferFileKindsOf(const SettingsProfile& settings, int target) {
+    static constexpr const char* kTargets[] = {"EvernoteFSpec", "SugarSync", "Dropbox", "SmartPhone", "SkyDrive"};
+    constexpr int kUnknownTargetKinds = 1;
+    if (target < 0 || target >= static_cast<int>(std::size(kTargets))) return kUnknownTargetKinds;
+    return settings.intValue(kSettings, kTargets[target]);
+}
+
+AnalysisLanguage AnalysisLanguageOf(const SettingsProfile& settings) {
+    if (settings.analysisDictCommand == kCmdDictJapanese) return AnalysisLanguage::Japanese;
+    return settings.analysisDictCommand == kCmdDictEnglish ? AnalysisLanguage::English : AnalysisLanguage::None;
+}
+
+int TextDisplayModeOf(const SettingsProfile& settings) {
+    if (settings.textDisplayMode == kCmdTextSimpleDisplay) return 0;
+    return settings.textDisplayMode == kCmdTextLayoutDisplay ? 1 : -1;
+}
+
+void StoreDefaultCharSpec(SettingsProfile& settings, int attribute, int specNumber) {
+    settings.setIntValue(kRecognitionConditions, "DefRecgAttr", static_cast<short>(attribute));
+    settings.setIntValue(kRecognitionConditions, "DefRecgSpecNo", static_cast<short>(specNumber));
+}
+
+void ClearPdfPasswordsWhenAsked(SettingsProfile& settings) {
+    if (settings.intValue(kSettings, "PdfPasswordClear") == 0) return;
+    settings.setIntValue(kSettings, "PdfOwnePassword", 0);
+    settings.setIntValue(kSettings, "PdfUserPassword", 0);
+    settings.pdfOwnerPassword.clear();
+    settings.pdfUserPassword.clear();
+}
+
+}  // namespace varnel
