@@ -4,16 +4,16 @@
 // creation.
 #include "app/main_frame.h"
 #include "app/recognition_workspace.h"
-#include "app/text_window.h"  // for ApplyMultilingualFont
+#include "app/text_window.h"            // for ApplyMultilingualFont
 #include "base/command_ids.h"
-#include "base/messages.h"  // for LoadMessageString
-#include "document/text_records.h"  // for ConvertTextRecordsToWide
-#include "msgbox.h"  // for win::messageBoxUtf8
-#include "recognition/txb_api.h"  // for CTxbAPI::m_nOutput
-#include "res/program_resources.h"  // for kIdsAppTitle
+#include "base/messages.h"              // for LoadMessageString
+#include "document/text_records.h"      // for ConvertTextRecordsToWide
+#include "msgbox.h"                     // for win::messageBoxUtf8
+#include "recognition/txb_api.h"        // for CTxbAPI::m_nOutput
+#include "res/program_resources.h"      // for kIdsAppTitle
 #include "textchar.h"
-#include "ui/text/text_frame.h"  // for CChildFrameText
-#include "ui/text/text_view.h"   // for COcrTxView
+#include "ui/text/text_frame.h"         // for CChildFrameText
+#include "ui/text/text_view.h"          // for COcrTxView
 
 namespace varnel {
 namespace {

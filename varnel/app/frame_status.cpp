@@ -4,7 +4,7 @@
 
 #include "app/main_bars.h"
 #include "app/main_frame.h"
-#include "messagepump.h"  // for AfxPumpMessages
+#include "messagepump.h"     // for AfxPumpMessages
 
 namespace varnel {
 namespace {

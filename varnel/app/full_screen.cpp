@@ -9,18 +9,18 @@
 #include <QScreen>
 #include <QToolBar>
 
-#include "base/command_ids.h"
 #include "app/main_bars.h"
 #include "app/main_frame.h"
-#include "app/text_overlay.h"  // for SwitchTextOnPicture
+#include "app/recognition_workspace.h"
+#include "app/text_overlay.h"           // for SwitchTextOnPicture
 #include "app/vnl_ocr_app.h"
-#include "cmdtarget.h"  // for CCmdUI
-#include "menu.h"       // for AfxInstallAccelerators, AfxRemoveAccelerators
+#include "base/command_ids.h"
+#include "cmdtarget.h"                  // for CCmdUI
+#include "document/text_page_store.h"
+#include "menu.h"                       // for AfxInstallAccelerators, AfxRemoveAccelerators
+#include "res/program_resources.h"      // for kIdrFullScreenKeys, kIdrMainKeys
 #include "ui/picture/picture_frame.h"
 #include "ui/picture/picture_view.h"
-#include "app/recognition_workspace.h"
-#include "res/program_resources.h"  // for kIdrFullScreenKeys, kIdrMainKeys
-#include "document/text_page_store.h"
 #include "ui/picture/wait_cursor.h"
 
 namespace varnel {

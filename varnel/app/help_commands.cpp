@@ -9,8 +9,8 @@
 #include "base/command_ids.h"
 #include "base/folders.h"
 #include "base/messages.h"
-#include "files.h"   // for win::joinPath
-#include "msgbox.h"  // for win::messageBoxUtf8
+#include "files.h"                     // for win::joinPath
+#include "msgbox.h"                    // for win::messageBoxUtf8
 #include "res/program_resources.h"
 #include "ui/dialogs/small_dialogs.h"  // for CAboutDlg
 

@@ -1,7 +1,7 @@
 #include "app/vnl_ocr_app.h"
-#include "globalmem.h"  // for win::keepFreedHeapForReuse
+#include "globalmem.h"              // for win::keepFreedHeapForReuse
 #include "res/program_resources.h"
-#include "winapp.h"  // for AfxWinMain
+#include "winapp.h"                 // for AfxWinMain
 
 // The program's one application object.
 varnel::CVnlOcrApp theApp;

@@ -19,14 +19,14 @@
 #include <span>
 #include <vector>
 
-#include "base/command_ids.h"
-#include "base/file_helpers.h"  // for FindFileNamePart
 #include "app/main_frame.h"
-#include "commandaction.h"   // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
-#include "commandactions.h"  // for updateMenuCommands
+#include "base/command_ids.h"
+#include "base/file_helpers.h"      // for FindFileNamePart
+#include "commandaction.h"          // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
+#include "commandactions.h"         // for updateMenuCommands
 #include "res/program_resources.h"
-#include "resources.h"  // for AfxFindMenuResource
-#include "winapp.h"     // for the profile
+#include "resources.h"              // for AfxFindMenuResource
+#include "winapp.h"                 // for the profile
 
 namespace varnel {
 namespace {

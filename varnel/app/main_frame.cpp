@@ -15,29 +15,29 @@
 #include <cstring>
 #include <filesystem>
 
-#include "base/command_ids.h"
 #include "app/main_bars.h"
+#include "app/picture_window.h"
+#include "app/recognition_workspace.h"
+#include "app/unbuilt_commands.h"
+#include "app/vnl_ocr_app.h"
+#include "base/command_ids.h"
 #include "base/file_helpers.h"
 #include "base/folders.h"
 #include "base/messages.h"
-#include "app/picture_window.h"
 #include "base/settings_store.h"
-#include "app/unbuilt_commands.h"
 #include "base/version_info.h"
 #include "base/window_settings.h"
-#include "app/vnl_ocr_app.h"
-#include "ui/window_helpers.h"
-#include "document/text_document.h"  // for COcrTxDoc
-#include "output/text_saves.h"  // for TextSaveDispatcher::SaveModified
-#include "menu.h"  // for AfxInstallAccelerators
-#include "idrava.h"  // for LookImageInfo
-#include "app/recognition_workspace.h"
-#include "input/image_file_pages.h"  // for kPageChoiceCancelled
-#include "messagepump.h"  // for CBusyState
 #include "document/page_store.h"
-#include "ui/picture/picture_frame.h"  // for CChildFramePict
-#include "msgbox.h"  // for MB_OK, MB_ICONERROR
+#include "document/text_document.h"     // for COcrTxDoc
+#include "idrava.h"                     // for LookImageInfo
+#include "input/image_file_pages.h"     // for kPageChoiceCancelled
+#include "menu.h"                       // for AfxInstallAccelerators
+#include "messagepump.h"                // for CBusyState
+#include "msgbox.h"                     // for MB_OK, MB_ICONERROR
+#include "output/text_saves.h"          // for TextSaveDispatcher::SaveModified
 #include "res/program_resources.h"
+#include "ui/picture/picture_frame.h"   // for CChildFramePict
+#include "ui/window_helpers.h"
 
 namespace varnel {
 namespace {

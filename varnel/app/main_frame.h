@@ -27,7 +27,7 @@
 #include "app/full_screen.h"
 #include "app/transfer_options.h"
 #include "base/settings_profile.h"
-#include "mdiframe.h"  // for CMDIFrameWnd, CMDIChildWnd
+#include "mdiframe.h"               // for CMDIFrameWnd, CMDIChildWnd
 
 class CBusyState;
 class QDockWidget;

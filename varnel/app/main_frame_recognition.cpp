@@ -7,27 +7,27 @@
 
 #include "app/main_bars.h"
 #include "app/main_frame.h"
-#include "ui/page_list.h"
+#include "app/picture_window.h"              // for ShowPageInPictureWindow
+#include "app/recognition_workspace.h"
 #include "app/text_overlay.h"
 #include "app/text_window.h"
-#include "ui/text/text_frame.h"  // for CChildFrameText
 #include "app/vnl_ocr_app.h"
-#include "recognition/attribute_commands.h"
-#include "ui/page_commands.h"
-#include "app/recognition_workspace.h"
-#include "recognition/txb_api.h"  // for ProfileAccess, CTxbAPI
+#include "app/work_state.h"                  // for SaveRecoveryBackup
 #include "base/command_ids.h"
-#include "ui/dialogs/delimiting_dialog.h"
 #include "base/folders.h"
+#include "base/messages.h"                   // for LoadMessageString
+#include "base/settings_store.h"
+#include "document/page_store.h"
+#include "msgbox.h"                          // for win::messageBoxUtf8
+#include "recognition/attribute_commands.h"
+#include "recognition/txb_api.h"             // for ProfileAccess, CTxbAPI
+#include "res/program_resources.h"           // for kIdsAppTitle
+#include "ui/dialogs/delimiting_dialog.h"
 #include "ui/dialogs/language_dialogs.h"
 #include "ui/dialogs/page_range_dialog.h"
-#include "app/picture_window.h"  // for ShowPageInPictureWindow
-#include "base/settings_store.h"
-#include "app/work_state.h"  // for SaveRecoveryBackup
-#include "base/messages.h"  // for LoadMessageString
-#include "msgbox.h"        // for win::messageBoxUtf8
-#include "document/page_store.h"
-#include "res/program_resources.h"  // for kIdsAppTitle
+#include "ui/page_commands.h"
+#include "ui/page_list.h"
+#include "ui/text/text_frame.h"              // for CChildFrameText
 
 namespace varnel {
 namespace {

@@ -6,13 +6,13 @@
 #include <QPushButton>
 
 #include "app/main_frame.h"
-#include "base/messages.h"  // for LoadMessageString
-#include "msgbox.h"  // for win::messageBoxUtf8, MB_*
+#include "app/recognition_workspace.h"
+#include "base/messages.h"                    // for LoadMessageString
 #include "document/page_store.h"
 #include "document/picture_document.h"
 #include "document/picture_host.h"
+#include "msgbox.h"                           // for win::messageBoxUtf8, MB_*
 #include "recognition/recognition_library.h"  // for OstraneLibrary, a LayoutEngine
-#include "app/recognition_workspace.h"
 #include "res/program_resources.h"
 
 namespace varnel {

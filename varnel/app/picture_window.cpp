@@ -7,33 +7,33 @@
 #include <memory>
 #include <utility>
 
-#include "base/frame_services.h"  // for LanguageCodeToCommandId
+#include "afxmsgmap.h"                        // for CN_COMMAND, CN_UPDATE_COMMAND_UI
 #include "app/main_frame.h"
-#include "ui/page_list.h"
-#include "base/messages.h"  // for LoadMessageString
-#include "ui/page_list.h"  // for CWListCtrl
-#include "base/folders.h"    // for GetAppFolderPath, kFolderPicture
 #include "app/picture_saving.h"
-#include "base/command_ids.h"  // for kCmdSaveAsButton, kCmdSavePageImages
-#include "cmdtarget.h"  // for CCmdUI
-#include "afxmsgmap.h"  // for CN_COMMAND, CN_UPDATE_COMMAND_UI
-#include "document/picture_document.h"  // for COcrDwDoc
-#include "document/picture_host.h"      // for ImageProgress
+#include "app/recognition_workspace.h"
 #include "app/text_overlay.h"
-#include "ui/text_drag.h"
 #include "app/vnl_ocr_app.h"
-#include "ui/picture/area_engine.h"   // for LibraryAreaEngine
-#include "fld.h"
-#include "msgbox.h"  // for win::messageBoxUtf8, MB_*
+#include "base/command_ids.h"                 // for kCmdSaveAsButton, kCmdSavePageImages
+#include "base/folders.h"                     // for GetAppFolderPath, kFolderPicture
+#include "base/frame_services.h"              // for LanguageCodeToCommandId
+#include "base/messages.h"                    // for LoadMessageString
+#include "cmdtarget.h"                        // for CCmdUI
 #include "document/page_store.h"
+#include "document/picture_document.h"        // for COcrDwDoc
+#include "document/picture_host.h"            // for ImageProgress
+#include "fld.h"
+#include "msgbox.h"                           // for win::messageBoxUtf8, MB_*
+#include "recognition/attribute_commands.h"
+#include "recognition/recognition_library.h"
+#include "recognition/store_page_source.h"    // for figureAreasOf
+#include "res/program_resources.h"
+#include "ui/page_list.h"
+#include "ui/page_list.h"                     // for CWListCtrl
+#include "ui/picture/area_engine.h"           // for LibraryAreaEngine
 #include "ui/picture/picture_frame.h"
 #include "ui/picture/picture_view.h"
 #include "ui/picture/picture_view_host.h"
-#include "recognition/attribute_commands.h"
-#include "recognition/recognition_library.h"
-#include "app/recognition_workspace.h"
-#include "recognition/store_page_source.h"  // for figureAreasOf
-#include "res/program_resources.h"
+#include "ui/text_drag.h"
 
 namespace varnel {
 

@@ -3,11 +3,11 @@
 // handlers. The busy mode keeps every command off while a run goes on.
 #include "base/command_ids.h"
 #include "app/main_frame.h"
-#include "ui/page_list.h"
+#include "app/recognition_workspace.h"
 #include "app/vnl_ocr_app.h"
 #include "document/page_store.h"
 #include "ui/page_commands.h"
-#include "app/recognition_workspace.h"
+#include "ui/page_list.h"
 
 namespace varnel {
 

@@ -3,25 +3,25 @@
 #include <QMenu>
 #include <QPoint>
 
+#include "app/vnl_ocr_app.h"                  // for GetVnlApp, CheckDiskSpace
 #include "base/command_ids.h"
-#include "ui/dialogs/confirm_dialogs.h"  // for CAlertDlg
-#include "ui/page_list.h"
-#include "ui/dialogs/page_order_dialog.h"
-#include "app/vnl_ocr_app.h"  // for GetVnlApp, CheckDiskSpace
-#include "codepage.h"         // for win::sjisToUtf8
-#include "input/image_file_pages.h"  // for AddImageFilePages
-#include "msgbox.h"
+#include "codepage.h"                         // for win::sjisToUtf8
 #include "document/page_store.h"
+#include "document/text_document.h"
+#include "document/text_page_store.h"
+#include "input/image_file_pages.h"           // for AddImageFilePages
+#include "msgbox.h"
+#include "output/text_saves.h"
 #include "recognition/attribute_commands.h"
-#include "ui/page_commands.h"
 #include "recognition/recognition_library.h"
 #include "recognition/recognize.h"
 #include "recognition/store_page_source.h"
 #include "recognition/txb_api.h"
-#include "document/text_document.h"
-#include "document/text_page_store.h"
-#include "output/text_saves.h"
 #include "textchar.h"
+#include "ui/dialogs/confirm_dialogs.h"       // for CAlertDlg
+#include "ui/dialogs/page_order_dialog.h"
+#include "ui/page_commands.h"
+#include "ui/page_list.h"
 
 namespace varnel::recognition {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "gdiobjects.h"                      // for LOGFONTA
+#include "output/save_host.h"                // for document::SaveProgress
 #include "recognition/attribute_commands.h"  // for kDelimitingFlagCount
 #include "recognition/page_recognition.h"    // for RecognitionSettings, RecognitionHost
 #include "recognition/recognize.h"           // for RecgCandidate
-#include "gdiobjects.h"                       // for LOGFONTA
-#include "output/save_host.h"                  // for document::SaveProgress
 
 class CWnd;
 class QWidget;

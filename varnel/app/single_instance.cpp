@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "base/folders.h"  // for GetSpecialFolderPath
-#include "files.h"        // for win::joinPath
+#include "files.h"         // for win::joinPath
 
 namespace varnel {
 namespace {

@@ -6,15 +6,15 @@
 
 #include "app/main_frame.h"
 #include "app/picture_window.h"
-#include "base/settings_profile.h"
+#include "app/recognition_workspace.h"
 #include "app/vnl_ocr_app.h"
+#include "base/settings_profile.h"
 #include "document/page_store.h"
+#include "document/text_document.h"
 #include "ui/picture/picture_frame.h"
 #include "ui/picture/picture_view.h"
-#include "app/recognition_workspace.h"
-#include "document/text_document.h"
-#include "ui/text/text_frame.h"
 #include "ui/picture/text_on_draw.h"
+#include "ui/text/text_frame.h"
 #include "ui/text/text_view.h"
 
 namespace varnel {

@@ -7,19 +7,19 @@
 #include <memory>
 
 #include "app/main_frame.h"
-#include "base/messages.h"  // for LoadMessageString
-#include "base/window_settings.h"
+#include "app/recognition_workspace.h"
 #include "app/text_overlay.h"
 #include "app/vnl_ocr_app.h"
-#include "gdiobjects.h"  // for LOGFONTA
-#include "app/recognition_workspace.h"
-#include "msgbox.h"  // for win::messageBoxUtf8, MB_*
+#include "base/messages.h"              // for LoadMessageString
+#include "base/window_settings.h"
+#include "document/text_document.h"     // for COcrTxDoc
+#include "gdiobjects.h"                 // for LOGFONTA
+#include "msgbox.h"                     // for win::messageBoxUtf8, MB_*
+#include "output/text_saves.h"          // for TextSaveDispatcher
 #include "res/program_resources.h"
-#include "document/text_document.h"  // for COcrTxDoc
-#include "output/text_saves.h"      // for TextSaveDispatcher
 #include "ui/text/plain_text_engine.h"  // for textMessageText
-#include "ui/text/text_frame.h"     // for CChildFrameText, TextFrameHost
-#include "ui/text/text_view.h"      // for COcrTxView::SetTextFont
+#include "ui/text/text_frame.h"         // for CChildFrameText, TextFrameHost
+#include "ui/text/text_view.h"          // for COcrTxView::SetTextFont
 
 namespace varnel {
 

@@ -3,7 +3,7 @@
 #include "app/main_frame.h"
 #include "base/command_ids.h"
 #include "base/settings_profile.h"
-#include "cmdtarget.h"  // for CCmdUI
+#include "cmdtarget.h"              // for CCmdUI
 
 namespace varnel {
 namespace {

@@ -8,23 +8,23 @@
 #include <cstring>
 #include <filesystem>
 
-#include "base/command_ids.h"
-#include "ui/dialogs/confirm_dialogs.h"
-#include "base/file_helpers.h"
-#include "base/folders.h"
 #include "app/main_frame.h"
-#include "base/messages.h"
 #include "app/shell_requests.h"
 #include "app/single_instance.h"
-#include "app/work_state.h"  // for kRecoveryFileName
-#include "files.h"    // for GetDiskFreeSpaceExA, win::joinPath
-#include "inifile.h"  // for the INI file settings
-#include "registry.h"  // for win::userConfigFolder
+#include "app/work_state.h"              // for kRecoveryFileName
+#include "base/command_ids.h"
+#include "base/file_helpers.h"
+#include "base/folders.h"
+#include "base/messages.h"
+#include "files.h"                       // for GetDiskFreeSpaceExA, win::joinPath
+#include "inifile.h"                     // for the INI file settings
 #include "msgbox.h"
-#include "ostrane/ostrane.h"  // for SetFolderPath, ShowMessage
+#include "ostrane/ostrane.h"             // for SetFolderPath, ShowMessage
+#include "registry.h"                    // for win::userConfigFolder
 #include "res/program_resources.h"
-#include "ui/picture/picture_view.h"  // for COcrDwView::ZoomCommandToReduction
 #include "resources.h"
+#include "ui/dialogs/confirm_dialogs.h"
+#include "ui/picture/picture_view.h"     // for COcrDwView::ZoomCommandToReduction
 
 namespace varnel {
 namespace {
@@ -166,11 +166,10 @@ BOOL CVnlOcrApp::InitInstance() {
     trace("Dynamic Menu.");
     m_bCheckpointsOn = 1;
     trace("CommandLine Analize.");
-    char line[MAX_PATH + 96];
-    std::snprintf(line, sizeof line, "CommandLine引数 __argc = %d, cmdInfo.m_nShellCommand = %d, str = %s",
-                  static_cast<int>(GetArguments().size()), commandLine.m_nShellCommand,
-                  commandLine.m_strFileName.c_str());
-    trace(line);
+    const std::string arguments = "CommandLine引数 __argc = " + std::to_string(GetArguments().size()) +
+                                  ", cmdInfo.m_nShellCommand = " + std::to_string(commandLine.m_nShellCommand) +
+                                  ", str = " + commandLine.m_strFileName;
+    trace(arguments.c_str());
     handleCommandLine(commandLine);
     trace("Init Instance End.");
     m_bStarted = 1;
@@ -182,10 +181,9 @@ void CVnlOcrApp::handleCommandLine(const CCommandLineInfo& info) {
     m_mainFrame->ClearImportedPages();
     const std::vector<std::string> files = fileArguments();
     for (size_t i = 0; i < files.size(); ++i) {
-        char line[MAX_PATH + 64];
-        std::snprintf(line, sizeof line, "__argc = %d, i = %d, str = %s", static_cast<int>(GetArguments().size()),
-                      static_cast<int>(i + 1), files[i].c_str());
-        trace(line);
+        const std::string argument = "__argc = " + std::to_string(GetArguments().size()) +
+                                     ", i = " + std::to_string(i + 1) + ", str = " + files[i];
+        trace(argument.c_str());
         if (OpenFileByKind(files[i], files.size() > 1) == 1) break;
     }
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "base/log_file_stream.h"
 #include "app/sound_event.h"
-#include "winapp.h"  // for CWinApp
+#include "base/log_file_stream.h"
+#include "winapp.h"                // for CWinApp
 
 namespace varnel {
 

@@ -9,7 +9,7 @@
 #include "app/main_frame.h"
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
-#include "menu.h"  // for CMenu
+#include "menu.h"                   // for CMenu
 #include "res/program_resources.h"
 
 namespace varnel {

@@ -5,16 +5,16 @@
 #include <QWidget>
 
 #include "app/main_frame.h"
-#include "base/messages.h"  // for LoadMessageString
-#include "app/vnl_ocr_app.h"
-#include "files.h"   // for win::joinPath
-#include "msgbox.h"  // for win::messageBoxUtf8
-#include "document/page_store.h"
 #include "app/recognition_workspace.h"
-#include "res/program_resources.h"  // for kIdsAppTitle
-#include "document/stored_bytes.h"           // for ByteWriter, saveWholeFile
+#include "app/vnl_ocr_app.h"
+#include "base/messages.h"              // for LoadMessageString
+#include "document/page_store.h"
+#include "document/stored_bytes.h"      // for ByteWriter, saveWholeFile
 #include "document/text_document.h"
 #include "document/text_page_store.h"
+#include "files.h"                      // for win::joinPath
+#include "msgbox.h"                     // for win::messageBoxUtf8
+#include "res/program_resources.h"      // for kIdsAppTitle
 
 namespace varnel {
 

@@ -12,13 +12,13 @@
 #include <optional>
 #include <vector>
 
-#include "base/file_helpers.h"  // for ForceDeleteFile, FindFileNamePart
-#include "base/version_info.h"  // for ProgramVersionString
-#include "files.h"             // for win::joinPath
-#include "module.h"    // for GetModuleFileNameA
-#include "registry.h"  // for the user data folder's key
+#include "base/file_helpers.h"      // for ForceDeleteFile, FindFileNamePart
+#include "base/version_info.h"      // for ProgramVersionString
+#include "files.h"                  // for win::joinPath
+#include "module.h"                 // for GetModuleFileNameA
+#include "registry.h"               // for the user data folder's key
 #include "res/program_resources.h"
-#include "resources.h"  // for AfxFindStringResource
+#include "resources.h"              // for AfxFindStringResource
 
 namespace varnel {
 namespace {

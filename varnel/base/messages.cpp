@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "msgbox.h"     // for win::messageBoxUtf8, MB_*
-#include "resources.h"  // for AfxFindStringResource
+#include "msgbox.h"                 // for win::messageBoxUtf8, MB_*
 #include "res/program_resources.h"
-#include "winapp.h"  // for AfxGetMainWnd
+#include "resources.h"              // for AfxFindStringResource
+#include "winapp.h"                 // for AfxGetMainWnd
 #include "wnd.h"
 
 namespace varnel {

@@ -8,11 +8,11 @@
 #include <span>
 
 #include "base/command_ids.h"
-#include "base/folders.h"  // for the folder table
+#include "base/folders.h"         // for the folder table
 #include "base/frame_services.h"  // for CommandIdToLanguageCode
+#include "base/save_formats.h"    // for SaveFormatFromPosition, PositionFromSaveFormat
 #include "base/settings_store.h"
-#include "base/save_formats.h"  // for SaveFormatFromPosition, PositionFromSaveFormat
-#include "files.h"                  // for win::joinPath
+#include "files.h"                // for win::joinPath
 
 namespace varnel {
 namespace {

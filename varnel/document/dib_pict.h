@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "cpict_info.h"  // for CPICT_INFO
+#include "cpict_info.h"           // for CPICT_INFO
 #include "document/packed_dib.h"
-#include "windef.h"      // for RECT
+#include "windef.h"               // for RECT
 
 namespace varnel::document {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "cpict_info.h"  // for CPICT_INFO
+#include "cpict_info.h"           // for CPICT_INFO
 #include "document/packed_dib.h"
 
 struct Fld;

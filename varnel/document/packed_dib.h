@@ -10,8 +10,8 @@
 #include <span>
 #include <vector>
 
-#include "bitmap.h"   // for BITMAPINFOHEADER, RGBQUAD
-#include "windef.h"   // for HGLOBAL
+#include "bitmap.h"  // for BITMAPINFOHEADER, RGBQUAD
+#include "windef.h"  // for HGLOBAL
 
 namespace varnel::document {
 

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "fld.h"             // for Fld, to rebuild a cell's border word
 #include "document/stored_bytes.h"    // for readWholeFile, ByteReader
 #include "document/table_file.h"      // for decodeFlaFile, PackCellBorders, LoadFltSeparators
 #include "document/table_model.h"     // for CTableFld
 #include "document/text_page_file.h"  // for decodeTextPage
+#include "fld.h"                      // for Fld, to rebuild a cell's border word
 
 namespace varnel::document {
 

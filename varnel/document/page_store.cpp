@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "document/dib_pict.h"       // for SavePageImageFile, LoadPageImageFile
-#include "files.h"          // for win::joinPath
 #include "document/layout_engine.h"  // for LayoutEngine
 #include "document/page_paths.h"     // for fileNamePart, fileStem
+#include "files.h"                   // for win::joinPath
 
 namespace varnel::document {
 

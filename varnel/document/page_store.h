@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "document/page_entry.h"  // for PageEntry, PageRecord, PageSelectItem
+#include "document/page_entry.h"    // for PageEntry, PageRecord, PageSelectItem
 #include "document/stored_bytes.h"  // for Bytes
 
 namespace varnel::document {

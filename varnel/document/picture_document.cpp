@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "bitmap.h"         // for BITMAPINFOHEADER, RGBQUAD
+#include "bitmap.h"                  // for BITMAPINFOHEADER, RGBQUAD
 #include "document/dib_pict.h"       // for the DIB conversions
 #include "document/layout_engine.h"  // for LayoutEngine
 #include "document/page_paths.h"     // for fileStem

@@ -10,7 +10,7 @@
 
 #include "document/packed_dib.h"
 #include "document/page_entry.h"  // for PageRecord
-#include "windef.h"      // for RECT
+#include "windef.h"               // for RECT
 
 namespace varnel::pdf {
 class CPDFfile;

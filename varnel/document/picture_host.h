@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cpict_info.h"     // for CPICT_INFO
+#include "cpict_info.h"              // for CPICT_INFO
 #include "document/document_host.h"  // for DocumentHost
 #include "document/packed_dib.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "records/le_bytes.h"      // for ostrane::ByteWriter, the field codec's writer
-#include "records/record_codec.h"  // for ostrane::writeFldAttr
 #include "fld.h"
 #include "fld_line.h"
+#include "records/le_bytes.h"      // for ostrane::ByteWriter, the field codec's writer
+#include "records/record_codec.h"  // for ostrane::writeFldAttr
 
 namespace varnel::document {
 

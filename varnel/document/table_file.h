@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "document/layout_engine.h"  // for SeparatorRecord, LayoutEngine
-#include "document/stored_bytes.h"   // for Bytes
-#include "document/text_page_file.h" // for ZoneRectRecord
-#include "textchar.h"       // for TextChar, TextRect
+#include "document/layout_engine.h"   // for SeparatorRecord, LayoutEngine
+#include "document/stored_bytes.h"    // for Bytes
+#include "document/text_page_file.h"  // for ZoneRectRecord
+#include "textchar.h"                 // for TextChar, TextRect
 
 struct Fld;
 

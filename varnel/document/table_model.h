@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "document/table_file.h"  // for TableCellRecord, FltResult
-#include "windef.h"      // for RECT
+#include "windef.h"               // for RECT
 
 namespace varnel::document {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "document/layout_engine.h"    // for LayoutEngine
-#include "document/page_results.h"  // for COcrResultParserBase
+#include "document/page_results.h"     // for COcrResultParserBase
 #include "document/page_store.h"       // for CDrawListDlg
 #include "document/table_file.h"       // for WriteFlaFile
 #include "document/text_page_store.h"  // for CTextPage

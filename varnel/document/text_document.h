@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "doctemplate.h"         // for CDocument, the base class
+#include "doctemplate.h"                  // for CDocument, the base class
 #include "document/text_document_host.h"  // for TextDocumentHost
 #include "document/text_page_file.h"      // for TextPageHeader, ZoneRectRecord
-#include "textchar.h"            // for TextChar, TextRect
+#include "textchar.h"                     // for TextChar, TextRect
 
 namespace varnel::document {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "document/stored_bytes.h"  // for Bytes
-#include "textchar.h"      // for TextChar, TextRect
+#include "textchar.h"               // for TextChar, TextRect
 
 namespace varnel::document {
 

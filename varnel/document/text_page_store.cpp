@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "document/document_host.h"  // for DocumentHost
-#include "files.h"          // for win::joinPath
 #include "document/page_store.h"     // for CDrawListDlg, kPathBytes
 #include "document/table_file.h"     // for WriteFltFile
+#include "files.h"                   // for win::joinPath
 
 namespace varnel::document {
 

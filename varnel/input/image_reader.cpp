@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "document/dib_pict.h"       // for ScopedPict, CreateDibFromPict, colour modes
-#include "idrava.h"         // for LookImageInfo, LoadImageFileProcEx, MakeXYExpandImageFromPict
-#include "document/page_paths.h"     // for fileStem, fileNamePart
-#include "document/page_store.h"     // for CDrawListDlg, MakeWorkTiffPath
+#include "document/dib_pict.h"          // for ScopedPict, CreateDibFromPict, colour modes
+#include "document/page_paths.h"        // for fileStem, fileNamePart
+#include "document/page_store.h"        // for CDrawListDlg, MakeWorkTiffPath
 #include "document/picture_document.h"
-#include "document/picture_host.h"   // for PictureHost, ImageProgress
-#include "input/image_file_pages.h"  // for multiPageName
+#include "document/picture_host.h"      // for PictureHost, ImageProgress
+#include "idrava.h"                     // for LookImageInfo, LoadImageFileProcEx, MakeXYExpandImageFromPict
+#include "input/image_file_pages.h"     // for multiPageName
 
 namespace varnel::document {
 

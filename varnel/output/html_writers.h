@@ -9,7 +9,7 @@
 #include <string>
 
 #include "output/result_picture_helper.h"  // for COcrResultImageHelper
-#include "output/result_writer.h"         // for COcrResultStdStream
+#include "output/result_writer.h"          // for COcrResultStdStream
 
 namespace varnel::writers {
 

@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "document/dib_pict.h"       // for ScopedPict, ConvertDibToPict, ConvertPictToBinary
-#include "files.h"          // for win::joinPath
-#include "idrava.h"         // for idrava::saveImageAs, MTIFF*
-#include "document/layout_engine.h"  // for LayoutEngine
-#include "document/page_paths.h"     // for replaceExtension, fileStem
-#include "document/page_store.h"     // for CDrawListDlg
-#include "output/pdf_file.h"       // for pdf::CPDFfile, pdf::CPDFdata
+#include "document/dib_pict.h"          // for ScopedPict, ConvertDibToPict, ConvertPictToBinary
+#include "document/layout_engine.h"     // for LayoutEngine
+#include "document/page_paths.h"        // for replaceExtension, fileStem
+#include "document/page_store.h"        // for CDrawListDlg
 #include "document/picture_document.h"
-#include "document/picture_host.h"   // for PictureHost, ImageProgress
+#include "document/picture_host.h"      // for PictureHost, ImageProgress
+#include "files.h"                      // for win::joinPath
+#include "idrava.h"                     // for idrava::saveImageAs, MTIFF*
+#include "output/pdf_file.h"            // for pdf::CPDFfile, pdf::CPDFdata
 
 namespace varnel::document {
 

@@ -13,7 +13,7 @@
 
 #include <tiffio.h>
 
-#include "idrava.h"  // for idrava::saveImageAs, MakeSubPictImageFromPict, Convert*
+#include "idrava.h"           // for idrava::saveImageAs, MakeSubPictImageFromPict, Convert*
 #include "output/pdf_file.h"
 
 namespace varnel::pdf {

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "document/dib_pict.h"        // for ScopedPict
-#include "idrava_file.h"     // for LoadImageFileProc, SaveImageFileProc
-#include "idrava_image.h"    // for MakeSubPictImageFromPict
-#include "idrava_transform.h"  // for MakeShrinkImageFromPict
+#include "document/dib_pict.h"  // for ScopedPict
+#include "idrava_file.h"        // for LoadImageFileProc, SaveImageFileProc
+#include "idrava_image.h"       // for MakeSubPictImageFromPict
+#include "idrava_transform.h"   // for MakeShrinkImageFromPict
 
 namespace varnel::document {
 

@@ -1,7 +1,7 @@
 #include "output/result_writer.h"
 
-#include "replacing_file.h"  // for idrava::ReplacingFile
 #include "idrava_result.h"   // for kIdravaOk
+#include "replacing_file.h"  // for idrava::ReplacingFile
 
 namespace varnel::writers {
 

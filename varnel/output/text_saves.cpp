@@ -6,18 +6,18 @@
 #include <filesystem>
 #include <memory>
 
-#include "codepage.h"          // for win::utf8ToSjis
-#include "output/delimited_writers.h" // for CCharDelimiterFile, CCustomDelimiterFile
-#include "files.h"             // for win::joinPath
-#include "output/html_writers.h"      // for CXHTMLFile and its kin
-#include "idrava_result.h"     // for kIdravaOk
-#include "document/page_paths.h"        // for fileStem, replaceExtension
-#include "document/page_store.h"        // for CDrawListDlg, MakeWorkFilePath
-#include "replacing_file.h"    // for idrava::ReplacingFile
-#include "base/save_formats.h"      // for FileKind, GetOutputExtension
-#include "document/text_document.h"     // for COcrTxDoc
-#include "document/text_page_store.h"   // for CTextPage
-#include "document/text_records.h"      // for CopyTextRecordsAsCrLfText, ConvertTextRecordsToWide
+#include "base/save_formats.h"         // for FileKind, GetOutputExtension
+#include "codepage.h"                  // for win::utf8ToSjis
+#include "document/page_paths.h"       // for fileStem, replaceExtension
+#include "document/page_store.h"       // for CDrawListDlg, MakeWorkFilePath
+#include "document/text_document.h"    // for COcrTxDoc
+#include "document/text_page_store.h"  // for CTextPage
+#include "document/text_records.h"     // for CopyTextRecordsAsCrLfText, ConvertTextRecordsToWide
+#include "files.h"                     // for win::joinPath
+#include "idrava_result.h"             // for kIdravaOk
+#include "output/delimited_writers.h"  // for CCharDelimiterFile, CCustomDelimiterFile
+#include "output/html_writers.h"       // for CXHTMLFile and its kin
+#include "replacing_file.h"            // for idrava::ReplacingFile
 
 namespace varnel::document {
 

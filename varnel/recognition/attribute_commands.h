@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "base/command_ids.h"
-#include "fld_attr.h"  // for FldAttr, held by value
+#include "fld_attr.h"          // for FldAttr, held by value
 
 namespace varnel::recognition {
 

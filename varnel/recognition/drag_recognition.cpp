@@ -2,9 +2,9 @@
 // program: every area of the current page read at once, the page's text
 // handed back as Shift-JIS text and nothing kept in the text document.
 #include "fld.h"
+#include "document/text_records.h"         // for CopyTextRecordRangeAsString
 #include "recognition/page_recognition.h"
 #include "recognition/recognize.h"
-#include "document/text_records.h"  // for CopyTextRecordRangeAsString
 
 namespace varnel::recognition {
 

@@ -3,11 +3,11 @@
 // recognition areas of every page removed when the engine changes.
 #include <algorithm>
 
-#include "fld.h"
 #include "document/page_store.h"
+#include "document/text_document.h"
+#include "fld.h"
 #include "recognition/page_recognition.h"
 #include "recognition/txb_api.h"
-#include "document/text_document.h"
 #include "textchar.h"
 
 namespace varnel::recognition {

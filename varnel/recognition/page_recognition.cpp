@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "fld.h"
 #include "document/page_store.h"
-#include "recognition/recognize.h"
 #include "document/text_document.h"
+#include "fld.h"
+#include "recognition/recognize.h"
 #include "textchar.h"
 
 namespace varnel::recognition {

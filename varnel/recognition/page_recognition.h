@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "document/text_page_file.h"     // for ZoneRectRecord
 #include "recognition/recg_page_info.h"  // for RecgPageInfo
 #include "recognition/recognize.h"       // for PageRunOptions
-#include "document/text_page_file.h"              // for ZoneRectRecord
 #include "windef.h"                      // for HWND
 
 namespace varnel::document {

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "document/packed_dib.h"
-#include "windef.h"  // for HGLOBAL
+#include "windef.h"               // for HGLOBAL
 
 struct Fld;
 struct FldAttr;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "document/layout_engine.h"  // for document::LayoutEngine, SeparatorRecord
-#include "windef.h"         // for HWND, RECT
+#include "windef.h"                  // for HWND, RECT
 
 struct Fld;
 struct FldAttr;

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "fld.h"
 #include "document/page_store.h"
+#include "fld.h"
 #include "recognition/recognition_library.h"
 
 namespace varnel::recognition {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "fld_attr.h"  // for FldAttr, held by value
+#include "fld_attr.h"                      // for FldAttr, held by value
 #include "recognition/page_recognition.h"
 
 namespace varnel::recognition {

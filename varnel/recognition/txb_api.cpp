@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "cpict_info.h"
+#include "files.h"                            // for win::joinPath
 #include "fld.h"
-#include "files.h"  // for win::joinPath
 #include "globalmem.h"
 #include "module.h"
 #include "recognition/recognition_library.h"

@@ -1,8 +1,8 @@
 // The main window's menu bars: 617 for the program, 5 in automation mode.
 // Items whose command no part of the program handles show disabled.
 #include "base/command_ids.h"
+#include "afxmsg.h"                 // for VK_F1
 #include "res/program_resources.h"
-#include "afxmsg.h"    // for VK_F1
 #include "resources.h"
 
 namespace varnel {

@@ -13,11 +13,11 @@
 #include <fstream>
 #include <string>
 
-#include "base/command_ids.h"
-#include "base/folders.h"
 #include "app/main_frame.h"
 #include "app/single_instance.h"
 #include "app/vnl_ocr_app.h"
+#include "base/command_ids.h"
+#include "base/folders.h"
 #include "inifile.h"
 #include "msgbox.h"
 #include "tests/test_environment.h"

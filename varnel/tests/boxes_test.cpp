@@ -8,10 +8,10 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "ui/dialogs/confirm_dialogs.h"
-#include "ui/progress_boxes.h"
 #include "msgbox.h"
 #include "tests/test_environment.h"
+#include "ui/dialogs/confirm_dialogs.h"
+#include "ui/progress_boxes.h"
 
 namespace varnel {
 namespace {
@@ -189,8 +189,8 @@ TEST_F(Boxes, ConfirmationResults) {
 #include <filesystem>
 #include <fstream>
 
-#include "ui/window_helpers.h"
 #include "resources.h"
+#include "ui/window_helpers.h"
 
 namespace varnel {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "document/dib_pict.h"  // for LoadPageImageFile, SavePageImageFile
-#include "ui/dib_helpers.h"
+#include "document/dib_pict.h"       // for LoadPageImageFile, SavePageImageFile
 #include "tests/test_environment.h"
+#include "ui/dib_helpers.h"
 
 namespace varnel {
 namespace {

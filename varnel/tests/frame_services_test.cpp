@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/main_frame.h"
 #include "base/command_ids.h"
 #include "base/frame_services.h"
-#include "app/main_frame.h"
 #include "tests/test_environment.h"
 
 namespace varnel {

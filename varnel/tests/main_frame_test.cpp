@@ -17,12 +17,12 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "base/command_ids.h"
 #include "app/main_bars.h"
 #include "app/main_frame.h"
 #include "app/unbuilt_commands.h"
-#include "commandaction.h"  // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
-#include "commandactions.h"  // for updateMenuCommands, commandIdOf
+#include "base/command_ids.h"
+#include "commandaction.h"          // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
+#include "commandactions.h"         // for updateMenuCommands, commandIdOf
 #include "doctemplate.h"
 #include "msgbox.h"
 #include "res/program_resources.h"

@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "base/command_ids.h"
+#include "base/save_formats.h"
 #include "base/settings_profile.h"
 #include "base/settings_store.h"
-#include "base/save_formats.h"
 #include "inifile.h"
 #include "tests/test_environment.h"
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "base/settings_profile.h"
 #include "app/sound_event.h"
+#include "base/settings_profile.h"
 #include "tests/test_environment.h"
 
 namespace varnel {

@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "base/file_helpers.h"  // for ChangeFileExtension
-#include "ui/progress_boxes.h"
 #include "bitmap.h"
 #include "idrava.h"
+#include "ui/progress_boxes.h"
 
 namespace varnel {
 namespace {

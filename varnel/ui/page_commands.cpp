@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "ui/page_list.h"
 #include "document/page_store.h"
 #include "document/text_page_store.h"
+#include "ui/page_list.h"
 
 namespace varnel::recognition {
 

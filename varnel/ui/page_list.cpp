@@ -20,12 +20,12 @@
 #include <filesystem>
 
 #include "base/command_ids.h"
-#include "files.h"  // for win::joinPath
+#include "document/page_paths.h"
+#include "document/page_store.h"  // for MakeWorkFilePath
+#include "files.h"                // for win::joinPath
 #include "idrava_file.h"
 #include "idrava_image.h"
 #include "idrava_transform.h"
-#include "document/page_paths.h"
-#include "document/page_store.h"  // for MakeWorkFilePath
 
 namespace varnel {
 

@@ -3,8 +3,8 @@
 #include <QDrag>
 #include <QWidget>
 
-#include "codepage.h"        // for win::sjisToUtf8
-#include "ui/text/text_handover.h"   // for text::rtfHandOver
+#include "codepage.h"               // for win::sjisToUtf8
+#include "ui/text/text_handover.h"  // for text::rtfHandOver
 
 namespace varnel {
 

@@ -10,7 +10,7 @@
 #include "base/messages.h"
 #include "msgbox.h"
 #include "res/program_resources.h"
-#include "resources.h"  // for AfxFindStringResource
+#include "resources.h"              // for AfxFindStringResource
 #include "winapp.h"
 #include "wnd.h"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "document/tests/document_fixture.h"
 #include "document/page_store.h"
+#include "document/tests/document_fixture.h"
 
 namespace varnel::document {
 namespace {

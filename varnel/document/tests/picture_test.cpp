@@ -8,12 +8,12 @@
 
 #include "bitmap.h"
 #include "document/dib_pict.h"
-#include "document/tests/document_fixture.h"
-#include "idrava.h"
+#include "document/page_paths.h"
 #include "document/page_store.h"
 #include "document/picture_document.h"
-#include "document/page_paths.h"
 #include "document/picture_host.h"
+#include "document/tests/document_fixture.h"
+#include "idrava.h"
 
 namespace varnel::document {
 namespace {

@@ -4,11 +4,11 @@
 #include <deque>
 #include <filesystem>
 
+#include "document/table_file.h"
+#include "document/table_model.h"
 #include "document/tests/document_fixture.h"
 #include "fld.h"
 #include "fld_line.h"
-#include "document/table_file.h"
-#include "document/table_model.h"
 
 namespace varnel::document {
 namespace {

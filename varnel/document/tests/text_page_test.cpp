@@ -4,11 +4,11 @@
 #include <deque>
 #include <filesystem>
 
-#include "document/tests/document_fixture.h"
 #include "document/document_host.h"
 #include "document/page_store.h"
 #include "document/table_file.h"
 #include "document/table_model.h"
+#include "document/tests/document_fixture.h"
 #include "document/text_page_store.h"
 #include "fld.h"
 

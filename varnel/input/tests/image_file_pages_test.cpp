@@ -11,7 +11,7 @@
 #include "document/page_store.h"
 #include "document/tests/document_fixture.h"
 #include "input/image_file_pages.h"
-#include "msgbox.h"  // for MB_ICONERROR, MB_ICONEXCLAMATION
+#include "msgbox.h"                           // for MB_ICONERROR, MB_ICONEXCLAMATION
 
 namespace varnel::input {
 namespace {

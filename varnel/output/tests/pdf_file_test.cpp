@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "tests/command_output.h"  // for runCommand
 #include "idrava.h"
 #include "output/pdf_file.h"
+#include "tests/command_output.h"  // for runCommand
 
 namespace varnel::pdf {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "document/tests/document_fixture.h"  // for ScratchFolder, RecordingLayoutEngine
-#include "fld.h"
 #include "document/page_store.h"
+#include "document/tests/document_fixture.h"  // for ScratchFolder, RecordingLayoutEngine
 #include "document/text_document.h"
 #include "document/text_page_store.h"
+#include "fld.h"
 #include "output/text_saves.h"
 
 namespace varnel::writers::testing {

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "output/tests/save_fixture.h"
 #include "base/save_formats.h"
+#include "output/tests/save_fixture.h"
 
 namespace varnel::writers::testing {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "output/tests/save_fixture.h"
 #include "document/stored_bytes.h"
 #include "document/table_file.h"
+#include "output/tests/save_fixture.h"
 
 namespace varnel::writers::testing {
 namespace {

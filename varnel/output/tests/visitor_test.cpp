@@ -2,10 +2,10 @@
 // text that matches no area.
 #include <gtest/gtest.h>
 
+#include "base/save_formats.h"
 #include "output/html_writers.h"
 #include "output/result_picture_helper.h"
 #include "output/tests/save_fixture.h"
-#include "base/save_formats.h"
 
 namespace varnel::writers::testing {
 namespace {

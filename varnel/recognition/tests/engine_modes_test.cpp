@@ -8,18 +8,18 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/recognition_workspace.h"
+#include "document/page_store.h"
+#include "document/text_document.h"
 #include "fld.h"
 #include "msgbox.h"
 #include "ostrane/ostrane.h"
-#include "document/page_store.h"
 #include "recognition/attribute_commands.h"
-#include "recognition/recognition_library.h"  // for kTemplatesUnavailable
-#include "recognition/recognize.h"  // for TemplateMode
-#include "app/recognition_workspace.h"
-#include "recognition/txb_api.h"
+#include "recognition/recognition_library.h"   // for kTemplatesUnavailable
+#include "recognition/recognize.h"             // for TemplateMode
 #include "recognition/tests/memory_profile.h"
+#include "recognition/txb_api.h"
 #include "tests/test_environment.h"
-#include "document/text_document.h"
 #include "textchar.h"
 
 namespace varnel::recognition {

@@ -16,15 +16,15 @@
 #include <functional>
 #include <string>
 
-#include "base/command_ids.h"
 #include "app/main_frame.h"
-#include "ui/page_list.h"
+#include "base/command_ids.h"
 #include "document/page_store.h"
+#include "recognition/tests/started_program.h"
+#include "tests/test_environment.h"
+#include "ui/page_list.h"
 #include "ui/picture/draw_edit.h"
 #include "ui/picture/picture_frame.h"
 #include "ui/picture/picture_view.h"
-#include "recognition/tests/started_program.h"
-#include "tests/test_environment.h"
 
 namespace varnel {
 namespace {

@@ -11,13 +11,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include "document/page_store.h"
+#include "document/tests/document_fixture.h"
+#include "msgbox.h"
+#include "recognition/tests/recognition_fixture.h"
 #include "ui/dialogs/page_order_dialog.h"
 #include "ui/dialogs/page_range_dialog.h"
 #include "ui/text_drag.h"
-#include "document/tests/document_fixture.h"
-#include "msgbox.h"
-#include "document/page_store.h"
-#include "recognition/tests/recognition_fixture.h"
 #include "winapp.h"
 
 namespace varnel {

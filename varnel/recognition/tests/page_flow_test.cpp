@@ -26,27 +26,27 @@
 #include <fstream>
 #include <functional>
 
-#include "base/command_ids.h"
 #include "app/main_frame.h"
-#include "ui/page_list.h"
-#include "app/picture_window.h"  // for NewFileReduction
-#include "app/text_overlay.h"    // for EndSyncDisplay
+#include "app/picture_window.h"                 // for NewFileReduction
+#include "app/recognition_workspace.h"
+#include "app/text_overlay.h"                   // for EndSyncDisplay
 #include "app/vnl_ocr_app.h"
-#include "codepage.h"        // for win::sjisToUtf8
-#include "commandactions.h"  // for commandIdOf
-#include "idrava_file.h"     // for the multi-page TIFF writer
-#include "idrava_image.h"    // for InitCPictInfo, ClearCPictInfo
-#include "msgbox.h"
+#include "base/command_ids.h"
+#include "codepage.h"                           // for win::sjisToUtf8
+#include "commandactions.h"                     // for commandIdOf
 #include "document/page_store.h"
+#include "document/text_page_store.h"
+#include "idrava_file.h"                        // for the multi-page TIFF writer
+#include "idrava_image.h"                       // for InitCPictInfo, ClearCPictInfo
+#include "msgbox.h"
+#include "recognition/tests/started_program.h"
+#include "tests/test_environment.h"
+#include "ui/page_list.h"
 #include "ui/picture/picture_frame.h"
 #include "ui/picture/picture_view.h"
-#include "app/recognition_workspace.h"
-#include "document/text_page_store.h"
 #include "ui/text/plain_text_engine.h"
 #include "ui/text/text_frame.h"
 #include "ui/text/text_view.h"
-#include "recognition/tests/started_program.h"
-#include "tests/test_environment.h"
 
 namespace varnel {
 namespace {

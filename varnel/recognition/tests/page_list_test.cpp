@@ -12,13 +12,13 @@
 #include <filesystem>
 
 #include "base/command_ids.h"
-#include "ui/page_list.h"
-#include "document/tests/document_fixture.h"
 #include "document/page_store.h"
-#include "ui/page_commands.h"
+#include "document/tests/document_fixture.h"
 #include "recognition/recognize.h"
 #include "recognition/store_page_source.h"
 #include "recognition/tests/recognition_fixture.h"
+#include "ui/page_commands.h"
+#include "ui/page_list.h"
 
 namespace varnel::recognition {
 namespace {

@@ -28,36 +28,36 @@
 #include <fstream>
 #include <iterator>
 
-#include "base/command_ids.h"
 #include "app/main_bars.h"
 #include "app/main_frame.h"
-#include "ui/page_list.h"
 #include "app/picture_window.h"
-#include "app/text_overlay.h"  // for SwitchTextOnPicture
+#include "app/recognition_workspace.h"
+#include "app/text_overlay.h"                   // for SwitchTextOnPicture
 #include "app/unbuilt_commands.h"
 #include "app/vnl_ocr_app.h"
-#include "codepage.h"  // for sjisToUtf8
-#include "commandactions.h"  // for commandIdOf
+#include "base/command_ids.h"
+#include "base/save_formats.h"
+#include "codepage.h"                           // for sjisToUtf8
+#include "commandactions.h"                     // for commandIdOf
+#include "document/page_store.h"
+#include "document/text_document.h"
+#include "document/text_records.h"
 #include "fld.h"
 #include "msgbox.h"
-#include "document/page_store.h"
+#include "output/text_saves.h"                  // for TextSaveDispatcher::SavePagesByFormat
+#include "recognition/attribute_commands.h"
+#include "recognition/tests/started_program.h"
+#include "recognition/txb_api.h"                // for CTxbAPI::setLibraryFolder
+#include "tests/test_environment.h"
+#include "textchar.h"
+#include "ui/page_list.h"
 #include "ui/picture/picture_frame.h"
 #include "ui/picture/picture_view.h"
 #include "ui/picture/popup_page_list.h"
 #include "ui/picture/prop_bar.h"
-#include "recognition/attribute_commands.h"
-#include "app/recognition_workspace.h"
-#include "base/save_formats.h"
-#include "document/text_document.h"
-#include "output/text_saves.h"  // for TextSaveDispatcher::SavePagesByFormat
-#include "ui/text/text_frame.h"
 #include "ui/picture/text_on_draw.h"
-#include "document/text_records.h"
-#include "textchar.h"
+#include "ui/text/text_frame.h"
 #include "ui/text/text_view.h"
-#include "recognition/tests/started_program.h"
-#include "recognition/txb_api.h"  // for CTxbAPI::setLibraryFolder
-#include "tests/test_environment.h"
 
 namespace varnel {
 namespace {

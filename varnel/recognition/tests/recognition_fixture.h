@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "document/tests/document_fixture.h"  // for ScratchFolder, RecordingLayoutEngine, makeDib
 #include "document/page_store.h"
-#include "recognition/page_recognition.h"
-#include "recognition/recognition_library.h"
+#include "document/tests/document_fixture.h"  // for ScratchFolder, RecordingLayoutEngine, makeDib
 #include "document/text_document.h"
 #include "document/text_page_store.h"
+#include "recognition/page_recognition.h"
+#include "recognition/recognition_library.h"
 
 namespace varnel::recognition::testing {
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "base/command_ids.h"
 #include "app/main_frame.h"
-#include "app/vnl_ocr_app.h"
-#include "commandactions.h"  // for commandIdOf
-#include "msgbox.h"
-#include "document/page_store.h"
 #include "app/recognition_workspace.h"
+#include "app/vnl_ocr_app.h"
+#include "base/command_ids.h"
+#include "commandactions.h"             // for commandIdOf
+#include "document/page_store.h"
+#include "msgbox.h"
 
 namespace varnel {
 

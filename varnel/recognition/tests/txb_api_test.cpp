@@ -6,12 +6,12 @@
 #include <cstring>
 #include <map>
 
-#include "files.h"  // for win::joinPath
-#include "module.h"  // for LoadLibraryA, GetProcAddress
+#include "files.h"                                  // for win::joinPath
+#include "module.h"                                 // for LoadLibraryA, GetProcAddress
 #include "recognition/recognize.h"
-#include "recognition/txb_api.h"
 #include "recognition/tests/memory_profile.h"
 #include "recognition/tests/recognition_fixture.h"
+#include "recognition/txb_api.h"
 
 namespace varnel::recognition {
 namespace {

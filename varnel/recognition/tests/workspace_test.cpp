@@ -4,14 +4,14 @@
 
 #include <filesystem>
 
-#include "ui/page_list.h"
+#include "app/recognition_workspace.h"
+#include "document/page_store.h"
 #include "idrava_file.h"
 #include "idrava_image.h"
 #include "msgbox.h"
-#include "document/page_store.h"
 #include "recognition/attribute_commands.h"
-#include "app/recognition_workspace.h"
 #include "tests/test_environment.h"
+#include "ui/page_list.h"
 
 namespace varnel::recognition {
 namespace {

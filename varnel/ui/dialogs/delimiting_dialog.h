@@ -2,7 +2,7 @@
 // divide cells, and the underlines of text areas.
 #pragma once
 
-#include "afxwin.h"  // for CDialog
+#include "afxwin.h"            // for CDialog
 #include "base/command_ids.h"
 
 namespace varnel {

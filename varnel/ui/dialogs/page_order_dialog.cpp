@@ -5,9 +5,9 @@
 #include <QListWidget>
 #include <cstdio>
 
-#include "codepage.h"  // for win::utf8ToSjis, win::sjisToUtf8
+#include "codepage.h"               // for win::utf8ToSjis, win::sjisToUtf8
 #include "document/page_entry.h"
-#include "document/page_paths.h"  // for document::fileNamePart
+#include "document/page_paths.h"    // for document::fileNamePart
 #include "document/page_store.h"
 #include "res/program_resources.h"
 

@@ -5,8 +5,8 @@
 #include <set>
 #include <string_view>
 
-#include "base/messages.h"  // for LoadMessageString
-#include "msgbox.h"        // for win::messageBoxUtf8
+#include "base/messages.h"          // for LoadMessageString
+#include "msgbox.h"                 // for win::messageBoxUtf8
 #include "res/program_resources.h"
 
 namespace varnel {

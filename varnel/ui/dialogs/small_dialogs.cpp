@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/version_info.h"
-#include "module.h"  // for GetModuleFileNameA
+#include "module.h"                 // for GetModuleFileNameA
 #include "msgbox.h"
 #include "res/program_resources.h"
 

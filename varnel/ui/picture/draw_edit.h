@@ -16,7 +16,7 @@
 #include <QSize>
 
 #include "document/packed_dib.h"
-#include "windef.h"  // for RECT
+#include "windef.h"               // for RECT
 
 class QPainter;
 

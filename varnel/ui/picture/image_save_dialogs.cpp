@@ -14,9 +14,9 @@
 #include <functional>
 #include <iterator>
 
-#include "ui/picture/dib_region.h"  // for readDibRegion
-#include "msgbox.h"      // for IDOK, IDCANCEL
 #include "document/picture_document.h"  // for the image format codes
+#include "msgbox.h"                     // for IDOK, IDCANCEL
+#include "ui/picture/dib_region.h"      // for readDibRegion
 
 namespace varnel::picture {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "document/packed_dib.h"
-#include "windef.h"  // for RECT
+#include "windef.h"               // for RECT
 
 class QFileDialog;
 class QWidget;

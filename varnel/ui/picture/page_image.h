@@ -5,7 +5,7 @@
 
 #include <QImage>
 
-#include "cpict_info.h"  // for CPICT_INFO, held by value
+#include "cpict_info.h"           // for CPICT_INFO, held by value
 #include "document/packed_dib.h"
 
 namespace varnel::picture {

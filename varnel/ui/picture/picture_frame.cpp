@@ -11,15 +11,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "afxmsgmap.h"                     // for CN_COMMAND, CN_UPDATE_COMMAND_UI
+#include "cmdtarget.h"                     // for CCmdUI
 #include "ui/picture/area_engine.h"
 #include "ui/picture/draw_edit.h"
-#include "afxmsgmap.h"  // for CN_COMMAND, CN_UPDATE_COMMAND_UI
-#include "cmdtarget.h"  // for CCmdUI
 #include "ui/picture/picture_view.h"
 #include "ui/picture/picture_view_host.h"
 #include "ui/picture/popup_page_list.h"
 #include "ui/picture/wait_cursor.h"
-#include "winapp.h"  // for AfxGetApp, the profile
+#include "winapp.h"                        // for AfxGetApp, the profile
 
 namespace varnel::picture {
 

@@ -13,7 +13,7 @@
 #include <QWidget>
 
 #include "base/command_ids.h"
-#include "mdiframe.h"  // for CMDIChildWnd, the base of CChildFramePict
+#include "mdiframe.h"          // for CMDIChildWnd, the base of CChildFramePict
 
 class QToolBar;
 

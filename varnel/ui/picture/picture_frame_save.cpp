@@ -4,9 +4,9 @@
 // the folder of the file chosen.
 #include <filesystem>
 
+#include "document/picture_document.h"      // for the image format codes
+#include "msgbox.h"                         // for IDOK
 #include "ui/picture/image_save_dialogs.h"
-#include "msgbox.h"  // for IDOK
-#include "document/picture_document.h"  // for the image format codes
 #include "ui/picture/picture_frame.h"
 #include "ui/picture/picture_view.h"
 #include "ui/picture/picture_view_host.h"

@@ -12,10 +12,10 @@
 #include <QPrinter>
 #include <QScrollBar>
 
+#include "fld.h"
+#include "mdiframe.h"                       // for CMDIChildWnd
 #include "ui/picture/area_engine.h"
 #include "ui/picture/area_list.h"
-#include "fld.h"
-#include "mdiframe.h"  // for CMDIChildWnd
 #include "ui/picture/picture_view_host.h"
 #include "ui/picture/picture_view_modes.h"
 #include "ui/picture/wait_cursor.h"

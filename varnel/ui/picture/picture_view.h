@@ -16,10 +16,10 @@
 #include <QTimer>
 
 #include "base/command_ids.h"
+#include "document/packed_dib.h"
 #include "ui/picture/page_image.h"
 #include "ui/picture/recg_area.h"
-#include "document/packed_dib.h"
-#include "windef.h"  // for RECT
+#include "windef.h"                 // for RECT
 
 class QPrinter;
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "fld_attr.h"  // for FldAttr
 #include "document/packed_dib.h"
-#include "windef.h"    // for RECT
+#include "fld_attr.h"             // for FldAttr
+#include "windef.h"               // for RECT
 
 class CMDIChildWnd;
 

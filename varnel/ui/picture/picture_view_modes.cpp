@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "document/dib_pict.h"  // for the page conversions of the operations
+#include "document/dib_pict.h"             // for the page conversions of the operations
 #include "ui/picture/dib_region.h"
 #include "ui/picture/picture_view_host.h"
 

@@ -13,10 +13,10 @@
 #include <QStyle>
 #include <QVariantAnimation>
 
-#include "keymap.h"      // for virtualKeyFromQt
+#include "afxmsg.h"               // for VK_RETURN
 #include "document/page_paths.h"  // for fileStem
 #include "document/page_store.h"
-#include "afxmsg.h"      // for VK_RETURN
+#include "keymap.h"               // for virtualKeyFromQt
 
 namespace varnel::picture {
 

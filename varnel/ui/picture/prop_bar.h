@@ -11,8 +11,8 @@
 #include <QFrame>
 
 #include "base/command_ids.h"
-#include "fld_attr.h"  // for FldAttr
-#include "windef.h"    // for RECT
+#include "fld_attr.h"          // for FldAttr
+#include "windef.h"            // for RECT
 
 class QToolButton;
 class QMenu;

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "fld.h"
 #include "ui/picture/area_engine.h"
 #include "ui/picture/area_list.h"
-#include "fld.h"
 #include "ui/picture/picture_view_host.h"
 #include "ui/picture/renumber_dialog.h"
 

@@ -12,8 +12,8 @@
 #include <QPoint>
 
 #include "base/command_ids.h"
-#include "fld_attr.h"  // for FldAttr, held by value
-#include "windef.h"    // for RECT
+#include "fld_attr.h"          // for FldAttr, held by value
+#include "windef.h"            // for RECT
 
 class QMenu;
 class QPainter;

@@ -17,9 +17,9 @@
 #include <QFont>
 #include <QPoint>
 
+#include "textchar.h"                      // for TextChar, TextRect
 #include "ui/picture/picture_view_host.h"  // for PictureTextFont
-#include "textchar.h"           // for TextChar, TextRect
-#include "windef.h"             // for RECT
+#include "windef.h"                        // for RECT
 
 class QPainter;
 

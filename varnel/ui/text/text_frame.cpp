@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "commandaction.h"   // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
-#include "commandactions.h"  // for updateMenuCommands
+#include "commandaction.h"             // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
+#include "commandactions.h"            // for updateMenuCommands
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
-#include "ui/text/text_view.h"        // for COcrTxView
+#include "ui/text/text_view.h"         // for COcrTxView
 
 namespace varnel::text {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "base/command_ids.h"
-#include "mdiframe.h"        // for CMDIChildWnd, the base of CChildFrameText
+#include "mdiframe.h"                // for CMDIChildWnd, the base of CChildFrameText
 #include "ui/text/text_view_host.h"  // for TextViewHost
 
 class QAction;

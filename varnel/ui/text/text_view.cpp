@@ -16,10 +16,10 @@
 #include <optional>
 #include <unordered_map>
 
-#include "codepage.h"         // for win::sjisToUtf8, win::utf8ToSjis
-#include "ui/text/text_handover.h"    // for htmlHandOver, rtfHandOver, textHandOver
+#include "codepage.h"                  // for win::sjisToUtf8, win::utf8ToSjis
 #include "document/text_page_store.h"  // for CTextPage
 #include "document/text_records.h"     // for CopyTextRecordRangeAsString, ConvertTextRecordsToWide
+#include "ui/text/text_handover.h"     // for htmlHandOver, rtfHandOver, textHandOver
 
 namespace varnel::text {
 

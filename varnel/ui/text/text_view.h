@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "document/text_document.h"     // for COcrTxDoc, TextView
 #include "ui/text/plain_text_engine.h"  // for PlainTextEngine, EngineHost
-#include "document/text_document.h"      // for COcrTxDoc, TextView
 #include "ui/text/text_view_host.h"     // for TextViewHost
 
 class QMimeData;

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "ui/picture/area_list.h"
-#include "ui/picture/tests/picture_fixture.h"
 #include "ui/picture/renumber_dialog.h"
+#include "ui/picture/tests/picture_fixture.h"
 
 namespace varnel::picture::testing {
 namespace {

@@ -12,11 +12,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "bitmap.h"  // for BITMAPINFOHEADER
+#include "bitmap.h"                            // for BITMAPINFOHEADER
 #include "ui/picture/dib_region.h"
 #include "ui/picture/draw_edit.h"
-#include "ui/picture/tests/picture_fixture.h"
 #include "ui/picture/picture_frame.h"
+#include "ui/picture/tests/picture_fixture.h"
 
 namespace varnel::picture::testing {
 namespace {

@@ -16,9 +16,9 @@
 #include <functional>
 
 #include "ui/picture/image_save_dialogs.h"
-#include "ui/picture/tests/picture_fixture.h"
 #include "ui/picture/picture_frame.h"
 #include "ui/picture/picture_view.h"
+#include "ui/picture/tests/picture_fixture.h"
 
 namespace varnel::picture {
 namespace {

@@ -10,8 +10,8 @@
 
 #include <QPoint>
 
-#include "ui/picture/area_engine.h"
 #include "fld.h"
+#include "ui/picture/area_engine.h"
 #include "ui/picture/picture_view.h"
 #include "ui/picture/picture_view_host.h"
 #include "windef.h"

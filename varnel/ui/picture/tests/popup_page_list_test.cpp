@@ -9,11 +9,11 @@
 #include <QApplication>
 #include <QTest>
 
-#include "document/tests/document_fixture.h"
 #include "document/page_store.h"
-#include "ui/picture/tests/picture_fixture.h"
+#include "document/tests/document_fixture.h"
 #include "ui/picture/picture_frame.h"
 #include "ui/picture/popup_page_list.h"
+#include "ui/picture/tests/picture_fixture.h"
 
 namespace varnel::picture::testing {
 namespace {

@@ -11,8 +11,8 @@
 
 #include <memory>
 
-#include "ui/picture/tests/picture_fixture.h"
 #include "ui/picture/prop_bar.h"
+#include "ui/picture/tests/picture_fixture.h"
 
 namespace varnel::picture::testing {
 namespace {

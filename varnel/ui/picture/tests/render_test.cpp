@@ -16,8 +16,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "ui/picture/tests/picture_fixture.h"
 #include "ui/picture/picture_frame.h"
+#include "ui/picture/tests/picture_fixture.h"
 
 namespace varnel::picture::testing {
 namespace {

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "mdiframe.h"
-#include "ui/picture/tests/picture_fixture.h"
 #include "ui/picture/picture_frame.h"
+#include "ui/picture/tests/picture_fixture.h"
 
 namespace varnel::picture::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-#include "tests/command_output.h"  // for runCommand
+#include "tests/command_output.h"              // for runCommand
 #include "ui/picture/tests/picture_fixture.h"
 #include "ui/picture/text_on_draw.h"
 

@@ -17,13 +17,13 @@
 #include <functional>
 #include <optional>
 
-#include "output/tests/save_fixture.h"  // for SavedPagesTest, ResultBuilder
-#include "base/save_formats.h"  // for kKindText
-#include "codepage.h"  // for win::sjisToUtf8
+#include "base/save_formats.h"          // for kKindText
+#include "codepage.h"                   // for win::sjisToUtf8
 #include "commandactions.h"
+#include "document/text_records.h"
+#include "output/tests/save_fixture.h"  // for SavedPagesTest, ResultBuilder
 #include "ui/text/text_frame.h"
 #include "ui/text/text_handover.h"
-#include "document/text_records.h"
 #include "ui/text/text_view.h"
 
 namespace varnel::text {

@@ -9,8 +9,8 @@
 
 #include "app/main_frame.h"
 #include "app/text_window.h"
-#include "res/program_resources.h"
 #include "output/tests/save_fixture.h"  // for SavedPagesTest, ResultBuilder
+#include "res/program_resources.h"
 #include "ui/text/text_frame.h"
 #include "ui/text/text_view.h"
 
