@@ -21,6 +21,9 @@ constexpr const char* kSocketName = "instance.socket";
 // A request longer than this is not a file name: the connection is dropped.
 constexpr uint32_t kMaxRequestBytes = 64 * 1024;
 constexpr char kDone = '1';
+// How often (milliseconds) a later start waiting for its answers checks that
+// the running copy still holds the connection.
+constexpr int kAnswerPollMs = 1000;
 constexpr char kNotDone = '0';
 
 QByteArray frame(const std::string& request) {
@@ -52,7 +55,9 @@ SingleInstance::SingleInstance(std::string folder) : m_folder(std::move(folder))
 }
 
 SingleInstance::~SingleInstance() {
-    if (m_server) m_server->close();  // removes the socket file
+    if (!m_server) return;
+    m_server->close();  // removes the socket file
+    m_server.reset();   // and the connections, children of the server, while this is whole
 }
 
 SingleInstance::Role SingleInstance::claim() {
@@ -80,11 +85,15 @@ SingleInstance::Role SingleInstance::claim() {
 }
 
 void SingleInstance::serveConnection() {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        QPointer<QLocalSocket> guard(socket);
+    while (QLocalSocket* accepted = m_server->nextPendingConnection()) {
+        // A request can bring up a dialog whose own event loop runs until the
+        // user answers; if the later start leaves meanwhile, its socket is
+        // deleted inside that loop. Every use after a request goes through
+        // the guard, and a gone sender gets no answer.
+        QPointer<QLocalSocket> socket(accepted);
         auto buffer = std::make_shared<QByteArray>();
-        auto answered = std::make_shared<int>(0);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer, answered] {
+        connect(accepted, &QLocalSocket::readyRead, this, [this, socket, buffer] {
+            if (!socket) return;
             buffer->append(socket->readAll());
             while (buffer->size() >= 4) {
                 uint32_t length = 0;
@@ -96,14 +105,16 @@ void SingleInstance::serveConnection() {
                 if (buffer->size() < static_cast<qsizetype>(4 + length)) return;
                 const std::string request(buffer->constData() + 4, length);
                 buffer->remove(0, static_cast<qsizetype>(4 + length));
-                ++*answered;
                 const bool done = request.empty() ? (onActivate ? (onActivate(), true) : false)
                                                   : (onRequest && onRequest(request));
+                if (!socket || socket->state() != QLocalSocket::ConnectedState) return;
                 socket->write(done ? &kDone : &kNotDone, 1);
                 socket->flush();
             }
         });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(accepted, &QLocalSocket::disconnected, accepted, &QObject::deleteLater);
+        connect(accepted, &QObject::destroyed, this, [this] { --m_connections; });
+        ++m_connections;
     }
 }
 
@@ -117,9 +128,14 @@ bool SingleInstance::sendRequests(const std::vector<std::string>& requests, std:
     std::vector<std::string> sent = requests.empty() ? std::vector<std::string>{std::string()} : requests;
     for (const std::string& request : sent) socket.write(frame(request));
     if (!socket.waitForBytesWritten(timeoutMs)) return false;
+    // The answers take as long as the running copy needs: a request may
+    // bring up a dialog there (the page choice, a page registered already)
+    // that waits for the user. Only a dropped connection ends the wait.
     QByteArray answers;
     while (answers.size() < static_cast<qsizetype>(sent.size())) {
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(timeoutMs)) return false;
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(kAnswerPollMs) &&
+            socket.state() != QLocalSocket::ConnectedState)
+            return false;
         answers.append(socket.readAll());
     }
     if (results != nullptr) {

@@ -40,8 +40,12 @@ public:
 
     // Second copy: hands the requests over; true when the running copy took
     // the connection and answered every request (answers in results).
+    // timeoutMs limits connecting and sending; the answers are awaited as
+    // long as the running copy keeps the connection open.
     bool sendRequests(const std::vector<std::string>& requests, std::vector<bool>* results = nullptr,
                       int timeoutMs = 5000);
+    // First copy: the connections of later starts being served.
+    int connectionCount() const { return m_connections; }
 
     const std::string& socketPath() const { return m_socketPath; }
 
@@ -52,6 +56,7 @@ private:
     std::string m_socketPath;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<QLocalServer> m_server;
+    int m_connections = 0;
 };
 
 // The private runtime folder of this program for the user: "<runtime>/varnel"
