@@ -1,7 +1,11 @@
 #include "app/vnl_ocr_app.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QUrl>
 #include <QWidget>
 #include <cstdio>
@@ -28,6 +32,16 @@
 
 namespace varnel {
 namespace {
+
+// Qt's own dialogs and buttons (the file dialog, Yes/No/Cancel) speak the
+// program's language, Japanese, whatever the desktop's locale. Without the
+// translation file (Debian's qt6-translations-l10n) they stay in English.
+void installQtTranslations() {
+    static QTranslator translator;
+    static const bool loaded = translator.load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
+                                               QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (loaded) QCoreApplication::installTranslator(&translator);
+}
 
 constexpr UINT kTextTemplateId = 6;
 constexpr UINT kPictureTemplateId = 7;
@@ -97,6 +111,7 @@ std::vector<std::string> CVnlOcrApp::fileArguments() const {
 }
 
 BOOL CVnlOcrApp::InitInstance() {
+    installQtTranslations();
     trace("InitCommonControls start.");
     trace("InitInstance start.");
     trace("CommandLine Parse.");

@@ -84,6 +84,12 @@ TEST_F(RunningProgram, ShowsItsWindowWithTheTitle) {
     EXPECT_EQ(app.m_bStarted, 1);
 }
 
+// Qt's own dialogs and standard buttons read in the program's language.
+TEST_F(RunningProgram, QtsOwnDialogsSpeakJapanese) {
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+    EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Name"), QStringLiteral("名前"));
+}
+
 TEST_F(RunningProgram, SecondStartHandsItsFileOverAndEnds) {
     const std::string page = testing::sharedPage("phototest.tif");
     const std::string boxLog = testing::scratchHome() + "/second_boxes.txt";
