@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """The command id check on small trees: it passes names used from the ids
 file and reports every number of the ids file given a name elsewhere."""
-import os
 import tempfile
 import unittest
 
 import check_command_ids
+from source_tree import make_tree
 
 IDS = """enum CommandId : unsigned {
     kCmdCandidateMenuAtCaret = 2000,
@@ -15,14 +15,6 @@ IDS = """enum CommandId : unsigned {
 };
 enum BarId : unsigned { kIdStatusBar = 59393 };
 """
-
-
-def make_tree(root, files):
-    for path, text in files.items():
-        full = os.path.join(root, path)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "w", encoding="utf-8") as out:
-            out.write(text)
 
 
 class CheckCommandIdsTest(unittest.TestCase):

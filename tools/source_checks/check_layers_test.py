@@ -6,14 +6,7 @@ import tempfile
 import unittest
 
 import check_layers
-
-
-def make_tree(root, files):
-    for path, text in files.items():
-        full = os.path.join(root, path)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "w", encoding="utf-8") as out:
-            out.write(text)
+from source_tree import make_tree
 
 
 class CheckLayersTest(unittest.TestCase):
