@@ -13,6 +13,7 @@
 #include "app/recognition_workspace.h"
 #include "app/text_overlay.h"
 #include "app/vnl_ocr_app.h"
+#include "app/work_state.h"                   // for SaveRecoveryBackup
 #include "base/command_ids.h"                 // for kCmdSaveAsButton, kCmdSavePageImages
 #include "base/folders.h"                     // for GetAppFolderPath, kFolderPicture
 #include "base/frame_services.h"              // for LanguageCodeToCommandId
@@ -145,6 +146,14 @@ public:
         return library_.removeNoise(dib_, size, rect);
     }
 
+    // The layout library turns its page and the picture together; it
+    // holds the page first.
+    int rotate(int kind, CPICT_INFO* picture, const FldAttr& attributes, const RECT* rect, int splitX, int* angle) {
+        if (dib_.empty() || !isStoreCurrent()) return -1;
+        if (!imageInLibrary_) handImageToLibrary();
+        return library_.rotateImage(kind, picture, attributes, rect, splitX, angle);
+    }
+
     std::string sourceName() const {
         std::string name;
         if (isStoreCurrent()) pages_.GetPageSourceName(pageId_, name);
@@ -161,11 +170,11 @@ public:
 
     bool isDone() const { return pageId_ > 0 && pages_.GetPageStatus(pageId_) == document::kPageDone; }
 
-    // Editing ended with the page changed: the layout library and the page's
-    // image file take the new image.
-    void imageEdited(recognition::RecognitionWorkspace& workspace) {
+    // Editing ended with the page changed: the layout library (unless it
+    // made the change itself) and the page's image file take the new image.
+    void imageEdited(recognition::RecognitionWorkspace& workspace, bool libraryHasIt = false) {
         if (dib_.empty() || !isStoreCurrent()) return;
-        handImageToLibrary();
+        if (!libraryHasIt || !imageInLibrary_) handImageToLibrary();
         document::PageRecord record;
         record.dib = dib_;
         record.width = width_;
@@ -323,6 +332,14 @@ public:
         recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
         if (source_ != nullptr && workspace != nullptr) source_->imageEdited(*workspace);
     }
+    int rotatePageImage(int kind, CPICT_INFO* picture, const RECT* rect, int splitX, int* angle) override {
+        return source_ != nullptr ? source_->rotate(kind, picture, defaultAttributes(), rect, splitX, angle) : -1;
+    }
+    void pageImageTransformed() override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        if (source_ != nullptr && workspace != nullptr) source_->imageEdited(*workspace, true);
+    }
+    void saveRecoveryCheckpoint() override { SaveRecoveryBackup(frame_); }
     void imageEditModeEntered() override { LeaveTextForImageEditing(frame_); }
     void areaModeEntered() override { ShowTextAfterImageEditing(frame_); }
     bool confirm(const std::string& text) override {

@@ -237,6 +237,10 @@ enum CommandId : int {
     kCmdRotateRight = 32817,
     kCmdRotate180 = 32818,
     kCmdRotateAuto = 32819,
+    kCmdStraightenSpread = 32820,       // both halves of a spread, measured together
+    kCmdStraightenSpreadAt = 32821,     // the halves either side of a column the user places
+    kCmdStraightenSelection = 32822,    // measured inside the edit selection
+    kCmdManualRotation = 32823,         // along a line the user draws
     kCmdZoomFirst = 32855,  // picture zoom 1/1, 1/2, 1/3, 1/4, 1/5, 1/6, 1/8, 1/12, 1/16
     kCmdZoomLast = 32863,
     kCmdScrollLineLeft = 32894,

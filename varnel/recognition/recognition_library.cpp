@@ -90,6 +90,11 @@ int OstraneLibrary::removeNoise(document::PackedDib& dib, int size, const RECT* 
     return withPageBlock(dib, [&](HGLOBAL& block) { return RemoveNoise(block, limit, size, rect); }) == 1 ? 1 : 0;
 }
 
+int OstraneLibrary::rotateImage(int kind, CPICT_INFO* picture, const FldAttr& attributes, const RECT* rect,
+                                int splitX, int* angle) {
+    return RotateImage(0, static_cast<std::int16_t>(kind), picture, &attributes, rect, splitX, angle);
+}
+
 void OstraneLibrary::freeAreas(Fld** fields) { free_userfld_all(fields); }
 
 int OstraneLibrary::saveFields(const char* path, const Fld* areas, const char* templateName,

@@ -91,6 +91,9 @@ public:
     // Cleans specks of up to size pixels from the 1-bit page the library
     // holds and from dib with it, in rect or everywhere; 1 when done.
     int removeNoise(document::PackedDib& dib, int size, const RECT* rect);
+    // Turns or straightens the library's page and picture with it (RotateImage).
+    int rotateImage(int kind, CPICT_INFO* picture, const FldAttr& attributes, const RECT* rect, int splitX,
+                    int* angle);
     void freeAreas(Fld** fields) override;
     Fld* laidOutFields() override { return currentFields(); }
     CPICT_INFO* layoutPageImage() override { return layoutImage(); }

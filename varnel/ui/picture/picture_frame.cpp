@@ -13,6 +13,8 @@
 
 #include "afxmsgmap.h"                     // for CN_COMMAND, CN_UPDATE_COMMAND_UI
 #include "cmdtarget.h"                     // for CCmdUI
+#include "document/page_entry.h"       // for kPageDone
+#include "document/page_store.h"       // for CDrawListDlg
 #include "ui/picture/area_engine.h"
 #include "ui/picture/draw_edit.h"
 #include "ui/picture/picture_view.h"
@@ -59,6 +61,37 @@ const ToolButton kFullScreenButtons[] = {
     {0, nullptr, nullptr},
     {kCmdExitFullScreen, "通常画面表示に戻る(&R)", "view-restore"},
 };
+// The rotation drop-down's items: command and text.
+struct RotationItem {
+    int id;
+    const char* text;
+};
+const RotationItem kRotationItems[] = {
+    {kCmdRotateLeft, "左90度(&L)"},
+    {kCmdRotateRight, "右90度(&R)"},
+    {kCmdRotate180, "180度(&C)"},
+    {kCmdRotateAuto, "自動補正(&A)"},
+    {kCmdManualRotation, "手動補正(&M)..."},
+    {kCmdStraightenSpread, "見開き自動補正(&J)"},
+    {kCmdStraightenSpreadAt, "見開き手動補正(&B)..."},
+    {kCmdStraightenSelection, "選択範囲の補正(&H)"},
+};
+
+bool isRotationCommand(int id) { return id >= kCmdRotateLeft && id <= kCmdManualRotation; }
+
+// The view's operation of a rotation command.
+int operationOf(int id) {
+    switch (id) {
+    case kCmdRotateLeft: return kOpTurnLeft;
+    case kCmdRotateRight: return kOpTurnRight;
+    case kCmdRotate180: return kOpTurnHalf;
+    case kCmdRotateAuto: return kOpStraighten;
+    case kCmdStraightenSpread: return kOpStraightenSpread;
+    case kCmdStraightenSpreadAt: return kOpStraightenSpreadAt;
+    default: return kOpStraightenSelection;
+    }
+}
+
 // Width of the full-screen page list, in pixels.
 constexpr int kPageListWidth = 200;
 // Where the profile keeps the tool bar's visibility.
@@ -78,7 +111,7 @@ constexpr char kTextNoUsablePage[] =
 constexpr char kTextClearPageAreas[] = "この画像に設定されているすべての認識範囲を削除します。";
 constexpr char kTextClearSeveralPages[] =
     "複数の画像が選択されています。すべての画像の認識範囲が削除されますが、よろしいですか。";
-constexpr char kTextNoiseSeveralPages[] =
+constexpr char kTextSeveralPagesNoUndo[] =
     "複数の画像が選択されています。この処理を実行するとやり直しはできませんが、よろしいですか。";
 
 }  // namespace
@@ -115,6 +148,7 @@ const std::vector<int>& PictureFramePanel::commands() {
                                 kCmdScrollLineLeft, kCmdScrollLineRight, kCmdScrollLineUp, kCmdScrollLineDown};
         for (int id = kCmdSortAutomatic; id <= kCmdSortAsAdded; ++id) all.push_back(id);
         for (int id = kCmdZoomFirst; id <= kCmdZoomLast; ++id) all.push_back(id);
+        for (int id = kCmdRotateLeft; id <= kCmdManualRotation; ++id) all.push_back(id);
         for (int id : editCommands()) all.push_back(id);
         return all;
     }();
@@ -139,6 +173,7 @@ void PictureFramePanel::buildToolBar() {
     zoomButton->setMenu(zoom);
     zoomButton->setPopupMode(QToolButton::InstantPopup);
     m_toolBar->addWidget(zoomButton);
+    addRotationButton();
     addEditButtons();
     refreshToolBar();
 }
@@ -240,6 +275,7 @@ CommandState PictureFramePanel::commandState(int id) const {
                 COcrDwView::GetZoomCommandId(m_view->reduction()) == id};
     }
     if (const std::optional<CommandState> state = editCommandState(id)) return *state;
+    if (isRotationCommand(id)) return rotationState(id);
     if (id >= kCmdSortAutomatic && id <= kCmdSortAsAdded) {
         return {idle && layoutMode && !renumbering && engineMode == 0 && !overlay, m_host.frameSortOrder() == id - kCmdSortAutomatic};
     }
@@ -330,12 +366,66 @@ void PictureFramePanel::clearAreasOfSelectedPages() {
 }
 
 void PictureFramePanel::removeNoiseOfSelectedPages(int size) {
-    runOnSelectedPages(nullptr, kTextNoiseSeveralPages, true, [this, size] {
+    runOnSelectedPages(nullptr, kTextSeveralPagesNoUndo, true, [this, size] {
         if (m_view->RemoveNoise(size) != 1) return;
         // Showing another page drops the view's image: the store takes the
         // cleaned one now rather than when image correction ends.
         m_host.pageImageEdited();
         m_view->editTool().clearEdited();
+    });
+}
+
+void PictureFramePanel::addRotationButton() {
+    auto* menu = new QMenu(this);
+    for (const RotationItem& item : kRotationItems) {
+        QAction* action = menu->addAction(QString::fromUtf8(item.text));
+        action->setData(item.id);
+        connect(action, &QAction::triggered, this, [this, id = item.id] { OnCommand(id); });
+    }
+    // The items follow the page and the selection when the menu opens.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        for (QAction* action : menu->actions()) action->setEnabled(commandState(action->data().toInt()).enabled);
+    });
+    auto* button = new QToolButton(m_toolBar);
+    button->setText(QString::fromUtf8("回転"));
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    m_toolBar->addWidget(button);
+}
+
+CommandState PictureFramePanel::rotationState(int id) const {
+    if (!isVisible() || busy() || m_host.textOnPicture() || !m_view->hasImage()) return {false, false};
+    if (id == kCmdStraightenSelection) {
+        const RECT selection = m_view->GetEditSelectionRect();
+        if (selection.right <= selection.left || selection.bottom <= selection.top) return {false, false};
+    }
+    // A recognised page keeps its image: its text rectangles are on it.
+    const std::vector<std::int16_t> pages = m_host.selectedPages();
+    const document::CDrawListDlg* store = m_host.pageStore();
+    if (pages.size() <= 1 || store == nullptr) return {!m_host.currentPageRecognised(), false};
+    const bool allDone = std::all_of(pages.begin(), pages.end(),
+                                     [store](std::int16_t page) { return store->GetPageStatus(page) == document::kPageDone; });
+    return {!allDone, false};
+}
+
+void PictureFramePanel::rotatePictures(int id) {
+    if (id == kCmdManualRotation) {
+        m_view->SelectEditTool(kToolManualRotation);
+        return;
+    }
+    const int op = operationOf(id);
+    // The column and the selection belong to the page shown.
+    if (id == kCmdStraightenSpreadAt || id == kCmdStraightenSelection) {
+        m_view->ApplyImageOperation(op);
+        return;
+    }
+    // Of several pages, the recognised ones keep their image; each of the
+    // others is kept in the recovery checkpoint before it turns.
+    const bool several = m_host.selectedPages().size() > 1;
+    runOnSelectedPages(nullptr, kTextSeveralPagesNoUndo, true, [this, op, several] {
+        if (m_host.currentPageRecognised()) return;
+        if (several) m_host.saveRecoveryCheckpoint();
+        m_view->ApplyImageOperation(op);
     });
 }
 
@@ -384,6 +474,14 @@ bool PictureFramePanel::OnCommand(int id) {
         }
         break;
     case kCmdClearAreas: clearAreasOfSelectedPages(); break;
+    case kCmdRotateLeft:
+    case kCmdRotateRight:
+    case kCmdRotate180:
+    case kCmdRotateAuto:
+    case kCmdStraightenSpread:
+    case kCmdStraightenSpreadAt:
+    case kCmdStraightenSelection:
+    case kCmdManualRotation: rotatePictures(id); break;
     case kCmdFullScreenPageList: showPageList(); break;
     case kCmdUndoLayout: m_view->UndoLayoutStep(); break;
     case kCmdRedoLayout: m_view->RedoLayoutStep(); break;

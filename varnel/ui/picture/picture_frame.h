@@ -126,6 +126,11 @@ private:
     // Removes specks up to size (negative: the library's choice) from the
     // selected pages; each cleaned page goes to the page store at once.
     void removeNoiseOfSelectedPages(int size);
+    // The rotation commands: turns and straightenings of the selected pages
+    // (those not yet recognised), or of the current page alone.
+    void addRotationButton();
+    CommandState rotationState(int id) const;
+    void rotatePictures(int id);
     bool busy() const;
     std::optional<CommandState> editCommandState(int id) const;
     bool OnEditCommand(int id);

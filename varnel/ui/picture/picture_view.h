@@ -22,6 +22,11 @@
 #include "windef.h"                 // for RECT
 
 class QPrinter;
+struct CPICT_INFO;
+
+namespace varnel {
+class CManulRotDlg;
+}
 
 namespace varnel::picture {
 
@@ -44,6 +49,22 @@ enum PointerMode : int { kPointerNone = 0, kPointerMove = 518, kPointerZoom = 51
 enum ViewCommand : int {
     kCmdPrint = 57607,
 };
+
+// Operations that turn or straighten the page, numbered as the layout
+// library's RotateImage kinds.
+enum ImageOperation : int {
+    kOpTurnLeft = 2,               // 270 degrees clockwise
+    kOpTurnRight = 3,              // 90 degrees clockwise
+    kOpTurnHalf = 4,               // 180 degrees
+    kOpStraighten = 5,             // the whole page, measured
+    kOpStraightenSpreadAt = 6,     // each half of a spread either side of a column
+    kOpStraightenSelection = 7,    // the edit selection, measured inside it
+    kOpRotateByLine = 8,           // so that the drawn guide becomes level or upright
+    kOpStraightenSpread = 9,       // both halves of a spread, measured together
+};
+
+// The edit tool code that opens the manual rotation.
+constexpr int kToolManualRotation = 1025;
 
 // Auto-scroll states.
 enum AutoScroll : int {
@@ -178,6 +199,19 @@ public:
     int ConvertToBlackAndWhite();
     int TrimToSelection();
     int RemoveNoise(int size);
+    // Turns or straightens the page through the layout library (value: the
+    // column of kOpStraightenSpreadAt in image pixels). The areas go; a
+    // straightening keeps the old image for undo, a turn is undone by the
+    // opposite turn. 1 when the page changed.
+    int ApplyImageOperation(int op, int value = 0);
+    // The library's part of it on picture: the angle turned (270, 90, 180),
+    // 0 after a straightening, -1 when nothing was done (said to the user).
+    int TransformPageImage(int op, CPICT_INFO* picture, int value);
+    // Manual rotation: the dialog is open beside the view while the user
+    // draws the guide line (display coordinates: view pixels plus scroll).
+    CManulRotDlg* manualRotationDialog() const;
+    int guideLineState() const { return m_lineState; }
+    void EndManualRotation();
     // A character of the main window's virtual keyboard: it ends
     // auto-scroll, else it is typed into the text over the picture.
     void OnVirtualKeyboardChar(char16_t character);
@@ -226,6 +260,11 @@ private:
     void modesFollowImage();
     void printOverlay(QPainter& painter, const QRect& placed);
     bool replacePageByOperation(document::PackedDib dib);
+    void BeginManualRotation();
+    bool angleOfGuideLine(double& degrees);
+    bool guidePress(QPoint p);
+    bool guideMove(QMouseEvent* event);
+    void paintGuideLine(QPainter& painter);
 
     void rebuildDisplayImage();
     void updateScrollRanges();
@@ -280,6 +319,11 @@ private:
     QTimer m_hoverTimer;
     CRecgArea m_areas;
     std::unique_ptr<PictureModes> m_modes;
+    // Manual rotation: its dialog and the guide line (0 none, 1 started, 2 drawn).
+    QPointer<CManulRotDlg> m_rotationDialog;
+    QPoint m_lineStart;
+    QPoint m_lineEnd;
+    int m_lineState = 0;
 };
 
 }  // namespace varnel::picture

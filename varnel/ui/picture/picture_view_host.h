@@ -13,6 +13,7 @@
 #include "windef.h"               // for RECT
 
 class CMDIChildWnd;
+struct CPICT_INFO;
 
 namespace varnel::document {
 class CDrawListDlg;
@@ -123,6 +124,20 @@ public:
     // library) from the bilevel page image the host keeps, inside rect when
     // one is given; 1 when done.
     virtual int removeNoise(int /*size*/, const RECT* /*rect*/) { return 0; }
+    // The layout library turns, straightens or rotates the page it holds and
+    // picture with it: kind 2 to 9 as its RotateImage takes them, rect
+    // (inclusive) for kind 7, splitX for kind 6, *angle (degrees, counter-
+    // clockwise) for kind 8. 0 or more when done, -111 out of memory, -1
+    // not done (nothing measured, or the page is missing).
+    virtual int rotatePageImage(int /*kind*/, CPICT_INFO* /*picture*/, const RECT* /*rect*/, int /*splitX*/,
+                                int* /*angle*/) {
+        return -1;
+    }
+    // A turned or straightened page goes to the page store and the page
+    // list; the layout library already holds it.
+    virtual void pageImageTransformed() {}
+    // The recovery checkpoint before one page of several is changed.
+    virtual void saveRecoveryCheckpoint() {}
     // The name of the source the current page came from, and the path of
     // its own image file (a cropped page becomes its own source).
     virtual std::string pageSourceName() const { return {}; }

@@ -64,6 +64,11 @@ CDrawEdit& COcrDwView::editTool() { return m_modes->editTool; }
 CTextOnDraw& COcrDwView::overlay() { return m_modes->overlay; }
 
 void COcrDwView::SelectEditTool(int code) {
+    if (code == kToolManualRotation) {
+        closePropBar();
+        BeginManualRotation();
+        return;
+    }
     if (code == kToolInvert) {
         m_modes->editTool.InvertSelection();
         return;
@@ -248,6 +253,7 @@ void COcrDwView::printOverlay(QPainter& painter, const QRect& placed) {
 // ---- Input ------------------------------------------------------------------------------
 
 bool COcrDwView::modePress(QPoint p) {
+    if (guidePress(p)) return true;
     if (m_modes->mode == kModeImageEdit) {
         m_modes->editTool.OnLButtonDown(p.x(), p.y());
         return true;
@@ -257,6 +263,7 @@ bool COcrDwView::modePress(QPoint p) {
 }
 
 bool COcrDwView::modeMove(QMouseEvent* event) {
+    if (guideMove(event)) return true;
     const QPoint p = event->position().toPoint();
     if (m_modes->mode == kModeImageEdit) {
         m_modes->editTool.OnMouseMove((event->buttons() & Qt::LeftButton) != 0, p.x(), p.y());
@@ -269,6 +276,7 @@ bool COcrDwView::modeMove(QMouseEvent* event) {
 }
 
 bool COcrDwView::modeRelease(QPoint p) {
+    if (manualRotationDialog() != nullptr) return true;
     if (m_modes->mode == kModeImageEdit) {
         m_modes->editTool.OnLButtonUp(p.x(), p.y());
         return true;

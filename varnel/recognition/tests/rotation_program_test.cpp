@@ -1,0 +1,159 @@
+// The started program turning and straightening its pages as a user does:
+// the picture menu's rotation items reached by keys, the spread dialog
+// answered on its preview, and the stored page images read back and
+// measured by ImageMagick.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "app/main_frame.h"
+#include "base/command_ids.h"
+#include "document/page_store.h"
+#include "recognition/tests/started_program.h"
+#include "tests/test_environment.h"
+#include "ui/dialogs/rotation_dialogs.h"
+#include "ui/page_list.h"
+
+namespace varnel {
+namespace {
+
+using testing::runCommand;
+
+constexpr int kMenuWaitMs = 10000;
+
+// Runs act on the modal dialog of type T once it is up.
+template <class T>
+void whenModalUp(const std::function<void(T&)>& act, int triesLeft = 250) {
+    constexpr int kRetryMs = 20;
+    QTimer::singleShot(kRetryMs, [act, triesLeft] {
+        auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
+        if (dialog == nullptr && triesLeft > 0) return whenModalUp<T>(act, triesLeft - 1);
+        if (dialog != nullptr) act(*dialog);
+    });
+}
+
+class ProgramRotation : public StartedProgram {
+protected:
+    std::string imagePath() {
+        std::string path;
+        workspace->pages().GetPageImagePath(workspace->pages().GetCurrentPageId(), path);
+        return path;
+    }
+    QSize storedSize() {
+        document::PageRecord record;
+        workspace->pages().GetPageImageInfo(workspace->pages().GetCurrentPageId(), record, false);
+        return {record.width, record.height};
+    }
+    // The skew ImageMagick measures in the columns [left, left + width) of
+    // the stored page image, in degrees (positive: the lines fall to the right).
+    double skewOf(const std::string& file, int left, int width, int height) {
+        const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(left) + "+0";
+        const std::string out =
+            runCommand("convert '" + file + "[" + crop + "]' -deskew 40% -format '%[deskew:angle]' info:");
+        return std::atof(out.c_str());
+    }
+    // The main window's menu opened by its mnemonic, then the items' keys.
+    void menuKeys(Qt::Key menu, std::initializer_list<Qt::Key> items) {
+        QWidget* window = frame->widget();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, kMenuWaitMs));
+        QTest::keyClick(window, menu, Qt::AltModifier);
+        for (Qt::Key key : items) {
+            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, kMenuWaitMs));
+            QTest::keyClick(QApplication::activePopupWidget(), key);
+        }
+    }
+    std::string readBytes(const std::string& file) { return runCommand("convert '" + file + "' gray:- | md5sum"); }
+    void straightenSpread(const char* page, int fold);
+
+    QTemporaryDir folder;
+};
+
+// The user turns the page right and back left from the menu by keys.
+TEST_F(ProgramRotation, TurnRightAndBackByTheMenuKeys) {
+    start({testing::sharedPage("phototest.tif")});
+    QApplication::processEvents();
+    const QSize before = storedSize();
+    const std::string bytesBefore = readBytes(imagePath());
+    const QImage thumbnailBefore = workspace->pageList().thumbnailAt(0);
+    ASSERT_GT(before.width(), 0);
+
+    // 表示 > 画像回転 > 右90度
+    menuKeys(Qt::Key_V, {Qt::Key_R, Qt::Key_R});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedSize() == before.transposed(); }, kMenuWaitMs));
+    const std::string info = runCommand("identify -format '%w %h' '" + imagePath() + "'");
+    EXPECT_EQ(info, std::to_string(before.height()) + " " + std::to_string(before.width())) << "the stored file turned";
+    EXPECT_NE(workspace->pageList().thumbnailAt(0), thumbnailBefore) << "the page list shows the turned page";
+    QApplication::processEvents();
+    const QString shot = folder.path() + "/turned.png";
+    frame->widget()->grab().save(shot);
+    std::printf("screenshot: %s\n", shot.toUtf8().constData());
+    if (const char* keep = std::getenv("VARNEL_KEEP_SCREENSHOT")) QFile::copy(shot, QString::fromUtf8(keep));
+
+    // 表示 > 画像回転 > 左90度: the page as it was.
+    menuKeys(Qt::Key_V, {Qt::Key_R, Qt::Key_L});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedSize() == before; }, kMenuWaitMs));
+    EXPECT_EQ(readBytes(imagePath()), bytesBefore);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Two pages of a real spread, tilted -3 and +4.5 degrees, straightened
+// page by page at the fold placed on the dialog's preview; ImageMagick
+// measures each page before and after.
+void ProgramRotation::straightenSpread(const char* page, int fold) {
+    const std::string source = testing::sharedPage(page);
+    const std::string spread = folder.path().toStdString() + "/spread_" + page + ".png";
+    const std::string foldText = std::to_string(fold);
+    const std::string right = std::to_string(1600 - fold);
+    runCommand("convert \\( '" + source + "' -crop " + foldText +
+               "x1200+0+0 +repage -virtual-pixel white -distort SRT -3 \\) \\( '" + source + "' -crop " + right +
+               "x1200+" + foldText + "+0 +repage -virtual-pixel white -distort SRT 4.5 \\) +append '" + spread + "'");
+    start({spread});
+    QApplication::processEvents();
+    const QSize size = storedSize();
+    ASSERT_EQ(size, QSize(1600, 1200));
+    const int inset = 40;  // the fold's shadow stays out of the measure
+    const auto leftSkew = [&] { return skewOf(imagePath(), 0, fold - inset, size.height()); };
+    const auto rightSkew = [&] { return skewOf(imagePath(), fold + inset, size.width() - fold - inset, size.height()); };
+    const double leftBefore = leftSkew();
+    const double rightBefore = rightSkew();
+    ASSERT_GT(leftBefore, 2.5) << "the left page falls to the right as it came in";
+    ASSERT_LT(rightBefore, -4.0) << "the right page rises to the right as it came in";
+
+    bool answered = false;
+    whenModalUp<CSkewDlg>([&](CSkewDlg& dialog) {
+        dialog.placeReference(fold / CSkewDlg::kPreviewDivisor, 10);
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->text() == QString::fromUtf8("補正実行(&S)")) button->click();
+        answered = true;
+    });
+    frame->SendMessage(WM_COMMAND, kCmdStraightenSpreadAt, 0);
+    ASSERT_TRUE(answered);
+    const double leftAfter = leftSkew();
+    const double rightAfter = rightSkew();
+    std::printf("%s: left %.2f -> %.2f, right %.2f -> %.2f degrees\n", page, leftBefore, leftAfter, rightBefore,
+                rightAfter);
+    EXPECT_NEAR(leftAfter, 0.0, 0.2);
+    EXPECT_NEAR(rightAfter, 0.0, 0.2);
+    EXPECT_EQ(storedSize(), size) << "each page turns inside its own half";
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// The spread looked at while building this.
+TEST_F(ProgramRotation, SpreadTiltedTwoWaysIsStraightenedPageByPage) { straightenSpread("1029114_5.jpg", 816); }
+
+// The spread kept aside as the untuned check.
+TEST_F(ProgramRotation, SecondSpreadIsStraightenedToo) { straightenSpread("1029114_6.jpg", 832); }
+
+}  // namespace
+}  // namespace varnel
