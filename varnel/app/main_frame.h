@@ -187,6 +187,10 @@ public:
     void ExitFullScreen();
     bool IsFullScreen() const { return m_fullScreen.on; }
 
+    // The title and the status bar name the current page with its size:
+    // after it was shown, or its image turned or was cut.
+    void showCurrentPage();
+
 protected:
     // A command of the not-built list, from a menu, a key or another
     // program, tells the user so instead of doing nothing.
@@ -260,7 +264,6 @@ protected:
     afx_msg void OnUpdateExitFullScreen(CCmdUI* ui);
 
 private:
-    void showCurrentPage();
     // Whether the user lets the program end with what is open.
     bool confirmClose();
     // Temporary files of the session in the work folder.

@@ -330,14 +330,18 @@ public:
     }
     void pageImageEdited() override {
         recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
-        if (source_ != nullptr && workspace != nullptr) source_->imageEdited(*workspace);
+        if (source_ == nullptr || workspace == nullptr) return;
+        source_->imageEdited(*workspace);
+        frame_.showCurrentPage();
     }
     int rotatePageImage(int kind, CPICT_INFO* picture, const RECT* rect, int splitX, int* angle) override {
         return source_ != nullptr ? source_->rotate(kind, picture, defaultAttributes(), rect, splitX, angle) : -1;
     }
     void pageImageTransformed() override {
         recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
-        if (source_ != nullptr && workspace != nullptr) source_->imageEdited(*workspace, true);
+        if (source_ == nullptr || workspace == nullptr) return;
+        source_->imageEdited(*workspace, true);
+        frame_.showCurrentPage();
     }
     void saveRecoveryCheckpoint() override { SaveRecoveryBackup(frame_); }
     void imageEditModeEntered() override { LeaveTextForImageEditing(frame_); }

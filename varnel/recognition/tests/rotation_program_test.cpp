@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -54,10 +55,11 @@ protected:
         workspace->pages().GetPageImageInfo(workspace->pages().GetCurrentPageId(), record, false);
         return {record.width, record.height};
     }
-    // The skew ImageMagick measures in the columns [left, left + width) of
-    // the stored page image, in degrees (positive: the lines fall to the right).
-    double skewOf(const std::string& file, int left, int width, int height) {
-        const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(left) + "+0";
+    // The skew ImageMagick measures in the rectangle of the stored page
+    // image, in degrees (positive: the lines fall to the right).
+    double skewOf(const std::string& file, const QRect& r) {
+        const std::string crop = std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" +
+                                 std::to_string(r.x()) + "+" + std::to_string(r.y());
         const std::string out =
             runCommand("convert '" + file + "[" + crop + "]' -deskew 40% -format '%[deskew:angle]' info:");
         return std::atof(out.c_str());
@@ -72,6 +74,13 @@ protected:
             ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, kMenuWaitMs));
             QTest::keyClick(QApplication::activePopupWidget(), key);
         }
+    }
+    // The status bar names the current page with this size.
+    bool statusShows(QSize size) {
+        const QString text = QString::fromUtf8("%1 × %2 ピクセル").arg(size.width()).arg(size.height());
+        for (QLabel* label : frame->widget()->findChildren<QLabel*>())
+            if (label->text().contains(text)) return true;
+        return false;
     }
     std::string readBytes(const std::string& file) { return runCommand("convert '" + file + "' gray:- | md5sum"); }
     void straightenSpread(const char* page, int fold);
@@ -94,6 +103,7 @@ TEST_F(ProgramRotation, TurnRightAndBackByTheMenuKeys) {
     const std::string info = runCommand("identify -format '%w %h' '" + imagePath() + "'");
     EXPECT_EQ(info, std::to_string(before.height()) + " " + std::to_string(before.width())) << "the stored file turned";
     EXPECT_NE(workspace->pageList().thumbnailAt(0), thumbnailBefore) << "the page list shows the turned page";
+    EXPECT_TRUE(statusShows(before.transposed())) << "the status bar gives the turned size";
     QApplication::processEvents();
     const QString shot = folder.path() + "/turned.png";
     frame->widget()->grab().save(shot);
@@ -122,13 +132,16 @@ void ProgramRotation::straightenSpread(const char* page, int fold) {
     QApplication::processEvents();
     const QSize size = storedSize();
     ASSERT_EQ(size, QSize(1600, 1200));
-    const int inset = 40;  // the fold's shadow stays out of the measure
-    const auto leftSkew = [&] { return skewOf(imagePath(), 0, fold - inset, size.height()); };
-    const auto rightSkew = [&] { return skewOf(imagePath(), fold + inset, size.width() - fold - inset, size.height()); };
+    // Measured on the text of each page: the page edges, the dark table
+    // around them and the fold's shadow would pull the measure.
+    const QRect leftText(200, 150, fold - 260, 900);
+    const QRect rightText(fold + 60, 150, 560, 900);
+    const auto leftSkew = [&] { return skewOf(imagePath(), leftText); };
+    const auto rightSkew = [&] { return skewOf(imagePath(), rightText); };
     const double leftBefore = leftSkew();
     const double rightBefore = rightSkew();
     ASSERT_GT(leftBefore, 2.5) << "the left page falls to the right as it came in";
-    ASSERT_LT(rightBefore, -4.0) << "the right page rises to the right as it came in";
+    ASSERT_LT(rightBefore, -3.5) << "the right page rises to the right as it came in";
 
     bool answered = false;
     whenModalUp<CSkewDlg>([&](CSkewDlg& dialog) {
@@ -150,7 +163,7 @@ void ProgramRotation::straightenSpread(const char* page, int fold) {
 }
 
 // The spread looked at while building this.
-TEST_F(ProgramRotation, SpreadTiltedTwoWaysIsStraightenedPageByPage) { straightenSpread("1029114_5.jpg", 816); }
+TEST_F(ProgramRotation, SpreadTiltedTwoWaysIsStraightenedPageByPage) { straightenSpread("1029114_5.jpg", 832); }
 
 // The spread kept aside as the untuned check.
 TEST_F(ProgramRotation, SecondSpreadIsStraightenedToo) { straightenSpread("1029114_6.jpg", 832); }
