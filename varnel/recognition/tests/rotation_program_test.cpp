@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -115,6 +116,55 @@ TEST_F(ProgramRotation, TurnRightAndBackByTheMenuKeys) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return storedSize() == before; }, kMenuWaitMs));
     EXPECT_EQ(readBytes(imagePath()), bytesBefore);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Several pages selected: after the question, the pages not yet
+// recognised turn one by one and the page shown before is shown again;
+// with every selected page recognised the command is greyed.
+TEST_F(ProgramRotation, SeveralSelectedPagesTurnExceptTheRecognisedOnes) {
+    start({testing::sharedPage("phototest.tif"), testing::sharedPage("eurotext.tif"),
+           testing::sharedPage("8071_093.3B.tif")});
+    ASSERT_EQ(workspace->pageList().itemCount(), 3);
+    QApplication::processEvents();
+    // The question is shown and answered here; the other boxes are caught.
+    win::setMessageBoxHook([](const char*, const char* text, UINT) {
+        boxes.push_back(text);
+        return std::string(text).find("複数の画像が選択されています。") == std::string::npos;
+    });
+    document::CDrawListDlg& pages = workspace->pages();
+    const std::vector<std::int16_t> ids = {static_cast<std::int16_t>(pageId(1)), static_cast<std::int16_t>(pageId(2)),
+                                           static_cast<std::int16_t>(pageId(3))};
+    QSize sizes[3];
+    for (int i = 0; i < 3; ++i) {
+        document::PageRecord record;
+        pages.GetPageImageInfo(ids[i], record, false);
+        sizes[i] = QSize(record.width, record.height);
+    }
+    const int shownBefore = pages.GetCurrentPageId();
+    pages.SetPageStatus(ids[1], document::kPageDone);
+    workspace->pageList().SelectPages(ids);
+    ASSERT_TRUE(frame->IsCommandEnabled(kCmdRotateRight));
+
+    bool asked = false;
+    whenModalUp<QMessageBox>([&](QMessageBox& box) {
+        asked = true;
+        box.button(QMessageBox::Ok)->click();
+    });
+    win::setMessageBoxesEnabled(true);
+    frame->SendMessage(WM_COMMAND, kCmdRotateRight, 0);
+    win::setMessageBoxesEnabled(false);
+    EXPECT_TRUE(asked);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i + 1);
+        document::PageRecord record;
+        pages.GetPageImageInfo(ids[i], record, false);
+        EXPECT_EQ(QSize(record.width, record.height), i == 1 ? sizes[i] : sizes[i].transposed());
+    }
+    EXPECT_EQ(pages.GetCurrentPageId(), shownBefore);
+
+    for (std::int16_t id : ids) pages.SetPageStatus(id, document::kPageDone);
+    workspace->pageList().SelectPages(ids);
+    EXPECT_FALSE(frame->IsCommandEnabled(kCmdRotateRight));
 }
 
 // Two pages of a real spread, tilted -3 and +4.5 degrees, straightened
