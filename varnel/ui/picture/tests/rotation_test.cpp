@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "ostrane/ostrane.h"                   // for RotateImage
@@ -25,6 +26,7 @@ struct RotateCall {
     int kind;
     int angle;
     int splitX;
+    RECT rect;
 };
 
 // A page that takes its new images as the program's does, and the layout
@@ -39,8 +41,8 @@ public:
     void pageImageTransformed() override { ++stored; }
     std::vector<std::int16_t> selectedPages() const override { return {1}; }
     bool currentPageRecognised() const override { return recognised; }
-    int rotatePageImage(int kind, CPICT_INFO* picture, const RECT*, int splitX, int* angle) override {
-        calls.push_back({kind, *angle, splitX});
+    int rotatePageImage(int kind, CPICT_INFO* picture, const RECT* rect, int splitX, int* angle) override {
+        calls.push_back({kind, *angle, splitX, rect != nullptr ? *rect : RECT{0, 0, 0, 0}});
         if (kind >= 5) return straightenAnswer;
         return RotateImage(0, static_cast<std::int16_t>(kind), picture, nullptr, nullptr, 0, angle);
     }
@@ -149,6 +151,35 @@ TEST_F(RotationTest, StraighteningsKeepTheOldImageForUndoAndPassTheirInput) {
     EXPECT_EQ(view().ApplyImageOperation(kOpStraightenSpreadAt, 144), 1);
     ASSERT_EQ(host.calls.size(), 1u);
     EXPECT_EQ(host.calls[0].splitX, 144);
+
+    // The edit selection's straightening measures inside it (inclusive).
+    markedPage(300, 200, 1);
+    host.calls.clear();
+    panel->OnCommand(kCmdImageEditMode);
+    drag(view(), {20, 30}, {120, 90});
+    ASSERT_TRUE(panel->commandState(kCmdStraightenSelection).enabled);
+    panel->OnCommand(kCmdStraightenSelection);
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_EQ(host.calls[0].kind, 7);
+    EXPECT_EQ(host.calls[0].rect, (RECT{20, 30, 119, 89}));
+    EXPECT_EQ(view().GetEditSelectionRect(), (RECT{0, 0, 0, 0})) << "the selection was on the old image";
+    panel->OnCommand(kCmdAreaMode);
+}
+
+TEST_F(RotationTest, SpreadDialogCancelledChangesNothing) {
+    markedPage(320, 320, 1);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(dynamic_cast<CSkewDlg*>(QApplication::activeModalWidget()) != nullptr, 10000);
+        auto* dialog = dynamic_cast<CSkewDlg*>(QApplication::activeModalWidget());
+        shown = dialog->preview().size() == QSize(20, 20);
+        dialog->reject();
+    });
+    EXPECT_EQ(view().ApplyImageOperation(kOpStraightenSpreadAt), 0);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(host.messages.empty()) << "a cancelled dialog is not an error";
+    EXPECT_TRUE(view().areas().HasFields());
 }
 
 TEST_F(RotationTest, NothingToMeasureIsSaidAndLeavesThePageAndItsAreas) {
