@@ -1,6 +1,7 @@
 #include "ui/dialogs/rotation_dialogs.h"
 
 #include <QDialogButtonBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,10 +44,7 @@ QImage makePreview(const document::PackedDib& dib) {
 // line and a click places the reference line.
 class CSkewDlg::Preview : public QWidget {
 public:
-    explicit Preview(CSkewDlg& dialog) : QWidget(&dialog), m_dialog(dialog) {
-        setMouseTracking(true);
-        setFixedSize(dialog.m_preview.size());
-    }
+    explicit Preview(CSkewDlg& dialog) : QWidget(&dialog), m_dialog(dialog) { setMouseTracking(true); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -80,22 +78,13 @@ private:
 CSkewDlg::CSkewDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8("見開き傾き補正"));
     setModal(true);
-}
-
-void CSkewDlg::SetImage(const document::PackedDib& dib, int width, int height) {
-    const QSize size(width / kPreviewDivisor, height / kPreviewDivisor);
-    m_preview = makePreview(dib);
-    if (!m_preview.isNull() && m_preview.size() != size) m_preview = m_preview.scaled(size);
-    m_nRefX = size.width() / 2;
-    m_trackX = 0;
-
-    delete layout();
+    // The preview in an etched frame, the two buttons beside it.
     auto* row = new QHBoxLayout(this);
-    m_previewWidget = new Preview(*this);
-    auto* frame = new QLabel(this);
+    auto* frame = new QFrame(this);
     frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->setContentsMargins(1, 1, 1, 1);
+    m_previewWidget = new Preview(*this);
     frameLayout->addWidget(m_previewWidget);
     row->addWidget(frame, 0, Qt::AlignTop);
     auto* buttons = new QVBoxLayout;
@@ -108,6 +97,15 @@ void CSkewDlg::SetImage(const document::PackedDib& dib, int width, int height) {
     buttons->addWidget(cancel);
     buttons->addStretch(1);
     row->addLayout(buttons);
+}
+
+void CSkewDlg::SetImage(const document::PackedDib& dib, int width, int height) {
+    const QSize size(width / kPreviewDivisor, height / kPreviewDivisor);
+    m_preview = makePreview(dib);
+    if (!m_preview.isNull() && m_preview.size() != size) m_preview = m_preview.scaled(size);
+    m_nRefX = size.width() / 2;
+    m_trackX = 0;
+    m_previewWidget->setFixedSize(size);
 }
 
 void CSkewDlg::placeReference(int x, int y) {
