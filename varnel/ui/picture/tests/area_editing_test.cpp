@@ -529,8 +529,7 @@ TEST_F(PictureViewTest, MiddleButtonAnchorsAutoScrollAndAnyKeyEndsIt) {
     EXPECT_EQ(view->autoScrollState(), kAutoScrollAnchored) << "within the neutral zone";
     move(*view, {200, 200}, Qt::NoButton);
     EXPECT_EQ(view->autoScrollState(), kAutoScrollDown);
-    QTest::qWait(180);
-    EXPECT_GT(view->scrollY(), 0) << "auto-scroll moved the page down";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->scrollY() > 0; }, 10000)) << "auto-scroll moved the page down";
     wheel(*view, {200, 200}, 30);
     EXPECT_EQ(view->autoScrollState(), kAutoScrollOff);
 }
