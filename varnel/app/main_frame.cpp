@@ -129,7 +129,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(kCmdExitFullScreen, OnExitFullScreen)
     ON_UPDATE_COMMAND_UI(kCmdExitFullScreen, OnUpdateExitFullScreen)
     ON_COMMAND(kCmdCloseAllWindows, OnCloseAllWindows)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdCascade, kCmdCloseAllWindows, OnUpdateNeedsChild)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdCascade, kCmdTile, OnUpdateNeedsChild)
+    ON_UPDATE_COMMAND_UI(kCmdCloseAllWindows, OnUpdateCloseAllWindows)
 
     // The frame's own rules for commands carried out elsewhere (input,
     // help): they wait while the frame is busy, or are always offered

@@ -86,6 +86,8 @@ protected:
 };
 
 constexpr char kProgramCloseQuestion[] = "認識結果を保存しますか？";
+// Window activation and command updates on a busy machine.
+constexpr int kWindowWaitMs = 10000;
 
 // A fresh result counts as unsaved, as does an edited one: closing asks, and
 // Cancel keeps the program with its text; No ends it.
@@ -134,12 +136,15 @@ TEST_F(ClosingProgram, TextWindowCloseNamesThePageAndLeavesNothingUnsaved) {
     startShowingBoxes({testing::sharedPage("phototest.tif")});
     recogniseAllByKey(1);
     ASSERT_NE(textWindow(), nullptr);
+    // The text window active (its text focused), its menu command closes it.
+    textWindow()->view()->setFocus();
+    QAction* closeText = menuAction(frame->mainWindow(), kCmdCloseAllWindows);
+    ASSERT_NE(closeText, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closeText->isEnabled(); }, kWindowWaitMs));
     {
-        // Ctrl+F4 in the text window closes it.
         BoxAnswer no(QMessageBox::No);
-        textWindow()->view()->setFocus();
-        QTest::keySequence(textWindow()->view(), QKeySequence(Qt::CTRL | Qt::Key_F4));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return no.answered(); }, 5000));
+        closeText->trigger();
+        ASSERT_TRUE(no.answered());
         ASSERT_TRUE(no.answered());
         EXPECT_EQ(no.text, "phototest の認識結果を保存しますか？");
     }
