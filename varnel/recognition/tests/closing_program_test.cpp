@@ -82,7 +82,23 @@ protected:
     text::CChildFrameText* textWindow() const {
         return static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
     }
+    // Starts the program with no files, the first question it asks answered
+    // by button; the question, empty when none came.
+    std::string startAnswering(QMessageBox::StandardButton button) {
+        showBoxes = true;
+        win::setMessageBoxesEnabled(true);
+        BoxAnswer answer(button);
+        start({});
+        return answer.text;
+    }
     bool programOpen() const { return frame->GetSafeHwnd() != nullptr; }
+    // The file menu's exit with the question that comes answered by button;
+    // the question, empty when none came.
+    std::string closeProgramAnswering(QMessageBox::StandardButton button) {
+        BoxAnswer answer(button);
+        triggerMenu(kCmdAppExit);
+        return answer.text;
+    }
 };
 
 constexpr char kProgramCloseQuestion[] = "認識結果を保存しますか？";
@@ -97,12 +113,7 @@ TEST_F(ClosingProgram, UnsavedTextIsAskedAboutAndCancelKeepsTheProgram) {
     ASSERT_EQ(app.GetTextDoc(), &workspace->textDocument());
     EXPECT_TRUE(workspace->textDocument().IsModified());
 
-    {
-        BoxAnswer cancel(QMessageBox::Cancel);
-        triggerMenu(kCmdAppExit);
-        ASSERT_TRUE(cancel.answered());
-        EXPECT_EQ(cancel.text, kProgramCloseQuestion);
-    }
+    EXPECT_EQ(closeProgramAnswering(QMessageBox::Cancel), kProgramCloseQuestion);
     ASSERT_TRUE(programOpen());
     EXPECT_EQ(workspace->textPages().GetTextPageCount(), 1);
 
@@ -113,19 +124,9 @@ TEST_F(ClosingProgram, UnsavedTextIsAskedAboutAndCancelKeepsTheProgram) {
     QTest::keyClicks(view, "z");
     EXPECT_NE(workspace->PageTextUtf8(pageId(1)).find('z'), std::string::npos);
     EXPECT_TRUE(workspace->textDocument().IsModified());
-    {
-        BoxAnswer cancel(QMessageBox::Cancel);
-        triggerMenu(kCmdAppExit);
-        ASSERT_TRUE(cancel.answered());
-        EXPECT_EQ(cancel.text, kProgramCloseQuestion);
-    }
+    EXPECT_EQ(closeProgramAnswering(QMessageBox::Cancel), kProgramCloseQuestion);
     ASSERT_TRUE(programOpen());
-    {
-        BoxAnswer no(QMessageBox::No);
-        triggerMenu(kCmdAppExit);
-        ASSERT_TRUE(no.answered());
-        EXPECT_EQ(no.text, kProgramCloseQuestion);
-    }
+    EXPECT_EQ(closeProgramAnswering(QMessageBox::No), kProgramCloseQuestion);
     EXPECT_FALSE(programOpen());
 }
 
@@ -221,48 +222,49 @@ std::string readBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A run of the real program reads two pages and is killed; the next start
-// offers its work back, and after OK the pages, their areas and their texts
-// are there again.
-TEST_F(ClosingProgram, KilledRunIsOfferedBackWithPagesAreasAndTexts) {
-    const std::string phototest = testing::sharedPage("phototest.tif");
-    const std::string eurotext = testing::sharedPage("eurotext.tif");
+// The checkpoint of this test program's runs: the work folder lies below
+// its private home. Empty when there is none.
+std::string findCheckpoint() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(testing::scratchHome(), error))
+        if (entry.path().filename() == kRecoveryFileName) return entry.path().string();
+    return {};
+}
+
+constexpr char kRecoveryQuestion[] =
+    "プログラムの異常終了などが原因で、前回作業時のデータが残されています。\n可能な限り復元を試みますか？";
+
+// The real program reads two pages, driven by Shift+F6, and is killed once
+// the checkpoint at the end of its run holds both text pages.
+void killARunOfTwoPages(int waitMs) {
     QProcess killed;
     killed.setProcessChannelMode(QProcess::ForwardedChannels);
     killed.start(QString::fromUtf8(std::getenv("VARNEL_BIN_DIR")) + "/varnel",
-                 {QString::fromStdString(phototest), QString::fromStdString(eurotext)});
+                 {QString::fromStdString(testing::sharedPage("phototest.tif")),
+                  QString::fromStdString(testing::sharedPage("eurotext.tif"))});
     ASSERT_TRUE(killed.waitForStarted(10000));
-    // Shift+F6 to its window once it shows.
     QProcess keys;
     keys.start("xdotool", {"search", "--sync", "--onlyvisible", "--pid", QString::number(killed.processId()), "--name",
                            "Varnel", "windowfocus", "key", "shift+F6"});
     ASSERT_TRUE(keys.waitForFinished(60000));
     ASSERT_EQ(keys.exitCode(), 0);
-
-    // The checkpoint that the end of the run writes holds both text pages
-    // (the work folder lies below this test program's private home).
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            std::error_code error;
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(testing::scratchHome(), error)) {
-                if (entry.path().filename() != kRecoveryFileName) continue;
-                const std::string bytes = readBytes(entry.path().string());
-                return bytes.size() > 2 && bytes[0] == 2 && bytes[1] == 0;
-            }
-            return false;
+            const std::string bytes = readBytes(findCheckpoint());
+            return bytes.size() > 2 && bytes[0] == 2 && bytes[1] == 0;
         },
-        2 * kRecognitionWaitMs));
+        waitMs));
     killed.kill();  // SIGKILL: no clean-up runs
     ASSERT_TRUE(killed.waitForFinished(10000));
     ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
+}
 
-    showBoxes = true;
-    win::setMessageBoxesEnabled(true);
-    BoxAnswer restore(QMessageBox::Ok);
-    start({});
-    ASSERT_TRUE(restore.answered());
-    EXPECT_EQ(restore.text,
-              "プログラムの異常終了などが原因で、前回作業時のデータが残されています。\n可能な限り復元を試みますか？");
+// A killed run's work is offered back at the next start; after OK the pages,
+// their areas and their texts are there again.
+TEST_F(ClosingProgram, KilledRunIsOfferedBackWithPagesAreasAndTexts) {
+    killARunOfTwoPages(2 * kRecognitionWaitMs);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(startAnswering(QMessageBox::Ok), kRecoveryQuestion);
     ASSERT_EQ(workspace->pages().entryCount(), 2);
     EXPECT_EQ(workspace->pageList().itemCount(), 2);
     EXPECT_EQ(workspace->textPages().GetTextPageCount(), 2);
@@ -285,6 +287,35 @@ TEST_F(ClosingProgram, KilledRunIsOfferedBackWithPagesAreasAndTexts) {
         QTest::qWait(300);
         frame->mainWindow()->grab().save(QString::fromUtf8(shot));
     }
+}
+
+// Declining the offer removes the killed run's pages, fields and texts and
+// the checkpoint, and starts with no pages.
+TEST_F(ClosingProgram, DecliningTheOfferCleansTheWorkFolder) {
+    killARunOfTwoPages(2 * kRecognitionWaitMs);
+    if (HasFatalFailure()) return;
+    const std::filesystem::path work = std::filesystem::path(findCheckpoint()).parent_path();
+    const auto countFiles = [](const std::filesystem::path& folder, const std::string& ending) {
+        int count = 0;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+                ++count;
+        }
+        return count;
+    };
+    ASSERT_EQ(countFiles(work, ".tif"), 2);
+    ASSERT_EQ(countFiles(work / "FLD", ".fld"), 2);
+    ASSERT_GT(countFiles(work / "TEXT", ""), 0);
+
+    ASSERT_EQ(startAnswering(QMessageBox::Cancel), kRecoveryQuestion);
+    EXPECT_EQ(workspace->pages().entryCount(), 0);
+    EXPECT_EQ(app.GetTextDoc(), nullptr);
+    EXPECT_EQ(countFiles(work, ".tif"), 0);
+    EXPECT_EQ(countFiles(work / "FLD", ".fld"), 0);
+    EXPECT_EQ(countFiles(work / "TEXT", ""), 0);
+    EXPECT_EQ(findCheckpoint(), "");
 }
 
 }  // namespace
