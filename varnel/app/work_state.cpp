@@ -35,6 +35,7 @@ constexpr char kCannotWrite[] = "ファイルが書き込めません。";
 constexpr std::size_t kHeadPadding = 6;
 
 constexpr char kRestoringText[] = "前回の作業状態を復元しています。";
+constexpr char kRestoreFailed[] = "前回の作業状態の一部を復元できませんでした。";
 constexpr char kRecoveryQuestion[] =
     "プログラムの異常終了などが原因で、前回作業時のデータが残されています。\n可能な限り復元を試みますか？";
 // A shorter work folder is a bare root ("/", "C:\\"), never emptied.
@@ -203,7 +204,11 @@ int CheckRecovery(CMainFrame& frame) {
     if (path.empty() || !std::filesystem::is_regular_file(path, error)) return 0;
     if (win::messageBoxUtf8(frame.GetSafeHwnd(), kRecoveryQuestion, LoadMessageString(kIdsAppTitle).c_str(),
                             MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
-        RestoreWorkState(frame, path);
+        // A damaged checkpoint keeps what could be restored and its files:
+        // the user is told, and the next start offers it again.
+        if (RestoreWorkState(frame, path) == 0)
+            win::messageBoxUtf8(frame.GetSafeHwnd(), kRestoreFailed, LoadMessageString(kIdsAppTitle).c_str(),
+                                MB_OK | MB_ICONEXCLAMATION);
         return 1;
     }
     // The pages the checkpoint names go with their files.

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "app/work_state.h"             // for kRecoveryFileName
+#include "base/folders.h"               // for the work folder of a start to come
 #include "document/text_document.h"
 #include "document/text_page_store.h"
 #include "fld.h"
@@ -31,26 +32,29 @@
 namespace varnel {
 namespace {
 
-// Answers the next message box that shows with its button, and keeps its text.
+// Answers the next message boxes that show (count of them) with the button,
+// and keeps their texts.
 class BoxAnswer {
 public:
-    explicit BoxAnswer(QMessageBox::StandardButton button) {
+    explicit BoxAnswer(QMessageBox::StandardButton button, std::size_t count = 1) {
         poll_.setInterval(20);
-        QObject::connect(&poll_, &QTimer::timeout, [this, button] {
+        QObject::connect(&poll_, &QTimer::timeout, [this, button, count] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (box == nullptr || !box->isVisible()) return;
-            poll_.stop();
-            text = box->text().toStdString();
-            // The button by its key: focused, then Space.
             QAbstractButton* chosen = box->button(button);
             if (chosen == nullptr) return;
+            texts.push_back(box->text().toStdString());
+            if (texts.size() == count) poll_.stop();
+            // The button by its key: focused, then Space.
             chosen->setFocus();
             QTest::keyClick(chosen, Qt::Key_Space);
         });
         poll_.start();
     }
     bool answered() const { return !poll_.isActive(); }
-    std::string text;
+    // The first box's text, empty when none came.
+    std::string text() const { return texts.empty() ? std::string() : texts.front(); }
+    std::vector<std::string> texts;
 
 private:
     QTimer poll_;
@@ -82,14 +86,14 @@ protected:
     text::CChildFrameText* textWindow() const {
         return static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
     }
-    // Starts the program with no files, the first question it asks answered
-    // by button; the question, empty when none came.
-    std::string startAnswering(QMessageBox::StandardButton button) {
+    // Starts the program with no files, the first count boxes it shows
+    // answered by button; their texts.
+    std::vector<std::string> startAnswering(QMessageBox::StandardButton button, std::size_t count = 1) {
         showBoxes = true;
         win::setMessageBoxesEnabled(true);
-        BoxAnswer answer(button);
+        BoxAnswer answer(button, count);
         start({});
-        return answer.text;
+        return answer.texts;
     }
     bool programOpen() const { return frame->GetSafeHwnd() != nullptr; }
     // The file menu's exit with the question that comes answered by button;
@@ -97,7 +101,7 @@ protected:
     std::string closeProgramAnswering(QMessageBox::StandardButton button) {
         BoxAnswer answer(button);
         triggerMenu(kCmdAppExit);
-        return answer.text;
+        return answer.text();
     }
 };
 
@@ -147,7 +151,7 @@ TEST_F(ClosingProgram, TextWindowCloseNamesThePageAndLeavesNothingUnsaved) {
         closeText->trigger();
         ASSERT_TRUE(no.answered());
         ASSERT_TRUE(no.answered());
-        EXPECT_EQ(no.text, "phototest の認識結果を保存しますか？");
+        EXPECT_EQ(no.text(), "phototest の認識結果を保存しますか？");
     }
     EXPECT_EQ(workspace->textPages().GetTextPageCount(), 0);
     EXPECT_FALSE(workspace->textDocument().IsModified());
@@ -207,7 +211,7 @@ TEST_F(ClosingProgram, PageAndResultCommandsAskWhereTheyDelete) {
             EXPECT_EQ(boxes.size(), before);
         } else {
             EXPECT_TRUE(answer.answered());
-            EXPECT_EQ(answer.text, row.question);
+            EXPECT_EQ(answer.text(), row.question);
         }
         EXPECT_EQ(workspace->pages().entryCount(), row.pagesAfter);
         EXPECT_EQ(workspace->pages().GetPageTextId(first) > 0, row.firstResultAfter);
@@ -264,7 +268,7 @@ void killARunOfTwoPages(int waitMs) {
 TEST_F(ClosingProgram, KilledRunIsOfferedBackWithPagesAreasAndTexts) {
     killARunOfTwoPages(2 * kRecognitionWaitMs);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(startAnswering(QMessageBox::Ok), kRecoveryQuestion);
+    ASSERT_EQ(startAnswering(QMessageBox::Ok), std::vector<std::string>{kRecoveryQuestion});
     ASSERT_EQ(workspace->pages().entryCount(), 2);
     EXPECT_EQ(workspace->pageList().itemCount(), 2);
     EXPECT_EQ(workspace->textPages().GetTextPageCount(), 2);
@@ -309,13 +313,27 @@ TEST_F(ClosingProgram, DecliningTheOfferCleansTheWorkFolder) {
     ASSERT_EQ(countFiles(work / "FLD", ".fld"), 2);
     ASSERT_GT(countFiles(work / "TEXT", ""), 0);
 
-    ASSERT_EQ(startAnswering(QMessageBox::Cancel), kRecoveryQuestion);
+    ASSERT_EQ(startAnswering(QMessageBox::Cancel), std::vector<std::string>{kRecoveryQuestion});
     EXPECT_EQ(workspace->pages().entryCount(), 0);
     EXPECT_EQ(app.GetTextDoc(), nullptr);
     EXPECT_EQ(countFiles(work, ".tif"), 0);
     EXPECT_EQ(countFiles(work / "FLD", ".fld"), 0);
     EXPECT_EQ(countFiles(work / "TEXT", ""), 0);
     EXPECT_EQ(findCheckpoint(), "");
+}
+
+// A damaged checkpoint: the restore says that it failed, restores no page
+// and keeps the checkpoint for another try.
+TEST_F(ClosingProgram, DamagedCheckpointIsReportedAndKept) {
+    const std::string checkpoint = CreateWorkFolders(false).path + "/" + kRecoveryFileName;
+    // A head that promises text pages, and a page store cut short.
+    const char damaged[] = {2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 1, 0, 'x'};
+    std::ofstream(checkpoint, std::ios::binary).write(damaged, sizeof damaged);
+
+    EXPECT_EQ(startAnswering(QMessageBox::Ok, 2),
+              (std::vector<std::string>{kRecoveryQuestion, "前回の作業状態の一部を復元できませんでした。"}));
+    EXPECT_EQ(workspace->pages().entryCount(), 0);
+    EXPECT_EQ(readBytes(checkpoint), std::string(damaged, sizeof damaged));
 }
 
 }  // namespace
