@@ -20,6 +20,7 @@
 #include "app/recognition_workspace.h"
 #include "app/unbuilt_commands.h"
 #include "app/vnl_ocr_app.h"
+#include "app/work_state.h"              // for SaveRecoveryBackup
 #include "base/command_ids.h"
 #include "base/file_helpers.h"
 #include "base/folders.h"
@@ -129,7 +130,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(kCmdExitFullScreen, OnExitFullScreen)
     ON_UPDATE_COMMAND_UI(kCmdExitFullScreen, OnUpdateExitFullScreen)
     ON_COMMAND(kCmdCloseAllWindows, OnCloseAllWindows)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdCascade, kCmdCloseAllWindows, OnUpdateNeedsChild)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdCascade, kCmdTile, OnUpdateNeedsChild)
+    ON_UPDATE_COMMAND_UI(kCmdCloseAllWindows, OnUpdateCloseAllWindows)
 
     // The frame's own rules for commands carried out elsewhere (input,
     // help): they wait while the frame is busy, or are always offered
@@ -486,6 +488,8 @@ int CMainFrame::AddImageFile(const char* path) {
         ShowPageInPictureWindow(*this, pageId))
         ZoomPictureForNewFile(*this, m_settings.intValue("AutoProc", "FileReadDispScale"));
     ++m_importedPages;
+    if (const CVnlOcrApp* app = GetVnlApp(); pageId > 0 && app != nullptr && app->m_bCheckpointsOn)
+        SaveRecoveryBackup(*this);
     const int count = static_cast<int>(m_pages.size());
     ShowPageNumber(count, count);
     showCurrentPage();

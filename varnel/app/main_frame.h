@@ -251,7 +251,10 @@ protected:
     afx_msg void OnUpdateTogglePane(CCmdUI* ui);
     afx_msg void OnCascade();
     afx_msg void OnTile();
+    // Closes the text window as its close box does (the picture window
+    // stays); only while the text window is the active one.
     afx_msg void OnCloseAllWindows();
+    afx_msg void OnUpdateCloseAllWindows(CCmdUI* ui);
     afx_msg void OnUpdateNeedsChild(CCmdUI* ui);
     // help_commands.cpp
     afx_msg void OnManual(UINT id);

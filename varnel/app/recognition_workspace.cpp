@@ -147,9 +147,22 @@ public:
     document::OutputOptions outputOptions() const override { return output; }
     void storeOutputOptions(const document::OutputOptions& options) override { output = options; }
     document::TextSaveSettings textSaveSettings() const override { return {}; }
-    document::Answer ask(const std::string& question, document::AskStyle) override {
-        const int answer = win::messageBoxUtf8(owner(), question.c_str(), "Varnel", MB_YESNO | MB_ICONQUESTION);
-        return answer == IDYES ? document::Answer::kYes : document::Answer::kNo;
+    document::Answer ask(const std::string& question, document::AskStyle style) override {
+        // The buttons the style offers (the apply-to-all choice has no button
+        // of its own here: each file is asked about).
+        UINT buttons = MB_YESNOCANCEL;
+        switch (style) {
+        case document::AskStyle::kYesNoDefaultNo: buttons = MB_YESNO | MB_DEFBUTTON2; break;
+        case document::AskStyle::kOkCancelDefaultCancel: buttons = MB_OKCANCEL | MB_DEFBUTTON2; break;
+        case document::AskStyle::kYesNoCancel:
+        case document::AskStyle::kYesNoCancelAll: break;
+        }
+        switch (win::messageBoxUtf8(owner(), question.c_str(), "Varnel", buttons | MB_ICONQUESTION)) {
+        case IDYES:
+        case IDOK: return document::Answer::kYes;
+        case IDNO: return document::Answer::kNo;
+        default: return document::Answer::kCancel;
+        }
     }
     bool chooseSavePath(document::SaveAsRequest&) override { return false; }
     document::SaveProgress& progress() override { return saveProgress; }

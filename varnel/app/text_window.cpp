@@ -10,8 +10,10 @@
 #include "app/recognition_workspace.h"
 #include "app/text_overlay.h"
 #include "app/vnl_ocr_app.h"
+#include "app/work_state.h"              // for SaveRecoveryBackup
 #include "base/messages.h"              // for LoadMessageString
 #include "base/window_settings.h"
+#include "document/page_store.h"       // for the current page's name and result
 #include "document/text_document.h"     // for COcrTxDoc
 #include "gdiobjects.h"                 // for LOGFONTA
 #include "msgbox.h"                     // for win::messageBoxUtf8, MB_*
@@ -129,7 +131,20 @@ public:
         default: return text::CloseAnswer::kCancel;
         }
     }
-    bool saveResultAs() override { return saves_.SaveResultAs("", "") != 0; }
+    bool saveResultAs() override { return SaveTextForClosing(frame_) != 0; }
+    std::string currentPageImageName() const override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        std::string name;
+        if (workspace != nullptr) workspace->pages().GetPageSourceName(0, name);
+        return name;
+    }
+    int textPageOfCurrentPicture() const override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        return workspace != nullptr ? workspace->pages().GetResultPageNumber(workspace->pages().GetCurrentPageId()) : 0;
+    }
+    void resultClosed() override {
+        if (const CVnlOcrApp* app = GetVnlApp(); app != nullptr && app->m_bCheckpointsOn) SaveRecoveryBackup(frame_);
+    }
     void setTextColorMode(int mode) override { frame_.settings().setIntValue(kSettingsSection, "TextDispColor", mode); }
     void hideTextWindow() override {
         if (CMDIChildWnd* text = frame_.GetChildFrame(ChildKind::Text)) text->ShowWindow(SW_HIDE);
@@ -173,6 +188,11 @@ text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& do
     frame.RegisterChildFrame(ChildKind::Text, window);
     frame.PlaceNewChildWindow();
     return window;
+}
+
+int SaveTextForClosing(CMainFrame& frame) {
+    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
+    return workspace != nullptr ? workspace->textSaves().SaveResultAs("", "") : 0;
 }
 
 void ApplyMultilingualFont(CMainFrame& frame) {

@@ -26,6 +26,11 @@ class CMainFrame;
 text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& document,
                                       document::TextSaveDispatcher& saves, document::CTextPage& textPages);
 
+// The save of the recognised text that closing offers (the text window's
+// close box and the program's end): the result save dialog, all pages'
+// text. 0 when nothing was saved, which keeps the window or the program open.
+int SaveTextForClosing(CMainFrame& frame);
+
 // The text window's page takes the multilingual library's result font (the
 // Asian language's font in the Asian mode); nothing without a text window
 // or when the library gives no font.

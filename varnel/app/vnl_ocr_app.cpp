@@ -13,13 +13,15 @@
 #include <filesystem>
 
 #include "app/main_frame.h"
+#include "app/recognition_workspace.h"
 #include "app/shell_requests.h"
 #include "app/single_instance.h"
-#include "app/work_state.h"              // for kRecoveryFileName
+#include "app/work_state.h"              // for CheckRecovery, DeleteRecoveryBackup
 #include "base/command_ids.h"
 #include "base/file_helpers.h"
 #include "base/folders.h"
 #include "base/messages.h"
+#include "document/text_document.h"      // for COcrTxDoc, a CDocument
 #include "files.h"                       // for GetDiskFreeSpaceExA, win::joinPath
 #include "inifile.h"                     // for the INI file settings
 #include "msgbox.h"
@@ -178,6 +180,13 @@ BOOL CVnlOcrApp::InitInstance() {
     m_mainFrame->ActivateFrame();
     if (!CheckDiskSpace(kStartDiskSpaceMegabytes, true)) return FALSE;
 
+    trace("Recovery Check.");
+    // A checkpoint left behind means the previous run ended abnormally.
+    // Without one the previous run's files go, unless the work state is to
+    // be kept between runs (which closing does not write yet).
+    if (CheckRecovery(*m_mainFrame) == 0 && m_mainFrame->settings().intValue("Settings", "作業ﾌｧｲﾙの保存") == 0)
+        CleanUpWorkFolder(*m_mainFrame);
+
     trace("Dynamic Menu.");
     m_bCheckpointsOn = 1;
     trace("CommandLine Analize.");
@@ -310,9 +319,7 @@ BOOL CVnlOcrApp::OnIdle(LONG count) {
 }
 
 int CVnlOcrApp::ExitInstance() {
-    if (m_mainFrame && !m_mainFrame->GetWorkFolder().empty()) {
-        ForceDeleteFile(win::joinPath(m_mainFrame->GetWorkFolder(), kRecoveryFileName).c_str());
-    }
+    if (m_mainFrame) DeleteRecoveryBackup(*m_mainFrame);
     CloseAllDocuments();
     if (m_mainFrame && m_mainFrame->GetSafeHwnd() != nullptr) m_mainFrame->DestroyWindow();
     m_pMainWnd = nullptr;
@@ -403,7 +410,13 @@ CDocument* firstDocument(const CDocTemplate* docTemplate) {
 
 CDocument* CVnlOcrApp::GetPictureDoc() const { return firstDocument(m_pPictureTemplate); }
 
-CDocument* CVnlOcrApp::GetTextDoc() const { return firstDocument(m_pTextTemplate); }
+CDocument* CVnlOcrApp::GetTextDoc() const {
+    // The text document is the recognition workspace's; it is open while
+    // the text window that shows it exists (shown or hidden).
+    if (m_mainFrame == nullptr || m_mainFrame->GetChildFrame(ChildKind::Text) == nullptr) return nullptr;
+    recognition::RecognitionWorkspace* workspace = m_mainFrame->GetRecognition();
+    return workspace != nullptr ? &workspace->textDocument() : nullptr;
+}
 
 int CVnlOcrApp::GetPictureZoomDivisor() const {
     return picture::COcrDwView::ZoomCommandToReduction(m_nPictureZoomCmd);

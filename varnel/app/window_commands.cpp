@@ -11,6 +11,7 @@
 #include "base/command_ids.h"
 #include "menu.h"                   // for CMenu
 #include "res/program_resources.h"
+#include "ui/text/text_frame.h"     // for CChildFrameText::CloseFrame
 
 namespace varnel {
 namespace {
@@ -116,7 +117,12 @@ void CMainFrame::OnCascade() { MDICascade(); }
 void CMainFrame::OnTile() { MDITile(MDITILE_VERTICAL); }
 
 void CMainFrame::OnCloseAllWindows() {
-    for (CMDIChildWnd* child : childFrames()) child->SendMessage(WM_CLOSE);
+    if (auto* text = static_cast<text::CChildFrameText*>(GetChildFrame(ChildKind::Text))) text->CloseFrame();
+}
+
+void CMainFrame::OnUpdateCloseAllWindows(CCmdUI* ui) {
+    const CMDIChildWnd* text = GetChildFrame(ChildKind::Text);
+    ui->Enable(text != nullptr && MDIGetActive() == text);
 }
 
 void CMainFrame::OnUpdateNeedsChild(CCmdUI* ui) { ui->Enable(!childFrames().empty()); }

@@ -21,6 +21,29 @@ int SaveWorkState(CMainFrame& frame, const std::string& path);
 // is saved as well.
 int SaveRecoveryBackup(CMainFrame& frame);
 
+// Reads a work state written by SaveWorkState back into frame: the page
+// store and its list, the text pages, the current page in the picture window
+// with its text, the window arrangement and the picture's reduction. 1 when
+// read to the end; 0 when the file cannot be read or is damaged (whatever was
+// restored up to then stays, and nothing is cleaned).
+int RestoreWorkState(CMainFrame& frame, const std::string& path);
+
+// At start-up: 0 when no checkpoint is in the work folder. Otherwise the
+// previous run ended abnormally: the user is asked whether to restore its
+// work; OK restores it, Cancel cleans the work folder and removes the
+// checkpoint. 1 in both cases.
+int CheckRecovery(CMainFrame& frame);
+
+// Removes the checkpoint (a normal end leaves none); 1 when it was deleted.
+int DeleteRecoveryBackup(const CMainFrame& frame);
+
+// Empties the work folder of the session's files: the page images and layout
+// files of the page store's pages, the page list's previews, and the files of
+// the work folder's page, field, text, table, area and PDF folders. A work
+// folder of fewer than 4 characters (a bare root) is never emptied; files
+// that cannot be deleted are left.
+void CleanUpWorkFolder(CMainFrame& frame);
+
 // The checkpoint's file name in the work folder.
 inline constexpr char kRecoveryFileName[] = "$backup$.tmp";
 

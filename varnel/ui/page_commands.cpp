@@ -11,6 +11,9 @@ namespace varnel::recognition {
 namespace {
 
 constexpr int kBusyIdle = 0;
+constexpr char kDeletePagesQuestion[] =
+    "選択されている画像を削除します。\n※認識済み画像の場合は認識結果も削除されます。\n\nよろしいですか？";
+constexpr char kDeleteResultsQuestion[] = "選択されている画像の認識結果を削除します。\nよろしいですか？";
 
 }  // namespace
 
@@ -29,7 +32,11 @@ void PageCommands::afterResultsRemoved() {
     host_.textPagesRemoved(textPages_.GetTextPageCount(), textPages_.GetCurrentTextPage());
 }
 
-int PageCommands::DeleteSelectedPages() { return deletePages(list_.selectedItemPages()); }
+int PageCommands::DeleteSelectedPages() {
+    const std::vector<std::int16_t> ids = list_.selectedItemPages();
+    if (ids.empty() || !host_.confirm(kDeletePagesQuestion)) return 0;
+    return deletePages(ids);
+}
 
 int PageCommands::DeletePage(int pageId) {
     if (pageId <= 0 || pages_.FindPageIndex(pageId) < 0) return 0;
@@ -51,6 +58,11 @@ int PageCommands::deletePages(const std::vector<std::int16_t>& ids) {
 
 int PageCommands::DeleteSelectedResults() {
     const std::vector<std::int16_t> ids = list_.selectedItemPages();
+    if (ids.empty() || !host_.confirm(kDeleteResultsQuestion)) return 0;
+    return deleteResults(ids);
+}
+
+int PageCommands::deleteResults(const std::vector<std::int16_t>& ids) {
     if (ids.empty()) return 0;
     deleteTextPagesOf(ids);
     // The list follows the store: a page whose result went is not done any more.
@@ -64,7 +76,7 @@ int PageCommands::DeleteSelectedResults() {
 int PageCommands::DeleteAllResults() {
     list_.ClearSelection();
     list_.SelectAll();
-    return DeleteSelectedResults() == 1 ? 0 : -1;
+    return deleteResults(list_.selectedItemPages()) == 1 ? 0 : -1;
 }
 
 void PageCommands::OnHoldPages() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace varnel {
@@ -27,6 +28,8 @@ public:
     // No current page remains: default attributes and the product title.
     virtual void noCurrentPage() = 0;
     virtual void saveRecoveryCheckpoint() = 0;
+    // An OK/Cancel question before a deletion; true on OK.
+    virtual bool confirm(const std::string& question) = 0;
     virtual bool automation() const = 0;
     virtual int busyMode() const = 0;
 };
@@ -36,7 +39,8 @@ public:
     PageCommands(CWListCtrl& list, document::CDrawListDlg& pages, document::CTextPage& textPages,
                  PageCommandHost& host);
 
-    // 0 when nothing is selected in the page list, else 1.
+    // The delete commands of the page list's selection ask first: 0 when
+    // nothing is selected (nothing asked) or the user cancels, else 1.
     int DeleteSelectedPages();
     // Deletes one page with its result (the picture window's close box); 0
     // when there is no such page.
@@ -62,6 +66,7 @@ public:
 
 private:
     int deletePages(const std::vector<std::int16_t>& ids);
+    int deleteResults(const std::vector<std::int16_t>& ids);
     void deleteTextPagesOf(const std::vector<std::int16_t>& ids);
     void afterResultsRemoved();
 

@@ -302,7 +302,8 @@ TEST_F(PageFlow, ShowingAPageShowsItsTextOrThePictureAlone) {
     frame->SendMessage(WM_COMMAND, kCmdDeleteResults, 0);
     EXPECT_EQ(workspace->pages().GetPageTextId(first), 0);
     EXPECT_EQ(frame->GetVisibleChildFrame(ChildKind::Text), nullptr);
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    // The one box: the deletion's question, answered OK.
+    EXPECT_EQ(boxes, std::vector<std::string>{"選択されている画像の認識結果を削除します。\nよろしいですか？"});
 }
 
 // The store-current-page command stores the areas drawn on the page shown in its field file,

@@ -190,10 +190,16 @@ public:
     void textPagesRemoved(int remaining, int) override { textPagesLeft = remaining; }
     void noCurrentPage() override { ++noPage; }
     void saveRecoveryCheckpoint() override {}
+    bool confirm(const std::string& question) override {
+        questions.push_back(question);
+        return answer;
+    }
     bool automation() const override { return false; }
     int busyMode() const override { return busy; }
 
     std::vector<int> deleted;
+    std::vector<std::string> questions;
+    bool answer = true;
     int textPagesLeft = -1;
     int noPage = 0;
     int busy = 0;
@@ -246,7 +252,13 @@ TEST_F(PageListTest, DeletingResultsKeepsThePagesAndDeletingPagesRemovesThem) {
     list.ClearSelection();
     list.SelectPage(a);
     EXPECT_TRUE(commands.canDeleteResults());
+    // Cancel in the question keeps the result; OK deletes it.
+    host2.answer = false;
+    EXPECT_EQ(commands.DeleteSelectedResults(), 0);
+    EXPECT_GT(world.pages.GetPageTextId(a), 0);
+    host2.answer = true;
     EXPECT_EQ(commands.DeleteSelectedResults(), 1);
+    EXPECT_EQ(host2.questions, (std::vector<std::string>(2, "選択されている画像の認識結果を削除します。\nよろしいですか？")));
     EXPECT_EQ(world.pages.GetPageTextId(a), 0);
     EXPECT_GT(world.pages.GetPageTextId(b), 0);
     EXPECT_EQ(list.itemText(0, kColumnStatus).toStdString(), "未");
@@ -259,6 +271,11 @@ TEST_F(PageListTest, DeletingResultsKeepsThePagesAndDeletingPagesRemovesThem) {
     EXPECT_EQ(host2.deleted, std::vector<int>{b});
     EXPECT_EQ(list.itemCount(), 1);
     EXPECT_EQ(host2.textPagesLeft, 0);
+    EXPECT_EQ(host2.questions.size(), 3U);
+    // Nothing selected: nothing is asked.
+    list.ClearSelection();
+    EXPECT_EQ(commands.DeleteSelectedPages(), 0);
+    EXPECT_EQ(host2.questions.size(), 3U);
 }
 
 }  // namespace

@@ -24,6 +24,9 @@ namespace varnel {
 
 // The texts of the message boxes shown since the program started.
 inline std::vector<std::string> boxes;
+// Whether the boxes are shown on the screen (to be answered there) instead
+// of being answered with their default button.
+inline bool showBoxes = false;
 
 // The menu action of a command in the main window's menu bar.
 inline QAction* menuAction(QMainWindow* window, unsigned id) {
@@ -39,7 +42,7 @@ protected:
         boxes.clear();
         win::setMessageBoxHook([](const char*, const char* text, UINT) {
             boxes.push_back(text);
-            return true;
+            return !showBoxes;
         });
         static char name[] = "varnel";
         arguments = std::move(files);
@@ -58,6 +61,8 @@ protected:
     void TearDown() override {
         app.ExitInstance();
         win::setMessageBoxHook(nullptr);
+        showBoxes = false;
+        win::setMessageBoxesEnabled(false);
     }
     int pageId(int number) { return workspace->pages().GetPageIdByNumber(number, false); }
     // Recognises every page and waits until the page of the number is done

@@ -313,6 +313,7 @@ void TextFramePanel::CloseFrame() {
         m_host.hideTextWindow();
         m_host.showPageNumber(0, 0);
     }
+    m_host.resultClosed();
 }
 
 CChildFrameText::CChildFrameText(document::COcrTxDoc& doc, document::CTextPage& textPages, TextFrameHost& host)

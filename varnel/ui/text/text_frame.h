@@ -79,6 +79,8 @@ public:
     // After a page was discarded: the page of the current picture page
     // becomes the text window's page (0 when it has none).
     virtual int textPageOfCurrentPicture() const { return 0; }
+    // The shown page's result was closed: the work state is checkpointed.
+    virtual void resultClosed() {}
     // The multilingual library (engine modes 1 and 2): whether its result
     // font can be set, its result font (false when it gives none), and its
     // virtual keyboard, which types into the text view (false when it

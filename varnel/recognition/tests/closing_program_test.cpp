@@ -1,0 +1,340 @@
+// The program's questions before work is lost, on a real display and driven
+// by keys, menus and its boxes: closing the program and the text window with
+// unsaved recognised text, deleting pages and results, and the offer to
+// restore the work of a run that was killed.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTimer>
+#include <QTest>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/work_state.h"             // for kRecoveryFileName
+#include "base/folders.h"               // for the work folder of a start to come
+#include "document/text_document.h"
+#include "document/text_page_store.h"
+#include "fld.h"
+#include "recognition/tests/started_program.h"
+#include "tests/test_environment.h"
+#include "ui/page_list.h"
+#include "ui/text/text_frame.h"
+#include "ui/text/text_view.h"
+
+namespace varnel {
+namespace {
+
+// Answers the next message boxes that show (count of them) with the button,
+// and keeps their texts.
+class BoxAnswer {
+public:
+    explicit BoxAnswer(QMessageBox::StandardButton button, std::size_t count = 1) {
+        poll_.setInterval(20);
+        QObject::connect(&poll_, &QTimer::timeout, [this, button, count] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) return;
+            QAbstractButton* chosen = box->button(button);
+            if (chosen == nullptr) return;
+            texts.push_back(box->text().toStdString());
+            if (texts.size() == count) poll_.stop();
+            // The button by its key: focused, then Space.
+            chosen->setFocus();
+            QTest::keyClick(chosen, Qt::Key_Space);
+        });
+        poll_.start();
+    }
+    bool answered() const { return !poll_.isActive(); }
+    // The first box's text, empty when none came.
+    std::string text() const { return texts.empty() ? std::string() : texts.front(); }
+    std::vector<std::string> texts;
+
+private:
+    QTimer poll_;
+};
+
+class ClosingProgram : public StartedProgram {
+protected:
+    void startShowingBoxes(std::vector<std::string> files) {
+        start(std::move(files));
+        showBoxes = true;
+        win::setMessageBoxesEnabled(true);
+    }
+    // Shift+F6 on the main window, as the recognise menu says; waits for the
+    // last page to be done.
+    void recogniseAllByKey(int pages) {
+        frame->widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+        QTest::keyClick(frame->widget(), Qt::Key_F6, Qt::ShiftModifier);
+        const int id = pageId(pages);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
+            kRecognitionWaitMs));
+    }
+    void triggerMenu(unsigned id) {
+        QAction* action = menuAction(frame->mainWindow(), id);
+        ASSERT_NE(action, nullptr) << id;
+        action->trigger();
+    }
+    text::CChildFrameText* textWindow() const {
+        return static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    }
+    // Starts the program with no files, the first count boxes it shows
+    // answered by button; their texts.
+    std::vector<std::string> startAnswering(QMessageBox::StandardButton button, std::size_t count = 1) {
+        showBoxes = true;
+        win::setMessageBoxesEnabled(true);
+        BoxAnswer answer(button, count);
+        start({});
+        return answer.texts;
+    }
+    bool programOpen() const { return frame->GetSafeHwnd() != nullptr; }
+    // The file menu's exit with the question that comes answered by button;
+    // the question, empty when none came.
+    std::string closeProgramAnswering(QMessageBox::StandardButton button) {
+        BoxAnswer answer(button);
+        triggerMenu(kCmdAppExit);
+        return answer.text();
+    }
+};
+
+constexpr char kProgramCloseQuestion[] = "認識結果を保存しますか？";
+// Window activation and command updates on a busy machine.
+constexpr int kWindowWaitMs = 10000;
+
+// A fresh result counts as unsaved, as does an edited one: closing asks, and
+// Cancel keeps the program with its text; No ends it.
+TEST_F(ClosingProgram, UnsavedTextIsAskedAboutAndCancelKeepsTheProgram) {
+    startShowingBoxes({testing::sharedPage("phototest.tif")});
+    recogniseAllByKey(1);
+    ASSERT_EQ(app.GetTextDoc(), &workspace->textDocument());
+    EXPECT_TRUE(workspace->textDocument().IsModified());
+
+    EXPECT_EQ(closeProgramAnswering(QMessageBox::Cancel), kProgramCloseQuestion);
+    ASSERT_TRUE(programOpen());
+    EXPECT_EQ(workspace->textPages().GetTextPageCount(), 1);
+
+    // One word changed in the text window.
+    text::COcrTxView* view = textWindow()->view();
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    QTest::keyClicks(view, "z");
+    EXPECT_NE(workspace->PageTextUtf8(pageId(1)).find('z'), std::string::npos);
+    EXPECT_TRUE(workspace->textDocument().IsModified());
+    EXPECT_EQ(closeProgramAnswering(QMessageBox::Cancel), kProgramCloseQuestion);
+    ASSERT_TRUE(programOpen());
+    EXPECT_EQ(closeProgramAnswering(QMessageBox::No), kProgramCloseQuestion);
+    EXPECT_FALSE(programOpen());
+}
+
+// Closing the text window asks about the page by its image's name; No
+// discards the page's result, after which nothing unsaved is left and the
+// program ends without a question.
+TEST_F(ClosingProgram, TextWindowCloseNamesThePageAndLeavesNothingUnsaved) {
+    startShowingBoxes({testing::sharedPage("phototest.tif")});
+    recogniseAllByKey(1);
+    ASSERT_NE(textWindow(), nullptr);
+    // The text window active (its text focused), its menu command closes it.
+    textWindow()->view()->setFocus();
+    QAction* closeText = menuAction(frame->mainWindow(), kCmdCloseAllWindows);
+    ASSERT_NE(closeText, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closeText->isEnabled(); }, kWindowWaitMs));
+    {
+        BoxAnswer no(QMessageBox::No);
+        closeText->trigger();
+        ASSERT_TRUE(no.answered());
+        ASSERT_TRUE(no.answered());
+        EXPECT_EQ(no.text(), "phototest の認識結果を保存しますか？");
+    }
+    EXPECT_EQ(workspace->textPages().GetTextPageCount(), 0);
+    EXPECT_FALSE(workspace->textDocument().IsModified());
+    EXPECT_FALSE(textWindow()->IsWindowVisible());
+    // The checkpoint follows: no text page is left in it.
+    const std::string checkpoint = frame->GetWorkFolder() + "/" + kRecoveryFileName;
+    std::ifstream in(checkpoint, std::ios::binary);
+    ASSERT_TRUE(in.good());
+    char head[2] = {1, 1};
+    in.read(head, 2);
+    EXPECT_EQ(head[0] | head[1], 0);
+
+    const std::size_t before = boxes.size();
+    triggerMenu(kCmdAppExit);
+    EXPECT_FALSE(programOpen());
+    EXPECT_EQ(boxes.size(), before);
+}
+
+// The page and result commands: which ask first, and what their answer does.
+TEST_F(ClosingProgram, PageAndResultCommandsAskWhereTheyDelete) {
+    startShowingBoxes({testing::sharedPage("phototest.tif"), testing::sharedPage("eurotext.tif")});
+    recogniseAllByKey(2);
+    const int first = pageId(1), second = pageId(2);
+    CWListCtrl& list = workspace->pageList();
+    struct Row {
+        const char* name;
+        unsigned command;                   // a menu command, or 0 for PageDown
+        int selected;                       // page selected in the list first (0: none)
+        QMessageBox::StandardButton answer; // NoButton: no question expected
+        const char* question;
+        int pagesAfter;
+        bool firstResultAfter;
+    };
+    constexpr char kResults[] = "選択されている画像の認識結果を削除します。\nよろしいですか？";
+    constexpr char kPages[] =
+        "選択されている画像を削除します。\n※認識済み画像の場合は認識結果も削除されます。\n\nよろしいですか？";
+    const Row rows[] = {
+        {"results of no page: nothing asked", kCmdDeleteResults, 0, QMessageBox::NoButton, "", 2, true},
+        {"results, cancelled: kept", kCmdDeleteResults, first, QMessageBox::Cancel, kResults, 2, true},
+        {"results, OK: gone", kCmdDeleteResults, first, QMessageBox::Ok, kResults, 2, false},
+        {"page, cancelled: kept", kCmdDeletePage, second, QMessageBox::Cancel, kPages, 2, false},
+        {"next page: nothing asked", 0, first, QMessageBox::NoButton, "", 2, false},
+        {"page, OK: gone", kCmdDeletePage, second, QMessageBox::Ok, kPages, 1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        list.ClearSelection();
+        if (row.selected > 0) list.SelectPage(row.selected);
+        const std::size_t before = boxes.size();
+        BoxAnswer answer(row.answer == QMessageBox::NoButton ? QMessageBox::Cancel : row.answer);
+        if (row.command == 0) {
+            QTest::keyClick(frame->widget(), Qt::Key_PageDown);
+        } else {
+            triggerMenu(row.command);
+        }
+        if (row.answer == QMessageBox::NoButton) {
+            EXPECT_EQ(boxes.size(), before);
+        } else {
+            EXPECT_TRUE(answer.answered());
+            EXPECT_EQ(answer.text(), row.question);
+        }
+        EXPECT_EQ(workspace->pages().entryCount(), row.pagesAfter);
+        EXPECT_EQ(workspace->pages().GetPageTextId(first) > 0, row.firstResultAfter);
+    }
+}
+
+// More than a few lines of text, in bytes.
+constexpr std::size_t kSomeLines = 100;
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The checkpoint of this test program's runs: the work folder lies below
+// its private home. Empty when there is none.
+std::string findCheckpoint() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(testing::scratchHome(), error))
+        if (entry.path().filename() == kRecoveryFileName) return entry.path().string();
+    return {};
+}
+
+constexpr char kRecoveryQuestion[] =
+    "プログラムの異常終了などが原因で、前回作業時のデータが残されています。\n可能な限り復元を試みますか？";
+
+// The real program reads two pages, driven by Shift+F6, and is killed once
+// the checkpoint at the end of its run holds both text pages.
+void killARunOfTwoPages(int waitMs) {
+    QProcess killed;
+    killed.setProcessChannelMode(QProcess::ForwardedChannels);
+    killed.start(QString::fromUtf8(std::getenv("VARNEL_BIN_DIR")) + "/varnel",
+                 {QString::fromStdString(testing::sharedPage("phototest.tif")),
+                  QString::fromStdString(testing::sharedPage("eurotext.tif"))});
+    ASSERT_TRUE(killed.waitForStarted(10000));
+    QProcess keys;
+    keys.start("xdotool", {"search", "--sync", "--onlyvisible", "--pid", QString::number(killed.processId()), "--name",
+                           "Varnel", "windowfocus", "key", "shift+F6"});
+    ASSERT_TRUE(keys.waitForFinished(60000));
+    ASSERT_EQ(keys.exitCode(), 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::string bytes = readBytes(findCheckpoint());
+            return bytes.size() > 2 && bytes[0] == 2 && bytes[1] == 0;
+        },
+        waitMs));
+    killed.kill();  // SIGKILL: no clean-up runs
+    ASSERT_TRUE(killed.waitForFinished(10000));
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
+}
+
+// A killed run's work is offered back at the next start; after OK the pages,
+// their areas and their texts are there again.
+TEST_F(ClosingProgram, KilledRunIsOfferedBackWithPagesAreasAndTexts) {
+    killARunOfTwoPages(2 * kRecognitionWaitMs);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(startAnswering(QMessageBox::Ok), std::vector<std::string>{kRecoveryQuestion});
+    ASSERT_EQ(workspace->pages().entryCount(), 2);
+    EXPECT_EQ(workspace->pageList().itemCount(), 2);
+    EXPECT_EQ(workspace->textPages().GetTextPageCount(), 2);
+    EXPECT_EQ(app.GetTextDoc(), &workspace->textDocument());
+    for (int number : {1, 2}) {
+        const int id = pageId(number);
+        SCOPED_TRACE(number);
+        EXPECT_EQ(workspace->pages().GetPageStatus(id), document::kPageDone);
+        Fld* fields = nullptr;
+        EXPECT_GT(workspace->pages().LoadPageFields(id, &fields), 0) << "the page's areas";
+    }
+    // Each page's own text: the two pages read differently.
+    const std::string first = workspace->PageTextUtf8(pageId(1)), second = workspace->PageTextUtf8(pageId(2));
+    EXPECT_GT(first.size(), kSomeLines);
+    EXPECT_GT(second.size(), kSomeLines);
+    EXPECT_NE(first, second);
+    EXPECT_NE(frame->GetChildFrame(ChildKind::Picture), nullptr);
+
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
+        QTest::qWait(300);
+        frame->mainWindow()->grab().save(QString::fromUtf8(shot));
+    }
+}
+
+// Declining the offer removes the killed run's pages, fields and texts and
+// the checkpoint, and starts with no pages.
+TEST_F(ClosingProgram, DecliningTheOfferCleansTheWorkFolder) {
+    killARunOfTwoPages(2 * kRecognitionWaitMs);
+    if (HasFatalFailure()) return;
+    const std::filesystem::path work = std::filesystem::path(findCheckpoint()).parent_path();
+    const auto countFiles = [](const std::filesystem::path& folder, const std::string& ending) {
+        int count = 0;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+                ++count;
+        }
+        return count;
+    };
+    ASSERT_EQ(countFiles(work, ".tif"), 2);
+    ASSERT_EQ(countFiles(work / "FLD", ".fld"), 2);
+    ASSERT_GT(countFiles(work / "TEXT", ""), 0);
+
+    ASSERT_EQ(startAnswering(QMessageBox::Cancel), std::vector<std::string>{kRecoveryQuestion});
+    EXPECT_EQ(workspace->pages().entryCount(), 0);
+    EXPECT_EQ(app.GetTextDoc(), nullptr);
+    EXPECT_EQ(countFiles(work, ".tif"), 0);
+    EXPECT_EQ(countFiles(work / "FLD", ".fld"), 0);
+    EXPECT_EQ(countFiles(work / "TEXT", ""), 0);
+    EXPECT_EQ(findCheckpoint(), "");
+}
+
+// A damaged checkpoint: the restore says that it failed, restores no page
+// and keeps the checkpoint for another try.
+TEST_F(ClosingProgram, DamagedCheckpointIsReportedAndKept) {
+    const std::string checkpoint = CreateWorkFolders(false).path + "/" + kRecoveryFileName;
+    // A head that promises text pages, and a page store cut short.
+    const char damaged[] = {2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 1, 0, 'x'};
+    std::ofstream(checkpoint, std::ios::binary).write(damaged, sizeof damaged);
+
+    EXPECT_EQ(startAnswering(QMessageBox::Ok, 2),
+              (std::vector<std::string>{kRecoveryQuestion, "前回の作業状態の一部を復元できませんでした。"}));
+    EXPECT_EQ(workspace->pages().entryCount(), 0);
+    EXPECT_EQ(readBytes(checkpoint), std::string(damaged, sizeof damaged));
+}
+
+}  // namespace
+}  // namespace varnel
