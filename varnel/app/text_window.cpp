@@ -10,9 +10,11 @@
 #include "app/recognition_workspace.h"
 #include "app/text_overlay.h"
 #include "app/vnl_ocr_app.h"
+#include "base/command_ids.h"           // for kCmdTextSaveAs
 #include "base/messages.h"              // for LoadMessageString
 #include "base/window_settings.h"
 #include "document/text_document.h"     // for COcrTxDoc
+#include "document/text_page_store.h"   // for CTextPage::GetTextPageCount
 #include "gdiobjects.h"                 // for LOGFONTA
 #include "msgbox.h"                     // for win::messageBoxUtf8, MB_*
 #include "output/text_saves.h"          // for TextSaveDispatcher
@@ -173,6 +175,19 @@ text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& do
     frame.RegisterChildFrame(ChildKind::Text, window);
     frame.PlaceNewChildWindow();
     return window;
+}
+
+bool RouteTextSaveCommand(CMainFrame& frame, unsigned id, int code, void* extra) {
+    if (id != kCmdTextSaveAs) return false;
+    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
+    const bool enabled = frame.GetBusyMode() == 0 && workspace != nullptr && workspace->textPages().GetTextPageCount() > 0;
+    if (code == CN_UPDATE_COMMAND_UI) {
+        static_cast<CCmdUI*>(extra)->Enable(enabled);
+        return true;
+    }
+    if (code != CN_COMMAND) return false;
+    if (enabled) workspace->saveRecognisedTextAs();
+    return true;
 }
 
 void ApplyMultilingualFont(CMainFrame& frame) {

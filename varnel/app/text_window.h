@@ -26,6 +26,11 @@ class CMainFrame;
 text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& document,
                                       document::TextSaveDispatcher& saves, document::CTextPage& textPages);
 
+// The save command of recognised text ("テキスト－名前を付けて保存", F8),
+// answered whichever window is active: true when id is that command (its
+// state set, or the save dialog run).
+bool RouteTextSaveCommand(CMainFrame& frame, unsigned id, int code, void* extra);
+
 // The text window's page takes the multilingual library's result font (the
 // Asian language's font in the Asian mode); nothing without a text window
 // or when the library gives no font.
