@@ -18,6 +18,7 @@
 #include "app/main_bars.h"
 #include "app/picture_window.h"
 #include "app/recognition_workspace.h"
+#include "app/text_window.h"             // for RouteTextSaveCommand
 #include "app/unbuilt_commands.h"
 #include "app/vnl_ocr_app.h"
 #include "app/work_state.h"              // for SaveRecoveryBackup
@@ -370,6 +371,7 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     }
     if (nCode == CN_COMMAND && IsCommandNotBuilt(nID)) return FALSE;
     if (pHandlerInfo == nullptr && RouteImageSaveCommand(*this, nID, nCode, pExtra)) return TRUE;
+    if (pHandlerInfo == nullptr && RouteTextSaveCommand(*this, nID, nCode, pExtra)) return TRUE;
     // The picture window's commands reach it whichever window is active.
     if (IsPictureWindowCommand(nID) && pHandlerInfo == nullptr) {
         CMDIChildWnd* picture = GetChildFrame(ChildKind::Picture);

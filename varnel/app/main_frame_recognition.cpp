@@ -153,6 +153,7 @@ void CMainFrame::createRecognition() {
     window.setAreaSettingMode = [this](int mode) { m_layoutMode = mode; };
     m_multilingualProfile = std::make_shared<StoreProfile>(profileFile());
     window.profile = m_multilingualProfile.get();
+    window.settingsProfile = &m_settings;
     window.libraryFolder = GetProgramFolder();
     window.userFolder = m_workFolder;
     window.chooseOtherLanguage = [this](int preselected, int& entry) {

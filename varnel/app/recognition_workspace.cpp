@@ -5,6 +5,7 @@
 
 #include "app/vnl_ocr_app.h"                  // for GetVnlApp, CheckDiskSpace
 #include "base/command_ids.h"
+#include "base/settings_profile.h"           // for the text folder
 #include "codepage.h"                         // for win::sjisToUtf8
 #include "document/page_store.h"
 #include "document/text_document.h"
@@ -18,10 +19,12 @@
 #include "recognition/store_page_source.h"
 #include "recognition/txb_api.h"
 #include "textchar.h"
+#include "app/text_saving.h"                 // for the save dialog and the settings of the text saves
 #include "ui/dialogs/confirm_dialogs.h"       // for CAlertDlg
 #include "ui/dialogs/page_order_dialog.h"
 #include "ui/page_commands.h"
 #include "ui/page_list.h"
+#include "ui/progress_boxes.h"                // for SaveProgressBox
 
 namespace varnel::recognition {
 
@@ -30,6 +33,8 @@ namespace {
 constexpr char kEnginesMissing[] =
     "認識エンジンを開始できません。\n認識用の辞書がインストールされているか確認してください。";
 constexpr char kProgressText[] = "認識中 %d / %d ページ";
+// The creator and producer the saved documents name.
+constexpr char kProductText[] = "Varnel v.15.0";
 constexpr const char* kMenuTexts[] = {"削除(&D)", "認識結果を削除(&E)", "画像名でソート(&S)", "登録順の変更(&B)...",
                                       "認識の保留/解除(&L)", "すべて選択(&A)"};
 
@@ -143,32 +148,36 @@ public:
     int recognitionLanguage() const override { return 0; }
     int engineNumber() const override { return settings().engineLevel; }
 
-    // TextSaveHost.
-    document::OutputOptions outputOptions() const override { return output; }
-    void storeOutputOptions(const document::OutputOptions& options) override { output = options; }
-    document::TextSaveSettings textSaveSettings() const override { return {}; }
-    document::Answer ask(const std::string& question, document::AskStyle style) override {
-        // The buttons the style offers (the apply-to-all choice has no button
-        // of its own here: each file is asked about).
-        UINT buttons = MB_YESNOCANCEL;
-        switch (style) {
-        case document::AskStyle::kYesNoDefaultNo: buttons = MB_YESNO | MB_DEFBUTTON2; break;
-        case document::AskStyle::kOkCancelDefaultCancel: buttons = MB_OKCANCEL | MB_DEFBUTTON2; break;
-        case document::AskStyle::kYesNoCancel:
-        case document::AskStyle::kYesNoCancelAll: break;
-        }
-        switch (win::messageBoxUtf8(owner(), question.c_str(), "Varnel", buttons | MB_ICONQUESTION)) {
-        case IDYES:
-        case IDOK: return document::Answer::kYes;
-        case IDNO: return document::Answer::kNo;
-        default: return document::Answer::kCancel;
-        }
+    // TextSaveHost: the options and settings live in the main window's
+    // settings; without them, for the session only.
+    document::OutputOptions outputOptions() const override {
+        return window.settingsProfile != nullptr ? OutputOptionsOf(*window.settingsProfile) : output;
     }
-    bool chooseSavePath(document::SaveAsRequest&) override { return false; }
+    void storeOutputOptions(const document::OutputOptions& options) override {
+        output = options;
+        if (window.settingsProfile != nullptr) StoreOutputOptionsIn(*window.settingsProfile, options);
+    }
+    document::TextSaveSettings textSaveSettings() const override {
+        return window.settingsProfile != nullptr ? TextSaveSettingsOf(*window.settingsProfile)
+                                                 : document::TextSaveSettings{};
+    }
+    document::Answer ask(const std::string& question, document::AskStyle style) override {
+        return AskSaveQuestion(window.mainWindow, question, style);
+    }
+    bool chooseSavePath(document::SaveAsRequest& request) override {
+        const bool chosen = RunResultSaveDialog(window.mainWindow, window.settingsProfile, engineMode(), request);
+        if (chosen) saveRecoveryCheckpoint();
+        return chosen;
+    }
     document::SaveProgress& progress() override { return saveProgress; }
-    std::string textFolder() const override { return folder; }
-    void setTextFolder(const std::string& f) override { folder = f; }
-    std::string productText() const override { return "Varnel"; }
+    std::string textFolder() const override {
+        return window.settingsProfile != nullptr ? window.settingsProfile->textFolder : folder;
+    }
+    void setTextFolder(const std::string& f) override {
+        folder = f;
+        if (window.settingsProfile != nullptr) window.settingsProfile->textFolder = f;
+    }
+    std::string productText() const override { return kProductText; }
 
     // TextView.
     void PageChanged() override {}
@@ -288,7 +297,7 @@ public:
     WorkspaceWindow window;
     mutable RecognitionSettings current;
     document::OutputOptions output;
-    SilentSaveProgress saveProgress;
+    SaveProgressBox saveProgress{window.mainWindow};
     std::string folder;
     OstraneLibrary library;
     document::CDrawListDlg pages;
@@ -564,6 +573,7 @@ document::CDrawListDlg& RecognitionWorkspace::pages() { return parts_->pages; }
 document::CTextPage& RecognitionWorkspace::textPages() { return parts_->textPages; }
 document::COcrTxDoc& RecognitionWorkspace::textDocument() { return parts_->document; }
 document::TextSaveDispatcher& RecognitionWorkspace::textSaves() { return parts_->saves; }
+bool RecognitionWorkspace::saveRecognisedTextAs() { return parts_->saves.SaveResultAs("", "") != 0; }
 RecgAttributeCommands& RecognitionWorkspace::attributes() { return parts_->attributes; }
 PageCommands& RecognitionWorkspace::pageCommands() { return parts_->commands; }
 CRecognize& RecognitionWorkspace::driver() { return parts_->driver; }

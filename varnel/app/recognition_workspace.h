@@ -24,6 +24,7 @@ class QWidget;
 
 namespace varnel {
 class CWListCtrl;
+class SettingsProfile;
 }
 namespace varnel::document {
 class CDrawListDlg;
@@ -70,6 +71,10 @@ struct WorkspaceWindow {
     // The frame's area-setting mode (1 layout processing, 0 template creation).
     std::function<int()> areaSettingMode;
     std::function<void(int)> setAreaSettingMode;
+    // The main window's settings: the output options and the settings of
+    // the text saves are read from it and written to it; null: defaults,
+    // kept for the session only.
+    SettingsProfile* settingsProfile = nullptr;
     // Where the multilingual library keeps its settings; null: none kept.
     ProfileAccess* profile = nullptr;
     std::string libraryFolder;                         // the program's folder
@@ -95,17 +100,6 @@ inline constexpr unsigned kMsgVirtualKeyboardClosed = 0x404;
 // Area-setting modes of the main frame.
 inline constexpr int kAreaSettingTemplate = 0;
 inline constexpr int kAreaSettingLayout = 1;
-
-// The progress of the text document's saves where no box is shown: the
-// saves the recognition road makes are single page files.
-class SilentSaveProgress : public document::SaveProgress {
-public:
-    void begin(const std::string&, const std::string&, int, bool) override {}
-    void setLabel(const std::string&) override {}
-    void advance(int) override {}
-    bool cancelled() override { return false; }
-    void end() override {}
-};
 
 class RecognitionWorkspace {
 public:
@@ -201,6 +195,10 @@ public:
     document::COcrTxDoc& textDocument();
     // The saves of the text document's pages.
     document::TextSaveDispatcher& textSaves();
+    // The recognised text saved as the user chooses in the save dialog
+    // (the text window's save button, the save command and the close
+    // question): false when the user cancelled or nothing was saved.
+    bool saveRecognisedTextAs();
     RecgAttributeCommands& attributes();
     PageCommands& pageCommands();
     CRecognize& driver();

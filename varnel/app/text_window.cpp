@@ -11,10 +11,12 @@
 #include "app/text_overlay.h"
 #include "app/vnl_ocr_app.h"
 #include "app/work_state.h"              // for SaveRecoveryBackup
+#include "base/command_ids.h"           // for kCmdTextSaveAs
 #include "base/messages.h"              // for LoadMessageString
 #include "base/window_settings.h"
 #include "document/page_store.h"       // for the current page's name and result
 #include "document/text_document.h"     // for COcrTxDoc
+#include "document/text_page_store.h"   // for CTextPage::GetTextPageCount
 #include "gdiobjects.h"                 // for LOGFONTA
 #include "msgbox.h"                     // for win::messageBoxUtf8, MB_*
 #include "output/text_saves.h"          // for TextSaveDispatcher
@@ -131,7 +133,7 @@ public:
         default: return text::CloseAnswer::kCancel;
         }
     }
-    bool saveResultAs() override { return SaveTextForClosing(frame_) != 0; }
+    bool saveResultAs() override { return SaveTextForClosing(frame_); }
     std::string currentPageImageName() const override {
         recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
         std::string name;
@@ -190,9 +192,22 @@ text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& do
     return window;
 }
 
-int SaveTextForClosing(CMainFrame& frame) {
+bool SaveTextForClosing(CMainFrame& frame) {
     recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
-    return workspace != nullptr ? workspace->textSaves().SaveResultAs("", "") : 0;
+    return workspace != nullptr && workspace->saveRecognisedTextAs();
+}
+
+bool RouteTextSaveCommand(CMainFrame& frame, unsigned id, int code, void* extra) {
+    if (id != kCmdTextSaveAs) return false;
+    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
+    const bool enabled = frame.GetBusyMode() == 0 && workspace != nullptr && workspace->textPages().GetTextPageCount() > 0;
+    if (code == CN_UPDATE_COMMAND_UI) {
+        static_cast<CCmdUI*>(extra)->Enable(enabled);
+        return true;
+    }
+    if (code != CN_COMMAND) return false;
+    if (enabled) workspace->saveRecognisedTextAs();
+    return true;
 }
 
 void ApplyMultilingualFont(CMainFrame& frame) {

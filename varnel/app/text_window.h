@@ -28,8 +28,14 @@ text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& do
 
 // The save of the recognised text that closing offers (the text window's
 // close box and the program's end): the result save dialog, all pages'
-// text. 0 when nothing was saved, which keeps the window or the program open.
-int SaveTextForClosing(CMainFrame& frame);
+// text. False when nothing was saved, which keeps the window or the program
+// open.
+bool SaveTextForClosing(CMainFrame& frame);
+
+// The save command of recognised text ("テキスト－名前を付けて保存", F8),
+// answered whichever window is active: true when id is that command (its
+// state set, or the save dialog run).
+bool RouteTextSaveCommand(CMainFrame& frame, unsigned id, int code, void* extra);
 
 // The text window's page takes the multilingual library's result font (the
 // Asian language's font in the Asian mode); nothing without a text window

@@ -1,16 +1,23 @@
 // What the saves of the recognised text ask of the application, the main
-// window and the views: output settings, questions, the save-as dialog and
-// the progress box. The main window, the save dialog and the text view are
-// not built yet; this is the least they must answer.
+// window and the views: output settings, questions, the save dialog and
+// the progress box.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "document/document_host.h"    // for MessageIcon
+#include "document/page_entry.h"       // for PageSelectItem
 #include "document/text_page_store.h"  // for PageTerminator
 
 namespace varnel::document {
+
+// One entry per page that has a recognition result, in page order; the
+// saves write the selected ones.
+using PageSelection = std::vector<PageSelectItem>;
+
+// The pages a save takes, as the save dialog offers them.
+enum SaveScope : int { kScopeAllPages = 0, kScopeCurrentPage = 1, kScopeChosenPages = 2 };
 
 // The output options the main window keeps and the save dialog edits.
 struct OutputOptions {
@@ -24,6 +31,7 @@ struct OutputOptions {
     int tablesOnly = 0;
     int numbersFromText = 0;
     int epubTitlePage = 0;
+    int saveRange = kScopeAllPages;  // SaveScope of the last save
     std::string epubTitle, epubAuthor;
 };
 
@@ -58,7 +66,10 @@ struct SaveAsRequest {
     std::vector<SaveFormatChoice> formats; // only the built formats
     int kind = 1;                          // in: preselected, out: chosen
     std::string path;                      // out
-    bool append = false;                   // out: "追加して保存"
+    bool append = false;                   // in/out: "追加して保存"
+    OutputOptions options;                 // in/out; saveRange is the scope chosen
+    PageSelection pages;                   // in: every page selected; out: the pages to save
+    int currentPageId = 0;                 // the current page when it has a result, else 0
 };
 
 // The progress box of a long save; polled between pages.
@@ -83,7 +94,8 @@ public:
     virtual void storeOutputOptions(const OutputOptions& options) = 0;
     virtual TextSaveSettings textSaveSettings() const = 0;
     virtual Answer ask(const std::string& question, AskStyle style) = 0;
-    // The plain save-as file dialog; false when the user cancelled.
+    // The save dialog of results; false when the user cancelled. On true
+    // the request holds the path, the kind, the options and the pages.
     virtual bool chooseSavePath(SaveAsRequest& request) = 0;
     virtual SaveProgress& progress() = 0;
     virtual std::string textFolder() const = 0;  // remembered folder of kind 1

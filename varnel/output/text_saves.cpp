@@ -100,6 +100,7 @@ void TextSaveDispatcher::StoreOutputOptions() {
     frame.rtfTableForm = options_.rtfTableForm;
     frame.tablesOnly = options_.tablesOnly;
     frame.numbersFromText = options_.numbersFromText;
+    frame.saveRange = options_.saveRange;
     host_.storeOutputOptions(frame);
 }
 
@@ -322,9 +323,15 @@ int TextSaveDispatcher::SaveResultAs(const std::string& folder, const std::strin
         request.formats.push_back({kind, GetSaveFormatName(kind), GetOutputExtension(kind)});
     request.kind = IsSaveFormatBuilt(options_.formatKind) ? options_.formatKind : request.formats.front().kind;
     request.append = append;
+    request.options = options_;
+    request.pages = list;
+    const int current = pages_.GetCurrentPageId();
+    request.currentPageId = current > 0 && pages_.GetResultPageNumber(current) > 0 ? current : 0;
     if (!host_.chooseSavePath(request)) return 0;
     append = request.append;
+    options_ = request.options;
     options_.formatKind = request.kind;
+    if (request.pages.size() == list.size()) list = request.pages;
     StoreOutputOptions();
     creator = producer = host_.productText();
     int result = 0;

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "document/page_entry.h"  // for PageSelectItem
-#include "output/save_host.h"     // for TextSaveHost, OutputOptions
+#include "output/save_host.h"  // for TextSaveHost, OutputOptions, PageSelection
 
 namespace varnel::writers {
 class COcrResultStdStream;
@@ -21,8 +20,6 @@ namespace varnel::document {
 class CDrawListDlg;
 class COcrTxDoc;
 class CTextPage;
-
-using PageSelection = std::vector<PageSelectItem>;
 
 class TextSaveDispatcher {
 public:

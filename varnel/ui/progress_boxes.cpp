@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 
 #include "res/program_resources.h"
@@ -284,6 +285,43 @@ BOOL CDlgProgress2::DestroyWindow() {
     if (m_disabledOwner && m_owner != nullptr && m_owner->GetSafeHwnd() != nullptr) m_owner->EnableWindow(TRUE);
     m_disabledOwner = false;
     return CDialog::DestroyWindow();
+}
+
+SaveProgressBox::~SaveProgressBox() {
+    depth_ = std::min(depth_, 1);
+    end();
+}
+
+void SaveProgressBox::begin(const std::string& text, const std::string& path, int total, bool shown) {
+    if (depth_++ > 0 || !shown) return;
+    box_ = std::make_unique<CProgShow>(owner_);
+    if (!box_->Create(0, owner_)) {
+        box_.reset();
+        return;
+    }
+    box_->SetWindowText(text.c_str());
+    box_->SetPathText(path.c_str());
+    box_->m_progress.SetRange32(0, total);
+    box_->m_progress.SetPos(0);
+    position_ = 0;
+    box_->CenterOnWindow(owner_);
+    box_->ShowWindow(SW_SHOW);
+}
+
+void SaveProgressBox::setLabel(const std::string& name) {
+    if (box_) box_->SetPathText(name.c_str());
+}
+
+void SaveProgressBox::advance(int steps) {
+    if (box_) box_->m_progress.SetPos(position_ += steps);
+}
+
+bool SaveProgressBox::cancelled() { return box_ && box_->IsCancelled() != 0; }
+
+void SaveProgressBox::end() {
+    if (depth_ == 0 || --depth_ > 0 || !box_) return;
+    box_->DestroyWindow();
+    box_.reset();
 }
 
 }  // namespace varnel

@@ -8,9 +8,11 @@
 // percentage, for work that reports percentages.
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include "afxwin.h"  // for CDialog, CProgressCtrl, CAnimateCtrl, CString
+#include "afxwin.h"            // for CDialog, CProgressCtrl, CAnimateCtrl, CString
+#include "output/save_host.h"  // for document::SaveProgress
 
 namespace varnel {
 
@@ -122,6 +124,26 @@ private:
     int m_cancelled = 0;
     CWnd* m_owner = nullptr;
     bool m_disabledOwner = false;
+};
+
+// The progress of the saves of recognised text in a CProgShow box: its
+// caption says what is written, its line which file. A save inside another
+// (one file per page) keeps the outer box.
+class SaveProgressBox : public document::SaveProgress {
+public:
+    explicit SaveProgressBox(CWnd* owner) : owner_(owner) {}
+    ~SaveProgressBox() override;
+    void begin(const std::string& text, const std::string& path, int total, bool shown) override;
+    void setLabel(const std::string& name) override;
+    void advance(int steps) override;
+    bool cancelled() override;
+    void end() override;
+
+private:
+    CWnd* owner_;
+    std::unique_ptr<CProgShow> box_;
+    int depth_ = 0;      // begins without their end
+    int position_ = 0;
 };
 
 }  // namespace varnel

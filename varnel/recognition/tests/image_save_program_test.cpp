@@ -189,15 +189,18 @@ TEST_F(ProgramImageSave, TheSaveButtonFollowsTheActiveWindow) {
         SCOPED_TRACE(active == text ? "text window" : "picture window");
         active->MDIActivate();
         QWidget* shown = nullptr;
-        bool imageSave = false;
+        bool imageSave = false, textSave = false;
         QTimer::singleShot(100, [&] {
             shown = QApplication::activeModalWidget();
-            imageSave = shown != nullptr && shown->findChild<QRadioButton*>("20702") != nullptr;
+            const QString title = shown != nullptr ? shown->windowTitle() : QString();
+            imageSave = title == QStringLiteral("画像ファイルの保存");
+            textSave = title == QStringLiteral("名前を付けて保存");
             if (auto* dialog = qobject_cast<QDialog*>(shown)) dialog->reject();
         });
         frame->SendMessage(WM_COMMAND, kCmdSaveAsButton, 0);
         QTest::qWait(200);
         EXPECT_EQ(imageSave, active == picture);
+        EXPECT_EQ(textSave, active == text) << "the text window's button opens the save dialog of results";
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include "document/picture_document.h"  // for the image format codes
 #include "msgbox.h"                     // for IDOK, IDCANCEL
+#include "ui/dialogs/typed_save_dialog.h"  // for TypedSaveDialog
 #include "ui/picture/dib_region.h"      // for readDibRegion
 
 namespace varnel::picture {
@@ -53,11 +54,6 @@ constexpr ImageSaveRow kSelectionRows[] = {
 };
 
 constexpr char kCaption[] = "画像ファイルの保存";
-constexpr char kCancelText[] = "キャンセル";
-constexpr char kSaveText[] = "保存(&S)";
-constexpr char kLookInText[] = "保存する場所:";
-constexpr char kFileNameText[] = "ファイル名(&N):";
-constexpr char kFileTypeText[] = "ファイルの種類:";
 constexpr char kAllImagesText[] = "全画像(&A)";
 constexpr char kCurrentImageText[] = "現在の画像(&C)";
 constexpr char kNumberingNote[] =
@@ -86,85 +82,15 @@ bool isMultiPageFormat(int code) {
            code == kFormatMultiTiffG4 || code == kFormatMultiTiffLzw;
 }
 
-// The file dialog in save mode with the rows of one table: the chosen row's
-// code, and the typed name's extension following the row.
-class ImageSaveDialogBase {
-public:
-    ImageSaveDialogBase(std::span<const ImageSaveRow> rows, const char* defaultExtension, const char* fileName,
-                        const std::string& folder, int formatCode, QWidget* parent)
-        : rows_(rows), dialog_(parent, QString::fromUtf8(kCaption), QString::fromStdString(folder)) {
-        // Qt's own dialog, so that the dialog's part below the list can join it.
-        dialog_.setOption(QFileDialog::DontUseNativeDialog, true);
-        // The document asks before it overwrites a file it writes (an
-        // all-images save writes numbered names, not the name typed here).
-        dialog_.setOption(QFileDialog::DontConfirmOverwrite, true);
-        dialog_.setAcceptMode(QFileDialog::AcceptSave);
-        dialog_.setFileMode(QFileDialog::AnyFile);
-        dialog_.setLabelText(QFileDialog::Reject, QString::fromUtf8(kCancelText));
-        dialog_.setLabelText(QFileDialog::Accept, QString::fromUtf8(kSaveText));
-        dialog_.setLabelText(QFileDialog::LookIn, QString::fromUtf8(kLookInText));
-        dialog_.setLabelText(QFileDialog::FileName, QString::fromUtf8(kFileNameText));
-        dialog_.setLabelText(QFileDialog::FileType, QString::fromUtf8(kFileTypeText));
-        QStringList filters;
-        for (const ImageSaveRow& row : rows_) filters << filterText(row);
-        dialog_.setNameFilters(filters);
-        const auto initial = std::find_if(rows_.begin(), rows_.end(), [formatCode](const ImageSaveRow& row) {
-            return row.code == formatCode;
-        });
-        dialog_.selectNameFilter(filters[initial == rows_.end() ? 0 : initial - rows_.begin()]);
-        dialog_.setDefaultSuffix(QString::fromUtf8(defaultExtension));
-        dialog_.selectFile(QString::fromUtf8(fileName));
-        QObject::connect(&dialog_, &QFileDialog::filterSelected, &dialog_, [this] { typeChanged(); });
-        typeChanged();
-    }
-
-    QFileDialog& dialog() { return dialog_; }
-    const QFileDialog& dialog() const { return dialog_; }
-
-    int selectedRow() const {
-        const QString chosen = dialog_.selectedNameFilter();
-        for (std::size_t i = 0; i < rows_.size(); ++i)
-            if (filterText(rows_[i]) == chosen) return static_cast<int>(i);
-        return 0;
-    }
-    int selectedCode() const { return rows_[static_cast<std::size_t>(selectedRow())].code; }
-
-    // Space below the file list for the dialog's own controls.
-    void addBelow(QWidget* part) {
-        auto* grid = qobject_cast<QGridLayout*>(dialog_.layout());
-        if (grid != nullptr) grid->addWidget(part, grid->rowCount(), 0, 1, grid->columnCount());
-    }
-
-    std::string pathName() const {
-        const QStringList files = dialog_.selectedFiles();
-        return files.isEmpty() ? std::string() : files.front().toStdString();
-    }
-
-    int exec() { return dialog_.exec() == QDialog::Accepted && !pathName().empty() ? IDOK : IDCANCEL; }
-
-    std::function<void()> onTypeChange;
-
-private:
-    // The typed name takes the extension of the new row when it has one.
-    void typeChanged() {
-        const QString extension = QString::fromUtf8(rows_[static_cast<std::size_t>(selectedRow())].pattern).mid(2);
-        dialog_.setDefaultSuffix(extension);
-        if (auto* name = dialog_.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); name != nullptr) {
-            const QString typed = name->text();
-            const QFileInfo info(typed);
-            if (!typed.isEmpty() && !info.suffix().isEmpty()) {
-                const QString stem = typed.left(typed.size() - info.suffix().size() - 1);
-                name->setText(stem + "." + extension);
-            }
-        }
-        if (onTypeChange) onTypeChange();
-    }
-
-    std::span<const ImageSaveRow> rows_;
-    QFileDialog dialog_;
-};
-
 namespace {
+
+// The rows of one table as the typed save dialog lists them.
+std::vector<SaveTypeRow> typeRows(std::span<const ImageSaveRow> rows) {
+    std::vector<SaveTypeRow> out;
+    for (const ImageSaveRow& row : rows)
+        out.push_back({filterText(row), QString::fromUtf8(row.pattern).mid(2), row.code});
+    return out;
+}
 
 QRadioButton* makeRadio(const char* text, int controlId, QWidget* parent) {
     auto* button = new QRadioButton(QString::fromUtf8(text), parent);
@@ -176,8 +102,10 @@ QRadioButton* makeRadio(const char* text, int controlId, QWidget* parent) {
 
 CDrawFileSaveDlg::CDrawFileSaveDlg(const char* defaultExtension, const char* fileName, const std::string& folder,
                                    int formatCode, QWidget* parent)
-    : d_(std::make_unique<ImageSaveDialogBase>(kPageImageRows, defaultExtension, fileName, folder, formatCode,
-                                               parent)) {}
+    : d_(std::make_unique<TypedSaveDialog>(typeRows(kPageImageRows), QString::fromUtf8(kCaption), fileName, folder,
+                                           formatCode, parent)) {
+    (void)defaultExtension;  // every row names its own extension
+}
 
 CDrawFileSaveDlg::~CDrawFileSaveDlg() = default;
 
@@ -227,8 +155,10 @@ int CDrawFileSaveDlg::GetSelectedImageFormat() const { return d_->selectedCode()
 
 CSelectedDrawFileSaveDlg::CSelectedDrawFileSaveDlg(const char* defaultExtension, const char* fileName,
                                                    const std::string& folder, int formatCode, QWidget* parent)
-    : d_(std::make_unique<ImageSaveDialogBase>(kSelectionRows, defaultExtension, fileName, folder, formatCode,
-                                               parent)) {}
+    : d_(std::make_unique<TypedSaveDialog>(typeRows(kSelectionRows), QString::fromUtf8(kCaption), fileName, folder,
+                                           formatCode, parent)) {
+    (void)defaultExtension;  // every row names its own extension
+}
 
 CSelectedDrawFileSaveDlg::~CSelectedDrawFileSaveDlg() = default;
 

@@ -18,6 +18,10 @@
 class QFileDialog;
 class QWidget;
 
+namespace varnel {
+class TypedSaveDialog;
+}
+
 namespace varnel::picture {
 
 // One filter row of a save dialog: its text, its pattern and the image
@@ -33,8 +37,6 @@ std::span<const ImageSaveRow> pageImageSaveRows();
 std::span<const ImageSaveRow> selectionSaveRows();
 // Multi-page formats save every page into one file.
 bool isMultiPageFormat(int code);
-
-class ImageSaveDialogBase;
 
 class CDrawFileSaveDlg {
 public:
@@ -60,7 +62,7 @@ public:
 private:
     void updateForFormat();
 
-    std::unique_ptr<ImageSaveDialogBase> d_;
+    std::unique_ptr<TypedSaveDialog> d_;
 };
 
 class CSelectedDrawFileSaveDlg {
@@ -81,7 +83,7 @@ public:
     QFileDialog* dialog() const;
 
 private:
-    std::unique_ptr<ImageSaveDialogBase> d_;
+    std::unique_ptr<TypedSaveDialog> d_;
     const document::PackedDib* image_ = nullptr;
     RECT selection_{};
     int reductionIndex_ = 0;

@@ -1,0 +1,147 @@
+#include "app/text_saving.h"
+
+#include "afxwin.h"                         // for CWnd
+#include "base/save_formats.h"              // for FileKind
+#include "base/messages.h"                  // for LoadMessageString
+#include "base/settings_profile.h"
+#include "msgbox.h"                         // for win::messageBoxUtf8, MB_*
+#include "res/program_resources.h"          // for kIdsAppTitle
+#include "ui/dialogs/confirm_dialogs.h"     // for CJudgeDlg
+#include "ui/dialogs/delimiter_dialog.h"    // for CSelectCustomDelimiterDlg
+#include "ui/dialogs/result_save_dialog.h"  // for CFileSaveDlgEx, CTextPageTermDlg
+
+namespace varnel {
+
+namespace {
+
+constexpr char kSection[] = "Settings";
+// The resolution of the HTML writers' pictures when the profile names none.
+constexpr int kDefaultHtmlDpi = 120;  // dots per inch
+
+int intOr(const SettingsProfile& settings, const char* key, int fallback) {
+    return settings.hasIntValue(kSection, key) ? settings.intValue(kSection, key) : fallback;
+}
+
+}  // namespace
+
+document::OutputOptions OutputOptionsOf(const SettingsProfile& settings) {
+    document::OutputOptions o;
+    o.formatKind = settings.saveFileKind;
+    o.imageOutput = settings.pictureOutputMode;
+    o.ruledLines = settings.ruledLineOutput;
+    o.spreadSplit = settings.pageSplit;
+    o.saveRange = settings.saveRange;
+    o.rtfLayout = settings.intValue(kSection, "RTFlayout");
+    o.tablesOnly = settings.intValue(kSection, "TableOnlyOnExcel");
+    o.numbersFromText = settings.intValue(kSection, "Str2NumOnExcel");
+    o.epubTitlePage = settings.intValue(kSection, "EPUBTitlePage");
+    o.epubTitle = settings.textValue(kSection, "EPUBTitle");
+    o.epubAuthor = settings.textValue(kSection, "EPUBAuthor");
+    return o;
+}
+
+void StoreOutputOptionsIn(SettingsProfile& settings, const document::OutputOptions& o) {
+    settings.saveFileKind = o.formatKind;
+    settings.pictureOutputMode = static_cast<short>(o.imageOutput);
+    settings.ruledLineOutput = static_cast<short>(o.ruledLines);
+    settings.pageSplit = o.spreadSplit;
+    settings.saveRange = o.saveRange;
+    settings.setIntValue(kSection, "RTFlayout", o.rtfLayout);
+    settings.setIntValue(kSection, "TableOnlyOnExcel", o.tablesOnly);
+    settings.setIntValue(kSection, "Str2NumOnExcel", o.numbersFromText);
+}
+
+document::TextSaveSettings TextSaveSettingsOf(const SettingsProfile& settings) {
+    document::TextSaveSettings t;
+    t.terminator.insert = settings.intValue(kSection, "InsertTextPageTerm") != 0;
+    t.terminator.text = settings.textValue(kSection, "TextPageTerm");
+    t.cellDelimiter = settings.intValue(kSection, "CellDelimiter");
+    t.lineDelimiter = settings.intValue(kSection, "LineDelimiter");
+    t.blockDelimiter = settings.intValue(kSection, "BlockDelimiter");
+    t.pageDelimiter = settings.intValue(kSection, "PageDelimiter");
+    t.htmlDpi = intOr(settings, "HTMLDpi", kDefaultHtmlDpi);
+    t.pictureDpi = settings.intValue(kSection, "ColorImageOutputDpi");
+    return t;
+}
+
+document::Answer AskSaveQuestion(CWnd* owner, const std::string& question, document::AskStyle style) {
+    using document::Answer;
+    const HWND window = owner != nullptr ? owner->GetSafeHwnd() : nullptr;
+    const std::string caption = LoadMessageString(kIdsAppTitle);
+    const auto box = [&](UINT type) { return win::messageBoxUtf8(window, question.c_str(), caption.c_str(), type); };
+    switch (style) {
+    case document::AskStyle::kYesNoDefaultNo:
+        return box(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES ? Answer::kYes : Answer::kNo;
+    case document::AskStyle::kYesNoCancelAll: {
+        CJudgeDlg dialog(owner);
+        dialog.m_strMessage = question;
+        switch (dialog.DoModal()) {
+        case IDYES: return Answer::kYes;
+        case CJudgeDlg::kOverwriteAll: return Answer::kYesToAll;
+        case IDNO: return Answer::kNo;
+        default: return Answer::kCancel;
+        }
+    }
+    case document::AskStyle::kOkCancelDefaultCancel:
+        return box(MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK ? Answer::kYes : Answer::kCancel;
+    case document::AskStyle::kYesNoCancel:
+        switch (box(MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        case IDYES: return Answer::kYes;
+        case IDNO: return Answer::kNo;
+        default: return Answer::kCancel;
+        }
+    }
+    return Answer::kCancel;
+}
+
+bool RunResultSaveDialog(CWnd* owner, SettingsProfile* settings, int engineMode, document::SaveAsRequest& request) {
+    std::vector<int> kinds;
+    for (const document::SaveFormatChoice& format : request.formats) kinds.push_back(format.kind);
+    CFileSaveDlgEx dialog(kinds, engineMode, request.proposedName, request.folder, request.title,
+                          owner != nullptr ? owner->widget() : nullptr);
+    document::OutputOptions& o = request.options;
+    dialog.m_nFileKind = request.kind;
+    dialog.m_nSaveScope = o.saveRange;
+    dialog.m_nCurrentPage = request.currentPageId;
+    dialog.m_pages = &request.pages;
+    dialog.m_bRuledLines = o.ruledLines;
+    dialog.m_nImageSave = o.imageOutput;
+    dialog.m_bLayoutStyle = o.rtfLayout;
+    dialog.m_bTableOnly = o.tablesOnly;
+    dialog.m_bAppend = settings != nullptr ? settings->intValue(kSection, "TextSaveAdd") : request.append;
+    if (settings != nullptr) {
+        dialog.editPageTerminator = [owner, settings] {
+            CTextPageTermDlg terminator(owner != nullptr ? owner->widget() : nullptr);
+            terminator.m_bInsert = settings->intValue(kSection, "InsertTextPageTerm");
+            terminator.m_strTerm = settings->textValue(kSection, "TextPageTerm");
+            if (terminator.DoModal() != IDOK) return;
+            settings->setIntValue(kSection, "InsertTextPageTerm", terminator.m_bInsert);
+            settings->setTextValue(kSection, "TextPageTerm", terminator.m_strTerm);
+        };
+        dialog.editDelimiters = [owner, settings] {
+            writers::CSelectCustomDelimiterDlg delimiters(owner);
+            delimiters.cellChoice = settings->intValue(kSection, "CellDelimiter");
+            delimiters.lineChoice = settings->intValue(kSection, "LineDelimiter");
+            delimiters.areaChoice = settings->intValue(kSection, "BlockDelimiter");
+            delimiters.pageChoice = settings->intValue(kSection, "PageDelimiter");
+            if (delimiters.DoModal() != IDOK) return;
+            settings->setIntValue(kSection, "CellDelimiter", delimiters.cellChoice);
+            settings->setIntValue(kSection, "LineDelimiter", delimiters.lineChoice);
+            settings->setIntValue(kSection, "BlockDelimiter", delimiters.areaChoice);
+            settings->setIntValue(kSection, "PageDelimiter", delimiters.pageChoice);
+        };
+    }
+    if (dialog.DoModal() != IDOK) return false;
+    request.path = dialog.GetPathName();
+    request.kind = dialog.m_nFileKind;
+    request.append = dialog.m_bAppend != 0;
+    o.saveRange = dialog.m_nSaveScope;
+    o.ruledLines = dialog.m_bRuledLines;
+    o.imageOutput = dialog.m_nImageSave;
+    o.rtfLayout = dialog.m_bLayoutStyle;
+    o.tablesOnly = dialog.m_bTableOnly;
+    if (settings != nullptr) settings->setIntValue(kSection, "TextSaveAdd", dialog.m_bAppend);
+    return true;
+}
+
+}  // namespace varnel

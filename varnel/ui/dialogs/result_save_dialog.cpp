@@ -1,0 +1,408 @@
+#include "ui/dialogs/result_save_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
+
+#include "base/save_formats.h"                // for FileKind
+#include "msgbox.h"                           // for win::messageBoxUtf8, IDOK
+#include "ui/dialogs/typed_save_dialog.h"     // for TypedSaveDialog
+
+namespace varnel {
+
+using namespace document;
+
+namespace {
+
+// The type list's entries (string 51662) with the extension each adds.
+struct TypeEntry {
+    int kind;
+    const char* filter;
+    const char* extension;
+};
+constexpr TypeEntry kTypeEntries[] = {
+    {kKindText, "テキスト (*.txt)", "txt"},
+    {kKindUnicodeText, "Unicodeテキスト (*.txt)", "txt"},
+    {kKindWord, "Word(*.doc)", "doc"},
+    {kKindWordXml, "Word2007以降(*.docx)", "docx"},
+    {kKindRtf, "RTF (*.rtf)", "rtf"},
+    {kKindTaro, "一太郎形式 (*.jtd)", "jtd"},
+    {kKindHtml, "HTML (*.htm; *.html)", "htm"},
+    {kKindXhtml, "XHTML (*.htm; *.html; *.xhtm; *.xhtml)", "htm"},
+    {kKindPdf, "PDF (*.pdf)", "pdf"},
+    {kKindImagePdf, "PDF画像 (透明テキスト付き) (*.pdf)", "pdf"},
+    {kKindCompressedImagePdf, "高圧縮PDF画像 (透明テキスト付き) (*.pdf)", "pdf"},
+    {kKindExcel, "Excel (*.xls)", "xls"},
+    {kKindExcelXml, "Excel2007以降 (*.xlsx)", "xlsx"},
+    {kKindCsvByBlock, "CSV (ブロック改行) (*.csv)", "csv"},
+    {kKindCsvByPage, "CSV (ページ改行) (*.csv)", "csv"},
+    {kKindPowerPoint, "PowerPoint(*.ppt)", "ppt"},
+    {kKindPowerPointXml, "PowerPoint2007以降(*.pptx)", "pptx"},
+    {kKindDelimited, "任意区切り文字テキスト (*.txt)", "txt"},
+    {kKindXps, "XPSドキュメント(*.xps)", "xps"},
+    {kKindEpub, "電子書籍EPUB3(*.epub)", "epub"},
+};
+
+// Which option controls a type enables, for the types this build writes;
+// any other type has every option off.
+struct TypeOptions {
+    int kind;
+    bool image, tablesOnly, pageSettings, append, styleBox;
+};
+constexpr TypeOptions kTypeOptions[] = {
+    {kKindText, false, false, true, true, false},
+    {kKindUnicodeText, false, false, false, false, false},
+    {kKindHtml, true, false, false, false, true},
+    {kKindXhtml, true, false, false, false, true},
+    {kKindCsvByBlock, false, true, false, false, false},
+    {kKindCsvByPage, false, true, false, false, false},
+    {kKindDelimited, false, true, true, false, false},
+};
+
+constexpr int kAsianEngineMode = 2;
+// From this many pages on a save asks first: large files take long to
+// write and to open.
+constexpr int kLargeSavePages = 1000;
+
+constexpr char kDefaultCaption[] = "名前を付けて保存";
+constexpr char kAllPagesText[] = "全ページ(&A)";
+constexpr char kCurrentPageText[] = "現ページ(&C)";
+constexpr char kChosenPagesText[] = "範囲指定(&G)";
+constexpr char kChooseText[] = "選択(&R)...";
+constexpr char kChosenCountText[] = "選択数：";
+constexpr char kAppendText[] = "追加して保存(&E)";
+constexpr char kStyleText[] = "スタイル出力(&L)";
+constexpr char kLayoutText[] = "レイアウト優先(&L)";
+constexpr char kRuledLinesText[] = "罫線出力(&K)";
+constexpr char kTablesOnlyText[] = "表のみ出力(&T)";
+constexpr char kImageSaveText[] = "画像保存";
+constexpr const char* kImageChoices[] = {"なし", "図領域", "背景"};
+constexpr char kPageTermButton[] = "ページ区切り設定(&P)...";
+constexpr char kDelimiterButton[] = "区切り文字設定(&P)...";
+constexpr char kExistsQuestion[] = "%sは既に存在しています。\n上書きしますか?";
+constexpr char kNoRange[] = "保存範囲が指定されていません。";
+constexpr char kLargeSave[] =
+    "保存ページが%dページ選択されています。\n"
+    "認識結果の内容によっては、保存に時間がかかる場合があります。\n"
+    "また、保存したファイルを開くアプリケーションで表示に時間がかかったり、正しく表示されない場合があります。\n"
+    "保存を実行しますか？";
+constexpr char kListLabel[] = "認識した画像リスト(&L):";
+constexpr char kImageListLabel[] = "画像リスト(&L):";
+constexpr char kTermCaption[] = "テキスト保存ページ区切り設定";
+constexpr char kTermInsertText[] = "テキストファイル保存時に、ページ区切り文字を挿入する(&I)";
+constexpr char kTermDefaultText[] = "デフォルトに戻す(&R)";
+constexpr char kTermNote[] = "%PAGE% 文字は実際のページ番号に置換されます。";
+constexpr std::size_t kMaxDialogText = 100;  // characters; longer texts keep the default
+
+const TypeEntry* entryOf(int kind) {
+    const auto it = std::find_if(std::begin(kTypeEntries), std::end(kTypeEntries),
+                                 [kind](const TypeEntry& e) { return e.kind == kind; });
+    return it == std::end(kTypeEntries) ? nullptr : it;
+}
+
+TypeOptions optionsOf(int kind) {
+    const auto it = std::find_if(std::begin(kTypeOptions), std::end(kTypeOptions),
+                                 [kind](const TypeOptions& o) { return o.kind == kind; });
+    return it == std::end(kTypeOptions) ? TypeOptions{kind, false, false, false, false, false} : *it;
+}
+
+std::vector<SaveTypeRow> typeRows(const std::vector<int>& kinds) {
+    std::vector<SaveTypeRow> rows;
+    for (int kind : kinds)
+        if (const TypeEntry* e = entryOf(kind))
+            rows.push_back({QString::fromUtf8(e->filter), QString::fromUtf8(e->extension), kind});
+    return rows;
+}
+
+std::string withNumber(const char* format, const std::string& value) {
+    std::string text = format;
+    text.replace(text.find("%"), 2, value);
+    return text;
+}
+
+// Controls are found by their id, as the dialog's template numbers them.
+template <typename W>
+W* named(W* widget, int id) {
+    widget->setObjectName(QString::number(id));
+    return widget;
+}
+
+}  // namespace
+
+void CSelectItem::SetItems(PageSelection& items, bool imageListLabel) {
+    items_ = &items;
+    imageListLabel_ = imageListLabel;
+}
+
+void CSelectItem::SetOkText(const std::string& text) {
+    if (QString::fromStdString(text).size() < static_cast<int>(kMaxDialogText)) okText_ = text;
+}
+
+void CSelectItem::SetTitle(const std::string& text) {
+    if (QString::fromStdString(text).size() < static_cast<int>(kMaxDialogText)) title_ = text;
+}
+
+int CSelectItem::DoModal() {
+    constexpr int kListId = 20723;
+    QDialog dialog(parent_);
+    dialog.setWindowTitle(QString::fromStdString(title_));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(QString::fromUtf8(imageListLabel_ ? kImageListLabel : kListLabel), &dialog);
+    auto* list = named(new QListWidget(&dialog), kListId);
+    list->setSelectionMode(QAbstractItemView::MultiSelection);
+    label->setBuddy(list);
+    if (items_ != nullptr)
+        for (const PageSelectItem& item : *items_) {
+            auto* row = new QListWidgetItem(QString::fromUtf8(item.name), list);
+            row->setSelected(item.selected != 0);
+        }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QString::fromStdString(okText_));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(label);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted || items_ == nullptr) return IDCANCEL;
+    selected_ = 0;
+    for (int i = 0; i < list->count() && i < static_cast<int>(items_->size()); ++i) {
+        const bool on = list->item(i)->isSelected();
+        (*items_)[static_cast<std::size_t>(i)].selected = on ? 1 : 0;
+        selected_ += on ? 1 : 0;
+    }
+    return IDOK;
+}
+
+int CTextPageTermDlg::DoModal() {
+    constexpr int kInsertId = 1022, kTextId = 1511, kDefaultId = 1016;
+    constexpr int kMaxTerminator = 80;  // characters
+    QDialog dialog(parent_);
+    dialog.setWindowTitle(QString::fromUtf8(kTermCaption));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* insert = named(new QCheckBox(QString::fromUtf8(kTermInsertText), &dialog), kInsertId);
+    auto* text = named(new QLineEdit(QString::fromStdString(m_strTerm), &dialog), kTextId);
+    text->setMaxLength(kMaxTerminator);
+    auto* restore = named(new QPushButton(QString::fromUtf8(kTermDefaultText), &dialog), kDefaultId);
+    QObject::connect(restore, &QPushButton::clicked, text,
+                     [text] { text->setText(QString::fromUtf8(document::kDefaultPageTerminator)); });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    insert->setChecked(m_bInsert != 0);
+    layout->addWidget(insert);
+    layout->addWidget(text);
+    layout->addWidget(new QLabel(QString::fromUtf8(kTermNote), &dialog));
+    layout->addWidget(restore, 0, Qt::AlignLeft);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
+    m_bInsert = insert->isChecked() ? 1 : 0;
+    m_strTerm = text->text().toStdString();
+    return IDOK;
+}
+
+// The options part below the file list.
+class CFileSaveDlgEx::Part : public QWidget {
+public:
+    enum ControlId : int {
+        kAllPages = 20702, kCurrentPage = 20703, kChosenPages = 20704, kChoose = 20722, kChosenLabel = 1568,
+        kChosenCount = 20724, kImage = 20720, kRuledLines = 20721, kTablesOnly = 20726, kStyle = 1508,
+        kAppend = 1855, kPageSettings = 1512,
+    };
+
+    explicit Part(QWidget* parent) : QWidget(parent) {
+        auto* grid = new QGridLayout(this);
+        grid->setContentsMargins(0, 0, 0, 0);
+        auto* scope = new QGroupBox(this);
+        auto* scopeRows = new QGridLayout(scope);
+        all = radio(kAllPagesText, kAllPages, scope);
+        current = radio(kCurrentPageText, kCurrentPage, scope);
+        chosen = radio(kChosenPagesText, kChosenPages, scope);
+        choose = named(new QPushButton(QString::fromUtf8(kChooseText), scope), kChoose);
+        chosenLabel = named(new QLabel(QString::fromUtf8(kChosenCountText), scope), kChosenLabel);
+        chosenCount = named(new QLabel(QStringLiteral("0"), scope), kChosenCount);
+        scopeRows->addWidget(all, 0, 0);
+        scopeRows->addWidget(current, 1, 0);
+        scopeRows->addWidget(chosen, 2, 0);
+        scopeRows->addWidget(choose, 2, 1);
+        scopeRows->addWidget(chosenLabel, 3, 0, Qt::AlignRight);
+        scopeRows->addWidget(chosenCount, 3, 1);
+        grid->addWidget(scope, 0, 0, 4, 1);
+
+        auto* imageLabel = new QLabel(QString::fromUtf8(kImageSaveText), this);
+        image = named(new QComboBox(this), kImage);
+        imageLabel->setBuddy(image);
+        style = named(new QCheckBox(QString::fromUtf8(kStyleText), this), kStyle);
+        ruledLines = named(new QCheckBox(QString::fromUtf8(kRuledLinesText), this), kRuledLines);
+        tablesOnly = named(new QCheckBox(QString::fromUtf8(kTablesOnlyText), this), kTablesOnly);
+        append = named(new QCheckBox(QString::fromUtf8(kAppendText), this), kAppend);
+        pageSettings = named(new QPushButton(QString::fromUtf8(kPageTermButton), this), kPageSettings);
+        grid->addWidget(imageLabel, 0, 1);
+        grid->addWidget(image, 0, 2);
+        grid->addWidget(style, 1, 1);
+        grid->addWidget(ruledLines, 1, 2);
+        grid->addWidget(tablesOnly, 2, 1);
+        grid->addWidget(append, 2, 2);
+        grid->addWidget(pageSettings, 3, 1, 1, 2);
+        grid->setColumnStretch(3, 1);
+    }
+
+    QRadioButton* radio(const char* text, int id, QWidget* parent) {
+        return named(new QRadioButton(QString::fromUtf8(text), parent), id);
+    }
+    int scope() const { return current->isChecked() ? kScopeCurrentPage : chosen->isChecked() ? kScopeChosenPages : kScopeAllPages; }
+    void enableRange() {
+        const bool on = chosen->isChecked();
+        choose->setEnabled(on);
+        chosenLabel->setEnabled(on);
+        chosenCount->setEnabled(on);
+    }
+
+    QRadioButton *all, *current, *chosen;
+    QPushButton *choose, *pageSettings;
+    QLabel *chosenLabel, *chosenCount;
+    QComboBox* image;
+    QCheckBox *style, *ruledLines, *tablesOnly, *append;
+};
+
+CFileSaveDlgEx::CFileSaveDlgEx(const std::vector<int>& kinds, int engineMode, const std::string& fileName,
+                               const std::string& folder, const std::string& caption, QWidget* parent)
+    : engineMode_(engineMode),
+      d_(std::make_unique<TypedSaveDialog>(typeRows(kinds),
+                                           QString::fromUtf8(caption.empty() ? kDefaultCaption : caption.c_str()),
+                                           fileName.c_str(), folder, kinds.empty() ? 0 : kinds.front(), parent)) {}
+
+CFileSaveDlgEx::~CFileSaveDlgEx() = default;
+
+QFileDialog* CFileSaveDlgEx::dialog() const { return &d_->dialog(); }
+
+int CFileSaveDlgEx::DoModal() {
+    QFileDialog& dialog = d_->dialog();
+    part_ = new Part(&dialog);
+    d_->addBelow(part_);
+    Part& p = *part_;
+    if (m_nCurrentPage < 1) {
+        p.current->setEnabled(false);
+        if (m_nSaveScope == kScopeCurrentPage) m_nSaveScope = kScopeAllPages;
+    }
+    (m_nSaveScope == kScopeCurrentPage ? p.current : m_nSaveScope == kScopeChosenPages ? p.chosen : p.all)->setChecked(true);
+    p.enableRange();
+    for (QRadioButton* r : {p.all, p.current, p.chosen}) QObject::connect(r, &QRadioButton::toggled, &p, [&p] { p.enableRange(); });
+    QObject::connect(p.choose, &QPushButton::clicked, &p, [this] {
+        if (m_pages == nullptr) return;
+        CSelectItem choice(&d_->dialog());
+        choice.SetItems(*m_pages, false);
+        if (choice.DoModal() != IDOK) return;
+        chosenCount_ = choice.GetSelectedCount();
+        part_->chosenCount->setText(QString::number(chosenCount_));
+    });
+    QObject::connect(p.pageSettings, &QPushButton::clicked, &p, [this] {
+        const int kind = d_->selectedCode();
+        if (kind == kKindDelimited && editDelimiters) editDelimiters();
+        else if (kind == kKindText && editPageTerminator) editPageTerminator();
+    });
+    p.style->setChecked(m_bLayoutStyle != 0);
+    p.ruledLines->setChecked(m_bRuledLines != 0);
+    p.tablesOnly->setChecked(m_bTableOnly != 0);
+    p.append->setChecked(m_bAppend != 0);
+    QObject::connect(p.style, &QCheckBox::toggled, &p, [this] {
+        m_bLayoutStyle = part_->style->isChecked() ? 1 : 0;
+        refreshOptions();
+    });
+    QObject::connect(p.image, &QComboBox::activated, &p, [this](int index) { m_nImageSave = index; });
+    d_->onTypeChange = [this] { typeChanged(); };
+    // The type given; a type without a row shows the first row.
+    d_->selectCode(m_nFileKind);
+    m_bInitDone = 1;
+    int result = IDCANCEL;
+    for (;;) {
+        result = d_->exec();
+        if (result != IDOK || accept()) break;
+    }
+    d_->onTypeChange = nullptr;
+    return result;
+}
+
+// The controls follow the type: what it does not use is disabled.
+void CFileSaveDlgEx::typeChanged() {
+    if (part_ == nullptr) return;
+    Part& p = *part_;
+    const int kind = d_->selectedCode();
+    const TypeOptions o = optionsOf(kind);
+    const bool asian = engineMode_ == kAsianEngineMode;
+    p.image->setEnabled(o.image);
+    p.tablesOnly->setEnabled(o.tablesOnly);
+    p.pageSettings->setEnabled(o.pageSettings && !(kind == kKindText && asian));
+    p.pageSettings->setText(QString::fromUtf8(kind == kKindDelimited ? kDelimiterButton : kPageTermButton));
+    p.append->setEnabled(o.append && !asian);
+    p.style->setText(QString::fromUtf8(o.styleBox ? kStyleText : kLayoutText));
+    p.style->setEnabled(o.styleBox);
+    refreshOptions();
+}
+
+// Ruled lines go with the style output; the background picture is a choice
+// of the styled types only.
+void CFileSaveDlgEx::refreshOptions() {
+    Part& p = *part_;
+    const TypeOptions o = optionsOf(d_->selectedCode());
+    p.ruledLines->setEnabled(o.styleBox && p.style->isChecked());
+    p.image->clear();
+    const int choices = o.image ? 3 : 2;
+    for (int i = 0; i < choices; ++i) p.image->addItem(QString::fromUtf8(kImageChoices[i]));
+    p.image->setCurrentIndex(o.image ? std::clamp(m_nImageSave, 0, 2) : 0);
+}
+
+// The name and the pages as OK takes them; false keeps the dialog open.
+bool CFileSaveDlgEx::accept() {
+    Part& p = *part_;
+    const int kind = d_->selectedCode();
+    m_nSaveScope = p.scope();
+    m_bAppend = p.append->isEnabled() && p.append->isChecked() ? 1 : 0;
+    m_bLayoutStyle = p.style->isChecked() ? 1 : 0;
+    m_bRuledLines = p.ruledLines->isChecked() ? 1 : 0;
+    m_bTableOnly = p.tablesOnly->isChecked() ? 1 : 0;
+    if (p.image->isEnabled()) m_nImageSave = p.image->currentIndex();
+    std::string path = d_->pathName();
+    if (!m_bAppend) {
+        const std::string extension = "." + d_->selectedType().extension.toStdString();
+        if (path.find(extension) == std::string::npos) path += extension;
+        if (const std::size_t mark = path.find('?'); mark != std::string::npos && mark > 0) path.erase(mark, 1);
+        if (std::filesystem::exists(path) &&
+            win::messageBoxUtf8(nullptr, withNumber(kExistsQuestion, path).c_str(), kDefaultCaption,
+                                MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return false;
+    }
+    if (m_nSaveScope == kScopeChosenPages && chosenCount_ == 0) {
+        win::messageBoxUtf8(nullptr, kNoRange, kDefaultCaption, MB_OK | MB_ICONEXCLAMATION);
+        p.choose->setDefault(true);
+        p.choose->setFocus();
+        return false;
+    }
+    const int pages = m_nSaveScope == kScopeAllPages    ? (m_pages != nullptr ? static_cast<int>(m_pages->size()) : 0)
+                      : m_nSaveScope == kScopeChosenPages ? chosenCount_
+                                                         : 0;
+    if (pages >= kLargeSavePages &&
+        win::messageBoxUtf8(nullptr, withNumber(kLargeSave, std::to_string(pages)).c_str(), kDefaultCaption,
+                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return false;
+    if (m_pages != nullptr && m_nSaveScope != kScopeChosenPages)
+        for (PageSelectItem& item : *m_pages)
+            item.selected = m_nSaveScope == kScopeAllPages || item.pageId == m_nCurrentPage ? 1 : 0;
+    m_nFileKind = kind;
+    path_ = path;
+    return true;
+}
+
+}  // namespace varnel
