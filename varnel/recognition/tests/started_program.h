@@ -35,7 +35,8 @@ inline QAction* menuAction(QMainWindow* window, unsigned id) {
 // The program started with the files, messages caught.
 class StartedProgram : public ::testing::Test {
 protected:
-    void start(std::vector<std::string> files) {
+    // The program started with the files; English chosen unless asked not to.
+    void start(std::vector<std::string> files, bool english = true) {
         boxes.clear();
         win::setMessageBoxHook([](const char*, const char* text, UINT) {
             boxes.push_back(text);
@@ -53,7 +54,7 @@ protected:
         workspace = frame->GetRecognition();
         ASSERT_NE(workspace, nullptr);
         // English, as the pages are.
-        frame->SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
+        if (english) frame->SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
     }
     void TearDown() override {
         app.ExitInstance();
