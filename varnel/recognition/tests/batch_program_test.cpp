@@ -15,9 +15,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
-#include <sstream>
+#include <memory>
+#include <unistd.h>  // for getpid
 
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
@@ -59,12 +59,6 @@ std::string mixedFile() {
     fs::rename(part.string() + ".pages", file.string() + ".pages", ignored);
     fs::rename(part, file);
     return file.string();
-}
-
-QAbstractButton* buttonNamed(QDialog& dialog, const char* text) {
-    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
-        if (button->text() == QString::fromUtf8(text)) return button;
-    return nullptr;
 }
 
 // Answers the page choice of a file of several pages as soon as it shows:
@@ -154,7 +148,10 @@ TEST_F(BatchRecognition, EveryPageOfAMixedFileReadsAsItDoesAlone) {
 
     startWith(0);
     ASSERT_EQ(workspace->pageList().itemCount(), kMixedPages);
-    frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
+    // Shift+F6, 全画像の認識.
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    QTest::keyClick(frame->widget(), Qt::Key_F6, Qt::ShiftModifier);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return workspace->pages().GetPageStatus(pageId(kMixedPages)) == document::kPageDone &&

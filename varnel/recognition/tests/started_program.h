@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QDialog>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTest>
@@ -29,6 +31,13 @@ inline std::vector<std::string> boxes;
 inline QAction* menuAction(QMainWindow* window, unsigned id) {
     for (QAction* action : window->menuBar()->findChildren<QAction*>())
         if (commandIdOf(action) == id) return action;
+    return nullptr;
+}
+
+// The button of a dialog by its text.
+inline QAbstractButton* buttonNamed(QDialog& dialog, const char* text) {
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        if (button->text() == QString::fromUtf8(text)) return button;
     return nullptr;
 }
 
