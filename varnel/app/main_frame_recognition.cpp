@@ -17,6 +17,8 @@
 #include "base/folders.h"
 #include "base/messages.h"                   // for LoadMessageString
 #include "base/settings_store.h"
+#include "base/window_settings.h"            // for HalfWidthSymbolsOf
+#include "codepage.h"                        // for win::utf8ToSjis
 #include "document/page_store.h"
 #include "msgbox.h"                          // for win::messageBoxUtf8
 #include "recognition/attribute_commands.h"
@@ -91,6 +93,19 @@ recognition::RecognitionSettings CMainFrame::recognitionSettings() const {
     s.templateMode = m_settings.processOptions[kProcessOptionTemplateMode];
     s.templateIndex = m_settings.processOptions[kProcessOptionTemplateIndex];
     s.standardResolution = m_settings.standardDpi;
+    // "半角字種": the switch for half-width letters, digits and the chosen
+    // symbols; the layout library takes the symbols as Shift-JIS pairs.
+    if (const std::optional<std::string> symbols = HalfWidthSymbolsOf(m_settings)) {
+        s.halfWidth = true;
+        s.halfWidthSymbols = win::utf8ToSjis(*symbols);
+    }
+    // Japanese with English mixed in: the layout tells Latin areas from
+    // Japanese ones by their script, at the mixing degree chosen.
+    if (m_recognition) {
+        const recognition::RecgAttributeCommands& attributes = m_recognition->attributes();
+        s.mixedEuropean = attributes.mixedDictionary() != 0;
+        s.mixingValue = attributes.state().mixingDegree + 1;
+    }
     return s;
 }
 

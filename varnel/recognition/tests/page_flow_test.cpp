@@ -81,12 +81,6 @@ bool commandEnabled(CMainFrame& frame, unsigned id) {
     return enabled;
 }
 
-QAbstractButton* buttonNamed(QDialog& dialog, const char* text) {
-    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
-        if (button->text() == QString::fromUtf8(text)) return button;
-    return nullptr;
-}
-
 // A TIFF file of n copies of a shared page.
 std::string multiPageTiff(const std::string& folder, int pages) {
     std::string source = testing::sharedPage("phototest.tif");

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QDialog>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTest>
@@ -35,10 +37,18 @@ inline QAction* menuAction(QMainWindow* window, unsigned id) {
     return nullptr;
 }
 
+// The button of a dialog by its text.
+inline QAbstractButton* buttonNamed(QDialog& dialog, const char* text) {
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        if (button->text() == QString::fromUtf8(text)) return button;
+    return nullptr;
+}
+
 // The program started with the files, messages caught.
 class StartedProgram : public ::testing::Test {
 protected:
-    void start(std::vector<std::string> files) {
+    // The program started with the files; English chosen unless asked not to.
+    void start(std::vector<std::string> files, bool english = true) {
         boxes.clear();
         win::setMessageBoxHook([](const char*, const char* text, UINT) {
             boxes.push_back(text);
@@ -56,7 +66,7 @@ protected:
         workspace = frame->GetRecognition();
         ASSERT_NE(workspace, nullptr);
         // English, as the pages are.
-        frame->SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
+        if (english) frame->SendMessage(WM_COMMAND, kCmdLangEnglish, 0);
     }
     void TearDown() override {
         app.ExitInstance();

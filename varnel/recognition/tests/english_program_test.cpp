@@ -1,0 +1,125 @@
+// An English page in the started program, driven from its menus and keys:
+// laid out in the English language, and read in the default Japanese mode
+// with English mixed in. The text window's text is scored against the page's
+// ground truth with the shared scorer.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QString>
+#include <QTest>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "codepage.h"  // for sjisToUtf8
+#include "document/text_records.h"
+#include "recognition/tests/started_program.h"
+#include "tests/test_environment.h"
+#include "ui/picture/picture_frame.h"
+#include "ui/picture/picture_view.h"
+#include "ui/text/text_frame.h"
+#include "ui/text/text_view.h"
+
+namespace varnel {
+namespace {
+
+// The text window's text, UTF-8, without its control marks (the end of an
+// area); empty when the window is not there.
+std::string textWindowText(CMainFrame& frame) {
+    auto* window = dynamic_cast<text::CChildFrameText*>(frame.GetChildFrame(ChildKind::Text));
+    if (window == nullptr || window->view() == nullptr) return {};
+    std::string sjis;
+    document::CopyTextRecordsAsBytes(window->view()->engine().records(), sjis);
+    std::erase_if(sjis, [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t'; });
+    return win::sjisToUtf8(sjis);
+}
+
+// Character error rate of text against a shared page's ground truth, by the
+// shared scorer (Latin mode: widths folded, white space runs as one space);
+// -1 when the scorer cannot run.
+double latinCer(const std::string& text, const char* truth, const std::string& folder) {
+    const std::string hypothesis = folder + "/hypothesis.txt";
+    std::ofstream(hypothesis, std::ios::binary) << text;
+    QProcess scorer;
+    scorer.start("/usr/bin/python3", {QString::fromStdString(std::getenv("VARNEL_SHARED_DIR") +
+                                                             std::string("/tools/cer.py")),
+                                      "latin", QString::fromStdString(testing::sharedPage(truth)),
+                                      QString::fromStdString(hypothesis)});
+    if (!scorer.waitForFinished(60000) || scorer.exitCode() != 0) return -1;
+    std::istringstream fields(scorer.readAllStandardOutput().toStdString());
+    int truthLength = 0, textLength = 0, edits = 0;
+    double cer = -1;
+    fields >> truthLength >> textLength >> edits >> cer;
+    return cer;
+}
+
+// Full-width Latin letters, digits and ASCII symbols (U+FF01..U+FF5E) in text.
+int fullWidthForms(const std::string& text) {
+    int count = 0;
+    for (const char32_t c : QString::fromStdString(text).toUcs4())
+        if (c >= 0xFF01 && c <= 0xFF5E) ++count;
+    return count;
+}
+
+class EnglishPage : public StartedProgram {
+protected:
+    void chooseFromMenu(unsigned id) {
+        QAction* action = menuAction(frame->mainWindow(), id);
+        ASSERT_NE(action, nullptr) << id;
+        action->trigger();
+    }
+    // F6 on the main window: the selected page is recognised; true once it is
+    // done and the program idle again.
+    bool recogniseWithF6() {
+        frame->widget()->activateWindow();
+        if (!QTest::qWaitForWindowActive(frame->widget())) return false;
+        QTest::keyClick(frame->widget(), Qt::Key_F6);
+        const int id = pageId(1);
+        return QTest::qWaitFor(
+            [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
+            kRecognitionWaitMs);
+    }
+    picture::COcrDwView* pictureView() {
+        auto* window = dynamic_cast<picture::CChildFramePict*>(frame->GetChildFrame(ChildKind::Picture));
+        return window != nullptr ? window->view() : nullptr;
+    }
+};
+
+// 英語 chosen, the page laid out from the layout menu, then F6: the text
+// window holds the page's text.
+TEST_F(EnglishPage, LaidOutInEnglishReadsInTheTextWindow) {
+    start({testing::sharedPage("phototest.tif")}, false);
+    chooseFromMenu(kCmdLangEnglish);
+    chooseFromMenu(kCmdAnalyzeSelected);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pictureView() != nullptr && pictureView()->areas().HasFields(); },
+                                kRecognitionWaitMs));
+    ASSERT_TRUE(recogniseWithF6());
+    const std::string text = textWindowText(*frame);
+    const double cer = latinCer(text, "phototest.gold.txt", testing::freshFolder("english_layout"));
+    EXPECT_GE(cer, 0.0) << "the scorer did not run";
+    EXPECT_LE(cer, 0.01) << text;
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+
+    // A screenshot to look at, when asked for.
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
+        QTest::qWait(300);
+        frame->mainWindow()->grab().save(QString::fromUtf8(shot));
+    }
+}
+
+// The default language, Japanese with English mixed in: the Latin text comes
+// out half-width with its spaces.
+TEST_F(EnglishPage, MixedModeReadsLatinTextHalfWidthWithItsSpaces) {
+    start({testing::sharedPage("phototest.tif")}, false);
+    chooseFromMenu(kCmdLangJapaneseMixed);
+    ASSERT_TRUE(recogniseWithF6());
+    const std::string text = textWindowText(*frame);
+    EXPECT_EQ(fullWidthForms(text), 0) << text;
+    EXPECT_NE(text.find("quick brown dog"), std::string::npos) << text;
+    const double cer = latinCer(text, "phototest.gold.txt", testing::freshFolder("mixed_mode"));
+    EXPECT_GE(cer, 0.0) << "the scorer did not run";
+    EXPECT_LE(cer, 0.02) << text;
+}
+
+}  // namespace
+}  // namespace varnel
