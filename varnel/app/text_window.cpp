@@ -10,6 +10,7 @@
 #include "app/recognition_workspace.h"
 #include "app/text_overlay.h"
 #include "app/vnl_ocr_app.h"
+#include "base/command_ids.h"
 #include "base/messages.h"              // for LoadMessageString
 #include "base/window_settings.h"
 #include "document/text_document.h"     // for COcrTxDoc
@@ -120,6 +121,8 @@ public:
         return true;
     }
     void endSyncDisplay() override { EndSyncDisplay(frame_); }
+    // The main window's command, which says so while the menu is not built.
+    void candidateMenu() override { frame_.SendMessage(WM_COMMAND, kCmdCandidateMenuAtCaret, 0); }
     void showTextCaretInPicture() override { MarkTextCaretInPicture(frame_); }
     text::CloseAnswer askSaveResult(const std::string& question) override {
         switch (win::messageBoxUtf8(frame_.GetSafeHwnd(), question.c_str(), caption().c_str(),

@@ -227,6 +227,12 @@ void PictureFramePanel::refreshToolBar() {
 
 bool PictureFramePanel::busy() const { return m_host.busyMode() != 0; }
 
+bool PictureFramePanel::layoutHistoryStep(int kind) const {
+    // The history is the layout library's; the window only offers it in layout processing.
+    return !busy() && isVisible() && m_host.isLayoutMode() && m_host.engineMode() == 0 && !m_host.textOnPicture() &&
+           m_view->LayoutHistoryAvailable(kind);
+}
+
 CommandState PictureFramePanel::commandState(int id) const {
     const bool shown = isVisible();
     const bool idle = !busy() && shown;
@@ -260,10 +266,7 @@ CommandState PictureFramePanel::commandState(int id) const {
         return {!busy() && ((shown && hasAreas) || several) && engineMode != 1 && !overlay, false};
     }
     case kCmdUndoLayout:
-    case kCmdRedoLayout: {
-        // The history is the layout library's; the window only offers it in layout processing.
-        return {idle && layoutMode && engineMode == 0 && !overlay, false};
-    }
+    case kCmdRedoLayout: return {layoutHistoryStep(id == kCmdRedoLayout ? 1 : 0), false};
     case kCmdTableCellNumbers:
         return {idle && hasAreas && engineMode != 1 && !overlay, m_view->tableCellNumbersShown()};
     case kCmdAreaNumbers: return {idle && hasAreas && engineMode != 1 && !overlay, m_view->areas().numbersShown()};

@@ -127,6 +127,8 @@ private:
     // selected pages; each cleaned page goes to the page store at once.
     void removeNoiseOfSelectedPages(int size);
     bool busy() const;
+    // A layout undo (kind 0) or redo (kind 1) can run now.
+    bool layoutHistoryStep(int kind) const;
     std::optional<CommandState> editCommandState(int id) const;
     bool OnEditCommand(int id);
     void OnAreaMode();
