@@ -337,11 +337,14 @@ TEST(WholeProgram, TraceOfACrashedRunSurvivesTheNextStart) {
     second.setProcessEnvironment(environment);
     second.start(QString::fromStdString(program), {});
     ASSERT_TRUE(second.waitForStarted(10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(log).find("Init Instance End.") != std::string::npos; }, 60000));
+    const std::string previous = folder + "/TraceLog.prev.txt";
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return fs::exists(previous) && readFile(log).find("Init Instance End.") != std::string::npos;
+    }, 60000));
     second.terminate();
     ASSERT_TRUE(second.waitForFinished(60000));
 
-    const std::string before = readFile(folder + "/TraceLog.prev.txt");
+    const std::string before = readFile(previous);
     EXPECT_EQ(before, crashed);
     for (const char* line : {" - Recognition start: all pages.\n", " - Recognition end: done (0), 1 text pages.\n",
                              " - Message box (error): 画像ファイルを読み込めません。 "}) {

@@ -449,8 +449,11 @@ BOOL CChildFramePict::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
     if (m_panel && pHandlerInfo == nullptr) {
         const int id = static_cast<int>(nID);
         const auto& ids = PictureFramePanel::commands();
-        // The save button reaches this window only while it is the active one.
-        const bool ours = std::find(ids.begin(), ids.end(), id) != ids.end() || id == kCmdSaveAsButton;
+        // The save button and the edit commands shared with the text window
+        // (undo, cut, copy, paste) reach this window only while it is the
+        // active one.
+        const bool shared = id == kCmdSaveAsButton || (id >= kCmdEditUndo && id <= kCmdEditPaste);
+        const bool ours = std::find(ids.begin(), ids.end(), id) != ids.end() || shared;
         if (ours && nCode == CN_UPDATE_COMMAND_UI) {
             auto* ui = static_cast<CCmdUI*>(pExtra);
             const CommandState state = m_panel->commandState(id);
