@@ -145,6 +145,10 @@ TEST_F(EditingProgram, TextWindowSelectsCopiesPastesUndoesAndRedoes) {
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(pageText(*view), original);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+    // The right button asks for the candidate menu, which says it is not built yet.
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, QPoint(4, 4));
+    EXPECT_TRUE(eventually([] { return !boxes.empty(); }));
+    EXPECT_EQ(boxes, std::vector<std::string>{LoadMessageString(kIdsCommandNotBuilt)});
     if (const char* shot = std::getenv("VARNEL_EDIT_SCREENSHOT")) {
         chooseByKeys(frame->widget(), {Qt::Key_E, Qt::Key_A});
         QTest::keyClick(frame->widget(), Qt::Key_E, Qt::AltModifier);
