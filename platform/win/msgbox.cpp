@@ -16,6 +16,7 @@ namespace {
 std::atomic<bool> boxesSwitchedOn{true};
 std::atomic<win::OwnerWidgetResolver> ownerResolver{nullptr};
 std::atomic<win::MessageBoxHook> boxHook{nullptr};
+std::atomic<win::MessageBoxObserver> boxObserver{nullptr};
 
 // The boxes that VARNEL_MESSAGE_BOX_LOG asks to be written down; true when
 // the box went to the log instead of the screen.
@@ -58,7 +59,7 @@ ShowQtMessageBox onScreenBox() {
 }
 
 // The box itself, for texts already in UTF-8.
-int showMessageBox(HWND owner, const std::string& utf8Text, const std::string& utf8Caption, UINT type) {
+int answerMessageBox(HWND owner, const std::string& utf8Text, const std::string& utf8Caption, UINT type) {
     if (const win::MessageBoxHook hook = boxHook.load();
         hook != nullptr && hook(utf8Caption.c_str(), utf8Text.c_str(), type)) {
         return defaultResult(type);
@@ -74,6 +75,14 @@ int showMessageBox(HWND owner, const std::string& utf8Text, const std::string& u
     }
     std::fprintf(stderr, "MessageBox [%s] %s\n", utf8Caption.c_str(), utf8Text.c_str());
     return defaultResult(type);
+}
+
+// Every box, with its answer, also goes to the observer.
+int showMessageBox(HWND owner, const std::string& utf8Text, const std::string& utf8Caption, UINT type) {
+    const int result = answerMessageBox(owner, utf8Text, utf8Caption, type);
+    if (const win::MessageBoxObserver observer = boxObserver.load())
+        observer(utf8Caption.c_str(), utf8Text.c_str(), type, result);
+    return result;
 }
 
 }  // namespace
@@ -100,5 +109,7 @@ bool messageBoxesEnabled() {
 void setOwnerWidgetResolver(OwnerWidgetResolver resolver) { ownerResolver = resolver; }
 
 void setMessageBoxHook(MessageBoxHook hook) { boxHook = hook; }
+
+void setMessageBoxObserver(MessageBoxObserver observer) { boxObserver = observer; }
 
 }  // namespace win

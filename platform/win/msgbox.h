@@ -69,6 +69,12 @@ bool messageBoxesEnabled();
 using MessageBoxHook = bool (*)(const char* caption, const char* text, UINT type);
 void setMessageBoxHook(MessageBoxHook hook);
 
+// An observer hears of every box after it was answered (shown, hooked, logged
+// or switched off): caption and text in UTF-8, the type and the result. It
+// does not change what is shown. nullptr removes it.
+using MessageBoxObserver = void (*)(const char* caption, const char* text, UINT type, int result);
+void setMessageBoxObserver(MessageBoxObserver observer);
+
 // Maps an HWND to the widget that owns it (the window layer provides one).
 using OwnerWidgetResolver = QWidget* (*)(HWND);
 void setOwnerWidgetResolver(OwnerWidgetResolver resolver);

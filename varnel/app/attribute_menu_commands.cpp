@@ -9,13 +9,20 @@
 #include "app/recognition_workspace.h"
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
+#include "base/messages.h"  // for LoadMessageString
 #include "document/page_store.h"
 #include "recognition/attribute_commands.h"
+#include "res/program_resources.h"
+#include "ui/picture/picture_frame.h"
+#include "ui/picture/picture_view.h"
+#include "ui/picture/recg_area.h"
 
 namespace varnel {
 namespace {
 
 constexpr char kRecognitionSection[] = "認識条件";
+// The status bar's message is read whole: room for a long line.
+constexpr size_t kStatusMessageBytes = 512;
 
 // "罫線処理" keeps the ten data-delimiting flags in its own order.
 using F = recognition::DelimitingFlag;
@@ -31,6 +38,7 @@ void CMainFrame::OnAttributeCommand(UINT id) {
     if (applyRecognitionAttributeCommand(id)) {
         // The toolbar's drop-down buttons show the new choice.
         if (m_bars) m_bars->refreshAttributeImages();
+        tellWhenOnlyNewAreasChanged();
         return;
     }
     if (id >= kCmdAreaAuto && id <= kCmdAreaSeparator) {
@@ -47,6 +55,19 @@ void CMainFrame::OnAttributeCommand(UINT id) {
         m_settings.rubyCommand = id;
     }
     if (m_bars) m_bars->refreshAttributeImages();
+}
+
+// The page's areas keep their attributes when none of them is selected: a
+// new recognition of the page would repeat its old result, so the user
+// learns that only areas made from now on take the choice.
+void CMainFrame::tellWhenOnlyNewAreasChanged() {
+    const auto* picture = dynamic_cast<picture::CChildFramePict*>(GetChildFrame(ChildKind::Picture));
+    if (picture == nullptr || picture->view() == nullptr || m_bars == nullptr) return;
+    const picture::CRecgArea& areas = picture->view()->areas();
+    if (!areas.HasFields() || areas.HasSelection()) return;
+    const std::string text = LoadMessageString(kIdsAttributeForNewAreas, kStatusMessageBytes);
+    m_bars->setMessage(QString::fromStdString(text));
+    GetVnlApp()->trace(text.c_str());
 }
 
 void CMainFrame::OnUpdateAreaType(CCmdUI* ui) {

@@ -372,8 +372,12 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     if (nCode == CN_COMMAND && IsCommandNotBuilt(nID)) return FALSE;
     if (pHandlerInfo == nullptr && RouteImageSaveCommand(*this, nID, nCode, pExtra)) return TRUE;
     if (pHandlerInfo == nullptr && RouteTextSaveCommand(*this, nID, nCode, pExtra)) return TRUE;
+    // The edit commands belong to the active window: an active text window
+    // takes them before the picture window does.
+    const bool textEdits = nID >= kCmdEditUndo && nID <= kCmdEditSelectAll && MDIGetActive() != nullptr &&
+                           MDIGetActive() == GetChildFrame(ChildKind::Text);
     // The picture window's commands reach it whichever window is active.
-    if (IsPictureWindowCommand(nID) && pHandlerInfo == nullptr) {
+    if (IsPictureWindowCommand(nID) && pHandlerInfo == nullptr && !textEdits) {
         CMDIChildWnd* picture = GetChildFrame(ChildKind::Picture);
         if (picture != nullptr && picture->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     }

@@ -277,6 +277,9 @@ private:
     // An attribute command through the recognition attributes, with the
     // changes it makes to other groups; false without them.
     bool applyRecognitionAttributeCommand(UINT id);
+    // The status bar says when an attribute command reached no area of the
+    // page because none is selected.
+    void tellWhenOnlyNewAreasChanged();
     // The settings keep the attribute commands' state.
     void storeRecognitionAttributes();
     // The engine mode of the application object: 0 Japanese, 1 European

@@ -152,6 +152,9 @@ void CMainFrame::createRecognition() {
         if (CVnlOcrApp* app = GetVnlApp(); app != nullptr && result == recognition::kRecognizeDone)
             app->m_soundEvent.PlayEvent(m_settings, kSoundRecognitionEnd, false);
     };
+    window.trace = [](const std::string& line) {
+        if (CVnlOcrApp* app = GetVnlApp()) app->trace(line.c_str());
+    };
     window.saveRecoveryBackup = [this] {
         const CVnlOcrApp* app = GetVnlApp();
         if (app != nullptr && app->m_bCheckpointsOn) SaveRecoveryBackup(*this);

@@ -354,12 +354,20 @@ void RecognitionWorkspace::PageRegistered(int pageId) {
     if (parts_->pages.CopyPageEntry(pageId, entry)) parts_->list.AddPageItem(entry);
 }
 
+void RecognitionWorkspace::trace(const std::string& line) const {
+    if (parts_->window.trace) parts_->window.trace(line);
+}
+
 bool RecognitionWorkspace::beginWork(int& busyBefore) {
     const WorkspaceWindow& w = parts_->window;
     busyBefore = w.busyMode ? w.busyMode() : 0;
     // A recognition never runs inside another long operation.
-    if (running_ || (busyBefore != 0 && busyBefore != kBusyAutomatic)) return false;
+    if (running_ || (busyBefore != 0 && busyBefore != kBusyAutomatic)) {
+        trace("Recognition refused: busy mode " + std::to_string(busyBefore) + ".");
+        return false;
+    }
     if (!parts_->library.open()) {
+        trace("Recognition refused: the recognition engines cannot be opened.");
         if (parts_->shown()) parts_->box(kEnginesMissing, MB_ICONERROR);
         return false;
     }
@@ -377,10 +385,15 @@ void RecognitionWorkspace::endWork(int busyBefore) {
 }
 
 int RecognitionWorkspace::runCommand(const RecognizeRequest& request) {
+    const char* what = request.allPages ? "all pages" : request.areaOnly ? "the selected area" : "the selected pages";
+    trace(std::string("Recognition start: ") + what + ".");
     int busyBefore = 0;
     if (!beginWork(busyBefore)) return kRecognizeFailed;
     const int result = parts_->routine.RecognizePages(request);
     endWork(busyBefore);
+    trace(std::string("Recognition end: ") +
+          (result == kRecognizeDone ? "done" : result == kRecognizeCancelled ? "cancelled" : "failed") + " (" +
+          std::to_string(result) + "), " + std::to_string(parts_->textPages.GetTextPageCount()) + " text pages.");
     if (parts_->window.recognitionEnded) parts_->window.recognitionEnded(result);
     return result;
 }

@@ -62,6 +62,8 @@ struct WorkspaceWindow {
     std::function<void(int)> pageShown;                // the page became the current one (title, status)
     // A recognise command ended with its RecognizeResult: sound and overlay.
     std::function<void(int)> recognitionEnded;
+    // A line for the program's trace log (UTF-8): runs, refusals, results.
+    std::function<void(const std::string&)> trace;
     std::function<void()> saveRecoveryBackup;          // the recovery checkpoint of the work state
     std::function<void(int)> beforePage;               // a page is about to be read: the text overlay goes
     // The engine mode, kept by the application (the settings' engineMode is read).
@@ -215,6 +217,7 @@ private:
     // Opens the engines and sets the busy mode around the work; false when
     // the work cannot start.
     bool beginWork(int& busyBefore);
+    void trace(const std::string& line) const;
     bool analyze(bool allPages);
     void endWork(int busyBefore);
 

@@ -124,6 +124,8 @@ public:
         return true;
     }
     void endSyncDisplay() override { EndSyncDisplay(frame_); }
+    // The main window's command, which says so while the menu is not built.
+    void candidateMenu() override { frame_.SendMessage(WM_COMMAND, kCmdCandidateMenuAtCaret, 0); }
     void showTextCaretInPicture() override { MarkTextCaretInPicture(frame_); }
     text::CloseAnswer askSaveResult(const std::string& question) override {
         switch (win::messageBoxUtf8(frame_.GetSafeHwnd(), question.c_str(), caption().c_str(),

@@ -8,6 +8,7 @@
 #include <QTranslator>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -52,6 +53,8 @@ constexpr unsigned kDefaultRecentFiles = 5;
 constexpr unsigned kStartDiskSpaceMegabytes = 10;
 constexpr unsigned long long kBytesPerMegabyte = 1024ULL * 1024ULL;
 constexpr const char* kTraceLogName = "TraceLog.txt";
+// The log of the run before, kept so that a run that crashed leaves its trace.
+constexpr const char* kPreviousTraceLogName = "TraceLog.prev.txt";
 constexpr const char* kProfileFileName = "Varnel.ini";
 constexpr const char* kTraceHeader = "<<< Varnel Trace Log. >>>";
 
@@ -68,17 +71,48 @@ bool isSwitch(const std::string& argument) {
     return argument[0] == '/' && argument.find('/', 1) == std::string::npos;
 }
 
+const char* boxKind(UINT type) {
+    switch (type & MB_ICONMASK) {
+    case MB_ICONERROR: return "error";
+    case MB_ICONWARNING: return "warning";
+    case MB_ICONQUESTION: return "question";
+    case MB_ICONINFORMATION: return "information";
+    default: return "message";
+    }
+}
+
+const char* answerName(int result) {
+    switch (result) {
+    case IDOK: return "OK";
+    case IDCANCEL: return "Cancel";
+    case IDYES: return "Yes";
+    case IDNO: return "No";
+    default: return "-";
+    }
+}
+
+// Every message box goes to the trace log on one line, with the answer.
+void traceMessageBox(const char* /*caption*/, const char* text, UINT type, int result) {
+    CVnlOcrApp* app = GetVnlApp();
+    if (app == nullptr) return;
+    std::string line = std::string("Message box (") + boxKind(type) + "): " + text + " -> " + answerName(result);
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    app->trace(line.c_str());
+}
+
 }  // namespace
 
 CVnlOcrApp::CVnlOcrApp() : CWinApp("Varnel"), m_nPictureZoomCmd(kCmdZoomFirst) {
     m_traceLog.SetHeaderLine(kTraceHeader);
     m_traceLog.SetOpenMode(CLogFileStream::OpenMode::Truncate);
     trace("Trace start.");
+    win::setMessageBoxObserver(traceMessageBox);
     // The layout library shows its own message boxes.
     ShowMessage(1);
 }
 
 CVnlOcrApp::~CVnlOcrApp() {
+    win::setMessageBoxObserver(nullptr);
     m_traceLog.WriteLine("Trace stop.");
     m_traceLog.CloseLog();
 }
@@ -96,6 +130,7 @@ void CVnlOcrApp::trace(const char* line) {
 void CVnlOcrApp::openTraceLog() {
     if (const std::string folder = GetVersionAppDataFolder(); !folder.empty()) {
         m_traceLog.SetFileName(win::joinPath(folder, kTraceLogName).c_str());
+        m_traceLog.SetPreviousFileName(win::joinPath(folder, kPreviousTraceLogName).c_str());
         m_traceLog.OpenLog();
     }
     // The steps before the log could be opened go in first, in their order.

@@ -108,11 +108,16 @@ protected:
     afx_msg void OnUpdateRecentFile(CCmdUI* ui);
     DECLARE_MESSAGE_MAP()
 
+public:
+    // A line of the trace log (UTF-8): start-up steps, recognition runs,
+    // every message box with its answer. Lines before the log is open wait
+    // for it.
+    void trace(const char* line);
+
 private:
     recognition::RecognitionWorkspace* recognition() const;
     template <class Result>
     void runRecognition(Result (recognition::RecognitionWorkspace::*command)());
-    void trace(const char* line);
     void openTraceLog();
     void handleCommandLine(const CCommandLineInfo& info);
     // Makes the previous (-1) or next (1) page current in both windows.

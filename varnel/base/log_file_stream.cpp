@@ -44,9 +44,11 @@ void CLogFileStream::SetFileName(const char* path) { m_fileName = fitField(path)
 
 void CLogFileStream::SetHeaderLine(const char* text) { m_headerLine = fitField(text); }
 
+void CLogFileStream::SetPreviousFileName(const char* path) { m_previousFileName = fitField(path); }
+
 int CLogFileStream::OpenLog() {
     if (m_file != nullptr || m_fileName.empty()) return 1;
-    std::FILE* file = std::fopen(m_fileName.c_str(), "a");
+    std::FILE* file = std::fopen(m_fileName.c_str(), "a+");
     if (file == nullptr) return 1;
     // Another writer (a second copy of the program) keeps the log it has.
     if (flock(fileno(file), LOCK_EX | LOCK_NB) != 0) {
@@ -54,10 +56,28 @@ int CLogFileStream::OpenLog() {
         return 1;
     }
     m_file = file;
-    if (m_mode == OpenMode::Truncate && ftruncate(fileno(m_file), 0) != 0) return 0;
+    // Only the lock holder moves the old lines, so no other copy is writing
+    // them meanwhile; when they cannot be kept elsewhere they stay and the
+    // new lines follow them.
+    if (m_mode == OpenMode::Truncate && (m_previousFileName.empty() || keepPrevious()) &&
+        ftruncate(fileno(m_file), 0) != 0)
+        return 0;
     if (std::fseek(m_file, 0, SEEK_END) != 0) return 0;
     if (std::ftell(m_file) == 0) return WriteHeaderLine();
     return 1;
+}
+
+bool CLogFileStream::keepPrevious() {
+    if (std::fseek(m_file, 0, SEEK_SET) != 0) return false;
+    std::string content;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0;) content.append(buffer, n);
+    if (std::ferror(m_file) != 0) return false;
+    if (content.empty()) return true;
+    std::FILE* previous = std::fopen(m_previousFileName.c_str(), "w");
+    if (previous == nullptr) return false;
+    const bool written = std::fwrite(content.data(), 1, content.size(), previous) == content.size();
+    return std::fclose(previous) == 0 && written;
 }
 
 void CLogFileStream::WriteLine(const char* text) {

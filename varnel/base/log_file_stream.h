@@ -26,11 +26,15 @@ public:
     void SetFileName(const char* path);
     void SetHeaderLine(const char* text);
     void SetOpenMode(OpenMode mode) { m_mode = mode; }
+    // Truncate mode keeps what the file held in this file first (replacing
+    // it), so that the run before, also one that crashed, leaves its lines.
+    void SetPreviousFileName(const char* path);
     const std::string& GetFileName() const { return m_fileName; }
 
     // Opens for writing, creating the file when missing and taking the lock
-    // that keeps other writers out; appends to content, or writes the header
-    // line into an empty file. 1 also when the file cannot be opened (the
+    // that keeps other writers out; appends to content (or, truncating,
+    // moves it to the previous file), or writes the header line into an
+    // empty file. 1 also when the file cannot be opened (the
     // log stays closed); 0 only for a file error after opening.
     int OpenLog();
     bool IsOpen() const { return m_file != nullptr; }
@@ -48,8 +52,12 @@ public:
     virtual int WriteHeaderLine();
 
 private:
+    // Copies the open file's content to the previous file; false on a file error.
+    bool keepPrevious();
+
     std::string m_fileName;
     std::string m_headerLine;
+    std::string m_previousFileName;
     OpenMode m_mode = OpenMode::Append;
     std::FILE* m_file = nullptr;
 };

@@ -1,5 +1,9 @@
 // The main window's menu bars: 617 for the program, 5 in automation mode.
 // Items whose command no part of the program handles show disabled.
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 #include "base/command_ids.h"
 #include "afxmsg.h"                 // for VK_F1
 #include "res/program_resources.h"
@@ -54,6 +58,17 @@ const AFX_MENU_ITEM kMainMenu[] = {
         MENU_ITEM(kCmdAppExit, "終了(&X)"),
     MENU_END(),
     MENU_POPUP("編集(&E)"),
+        // The active window's editing: the text, or the picture's image
+        // edit and its areas.
+        MENU_ITEM(kCmdEditUndo, "やり直し(&U)\tCtrl+Z"),
+        MENU_SEPARATOR(),
+        MENU_ITEM(kCmdEditCut, "切り取り(&T)\tCtrl+X"),
+        MENU_ITEM(kCmdEditCopy, "コピー(&C)\tCtrl+C"),
+        MENU_ITEM(kCmdEditPaste, "貼り付け(&P)\tCtrl+V"),
+        MENU_ITEM(kCmdEditDelete, "削除(&D)\tDel"),
+        MENU_SEPARATOR(),
+        MENU_ITEM(kCmdEditSelectAll, "すべて選択(&A)\tCtrl+A"),
+        MENU_SEPARATOR(),
         MENU_ITEM(kCmdBookmarkSettings, "しおり設定(&B)..."),
         MENU_SEPARATOR(),
         MENU_POPUP("文字種テーブル(&K)"),
@@ -265,8 +280,23 @@ constexpr WORD fKey(int n) { return static_cast<WORD>(VK_F1 + n - 1); }
 constexpr WORD digitKey(int n) { return static_cast<WORD>('0' + n); }
 constexpr BYTE kCtrl = FVIRTKEY | FCONTROL;
 
-// The main window's keys: those its menus name.
-const ACCEL kMainKeys[] = {
+// The editing keys of the main window and of the full-screen display; a
+// focused text takes them itself.
+constexpr ACCEL kEditKeys[] = {
+    {kCtrl, 'A', kCmdEditSelectAll},
+    {kCtrl, 'C', kCmdEditCopy},
+    {kCtrl, VK_INSERT, kCmdEditCopy},
+    {kCtrl, 'V', kCmdEditPaste},
+    {FVIRTKEY | FSHIFT, VK_INSERT, kCmdEditPaste},
+    {kCtrl, 'X', kCmdEditCut},
+    {FVIRTKEY | FSHIFT, VK_DELETE, kCmdEditCut},
+    {kCtrl, 'Z', kCmdEditUndo},
+    {FVIRTKEY | FALT, VK_BACK, kCmdEditUndo},
+};
+
+// The main window's keys: those its menus name. Delete stays with the
+// focused view (the text, or the picture's areas).
+constexpr ACCEL kMainOwnKeys[] = {
     {FVIRTKEY, fKey(1), kCmdHelp},
     {FVIRTKEY, fKey(2), kCmdArrangeTopBottom},
     {FVIRTKEY | FSHIFT, fKey(2), kCmdArrangeSideBySide},
@@ -287,8 +317,8 @@ const ACCEL kMainKeys[] = {
 };
 
 // The keys of the full-screen display: zoom, the page list, leaving, the
-// overlay font, editing and scrolling.
-const ACCEL kFullScreenKeys[] = {
+// overlay font, deleting and scrolling.
+constexpr ACCEL kFullScreenOwnKeys[] = {
     {kCtrl, digitKey(1), kCmdZoomFirst},
     {kCtrl, digitKey(2), kCmdZoomFirst + 1},
     {kCtrl, digitKey(3), kCmdZoomFirst + 2},
@@ -298,19 +328,10 @@ const ACCEL kFullScreenKeys[] = {
     {kCtrl, digitKey(7), kCmdZoomFirst + 6},
     {kCtrl, digitKey(8), kCmdZoomFirst + 7},
     {kCtrl, digitKey(9), kCmdZoomFirst + 8},
-    {kCtrl, 'A', kCmdEditSelectAll},
-    {kCtrl, 'C', kCmdEditCopy},
-    {kCtrl, VK_INSERT, kCmdEditCopy},
     {kCtrl, 'K', kCmdCandidateMenuAtCaret},
     {kCtrl, 'L', kCmdFullScreenPageList},
     {kCtrl, 'M', kCmdExitFullScreen},
     {kCtrl, 'O', kCmdOverlayFont},
-    {kCtrl, 'V', kCmdEditPaste},
-    {FVIRTKEY | FSHIFT, VK_INSERT, kCmdEditPaste},
-    {kCtrl, 'X', kCmdEditCut},
-    {FVIRTKEY | FSHIFT, VK_DELETE, kCmdEditCut},
-    {kCtrl, 'Z', kCmdEditUndo},
-    {FVIRTKEY | FALT, VK_BACK, kCmdEditUndo},
     {FVIRTKEY, VK_DELETE, kCmdEditDelete},
     {FVIRTKEY | FALT, VK_UP, kCmdScrollLineUp},
     {FVIRTKEY | FALT, VK_DOWN, kCmdScrollLineDown},
@@ -318,6 +339,18 @@ const ACCEL kFullScreenKeys[] = {
     {FVIRTKEY | FALT, VK_RIGHT, kCmdScrollLineRight},
     {FVIRTKEY, fKey(1), kCmdHelp},
 };
+
+// One table of the keys of several.
+template <size_t... N>
+constexpr std::array<ACCEL, (N + ...)> joinKeys(const ACCEL (&... tables)[N]) {
+    std::array<ACCEL, (N + ...)> all{};
+    auto at = all.begin();
+    ((at = std::copy(std::begin(tables), std::end(tables), at)), ...);
+    return all;
+}
+
+constexpr auto kMainKeys = joinKeys(kEditKeys, kMainOwnKeys);
+constexpr auto kFullScreenKeys = joinKeys(kEditKeys, kFullScreenOwnKeys);
 
 }  // namespace
 

@@ -22,6 +22,7 @@ enum StringId : unsigned {
     kIdsUnsupportedFile = 59909,  // "このファイルには対応していません。\n\n%s"
     kIdsFileKindNotBuilt = 59910,  // a known kind of file this version cannot open yet
     kIdsCommandNotBuilt = 59911,  // a command this version does not carry out yet
+    kIdsAttributeForNewAreas = 59912,  // an attribute command changed only what new areas get
 };
 
 // Dialog template ids.

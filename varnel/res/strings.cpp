@@ -32,6 +32,8 @@ const AFX_STRING_ENTRY kStrings[] = {
     {kIdsUnsupportedFile, "このファイルには対応していません。\n\n%s"},
     {kIdsFileKindNotBuilt, "この種類のファイルはまだ開けません。\n\n%s"},
     {kIdsCommandNotBuilt, "この機能はこのバージョンではまだ使えません。"},
+    {kIdsAttributeForNewAreas,
+     "領域が選択されていないため、この設定は新しく作る領域にだけ使われます。設定済みの領域を変えるには、領域を選択してください。"},
 };
 
 const VersionStringEntry kVersionStrings[] = {

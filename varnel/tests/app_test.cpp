@@ -303,5 +303,58 @@ TEST(WholeProgram, EndsCleanlyWhenAskedToClose) {
     EXPECT_EQ(readFile(home + "/boxes.txt"), "[Varnel] 画像が読み込まれています。終了してよろしいですか？\n");
 }
 
+// A user's run that ends in a crash: an unreadable file refused at the
+// start, the page recognised with Shift+F6, then the program killed. The
+// next start keeps that run's trace beside its own.
+TEST(WholeProgram, TraceOfACrashedRunSurvivesTheNextStart) {
+    const std::string home = testing::freshFolder("crashed_run");
+    QProcessEnvironment environment = programEnvironment(home);
+    environment.insert("VARNEL_MESSAGE_BOX_LOG", QString::fromStdString(home + "/boxes.txt"));
+    const std::string broken = home + "/broken.tif";
+    std::ofstream(broken) << "not an image";
+    const std::string folder = home + "/XDG_DATA_HOME/kestrow/Varnel User Data/_AppData_/15.0";
+    const std::string log = folder + "/TraceLog.txt";
+    const std::string program = std::string(std::getenv("VARNEL_BIN_DIR")) + "/varnel";
+
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.start(QString::fromStdString(program),
+                {QString::fromStdString(testing::sharedPage("phototest.tif")), QString::fromStdString(broken)});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(log).find("Init Instance End.") != std::string::npos; }, 60000));
+    // The keys go to the program's window as a user types them.
+    const std::string keys = "xdotool search --sync --onlyvisible --pid " + std::to_string(first.processId()) +
+                             " --name Varnel windowfocus --sync key shift+F6";
+    ASSERT_EQ(std::system(keys.c_str()), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(log).find("Recognition end") != std::string::npos; }, 60000))
+        << readFile(log);
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(60000));
+    const std::string crashed = readFile(log);
+    EXPECT_EQ(crashed.find("Trace stop."), std::string::npos) << "a killed run writes no last line";
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(QString::fromStdString(program), {});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    const std::string previous = folder + "/TraceLog.prev.txt";
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return fs::exists(previous) && readFile(log).find("Init Instance End.") != std::string::npos;
+    }, 60000));
+    second.terminate();
+    ASSERT_TRUE(second.waitForFinished(60000));
+
+    const std::string before = readFile(previous);
+    EXPECT_EQ(before, crashed);
+    for (const char* line : {" - Recognition start: all pages.\n", " - Recognition end: done (0), 1 text pages.\n",
+                             " - Message box (error): 画像ファイルを読み込めません。 "}) {
+        EXPECT_NE(before.find(line), std::string::npos) << line << "\n" << before;
+    }
+    EXPECT_NE(before.find(broken + " -> OK\n"), std::string::npos) << before;
+    const std::string now = readFile(log);
+    EXPECT_EQ(countOf(now, " - Trace start.\n"), 1);
+    EXPECT_EQ(now.find("Recognition"), std::string::npos) << now;
+}
+
 }  // namespace
 }  // namespace varnel

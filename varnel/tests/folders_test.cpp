@@ -216,6 +216,44 @@ TEST(LogFile, HeaderOnceAndLinesAppended) {
     EXPECT_FALSE(fs::exists(path)) << "a closed log is deleted";
 }
 
+// A log opened anew for each run keeps the run before in its previous file,
+// while a second writer, kept out by the lock, moves nothing.
+TEST(LogFile, TruncatingKeepsTheRunBefore) {
+    const std::string folder = testing::freshFolder("log_previous");
+    const std::string path = folder + "/TraceLog.txt";
+    const std::string previous = folder + "/TraceLog.prev.txt";
+    auto run = [&](const char* line) {
+        CLogFileStream log;
+        log.SetFileName(path.c_str());
+        log.SetPreviousFileName(previous.c_str());
+        log.SetHeaderLine("<<< Varnel Trace Log. >>>");
+        log.SetOpenMode(CLogFileStream::OpenMode::Truncate);
+        EXPECT_EQ(log.OpenLog(), 1);
+        log.WriteLine(line);
+        // A second copy of the program while this one runs.
+        CLogFileStream other;
+        other.SetFileName(path.c_str());
+        other.SetPreviousFileName(previous.c_str());
+        other.SetOpenMode(CLogFileStream::OpenMode::Truncate);
+        other.OpenLog();
+        EXPECT_FALSE(other.IsOpen());
+        log.WriteLine("last words");
+    };
+    run("run one");
+    EXPECT_FALSE(fs::exists(previous)) << "a new log has no run before";
+    run("run two");
+    run("run three");
+    const std::string now = readFile(path);
+    const std::string before = readFile(previous);
+    EXPECT_TRUE(now.starts_with("<<< Varnel Trace Log. >>>\n"));
+    EXPECT_NE(now.find(" - run three\n"), std::string::npos);
+    EXPECT_EQ(now.find("run two"), std::string::npos);
+    EXPECT_TRUE(before.starts_with("<<< Varnel Trace Log. >>>\n"));
+    EXPECT_NE(before.find(" - run two\n"), std::string::npos);
+    EXPECT_NE(before.find(" - last words\n"), std::string::npos);
+    EXPECT_EQ(before.find("run one"), std::string::npos) << "only the one run before is kept";
+}
+
 TEST(VersionInfo, ProgramResourceAndExplicitTranslation) {
     const VersionStringEntry english[] = {{"ProductName", "Varnel (English)"}};
     const VersionStringEntry japanese[] = {{"ProductName", "Varnel"}, {"ProductVersion", "15.0"}};

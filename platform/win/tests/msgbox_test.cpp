@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "msgbox.h"
 
@@ -73,6 +74,30 @@ TEST(MessageBoxes, OffReturnsTheDefaultButtonAndShowsNothing) {
     }
     EXPECT_FALSE(watch.shown);
     win::setMessageBoxesEnabled(true);
+}
+
+// The observer hears every box with its answer however it was answered,
+// and changes none of them.
+std::vector<std::string> heard;
+
+TEST(MessageBoxes, ObserverHearsEveryBoxWithItsAnswer) {
+    app();
+    win::setMessageBoxesEnabled(false);
+    win::setMessageBoxObserver([](const char* caption, const char* text, UINT type, int result) {
+        heard.push_back(std::string(caption) + "|" + text + "|" + std::to_string(type & MB_ICONMASK) + "|" +
+                        std::to_string(result));
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MessageBoxA(nullptr, "\x8A\xBF\x8E\x9A", "Varnel", MB_OKCANCEL | MB_ICONERROR | MB_DEFBUTTON2), IDCANCEL);
+    win::setMessageBoxHook([](const char*, const char*, UINT) { return true; });
+    EXPECT_EQ(win::messageBoxUtf8(nullptr, "hooked", "Varnel", MB_YESNO | MB_ICONQUESTION), IDYES);
+    win::setMessageBoxHook(nullptr);
+    win::setMessageBoxObserver(nullptr);
+    EXPECT_EQ(MessageBoxA(nullptr, "unheard", "Varnel", MB_OK), IDOK);
+    testing::internal::GetCapturedStderr();
+    win::setMessageBoxesEnabled(true);
+    const std::vector<std::string> expected = {"Varnel|漢字|16|2", "Varnel|hooked|32|6"};
+    EXPECT_EQ(heard, expected);
 }
 
 TEST(MessageBoxes, EnvironmentTurnsBoxesOff) {

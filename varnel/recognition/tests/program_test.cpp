@@ -361,31 +361,6 @@ TEST_F(StartedProgram, ReadsARuledTableRowByRowWithTabsBetweenCells) {
     }
 }
 
-// The picture window of the started program: made, visible and showing the page.
-picture::COcrDwView* pictureView(CMainFrame& frame) {
-    auto* window = dynamic_cast<picture::CChildFramePict*>(frame.GetChildFrame(ChildKind::Picture));
-    return window != nullptr && window->IsWindowVisible() ? window->view() : nullptr;
-}
-
-void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-    const QPointF local(at);
-    QMouseEvent event(type, local, target->mapToGlobal(local), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
-
-// A drag with the left button over image pixels from..to, at the view's zoom.
-void drawArea(picture::COcrDwView& view, QPoint from, QPoint to) {
-    const auto toView = [&](QPoint p) {
-        return QPoint(p.x() / view.reduction() - view.scrollX(), p.y() / view.reduction() - view.scrollY());
-    };
-    QWidget* target = view.viewport();
-    sendMouse(target, QEvent::MouseMove, toView(from), Qt::NoButton, Qt::NoButton);
-    sendMouse(target, QEvent::MouseButtonPress, toView(from), Qt::LeftButton, Qt::LeftButton);
-    for (int i = 1; i <= 4; ++i)
-        sendMouse(target, QEvent::MouseMove, toView(from + (to - from) * i / 4), Qt::NoButton, Qt::LeftButton);
-    sendMouse(target, QEvent::MouseButtonRelease, toView(to), Qt::LeftButton, Qt::NoButton);
-}
-
 TEST_F(StartedProgram, PictureWindowShowsThePageItWasStartedWith) {
     start({testing::sharedPage("phototest.tif")});
     picture::COcrDwView* view = pictureView(*frame);

@@ -7,9 +7,11 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -21,6 +23,8 @@
 #include "commandactions.h"             // for commandIdOf
 #include "document/page_store.h"
 #include "msgbox.h"
+#include "ui/picture/picture_frame.h"
+#include "ui/picture/picture_view.h"
 
 namespace varnel {
 
@@ -92,5 +96,30 @@ protected:
     CMainFrame* frame = nullptr;
     recognition::RecognitionWorkspace* workspace = nullptr;
 };
+
+// The picture window of the started program: made, visible and showing the page.
+inline picture::COcrDwView* pictureView(CMainFrame& frame) {
+    auto* window = dynamic_cast<picture::CChildFramePict*>(frame.GetChildFrame(ChildKind::Picture));
+    return window != nullptr && window->IsWindowVisible() ? window->view() : nullptr;
+}
+
+inline void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    const QPointF local(at);
+    QMouseEvent event(type, local, target->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+// A drag with the left button over image pixels from..to, at the view's zoom.
+inline void drawArea(picture::COcrDwView& view, QPoint from, QPoint to) {
+    const auto toView = [&](QPoint p) {
+        return QPoint(p.x() / view.reduction() - view.scrollX(), p.y() / view.reduction() - view.scrollY());
+    };
+    QWidget* target = view.viewport();
+    sendMouse(target, QEvent::MouseMove, toView(from), Qt::NoButton, Qt::NoButton);
+    sendMouse(target, QEvent::MouseButtonPress, toView(from), Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 4; ++i)
+        sendMouse(target, QEvent::MouseMove, toView(from + (to - from) * i / 4), Qt::NoButton, Qt::LeftButton);
+    sendMouse(target, QEvent::MouseButtonRelease, toView(to), Qt::LeftButton, Qt::NoButton);
+}
 
 }  // namespace varnel

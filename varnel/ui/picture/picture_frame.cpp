@@ -262,6 +262,12 @@ void PictureFramePanel::refreshToolBar() {
 
 bool PictureFramePanel::busy() const { return m_host.busyMode() != 0; }
 
+bool PictureFramePanel::layoutHistoryStep(int kind) const {
+    // The history is the layout library's; the window only offers it in layout processing.
+    return !busy() && isVisible() && m_host.isLayoutMode() && m_host.engineMode() == 0 && !m_host.textOnPicture() &&
+           m_view->LayoutHistoryAvailable(kind);
+}
+
 CommandState PictureFramePanel::commandState(int id) const {
     const bool shown = isVisible();
     const bool idle = !busy() && shown;
@@ -296,10 +302,7 @@ CommandState PictureFramePanel::commandState(int id) const {
         return {!busy() && ((shown && hasAreas) || several) && engineMode != 1 && !overlay, false};
     }
     case kCmdUndoLayout:
-    case kCmdRedoLayout: {
-        // The history is the layout library's; the window only offers it in layout processing.
-        return {idle && layoutMode && engineMode == 0 && !overlay, false};
-    }
+    case kCmdRedoLayout: return {layoutHistoryStep(id == kCmdRedoLayout ? 1 : 0), false};
     case kCmdTableCellNumbers:
         return {idle && hasAreas && engineMode != 1 && !overlay, m_view->tableCellNumbersShown()};
     case kCmdAreaNumbers: return {idle && hasAreas && engineMode != 1 && !overlay, m_view->areas().numbersShown()};
@@ -544,8 +547,11 @@ BOOL CChildFramePict::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
     if (m_panel && pHandlerInfo == nullptr) {
         const int id = static_cast<int>(nID);
         const auto& ids = PictureFramePanel::commands();
-        // The save button reaches this window only while it is the active one.
-        const bool ours = std::find(ids.begin(), ids.end(), id) != ids.end() || id == kCmdSaveAsButton;
+        // The save button and the edit commands shared with the text window
+        // (undo, cut, copy, paste) reach this window only while it is the
+        // active one.
+        const bool shared = id == kCmdSaveAsButton || (id >= kCmdEditUndo && id <= kCmdEditPaste);
+        const bool ours = std::find(ids.begin(), ids.end(), id) != ids.end() || shared;
         if (ours && nCode == CN_UPDATE_COMMAND_UI) {
             auto* ui = static_cast<CCmdUI*>(pExtra);
             const CommandState state = m_panel->commandState(id);

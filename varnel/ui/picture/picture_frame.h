@@ -132,6 +132,8 @@ private:
     CommandState rotationState(int id) const;
     void rotatePictures(int id);
     bool busy() const;
+    // A layout undo (kind 0) or redo (kind 1) can run now.
+    bool layoutHistoryStep(int kind) const;
     std::optional<CommandState> editCommandState(int id) const;
     bool OnEditCommand(int id);
     void OnAreaMode();

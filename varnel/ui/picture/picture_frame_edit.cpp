@@ -137,7 +137,7 @@ std::optional<CommandState> PictureFramePanel::editCommandState(int id) const {
     case kCmdPencilTool: return CommandState{idle && editing, editing && m_nEditTool == id && m_nPointerTool == 0};
     case kCmdInvertSelection: return CommandState{idle && hasSelection && bits == 1, false};
     case kCmdUndoImageEdit: return CommandState{idle && editing && m_view->HasUndoImage(), false};
-    case kCmdEditUndo: return CommandState{editing && m_view->HasUndoImage(), false};
+    case kCmdEditUndo: return CommandState{(editing && m_view->HasUndoImage()) || layoutHistoryStep(0), false};
     case kCmdEditCut:
     case kCmdEditCopy: return CommandState{idle && hasSelection, false};
     case kCmdEditPaste: {
@@ -179,8 +179,16 @@ bool PictureFramePanel::OnEditCommand(int id) {
         m_view->SetPointerMode(kPointerNone);
         return true;
     case kCmdInvertSelection: m_view->SelectEditTool(kToolInvert); return true;
-    case kCmdUndoImageEdit:
-    case kCmdEditUndo: tool.Undo(); return true;
+    case kCmdUndoImageEdit: tool.Undo(); return true;
+    case kCmdEditUndo:
+        // The image edit's own undo first; otherwise the last change of the
+        // areas (a deleted or drawn area) comes back from the layout history.
+        if (m_nMode == kCmdImageEditMode && m_view->HasUndoImage()) {
+            tool.Undo();
+        } else if (layoutHistoryStep(0)) {
+            m_view->UndoLayoutStep();
+        }
+        return true;
     case kCmdEditCut: tool.Cut(); return true;
     case kCmdEditCopy: tool.Copy(); return true;
     case kCmdEditPaste: tool.Paste(); return true;

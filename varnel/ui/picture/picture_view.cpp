@@ -454,6 +454,8 @@ int COcrDwView::UndoLayoutStep() {
     return result;
 }
 
+bool COcrDwView::LayoutHistoryAvailable(int kind) const { return m_engine.historyAvailable(kind); }
+
 int COcrDwView::RedoLayoutStep() {
     Fld* before = m_areas.GetFieldList();
     const int result = m_engine.redoLayout(m_areas.fieldListAddress());

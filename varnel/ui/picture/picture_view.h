@@ -140,6 +140,8 @@ public:
     // Layout history and immediate layout.
     int UndoLayoutStep();
     int RedoLayoutStep();
+    // The history holds a step to undo (kind 0) or to redo (kind 1).
+    bool LayoutHistoryAvailable(int kind) const;
     int ReorderAreas(int order);
 
     // Synchronised display: marking (image pixels) and the picture frame

@@ -595,9 +595,12 @@ int CRecgArea::removeSelectedFields(RECT& removed) {
         if (area->selected == 1) {
             if (area->laidOut == 1) {
                 if (layoutMode) {
-                    // The library lays the area out as a deletion range and rebuilds the list.
-                    runLayoutWith(kAreaExcluded, rectOf(area), 1, false);
-                    unite(removed, rectOf(area));
+                    // The library lays the area out as a deletion range and
+                    // rebuilds the list, freeing the area: its rectangle is
+                    // taken first.
+                    const RECT rect = rectOf(area);
+                    unite(removed, rect);
+                    runLayoutWith(kAreaExcluded, rect, 1, false);
                     break;
                 }
                 m_engine.deleteLaidOut(n);

@@ -198,6 +198,7 @@ bool TextFramePanel::HandlesCommand(int id) const {
     case kCmdCopyAsian:
     case kCmdEditPaste:
     case kCmdEditDelete:
+    case kCmdEditSelectAll:
     case kCmdSaveAsButton:
     case kCmdColorMenu:
     case kCmdArrangeSideBySide:
@@ -219,6 +220,11 @@ bool TextFramePanel::OnCommand(int id) {
     case kCmdCopyAsian: view.CopyToClipboard(); break;
     case kCmdEditPaste: view.Paste(); break;
     case kCmdEditDelete: view.DeleteKey(); break;
+    case kCmdEditSelectAll:
+        // From the menu the focus is elsewhere: the text takes it back.
+        view.setFocus();
+        view.SelectAll();
+        break;
     case kCmdSaveAsButton: SaveTextAs(); break;
     case kCmdColorMenu: break;  // the drop-down menu does the work
     case kCmdArrangeSideBySide:
@@ -247,7 +253,8 @@ CommandState TextFramePanel::OnUpdateCommand(int id) const {
     const COcrTxView& view = *m_view;
     const int engine = m_host.engineMode();
     switch (id) {
-    case kCmdEditDelete: state.enabled = visible; break;
+    case kCmdEditDelete:
+    case kCmdEditSelectAll: state.enabled = visible; break;
     case kCmdEditCopy:
     case kCmdEditCut: state.enabled = visible && view.HasSelection(); break;
     case kCmdCopyAsian: state.enabled = visible && view.HasSelection() && engine == kAsianEngineMode; break;

@@ -656,7 +656,8 @@ bool COcrTxView::event(QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
         const bool editing = key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Cut) ||
-                             key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste);
+                             key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste) ||
+                             key->matches(QKeySequence::SelectAll);
         const bool plain = modifiers == Qt::NoModifier && (!key->text().isEmpty() || key->key() == Qt::Key_Delete ||
                                                            (key->key() >= Qt::Key_Home && key->key() <= Qt::Key_PageDown));
         const bool ctrlMove = modifiers == Qt::ControlModifier && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End);
@@ -682,6 +683,7 @@ void COcrTxView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->matches(QKeySequence::Paste)) return Paste();
+    if (event->matches(QKeySequence::SelectAll)) return SelectAll();
     std::optional<EditKey> key;
     switch (event->key()) {
     case Qt::Key_PageUp: key = EditKey::kPageUp; break;
@@ -853,6 +855,12 @@ void COcrTxView::mouseReleaseEvent(QMouseEvent* event) {
         } else if (m_nPanState != kPanOff) {
             endPan();
         }
+        return;
+    }
+    if (event->button() == Qt::RightButton && hasFocus() && !blocksMouse(m_host.busyMode()) &&
+        m_engine->recordCount() >= 2) {
+        // The text's context menu offers the candidates of its character.
+        m_host.candidateMenu();
         return;
     }
     if (event->button() != Qt::LeftButton || blocksMouse(m_host.busyMode())) return;

@@ -80,6 +80,9 @@ public:
     // A page was loaded whose text belongs to the picture page pageId
     // (0 or less: none): the picture window shows that page.
     virtual void showSourcePage(int /*pageId*/) {}
+    // The right button was released over the text: the candidate menu of
+    // the caret's character.
+    virtual void candidateMenu() {}
 };
 
 }  // namespace varnel::text
