@@ -11,6 +11,8 @@
 #include "base/command_ids.h"
 #include "document/page_store.h"
 #include "recognition/attribute_commands.h"
+#include "ui/picture/picture_frame.h"  // for CChildFramePict
+#include "ui/picture/picture_view.h"   // for COcrDwView
 
 namespace varnel {
 namespace {
@@ -173,6 +175,17 @@ void CMainFrame::RefreshAttributeCommands() {
 
 void CMainFrame::BuildDefaultAreaAttributes() {
     if (m_recognition) m_recognition->attributes().BuildDefaultAreaAttributes();
+}
+
+void CMainFrame::UpdateAreaNumberCombo() {
+    if (!m_bars) return;
+    auto* window = static_cast<picture::CChildFramePict*>(GetChildFrame(ChildKind::Picture));
+    picture::COcrDwView* view = window != nullptr ? window->view() : nullptr;
+    if (view == nullptr) {
+        m_bars->setAreaNumbers(0, 0);
+        return;
+    }
+    m_bars->setAreaNumbers(view->areas().GetFieldCount(), view->areas().GetCurrentFieldNumber());
 }
 
 }  // namespace varnel
