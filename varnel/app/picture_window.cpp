@@ -279,7 +279,9 @@ public:
     int autoProcessLayoutFlag() const override {
         return frame_.settings().processOptions[kProcessOptionImmediateLayout];
     }
-    bool isForeground() const override { return frame_.mainWindow() != nullptr && frame_.mainWindow()->isActiveWindow(); }
+    bool isForeground() const override {
+        return frame_.mainWindow() != nullptr && frame_.mainWindow()->isActiveWindow();
+    }
     void updateAreaNumberCombo() override { frame_.UpdateAreaNumberCombo(); }
     // The selected areas were set back to be laid out: the page is laid out again.
     void analyzeLayout() override {
