@@ -575,3 +575,15 @@ int hgetOuterRect(std::int32_t rect[4], const CPICT_INFO* image);
 int vgetOuterRect(std::int32_t rect[4], const CPICT_INFO* image);
 
 }  // extern "C"
+
+// ---- Recognition switches ----------------------------------------------------
+
+extern "C" {
+
+// Oblique recognition: with 1, slanted (italic) lines of horizontal text
+// are read again on a sheared upright image. Stores 1 for any non-zero
+// flag, else 0, and returns the stored value; initially 0.
+int SetObliqueRecog(int flag);
+int GetObliqueRecog();
+
+}  // extern "C"

@@ -99,6 +99,8 @@ VARNEL_ORDINAL_TABLE(
     {102, "SlopeThresholdInit"},
     {103, "normalizeSlopeThreshold"},
     {104, "getSlopeLetterRect"},
-    {105, "imageDirection"}
+    {105, "imageDirection"},
+    {106, "SetObliqueRecog"},
+    {107, "GetObliqueRecog"}
 )
 // clang-format on

@@ -1,6 +1,7 @@
 // The three option flags the program sets before layout and recognition,
 // kept in the library state.
 #include "ostrane/ostrane.h"
+#include "recognition/rdriver_settings.h"  // for the recogniser's oblique switch
 #include "records/library_state.h"
 
 using ostrane::libraryState;
@@ -19,3 +20,7 @@ extern "C" int SetRejectoutRecog(unsigned value) {
 }
 
 extern "C" int GetRejectoutRecog() { return libraryState().rejectOutput; }
+
+extern "C" int SetObliqueRecog(int flag) { return ostrane::SetObliqueRecog(flag); }
+
+extern "C" int GetObliqueRecog() { return ostrane::GetObliqueRecog(); }

@@ -13,8 +13,8 @@
 #include "document/page_store.h"
 #include "recognition/attribute_commands.h"
 #include "res/program_resources.h"
-#include "ui/picture/picture_frame.h"
-#include "ui/picture/picture_view.h"
+#include "ui/picture/picture_frame.h"  // for CChildFramePict
+#include "ui/picture/picture_view.h"   // for COcrDwView
 #include "ui/picture/recg_area.h"
 
 namespace varnel {
@@ -194,6 +194,17 @@ void CMainFrame::RefreshAttributeCommands() {
 
 void CMainFrame::BuildDefaultAreaAttributes() {
     if (m_recognition) m_recognition->attributes().BuildDefaultAreaAttributes();
+}
+
+void CMainFrame::UpdateAreaNumberCombo() {
+    if (!m_bars) return;
+    auto* window = static_cast<picture::CChildFramePict*>(GetChildFrame(ChildKind::Picture));
+    picture::COcrDwView* view = window != nullptr ? window->view() : nullptr;
+    if (view == nullptr) {
+        m_bars->setAreaNumbers(0, 0);
+        return;
+    }
+    m_bars->setAreaNumbers(view->areas().GetFieldCount(), view->areas().GetCurrentFieldNumber());
 }
 
 }  // namespace varnel

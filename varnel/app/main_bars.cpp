@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -361,6 +362,15 @@ void MainBars::refreshAttributeImages() {
         const QString label = attributeLabel(d->frame, button->id);
         if (!label.isEmpty()) action->setIcon(labelIcon(label, QColor(232, 244, 232)));
     }
+}
+
+void MainBars::setAreaNumbers(int count, int current) {
+    QComboBox* combo = d->areaCombo;
+    const QSignalBlocker quiet(combo);
+    combo->clear();
+    combo->addItem(QStringLiteral("新規"));
+    for (int n = 1; n <= count; ++n) combo->addItem(QString::number(n));
+    combo->setCurrentIndex(current >= 1 && current <= count ? current : 0);
 }
 
 void MainBars::setAttributeButtonsForEngine(int engineMode) {

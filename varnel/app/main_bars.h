@@ -45,6 +45,9 @@ public:
     // the Asian languages (2), the language settings alone for the European
     // multilingual engine (1).
     void setAttributeButtonsForEngine(int engineMode);
+    // The area-number list of the settings bar: "新規" and the numbers 1 to
+    // count of the current page's areas; current (0 for "新規") selected.
+    void setAreaNumbers(int count, int current);
 
     // Placement of the bars and their icon sizes, in the profile.
     void saveState() const;

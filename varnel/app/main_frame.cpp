@@ -391,7 +391,7 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (IsCommandNotBuilt(LOWORD(wParam))) {
-        ShowFormattedMessage(GetSafeHwnd(), MB_OK | MB_ICONINFORMATION, kIdsCommandNotBuilt);
+        TellNotBuilt(GetSafeHwnd());
         return TRUE;
     }
     return CMDIFrameWnd::OnCommand(wParam, lParam);

@@ -148,6 +148,13 @@ public:
     void RefreshAttributeCommands();
     // The default record of new areas rebuilt from the commands.
     void BuildDefaultAreaAttributes();
+    // Refills the area-number list of the settings bar from the picture
+    // window's areas, the current one selected.
+    void UpdateAreaNumberCombo();
+    // The order new layout frames are kept in (commands 32953 to 32956):
+    // 0 automatic, 1 horizontal, 2 vertical, 3 in the order added.
+    int GetFrameSortOrder() const { return m_frameSortOrder; }
+    void SetFrameSortOrder(int order) { m_frameSortOrder = order; }
     // The picture window's close box: deletes the current page's image and
     // result, after asking when ask; 0 when there is no current page or the
     // user cancels, else 1.
@@ -308,6 +315,7 @@ private:
     TransferOptions m_transferOptions;
     int m_lastImageFormat = 1;
     int m_layoutMode = 1;  // 1 layout processing, 0 template creation
+    int m_frameSortOrder = 0;
     // No training runs in this version: the training commands and the
     // close check see it off.
     bool m_trainingMode = false;

@@ -167,6 +167,10 @@ void CMainFrame::createRecognition() {
         if (auto* text = static_cast<text::CChildFrameText*>(GetChildFrame(ChildKind::Text)); text && text->panel())
             text->panel()->SetToolBarForEngine(mode);
     };
+    window.refreshAttributeBar = [this] {
+        if (m_bars) m_bars->refreshAttributeImages();
+    };
+    window.refreshAreaNumbers = [this] { UpdateAreaNumberCombo(); };
     window.areaSettingMode = [this] { return m_layoutMode; };
     window.setAreaSettingMode = [this](int mode) { m_layoutMode = mode; };
     m_multilingualProfile = std::make_shared<StoreProfile>(profileFile());
@@ -215,10 +219,10 @@ void CMainFrame::createRecognition() {
     };
     m_recognition = std::make_unique<recognition::RecognitionWorkspace>(m_workFolder, window);
 
-    auto* pane = new QDockWidget(QString::fromUtf8(kPageListTitle), mainWindow());
-    pane->setObjectName("PageListPane");
-    pane->setWidget(&m_recognition->pageList());
-    mainWindow()->addDockWidget(Qt::LeftDockWidgetArea, pane);
+    // The page list is the image-list pane that its view command shows and
+    // hides; it keeps its place at the left of the pictures.
+    if (QDockWidget* pane = AddPane(kIdImageListPane, kPageListTitle, &m_recognition->pageList()))
+        mainWindow()->addDockWidget(Qt::LeftDockWidgetArea, pane);
     // The tab chosen last time; a stored index that is no tab leaves the thumbnails.
     m_recognition->pageList().SelectTab(m_settings.imageListTabIndex);
     m_recognition->pageList().setTabChanged([this](int tab) { m_settings.imageListTabIndex = tab; });

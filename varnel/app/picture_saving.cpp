@@ -7,6 +7,7 @@
 
 #include "app/main_frame.h"
 #include "app/recognition_workspace.h"
+#include "app/unbuilt_commands.h"             // for TellNotBuilt
 #include "base/messages.h"                    // for LoadMessageString
 #include "document/page_store.h"
 #include "document/picture_document.h"
@@ -91,32 +92,47 @@ public:
         return box.clickedButton() == no ? document::kOverwriteNo : document::kOverwriteCancel;
     }
 
-    // Reading images is not asked of a save.
-    void addPageResult(int) override {}
-    void removePageResult(int) override {}
-    document::PreparationSettings preparationSettings(int) override { return {}; }
-    int maxColorNum() override { return 2; }
-    int standardResolution() override { return document::kDefaultResolution; }
-    bool quietImageMessages() override { return false; }
-    void storeCurrentPage() override {}
-    int checkDuplicateImageFile(const std::string&, bool) override { return document::kDuplicateGoOn; }
-    bool enoughDiskSpace() override { return true; }
-    bool askPageRange(const std::string&, int, std::vector<int>&) override { return false; }
-    void pageRegistered(int) override {}
-    bool isCameraJpeg(const std::string&) override { return false; }
-    void showImage(const document::PackedDib&, int, int, Fld*) override {}
-    int transformPageImage(int, CPICT_INFO*) override { return 0; }
-    int extractRuledLines() override { return 0; }
-    int checkDistortion(CPICT_INFO*, CPICT_INFO*) override { return 0; }
-    void enhanceColour(CPICT_INFO*, CPICT_INFO*, int) override {}
-    int pageOrientation(CPICT_INFO*) override { return 0; }
-    void removeNoise(document::PackedDib&, int) override {}
+    // The document made for a save reads, prepares and shows no pages: the
+    // pages come in through the page intake. Should a save ever take that
+    // road, the user is told it is not built here and each step declines.
+    void addPageResult(int) override { notBuilt(); }
+    void removePageResult(int) override { notBuilt(); }
+    document::PreparationSettings preparationSettings(int) override {
+        notBuilt();
+        return {};
+    }
+    int maxColorNum() override { return notBuilt(), kFullColour; }
+    int standardResolution() override { return notBuilt(), document::kDefaultResolution; }
+    bool quietImageMessages() override { return notBuilt(), false; }
+    void storeCurrentPage() override { notBuilt(); }
+    int checkDuplicateImageFile(const std::string&, bool) override { return notBuilt(), document::kDuplicateStop; }
+    bool enoughDiskSpace() override { return notBuilt(), false; }
+    bool askPageRange(const std::string&, int, std::vector<int>&) override { return notBuilt(), false; }
+    void pageRegistered(int) override { notBuilt(); }
+    bool isCameraJpeg(const std::string&) override { return notBuilt(), false; }
+    bool loadWithFallbackReader(const std::string&, int, CPICT_INFO*) override { return notBuilt(), false; }
+    void showImage(const document::PackedDib&, int, int, Fld*) override { notBuilt(); }
+    int transformPageImage(int, CPICT_INFO*) override { return notBuilt(), 0; }
+    int extractRuledLines() override { return notBuilt(), 0; }
+    void setMultilingualImage(CPICT_INFO*) override { notBuilt(); }
+    int checkDistortion(CPICT_INFO*, CPICT_INFO*) override { return notBuilt(), 0; }
+    void enhanceColour(CPICT_INFO*, CPICT_INFO*, int) override { notBuilt(); }
+    int pageOrientation(CPICT_INFO*) override { return notBuilt(), 0; }
+    void removeNoise(document::PackedDib&, int) override { notBuilt(); }
 
     // A question answered No or Cancel, and a failure the document said itself.
     bool declined = false;
     bool reported = false;
 
 private:
+    static constexpr int kFullColour = 2;  // "MaxColorNum" 2
+
+    // Said once per save: a failing road may ask several steps.
+    void notBuilt() {
+        if (reported) return;
+        reported = true;
+        TellNotBuilt(frame_.GetSafeHwnd());
+    }
     bool ask(const char* text) {
         const bool yes = win::messageBoxUtf8(frame_.GetSafeHwnd(), text, caption().c_str(),
                                              MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK;

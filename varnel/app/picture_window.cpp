@@ -1,5 +1,6 @@
 #include "app/picture_window.h"
 
+#include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "app/picture_saving.h"
 #include "app/recognition_workspace.h"
 #include "app/text_overlay.h"
+#include "app/text_window.h"                  // for MoveTextCaretToImagePoint
 #include "app/vnl_ocr_app.h"
 #include "app/work_state.h"                   // for SaveRecoveryBackup
 #include "base/command_ids.h"                 // for kCmdSaveAsButton, kCmdSavePageImages
@@ -27,6 +29,7 @@
 #include "recognition/attribute_commands.h"
 #include "recognition/recognition_library.h"
 #include "recognition/store_page_source.h"    // for figureAreasOf
+#include "recognition/txb_api.h"              // for CTxbAPI::m_nAsianOcrLang
 #include "res/program_resources.h"
 #include "ui/page_list.h"
 #include "ui/page_list.h"                     // for CWListCtrl
@@ -42,6 +45,9 @@ namespace {
 
 constexpr char kSettingsSection[] = "Settings";
 constexpr char kWindowTitle[] = "イメージ";
+// Position of "処理選択" (section "AutoProc") whose flag goes to the
+// immediate layout of a drawn area.
+constexpr std::size_t kProcessOptionImmediateLayout = 25;
 
 // The current page as the picture window shows it. The source keeps the
 // page's image (the view only points at it) and frees the area list, which the
@@ -260,6 +266,41 @@ public:
         const CVnlOcrApp* app = GetVnlApp();
         return app != nullptr ? app->m_nRecgEngineMode : 0;
     }
+    int frameSortOrder() const override { return frame_.GetFrameSortOrder(); }
+    void setFrameSortOrder(int order) override { frame_.SetFrameSortOrder(order); }
+    int asianLanguage() const override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        return workspace != nullptr ? workspace->bridge().m_nAsianOcrLang : 1;
+    }
+    int currentPageExtractPhoto() const override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        if (workspace == nullptr) return 0;
+        return workspace->pages().GetPageExtractPhoto(workspace->pages().GetCurrentPageId());
+    }
+    int pictureZoomDivisor() const override {
+        const CVnlOcrApp* app = GetVnlApp();
+        return app != nullptr ? app->GetPictureZoomDivisor() : 1;
+    }
+    // The view's zoom is the one the application keeps for the next view.
+    void zoomChanged(int reduction) override {
+        if (CVnlOcrApp* app = GetVnlApp()) app->m_nPictureZoomCmd = picture::COcrDwView::GetZoomCommandId(reduction);
+    }
+    int autoProcessLayoutFlag() const override {
+        return frame_.settings().processOptions[kProcessOptionImmediateLayout];
+    }
+    bool isForeground() const override {
+        return frame_.mainWindow() != nullptr && frame_.mainWindow()->isActiveWindow();
+    }
+    void updateAreaNumberCombo() override { frame_.UpdateAreaNumberCombo(); }
+    // The selected areas were set back to be laid out: the page is laid out again.
+    void analyzeLayout() override {
+        if (recognition::RecognitionWorkspace* workspace = frame_.GetRecognition()) workspace->OnAnalyzeSelected();
+    }
+    void moveTextCaretToImagePoint(int x, int y) override { MoveTextCaretToImagePoint(frame_, x, y); }
+    // The text window shows its plain display only (the layout display is
+    // a command on the not-built list), which keeps its own scrolling by
+    // the caret: there is no layout display to follow the picture's.
+    void syncTextViewScroll(int, int, int) override {}
     int setting(const std::string& name, int fallback) const override {
         const SettingsProfile& s = frame_.settings();
         return s.hasIntValue(kSettingsSection, name.c_str()) ? s.intValue(kSettingsSection, name.c_str()) : fallback;

@@ -35,6 +35,7 @@ constexpr char kEnginesMissing[] =
 constexpr char kProgressText[] = "認識中 %d / %d ページ";
 // The creator and producer the saved documents name.
 constexpr char kProductText[] = "Varnel v.15.0";
+constexpr char kTextModeLockedByResults[] = "認識結果が存在します。モード切替はできません。";
 constexpr const char* kMenuTexts[] = {"削除(&D)", "認識結果を削除(&E)", "画像名でソート(&S)", "登録順の変更(&B)...",
                                       "認識の保留/解除(&L)", "すべて選択(&A)"};
 
@@ -62,6 +63,7 @@ public:
           commands(list, pages, textPages, *this),
           bridge(driver, library) {
         attributeHost.window = &window;
+        attributeHost.parts = this;
         bridge.setLibraryFolder(window.libraryFolder);
         if (window.profile != nullptr) bridge.LoadSettings(*window.profile);
         document.AttachView(this);
@@ -145,7 +147,8 @@ public:
             list.DeletePageItem(pageId);
     }
     int engineMode() const override { return settings().engineMode; }
-    int recognitionLanguage() const override { return 0; }
+    // The language of new areas, as the attribute commands last set it.
+    int recognitionLanguage() const override { return attributes.defaults().language; }
     int engineNumber() const override { return settings().engineLevel; }
 
     // TextSaveHost: the options and settings live in the main window's
@@ -256,10 +259,11 @@ public:
     int busyMode() const override { return window.busyMode ? window.busyMode() : 0; }
 
     // The attribute commands' view of the program: the picture window's
-    // areas while it is open, else the default record of new areas.
+    // areas while it is open, else the default record of new areas; the
+    // engine modes of the workspace and the main window's bars.
     class AttributeHost : public AttributeCommandHost {
     public:
-        int engineMode() const override { return 0; }
+        int engineMode() const override { return parts->settings().engineMode; }
         bool hasPictureView() const override { return picture != nullptr; }
         void setAreaAttribute(int kind, int value, bool defer) override {
             if (picture != nullptr) picture->setAreaAttribute(kind, value, defer);
@@ -270,11 +274,21 @@ public:
         void repaintPicture() override {
             if (picture != nullptr) picture->repaintPicture();
         }
-        void refreshToolbarImages() override {}
-        void refreshAreaNumberCombo() override {}
-        bool canChangeRecognitionMode(bool) override { return false; }
-        int pageCount() const override { return 0; }
-        bool confirm(const char*) override { return false; }
+        void refreshToolbarImages() override {
+            if (window->refreshAttributeBar) window->refreshAttributeBar();
+        }
+        void refreshAreaNumberCombo() override {
+            if (window->refreshAreaNumbers) window->refreshAreaNumbers();
+        }
+        // The engines cannot change while any page has a recognition result.
+        bool canChangeRecognitionMode(bool tell) override {
+            std::vector<std::int16_t> recognised;
+            if (parts->pages.GetResultPageIds(recognised) <= 0) return true;
+            if (tell && parts->shown()) parts->box(kTextModeLockedByResults, MB_ICONEXCLAMATION);
+            return false;
+        }
+        int pageCount() const override { return parts->pages.entryCount(); }
+        bool confirm(const char* text) override { return parts->confirm(text); }
         bool chooseOtherLanguage(int preselected, int& entry) override {
             return window != nullptr && window->chooseOtherLanguage && window->chooseOtherLanguage(preselected, entry);
         }
@@ -284,12 +298,20 @@ public:
         void closePropBar() override {
             if (picture != nullptr) picture->closePropBar();
         }
-        void startAsianMode() override {}
-        void endAsianMode() override {}
-        int asianLanguage() const override { return 1; }
-        void setAsianLanguage(int) override {}
+        void startAsianMode() override { workspace->BeginMultilingualMode(true); }
+        void endAsianMode() override { workspace->EndMultilingualMode(false); }
+        int asianLanguage() const override { return parts->bridge.m_nAsianOcrLang; }
+        // The library takes a new language only when the Asian mode runs;
+        // it has no entry for it and says so by its result, which is
+        // ignored: the choice takes effect at the next start of the mode.
+        void setAsianLanguage(int language) override {
+            parts->bridge.m_nAsianOcrLang = language;
+            if (engineMode() == kEngineAsian) parts->bridge.SetAsianLanguage(language);
+        }
 
         const WorkspaceWindow* window = nullptr;
+        Parts* parts = nullptr;
+        RecognitionWorkspace* workspace = nullptr;
         AreaAttributeTarget* picture = nullptr;
     };
 
@@ -316,7 +338,9 @@ public:
 };
 
 RecognitionWorkspace::RecognitionWorkspace(std::string workFolder, WorkspaceWindow window)
-    : parts_(std::make_unique<Parts>(std::move(workFolder), std::move(window))) {}
+    : parts_(std::make_unique<Parts>(std::move(workFolder), std::move(window))) {
+    parts_->attributeHost.workspace = this;
+}
 
 RecognitionWorkspace::~RecognitionWorkspace() = default;
 

@@ -90,6 +90,10 @@ struct WorkspaceWindow {
     // The pages to take from a file of several pages (1-based, ascending);
     // false when the user cancelled. Empty: every page is taken.
     std::function<bool(int pageCount, std::vector<int>& pages)> choosePages;
+    // The attribute toolbar's buttons and the area-number list follow the
+    // attribute commands.
+    std::function<void()> refreshAttributeBar;
+    std::function<void()> refreshAreaNumbers;
 };
 
 // The messages the multilingual library's virtual keyboard sends the main

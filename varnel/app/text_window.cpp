@@ -2,11 +2,13 @@
 
 #include <QFontDialog>
 #include <QMainWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "app/main_frame.h"
+#include "app/picture_window.h"     // for ShowPageInPictureWindow
 #include "app/recognition_workspace.h"
 #include "app/text_overlay.h"
 #include "app/vnl_ocr_app.h"
@@ -158,6 +160,29 @@ public:
     bool canShowTextOnPicture() const override { return CanShowTextOnPicture(frame_); }
     void updatePictureTextOverlay() override { UpdatePictureTextOverlay(frame_); }
     void tileForSyncDisplay(int arrangement) override { StartSyncDisplay(frame_, arrangement); }
+    // The candidate bar's buttons are commands on the not-built list (they
+    // say so when pressed and stay disabled): there are no candidates to
+    // refill for the new caret.
+    void caretMoved() override {}
+    // The text window changed its page by itself: the picture window shows
+    // the page the text came from. A run shows its pages itself.
+    void showSourcePage(int pageId) override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        if (workspace == nullptr || frame_.GetBusyMode() != 0) return;
+        if (workspace->pages().GetCurrentPageId() == pageId) return;
+        if (!ShowPageInPictureWindow(frame_, pageId)) EndSyncDisplay(frame_);
+    }
+    std::string currentPageImageName() const override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        std::string name;
+        if (workspace != nullptr) workspace->pages().GetPageSourceName(workspace->pages().GetCurrentPageId(), name);
+        return name;
+    }
+    int textPageOfCurrentPicture() const override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        if (workspace == nullptr) return 0;
+        return std::max(workspace->pages().GetResultPageNumber(workspace->pages().GetCurrentPageId()), 0);
+    }
 
 private:
     static std::string caption() { return LoadMessageString(kIdsAppTitle); }
@@ -220,6 +245,12 @@ void ApplyMultilingualFont(CMainFrame& frame) {
         workspace->GetMultilingualFont(font) != 1 || font.lfFaceName[0] == '\0')
         return;
     window->view()->SetTextFont(fromLogFont(font));
+}
+
+bool MoveTextCaretToImagePoint(CMainFrame& frame, int x, int y) {
+    auto* window = static_cast<text::CChildFrameText*>(frame.GetVisibleChildFrame(ChildKind::Text));
+    text::COcrTxView* view = window != nullptr ? window->view() : nullptr;
+    return view != nullptr && view->MoveCaretToImagePoint(x, y) == 1;
 }
 
 }  // namespace varnel

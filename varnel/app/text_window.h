@@ -42,4 +42,9 @@ bool RouteTextSaveCommand(CMainFrame& frame, unsigned id, int code, void* extra)
 // or when the library gives no font.
 void ApplyMultilingualFont(CMainFrame& frame);
 
+// A click on a picture page without areas asks for its text: the text
+// window, when it is shown, puts its caret on the character whose image
+// box holds the image point. False when no character is there.
+bool MoveTextCaretToImagePoint(CMainFrame& frame, int x, int y);
+
 }  // namespace varnel

@@ -4,6 +4,9 @@
 #include <iterator>
 
 #include "base/command_ids.h"
+#include "base/messages.h"            // for ShowFormattedMessage
+#include "msgbox.h"                   // for MB_OK, MB_ICONINFORMATION
+#include "res/program_resources.h"    // for kIdsCommandNotBuilt
 
 namespace varnel {
 namespace {
@@ -63,6 +66,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdTrainingStart, kCmdTrainingStepLast},             // training
     {kCmdBookmarkSettings, kCmdBookmarkSettings},          // bookmarks
     {kCmdTrainingEnd, kCmdTrainingEnd},                    // training end
+    {kCmdShowTaskNavi, kCmdShowTaskNavi},                  // navigation pane
     {kCmdFaqFirst, kCmdFaqLast},                           // frequently asked questions
     {kCmdCloudTargetFirst, kCmdCloudTargetLast},           // cloud targets
     {kCmdTextSimpleDisplay, kCmdTextLayoutDisplay},        // text layout display
@@ -84,5 +88,7 @@ bool IsCommandNotBuilt(unsigned id) {
                                          [](unsigned value, const CommandRange& range) { return value < range.first; });
     return after != std::begin(kNotBuilt) && id <= std::prev(after)->last;
 }
+
+void TellNotBuilt(HWND owner) { ShowFormattedMessage(owner, MB_OK | MB_ICONINFORMATION, kIdsCommandNotBuilt); }
 
 }  // namespace varnel

@@ -4,8 +4,15 @@
 // Whoever builds a command takes it off the list in unbuilt_commands.cpp.
 #pragma once
 
+#include "windef.h"  // for HWND
+
 namespace varnel {
 
 bool IsCommandNotBuilt(unsigned id);
+
+// Says that what the user asked for is not carried out by this version: a
+// command on the list, or a step a window asks of the program that is not
+// built yet.
+void TellNotBuilt(HWND owner);
 
 }  // namespace varnel

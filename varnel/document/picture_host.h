@@ -88,7 +88,7 @@ public:
 
     // Files the image library cannot read: another reader, when there is one.
     virtual bool isCameraJpeg(const std::string& path) = 0;
-    virtual bool loadWithFallbackReader(const std::string&, int /*page*/, CPICT_INFO*) { return false; }
+    virtual bool loadWithFallbackReader(const std::string& path, int page, CPICT_INFO* picture) = 0;
 
     // Picture view.
     virtual void showImage(const PackedDib& dib, int width, int height, Fld* fields) = 0;
@@ -98,7 +98,7 @@ public:
     virtual int extractRuledLines() = 0;
     // The layout engine's page for the multilingual server while it reads
     // Asian languages (engine mode 2).
-    virtual void setMultilingualImage(CPICT_INFO* /*layoutPage*/) {}
+    virtual void setMultilingualImage(CPICT_INFO* layoutPage) = 0;
 
     // Outside correction libraries and layout services of the preparation.
     // The distortion check answers 100..199 (distorted, corrected by the

@@ -98,11 +98,11 @@ public:
     // field file, else the areas are reset (the layout history is kept).
     virtual void afterRun(bool keepLayout) = 0;
     // The recognition areas the user set on the current page, and removing
-    // them all. A source without a picture view holds none of its own.
-    virtual bool hasAreas() const { return false; }
-    virtual void resetAreas() {}
+    // them all.
+    virtual bool hasAreas() const = 0;
+    virtual void resetAreas() = 0;
     // No area stays selected, and the page is shown again at once.
-    virtual void clearAreaSelection() {}
+    virtual void clearAreaSelection() = 0;
 };
 
 // What the routine asks of the application and its main window.

@@ -50,6 +50,8 @@ int OstraneLibrary::setEngineKind(int kind) { return isOpen() ? SetRcgEngin(kind
 
 int OstraneLibrary::setLowQualityRecog(int on) { return SetLowQualityRecog(on); }
 
+int OstraneLibrary::setObliqueRecog(int on) { return SetObliqueRecog(on); }
+
 int OstraneLibrary::setRejectLevel(unsigned level) { return SetRejectoutRecog(level); }
 
 int OstraneLibrary::getLayout(HWND window, const FldAttr* newAreaAttributes, Fld** fields,

@@ -25,6 +25,8 @@ public:
     // Engine options, kept by the engines until changed.
     virtual int setEngineKind(int kind) = 0;
     virtual int setLowQualityRecog(int on) = 0;
+    // Slanted lines are read again upright ("SlantRecog").
+    virtual int setObliqueRecog(int on) = 0;
     virtual int setRejectLevel(unsigned level) = 0;
     // Lays out the areas of *fields that still need it (all of the page when
     // *fields is null); non-zero when fields were laid out.
@@ -82,6 +84,7 @@ public:
 
     int setEngineKind(int kind) override;
     int setLowQualityRecog(int on) override;
+    int setObliqueRecog(int on) override;
     int setRejectLevel(unsigned level) override;
     int getLayout(HWND window, const FldAttr* newAreaAttributes, Fld** fields, const char* templateFolder,
                   int templateIndex, int layoutOption) override;

@@ -86,6 +86,7 @@ void CRecognize::setEngineOptions(const RecgPageInfo& page) {
         library_.setRejectLevel(static_cast<unsigned>(page.rejectLevel));
     else
         library_.setEngineKind(page.engineLevel);
+    library_.setObliqueRecog(page.slantRecog);
     library_.setLowQualityRecog(page.lowQuality);
     library_.setRejectLevel(static_cast<unsigned>(page.rejectLevel > 0 ? page.rejectLevel : 0));
 }

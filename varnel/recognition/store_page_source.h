@@ -37,6 +37,8 @@ public:
     bool hasAreas() const override;
     // Empties the page's area list and its field file.
     void resetAreas() override;
+    // The store's page is shown in no view: no area is selected.
+    void clearAreaSelection() override {}
 
     int currentPageId() const { return pageId_; }
     // Lets the page go: the store forgets its areas, which are freed with

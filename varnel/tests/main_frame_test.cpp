@@ -19,6 +19,7 @@
 
 #include "app/main_bars.h"
 #include "app/main_frame.h"
+#include "app/recognition_workspace.h"
 #include "app/unbuilt_commands.h"
 #include "base/command_ids.h"
 #include "commandaction.h"          // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
@@ -26,6 +27,7 @@
 #include "doctemplate.h"
 #include "msgbox.h"
 #include "res/program_resources.h"
+#include "ui/page_list.h"           // for CWListCtrl
 
 namespace varnel {
 namespace {
@@ -207,20 +209,22 @@ TEST_F(MainFrameTest, PanesFollowTheirCommands) {
     QAction* imageList = findAction(frame.mainWindow(), kCmdShowImageList);
     ASSERT_NE(imageList, nullptr);
     updateMenus(frame);
-    EXPECT_FALSE(imageList->isEnabled()) << "no page list pane yet";
-
-    QDockWidget* pane = frame.AddPane(kIdImageListPane, "画像リスト", new QLabel("pages"));
+    // The page list is the image-list pane from the start.
+    QDockWidget* pane = frame.GetPane(kIdImageListPane);
     ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->widget(), &frame.GetRecognition()->pageList());
     EXPECT_EQ(frame.AddPane(kIdImageListPane, "画像リスト", nullptr), nullptr) << "one pane per id";
-    EXPECT_EQ(frame.mainWindow()->dockWidgetArea(pane), Qt::RightDockWidgetArea);
-    EXPECT_EQ(frame.GetPane(kIdImageListPane), pane);
-    updateMenus(frame);
     EXPECT_TRUE(imageList->isEnabled());
     EXPECT_TRUE(imageList->isChecked());
     frame.SendMessage(WM_COMMAND, kCmdShowImageList, 0);
     EXPECT_FALSE(pane->isVisible());
     updateMenus(frame);
     EXPECT_FALSE(imageList->isChecked());
+
+    QDockWidget* training = frame.AddPane(kIdTrainingPane, "トレーニングナビ", new QLabel("steps"));
+    ASSERT_NE(training, nullptr);
+    EXPECT_EQ(frame.mainWindow()->dockWidgetArea(training), Qt::RightDockWidgetArea);
+    EXPECT_EQ(frame.GetPane(kIdTrainingPane), training);
 }
 
 TEST_F(MainFrameTest, ToolbarCommandsChangeTheBars) {

@@ -18,6 +18,8 @@ TEST(OptionFlagsTest, OptionFlagsStoreWhatTheirSettersAccept) {
         {"caption merge: 0", SetCaptionMergeFlag, GetCaptionMergeFlag, 0, 0},
         {"low quality: negative is 1", SetLowQualityRecog, GetLowQualityRecog, -3, 1},
         {"low quality: 0", SetLowQualityRecog, GetLowQualityRecog, 0, 0},
+        {"oblique: non-zero is 1", SetObliqueRecog, GetObliqueRecog, 7, 1},
+        {"oblique: 0", SetObliqueRecog, GetObliqueRecog, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -55,6 +55,8 @@ public:
         return overwriteAnswer;
     }
     bool isCameraJpeg(const std::string&) override { return camera; }
+    bool loadWithFallbackReader(const std::string&, int, CPICT_INFO*) override { return false; }
+    void setMultilingualImage(CPICT_INFO*) override { ++multilingualImages; }
     void showImage(const PackedDib&, int, int, Fld*) override { ++shown; }
     int transformPageImage(int operation, CPICT_INFO*) override {
         operations.push_back(operation);
@@ -84,6 +86,7 @@ public:
     int colourMode = 2;
     bool quiet = false, camera = false, reduceColours = true, overwrite = true;
     int distortionAnswer = 0, orientation = 0;
+    int multilingualImages = 0;
     OverwriteAnswer overwriteAnswer = kOverwriteYes;
     std::vector<int> pagesToRead;
     std::vector<std::string> messages, overwriteQuestions;

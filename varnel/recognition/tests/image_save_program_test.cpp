@@ -185,20 +185,28 @@ TEST_F(ProgramImageSave, TheSaveButtonFollowsTheActiveWindow) {
     CMDIChildWnd* text = frame->GetChildFrame(ChildKind::Text);
     ASSERT_NE(picture, nullptr);
     ASSERT_NE(text, nullptr);
+    constexpr int kWaitMs = 30000;
+    constexpr int kPollMs = 20;
     for (CMDIChildWnd* active : {text, picture}) {
         SCOPED_TRACE(active == text ? "text window" : "picture window");
         active->MDIActivate();
-        QWidget* shown = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->MDIGetActive() == active; }, kWaitMs));
+        // Every dialog the button opens is looked at (by its caption) and
+        // closed; the command runs them inside its own call, so they are over
+        // when it returns.
         bool imageSave = false, textSave = false;
-        QTimer::singleShot(100, [&] {
-            shown = QApplication::activeModalWidget();
-            const QString title = shown != nullptr ? shown->windowTitle() : QString();
-            imageSave = title == QStringLiteral("画像ファイルの保存");
-            textSave = title == QStringLiteral("名前を付けて保存");
-            if (auto* dialog = qobject_cast<QDialog*>(shown)) dialog->reject();
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            imageSave = imageSave || dialog->windowTitle() == QStringLiteral("画像ファイルの保存");
+            textSave = textSave || dialog->windowTitle() == QStringLiteral("名前を付けて保存");
+            dialog->reject();
         });
+        poll.start(kPollMs);
         frame->SendMessage(WM_COMMAND, kCmdSaveAsButton, 0);
-        QTest::qWait(200);
+        poll.stop();
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, kWaitMs));
         EXPECT_EQ(imageSave, active == picture);
         EXPECT_EQ(textSave, active == text) << "the text window's button opens the save dialog of results";
     }

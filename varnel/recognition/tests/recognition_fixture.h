@@ -30,6 +30,8 @@ public:
     int layoutResult = 1;
     int recgCalls = 0;
     int engineKind = -1;
+    int lowQuality = -1;
+    int oblique = -1;
     GetRecgParam* lastRequest = nullptr;  // valid only during the call
     struct Seen {
         int recordCapacity, rectCapacity, halfWidthOn, halfWidthListBytes, statusDisplay, engineKind;
@@ -43,7 +45,8 @@ public:
         engineKind = kind;
         return 0;
     }
-    int setLowQualityRecog(int) override { return 0; }
+    int setLowQualityRecog(int on) override { return lowQuality = on; }
+    int setObliqueRecog(int on) override { return oblique = on; }
     int setRejectLevel(unsigned) override { return 0; }
     int getLayout(HWND, const FldAttr*, Fld**, const char*, int, int) override {
         ++layoutCalls;

@@ -82,6 +82,8 @@ TEST_F(DriverTest, RequestBlockCarriesTheCapacitiesAndOptions) {
     page.halfWidthCount = 3;
     page.halfWidthSymbols = symbols;
     page.engineLevel = 11;
+    page.slantRecog = 1;
+    page.lowQuality = 1;
     options.englishEngine = 1;
     options.noRepaint = 1;
     library.runs = {{0, 2}};
@@ -98,6 +100,9 @@ TEST_F(DriverTest, RequestBlockCarriesTheCapacitiesAndOptions) {
     EXPECT_EQ(s.englishForced, 1);
     EXPECT_FALSE(s.confidences);
     EXPECT_EQ(library.engineKind, 11);
+    // The page's switches reach the engines before they read.
+    EXPECT_EQ(library.oblique, 1);
+    EXPECT_EQ(library.lowQuality, 1);
 }
 
 // A second run with the same request appends behind the first and reports

@@ -498,6 +498,7 @@ bool PictureFramePanel::OnCommand(int id) {
     case kCmdSaveEditSelection: OnSaveSelection(); break;
     default:
         if (id >= kCmdSortAutomatic && id <= kCmdSortAsAdded) {
+            m_host.setFrameSortOrder(id - kCmdSortAutomatic);
             m_view->ReorderAreas(id - kCmdSortAutomatic);
         } else {
             handled = m_view->OnCommand(id);

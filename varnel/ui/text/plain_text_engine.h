@@ -88,8 +88,8 @@ public:
     // when the clipboard cannot be opened.
     virtual int writeClipboard(const std::vector<TextChar>& records) = 0;
     // The page became empty: the synchronised display with the picture ends.
-    virtual void pageEmptied() {}
-    virtual void setModified() {}
+    virtual void pageEmptied() = 0;
+    virtual void setModified() = 0;
 };
 
 // The editing state kept in the page header (names of its fields).

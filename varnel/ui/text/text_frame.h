@@ -68,29 +68,29 @@ public:
     // Hides the text window and shows the picture window alone.
     virtual void hideTextWindow() = 0;
     // The image file name of the current picture page (empty when none).
-    virtual std::string currentPageImageName() const { return {}; }
+    virtual std::string currentPageImageName() const = 0;
     // Tiles the picture and text windows (1 side by side, else one above
     // the other) with the synchronised display on.
-    virtual void tileForSyncDisplay(int /*arrangement*/) {}
+    virtual void tileForSyncDisplay(int arrangement) = 0;
     // Shows the text over the picture window (or takes it away).
-    virtual bool showTextOnPicture(bool /*on*/) { return false; }
+    virtual bool showTextOnPicture(bool on) = 0;
     // The text can go on the picture now (a picture window setting areas).
-    virtual bool canShowTextOnPicture() const { return true; }
+    virtual bool canShowTextOnPicture() const = 0;
     // After a page was discarded: the page of the current picture page
     // becomes the text window's page (0 when it has none).
-    virtual int textPageOfCurrentPicture() const { return 0; }
+    virtual int textPageOfCurrentPicture() const = 0;
     // The shown page's result was closed: the work state is checkpointed.
-    virtual void resultClosed() {}
+    virtual void resultClosed() = 0;
     // The multilingual library (engine modes 1 and 2): whether its result
     // font can be set, its result font (false when it gives none), and its
     // virtual keyboard, which types into the text view (false when it
     // cannot be shown).
-    virtual bool multilingualLoaded() const { return false; }
-    virtual bool multilingualFont(DisplayFont& /*font*/) { return false; }
-    virtual void setMultilingualFont(const DisplayFont& /*font*/) {}
-    virtual bool openVirtualKeyboard() { return false; }
+    virtual bool multilingualLoaded() const = 0;
+    virtual bool multilingualFont(DisplayFont& font) = 0;
+    virtual void setMultilingualFont(const DisplayFont& font) = 0;
+    virtual bool openVirtualKeyboard() = 0;
     // The font dialog started from font; false on Cancel.
-    virtual bool chooseFont(DisplayFont& /*font*/) { return false; }
+    virtual bool chooseFont(DisplayFont& font) = 0;
 };
 
 class TextFramePanel : public QWidget {

@@ -1,7 +1,7 @@
 // What the text view asks of the main window and the picture window: the
 // busy mode, the text-window colours, messages, the status bar and the
-// synchronised display with the picture. Defaults answer as a main window
-// that is idle and shows no picture.
+// synchronised display with the picture. Every hook is answered by each
+// host.
 #pragma once
 
 #include <array>
@@ -60,29 +60,29 @@ class TextViewHost {
 public:
     virtual ~TextViewHost() = default;
     // 0 idle; any other value is a busy mode of the main window.
-    virtual int busyMode() const { return 0; }
+    virtual int busyMode() const = 0;
     // 0 Japanese, 1 multilingual, 2 Asian languages.
-    virtual int engineMode() const { return 0; }
-    virtual TextColors colors() const { return {}; }
-    virtual DisplayFont displayFont() const { return {}; }
+    virtual int engineMode() const = 0;
+    virtual TextColors colors() const = 0;
+    virtual DisplayFont displayFont() const = 0;
     // 1: a block caret half the line height wide; other values a thin one.
-    virtual int caretShape() const { return 0; }
+    virtual int caretShape() const = 0;
     // A warning box with the message of the string id.
     virtual void showWarning(unsigned messageId) = 0;
-    virtual void showPageNumber(int /*current*/, int /*count*/) {}
+    virtual void showPageNumber(int current, int count) = 0;
     // The caret moved or the selection changed (the candidate bar follows).
-    virtual void caretMoved() {}
+    virtual void caretMoved() = 0;
     // Synchronised display: marks the caret's character on the page image.
-    virtual void showTextCaretInPicture() {}
+    virtual void showTextCaretInPicture() = 0;
     // The text drawn over the picture follows the caret.
-    virtual void updatePictureTextOverlay() {}
-    virtual void endSyncDisplay() {}
+    virtual void updatePictureTextOverlay() = 0;
+    virtual void endSyncDisplay() = 0;
     // A page was loaded whose text belongs to the picture page pageId
     // (0 or less: none): the picture window shows that page.
-    virtual void showSourcePage(int /*pageId*/) {}
+    virtual void showSourcePage(int pageId) = 0;
     // The right button was released over the text: the candidate menu of
     // the caret's character.
-    virtual void candidateMenu() {}
+    virtual void candidateMenu() = 0;
 };
 
 }  // namespace varnel::text

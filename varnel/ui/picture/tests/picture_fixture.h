@@ -23,23 +23,79 @@ public:
     int busyMode() const override { return busy; }
     void setBusyMode(int mode) override { busy = mode; }
     bool isLayoutMode() const override { return layoutMode; }
+    FldAttr defaultAttributes() const override { return plainDefaultAttributes(); }
+    int frameSortOrder() const override { return sortOrder; }
+    void setFrameSortOrder(int order) override { sortOrder = order; }
+    bool isAutomation() const override { return false; }
+    int engineMode() const override { return engine; }
+    int asianLanguage() const override { return asian; }
+    int currentPageExtractPhoto() const override { return 0; }
+    int pictureZoomDivisor() const override { return 1; }
+    int autoProcessLayoutFlag() const override { return 0; }
+    bool isForeground() const override { return true; }
+    CMDIChildWnd* pictureFrame() const override { return nullptr; }
     int setting(const std::string& name, int fallback) const override {
         const auto found = settings.find(name);
         return found != settings.end() ? found->second : fallback;
     }
     void writeSetting(const std::string& name, int value) override { settings[name] = value; }
-    void postCommand(int id) override { posted.push_back(id); }
+    void updateAttributeCommands(const FldAttr&) override {}
+    void refreshAttributeCommands() override {}
+    void buildDefaultAreaAttributes() override {}
+    void updateAreaNumberCombo() override { ++areaNumberRefreshes; }
     void storeCurrentLayout() override { ++layoutsStored; }
-    void showMessage(const std::string& text) override { messages.push_back(text); }
+    void analyzeLayout() override { ++pageLayouts; }
+    void postCommand(int id) override { posted.push_back(id); }
+    bool commandEnabled(int) const override { return true; }
+    void zoomChanged(int reduction) override { zooms.push_back(reduction); }
     void moveTextCaretToImagePoint(int x, int y) override { caretPoints.emplace_back(x, y); }
+    void syncTextViewScroll(int, int, int) override {}
+    void showMessage(const std::string& text) override { messages.push_back(text); }
+    bool confirm(const std::string&) override { return false; }
+    void deleteCurrentImage() override {}
+    void beginTextDrag() override {}
+    bool textOnPicture() const override { return false; }
+    PictureTextFont pictureTextFont() const override { return {}; }
+    void setPictureTextFont(const PictureTextFont&) override {}
+    const document::PackedDib* replacePageImage(document::PackedDib) override { return nullptr; }
+    void pageImageEdited() override {}
+    void imageEditModeEntered() override {}
+    void areaModeEntered() override {}
+    bool currentPageRecognised() const override { return false; }
+    int removeNoise(int, const RECT*) override { return 0; }
+    std::string pageSourceName() const override { return {}; }
+    void setPageSourceName(const std::string&) override {}
+    std::string pageImagePath() const override { return {}; }
+    int languageCommandOfCode(int) const override { return -1; }
+    std::vector<std::int16_t> selectedPages() const override { return {}; }
+    bool selectPage(int) override { return false; }
+    int currentPageId() const override { return 0; }
+    void selectPages(const std::vector<std::int16_t>&) override {}
+    bool checkDiskSpace(unsigned) override { return true; }
+    const document::CDrawListDlg* pageStore() const override { return nullptr; }
+    void postSelectPage(int) override {}
+    std::string savedImagesFolder() const override { return {}; }
+    void storeSavedImagesFolder(const std::string&) override {}
+    int lastImageFormat() const override { return 1; }
+    void setLastImageFormat(int) override {}
+    int saveCurrentImage(const std::string&, int) override { return 0; }
+    int savePageImages(const std::string&, int) override { return 0; }
+    int savePagesAsPdf(const std::string&, bool) override { return 0; }
+    int saveImageRegion(const std::string&, int, const RECT&, int) override { return 0; }
 
     int busy = 0;
     bool layoutMode = false;
+    int sortOrder = 0;
+    int engine = 0;
+    int asian = 1;
     std::map<std::string, int> settings;
     std::vector<int> posted;
     std::vector<std::string> messages;
     std::vector<QPoint> caretPoints;
+    std::vector<int> zooms;
     int layoutsStored = 0;
+    int pageLayouts = 0;
+    int areaNumberRefreshes = 0;
 };
 
 // One call of the immediate layout.

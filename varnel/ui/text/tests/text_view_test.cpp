@@ -59,6 +59,19 @@ public:
     std::string currentPageImageName() const override { return "/pages/fixture.png"; }
     DisplayFont displayFont() const override { return font; }
     DisplayFont font;
+    int caretShape() const override { return 0; }
+    void caretMoved() override { ++caretMoves; }
+    void updatePictureTextOverlay() override {}
+    void endSyncDisplay() override { ++syncEnds; }
+    void showSourcePage(int pageId) override { sourcePages.push_back(pageId); }
+    void tileForSyncDisplay(int arrangement) override { tilings.push_back(arrangement); }
+    bool showTextOnPicture(bool) override { return false; }
+    bool canShowTextOnPicture() const override { return true; }
+    int textPageOfCurrentPicture() const override { return 0; }
+    int caretMoves = 0;
+    int syncEnds = 0;
+    std::vector<int> sourcePages;
+    std::vector<int> tilings;
 
     // The multilingual library's side, as the engine mode leaves it.
     int engineMode() const override { return engine; }
