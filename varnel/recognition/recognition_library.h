@@ -91,6 +91,16 @@ public:
     // Cleans specks of up to size pixels from the 1-bit page the library
     // holds and from dib with it, in rect or everywhere; 1 when done.
     int removeNoise(document::PackedDib& dib, int size, const RECT* rect);
+    // Turns (kinds 2, 3, 4) or straightens (5, 9) picture and the library's
+    // page together (RotateImage); 0 done, below 0 failed. angle receives
+    // the turn.
+    int rotatePage(int kind, CPICT_INFO* picture, int* angle);
+    // The counter-clockwise turn (0, 90, 180, 270) that makes the library's
+    // page upright, or -1 when undecided.
+    int pageOrientation();
+    // Finds the ruled lines of the library's page, so that its ruled tables
+    // are laid out as tables.
+    void findRuledLines();
     void freeAreas(Fld** fields) override;
     Fld* laidOutFields() override { return currentFields(); }
     CPICT_INFO* layoutPageImage() override { return layoutImage(); }

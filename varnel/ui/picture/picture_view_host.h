@@ -154,6 +154,9 @@ public:
     // current one) and of a rectangle of the current image at 1/divisor.
     // Results as the document's: 1 saved, 0 not (declined, or said why).
     virtual std::string savedImagesFolder() const { return {}; }
+    // The name a save dialog offers: the current page's file title, empty
+    // without a page.
+    virtual std::string savedImageName() const { return {}; }
     virtual void storeSavedImagesFolder(const std::string& /*folder*/) {}
     virtual int lastImageFormat() const { return 1; }
     virtual void setLastImageFormat(int /*code*/) {}
