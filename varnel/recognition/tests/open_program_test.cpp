@@ -70,6 +70,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return (file = qobject_cast<QMenu*>(QApplication::activePopupWidget())); },
                                     10000));
         QTest::keyClick(file, item);  // returns when the dialog is answered
+
         ASSERT_TRUE(QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == nullptr; }, 30000));
         poll.stop();
     }
@@ -79,8 +80,13 @@ protected:
             if (check) check(dialog);
             auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(name, nullptr);
+            // Typed into the name field with the focus there, as a user types.
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            name->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return name->hasFocus(); }, 10000));
             QTest::keyClicks(name, QString::fromStdString(path));
-            if (QWidget* completer = QApplication::activePopupWidget()) QTest::keyClick(completer, Qt::Key_Escape);
+            if (QWidget* completer = QApplication::activePopupWidget()) completer->hide();
             QTest::keyClick(name, Qt::Key_Return);
         });
     }
