@@ -131,6 +131,12 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(kCmdExitFullScreen, OnExitFullScreen)
     ON_UPDATE_COMMAND_UI(kCmdExitFullScreen, OnUpdateExitFullScreen)
     ON_COMMAND(kCmdCloseAllWindows, OnCloseAllWindows)
+    ON_COMMAND(kCmdOpenImageFile, OnOpenImageFile)
+    ON_COMMAND(kCmdOpenImageButton, OnOpenImageFile)
+    ON_COMMAND(kCmdOpenFolderImages, OnOpenFolderImages)
+    ON_UPDATE_COMMAND_UI(kCmdOpenImageFile, OnUpdateDisabledWhenBusy)
+    ON_UPDATE_COMMAND_UI(kCmdOpenImageButton, OnUpdateDisabledWhenBusy)
+    ON_UPDATE_COMMAND_UI(kCmdOpenFolderImages, OnUpdateDisabledWhenBusy)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdCascade, kCmdTile, OnUpdateNeedsChild)
     ON_UPDATE_COMMAND_UI(kCmdCloseAllWindows, OnUpdateCloseAllWindows)
 
@@ -180,6 +186,7 @@ SettingsEnvironment CMainFrame::settingsEnvironment() const {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     environment.documentsFolder = documents.toStdString();
     QDir().mkpath(documents);
+    environment.picturesFolder = DefaultPicturesFolder();
     environment.productVersion = ProgramVersionString("ProductVersion");
     environment.fileVersion = ProgramVersionString("FileVersion");
     environment.specialBuild = ProgramVersionString("SpecialBuild");
@@ -467,7 +474,7 @@ void CMainFrame::OnDropFiles(HDROP drop) {
             continue;
         }
         DragQueryFile(drop, i, path, sizeof path);
-        if (app->OpenFileByKind(path, i + 1 < count) == 1) break;
+        if (app->OpenFileByKind(path, i + 1 < count) == kInputStopped) break;
     }
     DragFinish(drop);
 }
@@ -477,7 +484,6 @@ int CMainFrame::AddImageFile(const char* path) {
         ShowPathTooLongMessage(GetSafeHwnd(), path, MAX_PATH);
         return -1;
     }
-    if (m_pages.size() >= kMaxPages) return 1;
     CPICT_INFO info{};
     std::string name = path;
     info.fileName = name.data();
@@ -488,6 +494,8 @@ int CMainFrame::AddImageFile(const char* path) {
     const int pageId = m_recognition ? m_recognition->AddImageFile(path) : 0;
     // A cancelled page choice adds nothing and stops the files that follow.
     if (pageId == input::kPageChoiceCancelled) return 1;
+    // The document said why nothing could be added.
+    if (pageId <= 0) return -1;
     m_pages.push_back({path, info.width, info.height, info.xDpi});
     // Automation never shows pages; a user sees the new page in the picture window.
     if (pageId > 0 && (GetVnlApp() == nullptr || !GetVnlApp()->m_bAutomation) &&

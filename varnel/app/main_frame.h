@@ -33,6 +33,10 @@ class CBusyState;
 class QDockWidget;
 struct FldAttr;
 
+namespace varnel::document {
+struct PreparationSettings;
+}
+
 namespace varnel::recognition {
 class ProfileAccess;
 class RecognitionWorkspace;
@@ -55,6 +59,10 @@ enum BusyMode : int {
     kBusyWatching = 32,
     kBusyAuxLines = 64,
 };
+
+// The user's pictures folder, or the home folder when there is none: where
+// page images are looked for before any was opened.
+std::string DefaultPicturesFolder();
 
 // The kinds of child windows the frame knows by name.
 enum class ChildKind { Picture, Text };
@@ -127,6 +135,24 @@ public:
     // (the store is full, or the user cancelled the page choice of a file of
     // several pages), -1 failed (the user was told why).
     int AddImageFile(const char* path);
+    // The open commands (image_file_commands.cpp). OpenImageFiles asks for
+    // files in the open dialog: 1 when pages were added and the last file
+    // did not fail, else 0 (or the folder command's result when the dialog
+    // was left through its folder button). OpenImageFolder asks for a folder:
+    // 1 when one was chosen and its import did not fail. AddImagesInFolder
+    // reads every image of the folder (no subfolders): an InputResult.
+    int OpenImageFiles();
+    int OpenImageFolder();
+    int AddImagesInFolder(const std::string& folder);
+    // The outcome of the last open command: 3 pages added, 99 cancelled or
+    // stopped by the user, -9 nothing added or the last file failed.
+    int GetOperationStatus() const { return m_nOperationStatus; }
+    // How image files' pages are prepared (turned, straightened, cleaned)
+    // for a source kind, from "処理選択" and the reading switches.
+    document::PreparationSettings PreparationSettingsFor(int sourceKind) const;
+    // The picture folder: where the open dialog, the folder browser and the
+    // image save dialogs start (the user's pictures folder until one was used).
+    std::string PictureFolder() const;
     // Forgets which pages the current import added.
     void ClearImportedPages() { m_importedPages = 0; }
     int GetImportedPageCount() const { return m_importedPages; }
@@ -267,6 +293,9 @@ protected:
     afx_msg void OnManual(UINT id);
     afx_msg void OnReadme();
     afx_msg void OnAbout();
+    // image_file_commands.cpp
+    afx_msg void OnOpenImageFile();
+    afx_msg void OnOpenFolderImages();
     // full_screen.cpp
     afx_msg void OnFullScreen();
     afx_msg void OnUpdateFullScreen(CCmdUI* ui);
@@ -274,6 +303,10 @@ protected:
     afx_msg void OnUpdateExitFullScreen(CCmdUI* ui);
 
 private:
+    void showCurrentPage();
+    // The open commands refuse at a full page store (said); true when there is room.
+    bool roomForPages() const;
+
     // Whether the user lets the program end with what is open.
     bool confirmClose();
     // Temporary files of the session in the work folder.
@@ -314,6 +347,8 @@ private:
     FullScreenState m_fullScreen;
     TransferOptions m_transferOptions;
     int m_lastImageFormat = 1;
+    int m_nOperationStatus = 0;
+    int m_nInputKind = 99;  // the open dialog's row chosen last (all images)
     int m_layoutMode = 1;  // 1 layout processing, 0 template creation
     int m_frameSortOrder = 0;
     // No training runs in this version: the training commands and the

@@ -217,6 +217,8 @@ void CMainFrame::createRecognition() {
         const bool messages = app == nullptr || app->m_bShowMessage != 0;
         return AskPageRange(this, pageCount, PagedFileKind::kImageFile, messages, pages) == kPageRangeChosen;
     };
+    window.preparation = [this](int sourceKind) { return PreparationSettingsFor(sourceKind); };
+    window.maxColorNum = [this] { return m_settings.maxColorNum; };
     m_recognition = std::make_unique<recognition::RecognitionWorkspace>(m_workFolder, window);
 
     // The page list is the image-list pane that its view command shows and

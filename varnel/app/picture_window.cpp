@@ -21,6 +21,7 @@
 #include "base/frame_services.h"              // for LanguageCodeToCommandId
 #include "base/messages.h"                    // for LoadMessageString
 #include "cmdtarget.h"                        // for CCmdUI
+#include "document/page_paths.h"              // for fileStem
 #include "document/page_store.h"
 #include "document/picture_document.h"        // for COcrDwDoc
 #include "document/picture_host.h"            // for ImageProgress
@@ -157,7 +158,7 @@ public:
     int rotate(int kind, CPICT_INFO* picture, const FldAttr& attributes, const RECT* rect, int splitX, int* angle) {
         if (dib_.empty() || !isStoreCurrent()) return -1;
         if (!imageInLibrary_) handImageToLibrary();
-        return library_.rotateImage(kind, picture, attributes, rect, splitX, angle);
+        return library_.rotateImage(kind, picture, &attributes, rect, splitX, angle);
     }
 
     std::string sourceName() const {
@@ -391,7 +392,14 @@ public:
         return win::messageBoxUtf8(frame_.GetSafeHwnd(), text.c_str(), caption().c_str(),
                                    MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK;
     }
-    std::string savedImagesFolder() const override { return GetAppFolderPath(kFolderPicture); }
+    std::string savedImagesFolder() const override { return frame_.PictureFolder(); }
+    std::string savedImageName() const override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        document::PageEntry entry{};
+        if (workspace == nullptr || !workspace->pages().CopyPageEntry(workspace->pages().GetCurrentPageId(), entry))
+            return {};
+        return document::fileStem(entry.sourceName);
+    }
     void storeSavedImagesFolder(const std::string& folder) override {
         if (!folder.empty()) SetAppFolderPath(kFolderPicture, folder);
     }

@@ -10,7 +10,8 @@
 #include "document/page_store.h"
 #include "document/text_document.h"
 #include "document/text_page_store.h"
-#include "input/image_file_pages.h"           // for AddImageFilePages
+#include "document/picture_document.h"       // for COcrDwDoc
+#include "input/image_file_pages.h"           // for kPageChoiceCancelled
 #include "msgbox.h"
 #include "output/text_saves.h"
 #include "recognition/attribute_commands.h"
@@ -344,15 +345,108 @@ RecognitionWorkspace::RecognitionWorkspace(std::string workFolder, WorkspaceWind
 
 RecognitionWorkspace::~RecognitionWorkspace() = default;
 
+namespace {
+
+constexpr char kPageRegisteredAlready[] = "同じ名前の画像がすでに登録されています。\n";
+// Free space a new page needs on the work folder's drive, in megabytes.
+constexpr unsigned kPageDiskSpaceMb = 50;
+// Full colour: what pages are read in when no colour mode is set.
+constexpr int kFullColour = 2;
+
+}  // namespace
+
+// What the picture document asks while it reads an image file into pages:
+// the settings, the questions and messages of the main window, the page
+// list, and the layout library's turning, straightening and cleaning.
+class RecognitionWorkspace::IntakeHost : public document::PictureHost {
+public:
+    IntakeHost(RecognitionWorkspace& workspace, Parts& parts) : workspace_(workspace), parts_(parts) {}
+
+    int firstPage = 0;  // the first page the file added
+
+    void showMessage(const std::string& text, document::MessageIcon icon) override {
+        parts_.showMessage(text, icon);
+    }
+    void addPageResult(int pageId) override { parts_.addPageResult(pageId); }
+    void removePageResult(int pageId) override { parts_.removePageResult(pageId); }
+
+    document::PreparationSettings preparationSettings(int sourceKind) override {
+        const WorkspaceWindow& w = parts_.window;
+        return w.preparation ? w.preparation(sourceKind) : document::PreparationSettings{};
+    }
+    int maxColorNum() override { return parts_.window.maxColorNum ? parts_.window.maxColorNum() : kFullColour; }
+    int standardResolution() override { return parts_.settings().standardResolution; }
+    bool quietImageMessages() override { return !parts_.shown(); }
+
+    void storeCurrentPage() override { workspace_.StoreCurrentPage(); }
+    int checkDuplicateImageFile(const std::string& name, bool) override {
+        if (parts_.pages.FindPageByImageName(name) == 0) return document::kDuplicateGoOn;
+        if (parts_.shown()) parts_.box(kPageRegisteredAlready + name, MB_ICONEXCLAMATION);
+        return document::kDuplicateSkip;
+    }
+    bool enoughDiskSpace() override {
+        CVnlOcrApp* app = GetVnlApp();
+        return app == nullptr || app->CheckDiskSpace(kPageDiskSpaceMb, true) == 1;
+    }
+    bool askPageRange(const std::string&, int pageCount, std::vector<int>& chosen) override {
+        if (parts_.window.choosePages) return parts_.window.choosePages(pageCount, chosen);
+        chosen.clear();
+        for (int page = 1; page <= pageCount; ++page) chosen.push_back(page);
+        return true;
+    }
+    void pageRegistered(int pageId) override {
+        workspace_.PageRegistered(pageId);
+        if (firstPage == 0) firstPage = pageId;
+    }
+    // Reading never writes a file: nothing to ask.
+    bool askColourReduction() override { return false; }
+    bool askOverwrite(const std::string&) override { return false; }
+    document::OverwriteAnswer askOverwriteNumbered(const std::string&) override { return document::kOverwriteCancel; }
+
+    // Image files are read as image files: the camera path (its resolution
+    // guess, distortion and colour correction) is taken by no open command.
+    bool isCameraJpeg(const std::string&) override { return false; }
+    int checkDistortion(CPICT_INFO*, CPICT_INFO*) override { return 0; }
+    void enhanceColour(CPICT_INFO*, CPICT_INFO*, int) override {}
+
+    // The main window shows the first new page once the file is read.
+    void showImage(const document::PackedDib&, int, int, Fld*) override {}
+    int transformPageImage(int operation, CPICT_INFO* picture) override {
+        int angle = 0;
+        if (parts_.library.rotateImage(operation, picture, nullptr, nullptr, 0, &angle) != 0) return 0;
+        switch (operation) {
+        case document::kOperationRotate270: return 270;
+        case document::kOperationRotate90: return 90;
+        case document::kOperationRotate180: return 180;
+        default: return 0;  // straightening turns the page by less than a quarter
+        }
+    }
+    int extractRuledLines() override {
+        parts_.library.findRuledLines();
+        return 1;
+    }
+    int pageOrientation(CPICT_INFO*) override {
+        const int turn = parts_.library.pageOrientation();
+        return turn < 0 ? 0 : turn;
+    }
+    void removeNoise(document::PackedDib& dib, int strength) override {
+        parts_.library.removeNoise(dib, strength, nullptr);
+    }
+
+private:
+    RecognitionWorkspace& workspace_;
+    Parts& parts_;
+};
+
 int RecognitionWorkspace::AddImageFile(const std::string& path) {
-    input::PageIntake intake;
-    intake.choosePages = parts_->window.choosePages;
-    intake.tell = [this](const std::string& text, unsigned icon) {
-        if (parts_->shown()) parts_->box(text, icon);
-    };
-    intake.registered = [this](int pageId) { PageRegistered(pageId); };
-    intake.standardResolution = parts_->settings().standardResolution;
-    return input::AddImageFilePages(parts_->pages, path, intake);
+    // The layout library starts afresh when it opens: it is opened before
+    // the first page is handed to it for preparation.
+    parts_->library.open();
+    IntakeHost host(*this, *parts_);
+    document::COcrDwDoc picture(parts_->pages, parts_->library, host);
+    const int result = picture.OpenImageFile(path, document::kSourceImageFile, nullptr);
+    if (host.firstPage > 0) return host.firstPage;
+    return result == document::kOpenStopped ? input::kPageChoiceCancelled : 0;
 }
 
 void RecognitionWorkspace::UsePageSource(RecognitionPageSource* source) {

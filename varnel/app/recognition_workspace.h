@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "document/picture_host.h"           // for PreparationSettings
 #include "gdiobjects.h"                      // for LOGFONTA
 #include "output/save_host.h"                // for document::SaveProgress
 #include "recognition/attribute_commands.h"  // for kDelimitingFlagCount
@@ -94,6 +95,11 @@ struct WorkspaceWindow {
     // attribute commands.
     std::function<void()> refreshAttributeBar;
     std::function<void()> refreshAreaNumbers;
+    // How new pages are prepared, by source kind (turning, straightening,
+    // noise removal), and the colour mode they are read in ("MaxColorNum").
+    // Empty: the defaults (turned and straightened, full colour).
+    std::function<document::PreparationSettings(int sourceKind)> preparation;
+    std::function<int()> maxColorNum;
 };
 
 // The messages the multilingual library's virtual keyboard sends the main
@@ -114,11 +120,13 @@ public:
     RecognitionWorkspace(const RecognitionWorkspace&) = delete;
     RecognitionWorkspace& operator=(const RecognitionWorkspace&) = delete;
 
-    // Adds the pages of the image file to the page store and the page list
-    // (of a file of several pages, those the user chooses); the first new
-    // page's id, 0 after a message when none could be added (unreadable, or
-    // a page of that name is registered already), or input::kPageChoiceCancelled
-    // when the user cancelled the page choice (nothing added).
+    // Reads the pages of the image file (of a file of several pages, those
+    // the user chooses), prepares each as the settings of image files say
+    // (turned upright, straightened, cleaned) and adds it to the page store
+    // and the page list: the first new page's id, 0 after a message when
+    // none could be added (unreadable, or a page of that name is registered
+    // already), or input::kPageChoiceCancelled when the user cancelled the
+    // page choice or the store is full (the files after it are not read).
     int AddImageFile(const std::string& path);
     // A page the store took from elsewhere (a picture document) joins the list.
     void PageRegistered(int pageId);
@@ -217,6 +225,7 @@ public:
 
 private:
     class Parts;
+    class IntakeHost;
     int runCommand(const RecognizeRequest& request);
     // Opens the engines and sets the busy mode around the work; false when
     // the work cannot start.

@@ -22,7 +22,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdCameraImport, kCmdCameraImport},                  // camera import
     {kCmdScanButton, kCmdScanButton},                      // scanner
     {kCmdSettingsButton, kCmdSettingsButton},              // operation settings
-    {kCmdOpenImageButton, kCmdOpenImageButton},            // open image file (toolbar)
     {kCmdScreenCaptureButton, kCmdScreenCaptureButton},    // screen capture
     {kCmdQuelloryExport, kCmdQuelloryExport},              // document-system export
     {kCmdTextBehindImage, kCmdTextBehindImage},            // page image behind the text
@@ -30,7 +29,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdCandidateFirst, kCmdCandidateLast},               // candidate buttons
     {kCmdUpdateCheckDialog, kCmdUpdateCheckDialog},        // update check dialog
     {kCmdStorePageRecord, kCmdRecognitionWizard},          // page record store, recognition wizard
-    {kCmdOpenImageFile, kCmdScanPages},                    // open image file, scan
+    {kCmdScanPages, kCmdScanPages},                        // scan
     {kCmdTemplateRegisterButton, kCmdTemplateRegisterButton},  // page templates: the layout library keeps none
     {kCmdPatternDictionaries, kCmdPatternDictionaries},    // pattern dictionary manager
     {kCmdWholeTextAnalysis, kCmdWholeTextAnalysis},        // whole-text analysis
@@ -48,7 +47,8 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdCharKindRegister, kCmdCharKindDelete},            // character-kind table
     {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
     {kCmdShowCandidates, kCmdCloudWatch},                  // candidate toolbar, folder and cloud watching
-    {kCmdWordSearchAsian, kCmdCloudWatchEnd},              // word search, folder images, cloud watch end
+    {kCmdWordSearchAsian, kCmdWordSearchAsian},            // word search
+    {kCmdCloudWatchEnd, kCmdCloudWatchEnd},                // cloud watch end
     {kCmdUpdateCheck1, kCmdUpdateCheck3},                  // update check
     {kCmdStopSpeech, kCmdTranslateProgramLast},            // reading aloud, translation
     {kCmdTransferFirst, kCmdTransferLast},                 // one-touch transfers

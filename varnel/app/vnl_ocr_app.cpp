@@ -243,7 +243,7 @@ void CVnlOcrApp::handleCommandLine(const CCommandLineInfo& info) {
         const std::string argument = "__argc = " + std::to_string(GetArguments().size()) +
                                      ", i = " + std::to_string(i + 1) + ", str = " + files[i];
         trace(argument.c_str());
-        if (OpenFileByKind(files[i], files.size() > 1) == 1) break;
+        if (OpenFileByKind(files[i], files.size() > 1) == kInputStopped) break;
     }
 }
 
@@ -255,16 +255,16 @@ int CVnlOcrApp::OpenFileByKind(const std::string& path, bool) {
         case kInputPng: {
             const int result = m_mainFrame->AddImageFile(path.c_str());
             if (result == 0) AddToRecentFileList(path.c_str());
-            return result == 1 ? 1 : 0;
+            return result == 0 ? kInputDone : result == 1 ? kInputStopped : kInputFailed;
         }
         case kInputPdf:
         case kInputWorkFile:
         case kInputDocuWorks:
             ShowFormattedMessage(m_mainFrame->GetSafeHwnd(), MB_OK | MB_ICONERROR, kIdsFileKindNotBuilt, path.c_str());
-            return 0;
+            return kInputFailed;
         default:
             ShowFormattedMessage(m_mainFrame->GetSafeHwnd(), MB_OK | MB_ICONERROR, kIdsUnsupportedFile, path.c_str());
-            return 0;
+            return kInputFailed;
     }
 }
 

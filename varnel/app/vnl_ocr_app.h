@@ -20,6 +20,10 @@ namespace recognition {
 class RecognitionWorkspace;
 }
 
+// Results of the file-reading operations: done, stopped (by the user, a
+// cancelled choice or a full page store), failed (the user was told why).
+enum InputResult : int { kInputDone = 0, kInputStopped = 1, kInputFailed = 2 };
+
 class CVnlOcrApp : public CWinApp {
 public:
     CVnlOcrApp();
@@ -60,8 +64,8 @@ public:
     int GetPictureZoomDivisor() const;
     CMainFrame* GetMainFrame() const;
 
-    // Opens one command-line or forwarded file by its kind; 1 asks to stop
-    // handling further files.
+    // Opens one command-line, dropped, chosen or forwarded file by its kind:
+    // an InputResult (stopped ends the caller's loop over files).
     int OpenFileByKind(const std::string& path, bool moreFollow);
     // Opens the recently used file of the menu item id (kCmdRecentFileFirst on);
     // a file that is not there any more is said so and leaves the list.

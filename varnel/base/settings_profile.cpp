@@ -661,7 +661,7 @@ void SettingsKeys::loadSpecial(const char* section, const Entry& entry) {
         loadFolder(section, entry, p.templateFolder, win::joinPath(userData, "Template"), kFolderTemplate, true);
         break;
     case Special::FolderPicture:
-        loadFolder(section, entry, p.pictureFolder, environment.programFolder + "Sample Files", kFolderPicture, false);
+        loadFolder(section, entry, p.pictureFolder, environment.picturesFolder, kFolderPicture, false);
         break;
     case Special::FolderText:
         loadFolder(section, entry, p.textFolder, environment.documentsFolder, kFolderText, false);

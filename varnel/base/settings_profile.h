@@ -43,6 +43,7 @@ struct SettingsEnvironment {
     std::string userDataFolder;   // without a final '/'
     std::string programFolder;    // with a final '/'
     std::string documentsFolder;
+    std::string picturesFolder;   // where page images are looked for first
     std::string productVersion;   // of the program's version resource; empty when unreadable
     std::string fileVersion;
     std::string specialBuild;

@@ -32,9 +32,6 @@ constexpr int kDistortionHereLow = 200, kDistortionHereHigh = 299;
 // Colour enhancement modes of camera and scanned pages.
 constexpr int kEnhanceCamera = 1;
 constexpr int kEnhanceScanner = 4;
-// Rotation and straightening operations of the picture view.
-constexpr int kOperationRotate270 = 2, kOperationRotate90 = 3, kOperationRotate180 = 4;
-constexpr int kOperationStraighten = 5, kOperationStraightenOther = 9;
 // Noise removal sizes for the strengths 1..4.
 constexpr int kNoiseSizes[] = {-1, 12, 25, 50};
 

@@ -28,6 +28,16 @@ struct PreparationSettings {
     bool enhanceCameraColour = false;   // bit 0 of "ImageDCScanClipProc"
 };
 
+// Operations of PictureHost::transformPageImage: turns by 270, 90 and 180
+// degrees, and the two ways of straightening.
+enum PageTransform : int {
+    kOperationRotate270 = 2,
+    kOperationRotate90 = 3,
+    kOperationRotate180 = 4,
+    kOperationStraighten = 5,
+    kOperationStraightenOther = 9,
+};
+
 // Answers of CheckDuplicateImageFile.
 enum DuplicateAnswer : int { kDuplicateGoOn = 0, kDuplicateStop = 1, kDuplicateSkip = 2 };
 

@@ -78,23 +78,26 @@ int OstraneLibrary::setPageImage(document::PackedDib& dib, int binarizeMode, int
     const int result = withPageBlock(dib, [&](HGLOBAL& block) {
         return SetLayoutImage(block, kSamePageAgain, binarizeMode, 1, 0, extractInverted, extractPhoto, 0);
     });
-    // The page's ruled lines are found whenever a page is shown, so that
-    // its ruled tables are laid out as tables.
-    if (result == 0) {
-        std::int16_t horizontal = 0, vertical = 0;
-        GetLines(nullptr, &horizontal, &vertical);
-    }
+    // The page's ruled lines are found whenever a page is shown.
+    if (result == 0) findRuledLines();
     return result;
 }
+
+void OstraneLibrary::findRuledLines() {
+    std::int16_t horizontal = 0, vertical = 0;
+    GetLines(nullptr, &horizontal, &vertical);
+}
+
+int OstraneLibrary::pageOrientation() { return isOpen() ? AutoRotatePaper() : -1; }
 
 int OstraneLibrary::removeNoise(document::PackedDib& dib, int size, const RECT* rect) {
     const auto limit = static_cast<std::int16_t>(size);
     return withPageBlock(dib, [&](HGLOBAL& block) { return RemoveNoise(block, limit, size, rect); }) == 1 ? 1 : 0;
 }
 
-int OstraneLibrary::rotateImage(int kind, CPICT_INFO* picture, const FldAttr& attributes, const RECT* rect,
+int OstraneLibrary::rotateImage(int kind, CPICT_INFO* picture, const FldAttr* attributes, const RECT* rect,
                                 int splitX, int* angle) {
-    return RotateImage(0, static_cast<std::int16_t>(kind), picture, &attributes, rect, splitX, angle);
+    return RotateImage(0, static_cast<std::int16_t>(kind), picture, attributes, rect, splitX, angle);
 }
 
 void OstraneLibrary::freeAreas(Fld** fields) { free_userfld_all(fields); }

@@ -94,9 +94,18 @@ public:
     // Cleans specks of up to size pixels from the 1-bit page the library
     // holds and from dib with it, in rect or everywhere; 1 when done.
     int removeNoise(document::PackedDib& dib, int size, const RECT* rect);
-    // Turns or straightens the library's page and picture with it (RotateImage).
-    int rotateImage(int kind, CPICT_INFO* picture, const FldAttr& attributes, const RECT* rect, int splitX,
+    // Turns (kinds 2, 3, 4) or straightens (5 to 9) picture and the
+    // library's page together (RotateImage), with the areas' attributes
+    // (null: the library's own); 0 done, -1 not done (nothing measured, a
+    // skew beyond its limit), -111 out of memory. angle receives the turn.
+    int rotateImage(int kind, CPICT_INFO* picture, const FldAttr* attributes, const RECT* rect, int splitX,
                     int* angle);
+    // The counter-clockwise turn (0, 90, 180, 270) that makes the library's
+    // page upright, or -1 when undecided.
+    int pageOrientation();
+    // Finds the ruled lines of the library's page, so that its ruled tables
+    // are laid out as tables.
+    void findRuledLines();
     void freeAreas(Fld** fields) override;
     Fld* laidOutFields() override { return currentFields(); }
     CPICT_INFO* layoutPageImage() override { return layoutImage(); }

@@ -371,6 +371,8 @@ TEST(NotBuiltCommands, ListIsSortedAndRangesHoldTheirEnds) {
         {kCmdAutoProcess, true}, {kCmdCandidateFirst, true}, {kCmdCandidateLast, true},
         {kCmdCandidateLast + 1, false}, {kCmdTextScaleLast, true}, {kCmdTextScaleLast + 1, false},
         {kCmdTemplateCreation, false}, {kCmdAreaAuto, false}, {0, false}, {0xFFFF, false},
+        {kCmdOpenImageFile, false}, {kCmdOpenImageButton, false}, {kCmdOpenFolderImages, false},
+        {kCmdScanPages, true}, {kCmdWordSearchAsian, true}, {kCmdCloudWatchEnd, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);

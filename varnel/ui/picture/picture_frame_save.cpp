@@ -17,14 +17,20 @@ namespace varnel::picture {
 namespace {
 
 constexpr char kDefaultExtension[] = "bmp";
-constexpr char kDefaultName[] = "Untitled";
+// The name offered when no page gives one.
+constexpr char kDefaultName[] = "画像";
 
 std::string folderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
+
+std::string offeredName(const PictureViewHost& host) {
+    const std::string name = host.savedImageName();
+    return name.empty() ? kDefaultName : name;
+}
 
 }  // namespace
 
 void PictureFramePanel::OnSaveImage() {
-    CDrawFileSaveDlg dialog(kDefaultExtension, kDefaultName, m_host.savedImagesFolder(), m_host.lastImageFormat(),
+    CDrawFileSaveDlg dialog(kDefaultExtension, offeredName(m_host).c_str(), m_host.savedImagesFolder(), m_host.lastImageFormat(),
                             this);
     dialog.m_nImageScope = CDrawFileSaveDlg::kCurrentImage;
     dialog.m_nCurrentImage = isVisible() ? m_host.currentPageId() : -1;
@@ -49,7 +55,7 @@ void PictureFramePanel::OnSaveImage() {
 void PictureFramePanel::OnSaveSelection() {
     const RECT selection = m_view->GetEditSelectionRect();
     if (selection.right <= selection.left || selection.bottom <= selection.top) return;
-    CSelectedDrawFileSaveDlg dialog(kDefaultExtension, kDefaultName, m_host.savedImagesFolder(), document::kFormatBmp,
+    CSelectedDrawFileSaveDlg dialog(kDefaultExtension, offeredName(m_host).c_str(), m_host.savedImagesFolder(), document::kFormatBmp,
                                     this);
     dialog.setSelection(m_view->pageDib(), selection);
     if (dialog.DoModal() != IDOK) return;

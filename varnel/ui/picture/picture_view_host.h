@@ -167,6 +167,9 @@ public:
     // current one) and of a rectangle of the current image at 1/divisor.
     // Results as the document's: 1 saved, 0 not (declined, or said why).
     virtual std::string savedImagesFolder() const = 0;
+    // The name a save dialog offers: the current page's file title, empty
+    // without a page.
+    virtual std::string savedImageName() const = 0;
     virtual void storeSavedImagesFolder(const std::string& folder) = 0;
     virtual int lastImageFormat() const = 0;
     virtual void setLastImageFormat(int code) = 0;

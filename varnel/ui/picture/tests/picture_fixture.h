@@ -63,6 +63,10 @@ public:
     void areaModeEntered() override {}
     bool currentPageRecognised() const override { return false; }
     int removeNoise(int, const RECT*) override { return 0; }
+    // No page to turn: the library found nothing to do.
+    int rotatePageImage(int, CPICT_INFO*, const RECT*, int, int*) override { return -1; }
+    void pageImageTransformed() override {}
+    void saveRecoveryCheckpoint() override {}
     std::string pageSourceName() const override { return {}; }
     void setPageSourceName(const std::string&) override {}
     std::string pageImagePath() const override { return {}; }
@@ -75,6 +79,7 @@ public:
     const document::CDrawListDlg* pageStore() const override { return nullptr; }
     void postSelectPage(int) override {}
     std::string savedImagesFolder() const override { return {}; }
+    std::string savedImageName() const override { return {}; }
     void storeSavedImagesFolder(const std::string&) override {}
     int lastImageFormat() const override { return 1; }
     void setLastImageFormat(int) override {}

@@ -68,6 +68,8 @@ public:
     bool showTextOnPicture(bool) override { return false; }
     bool canShowTextOnPicture() const override { return true; }
     int textPageOfCurrentPicture() const override { return 0; }
+    void resultClosed() override {}
+    void candidateMenu() override {}
     int caretMoves = 0;
     int syncEnds = 0;
     std::vector<int> sourcePages;

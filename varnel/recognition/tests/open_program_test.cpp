@@ -1,0 +1,223 @@
+// Opening pages as a user does, on a real display: the file menu's open
+// dialog answered by keys, the page recognised with Shift+F6, turned and
+// skewed pages put upright on the way in, and damaged files refused with one
+// message each while the pages already open stay as they were.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "document/page_entry.h"
+#include "base/folders.h"  // for GetProgramFolder
+#include "document/page_store.h"
+#include "recognition/tests/started_program.h"
+#include "tests/test_environment.h"
+#include "ui/page_list.h"
+
+namespace varnel {
+namespace {
+
+std::string fixture(const char* name) {
+    return std::string(std::getenv("VARNEL_SOURCE_DIR")) + "/varnel/recognition/tests/data/" + name;
+}
+
+// The character error rate of text against the truth file, by the shared
+// scorer (mode "latin" or "cjk"); -1 when it cannot be measured.
+double characterErrorRate(const char* mode, const std::string& truth, const std::string& text) {
+    const std::string read = testing::freshFolder("read") + "/read.txt";
+    std::ofstream(read) << text;
+    QProcess scorer;
+    const QString tool = QString::fromUtf8(std::getenv("VARNEL_SHARED_DIR")) + "/tools/cer.py";
+    scorer.start("/usr/bin/python3", {tool, mode, QString::fromStdString(truth), QString::fromStdString(read)});
+    if (!scorer.waitForFinished(120000) || scorer.exitCode() != 0) return -1;
+    const QStringList fields = QString::fromUtf8(scorer.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
+    return fields.size() > 3 ? fields[3].toDouble() : -1;
+}
+
+class OpeningPages : public StartedProgram {
+protected:
+    void activate() {
+        frame->widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    }
+    // Opens the file menu (Alt+F), chooses its item by its key, and answers
+    // the file dialog that opens with answer.
+    void fileMenuDialog(Qt::Key item, const std::function<void(QFileDialog&)>& answer) {
+        activate();
+        bool answered = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (answered || dialog == nullptr || !dialog->isVisible()) return;
+            answered = true;
+            answer(*dialog);
+        });
+        poll.start(50);
+        QTest::keyClick(frame->mainWindow(), Qt::Key_F, Qt::AltModifier);
+        QMenu* file = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (file = qobject_cast<QMenu*>(QApplication::activePopupWidget())); },
+                                    10000));
+        QTest::keyClick(file, item);  // returns when the dialog is answered
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == nullptr; }, 30000));
+        poll.stop();
+    }
+    // "画像ファイルを開く(&F)" with the path typed into the name field and Return.
+    void openByMenu(const std::string& path, const std::function<void(QFileDialog&)>& check = {}) {
+        fileMenuDialog(Qt::Key_F, [&](QFileDialog& dialog) {
+            if (check) check(dialog);
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            // Typed into the name field with the focus there, as a user types.
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            name->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return name->hasFocus(); }, 10000));
+            QTest::keyClicks(name, QString::fromStdString(path));
+            if (QWidget* completer = QApplication::activePopupWidget()) completer->hide();
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    }
+    // Shift+F6 and the wait until every page is read.
+    void recogniseAllByKey() {
+        activate();
+        QTest::keyClick(frame->widget(), Qt::Key_F6, Qt::ShiftModifier);
+        document::CDrawListDlg& pages = workspace->pages();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (int i = 1; i <= pages.entryCount(); ++i)
+                    if (pages.GetPageStatus(pageId(i)) != document::kPageDone) return false;
+                return frame->GetBusyMode() == kBusyIdle;
+            },
+            kRecognitionWaitMs * pages.entryCount()));
+    }
+    void chooseLanguage(unsigned command) {
+        QAction* language = menuAction(frame->mainWindow(), command);
+        ASSERT_NE(language, nullptr);
+        language->trigger();
+    }
+};
+
+TEST_F(OpeningPages, OpensAPageThroughTheFileMenuAndReadsIt) {
+    start({});
+    ASSERT_EQ(workspace->pages().entryCount(), 0);
+    openByMenu(testing::sharedPage("phototest.tif"));
+    ASSERT_EQ(workspace->pages().entryCount(), 1);
+    EXPECT_EQ(frame->GetOperationStatus(), 3);
+    recogniseAllByKey();
+    // The text window shows the page's text.
+    ASSERT_NE(frame->GetVisibleChildFrame(ChildKind::Text), nullptr);
+    const std::string text = workspace->PageTextUtf8(pageId(1));
+    const double rate = characterErrorRate("latin", testing::sharedPage("phototest.gold.txt"), text);
+    std::printf("phototest.tif opened by the menu: CER %.4f\n", rate);
+    EXPECT_GE(rate, 0.0);
+    EXPECT_LE(rate, 0.01) << text;
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
+        QTest::qWait(300);  // the last paint of the text window
+        frame->mainWindow()->grab().save(QString::fromUtf8(shot));
+    }
+}
+
+// A page skewed by 4 degrees and one upside down are put upright as they come
+// in (the default settings turn and straighten pages from files) and read
+// within one point of the upright page.
+TEST_F(OpeningPages, TurnedAndSkewedPagesReadAsWellAsTheUprightOne) {
+    start({});
+    chooseLanguage(kCmdLangJapanese);
+    const char* files[] = {"ja_upright.tif", "ja_turned4.tif", "ja_upside_down.tif"};
+    for (const char* name : files) openByMenu(fixture(name));
+    ASSERT_EQ(workspace->pages().entryCount(), 3);
+    document::PageEntry upsideDown{};
+    ASSERT_TRUE(workspace->pages().CopyPageEntry(pageId(3), upsideDown));
+    EXPECT_EQ(upsideDown.rotation, 180);
+    recogniseAllByKey();
+    double rates[3];
+    for (int i = 0; i < 3; ++i) {
+        rates[i] = characterErrorRate("cjk", fixture("ja_upright.txt"), workspace->PageTextUtf8(pageId(i + 1)));
+        std::printf("%s: CER %.4f\n", files[i], rates[i]);
+        ASSERT_GE(rates[i], 0.0);
+    }
+    EXPECT_LE(rates[1], rates[0] + 0.01) << workspace->PageTextUtf8(pageId(2));
+    EXPECT_LE(rates[2], rates[0] + 0.01) << workspace->PageTextUtf8(pageId(3));
+}
+
+// A truncated JPEG, a text file named .tif and an empty file each give one
+// message naming the file; the page already open is untouched.
+TEST_F(OpeningPages, DamagedFilesAreRefusedWithOneMessageEach) {
+    const std::string folder = testing::freshFolder("damaged");
+    std::string jpeg;
+    {
+        std::ifstream in(testing::sharedPage("1029114_5.jpg"), std::ios::binary);
+        jpeg.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(jpeg.size(), 4096U);
+    const std::string truncated = folder + "/truncated.jpg", renamed = folder + "/notes.tif",
+                      empty = folder + "/empty.png";
+    std::ofstream(truncated, std::ios::binary) << jpeg.substr(0, jpeg.size() / 3);
+    std::ofstream(renamed) << "These are notes, not an image.\n";
+    std::ofstream{empty};
+
+    start({});
+    openByMenu(testing::sharedPage("phototest.tif"));
+    ASSERT_EQ(workspace->pages().entryCount(), 1);
+    document::PageEntry before{};
+    ASSERT_TRUE(workspace->pages().CopyPageEntry(pageId(1), before));
+    boxes.clear();
+    for (const std::string& bad : {truncated, renamed, empty}) {
+        SCOPED_TRACE(bad);
+        openByMenu(bad);
+        ASSERT_EQ(boxes.size(), 1U);
+        EXPECT_NE(boxes[0].find(bad), std::string::npos) << boxes[0];
+        EXPECT_EQ(frame->GetOperationStatus(), -9);
+        boxes.clear();
+        ASSERT_EQ(workspace->pages().entryCount(), 1);
+        document::PageEntry after{};
+        ASSERT_TRUE(workspace->pages().CopyPageEntry(pageId(1), after));
+        EXPECT_STREQ(after.sourceName, before.sourceName);
+        EXPECT_EQ(after.width, before.width);
+        EXPECT_EQ(after.height, before.height);
+    }
+    EXPECT_EQ(workspace->pageList().itemCount(), 1);
+}
+
+// The open dialog starts in the user's pictures folder, never the program's;
+// once a page came in, the dialogs start where it came from, and the image
+// save dialog offers the page's name.
+TEST_F(OpeningPages, DialogsStartInThePicturesFolderThenWhereThePageCameFrom) {
+    start({});
+    const QString pages = QFileInfo(QString::fromStdString(testing::sharedPage("phototest.tif"))).absolutePath();
+    openByMenu(testing::sharedPage("phototest.tif"), [&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.directory().absolutePath().toStdString(), DefaultPicturesFolder());
+        EXPECT_NE(dialog.directory().absolutePath().toStdString() + "/", GetProgramFolder());
+    });
+    ASSERT_EQ(workspace->pages().entryCount(), 1);
+    fileMenuDialog(Qt::Key_I, [&](QFileDialog& dialog) {  // "画像－名前を付けて保存(&I)..."
+        EXPECT_EQ(dialog.directory().absolutePath(), pages);
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_TRUE(name->text().startsWith(QStringLiteral("phototest"))) << name->text().toStdString();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    fileMenuDialog(Qt::Key_F, [&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.directory().absolutePath(), pages);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(frame->GetOperationStatus(), 99);
+    EXPECT_EQ(workspace->pages().entryCount(), 1);
+}
+
+}  // namespace
+}  // namespace varnel
