@@ -9,7 +9,6 @@
 #include "document/page_store.h"
 #include "document/text_document.h"
 #include "document/text_page_store.h"
-#include "input/image_file_pages.h"           // for AddImageFilePages
 #include "msgbox.h"
 #include "output/text_saves.h"
 #include "recognition/attribute_commands.h"
@@ -298,13 +297,19 @@ RecognitionWorkspace::RecognitionWorkspace(std::string workFolder, WorkspaceWind
 
 RecognitionWorkspace::~RecognitionWorkspace() = default;
 
-int RecognitionWorkspace::AddImageFile(const std::string& path) {
+int RecognitionWorkspace::AddImageFile(const std::string& path, std::optional<input::PageRefusal>* refusal) {
     input::PageIntake intake;
     intake.choosePages = parts_->window.choosePages;
     intake.tell = [this](const std::string& text, unsigned icon) {
         if (parts_->shown()) parts_->box(text, icon);
     };
     intake.registered = [this](int pageId) { PageRegistered(pageId); };
+    if (refusal != nullptr) {
+        refusal->reset();
+        intake.refused = [refusal](input::PageRefusal why) {
+            if (!refusal->has_value()) *refusal = why;
+        };
+    }
     intake.standardResolution = parts_->settings().standardResolution;
     return input::AddImageFilePages(parts_->pages, path, intake);
 }

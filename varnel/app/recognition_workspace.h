@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "gdiobjects.h"                      // for LOGFONTA
+#include "input/image_file_pages.h"          // for PageRefusal
 #include "output/save_host.h"                // for document::SaveProgress
 #include "recognition/attribute_commands.h"  // for kDelimitingFlagCount
 #include "recognition/page_recognition.h"    // for RecognitionSettings, RecognitionHost
@@ -118,8 +120,9 @@ public:
     // (of a file of several pages, those the user chooses); the first new
     // page's id, 0 after a message when none could be added (unreadable, or
     // a page of that name is registered already), or input::kPageChoiceCancelled
-    // when the user cancelled the page choice (nothing added).
-    int AddImageFile(const std::string& path);
+    // when the user cancelled the page choice (nothing added). refusal, when
+    // given, receives why the first page left out was refused.
+    int AddImageFile(const std::string& path, std::optional<input::PageRefusal>* refusal = nullptr);
     // A page the store took from elsewhere (a picture document) joins the list.
     void PageRegistered(int pageId);
     // The picture window's pages and areas in place of the page store's own

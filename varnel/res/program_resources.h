@@ -22,6 +22,15 @@ enum StringId : unsigned {
     kIdsUnsupportedFile = 59909,  // "このファイルには対応していません。\n\n%s"
     kIdsFileKindNotBuilt = 59910,  // a known kind of file this version cannot open yet
     kIdsCommandNotBuilt = 59911,  // a command this version does not carry out yet
+    // A later start's word on a file it handed to the running copy, after
+    // the application name, with the file's path.
+    kIdsHandOverAdded = 59912,
+    kIdsHandOverRegistered = 59913,
+    kIdsHandOverUnreadable = 59914,
+    kIdsHandOverCancelled = 59915,
+    kIdsHandOverBusy = 59916,
+    kIdsHandOverNotOpened = 59917,
+    kIdsHandOverFailed = 59918,  // the running copy could not be reached
 };
 
 // Dialog template ids.
