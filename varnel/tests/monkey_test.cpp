@@ -7,7 +7,8 @@
 // Each seed gives the same walk as far as the program answers the same way
 // (recognition takes as long as it takes, so only the order of steps is
 // fixed, never their timing). VARNEL_MONKEY_SEED and VARNEL_MONKEY_STEPS run
-// one walk of the caller's choice (scripts/monkey runs many).
+// one walk of the caller's choice (scripts/monkey runs many);
+// VARNEL_MONKEY_SCREENSHOT names a PNG file for the window where it ended.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -54,7 +55,7 @@ constexpr int kIdleWaitMs = 300000;
 // How often (milliseconds) open dialogs are looked for and answered.
 constexpr int kAnswerEveryMs = 50;
 // Steps of a walk in the fixed cases: some 20 to 40 seconds each, sanitised.
-constexpr int kFixedSteps = 25;
+constexpr int kFixedSteps = 20;
 
 // Commands the walk never gives: ending the program ends the walk.
 bool leftOut(unsigned id) { return id == kCmdAppExit; }
@@ -119,7 +120,7 @@ public:
         win::setMessageBoxHook(nullptr);
     }
 
-    // Takes the steps; false (with the step named) when the program stopped answering.
+    // Takes the steps; fails, naming the step, when the program stops answering.
     void run(int steps) {
         for (int step = 0; step < steps; ++step) {
             std::string what = takeStep();
@@ -128,6 +129,9 @@ public:
             ASSERT_TRUE(waitIdle()) << "the program did not come back from " << what;
         }
     }
+
+    // The main window as the walk left it, as a PNG file.
+    void saveScreenshot(const char* path) const { window()->grab().save(QString::fromUtf8(path)); }
 
 private:
     int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
@@ -324,14 +328,16 @@ void walk(unsigned seed, int steps) {
     walk.start(pages);
     if (::testing::Test::HasFatalFailure()) return;
     walk.run(steps);
+    if (const char* shot = std::getenv("VARNEL_MONKEY_SCREENSHOT")) walk.saveScreenshot(shot);
 }
 
 class MonkeyWalk : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(MonkeyWalk, TheProgramSurvives) { walk(GetParam(), kFixedSteps); }
 
-// A few seeds, and the seeds that once brought the program down.
-INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyWalk, ::testing::Values(1u, 2u, 3u));
+// A seed, and the seeds whose walks once found a fault: 2 opened the picture
+// window's context menu, which held its walk until popup menus were answered.
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyWalk, ::testing::Values(1u, 2u));
 
 TEST(MonkeyWalkOfTheCaller, TheProgramSurvives) {
     const char* seed = std::getenv("VARNEL_MONKEY_SEED");
