@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "app/main_bars.h"
 #include "app/picture_window.h"
@@ -479,23 +480,31 @@ void CMainFrame::OnDropFiles(HDROP drop) {
     DragFinish(drop);
 }
 
-int CMainFrame::AddImageFile(const char* path) {
+ImageFileResult CMainFrame::AddImageFile(const char* path) {
     if (std::strlen(path) + 1 > MAX_PATH) {
         ShowPathTooLongMessage(GetSafeHwnd(), path, MAX_PATH);
-        return -1;
+        return ImageFileResult::Unreadable;
     }
+    if (m_pages.size() >= kMaxPages) return ImageFileResult::StoreFull;
     CPICT_INFO info{};
     std::string name = path;
     info.fileName = name.data();
     if (LookImageInfo(&info) <= 0) {
         ShowFormattedMessage(GetSafeHwnd(), MB_OK | MB_ICONERROR, kIdsPageOpenFailed, path);
-        return -1;
+        return ImageFileResult::Unreadable;
     }
-    const int pageId = m_recognition ? m_recognition->AddImageFile(path) : 0;
+    std::optional<input::PageRefusal> refusal;
+    const int pageId = m_recognition ? m_recognition->AddImageFile(path, &refusal) : 0;
     // A cancelled page choice adds nothing and stops the files that follow.
-    if (pageId == input::kPageChoiceCancelled) return 1;
-    // The document said why nothing could be added.
-    if (pageId <= 0) return -1;
+    if (pageId == input::kPageChoiceCancelled) return ImageFileResult::Cancelled;
+    // A file none of whose pages joined the store is not one of the pages.
+    if (pageId <= 0) {
+        switch (refusal.value_or(input::PageRefusal::Unreadable)) {
+            case input::PageRefusal::RegisteredAlready: return ImageFileResult::RegisteredAlready;
+            case input::PageRefusal::StoreFull: return ImageFileResult::StoreFull;
+            case input::PageRefusal::Unreadable: return ImageFileResult::Unreadable;
+        }
+    }
     m_pages.push_back({path, info.width, info.height, info.xDpi});
     // Automation never shows pages; a user sees the new page in the picture window.
     if (pageId > 0 && (GetVnlApp() == nullptr || !GetVnlApp()->m_bAutomation) &&
@@ -507,7 +516,7 @@ int CMainFrame::AddImageFile(const char* path) {
     const int count = static_cast<int>(m_pages.size());
     ShowPageNumber(count, count);
     showCurrentPage();
-    return 0;
+    return ImageFileResult::Added;
 }
 
 int CMainFrame::engineMode() const {

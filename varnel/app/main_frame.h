@@ -75,6 +75,15 @@ struct OpenedPage {
     int dpi = 0;
 };
 
+// What became of an image file opened as pages.
+enum class ImageFileResult {
+    Added,              // one page or more joined the store
+    RegisteredAlready,  // its pages are all registered already
+    Unreadable,         // the file or its pages cannot be read
+    Cancelled,          // the user cancelled the page choice: add no further files
+    StoreFull,          // no page fits any more: add no further files
+};
+
 class CMainFrame : public CMDIFrameWnd {
 public:
     // Makes the folder table and the work folder (kind 8).
@@ -131,10 +140,8 @@ public:
     // active child, this frame and the application object.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
-    // Opens an image file as a page: 0 opened, 1 stop adding further files
-    // (the store is full, or the user cancelled the page choice of a file of
-    // several pages), -1 failed (the user was told why).
-    int AddImageFile(const char* path);
+    // Opens an image file as pages (the user is told of pages left out).
+    ImageFileResult AddImageFile(const char* path);
     // The open commands (image_file_commands.cpp). OpenImageFiles asks for
     // files in the open dialog: 1 when pages were added and the last file
     // did not fail, else 0 (or the folder command's result when the dialog

@@ -81,6 +81,12 @@ recognition::RecognitionSettings CMainFrame::recognitionSettings() const {
     s.englishEngine = m_settings.intValue(kRecognitionSection, "EngOCR");
     s.europeanMultiLanguage = m_settings.intValue(kRecognitionSection, "欧文マルチ言語");
     s.indentSplit = m_settings.intValue(kRecognitionSection, "ｲﾝﾃﾞﾝﾄ分割") != 0;
+    // "半角字種" (on unless the user switched it off): full-width digits and
+    // letters, and the symbols chosen, come out as single bytes.
+    if (const std::optional<std::string> symbols = HalfWidthSymbolsOf(m_settings)) {
+        s.halfWidth = true;
+        s.halfWidthSymbols = win::utf8ToSjis(*symbols);
+    }
     s.lineEndHyphen = m_settings.intValue(kRecognitionSection, "行末ﾊｲﾌﾝ処理");
     s.ignoreTextInImage = m_settings.intValue(kRecognitionSection, "IgnoreTextInImage");
     s.minCharSize = m_settings.intValue(kRecognitionSection, "RcgCharMinSize");

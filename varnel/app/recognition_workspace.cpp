@@ -363,6 +363,7 @@ public:
     IntakeHost(RecognitionWorkspace& workspace, Parts& parts) : workspace_(workspace), parts_(parts) {}
 
     int firstPage = 0;  // the first page the file added
+    std::optional<input::PageRefusal> refusal;  // why the first page left out was refused
 
     void showMessage(const std::string& text, document::MessageIcon icon) override {
         parts_.showMessage(text, icon);
@@ -382,6 +383,7 @@ public:
     int checkDuplicateImageFile(const std::string& name, bool) override {
         if (parts_.pages.FindPageByImageName(name) == 0) return document::kDuplicateGoOn;
         if (parts_.shown()) parts_.box(kPageRegisteredAlready + name, MB_ICONEXCLAMATION);
+        if (!refusal) refusal = input::PageRefusal::RegisteredAlready;
         return document::kDuplicateSkip;
     }
     bool enoughDiskSpace() override {
@@ -438,13 +440,14 @@ private:
     Parts& parts_;
 };
 
-int RecognitionWorkspace::AddImageFile(const std::string& path) {
+int RecognitionWorkspace::AddImageFile(const std::string& path, std::optional<input::PageRefusal>* refusal) {
     // The layout library starts afresh when it opens: it is opened before
     // the first page is handed to it for preparation.
     parts_->library.open();
     IntakeHost host(*this, *parts_);
     document::COcrDwDoc picture(parts_->pages, parts_->library, host);
     const int result = picture.OpenImageFile(path, document::kSourceImageFile, nullptr);
+    if (refusal != nullptr) *refusal = host.refusal;
     if (host.firstPage > 0) return host.firstPage;
     return result == document::kOpenStopped ? input::kPageChoiceCancelled : 0;
 }

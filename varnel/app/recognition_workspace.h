@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "document/picture_host.h"           // for PreparationSettings
 #include "gdiobjects.h"                      // for LOGFONTA
+#include "input/image_file_pages.h"          // for PageRefusal
 #include "output/save_host.h"                // for document::SaveProgress
 #include "recognition/attribute_commands.h"  // for kDelimitingFlagCount
 #include "recognition/page_recognition.h"    // for RecognitionSettings, RecognitionHost
@@ -127,7 +129,9 @@ public:
     // none could be added (unreadable, or a page of that name is registered
     // already), or input::kPageChoiceCancelled when the user cancelled the
     // page choice or the store is full (the files after it are not read).
-    int AddImageFile(const std::string& path);
+    // refusal, when given, receives why the first page left out was refused
+    // (none known: it could not be read).
+    int AddImageFile(const std::string& path, std::optional<input::PageRefusal>* refusal = nullptr);
     // A page the store took from elsewhere (a picture document) joins the list.
     void PageRegistered(int pageId);
     // The picture window's pages and areas in place of the page store's own

@@ -20,11 +20,9 @@ constexpr const char* kLockName = "instance.lock";
 constexpr const char* kSocketName = "instance.socket";
 // A request longer than this is not a file name: the connection is dropped.
 constexpr uint32_t kMaxRequestBytes = 64 * 1024;
-constexpr char kDone = '1';
 // How often (milliseconds) a later start waiting for its answers checks that
 // the running copy still holds the connection.
 constexpr int kAnswerPollMs = 1000;
-constexpr char kNotDone = '0';
 
 QByteArray frame(const std::string& request) {
     const auto length = static_cast<uint32_t>(request.size());
@@ -32,6 +30,20 @@ QByteArray frame(const std::string& request) {
     for (int shift = 0; shift < 32; shift += 8) bytes.append(static_cast<char>((length >> shift) & 0xFF));
     bytes.append(request.data(), static_cast<qsizetype>(request.size()));
     return bytes;
+}
+
+// An answer byte as sent; one this copy does not know counts as not done.
+HandOverAnswer answerOf(char byte) {
+    switch (static_cast<HandOverAnswer>(byte)) {
+        case HandOverAnswer::Done:
+        case HandOverAnswer::NotDone:
+        case HandOverAnswer::RegisteredAlready:
+        case HandOverAnswer::Unreadable:
+        case HandOverAnswer::Cancelled:
+        case HandOverAnswer::Busy:
+            return static_cast<HandOverAnswer>(byte);
+    }
+    return HandOverAnswer::NotDone;
 }
 
 }  // namespace
@@ -105,10 +117,16 @@ void SingleInstance::serveConnection() {
                 if (buffer->size() < static_cast<qsizetype>(4 + length)) return;
                 const std::string request(buffer->constData() + 4, length);
                 buffer->remove(0, static_cast<qsizetype>(4 + length));
-                const bool done = request.empty() ? (onActivate ? (onActivate(), true) : false)
-                                                  : (onRequest && onRequest(request));
+                HandOverAnswer answer = HandOverAnswer::NotDone;
+                if (request.empty() && onActivate) {
+                    onActivate();
+                    answer = HandOverAnswer::Done;
+                } else if (!request.empty() && onRequest) {
+                    answer = onRequest(request);
+                }
                 if (!socket || socket->state() != QLocalSocket::ConnectedState) return;
-                socket->write(done ? &kDone : &kNotDone, 1);
+                const char byte = static_cast<char>(answer);
+                socket->write(&byte, 1);
                 socket->flush();
             }
         });
@@ -118,7 +136,7 @@ void SingleInstance::serveConnection() {
     }
 }
 
-bool SingleInstance::sendRequests(const std::vector<std::string>& requests, std::vector<bool>* results,
+bool SingleInstance::sendRequests(const std::vector<std::string>& requests, std::vector<HandOverAnswer>* results,
                                   int timeoutMs) {
     if (m_socketPath.empty()) return false;
     QLocalSocket socket;
@@ -140,7 +158,7 @@ bool SingleInstance::sendRequests(const std::vector<std::string>& requests, std:
     }
     if (results != nullptr) {
         results->clear();
-        for (qsizetype i = 0; i < static_cast<qsizetype>(requests.size()); ++i) results->push_back(answers[i] == kDone);
+        for (qsizetype i = 0; i < static_cast<qsizetype>(requests.size()); ++i) results->push_back(answerOf(answers[i]));
     }
     socket.disconnectFromServer();
     return true;

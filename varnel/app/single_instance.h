@@ -4,8 +4,8 @@
 // running copy over the socket and ends.
 //
 // The wire form: each request is a 32-bit little-endian length and that
-// many UTF-8 bytes; the running copy answers each with one byte, '1' when
-// it carried the request out and '0' when not.
+// many UTF-8 bytes; the running copy answers each with one byte, a
+// HandOverAnswer.
 #pragma once
 
 #include <QObject>
@@ -18,6 +18,16 @@ class QLocalServer;
 class QLockFile;
 
 namespace varnel {
+
+// The running copy's answer to one request of a later start.
+enum class HandOverAnswer : char {
+    Done = '1',               // carried out (a file's pages were added)
+    NotDone = '0',            // not carried out (not a request to open a file)
+    RegisteredAlready = 'r',  // the file's pages are registered already
+    Unreadable = 'u',         // the file cannot be read, or is of a kind not opened
+    Cancelled = 'c',          // the user cancelled the file's page choice
+    Busy = 'b',               // the running copy is busy with other work
+};
 
 class SingleInstance : public QObject {
 public:
@@ -35,14 +45,14 @@ public:
     // First copy: called for every request of a later start, on the main
     // thread; its result is sent back. A connection without requests (a
     // start without files) calls onActivate.
-    std::function<bool(const std::string& request)> onRequest;
+    std::function<HandOverAnswer(const std::string& request)> onRequest;
     std::function<void()> onActivate;
 
     // Second copy: hands the requests over; true when the running copy took
     // the connection and answered every request (answers in results).
     // timeoutMs limits connecting and sending; the answers are awaited as
     // long as the running copy keeps the connection open.
-    bool sendRequests(const std::vector<std::string>& requests, std::vector<bool>* results = nullptr,
+    bool sendRequests(const std::vector<std::string>& requests, std::vector<HandOverAnswer>* results = nullptr,
                       int timeoutMs = 5000);
     // First copy: the connections of later starts being served.
     int connectionCount() const { return m_connections; }

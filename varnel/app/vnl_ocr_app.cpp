@@ -253,9 +253,16 @@ int CVnlOcrApp::OpenFileByKind(const std::string& path, bool) {
         case kInputTiff:
         case kInputJpeg:
         case kInputPng: {
-            const int result = m_mainFrame->AddImageFile(path.c_str());
-            if (result == 0) AddToRecentFileList(path.c_str());
-            return result == 0 ? kInputDone : result == 1 ? kInputStopped : kInputFailed;
+            const ImageFileResult result = m_mainFrame->AddImageFile(path.c_str());
+            if (result == ImageFileResult::Added) AddToRecentFileList(path.c_str());
+            switch (result) {
+            case ImageFileResult::Added: return kInputDone;
+            case ImageFileResult::Cancelled:
+            case ImageFileResult::StoreFull: return kInputStopped;
+            case ImageFileResult::RegisteredAlready:
+            case ImageFileResult::Unreadable: return kInputFailed;
+            }
+            return kInputFailed;
         }
         case kInputPdf:
         case kInputWorkFile:
@@ -283,16 +290,37 @@ void CVnlOcrApp::OpenRecentFile(UINT id) {
     OpenFileByKind(path, false);
 }
 
+namespace {
+
+// What a later start says of each file it handed over (a string id).
+UINT handOverMessageOf(HandOverAnswer answer) {
+    switch (answer) {
+        case HandOverAnswer::Done: return kIdsHandOverAdded;
+        case HandOverAnswer::RegisteredAlready: return kIdsHandOverRegistered;
+        case HandOverAnswer::Unreadable: return kIdsHandOverUnreadable;
+        case HandOverAnswer::Cancelled: return kIdsHandOverCancelled;
+        case HandOverAnswer::Busy: return kIdsHandOverBusy;
+        case HandOverAnswer::NotDone: break;
+    }
+    return kIdsHandOverNotOpened;
+}
+
+// The application name and a message of it about one file.
+std::string handOverLine(const std::string& appName, UINT stringId, const std::string& path) {
+    const std::string format = LoadMessageString(stringId);
+    const std::size_t at = format.find("%s");
+    return appName + (at == std::string::npos ? format : format.substr(0, at) + path + format.substr(at + 2));
+}
+
+}  // namespace
+
 int CVnlOcrApp::CheckPreviousInstance() {
     m_instance = std::make_unique<SingleInstance>();
     switch (m_instance->claim()) {
         case SingleInstance::Role::Failed:
             return 0;
         case SingleInstance::Role::First:
-            m_instance->onRequest = [this](const std::string& request) {
-                std::string command = request;
-                return OnDDECommand(command.data()) == TRUE;
-            };
+            m_instance->onRequest = [this](const std::string& request) { return TakeHandOver(request); };
             m_instance->onActivate = [this] {
                 if (m_mainFrame) m_mainFrame->ActivateFrame();
             };
@@ -300,17 +328,31 @@ int CVnlOcrApp::CheckPreviousInstance() {
         case SingleInstance::Role::Second:
             break;
     }
-    // The files go to the running copy, which opens them; a start without
-    // files only brings it forward and says that it runs.
+    // The files go to the running copy, which opens them; this start says
+    // what became of each. A start without files only brings the running
+    // copy forward and says that it runs.
+    const std::vector<std::string> files = fileArguments();
     std::vector<std::string> requests;
-    for (const std::string& file : fileArguments()) requests.push_back(MakeOpenRequest(file));
-    const bool handedOver = m_instance->sendRequests(requests);
+    for (const std::string& file : files) requests.push_back(MakeOpenRequest(file));
+    std::vector<HandOverAnswer> answers;
+    const bool handedOver = m_instance->sendRequests(requests, &answers);
     m_instance.reset();
-    if (!handedOver || requests.empty()) {
-        const std::string text = appName() + LoadMessageString(kIdsAlreadyRunning);
-        const std::string caption = LoadMessageString(kIdsAppTitle);
-        if (!m_bAutomation) win::messageBoxUtf8(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION);
+    std::string text;
+    bool allAdded = handedOver;
+    if (files.empty()) {
+        text = appName() + LoadMessageString(kIdsAlreadyRunning);
+    } else {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const HandOverAnswer answer = handedOver ? answers[i] : HandOverAnswer::NotDone;
+            allAdded = allAdded && answer == HandOverAnswer::Done;
+            if (!text.empty()) text += "\n\n";
+            text += handOverLine(appName(), handedOver ? handOverMessageOf(answer) : kIdsHandOverFailed, files[i]);
+        }
     }
+    const std::string caption = LoadMessageString(kIdsAppTitle);
+    if (!m_bAutomation)
+        win::messageBoxUtf8(nullptr, text.c_str(), caption.c_str(),
+                            MB_OK | (allAdded || files.empty() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
     return 1;
 }
 
@@ -327,23 +369,40 @@ BOOL CVnlOcrApp::OnDDECommand(LPTSTR command) {
         case ShellRequestKind::Open:
             break;
     }
+    openRequestedFile(request.fileName);
+    return TRUE;
+}
+
+HandOverAnswer CVnlOcrApp::TakeHandOver(const std::string& request) {
+    if (!m_bStarted || (m_mainFrame && m_mainFrame->GetBusyMode() != kBusyIdle)) return HandOverAnswer::Busy;
+    const ShellRequest parsed = ParseShellRequest(request.c_str());
+    if (parsed.kind != ShellRequestKind::Open) return HandOverAnswer::NotDone;
+    return openRequestedFile(parsed.fileName);
+}
+
+HandOverAnswer CVnlOcrApp::openRequestedFile(const std::string& path) {
     m_mainFrame->ActivateFrame();
     m_mainFrame->ClearImportedPages();
-    switch (GetFileKindByExtension(request.fileName.c_str())) {
+    switch (GetFileKindByExtension(path.c_str())) {
         case kInputBmp:
         case kInputTiff:
         case kInputJpeg:
         case kInputPng:
-            m_mainFrame->AddImageFile(request.fileName.c_str());
-            break;
+            switch (m_mainFrame->AddImageFile(path.c_str())) {
+                case ImageFileResult::Added: return HandOverAnswer::Done;
+                case ImageFileResult::RegisteredAlready: return HandOverAnswer::RegisteredAlready;
+                case ImageFileResult::Unreadable: return HandOverAnswer::Unreadable;
+                case ImageFileResult::Cancelled: return HandOverAnswer::Cancelled;
+                case ImageFileResult::StoreFull: return HandOverAnswer::NotDone;
+            }
+            return HandOverAnswer::NotDone;
         case kInputPdf:
         case kInputWorkFile:
-            OpenFileByKind(request.fileName, false);
-            break;
+            OpenFileByKind(path, false);
+            return HandOverAnswer::NotDone;
         default:
-            break;
+            return HandOverAnswer::NotDone;
     }
-    return TRUE;
 }
 
 BOOL CVnlOcrApp::OnIdle(LONG count) {

@@ -16,6 +16,7 @@ namespace varnel {
 
 class CMainFrame;
 class SingleInstance;
+enum class HandOverAnswer : char;
 namespace recognition {
 class RecognitionWorkspace;
 }
@@ -36,6 +37,9 @@ public:
     // command while the window is busy or before start-up ended is taken
     // and ignored (TRUE).
     BOOL OnDDECommand(LPTSTR command) override;
+    // A request a later start handed over: carried out as the shell's open
+    // request, answered with what became of it.
+    HandOverAnswer TakeHandOver(const std::string& request);
     // 0: this copy runs. 1: another copy of this user runs; the command line
     // was handed to it (or the user was told it runs) and this one must end.
     int CheckPreviousInstance();
@@ -128,6 +132,8 @@ private:
     void stepPage(int direction);
     // Absolute paths of the file arguments (switches left out).
     std::vector<std::string> fileArguments() const;
+    // Opens a file the shell or a later start asked for, as a user would.
+    HandOverAnswer openRequestedFile(const std::string& path);
 
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<SingleInstance> m_instance;

@@ -28,14 +28,15 @@ std::string multiPageName(const std::string& path, int page) {
 }
 
 int AddImageFilePages(document::CDrawListDlg& pages, const std::string& path, const PageIntake& intake) {
-    const auto tell = [&intake](const std::string& text, unsigned icon) {
+    const auto refuse = [&intake](PageRefusal why, const std::string& text, unsigned icon) {
         if (intake.tell) intake.tell(text, icon);
+        if (intake.refused) intake.refused(why);
     };
     CPICT_INFO info{};
     std::string name = path;
     info.fileName = name.data();
     if (LookImageInfo(&info) <= 0) {
-        tell(kPageUnreadable + path, MB_ICONERROR);
+        refuse(PageRefusal::Unreadable, kPageUnreadable + path, MB_ICONERROR);
         return 0;
     }
     // Every page of the file joins the store; the pages after the first are
@@ -60,7 +61,7 @@ int AddImageFilePages(document::CDrawListDlg& pages, const std::string& path, co
         if (page < 0 || page >= pageCount) continue;
         const std::string source = page == 0 ? path : multiPageName(path, number);
         if (pages.FindPageByImageName(source) != 0) {
-            tell(kPageRegisteredAlready + source, MB_ICONEXCLAMATION);
+            refuse(PageRefusal::RegisteredAlready, kPageRegisteredAlready + source, MB_ICONEXCLAMATION);
             continue;
         }
         document::ScopedPict picture;
@@ -70,7 +71,7 @@ int AddImageFilePages(document::CDrawListDlg& pages, const std::string& path, co
             LoadImageFileProc(&picture, 0, 0) > 0 ? document::CreateDibFromPict(&picture) : document::PackedDib{};
         picture.fileName = nullptr;
         if (dib.empty()) {
-            tell(kPageUnreadable + source, MB_ICONERROR);
+            refuse(PageRefusal::Unreadable, kPageUnreadable + source, MB_ICONERROR);
             continue;
         }
         // An image without a usable resolution takes the standard one: a page
@@ -90,7 +91,7 @@ int AddImageFilePages(document::CDrawListDlg& pages, const std::string& path, co
             if (first == 0) first = id;
         } else if (!full) {
             full = true;
-            tell(kStoreFull, MB_ICONEXCLAMATION);
+            refuse(PageRefusal::StoreFull, kStoreFull, MB_ICONEXCLAMATION);
         }
     }
     return first;

@@ -18,6 +18,13 @@ namespace varnel::input {
 // AddImageFilePages's answer when the user cancelled the page choice.
 inline constexpr int kPageChoiceCancelled = -1;
 
+// Why a page of a file was left out.
+enum class PageRefusal {
+    RegisteredAlready,  // a page of the same name is in the store
+    Unreadable,         // the file or the page cannot be read
+    StoreFull,          // the page store holds all the pages it can
+};
+
 // What adding a file's pages asks of its caller. Each member may be empty:
 // then every page is taken, nothing is said, and no one is told.
 struct PageIntake {
@@ -28,6 +35,8 @@ struct PageIntake {
     std::function<void(const std::string& text, unsigned icon)> tell;
     // A page joined the store.
     std::function<void(int pageId)> registered;
+    // A page was left out (after tell said why).
+    std::function<void(PageRefusal why)> refused;
     // Resolution (dots per inch) of pages whose file gives none usable.
     int standardResolution = 0;
 };

@@ -22,7 +22,16 @@ enum StringId : unsigned {
     kIdsUnsupportedFile = 59909,  // "このファイルには対応していません。\n\n%s"
     kIdsFileKindNotBuilt = 59910,  // a known kind of file this version cannot open yet
     kIdsCommandNotBuilt = 59911,  // a command this version does not carry out yet
-    kIdsAttributeForNewAreas = 59912,  // an attribute command changed only what new areas get
+    // A later start's word on a file it handed to the running copy, after
+    // the application name, with the file's path.
+    kIdsHandOverAdded = 59912,
+    kIdsHandOverRegistered = 59913,
+    kIdsHandOverUnreadable = 59914,
+    kIdsHandOverCancelled = 59915,
+    kIdsHandOverBusy = 59916,
+    kIdsHandOverNotOpened = 59917,
+    kIdsHandOverFailed = 59918,  // the running copy could not be reached
+    kIdsAttributeForNewAreas = 59919,  // an attribute command changed only what new areas get
 };
 
 // Dialog template ids.

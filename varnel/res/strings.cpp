@@ -32,6 +32,13 @@ const AFX_STRING_ENTRY kStrings[] = {
     {kIdsUnsupportedFile, "このファイルには対応していません。\n\n%s"},
     {kIdsFileKindNotBuilt, "この種類のファイルはまだ開けません。\n\n%s"},
     {kIdsCommandNotBuilt, "この機能はこのバージョンではまだ使えません。"},
+    {kIdsHandOverAdded, " に画像を追加しました。\n%s"},
+    {kIdsHandOverRegistered, " には同じ名前の画像がすでに登録されているため、追加しませんでした。\n%s"},
+    {kIdsHandOverUnreadable, " はこのファイルを読み込めなかったため、追加しませんでした。\n%s"},
+    {kIdsHandOverCancelled, " への画像の追加は取り消されました。\n%s"},
+    {kIdsHandOverBusy, " は処理中のため、画像を追加できませんでした。\n%s"},
+    {kIdsHandOverNotOpened, " はこのファイルを開けませんでした。\n%s"},
+    {kIdsHandOverFailed, " は既に起動していますが、ファイルを渡せませんでした。\n%s"},
     {kIdsAttributeForNewAreas,
      "領域が選択されていないため、この設定は新しく作る領域にだけ使われます。設定済みの領域を変えるには、領域を選択してください。"},
 };

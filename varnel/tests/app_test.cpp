@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QUrl>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -97,7 +98,60 @@ TEST_F(RunningProgram, SecondStartHandsItsFileOverAndEnds) {
     ASSERT_EQ(frame->GetPages().size(), 1u);
     EXPECT_EQ(frame->GetPages()[0].path, page);
     EXPECT_EQ(frame->widget()->windowTitle(), QStringLiteral("Varnel - phototest.tif"));
-    EXPECT_EQ(readFile(boxLog), "") << "handing a file over needs no message";
+    EXPECT_EQ(readFile(boxLog), "[Varnel] Varnel に画像を追加しました。\n" + page + "\n");
+}
+
+// A second start says what became of the file it handed over: added, or
+// refused and why. Its wait covers the dialog that the file brings up in
+// the running copy, answered there by a key.
+TEST_F(RunningProgram, SecondStartSaysWhatBecameOfItsFile) {
+    const std::string folder = testing::freshFolder("hand_over");
+    const std::string page = folder + "/page.tif", damaged = folder + "/damaged.tif";
+    fs::copy_file(testing::sharedPage("phototest.tif"), page);
+    std::ofstream(damaged) << "II*\0 no image follows";
+    const std::string twoPages = folder + "/two.tif", twoMore = folder + "/two_more.tif";
+    for (const std::string& file : {twoPages, twoMore})
+        ASSERT_EQ(QProcess::execute("tiffcp", {QString::fromStdString(page), QString::fromStdString(page),
+                                               QString::fromStdString(file)}),
+                  0);
+    struct Row {
+        const char* name;
+        std::string file;
+        Qt::Key pageChoiceKey;  // the key that answers the page choice, or none
+        std::string said;
+        size_t pagesAdded;
+    };
+    const Row rows[] = {
+        {"a new page is added", page, Qt::Key_unknown, " に画像を追加しました。", 1},
+        {"the same page again is refused", page, Qt::Key_unknown,
+         " には同じ名前の画像がすでに登録されているため、追加しませんでした。", 0},
+        {"a damaged file is refused", damaged, Qt::Key_unknown,
+         " はこのファイルを読み込めなかったため、追加しませんでした。", 0},
+        {"a file of two pages, both taken", twoPages, Qt::Key_Return, " に画像を追加しました。", 1},
+        {"a file of two pages, the choice cancelled", twoMore, Qt::Key_Escape,
+         " への画像の追加は取り消されました。", 0},
+    };
+    int row = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string boxLog = folder + "/boxes" + std::to_string(++row) + ".txt";
+        const size_t pagesBefore = frame->GetPages().size();
+        int dialogs = 0;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++dialogs;
+                QTest::keyClick(modal, r.pageChoiceKey);
+            }
+        });
+        if (r.pageChoiceKey != Qt::Key_unknown) answer.start(50);
+        EXPECT_EQ(secondStart({QString::fromStdString(r.file)}, boxLog), 0);
+        answer.stop();
+        EXPECT_EQ(dialogs, r.pageChoiceKey != Qt::Key_unknown ? 1 : 0);
+        EXPECT_EQ(readFile(boxLog), "[Varnel] Varnel" + r.said + "\n" + r.file + "\n");
+        EXPECT_EQ(frame->GetPages().size() - pagesBefore, r.pagesAdded);
+    }
+    EXPECT_TRUE(frame->widget()->isVisible());
 }
 
 TEST_F(RunningProgram, SecondStartWithoutFilesSaysTheProgramRuns) {
@@ -158,7 +212,7 @@ TEST_F(RunningProgram, ShellRequests) {
 }
 
 TEST_F(RunningProgram, DroppedFilesOpenUnlessBusy) {
-    const std::string page = testing::sharedPage("phototest.tif");
+    const std::string page = testing::sharedPage("phototest.tif"), other = testing::sharedPage("eurotext.tif");
     struct Row {
         const char* name;
         int busyMode;
@@ -172,7 +226,7 @@ TEST_F(RunningProgram, DroppedFilesOpenUnlessBusy) {
         frame->SetBusyMode(row.busyMode);
         const size_t before = frame->GetPages().size();
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(page)), QUrl::fromLocalFile(QString::fromStdString(page))});
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(page)), QUrl::fromLocalFile(QString::fromStdString(other))});
         // As a drag ends over the window: it enters, then drops.
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(frame->widget(), &enter);

@@ -39,7 +39,7 @@ TEST(SingleInstance, ARequestWhoseSenderLeftDuringItsDialogIsAnsweredToNoOne) {
         // The dialog's event loop: the running copy sees the connection go.
         EXPECT_TRUE(QTest::qWaitFor([&] { return running.connectionCount() == 0; }, kLimitMs));
         ++handled;
-        return true;
+        return HandOverAnswer::Done;
     };
     sender.connectToServer(QString::fromStdString(running.socketPath()));
     ASSERT_TRUE(sender.waitForConnected(kLimitMs));
@@ -48,7 +48,10 @@ TEST(SingleInstance, ARequestWhoseSenderLeftDuringItsDialogIsAnsweredToNoOne) {
 
     // The running copy still serves the next start.
     QLocalSocket next;
-    running.onRequest = [&](const std::string&) { return ++handled > 0; };
+    running.onRequest = [&](const std::string&) {
+        ++handled;
+        return HandOverAnswer::Done;
+    };
     next.connectToServer(QString::fromStdString(running.socketPath()));
     ASSERT_TRUE(next.waitForConnected(kLimitMs));
     next.write(framed("[open(\"other.tif\")]"));

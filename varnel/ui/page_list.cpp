@@ -270,10 +270,16 @@ bool CWListCtrl::MakeThumbnail(const document::PageEntry& entry, QImage& thumbna
     }
     // Shrunk to fit the thumbnail with its longer side, never enlarged.
     const double factor = double(kThumbnailSize) / std::max(info.width, info.height);
+    const QSize shrunk(std::max(1, qRound(info.width * factor)), std::max(1, qRound(info.height * factor)));
+    // A page of one bit per pixel shrunk into one bit per pixel keeps a
+    // pixel in dozens and loses thin strokes: a text page came out blank.
+    // It is shrunk in gray instead, each thumbnail pixel the mean of the
+    // page pixels it covers.
+    const bool shrinkInGray = factor < 1.0 && info.bitsPerPixel == 1;
     CPICT_INFO preview{};
     InitCPictInfo(&preview);
     CPICT_INFO* shown = &info;
-    if (factor < 1.0) {
+    if (factor < 1.0 && !shrinkInGray) {
         if (MakeShrinkImageFromPict(&info, &preview, factor, 1) <= 0) {
             ClearCPictInfo(&info);
             ClearCPictInfo(&preview);
@@ -296,6 +302,11 @@ bool CWListCtrl::MakeThumbnail(const document::PageEntry& entry, QImage& thumbna
 
     QImage image(QString::fromStdString(previewPath), "BMP");
     if (image.isNull()) return false;
+    if (shrinkInGray) {
+        image = image.convertToFormat(QImage::Format_Grayscale8)
+                    .scaled(shrunk, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (!image.save(QString::fromStdString(previewPath), "BMP")) return false;
+    }
     image = image.convertToFormat(QImage::Format_RGB888);
     const int w = image.width();
     const int h = image.height();

@@ -107,6 +107,30 @@ TEST_F(PageListTest, LargePageShrinksToNinetySixOnItsLongerSide) {
     EXPECT_EQ(t.pixelColor(95, 48), QColor(Qt::black));
 }
 
+// A page of one bit per pixel at 300 dpi, its ink thin strokes as a text
+// page's: the thumbnail shows the ink as gray of the same share, not a
+// blank page.
+TEST_F(PageListTest, OneBitPageThumbnailKeepsItsInk) {
+    constexpr int kWidth = 2480, kHeight = 3508;  // A4 at 300 dpi
+    document::PackedDib dib = document::testing::makeDib(kWidth, kHeight, 1, 300);
+    // One black pixel in every four by four: 1/16 of the page is ink.
+    for (int y = 0; y < kHeight; ++y) {
+        std::uint8_t* row = dib.row(y);
+        for (std::size_t x = 0; x < dib.stride(); ++x) row[x] = y % 4 == 1 ? 0x44 : 0x00;
+    }
+    const int id = world.pages.AddPage(dib, kWidth, kHeight, 300, world.folder.file("text.tif"), false, 2, 0);
+    document::PageEntry entry{};
+    world.pages.CopyPageEntry(id, entry);
+    list.AddPageItem(entry);
+    const QImage t = list.thumbnailAt(0).convertToFormat(QImage::Format_Grayscale8);
+    // The page inside its frame: 68 x 96 in the middle of the thumbnail.
+    double darkness = 0;
+    int pixels = 0;
+    for (int y = 4; y < 92; ++y)
+        for (int x = 48 - 30; x < 48 + 30; ++x, ++pixels) darkness += (255 - qGray(t.pixel(x, y))) / 255.0;
+    EXPECT_NEAR(darkness / pixels, 1.0 / 16, 0.02);
+}
+
 TEST_F(PageListTest, ReportColumnsDescribeThePage) {
     addPage(2480, 3508, 1, 300, "a4.tif");
     EXPECT_EQ(list.itemText(0, kColumnName).toStdString(), "a4");

@@ -101,6 +101,18 @@ TEST_F(StartedProgram, RecognisesThePageItWasStartedWith) {
     }
 }
 
+// Read as Japanese with the settings as they come, the page's digits and
+// letters come out as single bytes ("半角字種" is on by default).
+TEST_F(StartedProgram, JapaneseReadingGivesSingleByteDigitsAndLetters) {
+    start({testing::sharedPage("phototest.tif")});
+    frame->SendMessage(WM_COMMAND, kCmdLangJapanese, 0);
+    ASSERT_TRUE(recogniseAllUntilDone(1));
+    const QString text = QString::fromStdString(workspace->PageTextUtf8(pageId(1)));
+    EXPECT_TRUE(text.contains(QStringLiteral("12"))) << text.toStdString();
+    for (const QChar c : text)
+        EXPECT_FALSE(c >= QChar(0xFF10) && c <= QChar(0xFF5A)) << "full-width " << QString(c).toStdString();
+}
+
 // A German page read in the European mode: the mode switched on, German
 // chosen, the page recognised with its accents, and the mode ended again.
 TEST_F(StartedProgram, ReadsAGermanPageInTheEuropeanMode) {
