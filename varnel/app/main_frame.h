@@ -310,7 +310,6 @@ protected:
     afx_msg void OnUpdateExitFullScreen(CCmdUI* ui);
 
 private:
-    void showCurrentPage();
     // The open commands refuse at a full page store (said); true when there is room.
     bool roomForPages() const;
 

@@ -82,7 +82,8 @@ recognition::RecognitionSettings CMainFrame::recognitionSettings() const {
     s.europeanMultiLanguage = m_settings.intValue(kRecognitionSection, "欧文マルチ言語");
     s.indentSplit = m_settings.intValue(kRecognitionSection, "ｲﾝﾃﾞﾝﾄ分割") != 0;
     // "半角字種" (on unless the user switched it off): full-width digits and
-    // letters, and the symbols chosen, come out as single bytes.
+    // letters, and the symbols chosen, come out as single bytes; the layout
+    // library takes the symbols as Shift-JIS pairs.
     if (const std::optional<std::string> symbols = HalfWidthSymbolsOf(m_settings)) {
         s.halfWidth = true;
         s.halfWidthSymbols = win::utf8ToSjis(*symbols);
@@ -99,12 +100,6 @@ recognition::RecognitionSettings CMainFrame::recognitionSettings() const {
     s.templateMode = m_settings.processOptions[kProcessOptionTemplateMode];
     s.templateIndex = m_settings.processOptions[kProcessOptionTemplateIndex];
     s.standardResolution = m_settings.standardDpi;
-    // "半角字種": the switch for half-width letters, digits and the chosen
-    // symbols; the layout library takes the symbols as Shift-JIS pairs.
-    if (const std::optional<std::string> symbols = HalfWidthSymbolsOf(m_settings)) {
-        s.halfWidth = true;
-        s.halfWidthSymbols = win::utf8ToSjis(*symbols);
-    }
     // Japanese with English mixed in: the layout tells Latin areas from
     // Japanese ones by their script, at the mixing degree chosen.
     if (m_recognition) {
