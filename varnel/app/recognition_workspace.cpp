@@ -408,6 +408,12 @@ public:
     // Image files are read as image files: the camera path (its resolution
     // guess, distortion and colour correction) is taken by no open command.
     bool isCameraJpeg(const std::string&) override { return false; }
+    // No other reader: the image library reads every kind the open dialog
+    // offers, and a file it cannot read is unreadable.
+    bool loadWithFallbackReader(const std::string&, int, CPICT_INFO*) override { return false; }
+    // Reading pages in shows none; a multilingual run hands each page to the
+    // multilingual library as it reads it.
+    void setMultilingualImage(CPICT_INFO*) override {}
     int checkDistortion(CPICT_INFO*, CPICT_INFO*) override { return 0; }
     void enhanceColour(CPICT_INFO*, CPICT_INFO*, int) override {}
 

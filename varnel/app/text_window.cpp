@@ -138,16 +138,6 @@ public:
         }
     }
     bool saveResultAs() override { return SaveTextForClosing(frame_); }
-    std::string currentPageImageName() const override {
-        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
-        std::string name;
-        if (workspace != nullptr) workspace->pages().GetPageSourceName(0, name);
-        return name;
-    }
-    int textPageOfCurrentPicture() const override {
-        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
-        return workspace != nullptr ? workspace->pages().GetResultPageNumber(workspace->pages().GetCurrentPageId()) : 0;
-    }
     void resultClosed() override {
         if (const CVnlOcrApp* app = GetVnlApp(); app != nullptr && app->m_bCheckpointsOn) SaveRecoveryBackup(frame_);
     }
