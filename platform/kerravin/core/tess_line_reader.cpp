@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "code_table.h"         // for utf8ToCharacters
-#include "tess_replacements.h"  // for LineModelOnlyInit
 
 namespace engine {
 
@@ -346,10 +345,7 @@ std::unique_ptr<TessLineReader> TessLineReader::open(const std::string& language
     const std::string folder = findTessdata(language);
     if (folder.empty()) return nullptr;
     auto d = std::make_unique<Private>();
-    {
-        const LineModelOnlyInit lineModelOnly;
-        if (d->api.Init(folder.c_str(), language.c_str(), tesseract::OEM_LSTM_ONLY) != 0) return nullptr;
-    }
+    if (d->api.Init(folder.c_str(), language.c_str(), tesseract::OEM_LSTM_ONLY) != 0) return nullptr;
     d->vertical = vertical;
     if (double threshold = 0; d->api.GetDoubleVariable(kInvertThreshold, &threshold))
         d->invertThreshold = d->invertThresholdSet = std::to_string(threshold);
