@@ -137,7 +137,7 @@ public:
         default: return text::CloseAnswer::kCancel;
         }
     }
-    bool saveResultAs() override { return SaveTextForClosing(frame_); }
+    bool saveResultAs() override { return saves_.SaveResultAs("", "") != 0; }
     void resultClosed() override {
         if (const CVnlOcrApp* app = GetVnlApp(); app != nullptr && app->m_bCheckpointsOn) SaveRecoveryBackup(frame_);
     }
@@ -207,11 +207,6 @@ text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& do
     frame.RegisterChildFrame(ChildKind::Text, window);
     frame.PlaceNewChildWindow();
     return window;
-}
-
-bool SaveTextForClosing(CMainFrame& frame) {
-    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
-    return workspace != nullptr && workspace->saveRecognisedTextAs();
 }
 
 bool RouteTextSaveCommand(CMainFrame& frame, unsigned id, int code, void* extra) {

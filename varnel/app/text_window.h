@@ -26,12 +26,6 @@ class CMainFrame;
 text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& document,
                                       document::TextSaveDispatcher& saves, document::CTextPage& textPages);
 
-// The save of the recognised text that closing offers (the text window's
-// close box and the program's end): the result save dialog, all pages'
-// text. False when nothing was saved, which keeps the window or the program
-// open.
-bool SaveTextForClosing(CMainFrame& frame);
-
 // The save command of recognised text ("テキスト－名前を付けて保存", F8),
 // answered whichever window is active: true when id is that command (its
 // state set, or the save dialog run).

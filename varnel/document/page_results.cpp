@@ -414,6 +414,13 @@ void COcrResultParserBase::mergeTextItem(OcrResultItem&& block) {
         item.lineGap = block.lineGap;
         return;
     }
+    // No area of the file takes the text (its letters lie outside every
+    // area, or the page has no area file entry for it): the text is kept as
+    // an area of its own where it lies, so that no writer loses it.
+    if (cell) block.kind -= kItemCell - kItemText;
+    block.row = block.column = 0;
+    block.areaRect = block.textRect;
+    items_.push_back(std::move(block));
 }
 
 void COcrResultParserBase::addSeparatorItems(const std::string& tablePath) {

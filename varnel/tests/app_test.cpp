@@ -17,6 +17,7 @@
 #include "app/main_frame.h"
 #include "app/single_instance.h"
 #include "app/vnl_ocr_app.h"
+#include "app/work_state.h"
 #include "base/command_ids.h"
 #include "base/folders.h"
 #include "inifile.h"
@@ -386,6 +387,13 @@ TEST(WholeProgram, TraceOfACrashedRunSurvivesTheNextStart) {
     ASSERT_TRUE(first.waitForFinished(60000));
     const std::string crashed = readFile(log);
     EXPECT_EQ(crashed.find("Trace stop."), std::string::npos) << "a killed run writes no last line";
+    // The recovery offer after a crash has tests of its own: here the next
+    // start finds no checkpoint, so that no restored page waits for a save
+    // question when it is ended.
+    std::vector<fs::path> checkpoints;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home))
+        if (entry.path().filename() == kRecoveryFileName) checkpoints.push_back(entry.path());
+    for (const fs::path& checkpoint : checkpoints) fs::remove(checkpoint);
 
     QProcess second;
     second.setProcessEnvironment(environment);

@@ -67,6 +67,9 @@ constexpr GreyedItem kGreyed[] = {
     {kCmdSelectAllPages, kCmdSelectAllPages, kNoPage, "no page to select"},
     {kCmdCloudEvernote, kCmdCloudSkyDrive, kBoth, "no cloud service is set up in this version"},
     {kCmdCascade, kCmdCloseAllWindows, kNoPage, "no picture or text window"},
+    {kCmdCloseAllWindows, kCmdCloseAllWindows, kPageShown, "it closes the text window, and only while that is active"},
+    {kCmdEditUndo, kCmdEditSelectAll, kBoth,
+     "nothing to edit: no window, or the picture has no edit step, selection or clipboard image"},
     {kCmdRestoreWindow, kCmdRestoreWindow, kBoth, "the main window is not minimised"},
 };
 

@@ -360,6 +360,10 @@ TEST_F(StartedProgram, ReadsARuledTableRowByRowWithTabsBetweenCells) {
     QStringList rows;
     for (const QString& row : text.split(QLatin1Char('\n')))
         if (!row.trimmed().isEmpty()) rows << QString(row).remove(QLatin1Char('\r'));
+    // The page ends with the default page terminator.
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_TRUE(rows.back().contains(QStringLiteral("[End of Page 1]"))) << rows.back().toStdString();
+    rows.removeLast();
     const std::vector<QStringList> expected = {
         {"品名", "数量", "単価", "金額"}, {"りんご", "12", "150", "1,800"}, {"みかん", "30", "40", "1,200"},
         {"ぶどう", "5", "480", "2,400"}, {"合計", "", "", "5,400"}};

@@ -178,7 +178,13 @@ void ProgramRotation::straightenSpread(const char* page, int fold) {
     runCommand("convert \\( '" + source + "' -crop " + foldText +
                "x1200+0+0 +repage -virtual-pixel white -distort SRT -3 \\) \\( '" + source + "' -crop " + right +
                "x1200+" + foldText + "+0 +repage -virtual-pixel white -distort SRT 4.5 \\) +append '" + spread + "'");
-    start({spread});
+    // The spread comes in as it is: the turning and straightening of image
+    // files as they are read ("処理選択" positions 6 and 8) are switched off,
+    // as a user does who straightens each page himself.
+    start({});
+    frame->settings().processOptions[6] = 0;
+    frame->settings().processOptions[8] = 0;
+    ASSERT_EQ(frame->AddImageFile(spread.c_str()), ImageFileResult::Added);
     QApplication::processEvents();
     const QSize size = storedSize();
     ASSERT_EQ(size, QSize(1600, 1200));

@@ -224,7 +224,7 @@ TEST_F(ProgramTextSave, SettingsReachTheWrittenFiles) {
 // that read the page through its result items find no item in a page the
 // program recognised (the fixture pages of the writers' own tests have
 // them), so these files come out empty although the save reports success.
-TEST_F(ProgramTextSave, DISABLED_TheVisitorWritersCarryTheRecognisedText) {
+TEST_F(ProgramTextSave, TheVisitorWritersCarryTheRecognisedText) {
     start({testing::sharedPage("phototest.tif")});
     ASSERT_NE(recognisePage(), nullptr);
     const std::string page = workspace->PageTextUtf8(pageId(1));
