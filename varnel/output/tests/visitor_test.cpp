@@ -32,7 +32,9 @@ TEST_F(SavedPagesTest, LayoutXhtmlColoursTextAndEscapesQuotes) {
     EXPECT_NE(text.find("width:600px;height:480px;"), std::string::npos);
 }
 
-TEST_F(SavedPagesTest, TextOutsideEveryAreaBecomesAnEndParagraph) {
+// Text whose letters lie outside every area of the page is still written,
+// after the areas, as a paragraph of its own: a save never loses text.
+TEST_F(SavedPagesTest, TextOutsideEveryAreaIsWrittenAfterTheAreas) {
     ResultBuilder r;
     r.line("in", 120, 110, 30);
     r.areaEnd(1);
@@ -46,7 +48,10 @@ TEST_F(SavedPagesTest, TextOutsideEveryAreaBecomesAnEndParagraph) {
     ASSERT_EQ(saves.SaveByFormat(path, document::kKindXhtml, selection, false, 0), 1);
     const std::string text = readText(path);
     EXPECT_NE(text.find("<p><font size=\"5\">\r\nin</font></p>"), std::string::npos) << text;
-    EXPECT_EQ(text.find("out"), std::string::npos) << "placed text outside its area is not written";
+    const std::size_t inside = text.find("\r\nin</font></p>");
+    const std::size_t outside = text.find("\r\nout</font></p>");
+    ASSERT_NE(outside, std::string::npos) << "placed text outside its area is written\n" << text;
+    EXPECT_LT(inside, outside) << text;
 }
 
 TEST_F(SavedPagesTest, TypedTextWithoutRectanglesIsPlacedInItsAreaAndCell) {
