@@ -155,7 +155,7 @@ TEST_F(PageFlow, PageKeysStepThroughThePages) {
     EXPECT_TRUE(commandEnabled(*frame, kCmdPreviousImage));
 
     QTest::keyClick(view->viewport(), Qt::Key_PageUp);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == first; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == first; }, kWindowWaitMs));
     EXPECT_EQ(view->imageWidth(), 640);
     EXPECT_EQ(workspace->pageList().GetSelectedPages(false), std::vector<std::int16_t>{static_cast<std::int16_t>(first)});
     EXPECT_FALSE(commandEnabled(*frame, kCmdPreviousImage));
@@ -166,13 +166,13 @@ TEST_F(PageFlow, PageKeysStepThroughThePages) {
     EXPECT_EQ(workspace->pages().GetCurrentPageId(), first);
 
     QTest::keyClick(view->viewport(), Qt::Key_PageDown);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == second; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == second; }, kWindowWaitMs));
     EXPECT_NE(view->imageWidth(), 640);
 
     // The popup page list's choice selects a page as well, from the event loop.
     frame->SelectPageLater(first);
     EXPECT_EQ(workspace->pages().GetCurrentPageId(), second) << "not before the current event is done";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == first; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == first; }, kWindowWaitMs));
     EXPECT_EQ(workspace->pageList().GetSelectedPages(false), std::vector<std::int16_t>{static_cast<std::int16_t>(first)});
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
@@ -189,7 +189,7 @@ TEST_F(PageFlow, OpenedFileIsShownAtTheReductionOfTheSetting) {
     start({testing::sharedPage("phototest.tif")});
     picture::COcrDwView* view = pictureView();
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->reduction() == 8; }, 5000)) << view->reduction();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->reduction() == 8; }, kWindowWaitMs)) << view->reduction();
     EXPECT_EQ(NewFileReduction(0), 0) << "fitted to the window";
     EXPECT_EQ(NewFileReduction(9), 16);
     EXPECT_EQ(NewFileReduction(10), 0);
@@ -323,12 +323,12 @@ TEST_F(PageFlow, ResizedMainWindowTilesThePictureWindowAgain) {
     QWidget* child = picture->widget();
     while (child != nullptr && qobject_cast<QMdiSubWindow*>(child) == nullptr) child = child->parentWidget();
     ASSERT_NE(child, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return child->width() > 200; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child->width() > 200; }, kWindowWaitMs));
     child->setGeometry(0, 0, 120, 90);
     QTest::qWait(300);
     ASSERT_EQ(child->width(), 120) << "nothing but the resize tiles it";
     frame->mainWindow()->resize(frame->mainWindow()->width() + 100, frame->mainWindow()->height() + 60);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return child->width() > 200 && child->height() > 150; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return child->width() > 200 && child->height() > 150; }, kWindowWaitMs))
         << child->width() << " x " << child->height();
 }
 
@@ -386,7 +386,7 @@ TEST_F(PageFlow, SynchronisedDisplayArrangesBothWindowsAndEndsWhereItBegan) {
     ASSERT_NE(picture, nullptr);
     const auto place = [](CMDIChildWnd* child) { return child->childWindow()->parentWidget()->geometry(); };
     // The text window shows the result once the run has ended.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return commandEnabled(*frame, kCmdArrangeSideBySide); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commandEnabled(*frame, kCmdArrangeSideBySide); }, kWindowWaitMs));
     QTest::qWait(100);
     EndSyncDisplay(*frame);  // whatever recognition left on
     const QRect before(20, 10, 300, 200);

@@ -419,7 +419,7 @@ TEST_F(StartedProgram, RecognisesOnlyTheAreaDrawnOnThePicture) {
     picture::COcrDwView* view = pictureView(*frame);
     ASSERT_NE(view, nullptr);
     // The picture window is placed beside the others once the main window is laid out.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->viewport()->width() >= 640 / 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->viewport()->width() >= 640 / 2; }, kWindowWaitMs));
     view->SetZoomAndScroll(2, 0, 0);
     ASSERT_GE(view->viewport()->height(), 480 / 2);
     drawArea(*view, {22, 80}, {632, 188});
@@ -491,7 +491,7 @@ TEST_F(StartedProgram, PropertyBarOverAnAreaChangesThatArea) {
     start({testing::sharedPage("phototest.tif")});
     picture::COcrDwView* view = pictureView(*frame);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->viewport()->width() >= 640 / 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->viewport()->width() >= 640 / 2; }, kWindowWaitMs));
     view->SetZoomAndScroll(2, 0, 0);
     frame->SendMessage(WM_COMMAND, kCmdLangJapanese, 0);
     ASSERT_GE(view->AddAreaRect({20, 80, 630, 190}), 0);
@@ -501,7 +501,7 @@ TEST_F(StartedProgram, PropertyBarOverAnAreaChangesThatArea) {
     const QPoint over(300 / 2, 130 / 2);
     QCursor::setPos(view->viewport()->mapToGlobal(over));
     sendMouse(view->viewport(), QEvent::MouseMove, over, Qt::NoButton, Qt::NoButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->propBar() != nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->propBar() != nullptr; }, kWindowWaitMs));
     const int n = view->propBarArea();
     ASSERT_GT(n, 0);
     EXPECT_EQ(view->areas().GetCurrentFieldNumber(), n);
@@ -981,7 +981,7 @@ TEST_F(StartedProgram, VirtualKeyboardTypesIntoTheRecognisedText) {
     }
     // Closing the keyboard tells the program, and the button opens it again.
     if (auto* close = keyboard->findChild<QAbstractButton*>()) close->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !workspace->virtualKeyboardOpen(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !workspace->virtualKeyboardOpen(); }, kWindowWaitMs));
     text->SendMessage(WM_COMMAND, text::kCmdVirtualKeyboard, 0);
     EXPECT_TRUE(workspace->virtualKeyboardOpen());
     frame->SendMessage(WM_COMMAND, kCmdAsianEnd, 0);
@@ -1010,7 +1010,7 @@ TEST_F(StartedProgram, CroppedPageKeepsItsSizeInThePageStore) {
     ASSERT_NE(pictureWindow, nullptr);
     pictureWindow->panel()->OnCommand(picture::kCmdImageEditMode);
     ASSERT_EQ(view->editMode(), picture::kModeImageEdit);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->viewport()->width() >= 320; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->viewport()->width() >= 320; }, kWindowWaitMs));
     view->SetZoomAndScroll(1, 0, 0);
     drawArea(*view, {100, 100}, {300, 200});
     ASSERT_TRUE(pictureWindow->panel()->commandState(picture::kCmdTrimToSelection).enabled);

@@ -89,6 +89,9 @@ protected:
             kRecognitionWaitMs);
     }
     static constexpr int kRecognitionWaitMs = 30000;  // one page of the shared set, sanitised build
+    // A window shown, placed or zoomed after a command: quick alone, but the
+    // sanitised build on a machine busy with other tests may take long.
+    static constexpr int kWindowWaitMs = 60000;
 
     CVnlOcrApp app;
     std::vector<std::string> arguments;

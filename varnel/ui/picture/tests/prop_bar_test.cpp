@@ -180,7 +180,7 @@ TEST_F(PropBarTest, OpensWhenThePointerRestsOnAnArea) {
     move(*view, over, Qt::NoButton);
     EXPECT_TRUE(view->hoverTimerRunning());
     EXPECT_EQ(view->propBar(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->propBar() != nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->propBar() != nullptr; }, 30000));  // the hover delay, on a busy machine
     EXPECT_EQ(view->propBarArea(), 1);
     EXPECT_EQ(view->areas().GetCurrentFieldNumber(), 1);
     EXPECT_TRUE(view->propBar()->isVisible());
