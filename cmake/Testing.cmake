@@ -25,6 +25,8 @@ function(varnel_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # The source tree for tests run by hand from any folder, without ctest's environment.
+  target_compile_definitions(${T_NAME} PRIVATE VARNEL_SOURCE_TREE="${PROJECT_SOURCE_DIR}")
   # The environment reaches both the discovery run and every test through
   # env(1) as the test launcher (gtest_discover_tests cannot pass a list of
   # variables as a test property).

@@ -3,11 +3,14 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -24,14 +27,48 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-std::vector<std::string> readLines(const char* fileName) {
+// Profiles are a few kilobytes. Reading stops after this many bytes, so that
+// a damaged or planted file (millions of lines, or one huge line) costs
+// bounded memory and time; what lies beyond is dropped at the next write.
+constexpr std::size_t kMaxIniBytes = 1 << 20;
+
+// The file's first kMaxIniBytes bytes.
+std::string readCapped(const char* fileName) {
+    std::ifstream in(fileName, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    const std::streamoff end = in.tellg();
+    std::string bytes(static_cast<std::size_t>(std::clamp<std::streamoff>(end, 0, kMaxIniBytes)), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+std::vector<std::string> splitLines(const std::string& bytes) {
     std::vector<std::string> lines;
-    std::ifstream in(fileName, std::ios::binary);
+    std::istringstream in(bytes);
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+        lines.push_back(std::move(line));
     }
     return lines;
+}
+
+// Every key read looks at the file; the lines of the last file are kept
+// while its bytes are the same, so that loading a profile splits it once,
+// not once per key.
+std::mutex cacheLock;
+std::string cachedPath, cachedBytes;
+std::shared_ptr<const std::vector<std::string>> cachedLines;
+
+std::shared_ptr<const std::vector<std::string>> readLines(const char* fileName) {
+    std::string bytes = readCapped(fileName);
+    std::lock_guard<std::mutex> hold(cacheLock);
+    if (cachedLines && cachedPath == fileName && cachedBytes == bytes) return cachedLines;
+    cachedLines = std::make_shared<const std::vector<std::string>>(splitLines(bytes));
+    cachedPath = fileName;
+    cachedBytes = std::move(bytes);
+    return cachedLines;
 }
 
 // The section name of a "[name]" line.
@@ -70,7 +107,8 @@ size_t sectionEnd(const std::vector<std::string>& lines, size_t header) {
 
 std::optional<std::string> findValue(const char* section, const char* key, const char* fileName) {
     if (section == nullptr || key == nullptr || fileName == nullptr) return std::nullopt;
-    const std::vector<std::string> lines = readLines(fileName);
+    const std::shared_ptr<const std::vector<std::string>> kept = readLines(fileName);
+    const std::vector<std::string>& lines = *kept;
     const size_t header = findSection(lines, section);
     if (header == lines.size()) return std::nullopt;
     const size_t end = sectionEnd(lines, header);
@@ -149,7 +187,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::vector<std::string> lines = readLines(fileName);
+    std::vector<std::string> lines = *readLines(fileName);
     size_t header = findSection(lines, section);
     if (key == nullptr) {
         if (header < lines.size()) lines.erase(lines.begin() + static_cast<long>(header),

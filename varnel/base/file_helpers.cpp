@@ -325,6 +325,15 @@ int GetTiffStripInfo(const char* path, uint32_t* offset, uint32_t* byteCount) {
 
 bool IsSjisLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
+bool IsSjisTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
+
+std::size_t SjisCharLength(std::string_view text, std::size_t i) {
+    return i + 1 < text.size() && IsSjisLeadByte(static_cast<unsigned char>(text[i])) &&
+                   IsSjisTrailByte(static_cast<unsigned char>(text[i + 1]))
+               ? 2
+               : 1;
+}
+
 std::string MakeUpperSjis(const char* text) {
     std::string upper(text);
     for (size_t i = 0; i < upper.size(); ++i) {

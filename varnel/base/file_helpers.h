@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "base/save_formats.h"  // for FileKind
 #include "windef.h"
@@ -96,6 +97,11 @@ int GetTiffStripInfo(const char* path, uint32_t* offset, uint32_t* byteCount);
 // ---- Shift-JIS text (records and stored formats) --------------------------
 
 bool IsSjisLeadByte(unsigned char byte);
+bool IsSjisTrailByte(unsigned char byte);
+// Bytes of the character at text[i]: 2 for a lead byte followed by a valid
+// trail byte, else 1. A lead byte standing alone (damaged text, or text of a
+// single-byte code page) is one character and hides nothing after it.
+std::size_t SjisCharLength(std::string_view text, std::size_t i);
 // ASCII letters upper-cased; both bytes of a double-byte character kept.
 std::string MakeUpperSjis(const char* text);
 // One 2-byte cell per character (lead and trail byte; 0 and the byte of a

@@ -727,8 +727,9 @@ void SettingsKeys::loadSpecial(const char* section, const Entry& entry) {
         const bool japanese = entry.special == Special::JapanesePatterns;
         const int count = p.intValue(section, japanese ? "JSysPatNum" : "ESysPatNum");
         if (count <= 0) break;
+        // The count only bounds the values taken: it is not trusted to size
+        // the list, so a damaged count cannot ask for gigabytes.
         std::vector<long> values = splitLongs(readText(section, entry, "not define"), static_cast<size_t>(count));
-        values.resize(static_cast<size_t>(count), 0);
         (japanese ? p.japaneseSystemPatterns : p.englishSystemPatterns) = std::move(values);
         break;
     }

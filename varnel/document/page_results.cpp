@@ -33,6 +33,11 @@ constexpr std::uint8_t kVerticalFlag = 0x80;
 // Offsets inside the 122-byte field form of an area file record.
 constexpr std::size_t kFlaClassOffset = 64 + 18;
 
+// Text records address a cell by one byte each for its row and column, so no
+// table has more than this many of either; a larger index in an area file
+// means the file is damaged (and would make the writers emit millions of cells).
+constexpr std::int32_t kMaxTableIndex = 255;
+
 constexpr TextRect kEmptyBox{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
 
 bool isEmpty(const TextRect& r) { return r.right <= r.left || r.bottom <= r.top; }
@@ -101,6 +106,7 @@ bool COcrResultParserBase::readAreaFile(const std::string& path) {
         switch (record.field[kFlaClassOffset]) {
         case 'f': table = rect; continue;
         case 'g': {
+            if (row < 1 || row > kMaxTableIndex || column < 1 || column > kMaxTableIndex) return false;
             item.kind = kItemCell;
             item.areaRect = table;
             item.row = row, item.column = column;
@@ -323,9 +329,10 @@ void COcrResultParserBase::walkText(const std::vector<TextChar>& records) {
             item.kind = (end.markByte & kVerticalFlag) ? kItemVerticalText : b.negative ? kItemLatinText : kItemText;
             const bool vertical = item.kind == kItemVerticalText;
             const long long sum = vertical ? b.widthSum : b.heightSum;
-            item.charSize = b.lines == 0 ? 0 : static_cast<int>(static_cast<double>(sum) / b.lines * 0.9 + 0.5);
+            const auto toInt = [](double v) { return static_cast<int>(std::min<double>(v, INT_MAX)); };
+            item.charSize = b.lines == 0 ? 0 : toInt(static_cast<double>(sum) / b.lines * 0.9 + 0.5);
             if (b.lines > 1)
-                item.lineGap = static_cast<int>(static_cast<double>(vertical ? b.hGapSum : b.vGapSum) / (b.lines - 1) + 0.5);
+                item.lineGap = toInt(static_cast<double>(vertical ? b.hGapSum : b.vGapSum) / (b.lines - 1) + 0.5);
             item.textRect = b.textRect;
         } else if (!b.text.empty()) {
             const int count = static_cast<int>(charRects_.size());
@@ -366,13 +373,17 @@ void COcrResultParserBase::walkText(const std::vector<TextChar>& records) {
         switch (r.codeByte) {
         case kTextLineBoundary:
             if (!b.text.empty() && nextColumn[i] > 0) append('\n', b.lastColor);
-            if (b.placedInLine > 0) {
+            // A line whose boxes were all empty (a box one pixel wide has no
+            // area) has no box of its own to measure. Differences are taken
+            // in 64 bits: stored coordinates may span the whole int range.
+            if (b.placedInLine > 0 && isSet(b.lineBox)) {
+                const auto gap = [](int to, int from) { return std::max(0LL, static_cast<long long>(to) - from); };
                 ++b.lines;
-                b.heightSum += std::max(0, b.lineBox.bottom - b.lineBox.top);
-                b.widthSum += std::max(0, b.lineBox.right - b.lineBox.left);
+                b.heightSum += gap(b.lineBox.bottom, b.lineBox.top);
+                b.widthSum += gap(b.lineBox.right, b.lineBox.left);
                 if (b.lines > 1) {
-                    b.vGapSum += std::max(0, b.lineBox.top - b.previousBottom);
-                    b.hGapSum += std::max(0, b.previousLeft - b.lineBox.right);
+                    b.vGapSum += gap(b.lineBox.top, b.previousBottom);
+                    b.hGapSum += gap(b.previousLeft, b.lineBox.right);
                 }
                 b.previousBottom = b.lineBox.bottom;
                 b.previousLeft = b.lineBox.left;

@@ -116,7 +116,7 @@ private:
     int saveMultiPageTiff(const std::string& path, int code, std::span<const std::int16_t> ids,
                           ImageProgress* progress);
     // Reads one page into a DIB at one resolution and the colour mode of the settings.
-    enum class Loaded { kDone, kLoadFailed, kConversionFailed, kCancelled };
+    enum class Loaded { kDone, kLoadFailed, kTooLarge, kConversionFailed, kCancelled };
     struct LoadedPage {
         PackedDib dib;
         int width = 0, height = 0, resolution = 0;

@@ -75,8 +75,8 @@ int BuildFltAreasFromText(std::vector<FltAreaRecord>& out, std::span<TextChar> t
             if (!rect) continue;
             area.widen(*rect);
             ++area.count;
-            area.widthSum += rect->right - rect->left + 1;
-            area.heightSum += rect->bottom - rect->top + 1;
+            area.widthSum += static_cast<long long>(rect->right) - rect->left + 1;
+            area.heightSum += static_cast<long long>(rect->bottom) - rect->top + 1;
             area.lastNegative = r.rectIndex < 0;
             continue;
         }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "document/document_host.h"  // for DocumentHost
 #include "document/page_store.h"     // for CDrawListDlg, kPathBytes
@@ -206,8 +207,11 @@ int CTextPage::GetAutomaticZones(std::vector<TextRect>& out, int number) const {
     out.clear();
     TextPageContent page;
     if (!readNumbered(number, page)) return 0;
+    // An automatic zone keeps its right edge negated; the one value with no
+    // positive counterpart can only come from a damaged file.
     for (const ZoneRectRecord& z : page.zones)
-        if (z.right < 0) out.push_back({z.left, z.top, -z.right, z.bottom});
+        if (z.right < 0 && z.right != std::numeric_limits<std::int32_t>::min())
+            out.push_back({z.left, z.top, -z.right, z.bottom});
     return static_cast<int>(out.size());
 }
 
@@ -234,8 +238,10 @@ int CTextPage::DeleteTextPage(int number) {
     if (!GetTextFilePath(textPath, number)) return 0;
     GetTableFilePath(tablePath, number);
     GetAreaFilePath(areaPath, number);
-    TextPageContent page;
-    int pageId = readPage(textPath, page, false) ? page.header.pageId : pageIdOf(number);
+    // The page store named the file, so its id is the page's; the id in the
+    // file's header is not trusted, since a damaged header would take
+    // another page's result away.
+    const int pageId = pageIdOf(number);
     std::error_code error;
     const bool deleted = std::filesystem::remove(textPath, error);
     std::filesystem::remove(tablePath, error);

@@ -52,6 +52,20 @@ int cameraResolution(int w, int h) {
     return 600;
 }
 
+// Whether a page is too large once its lower-resolution axis is enlarged to
+// the higher resolution: the limit holds for the page that is kept, not for
+// the file's own pixel count (2 x 32,000 pixels at 1 x 32,000 dpi would
+// otherwise become 64,000 x 32,000). 64-bit, rounding up as the enlargement does.
+bool exceedsSideLimit(const CPICT_INFO& p) {
+    long long width = p.width, height = p.height;
+    if (p.xDpi != p.yDpi && p.xDpi > 0 && p.yDpi > 0) {
+        const long long high = std::max<long long>(p.xDpi, p.yDpi);
+        width = (width * high + p.xDpi - 1) / p.xDpi;
+        height = (height * high + p.yDpi - 1) / p.yDpi;
+    }
+    return width > kMaxImageSide || height > kMaxImageSide;
+}
+
 }  // namespace
 
 int COcrDwDoc::OpenImageFile(const std::string& path, int sourceKind, ImageProgress* progress) {
@@ -87,6 +101,8 @@ COcrDwDoc::Loaded COcrDwDoc::loadPageImage(const std::string& path, int page, bo
         return Loaded::kLoadFailed;
     progress.setText(kRegisteringText);
     if (progress.cancelled()) return Loaded::kCancelled;
+    // The decoded picture, not only the header looked at before, must fit.
+    if (exceedsSideLimit(picture)) return Loaded::kTooLarge;
 
     // One resolution on both axes: the lower axis is enlarged to the higher.
     if (picture.xDpi != picture.yDpi && picture.xDpi > 0 && picture.yDpi > 0) {
@@ -142,14 +158,16 @@ int COcrDwDoc::ReadImageFile(const std::string& path, ImageProgress& progress, i
             progress.setCancelled();
             return kReadStopped;
         }
-        if (info.width > kMaxImageSide || info.height > kMaxImageSide) {
+        const auto refuseTooLarge = [&] {
             if (!quiet) host_.showMessage(kTooLargeText, MessageIcon::kWarning);
             return kReadFailed;
-        }
+        };
+        if (exceedsSideLimit(info)) return refuseTooLarge();
         LoadedPage loaded;
         switch (loadPageImage(path, 1, true, loaded, progress)) {
         case Loaded::kDone: break;
         case Loaded::kCancelled: return kReadStopped;
+        case Loaded::kTooLarge: return refuseTooLarge();
         default: return kReadFailed;
         }
         if (progress.cancelled()) return kReadStopped;
@@ -177,14 +195,18 @@ int COcrDwDoc::ReadImageFile(const std::string& path, ImageProgress& progress, i
             progress.setCancelled();
             return kReadStopped;
         }
-        if (pageInfo.width > kMaxImageSide || pageInfo.height > kMaxImageSide) {
+        const auto skipTooLarge = [&] {
             if (!quiet) host_.showMessage(pageTooLargeText(page), MessageIcon::kWarning);
+        };
+        if (exceedsSideLimit(pageInfo)) {
+            skipTooLarge();
             continue;
         }
         LoadedPage loaded;
         switch (loadPageImage(path, page, false, loaded, progress)) {
         case Loaded::kDone: break;
         case Loaded::kLoadFailed: continue;
+        case Loaded::kTooLarge: skipTooLarge(); continue;
         default: return kReadFailed;  // a cancel, or a page that cannot take the colour mode, stops the file
         }
         if (progress.cancelled()) return kReadFailed;

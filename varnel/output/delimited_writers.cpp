@@ -1,6 +1,6 @@
 #include "output/delimited_writers.h"
 
-#include "document/text_records.h"  // for isSjisLeadByte
+#include "base/file_helpers.h"  // for SjisCharLength
 
 namespace varnel::writers {
 
@@ -9,31 +9,34 @@ namespace {
 // Whether text holds one of the two characters, stepping over both bytes of
 // every double-byte character so that a trail byte never matches.
 bool containsSjis(std::string_view text, char a, char b) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<std::uint8_t>(text[i]);
-        if (document::isSjisLeadByte(byte) && i + 1 < text.size()) {
-            ++i;
-            continue;
-        }
+    for (std::size_t i = 0; i < text.size(); i += SjisCharLength(text, i))
         if (text[i] == a || text[i] == b) return true;
-    }
     return false;
 }
 
-// The field's bytes without line feeds, double quotes doubled when asked.
+// A cell a spreadsheet would take for a formula: it starts with = or @, or
+// with + or - and is no number. A leading apostrophe keeps it text.
+bool readsAsFormula(std::string_view text) {
+    if (text.empty()) return false;
+    if (text[0] == '=' || text[0] == '@') return true;
+    if (text[0] != '+' && text[0] != '-') return false;
+    return text.find_first_not_of("0123456789.,% ", 1) != std::string_view::npos;
+}
+
+// The field's bytes without line feeds and NULs, double quotes doubled when asked.
 std::string fieldBytes(std::string_view text, bool doubleQuotes) {
     std::string out;
     out.reserve(text.size() + 2);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<std::uint8_t>(text[i]);
-        if (document::isSjisLeadByte(byte) && i + 1 < text.size()) {
+    if (readsAsFormula(text)) out.push_back('\'');
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = SjisCharLength(text, i);
+        if (length == 2) {
             out += text.substr(i, 2);
-            ++i;
-            continue;
+        } else if (text[i] != '\n' && text[i] != '\0') {
+            out.push_back(text[i]);
+            if (doubleQuotes && text[i] == '"') out.push_back('"');
         }
-        if (text[i] == '\n') continue;
-        out.push_back(text[i]);
-        if (doubleQuotes && text[i] == '"') out.push_back('"');
+        i += length;
     }
     return out;
 }

@@ -4,7 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "codepage.h"  // for win::utf8ToSjis
+#include "base/file_helpers.h"  // for SjisCharLength
+#include "codepage.h"               // for win::utf8ToSjis
 
 namespace varnel::writers {
 
@@ -45,6 +46,53 @@ std::string colorHex(std::int32_t color) {
 
 std::int32_t quantized(std::int32_t color) {
     return QuantizeColor(color & 0xFF) | QuantizeColor(color >> 8 & 0xFF) << 8 | QuantizeColor(color >> 16 & 0xFF) << 16;
+}
+
+// Unicode of the bytes 0x80 to 0x9F in Windows-1252, the reading given to a
+// byte that stands alone outside Shift-JIS (text of a Western page).
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// One character of Shift-JIS text (length bytes at text[i]) as markup may
+// hold it: markup characters escaped; control characters, which neither
+// XML nor HTML allows, left out; a byte that is no Shift-JIS character on
+// its own written as a character reference, so that the document stays
+// well-formed in its declared encoding.
+void appendMarkupChar(std::string& out, std::string_view text, std::size_t i, std::size_t length,
+                      const std::string& lineBreak) {
+    if (length == 2) {
+        out.append(text.substr(i, 2));
+        return;
+    }
+    const auto byte = static_cast<unsigned char>(text[i]);
+    switch (byte) {
+    case '\n': out += lineBreak; return;
+    case '"': out += "&quot;"; return;
+    case '&': out += "&amp;"; return;
+    case '<': out += "&lt;"; return;
+    case '>': out += "&gt;"; return;
+    default: break;
+    }
+    const bool halfWidthKana = byte >= 0xA1 && byte <= 0xDF;
+    if ((byte < 0x20 && byte != '\t' && byte != '\r') || byte == 0x7F) return;
+    if (byte < 0x80 || halfWidthKana) {
+        out.push_back(static_cast<char>(byte));
+        return;
+    }
+    const unsigned code = byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte;
+    out += format("&#%u;", code);
+}
+
+std::string escapedAttribute(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = SjisCharLength(text, i);
+        appendMarkupChar(out, text, i, length, " ");
+        i += length;
+    }
+    return out;
 }
 
 }  // namespace
@@ -118,14 +166,11 @@ void CXHTMLFile::WriteText(const std::string* text, const std::vector<std::int32
                 open = true;
             }
         }
-        switch (const char c = (*text)[i]) {
-        case '\n': put("<br" + emptyTagEnd + "\n"); break;
-        case '"': put("&quot;"); break;
-        case '&': put("&amp;"); break;
-        case '<': put("&lt;"); break;
-        case '>': put("&gt;"); break;
-        default: putChar(c); break;
-        }
+        const std::size_t length = SjisCharLength(*text, i);
+        std::string piece;
+        appendMarkupChar(piece, *text, i, length, "<br" + emptyTagEnd + "\n");
+        put(piece);
+        i += length - 1;
     }
     if (open) put("</font>");
 }
@@ -234,10 +279,9 @@ void CXHTMLFileWithStyle::WriteCell(const OcrResultItem& item) {
 void CXHTMLFileWithStyle::EndTable(int) { put("</table>\n</span>\n"); }
 
 void CXHTMLFile::writeImageElement(const std::string& name, long long width, long long height) {
-    const std::string reference = win::utf8ToSjis(name);
-    put(format("<img src=\"./%s\" width=\"%d\" height=\"%d\" alt=\"%s\"", reference.c_str(), scaled(width),
-               scaled(height), reference.c_str()) +
-        emptyTagEnd + "\n");
+    const std::string reference = escapedAttribute(win::utf8ToSjis(name));
+    put("<img src=\"./" + reference + format("\" width=\"%d\" height=\"%d\" alt=\"", scaled(width), scaled(height)) +
+        reference + "\"" + emptyTagEnd + "\n");
 }
 
 void CXHTMLFile::WriteImage(const OcrResultItem& item) {

@@ -16,6 +16,8 @@
 namespace varnel {
 namespace {
 
+constexpr DWORD kMaxPaletteEntries = 256;
+
 constexpr DWORD kInfoHeaderSize = 40;
 constexpr int kBmpFileHeaderBytes = 14;
 
@@ -48,8 +50,10 @@ int GetDibHeight(const void* header) {
 
 int GetDibColorCount(const void* header) {
     if (isInfoHeader(header)) {
+        // A palette has at most 256 entries; a larger count is damage, and
+        // the depth's own count stands in for it.
         const DWORD used = fieldAt<DWORD>(header, 32);
-        if (used != 0) return static_cast<int>(used);
+        if (used != 0 && used <= kMaxPaletteEntries) return static_cast<int>(used);
     }
     switch (bitCountOf(header)) {
         case 1: return 2;

@@ -18,6 +18,9 @@ namespace varnel {
 namespace {
 
 constexpr size_t kDialogPathBytes = 256;
+// Window corners beyond this (pixels) lie on no desktop of joined screens: a
+// stored placement with one is damaged, and its sizes would overflow.
+constexpr int kMaxScreenCoordinate = 1 << 16;
 // How much of a refused path the message shows.
 constexpr int kShownPathBytes = 50;
 
@@ -58,6 +61,9 @@ int LoadWindowPlacement(WINDOWPLACEMENT& placement) {
                                    &read.ptMaxPosition.y, &read.rcNormalPosition.left, &read.rcNormalPosition.top,
                                    &read.rcNormalPosition.right, &read.rcNormalPosition.bottom, &consumed);
     if (fields != 10 || static_cast<size_t>(consumed) != text.size()) return 0;
+    const RECT& normal = read.rcNormalPosition;
+    for (const LONG v : {normal.left, normal.top, normal.right, normal.bottom})
+        if (v < -kMaxScreenCoordinate || v > kMaxScreenCoordinate) return 0;
     read.length = kWindowPlacementLength;
     placement = read;
     return 1;

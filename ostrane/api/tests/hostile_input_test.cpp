@@ -33,7 +33,7 @@ constexpr int kOutOfMemory = -111;
 
 fs::path hostile(const std::string& name) {
     const char* source = std::getenv("VARNEL_SOURCE_DIR");
-    return fs::path(source ? source : ".") / "fuzz" / "hostile" / name;
+    return fs::path(source ? source : VARNEL_SOURCE_TREE) / "fuzz" / "hostile" / name;
 }
 
 // Lines of character-sized boxes, as a page of text looks to the layout,

@@ -67,6 +67,45 @@ TEST(IniFiles, WritesKeepTheRestOfTheFile) {
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
+// A damaged or planted profile of millions of lines, or of one huge line:
+// every key is read in bounded time and memory (the suite's time limit
+// catches a reader that parses the whole file per key), what lies within
+// the first megabyte is kept, and a write keeps that part.
+TEST(IniFiles, HugeFilesAreReadOnlyAsFarAsAProfileGoes) {
+    const std::string many = iniPath("many.ini");
+    {
+        std::string body = "[Settings]\r\nFirst=1\r\n";
+        for (int i = 0; i < 2000000; ++i) body += "k=v\r\n";
+        std::ofstream(many, std::ios::binary) << body << "Last=2\r\n";
+    }
+    char value[16];
+    for (int i = 0; i < 300; ++i) GetPrivateProfileStringA("Settings", "First", "", value, sizeof value, many.c_str());
+    EXPECT_STREQ(value, "1");
+    GetPrivateProfileStringA("Settings", "Last", "beyond", value, sizeof value, many.c_str());
+    EXPECT_STREQ(value, "beyond") << "a key past the first megabyte is not read";
+    ASSERT_TRUE(WritePrivateProfileStringA("Settings", "First", "3", many.c_str()));
+    EXPECT_LE(readAll(many).size(), 1u << 21);
+    EXPECT_EQ(GetPrivateProfileIntA("Settings", "First", 0, many.c_str()), 3u);
+
+    const std::string wide = iniPath("wide.ini");
+    std::ofstream(wide, std::ios::binary) << "[A]\r\nkey=" << std::string(64u << 20, 'x') << "\r\n";
+    char start[8];
+    EXPECT_EQ(GetPrivateProfileStringA("A", "key", "", start, sizeof start, wide.c_str()), 7u);
+    EXPECT_STREQ(start, "xxxxxxx");
+}
+
+// The lines of the last file read are kept while its bytes stay the same:
+// a rewrite of the same size at once after is still seen.
+TEST(IniFiles, ARewriteOfTheSameSizeIsSeen) {
+    const std::string path = iniPath("same_size.ini");
+    char value[8];
+    for (const char* digit : {"1", "2", "3"}) {
+        std::ofstream(path, std::ios::binary) << "[A]\r\nk=" << digit << "\r\n";
+        GetPrivateProfileStringA("A", "k", "", value, sizeof value, path.c_str());
+        EXPECT_STREQ(value, digit);
+    }
+}
+
 TEST(DiskSpace, FreeBytesOfAFolder) {
     ULARGE_INTEGER available{}, total{}, free{};
     ASSERT_TRUE(GetDiskFreeSpaceExA(testing::TempDir().c_str(), &available, &total, &free));

@@ -125,4 +125,9 @@ void writeBytes(const std::string& path, const Bytes& bytes) {
                                                 static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string hostileFile(const std::string& name) {
+    const char* source = std::getenv("VARNEL_SOURCE_DIR");
+    return std::string(source ? source : VARNEL_SOURCE_TREE) + "/fuzz/hostile/" + name;
+}
+
 }  // namespace varnel::document::testing

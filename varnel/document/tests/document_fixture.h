@@ -74,4 +74,8 @@ Bytes readBytes(const std::string& path);
 std::map<std::string, std::string> readStoredForm(const std::string& kind, const std::string& path);
 void writeBytes(const std::string& path, const Bytes& bytes);
 
+// A file of the repository's collection of hostile inputs (fuzz/hostile),
+// found through the source folder that ctest passes in.
+std::string hostileFile(const std::string& name);
+
 }  // namespace varnel::document::testing

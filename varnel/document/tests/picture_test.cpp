@@ -366,6 +366,27 @@ TEST_F(PictureTest, TooWideImageIsRefused) {
     EXPECT_TRUE(host.messages.empty());
 }
 
+// The side limit holds for the page after its axes are brought to one
+// resolution: files small in pixels whose resolutions differ by a large
+// factor would otherwise grow to gigabytes and store a wrapped width.
+TEST_F(PictureTest, PagesTooLargeAfterEvenedResolutionsAreRefused) {
+    const char* files[] = {"image_aniso_expand_2x32000.tif", "image_aniso_width_20000x8_300x600dpi.tif"};
+    for (const char* name : files) {
+        SCOPED_TRACE(name);
+        host.messages.clear();
+        EXPECT_EQ(document.OpenImageFile(testing::hostileFile(name), kSourceImageFile, nullptr), kOpenFailed);
+        EXPECT_EQ(pages.entryCount(), 0);
+        ASSERT_FALSE(host.messages.empty());
+        EXPECT_EQ(host.messages[0], "読み込み可能最大サイズをオーバーしています。");
+    }
+    // Just within the limit after evening out: 16,383 pixels at 300 x 600 dpi become 32,766.
+    const std::string path = folder.file("edge.tif");
+    writeImage(path, 16383, 4, 1, 300, 600, kSaveTiff);
+    ASSERT_EQ(document.OpenImageFile(path, kSourceImageFile, nullptr), kOpenDone);
+    EXPECT_EQ(document.width(), 32766);
+    EXPECT_EQ(pages.entryAt(0).width, 32766);
+}
+
 TEST_F(PictureTest, EveryPrefixOfAnImageFileIsRefusedOrRead) {
     const struct {
         const char* name;

@@ -292,6 +292,26 @@ TEST_F(TextPageTest, DeletingPagesByIdFollowsTheCurrentPage) {
     EXPECT_TRUE(std::filesystem::exists(folder.file("TEXT/TEXT.0002")));
 }
 
+// A page text file whose header names another page (damaged or planted):
+// deleting it takes only its own page's result.
+TEST_F(TextPageTest, DeletingAPageTrustsTheStoreNotTheFilesHeader) {
+    const TextChar end = control(kTextEnd);
+    for (const char* name : {"a.bmp", "b.bmp"}) {
+        const int id = addRecognisedPage(name);
+        TextPageHeader header{};
+        header.pageId = static_cast<std::uint16_t>(id);
+        text.SaveTextPage(header, std::span(&end, 1), {}, {}, nullptr);
+    }
+    std::filesystem::copy_file(testing::hostileFile("text_header_names_other_page/TEXT/TEXT.0001"),
+                               folder.file("TEXT/TEXT.0001"), std::filesystem::copy_options::overwrite_existing);
+    const std::int16_t first[] = {1};
+    text.DeleteTextPagesOfPages(first);
+    EXPECT_EQ(pages.GetPageTextId(1), 0);
+    EXPECT_NE(pages.GetPageTextId(2), 0) << "the other page keeps its result";
+    EXPECT_TRUE(std::filesystem::exists(folder.file("TEXT/TEXT.0002")));
+    EXPECT_EQ(text.GetTextPageCount(), 1);
+}
+
 TEST_F(TextPageTest, TableFileOfTheCurrentPageFromTheLayout) {
     std::deque<Fld> fields(3);
     Fld& head = fields[0];
