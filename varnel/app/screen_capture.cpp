@@ -28,6 +28,7 @@ constexpr char kTooSmall[] = "取り込み範囲が小さすぎます";
 constexpr char kTooSmallTopic[] = "::/エラーメッセージ/msg_18.htm";
 constexpr char kStoreFull[] = "画像がいっぱいになりました。これ以上処理できません。";
 constexpr char kStoreFullTopic[] = "::/エラーメッセージ/msg_07.htm";
+constexpr char kCaptureName[] = "画面読込";
 constexpr char kNotHere[] = "この位置では画面取り込みができません";
 constexpr char kRecognitionNotBuilt[] =
     "取り込んだ範囲をすぐに文字認識する設定は、このバージョンではまだ使えません。\n"
@@ -106,8 +107,15 @@ void CMainFrame::OnScreenCapture() {
         m_nOperationStatus = kCaptured;
         return;
     }
-    // The area is read as an image file at the screen's resolution.
-    const std::string file = (std::filesystem::path(m_workFolder) / "画面読込.bmp").string();
+    // The area is read as an image file at the screen's resolution, named
+    // as no page of the store is.
+    std::string name = kCaptureName;
+    if (!m_recognition || m_recognition->pages().MakeNewImageFileName(name) == 0) {
+        m_nOperationStatus = kCaptureFailed;
+        return;
+    }
+    const std::string file =
+        (std::filesystem::path(m_workFolder) / std::filesystem::path(name).replace_extension(".bmp")).string();
     QImage page = captured;
     const int dotsPerMetre = qRound(window->logicalDpiX() / 0.0254);
     page.setDotsPerMeterX(dotsPerMetre);

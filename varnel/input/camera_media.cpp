@@ -1,7 +1,5 @@
 #include "input/camera_media.h"
 
-#include <QStorageInfo>
-
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -38,15 +36,6 @@ std::vector<std::string> CameraRoots(const std::vector<std::string>& roots) {
         if (std::filesystem::is_directory(std::filesystem::path(root) / kCameraFolder, error)) found.push_back(root);
     }
     return found;
-}
-
-std::vector<std::string> MountedCameraRoots() {
-    std::vector<std::string> roots;
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (!volume.isValid() || !volume.isReady() || volume.isRoot()) continue;
-        roots.push_back(volume.rootPath().toStdString());
-    }
-    return CameraRoots(roots);
 }
 
 std::vector<std::string> CameraFolders(const std::string& root) {

@@ -8,10 +8,9 @@
 
 namespace varnel::input {
 
-// The roots among roots that hold a "DCIM" folder, in the order given.
+// The roots among roots (mounted volumes) that hold a "DCIM" folder, in
+// the order given.
 std::vector<std::string> CameraRoots(const std::vector<std::string>& roots);
-// The mounted volumes that hold one (the system's own root is never a camera).
-std::vector<std::string> MountedCameraRoots();
 
 // The camera folders in root's "DCIM": plain folders, not hidden, by name.
 std::vector<std::string> CameraFolders(const std::string& root);

@@ -8,12 +8,22 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace varnel {
 
 namespace {
 
 // The dimming over the desktop outside the chosen area (alpha of black).
 constexpr int kDimAlpha = 80;
+
+// The rectangle with both points inside, whichever corners they are
+// (QRect::normalized leaves out the corners' own row and column when it
+// swaps them).
+QRect cornersRect(QPoint a, QPoint b) {
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
 
 }  // namespace
 
@@ -28,7 +38,8 @@ QImage GrabDesktop() {
 ScreenAreaChooser::ScreenAreaChooser(QImage desktop) : desktop_(std::move(desktop)) {
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
     setCursor(Qt::CrossCursor);
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    // Modal, so that nothing else of the program takes input meanwhile.
+    setWindowModality(Qt::ApplicationModal);
 }
 
 QRect ScreenAreaChooser::Choose() {
@@ -70,7 +81,7 @@ void ScreenAreaChooser::mousePressEvent(QMouseEvent* event) {
 
 void ScreenAreaChooser::mouseMoveEvent(QMouseEvent* event) {
     if (!dragging_) return;
-    band_ = QRect(anchor_, event->position().toPoint()).normalized();
+    band_ = cornersRect(anchor_, event->position().toPoint());
     update();
 }
 
@@ -79,7 +90,7 @@ void ScreenAreaChooser::mouseReleaseEvent(QMouseEvent* event) {
     dragging_ = false;
     // The rectangle between the two corners, whichever way it was dragged,
     // in the desktop image's pixels.
-    const QRect widgetRect = QRect(anchor_, event->position().toPoint()).normalized();
+    const QRect widgetRect = cornersRect(anchor_, event->position().toPoint());
     const double sx = static_cast<double>(desktop_.width()) / std::max(1, width());
     const double sy = static_cast<double>(desktop_.height()) / std::max(1, height());
     finish(QRect(QPoint(static_cast<int>(widgetRect.left() * sx), static_cast<int>(widgetRect.top() * sy)),
