@@ -132,6 +132,18 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(kCmdExitFullScreen, OnExitFullScreen)
     ON_UPDATE_COMMAND_UI(kCmdExitFullScreen, OnUpdateExitFullScreen)
     ON_COMMAND(kCmdCloseAllWindows, OnCloseAllWindows)
+    ON_COMMAND(kCmdScanPages, OnScanPages)
+    ON_COMMAND(kCmdScanButton, OnScanPages)
+    ON_COMMAND(kCmdSelectScanner, OnSelectScanner)
+    ON_COMMAND(kCmdDuplexScan, OnDuplexScan)
+    ON_COMMAND(kCmdScreenCapture, OnScreenCapture)
+    ON_COMMAND(kCmdDocuWorksImport, OnImportDocuWorks)
+    ON_UPDATE_COMMAND_UI(kCmdDocuWorksImport, OnUpdateDisabledWhenBusy)
+    ON_COMMAND(kCmdScreenCaptureButton, OnScreenCapture)
+    ON_UPDATE_COMMAND_UI(kCmdScreenCapture, OnUpdateDisabledWhenBusy)
+    ON_UPDATE_COMMAND_UI(kCmdScanPages, OnUpdateDisabledWhenBusy)
+    ON_UPDATE_COMMAND_UI(kCmdSelectScanner, OnUpdateDisabledWhenBusy)
+    ON_UPDATE_COMMAND_UI(kCmdDuplexScan, OnUpdateDisabledWhenBusy)
     ON_COMMAND(kCmdOpenImageFile, OnOpenImageFile)
     ON_COMMAND(kCmdOpenImageButton, OnOpenImageFile)
     ON_COMMAND(kCmdOpenFolderImages, OnOpenFolderImages)
@@ -480,7 +492,7 @@ void CMainFrame::OnDropFiles(HDROP drop) {
     DragFinish(drop);
 }
 
-ImageFileResult CMainFrame::AddImageFile(const char* path) {
+ImageFileResult CMainFrame::AddImageFile(const char* path, int sourceKind) {
     if (std::strlen(path) + 1 > MAX_PATH) {
         ShowPathTooLongMessage(GetSafeHwnd(), path, MAX_PATH);
         return ImageFileResult::Unreadable;
@@ -494,7 +506,7 @@ ImageFileResult CMainFrame::AddImageFile(const char* path) {
         return ImageFileResult::Unreadable;
     }
     std::optional<input::PageRefusal> refusal;
-    const int pageId = m_recognition ? m_recognition->AddImageFile(path, &refusal) : 0;
+    const int pageId = m_recognition ? m_recognition->AddImageFile(path, &refusal, sourceKind) : 0;
     // A cancelled page choice adds nothing and stops the files that follow.
     if (pageId == input::kPageChoiceCancelled) return ImageFileResult::Cancelled;
     // A file none of whose pages joined the store is not one of the pages.

@@ -26,7 +26,10 @@
 
 #include "app/full_screen.h"
 #include "app/transfer_options.h"
+#include "input/pdf_pages.h"      // for PdfImportResult
+#include "input/scanned_pages.h"  // for DuplexNumbering
 #include "base/settings_profile.h"
+#include "document/page_entry.h"  // for kSourceImageFile
 #include "mdiframe.h"               // for CMDIFrameWnd, CMDIChildWnd
 
 class CBusyState;
@@ -140,8 +143,14 @@ public:
     // active child, this frame and the application object.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
-    // Opens an image file as pages (the user is told of pages left out).
-    ImageFileResult AddImageFile(const char* path);
+    // Opens an image file as pages (the user is told of pages left out),
+    // prepared by the settings of its source kind.
+    ImageFileResult AddImageFile(const char* path, int sourceKind = document::kSourceImageFile);
+    // Opens the chosen pages of a PDF file (pdf_import.cpp): its password
+    // and the pages are asked while messages are shown; a damaged file, a
+    // page too large to render and a full page store are said. A PDF that
+    // added pages goes on the recently used files.
+    input::PdfImportResult LoadPdfPages(const std::string& path, bool severalFiles);
     // The open commands (image_file_commands.cpp). OpenImageFiles asks for
     // files in the open dialog: 1 when pages were added and the last file
     // did not fail, else 0 (or the folder command's result when the dialog
@@ -151,8 +160,19 @@ public:
     int OpenImageFiles();
     int OpenImageFolder();
     int AddImagesInFolder(const std::string& folder);
+    // The pages of a DocuWorks document (docuworks_import.cpp): this system
+    // has no DocuWorks, so the document is refused with a message naming it
+    // and the answer is always kXdwFailed.
+    static constexpr int kXdwFailed = 2;
+    int LoadXdwPages(const std::string& path);
+    // Scans pages from the chosen scanner (scanner_commands.cpp), after the
+    // resolution advice while it is not switched off: true when a page was
+    // stored. A run started by the two-sided command numbers its pages for
+    // the two passes and sorts the page store by name afterwards.
+    bool ScanPages();
     // The outcome of the last open command: 3 pages added, 99 cancelled or
-    // stopped by the user, -9 nothing added or the last file failed.
+    // stopped by the user, -9 nothing added or the last file failed; of the
+    // scanner commands: 3 pages scanned, 4 a scanner chosen, -9 no page.
     int GetOperationStatus() const { return m_nOperationStatus; }
     // How image files' pages are prepared (turned, straightened, cleaned)
     // for a source kind, from "処理選択" and the reading switches.
@@ -303,6 +323,14 @@ protected:
     // image_file_commands.cpp
     afx_msg void OnOpenImageFile();
     afx_msg void OnOpenFolderImages();
+    // scanner_commands.cpp
+    afx_msg void OnScanPages();
+    afx_msg void OnSelectScanner();
+    afx_msg void OnDuplexScan();
+    // screen_capture.cpp
+    afx_msg void OnScreenCapture();
+    // docuworks_import.cpp
+    afx_msg void OnImportDocuWorks();
     // full_screen.cpp
     afx_msg void OnFullScreen();
     afx_msg void OnUpdateFullScreen(CCmdUI* ui);
@@ -355,6 +383,10 @@ private:
     int m_lastImageFormat = 1;
     int m_nOperationStatus = 0;
     int m_nInputKind = 99;  // the open dialog's row chosen last (all images)
+    // The two-sided scan: its numbering lasts until the program ends, so that
+    // the second pass is proposed after the first; set for one scan.
+    input::DuplexNumbering m_duplex;
+    bool m_bDuplexScan = false;
     int m_layoutMode = 1;  // 1 layout processing, 0 template creation
     int m_frameSortOrder = 0;
     // No training runs in this version: the training commands and the

@@ -446,13 +446,14 @@ private:
     Parts& parts_;
 };
 
-int RecognitionWorkspace::AddImageFile(const std::string& path, std::optional<input::PageRefusal>* refusal) {
+int RecognitionWorkspace::AddImageFile(const std::string& path, std::optional<input::PageRefusal>* refusal,
+                                       int sourceKind) {
     // The layout library starts afresh when it opens: it is opened before
     // the first page is handed to it for preparation.
     parts_->library.open();
     IntakeHost host(*this, *parts_);
     document::COcrDwDoc picture(parts_->pages, parts_->library, host);
-    const int result = picture.OpenImageFile(path, document::kSourceImageFile, nullptr);
+    const int result = picture.OpenImageFile(path, sourceKind, nullptr);
     if (refusal != nullptr) *refusal = host.refusal;
     if (host.firstPage > 0) return host.firstPage;
     return result == document::kOpenStopped ? input::kPageChoiceCancelled : 0;

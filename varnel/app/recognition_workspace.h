@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "document/page_entry.h"             // for kSourceImageFile
 #include "document/picture_host.h"           // for PreparationSettings
 #include "gdiobjects.h"                      // for LOGFONTA
 #include "input/image_file_pages.h"          // for PageRefusal
@@ -130,8 +131,10 @@ public:
     // already), or input::kPageChoiceCancelled when the user cancelled the
     // page choice or the store is full (the files after it are not read).
     // refusal, when given, receives why the first page left out was refused
-    // (none known: it could not be read).
-    int AddImageFile(const std::string& path, std::optional<input::PageRefusal>* refusal = nullptr);
+    // (none known: it could not be read). sourceKind says whose settings
+    // prepare the pages (document::kSourceScanner for scanned pages).
+    int AddImageFile(const std::string& path, std::optional<input::PageRefusal>* refusal = nullptr,
+                     int sourceKind = document::kSourceImageFile);
     // A page the store took from elsewhere (a picture document) joins the list.
     void PageRegistered(int pageId);
     // The picture window's pages and areas in place of the page store's own

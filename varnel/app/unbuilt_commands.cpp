@@ -20,27 +20,22 @@ struct CommandRange {
 constexpr CommandRange kNotBuilt[] = {
     {kCmdAutoProcess, kCmdAutoProcess},                    // continuous automatic processing
     {kCmdCameraImport, kCmdCameraImport},                  // camera import
-    {kCmdScanButton, kCmdScanButton},                      // scanner
     {kCmdSettingsButton, kCmdSettingsButton},              // operation settings
-    {kCmdScreenCaptureButton, kCmdScreenCaptureButton},    // screen capture
     {kCmdQuelloryExport, kCmdQuelloryExport},              // document-system export
     {kCmdTextBehindImage, kCmdTextBehindImage},            // page image behind the text
     {kCmdCandidateMenuAtCaret, kCmdCandidateMenuAtCaret},  // candidate menu of the text over the picture
     {kCmdCandidateFirst, kCmdCandidateLast},               // candidate buttons
     {kCmdUpdateCheckDialog, kCmdUpdateCheckDialog},        // update check dialog
     {kCmdStorePageRecord, kCmdRecognitionWizard},          // page record store, recognition wizard
-    {kCmdScanPages, kCmdScanPages},                        // scan
     {kCmdTemplateRegisterButton, kCmdTemplateRegisterButton},  // page templates: the layout library keeps none
     {kCmdPatternDictionaries, kCmdPatternDictionaries},    // pattern dictionary manager
     {kCmdWholeTextAnalysis, kCmdWholeTextAnalysis},        // whole-text analysis
     {kCmdOperationSettings, kCmdOperationSettings},        // operation settings
     {kCmdEnvironmentSettings, kCmdEnvironmentSettings},    // environment settings sheet
-    {kCmdSelectScanner, kCmdSelectScanner},                // scanner choice
     {kCmdWordSearch, kCmdWordSearch},                      // word registration search
     {kCmdMergeDictionaries, kCmdHelp},                     // dictionary merge, help
     {kCmdStartApplication, kCmdStartApplication},          // start-application settings
     {kCmdShowPictureToolBars, kCmdShowTextToolBar},        // picture and text toolbars
-    {kCmdDuplexScan, kCmdDuplexScan},                      // two-sided scan
     {kCmdTemplateRegister, kCmdTemplateModify},            // page templates: the layout library keeps none
     {kCmdCopyWholePage, kCmdCopyWholePage},                // copy the whole text page
     {kCmdWorkFileSave, kCmdWorkFileOpen},                  // OCR work file save and open
@@ -54,11 +49,9 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdTransferFirst, kCmdTransferLast},                 // one-touch transfers
     {kCmdHomePage, kCmdHomePage},                          // maker's home page
     {kCmdFaxImage, kCmdFaxImage},                          // fax images
-    {kCmdScreenCapture, kCmdScreenCapture},                // screen capture
     {kCmdRectangleCorrection, kCmdRectangleCorrection},    // picture: perspective correction
     {kCmdBarrelCorrection, kCmdBarrelCorrection},          // picture: barrel-distortion correction
     {kCmdOnlineSupport, kCmdOnlineSupport},                // online support
-    {kCmdDocuWorksImport, kCmdDocuWorksImport},            // DocuWorks import
     {kCmdDocuWorksSave, kCmdDocuWorksSave},                // DocuWorks save
     {kCmdSettingsFileSave, kCmdSettingsFileLoad},          // settings files
     {kCmdTemplateExport, kCmdTemplateExport},              // page templates: the layout library keeps none

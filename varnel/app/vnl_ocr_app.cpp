@@ -247,7 +247,7 @@ void CVnlOcrApp::handleCommandLine(const CCommandLineInfo& info) {
     }
 }
 
-int CVnlOcrApp::OpenFileByKind(const std::string& path, bool) {
+int CVnlOcrApp::OpenFileByKind(const std::string& path, bool moreFollow) {
     switch (GetFileKindByExtension(path.c_str())) {
         case kInputBmp:
         case kInputTiff:
@@ -265,8 +265,11 @@ int CVnlOcrApp::OpenFileByKind(const std::string& path, bool) {
             return kInputFailed;
         }
         case kInputPdf:
-        case kInputWorkFile:
+            return static_cast<int>(m_mainFrame->LoadPdfPages(path, moreFollow));
         case kInputDocuWorks:
+            m_mainFrame->LoadXdwPages(path);
+            return kInputFailed;
+        case kInputWorkFile:
             ShowFormattedMessage(m_mainFrame->GetSafeHwnd(), MB_OK | MB_ICONERROR, kIdsFileKindNotBuilt, path.c_str());
             return kInputFailed;
         default:
@@ -397,6 +400,11 @@ HandOverAnswer CVnlOcrApp::openRequestedFile(const std::string& path) {
             }
             return HandOverAnswer::NotDone;
         case kInputPdf:
+            switch (OpenFileByKind(path, false)) {
+                case kInputDone: return HandOverAnswer::Done;
+                case kInputStopped: return HandOverAnswer::Cancelled;
+                default: return HandOverAnswer::Unreadable;
+            }
         case kInputWorkFile:
             OpenFileByKind(path, false);
             return HandOverAnswer::NotDone;

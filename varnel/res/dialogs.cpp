@@ -121,6 +121,30 @@ const DialogItemTemplate kInputPage2Items[] = {
     {WC_BUTTON, IDCANCEL, "キャンセル", kButton, 187, 90, 50, 14},
 };
 
+const DialogItemTemplate kPasswordItems[] = {
+    {WC_STATIC, 0xFFFF, "この文書は開けません。\n文書を開くパスワードを入力してください。", kChild | SS_LEFT, 7, 7, 180, 20},
+    {WC_EDIT, 1887, "", kButton | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD, 7, 30, 180, 14},
+    {WC_BUTTON, IDOK, "OK", kButton | BS_DEFPUSHBUTTON, 82, 52, 50, 14},
+    {WC_BUTTON, IDCANCEL, "キャンセル", kButton, 137, 52, 50, 14},
+};
+
+const DialogItemTemplate kOnceMessageItems[] = {
+    {WC_STATIC, 1906, "メッセージ", kChild | SS_LEFT, 39, 12, 259, 51},
+    {WC_BUTTON, 1856, "今後、このダイアログは表示しない(&H)", kButton | BS_AUTOCHECKBOX, 22, 79, 199, 9},
+    {WC_BUTTON, IDOK, "OK", kButton | BS_DEFPUSHBUTTON, 239, 81, 59, 13},
+};
+
+const DialogItemTemplate kAutoScanItems[] = {
+    {WC_BUTTON, 1356, "原稿の奇数面をスキャンする（昇順）(&O)", kButton | BS_AUTORADIOBUTTON | WS_GROUP, 7, 7, 180, 10},
+    {WC_BUTTON, 1357, "原稿の偶数面をスキャンする（降順）(&E)", kButton | BS_AUTORADIOBUTTON, 7, 21, 180, 10},
+    {WC_STATIC, 0xFFFF, "開始ページ番号（1～）(&P):", kChild | SS_LEFT, 7, 40, 90, 8},
+    {WC_EDIT, 1358, "", kButton | WS_BORDER | ES_AUTOHSCROLL | ES_NUMBER | WS_GROUP, 100, 38, 60, 14},
+    {WC_STATIC, 0xFFFF, "原稿名(&N):", kChild | SS_LEFT, 7, 60, 90, 8},
+    {WC_EDIT, 1359, "", kButton | WS_BORDER | ES_AUTOHSCROLL, 100, 58, 110, 14},
+    {WC_BUTTON, IDOK, "OK", kButton | BS_DEFPUSHBUTTON, 105, 80, 50, 14},
+    {WC_BUTTON, IDCANCEL, "キャンセル", kButton, 160, 80, 50, 14},
+};
+
 const DialogItemTemplate kPageOrderItems[] = {
     {WC_STATIC, 0xFFFF, "  画像名                             処理  ", kChild | SS_LEFT | SS_NOPREFIX, 7, 7, 200, 8},
     {WC_LISTBOX, 20709, "", kButton | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_EXTENDEDSEL, 7, 17, 200, 120},
@@ -146,6 +170,10 @@ const DialogTemplate kSelectOtherLanguage = {kBoxStyle | WS_SYSMENU, "認識言�
 const DialogTemplate kDataDelimiting = {kBoxStyle | WS_SYSMENU, "データ区切り設定", kFont, 9, 0, 0, 217, 148,
                                          kDataDelimitingItems};
 const DialogTemplate kInputPage2 = {kBoxStyle | WS_SYSMENU, "PDFページ指定", kFont, 9, 0, 0, 244, 111, kInputPage2Items};
+const DialogTemplate kPassword = {kBoxStyle | WS_SYSMENU, "パスワード", kFont, 9, 0, 0, 194, 73, kPasswordItems};
+const DialogTemplate kOnceMessage = {kBoxStyle | WS_SYSMENU, "メッセージタイトル", "ＭＳ ゴシック", 9, 0, 0, 303, 101,
+                                      kOnceMessageItems};
+const DialogTemplate kAutoScan = {kBoxStyle | WS_SYSMENU, "両面印刷原稿のスキャン", kFont, 9, 0, 0, 217, 101, kAutoScanItems};
 const DialogTemplate kPageOrder = {kBoxStyle | WS_SYSMENU, "画像登録順の変更", kFont, 9, 0, 0, 214, 177, kPageOrderItems};
 const DialogTemplate kAlertWithHelp = {kBoxStyle, "メッセージボックス", kFont, 9, 0, 0, 234, 75, kAlertWithHelpItems};
 
@@ -166,6 +194,9 @@ void registerDialogs() {
     AfxRegisterDialogTemplate(kIddDataDelimiting, kDataDelimiting);
     AfxRegisterDialogTemplate(kIddInputPage2, kInputPage2);
     AfxRegisterDialogTemplate(kIddPageOrder, kPageOrder);
+    AfxRegisterDialogTemplate(kIddPassword, kPassword);
+    AfxRegisterDialogTemplate(kIddOnceMessage, kOnceMessage);
+    AfxRegisterDialogTemplate(kIddAutoScan, kAutoScan);
 }
 
 }  // namespace varnel

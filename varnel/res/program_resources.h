@@ -49,6 +49,9 @@ enum DialogId : unsigned {
     kIddAbout = 643,
     kIddIpAddress = 657,
     kIddInputPage2 = 594,
+    kIddPassword = 607,
+    kIddOnceMessage = 611,
+    kIddAutoScan = 328,
     kIddPageOrder = 200,
 };
 

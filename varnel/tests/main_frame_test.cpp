@@ -357,7 +357,7 @@ TEST_F(MainFrameTest, AKeyOfACommandNotBuiltSaysSo) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame.widget()));
     shownBoxes().clear();
     win::setMessageBoxHook(recordBox);
-    QTest::keyClick(frame.widget(), Qt::Key_F5);  // scanning
+    QTest::keyClick(frame.widget(), Qt::Key_F4);  // continuous automatic processing
     win::setMessageBoxHook(nullptr);
     ASSERT_EQ(shownBoxes().size(), 1U);
     EXPECT_EQ(shownBoxes()[0], "この機能はこのバージョンではまだ使えません。");
@@ -372,7 +372,7 @@ TEST(NotBuiltCommands, ListIsSortedAndRangesHoldTheirEnds) {
         {kCmdCandidateLast + 1, false}, {kCmdTextScaleLast, true}, {kCmdTextScaleLast + 1, false},
         {kCmdTemplateCreation, false}, {kCmdAreaAuto, false}, {0, false}, {0xFFFF, false},
         {kCmdOpenImageFile, false}, {kCmdOpenImageButton, false}, {kCmdOpenFolderImages, false},
-        {kCmdScanPages, true}, {kCmdWordSearchAsian, true}, {kCmdCloudWatchEnd, true},
+        {kCmdScanPages, false}, {kCmdCameraImport, true}, {kCmdWordSearchAsian, true}, {kCmdCloudWatchEnd, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);

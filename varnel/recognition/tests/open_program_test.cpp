@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QImage>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -127,6 +129,78 @@ TEST_F(OpeningPages, OpensAPageThroughTheFileMenuAndReadsIt) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
         QTest::qWait(300);  // the last paint of the text window
+        frame->mainWindow()->grab().save(QString::fromUtf8(shot));
+    }
+}
+
+// A password-protected PDF of three pages opened through the file menu's
+// dialog: the password question answered by keys, first wrongly (said, no
+// page), then rightly; the page choice left at all pages. The pages have
+// the size poppler-utils gives them at the PDF input resolution.
+TEST_F(OpeningPages, OpensAnEncryptedPdfThroughTheFileMenu) {
+    const std::string folder = testing::freshFolder("pdf");
+    const std::string plain = folder + "/plain.pdf", pdf = folder + "/report.pdf";
+    const std::string maker = std::string(std::getenv("VARNEL_SOURCE_DIR")) + "/varnel/input/tests/make_test_pdf.py";
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + maker + " " + plain + " 3").c_str()), 0);
+    ASSERT_EQ(std::system(("qpdf --encrypt secret owner-secret 256 -- " + plain + " " + pdf).c_str()), 0);
+    start({});
+    for (const char* password : {"wrong", "secret"}) {
+        SCOPED_TRACE(password);
+        boxes.clear();
+        // The questions after the file dialog, answered as they come.
+        QTimer poll;
+        int answered = 0;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible() || qobject_cast<QFileDialog*>(dialog) != nullptr) return;
+            if (dialog->property("answered").toBool()) return;
+            dialog->setProperty("answered", true);
+            ++answered;
+            if (dialog->windowTitle() == QStringLiteral("パスワード")) {
+                auto* field = dialog->findChild<QLineEdit*>();
+                ASSERT_NE(field, nullptr);
+                EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+                field->setFocus();
+                QTest::keyClicks(field, QString::fromUtf8(password));
+                QTest::keyClick(field, Qt::Key_Return);
+            } else {
+                EXPECT_EQ(dialog->windowTitle(), QStringLiteral("PDFページ指定"));
+                QTest::keyClick(dialog, Qt::Key_Return);  // all pages, the default
+            }
+        });
+        poll.start(50);
+        openByMenu(pdf);
+        poll.stop();
+        if (std::string(password) == "wrong") {
+            EXPECT_EQ(answered, 1);
+            ASSERT_EQ(boxes.size(), 1U);
+            EXPECT_NE(boxes[0].find("このファイルは開けません"), std::string::npos) << boxes[0];
+            EXPECT_EQ(workspace->pages().entryCount(), 0);
+            EXPECT_EQ(frame->GetOperationStatus(), -9);
+        } else {
+            EXPECT_EQ(answered, 2);
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+        }
+    }
+    ASSERT_EQ(workspace->pages().entryCount(), 3);
+    EXPECT_EQ(frame->GetOperationStatus(), 3);
+    EXPECT_EQ(workspace->pageList().itemCount(), 3);
+    // The reference pages at the same resolution (the default PDF input one).
+    ASSERT_EQ(std::system(("pdftoppm -r 400 -upw secret -png " + pdf + " " + folder + "/reference").c_str()), 0);
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const QImage reference(QString::fromStdString(folder + "/reference-" + std::to_string(page) + ".png"));
+        ASSERT_FALSE(reference.isNull());
+        document::PageEntry entry{};
+        ASSERT_TRUE(workspace->pages().CopyPageEntry(pageId(page), entry));
+        EXPECT_EQ(entry.width, reference.width());
+        EXPECT_EQ(entry.height, reference.height());
+        // The page keeps its own image as its source, not the rendered file.
+        EXPECT_EQ(std::string(entry.sourceName).find("PDFWORK"), std::string::npos) << entry.sourceName;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(GetWorkPdfFolder()));
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
+        QTest::qWait(300);  // the last paint of the picture window
         frame->mainWindow()->grab().save(QString::fromUtf8(shot));
     }
 }

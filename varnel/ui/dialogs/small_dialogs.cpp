@@ -13,6 +13,7 @@ namespace varnel {
 namespace {
 
 constexpr int kIdcDriveList = 1329;
+constexpr int kIdcPassword = 1887;
 constexpr int kDriveColumnWidth = 50;
 constexpr int kIdcAddress = 1943;
 constexpr int kIdcRecent = 1944;
@@ -57,6 +58,13 @@ void CDlgSelDrive::OnOK() {
     }
     m_drives = {m_drives[static_cast<size_t>(chosen)]};
     CDialog::OnOK();
+}
+
+CPassWord::CPassWord(CWnd* parent) : CDialog(kIddPassword, parent) {}
+
+void CPassWord::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, kIdcPassword, m_strPassword);
 }
 
 // ---- Addresses -----------------------------------------------------------------

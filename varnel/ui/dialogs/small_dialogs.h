@@ -1,5 +1,5 @@
 // Small dialogs of the program: the drive choice of the camera import, the
-// transfer address dialog and the About box.
+// password of an encrypted PDF, the transfer address dialog and the About box.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,16 @@ public:
 
 private:
     std::vector<std::string>& m_drives;
+};
+
+// The password of an encrypted document being opened; after OK
+// m_strPassword holds what was typed.
+class CPassWord : public CDialog {
+public:
+    explicit CPassWord(CWnd* parent = nullptr);
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    CString m_strPassword;
 };
 
 // An IPv4 address, the highest byte first ("10.0.0.1" is 0x0A000001); 0 when

@@ -1,0 +1,78 @@
+// PDF files opened as pages: every caller that meets a PDF (the open
+// dialog, a folder, a dropped or handed-over file, the command line) comes
+// here. The pages are rendered into the PDF work folder and read as image
+// files, so they are prepared as pages from files are.
+#include <string>
+#include <vector>
+
+#include "app/main_frame.h"
+#include "app/recognition_workspace.h"
+#include "app/vnl_ocr_app.h"
+#include "base/folders.h"                   // for GetWorkPdfFolder
+#include "base/messages.h"                  // for LoadMessageString
+#include "document/page_store.h"            // for CDrawListDlg, kMaxPages
+#include "input/pdf_pages.h"
+#include "msgbox.h"                         // for messageBoxUtf8
+#include "res/program_resources.h"          // for kIdsAppTitle
+#include "ui/dialogs/page_range_dialog.h"   // for AskPageRange
+#include "ui/dialogs/small_dialogs.h"       // for CPassWord
+
+namespace varnel {
+
+namespace {
+
+constexpr char kStoreFull[] = "画像がいっぱいになりました。これ以上処理できません。";
+constexpr char kStoreFullTopic[] = "::/エラーメッセージ/msg_07.htm";
+
+}  // namespace
+
+input::PdfImportResult CMainFrame::LoadPdfPages(const std::string& path, bool severalFiles) {
+    CVnlOcrApp* app = GetVnlApp();
+    const bool messages = app == nullptr || app->m_bShowMessage != 0;
+    if (!m_recognition || m_recognition->pages().entryCount() >= document::kMaxPages) {
+        if (messages && app != nullptr) app->ShowMessageWithHelp(kStoreFull, kStoreFullTopic);
+        return input::PdfImportResult::kStopped;
+    }
+    ClearImportedPages();
+    input::PdfIntake intake;
+    intake.workFolder = GetWorkPdfFolder();
+    intake.dpi = m_settings.pdfOutputDpi;
+    intake.severalFiles = severalFiles;
+    if (messages) {
+        intake.askPassword = [this](std::string& password) {
+            CPassWord dialog(this);
+            if (dialog.DoModal() != IDOK) return false;
+            password = dialog.m_strPassword.str();
+            return true;
+        };
+    }
+    intake.choosePages = [this, messages](int pageCount, std::vector<int>& pages) {
+        return AskPageRange(this, pageCount, PagedFileKind::kPdf, messages, pages) == kPageRangeChosen;
+    };
+    intake.tell = [this](const std::string& text, unsigned icon) {
+        win::messageBoxUtf8(GetSafeHwnd(), text.c_str(), LoadMessageString(kIdsAppTitle).c_str(), MB_OK | icon);
+    };
+    intake.addPage = [this](const std::string& pageFile, bool) {
+        switch (AddImageFile(pageFile.c_str())) {
+            case ImageFileResult::Added: {
+                // The page keeps its own image in the work folder as its
+                // source: the rendered file is gone after the import.
+                document::CDrawListDlg& store = m_recognition->pages();
+                const int id = store.FindPageByImageName(pageFile);
+                std::string image;
+                if (id > 0 && store.GetPageImagePath(id, image) == 0) store.SetPageSourceName(id, image.c_str());
+                return input::PdfPageAnswer::kAdded;
+            }
+            case ImageFileResult::RegisteredAlready:
+            case ImageFileResult::Unreadable: return input::PdfPageAnswer::kSkipped;
+            case ImageFileResult::Cancelled:
+            case ImageFileResult::StoreFull: return input::PdfPageAnswer::kStop;
+        }
+        return input::PdfPageAnswer::kSkipped;
+    };
+    const input::PdfImportResult result = input::ImportPdfPages(path, intake);
+    if (result == input::PdfImportResult::kDone && app != nullptr) app->AddToRecentFileList(path.c_str());
+    return result;
+}
+
+}  // namespace varnel
