@@ -36,8 +36,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdOperationSettings, kCmdOperationSettings},        // operation settings
     {kCmdEnvironmentSettings, kCmdEnvironmentSettings},    // environment settings sheet
     {kCmdSelectScanner, kCmdSelectScanner},                // scanner choice
-    {kCmdWordSearch, kCmdWordSearch},                      // word registration search
-    {kCmdMergeDictionaries, kCmdHelp},                     // dictionary merge, help
+    {kCmdMergeDictionaries, kCmdMergeDictionaries},        // dictionary merge
     {kCmdStartApplication, kCmdStartApplication},          // start-application settings
     {kCmdShowPictureToolBars, kCmdShowTextToolBar},        // picture and text toolbars
     {kCmdDuplexScan, kCmdDuplexScan},                      // two-sided scan
@@ -47,7 +46,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdCharKindRegister, kCmdCharKindDelete},            // character-kind table
     {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
     {kCmdShowCandidates, kCmdCloudWatch},                  // candidate toolbar, folder and cloud watching
-    {kCmdWordSearchAsian, kCmdWordSearchAsian},            // word search
     {kCmdCloudWatchEnd, kCmdCloudWatchEnd},                // cloud watch end
     {kCmdUpdateCheck1, kCmdUpdateCheck3},                  // update check
     {kCmdStopSpeech, kCmdTranslateProgramLast},            // reading aloud, translation
@@ -67,7 +65,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdBookmarkSettings, kCmdBookmarkSettings},          // bookmarks
     {kCmdTrainingEnd, kCmdTrainingEnd},                    // training end
     {kCmdShowTaskNavi, kCmdShowTaskNavi},                  // navigation pane
-    {kCmdFaqFirst, kCmdFaqLast},                           // frequently asked questions
     {kCmdCloudTargetFirst, kCmdCloudTargetLast},           // cloud targets
     {kCmdTextSimpleDisplay, kCmdTextLayoutDisplay},        // text layout display
     {kCmdAnalysisSettings, kCmdAnalysisSettings},          // analysis settings

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QProcess>
@@ -78,21 +79,18 @@ protected:
             [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
             kRecognitionWaitMs));
     }
-    void triggerMenu(unsigned id) {
-        QAction* action = menuAction(frame->mainWindow(), id);
-        ASSERT_NE(action, nullptr) << id;
-        action->trigger();
-    }
     text::CChildFrameText* textWindow() const {
         return static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
     }
     // Starts the program with no files, the first count boxes it shows
-    // answered by button; their texts.
-    std::vector<std::string> startAnswering(QMessageBox::StandardButton button, std::size_t count = 1) {
+    // answered by button; their texts. English is chosen after the start
+    // unless asked not to.
+    std::vector<std::string> startAnswering(QMessageBox::StandardButton button, std::size_t count = 1,
+                                            bool english = true) {
         showBoxes = true;
         win::setMessageBoxesEnabled(true);
         BoxAnswer answer(button, count);
-        start({});
+        start({}, english);
         return answer.texts;
     }
     bool programOpen() const { return frame->GetSafeHwnd() != nullptr; }
@@ -235,6 +233,15 @@ std::string findCheckpoint() {
     return {};
 }
 
+// The engine mode of the Asian languages.
+constexpr int kAsianMode = 2;
+// Where the checkpoint of one page keeps the text-over-picture flag: after
+// the 12-byte head, the store's count and current page, its one 580-byte
+// entry and the synchronised-display value.
+constexpr std::size_t kOverlayFlagAt = 12 + 4 + 580 + 2;
+// Longest a killed run waits when no test kills it.
+constexpr int kLeftAloneMs = 10 * 60 * 1000;
+
 constexpr char kRecoveryQuestion[] =
     "プログラムの異常終了などが原因で、前回作業時のデータが残されています。\n可能な限り復元を試みますか？";
 
@@ -334,6 +341,62 @@ TEST_F(ClosingProgram, DamagedCheckpointIsReportedAndKept) {
               (std::vector<std::string>{kRecoveryQuestion, "前回の作業状態の一部を復元できませんでした。"}));
     EXPECT_EQ(workspace->pages().entryCount(), 0);
     EXPECT_EQ(readBytes(checkpoint), std::string(damaged, sizeof damaged));
+}
+
+// The killed run of KilledAsianRunComesBackInItsModes, in a test program of
+// its own that the test starts and kills: it reads a page in the Asian mode,
+// puts the text over the picture and waits to be killed.
+TEST_F(ClosingProgram, DISABLED_AsianRunWithTextOnPicture) {
+    start({testing::sharedPage("phototest.tif")}, false);
+    triggerMenu(kCmdAsianStart);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.m_nRecgEngineMode == kAsianMode; }, kWindowWaitMs));
+    recogniseAllByKey(1);
+    ASSERT_NE(textWindow(), nullptr);
+    textWindow()->view()->setFocus();
+    triggerMenu(kCmdTextOnPicture);
+    ASSERT_EQ(app.m_bTextOverlay, 1);
+    // The killing test ends this one; the wait only bounds a run left alone.
+    QTest::qWaitFor([] { return false; }, kLeftAloneMs);
+}
+
+// A run killed in the Asian mode with its text over the picture comes back,
+// after Yes to the offer, in both modes.
+TEST_F(ClosingProgram, KilledAsianRunComesBackInItsModes) {
+    QProcess killed;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(testing::kSharedHomeVariable, QString::fromStdString(testing::scratchHome()));
+    killed.setProcessEnvironment(environment);
+    killed.setProcessChannelMode(QProcess::ForwardedChannels);
+    killed.start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_also_run_disabled_tests", "--gtest_filter=ClosingProgram.DISABLED_AsianRunWithTextOnPicture"});
+    ASSERT_TRUE(killed.waitForStarted(10000));
+    // The checkpoint holds one text page and the text over the picture.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::string bytes = readBytes(findCheckpoint());
+            return bytes.size() > kOverlayFlagAt && bytes[0] == 1 && bytes[kOverlayFlagAt] == 1;
+        },
+        2 * kRecognitionWaitMs));
+    killed.kill();  // SIGKILL: no clean-up runs
+    ASSERT_TRUE(killed.waitForFinished(10000));
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
+
+    ASSERT_EQ(startAnswering(QMessageBox::Ok, 1, false), std::vector<std::string>{kRecoveryQuestion});
+    EXPECT_EQ(workspace->pages().entryCount(), 1);
+    EXPECT_EQ(workspace->textPages().GetTextPageCount(), 1);
+    EXPECT_EQ(app.m_nRecgEngineMode, kAsianMode);
+    EXPECT_EQ(app.m_bTextOverlay, 1);
+    ASSERT_NE(textWindow(), nullptr);
+    EXPECT_TRUE(textWindow()->view()->IsTextOnPicture());
+    // The Asian mode's menu state: its end is offered, its start is not.
+    QAction* end = menuAction(frame->mainWindow(), kCmdAsianEnd);
+    ASSERT_NE(end, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return end->isEnabled(); }, kWindowWaitMs));
+
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
+        QTest::qWait(300);
+        frame->mainWindow()->grab().save(QString::fromUtf8(shot));
+    }
 }
 
 }  // namespace
