@@ -154,6 +154,8 @@ const Button kHelpButtons[] = {
 constexpr char kKeywordPlaceholder[] = "キーワード検索";
 // Width of the keyword box, in pixels.
 constexpr int kKeywordComboWidth = 150;
+// The keyword box's property that a search waits to run.
+constexpr char kSearchPending[] = "searchPending";
 
 // Bars with their profile section of "IconSize" and the default.
 struct BarInfo {
@@ -317,7 +319,19 @@ MainBars::MainBars(CMainFrame& frame) : d(std::make_unique<Private>(frame)) {
     d->keywordCombo->addItem(QString::fromUtf8(kKeywordPlaceholder));
     helpBar->addWidget(d->keywordCombo);
     // Enter in the box, or an earlier keyword picked from its list, searches.
-    const auto search = [&frame] { frame.SendMessage(WM_COMMAND, kCmdFaqKeywordSearch, 0); };
+    // Enter on a keyword of the list gives both signals: they make one search,
+    // after the box has taken its new text.
+    const auto search = [&frame, combo = d->keywordCombo] {
+        if (combo->property(kSearchPending).toBool()) return;
+        combo->setProperty(kSearchPending, true);
+        QMetaObject::invokeMethod(
+            combo,
+            [&frame, combo] {
+                combo->setProperty(kSearchPending, false);
+                frame.SendMessage(WM_COMMAND, kCmdFaqKeywordSearch, 0);
+            },
+            Qt::QueuedConnection);
+    };
     QObject::connect(d->keywordCombo->lineEdit(), &QLineEdit::returnPressed, d->keywordCombo, search);
     QObject::connect(d->keywordCombo, &QComboBox::activated, d->keywordCombo, search);
     d->addContextMenu(helpBar, kCmdHelpIconsSmall, kCmdHelpIconsLarge, false);

@@ -353,8 +353,12 @@ TEST_F(ClosingProgram, DISABLED_AsianRunWithTextOnPicture) {
     recogniseAllByKey(1);
     ASSERT_NE(textWindow(), nullptr);
     textWindow()->view()->setFocus();
-    triggerMenu(kCmdTextOnPicture);
-    ASSERT_EQ(app.m_bTextOverlay, 1);
+    QAction* overlay = menuAction(frame->mainWindow(), kCmdTextOnPicture);
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->isEnabled(); }, kWindowWaitMs));
+    overlay->trigger();
+    ASSERT_EQ(app.m_bTextOverlay, 1) << "text of page " << textWindow()->view()->GetSourcePageNumber()
+                                     << (frame->MDIGetActive() == textWindow() ? ", text window active" : "");
     // The killing test ends this one; the wait only bounds a run left alone.
     QTest::qWaitFor([] { return false; }, kLeftAloneMs);
 }

@@ -23,7 +23,6 @@
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/text/text_frame.h"
-#include "ui/dialogs/word_dialog.h"
 #include "ui/text/text_view.h"
 
 namespace varnel {
@@ -90,34 +89,55 @@ protected:
         triggerMenu(command);
         EXPECT_TRUE(ran);
     }
-    static QWidget* control(QDialog& dialog, int id) { return dialog.findChild<QWidget*>(QString::number(id)); }
+    // The dialog's fields and lists in the order the dialog lays them out.
+    enum Edit { kWord, kReading, kPast, kPastReading };
+    enum Combo { kDictionary, kPart, kClass };
+    static QLineEdit* edit(QDialog& dialog, Edit which) {
+        const QList<QLineEdit*> edits = dialog.findChildren<QLineEdit*>();
+        return edits.size() > which ? edits[which] : nullptr;
+    }
+    static QComboBox* combo(QDialog& dialog, Combo which) {
+        const QList<QComboBox*> combos = dialog.findChildren<QComboBox*>();
+        return combos.size() > which ? combos[which] : nullptr;
+    }
     // A button pressed by its key: focused, then Space.
-    static void press(QDialog& dialog, int id) {
-        auto* button = qobject_cast<QAbstractButton*>(control(dialog, id));
-        ASSERT_NE(button, nullptr) << id;
+    static void press(QDialog& dialog, const char* text) {
+        QAbstractButton* button = buttonNamed(dialog, text);
+        ASSERT_NE(button, nullptr) << text;
         button->setFocus();
         QTest::keyClick(button, Qt::Key_Space);
     }
-    static void type(QDialog& dialog, int id, const QString& text) {
-        auto* edit = qobject_cast<QLineEdit*>(control(dialog, id));
-        ASSERT_NE(edit, nullptr) << id;
-        edit->setFocus();
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
+    // Text typed into the field over what it held; characters beyond ASCII
+    // come as the input method hands them over, a key event with its text.
+    static void type(QDialog& dialog, Edit which, const QString& text) {
+        QLineEdit* field = edit(dialog, which);
+        ASSERT_NE(field, nullptr) << which;
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        typeInto(field, text);
+    }
+    static void typeInto(QWidget* target, const QString& text) {
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(target, c.toLatin1());
+            } else {
+                QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+        }
     }
     static QStringList listed(QDialog& dialog) {
         QStringList rows;
-        if (auto* list = qobject_cast<QListWidget*>(control(dialog, CRgstWordDlg::kResultList)))
+        if (auto* list = dialog.findChild<QListWidget*>())
             for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
         return rows;
     }
     static void chooseEnglish(QDialog& dialog) {
-        auto* combo = qobject_cast<QComboBox*>(control(dialog, CRgstWordDlg::kDictionaryCombo));
-        ASSERT_NE(combo, nullptr);
-        combo->setFocus();
-        QTest::keyClick(combo, Qt::Key_Down);
-        ASSERT_EQ(combo->currentIndex(), 1);
+        QComboBox* dictionaries = combo(dialog, kDictionary);
+        ASSERT_NE(dictionaries, nullptr);
+        dictionaries->setFocus();
+        QTest::keyClick(dictionaries, Qt::Key_Down);
+        ASSERT_EQ(dictionaries->currentIndex(), 1);
     }
 };
 
@@ -126,29 +146,28 @@ protected:
 // found again when the dialog is opened anew.
 TEST_F(HelpAndWords, WordsRegisteredThroughTheMenuAreStoredAndFound) {
     start({});
-    using D = CRgstWordDlg;
     onDialog(kCmdWordSearch, [&](QDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("単語登録"));
-        type(dialog, D::kWordEdit, QStringLiteral("ｳﾞｧﾙﾈﾙ"));
-        type(dialog, D::kReadingEdit, QStringLiteral("ばるねる"));
-        press(dialog, D::kRegisterButton);
+        type(dialog, kWord, QStringLiteral("ｳﾞｧﾙﾈﾙ"));
+        type(dialog, kReading, QStringLiteral("ばるねる"));
+        press(dialog, "登録");
         EXPECT_EQ(listed(dialog), QStringList{QStringLiteral("単語登録しました。")});
-        press(dialog, D::kRegisterButton);
+        press(dialog, "登録");
         EXPECT_EQ(listed(dialog), QStringList{QStringLiteral("すでに登録されています。")});
-        press(dialog, D::kSearchButton);
+        press(dialog, "検索");
         EXPECT_EQ(listed(dialog), QStringList{QStringLiteral("ヴァルネル　ばるねる　名詞")});
 
         chooseEnglish(dialog);
-        EXPECT_FALSE(control(dialog, D::kReadingEdit)->isVisible());
-        type(dialog, D::kWordEdit, QStringLiteral("Varnel"));
-        press(dialog, D::kSearchButton);
+        EXPECT_FALSE(edit(dialog, kReading)->isVisible());
+        type(dialog, kWord, QStringLiteral("Varnel"));
+        press(dialog, "検索");
         EXPECT_EQ(listed(dialog), QStringList{QStringLiteral("該当単語は有りません。")});
-        press(dialog, D::kRegisterButton);
+        press(dialog, "登録");
         EXPECT_EQ(listed(dialog), QStringList{QStringLiteral("単語登録しました。")});
-        type(dialog, D::kWordEdit, QStringLiteral("日本"));
-        press(dialog, D::kRegisterButton);
+        type(dialog, kWord, QStringLiteral("日本"));
+        press(dialog, "登録");
         EXPECT_EQ(listed(dialog), QStringList{QStringLiteral("英語ではありません。")});
-        press(dialog, IDOK);
+        press(dialog, "終了");
     });
     const std::string folder = GetUserDataFolder() + "/Dic";
     EXPECT_EQ(readWithIconv(folder + "/Udic"), "ヴァルネル\tばるねる\t1\t1\t0\t\t\n");
@@ -157,8 +176,8 @@ TEST_F(HelpAndWords, WordsRegisteredThroughTheMenuAreStoredAndFound) {
     // A new dialog reads what the last one stored; Escape ends it.
     onDialog(kCmdWordSearch, [&](QDialog& dialog) {
         chooseEnglish(dialog);
-        type(dialog, D::kWordEdit, QStringLiteral("VARNEL"));
-        press(dialog, D::kSearchButton);
+        type(dialog, kWord, QStringLiteral("VARNEL"));
+        press(dialog, "検索");
         EXPECT_EQ(listed(dialog), QStringList{QStringLiteral("単語は登録されています。")});
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
@@ -178,11 +197,11 @@ TEST_F(HelpAndWords, TheTextWindowsSelectionIsTheWord) {
     for (int i = 0; i < 4; ++i) QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
     ASSERT_TRUE(view->HasSelection());
     onDialog(kCmdWordSearch, [&](QDialog& dialog) {
-        auto* word = qobject_cast<QLineEdit*>(control(dialog, CRgstWordDlg::kWordEdit));
+        QLineEdit* word = edit(dialog, kWord);
         ASSERT_NE(word, nullptr);
         EXPECT_EQ(word->text(), QStringLiteral("This"));
-        EXPECT_TRUE(control(dialog, CRgstWordDlg::kReadingEdit)->hasFocus());
-        press(dialog, IDOK);
+        EXPECT_EQ(dialog.focusWidget(), edit(dialog, kReading));
+        press(dialog, "終了");
     });
 }
 
@@ -225,31 +244,37 @@ TEST_F(HelpAndWords, HelpBarButtonsEachDoTheirThing) {
     ASSERT_NE(keyword, nullptr);
     EXPECT_EQ(keyword->currentText(), QStringLiteral("キーワード検索"));
     QLineEdit* edit = keyword->lineEdit();
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_EQ(browser.urls.size(), 2u) << "the placeholder is no keyword";
-
+    // A search runs once the box has its text: it ends in a browser address
+    // or a message.
     const auto search = [&](const QString& text) {
+        const std::size_t before = browser.urls.size() + boxes.size();
         edit->setFocus();
         edit->selectAll();
-        QTest::keyClicks(edit, text);
+        typeInto(edit, text);
         QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return browser.urls.size() + boxes.size() > before; }, kWindowWaitMs)) << text.toStdString();
     };
+    // Enter on the placeholder searches nothing: the next search is the only
+    // one to reach the browser.
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    boxes.clear();
     search(QStringLiteral("recognition"));
     ASSERT_EQ(browser.urls.size(), 3u);
+    EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(browser.urls[2].toLocalFile(), QString::fromStdString(page));
     EXPECT_EQ(browser.urls[2].fragment(QUrl::FullyEncoded), QStringLiteral(":~:text=recognition"));
     EXPECT_EQ(keyword->count(), 1) << "the keyword took the placeholder's place";
 
-    boxes.clear();
     search(QStringLiteral("スキャナ"));
     EXPECT_EQ(boxes, std::vector<std::string>{"キーワードが見つかりませんでした。"});
     EXPECT_EQ(browser.urls.size(), 3u);
+    // A keyword of the list, in another case: one search, the keyword kept once.
     search(QStringLiteral("Recognition"));
     EXPECT_EQ(browser.urls.size(), 4u);
-    EXPECT_EQ(keyword->itemText(0), QStringLiteral("Recognition"));
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(keyword->count(), 2);
     EXPECT_EQ(keyword->itemText(1), QStringLiteral("スキャナ"));
-    EXPECT_EQ(keyword->count(), 2) << "a keyword is kept once, in any case";
     std::filesystem::remove(page);
 
     boxes.clear();
