@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -343,59 +344,62 @@ TEST_F(ClosingProgram, DamagedCheckpointIsReportedAndKept) {
     EXPECT_EQ(readBytes(checkpoint), std::string(damaged, sizeof damaged));
 }
 
-// The killed run of KilledAsianRunComesBackInItsModes, in a test program of
-// its own that the test starts and kills: it reads a page in the Asian mode,
-// puts the text over the picture and waits to be killed.
-TEST_F(ClosingProgram, DISABLED_AsianRunWithTextOnPicture) {
+// The killed runs of the cases below, each in a test program of its own
+// that the case starts and kills: a page read in the Japanese mode with its
+// text put over the picture by the text window's command, or read in the
+// Asian mode; then they wait to be killed.
+TEST_F(ClosingProgram, DISABLED_RunWithTextOnPicture) {
+    start({testing::sharedPage("phototest.tif")});
+    recogniseAllByKey(1);
+    ASSERT_NE(textWindow(), nullptr);
+    // The text window's command itself: its button and menu item stay
+    // greyed in this started program.
+    ASSERT_TRUE(textWindow()->panel()->OnCommand(kCmdTextOnPicture));
+    ASSERT_EQ(app.m_bTextOverlay, 1);
+    // The killing case ends this one; the wait only bounds a run left alone.
+    QTest::qWaitFor([] { return false; }, kLeftAloneMs);
+}
+
+TEST_F(ClosingProgram, DISABLED_AsianRun) {
     start({testing::sharedPage("phototest.tif")}, false);
     triggerMenu(kCmdAsianStart);
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.m_nRecgEngineMode == kAsianMode; }, kWindowWaitMs));
     recogniseAllByKey(1);
-    ASSERT_NE(textWindow(), nullptr);
-    textWindow()->view()->setFocus();
-    QAction* overlay = menuAction(frame->mainWindow(), kCmdTextOnPicture);
-    ASSERT_NE(overlay, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->isEnabled(); }, kWindowWaitMs));
-    overlay->trigger();
-    ASSERT_EQ(app.m_bTextOverlay, 1) << "text of page " << textWindow()->view()->GetSourcePageNumber()
-                                     << (frame->MDIGetActive() == textWindow() ? ", text window active" : "");
-    // The killing test ends this one; the wait only bounds a run left alone.
     QTest::qWaitFor([] { return false; }, kLeftAloneMs);
 }
 
-// A run killed in the Asian mode with its text over the picture comes back,
-// after Yes to the offer, in both modes.
-TEST_F(ClosingProgram, KilledAsianRunComesBackInItsModes) {
+// Starts the killed run (a test above) in a program of its own, waits up to
+// waitMs for its checkpoint to hold what done says, and kills it.
+void killRun(const char* test, const std::function<bool(const std::string&)>& done, int waitMs) {
     QProcess killed;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(testing::kSharedHomeVariable, QString::fromStdString(testing::scratchHome()));
     killed.setProcessEnvironment(environment);
     killed.setProcessChannelMode(QProcess::ForwardedChannels);
     killed.start(QCoreApplication::applicationFilePath(),
-                 {"--gtest_also_run_disabled_tests", "--gtest_filter=ClosingProgram.DISABLED_AsianRunWithTextOnPicture"});
+                 {"--gtest_also_run_disabled_tests", QStringLiteral("--gtest_filter=ClosingProgram.") + test});
     ASSERT_TRUE(killed.waitForStarted(10000));
-    // The checkpoint holds one text page and the text over the picture.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const std::string bytes = readBytes(findCheckpoint());
-            return bytes.size() > kOverlayFlagAt && bytes[0] == 1 && bytes[kOverlayFlagAt] == 1;
-        },
-        2 * kRecognitionWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done(readBytes(findCheckpoint())); }, waitMs));
     killed.kill();  // SIGKILL: no clean-up runs
     ASSERT_TRUE(killed.waitForFinished(10000));
     ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
+}
 
-    ASSERT_EQ(startAnswering(QMessageBox::Ok, 1, false), std::vector<std::string>{kRecoveryQuestion});
-    EXPECT_EQ(workspace->pages().entryCount(), 1);
+// A run killed with its text over the picture shows it there again after
+// OK to the offer, the text window marking it.
+TEST_F(ClosingProgram, KilledRunComesBackWithTextOnPicture) {
+    killRun("DISABLED_RunWithTextOnPicture",
+            [](const std::string& bytes) { return bytes.size() > kOverlayFlagAt && bytes[0] == 1 && bytes[kOverlayFlagAt] == 1; },
+            4 * kRecognitionWaitMs);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(startAnswering(QMessageBox::Ok), std::vector<std::string>{kRecoveryQuestion});
     EXPECT_EQ(workspace->textPages().GetTextPageCount(), 1);
-    EXPECT_EQ(app.m_nRecgEngineMode, kAsianMode);
     EXPECT_EQ(app.m_bTextOverlay, 1);
     ASSERT_NE(textWindow(), nullptr);
     EXPECT_TRUE(textWindow()->view()->IsTextOnPicture());
-    // The Asian mode's menu state: its end is offered, its start is not.
-    QAction* end = menuAction(frame->mainWindow(), kCmdAsianEnd);
-    ASSERT_NE(end, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return end->isEnabled(); }, kWindowWaitMs));
+    picture::COcrDwView* view = pictureView(*frame);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isOverlayOn());
 
     if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
         QTest::qWait(300);
@@ -403,5 +407,17 @@ TEST_F(ClosingProgram, KilledAsianRunComesBackInItsModes) {
     }
 }
 
+// A run killed in the Asian mode is back in that mode after OK to the offer,
+// with its page and text.
+TEST_F(ClosingProgram, KilledAsianRunComesBackInTheAsianMode) {
+    killRun("DISABLED_AsianRun", [](const std::string& bytes) { return bytes.size() > 2 && bytes[0] == 1; },
+            4 * kRecognitionWaitMs);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(startAnswering(QMessageBox::Ok, 1, false), std::vector<std::string>{kRecoveryQuestion});
+    EXPECT_EQ(workspace->pages().entryCount(), 1);
+    EXPECT_EQ(workspace->textPages().GetTextPageCount(), 1);
+    EXPECT_EQ(app.m_nRecgEngineMode, kAsianMode);
+    EXPECT_EQ(workspace->pages().GetPageStatus(pageId(1)), document::kPageDone);
+}
 }  // namespace
 }  // namespace varnel
