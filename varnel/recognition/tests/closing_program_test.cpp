@@ -227,10 +227,13 @@ std::string readBytes(const std::string& path) {
 
 // The checkpoint of this test program's runs: the work folder lies below
 // its private home. Empty when there is none.
+// A running program may remove folders meanwhile: the walk then ends
+// without an answer, and a caller that polls asks again.
 std::string findCheckpoint() {
     std::error_code error;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(testing::scratchHome(), error))
-        if (entry.path().filename() == kRecoveryFileName) return entry.path().string();
+    std::filesystem::recursive_directory_iterator entry(testing::scratchHome(), error);
+    for (; !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
+        if (entry->path().filename() == kRecoveryFileName) return entry->path().string();
     return {};
 }
 
