@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPainter>
@@ -142,11 +143,19 @@ const Button kAttrButtons[] = {
 // The attribute buttons of the reduced set (Asian-language engine).
 constexpr UINT kReducedAttrButtons[] = {kCmdAreaTypeButton, kCmdLanguageButton, kCmdColumnsButton, kCmdDataDelimiting};
 
+// The help bar: three buttons with their text beside the image, separated,
+// then the keyword box.
 const Button kHelpButtons[] = {
-    {kCmdFaqLast, "help-browser", "?", "よくある質問"},
-    {kCmdHelp, "help-browser", "?", "Varnel ヘルプ"},
+    {kCmdFaqPageFirst, "help-faq", "?", "よくある質問"},
+    {kCmdHelp, "help-browser", "?", "操作説明"},
     {kCmdTrainingStart, "applications-office", "ト", "トレーニングの開始"},
 };
+// The keyword box's first entry, which asks for a keyword and is none.
+constexpr char kKeywordPlaceholder[] = "キーワード検索";
+// Width of the keyword box, in pixels.
+constexpr int kKeywordComboWidth = 150;
+// The keyword box's property that a search waits to run.
+constexpr char kSearchPending[] = "searchPending";
 
 // Bars with their profile section of "IconSize" and the default.
 struct BarInfo {
@@ -212,6 +221,7 @@ struct MainBars::Private {
     std::array<int, std::size(kBars)> sizes{};
     std::vector<std::pair<QAction*, const Button*>> attrActions;
     QComboBox* areaCombo = nullptr;
+    QComboBox* keywordCombo = nullptr;
     QLabel* message = nullptr;
     QLabel* pageIcon = nullptr;
     QLabel* pageText = nullptr;
@@ -296,8 +306,34 @@ MainBars::MainBars(CMainFrame& frame) : d(std::make_unique<Private>(frame)) {
     for (const Button& button : kAttrButtons) d->attrActions.emplace_back(d->addButton(attrBar, button), &button);
     d->addContextMenu(attrBar, kCmdAttrIconsSmall, kCmdAttrIconsLarge, false);
     QToolBar* helpBar = toolBar(kIdFaqToolBar);
-    for (const Button& button : kHelpButtons) d->addButton(helpBar, button)->setText(QString::fromUtf8(button.text));
+    for (const Button& button : kHelpButtons) {
+        if (&button != std::begin(kHelpButtons)) helpBar->addSeparator();
+        d->addButton(helpBar, button)->setText(QString::fromUtf8(button.text));
+    }
     helpBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    d->keywordCombo = new QComboBox(helpBar);
+    d->keywordCombo->setObjectName(QStringLiteral("keywordSearch"));
+    d->keywordCombo->setEditable(true);
+    d->keywordCombo->setInsertPolicy(QComboBox::NoInsert);
+    d->keywordCombo->setFixedWidth(kKeywordComboWidth);
+    d->keywordCombo->addItem(QString::fromUtf8(kKeywordPlaceholder));
+    helpBar->addWidget(d->keywordCombo);
+    // Enter in the box, or an earlier keyword picked from its list, searches.
+    // Enter on a keyword of the list gives both signals: they make one search,
+    // after the box has taken its new text.
+    const auto search = [&frame, combo = d->keywordCombo] {
+        if (combo->property(kSearchPending).toBool()) return;
+        combo->setProperty(kSearchPending, true);
+        QMetaObject::invokeMethod(
+            combo,
+            [&frame, combo] {
+                combo->setProperty(kSearchPending, false);
+                frame.SendMessage(WM_COMMAND, kCmdFaqKeywordSearch, 0);
+            },
+            Qt::QueuedConnection);
+    };
+    QObject::connect(d->keywordCombo->lineEdit(), &QLineEdit::returnPressed, d->keywordCombo, search);
+    QObject::connect(d->keywordCombo, &QComboBox::activated, d->keywordCombo, search);
     d->addContextMenu(helpBar, kCmdHelpIconsSmall, kCmdHelpIconsLarge, false);
     d->addContextMenu(toolBar(kIdAppToolBar), kCmdTransferIconsSmall, kCmdTransferIconsLarge, false);
     QToolBar* settingsBar = toolBar(kIdNumComboToolBar);
@@ -371,6 +407,22 @@ void MainBars::setAreaNumbers(int count, int current) {
     combo->addItem(QStringLiteral("新規"));
     for (int n = 1; n <= count; ++n) combo->addItem(QString::number(n));
     combo->setCurrentIndex(current >= 1 && current <= count ? current : 0);
+}
+
+QString MainBars::keyword() const { return d->keywordCombo->currentText(); }
+
+bool MainBars::isKeywordPlaceholder(const QString& text) {
+    return text.compare(QString::fromUtf8(kKeywordPlaceholder), Qt::CaseInsensitive) == 0;
+}
+
+void MainBars::rememberKeyword(const QString& keyword) {
+    QComboBox* combo = d->keywordCombo;
+    const QSignalBlocker quiet(combo);
+    // The first real keyword takes the placeholder's place.
+    if (combo->count() > 0 && isKeywordPlaceholder(combo->itemText(0))) combo->removeItem(0);
+    if (const int earlier = combo->findText(keyword, Qt::MatchFixedString); earlier >= 0) combo->removeItem(earlier);
+    combo->insertItem(0, keyword);
+    combo->setCurrentIndex(0);
 }
 
 void MainBars::setAttributeButtonsForEngine(int engineMode) {

@@ -49,6 +49,13 @@ public:
     // count of the current page's areas; current (0 for "新規") selected.
     void setAreaNumbers(int count, int current);
 
+    // The help bar's keyword box: its text, whether a text is the
+    // placeholder that stands there before the first search (any case), and
+    // a searched keyword kept as the list's first entry, once.
+    QString keyword() const;
+    static bool isKeywordPlaceholder(const QString& text);
+    void rememberKeyword(const QString& keyword);
+
     // Placement of the bars and their icon sizes, in the profile.
     void saveState() const;
     void restoreState();

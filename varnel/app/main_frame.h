@@ -20,6 +20,7 @@
 // shown disabled whoever would handle them.
 #pragma once
 
+#include <QString>
 #include <memory>
 #include <string>
 #include <vector>
@@ -320,6 +321,11 @@ protected:
     afx_msg void OnManual(UINT id);
     afx_msg void OnReadme();
     afx_msg void OnAbout();
+    afx_msg void OnHelp();
+    afx_msg void OnFaqPage(UINT id);
+    afx_msg void OnFaqKeywordSearch();
+    // word_commands.cpp
+    afx_msg void OnWordRegistration();
     // image_file_commands.cpp
     afx_msg void OnOpenImageFile();
     afx_msg void OnOpenFolderImages();
@@ -338,6 +344,9 @@ protected:
     afx_msg void OnUpdateExitFullScreen(CCmdUI* ui);
 
 private:
+    // Opens the help page in the desktop's browser at the address fragment
+    // (empty: its top); says so when it cannot.
+    bool openHelpPage(const QString& fragment);
     // The open commands refuse at a full page store (said); true when there is room.
     bool roomForPages() const;
 

@@ -164,6 +164,10 @@ void CMainFrame::createRecognition() {
         if (CVnlOcrApp* app = GetVnlApp()) app->m_nRecgEngineMode = mode;
     };
     window.engineModeChanged = [this](int mode) {
+        // The language commands follow the mode (the Asian mode reads its
+        // Asian language), and the settings with them: a checkpoint's
+        // settings name the mode a restore starts again.
+        UpdateAttributeCommands(m_recognition->attributes().defaults());
         if (m_bars) m_bars->setAttributeButtonsForEngine(mode);
         if (auto* text = static_cast<text::CChildFrameText*>(GetChildFrame(ChildKind::Text)); text && text->panel())
             text->panel()->SetToolBarForEngine(mode);

@@ -183,8 +183,10 @@ public:
     }
     std::string productText() const override { return kProductText; }
 
-    // TextView.
+    // TextView: stands in while no text window shows the document, so there
+    // is neither a display to refresh nor an editing state to keep.
     void PageChanged() override {}
+    void StoreState() override {}
 
     // PageListHost.
     int currentPageId() const override { return pages.GetCurrentPageId(); }

@@ -8,6 +8,7 @@
 #include "app/picture_window.h"
 #include "app/recognition_workspace.h"
 #include "app/vnl_ocr_app.h"
+#include "app/work_state.h"      // for SaveRecoveryBackup
 #include "base/settings_profile.h"
 #include "document/page_store.h"
 #include "document/text_document.h"
@@ -68,6 +69,13 @@ text::COcrTxView* textView(CMainFrame& frame) {
     return window != nullptr ? window->view() : nullptr;
 }
 
+// The recovery checkpoint keeps whether the text is over the picture: it is
+// written again when that changes.
+void keepOverlayInCheckpoint(CMainFrame& frame) {
+    const CVnlOcrApp* app = GetVnlApp();
+    if (app != nullptr && app->m_bCheckpointsOn) SaveRecoveryBackup(frame);
+}
+
 }  // namespace
 
 picture::PictureTextFont PictureTextFontOf(const SettingsProfile& settings) {
@@ -99,7 +107,9 @@ bool SwitchTextOnPicture(CMainFrame& frame, bool on) {
     if (!on) {
         if (panel != nullptr) panel->view().ShowTextOverlay(false, nullptr);
         shownOverlay().reset();
+        const bool wasOn = app->m_bTextOverlay != 0;
         app->m_bTextOverlay = 0;
+        if (wasOn) keepOverlayInCheckpoint(frame);
         return false;
     }
     if (panel == nullptr || panel->mode() != picture::kCmdAreaMode) return app->m_bTextOverlay != 0;
@@ -113,7 +123,9 @@ bool SwitchTextOnPicture(CMainFrame& frame, bool on) {
     view.ShowTextOverlay(true, overlay.get());
     shownOverlay() = std::move(overlay);
     view.LoadOverlayText();
+    const bool wasOn = app->m_bTextOverlay != 0;
     app->m_bTextOverlay = 1;
+    if (!wasOn) keepOverlayInCheckpoint(frame);
     return true;
 }
 
@@ -136,6 +148,13 @@ void UpdatePictureTextOverlay(CMainFrame& frame) {
         return;
     }
     panel->view().UpdateOverlayCaret();
+}
+
+bool BeginTextOnPicture(CMainFrame& frame) {
+    text::COcrTxView* text = textView(frame);
+    if (text == nullptr) return false;
+    text->SetTextOnPicture(SwitchTextOnPicture(frame, true));
+    return text->IsTextOnPicture();
 }
 
 void EndTextOnPicture(CMainFrame& frame) {

@@ -23,6 +23,9 @@ void StorePictureTextFont(SettingsProfile& settings, const picture::PictureTextF
 bool SwitchTextOnPicture(CMainFrame& frame, bool on);
 // A picture window in its area-setting mode that the text can go on.
 bool CanShowTextOnPicture(CMainFrame& frame);
+// Puts the text window's page over the picture with the text window's mark
+// of it, as the text window's command does; whether it is on now.
+bool BeginTextOnPicture(CMainFrame& frame);
 // Takes the text off the picture (and the text window's mark of it) when
 // it is there: before a page is read, and when the picture is edited.
 void EndTextOnPicture(CMainFrame& frame);

@@ -32,8 +32,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdWholeTextAnalysis, kCmdWholeTextAnalysis},        // whole-text analysis
     {kCmdOperationSettings, kCmdOperationSettings},        // operation settings
     {kCmdEnvironmentSettings, kCmdEnvironmentSettings},    // environment settings sheet
-    {kCmdWordSearch, kCmdWordSearch},                      // word registration search
-    {kCmdMergeDictionaries, kCmdHelp},                     // dictionary merge, help
+    {kCmdMergeDictionaries, kCmdMergeDictionaries},        // dictionary merge
     {kCmdStartApplication, kCmdStartApplication},          // start-application settings
     {kCmdShowPictureToolBars, kCmdShowTextToolBar},        // picture and text toolbars
     {kCmdTemplateRegister, kCmdTemplateModify},            // page templates: the layout library keeps none
@@ -42,7 +41,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdCharKindRegister, kCmdCharKindDelete},            // character-kind table
     {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
     {kCmdShowCandidates, kCmdCloudWatch},                  // candidate toolbar, folder and cloud watching
-    {kCmdWordSearchAsian, kCmdWordSearchAsian},            // word search
     {kCmdCloudWatchEnd, kCmdCloudWatchEnd},                // cloud watch end
     {kCmdUpdateCheck1, kCmdUpdateCheck3},                  // update check
     {kCmdStopSpeech, kCmdTranslateProgramLast},            // reading aloud, translation
@@ -60,7 +58,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdBookmarkSettings, kCmdBookmarkSettings},          // bookmarks
     {kCmdTrainingEnd, kCmdTrainingEnd},                    // training end
     {kCmdShowTaskNavi, kCmdShowTaskNavi},                  // navigation pane
-    {kCmdFaqFirst, kCmdFaqLast},                           // frequently asked questions
     {kCmdCloudTargetFirst, kCmdCloudTargetLast},           // cloud targets
     {kCmdTextSimpleDisplay, kCmdTextLayoutDisplay},        // text layout display
     {kCmdAnalysisSettings, kCmdAnalysisSettings},          // analysis settings

@@ -9,8 +9,9 @@
 #include "app/main_frame.h"
 #include "app/picture_window.h"         // for ShowPageInPictureWindow
 #include "app/recognition_workspace.h"
-#include "app/text_overlay.h"           // for StartSyncDisplay
+#include "app/text_overlay.h"           // for StartSyncDisplay, BeginTextOnPicture
 #include "app/vnl_ocr_app.h"
+#include "base/command_ids.h"
 #include "base/messages.h"              // for LoadMessageString
 #include "document/page_store.h"
 #include "document/stored_bytes.h"      // for ByteWriter, saveWholeFile
@@ -50,6 +51,12 @@ constexpr WorkFiles kWorkFiles[] = {
     {"", ".drw"}, {"", ".bmp"}, {"", ".tif"}, {"FLD", ".fld"}, {"FLD", ".rcg"}, {"FLD", ".img"},
     {"TEXT", ""}, {"FLT", ".flt"}, {"FLA", ".fla"}, {"PDFWORK", ""},
 };
+// The recognition language as the settings store it: 2001-2003 are the
+// three Asian languages in the order of their commands.
+constexpr char kRecognitionSection[] = "認識条件";
+constexpr char kLanguageKey[] = "言語";
+constexpr int kStoredAsianFirst = 2001;
+constexpr int kStoredAsianLast = 2003;
 // The synchronised display values that tile the windows.
 constexpr int kSyncSideBySide = 1;
 constexpr int kSyncOneAboveOther = 2;
@@ -88,6 +95,18 @@ void removeMatching(const std::string& folder, const char* ending) {
     }
 }
 
+// The profile still holds the language of the run that ended: the checkpoint
+// saved every setting. Reading the settings at start-up never takes an Asian
+// language back (the mode starts only by choice), so a restore chooses it
+// again, which starts the Asian mode as the language command does.
+void restoreAsianMode(CMainFrame& frame) {
+    const CWinApp* app = AfxGetApp();
+    if (app == nullptr) return;
+    const int stored = static_cast<int>(app->GetProfileInt(kRecognitionSection, kLanguageKey, 0));
+    if (stored < kStoredAsianFirst || stored > kStoredAsianLast) return;
+    frame.SendMessage(WM_COMMAND, static_cast<WPARAM>(kCmdLangChineseSimplified + stored - kStoredAsianFirst), 0);
+}
+
 std::string recoveryPath(const CMainFrame& frame) {
     return frame.GetWorkFolder().empty() ? std::string() : win::joinPath(frame.GetWorkFolder(), kRecoveryFileName);
 }
@@ -116,8 +135,7 @@ int SaveWorkState(CMainFrame& frame, const std::string& path) {
         out.i16(0);
     }
     out.i16(app != nullptr ? app->m_nSyncDisplay : 0);
-    // The text over the picture is not kept: it is shown again by hand.
-    out.i16(0);
+    out.i16(app != nullptr && app->m_bTextOverlay != 0 ? 1 : 0);
     out.i32(frame.settings().intValue(kSettingsSection, "TextDispColor"));
     writeWindow(out, text);
     writeWindow(out, frame.GetChildFrame(ChildKind::Picture));
@@ -163,6 +181,9 @@ int RestoreWorkState(CMainFrame& frame, const std::string& path) {
     std::uint8_t padding[kHeadPadding];
     head.bytes(padding, sizeof padding);
     if (head.failed()) return 0;
+    // The Asian mode first: starting it clears the areas of the pages there
+    // are, and the store is still empty.
+    restoreAsianMode(frame);
     std::size_t consumed = 0;
     document::CDrawListDlg& pages = workspace->pages();
     if (pages.ReadFrom(std::span<const std::uint8_t>(bytes).subspan(head.position()), consumed) !=
@@ -183,7 +204,7 @@ int RestoreWorkState(CMainFrame& frame, const std::string& path) {
 
     document::ByteReader tail(bytes, head.position() + consumed);
     const std::int16_t syncDisplay = tail.i16();
-    tail.i16();  // the text over the picture, which is not kept
+    const bool textOverlay = tail.i16() == 1;
     const std::int32_t textColor = tail.i32();
     if (!tail.failed()) frame.settings().setIntValue(kSettingsSection, "TextDispColor", textColor);
     readWindow(tail, frame.GetChildFrame(ChildKind::Text));
@@ -195,6 +216,7 @@ int RestoreWorkState(CMainFrame& frame, const std::string& path) {
         picture->view()->SetZoomAndScroll(reduction, 0, 0);
     if (currentPage > 0 && (syncDisplay == kSyncSideBySide || syncDisplay == kSyncOneAboveOther))
         StartSyncDisplay(frame, syncDisplay);
+    if (currentPage > 0 && textOverlay) BeginTextOnPicture(frame);
     return 1;
 }
 

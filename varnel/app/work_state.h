@@ -21,9 +21,11 @@ int SaveWorkState(CMainFrame& frame, const std::string& path);
 // is saved as well.
 int SaveRecoveryBackup(CMainFrame& frame);
 
-// Reads a work state written by SaveWorkState back into frame: the page
-// store and its list, the text pages, the current page in the picture window
-// with its text, the window arrangement and the picture's reduction. 1 when
+// Reads a work state written by SaveWorkState back into frame: the Asian
+// mode when the settings name an Asian language, the page store and its
+// list, the text pages, the current page in the picture window with its
+// text, the window arrangement, the picture's reduction and the text over the
+// picture. 1 when
 // read to the end; 0 when the file cannot be read or is damaged (whatever was
 // restored up to then stays, and nothing is cleaned).
 int RestoreWorkState(CMainFrame& frame, const std::string& path);

@@ -154,8 +154,9 @@ enum CommandId : int {
     kCmdManualFirst = 33200,
     kCmdManualLast = 33209,
     kCmdShowTaskNavi = 33273,
-    kCmdFaqFirst = 33401,
-    kCmdFaqLast = 33408,
+    kCmdFaqPageFirst = 33401,     // the online FAQ's pages, general first
+    kCmdFaqPageLast = 33407,
+    kCmdFaqKeywordSearch = 33408,  // the help bar's keyword box
     kCmdCloudTargetFirst = 33501,
     kCmdCloudTargetLast = 33504,
     kCmdTextSimpleDisplay = 33528,

@@ -32,7 +32,7 @@ public:
     virtual ~TextView() = default;
     virtual void PageChanged() = 0;
     // Before the page is written: the view's editing state goes into the header.
-    virtual void StoreState() {}
+    virtual void StoreState() = 0;
 };
 
 class COcrTxDoc : public CDocument {

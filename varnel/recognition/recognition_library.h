@@ -49,11 +49,8 @@ public:
     // up to limit candidate codes, by the Asian-language engine or by the
     // Japanese one (with a character-kind restriction when kinds is not 0).
     // The number of codes; 0 when nothing was read or no engine is there.
-    virtual int recognizeCharacterBits(const std::uint8_t* /*bits*/, int /*widthInBits*/, int /*height*/,
-                                       const RECT& /*box*/, std::uint16_t* /*codes*/, int /*kinds*/, int /*limit*/,
-                                       bool /*asian*/) {
-        return 0;
-    }
+    virtual int recognizeCharacterBits(const std::uint8_t* bits, int widthInBits, int height, const RECT& box,
+                                       std::uint16_t* codes, int kinds, int limit, bool asian) = 0;
     // Page templates: matching the page against the template store, or
     // reading template index into *fields; 0 when a template was applied
     // (*slot names it). A library without a template store answers

@@ -243,7 +243,7 @@ const AFX_MENU_ITEM kMainMenu[] = {
     MENU_POPUP("ヘルプ(&H)"),
         MENU_ITEM(kCmdHelp, "Varnel ヘルプ(&H)...\tF1"),
         MENU_ITEM(kCmdReadme, "初めにお読みください(&R)..."),
-        MENU_ITEM(kCmdFaqFirst + 7, "よくある質問(&Q)..."),
+        MENU_ITEM(kCmdFaqPageFirst, "よくある質問(&Q)..."),
         MENU_POPUP("マニュアル(&M)"),
             MENU_ITEM(kCmdManualFirst + 1, "第１章　お使いになる前に(&1)"),
             MENU_ITEM(kCmdManualFirst + 2, "第２章(&2)"),

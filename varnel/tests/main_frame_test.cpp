@@ -372,7 +372,8 @@ TEST(NotBuiltCommands, ListIsSortedAndRangesHoldTheirEnds) {
         {kCmdCandidateLast + 1, false}, {kCmdTextScaleLast, true}, {kCmdTextScaleLast + 1, false},
         {kCmdTemplateCreation, false}, {kCmdAreaAuto, false}, {0, false}, {0xFFFF, false},
         {kCmdOpenImageFile, false}, {kCmdOpenImageButton, false}, {kCmdOpenFolderImages, false},
-        {kCmdScanPages, false}, {kCmdCameraImport, true}, {kCmdWordSearchAsian, true}, {kCmdCloudWatchEnd, true},
+        {kCmdScanPages, false}, {kCmdCameraImport, true}, {kCmdWordSearchAsian, false}, {kCmdCloudWatchEnd, true},
+        {kCmdCharKindSettings, true}, {kCmdFaqPageFirst, false}, {kCmdFaqKeywordSearch, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);

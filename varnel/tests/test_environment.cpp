@@ -15,6 +15,7 @@ namespace varnel::testing {
 namespace {
 
 QTemporaryDir* home = nullptr;
+std::string homePath;
 
 void setFolder(const char* variable, const std::string& path) {
     std::filesystem::create_directories(path);
@@ -25,8 +26,14 @@ void setFolder(const char* variable, const std::string& path) {
 class ProgramEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        home = new QTemporaryDir();
-        const std::string root = home->path().toStdString();
+        // A test program started by another test works in that test's home.
+        if (const char* shared = std::getenv(kSharedHomeVariable); shared != nullptr && *shared != '\0') {
+            homePath = shared;
+        } else {
+            home = new QTemporaryDir();
+            homePath = home->path().toStdString();
+        }
+        const std::string root = homePath;
         setFolder("XDG_DATA_HOME", root + "/data");
         setFolder("XDG_CONFIG_HOME", root + "/config");
         setFolder("XDG_CACHE_HOME", root + "/cache");
@@ -50,10 +57,7 @@ public:
 
 }  // namespace
 
-const std::string& scratchHome() {
-    static const std::string path = home->path().toStdString();
-    return path;
-}
+const std::string& scratchHome() { return homePath; }
 
 std::string freshFolder(const std::string& name) {
     const std::string path = scratchHome() + "/" + name;

@@ -12,6 +12,9 @@ namespace varnel::testing {
 // The scratch home of this test program: XDG_DATA_HOME, XDG_CONFIG_HOME,
 // XDG_CACHE_HOME and XDG_RUNTIME_DIR lie below it.
 const std::string& scratchHome();
+// Set for a test program that another test starts: the scratch home to use
+// instead of a new one.
+inline constexpr char kSharedHomeVariable[] = "VARNEL_TEST_HOME";
 // A new empty folder below the scratch home.
 std::string freshFolder(const std::string& name);
 // Absolute path of a shared test page (VARNEL_SHARED_DIR/data/pages/name).

@@ -84,6 +84,7 @@ private:
 class NullView : public TextView {
 public:
     void PageChanged() override { ++changes; }
+    void StoreState() override {}
     int changes = 0;
 };
 

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QProcess>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -78,21 +80,18 @@ protected:
             [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
             kRecognitionWaitMs));
     }
-    void triggerMenu(unsigned id) {
-        QAction* action = menuAction(frame->mainWindow(), id);
-        ASSERT_NE(action, nullptr) << id;
-        action->trigger();
-    }
     text::CChildFrameText* textWindow() const {
         return static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
     }
     // Starts the program with no files, the first count boxes it shows
-    // answered by button; their texts.
-    std::vector<std::string> startAnswering(QMessageBox::StandardButton button, std::size_t count = 1) {
+    // answered by button; their texts. English is chosen after the start
+    // unless asked not to.
+    std::vector<std::string> startAnswering(QMessageBox::StandardButton button, std::size_t count = 1,
+                                            bool english = true) {
         showBoxes = true;
         win::setMessageBoxesEnabled(true);
         BoxAnswer answer(button, count);
-        start({});
+        start({}, english);
         return answer.texts;
     }
     bool programOpen() const { return frame->GetSafeHwnd() != nullptr; }
@@ -228,12 +227,24 @@ std::string readBytes(const std::string& path) {
 
 // The checkpoint of this test program's runs: the work folder lies below
 // its private home. Empty when there is none.
+// A running program may remove folders meanwhile: the walk then ends
+// without an answer, and a caller that polls asks again.
 std::string findCheckpoint() {
     std::error_code error;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(testing::scratchHome(), error))
-        if (entry.path().filename() == kRecoveryFileName) return entry.path().string();
+    std::filesystem::recursive_directory_iterator entry(testing::scratchHome(), error);
+    for (; !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
+        if (entry->path().filename() == kRecoveryFileName) return entry->path().string();
     return {};
 }
+
+// The engine mode of the Asian languages.
+constexpr int kAsianMode = 2;
+// Where the checkpoint of one page keeps the text-over-picture flag: after
+// the 12-byte head, the store's count and current page, its one 580-byte
+// entry and the synchronised-display value.
+constexpr std::size_t kOverlayFlagAt = 12 + 4 + 580 + 2;
+// Longest a killed run waits when no test kills it.
+constexpr int kLeftAloneMs = 10 * 60 * 1000;
 
 constexpr char kRecoveryQuestion[] =
     "プログラムの異常終了などが原因で、前回作業時のデータが残されています。\n可能な限り復元を試みますか？";
@@ -336,5 +347,80 @@ TEST_F(ClosingProgram, DamagedCheckpointIsReportedAndKept) {
     EXPECT_EQ(readBytes(checkpoint), std::string(damaged, sizeof damaged));
 }
 
+// The killed runs of the cases below, each in a test program of its own
+// that the case starts and kills: a page read in the Japanese mode with its
+// text put over the picture by the text window's command, or read in the
+// Asian mode; then they wait to be killed.
+TEST_F(ClosingProgram, DISABLED_RunWithTextOnPicture) {
+    start({testing::sharedPage("phototest.tif")});
+    recogniseAllByKey(1);
+    ASSERT_NE(textWindow(), nullptr);
+    // The text window's command itself: its button and menu item stay
+    // greyed in this started program.
+    ASSERT_TRUE(textWindow()->panel()->OnCommand(kCmdTextOnPicture));
+    ASSERT_EQ(app.m_bTextOverlay, 1);
+    // The killing case ends this one; the wait only bounds a run left alone.
+    QTest::qWaitFor([] { return false; }, kLeftAloneMs);
+}
+
+TEST_F(ClosingProgram, DISABLED_AsianRun) {
+    start({testing::sharedPage("phototest.tif")}, false);
+    triggerMenu(kCmdAsianStart);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.m_nRecgEngineMode == kAsianMode; }, kWindowWaitMs));
+    recogniseAllByKey(1);
+    QTest::qWaitFor([] { return false; }, kLeftAloneMs);
+}
+
+// Starts the killed run (a test above) in a program of its own, waits up to
+// waitMs for its checkpoint to hold what done says, and kills it.
+void killRun(const char* test, const std::function<bool(const std::string&)>& done, int waitMs) {
+    QProcess killed;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(testing::kSharedHomeVariable, QString::fromStdString(testing::scratchHome()));
+    killed.setProcessEnvironment(environment);
+    killed.setProcessChannelMode(QProcess::ForwardedChannels);
+    killed.start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_also_run_disabled_tests", QStringLiteral("--gtest_filter=ClosingProgram.") + test});
+    ASSERT_TRUE(killed.waitForStarted(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done(readBytes(findCheckpoint())); }, waitMs));
+    killed.kill();  // SIGKILL: no clean-up runs
+    ASSERT_TRUE(killed.waitForFinished(10000));
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
+}
+
+// A run killed with its text over the picture shows it there again after
+// OK to the offer, the text window marking it.
+TEST_F(ClosingProgram, KilledRunComesBackWithTextOnPicture) {
+    killRun("DISABLED_RunWithTextOnPicture",
+            [](const std::string& bytes) { return bytes.size() > kOverlayFlagAt && bytes[0] == 1 && bytes[kOverlayFlagAt] == 1; },
+            4 * kRecognitionWaitMs);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(startAnswering(QMessageBox::Ok), std::vector<std::string>{kRecoveryQuestion});
+    EXPECT_EQ(workspace->textPages().GetTextPageCount(), 1);
+    EXPECT_EQ(app.m_bTextOverlay, 1);
+    ASSERT_NE(textWindow(), nullptr);
+    EXPECT_TRUE(textWindow()->view()->IsTextOnPicture());
+    picture::COcrDwView* view = pictureView(*frame);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isOverlayOn());
+
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
+        QTest::qWait(300);
+        frame->mainWindow()->grab().save(QString::fromUtf8(shot));
+    }
+}
+
+// A run killed in the Asian mode is back in that mode after OK to the offer,
+// with its page and text.
+TEST_F(ClosingProgram, KilledAsianRunComesBackInTheAsianMode) {
+    killRun("DISABLED_AsianRun", [](const std::string& bytes) { return bytes.size() > 2 && bytes[0] == 1; },
+            4 * kRecognitionWaitMs);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(startAnswering(QMessageBox::Ok, 1, false), std::vector<std::string>{kRecoveryQuestion});
+    EXPECT_EQ(workspace->pages().entryCount(), 1);
+    EXPECT_EQ(workspace->textPages().GetTextPageCount(), 1);
+    EXPECT_EQ(app.m_nRecgEngineMode, kAsianMode);
+    EXPECT_EQ(workspace->pages().GetPageStatus(pageId(1)), document::kPageDone);
+}
 }  // namespace
 }  // namespace varnel

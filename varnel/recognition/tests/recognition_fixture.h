@@ -57,6 +57,9 @@ public:
     void freeAreas(Fld** fields) override { *fields = nullptr; }
     Fld* laidOutFields() override { return nullptr; }
     CPICT_INFO* layoutPageImage() override { return nullptr; }
+    int recognizeCharacterBits(const std::uint8_t*, int, int, const RECT&, std::uint16_t*, int, int, bool) override {
+        return 0;
+    }
 };
 
 // The host's answers and what it was told.
@@ -132,6 +135,7 @@ public:
     int recognitionLanguage() const override { return 0; }
     int engineNumber() const override { return 0; }
     void PageChanged() override {}
+    void StoreState() override {}
 };
 
 }  // namespace varnel::recognition::testing

@@ -79,6 +79,12 @@ protected:
         win::setMessageBoxesEnabled(false);
     }
     int pageId(int number) { return workspace->pages().GetPageIdByNumber(number, false); }
+    // The main menu's item of the command, chosen.
+    void triggerMenu(unsigned id) {
+        QAction* action = menuAction(frame->mainWindow(), id);
+        ASSERT_NE(action, nullptr) << id;
+        action->trigger();
+    }
     // Recognises every page and waits until the page of the number is done
     // and the program idle again; false when that takes too long.
     bool recogniseAllUntilDone(int number) {

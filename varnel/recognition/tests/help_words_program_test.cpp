@@ -1,0 +1,294 @@
+// The help bar and the word registration of the started program, driven by
+// its menus, its bar's buttons and keys: what reaches the desktop's browser,
+// what the user's dictionaries hold on disk afterwards.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "base/folders.h"  // for GetProgramFolder, GetUserDataFolder
+#include "recognition/tests/started_program.h"
+#include "tests/test_environment.h"
+#include "ui/text/text_frame.h"
+#include "ui/text/text_view.h"
+
+namespace varnel {
+namespace {
+
+// Keeps the addresses the program hands to the desktop instead of opening them.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    UrlRecorder() {
+        for (const char* scheme : {"file", "https"}) QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~UrlRecorder() override {
+        for (const char* scheme : {"file", "https"}) QDesktopServices::unsetUrlHandler(scheme);
+    }
+    std::vector<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.push_back(url); }
+};
+
+// The file's text as iconv reads it from UTF-8: anything else ends in its
+// error message instead.
+std::string readWithIconv(const std::string& path) {
+    return testing::runCommand("iconv -f UTF-8 -t UTF-8 '" + path + "' 2>&1");
+}
+
+class HelpAndWords : public StartedProgram {
+protected:
+    // Shift+F6 on the main window, as the recognise menu says; waits for
+    // the page to be read.
+    void recogniseByKey() {
+        frame->widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+        QTest::keyClick(frame->widget(), Qt::Key_F6, Qt::ShiftModifier);
+        const int id = pageId(1);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
+            kRecognitionWaitMs));
+    }
+    QToolBar* helpBar() const {
+        return frame->mainWindow()->findChild<QToolBar*>(QStringLiteral("bar%1").arg(kIdFaqToolBar));
+    }
+    // The help bar's button with the text.
+    QToolButton* helpButton(const char* text) const {
+        for (QToolButton* button : helpBar()->findChildren<QToolButton*>())
+            if (button->text() == QString::fromUtf8(text)) return button;
+        return nullptr;
+    }
+    // Runs steps on the modal dialog the command opens, then waits for the
+    // dialog to have ended.
+    void onDialog(unsigned command, const std::function<void(QDialog&)>& steps) {
+        bool ran = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (ran || dialog == nullptr || !dialog->isVisible() || qobject_cast<QMessageBox*>(dialog) != nullptr) return;
+            ran = true;
+            poll.stop();
+            steps(*dialog);
+        });
+        poll.start();
+        triggerMenu(command);
+        EXPECT_TRUE(ran);
+    }
+    // The dialog's fields and lists in the order the dialog lays them out.
+    enum Edit { kWord, kReading, kPast, kPastReading };
+    enum Combo { kDictionary, kPart, kClass };
+    static QLineEdit* edit(QDialog& dialog, Edit which) {
+        const QList<QLineEdit*> edits = dialog.findChildren<QLineEdit*>();
+        return edits.size() > which ? edits[which] : nullptr;
+    }
+    static QComboBox* combo(QDialog& dialog, Combo which) {
+        const QList<QComboBox*> combos = dialog.findChildren<QComboBox*>();
+        return combos.size() > which ? combos[which] : nullptr;
+    }
+    // A button pressed by its key: focused, then Space.
+    static void press(QDialog& dialog, const char* text) {
+        QAbstractButton* button = buttonNamed(dialog, text);
+        ASSERT_NE(button, nullptr) << text;
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+    }
+    // Text typed into the field over what it held; characters beyond ASCII
+    // come as the input method hands them over, a key event with its text.
+    static void type(QDialog& dialog, Edit which, const QString& text) {
+        QLineEdit* field = edit(dialog, which);
+        ASSERT_NE(field, nullptr) << which;
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        typeInto(field, text);
+    }
+    static void typeInto(QWidget* target, const QString& text) {
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(target, c.toLatin1());
+            } else {
+                QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+        }
+    }
+    static QStringList listed(QDialog& dialog) {
+        QStringList rows;
+        if (auto* list = dialog.findChild<QListWidget*>())
+            for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
+        return rows;
+    }
+    static void chooseEnglish(QDialog& dialog) {
+        QComboBox* dictionaries = combo(dialog, kDictionary);
+        ASSERT_NE(dictionaries, nullptr);
+        dictionaries->setFocus();
+        QTest::keyClick(dictionaries, Qt::Key_Down);
+        ASSERT_EQ(dictionaries->currentIndex(), 1);
+    }
+};
+
+// A Japanese and an English word registered through the tools menu's dialog
+// are in the user's dictionaries on disk, found by the dialog's search, and
+// found again when the dialog is opened anew.
+TEST_F(HelpAndWords, WordsRegisteredThroughTheMenuAreStoredAndFound) {
+    start({});
+    onDialog(kCmdWordSearch, [&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("単語登録"));
+        type(dialog, kWord, QStringLiteral("ｳﾞｧﾙﾈﾙ"));
+        type(dialog, kReading, QStringLiteral("ばるねる"));
+        press(dialog, "登録");
+        EXPECT_EQ(listed(dialog), QStringList{QStringLiteral("単語登録しました。")});
+        press(dialog, "登録");
+        EXPECT_EQ(listed(dialog), QStringList{QStringLiteral("すでに登録されています。")});
+        press(dialog, "検索");
+        EXPECT_EQ(listed(dialog), QStringList{QStringLiteral("ヴァルネル　ばるねる　名詞")});
+
+        chooseEnglish(dialog);
+        EXPECT_FALSE(edit(dialog, kReading)->isVisible());
+        type(dialog, kWord, QStringLiteral("Varnel"));
+        press(dialog, "検索");
+        EXPECT_EQ(listed(dialog), QStringList{QStringLiteral("該当単語は有りません。")});
+        press(dialog, "登録");
+        EXPECT_EQ(listed(dialog), QStringList{QStringLiteral("単語登録しました。")});
+        type(dialog, kWord, QStringLiteral("日本"));
+        press(dialog, "登録");
+        EXPECT_EQ(listed(dialog), QStringList{QStringLiteral("英語ではありません。")});
+        press(dialog, "終了");
+    });
+    const std::string folder = GetUserDataFolder() + "/Dic";
+    EXPECT_EQ(readWithIconv(folder + "/Udic"), "ヴァルネル\tばるねる\t1\t1\t0\t\t\n");
+    EXPECT_EQ(readWithIconv(folder + "/UserEdic.dic"), "Varnel\n");
+
+    // A new dialog reads what the last one stored; Escape ends it.
+    onDialog(kCmdWordSearch, [&](QDialog& dialog) {
+        chooseEnglish(dialog);
+        type(dialog, kWord, QStringLiteral("VARNEL"));
+        press(dialog, "検索");
+        EXPECT_EQ(listed(dialog), QStringList{QStringLiteral("単語は登録されています。")});
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+}
+
+// The text window's selection is the word the dialog starts with, its
+// reading field waiting for the reading.
+TEST_F(HelpAndWords, TheTextWindowsSelectionIsTheWord) {
+    start({testing::sharedPage("phototest.tif")});
+    recogniseByKey();
+    auto* text = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_NE(text, nullptr);
+    text::COcrTxView* view = text->view();
+    view->setFocus();
+    // The first word, selected with the keyboard.
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 4; ++i) QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_TRUE(view->HasSelection());
+    onDialog(kCmdWordSearch, [&](QDialog& dialog) {
+        QLineEdit* word = edit(dialog, kWord);
+        ASSERT_NE(word, nullptr);
+        EXPECT_EQ(word->text(), QStringLiteral("This"));
+        EXPECT_EQ(dialog.focusWidget(), edit(dialog, kReading));
+        press(dialog, "終了");
+    });
+}
+
+// The help bar: the FAQ button opens the online FAQ, the help button the
+// help page (or says that there is none), the keyword box finds its keyword
+// in the help page or says that it is not there; the placeholder is no
+// keyword; the training button says that it is not built.
+TEST_F(HelpAndWords, HelpBarButtonsEachDoTheirThing) {
+    start({});
+    UrlRecorder browser;
+    QToolBar* bar = helpBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, kWindowWaitMs));
+    for (const char* text : {"よくある質問", "操作説明", "トレーニングの開始"})
+        ASSERT_NE(helpButton(text), nullptr) << text;
+    const auto click = [&](const char* text) {
+        QToolButton* button = helpButton(text);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, kWindowWaitMs)) << text;
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+
+    click("よくある質問");
+    ASSERT_EQ(browser.urls.size(), 1u);
+    EXPECT_EQ(browser.urls[0].toString(), QStringLiteral("https://www.kestrow.example/support/faq/general/"));
+
+    // No help page beside the program yet.
+    const std::string page = GetProgramFolder() + "readme.htm";
+    std::filesystem::remove(page);
+    boxes.clear();
+    click("操作説明");
+    EXPECT_EQ(boxes, std::vector<std::string>{"ヘルプを起動できませんでした。"});
+    EXPECT_EQ(browser.urls.size(), 1u);
+
+    std::ofstream(page) << "<html><body><h1>認識</h1><p>Recognition of pages.</p></body></html>";
+    click("操作説明");
+    ASSERT_EQ(browser.urls.size(), 2u);
+    EXPECT_EQ(browser.urls[1], QUrl::fromLocalFile(QString::fromStdString(page)));
+
+    auto* keyword = bar->findChild<QComboBox*>(QStringLiteral("keywordSearch"));
+    ASSERT_NE(keyword, nullptr);
+    EXPECT_EQ(keyword->currentText(), QStringLiteral("キーワード検索"));
+    QLineEdit* edit = keyword->lineEdit();
+    // A search runs once the box has its text: it ends in a browser address
+    // or a message.
+    const auto search = [&](const QString& text) {
+        const std::size_t before = browser.urls.size() + boxes.size();
+        edit->setFocus();
+        edit->selectAll();
+        typeInto(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return browser.urls.size() + boxes.size() > before; }, kWindowWaitMs)) << text.toStdString();
+    };
+    // Enter on the placeholder searches nothing: the next search is the only
+    // one to reach the browser.
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    boxes.clear();
+    search(QStringLiteral("recognition"));
+    ASSERT_EQ(browser.urls.size(), 3u);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(browser.urls[2].toLocalFile(), QString::fromStdString(page));
+    EXPECT_EQ(browser.urls[2].fragment(QUrl::FullyEncoded), QStringLiteral(":~:text=recognition"));
+    EXPECT_EQ(keyword->count(), 1) << "the keyword took the placeholder's place";
+
+    search(QStringLiteral("スキャナ"));
+    EXPECT_EQ(boxes, std::vector<std::string>{"キーワードが見つかりませんでした。"});
+    EXPECT_EQ(browser.urls.size(), 3u);
+    // A keyword of the list, in another case: one search, the keyword kept once.
+    search(QStringLiteral("Recognition"));
+    EXPECT_EQ(browser.urls.size(), 4u);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(keyword->count(), 2);
+    EXPECT_EQ(keyword->itemText(1), QStringLiteral("スキャナ"));
+    std::filesystem::remove(page);
+
+    boxes.clear();
+    click("トレーニングの開始");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "この機能はこのバージョンではまだ使えません。");
+
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
+        QTest::qWait(300);
+        frame->mainWindow()->grab().save(QString::fromUtf8(shot));
+    }
+}
+
+}  // namespace
+}  // namespace varnel
+
+#include "help_words_program_test.moc"

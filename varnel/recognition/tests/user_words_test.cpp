@@ -1,0 +1,137 @@
+// The user's word dictionaries: what goes in, what is found and removed, and
+// the files as another program reads them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "document/tests/document_fixture.h"  // for ScratchFolder
+#include "recognition/user_words.h"
+#include "tests/command_output.h"  // for runCommand
+
+namespace varnel::recognition {
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The file's text as iconv reads it from UTF-8: anything else ends in its
+// error message instead.
+std::string readWithIconv(const std::string& path) {
+    return testing::runCommand("iconv -f UTF-8 -t UTF-8 '" + path + "' 2>&1");
+}
+
+struct NormalCase {
+    std::u16string in;
+    std::u16string out;
+};
+
+TEST(UserWords, JapaneseInputIsMadeFullWidthWithSmallLatinLetters) {
+    const NormalCase cases[] = {
+        {u"Abc1", u"ａｂｃ１"},
+        {u"ＡＢｃ", u"ａｂｃ"},
+        {u"ｶﾞｲﾄﾞ", u"ガイド"},
+        {u"ﾊﾟﾝ ﾔ", u"パン　ヤ"},
+        {u"漢字かな", u"漢字かな"},
+    };
+    for (const NormalCase& c : cases) EXPECT_EQ(NormalizeJapaneseWord(c.in), c.out);
+}
+
+TEST(UserWords, JapaneseWordsGoInOnceAndComeOutWithTheirValues) {
+    document::testing::ScratchFolder folder;
+    // The folder of the dictionaries is made with the first word.
+    UserWordDictionary words(folder.file("Dic/Udic"), folder.file("Dic/UserEdic.dic"));
+    JapaneseWord noun{u"ヴァルネル", u"ばるねる", PartOfSpeech::kNoun, 4, 0, u"", u""};
+    JapaneseWord verb{u"ググる", u"ぐぐる", PartOfSpeech::kVerb, kGodanVerbClass, 0, u"ググった", u"ぐぐった"};
+    EXPECT_TRUE(words.findJapanese(noun.word).empty());
+    EXPECT_EQ(words.addJapanese(noun), WordResult::kDone);
+    EXPECT_EQ(words.addJapanese(verb), WordResult::kDone);
+    EXPECT_EQ(words.addJapanese(noun), WordResult::kAlreadyThere);
+    EXPECT_EQ(words.findJapanese(noun.word), std::vector<JapaneseWord>{noun});
+    EXPECT_EQ(words.findJapanese(verb.word), std::vector<JapaneseWord>{verb});
+
+    const std::string text = readWithIconv(words.japanesePath());
+    EXPECT_EQ(text, "ヴァルネル\tばるねる\t1\t4\t0\t\t\nググる\tぐぐる\t3\t1\t0\tググった\tぐぐった\n");
+}
+
+TEST(UserWords, DeletingTakesTheWordOrEveryWordOfItsReading) {
+    document::testing::ScratchFolder folder;
+    UserWordDictionary words(folder.file("Udic"), folder.file("UserEdic.dic"));
+    const JapaneseWord first{u"橋", u"はし", PartOfSpeech::kNoun, 9, 0, u"", u""};
+    const JapaneseWord second{u"箸", u"はし", PartOfSpeech::kNoun, 3, 0, u"", u""};
+    const JapaneseWord other{u"端", u"はじ", PartOfSpeech::kNoun, 1, 0, u"", u""};
+    for (const JapaneseWord& w : {first, second, other}) ASSERT_EQ(words.addJapanese(w), WordResult::kDone);
+
+    EXPECT_EQ(words.removeJapanese(first, false), WordResult::kDone);
+    EXPECT_TRUE(words.findJapanese(first.word).empty());
+    EXPECT_EQ(words.findJapanese(second.word).size(), 1u);
+    EXPECT_EQ(words.removeJapanese(first, false), WordResult::kNotThere);
+
+    ASSERT_EQ(words.addJapanese(first), WordResult::kDone);
+    EXPECT_EQ(words.removeJapanese(first, true), WordResult::kDone);
+    EXPECT_TRUE(words.findJapanese(second.word).empty()) << "a homonym goes with the reading";
+    EXPECT_EQ(words.findJapanese(other.word).size(), 1u);
+}
+
+// A line another version wrote stays when words are added and removed.
+TEST(UserWords, LinesThisVersionCannotReadAreKept) {
+    document::testing::ScratchFolder folder;
+    const std::string path = folder.file("Udic");
+    std::ofstream(path) << "古い形式の行\n";
+    UserWordDictionary words(path, folder.file("UserEdic.dic"));
+    const JapaneseWord w{u"語", u"ご", PartOfSpeech::kSuffix, kNoClass, kNoClass, u"", u""};
+    ASSERT_EQ(words.addJapanese(w), WordResult::kDone);
+    ASSERT_EQ(words.removeJapanese(w, false), WordResult::kDone);
+    EXPECT_EQ(readFile(path), "古い形式の行\n");
+}
+
+struct EnglishCase {
+    const char* word;
+    WordResult added;
+};
+
+TEST(UserWords, EnglishWordsAreCheckedAndFoundInAnyCase) {
+    document::testing::ScratchFolder folder;
+    UserWordDictionary words(folder.file("Udic"), folder.file("UserEdic.dic"));
+    const EnglishCase cases[] = {
+        {"Varnel", WordResult::kDone},
+        {"VARNEL", WordResult::kAlreadyThere},
+        {"o'clock", WordResult::kDone},
+        {"日本", WordResult::kNotEnglish},
+        {"123", WordResult::kNotEnglish},
+        {"two words", WordResult::kNotEnglish},
+        {"", WordResult::kNotEnglish},
+        {"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklm", WordResult::kTooLong},
+    };
+    for (const EnglishCase& c : cases) EXPECT_EQ(words.addEnglish(c.word), c.added) << c.word;
+    EXPECT_TRUE(words.containsEnglish("varnel"));
+    EXPECT_FALSE(words.containsEnglish("varnels"));
+    EXPECT_EQ(readWithIconv(words.englishPath()), "Varnel\no'clock\n");
+    EXPECT_EQ(words.removeEnglish("VarNel"), WordResult::kDone);
+    EXPECT_EQ(words.removeEnglish("Varnel"), WordResult::kNotThere);
+    EXPECT_FALSE(words.containsEnglish("Varnel"));
+
+    EXPECT_TRUE(IsEnglishSearchText("don't!"));
+    EXPECT_FALSE(IsEnglishSearchText("two words"));
+    EXPECT_FALSE(IsEnglishSearchText("{brace}"));
+}
+
+// A dictionary that is a folder cannot be read: nothing is claimed done.
+TEST(UserWords, AnUnreadableDictionaryIsSaid) {
+    document::testing::ScratchFolder folder;
+    std::filesystem::create_directories(folder.file("Udic"));
+    std::filesystem::create_directories(folder.file("UserEdic.dic"));
+    UserWordDictionary words(folder.file("Udic"), folder.file("UserEdic.dic"));
+    const JapaneseWord w{u"語", u"ご", PartOfSpeech::kSuffix, kNoClass, kNoClass, u"", u""};
+    EXPECT_EQ(words.addJapanese(w), WordResult::kNoDictionary);
+    EXPECT_EQ(words.addEnglish("word"), WordResult::kNoDictionary);
+}
+
+}  // namespace
+}  // namespace varnel::recognition
