@@ -55,7 +55,7 @@ protected:
     struct Cell {
         std::string text;
         TextRect box{0, 0, 0, 0};
-        int font = 0, size = 0;
+        int font = 0, size = 24;  // half-points; 12 points without characters
         bool placed = false;
     };
     std::vector<Cell> CollectTableCells(const RtfPage& page, const RtfSection& section) const;

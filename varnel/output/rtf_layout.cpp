@@ -45,7 +45,6 @@ const char* const kShapeProperties =
     "{\\sp{\\sn dyTextTop}{\\sv 0}}{\\sp{\\sn dxTextRight}{\\sv 0}}{\\sp{\\sn dyTextBottom}{\\sv 0}}";
 const char* const kRelativeToPage = "{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn posrelv}{\\sv 1}}";
 const char* const kUseAnchor = "{\\sp{\\sn fUseShapeAnchor}{\\sv 0}}";
-const char* const kShapeEnd = "}}}}}\n";
 
 std::string format(const char* pattern, long long a = 0, long long b = 0, long long c = 0, long long d = 0) {
     char buffer[160];
@@ -66,6 +65,15 @@ void shapeStart(std::string& out, int left, int top, int right, int bottom) {
     out += "{\\noproof{\\shp\\sectd\n";
     out += format("\\pard{\\*\\shpinst\\shpleft%lld\\shptop%lld\\shpright%lld\\shpbottom%lld", left, top, right, bottom);
     out += "\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore";
+}
+
+// Closes a text shape opened by shapeStart with its text group; readers
+// that do not place shapes read the same content as plain paragraphs.
+void closeShape(std::string& out, const std::string& body) {
+    out += body;
+    out += "}}}{\\shprslt{\\pard\\plain{";
+    out += body;
+    out += "\\par}}}}}\n";
 }
 
 const char* borderStyle(int style) {
@@ -199,10 +207,9 @@ void CRtfConvert::writeHorizontalTextBox(std::string& out, int dpi, TextRect rec
     int size = twips(height, dpi);
     if (points < kSmallPoints) size = roundHalfUp(size * kSmallHorizontal);
     else if (points > kLargePoints) size = roundHalfUp(size * kLargeFactor);
-    if (kind == kHorizontalOtherText) out += format("\\sl%lld\\slmult0\\f1\\fs%lld ", -spacing, (size + 5) / 10);
-    else out += format("\\sl%lld\\slmult0\\f0\\fs%lld ", spacing, (size + 5) / 10);
-    out += text;
-    out += kShapeEnd;
+    std::string body = kind == kHorizontalOtherText ? format("\\sl%lld\\slmult0\\f1\\fs%lld ", -spacing, (size + 5) / 10)
+                                                    : format("\\sl%lld\\slmult0\\f0\\fs%lld ", spacing, (size + 5) / 10);
+    closeShape(out, body + text);
 }
 
 void CRtfConvert::writeVerticalTextBox(std::string& out, int dpi, TextRect rect, int gap, int width,
@@ -220,11 +227,9 @@ void CRtfConvert::writeVerticalTextBox(std::string& out, int dpi, TextRect rect,
     int size = twips(width, dpi);
     if (points < kSmallPoints) size = roundHalfUp(size * kSmallVertical);
     else if (points > kLargePoints) size = roundHalfUp(size * kLargeFactor);
-    if (kind == kVerticalOtherText) out += format("\\frmtxtbrlv\\sl%lld\\slmult0\\f1\\fs%lld ", -spacing, size / 10);
-    else out += format("\\frmtxtbrlv\\sl%lld\\slmult0\\f0\\fs%lld ", spacing, size / 10);
-    out += "\\expnd-2 ";
-    out += text;
-    out += kShapeEnd;
+    std::string body = kind == kVerticalOtherText ? format("\\frmtxtbrlv\\sl%lld\\slmult0\\f1\\fs%lld ", -spacing, size / 10)
+                                                  : format("\\frmtxtbrlv\\sl%lld\\slmult0\\f0\\fs%lld ", spacing, size / 10);
+    closeShape(out, body + "\\expnd-2 " + text);
 }
 
 void CRtfConvert::writeLayoutTable(std::string& out, const RtfPage& page, int table,
@@ -325,56 +330,57 @@ void CRtfConvert::writeLayoutTable(std::string& out, const RtfPage& page, int ta
         if (range.lastRow > range.firstRow) p.merge = mr == range.firstRow ? "\\clvmgf" : "\\clvmrg";
         return p;
     };
+    std::string body;
     for (int r = 1; r <= rows; ++r) {
         const int rowSize = grid.rowSizes.size() >= static_cast<std::size_t>(r) ? grid.rowSizes[static_cast<std::size_t>(r - 1)] : 0;
         if (rowSize > 0) {
             u = halfPoints(rowSize);
             if (u < 2 * kSmallPoints) u = static_cast<int>(kSmallCellFactor * u);
         }
-        out += format("\\trowd\\trgaph%lld", 0);
-        out += format("\\trleft%lld", 0);
-        out += format("\\trrh%lld\n", static_cast<long long>(heights[static_cast<std::size_t>(r - 1)] * scale));
+        body += format("\\trowd\\trgaph%lld", 0);
+        body += format("\\trleft%lld", 0);
+        body += format("\\trrh%lld\n", static_cast<long long>(heights[static_cast<std::size_t>(r - 1)] * scale));
         long long right = 0;
         std::vector<CellPlan> plans;
         for (int c = 1; c <= columns; ++c) {
             CellPlan p = plan(r, c);
             plans.push_back(p);
             if (!p.written) continue;
-            if (p.merge != nullptr) out += p.merge;
+            if (p.merge != nullptr) body += p.merge;
             static constexpr const char* kVertical[] = {"\\clvertalt", "\\clvertalc", "\\clvertalb"};
-            out += kVertical[std::clamp<int>(p.size.record.vAlign, 0, 2)];
+            body += kVertical[std::clamp<int>(p.size.record.vAlign, 0, 2)];
             WriteCellBorders(out, p.size.border);
-            if (vertical) out += "\\cltxtbrlv";
+            if (vertical) body += "\\cltxtbrlv";
             right += twips(p.width, dpi);
-            out += format("\\cellx%lld\n", right);
+            body += format("\\cellx%lld\n", right);
         }
-        out += "\\pard\\plain\\qj\\intbl\n";
+        body += "\\pard\\plain\\qj\\intbl\n";
         for (int c = 1; c <= columns; ++c) {
             const CellPlan& p = plans[static_cast<std::size_t>(c - 1)];
             if (!p.written) continue;
             const std::string text = BuildLineText(page.text, lines, r, c, false, true, nullptr,
                                                    vertical ? kVerticalRun : kHorizontalRun, style());
             if (formFields) {
-                out += format("{\\field{\\*\\fldinst {\\f%lld\\fs%lld FORMTEXT}{\\*\\formfield{\\fftype0\\fftypetxt0"
+                body += format("{\\field{\\*\\fldinst {\\f%lld\\fs%lld FORMTEXT}{\\*\\formfield{\\fftype0\\fftypetxt0"
                               "\\ffhps20{\\*\\ffdeftext ",
                               font, u);
-                out += text;
-                out += "}}}}\n{\\fldrslt ";
-                out += format("{\\plain\\f%lld\\fs%lld ", font, u);
-                out += text.empty() ? "\\'20\\'20" : text;
-                out += "}}}";
+                body += text;
+                body += "}}}}\n{\\fldrslt ";
+                body += format("{\\plain\\f%lld\\fs%lld ", font, u);
+                body += text.empty() ? "\\'20\\'20" : text;
+                body += "}}}";
             } else {
                 static constexpr const char* kAlign[] = {"\\ql", "\\qc", "\\qr"};
-                out += kAlign[std::clamp<int>(p.size.record.hAlign, 0, 2)];
-                out += format("{\\plain\\f%lld\\fs%lld ", font, u);
-                out += text;
-                out += "}";
+                body += kAlign[std::clamp<int>(p.size.record.hAlign, 0, 2)];
+                body += format("{\\plain\\f%lld\\fs%lld ", font, u);
+                body += text;
+                body += "}";
             }
-            out += format("{\\plain \\f%lld\\fs%lld \\cell}\n", font, u);
+            body += format("{\\plain \\f%lld\\fs%lld \\cell}\n", font, u);
         }
-        out += "\\pard\\qj\\intbl{\\plain \\row}\n";
+        body += "\\pard\\qj\\intbl{\\plain \\row}\n";
     }
-    out += kShapeEnd;
+    closeShape(out, body);
 }
 
 void CRtfConvert::WritePositionedFields(std::string& out, const RtfPage& page, bool formFields) {

@@ -99,18 +99,24 @@ void appendHexBytes(std::string& out, std::uint8_t lead, std::uint8_t trail) {
 void appendCharacter(std::string& out, const TextChar& r, const RtfPageText& page) {
     // Letters of other engines hold bytes of the page's own code page (Asian
     // sets) or of the Western one: those go out as Unicode with a '?' for
-    // readers without it.
+    // readers without it. Japanese double-byte characters go out as Unicode
+    // too, with their Shift-JIS bytes for readers that know no Unicode.
     const bool foreign = r.rectIndex < 0 && (isDoubleByte(r) ? page.charset != kCharsetJapanese : r.codeByte >= 0x80);
-    if (!foreign) {
+    if (!foreign && !isDoubleByte(r)) {
         appendHexBytes(out, r.leadByte, r.codeByte);
         return;
     }
     // Single bytes of another engine are Western on a Japanese or Asian page.
-    const int charset = isDoubleByte(r) || !isAsianCharset(page.charset) ? page.charset : 0;
+    const int charset = !foreign ? kCharsetJapanese : isDoubleByte(r) || !isAsianCharset(page.charset) ? page.charset : 0;
     std::u16string wide;
     const TextChar one[] = {r};
     document::ConvertTextRecordsToWide(one, 0, 0, wide, charset, false, false);
-    for (char16_t unit : wide) appendNumber(out, "\\u%d?", static_cast<std::int16_t>(unit));
+    if (foreign || wide.size() != 1) {
+        for (char16_t unit : wide) appendNumber(out, "\\uc1\\u%d?", static_cast<std::int16_t>(unit));
+        return;
+    }
+    appendNumber(out, "\\uc2\\u%d", static_cast<std::int16_t>(wide[0]));
+    appendHexBytes(out, r.leadByte, r.codeByte);
 }
 
 std::string escapeSjis(const std::string& sjis) {

@@ -4,10 +4,11 @@
 // page pixels, and lines or table cells turned into RTF character runs with
 // their font and colour switches and ruby (phonetic guide) fields.
 //
-// Every character is written as "\'xx" escapes of its Shift-JIS bytes, so
-// braces, backslashes and control bytes in the text never reach the RTF as
-// syntax. Characters that other engines recognised in another code page
-// are written as "\uN?" so that a reader sees the character itself.
+// Single-byte characters are written as "\'xx" escapes, so braces,
+// backslashes and control bytes in the text never reach the RTF as syntax;
+// Japanese characters as "\uN" followed by the escapes of their Shift-JIS
+// bytes for readers without Unicode. Characters that other engines
+// recognised in another code page are written as "\uN?".
 #pragma once
 
 #include <cstdint>

@@ -36,6 +36,7 @@ constexpr char kColumnLayoutNotBuilt[] = "段組み優先のRTF保存はまだ�
 constexpr char kNoConverter[] =
     "Word文書への変換に使うLibreOfficeが見つかりません。\nRTF形式のまま保存しました。\n\nファイル名 : ";
 constexpr char kConversionFailed[] = "Word文書に変換できませんでした。\nRTF形式のまま保存しました。\n\nファイル名 : ";
+constexpr std::int16_t kFigureClass = 'e';
 // The background picture leaves this border of the page out (pixels).
 constexpr int kBackgroundInset = 10;
 // A conversion of a long document by LibreOffice may take minutes.
@@ -73,6 +74,10 @@ std::unique_ptr<LoadedPage> loadPage(CDrawListDlg& pages, CTextPage& textPages, 
     std::vector<ZoneRectRecord> zones;
     textPages.GetFigureZones(zones, n);
     for (const ZoneRectRecord& z : zones) page.figures.push_back({z.left, z.top, z.right, z.bottom});
+    // Results without figure zones name their figures in the table file.
+    if (page.figures.empty())
+        for (const FltAreaRecord& a : page.text.areas)
+            if (a.classLetter == kFigureClass) page.figures.push_back({a.left, a.top, a.right, a.bottom});
     textPages.GetAutomaticZones(page.automatic, n);
     return loaded;
 }
