@@ -32,7 +32,6 @@ using writers::rtf::RtfPage;
 
 constexpr char kCannotWrite[] = "ファイルが書き込めません。 ";
 constexpr char kProgressText[] = "RTFファイル保存中...";
-constexpr char kColumnLayoutNotBuilt[] = "段組み優先のRTF保存はまだ用意されていません。";
 constexpr char kNoConverter[] =
     "Word文書への変換に使うLibreOfficeが見つかりません。\nRTF形式のまま保存しました。\n\nファイル名 : ";
 constexpr char kConversionFailed[] = "Word文書に変換できませんでした。\nRTF形式のまま保存しました。\n\nファイル名 : ";
@@ -42,7 +41,7 @@ constexpr int kBackgroundInset = 10;
 // A conversion of a long document by LibreOffice may take minutes.
 constexpr int kConversionWaitMs = 600000;
 
-enum RtfMode : int { kFlowingText = 0, kLayoutPriority = 1, kColumnPriority = 2 };
+enum RtfMode : int { kFlowingText = 0, kLayoutPriority = 1 };
 enum ImageOutput : int { kNoPictures = 0, kFigurePictures = 1, kPageBackground = 2 };
 
 // One selected page with its result, ready for the writers.
@@ -131,11 +130,9 @@ int TextSaveDispatcher::SaveAsRtf(const std::string& path, PageSelection& list, 
 TextSaveDispatcher::RtfBuild TextSaveDispatcher::writeRtfDocument(std::string& out, const std::string& path,
                                                                  PageSelection& list, int kind, bool progress) {
     int written = 0;
-    const int mode = kind == kKindRtfTaro ? kFlowingText : options_.rtfMode;
-    if (mode == kColumnPriority) {
-        message(kColumnLayoutNotBuilt, MessageIcon::kError);
-        return RtfBuild::kFailed;
-    }
+    // The save dialog's "レイアウト優先" check chooses between the page layout
+    // kept and flowing text.
+    const int mode = kind == kKindRtfTaro ? kFlowingText : options_.rtfLayout != 0 ? kLayoutPriority : kFlowingText;
     const TextSaveSettings settings = host_.textSaveSettings();
     SaveProgress& box = host_.progress();
     box.begin(kProgressText, path, 2 * static_cast<int>(list.size()), progress);
