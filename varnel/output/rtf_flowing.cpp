@@ -47,11 +47,9 @@ void grow(TextRect& box, const TextRect& r) {
 }
 
 // Whether the area end at index `next` continues the table whose last cell
-// ended at `previous`.
+// ended at `previous`: the cells of one table share its area number.
 bool continuesTable(const TextChar& previous, const TextChar& next) {
-    const int column = columnOf(next), row = rowOf(next);
-    if (column == 0 || (row == 1 && column == 1)) return false;
-    return row > rowOf(previous) || (row == rowOf(previous) && column > columnOf(previous));
+    return isCellEnd(next) && next.areaNo == previous.areaNo;
 }
 
 int nextAreaEnd(std::span<const TextChar> records, int from) {
@@ -139,7 +137,7 @@ std::vector<RtfSection> CRtfConvert2::BuildSections(const RtfPage& page) {
             }
             const bool ruby = isRubyBoundary(r);
             const int endIndex = nextAreaEnd(records, i);
-            const bool cellNext = endIndex >= 0 && columnOf(records[static_cast<std::size_t>(endIndex)]) > 0;
+            const bool cellNext = endIndex >= 0 && isCellEnd(records[static_cast<std::size_t>(endIndex)]);
             if (hasLine && line.characters > 0 && !ruby && !previousRuby && !inTable && !cellNext &&
                 std::abs(previousTallest - line.tallest) > tolerance) {
                 const bool vertical = endIndex >= 0 && (records[static_cast<std::size_t>(endIndex)].markByte & kVerticalAreaFlag);
@@ -162,7 +160,7 @@ std::vector<RtfSection> CRtfConvert2::BuildSections(const RtfPage& page) {
         section.add(line);
         line = Part{};
         const bool vertical = (r.markByte & kVerticalAreaFlag) != 0;
-        if (columnOf(r) > 0) {
+        if (isCellEnd(r)) {
             if (!inTable) {
                 inTable = true;
                 tableRows = tableColumns = 0;

@@ -473,3 +473,4 @@ void CRtfConvert::WriteImageShapes(std::string& out, const std::vector<PagePictu
 }
 
 }  // namespace varnel::writers::rtf
+

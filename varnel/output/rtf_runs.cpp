@@ -20,6 +20,8 @@ constexpr std::uint8_t kVerticalAreaFlag = 0x80;
 constexpr std::uint8_t kLastNonKanjiLead = 0x87;
 // A ruby character may start this many pixels past its base run's end.
 constexpr int kRubyReachPixels = 1;
+// The column byte of the end of a text area as the recognition writes it.
+constexpr int kTextAreaColumn = 255;
 
 bool isAsianCharset(int charset) {
     return charset == kCharsetKorean || charset == kCharsetSimplified || charset == kCharsetTraditional;
@@ -78,6 +80,10 @@ bool isRubyBoundary(const TextChar& r) {
 }
 int rowOf(const TextChar& areaEnd) { return static_cast<std::uint16_t>(areaEnd.rectIndex) & 0xFF; }
 int columnOf(const TextChar& areaEnd) { return static_cast<std::uint16_t>(areaEnd.rectIndex) >> 8; }
+bool isCellEnd(const TextChar& areaEnd) {
+    const int column = columnOf(areaEnd);
+    return column > 0 && column < kTextAreaColumn;
+}
 int lastRectOf(const TextChar& boundary) {
     return static_cast<std::int16_t>(boundary.userByte | boundary.markByte << 8);
 }
@@ -155,7 +161,7 @@ int CollectBlock(std::vector<LayoutLine>& lines, int& position, const RtfPageTex
         int first = -1, tallest = 0, widest = 0, sizeSum = 0, sizeCount = 0;
         bool other = false, any = false;
     } acc;
-    int kind = kNoBlock, nonRuby = 0, lastRow = -1, lastEnd = -1;
+    int kind = kNoBlock, nonRuby = 0, tableArea = -1, lastEnd = -1;
     long long thicknessSum = 0;
     rows = columns = 0;
     int i = position;
@@ -202,9 +208,10 @@ int CollectBlock(std::vector<LayoutLine>& lines, int& position, const RtfPageTex
         const int column = columnOf(end);
         LayoutLine line;
         line.typeface = r.typeface;
-        if (column > 0) {
+        if (isCellEnd(end)) {
             const int row = rowOf(end);
-            if (isTableBlock(kind) && row < lastRow) {
+            // The cells of one table share its area number.
+            if (isTableBlock(kind) && end.areaNo != tableArea) {
                 next = lastEnd + 1;
                 break;
             }
@@ -218,7 +225,7 @@ int CollectBlock(std::vector<LayoutLine>& lines, int& position, const RtfPageTex
             rows = std::max(rows, row);
             columns = std::max(columns, column);
             lines.push_back(line);
-            lastRow = row;
+            tableArea = end.areaNo;
         } else {
             if (isTableBlock(kind)) {
                 next = lastEnd + 1;

@@ -69,6 +69,9 @@ bool isControl(const TextChar& r, std::uint8_t code);
 bool isRubyBoundary(const TextChar& r);
 int rowOf(const TextChar& areaEnd);
 int columnOf(const TextChar& areaEnd);
+// Whether an end-of-area record closes a table cell (text areas carry
+// column 0, or 255 when the recognition marks them so).
+bool isCellEnd(const TextChar& areaEnd);
 // The last character rectangle of a line boundary's line.
 int lastRectOf(const TextChar& boundary);
 // The character's rectangle, or null for index 0, out of range or empty boxes.

@@ -198,10 +198,11 @@ TEST_F(ProgramRtfSave, BothRtfModesAndWordKeepTextTablePictureAndOrder) {
 
     const std::string office = file("office");
     fs::create_directories(office);
-    const std::string convert = "soffice -env:UserInstallation=file://" + office + "/profile --headless --outdir " +
-                                office + " --convert-to ";
-    runCommand(convert + "pdf " + flowing + " " + layout + " >/dev/null 2>&1");
-    runCommand(convert + "'html:XHTML Writer File:UTF8' " + flowing + " " + layout + " >/dev/null 2>&1");
+    const std::string convert = "soffice -env:UserInstallation=file://" + office + "/profile --headless --convert-to ";
+    const std::string files = " --outdir " + office + " " + flowing + " " + layout + " 2>&1";
+    const std::string log = runCommand(convert + "pdf" + files) +
+                            runCommand(convert + "'html:XHTML Writer File:UTF8'" + files);
+    ASSERT_TRUE(fs::exists(office + "/layout.pdf") && fs::exists(office + "/flowing.html")) << log;
     for (const char* name : {"flowing", "layout"}) {
         SCOPED_TRACE(name);
         const std::string rtf = file(name) + std::string(".rtf");
