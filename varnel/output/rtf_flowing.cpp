@@ -26,25 +26,12 @@ const char* const kEmptyVerticalSection =
 const char* const kEmptyVerticalOtherSection =
     "\\sectd\\lndscpsxn\\sbknone\\cols1\\colsx0\\stextflow1\\sectdefaultcl\\pard{\\f1\\fs21 \\par}\\sect\n";
 
-std::string format(const char* pattern, long long a = 0, long long b = 0, long long c = 0, long long d = 0) {
-    char buffer[160];
-    std::snprintf(buffer, sizeof buffer, pattern, a, b, c, d);
-    return buffer;
-}
-
 bool isMarkOrBreak(const TextChar& r) {
     return isControl(r, kTextLineBoundary) || isControl(r, kTextAreaEnd) || isControl(r, kTextTab) ||
            isControl(r, kTextLineFeed);
 }
 
 bool isPlainLetter(const TextChar& r) { return r.leadByte == 0 && r.codeByte > ' ' && r.codeByte < 0x80; }
-
-void grow(TextRect& box, const TextRect& r) {
-    box.left = std::min(box.left, r.left);
-    box.top = std::min(box.top, r.top);
-    box.right = std::max(box.right, r.right);
-    box.bottom = std::max(box.bottom, r.bottom);
-}
 
 // Whether the area end at index `next` continues the table whose last cell
 // ended at `previous`: the cells of one table share its area number.
@@ -68,10 +55,10 @@ void CRtfConvert2::WritePageSetup(std::string& out, const RtfPage& page) {
     const bool landscape = page.height < page.width;
     const int paperW = std::max(twips(page.width, page.dpi), landscape ? kA4Long : kA4Short);
     const int paperH = std::max(twips(page.height, page.dpi), landscape ? kA4Short : kA4Long);
-    out += format("\\paperw%lld\\paperh%lld", paperW, paperH);
+    out += formatRtf("\\paperw%lld\\paperh%lld", paperW, paperH);
     TextRect e{0, 0, page.width - 1, page.height - 1};
     GetContentExtent(page, e);  // a page without content keeps the whole page
-    out += format("\\margl%lld\\margr%lld\\margt%lld\\margb%lld", twips(e.left, page.dpi),
+    out += formatRtf("\\margl%lld\\margr%lld\\margt%lld\\margb%lld", twips(e.left, page.dpi),
                   paperW - twips(e.right, page.dpi), twips(e.top, page.dpi), paperH - twips(e.bottom, page.dpi));
     out += "\\gutter0\\formshade\n";
 }
@@ -85,7 +72,7 @@ std::vector<RtfSection> CRtfConvert2::BuildSections(const RtfPage& page) {
         int records = 0, characters = 0, tallest = 0, widest = 0;
         bool other = false;
         void add(const Part& p) {
-            if (p.characters > 0) grow(box, p.box);
+            if (p.characters > 0) growBox(box, p.box);
             records += p.records, characters += p.characters;
             tallest = std::max(tallest, p.tallest), widest = std::max(widest, p.widest);
             other = other || p.other;
@@ -118,7 +105,7 @@ std::vector<RtfSection> CRtfConvert2::BuildSections(const RtfPage& page) {
             ++line.records;
             if (r.rectIndex < 0) line.other = true;
             if (const TextRect* box = rectOf(page.text, r)) {
-                grow(line.box, *box);
+                growBox(line.box, *box);
                 line.tallest = std::max(line.tallest, box->bottom - box->top);
                 line.widest = std::max(line.widest, box->right - box->left);
                 ++line.characters;
@@ -132,8 +119,8 @@ std::vector<RtfSection> CRtfConvert2::BuildSections(const RtfPage& page) {
                 b.rectIndex = static_cast<std::int16_t>(lastRectOf(r));
                 const TextRect* fa = rectOf(page.text, a);
                 const TextRect* fb = rectOf(page.text, b);
-                if (fa != nullptr) grow(emptyBox, *fa);
-                if (fb != nullptr) grow(emptyBox, *fb);
+                if (fa != nullptr) growBox(emptyBox, *fa);
+                if (fb != nullptr) growBox(emptyBox, *fb);
             }
             const bool ruby = isRubyBoundary(r);
             const int endIndex = nextAreaEnd(records, i);
@@ -269,7 +256,7 @@ void CRtfConvert2::WriteSectionText(std::string& out, const RtfPage& page, const
     out += sectionStart("\\sectd\\sbkpage\\cols1\\colsx0\\pard{", "\\sectd\\sbknone\\cols1\\colsx0\\pard{");
     const int h = twips(section.tallest, page.dpi);
     const bool other = section.type == kSectionOtherText;
-    out += other ? format("\\f1\\fs%lld ", h / 10) : format("\\f0\\fs%lld ", (h + 5) / 10);
+    out += other ? formatRtf("\\f1\\fs%lld ", h / 10) : formatRtf("\\f0\\fs%lld ", (h + 5) / 10);
     out += BuildSectionText(page, section, kHorizontalRun);
     out += "\\par}\\sect\n";
     out += other ? kEmptyOtherSection : kEmptySection;
@@ -280,7 +267,7 @@ void CRtfConvert2::WriteVerticalSectionText(std::string& out, const RtfPage& pag
                         "\\sectd\\lndscpsxn\\sbknone\\cols1\\colsx0\\stextflow1\\sectdefaultcl\\pard{");
     const int h = twips(section.tallest, page.dpi);
     const bool other = section.type == kSectionOtherText;
-    out += other ? format("\\f1\\fs%lld ", h / 10) : format("\\f0\\fs%lld ", (h + 5) / 10);
+    out += other ? formatRtf("\\f1\\fs%lld ", h / 10) : formatRtf("\\f0\\fs%lld ", (h + 5) / 10);
     out += BuildSectionText(page, section, section.type == kSectionVerticalText ? kVerticalRun : kHorizontalRun);
     out += "\\par}\\sect\n";
     out += other ? kEmptyVerticalOtherSection : kEmptyVerticalSection;
@@ -318,7 +305,7 @@ std::vector<CRtfConvert2::Cell> CRtfConvert2::CollectTableCells(const RtfPage& p
         }
         appendCharacter(current.text, r, page.text);
         if (const TextRect* b = rectOf(page.text, r)) {
-            grow(box, *b);
+            growBox(box, *b);
             tallest = std::max(tallest, b->bottom - b->top);
             current.placed = true;
         }
@@ -360,7 +347,7 @@ void CRtfConvert2::writeTableRows(std::string& out, const RtfPage& page, const R
             int w = 0;
             model.GetCellMergedSize(table, 1, r, b, w, height, nullptr);
         }
-        out += format("\\trowd\\trgaph0\\trleft0\\trrh%lld\\trkeep\n", twips(height, page.dpi));
+        out += formatRtf("\\trowd\\trgaph0\\trleft0\\trrh%lld\\trkeep\n", twips(height, page.dpi));
         for (int c = 1; c <= columns; ++c) {
             std::int32_t border = 0;
             int w = 0, h = 0;
@@ -370,11 +357,11 @@ void CRtfConvert2::writeTableRows(std::string& out, const RtfPage& page, const R
             }
             WriteCellBorders(out, border);
             if (turned) out += "\\cltxtbrlv";
-            out += format("\\cellx%lld\n", twips(boundaries[static_cast<std::size_t>(c - 1)] - section.box.left, page.dpi));
+            out += formatRtf("\\cellx%lld\n", twips(boundaries[static_cast<std::size_t>(c - 1)] - section.box.left, page.dpi));
         }
         for (int c = 1; c <= columns; ++c) {
             const Cell& cell = cellOf(r, c);
-            out += format(cellFormat, cell.font, cell.size);
+            out += formatRtf(cellFormat, cell.font, cell.size);
             out += cell.text;
             out += "}\\cell\n";
         }
@@ -398,16 +385,12 @@ void CRtfConvert2::WriteVerticalTable(std::string& out, const RtfPage& page, con
 }
 
 void CRtfConvert2::WritePictures(std::string& out, const std::vector<PagePicture>& pictures, int dpi) const {
-    static constexpr char kHex[] = "0123456789abcdef";
     for (const PagePicture& picture : pictures) {
         const TextRect& a = picture.area;
         out += "\\pard{";
-        out += format("{\\pict\\jpegblip\\picwgoal%lld\\pichgoal%lld\\picscalex100\\picscaley100\n",
+        out += formatRtf("{\\pict\\jpegblip\\picwgoal%lld\\pichgoal%lld\\picscalex100\\picscaley100\n",
                       twips(a.right - a.left, dpi), twips(a.bottom - a.top, dpi));
-        for (char c : picture.jpeg) {
-            out += kHex[static_cast<std::uint8_t>(c) >> 4];
-            out += kHex[static_cast<std::uint8_t>(c) & 0xF];
-        }
+        appendHexDump(out, picture.jpeg);
         out += "}\\par}";
         out += "\\pard{\\f0\\fs20 \\par}\n";
     }
@@ -415,8 +398,8 @@ void CRtfConvert2::WritePictures(std::string& out, const std::vector<PagePicture
 
 void CRtfConvertTaro::WritePageSetup(std::string& out, const RtfPage& page) {
     if (paperWritten_) return;
-    out += page.height >= page.width ? format("\\paperw%lld\\paperh%lld", kA4Short, kA4Long)
-                                     : format("\\paperw%lld\\paperh%lld", kA4Long, kA4Short);
+    out += page.height >= page.width ? formatRtf("\\paperw%lld\\paperh%lld", kA4Short, kA4Long)
+                                     : formatRtf("\\paperw%lld\\paperh%lld", kA4Long, kA4Short);
     paperWritten_ = true;
 }
 
@@ -432,8 +415,8 @@ void CRtfConvertTaro::WritePageItems(std::string& out, const RtfPage& page) {
 void CRtfConvertTaro::WriteSectionText(std::string& out, const RtfPage& page, const RtfSection& section) {
     out += sectionStart("\\sectd\\sbkpage\\cols1\\colsx0\\pard{", "\\sectd\\sbknone\\cols1\\colsx0\\pard{");
     const int h = twips(section.tallest, page.dpi);
-    out += section.type == kSectionOtherText ? format("\\expnd0\\f1\\fs%lld ", h / 10)
-                                             : format("\\expnd0\\f0\\fs%lld ", (h + 5) / 10);
+    out += section.type == kSectionOtherText ? formatRtf("\\expnd0\\f1\\fs%lld ", h / 10)
+                                             : formatRtf("\\expnd0\\f0\\fs%lld ", (h + 5) / 10);
     out += BuildSectionText(page, section, kHorizontalRun);
     out += "\\par}\\sect\n";
     out += kEmptySection;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstdio>
 
 #include "document/table_model.h"  // for CTableFld
@@ -46,12 +45,6 @@ const char* const kShapeProperties =
 const char* const kRelativeToPage = "{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn posrelv}{\\sv 1}}";
 const char* const kUseAnchor = "{\\sp{\\sn fUseShapeAnchor}{\\sv 0}}";
 
-std::string format(const char* pattern, long long a = 0, long long b = 0, long long c = 0, long long d = 0) {
-    char buffer[160];
-    std::snprintf(buffer, sizeof buffer, pattern, a, b, c, d);
-    return buffer;
-}
-
 // A page dimension snapped to the A4 one.
 int snapToA4(int value, int a4, int content) {
     if (value <= a4) return a4;
@@ -63,7 +56,7 @@ int roundHalfUp(double v) { return static_cast<int>(v + 0.5); }
 
 void shapeStart(std::string& out, int left, int top, int right, int bottom) {
     out += "{\\noproof{\\shp\\sectd\n";
-    out += format("\\pard{\\*\\shpinst\\shpleft%lld\\shptop%lld\\shpright%lld\\shpbottom%lld", left, top, right, bottom);
+    out += formatRtf("\\pard{\\*\\shpinst\\shpleft%lld\\shptop%lld\\shpright%lld\\shpbottom%lld", left, top, right, bottom);
     out += "\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore";
 }
 
@@ -115,12 +108,7 @@ void WriteCellBorders(std::string& out, std::int32_t border) {
 
 bool GetContentExtent(const RtfPage& page, TextRect& out) {
     TextRect e{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-    const auto grow = [&e](const TextRect& r) {
-        e.left = std::min(e.left, r.left);
-        e.top = std::min(e.top, r.top);
-        e.right = std::max(e.right, r.right);
-        e.bottom = std::max(e.bottom, r.bottom);
-    };
+    const auto grow = [&e](const TextRect& r) { growBox(e, r); };
     for (const TextChar& r : page.text.records) {
         if (isControl(r, kTextLineBoundary) || isControl(r, kTextAreaEnd)) continue;
         if (const TextRect* box = rectOf(page.text, r)) grow(*box);
@@ -158,7 +146,7 @@ void CRtfConvert::CollectPageColors(const RtfPage& page) {
 void CRtfConvert::WriteColorTable(std::string& out) const {
     out += "{\\colortbl;";
     for (std::uint32_t c : table_)
-        out += format("\\red%lld\\green%lld\\blue%lld;", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+        out += formatRtf("\\red%lld\\green%lld\\blue%lld;", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
     out += "}\n";
 }
 
@@ -174,7 +162,7 @@ void CRtfConvert::WritePageSetup(std::string& out, const RtfPage& page) {
         paperW = std::max(paperW, twips(f.right, dpi));
         paperH = std::max(paperH, twips(f.bottom, dpi));
     }
-    out += format("\\paperw%lld\\paperh%lld", paperW, paperH);
+    out += formatRtf("\\paperw%lld\\paperh%lld", paperW, paperH);
     offsetX_ = offsetY_ = 0;
     if (centring && dpi > 0) {
         const long long paperPixelsW = static_cast<long long>(paperW) * dpi / 1440;
@@ -188,7 +176,7 @@ void CRtfConvert::WritePageSetup(std::string& out, const RtfPage& page) {
     const int left = std::max(0, twips(e.left, dpi)), top = std::max(0, twips(e.top, dpi));
     const int right = std::max(0, paperW - twips(e.right, dpi));
     const int bottom = std::max(0, paperH - twips(e.bottom, dpi) - kBottomAllowance);
-    out += format("\\margl%lld\\margr%lld\\margt%lld\\margb%lld", left, right, top, bottom);
+    out += formatRtf("\\margl%lld\\margr%lld\\margt%lld\\margb%lld", left, right, top, bottom);
     out += landscape ? "\\landscape\\gutter0\\formshade\n" : "\\gutter0\\formshade\n";
 }
 
@@ -207,8 +195,8 @@ void CRtfConvert::writeHorizontalTextBox(std::string& out, int dpi, TextRect rec
     int size = twips(height, dpi);
     if (points < kSmallPoints) size = roundHalfUp(size * kSmallHorizontal);
     else if (points > kLargePoints) size = roundHalfUp(size * kLargeFactor);
-    std::string body = kind == kHorizontalOtherText ? format("\\sl%lld\\slmult0\\f1\\fs%lld ", -spacing, (size + 5) / 10)
-                                                    : format("\\sl%lld\\slmult0\\f0\\fs%lld ", spacing, (size + 5) / 10);
+    std::string body = kind == kHorizontalOtherText ? formatRtf("\\sl%lld\\slmult0\\f1\\fs%lld ", -spacing, (size + 5) / 10)
+                                                    : formatRtf("\\sl%lld\\slmult0\\f0\\fs%lld ", spacing, (size + 5) / 10);
     closeShape(out, body + text);
 }
 
@@ -227,8 +215,8 @@ void CRtfConvert::writeVerticalTextBox(std::string& out, int dpi, TextRect rect,
     int size = twips(width, dpi);
     if (points < kSmallPoints) size = roundHalfUp(size * kSmallVertical);
     else if (points > kLargePoints) size = roundHalfUp(size * kLargeFactor);
-    std::string body = kind == kVerticalOtherText ? format("\\frmtxtbrlv\\sl%lld\\slmult0\\f1\\fs%lld ", -spacing, size / 10)
-                                                  : format("\\frmtxtbrlv\\sl%lld\\slmult0\\f0\\fs%lld ", spacing, size / 10);
+    std::string body = kind == kVerticalOtherText ? formatRtf("\\frmtxtbrlv\\sl%lld\\slmult0\\f1\\fs%lld ", -spacing, size / 10)
+                                                  : formatRtf("\\frmtxtbrlv\\sl%lld\\slmult0\\f0\\fs%lld ", spacing, size / 10);
     closeShape(out, body + "\\expnd-2 " + text);
 }
 
@@ -337,9 +325,9 @@ void CRtfConvert::writeLayoutTable(std::string& out, const RtfPage& page, int ta
             u = halfPoints(rowSize);
             if (u < 2 * kSmallPoints) u = static_cast<int>(kSmallCellFactor * u);
         }
-        body += format("\\trowd\\trgaph%lld", 0);
-        body += format("\\trleft%lld", 0);
-        body += format("\\trrh%lld\n", static_cast<long long>(heights[static_cast<std::size_t>(r - 1)] * scale));
+        body += formatRtf("\\trowd\\trgaph%lld", 0);
+        body += formatRtf("\\trleft%lld", 0);
+        body += formatRtf("\\trrh%lld\n", static_cast<long long>(heights[static_cast<std::size_t>(r - 1)] * scale));
         long long right = 0;
         std::vector<CellPlan> plans;
         for (int c = 1; c <= columns; ++c) {
@@ -352,7 +340,7 @@ void CRtfConvert::writeLayoutTable(std::string& out, const RtfPage& page, int ta
             WriteCellBorders(out, p.size.border);
             if (vertical) body += "\\cltxtbrlv";
             right += twips(p.width, dpi);
-            body += format("\\cellx%lld\n", right);
+            body += formatRtf("\\cellx%lld\n", right);
         }
         body += "\\pard\\plain\\qj\\intbl\n";
         for (int c = 1; c <= columns; ++c) {
@@ -361,22 +349,22 @@ void CRtfConvert::writeLayoutTable(std::string& out, const RtfPage& page, int ta
             const std::string text = BuildLineText(page.text, lines, r, c, false, true, nullptr,
                                                    vertical ? kVerticalRun : kHorizontalRun, style());
             if (formFields) {
-                body += format("{\\field{\\*\\fldinst {\\f%lld\\fs%lld FORMTEXT}{\\*\\formfield{\\fftype0\\fftypetxt0"
+                body += formatRtf("{\\field{\\*\\fldinst {\\f%lld\\fs%lld FORMTEXT}{\\*\\formfield{\\fftype0\\fftypetxt0"
                               "\\ffhps20{\\*\\ffdeftext ",
                               font, u);
                 body += text;
                 body += "}}}}\n{\\fldrslt ";
-                body += format("{\\plain\\f%lld\\fs%lld ", font, u);
+                body += formatRtf("{\\plain\\f%lld\\fs%lld ", font, u);
                 body += text.empty() ? "\\'20\\'20" : text;
                 body += "}}}";
             } else {
                 static constexpr const char* kAlign[] = {"\\ql", "\\qc", "\\qr"};
                 body += kAlign[std::clamp<int>(p.size.record.hAlign, 0, 2)];
-                body += format("{\\plain\\f%lld\\fs%lld ", font, u);
+                body += formatRtf("{\\plain\\f%lld\\fs%lld ", font, u);
                 body += text;
                 body += "}";
             }
-            body += format("{\\plain \\f%lld\\fs%lld \\cell}\n", font, u);
+            body += formatRtf("{\\plain \\f%lld\\fs%lld \\cell}\n", font, u);
         }
         body += "\\pard\\qj\\intbl{\\plain \\row}\n";
     }
@@ -431,27 +419,26 @@ void CRtfConvert::WriteRuledLines(std::string& out, const RtfPage& page) const {
         const int c = colourTable_ != nullptr ? colourIndex(*colourTable_, static_cast<std::uint32_t>(s.letterColor)) : 0;
         const bool dashed = s.kind == 2;
         if (h >= w && h != 0) {
-            out += format("\\pard \\pvpg\\phpg\\posx%lld\\posy%lld\\absh%lld\\absw%lld", offsetX_ + x + kRuleShift,
+            out += formatRtf("\\pard \\pvpg\\phpg\\posx%lld\\posy%lld\\absh%lld\\absw%lld", offsetX_ + x + kRuleShift,
                           offsetY_ + y, h, kRuleThickness);
             out += dashed ? "\\dxfrtext0\\sl0\\fs5\\brdrl\\brdrdashsm" : "\\dxfrtext0\\sl0\\fs5\\brdrl\\brdrs";
         } else {
-            out += format("\\pard \\pvpg\\phpg\\posx%lld\\posy%lld\\absh%lld\\absw%lld", offsetX_ + x - kRuleShift,
+            out += formatRtf("\\pard \\pvpg\\phpg\\posx%lld\\posy%lld\\absh%lld\\absw%lld", offsetX_ + x - kRuleShift,
                           offsetY_ + y, kRuleThickness, w);
             out += dashed ? "\\dxfrtext0\\sl0\\fs5\\brdrt\\brdrdashsm" : "\\dxfrtext0\\sl0\\fs5\\brdrt\\brdrs";
         }
-        out += format("\\brdrcf%lld\\par", c);
+        out += formatRtf("\\brdrcf%lld\\par", c);
     }
 }
 
 void CRtfConvert::WriteImageShapes(std::string& out, const std::vector<PagePicture>& pictures, int dpi) const {
-    static constexpr char kHex[] = "0123456789abcdef";
     for (const PagePicture& picture : pictures) {
         const TextRect& a = picture.area;
         int heightPixels = a.bottom - a.top;
         if (heightPixels < kLowPicture) heightPixels += kLowPictureRoom;
         const int x = offsetX_ + twips(a.left, dpi), y = offsetY_ + twips(a.top, dpi);
         out += "{\\shp\\sectd\n";
-        out += format("\\pard{\\*\\shpinst\\shpleft%lld\\shptop%lld\\shpright%lld\\shpbottom%lld", x, y,
+        out += formatRtf("\\pard{\\*\\shpinst\\shpleft%lld\\shptop%lld\\shpright%lld\\shpbottom%lld", x, y,
                       x + twips(a.right - a.left, dpi), y + twips(heightPixels, dpi));
         out += "\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpfblwtxt1\\shpz0";
         out += kShapeProperties;
@@ -462,12 +449,8 @@ void CRtfConvert::WriteImageShapes(std::string& out, const std::vector<PagePictu
         // The tag names the picture; taken from its bytes so that a save is repeatable.
         std::uint32_t tag = 2166136261u;
         for (char c : picture.jpeg) tag = (tag ^ static_cast<std::uint8_t>(c)) * 16777619u;
-        out += format("{\\pict\\jpegblip\\bliptag%lld ", static_cast<std::int32_t>(tag));
-        out.reserve(out.size() + 2 * picture.jpeg.size() + 8);
-        for (char c : picture.jpeg) {
-            out += kHex[static_cast<std::uint8_t>(c) >> 4];
-            out += kHex[static_cast<std::uint8_t>(c) & 0xF];
-        }
+        out += formatRtf("{\\pict\\jpegblip\\bliptag%lld ", static_cast<std::int32_t>(tag));
+        appendHexDump(out, picture.jpeg);
         out += "}}}}}}";
     }
 }

@@ -20,7 +20,6 @@ struct RtfPage {
     int dpi = 400, width = 0, height = 0;     // of the page image
     std::vector<TextRect> figures, automatic; // figure and automatic areas
     std::string tablePath, imagePath;
-    int imageBitsPerPixel = 1;
 };
 
 // The header and font table: the Japanese font f0 is "ＭＳ 明朝" in
@@ -52,7 +51,6 @@ public:
     // Letter colours of the page's records and separators into the list.
     void CollectPageColors(const RtfPage& page);
     void WriteColorTable(std::string& out) const;
-    bool hasColours() const { return colourTable_ != nullptr; }
 
     void WritePageSetup(std::string& out, const RtfPage& page);
     void WritePositionedFields(std::string& out, const RtfPage& page, bool formFields);

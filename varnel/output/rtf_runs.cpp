@@ -33,13 +33,6 @@ bool isKanji(const TextChar& r) { return r.leadByte > kLastNonKanjiLead; }
 
 bool emptyRect(const TextRect& r) { return r.right < r.left || r.bottom < r.top || (r.right == 0 && r.bottom == 0 && r.left == 0 && r.top == 0); }
 
-void grow(TextRect& box, const TextRect& r) {
-    box.left = std::min(box.left, r.left);
-    box.top = std::min(box.top, r.top);
-    box.right = std::max(box.right, r.right);
-    box.bottom = std::max(box.bottom, r.bottom);
-}
-
 const FltAreaRecord* areaOf(const RtfPageText& page, const TextChar& end) {
     const int n = end.areaNo;
     return n > 0 && n <= static_cast<int>(page.areas.size()) ? &page.areas[static_cast<std::size_t>(n - 1)] : nullptr;
@@ -60,13 +53,31 @@ bool overlaps(const TextRect& a, const TextRect& b, int direction) {
 
 void appendText(std::string& out, const char* text) { out += text; }
 
-void appendNumber(std::string& out, const char* format, int value) {
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    out += buffer;
-}
+void appendNumber(std::string& out, const char* format, int value) { out += formatRtf(format, value); }
 
 }  // namespace
+
+std::string formatRtf(const char* pattern, long long a, long long b, long long c, long long d) {
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, pattern, a, b, c, d);
+    return buffer;
+}
+
+void appendHexDump(std::string& out, const std::string& bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.reserve(out.size() + 2 * bytes.size());
+    for (char c : bytes) {
+        out += kHex[static_cast<std::uint8_t>(c) >> 4];
+        out += kHex[static_cast<std::uint8_t>(c) & 0xF];
+    }
+}
+
+void growBox(TextRect& box, const TextRect& r) {
+    box.left = std::min(box.left, r.left);
+    box.top = std::min(box.top, r.top);
+    box.right = std::max(box.right, r.right);
+    box.bottom = std::max(box.bottom, r.bottom);
+}
 
 bool isTableBlock(int kind) {
     return kind == kHorizontalTable || kind == kVerticalTable || kind == kHorizontalOtherTable ||
@@ -118,10 +129,10 @@ void appendCharacter(std::string& out, const TextChar& r, const RtfPageText& pag
     const TextChar one[] = {r};
     document::ConvertTextRecordsToWide(one, 0, 0, wide, charset, false, false);
     if (foreign || wide.size() != 1) {
-        for (char16_t unit : wide) appendNumber(out, "\\uc1\\u%d?", static_cast<std::int16_t>(unit));
+        for (char16_t unit : wide) appendNumber(out, "\\uc1\\u%lld?", static_cast<std::int16_t>(unit));
         return;
     }
-    appendNumber(out, "\\uc2\\u%d", static_cast<std::int16_t>(wide[0]));
+    appendNumber(out, "\\uc2\\u%lld", static_cast<std::int16_t>(wide[0]));
     appendHexBytes(out, r.leadByte, r.codeByte);
 }
 
@@ -174,7 +185,7 @@ int CollectBlock(std::vector<LayoutLine>& lines, int& position, const RtfPageTex
             if (r.rectIndex < 0) acc.other = true;
             const TextRect* box = rectOf(page, r);
             if (box == nullptr) continue;
-            grow(acc.box, *box);
+            growBox(acc.box, *box);
             acc.any = true;
             acc.tallest = std::max(acc.tallest, box->bottom - box->top + 1);
             acc.widest = std::max(acc.widest, box->right - box->left + 1);
@@ -300,7 +311,7 @@ BlockMetrics MeasureHorizontalBlock(std::span<const LayoutLine> lines) {
     const LayoutLine* previous = nullptr;
     m.rect = lines[0].box;
     for (const LayoutLine& line : lines) {
-        grow(m.rect, line.box);
+        growBox(m.rect, line.box);
         if (line.size <= 0) continue;
         if (previous != nullptr) g += line.box.top - previous->box.bottom;
         h += std::max(line.size, line.box.bottom - line.box.top + 1);
@@ -325,7 +336,7 @@ BlockMetrics MeasureVerticalBlock(std::span<const LayoutLine> lines) {
     long long widths = 0, g = 0;
     int counted = 0;
     m.rect = lines[0].box;
-    for (const LayoutLine& line : lines) grow(m.rect, line.box);
+    for (const LayoutLine& line : lines) growBox(m.rect, line.box);
     if (lines.size() > 1 && lines[0].size > 0) {
         widths = lines[0].box.right - lines[0].box.left + 1;
         counted = 1;
@@ -478,9 +489,6 @@ std::string BuildLineText(const RtfPageText& page, std::span<const LayoutLine> l
     }
     end = std::min(end, static_cast<int>(records.size()));
 
-    bool highBytes = false;
-    for (int i = start; i < end; ++i) highBytes = highBytes || isSingleHigh(records[static_cast<std::size_t>(i)]);
-    (void)highBytes;  // the per-typeface fonts this flag qualifies are not written
     bool western = false, japanese = false, check = true;
     const auto paragraph = [&](int i) {
         if (i > start && isSingleHigh(records[static_cast<std::size_t>(i - 1)])) out += ' ';
@@ -491,7 +499,7 @@ std::string BuildLineText(const RtfPageText& page, std::span<const LayoutLine> l
         const TextChar& r = records[static_cast<std::size_t>(i)];
         if (style.colours != nullptr && (i == 0 || r.letterColor != records[static_cast<std::size_t>(i - 1)].letterColor)) {
             const int index = colourIndex(*style.colours, static_cast<std::uint32_t>(r.letterColor));
-            if (index > 0) appendNumber(out, "\\cf%d ", index);
+            if (index > 0) appendNumber(out, "\\cf%lld ", index);
         }
         if (isControl(r, kTextAreaEnd)) break;
         if (isControl(r, kTextTab)) continue;

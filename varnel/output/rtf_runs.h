@@ -77,6 +77,12 @@ int lastRectOf(const TextChar& boundary);
 // The character's rectangle, or null for index 0, out of range or empty boxes.
 const TextRect* rectOf(const RtfPageText& page, const TextChar& r);
 
+// printf-style formatting of RTF control words with integer arguments.
+std::string formatRtf(const char* pattern, long long a = 0, long long b = 0, long long c = 0, long long d = 0);
+// Appends the bytes as lowercase hexadecimal pairs (picture data).
+void appendHexDump(std::string& out, const std::string& bytes);
+// Grows box to take r in.
+void growBox(TextRect& box, const TextRect& r);
 // Appends "\'xx" for each byte.
 void appendHexBytes(std::string& out, std::uint8_t lead, std::uint8_t trail);
 // A character record's text: Shift-JIS escapes, or "\uN?" for a character
