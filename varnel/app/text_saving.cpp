@@ -32,6 +32,7 @@ document::OutputOptions OutputOptionsOf(const SettingsProfile& settings) {
     o.spreadSplit = settings.pageSplit;
     o.saveRange = settings.saveRange;
     o.rtfLayout = settings.intValue(kSection, "RTFlayout");
+    o.rtfTableForm = settings.intValue(kSection, "RTFtableForm");
     o.tablesOnly = settings.intValue(kSection, "TableOnlyOnExcel");
     o.numbersFromText = settings.intValue(kSection, "Str2NumOnExcel");
     o.epubTitlePage = settings.intValue(kSection, "EPUBTitlePage");
@@ -47,6 +48,7 @@ void StoreOutputOptionsIn(SettingsProfile& settings, const document::OutputOptio
     settings.pageSplit = o.spreadSplit;
     settings.saveRange = o.saveRange;
     settings.setIntValue(kSection, "RTFlayout", o.rtfLayout);
+    settings.setIntValue(kSection, "RTFtableForm", o.rtfTableForm);
     settings.setIntValue(kSection, "TableOnlyOnExcel", o.tablesOnly);
     settings.setIntValue(kSection, "Str2NumOnExcel", o.numbersFromText);
 }
@@ -61,6 +63,8 @@ document::TextSaveSettings TextSaveSettingsOf(const SettingsProfile& settings) {
     t.pageDelimiter = settings.intValue(kSection, "PageDelimiter");
     t.htmlDpi = intOr(settings, "HTMLDpi", kDefaultHtmlDpi);
     t.pictureDpi = settings.intValue(kSection, "ColorImageOutputDpi");
+    t.centrePages = settings.intValue(kSection, "RTFAdjustCenter") != 0;
+    t.letterColours = settings.intValue(kSection, "DocTextColor") == 1;
     return t;
 }
 

@@ -14,12 +14,12 @@ struct FormatRow {
     bool built;
 };
 
-// Writers of RTF, Ichitaro, PDF, the Office formats, DocuWorks, the pdfFactory
+// Writers of Ichitaro, PDF, the Office formats, DocuWorks, the pdfFactory
 // printer and the OCR work file come later; until then a save in those
 // formats is refused with a message, never written as something else.
 constexpr std::array kFormats{
     FormatRow{1, "テキスト", ".txt", true},
-    FormatRow{2, "RTF", ".rtf", false},
+    FormatRow{2, "RTF", ".rtf", true},
     FormatRow{3, "一太郎形式", ".jtd", false},
     FormatRow{4, "HTML", ".htm", true},
     FormatRow{5, "PDF", ".pdf", false},
@@ -35,7 +35,7 @@ constexpr std::array kFormats{
     FormatRow{15, "高圧縮PDF画像 (透明テキスト付き)", ".pdf", false},
     FormatRow{90, "RTF97", ".txt", true},
     FormatRow{91, "RTF一太郎", ".txt", true},
-    FormatRow{92, "Word", ".doc", false},
+    FormatRow{92, "Word", ".doc", true},
     FormatRow{93, "XDW", ".xdw", false},
     FormatRow{94, "PDFFCT", ".pdf", false},
     FormatRow{98, "OCRXML", ".txt", true},

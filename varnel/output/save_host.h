@@ -42,6 +42,8 @@ struct TextSaveSettings {
     int htmlDpi = 120;          // "HTMLDpi"
     int pictureDpi = 300;       // "ColorImageOutputDpi"
     int pictureQuality = 75;
+    bool centrePages = true;    // "RTFAdjustCenter": layout-keeping RTF centres the page content
+    bool letterColours = true;  // "DocTextColor": layout-keeping RTF keeps the letter colours
 };
 
 enum class Answer { kYes, kNo, kCancel, kYesToAll };

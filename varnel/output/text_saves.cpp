@@ -304,6 +304,8 @@ int TextSaveDispatcher::SaveByFormat(const std::string& path, int kind, PageSele
     case kKindHtml: case kKindXhtml: return SaveAsHtml(path, list, kind, progress);
     case kKindCsvByBlock: case kKindDelimited: return SaveAsCsv(path, list, kind, progress);
     case kKindCsvByPage: return SaveAsCsvByPage(path, list, progress);
+    case kKindRtf: return SaveAsRtf(path, list, kind, progress);
+    case kKindWord: return SaveAsWord(path, list, progress);
     default: return SaveAsText(path, false, list, progress, kind) ? 1 : 0;
     }
 }
@@ -340,6 +342,8 @@ int TextSaveDispatcher::SaveResultAs(const std::string& folder, const std::strin
     case kKindCsvByBlock: case kKindDelimited: result = SaveAsCsv(request.path, list, request.kind, true); break;
     case kKindCsvByPage: result = SaveAsCsvByPage(request.path, list, true); break;
     case kKindUnicodeText: result = SaveAsText(request.path, false, list, true, request.kind); break;
+    case kKindRtf: case kKindRtfTaro: result = SaveAsRtf(request.path, list, request.kind, true); break;
+    case kKindWord: result = SaveAsWord(request.path, list, true); break;
     default:
         result = IsSaveFormatBuilt(request.kind) ? SaveAsText(request.path, append, list, true, request.kind)
                                                  : SaveByFormat(request.path, request.kind, list, true, 0);

@@ -48,8 +48,16 @@ public:
     int SaveAsCsvByPage(const std::string& path, PageSelection& list, bool progress);
     int SaveAsCsv(const std::string& path, PageSelection& list, int kind, bool progress);
     int SaveAsHtml(const std::string& path, PageSelection& list, int kind, bool progress);
+    // RTF keeping the page layout or flowing (kind 2, by the layout option),
+    // or flowing RTF for Ichitaro (91); 1 written or cancelled.
+    int SaveAsRtf(const std::string& path, PageSelection& list, int kind, bool progress);
+    // The RTF converted to a Word document by LibreOffice, or kept as RTF
+    // (with a message) when that is not installed or fails.
+    int SaveAsWord(const std::string& path, PageSelection& list, bool progress);
 
 private:
+    enum class RtfBuild { kBuilt, kCancelled, kNoPage };
+    RtfBuild writeRtfDocument(std::string& out, const std::string& path, PageSelection& list, int kind, bool progress);
     // Before a page of a visitor save: false skips the page.
     using BeforePage = std::function<bool(const PageSelectItem&, int textPage)>;
     int saveThroughWriter(writers::COcrResultStdStream& writer, const std::string& path, PageSelection& list,

@@ -59,6 +59,7 @@ constexpr TypeEntry kTypeEntries[] = {
 struct TypeOptions {
     int kind;
     bool image, tablesOnly, pageSettings, append, styleBox;
+    bool layoutBox = false;  // the "レイアウト優先" check: page layout kept or text flowing
 };
 constexpr TypeOptions kTypeOptions[] = {
     {kKindText, false, false, true, true, false},
@@ -68,6 +69,8 @@ constexpr TypeOptions kTypeOptions[] = {
     {kKindCsvByBlock, false, true, false, false, false},
     {kKindCsvByPage, false, true, false, false, false},
     {kKindDelimited, false, true, true, false, false},
+    {kKindRtf, true, false, false, false, false, true},
+    {kKindWord, true, false, false, false, false, true},
 };
 
 constexpr int kAsianEngineMode = 2;
@@ -348,7 +351,7 @@ void CFileSaveDlgEx::typeChanged() {
     p.pageSettings->setText(QString::fromUtf8(kind == kKindDelimited ? kDelimiterButton : kPageTermButton));
     p.append->setEnabled(o.append && !asian);
     p.style->setText(QString::fromUtf8(o.styleBox ? kStyleText : kLayoutText));
-    p.style->setEnabled(o.styleBox);
+    p.style->setEnabled(o.styleBox || o.layoutBox);
     refreshOptions();
 }
 
@@ -357,7 +360,7 @@ void CFileSaveDlgEx::typeChanged() {
 void CFileSaveDlgEx::refreshOptions() {
     Part& p = *part_;
     const TypeOptions o = optionsOf(d_->selectedCode());
-    p.ruledLines->setEnabled(o.styleBox && p.style->isChecked());
+    p.ruledLines->setEnabled((o.styleBox || o.layoutBox) && p.style->isChecked());
     p.image->clear();
     const int choices = o.image ? 3 : 2;
     for (int i = 0; i < choices; ++i) p.image->addItem(QString::fromUtf8(kImageChoices[i]));

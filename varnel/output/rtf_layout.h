@@ -1,0 +1,77 @@
+// The layout-keeping RTF writer: every text block of a page becomes a text
+// box placed at its position (vertical blocks with top-to-bottom text flow),
+// every table an RTF table with borders and merged cells in a box, ruled
+// lines bordered frames and figure areas (or the whole page image with the
+// text painted out) pictures behind the text. Output goes to a string; the
+// save driver frames the document and writes the file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "output/rtf_runs.h"  // for RtfPageText, RunStyle, LayoutLine
+
+namespace varnel::writers::rtf {
+
+// One page as the RTF writers take it.
+struct RtfPage {
+    RtfPageText text;
+    int dpi = 400, width = 0, height = 0;     // of the page image
+    std::vector<TextRect> figures, automatic; // figure and automatic areas
+    std::string tablePath, imagePath;
+};
+
+// The header and font table: the Japanese font f0 is "ＭＳ 明朝" in
+// Shift-JIS escapes, f1 the Western font, the document's face when it has
+// one (faceWithJapanese: also when its character set is the Japanese one).
+std::string FontTableHeader(const std::string& face, int charset, bool faceWithJapanese);
+// The borders of a table cell from its packed border word.
+void WriteCellBorders(std::string& out, std::int32_t border);
+
+// Page-to-RTF units.
+inline int twips(long long pixels, int dpi) { return dpi > 0 ? static_cast<int>(pixels * 1440 / dpi) : 0; }
+
+// The box of all placed characters, figure and automatic areas; false when
+// the page has none.
+bool GetContentExtent(const RtfPage& page, TextRect& out);
+
+// A picture of the page, cut out and reduced, as the bytes of a JPEG file.
+struct PagePicture {
+    std::string jpeg;
+    TextRect area{0, 0, 0, 0};
+};
+
+class CRtfConvert {
+public:
+    bool centring = true;          // "RTFAdjustCenter"
+    int engineMode = 0;
+
+    void WriteHeader(std::string& out, const std::string& face, int charset) const;
+    // Letter colours of the page's records and separators into the list.
+    void CollectPageColors(const RtfPage& page);
+    void WriteColorTable(std::string& out) const;
+
+    void WritePageSetup(std::string& out, const RtfPage& page);
+    void WritePositionedFields(std::string& out, const RtfPage& page, bool formFields);
+    void WriteRuledLines(std::string& out, const RtfPage& page) const;
+    // Pictures (JPEG bytes) at their areas, behind the text.
+    void WriteImageShapes(std::string& out, const std::vector<PagePicture>& pictures, int dpi) const;
+
+private:
+    void addColour(std::uint32_t colour);
+    void writeHorizontalTextBox(std::string& out, int dpi, TextRect rect, int gap, int height, const std::string& text,
+                                int kind) const;
+    void writeVerticalTextBox(std::string& out, int dpi, TextRect rect, int gap, int width, const std::string& text,
+                              int kind) const;
+    void writeLayoutTable(std::string& out, const RtfPage& page, int table, const std::vector<LayoutLine>& lines,
+                          int rows, int columns, const TableGrid& grid, int kind, bool formFields) const;
+    RunStyle style() const { return RunStyle{engineMode, colourTable_}; }
+
+    int offsetX_ = 0, offsetY_ = 0;   // twips added to every position on the page
+    std::vector<std::uint32_t> colours_;
+    std::vector<std::uint32_t> table_;  // colours_ with the closing black
+    const std::vector<std::uint32_t>* colourTable_ = nullptr;
+};
+
+}  // namespace varnel::writers::rtf

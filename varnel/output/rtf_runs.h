@@ -1,0 +1,134 @@
+// The shared steps of the RTF writers: a page's text records cut into
+// blocks (a text block is a run of lines of one area with a steady line
+// pitch, a table block all cells of one table), the blocks measured in
+// page pixels, and lines or table cells turned into RTF character runs with
+// their font and colour switches and ruby (phonetic guide) fields.
+//
+// Single-byte characters are written as "\'xx" escapes, so braces,
+// backslashes and control bytes in the text never reach the RTF as syntax;
+// Japanese characters as "\uN" followed by the escapes of their Shift-JIS
+// bytes for readers without Unicode. Characters that other engines
+// recognised in another code page are written as "\uN?".
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "document/table_file.h"  // for FltAreaRecord
+#include "textchar.h"             // for TextChar, TextRect
+
+namespace varnel::writers::rtf {
+
+// What the collector found.
+enum LayoutBlockKind : int {
+    kNoBlock = -1,
+    kHorizontalTable = 1,
+    kHorizontalText = 2,
+    kHorizontalOtherText = 3,   // text of an area in another language
+    kVerticalText = 4,
+    kVerticalTable = 5,
+    kVerticalOtherText = 6,
+    kHorizontalOtherTable = 7,
+    kVerticalOtherTable = 8,
+};
+
+bool isTableBlock(int kind);
+bool isVerticalTableBlock(int kind);
+
+// Direction of a run's text, as the area-end records carry it.
+inline constexpr int kHorizontalRun = 0;
+inline constexpr int kVerticalRun = 128;
+
+// One line of a text block, or one cell line of a table block.
+struct LayoutLine {
+    int first = 0;               // index of the line's first record
+    TextRect box{0, 0, 0, 0};    // pixels
+    int line = 0;                // 1-based line number, or the cell's row
+    int column = -1;             // -1 for text lines, else the cell's column
+    int size = 0;                // mean character height; negative for a ruby line
+    int typeface = 0;            // typeface class from the line boundary
+};
+
+// A page as the writers read it.
+struct RtfPageText {
+    std::span<const TextChar> records;
+    std::span<const TextRect> rects;
+    std::vector<document::FltAreaRecord> areas;  // of the page's table file
+    int charset = 128;                           // of the page text's display font
+};
+
+// The run builder's settings for a page.
+struct RunStyle {
+    int engineMode = 0;                            // 0 Japanese, 1 multilingual, 2 Asian languages
+    const std::vector<std::uint32_t>* colours = nullptr;  // colour table entries, closing black included
+};
+
+bool isControl(const TextChar& r, std::uint8_t code);
+bool isRubyBoundary(const TextChar& r);
+int rowOf(const TextChar& areaEnd);
+int columnOf(const TextChar& areaEnd);
+// Whether an end-of-area record closes a table cell (text areas carry
+// column 0, or 255 when the recognition marks them so).
+bool isCellEnd(const TextChar& areaEnd);
+// The last character rectangle of a line boundary's line.
+int lastRectOf(const TextChar& boundary);
+// The character's rectangle, or null for index 0, out of range or empty boxes.
+const TextRect* rectOf(const RtfPageText& page, const TextChar& r);
+
+// printf-style formatting of RTF control words with integer arguments.
+std::string formatRtf(const char* pattern, long long a = 0, long long b = 0, long long c = 0, long long d = 0);
+// Appends the bytes as lowercase hexadecimal pairs (picture data).
+void appendHexDump(std::string& out, const std::string& bytes);
+// Grows box to take r in.
+void growBox(TextRect& box, const TextRect& r);
+// Appends "\'xx" for each byte.
+void appendHexBytes(std::string& out, std::uint8_t lead, std::uint8_t trail);
+// A character record's text: Shift-JIS escapes, or "\uN?" for a character
+// of another engine's code page.
+void appendCharacter(std::string& out, const TextChar& r, const RtfPageText& page);
+// A Shift-JIS string (a face name) as escapes of its bytes above 0x7f and
+// of the RTF syntax characters.
+std::string escapeSjis(const std::string& sjis);
+// 1-based index of the colour in the table, 0 when absent.
+int colourIndex(const std::vector<std::uint32_t>& colours, std::uint32_t colour);
+
+// Scans start..end for the next line boundary: out receives its index (or
+// end); 2 when that boundary closes a ruby line, else 0.
+int FindLineEnd(std::span<const TextChar> records, int start, int end, int& out);
+
+// Cuts the next block from position on: fills lines (one record past the
+// last line holds where the next block starts), sets rows and columns of a
+// table and the line count. Tolerance k in pixels.
+int CollectBlock(std::vector<LayoutLine>& lines, int& position, const RtfPageText& page, int k, int& rows,
+                 int& columns, int& lineCount);
+
+struct BlockMetrics {
+    int pitch = 0;   // line height (horizontal) or width (vertical), pixels
+    int gap = 0;     // between lines, pixels
+    TextRect rect{0, 0, 0, 0};
+};
+BlockMetrics MeasureHorizontalBlock(std::span<const LayoutLine> lines);
+BlockMetrics MeasureVerticalBlock(std::span<const LayoutLine> lines);
+void TransposeVerticalTable(std::span<LayoutLine> lines, int& rows, int& columns);
+
+struct TableGrid {
+    std::vector<int> rowHeights, columnWidths, rowSizes;  // pixels, index 0 = row or column 1
+    TextRect rect{0, 0, 0, 0};
+};
+TableGrid MeasureTableGrid(std::span<const LayoutLine> lines, int rows, int columns);
+
+// The run of line number (or row) `line` and column (-1 for text). The
+// run covers a ruby line together with its base line; rubySkip (when given)
+// grows by one for each ruby line taken in. Returns the run.
+std::string BuildLineText(const RtfPageText& page, std::span<const LayoutLine> lines, int line, int column,
+                          bool lineFeedParagraphs, bool boundaryParagraphs, int* rubySkip, int direction,
+                          const RunStyle& style);
+
+// Ruby characters rubyStart..rubyBoundary over the base line baseStart..baseEnd
+// as "EQ \o\ad" fields; returns the index of the last record handled.
+int WriteRubyField(std::string& out, const RtfPageText& page, int rubyStart, int rubyBoundary, int baseStart,
+                   int baseEnd, int direction);
+
+}  // namespace varnel::writers::rtf

@@ -1,0 +1,241 @@
+// The RTF saves of the recognised text (flowing text or the page layout
+// kept) and the Word document save, which converts that RTF through
+// LibreOffice when it is installed.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "base/save_formats.h"         // for FileKind
+#include "document/page_store.h"       // for CDrawListDlg, MakeWorkFilePath
+#include "document/stored_bytes.h"     // for readWholeFile
+#include "document/text_document.h"    // for COcrTxDoc
+#include "document/text_page_store.h"  // for CTextPage
+#include "idrava_result.h"             // for kIdravaOk
+#include "output/result_picture_helper.h"  // for COcrResultImageHelper
+#include "output/rtf_flowing.h"        // for CRtfConvert2, CRtfConvertTaro
+#include "output/rtf_layout.h"         // for CRtfConvert
+#include "output/text_saves.h"
+#include "replacing_file.h"            // for idrava::ReplacingFile
+
+namespace varnel::document {
+
+namespace {
+
+using writers::rtf::PagePicture;
+using writers::rtf::RtfPage;
+
+constexpr char kCannotWrite[] = "ファイルが書き込めません。 ";
+constexpr char kProgressText[] = "RTFファイル保存中...";
+constexpr char kNoConverter[] =
+    "Word文書への変換に使うLibreOfficeが見つかりません。\nRTF形式のまま保存しました。\n\nファイル名 : ";
+constexpr char kConversionFailed[] = "Word文書に変換できませんでした。\nRTF形式のまま保存しました。\n\nファイル名 : ";
+constexpr std::int16_t kFigureClass = 'e';
+// The background picture leaves this border of the page out (pixels).
+constexpr int kBackgroundInset = 10;
+// A conversion of a long document by LibreOffice may take minutes.
+constexpr int kConversionWaitMs = 600000;
+
+enum RtfMode : int { kFlowingText = 0, kLayoutPriority = 1 };
+enum ImageOutput : int { kNoPictures = 0, kFigurePictures = 1, kPageBackground = 2 };
+
+// One selected page with its result, ready for the writers.
+struct LoadedPage {
+    int number = 0;
+    TextPageHeader header{};
+    std::vector<TextChar> records;
+    std::vector<TextRect> rects;
+    RtfPage page;
+    PageRecord record;
+};
+
+std::unique_ptr<LoadedPage> loadPage(CDrawListDlg& pages, CTextPage& textPages, const PageSelectItem& item, int n) {
+    auto loaded = std::make_unique<LoadedPage>();
+    loaded->number = n;
+    if (item.pageId <= 0 || textPages.LoadTextPage(loaded->header, loaded->records, n, &loaded->rects, nullptr) < 0)
+        return nullptr;
+    if (!pages.GetPageImageInfo(item.pageId, loaded->record, false)) return nullptr;
+    RtfPage& page = loaded->page;
+    page.text.records = loaded->records;
+    page.text.rects = loaded->rects;
+    page.text.charset = loaded->header.fonts[2].charset;
+    page.dpi = loaded->record.resolution > 0 ? loaded->record.resolution : 400;
+    page.width = loaded->record.width;
+    page.height = loaded->record.height;
+    page.imagePath = MakeWorkFilePath(pages.workFolder(), loaded->record.name);
+    textPages.GetTableFilePath(page.tablePath, n);
+    LoadFltAreaRecords(page.text.areas, page.tablePath);
+    std::vector<ZoneRectRecord> zones;
+    textPages.GetFigureZones(zones, n);
+    for (const ZoneRectRecord& z : zones) page.figures.push_back({z.left, z.top, z.right, z.bottom});
+    // Results without figure zones name their figures in the table file.
+    if (page.figures.empty())
+        for (const FltAreaRecord& a : page.text.areas)
+            if (a.classLetter == kFigureClass) page.figures.push_back({a.left, a.top, a.right, a.bottom});
+    textPages.GetAutomaticZones(page.automatic, n);
+    return loaded;
+}
+
+// The page's figure areas, or the whole page with its text painted out,
+// as JPEG pictures at the picture resolution.
+std::vector<PagePicture> cutPictures(const LoadedPage& loaded, int imageOutput, const TextSaveSettings& settings,
+                                     const std::string& scratch) {
+    std::vector<PagePicture> out;
+    if (imageOutput == kNoPictures) return out;
+    const RtfPage& page = loaded.page;
+    COcrResultImageHelper helper;
+    helper.SetPageImage(page.imagePath, page.width, page.height, page.dpi, loaded.record.multiLevel,
+                        loaded.record.rotation, settings.pictureDpi, settings.pictureQuality);
+    const auto take = [&](const TextRect& area, bool background) {
+        const bool saved = background ? helper.SavePageImage(area, scratch, loaded.rects)
+                                      : helper.SaveFigureImage(area, scratch);
+        Bytes bytes;
+        if (saved && readWholeFile(scratch, bytes) == FileResult::kOk)
+            out.push_back({std::string(bytes.begin(), bytes.end()), area});
+        std::remove(scratch.c_str());
+    };
+    if (imageOutput >= kPageBackground) {
+        take({kBackgroundInset, kBackgroundInset, page.width - kBackgroundInset, page.height - kBackgroundInset}, true);
+        return out;
+    }
+    for (const TextRect& area : page.figures) take(area, false);
+    return out;
+}
+
+bool writeWhole(const std::string& path, const std::string& bytes) {
+    idrava::ReplacingFile file(path.c_str());
+    if (!file.stream()) return false;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) != bytes.size()) return false;
+    return file.commit() == kIdravaOk;
+}
+
+}  // namespace
+
+int TextSaveDispatcher::SaveAsRtf(const std::string& path, PageSelection& list, int kind, bool progress) {
+    std::string document;
+    const RtfBuild built = writeRtfDocument(document, path, list, kind, progress);
+    if (built != RtfBuild::kBuilt) return built == RtfBuild::kCancelled ? 1 : 0;
+    if (!writeWhole(path, document)) {
+        message(kCannotWrite + path, MessageIcon::kError);
+        return 0;
+    }
+    return 1;
+}
+
+TextSaveDispatcher::RtfBuild TextSaveDispatcher::writeRtfDocument(std::string& out, const std::string& path,
+                                                                 PageSelection& list, int kind, bool progress) {
+    int written = 0;
+    // The save dialog's "レイアウト優先" check chooses between the page layout
+    // kept and flowing text.
+    const int mode = kind == kKindRtfTaro ? kFlowingText : options_.rtfLayout != 0 ? kLayoutPriority : kFlowingText;
+    const TextSaveSettings settings = host_.textSaveSettings();
+    SaveProgress& box = host_.progress();
+    box.begin(kProgressText, path, 2 * static_cast<int>(list.size()), progress);
+    std::vector<std::unique_ptr<LoadedPage>> loaded;
+    for (const PageSelectItem& item : list) {
+        const int n = textPageNumber(item);
+        box.advance(1);
+        if (!item.selected || n <= 0) continue;
+        auto page = loadPage(pages_, textPages_, item, n);
+        if (!page) {
+            if (progress) message(std::to_string(n) + " ページ目の原稿画像がありません。\nこのページは保存できません。",
+                                  MessageIcon::kError);
+            continue;
+        }
+        loaded.push_back(std::move(page));
+    }
+    if (loaded.empty()) {
+        box.end();
+        return RtfBuild::kNoPage;
+    }
+    const TextPageFont& font = loaded.front()->header.fonts[2];
+    const std::string face(font.face, strnlen(font.face, sizeof font.face));
+    const std::string scratch = path + "$picture.jpg";
+    bool cancelled = false;
+    if (mode == kLayoutPriority) {
+        writers::rtf::CRtfConvert writer;
+        writer.centring = settings.centrePages;
+        writer.engineMode = host_.engineMode();
+        writer.WriteHeader(out, face, font.charset);
+        if (settings.letterColours) {
+            for (const auto& page : loaded) writer.CollectPageColors(page->page);
+            writer.WriteColorTable(out);
+        }
+        for (const auto& page : loaded) {
+            if (written > 0) out += "\\sectd\\sbkpage\\sect\n";
+            writer.WritePageSetup(out, page->page);
+            writer.WritePositionedFields(out, page->page, options_.rtfTableForm != 0);
+            if (options_.ruledLines) writer.WriteRuledLines(out, page->page);
+            writer.WriteImageShapes(out, cutPictures(*page, options_.imageOutput, settings, scratch), page->page.dpi);
+            out += "\\pard{\\f0\\fs20 \\par}";
+            ++written;
+            box.advance(1);
+            if ((cancelled = box.cancelled())) break;
+        }
+    } else {
+        std::unique_ptr<writers::rtf::CRtfConvert2> writer;
+        if (kind == kKindRtfTaro) writer = std::make_unique<writers::rtf::CRtfConvertTaro>();
+        else writer = std::make_unique<writers::rtf::CRtfConvert2>();
+        writer->engineMode = host_.engineMode();
+        writer->WriteHeader(out, face, font.charset);
+        for (const auto& page : loaded) {
+            writer->WritePageSetup(out, page->page);
+            writer->WritePageItems(out, page->page);
+            writer->WritePictures(out, cutPictures(*page, std::min(options_.imageOutput, 1), settings, scratch),
+                                  page->page.dpi);
+            ++written;
+            box.advance(1);
+            if ((cancelled = box.cancelled())) break;
+        }
+    }
+    out += "}";
+    box.end();
+    return cancelled ? RtfBuild::kCancelled : RtfBuild::kBuilt;
+}
+
+int TextSaveDispatcher::SaveAsWord(const std::string& path, PageSelection& list, bool progress) {
+    const QString converter = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (converter.isEmpty()) {
+        const int result = SaveAsRtf(path, list, kKindRtf, progress);
+        if (result == 1) message(kNoConverter + path, MessageIcon::kWarning);
+        return result;
+    }
+    std::string document;
+    const RtfBuild built = writeRtfDocument(document, path, list, kKindRtf, progress);
+    if (built != RtfBuild::kBuilt) return built == RtfBuild::kCancelled ? 1 : 0;
+    // LibreOffice converts in a folder of its own, with a profile of its own
+    // so that a running copy of it does not take the job.
+    QTemporaryDir work;
+    const QString rtf = work.filePath(QStringLiteral("document.rtf"));
+    const QString doc = work.filePath(QStringLiteral("document.doc"));
+    bool converted = work.isValid() && writeWhole(rtf.toStdString(), document);
+    if (converted) {
+        QProcess process;
+        process.start(converter, {QStringLiteral("-env:UserInstallation=") +
+                                      QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
+                                  QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                                  QStringLiteral("doc:MS Word 97"), QStringLiteral("--outdir"), work.path(), rtf});
+        converted = process.waitForFinished(kConversionWaitMs) && process.exitStatus() == QProcess::NormalExit &&
+                    QFile::exists(doc);
+        if (process.state() != QProcess::NotRunning) process.kill();
+    }
+    Bytes bytes;
+    if (converted && readWholeFile(doc.toStdString(), bytes) == FileResult::kOk && !bytes.empty()) {
+        if (writeWhole(path, std::string(bytes.begin(), bytes.end()))) return 1;
+        message(kCannotWrite + path, MessageIcon::kError);
+        return 0;
+    }
+    if (!writeWhole(path, document)) {
+        message(kCannotWrite + path, MessageIcon::kError);
+        return 0;
+    }
+    message(kConversionFailed + path, MessageIcon::kWarning);
+    return 1;
+}
+
+}  // namespace varnel::document

@@ -1,0 +1,269 @@
+// RTF and Word saves of recognised pages, read back by independent readers:
+// unrtf for the text, LibreOffice (to PDF, HTML and plain text) for the
+// layout, tables, pictures and awkward characters, and hand-written golden
+// files for the exact bytes of small pages.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <filesystem>
+#include <fstream>
+
+#include "base/save_formats.h"
+#include "document/table_file.h"
+#include "document/stored_bytes.h"
+#include "output/rtf_flowing.h"
+#include "output/rtf_layout.h"
+#include "document/tests/document_fixture.h"
+#include "output/tests/save_fixture.h"
+
+namespace varnel::writers::testing {
+namespace {
+
+using rtf::RtfPage;
+
+std::string golden(const std::string& name) {
+    return std::string(std::getenv("VARNEL_SOURCE_DIR")) + "/varnel/output/tests/golden/" + name;
+}
+
+// One soffice run converting all files into folder (a private profile, so a
+// running office does not take the job); its output.
+std::string convertWithOffice(const std::vector<std::string>& files, const std::string& filter,
+                              const std::string& folder, int& status) {
+    std::string command = "soffice -env:UserInstallation=file://" + folder + "/profile --headless --convert-to '" +
+                          filter + "' --outdir " + folder;
+    for (const std::string& f : files) command += " '" + f + "'";
+    return run(command + " 2>&1", status);
+}
+
+std::string withExtension(const std::string& path, const std::string& folder, const char* extension) {
+    return folder + "/" + std::filesystem::path(path).stem().string() + extension;
+}
+
+// Text of a PDF in reading order, without its layout spaces.
+std::string pdfText(const std::string& pdf) {
+    int status = 0;
+    std::string text = run("pdftotext -layout '" + pdf + "' - | tr -d ' \\n\\f'", status);
+    return text;
+}
+
+// The text unrtf reads from an RTF file (its HTML output, which keeps
+// every character, with the markup taken out).
+std::string unrtfText(const std::string& path) {
+    int status = 0;
+    return run("unrtf --html '" + path + "' 2>/dev/null | python3 -c 'import html, re, sys\n"
+               "print(html.unescape(re.sub(\"<[^>]*>\", \"\", sys.stdin.read())))'",
+               status);
+}
+
+// Whether the characters of expected (UTF-8) appear in text in their order;
+// unrtf leaves a stray character after a Japanese one whose Shift-JIS
+// fallback byte is a brace, as it skips one fallback byte only.
+bool inOrder(const std::string& text, const std::string& expected) {
+    const std::u32string t = QString::fromStdString(text).toStdU32String();
+    std::size_t at = 0;
+    for (char32_t c : QString::fromStdString(expected).toStdU32String()) {
+        at = t.find(c, at);
+        if (at == std::u32string::npos) return false;
+        ++at;
+    }
+    return true;
+}
+
+class RtfSaveTest : public SavedPagesTest {
+protected:
+    std::string saveFixture(const char* name, int mode, int kind = kKindRtf) {
+        host.options.rtfLayout = mode;
+        host.options.imageOutput = 1;
+        host.options.ruledLines = 1;
+        PageSelection list = allPages();
+        const std::string path = out(name);
+        EXPECT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 1);
+        return path;
+    }
+};
+
+TEST_F(RtfSaveTest, BothModesCarryTheTextTableAndPicture) {
+    addFixturePage("scan.tif");
+    const std::string flowing = saveFixture("flowing.rtf", 0);
+    const std::string layout = saveFixture("layout.rtf", 1);
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+    for (const std::string& path : {flowing, layout}) {
+        SCOPED_TRACE(path);
+        const std::string text = unrtfText(path);
+        for (const char* expected : {"ABC,D", "x", "y\"z", "1,5"})
+            EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+        EXPECT_TRUE(inOrder(text, "ABC,D日本語xy\"z1,5")) << text;
+    }
+    const std::string folder = out("office");
+    std::filesystem::create_directories(folder);
+    int status = 0;
+    const std::string log = convertWithOffice({flowing, layout}, "pdf", folder, status);
+    ASSERT_EQ(status, 0) << log;
+    for (const std::string& path : {flowing, layout}) {
+        SCOPED_TRACE(path);
+        const std::string pdf = withExtension(path, folder, ".pdf");
+        EXPECT_EQ(pdfText(pdf), "ABC,D日本語xy\"z1,5");
+        const std::string images = run("pdfimages -list '" + pdf + "' | tail -n +3 | wc -l", status);
+        EXPECT_EQ(std::stoi(images), 1) << "the figure area as a picture";
+    }
+}
+
+// Small pages at 144 dpi (ten twips a pixel), 1000 x 1400 pixels.
+constexpr int kSmallDpi = 144, kSmallWidth = 1000, kSmallHeight = 1400;
+
+RtfPage smallPage(const ResultBuilder& r) {
+    RtfPage page;
+    page.text.records = r.records;
+    page.text.rects = r.rects;
+    page.dpi = kSmallDpi;
+    page.width = kSmallWidth;
+    page.height = kSmallHeight;
+    return page;
+}
+
+// Two kanji left to right or top to bottom, 30 pixels each.
+ResultBuilder twoKanji(int left, int top, bool vertical) {
+    ResultBuilder r;
+    r.character(sjis("日"), {left, top, left + 29, top + 29});
+    const int x = vertical ? left : left + 30, y = vertical ? top + 30 : top;
+    r.character(sjis("本"), {x, y, x + 29, y + 29});
+    r.control(kTextLineBoundary);
+    r.areaEnd(1, 0, 0, vertical);
+    return r;
+}
+
+std::string layoutDocument(const RtfPage& page) {
+    rtf::CRtfConvert writer;
+    writer.centring = false;
+    std::string out;
+    writer.WriteHeader(out, "", 128);
+    writer.WritePageSetup(out, page);
+    writer.WritePositionedFields(out, page, false);
+    return out + "\\pard{\\f0\\fs20 \\par}}";
+}
+
+std::string flowingDocument(const RtfPage& page) {
+    rtf::CRtfConvert2 writer;
+    std::string out;
+    writer.WriteHeader(out, "", 128);
+    writer.WritePageSetup(out, page);
+    writer.WritePageItems(out, page);
+    return out + "}";
+}
+
+TEST(RtfGoldenTest, SmallPagesMatchTheirHandWrittenFiles) {
+    const ResultBuilder line = twoKanji(100, 100, false);
+    const ResultBuilder column = twoKanji(200, 100, true);
+    // A 2 x 2 table, each cell with its own border styles.
+    ResultBuilder table;
+    const struct {
+        const char* text;
+        int row, column, left, top;
+        std::int32_t border;  // style bytes top, right, bottom, left
+    } cells[] = {
+        {"日", 1, 1, 100, 100, 0x01010101}, {"本", 1, 2, 300, 100, 0x01010104},
+        {"人", 2, 1, 100, 200, 0x01030101}, {"大", 2, 2, 300, 200, 0x01010001},
+    };
+    document::TableFileContent flt;
+    for (const auto& c : cells) {
+        table.character(sjis(c.text), {c.left, c.top, c.left + 29, c.top + 29});
+        table.control(kTextLineBoundary);
+        table.areaEnd(1, c.row, c.column);
+        document::TableCellRecord cell{};
+        cell.table = 1, cell.row = static_cast<std::int16_t>(c.row), cell.column = static_cast<std::int16_t>(c.column);
+        cell.left = static_cast<std::int16_t>(c.left - 10), cell.top = static_cast<std::int16_t>(c.top - 10);
+        cell.width = cell.displayWidth = 200, cell.height = cell.displayHeight = 100;
+        cell.tableLeft = 90, cell.tableTop = 90, cell.tableRight = 490, cell.tableBottom = 290;
+        cell.border = c.border;
+        flt.cells.push_back(cell);
+    }
+    document::testing::ScratchFolder folder;
+    RtfPage tablePage = smallPage(table);
+    tablePage.tablePath = folder.file("table.flt");
+    ASSERT_EQ(document::saveWholeFile(tablePage.tablePath, document::encodeTableFile(flt)), document::FileResult::kOk);
+
+    const struct {
+        const char* name;
+        std::string written;
+        const char* goldenFile;
+    } rows[] = {
+        {"one line kept in place", layoutDocument(smallPage(line)), "rtf_layout_line.rtf"},
+        {"a vertical column kept in place", layoutDocument(smallPage(column)), "rtf_layout_column.rtf"},
+        {"a bordered table, flowing", flowingDocument(tablePage), "rtf_flowing_table.rtf"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.written, readText(golden(row.goldenFile)));
+    }
+}
+
+// Text that looks like RTF, control bytes and characters outside Shift-JIS
+// come out of a reader as the text itself, and the rest of the file with it.
+TEST(RtfEscapeTest, AwkwardCharactersCannotBreakTheFile) {
+    struct Letter {
+        std::string bytes;   // in the page's code page
+        bool otherEngine;    // read by another engine (negative rectangle index)
+    };
+    const struct {
+        const char* name;
+        std::vector<Letter> letters;
+        int charset;
+        const char* expected;  // UTF-8, control characters left out
+    } rows[] = {
+        {"braces", {{"{", false}, {"a", false}, {"}", false}}, 128, "{a}"},
+        {"backslashes and a control word", {{"\\", false}, {"p", false}, {"a", false}, {"r", false}, {"\\", false}}, 128, "\\par\\"},
+        {"a control byte", {{"a", false}, {"\x07", false}, {"b", false}}, 128, "ab"},
+        {"a Western letter of another engine", {{"\xE9", true}, {"t", true}, {"\xE9", true}}, 128, "été"},
+        {"Hangul of the Korean engine", {{"\xC7\xD1", true}, {"\xB1\xDB", true}}, 129, "한글"},
+        {"a kanji whose trail byte is a brace", {{sjis("本"), false}, {sjis("表"), false}}, 128, "本表"},
+    };
+    document::testing::ScratchFolder folder;
+    std::vector<std::string> files;
+    for (const auto& row : rows) {
+        ResultBuilder r;
+        for (const Letter& letter : row.letters) {
+            r.character(letter.bytes, {100 + 40 * static_cast<int>(r.records.size()), 100,
+                                       129 + 40 * static_cast<int>(r.records.size()), 129});
+            if (letter.otherEngine) r.records.back().rectIndex = static_cast<std::int16_t>(-r.records.back().rectIndex);
+        }
+        r.control(kTextLineBoundary);
+        r.areaEnd(1);
+        RtfPage page = smallPage(r);
+        page.text.charset = row.charset;
+        for (int mode = 0; mode < 2; ++mode) {
+            const std::string path = folder.file(std::to_string(files.size()) + ".rtf");
+            std::ofstream(path, std::ios::binary) << (mode == 0 ? flowingDocument(page) : layoutDocument(page));
+            files.push_back(path);
+        }
+    }
+    int status = 0;
+    const std::string log = convertWithOffice(files, "txt:Text (encoded):UTF8", folder.path(), status);
+    ASSERT_EQ(status, 0) << log;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(std::string(rows[i / 2].name) + (i % 2 == 0 ? ", flowing" : ", kept in place"));
+        std::string text = readText(withExtension(files[i], folder.path(), ".txt"));
+        std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+        if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+        EXPECT_EQ(text, rows[i / 2].expected);
+    }
+}
+
+TEST_F(RtfSaveTest, WordIsConvertedByLibreOfficeOrKeptAsRtfWithAMessage) {
+    addFixturePage("scan.tif");
+    const std::string doc = saveFixture("page.doc", 1, kKindWord);
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+    EXPECT_EQ(readText(doc).substr(0, 4), std::string("\xD0\xCF\x11\xE0", 4)) << "a Word compound file";
+
+    // Without LibreOffice on the path the RTF is kept under the name.
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", "/nonexistent", 1);
+    const std::string kept = saveFixture("kept.doc", 1, kKindWord);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_TRUE(readText(kept).starts_with("{\\rtf1"));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].find("LibreOffice"), std::string::npos) << host.messages[0];
+}
+
+}  // namespace
+}  // namespace varnel::writers::testing
+

@@ -1,0 +1,232 @@
+// The started program saving a recognised page as RTF and as a Word
+// document as a user does it: the page recognised by its key, the save
+// dialog opened with F8 and answered by keys (type, "レイアウト優先",
+// pictures), and the files read back by unrtf, LibreOffice, pdftotext,
+// pdfimages and Python's HTML parser. The page has a vertical body, a
+// horizontal paragraph beside a picture, a caption and a ruled table whose
+// last row's first cell spans three columns.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <unistd.h>
+
+#include "recognition/tests/started_program.h"
+#include "tests/test_environment.h"
+
+namespace varnel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::runCommand;
+
+constexpr int kDialogWaitMs = 20000;
+// A Word save runs LibreOffice inside the program; it starts slowly.
+constexpr int kConversionWaitMs = 300000;
+constexpr int kPollMs = 20;
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : value;
+}
+
+// The page, built once per build tree (under a temporary name, then renamed).
+std::string layoutPage() {
+    const fs::path folder = fs::path(environment("VARNEL_BIN_DIR")) / "layout_page";
+    const fs::path file = folder / "layout.tif";
+    if (fs::exists(file)) return file.string();
+    fs::create_directories(folder);
+    const fs::path part = folder / ("layout." + std::to_string(::getpid()) + ".tif");
+    const std::string command = "/usr/bin/python3 " + environment("VARNEL_SOURCE_DIR") +
+                                "/varnel/recognition/tests/layout_page.py " + part.string() + " " +
+                                environment("VARNEL_SOURCE_DIR");
+    if (std::system(command.c_str()) != 0) return {};
+    std::error_code ignored;
+    fs::rename(part.string() + ".txt", file.string() + ".txt", ignored);
+    fs::rename(part, file);
+    return file.string();
+}
+
+void whenModalUp(std::function<void(QWidget&)> act) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        modal->activateWindow();
+        if (QTest::qWaitForWindowActive(modal)) act(*modal);
+    });
+    poll->start(kPollMs);
+}
+
+// Characters of a UTF-8 text without white space.
+std::u32string letters(const std::string& utf8) {
+    std::u32string out;
+    for (char32_t c : QString::fromStdString(utf8).toStdU32String())
+        if (!QChar::isSpace(c)) out += c;
+    return out;
+}
+
+std::map<char32_t, int> counts(const std::u32string& text) {
+    std::map<char32_t, int> out;
+    for (char32_t c : text) ++out[c];
+    return out;
+}
+
+// How many of expected's characters text lacks (counted with repeats).
+int missing(const std::u32string& text, const std::u32string& expected) {
+    std::map<char32_t, int> have = counts(text);
+    int lacking = 0;
+    for (const auto& [c, n] : counts(expected)) lacking += std::max(0, n - have[c]);
+    return lacking;
+}
+
+// Rows of the table holding `cell` as LibreOffice writes it to HTML: the
+// number of cells each row has.
+std::string tableRows(const std::string& html, const char* cell) {
+    return runCommand("python3 - '" + html + "' '" + cell + "' <<'EOF'\n"
+                      "import sys\n"
+                      "from html.parser import HTMLParser\n"
+                      "class P(HTMLParser):\n"
+                      "    def __init__(self):\n"
+                      "        super().__init__(); self.tables = []; self.stack = []\n"
+                      "    def handle_starttag(self, tag, attrs):\n"
+                      "        if tag == 'table': self.stack.append({'rows': [], 'text': ''})\n"
+                      "        elif tag == 'tr' and self.stack: self.stack[-1]['rows'].append(0)\n"
+                      "        elif tag == 'td' and self.stack and self.stack[-1]['rows']: self.stack[-1]['rows'][-1] += 1\n"
+                      "    def handle_endtag(self, tag):\n"
+                      "        if tag == 'table' and self.stack: self.tables.append(self.stack.pop())\n"
+                      "    def handle_data(self, data):\n"
+                      "        for t in self.stack: t['text'] += data\n"
+                      "p = P(); p.feed(open(sys.argv[1], encoding='utf-8', errors='replace').read())\n"
+                      "for t in p.tables:\n"
+                      "    if sys.argv[2] in t['text']: print(' '.join(str(n) for n in t['rows'])); break\n"
+                      "EOF");
+}
+
+class ProgramRtfSave : public StartedProgram {
+protected:
+    // F8, then in the save dialog: the type row by arrow keys, the layout
+    // check set as asked, figures as pictures, the name typed and Return.
+    bool saveWithF8(const std::string& path, const char* row, bool layout) {
+        bool seen = false;
+        whenModalUp([&](QWidget& modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(&modal);
+            if (dialog == nullptr) return;
+            seen = true;
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            types->setFocus();
+            QTest::keyClick(types, Qt::Key_Home);
+            for (int i = 0; i < types->count() && !types->currentText().startsWith(QString::fromUtf8(row)); ++i)
+                QTest::keyClick(types, Qt::Key_Down);
+            auto* check = dialog->findChild<QCheckBox*>(QStringLiteral("1508"));
+            EXPECT_TRUE(check->isEnabled());
+            if (check->isChecked() != layout) {
+                check->setFocus();
+                QTest::keyClick(check, Qt::Key_Space);
+            }
+            auto* pictures = dialog->findChild<QComboBox*>(QStringLiteral("20720"));
+            EXPECT_TRUE(pictures->isEnabled());
+            pictures->setFocus();
+            QTest::keyClick(pictures, Qt::Key_Home);
+            QTest::keyClick(pictures, Qt::Key_Down);  // "図領域"
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, QString::fromStdString(fs::path(path).filename().string()));
+            QCompleter* completer = name->completer();
+            QWidget* target = name;
+            if (completer != nullptr && completer->popup()->isVisible()) target = completer->popup();
+            QTest::keyClick(target, Qt::Key_Return);
+        });
+        QWidget* window = frame->widget();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_F8);
+        return seen;
+    }
+    std::string file(const char* name) const { return folder.path().toStdString() + "/" + name; }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(ProgramRtfSave, BothRtfModesAndWordKeepTextTablePictureAndOrder) {
+    const std::string page = layoutPage();
+    ASSERT_FALSE(page.empty());
+    start({page}, false);
+    frame->settings().textFolder = folder.path().toStdString();
+    QWidget* window = frame->widget();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_F6, Qt::ShiftModifier);
+    const int id = pageId(1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
+        kRecognitionWaitMs));
+    const std::u32string recognised = letters(workspace->PageTextUtf8(id));
+    ASSERT_GT(recognised.size(), 100u) << workspace->PageTextUtf8(id);
+
+    const std::string flowing = file("flowing.rtf"), layout = file("layout.rtf"), word = file("layout.doc");
+    ASSERT_TRUE(saveWithF8(flowing, "RTF (", false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(flowing); }, kDialogWaitMs));
+    ASSERT_TRUE(saveWithF8(layout, "RTF (", true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(layout); }, kDialogWaitMs));
+    ASSERT_TRUE(saveWithF8(word, "Word(", true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(word); }, kConversionWaitMs));
+    if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) window->grab().save(QString(dir) + "/rtf_saved.png");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    // The Word document is a converted compound file, not RTF renamed.
+    std::ifstream doc(word, std::ios::binary);
+    char magic[4] = {};
+    doc.read(magic, 4);
+    EXPECT_EQ(std::string(magic, 4), std::string("\xD0\xCF\x11\xE0", 4));
+
+    const std::string office = file("office");
+    fs::create_directories(office);
+    const std::string convert = "soffice -env:UserInstallation=file://" + office + "/profile --headless --convert-to ";
+    const std::string files = " --outdir " + office + " " + flowing + " " + layout + " 2>&1";
+    const std::string log = runCommand(convert + "pdf" + files) +
+                            runCommand(convert + "'html:XHTML Writer File:UTF8'" + files);
+    ASSERT_TRUE(fs::exists(office + "/layout.pdf") && fs::exists(office + "/flowing.html")) << log;
+    for (const char* name : {"flowing", "layout"}) {
+        SCOPED_TRACE(name);
+        const std::string rtf = file(name) + std::string(".rtf");
+        const std::string read = runCommand("unrtf --html " + rtf +
+                                            " 2>/dev/null | python3 -c 'import html, re, sys\n"
+                                            "print(html.unescape(re.sub(\"<[^>]*>\", \"\", sys.stdin.read())))'");
+        // unrtf skips one fallback byte only: a few stray characters, none lost.
+        EXPECT_EQ(missing(letters(read), recognised), 0) << read;
+
+        const std::string pdf = office + "/" + name + ".pdf";
+        const std::u32string printed = letters(runCommand("pdftotext -layout " + pdf + " -"));
+        EXPECT_EQ(missing(printed, recognised), 0) << runCommand("pdftotext -layout " + pdf + " -");
+        if (std::string(name) == "flowing")
+            EXPECT_EQ(printed, recognised) << "the flowing text reads in the recognised order";
+
+        const std::string images = runCommand("pdfimages -list " + pdf + " | tail -n +3 | wc -l");
+        EXPECT_GE(std::stoi(images), 1) << "the picture";
+
+        const std::string rows = tableRows(office + "/" + name + ".html", "りんご");
+        EXPECT_EQ(rows.substr(0, 8), "4 4 4 4 ") << rows;
+    }
+    // The merged first cell of the last row spans three columns in the kept layout.
+    EXPECT_EQ(tableRows(office + "/layout.html", "りんご"), "4 4 4 4 2\n");
+}
+
+}  // namespace
+}  // namespace varnel
