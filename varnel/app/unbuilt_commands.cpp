@@ -69,7 +69,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdShowTaskNavi, kCmdShowTaskNavi},                  // navigation pane
     {kCmdFaqFirst, kCmdFaqLast},                           // frequently asked questions
     {kCmdCloudTargetFirst, kCmdCloudTargetLast},           // cloud targets
-    {kCmdTextSimpleDisplay, kCmdTextLayoutDisplay},        // text layout display
     {kCmdAnalysisSettings, kCmdAnalysisSettings},          // analysis settings
     {kCmdCharKindSettings, kCmdCharKindSettings},          // character kinds of recognition
     {kCmdUpdateCheck4, kCmdUpdateCheck4},                  // update check

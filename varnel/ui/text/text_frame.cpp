@@ -82,6 +82,7 @@ TextFramePanel::TextFramePanel(document::COcrTxDoc& doc, document::CTextPage& te
     buildTextBar(owner);
     buildCandidateBar(owner);
     m_view = new COcrTxView(doc, textPages, host, this);
+    m_view->SetDisplayMode(host.storedDisplayMode());
     layout->addWidget(m_textBar);
     layout->addWidget(m_candidateBar);
     layout->addWidget(m_view, 1);
@@ -204,6 +205,8 @@ bool TextFramePanel::HandlesCommand(int id) const {
     case kCmdArrangeSideBySide:
     case kCmdArrangeTopBottom:
     case kCmdTextOnPicture:
+    case kCmdTextSimpleDisplay:
+    case kCmdTextLayoutDisplay:
     case kCmdVirtualKeyboard:
     case kCmdMultilingualFont:
     case kCmdDisplayFont: return true;
@@ -234,6 +237,16 @@ bool TextFramePanel::OnCommand(int id) {
         view.SyncPictureToCaret();
         break;
     case kCmdTextOnPicture: view.SetTextOnPicture(m_host.showTextOnPicture(!view.IsTextOnPicture())); break;
+    case kCmdTextSimpleDisplay:
+    case kCmdTextLayoutDisplay: {
+        // The menu's layout item switches the layout display on and off.
+        const int mode = id == kCmdTextLayoutDisplay && view.displayMode() != kLayoutDisplay ? kLayoutDisplay
+                                                                                               : kPlainDisplay;
+        view.SetDisplayMode(mode);
+        m_host.storeDisplayMode(mode);
+        view.setFocus();
+        break;
+    }
     case kCmdVirtualKeyboard: openVirtualKeyboard(); break;
     case kCmdMultilingualFont: chooseMultilingualFont(); break;
     case kCmdDisplayFont: chooseDisplayFont(); break;
@@ -270,6 +283,11 @@ CommandState TextFramePanel::OnUpdateCommand(int id) const {
     case kCmdArrangeTopBottom:
     case kCmdMultilingualFont:
     case kCmdDisplayFont: state.enabled = visible; break;
+    case kCmdTextSimpleDisplay:
+    case kCmdTextLayoutDisplay:
+        state.enabled = visible;
+        state.checked = view.displayMode() == (id == kCmdTextLayoutDisplay ? kLayoutDisplay : kPlainDisplay);
+        break;
     case kCmdTextOnPicture:
         // Switching off is always possible; on only where the picture allows it.
         state.enabled = visible && m_host.busyMode() == 0 && (view.IsTextOnPicture() || m_host.canShowTextOnPicture());

@@ -247,7 +247,12 @@ void COcrTxView::ResetDisplay() {
     const EditState state = stateFromHeader(m_doc.header());
     m_engine->bind(state, viewport()->width(), viewport()->height(), fm.height() + fm.leading());
     m_bSelecting = false;
-    syncScrollBar();
+    if (layoutShown()) {
+        m_layout.setPageImage(m_host.pageImage(m_doc.header().pageId));
+        rebuildLayout();
+    } else {
+        syncScrollBar();
+    }
     viewport()->update();
     if (const int current = m_textPages.GetCurrentTextPage(); current > 0)
         m_host.showPageNumber(current, m_textPages.GetTextPageCount());
@@ -301,12 +306,18 @@ void COcrTxView::syncScrollBar() {
 
 void COcrTxView::scrollContentsBy(int, int) {
     if (m_syncingScrollBar) return;
+    if (layoutShown()) return viewport()->update();
     m_engine->scrollVertically(4, verticalScrollBar()->value());
     viewport()->update();
 }
 
 void COcrTxView::afterEdit() {
-    syncScrollBar();
+    if (layoutShown()) {
+        rebuildLayout();
+        ensureLayoutCaretVisible();
+    } else {
+        syncScrollBar();
+    }
     viewport()->update();
     SyncPictureToCaret();
     m_host.caretMoved();
@@ -598,6 +609,7 @@ void COcrTxView::invertRange(QPainter& painter, int a, int b) {
 void COcrTxView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     const TextColors colors = m_host.colors();
+    if (layoutShown()) return paintLayout(painter);
     painter.fillRect(viewport()->rect(), fromColorRef(colors.background));
     if (!m_engine->layoutValid()) return;
     painter.setFont(viewport()->font());
@@ -641,7 +653,8 @@ void COcrTxView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     const QFontMetrics& fm = m_measure->metrics();
     m_engine->layoutForClientSize(viewport()->width(), viewport()->height(), fm.height() + fm.leading());
-    syncScrollBar();
+    if (layoutShown()) rebuildLayout();
+    else syncScrollBar();
 }
 
 // ---- Keyboard and input method ----
@@ -684,6 +697,7 @@ void COcrTxView::keyPressEvent(QKeyEvent* event) {
     }
     if (event->matches(QKeySequence::Paste)) return Paste();
     if (event->matches(QKeySequence::SelectAll)) return SelectAll();
+    if (layoutShown() && layoutKeyPress(event)) return;
     std::optional<EditKey> key;
     switch (event->key()) {
     case Qt::Key_PageUp: key = EditKey::kPageUp; break;
@@ -784,6 +798,7 @@ void COcrTxView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() != Qt::LeftButton || m_nPanState >= kPanNeutral || mouseBlocked()) return;
+    if (layoutShown()) return layoutMousePress(event);
     // Below the text the press puts the caret at its end.
     const LineHit hit = m_engine->hitTestLine(p.x(), p.y());
     const EditState& s = m_engine->state();
@@ -802,6 +817,7 @@ void COcrTxView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     trackPan(p);
     if (mouseBlocked()) return;
+    if (layoutShown()) return layoutMouseMove(event);
     if (m_dragPending && (p - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
         m_dragPending = false;
         startDrag(p);
@@ -888,6 +904,12 @@ void COcrTxView::wheelEvent(QWheelEvent* event) {
     // One line per wheel message, whatever its size.
     const int delta = event->angleDelta().y();
     if (delta == 0) return;
+    if (layoutShown()) {
+        verticalScrollBar()->triggerAction(delta > 0 ? QAbstractSlider::SliderSingleStepSub
+                                                     : QAbstractSlider::SliderSingleStepAdd);
+        event->accept();
+        return;
+    }
     m_engine->scrollVertically(delta > 0 ? 0 : 1);
     syncScrollBar();
     viewport()->update();
@@ -978,7 +1000,8 @@ void COcrTxView::dropEvent(QDropEvent* event) {
     }
     // Text dropped below the text goes to its end.
     const LineHit hit = m_engine->hitTestLine(p.x(), p.y());
-    m_engine->setCaret(hit.line < 0 ? m_engine->recordCount() - 1 : m_engine->lineStart(hit.line) + hit.position);
+    if (layoutShown()) m_engine->setCaret(std::max(layoutHit(p), 0));
+    else m_engine->setCaret(hit.line < 0 ? m_engine->recordCount() - 1 : m_engine->lineStart(hit.line) + hit.position);
     const std::vector<TextChar> records = m_engine->recordsFromOffer(offeredText(event->mimeData()));
     if (records.empty()) {
         event->ignore();
