@@ -50,6 +50,7 @@ enum DialogId : unsigned {
     kIddIpAddress = 657,
     kIddInputPage2 = 594,
     kIddPageOrder = 200,
+    kIddLayoutFont = 505,
 };
 
 // Menu resource ids.

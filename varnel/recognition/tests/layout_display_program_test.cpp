@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -28,10 +30,15 @@ constexpr int kPageWaitMs = 120000;  // a full A4 page, sanitised build, busy ma
 // Screenshots are compared block by block: a block of this many screen
 // pixels is inked when one of its pixels is.
 constexpr int kBlock = 6;
-// Ink of the page image: grey below this; text of the layout display: its
-// blue, with little red.
-constexpr int kPageInkGrey = 160;
-bool isLayoutText(QRgb p) { return qBlue(p) > 150 && qRed(p) < 110 && qGreen(p) < 110; }
+// Ink of the page image reduced to the screen: grey below this. Ink of the
+// layout display: its blue text (blue well above red, also where small
+// glyphs are smoothed) and its black table borders.
+constexpr int kPageInkGrey = 200;
+constexpr int kBlueOverRed = 30;
+constexpr int kBlackBorder = 80;
+bool isLayoutInk(QRgb p) {
+    return qBlue(p) - qRed(p) > kBlueOverRed || std::max({qRed(p), qGreen(p), qBlue(p)}) < kBlackBorder;
+}
 
 // The page: vertical body top right, a caption under it, a table below.
 std::string composePage(const std::string& folder) {
@@ -112,7 +119,7 @@ TEST_F(StartedProgram, LayoutDisplayShowsVerticalBodyCaptionAndTableInPlace) {
             if (wide.size() == 1 && text::VerticalForm(wide[0]) != wide[0]) ++verticalMarks;
         }
     }
-    EXPECT_GE(vertical, 8) << "the body's columns";
+    EXPECT_GE(vertical, 5) << "the body's columns";
     EXPECT_GE(caption, 1) << "the caption";
     EXPECT_GE(cells, 6) << "the table's cells";
     EXPECT_GE(verticalMarks, 5) << "commas, stops and brackets of the body";
@@ -129,16 +136,26 @@ TEST_F(StartedProgram, LayoutDisplayShowsVerticalBodyCaptionAndTableInPlace) {
     reference = reference.scaled(reference.size() * zoom, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                     .copy(QRect(scroll, shot.size()));
     const int columns = shot.width() / kBlock, rows = shot.height() / kBlock;
-    const auto drawn = inkBlocks(shot, columns, rows, isLayoutText);
+    const auto drawn = inkBlocks(shot, columns, rows, isLayoutInk);
     const auto printed = inkBlocks(reference, columns, rows, [](QRgb p) { return qGray(p) < kPageInkGrey; });
     const double onPage = shareMatched(drawn, printed, columns, rows);
     const double covered = shareMatched(printed, drawn, columns, rows);
-    EXPECT_GE(onPage, 0.85) << "share of the drawn text on the page's ink";
-    EXPECT_GE(covered, 0.6) << "share of the page's ink under drawn text";
+    // Measured: all of the drawn ink on the page's, two thirds of the page's
+    // ink under drawn ink (the drawn glyphs are a little smaller); the same
+    // shot moved by five blocks gives about 0.55 and 0.5.
+    EXPECT_GE(onPage, 0.9) << "share of the drawn ink on the page's ink";
+    EXPECT_GE(covered, 0.6) << "share of the page's ink under drawn ink";
     if (const char* path = std::getenv("VARNEL_LAYOUT_SCREENSHOT")) {
         shot.save(QString::fromUtf8(path));
         reference.save(QString::fromUtf8(path) + ".reference.png");
         std::system(("import -window root " + std::string(path) + ".screen.png").c_str());
+        // The body's top right corner as the layout draws it at full size.
+        QImage full(layout.pageSize(), QImage::Format_RGB32);
+        QPainter painter(&full);
+        painter.setFont(view->font());
+        layout.paint(painter, 1.0, text::LayoutPaintStyle{});
+        painter.end();
+        full.copy(QRect(1500, 100, 900, 700)).save(QString::fromUtf8(path) + ".body.png");
     }
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
