@@ -152,8 +152,9 @@ TEST_F(StartedProgram, LayoutDisplayShowsVerticalBodyCaptionAndTableInPlace) {
         // The body's top right corner as the layout draws it at full size.
         QImage full(layout.pageSize(), QImage::Format_RGB32);
         QPainter painter(&full);
-        painter.setFont(view->font());
-        layout.paint(painter, 1.0, text::LayoutPaintStyle{});
+        text::LayoutPaintStyle style;
+        style.japaneseFont = style.westernFont = view->font();
+        layout.paint(painter, 1.0, style);
         painter.end();
         full.copy(QRect(1500, 100, 900, 700)).save(QString::fromUtf8(path) + ".body.png");
     }

@@ -371,7 +371,8 @@ void LayoutDisplay::paintLine(QPainter& painter, const LayoutLineCell& line, dou
                               const LayoutPaintStyle& style) const {
     const bool western = line.script == kScriptWestern;
     const double size = line.charSize * zoom;
-    painter.setFont(lineFont(painter.font(), size * (western ? kWesternFontScale : kAsianFontScale)));
+    painter.setFont(lineFont(western ? style.westernFont : style.japaneseFont,
+                             size * (western ? kWesternFontScale : kAsianFontScale)));
     const int charset = western ? 0 : 128;
     for (std::size_t k = 0; k < line.positions.size(); ++k) {
         const TextChar& r = m_records[static_cast<std::size_t>(line.positions[k])];

@@ -10,6 +10,8 @@
 // model is rebuilt after every change.
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -69,6 +71,10 @@ enum class LayoutKey { kLeft, kRight, kUp, kDown, kHome, kEnd };
 
 // The colours and marks the layout is drawn with.
 struct LayoutPaintStyle {
+    // Faces of the Japanese (and Chinese and Korean) and the Western lines;
+    // their sizes follow each line's characters.
+    QFont japaneseFont;
+    QFont westernFont;
     QColor text{0, 0, 255};
     QColor background{255, 255, 255};
     bool showCaret = false;

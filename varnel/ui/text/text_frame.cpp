@@ -15,6 +15,7 @@
 #include "commandactions.h"            // for updateMenuCommands
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
+#include "ui/dialogs/layout_font_dialog.h"  // for CWwEditFontDlg
 #include "ui/text/text_view.h"         // for COcrTxView
 
 namespace varnel::text {
@@ -168,9 +169,20 @@ void TextFramePanel::openVirtualKeyboard() {
 
 void TextFramePanel::chooseDisplayFont() {
     if (m_host.engineMode() != 0) return chooseMultilingualFont();
+    if (m_view->displayMode() == kLayoutDisplay) return chooseLayoutFonts();
     DisplayFont font = m_view->TextFont();
     if (!m_host.chooseFont(font) || font.pointSize < 1) return;
     m_view->SetTextFont(font);
+    m_view->setFocus();
+}
+
+// "フォント設定": the layout display's two fonts; each change asks the
+// host's font chooser, sizes left out.
+void TextFramePanel::chooseLayoutFonts() {
+    DisplayFont japanese = m_view->LayoutFont(false), western = m_view->LayoutFont(true);
+    CWwEditFontDlg dialog(japanese, western, [this](DisplayFont& font, bool) { return m_host.chooseFont(font); });
+    if (dialog.DoModal() != IDOK) return;
+    m_view->SetLayoutFonts(japanese, western);
     m_view->setFocus();
 }
 

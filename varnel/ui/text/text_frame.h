@@ -133,6 +133,7 @@ private:
     // multilingual result font (3014) in the others.
     void chooseDisplayFont();
     void chooseMultilingualFont();
+    void chooseLayoutFonts();
     QAction* barAction(int id) const;
 
     document::COcrTxDoc& m_doc;

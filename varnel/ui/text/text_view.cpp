@@ -181,36 +181,58 @@ int COcrTxView::charset() const { return m_doc.header().fonts[0].charset; }
 
 namespace {
 
-// The display font into the page's header, where it travels with the page.
-void writeHeaderFont(document::TextPageHeader& h, const DisplayFont& display) {
+// A font's face, character set, weight and style into one of the header's
+// fonts.
+void writeFontFace(document::TextPageFont& f, const DisplayFont& display) {
     const std::string face = win::utf8ToSjis(display.face);
     // The face is cut at a character boundary to fit with its terminator.
     std::size_t n = 0;
     while (n < face.size()) {
         const std::size_t width = document::isSjisLeadByte(static_cast<std::uint8_t>(face[n])) ? 2 : 1;
-        if (n + width >= sizeof h.fonts[0].face) break;
+        if (n + width >= sizeof f.face) break;
         n += width;
     }
-    std::fill(std::begin(h.fonts[0].face), std::end(h.fonts[0].face), '\0');
-    std::copy_n(face.begin(), n, h.fonts[0].face);
+    std::fill(std::begin(f.face), std::end(f.face), '\0');
+    std::copy_n(face.begin(), n, f.face);
+    f.charset = static_cast<std::int16_t>(display.charset);
+    f.weight = display.weight;
+    f.italic = display.italic ? 1 : 0;
+}
+
+DisplayFont readFontFace(const document::TextPageFont& f) {
+    DisplayFont font;
+    font.face = win::sjisToUtf8(f.face);
+    font.charset = f.charset;
+    if (f.weight > 0) font.weight = f.weight;
+    font.italic = f.italic != 0;
+    return font;
+}
+
+// The display font into the page's header, where it travels with the page.
+void writeHeaderFont(document::TextPageHeader& h, const DisplayFont& display) {
+    writeFontFace(h.fonts[0], display);
     h.pointSize = display.pointSize;
     h.font1Height = static_cast<std::int16_t>(-display.pointSize * kScreenDpi / kPointsPerInch);
-    h.fonts[0].charset = static_cast<std::int16_t>(display.charset);
-    h.fonts[0].weight = display.weight;
-    h.fonts[0].italic = display.italic ? 1 : 0;
 }
 
 }  // namespace
 
 DisplayFont COcrTxView::TextFont() const {
     const document::TextPageHeader& h = m_doc.header();
-    DisplayFont font;
-    font.face = win::sjisToUtf8(h.fonts[0].face);
+    DisplayFont font = readFontFace(h.fonts[0]);
     if (h.pointSize > 0) font.pointSize = h.pointSize;
-    font.charset = h.fonts[0].charset;
-    if (h.fonts[0].weight > 0) font.weight = h.fonts[0].weight;
-    font.italic = h.fonts[0].italic != 0;
     return font;
+}
+
+DisplayFont COcrTxView::LayoutFont(bool western) const { return readFontFace(m_doc.header().fonts[western ? 2 : 1]); }
+
+void COcrTxView::SetLayoutFonts(const DisplayFont& japanese, const DisplayFont& western) {
+    document::TextPageHeader& h = m_doc.editableHeader();
+    writeFontFace(h.fonts[1], japanese);
+    writeFontFace(h.fonts[2], western);
+    // The fonts travel with the page, as its display font does.
+    SavePageText();
+    viewport()->update();
 }
 
 void COcrTxView::SetTextFont(const DisplayFont& font) {

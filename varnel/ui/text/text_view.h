@@ -71,6 +71,11 @@ public:
     // out again.
     DisplayFont TextFont() const;
     void SetTextFont(const DisplayFont& font);
+    // The layout display's fonts of the Japanese and the Western lines
+    // (face, character set and style; their sizes follow the characters),
+    // kept in the page's header.
+    DisplayFont LayoutFont(bool western) const;
+    void SetLayoutFonts(const DisplayFont& japanese, const DisplayFont& western);
 
     bool HasSelection() const;
     int GetUndoKind() const;

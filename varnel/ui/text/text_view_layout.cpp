@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "codepage.h"                  // for win::sjisToUtf8
 #include "document/table_model.h"      // for CTableFld
 #include "document/text_page_store.h"  // for CTextPage
 #include "ui/text/text_view.h"
@@ -105,15 +104,20 @@ void COcrTxView::SyncLayoutScroll(int x, int y, double zoom) {
 void COcrTxView::paintLayout(QPainter& painter) {
     const TextColors colors = m_host.colors();
     painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
-    // The page's lines are drawn in the page's second font, the one the
-    // recognition fields' text is shown in.
-    QFont font = viewport()->font();
-    const document::TextPageHeader& h = m_doc.header();
-    if (h.fonts[1].face[0] != '\0') font.setFamily(QString::fromStdString(win::sjisToUtf8(h.fonts[1].face)));
-    painter.setFont(font);
+    // Japanese and Western lines in the page's layout fonts.
+    const auto fontOf = [this](bool western) {
+        QFont font = viewport()->font();
+        const DisplayFont chosen = LayoutFont(western);
+        if (!chosen.face.empty()) font.setFamily(QString::fromStdString(chosen.face));
+        font.setWeight(static_cast<QFont::Weight>(std::clamp(chosen.weight, 1, 1000)));
+        font.setItalic(chosen.italic);
+        return font;
+    };
     painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     const EditState& s = m_engine->state();
     LayoutPaintStyle style;
+    style.japaneseFont = fontOf(false);
+    style.westernFont = fontOf(true);
     style.background = fromColorRef(colors.background);
     style.showCaret = hasFocus() && s.selStart == s.selEnd;
     style.caret = s.caret;

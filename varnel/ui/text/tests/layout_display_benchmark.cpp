@@ -46,8 +46,9 @@ void drawDensePage(benchmark::State& state) {
     QImage screen(layout.pageSize() / 4, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter painter(&screen);
-        painter.setFont(QFont(QStringLiteral("Noto Sans CJK JP")));
-        layout.paint(painter, 0.25, LayoutPaintStyle{});
+        LayoutPaintStyle style;
+        style.japaneseFont = QFont(QStringLiteral("Noto Sans CJK JP"));
+        layout.paint(painter, 0.25, style);
     }
     state.counters["characters"] = kColumns * kPerColumn;
 }

@@ -4,7 +4,12 @@
 // leave the page's records whole when it is saved and read again.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QScrollBar>
@@ -13,6 +18,7 @@
 
 #include "document/text_records.h"
 #include "output/tests/save_fixture.h"  // for SavedPagesTest, ResultBuilder, FieldBuilder
+#include "ui/dialogs/layout_font_dialog.h"
 #include "ui/text/layout_display.h"
 #include "ui/text/text_view.h"
 
@@ -179,8 +185,8 @@ TEST(LayoutModel, VerticalLinesDrawPunctuationAtTheUpperRightAndBracketsTurned) 
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        painter.setFont(QFont(QStringLiteral("Noto Sans CJK JP")));
         LayoutPaintStyle style;
+        style.japaneseFont = QFont(QStringLiteral("Noto Sans CJK JP"));
         style.text = Qt::black;
         layout.paint(painter, 1.0, style);
     }
@@ -353,6 +359,83 @@ TEST_F(LayoutViewTest, EditsKeepThePageWholeAcrossSaving) {
         EXPECT_EQ(view->layoutDisplay().lines().size(), 4u);
     }
     EXPECT_TRUE(host.warnings.empty());
+}
+
+// ---- The font dialog ----
+
+TEST(LayoutFontDialog, DescribesFaceStyleAndScript) {
+    struct Case {
+        const char* name;
+        int weight;
+        bool italic;
+        int charset;
+        bool japanese;
+        const char* style;
+        const char* script;
+    } const cases[] = {
+        {"bold", 700, false, 0, false, "太字", "欧文"},
+        {"italic", 400, true, 0, false, "斜体", "欧文"},
+        {"bold italic", 700, true, 0, false, "太字 斜体", "欧文"},
+        {"simplified Chinese", 400, false, 134, false, "標準", "中国語(簡体字)"},
+        {"traditional Chinese", 400, false, 136, false, "標準", "中国語(繁体字)"},
+        {"an unknown set", 400, false, 2, false, "標準", "不明"},
+        {"the Japanese font is always Japanese", 400, false, 0, true, "標準", "日本語"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayFont font;
+        font.face = "IPAexMincho";
+        font.weight = c.weight, font.italic = c.italic, font.charset = c.charset;
+        EXPECT_EQ(DescribeLayoutFont(font, c.japanese), std::string(" フォント名　: IPAexMincho\r\n スタイル　　: ") +
+                                                            c.style + "\r\n 書体の種類: " + c.script);
+    }
+}
+
+// The text of a read-only description box of the dialog.
+QString controlText(CWnd& dialog, UINT id) {
+    CString text;
+    dialog.GetDlgItemText(static_cast<int>(id), text);
+    return QString::fromUtf8(static_cast<const char*>(text));
+}
+
+TEST(LayoutFontDialog, OkTakesTheChosenFontsAndCancelKeepsTheCallers) {
+    for (const int button : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(button == IDOK ? "OK" : "Cancel");
+        DisplayFont japanese, western;
+        japanese.face = "IPAexMincho", western.face = "DejaVu Serif", western.charset = 0;
+        std::vector<bool> asked;
+        CWwEditFontDlg dialog(japanese, western, [&](DisplayFont& font, bool forWestern) {
+            asked.push_back(forWestern);
+            font.face = forWestern ? "DejaVu Sans" : "IPAexGothic";
+            font.weight = 700;
+            return true;
+        });
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            static_cast<QAbstractButton*>(dialog.GetDlgItem(CWwEditFontDlg::kChangeJapanese)->widget())->click();
+            static_cast<QAbstractButton*>(dialog.GetDlgItem(CWwEditFontDlg::kChangeWestern)->widget())->click();
+            shown = controlText(dialog, CWwEditFontDlg::kWesternInfo);
+            static_cast<QAbstractButton*>(dialog.GetDlgItem(button)->widget())->click();
+        });
+        EXPECT_EQ(dialog.DoModal(), button);
+        EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+        EXPECT_TRUE(shown.contains(QStringLiteral("DejaVu Sans"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("太字"))) << shown.toStdString();
+        EXPECT_EQ(japanese.face, button == IDOK ? "IPAexGothic" : "IPAexMincho");
+        EXPECT_EQ(western.face, button == IDOK ? "DejaVu Sans" : "DejaVu Serif");
+    }
+}
+
+TEST_F(LayoutViewTest, LayoutFontsTravelWithThePage) {
+    DisplayFont japanese, western;
+    japanese.face = "IPAexGothic", western.face = "DejaVu Sans", western.weight = 700;
+    view->SetLayoutFonts(japanese, western);
+    // Read again from the page's file.
+    ASSERT_EQ(doc.ChangeCurrentTextPage(1), 1);
+    view->ResetDisplay();
+    EXPECT_EQ(view->LayoutFont(false).face, "IPAexGothic");
+    EXPECT_EQ(view->LayoutFont(true).face, "DejaVu Sans");
+    EXPECT_EQ(view->LayoutFont(true).weight, 700);
 }
 
 }  // namespace
