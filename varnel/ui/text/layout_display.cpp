@@ -1,5 +1,6 @@
 #include "ui/text/layout_display.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -121,11 +122,14 @@ const document::FltAreaRecord* LayoutDisplay::areaOf(int number) const {
     return nullptr;
 }
 
-void LayoutDisplay::build(std::span<const TextChar> records, std::span<const TextRect> rects,
-                          std::vector<document::FltAreaRecord> areas, std::vector<document::TableCellRecord> cells) {
-    m_records.assign(records.begin(), records.end());
+void LayoutDisplay::setPageTables(std::vector<document::FltAreaRecord> areas,
+                                  std::vector<document::TableCellRecord> cells) {
     m_areas = std::move(areas);
     m_cells = std::move(cells);
+}
+
+void LayoutDisplay::build(std::span<const TextChar> records, std::span<const TextRect> rects) {
+    m_records.assign(records.begin(), records.end());
     m_lines.clear();
     // The block mark that closes each record's area or cell.
     std::vector<int> blockAfter(records.size() + 1, -1);
@@ -163,20 +167,18 @@ void LayoutDisplay::build(std::span<const TextChar> records, std::span<const Tex
     // the end record.
     if (!line.positions.empty()) close(static_cast<int>(records.size()) - 1);
 
-    // The page's extent: the image's, or what its areas and lines cover.
+    // The page's extent: the image's, or what its areas and characters
+    // cover (typed text that runs past them is not drawn beyond).
     if (!m_image.isNull()) {
         m_pageSize = m_image.size();
         return;
     }
     int width = 0, height = 0;
     for (const document::FltAreaRecord& a : m_areas) width = std::max(width, a.right), height = std::max(height, a.bottom);
-    for (const LayoutLineCell& l : m_lines) {
-        const double end = l.start + l.pitch * static_cast<double>(l.positions.size() + 1);
-        const double acrossEnd = l.across + l.charSize;
-        width = std::max(width, static_cast<int>(l.vertical ? acrossEnd : end));
-        height = std::max(height, static_cast<int>(l.vertical ? end : acrossEnd));
+    for (const TextChar& r : records) {
+        if (const TextRect* rect = rectOf(r, rects)) width = std::max(width, rect->right), height = std::max(height, rect->bottom);
     }
-    m_pageSize = QSize(width, height);
+    m_pageSize = QSize(width + 1, height + 1);
 }
 
 void LayoutDisplay::placeLine(LayoutLineCell& line, std::span<const TextChar> records, std::span<const TextRect> rects,
@@ -373,6 +375,14 @@ void LayoutDisplay::paintLine(QPainter& painter, const LayoutLineCell& line, dou
     const double size = line.charSize * zoom;
     painter.setFont(lineFont(western ? style.westernFont : style.japaneseFont,
                              size * (western ? kWesternFontScale : kAsianFontScale)));
+    painter.setPen(style.text);
+    // Glyphs are placed by their advance and the font's ascent: centred in
+    // their cell, Western letters on the cell's bottom line.
+    const QFontMetricsF metrics(painter.font());
+    const double baselineOffset = (metrics.ascent() - metrics.descent()) / 2;
+    const auto drawCentred = [&](QPointF centre, const QString& glyph) {
+        painter.drawText(QPointF(centre.x() - metrics.horizontalAdvance(glyph) / 2, centre.y() + baselineOffset), glyph);
+    };
     const int charset = western ? 0 : 128;
     for (std::size_t k = 0; k < line.positions.size(); ++k) {
         const TextChar& r = m_records[static_cast<std::size_t>(line.positions[k])];
@@ -391,16 +401,17 @@ void LayoutDisplay::paintLine(QPainter& painter, const LayoutLineCell& line, dou
                 painter.drawLine(QPointF(m.right(), m.top()), QPointF(m.right(), m.bottom()));
                 painter.drawLine(QPointF(m.right(), m.bottom()), QPointF(m.left(), m.bottom()));
             }
+            painter.setPen(style.text);
             continue;
         }
         std::u16string wide;
         const TextChar one[1] = {r};
         document::ConvertTextRecordsToWide(one, 0, 0, wide, charset, true, false);
         if (wide.empty()) continue;
-        painter.setPen(style.text);
         if (!line.vertical) {
-            painter.drawText(cell, western ? Qt::AlignLeft | Qt::AlignBottom : Qt::AlignCenter,
-                             QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size())));
+            const QString glyph = QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
+            if (western) painter.drawText(QPointF(cell.left(), cell.bottom() - metrics.descent()), glyph);
+            else drawCentred(cell.center(), glyph);
             continue;
         }
         // Vertical lines: every character upright in its cell; punctuation
@@ -411,10 +422,10 @@ void LayoutDisplay::paintLine(QPainter& painter, const LayoutLineCell& line, dou
             painter.save();
             painter.translate(cell.center());
             painter.rotate(90);
-            painter.drawText(QRectF(-size / 2, -size / 2, size, size), Qt::AlignCenter, glyph);
+            drawCentred(QPointF(0, 0), glyph);
             painter.restore();
         } else {
-            painter.drawText(cell, Qt::AlignCenter, glyph);
+            drawCentred(cell.center(), glyph);
         }
     }
 }

@@ -84,12 +84,14 @@ struct LayoutPaintStyle {
 
 class LayoutDisplay {
 public:
-    // Builds the lines of a page. records end with the end record; rects is
-    // indexed by the records' rectangle index (entry 0 unused); areas and
-    // cells come from the page's table file (empty when it has none).
-    void build(std::span<const TextChar> records, std::span<const TextRect> rects,
-               std::vector<document::FltAreaRecord> areas, std::vector<document::TableCellRecord> cells);
+    // The page's areas and table cells from its table file (none when it
+    // has none) and its image (null when it is not at hand); kept for the
+    // builds that follow.
+    void setPageTables(std::vector<document::FltAreaRecord> areas, std::vector<document::TableCellRecord> cells);
     void setPageImage(QImage image) { m_image = std::move(image); }
+    // Builds the lines of the page. records end with the end record; rects
+    // is indexed by the records' rectangle index (entry 0 unused).
+    void build(std::span<const TextChar> records, std::span<const TextRect> rects);
     const QImage& pageImage() const { return m_image; }
 
     const std::vector<LayoutLineCell>& lines() const { return m_lines; }

@@ -270,7 +270,7 @@ void COcrTxView::ResetDisplay() {
     m_engine->bind(state, viewport()->width(), viewport()->height(), fm.height() + fm.leading());
     m_bSelecting = false;
     if (layoutShown()) {
-        m_layout.setPageImage(m_host.pageImage(m_doc.header().pageId));
+        loadLayoutPage();
         rebuildLayout();
     } else {
         syncScrollBar();

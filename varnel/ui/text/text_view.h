@@ -195,6 +195,9 @@ private:
     int pointLine(const QPoint& point) const;
     // The layout display (text_view_layout.cpp).
     bool layoutShown() const { return m_nDisplayMode == kLayoutDisplay; }
+    // The page's areas, cells and image, read when a page is shown; the
+    // lines, rebuilt after every edit.
+    void loadLayoutPage();
     void rebuildLayout();
     void syncLayoutScrollBars();
     void ensureLayoutCaretVisible();

@@ -40,7 +40,7 @@ void COcrTxView::SetDisplayMode(int mode) {
     ResetDisplay();
 }
 
-void COcrTxView::rebuildLayout() {
+void COcrTxView::loadLayoutPage() {
     std::vector<document::FltAreaRecord> areas;
     document::CTableFld table;
     std::string path;
@@ -48,7 +48,12 @@ void COcrTxView::rebuildLayout() {
         document::LoadFltAreaRecords(areas, path);
         table.LoadCells(path, false);
     }
-    m_layout.build(m_engine->records(), m_doc.charRects(), std::move(areas), table.cells());
+    m_layout.setPageTables(std::move(areas), table.cells());
+    m_layout.setPageImage(m_host.pageImage(m_doc.header().pageId));
+}
+
+void COcrTxView::rebuildLayout() {
+    m_layout.build(m_engine->records(), m_doc.charRects());
     const int width = m_layout.pageSize().width();
     int reduction = 1;
     while (reduction < kMaxReduction && width / reduction > viewport()->width()) ++reduction;

@@ -32,22 +32,23 @@ LayoutDisplay denseVerticalPage() {
             rects.push_back({left, 200 + i * kCell, left + kCell - 4, 200 + i * kCell + kCell - 4});
             records.push_back(r);
         }
-        records.push_back(TextChar{0, kTextLineBoundary, 0, 0, 0, 0, 1, 0, 0, 0});
+        records.push_back(TextChar{0, kTextLineBoundary, 0, 0, 0, 1, 0, 0, 0, 0});
     }
-    records.push_back(TextChar{0, kTextAreaEnd, 0, 0, 0, 0x80, 1, 0, 0, 0});
+    // The area's end: not a table cell (column 255), vertical.
+    records.push_back(TextChar{0, kTextAreaEnd, static_cast<std::int16_t>(255 << 8), 0, 0x80, 1, 0, 0, 0, 0});
     records.push_back(TextChar{0, kTextEnd, 0, 0, 0, 0, 0, 0, 0, 0});
     LayoutDisplay layout;
-    layout.build(records, rects, {}, {});
+    layout.build(records, rects);
     return layout;
 }
 
 void drawDensePage(benchmark::State& state) {
     const LayoutDisplay layout = denseVerticalPage();
     QImage screen(layout.pageSize() / 4, QImage::Format_RGB32);
+    LayoutPaintStyle style;
+    style.japaneseFont = QFont(QStringLiteral("Noto Sans CJK JP"));
     for (auto _ : state) {
         QPainter painter(&screen);
-        LayoutPaintStyle style;
-        style.japaneseFont = QFont(QStringLiteral("Noto Sans CJK JP"));
         layout.paint(painter, 0.25, style);
     }
     state.counters["characters"] = kColumns * kPerColumn;

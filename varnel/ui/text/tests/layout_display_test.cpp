@@ -61,7 +61,7 @@ TEST(LayoutModel, FixedPitchLineSpreadsItsCharactersEvenly) {
     r.areaEnd(1);
     r.control(kTextEnd);
     LayoutDisplay layout;
-    layout.build(r.records, r.rects, {}, {});
+    layout.build(r.records, r.rects);
     ASSERT_EQ(layout.lines().size(), 1u);
     for (int i = 0; i <= 5; ++i) {
         SCOPED_TRACE(i);
@@ -90,7 +90,7 @@ ResultBuilder mixedPage() {
 TEST(LayoutModel, VerticalColumnsRunDownFromTheRight) {
     const ResultBuilder r = mixedPage();
     LayoutDisplay layout;
-    layout.build(r.records, r.rects, {}, {});
+    layout.build(r.records, r.rects);
     ASSERT_EQ(layout.lines().size(), 4u);
     const LayoutLineCell& first = layout.lines()[0];
     const LayoutLineCell& second = layout.lines()[1];
@@ -105,7 +105,7 @@ TEST(LayoutModel, VerticalColumnsRunDownFromTheRight) {
 TEST(LayoutModel, EveryPositionHitsItsOwnRecord) {
     const ResultBuilder r = mixedPage();
     LayoutDisplay layout;
-    layout.build(r.records, r.rects, {}, {});
+    layout.build(r.records, r.rects);
     int checked = 0;
     for (int i = 0; i < static_cast<int>(r.records.size()); ++i) {
         if (isMarkOrEnd(r.records[static_cast<std::size_t>(i)])) continue;
@@ -121,7 +121,7 @@ TEST(LayoutModel, EveryPositionHitsItsOwnRecord) {
 TEST(LayoutModel, KeysMoveAlongAndAcrossTheLinesInReadingOrder) {
     const ResultBuilder r = mixedPage();
     LayoutDisplay layout;
-    layout.build(r.records, r.rects, {}, {});
+    layout.build(r.records, r.rects);
     // Records: column 1 is 0-4 (mark 5), column 2 is 6-11 (mark 12), the
     // area end 13, the caption 14-17 (mark 18).
     struct Case {
@@ -180,7 +180,7 @@ TEST(LayoutModel, VerticalLinesDrawPunctuationAtTheUpperRightAndBracketsTurned) 
     r.areaEnd(1, 0, 0, true);
     r.control(kTextEnd);
     LayoutDisplay layout;
-    layout.build(r.records, r.rects, {}, {});
+    layout.build(r.records, r.rects);
     QImage image(400, 500, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
