@@ -146,8 +146,10 @@ void LayoutDisplay::build(std::span<const TextChar> records, std::span<const Tex
         if (block >= 0) {
             const TextChar& b = records[static_cast<std::size_t>(block)];
             line.vertical = b.markByte == kVerticalMark;
-            line.row = static_cast<std::uint16_t>(b.rectIndex) & 0xFF;
-            line.column = static_cast<std::uint16_t>(b.rectIndex) >> 8;
+            if (document::IsTableCellMark(b)) {
+                line.row = static_cast<std::uint16_t>(b.rectIndex) & 0xFF;
+                line.column = static_cast<std::uint16_t>(b.rectIndex) >> 8;
+            }
             if (line.area == 0) line.area = b.areaNo;
             if (area == nullptr) area = areaOf(line.area);
         } else if (area != nullptr) {
@@ -321,11 +323,33 @@ int LayoutDisplay::moveByKey(LayoutKey key, int caret) const {
     // horizontal line and left of a vertical one.
     const bool next = line.vertical ? key == LayoutKey::kLeft : key == LayoutKey::kDown;
     const auto column = std::lower_bound(line.positions.begin(), line.positions.end(), caret) - line.positions.begin();
-    for (int i = current + (next ? 1 : -1); i >= 0 && i < static_cast<int>(m_lines.size()); i += next ? 1 : -1) {
+    const auto at = [column](const LayoutLineCell& target) {
+        return target.positions[std::min<std::size_t>(static_cast<std::size_t>(column), target.positions.size() - 1)];
+    };
+    const auto sameCell = [](const LayoutLineCell& a, const LayoutLineCell& b) {
+        return a.area == b.area && a.row == b.row && a.column == b.column;
+    };
+    const int step = next ? 1 : -1;
+    const auto inRange = [this](int i) { return i >= 0 && i < static_cast<int>(m_lines.size()); };
+    // In a horizontal table, Up and Down leave a cell for the cell above or
+    // below it (its last or first line), not for the next cell in the row;
+    // the first and last rows go no further.
+    if (line.column != kNoTableColumn && !line.vertical) {
+        const int neighbour = current + step;
+        if (inRange(neighbour) && sameCell(m_lines[static_cast<std::size_t>(neighbour)], line) &&
+            !m_lines[static_cast<std::size_t>(neighbour)].positions.empty())
+            return at(m_lines[static_cast<std::size_t>(neighbour)]);
+        const int row = line.row + step;
+        for (int i = next ? 0 : static_cast<int>(m_lines.size()) - 1; inRange(i); i += step) {
+            const LayoutLineCell& target = m_lines[static_cast<std::size_t>(i)];
+            if (target.area == line.area && target.row == row && target.column == line.column && !target.positions.empty())
+                return at(target);
+        }
+        return -1;
+    }
+    for (int i = current + step; inRange(i); i += step) {
         const LayoutLineCell& target = m_lines[static_cast<std::size_t>(i)];
-        if (target.positions.empty()) continue;
-        const auto at = std::min<std::size_t>(static_cast<std::size_t>(column), target.positions.size() - 1);
-        return target.positions[at];
+        if (!target.positions.empty()) return at(target);
     }
     return -1;
 }

@@ -148,6 +148,42 @@ TEST(LayoutModel, KeysMoveAlongAndAcrossTheLinesInReadingOrder) {
     EXPECT_EQ(layout.moveByKey(LayoutKey::kRight, static_cast<int>(r.records.size()) - 1), -1);
 }
 
+TEST(LayoutModel, UpAndDownInATableGoToTheCellAboveOrBelow) {
+    // A 2 x 2 table read row by row: (1,1) "ab", (1,2) "cd" of two lines
+    // "c" and "d", (2,1) "ef", (2,2) "gh".
+    ResultBuilder r;
+    addLine(r, "ab", 100, 100, 40, false);
+    r.areaEnd(1, 1, 1);
+    addLine(r, "c", 300, 100, 40, false);
+    addLine(r, "d", 300, 140, 40, false);
+    r.areaEnd(1, 1, 2);
+    addLine(r, "ef", 100, 200, 40, false);
+    r.areaEnd(1, 2, 1);
+    addLine(r, "gh", 300, 200, 40, false);
+    r.areaEnd(1, 2, 2);
+    r.control(kTextEnd);
+    LayoutDisplay layout;
+    layout.build(r.records, r.rects);
+    // Records: a 0, b 1, c 4, d 6, e 9, f 10, g 13, h 14.
+    struct Case {
+        const char* name;
+        LayoutKey key;
+        int from, to;
+    } const cases[] = {
+        {"down from a cell of one line goes to the cell below", LayoutKey::kDown, 1, 10},
+        {"down inside a cell goes to its next line", LayoutKey::kDown, 4, 6},
+        {"down from a cell's last line goes to the cell below", LayoutKey::kDown, 6, 13},
+        {"down in the last row does not move", LayoutKey::kDown, 13, -1},
+        {"up from the second row goes to the last line above", LayoutKey::kUp, 13, 6},
+        {"up in the first row does not move", LayoutKey::kUp, 0, -1},
+        {"right moves along the cell's text", LayoutKey::kRight, 9, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(layout.moveByKey(c.key, c.from), c.to);
+    }
+}
+
 TEST(LayoutModel, VerticalPunctuationTakesItsVerticalForm) {
     struct Case {
         char16_t in, out;
