@@ -118,17 +118,28 @@ TEST(LayoutModel, EveryPositionHitsItsOwnRecord) {
     EXPECT_EQ(checked, 5 + 6 + 4 + 3);
 }
 
+// A key pressed with the caret before one record and where it goes (-1:
+// it does not move).
+struct KeyMove {
+    const char* name;
+    LayoutKey key;
+    int from, to;
+};
+
+void expectMoves(const LayoutDisplay& layout, std::span<const KeyMove> moves) {
+    for (const KeyMove& m : moves) {
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(layout.moveByKey(m.key, m.from), m.to);
+    }
+}
+
 TEST(LayoutModel, KeysMoveAlongAndAcrossTheLinesInReadingOrder) {
     const ResultBuilder r = mixedPage();
     LayoutDisplay layout;
     layout.build(r.records, r.rects);
     // Records: column 1 is 0-4 (mark 5), column 2 is 6-11 (mark 12), the
     // area end 13, the caption 14-17 (mark 18).
-    struct Case {
-        const char* name;
-        LayoutKey key;
-        int from, to;
-    } const cases[] = {
+    const KeyMove cases[] = {
         {"down a vertical column goes to the next character", LayoutKey::kDown, 1, 2},
         {"up a vertical column goes back", LayoutKey::kUp, 2, 1},
         {"right in a vertical column changes nothing along it", LayoutKey::kRight, 0, -1},
@@ -140,10 +151,7 @@ TEST(LayoutModel, KeysMoveAlongAndAcrossTheLinesInReadingOrder) {
         {"end goes to the line's last character", LayoutKey::kEnd, 6, 11},
         {"home goes to its first", LayoutKey::kHome, 9, 6},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(layout.moveByKey(c.key, c.from), c.to);
-    }
+    expectMoves(layout, cases);
     // Right at the end record does not move.
     EXPECT_EQ(layout.moveByKey(LayoutKey::kRight, static_cast<int>(r.records.size()) - 1), -1);
 }
@@ -165,11 +173,7 @@ TEST(LayoutModel, UpAndDownInATableGoToTheCellAboveOrBelow) {
     LayoutDisplay layout;
     layout.build(r.records, r.rects);
     // Records: a 0, b 1, c 4, d 6, e 9, f 10, g 13, h 14.
-    struct Case {
-        const char* name;
-        LayoutKey key;
-        int from, to;
-    } const cases[] = {
+    const KeyMove cases[] = {
         {"down from a cell of one line goes to the cell below", LayoutKey::kDown, 1, 10},
         {"down inside a cell goes to its next line", LayoutKey::kDown, 4, 6},
         {"down from a cell's last line goes to the cell below", LayoutKey::kDown, 6, 13},
@@ -178,10 +182,7 @@ TEST(LayoutModel, UpAndDownInATableGoToTheCellAboveOrBelow) {
         {"up in the first row does not move", LayoutKey::kUp, 0, -1},
         {"right moves along the cell's text", LayoutKey::kRight, 9, 10},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(layout.moveByKey(c.key, c.from), c.to);
-    }
+    expectMoves(layout, cases);
 }
 
 TEST(LayoutModel, VerticalPunctuationTakesItsVerticalForm) {
