@@ -406,8 +406,10 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         CMDIChildWnd* picture = GetChildFrame(ChildKind::Picture);
         if (picture != nullptr && picture->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     }
-    // So do the text window's synchronised-display commands.
-    if ((nID == kCmdArrangeSideBySide || nID == kCmdArrangeTopBottom) && pHandlerInfo == nullptr) {
+    // So do the text window's synchronised-display and display-mode commands.
+    if ((nID == kCmdArrangeSideBySide || nID == kCmdArrangeTopBottom || nID == kCmdTextSimpleDisplay ||
+         nID == kCmdTextLayoutDisplay) &&
+        pHandlerInfo == nullptr) {
         CMDIChildWnd* text = GetChildFrame(ChildKind::Text);
         if (text != nullptr && text->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     }

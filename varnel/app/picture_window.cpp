@@ -298,10 +298,12 @@ public:
         if (recognition::RecognitionWorkspace* workspace = frame_.GetRecognition()) workspace->OnAnalyzeSelected();
     }
     void moveTextCaretToImagePoint(int x, int y) override { MoveTextCaretToImagePoint(frame_, x, y); }
-    // The text window shows its plain display only (the layout display is
-    // a command on the not-built list), which keeps its own scrolling by
-    // the caret: there is no layout display to follow the picture's.
-    void syncTextViewScroll(int, int, int) override {}
+    // The text window's layout display follows the picture's scrolling.
+    void syncTextViewScroll(int, int x, int y) override {
+        auto* picture = dynamic_cast<picture::CChildFramePict*>(frame_.GetChildFrame(ChildKind::Picture));
+        if (picture == nullptr || picture->panel() == nullptr) return;
+        SyncTextLayoutScroll(frame_, x, y, picture->panel()->view().reduction());
+    }
     int setting(const std::string& name, int fallback) const override {
         const SettingsProfile& s = frame_.settings();
         return s.hasIntValue(kSettingsSection, name.c_str()) ? s.intValue(kSettingsSection, name.c_str()) : fallback;

@@ -26,6 +26,9 @@
 #include "ui/text/plain_text_engine.h"  // for textMessageText
 #include "ui/text/text_frame.h"         // for CChildFrameText, TextFrameHost
 #include "ui/text/text_view.h"          // for COcrTxView::SetTextFont
+#include "ui/picture/dib_region.h"      // for readDibRegion
+#include "ui/picture/picture_frame.h"   // for CChildFramePict
+#include "ui/picture/picture_view.h"    // for COcrDwView::pageDib
 
 namespace varnel {
 
@@ -126,6 +129,20 @@ public:
         return true;
     }
     void endSyncDisplay() override { EndSyncDisplay(frame_); }
+    int storedDisplayMode() const override { return std::max(TextDisplayModeOf(frame_.settings()), 0); }
+    void storeDisplayMode(int mode) override {
+        frame_.settings().textDisplayMode = mode == text::kLayoutDisplay ? kCmdTextLayoutDisplay : kCmdTextSimpleDisplay;
+    }
+    // The picture window's image, when it shows the text's page.
+    QImage pageImage(int pageId) const override {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        auto* picture = dynamic_cast<picture::CChildFramePict*>(frame_.GetChildFrame(ChildKind::Picture));
+        if (workspace == nullptr || picture == nullptr || picture->panel() == nullptr || pageId < 1 ||
+            workspace->pages().GetCurrentPageId() != pageId)
+            return {};
+        const document::PackedDib& dib = picture->panel()->view().pageDib();
+        return picture::readDibRegion(dib, QRect(QPoint(0, 0), picture::dibPixelSize(dib)));
+    }
     // The main window's command, which says so while the menu is not built.
     void candidateMenu() override { frame_.SendMessage(WM_COMMAND, kCmdCandidateMenuAtCaret, 0); }
     void showTextCaretInPicture() override { MarkTextCaretInPicture(frame_); }
@@ -236,6 +253,13 @@ bool MoveTextCaretToImagePoint(CMainFrame& frame, int x, int y) {
     auto* window = static_cast<text::CChildFrameText*>(frame.GetVisibleChildFrame(ChildKind::Text));
     text::COcrTxView* view = window != nullptr ? window->view() : nullptr;
     return view != nullptr && view->MoveCaretToImagePoint(x, y) == 1;
+}
+
+void SyncTextLayoutScroll(CMainFrame& frame, int x, int y, int pictureReduction) {
+    auto* window = static_cast<text::CChildFrameText*>(frame.GetVisibleChildFrame(ChildKind::Text));
+    text::COcrTxView* view = window != nullptr ? window->view() : nullptr;
+    if (view == nullptr || !view->IsSyncDisplay() || pictureReduction < 1) return;
+    view->SyncLayoutScroll(x, y, 1.0 / pictureReduction);
 }
 
 }  // namespace varnel

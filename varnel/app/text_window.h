@@ -41,4 +41,9 @@ void ApplyMultilingualFont(CMainFrame& frame);
 // box holds the image point. False when no character is there.
 bool MoveTextCaretToImagePoint(CMainFrame& frame, int x, int y);
 
+// The picture window scrolled to (x, y) at its reduction: a text window in
+// its layout display with the synchronised display on scrolls to the same
+// place of the page.
+void SyncTextLayoutScroll(CMainFrame& frame, int x, int y, int pictureReduction);
+
 }  // namespace varnel

@@ -59,7 +59,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdTrainingEnd, kCmdTrainingEnd},                    // training end
     {kCmdShowTaskNavi, kCmdShowTaskNavi},                  // navigation pane
     {kCmdCloudTargetFirst, kCmdCloudTargetLast},           // cloud targets
-    {kCmdTextSimpleDisplay, kCmdTextLayoutDisplay},        // text layout display
     {kCmdAnalysisSettings, kCmdAnalysisSettings},          // analysis settings
     {kCmdCharKindSettings, kCmdCharKindSettings},          // character kinds of recognition
     {kCmdUpdateCheck4, kCmdUpdateCheck4},                  // update check

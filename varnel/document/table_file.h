@@ -102,6 +102,9 @@ int LoadFltSeparators(std::vector<SeparatorRecord>& out, const std::string& path
 
 // Area records rebuilt from the text of a page of a version 3 work file; the
 // line boundaries of the text receive their area numbers.
+// Whether an end-of-area record closes a table cell: its row byte from 1
+// and its column byte without the outside-table bit.
+bool IsTableCellMark(const TextChar& mark);
 int BuildFltAreasFromText(std::vector<FltAreaRecord>& out, std::span<TextChar> text, std::span<const TextRect> rects,
                           std::span<const ZoneRectRecord> zones);
 // 44-byte cell records of version 3 expanded to 54 bytes with positions

@@ -25,8 +25,6 @@ CellPosition cellOf(const TextChar& mark) {
     return {bytes & 0xFF, bytes >> 8};
 }
 
-bool isTableCell(const TextChar& mark) { return (cellOf(mark).column & kOutsideTable) == 0 && cellOf(mark).row > 0; }
-
 bool isControl(const TextChar& r, std::uint8_t code) { return r.leadByte == 0 && r.codeByte == code; }
 
 struct RunningArea {
@@ -48,6 +46,10 @@ struct RunningArea {
 };
 
 }  // namespace
+
+bool IsTableCellMark(const TextChar& mark) {
+    return (cellOf(mark).column & kOutsideTable) == 0 && cellOf(mark).row > 0;
+}
 
 int BuildFltAreasFromText(std::vector<FltAreaRecord>& out, std::span<TextChar> text, std::span<const TextRect> rects,
                           std::span<const ZoneRectRecord> zones) {
@@ -81,10 +83,10 @@ int BuildFltAreasFromText(std::vector<FltAreaRecord>& out, std::span<TextChar> t
             continue;
         }
         // An end of area: a table cell followed by a later cell of the same table continues the area.
-        if (isTableCell(r)) {
+        if (IsTableCellMark(r)) {
             const auto next = std::find_if(text.begin() + static_cast<long>(i) + 1, text.end(),
                                            [](const TextChar& t) { return isControl(t, kTextAreaEnd); });
-            if (next != text.end() && isTableCell(*next) && next->areaNo == r.areaNo) {
+            if (next != text.end() && IsTableCellMark(*next) && next->areaNo == r.areaNo) {
                 const CellPosition a = cellOf(r), b = cellOf(*next);
                 if (b.row > a.row || (b.row == a.row && b.column > a.column)) continue;
             }
@@ -92,7 +94,7 @@ int BuildFltAreasFromText(std::vector<FltAreaRecord>& out, std::span<TextChar> t
         const bool vertical = r.markByte == kVerticalMark;
         FltAreaRecord record = area.box;
         record.sequence = ++sequence;
-        record.classLetter = isTableCell(r) ? 'f' : 'd';
+        record.classLetter = IsTableCellMark(r) ? 'f' : 'd';
         record.direction = vertical ? kVerticalAreaDirection : 0;
         record.averageSize = static_cast<std::int16_t>(
             area.count > 0 ? (vertical ? area.heightSum : area.widthSum) / area.count : kDefaultCharSize);

@@ -154,6 +154,19 @@ const DialogItemTemplate kPageOrderItems[] = {
     {WC_BUTTON, IDOK, "閉じる", kButton | BS_DEFPUSHBUTTON, 157, 156, 50, 14},
 };
 
+const DialogItemTemplate kLayoutFontItems[] = {
+    {WC_BUTTON, 0xFFFF, "日本語認識フィールドのフォント(&S)", kChild | BS_GROUPBOX, 7, 7, 236, 66},
+    {WC_EDIT, 1708, "", kChild | WS_BORDER | ES_MULTILINE | ES_READONLY, 14, 20, 140, 32},
+    {WC_STATIC, 1715, "", kChild | SS_CENTER | WS_BORDER, 160, 20, 76, 32},
+    {WC_BUTTON, 1710, "変更(&J)...", kButton, 186, 55, 50, 14},
+    {WC_BUTTON, 0xFFFF, "欧文認識フィールドのフォント(&F)", kChild | BS_GROUPBOX, 7, 78, 236, 66},
+    {WC_EDIT, 1709, "", kChild | WS_BORDER | ES_MULTILINE | ES_READONLY, 14, 91, 140, 32},
+    {WC_STATIC, 1716, "", kChild | SS_CENTER | WS_BORDER, 160, 91, 76, 32},
+    {WC_BUTTON, 1711, "変更(&E)...", kButton, 186, 126, 50, 14},
+    {WC_BUTTON, IDOK, "OK", kButton | BS_DEFPUSHBUTTON, 136, 150, 50, 14},
+    {WC_BUTTON, IDCANCEL, "キャンセル", kButton, 193, 150, 50, 14},
+};
+
 constexpr DWORD kBoxStyle = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
 
 const DialogTemplate kProgShow = {kBoxStyle, "", kFont, 9, 0, 0, 167, 55, kProgShowItems};
@@ -175,6 +188,7 @@ const DialogTemplate kOnceMessage = {kBoxStyle | WS_SYSMENU, "メッセージタ
                                       kOnceMessageItems};
 const DialogTemplate kAutoScan = {kBoxStyle | WS_SYSMENU, "両面印刷原稿のスキャン", kFont, 9, 0, 0, 217, 101, kAutoScanItems};
 const DialogTemplate kPageOrder = {kBoxStyle | WS_SYSMENU, "画像登録順の変更", kFont, 9, 0, 0, 214, 177, kPageOrderItems};
+const DialogTemplate kLayoutFont = {kBoxStyle | WS_SYSMENU, "フォント設定", kFont, 9, 0, 0, 250, 171, kLayoutFontItems};
 const DialogTemplate kAlertWithHelp = {kBoxStyle, "メッセージボックス", kFont, 9, 0, 0, 234, 75, kAlertWithHelpItems};
 
 }  // namespace
@@ -197,6 +211,7 @@ void registerDialogs() {
     AfxRegisterDialogTemplate(kIddPassword, kPassword);
     AfxRegisterDialogTemplate(kIddOnceMessage, kOnceMessage);
     AfxRegisterDialogTemplate(kIddAutoScan, kAutoScan);
+    AfxRegisterDialogTemplate(kIddLayoutFont, kLayoutFont);
 }
 
 }  // namespace varnel

@@ -53,6 +53,7 @@ enum DialogId : unsigned {
     kIddOnceMessage = 611,
     kIddAutoScan = 328,
     kIddPageOrder = 200,
+    kIddLayoutFont = 505,
 };
 
 // Menu resource ids.

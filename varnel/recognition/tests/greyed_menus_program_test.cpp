@@ -42,6 +42,7 @@ constexpr GreyedItem kGreyed[] = {
     {kCmdRecentFileFirst, kCmdRecentFileFirst, kNoPage, "no file opened before: the list is empty"},
     {kCmdArrangeTopBottom, kCmdArrangeSideBySide, kBoth, "synchronised display needs the text window"},
     {kCmdTextOnPicture, kCmdTextOnPicture, kBoth, "no recognised text to put over the picture"},
+    {kCmdTextLayoutDisplay, kCmdTextLayoutDisplay, kBoth, "switches the text window's display: no text window shown"},
     {kCmdFullScreenText, kCmdFullScreenText, kBoth, "needs the text window beside the picture"},
     {kCmdZoomFirst, kCmdZoomLast, kNoPage, "no picture window to zoom"},
     {kCmdRotateLeft, kCmdStraightenSpreadAt, kNoPage, "no page to turn"},

@@ -15,6 +15,7 @@
 #include "commandactions.h"            // for updateMenuCommands
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
+#include "ui/dialogs/layout_font_dialog.h"  // for CWwEditFontDlg
 #include "ui/text/text_view.h"         // for COcrTxView
 
 namespace varnel::text {
@@ -82,6 +83,7 @@ TextFramePanel::TextFramePanel(document::COcrTxDoc& doc, document::CTextPage& te
     buildTextBar(owner);
     buildCandidateBar(owner);
     m_view = new COcrTxView(doc, textPages, host, this);
+    m_view->SetDisplayMode(host.storedDisplayMode());
     layout->addWidget(m_textBar);
     layout->addWidget(m_candidateBar);
     layout->addWidget(m_view, 1);
@@ -167,9 +169,20 @@ void TextFramePanel::openVirtualKeyboard() {
 
 void TextFramePanel::chooseDisplayFont() {
     if (m_host.engineMode() != 0) return chooseMultilingualFont();
+    if (m_view->displayMode() == kLayoutDisplay) return chooseLayoutFonts();
     DisplayFont font = m_view->TextFont();
     if (!m_host.chooseFont(font) || font.pointSize < 1) return;
     m_view->SetTextFont(font);
+    m_view->setFocus();
+}
+
+// "フォント設定": the layout display's two fonts; each change asks the
+// host's font chooser, sizes left out.
+void TextFramePanel::chooseLayoutFonts() {
+    DisplayFont japanese = m_view->LayoutFont(false), western = m_view->LayoutFont(true);
+    CWwEditFontDlg dialog(japanese, western, [this](DisplayFont& font, bool) { return m_host.chooseFont(font); });
+    if (dialog.DoModal() != IDOK) return;
+    m_view->SetLayoutFonts(japanese, western);
     m_view->setFocus();
 }
 
@@ -204,6 +217,8 @@ bool TextFramePanel::HandlesCommand(int id) const {
     case kCmdArrangeSideBySide:
     case kCmdArrangeTopBottom:
     case kCmdTextOnPicture:
+    case kCmdTextSimpleDisplay:
+    case kCmdTextLayoutDisplay:
     case kCmdVirtualKeyboard:
     case kCmdMultilingualFont:
     case kCmdDisplayFont: return true;
@@ -234,6 +249,16 @@ bool TextFramePanel::OnCommand(int id) {
         view.SyncPictureToCaret();
         break;
     case kCmdTextOnPicture: view.SetTextOnPicture(m_host.showTextOnPicture(!view.IsTextOnPicture())); break;
+    case kCmdTextSimpleDisplay:
+    case kCmdTextLayoutDisplay: {
+        // The menu's layout item switches the layout display on and off.
+        const int mode = id == kCmdTextLayoutDisplay && view.displayMode() != kLayoutDisplay ? kLayoutDisplay
+                                                                                               : kPlainDisplay;
+        view.SetDisplayMode(mode);
+        m_host.storeDisplayMode(mode);
+        view.setFocus();
+        break;
+    }
     case kCmdVirtualKeyboard: openVirtualKeyboard(); break;
     case kCmdMultilingualFont: chooseMultilingualFont(); break;
     case kCmdDisplayFont: chooseDisplayFont(); break;
@@ -270,6 +295,11 @@ CommandState TextFramePanel::OnUpdateCommand(int id) const {
     case kCmdArrangeTopBottom:
     case kCmdMultilingualFont:
     case kCmdDisplayFont: state.enabled = visible; break;
+    case kCmdTextSimpleDisplay:
+    case kCmdTextLayoutDisplay:
+        state.enabled = visible;
+        state.checked = view.displayMode() == (id == kCmdTextLayoutDisplay ? kLayoutDisplay : kPlainDisplay);
+        break;
     case kCmdTextOnPicture:
         // Switching off is always possible; on only where the picture allows it.
         state.enabled = visible && m_host.busyMode() == 0 && (view.IsTextOnPicture() || m_host.canShowTextOnPicture());

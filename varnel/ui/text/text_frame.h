@@ -91,6 +91,9 @@ public:
     virtual bool openVirtualKeyboard() = 0;
     // The font dialog started from font; false on Cancel.
     virtual bool chooseFont(DisplayFont& font) = 0;
+    // The display mode (0 plain, 1 layout) kept in the settings.
+    virtual int storedDisplayMode() const = 0;
+    virtual void storeDisplayMode(int mode) = 0;
 };
 
 class TextFramePanel : public QWidget {
@@ -130,6 +133,7 @@ private:
     // multilingual result font (3014) in the others.
     void chooseDisplayFont();
     void chooseMultilingualFont();
+    void chooseLayoutFonts();
     QAction* barAction(int id) const;
 
     document::COcrTxDoc& m_doc;

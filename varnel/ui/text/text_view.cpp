@@ -181,36 +181,58 @@ int COcrTxView::charset() const { return m_doc.header().fonts[0].charset; }
 
 namespace {
 
-// The display font into the page's header, where it travels with the page.
-void writeHeaderFont(document::TextPageHeader& h, const DisplayFont& display) {
+// A font's face, character set, weight and style into one of the header's
+// fonts.
+void writeFontFace(document::TextPageFont& f, const DisplayFont& display) {
     const std::string face = win::utf8ToSjis(display.face);
     // The face is cut at a character boundary to fit with its terminator.
     std::size_t n = 0;
     while (n < face.size()) {
         const std::size_t width = document::isSjisLeadByte(static_cast<std::uint8_t>(face[n])) ? 2 : 1;
-        if (n + width >= sizeof h.fonts[0].face) break;
+        if (n + width >= sizeof f.face) break;
         n += width;
     }
-    std::fill(std::begin(h.fonts[0].face), std::end(h.fonts[0].face), '\0');
-    std::copy_n(face.begin(), n, h.fonts[0].face);
+    std::fill(std::begin(f.face), std::end(f.face), '\0');
+    std::copy_n(face.begin(), n, f.face);
+    f.charset = static_cast<std::int16_t>(display.charset);
+    f.weight = display.weight;
+    f.italic = display.italic ? 1 : 0;
+}
+
+DisplayFont readFontFace(const document::TextPageFont& f) {
+    DisplayFont font;
+    font.face = win::sjisToUtf8(f.face);
+    font.charset = f.charset;
+    if (f.weight > 0) font.weight = f.weight;
+    font.italic = f.italic != 0;
+    return font;
+}
+
+// The display font into the page's header, where it travels with the page.
+void writeHeaderFont(document::TextPageHeader& h, const DisplayFont& display) {
+    writeFontFace(h.fonts[0], display);
     h.pointSize = display.pointSize;
     h.font1Height = static_cast<std::int16_t>(-display.pointSize * kScreenDpi / kPointsPerInch);
-    h.fonts[0].charset = static_cast<std::int16_t>(display.charset);
-    h.fonts[0].weight = display.weight;
-    h.fonts[0].italic = display.italic ? 1 : 0;
 }
 
 }  // namespace
 
 DisplayFont COcrTxView::TextFont() const {
     const document::TextPageHeader& h = m_doc.header();
-    DisplayFont font;
-    font.face = win::sjisToUtf8(h.fonts[0].face);
+    DisplayFont font = readFontFace(h.fonts[0]);
     if (h.pointSize > 0) font.pointSize = h.pointSize;
-    font.charset = h.fonts[0].charset;
-    if (h.fonts[0].weight > 0) font.weight = h.fonts[0].weight;
-    font.italic = h.fonts[0].italic != 0;
     return font;
+}
+
+DisplayFont COcrTxView::LayoutFont(bool western) const { return readFontFace(m_doc.header().fonts[western ? 2 : 1]); }
+
+void COcrTxView::SetLayoutFonts(const DisplayFont& japanese, const DisplayFont& western) {
+    document::TextPageHeader& h = m_doc.editableHeader();
+    writeFontFace(h.fonts[1], japanese);
+    writeFontFace(h.fonts[2], western);
+    // The fonts travel with the page, as its display font does.
+    SavePageText();
+    viewport()->update();
 }
 
 void COcrTxView::SetTextFont(const DisplayFont& font) {
@@ -247,7 +269,12 @@ void COcrTxView::ResetDisplay() {
     const EditState state = stateFromHeader(m_doc.header());
     m_engine->bind(state, viewport()->width(), viewport()->height(), fm.height() + fm.leading());
     m_bSelecting = false;
-    syncScrollBar();
+    if (layoutShown()) {
+        loadLayoutPage();
+        rebuildLayout();
+    } else {
+        syncScrollBar();
+    }
     viewport()->update();
     if (const int current = m_textPages.GetCurrentTextPage(); current > 0)
         m_host.showPageNumber(current, m_textPages.GetTextPageCount());
@@ -301,12 +328,18 @@ void COcrTxView::syncScrollBar() {
 
 void COcrTxView::scrollContentsBy(int, int) {
     if (m_syncingScrollBar) return;
+    if (layoutShown()) return viewport()->update();
     m_engine->scrollVertically(4, verticalScrollBar()->value());
     viewport()->update();
 }
 
 void COcrTxView::afterEdit() {
-    syncScrollBar();
+    if (layoutShown()) {
+        rebuildLayout();
+        ensureLayoutCaretVisible();
+    } else {
+        syncScrollBar();
+    }
     viewport()->update();
     SyncPictureToCaret();
     m_host.caretMoved();
@@ -598,6 +631,7 @@ void COcrTxView::invertRange(QPainter& painter, int a, int b) {
 void COcrTxView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     const TextColors colors = m_host.colors();
+    if (layoutShown()) return paintLayout(painter);
     painter.fillRect(viewport()->rect(), fromColorRef(colors.background));
     if (!m_engine->layoutValid()) return;
     painter.setFont(viewport()->font());
@@ -641,7 +675,8 @@ void COcrTxView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     const QFontMetrics& fm = m_measure->metrics();
     m_engine->layoutForClientSize(viewport()->width(), viewport()->height(), fm.height() + fm.leading());
-    syncScrollBar();
+    if (layoutShown()) rebuildLayout();
+    else syncScrollBar();
 }
 
 // ---- Keyboard and input method ----
@@ -684,6 +719,7 @@ void COcrTxView::keyPressEvent(QKeyEvent* event) {
     }
     if (event->matches(QKeySequence::Paste)) return Paste();
     if (event->matches(QKeySequence::SelectAll)) return SelectAll();
+    if (layoutShown() && layoutKeyPress(event)) return;
     std::optional<EditKey> key;
     switch (event->key()) {
     case Qt::Key_PageUp: key = EditKey::kPageUp; break;
@@ -784,6 +820,7 @@ void COcrTxView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() != Qt::LeftButton || m_nPanState >= kPanNeutral || mouseBlocked()) return;
+    if (layoutShown()) return layoutMousePress(event);
     // Below the text the press puts the caret at its end.
     const LineHit hit = m_engine->hitTestLine(p.x(), p.y());
     const EditState& s = m_engine->state();
@@ -802,6 +839,7 @@ void COcrTxView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     trackPan(p);
     if (mouseBlocked()) return;
+    if (layoutShown()) return layoutMouseMove(event);
     if (m_dragPending && (p - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
         m_dragPending = false;
         startDrag(p);
@@ -888,6 +926,12 @@ void COcrTxView::wheelEvent(QWheelEvent* event) {
     // One line per wheel message, whatever its size.
     const int delta = event->angleDelta().y();
     if (delta == 0) return;
+    if (layoutShown()) {
+        verticalScrollBar()->triggerAction(delta > 0 ? QAbstractSlider::SliderSingleStepSub
+                                                     : QAbstractSlider::SliderSingleStepAdd);
+        event->accept();
+        return;
+    }
     m_engine->scrollVertically(delta > 0 ? 0 : 1);
     syncScrollBar();
     viewport()->update();
@@ -978,7 +1022,8 @@ void COcrTxView::dropEvent(QDropEvent* event) {
     }
     // Text dropped below the text goes to its end.
     const LineHit hit = m_engine->hitTestLine(p.x(), p.y());
-    m_engine->setCaret(hit.line < 0 ? m_engine->recordCount() - 1 : m_engine->lineStart(hit.line) + hit.position);
+    if (layoutShown()) m_engine->setCaret(std::max(layoutHit(p), 0));
+    else m_engine->setCaret(hit.line < 0 ? m_engine->recordCount() - 1 : m_engine->lineStart(hit.line) + hit.position);
     const std::vector<TextChar> records = m_engine->recordsFromOffer(offeredText(event->mimeData()));
     if (records.empty()) {
         event->ignore();

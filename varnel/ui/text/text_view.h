@@ -14,6 +14,7 @@
 #include <string>
 
 #include "document/text_document.h"     // for COcrTxDoc, TextView
+#include "ui/text/layout_display.h"     // for LayoutDisplay
 #include "ui/text/plain_text_engine.h"  // for PlainTextEngine, EngineHost
 #include "ui/text/text_view_host.h"     // for TextViewHost
 
@@ -38,6 +39,9 @@ enum PanState : std::int16_t {
     kPanRight = 6,
     kPanLeft = 7,
 };
+
+// Display modes: the plain text, or each line in its place on the page.
+enum DisplayMode : int { kPlainDisplay = 0, kLayoutDisplay = 1 };
 
 // Result of GetCaretCharRect when the caret's record has no box.
 inline constexpr int kCaretHasNoBox = 109;
@@ -67,6 +71,11 @@ public:
     // out again.
     DisplayFont TextFont() const;
     void SetTextFont(const DisplayFont& font);
+    // The layout display's fonts of the Japanese and the Western lines
+    // (face, character set and style; their sizes follow the characters),
+    // kept in the page's header.
+    DisplayFont LayoutFont(bool western) const;
+    void SetLayoutFonts(const DisplayFont& japanese, const DisplayFont& western);
 
     bool HasSelection() const;
     int GetUndoKind() const;
@@ -111,6 +120,19 @@ public:
     // text over the picture sets it.
     void SetCaretIndex(int index);
     document::COcrTxDoc& document() { return m_doc; }
+
+    // The display mode; switching keeps the caret, the selection and the
+    // undo record, which both displays share.
+    int displayMode() const { return m_nDisplayMode; }
+    void SetDisplayMode(int mode);
+    const LayoutDisplay& layoutDisplay() const { return m_layout; }
+    // Screen pixels per page pixel of the layout display.
+    double layoutZoom() const { return m_zoom; }
+    // The layout display scrolls to a scroll position of the page shown at
+    // another zoom (the picture window's, in its own screen pixels).
+    void SyncLayoutScroll(int x, int y, double zoom);
+    // The client point of a record in the layout display.
+    QPoint LayoutPointOf(int index) const;
 
     PlainTextEngine& engine() { return *m_engine; }
     const PlainTextEngine& engine() const { return *m_engine; }
@@ -171,6 +193,19 @@ private:
     void trackPan(const QPoint& point);
     void endPan();
     int pointLine(const QPoint& point) const;
+    // The layout display (text_view_layout.cpp).
+    bool layoutShown() const { return m_nDisplayMode == kLayoutDisplay; }
+    // The page's areas, cells and image, read when a page is shown; the
+    // lines, rebuilt after every edit.
+    void loadLayoutPage();
+    void rebuildLayout();
+    void syncLayoutScrollBars();
+    void ensureLayoutCaretVisible();
+    int layoutHit(const QPoint& point) const;
+    void paintLayout(QPainter& painter);
+    bool layoutKeyPress(QKeyEvent* event);
+    void layoutMousePress(QMouseEvent* event);
+    void layoutMouseMove(QMouseEvent* event);
 
     document::COcrTxDoc& m_doc;
     document::CTextPage& m_textPages;
@@ -193,6 +228,9 @@ private:
     QPoint m_ptPanOrigin{-1, -1};
     int m_nPanStep = 1;
     QString m_composing;  // the input method's text being composed
+    int m_nDisplayMode = kPlainDisplay;
+    LayoutDisplay m_layout;
+    double m_zoom = 1.0;
 };
 
 }  // namespace varnel::text

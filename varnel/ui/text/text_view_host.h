@@ -4,6 +4,7 @@
 // host.
 #pragma once
 
+#include <QImage>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -83,6 +84,12 @@ public:
     // The right button was released over the text: the candidate menu of
     // the caret's character.
     virtual void candidateMenu() = 0;
+    // The image of the picture page pageId, shown behind the layout
+    // display's figure areas; null when the page's image is not at hand.
+    virtual QImage pageImage(int pageId) const {
+        static_cast<void>(pageId);
+        return {};
+    }
 };
 
 }  // namespace varnel::text

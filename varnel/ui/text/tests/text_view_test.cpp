@@ -60,6 +60,9 @@ public:
     DisplayFont displayFont() const override { return font; }
     DisplayFont font;
     int caretShape() const override { return 0; }
+    int storedDisplayMode() const override { return displayMode; }
+    void storeDisplayMode(int mode) override { displayMode = mode; }
+    int displayMode = kPlainDisplay;
     void caretMoved() override { ++caretMoves; }
     void updatePictureTextOverlay() override {}
     void endSyncDisplay() override { ++syncEnds; }

@@ -1,0 +1,516 @@
+#include "ui/text/layout_display.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "document/text_records.h"  // for ConvertTextRecordsToWide
+
+namespace varnel::text {
+
+namespace {
+
+// Area classes of the table file's area records.
+constexpr std::int16_t kTextAreaClass = 'd';
+constexpr std::int16_t kFigureAreaClass = 'e';
+// Direction byte of a vertical block or line mark.
+constexpr std::uint8_t kVerticalMark = 128;
+// Character size (page pixels) of a line that has no character with a
+// rectangle in an area that gives none: about a 10-point character at
+// 400 dpi.
+constexpr double kFallbackCharSize = 56;
+// Lines without rectangles follow the line before them at this many
+// character sizes.
+constexpr double kLineAdvance = 1.5;
+// Font height per character size: Japanese and Chinese glyphs fill 9/10 of
+// their cell, Western letters the whole character height.
+constexpr double kAsianFontScale = 0.9;
+constexpr double kWesternFontScale = 1.0;
+// Pens: the page frame, borderless cells, the line-feed and space marks.
+const QColor kPageFrame(96, 96, 96);
+const QColor kFaintBorder(191, 191, 191);
+const QColor kMarkColor(127, 127, 127);
+const QColor kAreaFrame(223, 223, 223);
+// The selection is inverted with this colour (XOR), as in the plain display.
+const QColor kSelectionXor(127, 0, 127);
+// The caret is this many screen pixels thick.
+constexpr double kCaretThickness = 2;
+// A double border is two lines this many screen pixels either side of the
+// cell edge, by zoom: below 0.5, below 1, below 1.5, below 2, then 1 again.
+int doubleBorderOffset(double zoom) {
+    if (zoom < 0.5) return 1;
+    if (zoom < 1.0) return 2;
+    if (zoom < 1.5) return 3;
+    if (zoom < 2.0) return 4;
+    return 1;
+}
+
+bool isControl(const TextChar& r, std::uint8_t code) { return r.leadByte == 0 && r.codeByte == code; }
+bool isMarkRecord(const TextChar& r) { return isControl(r, kTextLineBoundary) || isControl(r, kTextAreaEnd); }
+
+const TextRect* rectOf(const TextChar& r, std::span<const TextRect> rects) {
+    const auto i = static_cast<std::size_t>(std::abs(static_cast<int>(r.rectIndex)));
+    if (i == 0 || i >= rects.size()) return nullptr;
+    const TextRect& rect = rects[i];
+    return rect.bottom > 0 && rect.right >= rect.left && rect.bottom >= rect.top ? &rect : nullptr;
+}
+
+// Vertical presentation forms by character: the Unicode blocks of vertical
+// forms and CJK compatibility forms.
+struct VerticalPair {
+    char16_t horizontal, vertical;
+};
+constexpr VerticalPair kVerticalForms[] = {
+    {u'\u2014', u'\uFE31'}, {u'\u2015', u'\uFE31'}, {u'\u2013', u'\uFE32'}, {u'\u2025', u'\uFE30'},
+    {u'\u2026', u'\uFE19'}, {u'\u3001', u'\uFE11'}, {u'\u3002', u'\uFE12'}, {u'\u3008', u'\uFE3F'},
+    {u'\u3009', u'\uFE40'}, {u'\u300A', u'\uFE3D'}, {u'\u300B', u'\uFE3E'}, {u'\u300C', u'\uFE41'},
+    {u'\u300D', u'\uFE42'}, {u'\u300E', u'\uFE43'}, {u'\u300F', u'\uFE44'}, {u'\u3010', u'\uFE3B'},
+    {u'\u3011', u'\uFE3C'}, {u'\u3014', u'\uFE39'}, {u'\u3015', u'\uFE3A'}, {u'\u3016', u'\uFE17'},
+    {u'\u3017', u'\uFE18'}, {u'\uFF01', u'\uFE15'}, {u'\uFF08', u'\uFE35'}, {u'\uFF09', u'\uFE36'},
+    {u'\uFF0C', u'\uFE10'}, {u'\uFF1A', u'\uFE13'}, {u'\uFF1B', u'\uFE14'}, {u'\uFF1F', u'\uFE16'},
+    {u'\uFF3F', u'\uFE33'}, {u'\uFF5B', u'\uFE37'}, {u'\uFF5D', u'\uFE38'},
+};
+
+QFont lineFont(const QFont& base, double pixels) {
+    QFont font(base);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
+    return font;
+}
+
+}  // namespace
+
+ScriptClass ScriptOfLanguage(int code) {
+    if (code == 1 || (code >= 1000 && code <= 2000)) return kScriptWestern;
+    switch (code) {
+    case 2001: return kScriptSimplifiedChinese;
+    case 2002: return kScriptTraditionalChinese;
+    case 2003: return kScriptKorean;
+    default: return kScriptJapanese;
+    }
+}
+
+char16_t VerticalForm(char16_t c) {
+    for (const VerticalPair& pair : kVerticalForms)
+        if (pair.horizontal == c) return pair.vertical;
+    return c;
+}
+
+bool TurnsInVerticalLine(char16_t c) {
+    switch (c) {
+    case u'\u30FC':  // long vowel mark
+    case u'\uFF5E':  // full-width tilde
+    case u'\u301C':  // wave dash
+    case u'\uFF0D':  // full-width hyphen-minus
+    case u'\u2010':  // hyphen
+    case u'\uFF1D':  // full-width equals
+    case u'(':
+    case u')':
+    case u'[':
+    case u']':
+    case u'-':
+    case u'~': return true;
+    default: return false;
+    }
+}
+
+const document::FltAreaRecord* LayoutDisplay::areaOf(int number) const {
+    for (const document::FltAreaRecord& area : m_areas)
+        if (area.sequence == number) return &area;
+    return nullptr;
+}
+
+void LayoutDisplay::setPageTables(std::vector<document::FltAreaRecord> areas,
+                                  std::vector<document::TableCellRecord> cells) {
+    m_areas = std::move(areas);
+    m_cells = std::move(cells);
+}
+
+void LayoutDisplay::build(std::span<const TextChar> records, std::span<const TextRect> rects) {
+    m_records.assign(records.begin(), records.end());
+    m_lines.clear();
+    // The block mark that closes each record's area or cell.
+    std::vector<int> blockAfter(records.size() + 1, -1);
+    for (std::size_t i = records.size(); i-- > 0;)
+        blockAfter[i] = isControl(records[i], kTextAreaEnd) ? static_cast<int>(i) : blockAfter[i + 1];
+
+    LayoutLineCell line;
+    const auto close = [&](int mark) {
+        const TextChar& m = records[static_cast<std::size_t>(mark)];
+        line.mark = mark;
+        line.area = m.areaNo;
+        const int block = blockAfter[static_cast<std::size_t>(mark)];
+        const document::FltAreaRecord* area = areaOf(line.area);
+        if (block >= 0) {
+            const TextChar& b = records[static_cast<std::size_t>(block)];
+            line.vertical = b.markByte == kVerticalMark;
+            if (document::IsTableCellMark(b)) {
+                line.row = static_cast<std::uint16_t>(b.rectIndex) & 0xFF;
+                line.column = static_cast<std::uint16_t>(b.rectIndex) >> 8;
+            }
+            if (line.area == 0) line.area = b.areaNo;
+            if (area == nullptr) area = areaOf(line.area);
+        } else if (area != nullptr) {
+            line.vertical = area->direction != 0;
+        }
+        if (area != nullptr) line.script = ScriptOfLanguage(area->language);
+        placeLine(line, records, rects, m_lines.empty() ? nullptr : &m_lines.back());
+        m_lines.push_back(std::move(line));
+        line = LayoutLineCell{};
+    };
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const TextChar& r = records[i];
+        if (isControl(r, kTextLineBoundary)) close(static_cast<int>(i));
+        else if (!isControl(r, kTextAreaEnd) && !isControl(r, kTextEnd)) line.positions.push_back(static_cast<int>(i));
+    }
+    // Text after the last line mark (typed at the end of the page) ends at
+    // the end record.
+    if (!line.positions.empty()) close(static_cast<int>(records.size()) - 1);
+
+    // The page's extent: the image's, or what its areas and characters
+    // cover (typed text that runs past them is not drawn beyond).
+    if (!m_image.isNull()) {
+        m_pageSize = m_image.size();
+        return;
+    }
+    int width = 0, height = 0;
+    for (const document::FltAreaRecord& a : m_areas) width = std::max(width, a.right), height = std::max(height, a.bottom);
+    for (const TextChar& r : records) {
+        if (const TextRect* rect = rectOf(r, rects)) width = std::max(width, rect->right), height = std::max(height, rect->bottom);
+    }
+    m_pageSize = QSize(width + 1, height + 1);
+}
+
+void LayoutDisplay::placeLine(LayoutLineCell& line, std::span<const TextChar> records, std::span<const TextRect> rects,
+                              const LayoutLineCell* previous) const {
+    // The characters with a rectangle fix the line: its first and last give
+    // the pitch, the others follow it; typed characters have none.
+    int first = -1, last = -1;
+    double acrossMin = std::numeric_limits<double>::max(), acrossMax = std::numeric_limits<double>::lowest();
+    double firstAlong = 0, lastAlong = 0;
+    for (std::size_t k = 0; k < line.positions.size(); ++k) {
+        const TextRect* rect = rectOf(records[static_cast<std::size_t>(line.positions[k])], rects);
+        if (rect == nullptr) continue;
+        const double along = line.vertical ? rect->top : rect->left;
+        if (first < 0) first = static_cast<int>(k), firstAlong = along;
+        last = static_cast<int>(k), lastAlong = along;
+        acrossMin = std::min<double>(acrossMin, line.vertical ? rect->left : rect->top);
+        acrossMax = std::max<double>(acrossMax, line.vertical ? rect->right : rect->bottom);
+    }
+    if (first >= 0) {
+        line.across = acrossMin;
+        line.charSize = acrossMax - acrossMin + 1;
+        line.pitch = last > first ? (lastAlong - firstAlong) / (last - first) : line.charSize;
+        if (line.pitch <= 0) line.pitch = line.charSize;
+        line.start = firstAlong - first * line.pitch;
+        return;
+    }
+    // No rectangle: the line follows the one before it in the same area, or
+    // starts at its cell's or area's corner (the right one for vertical text).
+    const document::FltAreaRecord* area = areaOf(line.area);
+    double size = area != nullptr && area->averageSize > 0 ? area->averageSize
+                  : previous != nullptr                    ? previous->charSize
+                                                           : kFallbackCharSize;
+    line.charSize = size;
+    line.pitch = size;
+    if (previous != nullptr && previous->area == line.area && previous->row == line.row &&
+        previous->column == line.column && previous->vertical == line.vertical) {
+        line.start = previous->start;
+        line.across = previous->across + (line.vertical ? -kLineAdvance : kLineAdvance) * size;
+        return;
+    }
+    QRectF box;
+    if (line.column != kNoTableColumn) {
+        for (const document::TableCellRecord& cell : m_cells) {
+            const QRectF rect(cell.left, cell.top, cell.width, cell.height);
+            if (cell.row != line.row || cell.column != line.column) continue;
+            if (area != nullptr && !QRectF(area->left, area->top, area->right - area->left + 1,
+                                           area->bottom - area->top + 1).contains(rect.center()))
+                continue;
+            box = rect;
+            break;
+        }
+    }
+    if (box.isNull() && area != nullptr)
+        box = QRectF(area->left, area->top, area->right - area->left + 1, area->bottom - area->top + 1);
+    if (box.isNull() && previous != nullptr) {
+        line.start = previous->start;
+        line.across = previous->across + (line.vertical ? -kLineAdvance : kLineAdvance) * previous->charSize;
+        return;
+    }
+    line.start = line.vertical ? box.top() : box.left();
+    line.across = line.vertical ? box.right() - size : box.top();
+}
+
+int LayoutDisplay::lineOf(int index) const {
+    if (m_lines.empty()) return -1;
+    const auto it = std::lower_bound(m_lines.begin(), m_lines.end(), index,
+                                     [](const LayoutLineCell& line, int i) { return line.mark < i; });
+    return it == m_lines.end() ? static_cast<int>(m_lines.size()) - 1 : static_cast<int>(it - m_lines.begin());
+}
+
+LayoutPosition LayoutDisplay::positionOf(int index) const {
+    LayoutPosition p;
+    p.line = lineOf(index);
+    if (p.line < 0) return p;
+    const LayoutLineCell& line = m_lines[static_cast<std::size_t>(p.line)];
+    const auto it = std::lower_bound(line.positions.begin(), line.positions.end(), index);
+    const auto k = static_cast<double>(it - line.positions.begin());
+    p.along = line.start + k * line.pitch;
+    p.size = line.charSize;
+    p.vertical = line.vertical;
+    p.point = line.vertical ? QPointF(line.across, p.along) : QPointF(p.along, line.across);
+    return p;
+}
+
+int LayoutDisplay::hitTest(QPointF page) const {
+    // The nearest line: distance from the point to the band its positions
+    // cover (0 inside it).
+    int best = -1;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        const LayoutLineCell& line = m_lines[i];
+        if (line.positions.empty()) continue;
+        const double along = line.vertical ? page.y() : page.x();
+        const double across = line.vertical ? page.x() : page.y();
+        const double from = line.start - line.pitch / 2;
+        const double to = line.start + line.pitch * static_cast<double>(line.positions.size());
+        const double dAlong = along < from ? from - along : along > to ? along - to : 0;
+        const double dAcross = across < line.across                    ? line.across - across
+                               : across > line.across + line.charSize ? across - line.across - line.charSize
+                                                                       : 0;
+        const double distance = std::hypot(dAlong, dAcross);
+        if (distance < bestDistance) best = static_cast<int>(i), bestDistance = distance;
+    }
+    if (best < 0) return -1;
+    const LayoutLineCell& line = m_lines[static_cast<std::size_t>(best)];
+    const double along = line.vertical ? page.y() : page.x();
+    const auto n = static_cast<int>(line.positions.size());
+    const int k = std::clamp(static_cast<int>(std::floor((along - line.start) / line.pitch + 0.5)), 0, n);
+    if (k < n) return line.positions[static_cast<std::size_t>(k)];
+    // Past the last character: before the line feed that ends the line, or
+    // at the start of what follows the line's mark.
+    const int lastIndex = line.positions.back();
+    if (isControl(m_records[static_cast<std::size_t>(lastIndex)], kTextLineFeed)) return lastIndex;
+    int next = line.mark;
+    while (next < static_cast<int>(m_records.size()) - 1 && isMarkRecord(m_records[static_cast<std::size_t>(next)]))
+        ++next;
+    return next;
+}
+
+int LayoutDisplay::moveByKey(LayoutKey key, int caret) const {
+    const int count = static_cast<int>(m_records.size());
+    const int current = lineOf(caret);
+    if (current < 0 || caret < 0 || caret >= count) return -1;
+    const LayoutLineCell& line = m_lines[static_cast<std::size_t>(current)];
+    const auto skip = [&](int index, int step) {
+        while (index > 0 && index < count - 1 && isMarkRecord(m_records[static_cast<std::size_t>(index)])) index += step;
+        return index;
+    };
+    const bool forwardAlong = line.vertical ? key == LayoutKey::kDown : key == LayoutKey::kRight;
+    const bool backAlong = line.vertical ? key == LayoutKey::kUp : key == LayoutKey::kLeft;
+    if (forwardAlong) return caret >= count - 1 ? -1 : skip(caret + 1, 1);
+    if (backAlong) {
+        if (caret == 0) return -1;
+        const int to = skip(caret - 1, -1);
+        return isMarkRecord(m_records[static_cast<std::size_t>(to)]) ? -1 : to;
+    }
+    if (key == LayoutKey::kHome) return line.positions.empty() ? -1 : line.positions.front();
+    if (key == LayoutKey::kEnd) return line.positions.empty() ? -1 : line.positions.back();
+    // Across the lines: the next line in reading order lies below a
+    // horizontal line and left of a vertical one.
+    const bool next = line.vertical ? key == LayoutKey::kLeft : key == LayoutKey::kDown;
+    const auto column = std::lower_bound(line.positions.begin(), line.positions.end(), caret) - line.positions.begin();
+    const auto at = [column](const LayoutLineCell& target) {
+        return target.positions[std::min<std::size_t>(static_cast<std::size_t>(column), target.positions.size() - 1)];
+    };
+    const auto sameCell = [](const LayoutLineCell& a, const LayoutLineCell& b) {
+        return a.area == b.area && a.row == b.row && a.column == b.column;
+    };
+    const int step = next ? 1 : -1;
+    const auto inRange = [this](int i) { return i >= 0 && i < static_cast<int>(m_lines.size()); };
+    // In a horizontal table, Up and Down leave a cell for the cell above or
+    // below it (its last or first line), not for the next cell in the row;
+    // the first and last rows go no further.
+    if (line.column != kNoTableColumn && !line.vertical) {
+        const int neighbour = current + step;
+        if (inRange(neighbour) && sameCell(m_lines[static_cast<std::size_t>(neighbour)], line) &&
+            !m_lines[static_cast<std::size_t>(neighbour)].positions.empty())
+            return at(m_lines[static_cast<std::size_t>(neighbour)]);
+        const int row = line.row + step;
+        for (int i = next ? 0 : static_cast<int>(m_lines.size()) - 1; inRange(i); i += step) {
+            const LayoutLineCell& target = m_lines[static_cast<std::size_t>(i)];
+            if (target.area == line.area && target.row == row && target.column == line.column && !target.positions.empty())
+                return at(target);
+        }
+        return -1;
+    }
+    for (int i = current + step; inRange(i); i += step) {
+        const LayoutLineCell& target = m_lines[static_cast<std::size_t>(i)];
+        if (!target.positions.empty()) return at(target);
+    }
+    return -1;
+}
+
+// ---- Drawing ----
+
+void LayoutDisplay::paintTables(QPainter& painter, double zoom) const {
+    const auto sidePen = [zoom](int style) {
+        QPen pen(Qt::black, 1);
+        switch (style) {
+        case document::kBorderSolid:
+        case document::kBorderDouble: break;
+        case document::kBorderDotted: pen.setStyle(Qt::DotLine); break;
+        case document::kBorderThick: pen.setWidthF(std::max(2.0, 2 * zoom)); break;
+        default: pen.setColor(kFaintBorder); break;
+        }
+        return pen;
+    };
+    const int d = doubleBorderOffset(zoom);
+    const auto side = [&](int style, QPointF a, QPointF b) {
+        painter.setPen(sidePen(style));
+        if (style != document::kBorderDouble) {
+            painter.drawLine(a, b);
+            return;
+        }
+        const bool horizontal = std::abs(a.y() - b.y()) < std::abs(a.x() - b.x());
+        const QPointF offset = horizontal ? QPointF(0, d) : QPointF(d, 0);
+        painter.drawLine(a - offset, b - offset);
+        painter.drawLine(a + offset, b + offset);
+    };
+    for (const document::TableCellRecord& cell : m_cells) {
+        if (cell.width <= 0 || cell.height <= 0) continue;
+        const double l = cell.left * zoom, t = cell.top * zoom;
+        const double r = (cell.left + cell.width) * zoom, b = (cell.top + cell.height) * zoom;
+        // Each cell draws its right and bottom sides, the first row and
+        // column their outer sides too, so every edge is drawn once.
+        side(document::GetBorderSideStyle(cell.border, document::kSideRight), {r, t}, {r, b});
+        side(document::GetBorderSideStyle(cell.border, document::kSideBottom), {l, b}, {r, b});
+        if (cell.column <= 1) side(document::GetBorderSideStyle(cell.border, document::kSideLeft), {l, t}, {l, b});
+        if (cell.row <= 1) side(document::GetBorderSideStyle(cell.border, document::kSideTop), {l, t}, {r, t});
+    }
+}
+
+void LayoutDisplay::paintLine(QPainter& painter, const LayoutLineCell& line, double zoom,
+                              const LayoutPaintStyle& style) const {
+    const bool western = line.script == kScriptWestern;
+    const double size = line.charSize * zoom;
+    painter.setFont(lineFont(western ? style.westernFont : style.japaneseFont,
+                             size * (western ? kWesternFontScale : kAsianFontScale)));
+    painter.setPen(style.text);
+    // Glyphs are placed by their advance and the font's ascent: centred in
+    // their cell, Western letters on the cell's bottom line.
+    const QFontMetricsF metrics(painter.font());
+    const double baselineOffset = (metrics.ascent() - metrics.descent()) / 2;
+    const auto drawCentred = [&](QPointF centre, const QString& glyph) {
+        painter.drawText(QPointF(centre.x() - metrics.horizontalAdvance(glyph) / 2, centre.y() + baselineOffset), glyph);
+    };
+    const int charset = western ? 0 : 128;
+    for (std::size_t k = 0; k < line.positions.size(); ++k) {
+        const TextChar& r = m_records[static_cast<std::size_t>(line.positions[k])];
+        const double along = (line.start + static_cast<double>(k) * line.pitch) * zoom;
+        const double across = line.across * zoom;
+        const QRectF cell = line.vertical ? QRectF(across, along, size, size) : QRectF(along, across, size, size);
+        if (isControl(r, kTextTab)) continue;
+        if (isControl(r, kTextLineFeed)) {
+            // The line-feed mark: a small return arrow at the end of the line.
+            painter.setPen(kMarkColor);
+            const QRectF m = cell.adjusted(size / 4, size / 4, -size / 4, -size / 4);
+            if (line.vertical) {
+                painter.drawLine(QPointF(m.center().x(), m.top()), QPointF(m.center().x(), m.bottom()));
+                painter.drawLine(QPointF(m.center().x(), m.bottom()), QPointF(m.left(), m.center().y()));
+            } else {
+                painter.drawLine(QPointF(m.right(), m.top()), QPointF(m.right(), m.bottom()));
+                painter.drawLine(QPointF(m.right(), m.bottom()), QPointF(m.left(), m.bottom()));
+            }
+            painter.setPen(style.text);
+            continue;
+        }
+        std::u16string wide;
+        const TextChar one[1] = {r};
+        document::ConvertTextRecordsToWide(one, 0, 0, wide, charset, true, false);
+        if (wide.empty()) continue;
+        if (!line.vertical) {
+            const QString glyph = QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
+            if (western) painter.drawText(QPointF(cell.left(), cell.bottom() - metrics.descent()), glyph);
+            else drawCentred(cell.center(), glyph);
+            continue;
+        }
+        // Vertical lines: every character upright in its cell; punctuation
+        // and brackets in their vertical forms, dashes and waves turned.
+        const char16_t c = wide.size() == 1 ? VerticalForm(wide[0]) : 0;
+        const QString glyph = c != 0 ? QString(QChar(c)) : QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
+        if (c != 0 && TurnsInVerticalLine(c)) {
+            painter.save();
+            painter.translate(cell.center());
+            painter.rotate(90);
+            drawCentred(QPointF(0, 0), glyph);
+            painter.restore();
+        } else {
+            drawCentred(cell.center(), glyph);
+        }
+    }
+}
+
+void LayoutDisplay::paint(QPainter& painter, double zoom, const LayoutPaintStyle& style) const {
+    painter.save();
+    const QRectF page(0, 0, m_pageSize.width() * zoom, m_pageSize.height() * zoom);
+    painter.fillRect(page, style.background);
+    painter.setPen(kPageFrame);
+    painter.drawRect(page);
+    for (const document::FltAreaRecord& area : m_areas) {
+        const QRectF rect(area.left * zoom, area.top * zoom, (area.right - area.left + 1) * zoom,
+                          (area.bottom - area.top + 1) * zoom);
+        if (area.classLetter == kFigureAreaClass && !m_image.isNull()) {
+            painter.drawImage(rect, m_image,
+                              QRectF(area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1));
+        } else if (area.classLetter == kTextAreaClass) {
+            painter.setPen(kAreaFrame);
+            painter.drawRect(rect);
+        }
+    }
+    paintTables(painter, zoom);
+    const QRectF clip = painter.clipBoundingRect();
+    for (const LayoutLineCell& line : m_lines) {
+        if (line.positions.empty()) continue;
+        const double length = line.pitch * static_cast<double>(line.positions.size() + 1);
+        const QRectF band = line.vertical ? QRectF(line.across, line.start, line.charSize, length)
+                                          : QRectF(line.start, line.across, length, line.charSize);
+        const QRectF screen(band.topLeft() * zoom, band.size() * zoom);
+        if (!clip.isEmpty() && !clip.intersects(screen)) continue;
+        paintLine(painter, line, zoom, style);
+    }
+    // The selection, inverted position by position.
+    const int a = std::min(style.selectionStart, style.selectionEnd);
+    const int b = std::max(style.selectionStart, style.selectionEnd);
+    if (a != b) {
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        for (const LayoutLineCell& line : m_lines) {
+            for (std::size_t k = 0; k < line.positions.size(); ++k) {
+                const int index = line.positions[k];
+                if (index < a || index >= b) continue;
+                const double along = (line.start + static_cast<double>(k) * line.pitch) * zoom;
+                const double across = line.across * zoom;
+                const double step = line.pitch * zoom, size = line.charSize * zoom;
+                painter.fillRect(line.vertical ? QRectF(across, along, size, step) : QRectF(along, across, step, size),
+                                 kSelectionXor);
+            }
+        }
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    if (style.showCaret) {
+        const LayoutPosition p = positionOf(style.caret);
+        if (p.line >= 0) {
+            const QPointF at = p.point * zoom;
+            const double size = p.size * zoom;
+            painter.fillRect(p.vertical ? QRectF(at.x(), at.y() - 1, size, kCaretThickness)
+                                        : QRectF(at.x() - 1, at.y(), kCaretThickness, size),
+                             style.text);
+        }
+    }
+    painter.restore();
+}
+
+}  // namespace varnel::text

@@ -1,0 +1,144 @@
+// The layout display of the text view: every line of the recognised page
+// placed where its characters lie on the page image. Horizontal lines run
+// left to right, vertical lines top to bottom with their characters upright,
+// table cells keep their borders and figure areas show the page image. The
+// model is built from the page's records, character rectangles, area records
+// and table cells; it knows where each record stands, which record a page
+// point hits and where the caret goes for a key, and draws the page with a
+// QPainter. The records themselves are edited by the plain display's engine
+// (one set of record primitives and one undo record for both displays); the
+// model is rebuilt after every change.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "document/table_file.h"  // for FltAreaRecord, TableCellRecord
+#include "textchar.h"             // for TextChar, TextRect
+
+class QPainter;
+
+namespace varnel::text {
+
+// Script class of a line, from its area's language code.
+enum ScriptClass : std::uint8_t {
+    kScriptJapanese = 0,
+    kScriptSimplifiedChinese = 1,
+    kScriptTraditionalChinese = 2,
+    kScriptKorean = 3,
+    kScriptWestern = 128,
+};
+ScriptClass ScriptOfLanguage(int languageCode);
+
+// Column byte of a block mark that closes no table cell.
+inline constexpr int kNoTableColumn = 255;
+
+// One line of the page as the layout display places it.
+struct LayoutLineCell {
+    bool vertical = false;
+    ScriptClass script = kScriptJapanese;
+    // Records that take a position on the line (characters, tabs, line
+    // feeds), in order; the caret stands before one of them.
+    std::vector<int> positions;
+    int mark = 0;             // index of the line mark that ends the line
+    double start = 0;         // along the line: position of the first record (page pixels)
+    double pitch = 0;         // step between positions (page pixels)
+    double across = 0;        // across the line: box left (vertical) or top (horizontal)
+    double charSize = 0;      // character size (page pixels)
+    int area = 0;
+    int row = 0;
+    int column = kNoTableColumn;
+};
+
+// Where a record stands in the layout, in page pixels: the top left corner
+// of its character cell, the cell's size along the line and across it.
+struct LayoutPosition {
+    int line = -1;  // -1: the page has no lines
+    QPointF point;
+    double along = 0;
+    double size = 0;
+    bool vertical = false;
+};
+
+// Keys that move the caret in the layout.
+enum class LayoutKey { kLeft, kRight, kUp, kDown, kHome, kEnd };
+
+// The colours and marks the layout is drawn with.
+struct LayoutPaintStyle {
+    // Faces of the Japanese (and Chinese and Korean) and the Western lines;
+    // their sizes follow each line's characters.
+    QFont japaneseFont;
+    QFont westernFont;
+    QColor text{0, 0, 255};
+    QColor background{255, 255, 255};
+    bool showCaret = false;
+    int selectionStart = 0, selectionEnd = 0;  // [start, end) record indexes
+    int caret = 0;
+};
+
+class LayoutDisplay {
+public:
+    // The page's areas and table cells from its table file (none when it
+    // has none) and its image (null when it is not at hand); kept for the
+    // builds that follow.
+    void setPageTables(std::vector<document::FltAreaRecord> areas, std::vector<document::TableCellRecord> cells);
+    void setPageImage(QImage image) { m_image = std::move(image); }
+    // Builds the lines of the page. records end with the end record; rects
+    // is indexed by the records' rectangle index (entry 0 unused).
+    void build(std::span<const TextChar> records, std::span<const TextRect> rects);
+    const QImage& pageImage() const { return m_image; }
+
+    const std::vector<LayoutLineCell>& lines() const { return m_lines; }
+    // The page's size in page pixels: its image's, else the extent of its
+    // areas and characters.
+    QSize pageSize() const { return m_pageSize; }
+
+    // The line a record belongs to (the line whose mark ends at or after it).
+    int lineOf(int index) const;
+    // Where the caret stands before the record.
+    LayoutPosition positionOf(int index) const;
+    // The record a page point hits: the nearest position of the nearest
+    // line; -1 when the page has no lines.
+    int hitTest(QPointF page) const;
+    // The caret's new record for a key, or -1 when it does not move. Left
+    // and Right move along horizontal lines, Up and Down along vertical
+    // ones; across the lines the caret goes to the next line in reading
+    // order (below, or to the left in vertical text) or the previous one,
+    // keeping its column.
+    int moveByKey(LayoutKey key, int caret) const;
+
+    // Draws the page at a zoom (screen pixels per page pixel) with the page
+    // point origin at the painter's (0, 0).
+    void paint(QPainter& painter, double zoom, const LayoutPaintStyle& style) const;
+
+private:
+    void placeLine(LayoutLineCell& line, std::span<const TextChar> records, std::span<const TextRect> rects,
+                   const LayoutLineCell* previous) const;
+    const document::FltAreaRecord* areaOf(int number) const;
+    void paintTables(QPainter& painter, double zoom) const;
+    void paintLine(QPainter& painter, const LayoutLineCell& line, double zoom, const LayoutPaintStyle& style) const;
+
+    std::vector<TextChar> m_records;
+    std::vector<document::FltAreaRecord> m_areas;
+    std::vector<document::TableCellRecord> m_cells;
+    std::vector<LayoutLineCell> m_lines;
+    QImage m_image;
+    QSize m_pageSize;
+};
+
+// The character drawn for a record in a vertical line: the vertical
+// presentation form of a punctuation mark or bracket where Unicode has one
+// (U+FE10 to U+FE19, U+FE30 to U+FE44), else the character itself.
+char16_t VerticalForm(char16_t c);
+// Whether a character without a vertical form is turned a quarter
+// clockwise in a vertical line (long vowel mark, dashes, waves, Latin
+// brackets).
+bool TurnsInVerticalLine(char16_t c);
+
+}  // namespace varnel::text

@@ -1,0 +1,479 @@
+// The layout display: lines placed where their characters lie, vertical
+// text drawn upright with vertical punctuation, the caret kept on its record
+// across the two displays, and edits in vertical text and table cells that
+// leave the page's records whole when it is saved and read again.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTest>
+#include <memory>
+
+#include "document/text_records.h"
+#include "output/tests/save_fixture.h"  // for SavedPagesTest, ResultBuilder, FieldBuilder
+#include "ui/dialogs/layout_font_dialog.h"
+#include "ui/text/layout_display.h"
+#include "ui/text/text_view.h"
+
+namespace varnel::text {
+namespace {
+
+using namespace varnel::writers::testing;
+
+// Characters as their Shift-JIS records, one rectangle each.
+void addLine(ResultBuilder& r, const std::string& utf8, int left, int top, int step, bool vertical, int size = 40) {
+    const std::string text = sjis(utf8);
+    int at = vertical ? top : left;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<std::uint8_t>(text[i]);
+        const bool wide = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+        const TextRect box = vertical ? TextRect{left, at, left + size, at + size} : TextRect{at, top, at + size, top + size};
+        r.character(text.substr(i, wide ? 2 : 1), box);
+        if (wide) ++i;
+        at += step;
+    }
+    r.control(kTextLineBoundary);
+}
+
+bool isMarkOrEnd(const TextChar& r) {
+    return r.leadByte == 0 && (r.codeByte == kTextLineBoundary || r.codeByte == kTextAreaEnd || r.codeByte == kTextEnd);
+}
+
+// ---- The model alone ----
+
+TEST(LayoutModel, FixedPitchLineSpreadsItsCharactersEvenly) {
+    // Five characters whose boxes start at 100 and 500: every position a
+    // quarter of the way further, the place after the last one pitch on.
+    ResultBuilder r;
+    r.character(sjis("日"), {100, 50, 140, 90});
+    r.character(sjis("本"), {190, 50, 230, 90});  // the middle boxes do not move the positions
+    r.character(sjis("語"), {310, 50, 350, 90});
+    r.character(sjis("の"), {400, 50, 440, 90});
+    r.character(sjis("本"), {500, 50, 540, 90});
+    r.control(kTextLineBoundary);
+    r.areaEnd(1);
+    r.control(kTextEnd);
+    LayoutDisplay layout;
+    layout.build(r.records, r.rects);
+    ASSERT_EQ(layout.lines().size(), 1u);
+    for (int i = 0; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        const LayoutPosition p = layout.positionOf(i);
+        EXPECT_DOUBLE_EQ(p.point.x(), 100 + 100 * i);
+        EXPECT_DOUBLE_EQ(p.point.y(), 50);
+        EXPECT_FALSE(p.vertical);
+    }
+}
+
+// A page of a vertical area of two columns (right one first), a horizontal
+// caption and a one-cell table.
+ResultBuilder mixedPage() {
+    ResultBuilder r;
+    addLine(r, "吾輩は猫、", 600, 100, 50, true);
+    addLine(r, "名前は無い。", 540, 100, 50, true);
+    r.areaEnd(1, 0, 0, true);
+    addLine(r, "図１ 猫", 100, 420, 45, false);
+    r.areaEnd(2);
+    addLine(r, "表の中", 120, 520, 45, false);
+    r.areaEnd(3, 1, 1);
+    r.control(kTextEnd);
+    return r;
+}
+
+TEST(LayoutModel, VerticalColumnsRunDownFromTheRight) {
+    const ResultBuilder r = mixedPage();
+    LayoutDisplay layout;
+    layout.build(r.records, r.rects);
+    ASSERT_EQ(layout.lines().size(), 4u);
+    const LayoutLineCell& first = layout.lines()[0];
+    const LayoutLineCell& second = layout.lines()[1];
+    EXPECT_TRUE(first.vertical);
+    EXPECT_TRUE(second.vertical);
+    EXPECT_FALSE(layout.lines()[2].vertical);
+    EXPECT_GT(first.across, second.across);  // the first column stands right of the second
+    EXPECT_DOUBLE_EQ(layout.positionOf(2).point.y(), 200);
+    EXPECT_DOUBLE_EQ(layout.positionOf(2).point.x(), 600);
+}
+
+TEST(LayoutModel, EveryPositionHitsItsOwnRecord) {
+    const ResultBuilder r = mixedPage();
+    LayoutDisplay layout;
+    layout.build(r.records, r.rects);
+    int checked = 0;
+    for (int i = 0; i < static_cast<int>(r.records.size()); ++i) {
+        if (isMarkOrEnd(r.records[static_cast<std::size_t>(i)])) continue;
+        SCOPED_TRACE(i);
+        const LayoutPosition p = layout.positionOf(i);
+        const QPointF inside = p.point + (p.vertical ? QPointF(p.size / 2, 1) : QPointF(1, p.size / 2));
+        EXPECT_EQ(layout.hitTest(inside), i);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 5 + 6 + 4 + 3);
+}
+
+// A key pressed with the caret before one record and where it goes (-1:
+// it does not move).
+struct KeyMove {
+    const char* name;
+    LayoutKey key;
+    int from, to;
+};
+
+void expectMoves(const LayoutDisplay& layout, std::span<const KeyMove> moves) {
+    for (const KeyMove& m : moves) {
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(layout.moveByKey(m.key, m.from), m.to);
+    }
+}
+
+TEST(LayoutModel, KeysMoveAlongAndAcrossTheLinesInReadingOrder) {
+    const ResultBuilder r = mixedPage();
+    LayoutDisplay layout;
+    layout.build(r.records, r.rects);
+    // Records: column 1 is 0-4 (mark 5), column 2 is 6-11 (mark 12), the
+    // area end 13, the caption 14-17 (mark 18).
+    const KeyMove cases[] = {
+        {"down a vertical column goes to the next character", LayoutKey::kDown, 1, 2},
+        {"up a vertical column goes back", LayoutKey::kUp, 2, 1},
+        {"right in a vertical column changes nothing along it", LayoutKey::kRight, 0, -1},
+        {"left goes to the next column at the same place", LayoutKey::kLeft, 2, 8},
+        {"right goes back to the previous column", LayoutKey::kRight, 8, 2},
+        {"down past a column's end passes its marks", LayoutKey::kDown, 4, 6},
+        {"right along a horizontal line", LayoutKey::kRight, 14, 15},
+        {"up from the caption goes to the last column", LayoutKey::kUp, 15, 7},
+        {"end goes to the line's last character", LayoutKey::kEnd, 6, 11},
+        {"home goes to its first", LayoutKey::kHome, 9, 6},
+    };
+    expectMoves(layout, cases);
+    // Right at the end record does not move.
+    EXPECT_EQ(layout.moveByKey(LayoutKey::kRight, static_cast<int>(r.records.size()) - 1), -1);
+}
+
+TEST(LayoutModel, UpAndDownInATableGoToTheCellAboveOrBelow) {
+    // A 2 x 2 table read row by row: (1,1) "ab", (1,2) "cd" of two lines
+    // "c" and "d", (2,1) "ef", (2,2) "gh".
+    ResultBuilder r;
+    addLine(r, "ab", 100, 100, 40, false);
+    r.areaEnd(1, 1, 1);
+    addLine(r, "c", 300, 100, 40, false);
+    addLine(r, "d", 300, 140, 40, false);
+    r.areaEnd(1, 1, 2);
+    addLine(r, "ef", 100, 200, 40, false);
+    r.areaEnd(1, 2, 1);
+    addLine(r, "gh", 300, 200, 40, false);
+    r.areaEnd(1, 2, 2);
+    r.control(kTextEnd);
+    LayoutDisplay layout;
+    layout.build(r.records, r.rects);
+    // Records: a 0, b 1, c 4, d 6, e 9, f 10, g 13, h 14.
+    const KeyMove cases[] = {
+        {"down from a cell of one line goes to the cell below", LayoutKey::kDown, 1, 10},
+        {"down inside a cell goes to its next line", LayoutKey::kDown, 4, 6},
+        {"down from a cell's last line goes to the cell below", LayoutKey::kDown, 6, 13},
+        {"down in the last row does not move", LayoutKey::kDown, 13, -1},
+        {"up from the second row goes to the last line above", LayoutKey::kUp, 13, 6},
+        {"up in the first row does not move", LayoutKey::kUp, 0, -1},
+        {"right moves along the cell's text", LayoutKey::kRight, 9, 10},
+    };
+    expectMoves(layout, cases);
+}
+
+TEST(LayoutModel, VerticalPunctuationTakesItsVerticalForm) {
+    struct Case {
+        char16_t in, out;
+        bool turned;
+    } const cases[] = {
+        {u'、', u'\uFE11', false}, {u'。', u'\uFE12', false}, {u'「', u'\uFE41', false}, {u'」', u'\uFE42', false},
+        {u'（', u'\uFE35', false}, {u'…', u'\uFE19', false}, {u'ー', u'ー', true},       {u'～', u'～', true},
+        {u'猫', u'猫', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.in));
+        EXPECT_EQ(VerticalForm(c.in), c.out);
+        EXPECT_EQ(TurnsInVerticalLine(VerticalForm(c.in)), c.turned);
+    }
+}
+
+// The ink of a rectangle of the image: its bounding box (empty without ink).
+QRect inkBox(const QImage& image, const QRect& within) {
+    QRect box;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST(LayoutModel, VerticalLinesDrawPunctuationAtTheUpperRightAndBracketsTurned) {
+    // A column of 猫、（。 in 100-pixel cells drawn at zoom 1.
+    ResultBuilder r;
+    addLine(r, "猫、（。", 100, 0, 100, true, 100);
+    r.areaEnd(1, 0, 0, true);
+    r.control(kTextEnd);
+    LayoutDisplay layout;
+    layout.build(r.records, r.rects);
+    QImage image(400, 500, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        LayoutPaintStyle style;
+        style.japaneseFont = QFont(QStringLiteral("Noto Sans CJK JP"));
+        style.text = Qt::black;
+        layout.paint(painter, 1.0, style);
+    }
+    const auto cell = [](int k) { return QRect(102, 100 * k + 2, 96, 96); };  // inside the page frame
+    const QRect kanji = inkBox(image, cell(0)), comma = inkBox(image, cell(1));
+    const QRect bracket = inkBox(image, cell(2)), stop = inkBox(image, cell(3));
+    ASSERT_FALSE(kanji.isEmpty());
+    ASSERT_FALSE(comma.isEmpty());
+    ASSERT_FALSE(stop.isEmpty());
+    ASSERT_FALSE(bracket.isEmpty());
+    // The comma and the full stop sit in the upper right quarter of their cells.
+    for (const QRect& mark : {comma, stop}) {
+        const QRect c = cell(mark == comma ? 1 : 3);
+        EXPECT_GT(mark.center().x(), c.center().x());
+        EXPECT_LT(mark.center().y(), c.center().y());
+    }
+    // The opening bracket opens downwards: wider than tall.
+    EXPECT_GT(bracket.width(), 2 * bracket.height());
+    // The kanji stays upright in the middle of its cell.
+    EXPECT_NEAR(kanji.center().x(), cell(0).center().x(), 10);
+}
+
+// ---- The view in its layout display ----
+
+class LayoutHost : public TextViewHost {
+public:
+    int busyMode() const override { return 0; }
+    int engineMode() const override { return 0; }
+    TextColors colors() const override { return {}; }
+    DisplayFont displayFont() const override { return {}; }
+    int caretShape() const override { return 0; }
+    void showWarning(unsigned id) override { warnings.push_back(id); }
+    void showPageNumber(int, int) override {}
+    void caretMoved() override {}
+    void showTextCaretInPicture() override { ++caretsInPicture; }
+    void updatePictureTextOverlay() override {}
+    void endSyncDisplay() override {}
+    void showSourcePage(int) override {}
+    void candidateMenu() override {}
+    std::vector<unsigned> warnings;
+    int caretsInPicture = 0;
+};
+
+class LayoutViewTest : public SavedPagesTest {
+public:
+    LayoutViewTest() {
+        Fld* list = fields.list();
+        Fld& vertical = fields.add(list, 'd', 500, 80, 660, 420);
+        vertical.attr.direction = 1;
+        fields.add(list, 'd', 90, 410, 400, 470);
+        Fld& table = fields.add(list, 'f', 100, 500, 400, 600);
+        fields.cell(table, 1, 1, 100, 500, 300, 100);
+        // The document adds the end record itself.
+        ResultBuilder page = mixedPage();
+        page.records.pop_back();
+        pageId = addPageWithResult("mixed.png", page, list);
+        view = std::make_unique<COcrTxView>(doc, textPages, host);
+        view->resize(400, 300);
+        view->show();
+        view->setFocus();
+        QApplication::processEvents();
+    }
+    const EditState& state() const { return view->engine().state(); }
+    void clickOn(int index) {
+        const LayoutPosition p = view->layoutDisplay().positionOf(index);
+        const double size = p.size * view->layoutZoom();
+        const QPoint at = view->LayoutPointOf(index) +
+                          (p.vertical ? QPoint(static_cast<int>(size / 2), 1) : QPoint(1, static_cast<int>(size / 2)));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    // The page's structure: its line and block marks in order.
+    static std::vector<std::pair<int, int>> marks(std::span<const TextChar> records) {
+        std::vector<std::pair<int, int>> out;
+        for (const TextChar& r : records)
+            if (r.leadByte == 0 && (r.codeByte == kTextLineBoundary || r.codeByte == kTextAreaEnd))
+                out.emplace_back(r.codeByte, r.areaNo);
+        return out;
+    }
+    std::string pageText() const {
+        std::string text;
+        const auto& records = view->engine().records();
+        document::CopyTextRecordRangeAsString(records, 0, static_cast<int>(records.size()) - 1, text);
+        return text;
+    }
+
+    int pageId = 0;
+    LayoutHost host;
+    std::unique_ptr<COcrTxView> view;
+};
+
+TEST_F(LayoutViewTest, SwitchingDisplaysKeepsTheCaretOnEveryRecord) {
+    const auto& records = view->engine().records();
+    int checked = 0;
+    for (int i = 0; i < static_cast<int>(records.size()); ++i) {
+        if (isMarkOrEnd(records[static_cast<std::size_t>(i)])) continue;
+        SCOPED_TRACE(i);
+        view->SetDisplayMode(kPlainDisplay);
+        view->engine().setCaret(i);
+        view->SetDisplayMode(kLayoutDisplay);
+        EXPECT_EQ(state().caret, i);
+        // The caret's place in the layout is the record's own.
+        view->engine().setCaret(0);
+        clickOn(i);
+        EXPECT_EQ(state().caret, i);
+        view->SetDisplayMode(kPlainDisplay);
+        EXPECT_EQ(state().caret, i);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 18);
+}
+
+TEST_F(LayoutViewTest, ClickingACharacterShowsItInThePicture) {
+    view->SetDisplayMode(kLayoutDisplay);
+    view->SetSyncDisplay();
+    const int before = host.caretsInPicture;
+    clickOn(8);
+    EXPECT_EQ(state().caret, 8);
+    EXPECT_GT(host.caretsInPicture, before);
+    TextRect box{};
+    ASSERT_EQ(view->GetCaretCharRect(box), 0);
+    EXPECT_EQ(box.top, 200);  // 前, the third character of the second column
+    EXPECT_EQ(box.left, 540);
+}
+
+TEST_F(LayoutViewTest, EditsKeepThePageWholeAcrossSaving) {
+    struct Case {
+        const char* name;
+        int at;  // record the caret is put on by a click
+        std::vector<Qt::Key> keys;
+        const char* expected;  // the page's text afterwards (Shift-JIS from UTF-8)
+    } const cases[] = {
+        {"typing in a vertical column", 2, {Qt::Key_A}, "吾輩aは猫、名前は無い。図１ 猫表の中"},
+        {"delete in a vertical column", 2, {Qt::Key_Delete}, "吾輩猫、名前は無い。図１ 猫表の中"},
+        {"backspace at a column's start keeps its marks", 6, {Qt::Key_Backspace}, "吾輩は猫名前は無い。図１ 猫表の中"},
+        {"typing then undo in a vertical column", 3, {Qt::Key_B, Qt::Key_Z}, "吾輩は猫、名前は無い。図１ 猫表の中"},
+        {"typing in a table cell", 21, {Qt::Key_C}, "吾輩は猫、名前は無い。図１ 猫表cの中"},
+        {"delete in a table cell", 20, {Qt::Key_Delete}, "吾輩は猫、名前は無い。図１ 猫の中"},
+        {"delete then undo in a table cell", 21, {Qt::Key_Delete, Qt::Key_Z}, "吾輩は猫、名前は無い。図１ 猫表の中"},
+    };
+    view->SetDisplayMode(kLayoutDisplay);
+    const std::vector<TextChar> original(view->engine().records().begin(), view->engine().records().end());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.editableRecords() = original;
+        view->ResetDisplay();
+        clickOn(c.at);
+        ASSERT_EQ(state().caret, c.at);
+        for (Qt::Key k : c.keys)
+            QTest::keyClick(view.get(), k, k == Qt::Key_Z ? Qt::ControlModifier : Qt::NoModifier);
+        // The text as expected, every line and block mark kept.
+        std::string text = pageText();
+        std::string expected = sjis(c.expected);
+        std::erase(text, '\r'), std::erase(text, '\n'), std::erase(text, '\x1A');
+        EXPECT_EQ(text, expected);
+        const std::vector<TextChar> edited(view->engine().records().begin(), view->engine().records().end());
+        EXPECT_EQ(marks(edited), marks(original));
+        // Saved and read back, the page is the same record for record.
+        ASSERT_EQ(view->SavePageText(), 1);
+        std::vector<TextChar> reread;
+        ASSERT_GT(doc.LoadTextPageRecords(reread, 1), 0);
+        ASSERT_EQ(reread.size(), edited.size());
+        for (std::size_t i = 0; i < edited.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(reread[i].leadByte, edited[i].leadByte);
+            EXPECT_EQ(reread[i].codeByte, edited[i].codeByte);
+            EXPECT_EQ(reread[i].rectIndex, edited[i].rectIndex);
+            EXPECT_EQ(reread[i].areaNo, edited[i].areaNo);
+        }
+        // The layout after the edit places the edited text on its line.
+        EXPECT_EQ(view->layoutDisplay().lines().size(), 4u);
+    }
+    EXPECT_TRUE(host.warnings.empty());
+}
+
+// ---- The font dialog ----
+
+TEST(LayoutFontDialog, DescribesFaceStyleAndScript) {
+    struct Case {
+        const char* name;
+        int weight;
+        bool italic;
+        int charset;
+        bool japanese;
+        const char* style;
+        const char* script;
+    } const cases[] = {
+        {"bold", 700, false, 0, false, "太字", "欧文"},
+        {"italic", 400, true, 0, false, "斜体", "欧文"},
+        {"bold italic", 700, true, 0, false, "太字 斜体", "欧文"},
+        {"simplified Chinese", 400, false, 134, false, "標準", "中国語(簡体字)"},
+        {"traditional Chinese", 400, false, 136, false, "標準", "中国語(繁体字)"},
+        {"an unknown set", 400, false, 2, false, "標準", "不明"},
+        {"the Japanese font is always Japanese", 400, false, 0, true, "標準", "日本語"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayFont font;
+        font.face = "IPAexMincho";
+        font.weight = c.weight, font.italic = c.italic, font.charset = c.charset;
+        EXPECT_EQ(DescribeLayoutFont(font, c.japanese), std::string(" フォント名　: IPAexMincho\r\n スタイル　　: ") +
+                                                            c.style + "\r\n 書体の種類: " + c.script);
+    }
+}
+
+// The text of a read-only description box of the dialog.
+QString controlText(CWnd& dialog, UINT id) {
+    CString text;
+    dialog.GetDlgItemText(static_cast<int>(id), text);
+    return QString::fromUtf8(static_cast<const char*>(text));
+}
+
+TEST(LayoutFontDialog, OkTakesTheChosenFontsAndCancelKeepsTheCallers) {
+    for (const int button : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(button == IDOK ? "OK" : "Cancel");
+        DisplayFont japanese, western;
+        japanese.face = "IPAexMincho", western.face = "DejaVu Serif", western.charset = 0;
+        std::vector<bool> asked;
+        CWwEditFontDlg dialog(japanese, western, [&](DisplayFont& font, bool forWestern) {
+            asked.push_back(forWestern);
+            font.face = forWestern ? "DejaVu Sans" : "IPAexGothic";
+            font.weight = 700;
+            return true;
+        });
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            static_cast<QAbstractButton*>(dialog.GetDlgItem(CWwEditFontDlg::kChangeJapanese)->widget())->click();
+            static_cast<QAbstractButton*>(dialog.GetDlgItem(CWwEditFontDlg::kChangeWestern)->widget())->click();
+            shown = controlText(dialog, CWwEditFontDlg::kWesternInfo);
+            static_cast<QAbstractButton*>(dialog.GetDlgItem(button)->widget())->click();
+        });
+        EXPECT_EQ(dialog.DoModal(), button);
+        EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+        EXPECT_TRUE(shown.contains(QStringLiteral("DejaVu Sans"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("太字"))) << shown.toStdString();
+        EXPECT_EQ(japanese.face, button == IDOK ? "IPAexGothic" : "IPAexMincho");
+        EXPECT_EQ(western.face, button == IDOK ? "DejaVu Sans" : "DejaVu Serif");
+    }
+}
+
+TEST_F(LayoutViewTest, LayoutFontsTravelWithThePage) {
+    DisplayFont japanese, western;
+    japanese.face = "IPAexGothic", western.face = "DejaVu Sans", western.weight = 700;
+    view->SetLayoutFonts(japanese, western);
+    // Read again from the page's file.
+    ASSERT_EQ(doc.ChangeCurrentTextPage(1), 1);
+    view->ResetDisplay();
+    EXPECT_EQ(view->LayoutFont(false).face, "IPAexGothic");
+    EXPECT_EQ(view->LayoutFont(true).face, "DejaVu Sans");
+    EXPECT_EQ(view->LayoutFont(true).weight, 700);
+}
+
+}  // namespace
+}  // namespace varnel::text

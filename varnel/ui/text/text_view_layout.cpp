@@ -1,0 +1,184 @@
+// The text view in its layout display: the page's lines drawn in their
+// places, the caret moved by the layout's keys and clicks, the page scrolled
+// in screen pixels. Editing stays with the plain display's engine, whose
+// records, caret, selection and undo record both displays share; the layout
+// is rebuilt after every change.
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+
+#include "document/table_model.h"      // for CTableFld
+#include "document/text_page_store.h"  // for CTextPage
+#include "ui/text/text_view.h"
+
+namespace varnel::text {
+
+namespace {
+
+// The layout display shows the page reduced by a whole factor, the
+// smallest that fits the page's width into the window, at most 1/16.
+constexpr int kMaxReduction = 16;
+// The caret is kept this many screen pixels inside the window.
+constexpr int kCaretMargin = 4;
+// Arrow keys in a scroll bar move this many screen pixels.
+constexpr int kScrollLineStep = 20;
+
+QColor fromColorRef(ColorRef c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+}  // namespace
+
+void COcrTxView::SetDisplayMode(int mode) {
+    if (mode != kPlainDisplay && mode != kLayoutDisplay) return;
+    m_nDisplayMode = mode;
+    // The display starts again from the page's header: it takes the caret
+    // and selection first, so that both stay on their records.
+    StoreState();
+    setHorizontalScrollBarPolicy(layoutShown() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    ResetDisplay();
+}
+
+void COcrTxView::loadLayoutPage() {
+    std::vector<document::FltAreaRecord> areas;
+    document::CTableFld table;
+    std::string path;
+    if (m_textPages.GetTableFilePath(path, m_textPages.GetCurrentTextPage()) == 1) {
+        document::LoadFltAreaRecords(areas, path);
+        table.LoadCells(path, false);
+    }
+    m_layout.setPageTables(std::move(areas), table.cells());
+    m_layout.setPageImage(m_host.pageImage(m_doc.header().pageId));
+}
+
+void COcrTxView::rebuildLayout() {
+    m_layout.build(m_engine->records(), m_doc.charRects());
+    const int width = m_layout.pageSize().width();
+    int reduction = 1;
+    while (reduction < kMaxReduction && width / reduction > viewport()->width()) ++reduction;
+    m_zoom = 1.0 / reduction;
+    syncLayoutScrollBars();
+}
+
+void COcrTxView::syncLayoutScrollBars() {
+    const QSize page = m_layout.pageSize();
+    m_syncingScrollBar = true;
+    horizontalScrollBar()->setRange(0, std::max(0, static_cast<int>(page.width() * m_zoom) - viewport()->width()));
+    verticalScrollBar()->setRange(0, std::max(0, static_cast<int>(page.height() * m_zoom) - viewport()->height()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    verticalScrollBar()->setPageStep(viewport()->height());
+    horizontalScrollBar()->setSingleStep(kScrollLineStep);
+    verticalScrollBar()->setSingleStep(kScrollLineStep);
+    m_syncingScrollBar = false;
+}
+
+QPoint COcrTxView::LayoutPointOf(int index) const {
+    const QPointF page = m_layout.positionOf(index).point * m_zoom;
+    return QPoint(static_cast<int>(std::lround(page.x())) - horizontalScrollBar()->value(),
+                  static_cast<int>(std::lround(page.y())) - verticalScrollBar()->value());
+}
+
+int COcrTxView::layoutHit(const QPoint& point) const {
+    const QPointF page((point.x() + horizontalScrollBar()->value()) / m_zoom,
+                       (point.y() + verticalScrollBar()->value()) / m_zoom);
+    return m_layout.hitTest(page);
+}
+
+void COcrTxView::ensureLayoutCaretVisible() {
+    const LayoutPosition p = m_layout.positionOf(m_engine->state().caret);
+    if (p.line < 0) return;
+    const int x = static_cast<int>(p.point.x() * m_zoom), y = static_cast<int>(p.point.y() * m_zoom);
+    const int size = static_cast<int>(std::ceil(p.size * m_zoom));
+    const auto keep = [](QScrollBar* bar, int from, int to, int extent) {
+        int value = bar->value();
+        if (from - kCaretMargin < value) value = from - kCaretMargin;
+        else if (to > value + extent) value = to - extent;
+        bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
+    };
+    keep(horizontalScrollBar(), x, x + size, viewport()->width());
+    keep(verticalScrollBar(), y, y + size, viewport()->height());
+}
+
+void COcrTxView::SyncLayoutScroll(int x, int y, double zoom) {
+    if (!layoutShown() || zoom <= 0) return;
+    horizontalScrollBar()->setValue(static_cast<int>(x / zoom * m_zoom));
+    verticalScrollBar()->setValue(static_cast<int>(y / zoom * m_zoom));
+}
+
+void COcrTxView::paintLayout(QPainter& painter) {
+    const TextColors colors = m_host.colors();
+    painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
+    // Japanese and Western lines in the page's layout fonts.
+    const auto fontOf = [this](bool western) {
+        QFont font = viewport()->font();
+        const DisplayFont chosen = LayoutFont(western);
+        if (!chosen.face.empty()) font.setFamily(QString::fromStdString(chosen.face));
+        font.setWeight(static_cast<QFont::Weight>(std::clamp(chosen.weight, 1, 1000)));
+        font.setItalic(chosen.italic);
+        return font;
+    };
+    painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    const EditState& s = m_engine->state();
+    LayoutPaintStyle style;
+    style.japaneseFont = fontOf(false);
+    style.westernFont = fontOf(true);
+    style.background = fromColorRef(colors.background);
+    style.showCaret = hasFocus() && s.selStart == s.selEnd;
+    style.caret = s.caret;
+    style.selectionStart = s.selStart;
+    style.selectionEnd = s.selEnd;
+    m_layout.paint(painter, m_zoom, style);
+}
+
+bool COcrTxView::layoutKeyPress(QKeyEvent* event) {
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    LayoutKey key;
+    switch (event->key()) {
+    case Qt::Key_Left: key = LayoutKey::kLeft; break;
+    case Qt::Key_Right: key = LayoutKey::kRight; break;
+    case Qt::Key_Up: key = LayoutKey::kUp; break;
+    case Qt::Key_Down: key = LayoutKey::kDown; break;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        // Ctrl with Home or End goes to the start or end of the page's text.
+        if (ctrl) return false;
+        key = event->key() == Qt::Key_Home ? LayoutKey::kHome : LayoutKey::kEnd;
+        break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        verticalScrollBar()->triggerAction(event->key() == Qt::Key_PageUp ? QAbstractSlider::SliderPageStepSub
+                                                                           : QAbstractSlider::SliderPageStepAdd);
+        return true;
+    default: return false;
+    }
+    EditState& s = m_engine->state();
+    // With Shift the end of the selection away from its anchor moves.
+    const int from = shift && m_engine->anchor() == s.selStart ? s.selEnd : s.caret;
+    const int to = m_layout.moveByKey(key, from);
+    if (to < 0) return true;
+    if (shift) m_engine->select(m_engine->anchor(), to, to);
+    else m_engine->setCaret(to);
+    afterEdit();
+    return true;
+}
+
+void COcrTxView::layoutMousePress(QMouseEvent* event) {
+    const int index = layoutHit(event->position().toPoint());
+    if (index < 0) return;
+    if (event->modifiers() & Qt::ShiftModifier) m_engine->select(m_engine->anchor(), index, index);
+    else m_engine->setCaret(index);
+    m_bSelecting = true;
+    afterEdit();
+}
+
+void COcrTxView::layoutMouseMove(QMouseEvent* event) {
+    if (!m_bSelecting) return;
+    const int index = layoutHit(event->position().toPoint());
+    if (index < 0) return;
+    m_engine->select(m_engine->anchor(), index, index);
+    viewport()->update();
+}
+
+}  // namespace varnel::text
