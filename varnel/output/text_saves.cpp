@@ -43,10 +43,6 @@ std::string pageFailedText(int number, const PageSelectItem& item) {
     return "ページの保存に失敗しました。\n\nPage : " + std::to_string(number) + "\t画像名 : " + item.name;
 }
 
-std::string noImageText(int number, const PageSelectItem& item) {
-    return std::to_string(number) + " ページ目の原稿画像がありません。\nこのページは保存できません。\n\n画像名 : " +
-           item.name;
-}
 
 int selectedCount(const PageSelection& list) {
     return static_cast<int>(std::count_if(list.begin(), list.end(), [](const PageSelectItem& i) { return i.selected; }));
@@ -76,6 +72,11 @@ bool replaceFile(const std::string& path, const std::string& bytes) {
 }
 
 }  // namespace
+
+std::string noImageText(int number, const PageSelectItem& item) {
+    return std::to_string(number) + " ページ目の原稿画像がありません。\nこのページは保存できません。\n\n画像名 : " +
+           item.name;
+}
 
 TextSaveDispatcher::TextSaveDispatcher(COcrTxDoc& document, CDrawListDlg& pages, CTextPage& textPages,
                                        TextSaveHost& host)
@@ -304,6 +305,7 @@ int TextSaveDispatcher::SaveByFormat(const std::string& path, int kind, PageSele
     case kKindHtml: case kKindXhtml: return SaveAsHtml(path, list, kind, progress);
     case kKindCsvByBlock: case kKindDelimited: return SaveAsCsv(path, list, kind, progress);
     case kKindCsvByPage: return SaveAsCsvByPage(path, list, progress);
+    case kKindPdf: case kKindImagePdf: case kKindCompressedImagePdf: return SaveAsPdf(path, list, kind, progress);
     default: return SaveAsText(path, false, list, progress, kind) ? 1 : 0;
     }
 }
@@ -340,6 +342,9 @@ int TextSaveDispatcher::SaveResultAs(const std::string& folder, const std::strin
     case kKindCsvByBlock: case kKindDelimited: result = SaveAsCsv(request.path, list, request.kind, true); break;
     case kKindCsvByPage: result = SaveAsCsvByPage(request.path, list, true); break;
     case kKindUnicodeText: result = SaveAsText(request.path, false, list, true, request.kind); break;
+    case kKindPdf: case kKindImagePdf: case kKindCompressedImagePdf:
+        result = SaveAsPdf(request.path, list, request.kind, true);
+        break;
     default:
         result = IsSaveFormatBuilt(request.kind) ? SaveAsText(request.path, append, list, true, request.kind)
                                                  : SaveByFormat(request.path, request.kind, list, true, 0);

@@ -21,6 +21,9 @@ class CDrawListDlg;
 class COcrTxDoc;
 class CTextPage;
 
+// The message for a page whose image is missing: it cannot be saved.
+std::string noImageText(int number, const PageSelectItem& item);
+
 class TextSaveDispatcher {
 public:
     TextSaveDispatcher(COcrTxDoc& document, CDrawListDlg& pages, CTextPage& textPages, TextSaveHost& host);
@@ -48,6 +51,9 @@ public:
     int SaveAsCsvByPage(const std::string& path, PageSelection& list, bool progress);
     int SaveAsCsv(const std::string& path, PageSelection& list, int kind, bool progress);
     int SaveAsHtml(const std::string& path, PageSelection& list, int kind, bool progress);
+    // The searchable PDF (kind 5) and the image PDFs with invisible text
+    // (kinds 11 and 15).
+    int SaveAsPdf(const std::string& path, PageSelection& list, int kind, bool progress);
 
 private:
     // Before a page of a visitor save: false skips the page.
