@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 
+#include "base/save_formats.h"      // for FileKind
 #include "document/dib_pict.h"     // for CreateDibFromPict
 #include "document/table_file.h"   // for SaveFltAreaRecords
 #include "idrava.h"
@@ -107,8 +108,12 @@ protected:
         width = picture.width, height = picture.height;
         const PackedDib dib = CreateDibFromPict(&picture);
         ClearCPictInfo(&picture);
-        const int id = pages.AddPage(dib, width, height, kDpi, png, 0, kSourceImageFile, 0);
-        ASSERT_EQ(doc.InsertRecognitionResult(result.records, result.rects, id, {}, 0, kDpi, kInsertNewPage), 1);
+        const int id = pages.AddPage(dib, width, height, kDpi, "page.png", 0, kSourceImageFile, 0);
+        Fld* list = fields.list();
+        fields.add(list, 'd', 0, 0, width - 1, height - 1);
+        engine.fields = list;
+        ASSERT_EQ(doc.InsertRecognitionResult(result.records, result.rects, id, {}, 0, kDpi, kInsertNewPage), 1)
+            << id << " " << (host.messages.empty() ? std::string() : host.messages.back());
         pageImage = png;
     }
 
@@ -140,7 +145,9 @@ TEST_F(PdfSaveTest, EveryKindCarriesTheTextWhereItWasRead) {
         // No space between two Japanese characters.
         const QString q = QString::fromStdString(text);
         for (qsizetype i = 1; i + 1 < q.size(); ++i)
-            if (q[i] == ' ') EXPECT_FALSE(isCjk(q[i - 1]) && isCjk(q[i + 1])) << q.mid(i - 5, 11).toStdString();
+            if (q[i] == ' ') {
+                EXPECT_FALSE(isCjk(q[i - 1]) && isCjk(q[i + 1])) << q.mid(i - 5, 11).toStdString();
+            }
         const std::string fonts = tool("pdffonts " + path);
         EXPECT_NE(fonts.find("UniJIS-UTF16-H"), std::string::npos) << fonts;
         EXPECT_NE(fonts.find("UniJIS-UTF16-V"), std::string::npos) << fonts;
@@ -259,7 +266,9 @@ TEST_F(PdfSaveTest, AwkwardTextCannotBreakTheFile) {
         r.areaEnd(++number);
         top += 60;
     }
-    addPageWithResult("awkward.png", r, nullptr);
+    Fld* list = fields.list();
+    fields.add(list, 'd', 0, 0, 900, 700);
+    addPageWithResult("awkward.png", r, list);
     for (const int kind : {kKindPdf, kKindImagePdf}) {
         PageSelection list = allPages();
         list.front().selected = 0;
