@@ -172,7 +172,8 @@ TEST_F(PdfSaveTest, InvisibleWordsLieOnTheirCharacters) {
         for (auto m = word.globalMatch(html); m.hasNext();) {
             const auto w = m.next();
             const std::string text = w.captured(5).toStdString();
-            // The characters of the first area holding the word.
+            // The characters of the area that holds the word nearest to where it was found.
+            double best = 1e9;
             for (const Area& a : areas) {
                 const std::size_t at = a.text().find(text);
                 if (at == std::string::npos) continue;
@@ -186,13 +187,13 @@ TEST_F(PdfSaveTest, InvisibleWordsLieOnTheirCharacters) {
                     bytes += c.text.size();
                 }
                 const double pt = 72.0 / kDpi;
-                EXPECT_NEAR(w.captured(1).toDouble(), left * pt, kBoxTolerance) << text;
-                EXPECT_NEAR(w.captured(2).toDouble(), top * pt, kBoxTolerance) << text;
-                EXPECT_NEAR(w.captured(3).toDouble(), right * pt, kBoxTolerance) << text;
-                EXPECT_NEAR(w.captured(4).toDouble(), bottom * pt, kBoxTolerance) << text;
-                ++checked;
-                break;
+                best = std::min(best, std::max({std::fabs(w.captured(1).toDouble() - left * pt),
+                                                std::fabs(w.captured(2).toDouble() - top * pt),
+                                                std::fabs(w.captured(3).toDouble() - right * pt),
+                                                std::fabs(w.captured(4).toDouble() - bottom * pt)}));
             }
+            EXPECT_LE(best, kBoxTolerance) << text;
+            ++checked;
         }
         EXPECT_GT(checked, 10);
     }
