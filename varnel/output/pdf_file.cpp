@@ -216,13 +216,38 @@ std::string imageObject(int number, int nameIndex, const PdfImage& image) {
     return text + kStreamEnd;
 }
 
+// The text's own characters for every code of the composite fonts: the
+// codes are UTF-16 units, so each maps to itself. Without it readers map
+// the vertical fonts' glyphs to vertical presentation forms.
+std::string toUnicodeObject(int number) {
+    constexpr int kRangesPerBlock = 100;  // the most a bfrange block may hold
+    constexpr int kSurrogateFirst = 0xD8, kSurrogateLast = 0xDF;
+    std::vector<int> blocks;
+    for (int high = 0; high <= 0xFF; ++high)
+        if (high < kSurrogateFirst || high > kSurrogateLast) blocks.push_back(high);
+    std::string map = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    for (std::size_t i = 0; i < blocks.size(); i += kRangesPerBlock) {
+        const std::size_t end = std::min(blocks.size(), i + kRangesPerBlock);
+        map += format("%zu beginbfrange\n", end - i);
+        for (std::size_t k = i; k < end; ++k) map += format("<%02X00> <%02XFF> <%02X00>\n", blocks[k], blocks[k], blocks[k]);
+        map += "endbfrange\n";
+    }
+    map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    const std::string stream = deflate(map);
+    return format("%d 0 obj\r\n<<\r\n/Filter /FlateDecode\r\n/Length %zu\r\n>>\rstream\r\n", number, stream.size()) +
+           stream + kStreamEnd;
+}
+
 // The Type0 font, its CID font and its descriptor, numbered from number.
-std::array<std::string, 3> compositeFontObjects(int number, const CompositeFont& font) {
+std::array<std::string, 3> compositeFontObjects(int number, const CompositeFont& font, int toUnicode) {
     const char* widths = std::strcmp(font.ordering, "Japan1") == 0 ? "1 95 500\r\n231 389 500\r\n631 631 500\r\n"
                                                                    : "1 95 500\r\n";
     return {format("%d 0 obj\r\n<<\r\n/Type /Font\r\n/Subtype /Type0\r\n/Name /F%d\r\n/BaseFont /%s\r\n"
-                  "/DescendantFonts [ %d 0 R ]\r\n/Encoding /%s\r\n>>\r\nendobj\r\n",
-                  number, font.number, font.baseName, number + 1, font.cmap),
+                  "/DescendantFonts [ %d 0 R ]\r\n/Encoding /%s\r\n/ToUnicode %d 0 R\r\n>>\r\nendobj\r\n",
+                  number, font.number, font.baseName, number + 1, font.cmap, toUnicode),
            format("%d 0 obj\r\n<<\r\n/Type /Font\r\n/Subtype /CIDFontType2\r\n/BaseFont /%s\r\n/FontDescriptor %d 0 R\r\n"
                   "/CIDSystemInfo\r\n<<\r\n/Registry (Adobe)\r\n/Ordering (%s)\r\n/Supplement %d\r\n>>\r\n/DW 1000\r\n"
                   "/W [\r\n%s]\r\n>>\r\nendobj\r\n",
@@ -249,7 +274,7 @@ std::array<std::string, 2> latinFontObjects(int number, const LatinFont& font) {
                   number + 1, font.baseName)};
 }
 
-constexpr int kCompositeObjects = std::tuple_size_v<decltype(compositeFontObjects(0, kJapaneseFonts[0]))>;
+constexpr int kCompositeObjects = std::tuple_size_v<decltype(compositeFontObjects(0, kJapaneseFonts[0], 0))>;
 constexpr int kLatinObjects = std::tuple_size_v<decltype(latinFontObjects(0, kLatinFonts[0]))>;
 
 }  // namespace
@@ -334,6 +359,7 @@ std::string CPDFfile::buildFile() const {
     }
     if (asianFonts_)
         for (const CompositeFont& font : kAsianFonts) addComposite(font);
+    const int toUnicode = next++;
     const int structRoot = tagged_ ? next++ : 0;
     const int documentElement = tagged_ ? next++ : 0;
     const int parentTree = tagged_ ? next++ : 0;
@@ -379,7 +405,7 @@ std::string CPDFfile::buildFile() const {
     std::string fontResources;
     for (const auto& [number, font] : composite) {
         int part = number;
-        for (const std::string& object : compositeFontObjects(number, *font)) add(part++, object);
+        for (const std::string& object : compositeFontObjects(number, *font, toUnicode)) add(part++, object);
         fontResources += format("/F%d %d 0 R\r\n", font->number, number);
     }
     for (const auto& [number, font] : latin) {
@@ -387,6 +413,7 @@ std::string CPDFfile::buildFile() const {
         for (const std::string& object : latinFontObjects(number, *font)) add(part++, object);
         fontResources += format("/F%d %d 0 R\r\n", font->number, number);
     }
+    add(toUnicode, toUnicodeObject(toUnicode));
     if (tagged_) {
         add(structRoot, format("%d 0 obj\r\n<<\r\n/Type /StructTreeRoot\r\n/ParentTree %d 0 R\r\n/K [ %d 0 R ]\r\n>>\r\n"
                                "endobj\r\n",

@@ -213,13 +213,10 @@ TEST_F(PdfSaveTest, CompressedPageIsSmallAndLooksLikeThePage) {
 TEST_F(PdfSaveTest, BookmarksAndStructureTreeAreReadBack) {
     std::string table;
     textPages.GetTableFilePath(table, 1);
-    FltAreaRecord heading{};
-    heading.sequence = 1;
-    heading.classLetter = 'd';
-    heading.headingMark = 1;
-    heading.left = areas[0].chars[0].box.left;
-    heading.top = areas[0].chars[0].box.top;
-    ASSERT_EQ(SaveFltAreaRecords(table, std::span(&heading, 1)), 1);
+    std::vector<FltAreaRecord> marked;
+    ASSERT_GT(LoadFltAreaRecords(marked, table), 0);
+    marked.front().headingMark = 1;
+    ASSERT_EQ(SaveFltAreaRecords(table, marked), kFltOk);
     host.settings.taggedPdf = true;
     const std::string path = save(kKindImagePdf, "tagged.pdf");
     EXPECT_NE(tool("qpdf --check " + path).find("No syntax or stream encoding errors"), std::string::npos);
