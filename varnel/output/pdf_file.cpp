@@ -35,6 +35,7 @@ constexpr char kStreamEnd[] = "\rendstream\r\nendobj\r\n";
 // Widths in thousandths of the font size: what the fonts declare for the
 // half-width characters and for all others.
 constexpr double kHalfWidth = 0.5, kFullWidth = 1.0;
+constexpr double kFullScale = 100;  // horizontal scaling, percent
 // Marks a vertical font's text position at the top centre of its glyph.
 constexpr int kVerticalFontNumbers[] = {kFontMinchoVertical, kFontSimplifiedVertical, kFontTraditionalVertical,
                                         kFontKoreanVertical};
@@ -147,7 +148,7 @@ std::string colourOperator(std::uint32_t colour, const char* op) {
 std::string glyphOperators(const PdfText& text) {
     std::string out;
     int font = -1;
-    double size = -1, spacing = 0;
+    double size = -1, scale = kFullScale, spacing = 0;
     std::uint32_t colour = 0;
     for (const PdfGlyph& glyph : text.glyphs) {
         if (glyph.text.empty() || glyph.size <= 0) continue;
@@ -167,13 +168,21 @@ std::string glyphOperators(const PdfText& text) {
             out += colourOperator(glyph.colour, "rg");
             colour = glyph.colour;
         }
-        // Character spacing makes the glyph take its advance, so that the
-        // next character follows without a gap that readers take for a space.
+        // The glyph takes its advance, so that the next character follows
+        // without a gap that readers take for a space: horizontally by
+        // scaling (readers leave character spacing out of a glyph's width),
+        // vertically by character spacing (scaling acts across a column).
         const double natural = naturalWidth(glyphFont, glyph.text) * glyph.size;
-        const double wanted = IsVerticalFont(glyphFont) ? glyph.size - glyph.advance : glyph.advance - natural;
-        if (std::fabs(wanted - spacing) >= 0.005) {
-            out += format("%.2f Tc\r", wanted);
-            spacing = wanted;
+        const bool vertical = IsVerticalFont(glyphFont);
+        const double wantedScale = vertical ? kFullScale : kFullScale * glyph.advance / natural;
+        const double wantedSpacing = vertical ? glyph.size - glyph.advance : 0;
+        if (std::fabs(wantedScale - scale) >= 0.05) {
+            out += format("%.1f Tz\r", wantedScale);
+            scale = wantedScale;
+        }
+        if (std::fabs(wantedSpacing - spacing) >= 0.005) {
+            out += format("%.2f Tc\r", wantedSpacing);
+            spacing = wantedSpacing;
         }
         out += format("1 0 0 1 %.2f %.2f Tm\r<%s> Tj\r", glyph.x, glyph.y, shown.c_str());
     }
@@ -321,14 +330,14 @@ int CPDFfile::AddPage(const CPDFdata& model) {
     }
     for (const PdfText& text : model.texts()) {
         if (text.glyphs.empty()) continue;
-        ops += format("/P << /MCID %zu >>\rBDC\rBT\r0 0 0 rg\r%d Tr\r", page->marked.size(), text.invisible ? 3 : 0) +
+        ops += format("/P << /MCID %zu >>\rBDC\rBT\r0 0 0 rg\r%d Tr\r100 Tz 0 Tc\r", page->marked.size(), text.invisible ? 3 : 0) +
                glyphOperators(text) + "ET\rEMC\r";
         page->marked.push_back({"P", languageOf(text.font)});
     }
     for (const PdfTable& table : model.tables()) {
         for (const PdfRule& rule : table.rules) ops += ruleOperators(rule);
         ops += format("/P << /MCID %zu >>\rBDC\r", page->marked.size());
-        for (const PdfText& cell : table.cells) ops += "BT\r0 0 0 rg\r0 Tr\r" + glyphOperators(cell) + "ET\r";
+        for (const PdfText& cell : table.cells) ops += "BT\r0 0 0 rg\r0 Tr\r100 Tz 0 Tc\r" + glyphOperators(cell) + "ET\r";
         ops += "EMC\r";
         page->marked.push_back({"Table", table.cells.empty() ? "JA" : languageOf(table.cells.front().font)});
     }

@@ -297,7 +297,17 @@ std::vector<PdfText> CPDFdata::glyphTexts(std::span<const TextChar> records, std
             high = std::max<double>(high, vertical ? c.rect->right + 1 : c.rect->bottom + 1);
         }
         if (high < low) continue;  // nothing of the line was placed
-        const double lineSize = points(high - low);
+        double lineSize = points(high - low);
+        if (vertical) {
+            // A column's glyphs are as high as its character pitch, so that
+            // they follow one another without gaps.
+            std::vector<const TextRect*> placed;
+            for (const PlacedChar& c : line)
+                if (c.rect) placed.push_back(c.rect);
+            if (placed.size() > 1)
+                lineSize = std::max(lineSize, points(static_cast<double>(placed.back()->top - placed.front()->top) /
+                                                     static_cast<double>(placed.size() - 1)));
+        }
         // Words: runs of placed characters without spaces. Visible text keeps
         // one size per line; invisible Latin words take their own height so
         // that a search finds them exactly where they stand.
@@ -330,7 +340,14 @@ std::vector<PdfText> CPDFdata::glyphTexts(std::span<const TextChar> records, std
                 g.text = c.text;
                 g.size = size;
                 g.colour = c.colour;
-                if (vertical) {
+                if (vertical && invisible) {
+                    // Text readers take a vertical glyph to stand right of
+                    // and above its origin; the invisible text is placed for
+                    // them, so that a search finds it on its characters.
+                    g.x = points(low);
+                    g.y = toPointsY(from) - size;
+                    g.advance = points(to - from);
+                } else if (vertical) {
                     g.x = points((low + high) / 2);
                     g.y = toPointsY(from);
                     g.advance = points(to - from);
