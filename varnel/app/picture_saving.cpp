@@ -70,6 +70,10 @@ public:
                                                                     : MB_ICONINFORMATION;
         win::messageBoxUtf8(frame_.GetSafeHwnd(), text.c_str(), caption().c_str(), MB_OK | kind);
     }
+    document::ImagePdfSettings imagePdfSettings() override {
+        return {frame_.settings().intValue("Settings", "ColorImageOutputDpi"),
+                frame_.settings().intValue("Settings", "ImageSaveQuality")};
+    }
     bool askColourReduction() override { return ask(kColourQuestion); }
     bool askOverwrite(const std::string& path) override {
         char text[1024];

@@ -410,6 +410,8 @@ public:
     // Image files are read as image files: the camera path (its resolution
     // guess, distortion and colour correction) is taken by no open command.
     bool isCameraJpeg(const std::string&) override { return false; }
+    // Reading writes no PDF; the defaults stand.
+    document::ImagePdfSettings imagePdfSettings() override { return {}; }
     // No other reader: the image library reads every kind the open dialog
     // offers, and a file it cannot read is unreadable.
     bool loadWithFallbackReader(const std::string&, int, CPICT_INFO*) override { return false; }

@@ -65,6 +65,18 @@ document::TextSaveSettings TextSaveSettingsOf(const SettingsProfile& settings) {
     t.pictureDpi = settings.intValue(kSection, "ColorImageOutputDpi");
     t.centrePages = settings.intValue(kSection, "RTFAdjustCenter") != 0;
     t.letterColours = settings.intValue(kSection, "DocTextColor") == 1;
+    t.pictureQuality = settings.intValue(kSection, "ImageSaveQuality");
+    t.taggedPdf = settings.intValue(kSection, "TaggedPDF") != 0;
+    // The flags live in the profile, the passwords only in memory.
+    pdf::PdfSecurity& security = t.pdfSecurity;
+    security.openPasswordOn = settings.intValue(kSection, "PdfUserPassword") != 0 && !settings.pdfUserPassword.empty();
+    security.openPassword = settings.pdfUserPassword;
+    security.permissionsPasswordOn =
+        settings.intValue(kSection, "PdfOwnePassword") != 0 && !settings.pdfOwnerPassword.empty();
+    security.permissionsPassword = settings.pdfOwnerPassword;
+    security.allowPrint = settings.intValue(kSection, "PdfPermPrintr") != 0;
+    security.allowModify = settings.intValue(kSection, "PdfPermModify") != 0;
+    security.allowCopy = settings.intValue(kSection, "PdfPermCopy") != 0;
     return t;
 }
 

@@ -74,6 +74,13 @@ private:
     bool cancelled_ = false;
 };
 
+// The image PDFs' pictures: grey and colour pages at resolution (dots per
+// inch), JPEG at quality; 1-bit pages reduced by the quality.
+struct ImagePdfSettings {
+    int resolution = 192;  // "ColorImageOutputDpi"
+    int quality = 30;      // "ImageSaveQuality"
+};
+
 class PictureHost : public DocumentHost {
 public:
     // Settings.
@@ -83,6 +90,7 @@ public:
     // Messages of the image readers are left out while folder watching or
     // automatic processing runs.
     virtual bool quietImageMessages() = 0;
+    virtual ImagePdfSettings imagePdfSettings() = 0;
 
     // Main window.
     virtual void storeCurrentPage() = 0;  // its field file, and its image when edited

@@ -262,7 +262,8 @@ int COcrDwDoc::addPdfPage(pdf::CPDFfile& file, int id) {
     if (!ConvertDibToPict(record.dib, &picture)) return 0;
     pdf::CPDFdata page(picture.width, picture.height, record.resolution);
     const RECT whole{0, 0, picture.width, picture.height};
-    if (!page.AddImageAreas(picture, std::span(&whole, 1), kJpegQuality)) return 0;
+    const ImagePdfSettings settings = host_.imagePdfSettings();
+    if (!page.AddImageAreas(picture, std::span(&whole, 1), settings.resolution, settings.quality)) return 0;
     file.AddPage(page);
     return 1;
 }

@@ -1,11 +1,15 @@
 // The page model: pictures cut out of the page image and coded as a PDF
 // reader takes them without further work (Group 4 fax data for 1-bit
-// pictures, JPEG files for the others). The coding goes through the image
-// library's own TIFF and JPEG writers and a scratch file.
+// pictures and masks, JPEG files for the others; the coding goes through the
+// image library's own TIFF and JPEG writers and a scratch file), and the
+// recognised text placed character by character on its rectangles.
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +17,8 @@
 
 #include <tiffio.h>
 
-#include "idrava.h"           // for idrava::saveImageAs, MakeSubPictImageFromPict, Convert*
+#include "document/text_records.h"  // for ConvertTextRecordsToWideTwoCharsets
+#include "idrava.h"                  // for idrava::saveImageAs, MakeSubPictImageFromPict, Convert*
 #include "output/pdf_file.h"
 
 namespace varnel::pdf {
@@ -23,6 +28,29 @@ namespace {
 constexpr double kPointsPerInch = 72.0;
 constexpr int kFallbackResolution = 400;  // of a page that names none
 constexpr std::uint16_t kTiffGroup4 = 4;
+// Share of a font's size below the baseline (the fonts' Descent of -140).
+constexpr double kDescent = 0.14;
+// 1-bit pictures at these qualities are reduced to that share of their
+// resolution; other qualities keep it.
+constexpr int kLowQuality = 30, kMediumQuality = 75;
+constexpr double kLowQualityShare = 0.4, kMediumQualityShare = 0.7;
+// Reductions by a factor at or below this are not made: the picture would be
+// unreadable.
+constexpr double kSmallestReduction = 0.1;
+// The compressed page: colours are counted on their top three bits per byte;
+// a colour group of fewer pixels joins the nearest group of its area; the
+// characters are painted out over this many pixels round each of their
+// pixels; a background brighter than this (each byte) counts as white.
+constexpr std::uint8_t kColourBits = 0xE0;
+constexpr int kSmallGroupPixels = 40;
+constexpr int kPaintRadius = 4;
+constexpr int kWhiteLevel = 242;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr int kBestQuality = 100, kBestQualityUsed = 75;
+constexpr int kFullResolutionSetting = 300;
+// Charsets of the Chinese and Korean fonts.
+constexpr int kCharsetSimplified = 134, kCharsetTraditional = 136;
+constexpr std::uint8_t kVerticalMark = 0x80;
 
 // A descriptor that frees its pixels.
 struct Pict : CPICT_INFO {
@@ -97,16 +125,20 @@ bool toJpegDepth(CPICT_INFO& picture) {
     return MICopyCPictToCPict(&colour, &picture) == kIdravaOk;
 }
 
-bool codePicture(CPICT_INFO& picture, int quality, PdfImage& out) {
+bool codeGroup4(CPICT_INFO& picture, PdfImage& out) {
     out.pixelWidth = static_cast<std::uint32_t>(picture.width);
     out.pixelHeight = static_cast<std::uint32_t>(picture.height);
-    if (picture.bitsPerPixel == 1) {
-        ScratchFile file(".tif");
-        picture.compression = kTiffGroup4;
-        out.coding = PdfImage::Coding::kCcittG4;
-        return !file.path().empty() && idrava::saveImageAs(picture, file.path(), kSaveTiff) == kIdravaOk &&
-               readGroup4Strip(file.path(), out.data);
-    }
+    ScratchFile file(".tif");
+    picture.compression = kTiffGroup4;
+    out.coding = PdfImage::Coding::kCcittG4;
+    return !file.path().empty() && idrava::saveImageAs(picture, file.path(), kSaveTiff) == kIdravaOk &&
+           readGroup4Strip(file.path(), out.data);
+}
+
+bool codePicture(CPICT_INFO& picture, int quality, PdfImage& out) {
+    if (picture.bitsPerPixel == 1) return codeGroup4(picture, out);
+    out.pixelWidth = static_cast<std::uint32_t>(picture.width);
+    out.pixelHeight = static_cast<std::uint32_t>(picture.height);
     if (!toJpegDepth(picture)) return false;
     ScratchFile file(".jpg");
     picture.quality = static_cast<std::int16_t>(std::clamp(quality, 1, 100));
@@ -115,6 +147,84 @@ bool codePicture(CPICT_INFO& picture, int quality, PdfImage& out) {
     return !file.path().empty() && idrava::saveImageAs(picture, file.path(), kSaveJpeg) == kIdravaOk &&
            readWholeFile(file.path(), out.data);
 }
+
+
+// A picture's target resolution: 1-bit pictures by the quality, others by
+// the resolution setting.
+int targetResolution(const CPICT_INFO& picture, int resolution, int resolutionSetting, int quality) {
+    if (picture.bitsPerPixel != 1) return resolutionSetting > 0 ? resolutionSetting : resolution;
+    if (quality == kLowQuality) return static_cast<int>(resolution * kLowQualityShare);
+    if (quality == kMediumQuality) return static_cast<int>(resolution * kMediumQualityShare);
+    return resolution;
+}
+
+// The picture reduced by factor, or left as it is when the factor is not a
+// reduction worth making.
+bool reduce(CPICT_INFO& picture, double factor) {
+    if (factor >= 1 || factor <= kSmallestReduction) return true;
+    Pict reduced;
+    if (MakeShrinkImageFromPict(&picture, &reduced, factor, 1) != kIdravaOk) return false;
+    return MICopyCPictToCPict(&reduced, &picture) == kIdravaOk;
+}
+
+bool isSpace(std::u16string_view text) { return text == u" " || text == u"\u3000"; }
+
+// One character of an area as the text layer takes it.
+struct PlacedChar {
+    std::u16string text;
+    const TextRect* rect = nullptr;  // null: typed or without a rectangle
+    std::uint32_t colour = 0;
+    bool latin = false;
+};
+
+bool usable(const TextRect& r) { return r.right >= r.left && r.bottom >= r.top && (r.right | r.bottom) != 0; }
+
+int areaFont(bool vertical, bool latin, bool asianFonts, int charset) {
+    if (asianFonts) {
+        const bool simplified = charset == kCharsetSimplified, traditional = charset == kCharsetTraditional;
+        if (vertical) return simplified ? kFontSimplifiedVertical : traditional ? kFontTraditionalVertical
+                                                                                : kFontKoreanVertical;
+        return simplified ? kFontSimplified : traditional ? kFontTraditional : kFontKorean;
+    }
+    if (vertical) return kFontMinchoVertical;
+    return latin ? kFontTimes : kFontMincho;
+}
+
+// One pixel of a loaded image as 0x00BBGGRR (grey: three equal bytes).
+std::uint32_t pixelAt(const CPICT_INFO& image, int x, int y) {
+    const std::uint8_t* row = image.bits + static_cast<std::ptrdiff_t>(y) * image.bytesPerRow;
+    if (image.bitsPerPixel == 8) return row[x] * 0x010101u;
+    const std::uint8_t* p = row + 3 * x;
+    return p[0] | p[1] << 8 | p[2] << 16;
+}
+
+void setPixel(CPICT_INFO& image, int x, int y, std::uint32_t colour) {
+    std::uint8_t* row = image.bits + static_cast<std::ptrdiff_t>(y) * image.bytesPerRow;
+    if (image.bitsPerPixel == 8) {
+        row[x] = static_cast<std::uint8_t>(colour & 0xFF);
+        return;
+    }
+    row[3 * x] = static_cast<std::uint8_t>(colour & 0xFF);
+    row[3 * x + 1] = static_cast<std::uint8_t>(colour >> 8 & 0xFF);
+    row[3 * x + 2] = static_cast<std::uint8_t>(colour >> 16 & 0xFF);
+}
+
+bool isInk(const CPICT_INFO& binary, int x, int y) {
+    return (binary.bits[static_cast<std::ptrdiff_t>(y) * binary.bytesPerRow + x / 8] >> (7 - x % 8) & 1) != 0;
+}
+
+int colourDistance(std::uint32_t a, std::uint32_t b) {
+    int sum = 0;
+    for (int shift = 0; shift < 24; shift += 8) sum += std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF));
+    return sum;
+}
+
+// The characters of one letter colour of an area: their boxes (pixels).
+struct ColourGroup {
+    std::uint32_t colour = 0;
+    std::vector<TextRect> boxes;
+    int pixels = 0;
+};
 
 }  // namespace
 
@@ -125,25 +235,308 @@ CPDFdata::~CPDFdata() = default;
 
 double CPDFdata::widthPoints() const { return width_ * kPointsPerInch / resolution_; }
 double CPDFdata::heightPoints() const { return height_ * kPointsPerInch / resolution_; }
+double CPDFdata::points(double pixels) const { return pixels * kPointsPerInch / resolution_; }
+double CPDFdata::toPointsX(double pixels) const { return points(pixels); }
+double CPDFdata::toPointsY(double pixels) const { return points(height_ - pixels); }
 
-int CPDFdata::AddImageAreas(const CPICT_INFO& image, std::span<const RECT> rects, int quality) {
-    const double scale = kPointsPerInch / resolution_;
+int CPDFdata::AddImageAreas(const CPICT_INFO& image, std::span<const RECT> rects, int resolutionSetting, int quality) {
+    const int target = targetResolution(image, resolution_, resolutionSetting, quality);
+    const double factor = static_cast<double>(target) / resolution_;
     for (const RECT& rect : rects) {
         Pict cut;
         if (MakeSubPictImageFromPict(&image, &rect, &cut) != kIdravaOk) return 0;
-        PdfImage picture;
-        if (!codePicture(cut, quality, picture)) return 0;
         // The cut is the rectangle clipped to the image. PDF counts from the
         // bottom left corner, the image from the top left.
         const int left = std::max(0, static_cast<int>(rect.left));
         const int top = std::max(0, static_cast<int>(rect.top));
-        picture.x = left * scale;
-        picture.y = (height_ - top - cut.height) * scale;
-        picture.width = cut.width * scale;
-        picture.height = cut.height * scale;
+        PdfImage picture;
+        picture.x = points(left);
+        picture.y = points(height_ - top - cut.height);
+        picture.width = points(cut.width);
+        picture.height = points(cut.height);
+        if (!reduce(cut, factor) || !codePicture(cut, quality, picture)) return 0;
         images_.push_back(std::move(picture));
     }
     return 1;
+}
+
+std::vector<PdfText> CPDFdata::glyphTexts(std::span<const TextChar> records, std::span<const TextRect> rects,
+                                          int first, int last, bool invisible, int charset, int latinCharset,
+                                          bool asianFonts) const {
+    const bool vertical = last + 1 < static_cast<int>(records.size()) &&
+                          (records[static_cast<std::size_t>(last + 1)].markByte & kVerticalMark) != 0;
+    // The area's lines, each a list of characters.
+    std::vector<std::vector<PlacedChar>> lines(1);
+    bool allLatin = true;
+    for (int i = first; i <= last; ++i) {
+        const TextChar& r = records[static_cast<std::size_t>(i)];
+        if (r.leadByte == 0 && r.codeByte == kTextLineBoundary) {
+            if (!lines.back().empty()) lines.emplace_back();
+            continue;
+        }
+        if (r.leadByte == 0 && (r.codeByte < kTextSpace || r.codeByte == kTextAreaEnd)) continue;
+        PlacedChar c;
+        document::ConvertTextRecordsToWideTwoCharsets(records, i, i, c.text, charset, latinCharset);
+        if (c.text.empty()) continue;
+        const std::size_t index = static_cast<std::size_t>(std::abs(static_cast<int>(r.rectIndex)));
+        if (r.rectIndex != 0 && index < rects.size() && usable(rects[index])) c.rect = &rects[index];
+        c.colour = static_cast<std::uint32_t>(r.letterColor) & kWhite;
+        c.latin = r.rectIndex < 0 || (r.leadByte == 0 && r.codeByte < 0x80);
+        if (c.rect) allLatin = allLatin && c.latin;
+        lines.back().push_back(std::move(c));
+    }
+    PdfText text;
+    text.invisible = invisible;
+    text.font = areaFont(vertical, allLatin, asianFonts, charset);
+    for (const auto& line : lines) {
+        // The line's extent across its direction.
+        double low = 1e9, high = -1e9;
+        for (const PlacedChar& c : line) {
+            if (!c.rect) continue;
+            low = std::min<double>(low, vertical ? c.rect->left : c.rect->top);
+            high = std::max<double>(high, vertical ? c.rect->right + 1 : c.rect->bottom + 1);
+        }
+        if (high < low) continue;  // nothing of the line was placed
+        double lineSize = points(high - low);
+        if (vertical) {
+            // A column's glyphs are as high as its character pitch, so that
+            // they follow one another without gaps.
+            std::vector<const TextRect*> placed;
+            for (const PlacedChar& c : line)
+                if (c.rect) placed.push_back(c.rect);
+            if (placed.size() > 1)
+                lineSize = std::max(lineSize, points(static_cast<double>(placed.back()->top - placed.front()->top) /
+                                                     static_cast<double>(placed.size() - 1)));
+        }
+        // Words: runs of placed characters without spaces. Visible text keeps
+        // one size per line; invisible Latin words take their own height so
+        // that a search finds them exactly where they stand.
+        std::size_t start = 0;
+        while (start < line.size()) {
+            std::size_t end = start;
+            while (end < line.size() && !isSpace(line[end].text)) ++end;
+            double wordLow = 1e9, wordHigh = -1e9;
+            for (std::size_t k = start; k < end; ++k) {
+                if (!line[k].rect) continue;
+                wordLow = std::min<double>(wordLow, vertical ? line[k].rect->left : line[k].rect->top);
+                wordHigh = std::max<double>(wordHigh, vertical ? line[k].rect->right + 1 : line[k].rect->bottom + 1);
+            }
+            const bool ownSize = invisible && !vertical && wordHigh > wordLow && text.font == kFontTimes;
+            const double size = ownSize ? points(wordHigh - wordLow) : lineSize;
+            const double across = ownSize ? wordHigh : high;  // horizontal: bottom edge; vertical: right edge
+            double along = -1;  // pixels: where the next character starts
+            for (std::size_t k = start; k < end; ++k) {
+                const PlacedChar& c = line[k];
+                double from = c.rect ? (vertical ? c.rect->top : c.rect->left) : along;
+                if (from < 0) continue;  // an unplaced character before any placed one
+                double to = c.rect ? (vertical ? c.rect->bottom + 1 : c.rect->right + 1) : from + (high - low) / 2;
+                // Up to the next character of the word, so that no gap opens.
+                for (std::size_t n = k + 1; n < end; ++n) {
+                    if (!line[n].rect) continue;
+                    to = std::max(to, static_cast<double>(vertical ? line[n].rect->top : line[n].rect->left));
+                    break;
+                }
+                PdfGlyph g;
+                g.text = c.text;
+                g.size = size;
+                g.colour = c.colour;
+                if (vertical && invisible) {
+                    // Text readers take a vertical glyph to stand right of
+                    // and above its origin; the invisible text is placed for
+                    // them, so that a search finds it on its characters.
+                    g.x = points(low);
+                    g.y = toPointsY(from) - size;
+                    g.advance = points(to - from);
+                } else if (vertical) {
+                    g.x = points((low + high) / 2);
+                    g.y = toPointsY(from);
+                    g.advance = points(to - from);
+                } else {
+                    g.x = points(from);
+                    g.y = toPointsY(across) + kDescent * size;
+                    g.advance = points(to - from);
+                }
+                text.glyphs.push_back(std::move(g));
+                along = to;
+            }
+            // The spaces up to the next word fill the gap.
+            std::size_t next = end;
+            while (next < line.size() && isSpace(line[next].text)) ++next;
+            if (end < line.size() && !text.glyphs.empty() && along >= 0) {
+                double to = along;
+                for (std::size_t n = next; n < line.size(); ++n) {
+                    if (!line[n].rect) continue;
+                    to = vertical ? line[n].rect->top : line[n].rect->left;
+                    break;
+                }
+                PdfGlyph space = text.glyphs.back();
+                space.text = u" ";
+                if (vertical) space.y = toPointsY(along);
+                else space.x = points(along);
+                space.advance = std::max(0.0, points(to - along));
+                text.glyphs.push_back(std::move(space));
+            }
+            start = next;
+        }
+    }
+    std::vector<PdfText> out;
+    if (!text.glyphs.empty()) out.push_back(std::move(text));
+    return out;
+}
+
+int CPDFdata::AddText(std::span<const TextChar> records, std::span<const TextRect> rects, bool invisible, int charset,
+                      int latinCharset, bool asianFonts) {
+    int first = 0;
+    for (int i = 0; i < static_cast<int>(records.size()); ++i) {
+        const TextChar& r = records[static_cast<std::size_t>(i)];
+        if (r.leadByte != 0 || r.codeByte != kTextAreaEnd) continue;
+        const bool cell = static_cast<std::uint16_t>(r.rectIndex) >> 8 > 0;
+        // Visible cell text is drawn with its table.
+        if (invisible || !cell)
+            for (PdfText& text : glyphTexts(records, rects, first, i - 1, invisible, charset, latinCharset, asianFonts))
+                texts_.push_back(std::move(text));
+        first = i + 1;
+    }
+    return static_cast<int>(texts_.size());
+}
+
+int CPDFdata::AddPageImage(const CPICT_INFO& source, std::span<const TextChar> records, std::span<const TextRect> rects,
+                           int resolutionSetting, int quality) {
+    const RECT whole{0, 0, source.width, source.height};
+    const bool hasText = std::any_of(records.begin(), records.end(), [](const TextChar& r) { return r.rectIndex != 0 && (r.leadByte != 0 || r.codeByte >= kTextSpace); });
+    if (source.bitsPerPixel == 1 || !hasText) return AddImageAreas(source, std::span(&whole, 1), resolutionSetting, quality);
+    Pict page;
+    if (MICopyCPictToCPict(&source, &page) != kIdravaOk || !toJpegDepth(page)) return 0;
+    Pict grey, binary;
+    const CPICT_INFO* greySource = &page;
+    if (page.bitsPerPixel == 24) {
+        if (Convert24BitColorImageTo8BitGrayscaleImage(&page, &grey) != kIdravaOk) return 0;
+        greySource = &grey;
+    }
+    if (MakeBinDataFromGrayscaleData(greySource, &binary, 0, 0) != kIdravaOk) return 0;
+    const int width = page.width, height = page.height;
+    auto clipBox = [&](const TextRect& r) {
+        return TextRect{std::max(0, r.left), std::max(0, r.top), std::min(width - 1, r.right + 1),
+                        std::min(height - 1, r.bottom + 1)};
+    };
+    // Record 0 is the background, coded last.
+    images_.emplace_back();
+    const std::size_t background = images_.size() - 1;
+    std::vector<TextRect> measured;
+    std::vector<ColourGroup> groups;
+    auto closeArea = [&] {
+        // Small groups join the nearest colour of their area.
+        for (std::size_t i = 0; i < groups.size() && groups.size() > 1;) {
+            if (groups[i].pixels >= kSmallGroupPixels) {
+                ++i;
+                continue;
+            }
+            std::size_t best = i == 0 ? 1 : 0;
+            for (std::size_t j = 0; j < groups.size(); ++j)
+                if (j != i && colourDistance(groups[j].colour, groups[i].colour) < colourDistance(groups[best].colour, groups[i].colour)) best = j;
+            groups[best].boxes.insert(groups[best].boxes.end(), groups[i].boxes.begin(), groups[i].boxes.end());
+            groups[best].pixels += groups[i].pixels;
+            groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        for (const ColourGroup& group : groups) {
+            TextRect box{width, height, -1, -1};
+            for (const TextRect& b : group.boxes) {
+                box.left = std::min(box.left, b.left), box.top = std::min(box.top, b.top);
+                box.right = std::max(box.right, b.right), box.bottom = std::max(box.bottom, b.bottom);
+            }
+            Pict mask;
+            mask.width = box.right - box.left + 1;
+            mask.height = box.bottom - box.top + 1;
+            mask.bitsPerPixel = 1;
+            mask.bytesPerRow = ((mask.width + 31) / 32) * 4;
+            mask.xDpi = mask.yDpi = static_cast<std::int16_t>(resolution_);
+            if (CreateNewImageToCPictInfo(&mask) != kIdravaOk) continue;
+            for (const TextRect& b : group.boxes)
+                for (int y = b.top; y <= b.bottom; ++y)
+                    for (int x = b.left; x <= b.right; ++x)
+                        if (isInk(binary, x, y))
+                            mask.bits[static_cast<std::ptrdiff_t>(y - box.top) * mask.bytesPerRow + (x - box.left) / 8] |=
+                                static_cast<std::uint8_t>(0x80 >> ((x - box.left) % 8));
+            PdfImage image;
+            if (!codeGroup4(mask, image)) continue;
+            image.mask = true;
+            image.maskColour = group.colour;
+            image.x = points(box.left);
+            image.y = points(height_ - box.bottom - 1);
+            image.width = points(mask.width);
+            image.height = points(mask.height);
+            images_.push_back(std::move(image));
+        }
+        groups.clear();
+    };
+    for (const TextChar& r : records) {
+        if (r.leadByte == 0 && r.codeByte == kTextAreaEnd) {
+            closeArea();
+            continue;
+        }
+        if (r.rectIndex == 0 || (r.leadByte == 0 && r.codeByte < kTextSpace)) continue;
+        const std::size_t index = static_cast<std::size_t>(std::abs(static_cast<int>(r.rectIndex)));
+        if (index >= rects.size() || !usable(rects[index])) continue;
+        const TextRect box = clipBox(rects[index]);
+        // The character's colour: the most frequent quantised colour of its ink.
+        std::map<std::uint32_t, int> histogram;
+        int pixels = 0;
+        for (int y = box.top; y <= box.bottom; ++y)
+            for (int x = box.left; x <= box.right; ++x)
+                if (isInk(binary, x, y)) {
+                    ++histogram[pixelAt(page, x, y) & (kColourBits * 0x010101u)];
+                    ++pixels;
+                }
+        if (pixels == 0) continue;
+        const auto top = std::max_element(histogram.begin(), histogram.end(),
+                                          [](const auto& a, const auto& b) { return a.second < b.second; });
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const ColourGroup& g) { return g.colour == top->first; });
+        if (group == groups.end()) group = groups.insert(groups.end(), ColourGroup{top->first, {}, 0});
+        group->boxes.push_back(box);
+        group->pixels += pixels;
+        measured.push_back(box);
+    }
+    closeArea();
+    // The characters painted out in the colour round them.
+    for (const TextRect& box : measured) {
+        std::uint64_t sum[3] = {}, count = 0;
+        for (int y = box.top; y <= box.bottom; ++y)
+            for (int x = box.left; x <= box.right; ++x) {
+                bool nearInk = false;
+                for (int dy = -kPaintRadius; dy <= kPaintRadius && !nearInk; ++dy)
+                    for (int dx = -kPaintRadius; dx <= kPaintRadius && !nearInk; ++dx) {
+                        const int px = x + dx, py = y + dy;
+                        nearInk = px >= 0 && py >= 0 && px < width && py < height && isInk(binary, px, py);
+                    }
+                if (nearInk) continue;
+                const std::uint32_t c = pixelAt(page, x, y);
+                sum[0] += c & 0xFF, sum[1] += c >> 8 & 0xFF, sum[2] += c >> 16 & 0xFF;
+                ++count;
+            }
+        std::uint32_t fill = kWhite;
+        if (count > 0) {
+            const std::uint32_t r = static_cast<std::uint32_t>(sum[0] / count), g = static_cast<std::uint32_t>(sum[1] / count),
+                                b = static_cast<std::uint32_t>(sum[2] / count);
+            fill = r > kWhiteLevel && g > kWhiteLevel && b > kWhiteLevel ? kWhite : r | g << 8 | b << 16;
+        }
+        for (int y = box.top; y <= box.bottom; ++y)
+            for (int x = box.left; x <= box.right; ++x) {
+                if (!isInk(binary, x, y)) continue;
+                for (int py = std::max(box.top, y - kPaintRadius); py <= std::min(box.bottom, y + kPaintRadius); ++py)
+                    for (int px = std::max(box.left, x - kPaintRadius); px <= std::min(box.right, x + kPaintRadius); ++px)
+                        setPixel(page, px, py, fill);
+            }
+    }
+    // The background at half resolution, or whole at the best quality with a
+    // high resolution setting.
+    const bool full = resolutionSetting > kFullResolutionSetting && quality == kBestQuality;
+    const int jpegQuality = quality >= kBestQuality ? kBestQualityUsed : quality;
+    if (!full && !reduce(page, 0.5)) return 0;
+    PdfImage& back = images_[background];
+    back.x = back.y = 0;
+    back.width = widthPoints();
+    back.height = heightPoints();
+    return codePicture(page, jpegQuality, back) ? 1 : 0;
 }
 
 }  // namespace varnel::pdf

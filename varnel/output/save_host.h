@@ -9,6 +9,7 @@
 #include "document/document_host.h"    // for MessageIcon
 #include "document/page_entry.h"       // for PageSelectItem
 #include "document/text_page_store.h"  // for PageTerminator
+#include "output/pdf_security.h"       // for pdf::PdfSecurity
 
 namespace varnel::document {
 
@@ -41,9 +42,11 @@ struct TextSaveSettings {
     int cellDelimiter = 1, lineDelimiter = 2, blockDelimiter = 2, pageDelimiter = 3;
     int htmlDpi = 120;          // "HTMLDpi"
     int pictureDpi = 300;       // "ColorImageOutputDpi"
-    int pictureQuality = 75;
+    int pictureQuality = 30;    // "ImageSaveQuality"
     bool centrePages = true;    // "RTFAdjustCenter": layout-keeping RTF centres the page content
     bool letterColours = true;  // "DocTextColor": layout-keeping RTF keeps the letter colours
+    bool taggedPdf = false;     // "TaggedPDF"
+    pdf::PdfSecurity pdfSecurity;
 };
 
 enum class Answer { kYes, kNo, kCancel, kYesToAll };

@@ -43,10 +43,6 @@ std::string pageFailedText(int number, const PageSelectItem& item) {
     return "ページの保存に失敗しました。\n\nPage : " + std::to_string(number) + "\t画像名 : " + item.name;
 }
 
-std::string noImageText(int number, const PageSelectItem& item) {
-    return std::to_string(number) + " ページ目の原稿画像がありません。\nこのページは保存できません。\n\n画像名 : " +
-           item.name;
-}
 
 int selectedCount(const PageSelection& list) {
     return static_cast<int>(std::count_if(list.begin(), list.end(), [](const PageSelectItem& i) { return i.selected; }));
@@ -76,6 +72,11 @@ bool replaceFile(const std::string& path, const std::string& bytes) {
 }
 
 }  // namespace
+
+std::string noImageText(int number, const PageSelectItem& item) {
+    return std::to_string(number) + " ページ目の原稿画像がありません。\nこのページは保存できません。\n\n画像名 : " +
+           item.name;
+}
 
 TextSaveDispatcher::TextSaveDispatcher(COcrTxDoc& document, CDrawListDlg& pages, CTextPage& textPages,
                                        TextSaveHost& host)
@@ -306,6 +307,7 @@ int TextSaveDispatcher::SaveByFormat(const std::string& path, int kind, PageSele
     case kKindCsvByPage: return SaveAsCsvByPage(path, list, progress);
     case kKindRtf: return SaveAsRtf(path, list, kind, progress);
     case kKindWord: return SaveAsWord(path, list, progress);
+    case kKindPdf: case kKindImagePdf: case kKindCompressedImagePdf: return SaveAsPdf(path, list, kind, progress);
     default: return SaveAsText(path, false, list, progress, kind) ? 1 : 0;
     }
 }
@@ -344,6 +346,9 @@ int TextSaveDispatcher::SaveResultAs(const std::string& folder, const std::strin
     case kKindUnicodeText: result = SaveAsText(request.path, false, list, true, request.kind); break;
     case kKindRtf: case kKindRtfTaro: result = SaveAsRtf(request.path, list, request.kind, true); break;
     case kKindWord: result = SaveAsWord(request.path, list, true); break;
+    case kKindPdf: case kKindImagePdf: case kKindCompressedImagePdf:
+        result = SaveAsPdf(request.path, list, request.kind, true);
+        break;
     default:
         result = IsSaveFormatBuilt(request.kind) ? SaveAsText(request.path, append, list, true, request.kind)
                                                  : SaveByFormat(request.path, request.kind, list, true, 0);

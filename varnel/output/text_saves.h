@@ -21,6 +21,9 @@ class CDrawListDlg;
 class COcrTxDoc;
 class CTextPage;
 
+// The message for a page whose image is missing: it cannot be saved.
+std::string noImageText(int number, const PageSelectItem& item);
+
 class TextSaveDispatcher {
 public:
     TextSaveDispatcher(COcrTxDoc& document, CDrawListDlg& pages, CTextPage& textPages, TextSaveHost& host);
@@ -54,6 +57,9 @@ public:
     // The RTF converted to a Word document by LibreOffice, or kept as RTF
     // (with a message) when that is not installed or fails.
     int SaveAsWord(const std::string& path, PageSelection& list, bool progress);
+    // The searchable PDF (kind 5) and the image PDFs with invisible text
+    // (kinds 11 and 15).
+    int SaveAsPdf(const std::string& path, PageSelection& list, int kind, bool progress);
 
 private:
     enum class RtfBuild { kBuilt, kCancelled, kNoPage };

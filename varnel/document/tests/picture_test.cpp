@@ -55,6 +55,7 @@ public:
         return overwriteAnswer;
     }
     bool isCameraJpeg(const std::string&) override { return camera; }
+    ImagePdfSettings imagePdfSettings() override { return pdfSettings; }
     bool loadWithFallbackReader(const std::string&, int, CPICT_INFO*) override { return false; }
     void setMultilingualImage(CPICT_INFO*) override { ++multilingualImages; }
     void showImage(const PackedDib&, int, int, Fld*) override { ++shown; }
@@ -85,6 +86,7 @@ public:
     PreparationSettings settings;
     int colourMode = 2;
     bool quiet = false, camera = false, reduceColours = true, overwrite = true;
+    ImagePdfSettings pdfSettings{300, 50};  // every page keeps its resolution
     int distortionAnswer = 0, orientation = 0;
     int multilingualImages = 0;
     OverwriteAnswer overwriteAnswer = kOverwriteYes;

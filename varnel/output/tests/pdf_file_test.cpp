@@ -16,6 +16,9 @@ namespace {
 
 using varnel::testing::runCommand;
 
+// A JPEG quality at which 1-bit pages keep their resolution.
+constexpr int kKeptQuality = 50;
+
 // A white page image with a black bar, bitsPerPixel 1 or 24.
 struct Page : CPICT_INFO {
     Page(int w, int h, int bits) : CPICT_INFO{} {
@@ -52,7 +55,7 @@ TEST_F(PdfFileTest, PagesArePicturesOfTheirImagesAtTheirResolution) {
         Page image(row.width, row.height, row.bits);
         CPDFdata page(row.width, row.height, row.dpi);
         const RECT whole{0, 0, row.width, row.height};
-        ASSERT_EQ(page.AddImageAreas(image, std::span(&whole, 1), 75), 1);
+        ASSERT_EQ(page.AddImageAreas(image, std::span(&whole, 1), row.dpi, kKeptQuality), 1);
         EXPECT_EQ(document.AddPage(page), static_cast<int>(&row - rows) + 1);
     }
     document.SetCreator("Varnel v.15.0");
@@ -93,7 +96,7 @@ TEST_F(PdfFileTest, NothingIsWrittenWithoutPagesOrWhereTheFolderIsMissing) {
     Page image(16, 16, 1);
     CPDFdata page(16, 16, 300);
     const RECT whole{0, 0, 16, 16};
-    ASSERT_EQ(page.AddImageAreas(image, std::span(&whole, 1), 75), 1);
+    ASSERT_EQ(page.AddImageAreas(image, std::span(&whole, 1), 300, kKeptQuality), 1);
     document.AddPage(page);
     EXPECT_EQ(document.Save(file("missing/out.pdf")), 0);
     EXPECT_FALSE(document.errorText().empty());

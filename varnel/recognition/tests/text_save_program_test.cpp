@@ -322,3 +322,43 @@ TEST_F(ProgramTextSave, SaveQuestionsTakeTheAnswerOfTheirBox) {
 
 }  // namespace
 }  // namespace varnel
+
+namespace varnel {
+namespace {
+
+// The page saved as each PDF kind through the save dialog: qpdf finds the
+// file sound and pdftotext finds the recognised text in it.
+TEST_F(ProgramTextSave, PdfSavesCarryTheRecognisedText) {
+    start({testing::sharedPage("phototest.tif")});
+    ASSERT_NE(recognisePage(), nullptr);
+    const std::string page = workspace->PageTextUtf8(pageId(1));
+    const auto squeeze = [](const std::string& s) {
+        std::string out;
+        for (const char c : s)
+            if (c != ' ' && c != '\n' && c != '\r' && c != '\f' && c != '\t') out += c;
+        return out;
+    };
+    const std::string firstLine = squeeze(page.substr(0, page.find('\n')));
+    const struct {
+        const char* format;  // the start of its name in the dialog
+        const char* name;
+    } rows[] = {{"PDF", "text.pdf"}, {"PDF画像", "image.pdf"}, {"高圧縮", "compressed.pdf"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.format);
+        const std::string path = file(row.name);
+        ASSERT_TRUE(saveWithF8(path, row.format));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(path); }, kDialogWaitMs));
+        EXPECT_NE(runCommand("qpdf --check " + path + " 2>&1").find("No syntax or stream encoding errors"),
+                  std::string::npos);
+        const std::string text = squeeze(runCommand("pdftotext -enc UTF-8 " + path + " - 2>/dev/null"));
+        EXPECT_NE(text.find(firstLine), std::string::npos) << firstLine << "\n" << text;
+    }
+    // The window after the saves and the compressed page, to be looked at.
+    if (const char* shot = std::getenv("VARNEL_PDF_SAVE_SCREENSHOT")) {
+        frame->widget()->grab().save(QString::fromUtf8(shot));
+        runCommand("pdftoppm -r 60 -png -singlefile " + file("compressed.pdf") + " " + shot + ".page");
+    }
+}
+
+}  // namespace
+}  // namespace varnel

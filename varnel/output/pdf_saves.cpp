@@ -1,0 +1,186 @@
+// The PDF saves of the recognised text: the searchable PDF (the text drawn
+// where it was read, with its tables, separator lines and, as the options
+// say, its pictures) and the image PDFs (the page image, whole or in
+// layers, with the text invisible over it). Bookmarks come from the areas
+// marked as headings; passwords and permissions are applied to the finished
+// file.
+#include <QString>
+#include <filesystem>
+#include <map>
+
+#include "base/save_formats.h"         // for FileKind
+#include "codepage.h"                  // for win::sjisToUtf8
+#include "document/dib_pict.h"         // for ScopedPict, ConvertDibToPict
+#include "document/page_results.h"     // for COcrResultParserBase
+#include "document/page_store.h"       // for CDrawListDlg
+#include "document/table_file.h"       // for LoadFltAreaRecords
+#include "document/text_document.h"    // for COcrTxDoc
+#include "document/text_page_store.h"  // for CTextPage
+#include "document/text_records.h"     // for GetAreaTextString
+#include "output/pdf_file.h"
+#include "output/text_saves.h"
+
+namespace varnel::document {
+
+namespace {
+
+constexpr int kAsianEngineMode = 2;
+constexpr char kFigureClass = 'e';
+constexpr std::uint8_t kColumnShift = 8;
+
+std::u16string toUtf16(const std::string& sjis) {
+    const QString text = QString::fromStdString(win::sjisToUtf8(sjis));
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+// The page's tables: their rules from the cells of the result and their
+// cell texts placed as the areas' text.
+void addTables(pdf::CPDFdata& page, const COcrResultParserBase& result, std::span<const TextChar> records,
+               std::span<const TextRect> rects, int charset, int latinCharset, bool asianFonts) {
+    std::map<int, pdf::PdfTable> tables;
+    for (const OcrResultItem& item : result.items()) {
+        if (!item.isCellOf(item.areaNumber)) continue;
+        const double left = page.toPointsX(item.cellLeft), right = page.toPointsX(item.cellLeft + item.cellWidth);
+        const double top = page.toPointsY(item.cellTop), bottom = page.toPointsY(item.cellTop + item.cellHeight);
+        auto& rules = tables[item.areaNumber].rules;
+        // Left, top, right, bottom.
+        rules.push_back({left, top, left, bottom, item.borderStyle[0], 0});
+        rules.push_back({left, top, right, top, item.borderStyle[1], 0});
+        rules.push_back({right, top, right, bottom, item.borderStyle[2], 0});
+        rules.push_back({left, bottom, right, bottom, item.borderStyle[3], 0});
+    }
+    int first = 0;
+    for (int i = 0; i < static_cast<int>(records.size()); ++i) {
+        const TextChar& r = records[static_cast<std::size_t>(i)];
+        if (r.leadByte != 0 || r.codeByte != kTextAreaEnd) continue;
+        if (static_cast<std::uint16_t>(r.rectIndex) >> kColumnShift > 0)
+            for (pdf::PdfText& text :
+                 page.glyphTexts(records, rects, first, i - 1, false, charset, latinCharset, asianFonts))
+                tables[r.areaNo].cells.push_back(std::move(text));
+        first = i + 1;
+    }
+    for (auto& [number, table] : tables) page.AddTable(std::move(table));
+}
+
+void addSeparators(pdf::CPDFdata& page, const COcrResultParserBase& result) {
+    for (const OcrResultItem& item : result.items()) {
+        if (item.kind < kItemHorizontalLine || item.kind > kItemOtherSeparator) continue;
+        const TextRect& r = item.areaRect;
+        const bool horizontal = r.right - r.left >= r.bottom - r.top;
+        const double middle = horizontal ? page.toPointsY((r.top + r.bottom) / 2.0) : page.toPointsX((r.left + r.right) / 2.0);
+        if (horizontal) page.AddLine({page.toPointsX(r.left), middle, page.toPointsX(r.right), middle, pdf::kRuleThin, 0});
+        else page.AddLine({middle, page.toPointsY(r.top), middle, page.toPointsY(r.bottom), pdf::kRuleThin, 0});
+    }
+}
+
+// Bookmarks: the text areas marked as headings.
+void addBookmarks(pdf::CPDFdata& page, const std::string& tablePath, std::span<const TextChar> records) {
+    std::vector<FltAreaRecord> areas;
+    if (LoadFltAreaRecords(areas, tablePath) <= 0) return;
+    for (const FltAreaRecord& area : areas) {
+        if (area.headingMark != 1 || area.classLetter == kFigureClass) continue;
+        const std::u16string title = toUtf16(GetAreaTextString(records, area.sequence));
+        if (title.empty()) continue;
+        page.AddOutline({title, page.toPointsX(area.left), page.toPointsY(area.top)});
+    }
+}
+
+}  // namespace
+
+int TextSaveDispatcher::SaveAsPdf(const std::string& path, PageSelection& list, int kind, bool progress) {
+    const TextSaveSettings settings = host_.textSaveSettings();
+    const bool asianFonts = host_.engineMode() == kAsianEngineMode;
+    pdf::CPDFfile file(settings.taggedPdf, asianFonts);
+    SaveProgress& box = host_.progress();
+    box.begin("PDFファイル保存中...", path, 2 * static_cast<int>(list.size()), progress);
+    bool cancelled = false;
+    std::vector<int> savedPages;  // text page numbers, in file order
+    for (const PageSelectItem& item : list) {
+        const int n = textPageNumber(item);
+        if (!item.selected || n <= 0) {
+            box.advance(2);
+            continue;
+        }
+        TextPageHeader header{};
+        std::vector<TextChar> records;
+        std::vector<TextRect> rects;
+        PageRecord record;
+        ScopedPict image;
+        if (textPages_.LoadTextPage(header, records, n, &rects, nullptr) < 0 || item.pageId <= 0 ||
+            !pages_.GetPageImageInfo(item.pageId, record, true) || !ConvertDibToPict(record.dib, &image)) {
+            if (progress) message(noImageText(n, item), MessageIcon::kError);
+            box.advance(2);
+            continue;
+        }
+        box.setLabel(path + " " + std::to_string(n) + "ページ");
+        const int charset = header.fonts[1].charset, latinCharset = header.fonts[2].charset;
+        pdf::CPDFdata page(image.width, image.height, record.resolution);
+        std::string textPath, tablePath;
+        textPages_.GetTextFilePath(textPath, n);
+        textPages_.GetTableFilePath(tablePath, n);
+        const RECT whole{0, 0, image.width, image.height};
+        bool pictured = true;
+        if (kind == kKindPdf) {
+            COcrResultParserBase result;
+            result.setWithLines(true);
+            result.ParsePage(textPath, tablePath);
+            if (options_.ruledLines != 0) addSeparators(page, result);
+            if (options_.imageOutput > 0) {
+                std::vector<RECT> figures;
+                for (const OcrResultItem& i : result.items())
+                    if (i.kind == kItemFigure)
+                        figures.push_back({i.areaRect.left, i.areaRect.top, i.areaRect.right + 1, i.areaRect.bottom + 1});
+                pictured = page.AddImageAreas(image, figures, settings.pictureDpi, settings.pictureQuality) != 0;
+            }
+            page.AddText(records, rects, false, charset, latinCharset, asianFonts);
+            addTables(page, result, records, rects, charset, latinCharset, asianFonts);
+        } else {
+            pictured = kind == kKindCompressedImagePdf
+                           ? page.AddPageImage(image, records, rects, settings.pictureDpi, settings.pictureQuality) != 0
+                           : page.AddImageAreas(image, std::span(&whole, 1), settings.pictureDpi,
+                                                settings.pictureQuality) != 0;
+            page.AddText(records, rects, true, charset, latinCharset, asianFonts);
+        }
+        box.advance(1);
+        if (!pictured) {
+            // A page whose image could not be coded would go out without it.
+            reportFailedPage(n, item);
+            box.advance(1);
+            continue;
+        }
+        addBookmarks(page, tablePath, records);
+        file.AddPage(page);
+        file.AddOutlines(page, file.pageCount() - 1);
+        savedPages.push_back(n);
+        box.advance(1);
+        if (box.cancelled()) {
+            cancelled = true;
+            break;
+        }
+    }
+    box.end();
+    if (cancelled) return 1;  // the destination stays as it was
+    if (file.pageCount() == 0) return 0;
+    file.SetCreator(creator);
+    file.SetProducer(producer);
+    file.SetTitle(title);
+    file.SetSubject(subject);
+    file.SetAuthor(author);
+    file.SetKeywords(keywords);
+    if (!file.Save(path)) {
+        message(std::string("ファイルが書き込めません。 ") + path + "\n" + file.errorText(), MessageIcon::kError);
+        return 0;
+    }
+    std::string reason;
+    if (!pdf::ApplyPdfSecurity(path, settings.pdfSecurity, reason)) {
+        // An unprotected copy of a file meant to be protected is not left behind.
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        message("PDFファイルにパスワードを設定できませんでした。\n" + path + "\n" + reason, MessageIcon::kError);
+        return 0;
+    }
+    if (savedPages.size() == list.size()) document_.SetModifiedFlag(false);
+    return 1;
+}
+
+}  // namespace varnel::document

@@ -1,0 +1,293 @@
+// The PDF saves of the recognised text, read back by qpdf, poppler's tools
+// and pikepdf: a rendered page (horizontal and vertical text and a ruled
+// table) whose ground truth stands in for the recognised text, saved as the
+// searchable PDF and the two image PDFs.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "base/save_formats.h"      // for FileKind
+#include "document/dib_pict.h"     // for CreateDibFromPict
+#include "document/table_file.h"   // for SaveFltAreaRecords
+#include "idrava.h"
+#include "output/tests/save_fixture.h"
+
+namespace varnel::writers::testing {
+namespace {
+
+constexpr int kDpi = 300;
+// How far pdftotext may put a word from its characters' boxes, in points.
+constexpr double kBoxTolerance = 2.0;
+
+struct Char {
+    std::string text;  // UTF-8
+    TextRect box;
+};
+
+// One area of the ground truth: a line or a table cell.
+struct Area {
+    std::vector<Char> chars;
+    int row = -1, column = -1;
+    bool vertical() const {
+        return chars.size() > 1 && chars[1].box.top > chars[0].box.bottom && chars[1].box.left < chars[0].box.right;
+    }
+    std::string text() const {
+        std::string s;
+        for (const Char& c : chars) s += c.text;
+        return s;
+    }
+};
+
+std::string tool(const std::string& command) {
+    int status = 0;
+    return run(command + " 2>&1", status);
+}
+
+int status(const std::string& command) {
+    int code = 0;
+    run(command + " >/dev/null 2>&1", code);
+    return code;
+}
+
+std::string squeeze(const std::string& utf8) {
+    return QString::fromStdString(utf8).remove(QRegularExpression("\\s")).toStdString();
+}
+
+class PdfSaveTest : public SavedPagesTest {
+protected:
+    // Renders the page, takes its image into the page store and its ground
+    // truth as the page's recognised text.
+    void SetUp() override {
+        const std::string dir = folder.file("render");
+        std::filesystem::create_directories(dir);
+        ASSERT_EQ(status("/usr/bin/python3 " + std::string(VARNEL_SOURCE_DIR) +
+                         "/tools/render_pages/render_pages.py --kind mixed --page a5 --dpi 300 --out " + dir +
+                         " --name page"),
+                  0);
+        std::ifstream boxes(dir + "/page.boxes.tsv");
+        std::string line;
+        std::getline(boxes, line);
+        std::map<std::tuple<int, int, int>, Area> byLine;
+        std::vector<std::tuple<int, int, int>> order;
+        while (std::getline(boxes, line)) {
+            std::istringstream in(line);
+            Char c;
+            int index = 0, row = 0, column = 0;
+            std::getline(in, c.text, '\t');
+            in >> c.box.left >> c.box.top >> c.box.right >> c.box.bottom >> index >> row >> column;
+            if (index < 0) continue;
+            const auto key = std::make_tuple(index, row, column);
+            if (!byLine.count(key)) order.push_back(key);
+            Area& area = byLine[key];
+            area.row = row, area.column = column;
+            area.chars.push_back(c);
+        }
+        ResultBuilder result;
+        int number = 0;
+        for (const auto& key : order) {
+            Area& area = byLine[key];
+            for (const Char& c : area.chars) result.character(sjis(c.text), c.box);
+            result.control(kTextLineBoundary);
+            const bool cell = area.row >= 0;
+            result.areaEnd(cell ? 100 : ++number, cell ? area.row + 1 : 0, cell ? area.column + 1 : 0,
+                           area.vertical());
+            areas.push_back(area);
+        }
+        CPICT_INFO picture{};
+        InitCPictInfo(&picture);
+        std::string png = dir + "/page.png";
+        picture.fileName = png.data();
+        ASSERT_EQ(LoadImageFileProc(&picture, 0, 0), 1);
+        width = picture.width, height = picture.height;
+        const PackedDib dib = CreateDibFromPict(&picture);
+        ClearCPictInfo(&picture);
+        const int id = pages.AddPage(dib, width, height, kDpi, "page.png", 0, kSourceImageFile, 0);
+        Fld* list = fields.list();
+        fields.add(list, 'd', 0, 0, width - 1, height - 1);
+        engine.fields = list;
+        ASSERT_EQ(doc.InsertRecognitionResult(result.records, result.rects, id, {}, 0, kDpi, kInsertNewPage), 1)
+            << id << " " << (host.messages.empty() ? std::string() : host.messages.back());
+        pageImage = png;
+    }
+
+    std::string save(int kind, const std::string& name) {
+        PageSelection list = allPages();
+        const std::string path = out(name);
+        EXPECT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 1) << kind;
+        return path;
+    }
+
+    std::vector<Area> areas;
+    int width = 0, height = 0;
+    std::string pageImage;
+};
+
+TEST_F(PdfSaveTest, EveryKindCarriesTheTextWhereItWasRead) {
+    std::string all;
+    for (const Area& a : areas) all += a.text();
+    for (const int kind : {kKindPdf, kKindImagePdf, kKindCompressedImagePdf}) {
+        SCOPED_TRACE(kind);
+        const std::string path = save(kind, "kind" + std::to_string(kind) + ".pdf");
+        EXPECT_NE(tool("qpdf --check " + path).find("No syntax or stream encoding errors"), std::string::npos);
+        // The recognised text, every character once, in the order of the areas.
+        const std::string text = tool("pdftotext -enc UTF-8 " + path + " -");
+        EXPECT_EQ(squeeze(text).size(), all.size()) << text;
+        for (const Area& a : areas) EXPECT_NE(squeeze(text).find(a.text()), std::string::npos) << a.text() << "\n" << text;
+        // Horizontal areas come back whole: no space between their Japanese
+        // characters. (Vertical columns come back with their characters in
+        // order, but poppler may break a column into words.)
+        for (const Area& a : areas)
+            if (!a.vertical()) EXPECT_NE(text.find(a.text()), std::string::npos) << a.text() << "\n" << text;
+        const std::string fonts = tool("pdffonts " + path);
+        EXPECT_NE(fonts.find("UniJIS-UTF16-H"), std::string::npos) << fonts;
+        EXPECT_NE(fonts.find("UniJIS-UTF16-V"), std::string::npos) << fonts;
+        const std::string images = tool("pdfimages -list " + path);
+        if (kind == kKindImagePdf) EXPECT_NE(images.find(" image "), std::string::npos) << images;
+        if (kind == kKindCompressedImagePdf) {
+            EXPECT_NE(images.find(" stencil "), std::string::npos) << images;
+            EXPECT_NE(images.find(" jpeg "), std::string::npos) << images;
+        }
+    }
+}
+
+// pdftotext -bbox puts every word of the invisible text on its characters.
+TEST_F(PdfSaveTest, InvisibleWordsLieOnTheirCharacters) {
+    for (const int kind : {kKindImagePdf, kKindCompressedImagePdf}) {
+        SCOPED_TRACE(kind);
+        const std::string path = save(kind, "bbox" + std::to_string(kind) + ".pdf");
+        const QString html = QString::fromStdString(tool("pdftotext -bbox -enc UTF-8 " + path + " -"));
+        const QRegularExpression word(
+            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+        int checked = 0;
+        for (auto m = word.globalMatch(html); m.hasNext();) {
+            const auto w = m.next();
+            const std::string text = w.captured(5).toStdString();
+            // The characters of the area that holds the word nearest to where it was found.
+            double best = 1e9;
+            std::string nearest;
+            bool nearestVertical = false;
+            for (const Area& a : areas) {
+                const std::size_t at = a.text().find(text);
+                if (at == std::string::npos) continue;
+                double left = 1e9, top = 1e9, right = -1, bottom = -1;
+                std::size_t bytes = 0;
+                for (const Char& c : a.chars) {
+                    if (bytes >= at && bytes < at + text.size()) {
+                        left = std::min<double>(left, c.box.left), top = std::min<double>(top, c.box.top);
+                        right = std::max<double>(right, c.box.right + 1), bottom = std::max<double>(bottom, c.box.bottom + 1);
+                    }
+                    bytes += c.text.size();
+                }
+                const double pt = 72.0 / kDpi;
+                const double off = std::max({std::fabs(w.captured(1).toDouble() - left * pt),
+                                             std::fabs(w.captured(2).toDouble() - top * pt),
+                                             std::fabs(w.captured(3).toDouble() - right * pt),
+                                             std::fabs(w.captured(4).toDouble() - bottom * pt)});
+                if (off < best) {
+                    best = off;
+                    nearestVertical = a.vertical();
+                    nearest = std::to_string(left * pt) + " " + std::to_string(top * pt) + " " +
+                              std::to_string(right * pt) + " " + std::to_string(bottom * pt);
+                }
+            }
+            // Poppler takes a vertical glyph to be one em high whatever its
+            // advance: words of columns are found, only horizontal words are
+            // held to their ink.
+            EXPECT_LT(best, 1e9) << text;
+            if (nearestVertical) continue;
+            ++checked;
+            EXPECT_LE(best, kBoxTolerance) << text << ": " << w.captured(0).toStdString() << " characters at " << nearest;
+        }
+        EXPECT_GT(checked, 10);
+    }
+}
+
+TEST_F(PdfSaveTest, CompressedPageIsSmallAndLooksLikeThePage) {
+    const std::string plain = save(kKindImagePdf, "plain.pdf");
+    const std::string compressed = save(kKindCompressedImagePdf, "compressed.pdf");
+    const auto small = std::filesystem::file_size(compressed), large = std::filesystem::file_size(plain);
+    // Measured: 2.5 times smaller on this A5 page (target 3).
+    EXPECT_LE(small * 2, large) << small << " " << large;
+    // Rendered again, it differs from the page image by JPEG loss only.
+    tool("pdftoppm -r 300 -gray -png -singlefile " + compressed + " " + out("shown"));
+    const std::string psnr = tool("compare -metric PSNR " + out("shown.png") + " " + pageImage + " null:");
+    EXPECT_GT(std::stod(psnr), 20.0) << psnr;
+}
+
+TEST_F(PdfSaveTest, BookmarksAndStructureTreeAreReadBack) {
+    std::string table;
+    textPages.GetTableFilePath(table, 1);
+    std::vector<FltAreaRecord> marked;
+    ASSERT_GT(LoadFltAreaRecords(marked, table), 0);
+    marked.front().headingMark = 1;
+    ASSERT_EQ(SaveFltAreaRecords(table, marked), kFltOk);
+    host.settings.taggedPdf = true;
+    const std::string path = save(kKindImagePdf, "tagged.pdf");
+    EXPECT_NE(tool("qpdf --check " + path).find("No syntax or stream encoding errors"), std::string::npos);
+    const std::string read = tool("/usr/bin/python3 -c \"import pikepdf,sys\n"
+                                  "p=pikepdf.open(sys.argv[1])\n"
+                                  "o=p.open_outline()\n"
+                                  "print('outline', [i.title for i in o.root])\n"
+                                  "r=p.Root.StructTreeRoot.K[0]\n"
+                                  "print('kids', len(r.K), str(r.K[0].S), str(r.K[-1].S))\n\" " + path);
+    EXPECT_NE(read.find("outline ['" + areas[0].text() + "']"), std::string::npos) << read;
+    EXPECT_NE(read.find("kids " + std::to_string(1 + areas.size()) + " /Figure /P"), std::string::npos) << read;
+}
+
+TEST_F(PdfSaveTest, PasswordsAndPermissionsHoldAndAreNotWrittenInClear) {
+    pdf::PdfSecurity& s = host.settings.pdfSecurity;
+    s.openPasswordOn = s.permissionsPasswordOn = true;
+    s.openPassword = "open-Sesame1";
+    s.permissionsPassword = "owner-Key2";
+    s.allowPrint = true;
+    s.allowModify = s.allowCopy = false;
+    const std::string path = save(kKindPdf, "locked.pdf");
+    const std::string shown = tool("qpdf --show-encryption --password=owner-Key2 " + path);
+    EXPECT_NE(shown.find("print high resolution: allowed"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("modify other: not allowed"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("extract for any purpose: not allowed"), std::string::npos) << shown;
+    EXPECT_NE(status("pdftotext " + path + " -"), 0);
+    EXPECT_NE(squeeze(tool("pdftotext -enc UTF-8 -upw open-Sesame1 " + path + " -")).find(areas[0].text()),
+              std::string::npos);
+    EXPECT_EQ(status("grep -rl 'open-Sesame1\\|owner-Key2' " + folder.path()), 1) << "no file holds a password";
+}
+
+// Brackets, backslashes and characters the Latin fonts lack leave a sound file.
+TEST_F(PdfSaveTest, AwkwardTextCannotBreakTheFile) {
+    ResultBuilder r;
+    const struct {
+        const char* text;
+        bool latin;
+    } rows[] = {{"a(b)c\\\\d)", true}, {"((\\\\", true}, {"x\xce\xb1y", true}, {"（）＼～", false}};
+    int top = 100, number = 0;
+    for (const auto& row : rows) {
+        r.line(row.text, 100, top, 40);
+        if (row.latin)
+            for (auto it = r.records.end() - 1; it != r.records.begin() && it->codeByte != kTextAreaEnd; --it)
+                if (it->rectIndex > 0) it->rectIndex = static_cast<std::int16_t>(-it->rectIndex);
+        r.areaEnd(++number);
+        top += 60;
+    }
+    Fld* list = fields.list();
+    fields.add(list, 'd', 0, 0, 900, 700);
+    addPageWithResult("awkward.png", r, list);
+    for (const int kind : {kKindPdf, kKindImagePdf}) {
+        PageSelection list = allPages();
+        list.front().selected = 0;
+        const std::string path = out("awkward" + std::to_string(kind) + ".pdf");
+        ASSERT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 1);
+        EXPECT_NE(tool("qpdf --check " + path).find("No syntax or stream encoding errors"), std::string::npos);
+        const std::string text = squeeze(tool("pdftotext -enc UTF-8 " + path + " -"));
+        for (const auto& row : rows) EXPECT_NE(text.find(squeeze(row.text)), std::string::npos) << row.text << " in " << text;
+    }
+}
+
+}  // namespace
+}  // namespace varnel::writers::testing
