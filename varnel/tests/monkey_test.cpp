@@ -56,6 +56,8 @@ constexpr int kIdleWaitMs = 300000;
 constexpr int kAnswerEveryMs = 50;
 // Steps of a walk in the fixed cases: some 20 to 40 seconds each, sanitised.
 constexpr int kFixedSteps = 20;
+// One step in this many is followed by a language switch and F6.
+constexpr int kLanguageStepOneIn = 4;
 
 // Commands the walk never gives: ending the program ends the walk.
 bool leftOut(unsigned id) { return id == kCmdAppExit; }
@@ -76,7 +78,8 @@ std::vector<std::string> caught;
 // The program started with a few copies of real pages, walked by a seed.
 class Walk {
 public:
-    Walk(unsigned seed, std::string folder) : random_(seed), answers_(seed ^ 0x9e3779b9u), folder_(std::move(folder)) {}
+    Walk(unsigned seed, std::string folder)
+        : random_(seed), answers_(seed ^ 0x9e3779b9u), languages_(seed ^ 0x85ebca6bu), folder_(std::move(folder)) {}
 
     // Copies of the pages, so that the walk may change and delete them.
     std::vector<std::string> preparePages() {
@@ -126,6 +129,13 @@ public:
             std::string what = takeStep();
             SCOPED_TRACE("step " + std::to_string(step) + ": " + what);
             std::fprintf(stderr, "monkey step %d: %s\n", step, what.c_str());
+            ASSERT_TRUE(waitIdle()) << "the program did not come back from " << what;
+            // Language switches with recognition over earlier results come
+            // from their own stream, so that the other steps of a seed stay
+            // those the seed always took.
+            if (std::uniform_int_distribution<int>(0, kLanguageStepOneIn - 1)(languages_) != 0) continue;
+            what = languageStep();
+            SCOPED_TRACE("after step " + std::to_string(step) + ": " + what);
             ASSERT_TRUE(waitIdle()) << "the program did not come back from " << what;
         }
     }
@@ -260,6 +270,36 @@ private:
         return "second start with " + fs::path(file).filename().string();
     }
 
+    // The 認識 menu's language for the selected area (or new areas) by its
+    // keys, 日本語 or 英語, then F6 over the page's earlier result: the
+    // question before replacing it is answered like any other dialog.
+    std::string languageStep() {
+        const bool english = std::uniform_int_distribution<int>(0, 1)(languages_) == 1;
+        std::fprintf(stderr, "monkey language %s and F6\n", english ? "English" : "Japanese");
+        if (window()->menuBar()->isVisible()) {
+            // The menus are the walk's own: the answering of popups waits.
+            answering_.stop();
+            QTest::keyClick(window(), Qt::Key_R, Qt::AltModifier);
+            QWidget* previous = nullptr;
+            for (Qt::Key key : {Qt::Key_G, english ? Qt::Key_E : Qt::Key_J}) {
+                QWidget* menu = nullptr;
+                const bool opened = QTest::qWaitFor(
+                    [&] {
+                        menu = QApplication::activePopupWidget();
+                        return menu != nullptr && menu != previous && menu->isVisible();
+                    },
+                    kIdleWaitMs);
+                if (!opened) break;
+                previous = menu;
+                QTest::keyClick(menu, key);
+            }
+            answering_.start();
+            if (!waitIdle()) return "the language menu did not close";
+        }
+        QTest::keyClick(window(), Qt::Key_F6);
+        return std::string("language ") + (english ? "英語" : "日本語") + " and F6";
+    }
+
     std::string copyOfAPage() {
         const std::string copy = folder_ + "/handed" + std::to_string(++handed_) + ".tif";
         fs::copy_file(testing::sharedPage("phototest.tif"), copy, fs::copy_options::overwrite_existing);
@@ -305,6 +345,7 @@ private:
 
     std::mt19937 random_;
     std::mt19937 answers_;
+    std::mt19937 languages_;
     std::string folder_;
     std::string damaged_;
     int handed_ = 0;

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTest>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,29 @@ inline QAbstractButton* buttonNamed(QDialog& dialog, const char* text) {
     for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
         if (button->text() == QString::fromUtf8(text)) return button;
     return nullptr;
+}
+
+// A menu opening or closing after a key: quick alone, slow in the sanitised
+// build on a busy machine.
+inline constexpr int kMenuKeyWaitMs = 30000;
+
+// Chooses a menu item with the keyboard: Alt and the menu bar's letter, then
+// the letters of the items down to the command.
+inline void chooseByKeys(QWidget* window, std::initializer_list<Qt::Key> letters) {
+    const Qt::Key* letter = letters.begin();
+    QTest::keyClick(window, *letter, Qt::AltModifier);
+    QWidget* previous = nullptr;
+    for (++letter; letter != letters.end(); ++letter) {
+        QWidget* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            menu = QApplication::activePopupWidget();
+            return menu != nullptr && menu != previous && menu->isVisible();
+        }, kMenuKeyWaitMs)) << "a menu opened";
+        previous = menu;
+        QTest::keyClick(menu, *letter);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, kMenuKeyWaitMs))
+        << "the menus closed";
 }
 
 // The program started with the files, messages caught.
