@@ -52,12 +52,16 @@ namespace fs = std::filesystem;
 // idle again: a recognition of every page of the walk, sanitised, on a busy
 // machine.
 constexpr int kIdleWaitMs = 300000;
+// A menu opened by its keys, or the main window activated for them
+// (milliseconds); a menu that does not open by then is left out of the step.
+constexpr int kMenuWaitMs = 10000;
 // How often (milliseconds) open dialogs are looked for and answered.
 constexpr int kAnswerEveryMs = 50;
-// Steps of a walk in the fixed cases: some 20 to 40 seconds each, sanitised.
+// Steps of a walk in the fixed cases, with the language steps among them:
+// about a minute each (60 to 90 seconds sanitised on a busy machine).
 constexpr int kFixedSteps = 20;
 // One step in this many is followed by a language switch and F6.
-constexpr int kLanguageStepOneIn = 4;
+constexpr int kLanguageStepOneIn = 5;
 
 // Commands the walk never gives: ending the program ends the walk.
 bool leftOut(unsigned id) { return id == kCmdAppExit; }
@@ -278,7 +282,10 @@ private:
         std::fprintf(stderr, "monkey language %s and F6\n", english ? "English" : "Japanese");
         if (window()->menuBar()->isVisible()) {
             // The menus are the walk's own: the answering of popups waits.
+            // The menu bar takes Alt and a letter only in the active window.
             answering_.stop();
+            window()->activateWindow();
+            QTest::qWaitForWindowActive(window(), kMenuWaitMs);
             QTest::keyClick(window(), Qt::Key_R, Qt::AltModifier);
             QWidget* previous = nullptr;
             for (Qt::Key key : {Qt::Key_G, english ? Qt::Key_E : Qt::Key_J}) {
@@ -288,7 +295,7 @@ private:
                         menu = QApplication::activePopupWidget();
                         return menu != nullptr && menu != previous && menu->isVisible();
                     },
-                    kIdleWaitMs);
+                    kMenuWaitMs);
                 if (!opened) break;
                 previous = menu;
                 QTest::keyClick(menu, key);

@@ -36,12 +36,6 @@ namespace {
 constexpr int kPopupWaitMs = 5000;
 constexpr int kRecognitionWaitMs = 60000;  // one page, sanitised build, busy machine
 
-std::string pageText(const text::COcrTxView& view) {
-    std::string sjis;
-    document::CopyTextRecordsAsBytes(view.engine().records(), sjis);
-    return win::sjisToUtf8(sjis);
-}
-
 int occurrences(const std::string& text, const std::string& part) {
     int count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;

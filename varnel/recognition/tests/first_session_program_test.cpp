@@ -7,11 +7,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMdiSubWindow>
+#include <QPixmap>
 #include <QRect>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,7 @@
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/picture/picture_view.h"
+#include "ui/text/text_frame.h"
 
 namespace varnel {
 namespace {
@@ -28,6 +33,8 @@ namespace fs = std::filesystem;
 
 // One page recognised by the sanitised build on a machine busy with other tests.
 constexpr int kPageWaitMs = 120000;
+// How often (milliseconds) the question before replacing a result is looked for.
+constexpr int kAnswerEveryMs = 20;
 
 // The multiple-document area's window around a child frame; null when the
 // frame is missing or hidden.
@@ -69,15 +76,18 @@ protected:
     // is idle again.
     bool recogniseCurrentPage() {
         const int id = workspace->pages().GetCurrentPageId();
-        const int before = workspace->pages().GetPageTextId(id);
-        QTest::keyClick(frame->widget(), Qt::Key_F6);
+        const bool hadResult = workspace->pages().GetPageTextId(id) > 0;
+        // The question is modal: the key's own event handling runs it, so
+        // it is answered from a timer set before the key.
         bool asked = false;
+        QTimer answering;
+        QObject::connect(&answering, &QTimer::timeout, [&] { asked = answerOverwriteQuestion() || asked; });
+        answering.start(kAnswerEveryMs);
+        QTest::keyClick(frame->widget(), Qt::Key_F6);
         return QTest::qWaitFor(
             [&] {
-                asked = answerOverwriteQuestion() || asked;
-                const int now = workspace->pages().GetPageTextId(id);
-                return now > 0 && (before == 0 || asked) && frame->GetBusyMode() == kBusyIdle &&
-                       QApplication::activeModalWidget() == nullptr;
+                return workspace->pages().GetPageTextId(id) > 0 && asked == hadResult &&
+                       frame->GetBusyMode() == kBusyIdle && QApplication::activeModalWidget() == nullptr;
             },
             kPageWaitMs);
     }
@@ -124,9 +134,52 @@ TEST_F(FirstSession, TextWindowTakesItsPlaceBesideThePicture) {
                                 kWindowWaitMs));
     ASSERT_TRUE(recogniseCurrentPage());
     EXPECT_TRUE(QTest::qWaitFor([&] { return windowsSideBySide(); }, kWindowWaitMs)) << geometries();
+    // The main window as it is drawn now (the screen itself is redrawn only
+    // when the event loop runs).
     if (const char* shot = std::getenv("VARNEL_SESSION_SCREENSHOT"))
-        EXPECT_EQ(std::system(("import -window root " + std::string(shot)).c_str()), 0);
+        EXPECT_TRUE(frame->widget()->grab().save(QString::fromUtf8(shot)));
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// A page of indented Japanese paragraphs, rendered with its text beside it
+// (one paragraph a line); empty when it cannot be made.
+std::string indentedParagraphsPage() {
+    const std::string folder = testing::freshFolder("indented");
+    const std::string command = std::string("/usr/bin/python3 ") + std::getenv("VARNEL_SOURCE_DIR") +
+                                "/tools/render_pages/render_pages.py --kind horizontal --out " + folder +
+                                " --name paragraphs >/dev/null";
+    return std::system(command.c_str()) == 0 ? folder + "/paragraphs.tif" : std::string();
+}
+
+// The lines of text that begin with a fullwidth space.
+int indentedLines(const std::string& text) {
+    const std::string indent = "\u3000";
+    int count = text.compare(0, indent.size(), indent) == 0 ? 1 : 0;
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+        if (text.compare(at + 1, indent.size(), indent) == 0) ++count;
+    return count;
+}
+
+// With blanks output chosen (空白: 出力する) and the paragraphs not split
+// into blocks at their indents (the setting's default), each paragraph
+// still starts with its indent.
+TEST_F(FirstSession, IndentedParagraphsKeepTheirIndent) {
+    const std::string page = indentedParagraphsPage();
+    ASSERT_FALSE(page.empty());
+    std::ifstream truthFile(page.substr(0, page.size() - 4) + ".txt");
+    const std::string truth((std::istreambuf_iterator<char>(truthFile)), {});
+    const int paragraphs = indentedLines(truth);
+    ASSERT_GE(paragraphs, 3) << truth;
+    start({page}, false);
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget(), kWindowWaitMs));
+    ASSERT_EQ(frame->settings().intValue("認識条件", "ｲﾝﾃﾞﾝﾄ分割"), 0);
+    chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_S, Qt::Key_O});
+    ASSERT_TRUE(recogniseCurrentPage());
+    auto* window = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_NE(window, nullptr);
+    const std::string text = pageText(*window->view());
+    EXPECT_EQ(indentedLines(text), paragraphs) << text;
 }
 
 // The page pane of the status bar follows the deletion of results: with no
@@ -149,12 +202,17 @@ TEST_F(FirstSession, PagePaneCountsTheResultsLeft) {
     EXPECT_EQ(frame->GetVisibleChildFrame(ChildKind::Text), nullptr);
 }
 
-// The open file descriptors of this process.
-int openFiles() {
+// The entries of a folder of /proc/self: open file descriptors ("fd") or
+// threads ("task") of this process.
+int entriesOf(const char* folder) {
     int count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(std::string("/proc/self/") + folder)) ++count;
     return count;
 }
+
+// Files and threads that may come and go between rounds on their own (the
+// display connection's and the engines' helpers started on first use).
+constexpr int kResourceSlack = 4;
 
 // Five pages; on each in turn an area is selected, switched between 日本語
 // and 英語 from the 認識 menu and recognised with F6 over its earlier result,
@@ -162,9 +220,9 @@ int openFiles() {
 // the rounds leave no files open behind them.
 TEST_F(FirstSession, LanguageSwitchesAndOverwritingRunsOverFivePages) {
     constexpr int kPages = 5;
-    constexpr int kRounds = 2;
+    constexpr int kRounds = 3;
     startWithPages(kPages);
-    std::vector<int> filesAfterRound;
+    std::vector<int> filesAfterRound, threadsAfterRound;
     bool english = false;
     for (int round = 0; round < kRounds; ++round) {
         for (int n = kPages; n >= 1; --n) {
@@ -180,14 +238,18 @@ TEST_F(FirstSession, LanguageSwitchesAndOverwritingRunsOverFivePages) {
             chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_G, english ? Qt::Key_E : Qt::Key_J});
             ASSERT_TRUE(recogniseCurrentPage());
         }
-        filesAfterRound.push_back(openFiles());
+        filesAfterRound.push_back(entriesOf("fd"));
+        threadsAfterRound.push_back(entriesOf("task"));
         // Back to the last page for the next round.
         for (int n = 2; n <= kPages; ++n) ASSERT_TRUE(stepTo(Qt::Key_PageDown, n));
     }
     for (int n = 1; n <= kPages; ++n) EXPECT_GT(workspace->pages().GetPageTextId(pageId(n)), 0) << n;
-    std::fprintf(stderr, "open files after each round:");
-    for (int files : filesAfterRound) std::fprintf(stderr, " %d", files);
-    std::fprintf(stderr, "\n");
+    // Left open per round, a thousand files or a few thousand threads end
+    // the program from inside its libraries after enough rounds.
+    EXPECT_LE(filesAfterRound.back(), filesAfterRound.front() + kResourceSlack) << "files left open";
+    EXPECT_LE(threadsAfterRound.back(), threadsAfterRound.front() + kResourceSlack) << "threads left running";
+    for (int round = 0; round < kRounds; ++round)
+        std::fprintf(stderr, "round %d: %d files, %d threads\n", round, filesAfterRound[round], threadsAfterRound[round]);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 

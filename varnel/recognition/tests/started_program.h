@@ -21,11 +21,14 @@
 #include "app/recognition_workspace.h"
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
+#include "codepage.h"                   // for win::sjisToUtf8
 #include "commandactions.h"             // for commandIdOf
 #include "document/page_store.h"
+#include "document/text_records.h"
 #include "msgbox.h"
 #include "ui/picture/picture_frame.h"
 #include "ui/picture/picture_view.h"
+#include "ui/text/text_view.h"
 
 namespace varnel {
 
@@ -47,6 +50,13 @@ inline QAbstractButton* buttonNamed(QDialog& dialog, const char* text) {
     for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
         if (button->text() == QString::fromUtf8(text)) return button;
     return nullptr;
+}
+
+// The text the text view holds, in UTF-8.
+inline std::string pageText(const text::COcrTxView& view) {
+    std::string sjis;
+    document::CopyTextRecordsAsBytes(view.engine().records(), sjis);
+    return win::sjisToUtf8(sjis);
 }
 
 // A menu opening or closing after a key: quick alone, slow in the sanitised
