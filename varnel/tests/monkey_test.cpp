@@ -281,9 +281,11 @@ private:
         const bool english = std::uniform_int_distribution<int>(0, 1)(languages_) == 1;
         std::fprintf(stderr, "monkey language %s and F6\n", english ? "English" : "Japanese");
         if (window()->menuBar()->isVisible()) {
-            // The menus are the walk's own: the answering of popups waits.
-            // The menu bar takes Alt and a letter only in the active window.
-            answering_.stop();
+            // The menus are the walk's own: the answering of popups waits
+            // (dialogs that a key opens are still answered, from the key's
+            // own event handling). The menu bar takes Alt and a letter only
+            // in the active window.
+            choosingMenu_ = true;
             window()->activateWindow();
             QTest::qWaitForWindowActive(window(), kMenuWaitMs);
             QTest::keyClick(window(), Qt::Key_R, Qt::AltModifier);
@@ -300,7 +302,7 @@ private:
                 previous = menu;
                 QTest::keyClick(menu, key);
             }
-            answering_.start();
+            choosingMenu_ = false;
             if (!waitIdle()) return "the language menu did not close";
         }
         QTest::keyClick(window(), Qt::Key_F6);
@@ -319,7 +321,7 @@ private:
     // coming back after Enter gets Escape.
     void answerDialog() {
         if (QWidget* popup = QApplication::activePopupWidget()) {
-            answerPopup(popup);
+            if (!choosingMenu_) answerPopup(popup);
             return;
         }
         QWidget* modal = QApplication::activeModalWidget();
@@ -335,7 +337,17 @@ private:
         const bool enter = !cancelOnly && std::uniform_int_distribution<int>(0, 1)(answers_) == 1;
         std::fprintf(stderr, "monkey answers %s with %s\n", modal->metaObject()->className(),
                      enter ? "Enter" : "Escape");
-        QTest::keyClick(modal, enter ? Qt::Key_Return : Qt::Key_Escape);
+        if (enter)
+            pressLater(modal, Qt::Key_Return);
+        else
+            QTest::keyClick(modal, Qt::Key_Escape);
+    }
+
+    // A key that may open a dialog is pressed from the event loop, not from
+    // the answering timer: Qt never fires a timer again while its own handler
+    // runs, so a dialog opened inside that handler would never be answered.
+    static void pressLater(QWidget* target, Qt::Key key) {
+        QTimer::singleShot(0, target, [target, key] { QTest::keyClick(target, key); });
     }
 
     // A popup menu is left with Escape, or one of its first items is chosen.
@@ -347,7 +359,7 @@ private:
             return;
         }
         for (int i = 0; i < downs; ++i) QTest::keyClick(popup, Qt::Key_Down);
-        QTest::keyClick(popup, Qt::Key_Return);
+        pressLater(popup, Qt::Key_Return);
     }
 
     std::mt19937 random_;
@@ -359,6 +371,7 @@ private:
     QPointer<QWidget> lastAnswered_;
     int sameAnswers_ = 0;
     QTimer answering_;
+    bool choosingMenu_ = false;  // the walk goes through menus by their keys
     UrlCatcher urls_;
     CVnlOcrApp app_;
     std::vector<std::string> arguments_;
