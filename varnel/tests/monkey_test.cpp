@@ -397,8 +397,10 @@ class MonkeyWalk : public ::testing::TestWithParam<unsigned> {};
 TEST_P(MonkeyWalk, TheProgramSurvives) { walk(GetParam(), kFixedSteps); }
 
 // A seed, and the seeds whose walks once found a fault: 2 opened the picture
-// window's context menu, which held its walk until popup menus were answered.
-INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyWalk, ::testing::Values(1u, 2u));
+// window's context menu, which held its walk until popup menus were answered;
+// 5003 chose the image save from a menu bar popup, whose dialog went
+// unanswered while keys were pressed from the answering timer.
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyWalk, ::testing::Values(1u, 2u, 5003u));
 
 TEST(MonkeyWalkOfTheCaller, TheProgramSurvives) {
     const char* seed = std::getenv("VARNEL_MONKEY_SEED");
