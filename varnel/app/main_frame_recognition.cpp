@@ -149,6 +149,7 @@ void CMainFrame::createRecognition() {
         RetileWindows();
     };
     window.pageShown = [this](int) { showCurrentPage(); };
+    window.showPageNumber = [this](int current, int count) { ShowPageNumber(current, count); };
     window.recognitionEnded = [this](int result) {
         if (CVnlOcrApp* app = GetVnlApp(); app != nullptr && result == recognition::kRecognizeDone)
             app->m_soundEvent.PlayEvent(m_settings, kSoundRecognitionEnd, false);
@@ -274,9 +275,14 @@ void CMainFrame::showRecognisedText() {
                               m_recognition->textPages());
         if (text == nullptr) return;
     }
+    // A text window hidden while a page without text was shown kept its old
+    // half, and the picture window took the whole area meanwhile: shown
+    // again, the two are tiled anew so that the text never covers the page.
+    const bool reappearing = !text->IsWindowVisible();
     text->ShowWindow(SW_SHOW);
     // Results of the multilingual modes are shown in the library's result font.
     if (engineMode() != recognition::kEngineJapanese) ApplyMultilingualFont(*this);
+    if (reappearing) MDITile(MDITILE_VERTICAL);
     RetileWindows();
 }
 

@@ -252,6 +252,16 @@ public:
         if (remaining == 0) document.OnNewDocument();
         // No text left to show: the picture alone.
         if ((remaining == 0 || current <= 0) && window.hideText) window.hideText();
+        // The status bar's page pane follows: the text page shown and the
+        // count left, or without a text page shown the picture's resolution
+        // (0 of the count left when no page is shown either).
+        if (current > 0 && remaining > 0) {
+            if (window.showPageNumber) window.showPageNumber(current, remaining);
+        } else if (const int shown = pages.GetCurrentPageId(); shown > 0 && remaining > 0 && window.pageShown) {
+            window.pageShown(shown);
+        } else if (window.showPageNumber) {
+            window.showPageNumber(0, remaining);
+        }
     }
     void noCurrentPage() override {
         attributes.RefreshAttributeCommands();

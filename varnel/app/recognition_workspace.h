@@ -64,6 +64,7 @@ struct WorkspaceWindow {
     std::function<void(int)> showText;                 // a page's text was recognised: show it
     std::function<void()> hideText;                    // the page shown has no text: the picture alone
     std::function<void(int)> pageShown;                // the page became the current one (title, status)
+    std::function<void(int, int)> showPageNumber;      // the status bar's text page and text page count
     // A recognise command ended with its RecognizeResult: sound and overlay.
     std::function<void(int)> recognitionEnded;
     // A line for the program's trace log (UTF-8): runs, refusals, results.

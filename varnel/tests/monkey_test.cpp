@@ -52,10 +52,16 @@ namespace fs = std::filesystem;
 // idle again: a recognition of every page of the walk, sanitised, on a busy
 // machine.
 constexpr int kIdleWaitMs = 300000;
+// A menu opened by its keys, or the main window activated for them
+// (milliseconds); a menu that does not open by then is left out of the step.
+constexpr int kMenuWaitMs = 10000;
 // How often (milliseconds) open dialogs are looked for and answered.
 constexpr int kAnswerEveryMs = 50;
-// Steps of a walk in the fixed cases: some 20 to 40 seconds each, sanitised.
+// Steps of a walk in the fixed cases, with the language steps among them:
+// about a minute each (60 to 90 seconds sanitised on a busy machine).
 constexpr int kFixedSteps = 20;
+// One step in this many is followed by a language switch and F6.
+constexpr int kLanguageStepOneIn = 5;
 
 // Commands the walk never gives: ending the program ends the walk.
 bool leftOut(unsigned id) { return id == kCmdAppExit; }
@@ -76,7 +82,8 @@ std::vector<std::string> caught;
 // The program started with a few copies of real pages, walked by a seed.
 class Walk {
 public:
-    Walk(unsigned seed, std::string folder) : random_(seed), answers_(seed ^ 0x9e3779b9u), folder_(std::move(folder)) {}
+    Walk(unsigned seed, std::string folder)
+        : random_(seed), answers_(seed ^ 0x9e3779b9u), languages_(seed ^ 0x85ebca6bu), folder_(std::move(folder)) {}
 
     // Copies of the pages, so that the walk may change and delete them.
     std::vector<std::string> preparePages() {
@@ -126,6 +133,13 @@ public:
             std::string what = takeStep();
             SCOPED_TRACE("step " + std::to_string(step) + ": " + what);
             std::fprintf(stderr, "monkey step %d: %s\n", step, what.c_str());
+            ASSERT_TRUE(waitIdle()) << "the program did not come back from " << what;
+            // Language switches with recognition over earlier results come
+            // from their own stream, so that the other steps of a seed stay
+            // those the seed always took.
+            if (std::uniform_int_distribution<int>(0, kLanguageStepOneIn - 1)(languages_) != 0) continue;
+            what = languageStep();
+            SCOPED_TRACE("after step " + std::to_string(step) + ": " + what);
             ASSERT_TRUE(waitIdle()) << "the program did not come back from " << what;
         }
     }
@@ -260,6 +274,41 @@ private:
         return "second start with " + fs::path(file).filename().string();
     }
 
+    // The 認識 menu's language for the selected area (or new areas) by its
+    // keys, 日本語 or 英語, then F6 over the page's earlier result: the
+    // question before replacing it is answered like any other dialog.
+    std::string languageStep() {
+        const bool english = std::uniform_int_distribution<int>(0, 1)(languages_) == 1;
+        std::fprintf(stderr, "monkey language %s and F6\n", english ? "English" : "Japanese");
+        if (window()->menuBar()->isVisible()) {
+            // The menus are the walk's own: the answering of popups waits
+            // (dialogs that a key opens are still answered, from the key's
+            // own event handling). The menu bar takes Alt and a letter only
+            // in the active window.
+            choosingMenu_ = true;
+            window()->activateWindow();
+            QTest::qWaitForWindowActive(window(), kMenuWaitMs);
+            QTest::keyClick(window(), Qt::Key_R, Qt::AltModifier);
+            QWidget* previous = nullptr;
+            for (Qt::Key key : {Qt::Key_G, english ? Qt::Key_E : Qt::Key_J}) {
+                QWidget* menu = nullptr;
+                const bool opened = QTest::qWaitFor(
+                    [&] {
+                        menu = QApplication::activePopupWidget();
+                        return menu != nullptr && menu != previous && menu->isVisible();
+                    },
+                    kMenuWaitMs);
+                if (!opened) break;
+                previous = menu;
+                QTest::keyClick(menu, key);
+            }
+            choosingMenu_ = false;
+            if (!waitIdle()) return "the language menu did not close";
+        }
+        QTest::keyClick(window(), Qt::Key_F6);
+        return std::string("language ") + (english ? "英語" : "日本語") + " and F6";
+    }
+
     std::string copyOfAPage() {
         const std::string copy = folder_ + "/handed" + std::to_string(++handed_) + ".tif";
         fs::copy_file(testing::sharedPage("phototest.tif"), copy, fs::copy_options::overwrite_existing);
@@ -272,7 +321,7 @@ private:
     // coming back after Enter gets Escape.
     void answerDialog() {
         if (QWidget* popup = QApplication::activePopupWidget()) {
-            answerPopup(popup);
+            if (!choosingMenu_) answerPopup(popup);
             return;
         }
         QWidget* modal = QApplication::activeModalWidget();
@@ -288,7 +337,17 @@ private:
         const bool enter = !cancelOnly && std::uniform_int_distribution<int>(0, 1)(answers_) == 1;
         std::fprintf(stderr, "monkey answers %s with %s\n", modal->metaObject()->className(),
                      enter ? "Enter" : "Escape");
-        QTest::keyClick(modal, enter ? Qt::Key_Return : Qt::Key_Escape);
+        if (enter)
+            pressLater(modal, Qt::Key_Return);
+        else
+            QTest::keyClick(modal, Qt::Key_Escape);
+    }
+
+    // A key that may open a dialog is pressed from the event loop, not from
+    // the answering timer: Qt never fires a timer again while its own handler
+    // runs, so a dialog opened inside that handler would never be answered.
+    static void pressLater(QWidget* target, Qt::Key key) {
+        QTimer::singleShot(0, target, [target, key] { QTest::keyClick(target, key); });
     }
 
     // A popup menu is left with Escape, or one of its first items is chosen.
@@ -300,17 +359,19 @@ private:
             return;
         }
         for (int i = 0; i < downs; ++i) QTest::keyClick(popup, Qt::Key_Down);
-        QTest::keyClick(popup, Qt::Key_Return);
+        pressLater(popup, Qt::Key_Return);
     }
 
     std::mt19937 random_;
     std::mt19937 answers_;
+    std::mt19937 languages_;
     std::string folder_;
     std::string damaged_;
     int handed_ = 0;
     QPointer<QWidget> lastAnswered_;
     int sameAnswers_ = 0;
     QTimer answering_;
+    bool choosingMenu_ = false;  // the walk goes through menus by their keys
     UrlCatcher urls_;
     CVnlOcrApp app_;
     std::vector<std::string> arguments_;
@@ -336,8 +397,10 @@ class MonkeyWalk : public ::testing::TestWithParam<unsigned> {};
 TEST_P(MonkeyWalk, TheProgramSurvives) { walk(GetParam(), kFixedSteps); }
 
 // A seed, and the seeds whose walks once found a fault: 2 opened the picture
-// window's context menu, which held its walk until popup menus were answered.
-INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyWalk, ::testing::Values(1u, 2u));
+// window's context menu, which held its walk until popup menus were answered;
+// 5003 chose the image save from a menu bar popup, whose dialog went
+// unanswered while keys were pressed from the answering timer.
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyWalk, ::testing::Values(1u, 2u, 5003u));
 
 TEST(MonkeyWalkOfTheCaller, TheProgramSurvives) {
     const char* seed = std::getenv("VARNEL_MONKEY_SEED");

@@ -36,31 +36,6 @@ namespace {
 constexpr int kPopupWaitMs = 5000;
 constexpr int kRecognitionWaitMs = 60000;  // one page, sanitised build, busy machine
 
-// Chooses a menu item with the keyboard: Alt and the menu bar's letter, then
-// the letters of the items down to the command.
-void chooseByKeys(QWidget* window, std::initializer_list<Qt::Key> letters) {
-    const Qt::Key* letter = letters.begin();
-    QTest::keyClick(window, *letter, Qt::AltModifier);
-    QWidget* previous = nullptr;
-    for (++letter; letter != letters.end(); ++letter) {
-        QWidget* menu = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            menu = QApplication::activePopupWidget();
-            return menu != nullptr && menu != previous && menu->isVisible();
-        }, kPopupWaitMs)) << "a menu opened";
-        previous = menu;
-        QTest::keyClick(menu, *letter);
-    }
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, kPopupWaitMs))
-        << "the menus closed";
-}
-
-std::string pageText(const text::COcrTxView& view) {
-    std::string sjis;
-    document::CopyTextRecordsAsBytes(view.engine().records(), sjis);
-    return win::sjisToUtf8(sjis);
-}
-
 int occurrences(const std::string& text, const std::string& part) {
     int count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTest>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,14 @@
 #include "app/recognition_workspace.h"
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
+#include "codepage.h"                   // for win::sjisToUtf8
 #include "commandactions.h"             // for commandIdOf
 #include "document/page_store.h"
+#include "document/text_records.h"
 #include "msgbox.h"
 #include "ui/picture/picture_frame.h"
 #include "ui/picture/picture_view.h"
+#include "ui/text/text_view.h"
 
 namespace varnel {
 
@@ -46,6 +50,36 @@ inline QAbstractButton* buttonNamed(QDialog& dialog, const char* text) {
     for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
         if (button->text() == QString::fromUtf8(text)) return button;
     return nullptr;
+}
+
+// The text the text view holds, in UTF-8.
+inline std::string pageText(const text::COcrTxView& view) {
+    std::string sjis;
+    document::CopyTextRecordsAsBytes(view.engine().records(), sjis);
+    return win::sjisToUtf8(sjis);
+}
+
+// A menu opening or closing after a key: quick alone, slow in the sanitised
+// build on a busy machine.
+inline constexpr int kMenuKeyWaitMs = 30000;
+
+// Chooses a menu item with the keyboard: Alt and the menu bar's letter, then
+// the letters of the items down to the command.
+inline void chooseByKeys(QWidget* window, std::initializer_list<Qt::Key> letters) {
+    const Qt::Key* letter = letters.begin();
+    QTest::keyClick(window, *letter, Qt::AltModifier);
+    QWidget* previous = nullptr;
+    for (++letter; letter != letters.end(); ++letter) {
+        QWidget* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            menu = QApplication::activePopupWidget();
+            return menu != nullptr && menu != previous && menu->isVisible();
+        }, kMenuKeyWaitMs)) << "a menu opened";
+        previous = menu;
+        QTest::keyClick(menu, *letter);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, kMenuKeyWaitMs))
+        << "the menus closed";
 }
 
 // The program started with the files, messages caught.
