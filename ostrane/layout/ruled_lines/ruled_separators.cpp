@@ -222,8 +222,11 @@ void judgeAgainstText(const SegmentAxis& ax, RuledLineSegment* head, LayoutConte
 
 // Step 5: segments along a dotted separator are the dotted line itself.
 void dropAlongDotted(RuledLineSet& set, const LayoutResult& subResult) {
-    for (const auto& [fields, vertical] : {std::pair{subResult.horzSeparators, false},
-                                           std::pair{subResult.vertSeparators, true}}) {
+    for (const auto& [separators, isVertical] : {std::pair{subResult.horzSeparators, false},
+                                                 std::pair{subResult.vertSeparators, true}}) {
+        // Copies: a lambda may not capture a structured binding in every compiler.
+        const Fld* const fields = separators;
+        const bool vertical = isVertical;
         if (fields == nullptr) continue;
         for (const Fld* f = fields->next; f != fields; f = f->next) {
             if ((f->attr.classCode & kSeparatorDotted) == 0) continue;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include <cpuid.h>
 #include <immintrin.h>
 
 namespace engine {
@@ -417,9 +418,15 @@ void orderByBin(const std::uint16_t* bins, std::size_t count, std::uint32_t* blo
     for (std::size_t b = 0; b < count; ++b) blocks[starts[bins[b]]++] = static_cast<std::uint32_t>(b);
 }
 
-// Whether this processor has the dot product of bytes on AVX2 vectors.
+// Whether this processor has the dot product of bytes on AVX2 vectors
+// (CPUID leaf 7, sub-leaf 1, EAX bit 4), asked directly: not every compiler
+// knows the feature by name.
 bool dotProducts() {
-    static const bool vnni = __builtin_cpu_supports("avxvnni");
+    static const bool vnni = [] {
+        constexpr unsigned kAvxVnniBit = 1u << 4;
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        return __get_cpuid_count(7, 1, &eax, &ebx, &ecx, &edx) != 0 && (eax & kAvxVnniBit) != 0;
+    }();
     return vnni;
 }
 
