@@ -10,8 +10,10 @@ else()
 endif()
 set(VARNEL_TESSERACT_PREFIX "${pinned_tesseract_default}" CACHE PATH "Where scripts/build-tesseract put the project's Tesseract")
 
-find_library(PINNED_TESSERACT_ARCHIVE NAMES libtesseract_pinned.a PATHS "${VARNEL_TESSERACT_PREFIX}/lib" NO_DEFAULT_PATH)
-if(NOT PINNED_TESSERACT_ARCHIVE OR NOT EXISTS "${VARNEL_TESSERACT_PREFIX}/include/tesseract/baseapi.h")
+# Not a cached find_library result: that would keep the archive of a prefix
+# the build was configured with before.
+set(PINNED_TESSERACT_ARCHIVE "${VARNEL_TESSERACT_PREFIX}/lib/libtesseract_pinned.a")
+if(NOT EXISTS "${PINNED_TESSERACT_ARCHIVE}" OR NOT EXISTS "${VARNEL_TESSERACT_PREFIX}/include/tesseract/baseapi.h")
   message(FATAL_ERROR "The project's Tesseract is not built in ${VARNEL_TESSERACT_PREFIX}: run scripts/install-deps "
                       "(or scripts/build-tesseract).")
 endif()

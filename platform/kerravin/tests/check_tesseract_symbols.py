@@ -3,7 +3,8 @@
 build, and that nothing else defines or loads any of it.
 
 - The shared Tesseract library (libengine_tesseract.so) exports Tesseract's
-  API, and links neither Debian's libtesseract nor the OpenMP run-time.
+  API but not the line model's inner routines, and links neither Debian's
+  libtesseract nor the OpenMP run-time.
 - No other library or program of the build folder defines a symbol of
   Tesseract (namespace tesseract) or of the OpenMP run-time (GOMP_, omp_),
   exported or local, nor needs Debian's libtesseract or libgomp.
@@ -21,6 +22,10 @@ import sys
 PINNED = "libengine_tesseract.so"
 FOREIGN_SYMBOL = re.compile(r"^(tesseract::|GOMP_|omp_|gomp_)")
 FOREIGN_LIBRARY = re.compile(r"^(libtesseract\.so|libgomp\.so)")
+# Inner routines of the line model, outside Tesseract's API (a shared
+# Tesseract does not export them), run for every position of every line:
+# exported, each would be called through the symbol table and never inlined.
+INNER_SYMBOL = re.compile(r"^tesseract::(StrideMap::|(Convolve|LSTM|FullyConnected|Series)::Forward\()")
 # A definition under a Tesseract or OpenMP symbol name written in a source.
 SYMBOL_NAME_LABEL = re.compile(r'__asm__\s*\(\s*"?\s*(_ZN9tesseract|_ZNK9tesseract|GOMP_|omp_)')
 # nm's letters of weak definitions.
@@ -65,8 +70,15 @@ def check_binaries(bin_dir: str) -> list:
     pinned = os.path.join(bin_dir, PINNED)
     if not os.path.exists(pinned):
         findings.append(f"{PINNED} is not in {bin_dir}")
-    elif not any(name.startswith("tesseract::TessBaseAPI::Init") for name in exported_symbols(pinned)):
-        findings.append(f"{PINNED} does not export Tesseract's API")
+    else:
+        exported = exported_symbols(pinned)
+        if not any(name.startswith("tesseract::TessBaseAPI::Init") for name in exported):
+            findings.append(f"{PINNED} does not export Tesseract's API")
+        inner = sorted(name for name in exported if INNER_SYMBOL.match(name))
+        for symbol in inner[:5]:
+            findings.append(f"{PINNED} exports {symbol}")
+        if len(inner) > 5:
+            findings.append(f"{PINNED} exports {len(inner) - 5} more of the line model's inner routines")
     for name in sorted(os.listdir(bin_dir)):
         path = os.path.join(bin_dir, name)
         if not os.path.isfile(path) or not is_elf(path):
