@@ -145,10 +145,14 @@ TEST_F(EditingProgram, TextWindowSelectsCopiesPastesUndoesAndRedoes) {
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(pageText(*view), original);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
-    // The right button asks for the candidate menu, which says it is not built yet.
+    // The right button opens the candidate menu of the first character;
+    // Escape closes it and changes nothing.
     QTest::mouseClick(view->viewport(), Qt::RightButton, {}, QPoint(4, 4));
-    EXPECT_TRUE(eventually([] { return !boxes.empty(); }));
-    EXPECT_EQ(boxes, std::vector<std::string>{LoadMessageString(kIdsCommandNotBuilt)});
+    ASSERT_TRUE(eventually([] { return QApplication::activePopupWidget() != nullptr; }));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(eventually([] { return QApplication::activePopupWidget() == nullptr; }));
+    EXPECT_EQ(pageText(*view), original);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
     if (const char* shot = std::getenv("VARNEL_EDIT_SCREENSHOT")) {
         chooseByKeys(frame->widget(), {Qt::Key_E, Qt::Key_A});
         QTest::keyClick(frame->widget(), Qt::Key_E, Qt::AltModifier);

@@ -6,6 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -13,6 +19,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTest>
+#include <QAbstractItemView>
 #include <string>
 #include <vector>
 
@@ -46,6 +53,39 @@ inline QAbstractButton* buttonNamed(QDialog& dialog, const char* text) {
     for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
         if (button->text() == QString::fromUtf8(text)) return button;
     return nullptr;
+}
+
+// How often the waits for a dialog look for it.
+inline constexpr int kModalPollMs = 20;
+
+// Runs act once a modal dialog other than skip is up.
+inline void whenModalUp(std::function<void(QWidget&)> act, QWidget* skip = nullptr) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, act, skip] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == skip || !modal->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        // Keys reach the box once it is the active window, as for a user.
+        modal->activateWindow();
+        if (QTest::qWaitForWindowActive(modal)) act(*modal);
+    });
+    poll->start(kModalPollMs);
+}
+
+// The file name of path typed into the dialog's name box (the dialog
+// shows path's folder) and Return pressed there.
+inline void typeNameAndReturn(QFileDialog& dialog, const std::string& path) {
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QString::fromStdString(std::filesystem::path(path).filename().string()));
+    // The name box offers the folder's names that begin as typed; Return in
+    // that list closes it and passes on to the box.
+    QCompleter* completer = name->completer();
+    QWidget* target = name;
+    if (completer != nullptr && completer->popup()->isVisible()) target = completer->popup();
+    QTest::keyClick(target, Qt::Key_Return);
 }
 
 // The program started with the files, messages caught.
