@@ -349,7 +349,8 @@ RecognitionWorkspace::~RecognitionWorkspace() = default;
 
 namespace {
 
-// The user's pattern dictionary in the application-data folder.
+// The user's pattern dictionary in the application-data folder when the
+// settings name none.
 constexpr char kUserPatternFile[] = "USRPAT.upt";
 constexpr char kPageRegisteredAlready[] = "同じ名前の画像がすでに登録されています。\n";
 // Free space a new page needs on the work folder's drive, in megabytes.
@@ -687,7 +688,12 @@ int RecognitionWorkspace::RecognizeCharCandidates(const RECT& box, bool tighten,
 
 UserPatternDictionary& RecognitionWorkspace::userPatterns() {
     UserPatternDictionary& patterns = parts_->driver.userPatterns();
-    if (patterns.path().empty()) OpenUserPatterns(GetVersionAppDataFolder() + "/" + kUserPatternFile);
+    if (patterns.path().empty()) {
+        const SettingsProfile* settings = parts_->window.settingsProfile;
+        OpenUserPatterns(settings != nullptr && !settings->userPatternFile.empty()
+                             ? settings->userPatternFile
+                             : GetVersionAppDataFolder() + "/" + kUserPatternFile);
+    }
     return patterns;
 }
 

@@ -300,6 +300,11 @@ bool RouteCandidateCommand(CMainFrame& frame, unsigned id, int code, void* extra
     }
     PatternManagerDialog dialog(patterns, frame.mainWindow());
     dialog.exec();
+    // Another dictionary chosen in the manager is the one used from now on.
+    if (patterns.path() != frame.settings().userPatternFile) {
+        frame.settings().userPatternFile = patterns.path();
+        frame.ShowLearningDictionaryName();
+    }
     return true;
 }
 

@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -128,11 +130,15 @@ protected:
     }
     // A left click on the record's character, which puts the caret on it.
     void clickOn(text::COcrTxView& view, int index) {
+        // The main window active again after a dialog, as the user's click makes it.
+        frame->widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, pointOf(view, index));
         ASSERT_TRUE(QTest::qWaitFor([&] { return view.hasFocus(); }, kWaitMs));
     }
-    bool textOfPagesHas(const char* part) {
-        for (int n = 1; n <= workspace->pages().GetPageCount(); ++n)
+    // Whether the text of each of the first count pages holds part.
+    bool textOfPagesHas(const char* part, int count = 2) {
+        for (int n = 1; n <= count; ++n)
             if (workspace->PageTextUtf8(pageId(n)).find(part) == std::string::npos) return false;
         return true;
     }
@@ -200,7 +206,10 @@ TEST_F(CandidatesProgram, ALearnedPatternWinsOnBothPagesUntilItIsDeleted) {
             auto* character = dialog.findChild<QLineEdit*>();
             character->setFocus();
             character->selectAll();
-            QTest::keyClicks(character, QString::fromUtf8("檬"));
+            // Typed through the input method, as Japanese is.
+            QInputMethodEvent typed;
+            typed.setCommitString(QString::fromUtf8("檬"));
+            QApplication::sendEvent(character, &typed);
             QTest::keyClick(character, Qt::Key_Return);
         });
         QTest::keyClick(&menu, Qt::Key_L);
@@ -209,15 +218,16 @@ TEST_F(CandidatesProgram, ALearnedPatternWinsOnBothPagesUntilItIsDeleted) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return recordAfter(*view, "檸", "檬") == misread; }, kWaitMs)) << pageText(*view);
     const std::string dictionary = workspace->userPatterns().path();
     ASSERT_TRUE(std::filesystem::exists(dictionary));
-    // One pattern for 檬 (0x9FF7) in the stored form, read by offset.
+    // One pattern for 檬 (0x9F47), switched on, in the stored form read by offset.
     const std::string stored = runCommand(
         "python3 -c \"import struct,sys; d=open(sys.argv[1],'rb').read(); print(struct.unpack_from('<h',d,0)[0], "
-        "d[4:6].hex(), struct.unpack_from('<h',d,6)[0])\" " + dictionary);
-    EXPECT_EQ(stored, "1 9ff7 1\n");
+        "d[4:6].hex(), struct.unpack_from('<h',d,6)[0])\" '" + dictionary + "' 2>&1");
+    EXPECT_EQ(stored, "1 9f47 1\n");
 
     // Both pages read again: the pattern wins on each.
     readAllAgain(true);
-    EXPECT_TRUE(textOfPagesHas("檸檬")) << workspace->PageTextUtf8(pageId(1)) << workspace->PageTextUtf8(pageId(2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return textOfPagesHas("檸檬"); }, kWaitMs))
+        << workspace->PageTextUtf8(pageId(1)) << workspace->PageTextUtf8(pageId(2));
 
     // Deleted in the manager (ツール, 文字パターン辞書管理), the old reading returns.
     whenModalUp([](QWidget& dialog) {
@@ -233,9 +243,10 @@ TEST_F(CandidatesProgram, ALearnedPatternWinsOnBothPagesUntilItIsDeleted) {
     QTest::keyClick(frame->widget(), Qt::Key_O, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, kWaitMs));
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_J);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runCommand("od -An -tx1 -N2 " + dictionary) == " 00 00\n"; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runCommand("od -An -tx1 -N2 '" + dictionary + "'") == " 00 00\n"; }, kWaitMs));
     readAllAgain(true);
-    EXPECT_TRUE(textOfPagesHas("檸様")) << workspace->PageTextUtf8(pageId(1)) << workspace->PageTextUtf8(pageId(2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return textOfPagesHas("檸様"); }, kWaitMs))
+        << workspace->PageTextUtf8(pageId(1)) << workspace->PageTextUtf8(pageId(2));
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 

@@ -705,6 +705,11 @@ void COcrTxView::keyPressEvent(QKeyEvent* event) {
         if (m_engine->keyDown(*key, shift, ctrl)) afterEdit();
         return;
     }
+    // Ctrl+K: the candidate menu of the caret's character.
+    if (ctrl && event->key() == Qt::Key_K) {
+        ShowCandidateMenu();
+        return;
+    }
     // Ctrl with keypad 1 to 9 and 0 takes candidate 1 to 10 of the caret's character.
     if (ctrl && (event->modifiers() & Qt::KeypadModifier) && event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9) {
         const int n = event->key() == Qt::Key_0 ? 9 : event->key() - Qt::Key_1;
