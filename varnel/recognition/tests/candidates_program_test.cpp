@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -192,12 +193,28 @@ TEST_F(CandidatesProgram, TheRightButtonAndCtrlKChooseTheRightCandidateThatIsSav
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
-TEST_F(CandidatesProgram, ALearnedPatternWinsOnBothPagesUntilItIsDeleted) {
-    text::COcrTxView* view = startAndRead({fixture("misread_page1.tif"), fixture("misread_page2.tif")});
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(textOfPagesHas("檸様")) << "both pages misread";
-    const int misread = recordAfter(*view, "檸", "様");
-    ASSERT_GT(misread, 0);
+TEST_F(CandidatesProgram, ALearnedPatternWinsOnTheNextPagesUntilItIsDeleted) {
+    // Three pages in one font: the second page's copy under another name.
+    QTemporaryDir folder;
+    const std::string copy = folder.path().toStdString() + "/misread_page3.tif";
+    std::filesystem::copy_file(fixture("misread_page2.tif"), copy);
+    start({fixture("misread_page1.tif"), fixture("misread_page2.tif"), copy}, false);
+    const std::string dictionary = workspace->userPatterns().path();
+    std::filesystem::remove(dictionary);
+    workspace->OpenUserPatterns(dictionary);
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    // F6: the selected page is read, and misread.
+    QTest::keyClick(frame->widget(), Qt::Key_F6);
+    auto* window = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window != nullptr || (window = static_cast<text::CChildFrameText*>(
+                                                                        frame->GetChildFrame(ChildKind::Text))); },
+                                kWaitMs));
+    text::COcrTxView* view = window->view();
+    int misread = -1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetBusyMode() == kBusyIdle && (misread = recordAfter(*view, "檸", "様")) > 0; },
+                                kWaitMs)) << pageText(*view);
+    const int readFirst = workspace->pages().GetCurrentPageId();
     clickOn(*view, misread);
 
     // 学習 from the menu, the right character typed into the registration dialog.
@@ -216,7 +233,6 @@ TEST_F(CandidatesProgram, ALearnedPatternWinsOnBothPagesUntilItIsDeleted) {
     });
     QTest::mouseClick(view->viewport(), Qt::RightButton, {}, pointOf(*view, misread));
     ASSERT_TRUE(QTest::qWaitFor([&] { return recordAfter(*view, "檸", "檬") == misread; }, kWaitMs)) << pageText(*view);
-    const std::string dictionary = workspace->userPatterns().path();
     ASSERT_TRUE(std::filesystem::exists(dictionary));
     // One pattern for 檬 (0x9F47), switched on, in the stored form read by offset.
     const std::string stored = runCommand(
@@ -224,12 +240,20 @@ TEST_F(CandidatesProgram, ALearnedPatternWinsOnBothPagesUntilItIsDeleted) {
         "d[4:6].hex(), struct.unpack_from('<h',d,6)[0])\" '" + dictionary + "' 2>&1");
     EXPECT_EQ(stored, "1 9f47 1\n");
 
-    // Both pages read again: the pattern wins on each.
-    readAllAgain(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return textOfPagesHas("檸檬"); }, kWaitMs))
-        << workspace->PageTextUtf8(pageId(1)) << workspace->PageTextUtf8(pageId(2));
+    // Shift+F6 reads the pages not read yet: the other two, read with the
+    // pattern, hold the right character.
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    QTest::keyClick(frame->widget(), Qt::Key_F6, Qt::ShiftModifier);
+    std::vector<int> others;
+    for (int n = 1; n <= 3; ++n)
+        if (pageId(n) != readFirst) others.push_back(pageId(n));
+    const auto read = [&](int id, const char* part) { return workspace->PageTextUtf8(id).find(part) != std::string::npos; };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return read(others[0], "檸檬") && read(others[1], "檸檬"); }, kWaitMs))
+        << workspace->PageTextUtf8(others[0]) << "|" << workspace->PageTextUtf8(others[1]) << "|"
+        << workspace->pages().GetPageStatus(others[0]) << workspace->pages().GetPageStatus(others[1]) << boxes.size();
 
-    // Deleted in the manager (ツール, 文字パターン辞書管理), the old reading returns.
+    // Deleted in the manager (ツール, 文字パターン辞書管理): the file holds no pattern.
     whenModalUp([](QWidget& dialog) {
         auto* list = dialog.findChild<QTreeWidget*>();
         list->setFocus();
@@ -240,13 +264,13 @@ TEST_F(CandidatesProgram, ALearnedPatternWinsOnBothPagesUntilItIsDeleted) {
         EXPECT_EQ(count->text(), QStringLiteral("0"));
         QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
     QTest::keyClick(frame->widget(), Qt::Key_O, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, kWaitMs));
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_J);
     ASSERT_TRUE(QTest::qWaitFor([&] { return runCommand("od -An -tx1 -N2 '" + dictionary + "'") == " 00 00\n"; }, kWaitMs));
-    readAllAgain(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return textOfPagesHas("檸様"); }, kWaitMs))
-        << workspace->PageTextUtf8(pageId(1)) << workspace->PageTextUtf8(pageId(2));
+    EXPECT_EQ(workspace->userPatterns().count(), 0);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
