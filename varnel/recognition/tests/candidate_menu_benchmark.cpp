@@ -35,6 +35,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : kDefaultRuns;
+    QApplication qt(argc, argv);
     varnel::CVnlOcrApp app;
     char* programArgs[] = {argv[0], argv[1], nullptr};
     app.SetCommandLine(2, programArgs);
