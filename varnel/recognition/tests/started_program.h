@@ -6,13 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -80,6 +87,39 @@ inline void chooseByKeys(QWidget* window, std::initializer_list<Qt::Key> letters
     }
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, kMenuKeyWaitMs))
         << "the menus closed";
+}
+
+// How often the waits for a dialog look for it.
+inline constexpr int kModalPollMs = 20;
+
+// Runs act once a modal dialog other than skip is up.
+inline void whenModalUp(std::function<void(QWidget&)> act, QWidget* skip = nullptr) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, act, skip] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == skip || !modal->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        // Keys reach the box once it is the active window, as for a user.
+        modal->activateWindow();
+        if (QTest::qWaitForWindowActive(modal)) act(*modal);
+    });
+    poll->start(kModalPollMs);
+}
+
+// The file name of path typed into the dialog's name box (the dialog
+// shows path's folder) and Return pressed there.
+inline void typeNameAndReturn(QFileDialog& dialog, const std::string& path) {
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QString::fromStdString(std::filesystem::path(path).filename().string()));
+    // The name box offers the folder's names that begin as typed; Return in
+    // that list closes it and passes on to the box.
+    QCompleter* completer = name->completer();
+    QWidget* target = name;
+    if (completer != nullptr && completer->popup()->isVisible()) target = completer->popup();
+    QTest::keyClick(target, Qt::Key_Return);
 }
 
 // The program started with the files, messages caught.

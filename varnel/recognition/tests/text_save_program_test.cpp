@@ -38,37 +38,6 @@ using testing::runCommand;
 
 // How long a loaded machine may take to show a dialog or write a file.
 constexpr int kDialogWaitMs = 20000;
-constexpr int kPollMs = 20;
-
-// Runs act once a modal dialog other than skip is up.
-void whenModalUp(std::function<void(QWidget&)> act, QWidget* skip = nullptr) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, act, skip] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || modal == skip || !modal->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
-        // Keys reach the box once it is the active window, as for a user.
-        modal->activateWindow();
-        if (QTest::qWaitForWindowActive(modal)) act(*modal);
-    });
-    poll->start(kPollMs);
-}
-
-// The file name of path typed into the dialog's name box (the dialog
-// shows path's folder) and Return pressed there.
-void typeNameAndReturn(QFileDialog& dialog, const std::string& path) {
-    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    name->setFocus();
-    name->selectAll();
-    QTest::keyClicks(name, QString::fromStdString(std::filesystem::path(path).filename().string()));
-    // The name box offers the folder's names that begin as typed; Return in
-    // that list closes it and passes on to the box.
-    QCompleter* completer = name->completer();
-    QWidget* target = name;
-    if (completer != nullptr && completer->popup()->isVisible()) target = completer->popup();
-    QTest::keyClick(target, Qt::Key_Return);
-}
 
 std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
