@@ -87,6 +87,7 @@ public:
         character = learnedAs;
         return true;
     }
+    QImage pageImage(int) const override { return {}; }
     bool divideCharacter(int, const TextRect& area, bool vertical, std::vector<DividedPiece>& out) override {
         dividedAreas.push_back(area);
         dividedVertically = vertical;
