@@ -55,8 +55,9 @@ constexpr WorkFiles kWorkFiles[] = {
 // three Asian languages in the order of their commands.
 constexpr char kRecognitionSection[] = "認識条件";
 constexpr char kLanguageKey[] = "言語";
-constexpr int kStoredAsianFirst = 2001;
-constexpr int kStoredAsianLast = 2003;
+constexpr int kAsianLanguageBase = 2000;
+constexpr int kStoredAsianFirst = kAsianLanguageBase + 1;
+constexpr int kStoredAsianLast = kAsianLanguageBase + 3;
 // The synchronised display values that tile the windows.
 constexpr int kSyncSideBySide = 1;
 constexpr int kSyncOneAboveOther = 2;
