@@ -129,11 +129,7 @@ protected:
             auto* dialog = qobject_cast<QFileDialog*>(&modal);
             if (dialog == nullptr) return;
             seen = true;
-            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-            types->setFocus();
-            QTest::keyClick(types, Qt::Key_Home);
-            for (int i = 0; i < types->count() && !types->currentText().startsWith(QString::fromUtf8(row)); ++i)
-                QTest::keyClick(types, Qt::Key_Down);
+            chooseFileType(*dialog, row);
             auto* check = dialog->findChild<QCheckBox*>(QStringLiteral("1508"));
             EXPECT_TRUE(check->isEnabled());
             if (check->isChecked() != layout) {
@@ -145,14 +141,7 @@ protected:
             pictures->setFocus();
             QTest::keyClick(pictures, Qt::Key_Home);
             QTest::keyClick(pictures, Qt::Key_Down);  // "図領域"
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            name->setFocus();
-            name->selectAll();
-            QTest::keyClicks(name, QString::fromStdString(fs::path(path).filename().string()));
-            QCompleter* completer = name->completer();
-            QWidget* target = name;
-            if (completer != nullptr && completer->popup()->isVisible()) target = completer->popup();
-            QTest::keyClick(target, Qt::Key_Return);
+            typeNameAndReturn(*dialog, path);
         });
         QWidget* window = frame->widget();
         window->activateWindow();

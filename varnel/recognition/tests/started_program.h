@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDialog>
 #include <QFileDialog>
@@ -105,6 +106,15 @@ inline void whenModalUp(std::function<void(QWidget&)> act, QWidget* skip = nullp
         if (QTest::qWaitForWindowActive(modal)) act(*modal);
     });
     poll->start(kModalPollMs);
+}
+
+// The file dialog's type row whose text begins with row, chosen by arrow keys.
+inline void chooseFileType(QFileDialog& dialog, const char* row) {
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_Home);
+    for (int i = 0; i < types->count() && !types->currentText().startsWith(QString::fromUtf8(row)); ++i)
+        QTest::keyClick(types, Qt::Key_Down);
 }
 
 // The file name of path typed into the dialog's name box (the dialog

@@ -71,11 +71,7 @@ protected:
             auto* dialog = qobject_cast<QFileDialog*>(&modal);
             if (dialog == nullptr) return;
             seen = true;
-            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-            types->setFocus();
-            QTest::keyClick(types, Qt::Key_Home);
-            for (int i = 0; i < types->count() && !types->currentText().startsWith(QString::fromUtf8(row)); ++i)
-                QTest::keyClick(types, Qt::Key_Down);
+            chooseFileType(*dialog, row);
             if (other) other(*dialog);
             typeNameAndReturn(*dialog, path);
         });
