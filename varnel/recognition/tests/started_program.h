@@ -13,6 +13,7 @@
 #include <QCompleter>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -71,9 +72,30 @@ inline std::string pageText(const text::COcrTxView& view) {
 // build on a busy machine.
 inline constexpr int kMenuKeyWaitMs = 30000;
 
+// What stands in the way of the keys: the modal window up, its title and text.
+inline std::string modalDescription() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) {
+        QWidget* active = QApplication::activeWindow();
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* popup = QApplication::activePopupWidget();
+        return std::string("no modal window; active ") + (active ? active->metaObject()->className() : "none") +
+               " \"" + (active ? active->windowTitle().toStdString() : "") + "\", focus " +
+               (focus ? focus->metaObject()->className() : "none") + ", popup " +
+               (popup ? popup->metaObject()->className() + (" \"" + popup->windowTitle().toStdString() + "\"") : "none");
+    }
+    std::string text = std::string(modal->metaObject()->className()) + " \"" + modal->windowTitle().toStdString() + "\"";
+    for (const QLabel* label : modal->findChildren<QLabel*>()) text += " [" + label->text().toStdString() + "]";
+    return text;
+}
+
 // Chooses a menu item with the keyboard: Alt and the menu bar's letter, then
 // the letters of the items down to the command.
 inline void chooseByKeys(QWidget* window, std::initializer_list<Qt::Key> letters) {
+    // The window is active, as the user's click makes it: without a window
+    // manager nothing gives it back its activation after a box closes.
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << modalDescription();
     const Qt::Key* letter = letters.begin();
     QTest::keyClick(window, *letter, Qt::AltModifier);
     QWidget* previous = nullptr;
@@ -82,7 +104,7 @@ inline void chooseByKeys(QWidget* window, std::initializer_list<Qt::Key> letters
         ASSERT_TRUE(QTest::qWaitFor([&] {
             menu = QApplication::activePopupWidget();
             return menu != nullptr && menu != previous && menu->isVisible();
-        }, kMenuKeyWaitMs)) << "a menu opened";
+        }, kMenuKeyWaitMs)) << "a menu opened after key " << (letter - letters.begin()) << "; in the way: " << modalDescription();
         previous = menu;
         QTest::keyClick(menu, *letter);
     }
