@@ -325,7 +325,10 @@ private:
             return;
         }
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr) return;
+        if (modal == nullptr) {
+            if (frame_->GetBusyMode() == kBusyManualRotation) closeToolBox();
+            return;
+        }
         if (modal == lastAnswered_ && ++sameAnswers_ > 3) {
             QTest::keyClick(modal, Qt::Key_Escape);
             return;
@@ -341,6 +344,18 @@ private:
             pressLater(modal, Qt::Key_Return);
         else
             QTest::keyClick(modal, Qt::Key_Escape);
+    }
+
+    // A modeless tool box (the manual rotation's) keeps the program in its
+    // mode until the user closes it; the walk closes it as the user does.
+    static void closeToolBox() {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QDialog*>(top);
+            if (box == nullptr || !box->isVisible() || box->isModal()) continue;
+            std::fprintf(stderr, "monkey closes %s\n", box->metaObject()->className());
+            pressLater(box, Qt::Key_Escape);
+            return;
+        }
     }
 
     // A key that may open a dialog is pressed from the event loop, not from
