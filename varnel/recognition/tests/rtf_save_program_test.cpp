@@ -17,7 +17,6 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,7 +36,6 @@ using testing::runCommand;
 constexpr int kDialogWaitMs = 20000;
 // A Word save runs LibreOffice inside the program; it starts slowly.
 constexpr int kConversionWaitMs = 300000;
-constexpr int kPollMs = 20;
 
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
@@ -59,19 +57,6 @@ std::string layoutPage() {
     fs::rename(part.string() + ".txt", file.string() + ".txt", ignored);
     fs::rename(part, file);
     return file.string();
-}
-
-void whenModalUp(std::function<void(QWidget&)> act) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
-        modal->activateWindow();
-        if (QTest::qWaitForWindowActive(modal)) act(*modal);
-    });
-    poll->start(kPollMs);
 }
 
 // Characters of a UTF-8 text without white space.
