@@ -349,15 +349,16 @@ TEST_F(ClosingProgram, DamagedCheckpointIsReportedAndKept) {
 
 // The killed runs of the cases below, each in a test program of its own
 // that the case starts and kills: a page read in the Japanese mode with its
-// text put over the picture by the text window's command, or read in the
+// text put over the picture by the view menu's item, or read in the
 // Asian mode; then they wait to be killed.
 TEST_F(ClosingProgram, DISABLED_RunWithTextOnPicture) {
     start({testing::sharedPage("phototest.tif")});
     recogniseAllByKey(1);
     ASSERT_NE(textWindow(), nullptr);
-    // The text window's command itself: its button and menu item stay
-    // greyed in this started program.
-    ASSERT_TRUE(textWindow()->panel()->OnCommand(kCmdTextOnPicture));
+    // The menu item follows the text window's panel, which is shown once
+    // the window system has shown its window.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textWindow()->panel()->isVisible(); }, kWindowWaitMs));
+    triggerMenu(kCmdTextOnPicture);
     ASSERT_EQ(app.m_bTextOverlay, 1);
     // The killing case ends this one; the wait only bounds a run left alone.
     QTest::qWaitFor([] { return false; }, kLeftAloneMs);

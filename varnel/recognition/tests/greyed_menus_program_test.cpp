@@ -18,12 +18,19 @@
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/picture/picture_frame.h"
+#include "ui/text/text_frame.h"
 
 namespace varnel {
 namespace {
 
 // The states the menus are looked at in.
-enum State : unsigned { kNoPage = 1, kPageShown = 2, kBoth = kNoPage | kPageShown };
+enum State : unsigned {
+    kNoPage = 1,
+    kPageShown = 2,
+    kTextShown = 4,  // the page recognised, its text window beside the picture
+    kBoth = kNoPage | kPageShown,
+    kAll = kBoth | kTextShown,
+};
 
 // A command, or a range of commands, greyed in the states of the mask and
 // why its update handler greys it there.
@@ -37,7 +44,7 @@ struct GreyedItem {
 // The program is started in English (the test pages are English).
 constexpr GreyedItem kGreyed[] = {
     {kCmdTextSaveAs, kCmdTextSaveAs, kBoth, "no recognised text"},
-    {kCmdSaveEditSelection, kCmdSaveEditSelection, kBoth, "no selection of the image-edit tool"},
+    {kCmdSaveEditSelection, kCmdSaveEditSelection, kAll, "no selection of the image-edit tool"},
     {kCmdSavePageImages, kCmdSavePageImages, kNoPage, "no page image to save"},
     {kCmdRecentFileFirst, kCmdRecentFileFirst, kNoPage, "no file opened before: the list is empty"},
     {kCmdArrangeTopBottom, kCmdArrangeSideBySide, kBoth, "synchronised display needs the text window"},
@@ -46,32 +53,37 @@ constexpr GreyedItem kGreyed[] = {
     {kCmdFullScreenText, kCmdFullScreenText, kBoth, "needs the text window beside the picture"},
     {kCmdZoomFirst, kCmdZoomLast, kNoPage, "no picture window to zoom"},
     {kCmdRotateLeft, kCmdStraightenSpreadAt, kNoPage, "no page to turn"},
-    {kCmdStraightenSelection, kCmdStraightenSelection, kBoth, "no selection of the image-edit tool"},
+    {kCmdStraightenSelection, kCmdStraightenSelection, kAll, "no selection of the image-edit tool"},
     {kCmdManualRotation, kCmdManualRotation, kNoPage, "no page to turn"},
-    {kCmdShowTransferToolBar, kCmdShowTransferToolBar, kBoth, "no transfer program is set up: the bar has no buttons"},
-    {kCmdAsianSettings, kCmdAsianEnd, kBoth, "only in the multilingual modes"},
+    {kCmdShowTransferToolBar, kCmdShowTransferToolBar, kAll, "no transfer program is set up: the bar has no buttons"},
+    {kCmdAsianSettings, kCmdAsianEnd, kAll, "only in the multilingual modes"},
     {kCmdAnalyzeSelected, kCmdAnalyzeSelected, kNoPage, "no page to lay out"},
     {kCmdAnalyzeAll, kCmdAnalyzeAll, kNoPage, "no page to lay out"},
     {kCmdRecognizeSelected, kCmdRecognizeSelected, kNoPage, "no page to recognise"},
     {kCmdRecognizeAll, kCmdRecognizeAll, kNoPage, "no page to recognise"},
     {kCmdRecognizeArea, kCmdRecognizeArea, kNoPage, "no page to recognise"},
     {kCmdSortAutomatic, kCmdSortAsAdded, kNoPage, "no picture window with layout frames"},
-    {kCmdColumnsVerticalSingle, kCmdColumnsVerticalMulti, kBoth, "vertical columns are Japanese only"},
-    {kCmdLineFeedNatural, kCmdLineFeedNatural, kBoth, "natural line breaks are Japanese only"},
-    {kCmdBlankOutput, kCmdBlankNone, kBoth, "blank handling is Japanese only"},
-    {kCmdRubyDelete, kCmdRubyKeep, kBoth, "ruby is Japanese only"},
+    {kCmdColumnsVerticalSingle, kCmdColumnsVerticalMulti, kAll, "vertical columns are Japanese only"},
+    {kCmdLineFeedNatural, kCmdLineFeedNatural, kAll, "natural line breaks are Japanese only"},
+    {kCmdBlankOutput, kCmdBlankNone, kAll, "blank handling is Japanese only"},
+    {kCmdRubyDelete, kCmdRubyKeep, kAll, "ruby is Japanese only"},
     {kCmdDeletePage, kCmdDeletePage, kNoPage, "no page to delete"},
     {kCmdDeleteResults, kCmdDeleteResults, kBoth, "no recognition result"},
-    {kCmdSortByName, kCmdSortByName, kBoth, "fewer than two pages to order"},
-    {kCmdImageOrder, kCmdImageOrder, kBoth, "fewer than two pages to order"},
+    {kCmdSortByName, kCmdSortByName, kAll, "fewer than two pages to order"},
+    {kCmdImageOrder, kCmdImageOrder, kAll, "fewer than two pages to order"},
     {kCmdHoldRelease, kCmdHoldRelease, kNoPage, "no page to hold"},
+    {kCmdHoldRelease, kCmdHoldRelease, kTextShown, "the selected page is recognised: there is nothing left to hold"},
     {kCmdSelectAllPages, kCmdSelectAllPages, kNoPage, "no page to select"},
-    {kCmdCloudEvernote, kCmdCloudSkyDrive, kBoth, "no cloud service is set up in this version"},
+    {kCmdCloudEvernote, kCmdCloudSkyDrive, kAll, "no cloud service is set up in this version"},
     {kCmdCascade, kCmdCloseAllWindows, kNoPage, "no picture or text window"},
     {kCmdCloseAllWindows, kCmdCloseAllWindows, kPageShown, "it closes the text window, and only while that is active"},
     {kCmdEditUndo, kCmdEditSelectAll, kBoth,
      "nothing to edit: no window, or the picture has no edit step, selection or clipboard image"},
-    {kCmdRestoreWindow, kCmdRestoreWindow, kBoth, "the main window is not minimised"},
+    {kCmdEditUndo, kCmdEditPaste, kTextShown,
+     "the text has no edit to undo and no selection, and the clipboard holds no text"},
+    {kCmdRotateLeft, kCmdStraightenSpreadAt, kTextShown, "turning the page is the picture window's: the text window is active"},
+    {kCmdManualRotation, kCmdManualRotation, kTextShown, "turning the page is the picture window's: the text window is active"},
+    {kCmdRestoreWindow, kCmdRestoreWindow, kAll, "the main window is not minimised"},
 };
 
 struct ShownItem {
@@ -143,6 +155,18 @@ TEST_F(GreyedMenus, WithAPageEachGreyedItemWaitsForAStateOrIsNotBuilt) {
         },
         kRecognitionWaitMs));
     expectEveryGreyedItemExplained(kPageShown);
+}
+
+TEST_F(GreyedMenus, WithRecognisedTextEachGreyedItemWaitsForAStateOrIsNotBuilt) {
+    start({testing::sharedPage("phototest.tif")});
+    ASSERT_TRUE(recogniseAllUntilDone(1));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            auto* text = dynamic_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+            return text != nullptr && text->panel() != nullptr && text->panel()->isVisible() && picturePanelShown();
+        },
+        kWindowWaitMs));
+    expectEveryGreyedItemExplained(kTextShown);
 }
 
 }  // namespace

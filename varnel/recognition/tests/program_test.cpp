@@ -843,7 +843,7 @@ TEST_F(StartedProgram, FullScreenPageListAndStepsOfferOnlyRecognisedPages) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
-// The recognised text shown over the picture by the text window's command,
+// The recognised text shown over the picture by the view menu's item,
 // where each line was found, and taken away when the picture is edited.
 TEST_F(StartedProgram, RecognisedTextIsShownOverThePictureUntilThePictureIsEdited) {
     start({testing::sharedPage("phototest.tif")});
@@ -853,7 +853,8 @@ TEST_F(StartedProgram, RecognisedTextIsShownOverThePictureUntilThePictureIsEdite
     ASSERT_NE(textWindow, nullptr);
     picture::COcrDwView* view = pictureView(*frame);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(textWindow->panel()->OnCommand(kCmdTextOnPicture));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textWindow->panel()->isVisible(); }, kWindowWaitMs));
+    triggerMenu(kCmdTextOnPicture);
     EXPECT_TRUE(view->isOverlayOn());
     EXPECT_EQ(app.m_bTextOverlay, 1);
     EXPECT_TRUE(textWindow->view()->IsTextOnPicture());
