@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QLocalSocket>
+#include <QtEndian>
 #include <QMimeData>
 #include <QProcess>
 #include <QUrl>
@@ -41,6 +43,9 @@ int countOf(const std::string& text, const std::string& part) {
 }
 
 std::vector<std::string> boxes;
+
+// A local sender's connect and write: quick alone, long on a busy machine.
+constexpr int kSenderWaitMs = 30000;
 
 class RunningProgram : public ::testing::Test {
 protected:
@@ -151,6 +156,61 @@ TEST_F(RunningProgram, SecondStartSaysWhatBecameOfItsFile) {
         EXPECT_EQ(dialogs, r.pageChoiceKey != Qt::Key_unknown ? 1 : 0);
         EXPECT_EQ(readFile(boxLog), "[Varnel] Varnel" + r.said + "\n" + r.file + "\n");
         EXPECT_EQ(frame->GetPages().size() - pagesBefore, r.pagesAdded);
+    }
+    EXPECT_TRUE(frame->widget()->isVisible());
+}
+
+// Another local process of the user may connect to the running copy's
+// socket and misbehave. With each such sender still connected (or just
+// gone), a real second start hands its page over as usual, and nothing the
+// sender wrote adds a page or shows a message.
+TEST_F(RunningProgram, MisbehavingSendersLeaveSecondStartsServed) {
+    const std::string folder = testing::freshFolder("misbehaving_senders");
+    QByteArray garbage(64 * 1024, '\0');
+    for (qsizetype i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 7919 + 13) & 0xFF);
+    const auto framed = [](const QByteArray& request) {
+        QByteArray bytes(4, '\0');
+        qToLittleEndian<quint32>(static_cast<quint32>(request.size()), bytes.data());
+        return bytes + request;
+    };
+    const QByteArray openElsewhere = "[open(\"" + QByteArray::fromStdString(folder) + "/absent.tif\")]";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool leaves;
+    } rows[] = {
+        {"connects and says nothing", {}, false},
+        {"64 KiB of garbage", garbage, false},
+        {"a length beyond the limit", framed(QByteArray(70 * 1024, 'x')), false},
+        {"leaves in the middle of a request", framed(openElsewhere).left(9), true},
+        {"half a length", QByteArray("\x10\x00", 2), false},
+    };
+    const std::string socket = SingleInstance().socketPath();
+    ASSERT_FALSE(socket.empty());
+    int row = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        boxes.clear();
+        QLocalSocket sender;
+        sender.connectToServer(QString::fromStdString(socket));
+        ASSERT_TRUE(sender.waitForConnected(kSenderWaitMs));
+        if (!r.bytes.isEmpty()) {
+            sender.write(r.bytes);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return sender.bytesToWrite() == 0 || sender.state() != QLocalSocket::ConnectedState; },
+                                        kSenderWaitMs));
+        }
+        if (r.leaves) sender.disconnectFromServer();
+
+        const std::string page = folder + "/page" + std::to_string(++row) + ".tif";
+        fs::copy_file(testing::sharedPage("phototest.tif"), page);
+        const std::string boxLog = folder + "/boxes" + std::to_string(row) + ".txt";
+        const size_t pagesBefore = frame->GetPages().size();
+        EXPECT_EQ(secondStart({QString::fromStdString(page)}, boxLog), 0);
+        EXPECT_EQ(readFile(boxLog), "[Varnel] Varnel に画像を追加しました。\n" + page + "\n");
+        ASSERT_EQ(frame->GetPages().size(), pagesBefore + 1);
+        EXPECT_EQ(frame->GetPages().back().path, page);
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        sender.abort();
     }
     EXPECT_TRUE(frame->widget()->isVisible());
 }
