@@ -24,6 +24,23 @@ void copyText(char (&field)[kPathBytes], const std::string& text) {
     std::memcpy(field, text.data(), std::min(text.size(), kPathBytes - 1));
 }
 
+// The source path as the entry's field can hold it. A path too long for the
+// field keeps its end behind ".../", so that the file name, from which the
+// page list and the output names are made, stays whole: cutting the end
+// instead would make two pages of one deep folder look alike.
+std::string storedSourcePath(const std::string& path) {
+    if (path.size() < kPathBytes) return path;
+    constexpr std::string_view kCutMark = ".../";
+    std::size_t from = path.size() - (kPathBytes - 1 - kCutMark.size());
+    // From a folder boundary in the kept part, else from a character's start.
+    if (const std::size_t slash = path.find('/', from); slash != std::string::npos) {
+        from = slash + 1;
+    } else {
+        while (from < path.size() && (static_cast<unsigned char>(path[from]) & 0xC0) == 0x80) ++from;
+    }
+    return std::string(kCutMark) + path.substr(from);
+}
+
 bool hasImage(const PageEntry& e) { return e.resolution > 0; }
 bool hasResult(const PageEntry& e) { return e.textId > 0; }
 bool isLive(const PageEntry& e) { return e.pageId > 0; }
@@ -313,7 +330,7 @@ int CDrawListDlg::GetPageSourceName(int id, std::string& out) const {
 int CDrawListDlg::SetPageSourceName(int id, const char* name) {
     PageEntry* e = find(resolveId(id));
     if (!e) return 0;
-    copyText(e->sourceName, name ? name : "");
+    copyText(e->sourceName, storedSourcePath(name ? name : ""));
     return 1;
 }
 
@@ -370,7 +387,7 @@ int CDrawListDlg::AddPage(const PackedDib& dib, int width, int height, int resol
     e.resolution = static_cast<std::int16_t>(resolution);
     e.status = kPageNotProcessed;
     copyText(e.imagePath, imagePath);
-    copyText(e.sourceName, sourcePath);
+    copyText(e.sourceName, storedSourcePath(sourcePath));
     e.multiLevel = multiLevel;
     e.sourceKind = static_cast<std::int16_t>(sourceKind);
     e.rotation = static_cast<std::int16_t>(rotation);

@@ -2,7 +2,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 
+#include <QString>
+
+#include "document/page_paths.h"
 #include "document/page_store.h"
 #include "document/tests/document_fixture.h"
 
@@ -32,6 +36,51 @@ TEST_F(PageStoreTest, DeletedIdIsReusedLowestFirst) {
     EXPECT_EQ(addPage("d.bmp"), 2);
     EXPECT_EQ(addPage("e.bmp"), 4);
     EXPECT_EQ(store.GetCurrentPageId(), 4);
+}
+
+// A source path longer than the stored field keeps its end: two pages of
+// one deep folder keep their own names, and the field holds whole UTF-8
+// characters only.
+TEST_F(PageStoreTest, LongSourcePathsKeepTheirFileNames) {
+    std::string deep;
+    while (deep.size() < 300) deep += "/folder" + std::to_string(deep.size());
+    std::string longName = "/";
+    for (int i = 0; i < 100; ++i) longName += "頁";  // 3 bytes each, no folder boundary in the kept part
+    const struct {
+        const char* name;
+        std::string source;
+        std::string stored;  // empty: its end behind ".../"
+        bool wholeName;      // the file name fits the field (any real one does)
+    } rows[] = {
+        {"a path that fits is kept whole", "/in/page1.tif", "/in/page1.tif", true},
+        {"a deep path keeps its end from a folder boundary", deep + "/page1.tif", "", true},
+        {"the next page of that folder keeps its own name", deep + "/page2.tif", "", true},
+        {"a name longer than the field keeps whole characters", longName + ".tif", "", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int id = addPage("page.tif");
+        ASSERT_GT(id, 0);
+        ASSERT_EQ(store.SetPageSourceName(id, row.source.c_str()), 1);
+        std::string stored;
+        ASSERT_EQ(store.GetPageSourceName(id, stored), 1);
+        EXPECT_LT(stored.size(), kPathBytes);
+        if (!row.stored.empty()) {
+            EXPECT_EQ(stored, row.stored);
+            continue;
+        }
+        EXPECT_EQ(stored.substr(0, 4), ".../");
+        EXPECT_EQ(row.source.substr(row.source.size() - (stored.size() - 4)), stored.substr(4)) << "the end is kept";
+        if (row.wholeName) EXPECT_EQ(fileNamePart(stored), fileNamePart(row.source));
+        EXPECT_EQ(QString::fromUtf8(stored.c_str()).toUtf8().toStdString(), stored) << "whole characters";
+    }
+    // A page added from a deep folder is stored by the same rule.
+    const int added = addPage(deep + "/page3.tif");
+    ASSERT_GT(added, 0);
+    std::string stored;
+    store.GetPageSourceName(added, stored);
+    EXPECT_EQ(fileNamePart(stored), "page3.tif");
+    EXPECT_EQ(stored.substr(0, 4), ".../");
 }
 
 TEST_F(PageStoreTest, FullStoreRefusesThePageBeforeWritingItsImage) {
