@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QLocalSocket>
-#include <QtEndian>
 #include <QMimeData>
 #include <QProcess>
 #include <QUrl>
@@ -24,6 +23,7 @@
 #include "base/folders.h"
 #include "inifile.h"
 #include "msgbox.h"
+#include "tests/misbehaving_senders.h"
 #include "tests/test_environment.h"
 
 namespace varnel {
@@ -166,29 +166,11 @@ TEST_F(RunningProgram, SecondStartSaysWhatBecameOfItsFile) {
 // sender wrote adds a page or shows a message.
 TEST_F(RunningProgram, MisbehavingSendersLeaveSecondStartsServed) {
     const std::string folder = testing::freshFolder("misbehaving_senders");
-    QByteArray garbage(64 * 1024, '\0');
-    for (qsizetype i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 7919 + 13) & 0xFF);
-    const auto framed = [](const QByteArray& request) {
-        QByteArray bytes(4, '\0');
-        qToLittleEndian<quint32>(static_cast<quint32>(request.size()), bytes.data());
-        return bytes + request;
-    };
-    const QByteArray openElsewhere = "[open(\"" + QByteArray::fromStdString(folder) + "/absent.tif\")]";
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        bool leaves;
-    } rows[] = {
-        {"connects and says nothing", {}, false},
-        {"64 KiB of garbage", garbage, false},
-        {"a length beyond the limit", framed(QByteArray(70 * 1024, 'x')), false},
-        {"leaves in the middle of a request", framed(openElsewhere).left(9), true},
-        {"half a length", QByteArray("\x10\x00", 2), false},
-    };
+    const std::string openElsewhere = "[open(\"" + folder + "/absent.tif\")]";
     const std::string socket = SingleInstance().socketPath();
     ASSERT_FALSE(socket.empty());
     int row = 0;
-    for (const auto& r : rows) {
+    for (const auto& r : testing::misbehavingSenders(openElsewhere)) {
         SCOPED_TRACE(r.name);
         boxes.clear();
         QLocalSocket sender;
@@ -196,8 +178,9 @@ TEST_F(RunningProgram, MisbehavingSendersLeaveSecondStartsServed) {
         ASSERT_TRUE(sender.waitForConnected(kSenderWaitMs));
         if (!r.bytes.isEmpty()) {
             sender.write(r.bytes);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return sender.bytesToWrite() == 0 || sender.state() != QLocalSocket::ConnectedState; },
-                                        kSenderWaitMs));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return sender.bytesToWrite() == 0 || sender.state() != QLocalSocket::ConnectedState; },
+                kSenderWaitMs));
         }
         if (r.leaves) sender.disconnectFromServer();
 
