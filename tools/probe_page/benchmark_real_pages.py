@@ -236,7 +236,8 @@ def main(argv: list) -> int:
             precision, recall = line_scores(found, true_lines(page.lines))
             f1 = 2 * precision * recall / max(precision + recall, 1e-9)
             lines = f'{precision:.2f} / {recall:.2f} / {f1:.2f} ({len(found)} found)'
-        print(f'{page.name:28} {page.part:8} {rates[0]:>9} {rates[1]:>9} {ours:7.2f} {theirs:7.2f} {ours / theirs:6.2f}  {lines}',
+        print(f'{page.name:28} {page.part:8} {rates[0]:>9} {rates[1]:>9} {ours:7.2f} {theirs:7.2f}'
+              f' {ours / theirs:6.2f}  {lines}',
               flush=True)
     if not args.keep:
         subprocess.run(['rm', '-rf', work])

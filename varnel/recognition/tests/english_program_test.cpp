@@ -97,7 +97,8 @@ TEST_F(EnglishPage, LaidOutInEnglishReadsInTheTextWindow) {
                                 kRecognitionWaitMs));
     ASSERT_TRUE(recogniseWithF6());
     const std::string text = textWindowText(*frame);
-    const double cer = latinCer(text, testing::sharedPage("phototest.gold.txt"), testing::freshFolder("english_layout"));
+    const double cer =
+        latinCer(text, testing::sharedPage("phototest.gold.txt"), testing::freshFolder("english_layout"));
     EXPECT_GE(cer, 0.0) << "the scorer did not run";
     EXPECT_LE(cer, 0.01) << text;
     EXPECT_TRUE(boxes.empty()) << boxes.front();
