@@ -17,7 +17,6 @@
 #include "records/status.h"
 #include "globalmem.h"
 #include "layout/ruled_lines/ruled_lines.h"  // for extractPageRuledLines
-#include "layout/driver/unbuilt_steps.h"   // for beginUnbuiltStepRun
 #include "idrava_image.h"     // for MICopyCPictToCPict, ClearCPictInfo
 #include "ostrane/ostrane.h"
 #include "recognition/rdriver.h"  // for recognizeFirstSentence
@@ -132,7 +131,6 @@ extern "C" int GetLines(HWND window, std::int16_t* horizontalCount, std::int16_t
     ostrane::LibraryState& state = ostrane::libraryState();
     const ostrane::DisplayBinding display(window);
     const CPICT_INFO* source = state.closedImage[0].bits != nullptr ? state.closedImage : state.binaryImage;
-    ostrane::beginUnbuiltStepRun();
     const int found = ostrane::extractPageRuledLines(state.ruledLineSet, source, ostrane::kRuledLinesForLayout);
     if (horizontalCount != nullptr)
         *horizontalCount = static_cast<std::int16_t>(ostrane::countRuledLines(state.ruledLineSet.horizontal));

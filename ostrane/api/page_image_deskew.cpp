@@ -19,7 +19,6 @@
 #include "idrava_transform.h"  // for MIMakeRotatedImage, MISimpleRotationByRegion, MIAutoSkewWhole
 #include "kerravin.h"          // for SetRcgEngin
 #include "layout/ruled_lines/ruled_lines.h"  // for extractPageRuledLines
-#include "layout/driver/unbuilt_steps.h"    // for beginUnbuiltStepRun
 #include "layout/binarise/binarise.h"  // for binarizeByLayoutBlocks, binarizeGrayImage
 #include "layout/image/bitimage.h"
 #include "layout/image/geometry.h"  // for rotateImageByAngle
@@ -83,7 +82,6 @@ int startPageAgain() {
     LibraryState& state = libraryState();
     freeLayoutResult(state.layoutResult);
     clearHistory();
-    beginUnbuiltStepRun();
     const CPICT_INFO* source = state.closedImage[0].bits != nullptr ? state.closedImage : state.binaryImage;
     extractPageRuledLines(state.ruledLineSet, source, kProgramLinesMode);
     return remakeMask();

@@ -25,6 +25,12 @@ constexpr int kShortSide = 6;
 // region with its holes must fill.
 constexpr double kDenseShare = 0.7;
 constexpr double kSolidShare = 0.7;
+// A dark region whose white is mostly specks smaller than 0.5 mm both ways
+// (this share of its white pixels, percent) is a screened photograph, whose
+// white is the paper between the dots, not white-on-black text.
+constexpr double kScreenSpeckMm = 0.5;
+constexpr long kScreenSpeckSharePercent = 60;
+constexpr double kMmPerInch = 25.4;
 // Weight of the cell itself against its upper-left neighbourhood.
 constexpr double kOwnWeight = 0.875;
 constexpr double kNeighbourhoodWeight = 0.125;
@@ -210,9 +216,56 @@ bool isHole(const Region& r) {
            (w < kShortSide && h > kLongSide - 1);
 }
 
+int resolutionOf(const CPICT_INFO& image) {
+    return image.yDpi > 0 ? image.yDpi : image.effectiveDpi > 0 ? image.effectiveDpi : kFallbackDpi;
+}
+
 int cellSide(const CPICT_INFO& image) {
-    const int dpi = image.yDpi > 0 ? image.yDpi : image.effectiveDpi > 0 ? image.effectiveDpi : kFallbackDpi;
-    return std::max(1, static_cast<int>(std::lround(dpi * kCellPixelsPerDpi)));
+    return std::max(1, static_cast<int>(std::lround(resolutionOf(image) * kCellPixelsPerDpi)));
+}
+
+bool isBlack(const CPICT_INFO& image, int x, int y) {
+    return (image.bits[static_cast<std::ptrdiff_t>(y) * image.bytesPerRow + (x >> 3)] >> (7 - (x & 7))) & 1;
+}
+
+// Whether the white inside the pixel rectangle is mostly tiny specks (the
+// paper between the dots of a halftone screen), by its 4-connected white
+// components within the rectangle.
+bool isScreenedPicture(const CPICT_INFO& image, const Region& box) {
+    const int speck = std::max(1, static_cast<int>(std::lround(resolutionOf(image) * kScreenSpeckMm / kMmPerInch)));
+    const int width = widthOf(box);
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(width) * heightOf(box), 0);
+    const auto seenAt = [&](int x, int y) -> std::uint8_t& {
+        return seen[static_cast<std::size_t>(y - box.top) * width + (x - box.left)];
+    };
+    std::vector<std::pair<int, int>> stack;
+    long white = 0, inSpecks = 0;
+    for (int y = box.top; y <= box.bottom; ++y) {
+        for (int x = box.left; x <= box.right; ++x) {
+            if (seenAt(x, y) || isBlack(image, x, y)) continue;
+            seenAt(x, y) = 1;
+            stack.emplace_back(x, y);
+            long pixels = 0;
+            Region extent{x, y, x, y, 0};
+            while (!stack.empty()) {
+                const auto [cx, cy] = stack.back();
+                stack.pop_back();
+                ++pixels;
+                extent = {std::min(extent.left, cx), std::min(extent.top, cy), std::max(extent.right, cx),
+                          std::max(extent.bottom, cy), 0};
+                const int next[4][2] = {{cx - 1, cy}, {cx + 1, cy}, {cx, cy - 1}, {cx, cy + 1}};
+                for (const auto& n : next) {
+                    if (n[0] < box.left || n[0] > box.right || n[1] < box.top || n[1] > box.bottom) continue;
+                    if (seenAt(n[0], n[1]) || isBlack(image, n[0], n[1])) continue;
+                    seenAt(n[0], n[1]) = 1;
+                    stack.emplace_back(n[0], n[1]);
+                }
+            }
+            white += pixels;
+            if (widthOf(extent) <= speck && heightOf(extent) <= speck) inSpecks += pixels;
+        }
+    }
+    return white > 0 && inSpecks * 100 >= white * kScreenSpeckSharePercent;
 }
 
 // Returns whether anything was painted.
@@ -245,7 +298,9 @@ bool normalize(CPICT_INFO& image) {
         for (const Region& hole : holes)
             if (hole.strictlyInside(region)) filled += hole.cells;
         const int box = widthOf(region) * heightOf(region);
-        if (filled < kSolidShare * box) grid.setBox(region, kWhite);
+        const Region pixels{region.left * side, region.top * side, std::min(image.width, (region.right + 1) * side) - 1,
+                            std::min(image.height, (region.bottom + 1) * side) - 1, 0};
+        if (filled < kSolidShare * box || isScreenedPicture(image, pixels)) grid.setBox(region, kWhite);
     }
     grid.markInteriorAndEdges();
     return grid.paint(image);

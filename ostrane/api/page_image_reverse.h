@@ -19,6 +19,8 @@ namespace ostrane {
 //     other, and its cells with the white islands inside it fill at least
 //     0.7 of its bounding box.
 //  2. A page smaller than 50 x 6 cells either way is left alone.
+//  3. A region whose white is mostly specks of at most 0.5 mm (the paper
+//     between the dots of a halftone screen) is a photograph, left alone.
 int normalizeReverseVideo(CPICT_INFO* image, bool* painted = nullptr);
 
 }  // namespace ostrane

@@ -16,6 +16,7 @@
 #include "idrava_image.h"
 #include "layout/orientation/orientation.h"  // for detectAndRotatePage
 #include "layout/page_measure.h"               // for measureEffectiveResolution
+#include "layout/ruled_lines/ruled_lines.h"    // for extractPageRuledLines
 #include "layout/skew/skew.h"                  // for deskewImage
 #include "layout_result.h"
 #include "ostrane/ostrane.h"
@@ -140,6 +141,8 @@ extern "C" int InstantRecognize(CPICT_INFO* image, const FldAttr* attributes, in
     // Speckle would be laid out as text; a page that cannot be cleaned is left.
     if (removePageSpeckle(page.binary) == kOutOfMemory) return 0;
     if (makeClearedMask(page.binary, page.mask) != kSuccess) return kOutOfMemory;
+    // The page's ruled lines make its tables and separate its areas.
+    if (extractPageRuledLines(page.rules, page.binary, kRuledLinesForLayout) == kOutOfMemory) return kOutOfMemory;
     result = layOutPage(attributes, page);
     if (result == kOutOfMemory) return kOutOfMemory;
 

@@ -27,8 +27,8 @@ enum Status : int {
     // The page image is missing, or is larger than recognition takes.
     kNoPageImage = -2001,
     kPageTooLarge = -2001,
-    // A step that is not built yet: never success, and the layout goes on by
-    // the nearest built path (layout/driver/unbuilt_steps.h).
+    // A service that is not there (a library not installed): never success,
+    // and the layout goes on by the nearest path without it.
     kNotBuilt = -999,
 };
 

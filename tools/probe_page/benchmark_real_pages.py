@@ -3,12 +3,17 @@
 layout library's exported interface (probe_page) and through the tesseract
 command, one thread each, and prints per page both character error rates
 (by the shared cer.py), both processor times and their ratio, and for the spreads with
-line boxes the precision and recall of the detected lines at IoU 0.5.
+line boxes the precision, recall and F1 of the detected lines at IoU 0.5.
+
+Every page belongs to one of two parts: the tuning part, on which layout
+rules were made and adjusted, and the untuned part, which no rule was made
+for and which is only measured (--part untuned reads that part alone).
 
 A benchmark, not a test: run it on a Release build, nothing depends on its
 timings.
 
     benchmark_real_pages.py BIN_DIR [--shared DIR] [--runs N] [--only SUBSTRING] [--keep DIR]
+                            [--part tuning|untuned]
 """
 
 import argparse
@@ -36,6 +41,7 @@ class Page(NamedTuple):
     probe_lang: str        # probe_page --lang
     tess_lang: str         # tesseract -l
     lines: Optional[str]   # line boxes: Pascal VOC file or the renderer's .textlines.tsv; or None
+    part: str = 'tuning'   # 'tuning' or 'untuned'
 
 
 def shared_pages(shared: str) -> list:
@@ -45,14 +51,18 @@ def shared_pages(shared: str) -> list:
                ('eurotext', 'eurotext.tif', 'eurotext.txt'),
                ('8071_093.3B', '8071_093.3B.tif', '8071_093.3B.txt'),
                ('doclaynet_page_01', 'doclaynet_page_01.jpg', 'doclaynet_page_01.md')]
-    result = [Page(name, at(image), at(truth), 'latin', 'en', 'eng', None) for name, image, truth in english]
+    # The UNLV scan, the second spread and the second Meiji spread were never tuned on.
+    untuned = ('8071_093.3B', '1029114_6', 'ndl_meiji_vertical_02')
+    part = lambda name: 'untuned' if name in untuned else 'tuning'
+    result = [Page(name, at(image), at(truth), 'latin', 'en', 'eng', None, part(name))
+              for name, image, truth in english]
     # The European page once more as the program's European mode reads it:
     # the multilingual server with its European languages (none chosen: English).
     result.append(Page('eurotext_european', at('eurotext.tif'), at('eurotext.txt'), 'latin', '1100', 'eng', None))
     for spread in ('1029114_5', '1029114_6'):
-        result.append(Page(spread, at(spread + '.jpg'), None, 'cjk', 'ja', 'jpn', at(spread + '.xml')))
-    result.append(Page('ndl_meiji_vertical_03', at('ndl_meiji_vertical_03.jpg'), at('ndl_meiji_vertical_03.md'),
-                       'cjk', 'ja', 'jpn_vert', None))
+        result.append(Page(spread, at(spread + '.jpg'), None, 'cjk', 'ja', 'jpn', at(spread + '.xml'), part(spread)))
+    for meiji in ('ndl_meiji_vertical_03', 'ndl_meiji_vertical_02'):
+        result.append(Page(meiji, at(meiji + '.jpg'), at(meiji + '.md'), 'cjk', 'ja', 'jpn_vert', None, part(meiji)))
     return result
 
 
@@ -78,8 +88,43 @@ SPREADS = [
 ]
 
 
+# Magazine pages (three columns, a photograph with its caption, a pull quote)
+# and old print (tiers, a frame, ruby, worn type): one of each tuned on, the
+# others with other seeds, typefaces, photographs and scan looks never tuned on.
+# The old print is set from the Japanese magazine text (OLD_PRINT_TEXT).
+MAGAZINE = ['--page', 'a4', '--size', '9.5', '--margin', '12mm']
+OLD_PRINT = ['--kind', 'vertical', '--page', 'a5', '--size', '12', '--tiers', '2', '--tier-rule', '--ruby',
+             '--text-frame']
+OLD_PRINT_TEXT = 'old_print_text'
+LOOKS = [
+    ('render_magazine_en', ['--kind', 'magazine', '--seed', '1'] + MAGAZINE, 'latin', 'en', 'eng', 'tuning'),
+    ('render_magazine_ja', ['--kind', 'magazine-ja', '--seed', '1'] + MAGAZINE, 'cjk', 'ja', 'jpn', 'tuning'),
+    ('render_old_print', OLD_PRINT + ['--worn', '0.4', '--seed', '1', '--blur', '0.6', '--noise', '6'],
+     'cjk', 'ja', 'jpn_vert', 'tuning'),
+    ('render_magazine_en_gray', ['--kind', 'magazine', '--seed', '9', '--picture', 'gray', '--font', 'noto-sans',
+                                 '--blur', '0.6', '--noise', '6', '--jpeg', '70'] + MAGAZINE,
+     'latin', 'en', 'eng', 'untuned'),
+    ('render_magazine_ja_scan', ['--kind', 'magazine-ja', '--seed', '9', '--font', 'gothic', '--dpi', '200',
+                                 '--blur', '0.6', '--noise', '6', '--jpeg', '70'] + MAGAZINE,
+     'cjk', 'ja', 'jpn', 'untuned'),
+    ('render_old_print_noto', OLD_PRINT + ['--worn', '0.5', '--seed', '9', '--font', 'noto-serif', '--dpi', '400',
+                                           '--blur', '0.8', '--noise', '8'], 'cjk', 'ja', 'jpn_vert', 'untuned'),
+]
+
+
 def rendered_pages(folder: str) -> list:
+    sys.path.insert(0, os.path.dirname(RENDERER))
+    from render_pages import magazine_paragraphs  # noqa: E402
+    text = os.path.join(folder, OLD_PRINT_TEXT + '.txt')
+    with open(text, 'w', encoding='utf-8') as out:
+        out.write('\n'.join(magazine_paragraphs(True)[1:]) + '\n')
     pages = []
+    for name, arguments, mode, probe_lang, tess_lang, part in LOOKS:
+        arguments = ['--text', text] + arguments if '--tiers' in arguments else arguments
+        subprocess.run(['/usr/bin/python3', RENDERER, '--out', folder, '--name', name] + arguments,
+                       check=True, stdout=subprocess.DEVNULL)
+        pages.append(Page(name, os.path.join(folder, name + '.png'), os.path.join(folder, name + '.txt'), mode,
+                          probe_lang, tess_lang, None, part))
     for name, arguments, mode, probe_lang, tess_lang in RENDERS:
         subprocess.run(['/usr/bin/python3', RENDERER, '--out', folder, '--name', name] + arguments,
                        check=True, stdout=subprocess.DEVNULL)
@@ -159,15 +204,18 @@ def main(argv: list) -> int:
     parser.add_argument('--runs', type=int, default=1, help='runs per page and program; the best time counts')
     parser.add_argument('--only', default='', help='only pages whose name contains this')
     parser.add_argument('--keep', help='keep the renders and outputs in this folder')
+    parser.add_argument('--part', choices=('tuning', 'untuned'), help='only the pages of this part')
     args = parser.parse_args(argv)
 
     env = dict(os.environ, OMP_THREAD_LIMIT='1', QT_QPA_PLATFORM='offscreen')
     probe = os.path.join(args.bin, 'probe_page')
     work = args.keep or tempfile.mkdtemp(prefix='benchmark_real_pages.')
     os.makedirs(work, exist_ok=True)
-    pages = [p for p in shared_pages(args.shared) + rendered_pages(work) if args.only in p.name]
+    pages = [p for p in shared_pages(args.shared) + rendered_pages(work)
+             if args.only in p.name and args.part in (None, p.part)]
 
-    header = f'{"page":28} {"ours CER":>9} {"tess CER":>9} {"ours s":>7} {"tess s":>7} {"ratio":>6}  lines P / R'
+    header = (f'{"page":28} {"part":8} {"ours CER":>9} {"tess CER":>9} {"ours s":>7} {"tess s":>7} {"ratio":>6}'
+              '  lines P / R / F1')
     print(header)
     print('-' * len(header))
     for page in pages:
@@ -186,8 +234,10 @@ def main(argv: list) -> int:
             rows = [row.split() for row in listing.splitlines()]
             found = [tuple(int(v) for v in row[:4]) for row in rows if len(row) == 4]
             precision, recall = line_scores(found, true_lines(page.lines))
-            lines = f'{precision:.2f} / {recall:.2f} ({len(found)} found)'
-        print(f'{page.name:28} {rates[0]:>9} {rates[1]:>9} {ours:7.2f} {theirs:7.2f} {ours / theirs:6.2f}  {lines}',
+            f1 = 2 * precision * recall / max(precision + recall, 1e-9)
+            lines = f'{precision:.2f} / {recall:.2f} / {f1:.2f} ({len(found)} found)'
+        print(f'{page.name:28} {page.part:8} {rates[0]:>9} {rates[1]:>9} {ours:7.2f} {theirs:7.2f}'
+              f' {ours / theirs:6.2f}  {lines}',
               flush=True)
     if not args.keep:
         subprocess.run(['rm', '-rf', work])

@@ -2,7 +2,7 @@
 // library's exported interface, exactly as the program does: the library is
 // loaded from the program's folder and bound by ordinal.
 //
-//   probe_page [--lines] [--ruled] [--lang ja|en|CODE] [--dpi N] IMAGE
+//   probe_page [--lines] [--ruled] [--instant] [--lang ja|en|CODE] [--dpi N] IMAGE
 //
 // Prints the recognised text in UTF-8 in reading order, or with --lines the
 // box of every text line (x1 y1 x2 y2, inclusive, in the pixels of IMAGE
@@ -10,6 +10,8 @@
 // (readings set over a text line) ends in the word "ruby". With --ruled the
 // page's ruled lines are found before the layout, so that ruled tables come
 // out as tables: their text cell by cell, a tab between the cells of a row.
+// With --instant the image is read by InstantRecognize, which straightens,
+// finds the ruled lines and lays out a page of its own.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,6 +31,7 @@ constexpr int kDefaultDpi = 300;
 struct Options {
     bool lines = false;
     bool ruled = false;
+    bool instant = false;
     int language = 0;  // Japanese
     int dpi = 0;
     std::string image;
@@ -41,6 +44,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.lines = true;
         } else if (arg == "--ruled") {
             options.ruled = true;
+        } else if (arg == "--instant") {
+            options.instant = true;
         } else if (arg == "--lang" && i + 1 < argc) {
             const std::string lang = argv[++i];
             options.language = lang == "ja" ? 0 : lang == "en" ? kLanguageEnglish : std::atoi(lang.c_str());
@@ -68,7 +73,7 @@ int main(int argc, char** argv) {
     win::keepFreedHeapForReuse();
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: probe_page [--lines] [--ruled] [--lang ja|en|CODE] [--dpi N] IMAGE\n");
+        std::fprintf(stderr, "usage: probe_page [--lines] [--ruled] [--instant] [--lang ja|en|CODE] [--dpi N] IMAGE\n");
         return 2;
     }
     std::vector<char> name(options.image.begin(), options.image.end());
@@ -85,12 +90,24 @@ int main(int argc, char** argv) {
     }
     probe_page::OstraneClient client;
     const bool opened = client.open(programFolder(argv[0]));
-    const int set = opened ? client.setPage(image) : 0;
-    ClearCPictInfo(&image);
     if (!opened) {
+        ClearCPictInfo(&image);
         std::fprintf(stderr, "%s\n", client.error().c_str());
         return 1;
     }
+    if (options.instant) {
+        std::string text;
+        const int recognised = client.recogniseInstantly(image, options.language, text);
+        ClearCPictInfo(&image);
+        std::fputs(text.c_str(), stdout);
+        if (recognised != 0) {
+            std::fprintf(stderr, "recognition ended with %d\n", recognised);
+            return 1;
+        }
+        return 0;
+    }
+    const int set = client.setPage(image);
+    ClearCPictInfo(&image);
     if (set != 0) {
         std::fprintf(stderr, "the page was refused (%d)\n", set);
         return 1;

@@ -33,6 +33,7 @@ enum Ordinal : int {
     kGetLayout = 63,
     kGetRecg = 72,
     kGetLines = 85,
+    kInstantRecognize = 73,
 };
 
 // How the page is handed over: a new page, gray and colour pages binarised
@@ -141,7 +142,8 @@ bool OstraneClient::open(const std::string& folder) {
     if (!bind(showMessage_, kShowMessage) || !bind(initLayoutParam_, kInitLayoutParam) ||
         !bind(postLayout_, kPostLayout) || !bind(setLayoutImageEx_, kSetLayoutImageEx) ||
         !bind(getLayout_, kGetLayout) || !bind(getLaidOutFields_, kGetRcgSFld) || !bind(freeAreas_, kFreeUserFldAll) ||
-        !bind(getRecg_, kGetRecg) || !bind(getLines_, kGetLines)) {
+        !bind(getRecg_, kGetRecg) || !bind(getLines_, kGetLines) ||
+        !bind(instantRecognize_, kInstantRecognize)) {
         return false;
     }
     showMessage_(0);
@@ -256,6 +258,29 @@ int OstraneClient::recogniseColours(const CPICT_INFO& colourPage, std::vector<Co
         if (!character.empty() && static_cast<unsigned char>(character[0]) > 0x20) chars.push_back({character, c.letterColor});
     });
     GlobalFree(bitmap);
+    return result;
+}
+
+int OstraneClient::recogniseInstantly(const CPICT_INFO& image, int language, std::string& text) {
+    FldAttr attributes{};
+    attributes.language = static_cast<std::int16_t>(language);
+    attributes.direction = 4;
+    attributes.option15 = 2;
+    attributes.splitAtIndentation = attributes.splitAtLineSize = 1;
+    HGLOBAL textBlock = GlobalAlloc(GHND, sizeof(TextChar) * kTextCapacity);
+    HGLOBAL rectBlock = GlobalAlloc(GHND, sizeof(TextRect) * kRectCapacity);
+    int result = -111;
+    if (textBlock != nullptr && rectBlock != nullptr) {
+        CPICT_INFO page = image;  // the call may take over a 1-bit page's descriptor, never its owner's
+        int textCount = kTextCapacity;
+        int rectCount = kRectCapacity;
+        result = instantRecognize_(&page, &attributes, 0, textBlock, &textCount, rectBlock, &rectCount);
+        const auto* records = static_cast<const TextChar*>(GlobalLock(textBlock));
+        text = textOf(std::vector<TextChar>(records, records + std::max(textCount, 0)), textCharset(language, false));
+        GlobalUnlock(textBlock);
+    }
+    GlobalFree(rectBlock);
+    GlobalFree(textBlock);
     return result;
 }
 

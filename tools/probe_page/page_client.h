@@ -59,6 +59,11 @@ public:
         std::int32_t letterColor;
     };
     int recogniseColours(const CPICT_INFO& colourPage, std::vector<ColouredChar>& chars);
+    // Recognises image on its own (InstantRecognize: its own straightening,
+    // ruled lines and layout, the page set by setPage untouched) with the
+    // language code; the text in UTF-8 in reading order. Returns
+    // InstantRecognize's result, or -111 when the buffers cannot be made.
+    int recogniseInstantly(const CPICT_INFO& image, int language, std::string& text);
     // The laid-out areas (the program's area list).
     const Fld* areas() const { return areas_; }
     const std::string& error() const { return error_; }
@@ -87,6 +92,7 @@ private:
     decltype(&getRcgS_fld) getLaidOutFields_ = nullptr;
     decltype(&free_userfld_all) freeAreas_ = nullptr;
     decltype(&GetRecg) getRecg_ = nullptr;
+    decltype(&InstantRecognize) instantRecognize_ = nullptr;
 };
 
 // A packed DIB (information header, colour table, bottom-up rows) of the

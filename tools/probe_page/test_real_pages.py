@@ -16,6 +16,9 @@ import sys
 import tempfile
 import unittest
 
+import numpy as np
+from PIL import Image
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, '..', 'render_pages'))
@@ -132,6 +135,52 @@ class VerticalPagesTest(unittest.TestCase):
             run = probe(page.tiff)
             self.assertNotIn('LEAK', run.stderr)
             self.assertLessEqual(character_error('cjk', page.text, run.stdout), 0.01)
+
+
+class MagazineRenderTest(unittest.TestCase):
+    def photograph(self, page) -> tuple:
+        """The box of the ink no character box covers in the right third of
+        the page: the photograph (the quote's rules lie in the middle third);
+        and the page's width."""
+        with Image.open(page.tiff) as image:
+            ink = ~np.asarray(image.convert('1'))
+        with open(page.boxes, encoding='utf-8') as table:
+            for row in list(table)[1:]:
+                left, top, right, bottom = (int(v) for v in row.split('\t')[1:5])
+                ink[max(top - 2, 0):bottom + 3, max(left - 2, 0):right + 3] = False
+        ink[:, :ink.shape[1] * 2 // 3] = False
+        ys, xs = np.nonzero(ink)
+        return (int(xs.min()), int(ys.min()), int(xs.max()), int(ys.max())), ink.shape[1]
+
+    def test_magazine_reads_column_by_column_and_nothing_from_its_photograph(self):
+        # Seeds give other photographs: the English one's has dark parts.
+        for kind, language, mode, seed in (('magazine', 'en', 'latin', 1), ('magazine-ja', 'ja', 'cjk', 3)):
+            with self.subTest(kind=kind), tempfile.TemporaryDirectory() as folder:
+                page = render_page(folder, kind, kind=kind, page='a4', dpi=300, size_pt=9.5, margin='12mm',
+                                   seed=seed)
+                photo, width = self.photograph(page)
+                # No text line in the photograph (a few pixels of its edge aside).
+                listing = probe('--lines', '--lang', language, page.png).stdout
+                boxes = [tuple(int(v) for v in row.split()[:4]) for row in listing.splitlines()]
+                inside = [b for b in boxes if b[0] > photo[0] + 10 and b[2] < photo[2] - 10 and
+                          b[1] > photo[1] + 10 and b[3] < photo[3] - 10]
+                self.assertEqual(inside, [], f'lines in the photograph {photo}')
+                text = probe('--lang', language, page.png).stdout
+                self.assertLessEqual(character_error(mode, page.text, text), 0.02)
+                # The columns one after the other: the first line of each comes out in order.
+                with open(page.boxes, encoding='utf-8') as table:
+                    starts = {}
+                    for row in list(table)[1:]:
+                        fields = row.split('\t')
+                        line, column = int(fields[5]), min(2, int(fields[1]) * 3 // width)
+                        if line > 0:
+                            starts[column] = min(starts.get(column, line), line)
+                with open(page.text, encoding='utf-8') as truth:
+                    lines = truth.read().splitlines()
+                flat = ''.join(text.split())
+                places = [flat.find(''.join(lines[starts[c]].split())[:12]) for c in range(3)]
+                self.assertTrue(all(p >= 0 for p in places), places)
+                self.assertEqual(places, sorted(places))
 
 
 class DegradedRenderTest(unittest.TestCase):

@@ -39,10 +39,10 @@ def cells_of(text: str) -> list:
 
 
 class TablePagesTest(unittest.TestCase):
-    def read_table(self, **settings) -> None:
+    def read_table(self, way: str = '--ruled', **settings) -> None:
         with tempfile.TemporaryDirectory() as folder:
             page = render_page(folder, 'table', kind='ruled-table', text=GOODS, page='a5', dpi=300, **settings)
-            run = subprocess.run([PROBE, '--ruled', page.tiff], capture_output=True, text=True, env=ENV,
+            run = subprocess.run([PROBE, way, page.tiff], capture_output=True, text=True, env=ENV,
                                  timeout=600)
             self.assertEqual(run.returncode, 0, run.stderr)
             with open(page.text, encoding='utf-8') as truth:
@@ -63,6 +63,22 @@ class TablePagesTest(unittest.TestCase):
     def test_table_without_frame_reads_cell_by_cell(self):
         self.read_table(frame='none')
 
+    def test_image_read_on_its_own_finds_its_ruled_lines_and_reads_the_table_by_rows(self):
+        # InstantRecognize lays out a page of its own: without the page's
+        # ruled lines it would read the grid's columns one after the other.
+        self.read_table('--instant')
+
+    def test_page_holding_only_a_vertical_table_reads_it_down_its_columns(self):
+        # The page's direction is left to layout: the table's cells, whose
+        # text runs down, make it vertical, read from the right column by column.
+        for dpi, size in ((300, 10.5), (200, 12)):
+            with self.subTest(dpi=dpi), tempfile.TemporaryDirectory() as folder:
+                page = render_page(folder, 'vtable', kind='vertical-table', page='a5', dpi=dpi, size_pt=size)
+                run = subprocess.run([PROBE, '--ruled', page.tiff], capture_output=True, text=True, env=ENV,
+                                     timeout=600)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                with open(page.text, encoding='utf-8') as truth:
+                    self.assertEqual(cells_of(run.stdout), cells_of(truth.read()))
 
     def test_table_in_a_text_column_is_read_where_it_stands(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -34,7 +34,9 @@ FONTS = {
     'noto-sans-kr': ('/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc', 1),
 }
 KINDS = ('horizontal', 'vertical', 'english', 'table', 'ruled-table', 'mixed', 'columns-table',
-         'vertical-table')
+         'vertical-table', 'magazine', 'magazine-ja')
+# Magazine pages: English, or Japanese set across.
+MAGAZINE_KINDS = ('magazine', 'magazine-ja')
 RULE_STYLES = ('solid', 'dotted', 'double', 'none')
 PAGE_SIZES_MM = {'a4': (210, 297), 'a5': (148, 210)}
 
@@ -70,8 +72,28 @@ HEADING_SCALE = 2.0
 RUBY_SCALE = 0.5
 # A rule touching a column stands this far into the column's em cell, em.
 TOUCHING_RULE_INSET_EM = 0.06
+# Magazine pages: three columns; a photograph at the top of the last column, as
+# high as this share of the column's width, its caption under it in type this
+# size (em of the body); a pull quote in the middle of the middle column in
+# type this size, between rules; white round the picture and the quote, em.
+MAGAZINE_COLUMNS = 3
+PHOTO_HEIGHT_SHARE = 0.8
+CAPTION_SCALE = 0.85
+PULL_QUOTE_SCALE = 1.4
+MAGAZINE_SPACE_EM = 0.8
+# Halftone screens: dots on a grid turned by 45 degrees, this many lines an inch.
+HALFTONE_LPI = 85
+SCREEN_ANGLE_DEGREES = 45
+# The photograph's tone: this many soft blobs over a gradient, darkness kept within these bounds.
+PHOTO_BLOBS = 7
+PHOTO_TONE = (0.12, 0.88)
+# Worn type: the wear pattern's grain (sigma in pixels at 300 dpi); how many
+# body paragraphs the generated magazine text holds (more than a page takes).
+WEAR_GRAIN_PX = 1.2
+MAGAZINE_PARAGRAPHS = 60
 # Words that get ruby on vertical pages with --ruby, and their readings.
-RUBY_READINGS = {'桜': 'さくら', '妹': 'いもうと', '電車': 'でんしゃ', '窓': 'まど'}
+RUBY_READINGS = {'桜': 'さくら', '妹': 'いもうと', '電車': 'でんしゃ', '窓': 'まど', '灯台': 'とうだい',
+                 '職人': 'しょくにん', '商店街': 'しょうてんがい'}
 
 # Characters that may not start a line, and that may not end one.
 NO_LINE_START = set('、。，．,.・：；？！!?)]}ー）」』】〕｝〉》'
@@ -111,6 +133,52 @@ SAMPLES = {
         '合計\t\t\t5,400\n'),
 }
 SAMPLES['ruled-table'] = SAMPLES['table']
+
+
+def magazine_paragraphs(japanese: bool) -> list:
+    """Distinct sentences made from word lists (a title first), so that text read
+    in the wrong order cannot match text read in the right one."""
+    rng = np.random.RandomState(1)
+    pick = lambda words: words[rng.randint(len(words))]
+    if japanese:
+        subjects = ['港の朝市', '古い灯台', '町の図書館', '川沿いの工場', '山の小学校', '駅前の書店', '海辺の畑',
+                    '祭りの行列', '冬の市場', '夜の商店街', '島の郵便局', '森の研究所']
+        actions = ['静かに人を迎える', '新しい計画を始めた', '長い歴史を伝えている', '多くの客でにぎわう',
+                   '地元の人に支えられている', '昔の姿を今に残す', '季節ごとに表情を変える', '若い職人を育てている']
+        details = ['毎週土曜日には', '雨の日でも', '十年前から', '夏の間だけ', '朝早くから', '町の人々とともに',
+                   '駅から歩いて五分の所で', '川の流れを見ながら']
+        sentence = lambda: f'{pick(details)}、{pick(subjects)}は{pick(actions)}。'
+        title = '港町をたずねて　海と暮らす人々'
+        indent = '　'
+        join = ''
+    else:
+        subjects = ['The harbour market', 'An old lighthouse', 'The town library', 'A river mill',
+                    'The hill school', 'A corner bookshop', 'The coastal farm', 'A winter fair',
+                    'The night bakery', 'An island post office', 'The forest station', 'A small museum']
+        actions = ['welcomes early visitors', 'started a bold new plan', 'keeps a long history alive',
+                   'draws crowds every weekend', 'depends on its neighbours', 'shows its older face',
+                   'changes with each season', 'trains young craftsmen']
+        details = ['On most Saturdays', 'Even in heavy rain', 'For ten years now', 'During the summer',
+                   'From early morning', 'With help from the town', 'Five minutes from the station',
+                   'Beside the slow river']
+        sentence = lambda: f'{pick(details)}, {pick(subjects).lower()} {pick(actions)}.'
+        title = 'A Town by the Sea'
+        indent = ''
+        join = ' '
+    paragraphs = [title]
+    for _ in range(MAGAZINE_PARAGRAPHS):
+        paragraphs.append(indent + join.join(sentence() for _ in range(3 + rng.randint(3))))
+    return paragraphs
+
+
+SAMPLES['magazine'] = '\n'.join(magazine_paragraphs(False)) + '\n'
+SAMPLES['magazine-ja'] = '\n'.join(magazine_paragraphs(True)) + '\n'
+MAGAZINE_EXTRAS = {
+    # (caption, pull quote)
+    'magazine': ('Photo: the harbour at dawn, seen from the old lighthouse.',
+                 'We read the town as we read a page: one column after another.'),
+    'magazine-ja': ('写真　夜明けの港。古い灯台から見た景色。', '「町は段を追って読む本のようだ」'),
+}
 # Vertical tables: one line per table column, right to left; its cells top to bottom.
 SAMPLES['vertical-table'] = (
     '品名\t数量\t単価\n'
@@ -171,6 +239,8 @@ class PageRequest:
     sheets: int = 0                   # spreads: the other leaves' edges as this many separate sheets; 0: one streaked band
     dark_bed: bool = False            # spreads: a dark bed round the book, as on a scan from film
     deep_fold: bool = False           # spreads: a wider fold with a deep shadow, as in a tight binding
+    picture: str = 'halftone'         # magazine pages: the photograph 'halftone' (screened dots) or 'gray' (smooth)
+    worn: float = 0.0                 # worn type of old print: share of the strokes' edge lost (0..1)
 
 
 class RenderedPage(NamedTuple):
@@ -258,6 +328,7 @@ class Layout:
     rules: list = dataclasses.field(default_factory=list)   # filled Rects
     truth: list = dataclasses.field(default_factory=list)   # RuleTruth of the drawn lines
     lines: list = dataclasses.field(default_factory=list)   # ground-truth text lines
+    pictures: list = dataclasses.field(default_factory=list)  # Rects of photographs
     truncated: bool = False
 
     def add_line(self, text: str, glyphs: list) -> None:
@@ -357,8 +428,9 @@ def place_title(layout: Layout, title: str, face: Face, area: Rect,
 
 
 def flow_lines(layout: Layout, paragraphs: list, face: Face, frames: list,
-               wrap: Callable, pitch: float) -> None:
-    """Fills the frames top to bottom, one after the other, with wrapped paragraphs."""
+               wrap: Callable, pitch: float, entering: Optional[Callable] = None) -> None:
+    """Fills the frames top to bottom, one after the other, with wrapped paragraphs;
+    entering(i) is called when the text reaches frame i > 0, before its first line."""
     frame_index, top = 0, frames[0].top
     for paragraph in paragraphs:
         for line in wrap(paragraph, face, frames[0].right - frames[0].left):
@@ -367,6 +439,8 @@ def flow_lines(layout: Layout, paragraphs: list, face: Face, frames: list,
                 if frame_index == len(frames):
                     layout.truncated = True
                     return
+                if entering is not None:
+                    entering(frame_index)
                 top = frames[frame_index].top
             baseline = top + EM_BOX_ASCENT * face.em
             layout.add_line(line, line_glyphs(line, face, frames[frame_index].left, baseline,
@@ -470,6 +544,61 @@ def layout_vertical_page(request: PageRequest, paragraphs: list, face: Face, are
             layout.rules.append(Rect(x, top, x + rule, top + capacity * face.em))
         columns, _ = vertical_columns(layout, columns, face, right, area.left, top, pitch, request.ruby)
     layout.truncated = bool(columns)
+    return layout
+
+
+def set_block(layout: Layout, lines: list, face: Face, left: float, top: float, pitch: float) -> float:
+    """Sets lines one under the other from top; returns the top of the next line."""
+    for line in lines:
+        layout.add_line(line, line_glyphs(line, face, left, top + EM_BOX_ASCENT * face.em, len(layout.lines)))
+        top += pitch
+    return top
+
+
+def layout_magazine(request: PageRequest, paragraphs: list, face: Face, area: Rect, wrap: Callable) -> Layout:
+    """A title over three columns; a photograph with its caption at the top of the
+    last column, a pull quote between rules in the middle of the middle one; the
+    body flows down the columns one after the other around them. Read in that
+    order: title, first column, middle column with its quote in place, caption, last column."""
+    layout = Layout()
+    pitch = request.line_spacing * face.em
+    title_face = Face(request.font, face.em * TITLE_SCALE)
+    area = area._replace(top=place_title(layout, paragraphs[0], title_face, area, wrap, pitch))
+    frames = column_frames(area, MAGAZINE_COLUMNS, COLUMN_GAP_EM * face.em)
+    width = frames[0].right - frames[0].left
+    space = MAGAZINE_SPACE_EM * face.em
+    rule = max(1.0, round(parse_length(request.rule_width, request.dpi)))
+    caption, quote = MAGAZINE_EXTRAS[request.kind]
+    caption_face = Face('noto-sans', face.em * CAPTION_SCALE)
+    quote_face = Face(request.font, face.em * PULL_QUOTE_SCALE)
+    caption_lines = wrap(caption, caption_face, width)
+    quote_lines = wrap(quote, quote_face, width)
+
+    # The photograph and its caption take the top of the last column.
+    last = frames[-1]
+    photo = Rect(last.left, last.top, last.right, last.top + width * PHOTO_HEIGHT_SHARE)
+    caption_top = photo.bottom + space
+    caption_pitch = caption_face.em * TITLE_LINE_PITCH_EM
+    body_top = caption_top + len(caption_lines) * caption_pitch + space
+    # The quote stands between rules halfway down the middle column.
+    middle = frames[1]
+    quote_height = len(quote_lines) * quote_face.em * TITLE_LINE_PITCH_EM
+    quote_top = round((middle.top + middle.bottom - quote_height) / 2 / pitch) * pitch
+    upper_rule, lower_rule = quote_top - space, quote_top + quote_height + space
+
+    def insert(index: int) -> None:
+        # Before the lower half of the middle column: the quote; before the last column: the caption.
+        if index == 2:
+            for y in (upper_rule, lower_rule):
+                layout.rules.append(Rect(middle.left, y - rule / 2, middle.right, y + rule / 2))
+            set_block(layout, quote_lines, quote_face, middle.left, quote_top, quote_face.em * TITLE_LINE_PITCH_EM)
+        elif index == 3:
+            layout.pictures.append(photo)
+            set_block(layout, caption_lines, caption_face, last.left, caption_top, caption_pitch)
+
+    flowed = [frames[0], middle._replace(bottom=upper_rule - space),
+              middle._replace(top=lower_rule + space), last._replace(top=body_top)]
+    flow_lines(layout, paragraphs[1:], face, flowed, wrap, pitch, insert)
     return layout
 
 
@@ -826,8 +955,14 @@ def build_text_layout(request: PageRequest, text: str, area: Rect) -> Layout:
                                      face, area)
     if request.kind == 'mixed':
         return layout_mixed(request, [line.rstrip() for line in text.splitlines() if line.strip()], face, area)
-    paragraphs = [line.strip() if request.kind == 'english' else line.rstrip()
+    paragraphs = [line.strip() if request.kind in ('english', 'magazine') else line.rstrip()
                   for line in text.splitlines() if line.strip()]
+    if request.kind in MAGAZINE_KINDS:
+        layout = layout_magazine(request, paragraphs, face, area,
+                                 wrap_words if request.kind == 'magazine' else wrap_cjk)
+        # The generated sample is longer than any page on purpose.
+        layout.truncated = layout.truncated and text != SAMPLES[request.kind]
+        return layout
     if request.kind == 'vertical':
         if request.tiers > 1 or request.title or request.ruby or request.tier_rule or request.touching_rule:
             layout = layout_vertical_page(request, paragraphs, face, area)
@@ -873,6 +1008,63 @@ def stamp_glyph(page: np.ndarray, glyph: Glyph) -> Box:
         raise ValueError(f'character U+{ord(glyph.char):04X} leaves no ink on the page')
     return Box(glyph.char, x0 + int(xs.min()), y0 + int(ys.min()), x0 + int(xs.max()),
                y0 + int(ys.max()), glyph.line, glyph.row, glyph.col)
+
+
+def photo_tone(width: int, height: int, seed: int) -> np.ndarray:
+    """A photograph's darkness (0 white .. 1 black): soft blobs over a gradient, seeded."""
+    rng = np.random.RandomState(seed + 7)
+    ys, xs = np.mgrid[0:height, 0:width].astype(float)
+    tone = 0.5 * (xs / max(width - 1, 1)) + 0.25 * (ys / max(height - 1, 1))
+    for _ in range(PHOTO_BLOBS):
+        cx, cy = rng.uniform(0, width), rng.uniform(0, height)
+        radius = rng.uniform(0.1, 0.35) * min(width, height)
+        tone += rng.uniform(-0.8, 0.8) * np.exp(-((xs - cx) ** 2 + (ys - cy) ** 2) / (2 * radius ** 2))
+    low, high = PHOTO_TONE
+    span = max(float(tone.max() - tone.min()), 1e-6)
+    return low + (high - low) * (tone - tone.min()) / span
+
+
+def halftone(tone: np.ndarray, dpi: int) -> np.ndarray:
+    """Screens a tone into round dots on a turned grid, as print does: each dot
+    covers its cell's share of the tone. True where ink is."""
+    cell = dpi / HALFTONE_LPI
+    angle = math.radians(SCREEN_ANGLE_DEGREES)
+    ys, xs = np.mgrid[0:tone.shape[0], 0:tone.shape[1]].astype(float)
+    u = (xs * math.cos(angle) + ys * math.sin(angle)) / cell
+    v = (-xs * math.sin(angle) + ys * math.cos(angle)) / cell
+    distance = np.hypot(u - np.floor(u) - 0.5, v - np.floor(v) - 0.5)
+    return distance < np.sqrt(tone / math.pi)
+
+
+def draw_pictures(page: np.ndarray, pictures: list, style: str, dpi: int, seed: int) -> None:
+    for number, rect in enumerate(pictures):
+        top, left = round(rect.top), round(rect.left)
+        bottom, right = min(round(rect.bottom), page.shape[0]), min(round(rect.right), page.shape[1])
+        tone = photo_tone(right - left, bottom - top, seed + number)
+        if style == 'halftone':
+            pixels = np.where(halftone(tone, dpi), 0, 255)
+        else:
+            pixels = np.round(255 * (1.0 - tone))
+        page[top:bottom, left:right] = np.minimum(page[top:bottom, left:right], pixels.astype(np.uint8))
+
+
+def wear_type(page: np.ndarray, strength: float, dpi: int, seed: int) -> np.ndarray:
+    """Old print: the edges of strokes break away where a grainy wear pattern is
+    high, more of them the stronger the wear, and the paper yellows to a light gray."""
+    if not strength:
+        return page
+    rng = np.random.RandomState(seed + 11)
+    grain = Image.fromarray(np.uint8(rng.uniform(0, 255, page.shape)), mode='L')
+    wear = np.asarray(grain.filter(ImageFilter.GaussianBlur(WEAR_GRAIN_PX * dpi / 300)), dtype=float)
+    wear = (wear - wear.mean()) / max(float(wear.std()), 1e-6)
+    # Edge pixels of strokes (ink with paper next to it) are the ones that break.
+    ink = page < INK_THRESHOLD
+    core = np.asarray(Image.fromarray(np.uint8(ink) * 255, mode='L').filter(ImageFilter.MinFilter(3))) > 0
+    broken = ink & ~core & (wear > 1.5 - 2.0 * strength)
+    worn = page.copy()
+    worn[broken] = 255
+    paper = 255 - round(25 * strength)
+    return np.minimum(worn, paper).astype(np.uint8)
 
 
 def draw_rules(page: np.ndarray, rules: list) -> None:
@@ -1294,7 +1486,7 @@ def resolved(request: PageRequest) -> PageRequest:
     """Fills in the kind's sample text and font, and checks the choices."""
     if request.kind not in KINDS:
         raise ValueError(f'kind {request.kind!r} is not one of {", ".join(KINDS)}')
-    font = request.font or ('noto-serif' if request.kind == 'english' else 'mincho')
+    font = request.font or ('noto-serif' if request.kind in ('english', 'magazine') else 'mincho')
     if font not in FONTS:
         raise ValueError(f'font {font!r} is not one of {", ".join(FONTS)}')
     if request.columns < 1 or request.size_pt <= 0 or request.dpi <= 0:
@@ -1319,6 +1511,8 @@ def resolved(request: PageRequest) -> PageRequest:
         raise ValueError('fold clips, sheets, a dark bed and a deep fold go with a spread')
     if request.sheets < 0:
         raise ValueError('sheets must not be negative')
+    if request.picture not in ('halftone', 'gray') or not 0 <= request.worn <= 1:
+        raise ValueError('the picture is halftone or gray; wear is a fraction between 0 and 1')
     text = SAMPLES[request.kind] if request.text is None else request.text
     return dataclasses.replace(request, font=font, text=text)
 
@@ -1337,6 +1531,8 @@ def render_page(out_dir: str, name: str, **settings) -> RenderedPage:
     gray = np.full((height, width), 255, dtype=np.uint8)
     boxes = [stamp_glyph(gray, glyph) for glyph in layout.glyphs]
     draw_rules(gray, layout.rules)
+    draw_pictures(gray, layout.pictures, request.picture, request.dpi, request.seed)
+    gray = wear_type(gray, request.worn, request.dpi, request.seed)
     specks = speckle_mask(gray.shape, request.speckle,
                           max(1, round(parse_length(request.speckle_size, request.dpi))), request.seed)
     gray[specks] = 0
@@ -1440,6 +1636,10 @@ def parse_arguments(argv: list) -> argparse.Namespace:
                         help='spreads: a dark bed round the book, as on a scan from film')
     parser.add_argument('--deep-fold', action='store_true',
                         help='spreads: a wider fold whose shadow darkens the paper nearly to black')
+    parser.add_argument('--picture', choices=('halftone', 'gray'), default=defaults.picture,
+                        help='magazine pages: the photograph screened into dots or smoothly gray')
+    parser.add_argument('--worn', type=float, default=defaults.worn, metavar='STRENGTH',
+                        help='old print: how much of the strokes\' edges is worn away (0..1)')
     parser.add_argument('--out', default='.', metavar='DIR')
     parser.add_argument('--name', help='base name of the files (default: the kind)')
     return parser.parse_args(argv)
@@ -1464,7 +1664,7 @@ def main(argv: list) -> int:
             tier_rule=args.tier_rule, touching_rule=args.touching_rule, rotate=args.rotate, turn=args.turn,
             shake=args.shake, shake_angle=args.shake_angle, defocus=args.defocus,
             spread=args.spread, fold_clips=args.fold_clips, sheets=args.sheets, dark_bed=args.dark_bed,
-            deep_fold=args.deep_fold)
+            deep_fold=args.deep_fold, picture=args.picture, worn=args.worn)
     except (OSError, ValueError) as error:
         print(f'render_pages: {error}', file=sys.stderr)
         return 1

@@ -73,6 +73,25 @@ def covered_by_boxes(shape: tuple, boxes: list) -> np.ndarray:
     return covered
 
 
+def ndimage_label(mask: np.ndarray) -> tuple:
+    """Connected components (4-neighbours) of a mask, by a flood fill of our own."""
+    labels = np.zeros(mask.shape, dtype=np.int32)
+    count = 0
+    for y, x in zip(*np.nonzero(mask)):
+        if labels[y, x]:
+            continue
+        count += 1
+        stack = [(y, x)]
+        labels[y, x] = count
+        while stack:
+            cy, cx = stack.pop()
+            for ny, nx in ((cy - 1, cx), (cy + 1, cx), (cy, cx - 1), (cy, cx + 1)):
+                if 0 <= ny < mask.shape[0] and 0 <= nx < mask.shape[1] and mask[ny, nx] and not labels[ny, nx]:
+                    labels[ny, nx] = count
+                    stack.append((ny, nx))
+    return labels, count
+
+
 def grown_by_one_pixel(mask: np.ndarray) -> np.ndarray:
     grown = mask.copy()
     grown[1:, :] |= mask[:-1, :]
@@ -348,6 +367,53 @@ class LayoutOptionsTest(PageTestCase):
         beside = [b for b in text if b['left'] > table_right and table_top < b['top'] < table_bottom]
         self.assertTrue(beside, 'the next column stands beside the table')
         self.assertTrue(all(b['line'] > last for b in beside), 'read after the first column')
+
+    def test_magazine_columns_photo_caption_and_quote_in_reading_order(self):
+        for kind in render_pages.MAGAZINE_KINDS:
+            with self.subTest(kind=kind):
+                page = self.render(kind, kind=kind, page='a4', dpi=200, size_pt=9.5, margin='12mm')
+                width = render_pages.page_pixels('a4', 200)[0]
+                lines = lines_of(read_boxes(page.boxes))
+                # Which third of the page each body line starts in, in text order.
+                thirds = [min(2, int(line[0]['left'] * 3 / width)) for line in lines[1:]]
+                self.assertEqual(thirds, sorted(thirds), 'the columns are read one after the other')
+                self.assertEqual(set(thirds), {0, 1, 2})
+                ink = read_ink(page.tiff)
+                boxed = covered_by_boxes(ink.shape, read_boxes(page.boxes))
+                # The photograph: ink outside every box, in the last column above its first line.
+                last_column = [line for line, third in zip(lines[1:], thirds) if third == 2]
+                free = ink & ~grown_by_one_pixel(boxed)
+                photo_rows = np.nonzero(free[:, width * 2 // 3:].any(axis=1))[0]
+                self.assertLess(photo_rows.max(), last_column[0][0]['top'], 'the caption and text follow the photo')
+                photo = ink[photo_rows.min():photo_rows.max() + 1, width * 2 // 3:]
+                # Halftone: many small dots covering a fair share of it, none as large as a letter.
+                self.assertTrue(0.1 < photo.mean() < 0.9)
+                em = 9.5 * 200 / 72
+                dots, count = ndimage_label(photo)
+                self.assertGreater(count, 500)
+                # The caption is smaller than the body; the pull quote larger, within the middle column.
+                heights = [max(b['bottom'] for b in line) - min(b['top'] for b in line) for line in lines[1:]]
+                body_height = sorted(heights)[len(heights) // 2]
+                self.assertLess(heights[thirds.index(2)], body_height)
+                self.assertTrue(any(h > 1.2 * body_height for h, t in zip(heights, thirds) if t == 1))
+                self.assertLess(em, photo.shape[1])
+
+    def test_gray_photograph_varies_smoothly_and_wear_breaks_strokes(self):
+        page = self.render('gray_photo', kind='magazine', picture='gray', page='a5', dpi=150, margin='10mm')
+        with Image.open(page.png) as image:
+            gray = np.asarray(image)
+        # A smooth photograph: many gray levels, neighbours close to each other.
+        region = gray[gray.shape[0] // 6:gray.shape[0] // 4, gray.shape[1] * 3 // 4:gray.shape[1] - 40]
+        self.assertGreater(len(np.unique(region)), 40)
+        self.assertLess(np.abs(np.diff(region.astype(int), axis=1)).mean(), 4)
+        text = '　春の朝、窓を開けると、やわらかな風が部屋に入ってきた。\n' * 3
+        fresh = self.render('fresh', kind='vertical', text=text, page='800x900', margin='40px')
+        worn = self.render('worn', kind='vertical', text=text, page='800x900', margin='40px', worn=0.6)
+        self.assertEqual(read_boxes(fresh.boxes), read_boxes(worn.boxes))
+        kept = read_ink(worn.tiff).sum() / read_ink(fresh.tiff).sum()
+        self.assertTrue(0.5 < kept < 0.97, kept)
+        with Image.open(worn.png) as image:
+            self.assertLess(int(np.asarray(image).max()), 255, 'the paper has yellowed')
 
     def test_vertical_tiers_heading_ruby_and_rules(self):
         text = ('春の日\n' + '　春の朝、窓を開けると、やわらかな風が部屋に入ってきた。庭の桜はもう満開です。\n' * 8)

@@ -372,6 +372,30 @@ TEST_F(ReverseVideoTest, WideBlackBandIsInvertedAndItsRimCleared) {
     EXPECT_EQ(image.blackCount(), 5 * 4 * kCell * kCell) << "only the letters are left";
 }
 
+// A dark photograph printed through a halftone screen: its white is the
+// paper between the dots, which inverted would be read as specks of text.
+TEST_F(ReverseVideoTest, ScreenedPhotographIsLeftAloneButWhiteTextOnItsScreenIsNot) {
+    for (const bool withLetters : {false, true}) {
+        SCOPED_TRACE(withLetters ? "white letters on the dark band" : "dots only");
+        BitImage image = page(100, 30);
+        fillCells(image, 10, 10, 69, 19);
+        // The paper between the dots: a white pixel pair every 3 pixels both ways.
+        for (int y = 10 * kCell; y < 20 * kCell; y += 3)
+            for (int x = 10 * kCell; x < 70 * kCell; x += 3) image.set(x, y, false), image.set(x + 1, y, false);
+        // Letters of 4 x 4 cells, far wider than a screen's speck, hold most of the white.
+        for (int letter = 0; withLetters && letter < 9; ++letter) {
+            const int x = (12 + 6 * letter) * kCell;
+            for (int y = 13 * kCell; y < 17 * kCell; ++y)
+                for (int dx = 0; dx < 4 * kCell; ++dx) image.set(x + dx, y, false);
+        }
+        const int black = image.blackCount();
+        bool painted = true;
+        ASSERT_EQ(ostrane::normalizeReverseVideo(image.info(), &painted), 0);
+        EXPECT_EQ(painted, withLetters);
+        if (!withLetters) EXPECT_EQ(image.blackCount(), black);
+    }
+}
+
 TEST_F(ReverseVideoTest, SmallRegionsAndSmallPagesAreLeftAlone) {
     struct Case {
         const char* name;

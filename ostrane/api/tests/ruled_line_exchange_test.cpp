@@ -220,6 +220,63 @@ TEST_F(RuledLineExchangeTest, APageWithoutLinesGivesNoBlocks) {
     EXPECT_EQ(count, 0);
 }
 
+// A table set without any ruled line: its void lines run down the white
+// gutters between its columns, appended after the lines the block held.
+TEST_F(RuledLineExchangeTest, VoidLinesRunDownTheGuttersOfATableWithoutRules) {
+    // Two ideographic spaces after each cell's text widen the gutters beyond
+    // a character pitch, the least white that separates columns.
+    const std::string text = ::testing::TempDir() + "void_table.txt";
+    std::ofstream(text) << "品名　　\t数量　　\t単価　　\t金額\n"
+                           "りんご　　\t12　　\t150　　\t1,800\n"
+                           "みかん　　\t30　　\t40　　\t1,200\n"
+                           "ぶどう　　\t5　　\t480　　\t2,400\n";
+    const page_fixture::RenderedPage page =
+        page_fixture::renderPage("void_table", "--kind ruled-table --frame none --inner-rules none --page 1400x800 "
+                                               "--margin 60px --dpi 300 --text " + text);
+    ASSERT_FALSE(page.tif.empty());
+    layout_fixture::setPageFromFile(page.tif);
+    // The columns' ink from the renderer's boxes: the gutters lie between them.
+    std::ifstream boxes(page.tif.substr(0, page.tif.size() - 4) + ".boxes.tsv");
+    std::string line;
+    std::getline(boxes, line);
+    std::vector<std::pair<int, int>> columns;  // left and right ink of each column
+    int top = 1 << 20, bottom = 0;
+    while (std::getline(boxes, line)) {
+        std::istringstream fields(line);
+        std::string character;
+        int left = 0, boxTop = 0, right = 0, boxBottom = 0, textLine = 0, row = 0, column = 0;
+        fields >> character >> left >> boxTop >> right >> boxBottom >> textLine >> row >> column;
+        if (column >= static_cast<int>(columns.size())) columns.resize(column + 1, {1 << 20, 0});
+        columns[column] = {std::min(columns[column].first, left), std::max(columns[column].second, right)};
+        top = std::min(top, boxTop);
+        bottom = std::max(bottom, boxBottom);
+    }
+    ASSERT_EQ(columns.size(), 4u);
+
+    HGLOBAL block = nativeBlock({{1, 2, 300, 2, 1, 0, 0}});
+    std::int16_t count = 1;
+    FldAttr attributes{};  // horizontal writing
+    const std::int16_t added =
+        AddVoidruledLines(&block, &count, &attributes, columns.front().first - 10, top - 10, columns.back().second + 10,
+                          bottom + 10, 2);
+    ASSERT_GT(added, 0);
+    const std::vector<Native> records = decodeNative(bytesOf(block));
+    GlobalFree(block);
+    ASSERT_EQ(static_cast<int>(records.size()), count);
+    EXPECT_EQ(records.front(), (Native{1, 2, 300, 2, 1, 0, 0})) << "the block's own line stays first";
+    for (std::size_t gutter = 0; gutter + 1 < columns.size(); ++gutter) {
+        SCOPED_TRACE(gutter);
+        bool found = false;
+        for (std::size_t i = 1; i < records.size(); ++i) {
+            const Native& r = records[i];
+            EXPECT_EQ(r.direction, 1) << "vertical lines only were asked for";
+            found |= r.x1 > columns[gutter].second && r.x1 < columns[gutter + 1].first && r.y1 <= top &&
+                     r.y2 >= bottom;
+        }
+        EXPECT_TRUE(found) << ::testing::PrintToString(records);
+    }
+}
+
 TEST_F(RuledLineExchangeTest, VoidLinesNeedTheirArguments) {
     HGLOBAL block = nativeBlock({{1, 2, 300, 2, 1, 0, 0}});
     std::int16_t count = 1;

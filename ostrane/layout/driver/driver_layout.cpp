@@ -1,7 +1,6 @@
 // The walk over the areas of a page: each is laid out on its own and its
 // fields and separators are gathered into one result.
 #include "layout/driver/driver_layout.h"
-#include "layout/driver/unbuilt_steps.h"  // for beginUnbuiltStepRun
 
 #include <cstdint>
 #include <cstdlib>
@@ -134,8 +133,6 @@ AreaRects areaRectsOf(const Fld& area, const CPICT_INFO& image) {
 }
 
 int layoutUserFlds(LayoutResult& result, const LayoutImages& images, const RuledLineSet* rules, std::int16_t mode) {
-    // Each layout reports the steps it reaches that are not built.
-    beginUnbuiltStepRun();
     LayoutContext context;
     createLayoutContext(context);
     // Every area is laid out on its own; a memory shortage abandons the page.

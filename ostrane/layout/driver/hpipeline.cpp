@@ -11,7 +11,6 @@
 #include "records/outline.h"
 #include "fld_attr.h"
 #include "layout/driver/block_directions.h"  // for setHorzBlockDirections, relayoutVerticalBlocks
-#include "layout/driver/hpipeline_hooks.h"
 #include "layout/columns_tables/cell_grid.h"
 #include "layout/columns_tables/ruled_grid_lines.h"
 #include "layout/columns_tables/table_cells.h"
@@ -98,7 +97,7 @@ void buildBlocks(LayoutContext& context, LayoutSteps& steps, const AreaKind& are
 void findColumnsAndRows(LayoutContext& context, LayoutSteps& steps, LayoutResult& subResult, const AreaKind& area) {
     steps.run("emptyLineArrays", emptyLineArrays, context);
     if (!area.table) {
-        steps.run("findColumnStarts", textAreaColumnStarts, context, area.noSplit1 ? 1 : 0);
+        steps.run("findColumnStarts", findColumnStarts, context, area.noSplit1 ? 1 : 0);
         return;
     }
     if (area.columnGaps) {

@@ -22,6 +22,8 @@ namespace ostrane {
 namespace {
 
 // The layout result's list owns its records: a result that failed is freed on every path out.
+bool hasLines(const Fld& cell) { return !list::isEmpty(cell.lines); }
+
 struct RegionLayout {
     LayoutResult result{};
     CPICT_INFO reduced{};
@@ -89,11 +91,53 @@ void spliceBefore(Fld* place, Fld* source) {
     }
 }
 
-int tableRegionToGroup(Fld* group, LayoutResult& subResult, LayoutContext& context) {
-    RegionLayout layout;
-    if (makeTableArea(*group, context.origAttr.direction, layout.result) != kSuccess) return kOutOfMemory;
+// Cells of a table laid out across whose text runs down instead: their
+// characters stand one under the other, as lines of one character or lines
+// taller than wide, and the lines overlap across. A table whose cells of two
+// characters or more mostly run down is set in vertical writing.
+bool cellsRunDown(Fld* tables) {
+    int down = 0, across = 0;
+    forEachTableGroup(tables, [&](Fld& group) {
+        forEachCell(group, [&](const Fld& cell) {
+            if (!hasLines(cell)) return;
+            int characters = 0;
+            bool upright = true;
+            std::int32_t left = cell.right, right = cell.left;
+            for (const FldLine* l = cell.lines->next; l != cell.lines; l = l->next) {
+                const int boxes = countRecgs(l->text);
+                characters += boxes;
+                upright = upright && (boxes <= 1 || l->bottom - l->top > l->right - l->left);
+                left = std::min(left, l->right);
+                right = std::max(right, l->left);
+            }
+            if (characters < 2) return;
+            // Every line reaches over the others' left edges: they stand in one column.
+            if (upright && left >= right) ++down;
+            else ++across;
+        });
+    });
+    return down > across;
+}
+
+int layOutTableRegion(const Fld& group, LayoutContext& context, RegionLayout& layout, bool vertical) {
+    const int made = vertical ? makeTableAreaOver(group, layout.result, [](FldAttr& a) {
+        a.direction = kDirectionVertical;
+    })
+                              : makeTableArea(group, context.origAttr.direction, layout.result);
+    if (made != kSuccess) return kOutOfMemory;
     const LayoutImages images{context.image, context.lineFreeImage, context.altImage, &layout.reduced};
-    if (layoutUserFlds(layout.result, images, context.rules, kLayoutBlocksOnly) != kSuccess) return kOutOfMemory;
+    return layoutUserFlds(layout.result, images, context.rules, kLayoutBlocksOnly);
+}
+
+int tableRegionToGroup(Fld* group, LayoutResult& subResult, LayoutContext& context) {
+    RegionLayout across;
+    if (layOutTableRegion(*group, context, across, false) != kSuccess) return kOutOfMemory;
+    // Where the page leaves the direction to layout, a table read across whose
+    // cells run down is read down instead.
+    RegionLayout down;
+    const bool vertical = context.origAttr.direction == kDirectionByPage && cellsRunDown(across.result.blockFlds);
+    if (vertical && layOutTableRegion(*group, context, down, true) != kSuccess) return kOutOfMemory;
+    RegionLayout& layout = vertical ? down : across;
     if (appendSeparators(&layout.result.horzSeparators, &subResult.horzSeparators) != kSuccess ||
         appendSeparators(&layout.result.vertSeparators, &subResult.vertSeparators) != kSuccess) {
         return kOutOfMemory;
@@ -112,7 +156,6 @@ constexpr int kNarrowCellMinHeightPercent = 200;
 constexpr int kNarrowCellLeftReachPercent = 400;
 constexpr int kNarrowCellWidestLinePercent = 150;
 
-bool hasLines(const Fld& cell) { return !list::isEmpty(cell.lines); }
 
 bool isNarrowVerticalCell(const Fld& cell, std::int32_t tableLeft) {
     if (!hasLines(cell) || cell.bottom - cell.top + 1 < cell.charHeight * kNarrowCellMinHeightPercent / 100 ||

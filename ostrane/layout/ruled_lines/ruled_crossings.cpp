@@ -12,12 +12,12 @@
 #include "layout/area_measure.h"                // for measureArea
 #include "layout/components/outline_extract.h"  // for extractOutlines
 #include "layout/components/outline_filters.h"
-#include "layout/driver/unbuilt_steps.h"  // for reachUnbuiltStep
 #include "layout/image/bitimage.h"  // for pageResolution
 #include "layout/layout_context.h"
 #include "layout/layout_parameters.h"  // for scaleLayoutParametersFor
 #include "layout/layout_thresholds.h"
 #include "layout/lines/strings_area.h"  // for rectOf
+#include "layout/pictures/area_classifier.h"  // for classifyArea
 #include "layout/resolution_scale.h"
 #include "layout/ruled_lines/ruled_lines.h"
 #include "layout/ruled_lines/ruled_separators.h"
@@ -51,6 +51,18 @@ constexpr double kFrameHeightTenthMm = 200.0;
 // A picture-sized component is a picture rather than a ruled grid when this
 // share of its box is black (percent).
 constexpr long long kPictureDensityPercent = 15;
+// Ruled lines inside a picture go when the picture is at most 5 cm (at 400
+// dpi; 2 inches at any resolution) both ways and character-sized components
+// (40 to 130 % of the character size) cover at most 5 % of it: a photograph
+// or drawing, not a table with text.
+constexpr double kPictureMaxTenthMm = 500.0;
+constexpr int kCharSizeLowPercent = 40;
+constexpr int kCharSizeHighPercent = 130;
+constexpr long long kTextInPicturePercent = 5;
+// Area kinds of the classifier that are text or pictures with text lines.
+constexpr std::int16_t kKindText = 100;
+constexpr std::int16_t kKindTextLines = 103;
+constexpr std::int16_t kKindPictureWithLines = 104;
 // Area types of the character search context.
 constexpr std::uint8_t kTextWithFigures = 1;
 constexpr std::uint8_t kTableArea = kAreaTable;
@@ -167,6 +179,56 @@ private:
     LayoutContext context_{};
 };
 
+bool inside(const RuledLineSegment& s, const Box& p) {
+    return s.x1 >= p.left && s.x2 <= p.right && s.y1 >= p.top && s.y2 <= p.bottom;
+}
+
+bool overlaps(const Outline& o, const Box& p) {
+    return o.left <= p.right && o.right >= p.left && o.top <= p.bottom && o.bottom >= p.top;
+}
+
+// The share of the picture covered by character-sized components, percent.
+long long textSharePercent(const LayoutContext& context, const Outline* list, const Box& p) {
+    const auto charSized = [](int size, int reference) {
+        return size * 100 >= reference * kCharSizeLowPercent && size * 100 <= reference * kCharSizeHighPercent;
+    };
+    long long covered = 0;
+    for (const Outline* o = list->next; o != list; o = o->next) {
+        if (overlaps(*o, p) && charSized(widthOf(*o), context.charWidth) && charSized(heightOf(*o), context.charHeight))
+            covered += static_cast<long long>(widthOf(*o)) * heightOf(*o);
+    }
+    return covered * 100 / p.area();
+}
+
+// A photograph or drawing with no text in it loses the ruled lines found
+// inside it (its straight strokes and edges) and its components, which are
+// no characters. Pictures the classifier calls text, text lines or a picture
+// with lines are tables or charts whose lines stay. 1 or -111.
+int removeRuledLinesInPictures(RuledLineSet& set, LayoutContext& context, const std::vector<Box>& pictures) {
+    const int largest = tenthMillimetresToPixels(pageResolution(context.image), kPictureMaxTenthMm);
+    Outline* list = context.outlineLists[outlines];
+    for (const Box& p : pictures) {
+        if (p.width() > largest || p.height() > largest) continue;
+        std::int16_t kind = 0;
+        double scoreA = 0, scoreB = 0;
+        if (classifyArea(&kind, context.image, LayoutRect{p.left, p.top, p.right, p.bottom}, &scoreA, &scoreB) ==
+            kOutOfMemory)
+            return kOutOfMemory;
+        if (kind == kKindText || kind == kKindTextLines || kind == kKindPictureWithLines) continue;
+        if (textSharePercent(context, list, p) > kTextInPicturePercent) continue;
+        for (Outline* o = list->next; o != list; o = o->next) {
+            if (overlaps(*o, p)) o = removeOutline(o);
+        }
+        for (RuledLineSegment* head : {set.horizontal, set.vertical}) {
+            if (head == nullptr) continue;
+            for (RuledLineSegment* s = head->next; s != head; s = s->next) {
+                if (inside(*s, p)) s = removeRuledLine(s);
+            }
+        }
+    }
+    return kSuccess;
+}
+
 }  // namespace
 
 int cutRuledLinesAtDenseCrossings(RuledLineSet& set, const CPICT_INFO& image) {
@@ -209,17 +271,20 @@ int findCharactersForRuledLines(RuledLineSet& set, const CPICT_INFO& image, Outl
     auto pictureSized = [](const Outline& o) {
         return heightOf(o) > layoutThresholds[pictureMinHeight] || widthOf(o) > layoutThresholds[pictureMinWidth];
     };
+    // A ruled grid is a sparse component; a photograph or drawing is not.
+    std::vector<Box> pictures;
     for (const Outline* o = list->next; o != list; o = o->next) {
-        // A ruled grid is a sparse component; a photograph or drawing is not.
         const long long area = static_cast<long long>(widthOf(*o)) * heightOf(*o);
-        if (!pictureSized(*o) || o->pixelCount * 100LL < area * kPictureDensityPercent) continue;
-        // Lines inside a photograph or drawing are not told from its strokes yet.
-        reachUnbuiltStep("removeRuledLinesInPictures");
-        break;
+        if (pictureSized(*o) && o->pixelCount * 100LL >= area * kPictureDensityPercent)
+            pictures.push_back({o->left, o->top, o->right, o->bottom});
     }
     const int measured = measureArea(context, context.areaRect);
     if (measured == kOutOfMemory) return kOutOfMemory;
     if (measured != kSuccess || list == nullptr) return kSuccess;
+    // Lines inside photographs and drawings are their strokes (tables erased
+    // for their own layout keep every line).
+    if (mode != kRuledLinesForErasing && removeRuledLinesInPictures(set, context, pictures) == kOutOfMemory)
+        return kOutOfMemory;
 
     // Lines and frames are no characters; large components are pictures.
     const int frameWidth = std::max(8 * image.bytesPerRow * layoutThresholds[pageFramePercent] / 100,

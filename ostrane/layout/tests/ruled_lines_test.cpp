@@ -11,7 +11,6 @@
 #include "fld.h"
 #include "layout_result.h"
 #include "layout/cleanup/result_cleanup.h"  // for kSeparatorDotted
-#include "layout/driver/unbuilt_steps.h"
 #include "layout/layout_context.h"
 #include "layout/layout_thresholds.h"
 #include "layout/ruled_line_params.h"
@@ -301,19 +300,22 @@ TEST_F(DottedSeparatorTest, RegularDotsBecomeOneSeparatorAndIrregularOnesDoNot) 
     }
 }
 
-// Lines beside a picture-sized component are kept, and the step that would
-// tell them from the picture's strokes says that it is not built.
-TEST_F(RuledLinesTest, APictureOnThePageReportsTheUnbuiltPictureStep) {
-    std::vector<std::string> reported;
-    const UnbuiltStepReport previous = setUnbuiltStepReport(
-        {[](void* user, const UnbuiltStep& step) { static_cast<std::vector<std::string>*>(user)->push_back(step.name); },
-         &reported});
-    beginUnbuiltStepRun();
+// The straight strokes of a photograph (a horizon, a mast) are no ruled
+// lines; a line beside the photograph stays one.
+TEST_F(RuledLinesTest, LinesInsideAPhotographGoAndALineBesideItStays) {
     OwnedImage image;
     makePage(image, 100, 700);
-    fill(*image.get(), 50, 50, 649, 52);  // a line
-    for (int y = 100; y < 400; y += 4) fill(*image.get(), 100 + (y % 12), y, 400, y + 1);  // a hatched picture
-    for (int x = 100; x < 400; x += 40) fill(*image.get(), x, 100, x + 1, 400);
+    fill(*image.get(), 50, 50, 649, 52);  // a line above the photograph
+    // The photograph: grain of about half black, crossed by a horizon and a mast.
+    std::uint32_t seed = 12345;
+    for (int y = 100; y <= 400; ++y) {
+        for (int x = 100; x <= 400; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            if ((seed >> 16) % 100 < 45) setPixelOf(*image.get(), x, y);
+        }
+    }
+    fill(*image.get(), 102, 250, 398, 252);
+    fill(*image.get(), 250, 102, 252, 398);
     // Text: two lines of character-sized boxes with a stroke inside each.
     for (int row = 0; row < 2; ++row) {
         for (int i = 0; i < 12; ++i) {
@@ -325,10 +327,13 @@ TEST_F(RuledLinesTest, APictureOnThePageReportsTheUnbuiltPictureStep) {
     }
     OwnedSet lines;
     ASSERT_EQ(extractPageRuledLines(lines.set, image.get(), kRuledLinesForLayout), kSuccess);
-    setUnbuiltStepReport(previous);
-    EXPECT_NE(std::find(reported.begin(), reported.end(), "removeRuledLinesInPictures"), reported.end());
     bool lineKept = false;
-    for (const Segment& s : segmentsOf(lines.set.horizontal)) lineKept |= s.y1 >= 49 && s.y1 <= 53 && s.x2 - s.x1 > 590;
+    for (const Segment& s : segmentsOf(lines.set.horizontal)) {
+        lineKept |= s.y1 >= 49 && s.y1 <= 53 && s.x2 - s.x1 > 590;
+        EXPECT_FALSE(s.y1 > 100 && s.y2 < 400 && s.x1 >= 100 && s.x2 <= 400) << "inside the photograph";
+    }
+    for (const Segment& s : segmentsOf(lines.set.vertical))
+        EXPECT_FALSE(s.x1 > 100 && s.x2 < 400 && s.y1 >= 100 && s.y2 <= 400) << "inside the photograph";
     EXPECT_TRUE(lineKept) << ::testing::PrintToString(segmentsOf(lines.set.horizontal));
 }
 

@@ -7,9 +7,11 @@
 #include <QProcess>
 #include <QString>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "codepage.h"  // for sjisToUtf8
 #include "document/text_records.h"
@@ -34,16 +36,16 @@ std::string textWindowText(CMainFrame& frame) {
     return win::sjisToUtf8(sjis);
 }
 
-// Character error rate of text against a shared page's ground truth, by the
+// Character error rate of text against a page's ground truth file, by the
 // shared scorer (Latin mode: widths folded, white space runs as one space);
 // -1 when the scorer cannot run.
-double latinCer(const std::string& text, const char* truth, const std::string& folder) {
+double latinCer(const std::string& text, const std::string& truth, const std::string& folder) {
     const std::string hypothesis = folder + "/hypothesis.txt";
     std::ofstream(hypothesis, std::ios::binary) << text;
     QProcess scorer;
     scorer.start("/usr/bin/python3", {QString::fromStdString(std::getenv("VARNEL_SHARED_DIR") +
                                                              std::string("/tools/cer.py")),
-                                      "latin", QString::fromStdString(testing::sharedPage(truth)),
+                                      "latin", QString::fromStdString(truth),
                                       QString::fromStdString(hypothesis)});
     if (!scorer.waitForFinished(60000) || scorer.exitCode() != 0) return -1;
     std::istringstream fields(scorer.readAllStandardOutput().toStdString());
@@ -95,7 +97,8 @@ TEST_F(EnglishPage, LaidOutInEnglishReadsInTheTextWindow) {
                                 kRecognitionWaitMs));
     ASSERT_TRUE(recogniseWithF6());
     const std::string text = textWindowText(*frame);
-    const double cer = latinCer(text, "phototest.gold.txt", testing::freshFolder("english_layout"));
+    const double cer =
+        latinCer(text, testing::sharedPage("phototest.gold.txt"), testing::freshFolder("english_layout"));
     EXPECT_GE(cer, 0.0) << "the scorer did not run";
     EXPECT_LE(cer, 0.01) << text;
     EXPECT_TRUE(boxes.empty()) << boxes.front();
@@ -116,9 +119,46 @@ TEST_F(EnglishPage, MixedModeReadsLatinTextHalfWidthWithItsSpaces) {
     const std::string text = textWindowText(*frame);
     EXPECT_EQ(fullWidthForms(text), 0) << text;
     EXPECT_NE(text.find("quick brown dog"), std::string::npos) << text;
-    const double cer = latinCer(text, "phototest.gold.txt", testing::freshFolder("mixed_mode"));
+    const double cer = latinCer(text, testing::sharedPage("phototest.gold.txt"), testing::freshFolder("mixed_mode"));
     EXPECT_GE(cer, 0.0) << "the scorer did not run";
     EXPECT_LE(cer, 0.02) << text;
+}
+
+// A magazine page of three columns with a halftone photograph, its caption
+// and a pull quote, rendered with its text beside it; empty when it cannot be made.
+std::string magazinePage(const std::string& folder) {
+    const std::string command = std::string("/usr/bin/python3 ") + std::getenv("VARNEL_SOURCE_DIR") +
+                                "/tools/render_pages/render_pages.py --kind magazine --size 9.5 --margin 12mm "
+                                "--seed 1 --out " + folder + " --name magazine >/dev/null";
+    return std::system(command.c_str()) == 0 ? folder + "/magazine.png" : std::string();
+}
+
+// F6 on a magazine page in the default language: the text window reads the
+// columns one after the other, the photograph gives no text.
+TEST_F(EnglishPage, MagazinePageReadsColumnByColumnWithoutItsPhotograph) {
+    const std::string folder = testing::freshFolder("magazine");
+    const std::string page = magazinePage(folder);
+    ASSERT_FALSE(page.empty());
+    start({page}, false);
+    ASSERT_TRUE(recogniseWithF6());
+    const std::string text = textWindowText(*frame);
+    const double cer = latinCer(text, folder + "/magazine.txt", folder);
+    EXPECT_GE(cer, 0.0) << "the scorer did not run";
+    EXPECT_LE(cer, 0.02) << text;
+    // Sentences that open the first, the middle and the last column, in that order.
+    std::string flat;
+    for (const char c : text) if (c != ' ' && c != '\n' && c != '\t') flat += c;
+    std::vector<std::size_t> places;
+    for (const char* opening : {"Duringthesummer,thenightbakery", "Besidetheslowriver,theforeststation",
+                                "Photo:theharbouratdawn"})
+        places.push_back(flat.find(opening));
+    for (std::size_t i = 0; i < places.size(); ++i) EXPECT_NE(places[i], std::string::npos) << i << text;
+    EXPECT_TRUE(std::is_sorted(places.begin(), places.end())) << text;
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
+        QTest::qWait(300);
+        frame->mainWindow()->grab().save(QString::fromUtf8(shot));
+    }
 }
 
 }  // namespace
