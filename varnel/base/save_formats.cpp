@@ -41,7 +41,7 @@ constexpr std::array kFormats{
     FormatRow{98, "OCRXML", ".txt", true},
     FormatRow{99, "OCRFILE", ".vln", false},
     FormatRow{101, "Word2007以降", ".docx", false},
-    FormatRow{102, "Excel2007以降", ".xlsx", false},
+    FormatRow{102, "Excel2007以降", ".xlsx", true},
     FormatRow{103, "PowerPoint2007以降", ".pptx", false},
     FormatRow{104, "XPSドキュメント", ".xps", false},
     FormatRow{105, "PDF画像", ".txt", true},

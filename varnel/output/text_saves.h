@@ -60,6 +60,8 @@ public:
     // The searchable PDF (kind 5) and the image PDFs with invisible text
     // (kinds 11 and 15).
     int SaveAsPdf(const std::string& path, PageSelection& list, int kind, bool progress);
+    // The binary (kind 6) and XML (102) workbooks: one worksheet per page.
+    int SaveAsSpreadsheet(const std::string& path, PageSelection& list, int kind, bool progress);
 
 private:
     enum class RtfBuild { kBuilt, kCancelled, kNoPage };

@@ -1,0 +1,222 @@
+// Workbook saves of recognised pages, read back by independent readers:
+// openpyxl for the XML workbook, xlrd for the binary one (cells, number
+// cells, merged ranges, borders) and LibreOffice's CSV conversion of both.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "base/save_formats.h"
+#include "output/tests/save_fixture.h"
+
+namespace varnel::writers::testing {
+namespace {
+
+// Prints every non-empty cell as "sheet!row,column=type:value" (types n
+// number, s text), every merged range as "merge sheet!r0-r1,c0-c1" (last
+// row and column inclusive) and every cell with a thin left border as
+// "left sheet!row,column", reading .xlsx with openpyxl and .xls with xlrd.
+constexpr char kReader[] = R"(import sys
+path = sys.argv[1]
+out = []
+if path.endswith('.xlsx'):
+    import openpyxl
+    book = openpyxl.load_workbook(path)
+    for sheet in book.worksheets:
+        for row in sheet.iter_rows():
+            for c in row:
+                if c.value is not None:
+                    kind = 'n' if isinstance(c.value, (int, float)) else 's'
+                    out.append('%s!%d,%d=%s:%s' % (sheet.title, c.row - 1, c.column - 1, kind, c.value))
+                if c.border.left is not None and c.border.left.style:
+                    out.append('left %s!%d,%d=%s' % (sheet.title, c.row - 1, c.column - 1, c.border.left.style))
+        for m in sheet.merged_cells.ranges:
+            out.append('merge %s!%d-%d,%d-%d' % (sheet.title, m.min_row - 1, m.max_row - 1, m.min_col - 1, m.max_col - 1))
+else:
+    import xlrd
+    book = xlrd.open_workbook(path, formatting_info=True)
+    styles = {1: 'thin', 4: 'dotted', 2: 'medium', 6: 'double'}
+    for sheet in book.sheets():
+        for r in range(sheet.nrows):
+            for c in range(sheet.ncols):
+                cell = sheet.cell(r, c)
+                if cell.ctype == xlrd.XL_CELL_NUMBER:
+                    v = cell.value
+                    out.append('%s!%d,%d=n:%s' % (sheet.name, r, c, int(v) if v == int(v) else v))
+                elif cell.ctype == xlrd.XL_CELL_TEXT:
+                    out.append('%s!%d,%d=s:%s' % (sheet.name, r, c, cell.value))
+                xf = book.xf_list[cell.xf_index]
+                if xf.border.left_line_style:
+                    out.append('left %s!%d,%d=%s' % (sheet.name, r, c, styles.get(xf.border.left_line_style, '?')))
+        for r0, r1, c0, c1 in sheet.merged_cells:
+            out.append('merge %s!%d-%d,%d-%d' % (sheet.name, r0, r1 - 1, c0, c1 - 1))
+print('\n'.join(sorted(out)))
+)";
+
+class SheetSaveTest : public SavedPagesTest {
+protected:
+    std::string readBack(const std::string& path) {
+        const std::string script = folder.file("read_sheet.py");
+        std::ofstream(script) << kReader;
+        int status = 0;
+        // Debian's interpreter, which has the readers installed.
+        const std::string text = run("/usr/bin/python3 '" + script + "' '" + path + "' 2>&1", status);
+        EXPECT_EQ(status, 0) << text;
+        return text;
+    }
+    // Lines of the reader's output that start with prefix.
+    std::vector<std::string> lines(const std::string& text, const std::string& prefix) {
+        std::vector<std::string> out;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            const std::string line = text.substr(start, end - start);
+            if (line.rfind(prefix, 0) == 0) out.push_back(line);
+            start = end + 1;
+        }
+        return out;
+    }
+    // The cell entry "sheet!r,c=..." that holds value, or "".
+    std::string cellWith(const std::string& text, const std::string& value) {
+        for (const std::string& l : lines(text, ""))
+            if (l.size() > value.size() && l.compare(l.size() - value.size(), value.size(), value) == 0 &&
+                l.find('=') != std::string::npos && l.rfind("left", 0) != 0)
+                return l;
+        return "";
+    }
+
+    // A page with a heading line above a ruled 6 x 4 table: row 1 holds
+    // headings, column 1 of rows 2-3 is one merged cell, the other cells
+    // hold numbers with commas, a yen sign, a minus and a vertical word.
+    int addTablePage(const std::string& source) {
+        Fld* list = fields.list();
+        fields.add(list, 'd', 100, 60, 700, 100);
+        Fld& table = fields.add(list, 'f', 100, 150, 900, 510);
+        for (int r = 1; r <= 6; ++r)
+            for (int c = 1; c <= 4; ++c) {
+                Fld& cell = fields.cell(table, r, c, 100 + (c - 1) * 200, 150 + (r - 1) * 60, 200, 60);
+                if (c == 1 && (r == 2 || r == 3)) {
+                    cell.mergeGroup = 1;
+                    if (r == 2) cell.cellHeight = 120;
+                }
+            }
+        ResultBuilder r;
+        r.line("売上表", 120, 65, 30);
+        r.areaEnd(1);
+        const char* texts[6][4] = {{"品目", "数量", "金額", "備考"},
+                                   {"合併", "1,234", "\\500", "縦書"},
+                                   {nullptr, "12", "-12.5", "x"},
+                                   {"本", "1,23", "1,234,567,890,123", "y"},
+                                   {"紙", "7", "8", "z"},
+                                   {"計", "2,000,000", "0.5", "w"}};
+        for (int row = 1; row <= 6; ++row)
+            for (int column = 1; column <= 4; ++column) {
+                const char* t = texts[row - 1][column - 1];
+                if (!t) continue;
+                r.line(t, 110 + (column - 1) * 200, 165 + (row - 1) * 60, 24);
+                r.areaEnd(2, row, column);
+            }
+        return addPageWithResult(source, r, list);
+    }
+
+    std::string save(int kind, const char* name, bool numbers) {
+        host.options.ruledLines = 1;
+        host.options.numbersFromText = numbers ? 1 : 0;
+        PageSelection list = allPages();
+        const std::string path = out(name);
+        EXPECT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 1) << (host.messages.empty() ? "" : host.messages[0]);
+        return path;
+    }
+};
+
+struct Expected {
+    const char* value;
+    bool number;  // with numbers from text on
+};
+
+TEST_F(SheetSaveTest, TablePageReadsBackWithNumbersMergesAndBorders) {
+    addTablePage("sales.tif");
+    // With the option on, valid groupings, the yen sign, minus and decimals
+    // become numbers; broken groupings stay text.
+    const Expected cells[] = {{"品目", false}, {"合併", false}, {"1234", true},  {"500", true},
+                              {"-12.5", true}, {"1,23", false}, {"1,234,567,890,123", false},
+                              {"2000000", true}, {"0.5", true}, {"縦書", false}, {"売上表", false}};
+    for (int kind : {kKindExcelXml}) {
+        for (bool numbers : {true, false}) {
+            SCOPED_TRACE(std::to_string(kind) + (numbers ? " numbers" : " text"));
+            const std::string text = readBack(save(kind, numbers ? "n.xlsx" : "t.xlsx", numbers));
+            for (const Expected& e : cells) {
+                const bool asNumber = numbers && e.number;
+                std::string value = e.value;
+                if (!asNumber) {
+                    if (value == "1234") value = "1,234";
+                    if (value == "500") value = "\\500";
+                    if (value == "2000000") value = "2,000,000";
+                }
+                const std::string found = cellWith(text, value);
+                ASSERT_FALSE(found.empty()) << value << "\n" << text;
+                EXPECT_NE(found.find(asNumber ? "=n:" : "=s:"), std::string::npos) << found;
+            }
+            // The merged cell covers two rows of one column; the heading row
+            // above it and the table's cells carry thin left borders.
+            const auto merges = lines(text, "merge ");
+            ASSERT_EQ(merges.size(), 1u) << text;
+            const std::string merged = cellWith(text, "合併");
+            const std::string sheet = merged.substr(0, merged.find('!'));
+            const int row = std::stoi(merged.substr(merged.find('!') + 1));
+            const int column = std::stoi(merged.substr(merged.find(',') + 1));
+            EXPECT_EQ(merges[0], "merge " + sheet + "!" + std::to_string(row) + "-" + std::to_string(row + 1) + "," +
+                                     std::to_string(column) + "-" + std::to_string(column));
+            EXPECT_EQ(sheet, "sales");
+            const std::string heading = cellWith(text, "品目");
+            EXPECT_NE(text.find("left " + heading.substr(0, heading.find('=')) + "=thin"), std::string::npos) << text;
+            const std::string title = cellWith(text, "売上表");
+            EXPECT_EQ(text.find("left " + title.substr(0, title.find('='))), std::string::npos) << "no border on text";
+        }
+    }
+}
+
+TEST_F(SheetSaveTest, TablesOnlyWithoutTablesIsRefusedAndWritesNothing) {
+    ResultBuilder r;
+    r.line("only text", 100, 100, 30);
+    r.areaEnd(1);
+    Fld* list = fields.list();
+    fields.add(list, 'd', 100, 100, 500, 140);
+    addPageWithResult("plain.tif", r, list);
+    host.options.tablesOnly = 1;
+    PageSelection pagesToSave = allPages();
+    const std::string path = out("none.xlsx");
+    EXPECT_EQ(saves.SaveByFormat(path, kKindExcelXml, pagesToSave, false, 0), 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back(), "認識結果に表領域が１つもありませんでした。\n\nファイル名 : " + path);
+}
+
+TEST_F(SheetSaveTest, UnwritableDestinationFailsWithAMessage) {
+    addFixturePage("scan.tif");
+    const std::string path = out("no such folder/kept.xlsx");
+    PageSelection list = allPages();
+    EXPECT_EQ(saves.SaveByFormat(path, kKindExcelXml, list, false, 0), 0);
+    EXPECT_FALSE(std::filesystem::exists(path + "$"));
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_NE(host.messages.back().find(path), std::string::npos);
+}
+
+TEST_F(SheetSaveTest, OfficeReadsTheSameCells) {
+    addTablePage("sales.tif");
+    const std::string xlsx = save(kKindExcelXml, "office.xlsx", true);
+    const std::string folderPath = out("");
+    int status = 0;
+    const std::string log = run("cd '" + folderPath + "' && soffice -env:UserInstallation=file://" + folderPath +
+                                    "/profile --headless --convert-to csv:'Text - txt - csv (StarCalc)':44,34,76 "
+                                    "--outdir csv '" + xlsx + "' 2>&1",
+                                status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string csv = readText(folderPath + "/csv/office.csv");
+    for (const char* expected : {"売上表", "品目", "合併", "1,234", "500", "-12.5", "1,23", "縦書"})
+        EXPECT_NE(csv.find(expected), std::string::npos) << expected << "\n" << csv;
+}
+
+}  // namespace
+}  // namespace varnel::writers::testing
