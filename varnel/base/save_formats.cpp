@@ -23,7 +23,7 @@ constexpr std::array kFormats{
     FormatRow{3, "一太郎形式", ".jtd", false},
     FormatRow{4, "HTML", ".htm", true},
     FormatRow{5, "PDF", ".pdf", true},
-    FormatRow{6, "Excel", ".xls", false},
+    FormatRow{6, "Excel", ".xls", true},
     FormatRow{7, "CSV (ブロック改行)", ".csv", true},
     FormatRow{8, "XHTML", ".htm", true},
     FormatRow{9, "CSV (ページ改行)", ".csv", true},

@@ -47,7 +47,8 @@ bool WriteCompoundFile(const std::string& path, const std::vector<CompoundStream
         }
         if (storage) ok = gsf_output_close(GSF_OUTPUT(storage.get())) && ok;
     }
-    ok = gsf_output_close(sink.get()) && ok;
+    // Closing the storage closes its sink too, unless the storage was never made.
+    if (!gsf_output_is_closed(sink.get())) ok = gsf_output_close(sink.get()) && ok;
     sink.reset();
     std::error_code failure;
     if (ok) std::filesystem::rename(temporary, path, failure);

@@ -12,6 +12,7 @@
 #include "output/sheet_grid.h"         // for BuildSheetCells, BuildSheetGrid
 #include "output/sheet_styles.h"       // for SheetStyles, WorkbookSheet
 #include "output/text_saves.h"
+#include "output/xls_writer.h"         // for WriteXlsWorkbook
 #include "output/xlsx_writer.h"        // for WriteXlsxWorkbook
 
 namespace varnel::document {
@@ -118,7 +119,8 @@ int TextSaveDispatcher::SaveAsSpreadsheet(const std::string& path, PageSelection
         return 0;
     }
     if (sheets.empty()) return 0;
-    const writers::WorkbookResult result = writers::WriteXlsxWorkbook(path, sheets, styles, styleOptions.numbers);
+    const writers::WorkbookResult result = xml ? writers::WriteXlsxWorkbook(path, sheets, styles, styleOptions.numbers)
+                                              : writers::WriteXlsWorkbook(path, sheets, styles, styleOptions.numbers);
     switch (result) {
     case writers::WorkbookResult::kOk: return 1;
     case writers::WorkbookResult::kSheetTooLarge: message(kSheetTooLargeText, MessageIcon::kError); return 0;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 namespace varnel::writers {
 
@@ -119,6 +120,28 @@ void SheetStyles::SetGridCellStyles(SheetGrid& grid, const StyleOptions& options
         cell.formatIndex = static_cast<std::int16_t>(FindOrAddFormat(format));
     }
 }
+
+std::vector<MergedRange> MergedRanges(const SheetGrid& grid) {
+    std::map<std::pair<int, int>, MergedRange> groups;
+    std::vector<std::pair<int, int>> order;
+    for (const SheetCell& c : grid.cells) {
+        if (c.mergeId <= 0) continue;
+        const std::pair key{c.tableNumber, c.mergeId};
+        auto [it, added] = groups.try_emplace(key, MergedRange{c.row, c.row, c.column, c.column});
+        if (added) order.push_back(key);
+        MergedRange& r = it->second;
+        r.firstRow = std::min<int>(r.firstRow, c.row), r.lastRow = std::max<int>(r.lastRow, c.row);
+        r.firstColumn = std::min<int>(r.firstColumn, c.column), r.lastColumn = std::max<int>(r.lastColumn, c.column);
+    }
+    std::vector<MergedRange> out;
+    for (const auto& key : order) {
+        const MergedRange& r = groups[key];
+        if (r.firstRow == r.lastRow && r.firstColumn == r.lastColumn) continue;
+        if (std::none_of(out.begin(), out.end(), [&r](const MergedRange& o) { return o.overlaps(r); })) out.push_back(r);
+    }
+    return out;
+}
+
 
 std::vector<std::string> MakeSheetNames(const std::vector<std::string>& names) {
     constexpr int kLongName = 32, kCutName = 27;

@@ -50,7 +50,6 @@ struct CellFormat {
     bool verticalText = false;
     std::array<std::uint8_t, 4> borders{};  // SheetSide order, border styles 0..4
     bool merged = false;
-    int fill = 0;  // palette index, 0 none
     bool operator==(const CellFormat&) const = default;
 };
 
@@ -89,6 +88,19 @@ struct WorkbookSheet {
     int resolution = 400;
     bool landscape = false;  // the page is wider than high
 };
+
+// One merged range of a sheet, rows and columns inclusive.
+struct MergedRange {
+    int firstRow, lastRow, firstColumn, lastColumn;
+    bool overlaps(const MergedRange& o) const {
+        return firstRow <= o.lastRow && o.firstRow <= lastRow && firstColumn <= o.lastColumn &&
+               o.firstColumn <= lastColumn;
+    }
+};
+// One range per (table, merge id) over the grid cells that carry it, in
+// the order the ids first appear; single cells and ranges that overlap an
+// earlier one are left out (the spreadsheet programs refuse overlaps).
+std::vector<MergedRange> MergedRanges(const SheetGrid& grid);
 
 // Largest grid of one worksheet, in rows and columns.
 inline constexpr int kMaxSheetGridSize = 512;

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <filesystem>
-#include <map>
 #include <memory>
 
 namespace varnel::writers {
@@ -47,45 +46,11 @@ lxw_format* makeFormat(lxw_workbook* book, const CellFormat& f, const SheetFont&
     format_set_top(out, borderOf(f.borders[kSheetTop]));
     format_set_right(out, borderOf(f.borders[kSheetRight]));
     format_set_bottom(out, borderOf(f.borders[kSheetBottom]));
-    if (f.fill > 0) {
-        format_set_pattern(out, LXW_PATTERN_SOLID);
-        format_set_bg_color(out, PaletteRgb(f.fill));
-    }
     return out;
 }
 
 std::string utf8(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toStdString();
-}
-
-struct MergedRange {
-    int firstRow, lastRow, firstColumn, lastColumn;
-    bool overlaps(const MergedRange& o) const {
-        return firstRow <= o.lastRow && o.firstRow <= lastRow && firstColumn <= o.lastColumn && o.firstColumn <= lastColumn;
-    }
-};
-
-// One range per (table, merge id), over the grid cells that carry it;
-// a range that overlaps an earlier one is left out.
-std::vector<MergedRange> mergedRanges(const SheetGrid& grid) {
-    std::map<std::pair<int, int>, MergedRange> groups;
-    std::vector<std::pair<int, int>> order;
-    for (const SheetCell& c : grid.cells) {
-        if (c.mergeId <= 0) continue;
-        const std::pair key{c.tableNumber, c.mergeId};
-        auto [it, added] = groups.try_emplace(key, MergedRange{c.row, c.row, c.column, c.column});
-        if (added) order.push_back(key);
-        MergedRange& r = it->second;
-        r.firstRow = std::min<int>(r.firstRow, c.row), r.lastRow = std::max<int>(r.lastRow, c.row);
-        r.firstColumn = std::min<int>(r.firstColumn, c.column), r.lastColumn = std::max<int>(r.lastColumn, c.column);
-    }
-    std::vector<MergedRange> out;
-    for (const auto& key : order) {
-        const MergedRange& r = groups[key];
-        if (r.firstRow == r.lastRow && r.firstColumn == r.lastColumn) continue;
-        if (std::none_of(out.begin(), out.end(), [&r](const MergedRange& o) { return o.overlaps(r); })) out.push_back(r);
-    }
-    return out;
 }
 
 lxw_error writeCell(lxw_worksheet* sheet, const SheetGrid& grid, const SheetCell& c, lxw_format* format, bool numbers) {
@@ -124,7 +89,7 @@ bool writeSheet(lxw_workbook* book, const WorkbookSheet& page, const std::string
     const auto formatOf = [&formats](const SheetCell& c) {
         return formats[static_cast<std::size_t>(std::clamp<int>(c.formatIndex, 0, static_cast<int>(formats.size()) - 1))];
     };
-    for (const MergedRange& r : mergedRanges(grid)) {
+    for (const MergedRange& r : MergedRanges(grid)) {
         const SheetCell& first = grid.at(r.firstRow, r.firstColumn);
         if (worksheet_merge_range(sheet, static_cast<lxw_row_t>(r.firstRow), static_cast<lxw_col_t>(r.firstColumn),
                                   static_cast<lxw_row_t>(r.lastRow), static_cast<lxw_col_t>(r.lastColumn), "",

@@ -142,10 +142,11 @@ TEST_F(SheetSaveTest, TablePageReadsBackWithNumbersMergesAndBorders) {
     const Expected cells[] = {{"品目", false}, {"合併", false}, {"1234", true},  {"500", true},
                               {"-12.5", true}, {"1,23", false}, {"1,234,567,890,123", false},
                               {"2000000", true}, {"0.5", true}, {"縦書", false}, {"売上表", false}};
-    for (int kind : {kKindExcelXml}) {
+    for (int kind : {kKindExcelXml, kKindExcel}) {
         for (bool numbers : {true, false}) {
             SCOPED_TRACE(std::to_string(kind) + (numbers ? " numbers" : " text"));
-            const std::string text = readBack(save(kind, numbers ? "n.xlsx" : "t.xlsx", numbers));
+            const std::string name = std::string(numbers ? "n" : "t") + (kind == kKindExcel ? ".xls" : ".xlsx");
+            const std::string text = readBack(save(kind, name.c_str(), numbers));
             for (const Expected& e : cells) {
                 const bool asNumber = numbers && e.number;
                 std::string value = e.value;
@@ -203,19 +204,21 @@ TEST_F(SheetSaveTest, UnwritableDestinationFailsWithAMessage) {
     EXPECT_NE(host.messages.back().find(path), std::string::npos);
 }
 
-TEST_F(SheetSaveTest, OfficeReadsTheSameCells) {
+TEST_F(SheetSaveTest, OfficeReadsTheSameCellsFromBothWorkbooks) {
     addTablePage("sales.tif");
     const std::string xlsx = save(kKindExcelXml, "office.xlsx", true);
+    const std::string xls = save(kKindExcel, "binary.xls", true);
     const std::string folderPath = out("");
     int status = 0;
     const std::string log = run("cd '" + folderPath + "' && soffice -env:UserInstallation=file://" + folderPath +
                                     "/profile --headless --convert-to csv:'Text - txt - csv (StarCalc)':44,34,76 "
-                                    "--outdir csv '" + xlsx + "' 2>&1",
+                                    "--outdir csv '" + xlsx + "' '" + xls + "' 2>&1",
                                 status);
     ASSERT_EQ(status, 0) << log;
     const std::string csv = readText(folderPath + "/csv/office.csv");
     for (const char* expected : {"売上表", "品目", "合併", "1,234", "500", "-12.5", "1,23", "縦書"})
         EXPECT_NE(csv.find(expected), std::string::npos) << expected << "\n" << csv;
+    EXPECT_EQ(readText(folderPath + "/csv/binary.csv"), csv);
 }
 
 }  // namespace
