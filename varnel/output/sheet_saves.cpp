@@ -20,7 +20,6 @@ namespace varnel::document {
 namespace {
 
 constexpr char kProgressText[] = "Excelファイル保存中...";
-constexpr char kNoTablesText[] = "認識結果に表領域が１つもありませんでした。\n\nファイル名 : ";
 constexpr char kCannotWriteText[] = "ファイルが書き込めません。 ";
 constexpr char kSheetTooLargeText[] = "ページの表が大きすぎるため、Excelファイルに保存できません。";
 constexpr char kDefaultFace[] = "ＭＳ Ｐゴシック";
@@ -115,7 +114,7 @@ int TextSaveDispatcher::SaveAsSpreadsheet(const std::string& path, PageSelection
     box.end();
     if (cancelled) return 1;  // the destination stays as it was
     if (sheetOptions.tablesOnly && tableCells == 0) {
-        message(kNoTablesText + path, MessageIcon::kError);
+        message(noTablesText(path), MessageIcon::kError);
         return 0;
     }
     if (sheets.empty()) return 0;

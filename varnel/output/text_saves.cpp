@@ -27,7 +27,6 @@ constexpr char kSaveFailed[] = "正常に保存できませんでした。";
 constexpr char kCannotOpen[] = "ファイルが開けません。";
 constexpr char kCannotWrite[] = "ファイルが書き込めません。";
 constexpr char kCannotCreate[] = "ファイルが作成できません。 ";
-constexpr char kNoTables[] = "認識結果に表領域が１つもありませんでした。\n\nファイル名 : ";
 constexpr char kSaveQuestion[] = "認識結果を保存しますか？";
 constexpr char kNotBuilt[] = "この形式の保存はまだ用意されていません。";
 constexpr char kPageToken[] = "%PAGE%";
@@ -76,6 +75,10 @@ bool replaceFile(const std::string& path, const std::string& bytes) {
 std::string noImageText(int number, const PageSelectItem& item) {
     return std::to_string(number) + " ページ目の原稿画像がありません。\nこのページは保存できません。\n\n画像名 : " +
            item.name;
+}
+
+std::string noTablesText(const std::string& path) {
+    return "認識結果に表領域が１つもありませんでした。\n\nファイル名 : " + path;
 }
 
 TextSaveDispatcher::TextSaveDispatcher(COcrTxDoc& document, CDrawListDlg& pages, CTextPage& textPages,
@@ -222,7 +225,7 @@ int TextSaveDispatcher::saveThroughWriter(writers::COcrResultStdStream& writer, 
     box.end();
     if (cancelled) return 1;  // the destination stays as it was
     if (noTableMet && noTableMet()) {
-        message(kNoTables + path, MessageIcon::kError);
+        message(noTablesText(path), MessageIcon::kError);
         return 0;
     }
     if (written == 0) return 0;

@@ -23,6 +23,8 @@ class CTextPage;
 
 // The message for a page whose image is missing: it cannot be saved.
 std::string noImageText(int number, const PageSelectItem& item);
+// The message for a tables-only save of pages without a table.
+std::string noTablesText(const std::string& path);
 
 class TextSaveDispatcher {
 public:

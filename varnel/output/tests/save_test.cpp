@@ -292,11 +292,15 @@ TEST_F(SavedPagesTest, TablesOnlyWithoutATableFails) {
     addPageWithResult("text.tif", r, list);
     host.options.tablesOnly = 1;
     PageSelection selection = allPages();
-    const std::string path = out("tables.csv");
-    EXPECT_EQ(saves.SaveByFormat(path, kKindCsvByPage, selection, false, 0), 0);
-    EXPECT_FALSE(std::filesystem::exists(path));
-    ASSERT_FALSE(host.messages.empty());
-    EXPECT_EQ(host.messages.back(), "認識結果に表領域が１つもありませんでした。\n\nファイル名 : " + path);
+    for (const auto& [kind, name] : {std::pair{kKindCsvByPage, "tables.csv"}, {kKindExcel, "tables.xls"},
+                                     {kKindExcelXml, "tables.xlsx"}}) {
+        SCOPED_TRACE(name);
+        const std::string path = out(name);
+        EXPECT_EQ(saves.SaveByFormat(path, kind, selection, false, 0), 0);
+        EXPECT_FALSE(std::filesystem::exists(path));
+        ASSERT_FALSE(host.messages.empty());
+        EXPECT_EQ(host.messages.back(), "認識結果に表領域が１つもありませんでした。\n\nファイル名 : " + path);
+    }
 }
 
 TEST_F(SavedPagesTest, AppendingAddsToTheTextFileOverItsEndMark) {

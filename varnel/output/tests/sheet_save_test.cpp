@@ -140,22 +140,6 @@ TEST_F(SheetSaveTest, TablePageReadsBackWithNumbersMergesAndBorders) {
     }
 }
 
-TEST_F(SheetSaveTest, TablesOnlyWithoutTablesIsRefusedAndWritesNothing) {
-    ResultBuilder r;
-    r.line("only text", 100, 100, 30);
-    r.areaEnd(1);
-    Fld* list = fields.list();
-    fields.add(list, 'd', 100, 100, 500, 140);
-    addPageWithResult("plain.tif", r, list);
-    host.options.tablesOnly = 1;
-    PageSelection pagesToSave = allPages();
-    const std::string path = out("none.xlsx");
-    EXPECT_EQ(saves.SaveByFormat(path, kKindExcelXml, pagesToSave, false, 0), 0);
-    EXPECT_FALSE(std::filesystem::exists(path));
-    ASSERT_FALSE(host.messages.empty());
-    EXPECT_EQ(host.messages.back(), "認識結果に表領域が１つもありませんでした。\n\nファイル名 : " + path);
-}
-
 TEST_F(SheetSaveTest, UnwritableDestinationFailsWithAMessage) {
     addFixturePage("scan.tif");
     const std::string path = out("no such folder/kept.xlsx");
