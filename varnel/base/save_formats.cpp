@@ -29,7 +29,7 @@ constexpr std::array kFormats{
     FormatRow{9, "CSV (ページ改行)", ".csv", true},
     FormatRow{10, "任意区切り文字テキスト", ".txt", true},
     FormatRow{11, "PDF画像 (透明テキスト付き)", ".pdf", true},
-    FormatRow{12, "PowerPoint", ".ppt", false},
+    FormatRow{12, "PowerPoint", ".ppt", true},
     FormatRow{13, nullptr, ".xsn", true},
     FormatRow{14, "Unicodeテキスト", ".txt", true},
     FormatRow{15, "高圧縮PDF画像 (透明テキスト付き)", ".pdf", true},

@@ -312,6 +312,7 @@ int TextSaveDispatcher::SaveByFormat(const std::string& path, int kind, PageSele
     case kKindWord: return SaveAsWord(path, list, progress);
     case kKindPdf: case kKindImagePdf: case kKindCompressedImagePdf: return SaveAsPdf(path, list, kind, progress);
     case kKindExcel: case kKindExcelXml: return SaveAsSpreadsheet(path, list, kind, progress);
+    case kKindPowerPoint: return SaveAsPowerPoint(path, list, progress);
     default: return SaveAsText(path, false, list, progress, kind) ? 1 : 0;
     }
 }
@@ -354,6 +355,7 @@ int TextSaveDispatcher::SaveResultAs(const std::string& folder, const std::strin
         result = SaveAsPdf(request.path, list, request.kind, true);
         break;
     case kKindExcel: case kKindExcelXml: result = SaveAsSpreadsheet(request.path, list, request.kind, true); break;
+    case kKindPowerPoint: result = SaveAsPowerPoint(request.path, list, true); break;
     default:
         result = IsSaveFormatBuilt(request.kind) ? SaveAsText(request.path, append, list, true, request.kind)
                                                  : SaveByFormat(request.path, request.kind, list, true, 0);

@@ -64,6 +64,8 @@ public:
     int SaveAsPdf(const std::string& path, PageSelection& list, int kind, bool progress);
     // The binary (kind 6) and XML (102) workbooks: one worksheet per page.
     int SaveAsSpreadsheet(const std::string& path, PageSelection& list, int kind, bool progress);
+    // The binary presentation (kind 12): one slide per page.
+    int SaveAsPowerPoint(const std::string& path, PageSelection& list, bool progress);
 
 private:
     enum class RtfBuild { kBuilt, kCancelled, kNoPage };

@@ -167,5 +167,24 @@ TEST_F(SheetSaveTest, OfficeReadsTheSameCellsFromBothWorkbooks) {
     EXPECT_EQ(readText(folderPath + "/csv/binary.csv"), csv);
 }
 
+TEST_F(SheetSaveTest, PresentationHoldsThePageTextForOffice) {
+    addFixturePage("scan.tif");
+    PageSelection list = allPages();
+    const std::string path = out("slides.ppt");
+    ASSERT_EQ(saves.SaveByFormat(path, kKindPowerPoint, list, false, 0), 1) << (host.messages.empty() ? "" : host.messages[0]);
+    int status = 0;
+    const std::string streams = run("gsf list '" + path + "' 2>&1", status);
+    EXPECT_EQ(status, 0) << streams;
+    for (const char* name : {"PowerPoint Document", "Current User"}) EXPECT_NE(streams.find(name), std::string::npos) << streams;
+    const std::string folderPath = out("");
+    const std::string log = run("cd '" + folderPath + "' && soffice -env:UserInstallation=file://" + folderPath +
+                                    "/profile --headless --convert-to pdf --outdir pdf '" + path + "' 2>&1",
+                                status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string text = run("pdftotext '" + folderPath + "/pdf/slides.pdf' - 2>&1", status);
+    for (const char* expected : {"ABC,D", "日本語", "x", "y\"z", "1,5"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text << log;
+}
+
 }  // namespace
 }  // namespace varnel::writers::testing

@@ -1,8 +1,10 @@
 // The started program saving a recognised page with a ruled table as
-// workbooks, as a user does it: the page recognised by its key, the save
-// dialog opened with F8 and answered by keys, once for each workbook type.
-// openpyxl and xlrd read the files back (read_workbook.py) and must see the
-// same cells, a ruled grid and the table's numbers as numbers.
+// workbooks and as a presentation, as a user does it: the page recognised
+// by its key, the save dialog opened with F8 and answered by keys, once for
+// each type. openpyxl and xlrd read the workbooks back (read_workbook.py)
+// and must see the same cells, a ruled grid and the table's numbers as
+// numbers; LibreOffice turns the presentation into a PDF whose text
+// pdftotext reads.
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
@@ -115,6 +117,20 @@ TEST_F(ProgramSheetSave, BothWorkbooksHoldTheRecognisedTable) {
     EXPECT_GE(ruled, 12) << "a left border on every table cell\n" << all;
     EXPECT_NE(all.find("品目"), std::string::npos) << all;
     EXPECT_NE(all.find("以上が今期の結果です"), std::string::npos) << "the text below the table\n" << all;
+
+    const std::string ppt = file("slides.ppt");
+    ASSERT_TRUE(saveWithF8(ppt, "PowerPoint(*"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(ppt); }, kDialogWaitMs));
+    const std::string office = file("office");
+    const std::string log = runCommand("soffice -env:UserInstallation=file://" + office +
+                                       "/profile --headless --convert-to pdf --outdir " + office + " " + ppt + " 2>&1");
+    const std::string pdf = office + "/slides.pdf";
+    ASSERT_TRUE(fs::exists(pdf)) << log;
+    if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR"))
+        runCommand("pdftoppm -png -r 60 -singlefile " + pdf + " " + dir + "/sheet_slides");
+    const std::string slideText = runCommand("pdftotext " + pdf + " - | tr -d ' \\n'");
+    for (const char* word : {"品目", "数量", "1,234", "以上が今期の結果です"})
+        EXPECT_NE(slideText.find(word), std::string::npos) << word << "\n" << slideText;
 }
 
 }  // namespace
