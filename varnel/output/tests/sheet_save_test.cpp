@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "base/save_formats.h"
+#include "output/xls_writer.h"
 #include "output/tests/save_fixture.h"
 
 namespace varnel::writers::testing {
@@ -167,6 +168,41 @@ TEST_F(SheetSaveTest, OfficeReadsTheSameCellsFromBothWorkbooks) {
     EXPECT_EQ(readText(folderPath + "/csv/binary.csv"), csv);
 }
 
+// Merged ranges past the 950 of one record go into further records, each
+// with its count, and every range reaches the reader; an empty sheet pads
+// the workbook stream to the size the format expects.
+TEST_F(SheetSaveTest, ManyMergedRangesAndAnEmptySheetReadBack) {
+    constexpr int kRows = 500, kColumns = 4;  // two ranges a row: 1000 ranges
+    WorkbookSheet sheet;
+    sheet.name = "merged";
+    for (int c = 0; c <= kColumns; ++c) sheet.grid.columnEdges.push_back(c * 100);
+    for (int r = 0; r <= kRows; ++r) sheet.grid.rowEdges.push_back(r * 40);
+    sheet.grid.text = u"x";
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            SheetCell cell;
+            cell.row = cell.tableRow = static_cast<std::int16_t>(r);
+            cell.column = static_cast<std::int16_t>(c);
+            cell.mergeId = static_cast<std::int16_t>(r * 2 + c / 2 + 1);
+            if (c % 2 == 0) cell.textLength = 1;
+            sheet.grid.cells.push_back(cell);
+        }
+    SheetStyles styles(3500, 500);
+    styles.SetGridCellStyles(sheet.grid, {});
+    const std::string path = out("merged.xls");
+    ASSERT_EQ(WriteXlsWorkbook(path, std::span(&sheet, 1), styles, false), WorkbookResult::kOk);
+    const std::string text = readBack(path);
+    EXPECT_EQ(lines(text, "merge ").size(), 1000u);
+    EXPECT_NE(text.find("merge merged!499-499,2-3"), std::string::npos);
+
+    WorkbookSheet empty;
+    empty.grid.columnEdges = {0, 0};
+    empty.grid.rowEdges = {0, 0};
+    empty.grid.cells.resize(1);
+    const document::Bytes book = BuildXlsBookStream(std::span(&empty, 1), styles, false);
+    EXPECT_EQ(book.size(), 4096u);
+}
+
 TEST_F(SheetSaveTest, PresentationHoldsThePageTextForOffice) {
     addFixturePage("scan.tif");
     PageSelection list = allPages();
@@ -184,6 +220,25 @@ TEST_F(SheetSaveTest, PresentationHoldsThePageTextForOffice) {
     const std::string text = run("pdftotext '" + folderPath + "/pdf/slides.pdf' - 2>&1", status);
     for (const char* expected : {"ABC,D", "日本語", "x", "y\"z", "1,5"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text << log;
+}
+
+TEST_F(SheetSaveTest, PresentationRefusesTablesPastTwentyFiveRows) {
+    for (int rows : {25, 26}) {
+        SCOPED_TRACE(rows);
+        Fld* list = fields.list();
+        Fld& table = fields.add(list, 'f', 100, 20, 300, 20 + rows * 28);
+        ResultBuilder r;
+        for (int row = 1; row <= rows; ++row) {
+            fields.cell(table, row, 1, 100, 20 + (row - 1) * 28, 200, 28);
+            r.line(std::to_string(row), 110, 22 + (row - 1) * 28, 20);
+            r.areaEnd(1, row, 1);
+        }
+        addPageWithResult("rows" + std::to_string(rows) + ".tif", r, list);
+    }
+    PageSelection list = allPages();
+    ASSERT_EQ(saves.SaveByFormat(out("rows.ppt"), kKindPowerPoint, list, false, 0), 1);
+    ASSERT_EQ(host.messages.size(), 1u) << "only the 26-row table is refused";
+    EXPECT_EQ(host.messages[0], "表のセル数がPowerPointの制限より多いため出力できません。");
 }
 
 }  // namespace
