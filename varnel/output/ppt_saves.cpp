@@ -74,27 +74,23 @@ int TextSaveDispatcher::SaveAsPowerPoint(const std::string& path, PageSelection&
             box.advance(2);
             continue;
         }
-        TextPageHeader header{};
-        std::vector<TextChar> records;
-        std::vector<TextRect> rects;
-        PageRecord record;
-        if (textPages_.LoadTextPage(header, records, n, &rects, nullptr) < 0 || item.pageId <= 0 ||
-            !pages_.GetPageImageInfo(item.pageId, record, false)) {
-            if (progress) message(noImageText(n, item), MessageIcon::kError);
+        SavedPage saved;
+        if (!loadPageForSave(item, n, saved, progress)) {
             box.advance(2);
             continue;
         }
         box.advance(1);
+        const TextPageHeader& header = saved.header;
+        const std::vector<TextChar>& records = saved.records;
+        const PageRecord& record = saved.record;
         const int dpi = record.resolution > 0 ? record.resolution : writers::kMasterUnitsPerInch;
         const auto units = [dpi](int pixels) { return writers::PixelsToMasterUnits(pixels, dpi); };
         presentation.width = std::max(presentation.width, units(record.width));
         presentation.height = std::max(presentation.height, units(record.height));
-        std::string tablePath;
-        textPages_.GetTableFilePath(tablePath, n);
         std::vector<FltAreaRecord> areas;
-        LoadFltAreaRecords(areas, tablePath);
+        LoadFltAreaRecords(areas, saved.tablePath);
         CTableFld model;
-        model.LoadCells(tablePath, true);
+        model.LoadCells(saved.tablePath, true);
         model.ApplyMergedRanges();
 
         writers::SlideContent slide;

@@ -60,23 +60,15 @@ int TextSaveDispatcher::SaveAsSpreadsheet(const std::string& path, PageSelection
             box.advance(2);
             continue;
         }
-        TextPageHeader header{};
-        std::vector<TextChar> records;
-        std::vector<TextRect> rects;
-        PageRecord record;
-        if (textPages_.LoadTextPage(header, records, n, &rects, nullptr) < 0) {
-            reportFailedPage(n, item);
-            box.advance(2);
-            continue;
-        }
-        if (item.pageId <= 0 || !pages_.GetPageImageInfo(item.pageId, record, false)) {
-            if (progress) message(noImageText(n, item), MessageIcon::kError);
+        SavedPage saved;
+        if (!loadPageForSave(item, n, saved, progress)) {
             box.advance(2);
             continue;
         }
         box.advance(1);
-        std::string tablePath;
-        textPages_.GetTableFilePath(tablePath, n);
+        const TextPageHeader& header = saved.header;
+        const PageRecord& record = saved.record;
+        const std::string& tablePath = saved.tablePath;
         CTableFld model;
         // Cells in a regular grid, each merged cell's first cell spanning its range.
         model.LoadCells(tablePath, true);
@@ -87,8 +79,8 @@ int TextSaveDispatcher::SaveAsSpreadsheet(const std::string& path, PageSelection
         LoadFltSeparators(separators, tablePath, kRuledSeparators);
         writers::SheetPage page;
         page.header = &header;
-        page.records = records;
-        page.rects = rects;
+        page.records = saved.records;
+        page.rects = saved.rects;
         page.tables = &model;
         page.areas = areas;
         page.separators = separators;

@@ -236,6 +236,20 @@ int TextSaveDispatcher::saveThroughWriter(writers::COcrResultStdStream& writer, 
     return 1;
 }
 
+bool TextSaveDispatcher::loadPageForSave(const PageSelectItem& item, int number, SavedPage& page, bool progress) {
+    page.number = number;
+    if (textPages_.LoadTextPage(page.header, page.records, number, &page.rects, nullptr) < 0) {
+        reportFailedPage(number, item);
+        return false;
+    }
+    if (item.pageId <= 0 || !pages_.GetPageImageInfo(item.pageId, page.record, false)) {
+        if (progress) message(noImageText(number, item), MessageIcon::kError);
+        return false;
+    }
+    textPages_.GetTableFilePath(page.tablePath, number);
+    return true;
+}
+
 int TextSaveDispatcher::SaveAsCsvByPage(const std::string& path, PageSelection& list, bool progress) {
     writers::CCharDelimiterFile writer;
     writer.tablesOnly = options_.tablesOnly != 0;

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "document/page_entry.h"      // for PageRecord
+#include "document/text_page_file.h"  // for TextPageHeader
 #include "output/save_host.h"  // for TextSaveHost, OutputOptions, PageSelection
+#include "textchar.h"              // for TextChar, TextRect
 
 namespace varnel::writers {
 class COcrResultStdStream;
@@ -68,6 +71,17 @@ public:
     int SaveAsPowerPoint(const std::string& path, PageSelection& list, bool progress);
 
 private:
+    // A selected page read for a save that walks its records.
+    struct SavedPage {
+        int number = 0;  // text page
+        TextPageHeader header{};
+        std::vector<TextChar> records;
+        std::vector<TextRect> rects;
+        PageRecord record;
+        std::string tablePath;
+    };
+    // False (after saying why, with progress) for a page without its text or image record.
+    bool loadPageForSave(const PageSelectItem& item, int number, SavedPage& page, bool progress);
     enum class RtfBuild { kBuilt, kCancelled, kNoPage };
     RtfBuild writeRtfDocument(std::string& out, const std::string& path, PageSelection& list, int kind, bool progress);
     // Before a page of a visitor save: false skips the page.
