@@ -69,13 +69,8 @@ int TextSaveDispatcher::SaveAsPowerPoint(const std::string& path, PageSelection&
     writers::Presentation presentation;
     bool cancelled = false;
     for (const PageSelectItem& item : list) {
-        const int n = textPageNumber(item);
-        if (!item.selected || n <= 0) {
-            box.advance(2);
-            continue;
-        }
         SavedPage saved;
-        if (!loadPageForSave(item, n, saved, progress)) {
+        if (!loadPageForSave(item, saved, progress)) {
             box.advance(2);
             continue;
         }

@@ -55,13 +55,8 @@ int TextSaveDispatcher::SaveAsSpreadsheet(const std::string& path, PageSelection
     int tableCells = 0;
     bool cancelled = false;
     for (const PageSelectItem& item : list) {
-        const int n = textPageNumber(item);
-        if (!item.selected || n <= 0) {
-            box.advance(2);
-            continue;
-        }
         SavedPage saved;
-        if (!loadPageForSave(item, n, saved, progress)) {
+        if (!loadPageForSave(item, saved, progress)) {
             box.advance(2);
             continue;
         }

@@ -236,7 +236,9 @@ int TextSaveDispatcher::saveThroughWriter(writers::COcrResultStdStream& writer, 
     return 1;
 }
 
-bool TextSaveDispatcher::loadPageForSave(const PageSelectItem& item, int number, SavedPage& page, bool progress) {
+bool TextSaveDispatcher::loadPageForSave(const PageSelectItem& item, SavedPage& page, bool progress) {
+    const int number = textPageNumber(item);
+    if (!item.selected || number <= 0) return false;
     page.number = number;
     if (textPages_.LoadTextPage(page.header, page.records, number, &page.rects, nullptr) < 0) {
         reportFailedPage(number, item);

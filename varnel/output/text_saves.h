@@ -80,8 +80,9 @@ private:
         PageRecord record;
         std::string tablePath;
     };
-    // False (after saying why, with progress) for a page without its text or image record.
-    bool loadPageForSave(const PageSelectItem& item, int number, SavedPage& page, bool progress);
+    // False for a page not selected or without a result, and (after saying
+    // why, with progress) for one without its text or image record.
+    bool loadPageForSave(const PageSelectItem& item, SavedPage& page, bool progress);
     enum class RtfBuild { kBuilt, kCancelled, kNoPage };
     RtfBuild writeRtfDocument(std::string& out, const std::string& path, PageSelection& list, int kind, bool progress);
     // Before a page of a visitor save: false skips the page.
