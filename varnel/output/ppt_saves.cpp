@@ -12,6 +12,7 @@
 #include "document/text_page_store.h"  // for CTextPage
 #include "document/text_records.h"     // for ConvertTextRecordsToWide, FindAreaRecordRange
 #include "output/ppt_writer.h"         // for Presentation, WritePresentation
+#include "output/sheet_grid.h"         // for kDefaultSheetDpi
 #include "output/text_saves.h"
 
 namespace varnel::document {
@@ -78,7 +79,7 @@ int TextSaveDispatcher::SaveAsPowerPoint(const std::string& path, PageSelection&
         const TextPageHeader& header = saved.header;
         const std::vector<TextChar>& records = saved.records;
         const PageRecord& record = saved.record;
-        const int dpi = record.resolution > 0 ? record.resolution : writers::kMasterUnitsPerInch;
+        const int dpi = record.resolution > 0 ? record.resolution : writers::kDefaultSheetDpi;
         const auto units = [dpi](int pixels) { return writers::PixelsToMasterUnits(pixels, dpi); };
         presentation.width = std::max(presentation.width, units(record.width));
         presentation.height = std::max(presentation.height, units(record.height));
