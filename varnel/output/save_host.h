@@ -46,6 +46,7 @@ struct TextSaveSettings {
     bool centrePages = true;    // "RTFAdjustCenter": layout-keeping RTF centres the page content
     bool letterColours = true;  // "DocTextColor": layout-keeping RTF keeps the letter colours
     bool taggedPdf = false;     // "TaggedPDF"
+    bool cellTextColours = true;  // "CellTextColor": spreadsheet cells keep the letter colours
     pdf::PdfSecurity pdfSecurity;
 };
 

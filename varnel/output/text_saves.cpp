@@ -27,7 +27,6 @@ constexpr char kSaveFailed[] = "正常に保存できませんでした。";
 constexpr char kCannotOpen[] = "ファイルが開けません。";
 constexpr char kCannotWrite[] = "ファイルが書き込めません。";
 constexpr char kCannotCreate[] = "ファイルが作成できません。 ";
-constexpr char kNoTables[] = "認識結果に表領域が１つもありませんでした。\n\nファイル名 : ";
 constexpr char kSaveQuestion[] = "認識結果を保存しますか？";
 constexpr char kNotBuilt[] = "この形式の保存はまだ用意されていません。";
 constexpr char kPageToken[] = "%PAGE%";
@@ -76,6 +75,10 @@ bool replaceFile(const std::string& path, const std::string& bytes) {
 std::string noImageText(int number, const PageSelectItem& item) {
     return std::to_string(number) + " ページ目の原稿画像がありません。\nこのページは保存できません。\n\n画像名 : " +
            item.name;
+}
+
+std::string noTablesText(const std::string& path) {
+    return "認識結果に表領域が１つもありませんでした。\n\nファイル名 : " + path;
 }
 
 TextSaveDispatcher::TextSaveDispatcher(COcrTxDoc& document, CDrawListDlg& pages, CTextPage& textPages,
@@ -222,7 +225,7 @@ int TextSaveDispatcher::saveThroughWriter(writers::COcrResultStdStream& writer, 
     box.end();
     if (cancelled) return 1;  // the destination stays as it was
     if (noTableMet && noTableMet()) {
-        message(kNoTables + path, MessageIcon::kError);
+        message(noTablesText(path), MessageIcon::kError);
         return 0;
     }
     if (written == 0) return 0;
@@ -231,6 +234,22 @@ int TextSaveDispatcher::saveThroughWriter(writers::COcrResultStdStream& writer, 
         return 0;
     }
     return 1;
+}
+
+bool TextSaveDispatcher::loadPageForSave(const PageSelectItem& item, SavedPage& page, bool progress) {
+    const int number = textPageNumber(item);
+    if (!item.selected || number <= 0) return false;
+    page.number = number;
+    if (textPages_.LoadTextPage(page.header, page.records, number, &page.rects, nullptr) < 0) {
+        reportFailedPage(number, item);
+        return false;
+    }
+    if (item.pageId <= 0 || !pages_.GetPageImageInfo(item.pageId, page.record, false)) {
+        if (progress) message(noImageText(number, item), MessageIcon::kError);
+        return false;
+    }
+    textPages_.GetTableFilePath(page.tablePath, number);
+    return true;
 }
 
 int TextSaveDispatcher::SaveAsCsvByPage(const std::string& path, PageSelection& list, bool progress) {
@@ -308,6 +327,8 @@ int TextSaveDispatcher::SaveByFormat(const std::string& path, int kind, PageSele
     case kKindRtf: return SaveAsRtf(path, list, kind, progress);
     case kKindWord: return SaveAsWord(path, list, progress);
     case kKindPdf: case kKindImagePdf: case kKindCompressedImagePdf: return SaveAsPdf(path, list, kind, progress);
+    case kKindExcel: case kKindExcelXml: return SaveAsSpreadsheet(path, list, kind, progress);
+    case kKindPowerPoint: return SaveAsPowerPoint(path, list, progress);
     default: return SaveAsText(path, false, list, progress, kind) ? 1 : 0;
     }
 }
@@ -349,6 +370,8 @@ int TextSaveDispatcher::SaveResultAs(const std::string& folder, const std::strin
     case kKindPdf: case kKindImagePdf: case kKindCompressedImagePdf:
         result = SaveAsPdf(request.path, list, request.kind, true);
         break;
+    case kKindExcel: case kKindExcelXml: result = SaveAsSpreadsheet(request.path, list, request.kind, true); break;
+    case kKindPowerPoint: result = SaveAsPowerPoint(request.path, list, true); break;
     default:
         result = IsSaveFormatBuilt(request.kind) ? SaveAsText(request.path, append, list, true, request.kind)
                                                  : SaveByFormat(request.path, request.kind, list, true, 0);

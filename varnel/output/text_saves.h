@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "document/page_entry.h"      // for PageRecord
+#include "document/text_page_file.h"  // for TextPageHeader
 #include "output/save_host.h"  // for TextSaveHost, OutputOptions, PageSelection
+#include "textchar.h"              // for TextChar, TextRect
 
 namespace varnel::writers {
 class COcrResultStdStream;
@@ -23,6 +26,8 @@ class CTextPage;
 
 // The message for a page whose image is missing: it cannot be saved.
 std::string noImageText(int number, const PageSelectItem& item);
+// The message for a tables-only save of pages without a table.
+std::string noTablesText(const std::string& path);
 
 class TextSaveDispatcher {
 public:
@@ -60,8 +65,24 @@ public:
     // The searchable PDF (kind 5) and the image PDFs with invisible text
     // (kinds 11 and 15).
     int SaveAsPdf(const std::string& path, PageSelection& list, int kind, bool progress);
+    // The binary (kind 6) and XML (102) workbooks: one worksheet per page.
+    int SaveAsSpreadsheet(const std::string& path, PageSelection& list, int kind, bool progress);
+    // The binary presentation (kind 12): one slide per page.
+    int SaveAsPowerPoint(const std::string& path, PageSelection& list, bool progress);
 
 private:
+    // A selected page read for a save that walks its records.
+    struct SavedPage {
+        int number = 0;  // text page
+        TextPageHeader header{};
+        std::vector<TextChar> records;
+        std::vector<TextRect> rects;
+        PageRecord record;
+        std::string tablePath;
+    };
+    // False for a page not selected or without a result, and (after saying
+    // why, with progress) for one without its text or image record.
+    bool loadPageForSave(const PageSelectItem& item, SavedPage& page, bool progress);
     enum class RtfBuild { kBuilt, kCancelled, kNoPage };
     RtfBuild writeRtfDocument(std::string& out, const std::string& path, PageSelection& list, int kind, bool progress);
     // Before a page of a visitor save: false skips the page.

@@ -202,12 +202,12 @@ TEST_F(SavedPagesTest, UnbuiltFormatsAreRefusedAndNeverOffered) {
         EXPECT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 0);
         EXPECT_FALSE(std::filesystem::exists(path));
     }
-    EXPECT_EQ(OfferedSaveFormats(0), (std::vector<int>{1, 14, 92, 2, 4, 8, 5, 11, 15, 7, 9, 10}));
-    EXPECT_EQ(OfferedSaveFormats(2), (std::vector<int>{14, 92, 2, 5, 11, 15}));
+    EXPECT_EQ(OfferedSaveFormats(0), (std::vector<int>{1, 14, 92, 2, 4, 8, 5, 11, 15, 6, 102, 7, 9, 12, 10}));
+    EXPECT_EQ(OfferedSaveFormats(2), (std::vector<int>{14, 92, 2, 5, 11, 15, 6, 102, 12}));
     host.chosenPath = out("chosen.csv");
     host.chosenKind = kKindCsvByPage;
     EXPECT_EQ(saves.SaveResultAs("", ""), 1);
-    ASSERT_EQ(host.offered.size(), 12u);
+    ASSERT_EQ(host.offered.size(), 15u);
     EXPECT_EQ(host.offered[0].name, "テキスト");
     EXPECT_EQ(readText(host.chosenPath), readText(golden("fixture_page_by_page.csv")));
 }
@@ -292,11 +292,15 @@ TEST_F(SavedPagesTest, TablesOnlyWithoutATableFails) {
     addPageWithResult("text.tif", r, list);
     host.options.tablesOnly = 1;
     PageSelection selection = allPages();
-    const std::string path = out("tables.csv");
-    EXPECT_EQ(saves.SaveByFormat(path, kKindCsvByPage, selection, false, 0), 0);
-    EXPECT_FALSE(std::filesystem::exists(path));
-    ASSERT_FALSE(host.messages.empty());
-    EXPECT_EQ(host.messages.back(), "認識結果に表領域が１つもありませんでした。\n\nファイル名 : " + path);
+    for (const auto& [kind, name] : {std::pair{kKindCsvByPage, "tables.csv"}, {kKindExcel, "tables.xls"},
+                                     {kKindExcelXml, "tables.xlsx"}}) {
+        SCOPED_TRACE(name);
+        const std::string path = out(name);
+        EXPECT_EQ(saves.SaveByFormat(path, kind, selection, false, 0), 0);
+        EXPECT_FALSE(std::filesystem::exists(path));
+        ASSERT_FALSE(host.messages.empty());
+        EXPECT_EQ(host.messages.back(), "認識結果に表領域が１つもありませんでした。\n\nファイル名 : " + path);
+    }
 }
 
 TEST_F(SavedPagesTest, AppendingAddsToTheTextFileOverItsEndMark) {

@@ -1,0 +1,157 @@
+// The presentation save of the recognised text: every selected page
+// becomes a slide of the size of the largest page, its text areas text
+// boxes and its table cells ruled boxes at their places.
+#include <QString>
+#include <algorithm>
+#include <map>
+
+#include "codepage.h"                  // for win::sjisToUtf8
+#include "document/page_store.h"       // for CDrawListDlg
+#include "document/table_file.h"       // for LoadFltAreaRecords
+#include "document/table_model.h"      // for CTableFld
+#include "document/text_page_store.h"  // for CTextPage
+#include "document/text_records.h"     // for ConvertTextRecordsToWide, FindAreaRecordRange
+#include "output/ppt_writer.h"         // for Presentation, WritePresentation
+#include "output/sheet_grid.h"         // for kDefaultSheetDpi
+#include "output/text_saves.h"
+
+namespace varnel::document {
+
+namespace {
+
+constexpr char kProgressText[] = "PowerPointファイル保存中...";
+constexpr char kCannotWriteText[] = "ファイルが書き込めません。 ";
+constexpr char kTableTooLarge[] = "表のセル数がPowerPointの制限より多いため出力できません。";
+// The most rows and columns a slide's table may have.
+constexpr int kMaxTableSize = 25;
+constexpr int kMinimumPoints = 2;
+constexpr char kTextArea = 'd', kTableArea = 'f';
+// Languages whose areas take the first display font (Japanese and the default).
+constexpr int kLanguageJapanese = 0, kLanguageDefault = 99;
+constexpr int kFieldVertical = 1;
+
+std::u16string wideFace(const TextPageFont& font) {
+    return QString::fromStdString(win::sjisToUtf8(std::string_view(font.face, strnlen(font.face, sizeof font.face))))
+        .toStdU16String();
+}
+
+int fontIndex(writers::Presentation& p, const TextPageFont& font) {
+    const std::u16string face = wideFace(font);
+    const auto it = std::find_if(p.fonts.begin(), p.fonts.end(), [&](const writers::PresentationFont& f) { return f.face == face; });
+    if (it != p.fonts.end()) return static_cast<int>(it - p.fonts.begin());
+    p.fonts.push_back({face, font.charset});
+    return static_cast<int>(p.fonts.size()) - 1;
+}
+
+// The average letter colour of the characters as 0xRRGGBB.
+std::uint32_t averageColour(std::span<const TextChar> records) {
+    long long red = 0, green = 0, blue = 0, n = 0;
+    for (const TextChar& r : records) {
+        if (r.leadByte == 0 && r.codeByte < ' ') continue;
+        red += r.letterColor & 0xFF, green += r.letterColor >> 8 & 0xFF, blue += r.letterColor >> 16 & 0xFF;
+        ++n;
+    }
+    if (n == 0) return 0;
+    return static_cast<std::uint32_t>(red / n << 16 | green / n << 8 | blue / n);
+}
+
+std::u16string textOf(std::span<const TextChar> records, int charset) {
+    std::u16string text;
+    ConvertTextRecordsToWide(records, 0, static_cast<int>(records.size()) - 1, text, charset, true, true);
+    while (!text.empty() && (text.back() == u'\r' || text.back() == u' ')) text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+int TextSaveDispatcher::SaveAsPowerPoint(const std::string& path, PageSelection& list, bool progress) {
+    SaveProgress& box = host_.progress();
+    box.begin(kProgressText, path, 2 * static_cast<int>(list.size()) + 2, progress);
+    writers::Presentation presentation;
+    bool cancelled = false;
+    for (const PageSelectItem& item : list) {
+        SavedPage saved;
+        if (!loadPageForSave(item, saved, progress)) {
+            box.advance(2);
+            continue;
+        }
+        box.advance(1);
+        const TextPageHeader& header = saved.header;
+        const std::vector<TextChar>& records = saved.records;
+        const PageRecord& record = saved.record;
+        const int dpi = record.resolution > 0 ? record.resolution : writers::kDefaultSheetDpi;
+        const auto units = [dpi](int pixels) { return writers::PixelsToMasterUnits(pixels, dpi); };
+        presentation.width = std::max(presentation.width, units(record.width));
+        presentation.height = std::max(presentation.height, units(record.height));
+        std::vector<FltAreaRecord> areas;
+        LoadFltAreaRecords(areas, saved.tablePath);
+        CTableFld model;
+        model.LoadCells(saved.tablePath, true);
+        model.ApplyMergedRanges();
+
+        writers::SlideContent slide;
+        int table = 0;
+        for (const FltAreaRecord& area : areas) {
+            int first = -1, last = -1;
+            if (area.classLetter == kTableArea) ++table;
+            if (area.classLetter != kTextArea && area.classLetter != kTableArea) continue;
+            if (!FindAreaRecordRange(area.sequence, records, first, last) || first < 0) continue;
+            const std::span<const TextChar> run(records.data() + first, static_cast<std::size_t>(last - first + 1));
+            const bool otherLanguage = area.language != kLanguageJapanese && area.language != kLanguageDefault;
+            const TextPageFont& font = header.fonts[otherLanguage ? 1 : 0];
+            writers::SlideTextBox base;
+            base.font = fontIndex(presentation, font);
+            base.asianFont = font.charset == 128 || font.charset == 129 || font.charset == 134 || font.charset == 136;
+            base.points = std::max(kMinimumPoints, static_cast<int>(area.averageSize * 72.0 / dpi + 0.5));
+            base.colour = averageColour(run);
+            base.vertical = area.direction == kFieldVertical;
+            if (area.classLetter == kTextArea) {
+                base.rect = {units(area.left), units(area.top), units(area.right), units(area.bottom)};
+                base.text = textOf(run, font.charset);
+                slide.boxes.push_back(base);
+                continue;
+            }
+            int rows = 0, columns = 0;
+            model.GetTableSize(table, rows, columns);
+            if (rows > kMaxTableSize || columns > kMaxTableSize) {
+                message(kTableTooLarge, MessageIcon::kError);
+                continue;
+            }
+            // Each cell's text runs up to its end-of-area mark, which names its row and column.
+            std::map<std::pair<int, int>, std::u16string> texts;
+            std::size_t cellStart = 0;
+            for (std::size_t i = 0; i < run.size(); ++i) {
+                if (run[i].leadByte != 0 || run[i].codeByte != kTextAreaEnd) continue;
+                const auto mark = static_cast<std::uint16_t>(run[i].rectIndex);
+                texts[{mark & 0xFF, mark >> 8 & 0xFF}] = textOf(run.subspan(cellStart, i - cellStart), font.charset);
+                cellStart = i + 1;
+            }
+            for (const TableCellRecord& cell : model.cells()) {
+                if (cell.table != table || cell.displayWidth <= 0 || cell.displayHeight <= 0) continue;
+                writers::SlideTextBox boxed = base;
+                boxed.ruled = true;
+                boxed.rect = {units(cell.left), units(cell.top), units(cell.left + cell.displayWidth),
+                              units(cell.top + cell.displayHeight)};
+                const auto it = texts.find({cell.row, cell.column});
+                if (it != texts.end()) boxed.text = it->second;
+                slide.boxes.push_back(boxed);
+            }
+        }
+        presentation.slides.push_back(std::move(slide));
+        box.advance(1);
+        if (box.cancelled()) {
+            cancelled = true;
+            break;
+        }
+    }
+    box.end();
+    if (cancelled) return 1;  // the destination stays as it was
+    if (presentation.slides.empty()) return 0;
+    if (!writers::WritePresentation(path, presentation)) {
+        message(kCannotWriteText + path, MessageIcon::kError);
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace varnel::document

@@ -1,0 +1,330 @@
+#include "output/ppt_writer.h"
+
+#include <algorithm>
+
+#include "output/compound_file.h"  // for WriteCompoundFile
+
+namespace varnel::writers {
+
+namespace {
+
+using document::Bytes;
+using document::ByteWriter;
+
+enum PptRecord : std::uint16_t {
+    kDocument = 1000, kDocumentAtom = 1001, kEndDocumentAtom = 1002, kSlide = 1006, kSlideAtom = 1007,
+    kEnvironment = 1010, kSlidePersistAtom = 1011, kMainMaster = 1016, kDrawingGroup = 1035, kDrawing = 1036,
+    kFontCollection = 2005, kColorSchemeAtom = 2032, kTextHeaderAtom = 3999, kTextCharsAtom = 4000,
+    kStyleTextPropAtom = 4001, kFontEntityAtom = 4023, kSlideListWithText = 4080, kUserEditAtom = 4085,
+    kCurrentUserAtom = 4086, kPersistDirectoryAtom = 6002,
+    // Drawing records.
+    kDggContainer = 0xF000, kDgContainer = 0xF002, kSpgrContainer = 0xF003, kSpContainer = 0xF004, kFdgg = 0xF006,
+    kFdg = 0xF008, kFspgr = 0xF009, kFsp = 0xF00A, kOpt = 0xF00B, kClientTextbox = 0xF00D, kClientAnchor = 0xF010,
+};
+
+constexpr std::uint16_t kContainerVersion = 0xF;
+constexpr std::uint32_t kMasterSlideId = 0x80000000, kFirstSlideId = 0x100;
+constexpr std::uint32_t kDocumentPersist = 1, kMasterPersist = 2, kFirstSlidePersist = 3;
+constexpr int kMasterGroupShape = 1024, kFirstSlideShape = 2048;
+constexpr int kNotesWidth = 4320, kNotesHeight = 5760;
+// Shape types and flags.
+constexpr std::uint16_t kShapeGroup = 0, kShapeRectangle = 1, kShapeTextBox = 202;
+constexpr std::uint32_t kGroupPatriarch = 0x0005, kHasAnchorAndType = 0x0A00, kBackgroundShape = 0x0C00;
+constexpr std::uint32_t kTextTypeOther = 4;
+constexpr int kFaceUnits = 32;  // UTF-16 units of a font entry's face
+// The colours of the default scheme: background, text, shadows, title, fills, three accents.
+constexpr std::uint32_t kScheme[8] = {0xFFFFFF, 0x000000, 0x808080, 0x000000, 0x00CC99, 0x3333CC, 0xCCCCFF, 0xB2B2B2};
+constexpr std::uint32_t kCharacterMaskAsian = 0x00260000, kCharacterMaskOther = 0x00470000;
+constexpr std::uint8_t kRgbColour = 0xFE;
+constexpr std::uint32_t kUserEditTail = 0x0062;
+constexpr std::uint32_t kCurrentUserToken = 0xE391C05F;
+constexpr std::uint16_t kDocFileVersion = 1012;
+constexpr std::uint32_t kReleaseVersion = 8;
+constexpr std::size_t kMinimumStreamBytes = 4096;
+constexpr std::array<std::uint8_t, 16> kPresentationClass{0x10, 0x8D, 0x81, 0x64, 0x9B, 0x4F, 0xCF, 0x11,
+                                                          0x86, 0xEA, 0x00, 0xAA, 0x00, 0xB9, 0x29, 0xE8};
+
+// The record stream; containers get their length when they end.
+class Records {
+public:
+    Bytes bytes;
+    ByteWriter w{bytes};
+
+    std::uint32_t position() const { return static_cast<std::uint32_t>(bytes.size()); }
+    std::size_t begin(std::uint16_t type, std::uint16_t version = kContainerVersion, std::uint16_t instance = 0) {
+        w.u16(static_cast<std::uint16_t>(version | instance << 4));
+        w.u16(type);
+        const std::size_t at = bytes.size();
+        w.i32(0);
+        return at;
+    }
+    void end(std::size_t at) {
+        const auto length = static_cast<std::uint32_t>(bytes.size() - at - 4);
+        for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+    }
+    void u32(std::uint32_t v) { w.i32(static_cast<std::int32_t>(v)); }
+    void units(std::u16string_view text) {
+        for (char16_t c : text) w.u16(c);
+    }
+    void colour(std::uint32_t rgb, std::uint8_t index) {
+        w.u8(static_cast<std::uint8_t>(rgb >> 16));
+        w.u8(static_cast<std::uint8_t>(rgb >> 8));
+        w.u8(static_cast<std::uint8_t>(rgb));
+        w.u8(index);
+    }
+};
+
+struct Property {
+    std::uint16_t id;
+    std::uint32_t value;
+};
+
+void writeOpt(Records& r, std::initializer_list<Property> properties) {
+    const std::size_t at = r.begin(kOpt, 3, static_cast<std::uint16_t>(properties.size()));
+    for (const Property& p : properties) {
+        r.w.u16(p.id);
+        r.u32(p.value);
+    }
+    r.end(at);
+}
+
+void writeFsp(Records& r, std::uint16_t type, std::uint32_t id, std::uint32_t flags) {
+    const std::size_t at = r.begin(kFsp, 2, type);
+    r.u32(id);
+    r.u32(flags);
+    r.end(at);
+}
+
+void writeGroupShape(Records& r, std::uint32_t id) {
+    const std::size_t shape = r.begin(kSpContainer);
+    const std::size_t group = r.begin(kFspgr, 1);
+    for (int i = 0; i < 4; ++i) r.u32(0);
+    r.end(group);
+    writeFsp(r, kShapeGroup, id, kGroupPatriarch);
+    r.end(shape);
+}
+
+void writeBackgroundShape(Records& r, std::uint32_t id) {
+    const std::size_t shape = r.begin(kSpContainer);
+    writeFsp(r, kShapeRectangle, id, kBackgroundShape);
+    writeOpt(r, {{0x0181, 0x08000000}, {0x0183, 0x08000005}, {0x0193, 9150350}, {0x0194, 6864350},
+                 {0x01BF, 0x00120012}, {0x01FF, 0x00080000}, {0x0304, 9}, {0x033F, 0x00010001}});
+    r.end(shape);
+}
+
+void writeColourScheme(Records& r, std::uint16_t instance) {
+    const std::size_t at = r.begin(kColorSchemeAtom, 0, instance);
+    for (std::uint32_t c : kScheme) r.colour(c, 0);
+    r.end(at);
+}
+
+void writeSlideAtom(Records& r, std::uint32_t layout, std::initializer_list<std::uint8_t> placeholders,
+                    std::uint32_t master, std::uint16_t flags) {
+    const std::size_t at = r.begin(kSlideAtom, 2);
+    r.u32(layout);
+    std::array<std::uint8_t, 8> types{};
+    std::copy(placeholders.begin(), placeholders.end(), types.begin());
+    for (std::uint8_t t : types) r.w.u8(t);
+    r.u32(master);
+    r.u32(0);  // notes
+    r.w.u16(flags);
+    r.w.u16(0);
+    r.end(at);
+}
+
+void writeTextBox(Records& r, const SlideTextBox& box, std::uint32_t id) {
+    const std::size_t shape = r.begin(kSpContainer);
+    writeFsp(r, box.ruled ? kShapeRectangle : kShapeTextBox, id, kHasAnchorAndType);
+    // Text margins 0, no fill; a table cell keeps a 1-point black line.
+    const std::uint32_t line = box.ruled ? 0x00080008 : 0x00080000;
+    writeOpt(r, {{0x0081, 0}, {0x0082, 0}, {0x0083, 0}, {0x0084, 0}, {0x0087, box.ruled ? 1u : 0u},
+                 {0x0088, box.vertical ? 1u : 0u}, {0x01BF, 0x00100000}, {0x01C0, 0x00000000}, {0x01CB, 12700},
+                 {0x01FF, line}});
+    const std::size_t anchor = r.begin(kClientAnchor, 0);
+    for (int v : {box.rect.top, box.rect.left, box.rect.right, box.rect.bottom}) r.w.i16(static_cast<std::int16_t>(v));
+    r.end(anchor);
+    const std::size_t textbox = r.begin(kClientTextbox);
+    std::size_t at = r.begin(kTextHeaderAtom, 0);
+    r.u32(kTextTypeOther);
+    r.end(at);
+    const std::u16string text = box.text.empty() ? std::u16string(u" ") : box.text;
+    at = r.begin(kTextCharsAtom, 0);
+    r.units(text);
+    r.end(at);
+    at = r.begin(kStyleTextPropAtom, 0);
+    const auto count = static_cast<std::uint32_t>(text.size() + 1);
+    r.u32(count);  // one paragraph run over the text
+    r.w.u16(0);
+    r.u32(0);
+    r.u32(count);  // one character run: font, size and colour
+    r.u32(box.asianFont ? kCharacterMaskAsian : kCharacterMaskOther);
+    r.w.u16(static_cast<std::uint16_t>(box.font));
+    if (!box.asianFont) r.w.u16(static_cast<std::uint16_t>(box.font));
+    r.w.u16(static_cast<std::uint16_t>(std::clamp(box.points, 1, 4000)));
+    r.colour(box.colour, kRgbColour);
+    r.end(at);
+    r.end(textbox);
+    r.end(shape);
+}
+
+void writeDrawing(Records& r, const SlideContent& slide, std::uint32_t groupId, std::uint32_t& nextId) {
+    const std::size_t drawing = r.begin(kDrawing);
+    const std::size_t dg = r.begin(kDgContainer);
+    const std::size_t fdg = r.begin(kFdg, 0, 1);
+    r.u32(static_cast<std::uint32_t>(slide.boxes.size() + 2));
+    r.u32(groupId + static_cast<std::uint32_t>(slide.boxes.size()) + 1);
+    r.end(fdg);
+    const std::size_t group = r.begin(kSpgrContainer);
+    writeGroupShape(r, groupId);
+    for (const SlideTextBox& box : slide.boxes) writeTextBox(r, box, nextId++);
+    r.end(group);
+    writeBackgroundShape(r, nextId++);
+    r.end(dg);
+    r.end(drawing);
+}
+
+void writeDocument(Records& r, const Presentation& p) {
+    const std::size_t document = r.begin(kDocument);
+    std::size_t at = r.begin(kDocumentAtom, 1);
+    for (std::uint32_t v : {static_cast<std::uint32_t>(p.width), static_cast<std::uint32_t>(p.height),
+                            static_cast<std::uint32_t>(kNotesWidth), static_cast<std::uint32_t>(kNotesHeight), 5u, 10u,
+                            0u, 0u})
+        r.u32(v);
+    r.w.u16(1);  // first slide number
+    r.w.u16(6);  // slide size type
+    for (std::uint8_t v : {0, 0, 0, 1}) r.w.u8(v);
+    r.end(at);
+
+    const std::size_t environment = r.begin(kEnvironment);
+    const std::size_t fonts = r.begin(kFontCollection);
+    for (std::size_t i = 0; i < p.fonts.size(); ++i) {
+        at = r.begin(kFontEntityAtom, 0, static_cast<std::uint16_t>(i));
+        std::u16string face = p.fonts[i].face.substr(0, kFaceUnits - 1);
+        face.resize(kFaceUnits, u'\0');
+        r.units(face);
+        r.w.u8(static_cast<std::uint8_t>(p.fonts[i].charset));
+        r.w.u8(0);
+        r.w.u8(0);
+        r.w.u8(0);  // pitch and family: not known
+        r.end(at);
+    }
+    r.end(fonts);
+    r.end(environment);
+
+    const std::size_t group = r.begin(kDrawingGroup);
+    const std::size_t dgg = r.begin(kDggContainer);
+    at = r.begin(kFdgg, 0);
+    for (std::uint32_t v : {2051u, 2u, 6u, 1u, 1u, 7u}) r.u32(v);
+    r.end(at);
+    writeOpt(r, {{0x0181, 0x08000004}, {0x0183, 0x08000000}, {0x01BF, 0x00100010}, {0x01C0, 0x08000001},
+                 {0x01FF, 0x00080008}, {0x0201, 0x08000002}});
+    r.end(dgg);
+    r.end(group);
+
+    const auto persistList = [&r](std::uint16_t instance, std::uint32_t firstPersist, std::uint32_t firstId,
+                                  std::size_t count) {
+        const std::size_t list = r.begin(kSlideListWithText, kContainerVersion, instance);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t atom = r.begin(kSlidePersistAtom, 0);
+            r.u32(firstPersist + static_cast<std::uint32_t>(i));
+            r.u32(0);
+            r.u32(0);
+            r.u32(firstId + static_cast<std::uint32_t>(i));
+            r.u32(0);
+            r.end(atom);
+        }
+        r.end(list);
+    };
+    persistList(1, kMasterPersist, kMasterSlideId, 1);
+    persistList(0, kFirstSlidePersist, kFirstSlideId, p.slides.size());
+    r.end(r.begin(kEndDocumentAtom, 0));
+    r.end(document);
+}
+
+void writeMainMaster(Records& r) {
+    const std::size_t master = r.begin(kMainMaster);
+    writeSlideAtom(r, 1, {1, 2, 7, 9, 8}, 0, 0);
+    writeColourScheme(r, 6);
+    std::uint32_t next = kMasterGroupShape + 1;
+    writeDrawing(r, SlideContent{}, kMasterGroupShape, next);
+    writeColourScheme(r, 1);
+    r.end(master);
+}
+
+void writeSlide(Records& r, const SlideContent& slide, std::uint32_t& nextShape) {
+    constexpr std::uint32_t kBlankLayout = 16;
+    constexpr std::uint16_t kFollowMaster = 7;  // the master's objects, scheme and background
+    const std::size_t at = r.begin(kSlide);
+    writeSlideAtom(r, kBlankLayout, {}, kMasterSlideId, kFollowMaster);
+    const std::uint32_t group = nextShape++;
+    writeDrawing(r, slide, group, nextShape);
+    writeColourScheme(r, 1);
+    r.end(at);
+}
+
+}  // namespace
+
+int PixelsToMasterUnits(int pixels, int resolution) {
+    return static_cast<int>(static_cast<long long>(pixels) * kMasterUnitsPerInch / std::max(1, resolution));
+}
+
+Bytes BuildPowerPointDocument(const Presentation& presentation, std::uint32_t& userEditOffset) {
+    Records r;
+    std::vector<std::uint32_t> offsets{r.position()};
+    writeDocument(r, presentation);
+    offsets.push_back(r.position());
+    writeMainMaster(r);
+    std::uint32_t nextShape = kFirstSlideShape;
+    for (const SlideContent& slide : presentation.slides) {
+        offsets.push_back(r.position());
+        writeSlide(r, slide, nextShape);
+    }
+    const std::uint32_t directory = r.position();
+    std::size_t at = r.begin(kPersistDirectoryAtom, 0);
+    r.u32(kDocumentPersist | static_cast<std::uint32_t>(offsets.size()) << 20);
+    for (std::uint32_t offset : offsets) r.u32(offset);
+    r.end(at);
+    userEditOffset = r.position();
+    at = r.begin(kUserEditAtom, 0);
+    r.u32(kFirstSlideId);
+    r.w.u16(0);  // version
+    r.w.u8(0);   // minor version
+    r.w.u8(3);   // major version
+    r.u32(0);    // no earlier edit
+    r.u32(directory);
+    r.u32(kDocumentPersist);
+    // Not below any persist id in use (the last slide's).
+    r.u32(static_cast<std::uint32_t>(offsets.size()));
+    r.w.u16(1);  // last view: slides
+    r.w.u16(kUserEditTail);
+    r.end(at);
+    return std::move(r.bytes);
+}
+
+Bytes BuildCurrentUser(std::uint32_t userEditOffset, const std::string& userName) {
+    Records r;
+    const std::size_t at = r.begin(kCurrentUserAtom, 0);
+    r.u32(20);
+    r.u32(kCurrentUserToken);
+    r.u32(userEditOffset);
+    r.w.u16(static_cast<std::uint16_t>(userName.size()));
+    r.w.u16(kDocFileVersion);
+    r.w.u8(3);
+    r.w.u8(0);
+    r.w.u16(0);
+    r.w.bytes(userName.data(), userName.size());
+    r.u32(kReleaseVersion);
+    r.end(at);
+    if (r.bytes.size() < kMinimumStreamBytes) r.bytes.resize(kMinimumStreamBytes, 0);
+    return std::move(r.bytes);
+}
+
+bool WritePresentation(const std::string& path, const Presentation& presentation) {
+    std::uint32_t userEdit = 0;
+    Bytes document = BuildPowerPointDocument(presentation, userEdit);
+    return WriteCompoundFile(path,
+                             {{"PowerPoint Document", std::move(document)}, {"Current User", BuildCurrentUser(userEdit, "Varnel")}},
+                             kPresentationClass);
+}
+
+}  // namespace varnel::writers

@@ -1,0 +1,43 @@
+#!/usr/bin/python3
+"""Prints the cells, merged ranges and left borders of a workbook, one a line,
+sorted: read_workbook.py FILE (.xlsx through openpyxl, .xls through xlrd).
+
+sheet!row,column=n:VALUE   a number cell     sheet!row,column=s:TEXT  a text cell
+merge sheet!r0-r1,c0-c1    a merged range (last row and column inclusive)
+left sheet!row,column=STYLE  a cell with a left border (thin, dotted, medium, double)
+"""
+import sys
+path = sys.argv[1]
+out = []
+if path.endswith('.xlsx'):
+    import openpyxl
+    book = openpyxl.load_workbook(path)
+    for sheet in book.worksheets:
+        for row in sheet.iter_rows():
+            for c in row:
+                if c.value is not None:
+                    kind = 'n' if isinstance(c.value, (int, float)) else 's'
+                    out.append('%s!%d,%d=%s:%s' % (sheet.title, c.row - 1, c.column - 1, kind, c.value))
+                if c.border.left is not None and c.border.left.style:
+                    out.append('left %s!%d,%d=%s' % (sheet.title, c.row - 1, c.column - 1, c.border.left.style))
+        for m in sheet.merged_cells.ranges:
+            out.append('merge %s!%d-%d,%d-%d' % (sheet.title, m.min_row - 1, m.max_row - 1, m.min_col - 1, m.max_col - 1))
+else:
+    import xlrd
+    book = xlrd.open_workbook(path, formatting_info=True)
+    styles = {1: 'thin', 4: 'dotted', 2: 'medium', 6: 'double'}
+    for sheet in book.sheets():
+        for r in range(sheet.nrows):
+            for c in range(sheet.ncols):
+                cell = sheet.cell(r, c)
+                if cell.ctype == xlrd.XL_CELL_NUMBER:
+                    v = cell.value
+                    out.append('%s!%d,%d=n:%s' % (sheet.name, r, c, int(v) if v == int(v) else v))
+                elif cell.ctype == xlrd.XL_CELL_TEXT:
+                    out.append('%s!%d,%d=s:%s' % (sheet.name, r, c, cell.value))
+                xf = book.xf_list[cell.xf_index]
+                if xf.border.left_line_style:
+                    out.append('left %s!%d,%d=%s' % (sheet.name, r, c, styles.get(xf.border.left_line_style, '?')))
+        for r0, r1, c0, c1 in sheet.merged_cells:
+            out.append('merge %s!%d-%d,%d-%d' % (sheet.name, r0, r1 - 1, c0, c1 - 1))
+print('\n'.join(sorted(out)))

@@ -1,0 +1,245 @@
+// Workbook saves of recognised pages, read back by independent readers:
+// openpyxl for the XML workbook, xlrd for the binary one (cells, number
+// cells, merged ranges, borders; see read_workbook.py) and LibreOffice's
+// CSV conversion of both.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "base/save_formats.h"
+#include "output/xls_writer.h"
+#include "output/tests/save_fixture.h"
+
+namespace varnel::writers::testing {
+namespace {
+
+
+
+class SheetSaveTest : public SavedPagesTest {
+protected:
+    std::string readBack(const std::string& path) {
+        int status = 0;
+        // Debian's interpreter, which has the readers installed.
+        const std::string text = run("/usr/bin/python3 " + std::string(std::getenv("VARNEL_SOURCE_DIR")) +
+                                         "/varnel/output/tests/read_workbook.py '" + path + "' 2>&1",
+                                     status);
+        EXPECT_EQ(status, 0) << text;
+        return text;
+    }
+    // Lines of the reader's output that start with prefix.
+    std::vector<std::string> lines(const std::string& text, const std::string& prefix) {
+        std::vector<std::string> out;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            const std::string line = text.substr(start, end - start);
+            if (line.rfind(prefix, 0) == 0) out.push_back(line);
+            start = end + 1;
+        }
+        return out;
+    }
+    // The cell entry "sheet!r,c=..." that holds value, or "".
+    std::string cellWith(const std::string& text, const std::string& value) {
+        for (const std::string& l : lines(text, ""))
+            if (l.size() > value.size() && l.compare(l.size() - value.size(), value.size(), value) == 0 &&
+                l.find('=') != std::string::npos && l.rfind("left", 0) != 0)
+                return l;
+        return "";
+    }
+
+    // A page with a heading line above a ruled 6 x 4 table: row 1 holds
+    // headings, column 1 of rows 2-3 is one merged cell, the other cells
+    // hold numbers with commas, a yen sign, a minus and a vertical word.
+    int addTablePage(const std::string& source) {
+        Fld* list = fields.list();
+        fields.add(list, 'd', 100, 60, 700, 100);
+        Fld& table = fields.add(list, 'f', 100, 150, 900, 510);
+        for (int r = 1; r <= 6; ++r)
+            for (int c = 1; c <= 4; ++c) {
+                Fld& cell = fields.cell(table, r, c, 100 + (c - 1) * 200, 150 + (r - 1) * 60, 200, 60);
+                if (c == 1 && (r == 2 || r == 3)) {
+                    cell.mergeGroup = 1;
+                    if (r == 2) cell.cellHeight = 120;
+                }
+            }
+        ResultBuilder r;
+        r.line("売上表", 120, 65, 30);
+        r.areaEnd(1);
+        const char* texts[6][4] = {{"品目", "数量", "金額", "備考"},
+                                   {"合併", "1,234", "\\500", "縦書"},
+                                   {nullptr, "12", "-12.5", "x"},
+                                   {"本", "1,23", "1,234,567,890,123", "y"},
+                                   {"紙", "7", "8", "z"},
+                                   {"計", "2,000,000", "0.5", "w"}};
+        for (int row = 1; row <= 6; ++row)
+            for (int column = 1; column <= 4; ++column) {
+                const char* t = texts[row - 1][column - 1];
+                if (!t) continue;
+                r.line(t, 110 + (column - 1) * 200, 165 + (row - 1) * 60, 24);
+                r.areaEnd(2, row, column);
+            }
+        return addPageWithResult(source, r, list);
+    }
+
+    std::string save(int kind, const char* name, bool numbers) {
+        host.options.ruledLines = 1;
+        host.options.numbersFromText = numbers ? 1 : 0;
+        PageSelection list = allPages();
+        const std::string path = out(name);
+        EXPECT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 1) << (host.messages.empty() ? "" : host.messages[0]);
+        return path;
+    }
+};
+
+struct Expected {
+    const char* value;
+    bool number;  // with numbers from text on
+};
+
+TEST_F(SheetSaveTest, TablePageReadsBackWithNumbersMergesAndBorders) {
+    addTablePage("sales.tif");
+    // With the option on, valid groupings, the yen sign, minus and decimals
+    // become numbers; broken groupings stay text.
+    const Expected cells[] = {{"品目", false}, {"合併", false}, {"1234", true},  {"500", true},
+                              {"-12.5", true}, {"1,23", false}, {"1,234,567,890,123", false},
+                              {"2000000", true}, {"0.5", true}, {"縦書", false}, {"売上表", false}};
+    for (int kind : {kKindExcelXml, kKindExcel}) {
+        for (bool numbers : {true, false}) {
+            SCOPED_TRACE(std::to_string(kind) + (numbers ? " numbers" : " text"));
+            const std::string name = std::string(numbers ? "n" : "t") + (kind == kKindExcel ? ".xls" : ".xlsx");
+            const std::string text = readBack(save(kind, name.c_str(), numbers));
+            for (const Expected& e : cells) {
+                const bool asNumber = numbers && e.number;
+                std::string value = e.value;
+                if (!asNumber) {
+                    if (value == "1234") value = "1,234";
+                    if (value == "500") value = "\\500";
+                    if (value == "2000000") value = "2,000,000";
+                }
+                const std::string found = cellWith(text, value);
+                ASSERT_FALSE(found.empty()) << value << "\n" << text;
+                EXPECT_NE(found.find(asNumber ? "=n:" : "=s:"), std::string::npos) << found;
+            }
+            // The merged cell covers two rows of one column; the heading row
+            // above it and the table's cells carry thin left borders.
+            const auto merges = lines(text, "merge ");
+            ASSERT_EQ(merges.size(), 1u) << text;
+            const std::string merged = cellWith(text, "合併");
+            const std::string sheet = merged.substr(0, merged.find('!'));
+            const int row = std::stoi(merged.substr(merged.find('!') + 1));
+            const int column = std::stoi(merged.substr(merged.find(',') + 1));
+            EXPECT_EQ(merges[0], "merge " + sheet + "!" + std::to_string(row) + "-" + std::to_string(row + 1) + "," +
+                                     std::to_string(column) + "-" + std::to_string(column));
+            EXPECT_EQ(sheet, "sales");
+            const std::string heading = cellWith(text, "品目");
+            EXPECT_NE(text.find("left " + heading.substr(0, heading.find('=')) + "=thin"), std::string::npos) << text;
+            const std::string title = cellWith(text, "売上表");
+            EXPECT_EQ(text.find("left " + title.substr(0, title.find('='))), std::string::npos) << "no border on text";
+        }
+    }
+}
+
+TEST_F(SheetSaveTest, UnwritableDestinationFailsWithAMessage) {
+    addFixturePage("scan.tif");
+    const std::string path = out("no such folder/kept.xlsx");
+    PageSelection list = allPages();
+    EXPECT_EQ(saves.SaveByFormat(path, kKindExcelXml, list, false, 0), 0);
+    EXPECT_FALSE(std::filesystem::exists(path + "$"));
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_NE(host.messages.back().find(path), std::string::npos);
+}
+
+TEST_F(SheetSaveTest, OfficeReadsTheSameCellsFromBothWorkbooks) {
+    addTablePage("sales.tif");
+    const std::string xlsx = save(kKindExcelXml, "office.xlsx", true);
+    const std::string xls = save(kKindExcel, "binary.xls", true);
+    const std::string folderPath = out("");
+    int status = 0;
+    const std::string log = run("cd '" + folderPath + "' && soffice -env:UserInstallation=file://" + folderPath +
+                                    "/profile --headless --convert-to csv:'Text - txt - csv (StarCalc)':44,34,76 "
+                                    "--outdir csv '" + xlsx + "' '" + xls + "' 2>&1",
+                                status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string csv = readText(folderPath + "/csv/office.csv");
+    for (const char* expected : {"売上表", "品目", "合併", "1,234", "500", "-12.5", "1,23", "縦書"})
+        EXPECT_NE(csv.find(expected), std::string::npos) << expected << "\n" << csv;
+    EXPECT_EQ(readText(folderPath + "/csv/binary.csv"), csv);
+}
+
+// Merged ranges past the 950 of one record go into further records, each
+// with its count, and every range reaches the reader; an empty sheet pads
+// the workbook stream to the size the format expects.
+TEST_F(SheetSaveTest, ManyMergedRangesAndAnEmptySheetReadBack) {
+    constexpr int kRows = 500, kColumns = 4;  // two ranges a row: 1000 ranges
+    WorkbookSheet sheet;
+    sheet.name = "merged";
+    for (int c = 0; c <= kColumns; ++c) sheet.grid.columnEdges.push_back(c * 100);
+    for (int r = 0; r <= kRows; ++r) sheet.grid.rowEdges.push_back(r * 40);
+    sheet.grid.text = u"x";
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            SheetCell cell;
+            cell.row = cell.tableRow = static_cast<std::int16_t>(r);
+            cell.column = static_cast<std::int16_t>(c);
+            cell.mergeId = static_cast<std::int16_t>(r * 2 + c / 2 + 1);
+            if (c % 2 == 0) cell.textLength = 1;
+            sheet.grid.cells.push_back(cell);
+        }
+    SheetStyles styles(3500, 500);
+    styles.SetGridCellStyles(sheet.grid, {});
+    const std::string path = out("merged.xls");
+    ASSERT_EQ(WriteXlsWorkbook(path, std::span(&sheet, 1), styles, false), WorkbookResult::kOk);
+    const std::string text = readBack(path);
+    EXPECT_EQ(lines(text, "merge ").size(), 1000u);
+    EXPECT_NE(text.find("merge merged!499-499,2-3"), std::string::npos);
+
+    WorkbookSheet empty;
+    empty.grid.columnEdges = {0, 0};
+    empty.grid.rowEdges = {0, 0};
+    empty.grid.cells.resize(1);
+    const document::Bytes book = BuildXlsBookStream(std::span(&empty, 1), styles, false);
+    EXPECT_EQ(book.size(), 4096u);
+}
+
+TEST_F(SheetSaveTest, PresentationHoldsThePageTextForOffice) {
+    addFixturePage("scan.tif");
+    PageSelection list = allPages();
+    const std::string path = out("slides.ppt");
+    ASSERT_EQ(saves.SaveByFormat(path, kKindPowerPoint, list, false, 0), 1) << (host.messages.empty() ? "" : host.messages[0]);
+    int status = 0;
+    const std::string streams = run("gsf list '" + path + "' 2>&1", status);
+    EXPECT_EQ(status, 0) << streams;
+    for (const char* name : {"PowerPoint Document", "Current User"}) EXPECT_NE(streams.find(name), std::string::npos) << streams;
+    const std::string folderPath = out("");
+    const std::string log = run("cd '" + folderPath + "' && soffice -env:UserInstallation=file://" + folderPath +
+                                    "/profile --headless --convert-to pdf --outdir pdf '" + path + "' 2>&1",
+                                status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string text = run("pdftotext '" + folderPath + "/pdf/slides.pdf' - 2>&1", status);
+    for (const char* expected : {"ABC,D", "日本語", "x", "y\"z", "1,5"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text << log;
+}
+
+TEST_F(SheetSaveTest, PresentationRefusesTablesPastTwentyFiveRows) {
+    for (int rows : {25, 26}) {
+        SCOPED_TRACE(rows);
+        Fld* list = fields.list();
+        Fld& table = fields.add(list, 'f', 100, 20, 300, 20 + rows * 28);
+        ResultBuilder r;
+        for (int row = 1; row <= rows; ++row) {
+            fields.cell(table, row, 1, 100, 20 + (row - 1) * 28, 200, 28);
+            r.line(std::to_string(row), 110, 22 + (row - 1) * 28, 20);
+            r.areaEnd(1, row, 1);
+        }
+        addPageWithResult("rows" + std::to_string(rows) + ".tif", r, list);
+    }
+    PageSelection list = allPages();
+    ASSERT_EQ(saves.SaveByFormat(out("rows.ppt"), kKindPowerPoint, list, false, 0), 1);
+    ASSERT_EQ(host.messages.size(), 1u) << "only the 26-row table is refused";
+    EXPECT_EQ(host.messages[0], "表のセル数がPowerPointの制限より多いため出力できません。");
+}
+
+}  // namespace
+}  // namespace varnel::writers::testing
