@@ -11,8 +11,9 @@ looked at while fitting, which tells how the rules carry over.
 
 `measure` renders the pages (or reads them from --pages), reads every page
 with probe_page and with the tesseract command (one thread each) and prints
-each page's character error rate by the shared cer.py, then the totals per
-part and resolution. A benchmark, not a test.
+each page's character error rate by the shared cer.py and both processor
+times, then the totals per part and resolution. A benchmark, not a test:
+run it on a Release build.
 """
 
 import argparse
@@ -25,6 +26,8 @@ from typing import NamedTuple
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'render_pages'))
+sys.path.insert(0, os.path.join(HERE, '..', 'probe_page'))
+from benchmark_real_pages import timed  # noqa: E402
 from render_pages import render_page  # noqa: E402
 
 RESOLUTIONS = (150, 200, 300)
@@ -90,13 +93,14 @@ def render(out_dir: str, part: str, reuse: bool = False) -> list:
     return rendered
 
 
-def read_page(bin_dir: str, image: str, out: str) -> None:
+def read_page(bin_dir: str, image: str, out: str) -> tuple:
+    """Reads the page with probe_page and with the tesseract command, one thread
+    each; their texts go to OUT.probe.txt and OUT.tess.txt. Returns both
+    processor times in seconds."""
     environment = dict(os.environ, OMP_THREAD_LIMIT='1')
-    with open(out + '.probe.txt', 'wb') as target:
-        subprocess.run([os.path.join(bin_dir, 'probe_page'), '--lang', 'ja', image], stdout=target,
-                       stderr=subprocess.DEVNULL, check=True, env=environment)
-    subprocess.run(['tesseract', image, out + '.tess', '-l', 'jpn'], stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, check=True, env=environment)
+    ours = timed([os.path.join(bin_dir, 'probe_page'), '--lang', 'ja', image], out + '.probe.txt', 1, environment)
+    theirs = timed(['tesseract', image, 'stdout', '-l', 'jpn'], out + '.tess.txt', 1, environment)
+    return ours, theirs
 
 
 def cer_counts(truth: str, hypothesis: str) -> tuple:
@@ -115,21 +119,22 @@ def measure(arguments: argparse.Namespace) -> int:
             rendered = [item for item in rendered if arguments.only in item[0].name]
         outs = {item[0].name: os.path.join(scratch, item[0].name) for item in rendered}
         with concurrent.futures.ThreadPoolExecutor(arguments.jobs) as pool:
-            list(pool.map(lambda item: read_page(arguments.bin_dir, item[1], outs[item[0].name]), rendered))
+            times = list(pool.map(lambda item: read_page(arguments.bin_dir, item[1], outs[item[0].name]), rendered))
         totals = {}
-        print(f'{"page":32} {"chars":>6} {"ours":>7} {"tesseract":>9}')
-        for page, _, truth in rendered:
+        print(f'{"page":32} {"chars":>6} {"ours":>7} {"tesseract":>9} {"ours s":>7} {"tess s":>7}')
+        for (page, _, truth), (ours_time, tess_time) in zip(rendered, times):
             ours_edits, chars = cer_counts(truth, outs[page.name] + '.probe.txt')
             tess_edits, _ = cer_counts(truth, outs[page.name] + '.tess.txt')
-            print(f'{page.name:32} {chars:6d} {ours_edits / chars:7.2%} {tess_edits / chars:9.2%}')
+            print(f'{page.name:32} {chars:6d} {ours_edits / chars:7.2%} {tess_edits / chars:9.2%} '
+                  f'{ours_time:7.2f} {tess_time:7.2f}')
             for key in ((page.part, page.dpi), (page.part, 'all')):
-                total = totals.setdefault(key, [0, 0, 0])
-                total[0] += chars
-                total[1] += ours_edits
-                total[2] += tess_edits
+                total = totals.setdefault(key, [0, 0, 0, 0.0, 0.0])
+                for k, value in enumerate((chars, ours_edits, tess_edits, ours_time, tess_time)):
+                    total[k] += value
         print()
-        for (part, dpi), (chars, ours, tess) in totals.items():
-            print(f'{part:8} {str(dpi):>4} dpi {chars:6d} chars  ours {ours / chars:7.2%}  tesseract {tess / chars:7.2%}')
+        for (part, dpi), (chars, ours, tess, ours_time, tess_time) in sorted(totals.items(), key=str):
+            print(f'{part:8} {str(dpi):>4} dpi {chars:6d} chars  ours {ours / chars:7.2%}  tesseract {tess / chars:7.2%}'
+                  f'  time {ours_time / tess_time:.2f} of tesseract\'s')
     return 0
 
 
