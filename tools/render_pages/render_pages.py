@@ -214,6 +214,8 @@ class PageRequest:
     blur: float = 0.0                 # Gaussian blur of the PNG, sigma in pixels
     noise: float = 0.0                # Gaussian noise of the PNG, sigma in gray levels
     jpeg: int = 0                     # JPEG quality the PNG goes through (1..95); 0: none
+    strokes: float = 0.0              # PNG: strokes thickened (filled, > 0) or thinned (broken, < 0) by pixels
+    ink_fade: float = 0.0             # PNG: uneven ink, the share of ink that fades at the palest places (0..1)
     inner_rules: str = 'solid'        # ruled tables: style of the lines between cells
     frame: str = 'solid'              # ruled tables: style of the outer frame
     touch: bool = False               # ruled tables: each row's text sits on its bottom rule
@@ -1096,6 +1098,51 @@ def light_unevenly(gray: np.ndarray, strength: float) -> np.ndarray:
     return np.round(gray * (1.0 - strength * falloff)).astype(np.uint8)
 
 
+# Uneven ink varies over patches about this size (a few characters at 10.5 pt)
+# and, finer, over about a stroke's width, where worn type breaks its strokes.
+INK_PATCH_MM = 6.0
+INK_GRAIN_MM = 0.25
+# Share of the fading that the fine grain carries; the rest is the patches'.
+INK_GRAIN_SHARE = 0.5
+
+
+def spread_strokes(gray: np.ndarray, pixels: float) -> np.ndarray:
+    """Old print: ink that spread thickens every stroke and fills the small counters
+    (pixels > 0); worn type or too little ink thins strokes until the thin ones break
+    (pixels < 0). One pixel a 3x3 minimum (or maximum) filter; a fraction of a pixel
+    blends the last step in."""
+    steps = abs(pixels)
+    step = ImageFilter.MinFilter(3) if pixels > 0 else ImageFilter.MaxFilter(3)
+    image = Image.fromarray(gray, mode='L')
+    for _ in range(int(steps)):
+        image = image.filter(step)
+    rest = steps - int(steps)
+    if rest:
+        image = Image.blend(image, image.filter(step), rest)
+    return np.asarray(image)
+
+
+def smooth_field(shape: tuple, scale_px: float, rng: np.random.RandomState) -> np.ndarray:
+    """A random field in 0..1 that varies over about scale_px pixels."""
+    coarse = (max(2, math.ceil(shape[0] / scale_px) + 1), max(2, math.ceil(shape[1] / scale_px) + 1))
+    values = (rng.random_sample(coarse) * 255).astype(np.uint8)
+    field = Image.fromarray(values, mode='L').resize((shape[1], shape[0]), Image.BICUBIC)
+    return np.asarray(field, dtype=np.float64) / 255.0
+
+
+def fade_ink(gray: np.ndarray, strength: float, dpi: int, seed: int) -> np.ndarray:
+    """Uneven inking: ink lightens by up to strength (a share of its darkness), over
+    patches of a few characters and, finer, along the strokes, where the palest
+    places break. Seeded."""
+    rng = np.random.RandomState(seed + 1)
+    px_per_mm = dpi / 25.4
+    patches = smooth_field(gray.shape, INK_PATCH_MM * px_per_mm, rng)
+    grain = smooth_field(gray.shape, max(1.0, INK_GRAIN_MM * px_per_mm), rng)
+    fade = strength * ((1 - INK_GRAIN_SHARE) * patches + INK_GRAIN_SHARE * grain)
+    ink = 255.0 - gray
+    return np.clip(np.round(255.0 - ink * (1.0 - np.clip(fade, 0, 1))), 0, 255).astype(np.uint8)
+
+
 def scan_like(gray: np.ndarray, blur: float, noise: float, jpeg: int, seed: int) -> np.ndarray:
     """What a scanner and its file format do to a page: the optics blur it, the sensor adds
     noise, and the file is JPEG-compressed. Seeded, so the same arguments give the same bytes."""
@@ -1469,6 +1516,11 @@ def write_page(request: PageRequest, out_dir: str, name: str, gray: np.ndarray, 
                boxes: list) -> RenderedPage:
     """Gives the PNG the camera's and the scanner's look that was asked for, then writes the
     four files of the page; returns their paths."""
+    # The print itself first, then the camera and the scanner.
+    if request.strokes:
+        gray = spread_strokes(gray, request.strokes)
+    if request.ink_fade:
+        gray = fade_ink(gray, request.ink_fade, request.dpi, request.seed)
     gray = camera_blur(gray, request.shake, request.shake_angle, request.defocus)
     if request.lighting:
         gray = light_unevenly(gray, request.lighting)
@@ -1497,6 +1549,8 @@ def resolved(request: PageRequest) -> PageRequest:
         raise ValueError('speckle and lighting are fractions between 0 and 1')
     if request.blur < 0 or request.noise < 0 or not 0 <= request.jpeg <= 95:
         raise ValueError('blur and noise must not be negative, jpeg quality lies in 1..95')
+    if not 0 <= request.ink_fade <= 1:
+        raise ValueError('ink fade is a fraction between 0 and 1')
     if request.inner_rules not in RULE_STYLES or request.frame not in RULE_STYLES or request.frame == 'dotted':
         raise ValueError(f'rule styles are {", ".join(RULE_STYLES)}; a frame is not dotted')
     if request.underline < 0:
@@ -1587,6 +1641,12 @@ def parse_arguments(argv: list) -> argparse.Namespace:
                         help='add sensor noise to the PNG (Gaussian, sigma in gray levels)')
     parser.add_argument('--jpeg', type=int, default=defaults.jpeg, metavar='QUALITY',
                         help='pass the PNG through JPEG compression at this quality (1..95)')
+    parser.add_argument('--strokes', type=float, default=defaults.strokes, metavar='PX',
+                        help='old print in the PNG: thicken strokes by PX pixels (ink filling the '
+                             'counters), or thin them where PX is negative (strokes breaking)')
+    parser.add_argument('--ink-fade', type=float, default=defaults.ink_fade, metavar='STRENGTH',
+                        help='uneven ink in the PNG: ink lightens by up to this share, in patches and '
+                             'along the strokes (seeded by --seed)')
     parser.add_argument('--inner-rules', choices=RULE_STYLES, default=defaults.inner_rules,
                         help='ruled tables: style of the lines between cells')
     parser.add_argument('--frame', choices=[s for s in RULE_STYLES if s != 'dotted'],
@@ -1658,7 +1718,7 @@ def main(argv: list) -> int:
             columns=args.columns, title=args.title, line_spacing=args.line_spacing,
             rule_width=args.rule_width, speckle=args.speckle, speckle_size=args.speckle_size,
             seed=args.seed, lighting=args.lighting, blur=args.blur, noise=args.noise,
-            jpeg=args.jpeg, inner_rules=args.inner_rules, frame=args.frame, touch=args.touch,
+            jpeg=args.jpeg, strokes=args.strokes, ink_fade=args.ink_fade, inner_rules=args.inner_rules, frame=args.frame, touch=args.touch,
             span_every=args.span_every, stacked_first_column=args.stacked_first_column,
             underline=args.underline, boxed_title=args.boxed_title, text_frame=args.text_frame, tiers=args.tiers, ruby=args.ruby,
             tier_rule=args.tier_rule, touching_rule=args.touching_rule, rotate=args.rotate, turn=args.turn,

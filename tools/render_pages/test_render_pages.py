@@ -513,6 +513,37 @@ class LayoutOptionsTest(PageTestCase):
         with self.assertRaises(ValueError):
             self.render('bad', kind='english', page='200x200', margin='5mm', jpeg=100)
 
+    def test_old_print_fills_thins_and_fades_the_png_ink_only(self):
+        settings = dict(kind='horizontal', page='600x300', margin='5mm', dpi=200)
+        plain = self.render('plain', **settings)
+        filled = self.render('filled', strokes=1, **settings)
+        broken = self.render('broken', strokes=-0.5, **settings)
+        faded = self.render('faded', ink_fade=0.8, seed=4, **settings)
+        for page in (filled, broken, faded):
+            with open(plain.tiff, 'rb') as a, open(page.tiff, 'rb') as b:
+                self.assertEqual(a.read(), b.read())
+            self.assertEqual(read_boxes(plain.boxes), read_boxes(page.boxes))
+
+        def ink(page):
+            with Image.open(page.png) as image:
+                return np.asarray(image).astype(int)
+        clean = ink(plain)
+        dark = clean < 128
+        # One pixel of spread ink grows every stroke by a pixel on each side;
+        # half a pixel worn away leaves less ink, and no new ink.
+        self.assertGreater((ink(filled) < 128).sum(), 1.5 * dark.sum())
+        self.assertLess((ink(broken) < 128).sum(), dark.sum())
+        self.assertFalse(((ink(broken) < 128) & ~dark).any())
+        # Uneven ink: paper stays paper, strokes lighten by different amounts
+        # from place to place, some past the ink threshold (broken strokes).
+        fade = ink(faded)
+        self.assertTrue((fade[clean == 255] == 255).all())
+        solid = clean == 0
+        self.assertGreater(fade[solid].std(), 20)
+        self.assertTrue(0 < (fade[solid] >= 128).mean() < 0.5)
+        with self.assertRaises(ValueError):
+            self.render('bad', ink_fade=1.5, **settings)
+
     def test_same_arguments_give_the_same_bytes_and_the_seed_matters(self):
         settings = dict(kind='vertical', page='800x800', margin='5mm', speckle=0.001)
         first, second = self.render('one', **settings), self.render('two', **settings)

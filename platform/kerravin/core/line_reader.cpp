@@ -33,6 +33,13 @@ constexpr float kTextInkCover = 0.1f;
 // The shortest a character of kana is along its line, in character sizes:
 // small kana (ゃ, っ) are about half a character long.
 constexpr float kShortestCharacter = 0.5f;
+// A box that the shapes cannot read as one character and that takes n
+// character sizes of its line, less kHeldCharacterSlack, may hold n that
+// touch (2 <= n <= kMaxHeldCharacters): ink that spread in old print or a
+// blurred low-resolution scan joins neighbours. It takes n answers of the
+// language model, each on its n-th of the box.
+constexpr int kMaxHeldCharacters = 3;
+constexpr float kHeldCharacterSlack = 0.3f;
 
 float along(const BoxRect& box, Writing writing) {
     return static_cast<float>(writing == Writing::Horizontal ? box.width() : box.height());
@@ -61,6 +68,41 @@ void promote(CharReading& reading, std::uint16_t code) {
 void adopt(CharReading& reading, std::uint16_t code) {
     reading.candidates.insert(reading.candidates.begin(), {code, reading.candidates.front().score});
     if (reading.candidates.size() > static_cast<std::size_t>(kMaxCandidates)) reading.candidates.pop_back();
+}
+
+// How many touching characters a box may hold (1: one, or it reads).
+int heldCharacters(const Segment& segment) {
+    if (segment.reading.candidates.empty() || segment.reading.firstScore() < kRecognisedLimit) return 1;
+    return std::clamp(static_cast<int>(segment.share + kHeldCharacterSlack), 1, kMaxHeldCharacters);
+}
+
+// The count-th of parts equal parts of a rectangle across its longer side,
+// along the line (from the left, or from the top in a column).
+BoxRect part(const BoxRect& box, int count, int parts) {
+    BoxRect piece = box;
+    if (box.width() >= box.height()) {
+        piece.left = box.left + box.width() * count / parts;
+        piece.right = box.left + box.width() * (count + 1) / parts - 1;
+    } else {
+        piece.top = box.top + box.height() * count / parts;
+        piece.bottom = box.top + box.height() * (count + 1) / parts - 1;
+    }
+    return piece;
+}
+
+// The characters of a box that holds several: the answers on its equal
+// parts, with the shapes' poor score, so each stays doubtful.
+std::vector<CharReading> splitHeld(const CharReading& reading, const std::vector<std::uint16_t>& answers) {
+    std::vector<CharReading> parts;
+    const int count = static_cast<int>(answers.size());
+    for (int k = 0; k < count; ++k) {
+        CharReading one;
+        one.box = part(reading.box, k, count);
+        one.ink = reading.ink.isEmpty() ? reading.ink : part(reading.ink, k, count);
+        one.candidates = {{answers[static_cast<std::size_t>(k)], reading.firstScore()}};
+        parts.push_back(std::move(one));
+    }
+    return parts;
 }
 
 }  // namespace
@@ -136,7 +178,7 @@ std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32str
     const int n = graph.nodeCount, m = static_cast<int>(answers.size());
     constexpr float kNone = std::numeric_limits<float>::infinity();
 
-    enum class Answer { None, Matched, Substituted };
+    enum class Answer { None, Matched, Substituted, Held };
     struct Step {
         float cost = kNone;
         int segment = -1;        // segment that ends here, -1: an answer skipped
@@ -164,6 +206,13 @@ std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32str
                 if (unmatched < at(segment.to, j).cost) at(segment.to, j) = {unmatched, s, j, Answer::None};
                 if (j < m && answers[j] && unmatched < at(segment.to, j + 1).cost)
                     at(segment.to, j + 1) = {unmatched, s, j, Answer::Substituted};
+                for (int held = 2; held <= heldCharacters(segment) && j + held <= m; ++held) {
+                    if (!std::all_of(answers.begin() + j, answers.begin() + j + held,
+                                     [](const auto& answer) { return answer.has_value(); }))
+                        break;
+                    if (here + own < at(segment.to, j + held).cost)
+                        at(segment.to, j + held) = {here + own, s, j, Answer::Held};
+                }
                 if (j >= m || !answers[j]) continue;
                 for (const Candidate& candidate : segment.reading.candidates) {
                     if (candidate.code != *answers[j]) continue;
@@ -184,6 +233,15 @@ std::vector<CharReading> choosePath(const SegmentGraph& graph, const std::u32str
             continue;
         }
         const Segment& segment = graph.segments[step.segment];
+        if (step.answer == Answer::Held) {
+            std::vector<std::uint16_t> held;
+            for (int k = step.previousAnswer; k < j; ++k) held.push_back(*answers[k]);
+            std::vector<CharReading> parts = splitHeld(segment.reading, held);
+            path.insert(path.end(), parts.rbegin(), parts.rend());  // the path is built backwards
+            node = segment.from;
+            j = step.previousAnswer;
+            continue;
+        }
         CharReading reading = segment.reading;
         if (step.answer == Answer::Matched) promote(reading, *answers[step.previousAnswer]);
         // Shapes that read poorly give way to the language model's answer;

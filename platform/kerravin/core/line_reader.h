@@ -21,7 +21,10 @@
 //      so it is where the shapes read only fairly (kClearShapeScore) and
 //      the language model is confident (kConfidentAnswer) of an answer of
 //      many strokes (an ideograph or a Hangul syllable);
-//      elsewhere the shape order stands.
+//      elsewhere the shape order stands. A box the shapes read poorly
+//      that is as long as two or three characters (kMaxHeldCharacters)
+//      may hold that many touching ones: it takes as many answers, each on
+//      its equal part of the box, with the shapes' poor score.
 // The same programme chooses among the alternatives of a segmentation made
 // by the caller (SegmentGraph).
 #pragma once

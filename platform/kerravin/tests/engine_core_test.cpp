@@ -656,6 +656,61 @@ TEST(LineReader, PoorShapesGiveWayToTheLanguageModelButStayDoubtful) {
     EXPECT_EQ(choosePath(graph, U"猫", Script::Japanese)[0].candidates[0].code, 0x82A0);
 }
 
+TEST(LineReader, AnUnreadableWideBoxTakesTheAnswersOfTheCharactersItJoins) {
+    // Characters that touch (spread ink, a blurred coarse scan) come as one
+    // box; the language model reads 日本語 (日 0x93FA, 本 0x967B, 語 0x8CEA).
+    struct Row {
+        const char* name;
+        float share;
+        int shapeScore;
+        const char32_t* text;
+        std::vector<std::uint16_t> read;
+    };
+    const Row rows[] = {
+        {"two characters' length, unreadable: both answers", 2.0f, 1300, U"日本", {0x93FA, 0x967B}},
+        {"three characters' length: three answers", 3.0f, 1300, U"日本語", {0x93FA, 0x967B, 0x8CEA}},
+        {"four characters' length: three answers at most", 4.0f, 1300, U"日本語", {0x93FA, 0x967B, 0x8CEA}},
+        {"read as one character: the shapes' one", 2.0f, 700, U"日本", {0x8B8C}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SegmentGraph graph;
+        graph.nodeCount = 2;
+        graph.segments = {segment(0, 1, {{0x8B8C, row.shapeScore}}, row.share)};
+        graph.segments[0].reading.box = graph.segments[0].reading.ink = {100, 0, 159, 19};
+        const auto path = choosePath(graph, row.text, Script::Japanese);
+        ASSERT_EQ(path.size(), row.read.size());
+        int left = 100;
+        for (std::size_t k = 0; k < path.size(); ++k) {
+            EXPECT_EQ(path[k].candidates[0].code, row.read[k]);
+            EXPECT_EQ(path[k].candidates[0].score, row.shapeScore);  // doubtful as the shapes found it
+            // The box is shared out along the line without gaps or overlaps.
+            EXPECT_EQ(path[k].box.left, left);
+            EXPECT_EQ(path[k].box.top, 0);
+            EXPECT_EQ(path[k].box.bottom, 19);
+            EXPECT_EQ(path[k].ink, path[k].box);
+            left = path[k].box.right + 1;
+        }
+        EXPECT_EQ(left, 160);
+    }
+
+    // A box of one character's length holds one, whichever answer it takes.
+    SegmentGraph single;
+    single.nodeCount = 2;
+    single.segments = {segment(0, 1, {{0x8B8C, 1300}}, 1.2f)};
+    EXPECT_EQ(choosePath(single, U"日本", Script::Japanese).size(), 1u);
+
+    // A column: the box is shared out downwards.
+    SegmentGraph column;
+    column.nodeCount = 2;
+    column.segments = {segment(0, 1, {{0x8B8C, 1300}}, 2.0f)};
+    column.segments[0].reading.box = column.segments[0].reading.ink = {0, 40, 19, 79};
+    const auto path = choosePath(column, U"日本", Script::Japanese);
+    ASSERT_EQ(path.size(), 2u);
+    EXPECT_EQ(path[0].box, (BoxRect{0, 40, 19, 59}));
+    EXPECT_EQ(path[1].box, (BoxRect{0, 60, 19, 79}));
+}
+
 TEST(LineReader, ConfidentAnswersOverruleFairShapesOnly) {
     // One box whose shapes say 旬 (0x8F7B) where the language model says 句.
     struct Row {
