@@ -1,5 +1,6 @@
 #include "app/main_frame.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -268,9 +269,14 @@ BOOL CMainFrame::DestroyWindow() {
         SaveWindowPlacement(placement);
     }
     m_busyState.reset();
-    // The picture window lets its page go while the page store is there.
-    if (CMDIChildWnd* picture = GetChildFrame(ChildKind::Picture)) picture->DestroyWindow();
-    m_childFrames[childIndex(ChildKind::Picture)] = nullptr;
+    // The picture window lets its page go while the page store is there, and
+    // the text window its page while the text document is.
+    for (const ChildKind kind : {ChildKind::Picture, ChildKind::Text}) {
+        if (CMDIChildWnd* child = GetChildFrame(kind)) child->DestroyWindow();
+        m_childFrames[childIndex(kind)] = nullptr;
+    }
+    // Their widgets go now: their views ask those parts on the way out.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The page list leaves its pane before the window takes the pane down.
     m_recognition.reset();
     const BOOL destroyed = CMDIFrameWnd::DestroyWindow();

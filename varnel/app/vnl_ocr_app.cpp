@@ -430,6 +430,9 @@ int CVnlOcrApp::ExitInstance() {
     if (m_mainFrame) DeleteRecoveryBackup(*m_mainFrame);
     CloseAllDocuments();
     if (m_mainFrame && m_mainFrame->GetSafeHwnd() != nullptr) m_mainFrame->DestroyWindow();
+    // The window's widgets go now, while the frame that their views ask on
+    // their way out still exists.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_pMainWnd = nullptr;
     m_mainFrame.reset();
     FreeAppFolderTable();

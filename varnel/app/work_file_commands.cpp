@@ -12,7 +12,6 @@
 #include "app/recognition_workspace.h"
 #include "app/vnl_ocr_app.h"
 #include "app/work_state.h"                  // for SaveRecoveryBackup
-#include "base/folders.h"                    // for GetAppFolderPath, kFolderText
 #include "base/messages.h"                   // for LoadMessageString
 #include "document/page_store.h"             // for kMaxPages
 #include "document/text_document.h"
@@ -215,7 +214,7 @@ void CMainFrame::OnWorkFileSave() {
     document::PageSelection list;
     pages.GetAllPageNameList(list);
     const int current = pages.GetCurrentPageId();
-    COcrFileSaveDlg dialog(GetAppFolderPath(kFolderText), widget());
+    COcrFileSaveDlg dialog(m_settings.textFolder, widget());
     dialog.m_pages = &list;
     dialog.m_nRange = rememberedRange;
     dialog.m_nCurrentPage = current;
@@ -248,7 +247,7 @@ void CMainFrame::OnWorkFileSave() {
         tell(*this, kCannotWrite + outcome.failedPath, MB_ICONERROR);
         break;
     }
-    SetAppFolderPath(kFolderText, std::filesystem::path(path).parent_path().string());
+    m_settings.textFolder = std::filesystem::path(path).parent_path().string();
     SaveRecoveryBackup(*this);
 }
 
@@ -258,12 +257,12 @@ void CMainFrame::OnWorkFileOpen() {
         if (CVnlOcrApp* app = GetVnlApp()) app->ShowMessageWithHelp(kStoreFull, kStoreFullTopic);
         return;
     }
-    const std::vector<std::string> files = ChooseWorkFiles(GetAppFolderPath(kFolderText), widget());
+    const std::vector<std::string> files = ChooseWorkFiles(m_settings.textFolder, widget());
     if (files.empty()) return;
     ClearImportedPages();
     for (const std::string& path : files)
         if (ReadWorkFile(path, true) == kWorkFileStopped) break;
-    SetAppFolderPath(kFolderText, std::filesystem::path(files.back()).parent_path().string());
+    m_settings.textFolder = std::filesystem::path(files.back()).parent_path().string();
 }
 
 }  // namespace varnel

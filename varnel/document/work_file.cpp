@@ -533,6 +533,9 @@ int RestoreWorkFilePage(std::FILE* file, const WorkFilePage& page, CDrawListDlg&
     }
     if (page.text.empty()) return id;
 
+    // The text shown stays the current text page: the text document holds
+    // that page and writes it back there when the page changes.
+    const int shownPageId = pages.GetResultPageIdByNumber(texts.GetCurrentTextPage());
     texts.AddTextPage(id);
     std::string textPath, tablePath, areaPath;
     TextPageContent content;
@@ -551,6 +554,7 @@ int RestoreWorkFilePage(std::FILE* file, const WorkFilePage& page, CDrawListDlg&
         if (ok && page.tableNeedsAreas)
             ok = UpgradeV3TableFile(tablePath, content.records, content.rects, content.zones) == kFltOk;
     }
+    texts.SelectTextPageOfPage(shownPageId);
     if (!ok) {
         const int ids[] = {id};
         RemoveRestoredPages(ids, pages, texts);

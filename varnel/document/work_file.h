@@ -128,7 +128,7 @@ std::string SafeStoredImageStem(const char* storedName);
 
 // Puts the page's files into the work folder and adds the page (with its
 // text, table and area files when it has a result) to the store, made
-// current: the new page id; -1 when the store is full; 0 when a page of that
+// current (the current text page stays the one shown): the new page id; -1 when the store is full; 0 when a page of that
 // image name is registered or a file could not be written (then nothing of
 // the page stays).
 int RestoreWorkFilePage(std::FILE* file, const WorkFilePage& page, CDrawListDlg& pages, CTextPage& texts);
