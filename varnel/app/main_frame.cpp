@@ -1,5 +1,6 @@
 #include "app/main_frame.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -145,6 +146,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(kCmdSelectScanner, OnUpdateDisabledWhenBusy)
     ON_UPDATE_COMMAND_UI(kCmdDuplexScan, OnUpdateDisabledWhenBusy)
     ON_COMMAND(kCmdOpenImageFile, OnOpenImageFile)
+    ON_COMMAND(kCmdWorkFileOpen, OnWorkFileOpen)
+    ON_COMMAND(kCmdWorkFileSave, OnWorkFileSave)
     ON_COMMAND(kCmdOpenImageButton, OnOpenImageFile)
     ON_COMMAND(kCmdOpenFolderImages, OnOpenFolderImages)
     ON_UPDATE_COMMAND_UI(kCmdOpenImageFile, OnUpdateDisabledWhenBusy)
@@ -165,6 +168,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(kCmdTrainingStart, OnUpdateTraining)
     ON_UPDATE_COMMAND_UI(kCmdWordSearch, OnUpdateAlwaysEnabled)
     ON_UPDATE_COMMAND_UI(kCmdWorkFileOpen, OnUpdateAlwaysEnabled)
+    ON_UPDATE_COMMAND_UI(kCmdWorkFileSave, OnUpdateDisabledWhenBusy)
     ON_UPDATE_COMMAND_UI(kCmdOnlineSupport, OnUpdateAlwaysEnabled)
 
     // Help (help_commands.cpp).
@@ -265,9 +269,14 @@ BOOL CMainFrame::DestroyWindow() {
         SaveWindowPlacement(placement);
     }
     m_busyState.reset();
-    // The picture window lets its page go while the page store is there.
-    if (CMDIChildWnd* picture = GetChildFrame(ChildKind::Picture)) picture->DestroyWindow();
-    m_childFrames[childIndex(ChildKind::Picture)] = nullptr;
+    // The picture window lets its page go while the page store is there, and
+    // the text window its page while the text document is.
+    for (const ChildKind kind : {ChildKind::Picture, ChildKind::Text}) {
+        if (CMDIChildWnd* child = GetChildFrame(kind)) child->DestroyWindow();
+        m_childFrames[childIndex(kind)] = nullptr;
+    }
+    // Their widgets go now: their views ask those parts on the way out.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The page list leaves its pane before the window takes the pane down.
     m_recognition.reset();
     const BOOL destroyed = CMDIFrameWnd::DestroyWindow();

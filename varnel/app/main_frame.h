@@ -166,6 +166,16 @@ public:
     // and the answer is always kXdwFailed.
     static constexpr int kXdwFailed = 2;
     int LoadXdwPages(const std::string& path);
+    // Reads an OCR work file back into the page store (work_file_commands.cpp):
+    // its pages join with their images, areas, text and tables, each shown as
+    // it comes. A damaged file adds no page. Messages say what went wrong.
+    enum WorkFileReadResult : int {
+        kWorkFileRead = 0,
+        kWorkFileStopped = 1,        // cancelled, no room on the disk, or the page store full
+        kWorkFileFailed = 2,         // not a work file, its version, damaged, or not readable
+        kWorkFileNothingAdded = 4,   // every page is registered already
+    };
+    int ReadWorkFile(const std::string& path, bool showProgress);
     // Scans pages from the chosen scanner (scanner_commands.cpp), after the
     // resolution advice while it is not switched off: true when a page was
     // stored. A run started by the two-sided command numbers its pages for
@@ -329,6 +339,9 @@ protected:
     // image_file_commands.cpp
     afx_msg void OnOpenImageFile();
     afx_msg void OnOpenFolderImages();
+    // work_file_commands.cpp
+    afx_msg void OnWorkFileSave();
+    afx_msg void OnWorkFileOpen();
     // scanner_commands.cpp
     afx_msg void OnScanPages();
     afx_msg void OnSelectScanner();

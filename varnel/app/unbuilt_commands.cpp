@@ -37,7 +37,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdShowPictureToolBars, kCmdShowTextToolBar},        // picture and text toolbars
     {kCmdTemplateRegister, kCmdTemplateModify},            // page templates: the layout library keeps none
     {kCmdCopyWholePage, kCmdCopyWholePage},                // copy the whole text page
-    {kCmdWorkFileSave, kCmdWorkFileOpen},                  // OCR work file save and open
     {kCmdCharKindRegister, kCmdCharKindDelete},            // character-kind table
     {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
     {kCmdShowCandidates, kCmdCloudWatch},                  // candidate toolbar, folder and cloud watching

@@ -270,8 +270,11 @@ int CVnlOcrApp::OpenFileByKind(const std::string& path, bool moreFollow) {
             m_mainFrame->LoadXdwPages(path);
             return kInputFailed;
         case kInputWorkFile:
-            ShowFormattedMessage(m_mainFrame->GetSafeHwnd(), MB_OK | MB_ICONERROR, kIdsFileKindNotBuilt, path.c_str());
-            return kInputFailed;
+            switch (m_mainFrame->ReadWorkFile(path, true)) {
+            case CMainFrame::kWorkFileRead: return kInputDone;
+            case CMainFrame::kWorkFileStopped: return kInputStopped;
+            default: return kInputFailed;
+            }
         default:
             ShowFormattedMessage(m_mainFrame->GetSafeHwnd(), MB_OK | MB_ICONERROR, kIdsUnsupportedFile, path.c_str());
             return kInputFailed;
@@ -406,8 +409,11 @@ HandOverAnswer CVnlOcrApp::openRequestedFile(const std::string& path) {
                 default: return HandOverAnswer::Unreadable;
             }
         case kInputWorkFile:
-            OpenFileByKind(path, false);
-            return HandOverAnswer::NotDone;
+            switch (OpenFileByKind(path, false)) {
+                case kInputDone: return HandOverAnswer::Done;
+                case kInputStopped: return HandOverAnswer::Cancelled;
+                default: return HandOverAnswer::Unreadable;
+            }
         default:
             return HandOverAnswer::NotDone;
     }
@@ -424,6 +430,9 @@ int CVnlOcrApp::ExitInstance() {
     if (m_mainFrame) DeleteRecoveryBackup(*m_mainFrame);
     CloseAllDocuments();
     if (m_mainFrame && m_mainFrame->GetSafeHwnd() != nullptr) m_mainFrame->DestroyWindow();
+    // The window's widgets go now, while the frame that their views ask on
+    // their way out still exists.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_pMainWnd = nullptr;
     m_mainFrame.reset();
     FreeAppFolderTable();

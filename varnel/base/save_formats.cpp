@@ -39,7 +39,7 @@ constexpr std::array kFormats{
     FormatRow{93, "XDW", ".xdw", false},
     FormatRow{94, "PDFFCT", ".pdf", false},
     FormatRow{98, "OCRXML", ".txt", true},
-    FormatRow{99, "OCRFILE", ".vln", false},
+    FormatRow{99, "OCRFILE", ".vln", true},
     FormatRow{101, "Word2007以降", ".docx", false},
     FormatRow{102, "Excel2007以降", ".xlsx", true},
     FormatRow{103, "PowerPoint2007以降", ".pptx", false},

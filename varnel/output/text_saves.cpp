@@ -13,6 +13,7 @@
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
 #include "document/text_records.h"     // for CopyTextRecordsAsCrLfText, ConvertTextRecordsToWide
+#include "document/work_file.h"        // for WriteWorkFile
 #include "files.h"                     // for win::joinPath
 #include "idrava_result.h"             // for kIdravaOk
 #include "output/delimited_writers.h"  // for CCharDelimiterFile, CCustomDelimiterFile
@@ -29,6 +30,7 @@ constexpr char kCannotWrite[] = "ファイルが書き込めません。";
 constexpr char kCannotCreate[] = "ファイルが作成できません。 ";
 constexpr char kSaveQuestion[] = "認識結果を保存しますか？";
 constexpr char kNotBuilt[] = "この形式の保存はまだ用意されていません。";
+constexpr char kNoPageToSave[] = "保存可能なページがありません。保存出来ませんでした。";
 constexpr char kPageToken[] = "%PAGE%";
 constexpr char kUntitled[] = "untitled";
 constexpr int kAsianEngineMode = 2;
@@ -329,6 +331,11 @@ int TextSaveDispatcher::SaveByFormat(const std::string& path, int kind, PageSele
     case kKindPdf: case kKindImagePdf: case kKindCompressedImagePdf: return SaveAsPdf(path, list, kind, progress);
     case kKindExcel: case kKindExcelXml: return SaveAsSpreadsheet(path, list, kind, progress);
     case kKindPowerPoint: return SaveAsPowerPoint(path, list, progress);
+    case kKindWorkFile: {
+        const WorkFileWriteOutcome outcome = WriteWorkFile(path, pages_, textPages_, list, {});
+        if (outcome.result == WorkFileWriteResult::kNothingToSave) message(kNoPageToSave, MessageIcon::kError);
+        return outcome.result == WorkFileWriteResult::kWritten ? 1 : 0;
+    }
     default: return SaveAsText(path, false, list, progress, kind) ? 1 : 0;
     }
 }

@@ -20,7 +20,6 @@ enum StringId : unsigned {
     kIdsTrashFailed = 59907,      // "%sをゴミ箱に移動できませんでした。"
     kIdsAlreadyRunning = 59908,   // " は既に起動しています。" after the application name
     kIdsUnsupportedFile = 59909,  // "このファイルには対応していません。\n\n%s"
-    kIdsFileKindNotBuilt = 59910,  // a known kind of file this version cannot open yet
     kIdsCommandNotBuilt = 59911,  // a command this version does not carry out yet
     // A later start's word on a file it handed to the running copy, after
     // the application name, with the file's path.

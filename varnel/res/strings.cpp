@@ -30,7 +30,6 @@ const AFX_STRING_ENTRY kStrings[] = {
     {kIdsTrashFailed, "%sをゴミ箱に移動できませんでした。"},
     {kIdsAlreadyRunning, " は既に起動しています。"},
     {kIdsUnsupportedFile, "このファイルには対応していません。\n\n%s"},
-    {kIdsFileKindNotBuilt, "この種類のファイルはまだ開けません。\n\n%s"},
     {kIdsCommandNotBuilt, "この機能はこのバージョンではまだ使えません。"},
     {kIdsHandOverAdded, " に画像を追加しました。\n%s"},
     {kIdsHandOverRegistered, " には同じ名前の画像がすでに登録されているため、追加しませんでした。\n%s"},

@@ -5,7 +5,9 @@ apart from the program's readers, and prints name=value lines.
   stored_forms_reader.py text PATH      page text file
   stored_forms_reader.py flt PATH       page table file
   stored_forms_reader.py recovery PATH  page store block of the recovery state
+  stored_forms_reader.py work PATH      OCR work file
 """
+import hashlib
 import struct
 import sys
 
@@ -92,11 +94,53 @@ def recovery(data):
     print(f'trailing={len(data) - 4 - 580 * count}')
 
 
+def work_file(data):
+    magic, version, zero, count = struct.unpack_from('<3sBBH', data, 0)
+    print(f'magic={magic.decode("ascii")}')
+    print(f'version={version}')
+    print(f'zero={zero}')
+    print(f'pages={count}')
+    pos = 7
+    for p in range(count):
+        size, total = struct.unpack_from('<ii', data, pos)
+        entry = data[pos + 8:pos + 588]
+        page_id, results, text_id, width, height, dpi = struct.unpack_from('<hhhhhh', entry, 0)
+        name = entry[16:276].split(b'\0')[0].decode('utf-8')
+        (multi,) = struct.unpack_from('<i', entry, 560)
+        sizes = struct.unpack_from('<9i', data, pos + 588)
+        print(f'record{p}={size} {total}')
+        print(f'entry{p}={page_id} {results} {text_id} {width}x{height} {dpi} multi {multi}')
+        print(f'name{p}={name}')
+        print(f'sizes{p}=' + ','.join(str(s) for s in sizes))
+        part = pos + 624
+        for slot, n in enumerate(sizes):
+            if n:
+                print(f'md5_{p}_{slot + 1}=' + hashlib.md5(data[part:part + n]).hexdigest())
+            if slot == 2 and n:
+                text = data[part:part + n]
+                tpos = 260
+                (zones,) = struct.unpack_from('<h', text, tpos)
+                tpos += 2 + 18 * zones
+                (rects,) = struct.unpack_from('<h', text, tpos)
+                tpos += 2 + 16 * rects
+                (records,) = struct.unpack_from('<h', text, tpos)
+                tpos += 184
+                chars = []
+                for i in range(records):
+                    lead, code = struct.unpack_from('<BB', text, tpos + 18 * i)
+                    chars.append(f'{lead:02x}{code:02x}')
+                print(f'text{p}=' + ' '.join(chars))
+                print(f'text_trailing{p}={len(text) - tpos - 18 * records}')
+            part += n
+        pos += total
+    print(f'trailing={len(data) - pos}')
+
+
 def main():
     kind, path = sys.argv[1], sys.argv[2]
     with open(path, 'rb') as f:
         data = f.read()
-    {'text': text_page, 'flt': table_file, 'recovery': recovery}[kind](data)
+    {'text': text_page, 'flt': table_file, 'recovery': recovery, 'work': work_file}[kind](data)
 
 
 if __name__ == '__main__':
