@@ -132,6 +132,16 @@ BOOL CDialog::CreateIndirect(const DialogTemplate& dialogTemplate, CWnd* parent)
     return TRUE;
 }
 
+BOOL CDialog::CreateInside(QWidget* host)
+{
+    if (!build(nullptr))
+        return FALSE;
+    widget()->setParent(host, Qt::Widget);
+    OnInitDialog();
+    widget()->show();
+    return TRUE;
+}
+
 void CDialog::EndDialog(int result)
 {
     m_dialog->result = result;
