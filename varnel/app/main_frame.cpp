@@ -177,6 +177,11 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(kCmdFaqKeywordSearch, OnFaqKeywordSearch)
     ON_COMMAND(kCmdWordSearch, OnWordRegistration)
     ON_COMMAND(kCmdWordSearchAsian, OnWordRegistration)
+    // Settings sheets (settings_sheets.cpp).
+    ON_COMMAND(kCmdEnvironmentSettings, OnEnvironmentSettings)
+    ON_COMMAND(kCmdOperationSettings, OnOperationSettings)
+    ON_COMMAND(kCmdSettingsButton, OnOperationSettings)
+    ON_COMMAND(kCmdAnalysisSettings, OnAnalysisSettings)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {

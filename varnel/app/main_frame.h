@@ -225,6 +225,13 @@ public:
     // mask, saved whole (see SettingsProfile).
     void LoadSettings(const char* file, unsigned mask);
     void SaveSettings(const char* file, unsigned mask) const;
+    // The settings sheets (settings_sheets.cpp): each copies the settings
+    // into its pages and back only after OK, then writes the profile.
+    // Environment and analysis: true after OK. Operation: the tab shown
+    // first; 1 after OK, 0 otherwise.
+    bool EditEnvironmentSettings();
+    int EditOperationSettings(int startPage);
+    bool EditAnalysisSettings();
     // The settings of the session, which views, dialogs and workflows read
     // and change (base/window_settings.h reads them by meaning).
     SettingsProfile& settings() { return m_settings; }
@@ -326,6 +333,10 @@ protected:
     afx_msg void OnFaqKeywordSearch();
     // word_commands.cpp
     afx_msg void OnWordRegistration();
+    // settings_sheets.cpp
+    afx_msg void OnEnvironmentSettings();
+    afx_msg void OnOperationSettings();
+    afx_msg void OnAnalysisSettings();
     // image_file_commands.cpp
     afx_msg void OnOpenImageFile();
     afx_msg void OnOpenFolderImages();
@@ -347,6 +358,7 @@ private:
     // Opens the help page in the desktop's browser at the address fragment
     // (empty: its top); says so when it cannot.
     bool openHelpPage(const QString& fragment);
+    void writeSettingsAfterSheet();
     // The open commands refuse at a full page store (said); true when there is room.
     bool roomForPages() const;
 
