@@ -137,6 +137,8 @@ BOOL CDialog::CreateInside(QWidget* host)
     if (!build(nullptr))
         return FALSE;
     widget()->setParent(host, Qt::Widget);
+    // At the host's corner; moved, a dialog is not centred when it shows.
+    widget()->move(0, 0);
     OnInitDialog();
     widget()->show();
     return TRUE;

@@ -37,6 +37,14 @@ std::string leafOf(const char* caption)
     return at == std::string::npos ? text : text.substr(at + 2);
 }
 
+// The place of a page in the sheet: as large as the largest page, which it
+// tells its layouts through its size hint.
+class PageHost : public QWidget {
+public:
+    explicit PageHost(QSize size) { setFixedSize(size); }
+    QSize sizeHint() const override { return minimumSize(); }
+};
+
 // The item data of a tree leaf: its page index; nodes carry -1.
 constexpr int kPageRole = Qt::UserRole;
 
@@ -154,9 +162,7 @@ void CPropertySheet::buildNavigation()
 
     QWidget* navigation = nullptr;
     for (size_t i = 0; i < m_pages.size(); ++i) {
-        auto* host = new QWidget;
-        host->setFixedSize(pageSize);
-        m_hosts.push_back(host);
+        m_hosts.push_back(new PageHost(pageSize));
     }
     if (m_navigation == Navigation::Tabs) {
         m_tabs = new QTabWidget(window);

@@ -82,6 +82,12 @@ TEST(PropertySheetTest, PagesAreBuiltWhenFirstShownAndOkReadsOnlyThose)
         EXPECT_FALSE(s.first.IsBuilt());
         ASSERT_TRUE(s.second.IsBuilt());
         EXPECT_EQ(s.second.IsDlgButtonChecked(IDC_FLAG), BST_CHECKED);
+        // The page lies inside the sheet, and the sheet has room for it.
+        EXPECT_FALSE(s.second.widget()->isWindow());
+        EXPECT_EQ(s.second.widget()->window(), s.sheet.widget());
+        EXPECT_TRUE(s.second.widget()->isVisible());
+        const QRect inSheet(s.second.widget()->mapTo(s.sheet.widget(), QPoint(0, 0)), s.second.widget()->size());
+        EXPECT_TRUE(s.sheet.widget()->rect().contains(inSheet)) << inSheet.x() << "," << inSheet.y();
         button(s.second, IDC_FLAG)->click();  // unchecks
         // The tab widget is the sheet's only navigation; choosing a tab shows its page.
         auto* tabs = s.sheet.widget()->findChild<QTabWidget*>();
@@ -90,6 +96,8 @@ TEST(PropertySheetTest, PagesAreBuiltWhenFirstShownAndOkReadsOnlyThose)
         EXPECT_EQ(tabs->tabText(2), QStringLiteral("全般::第三"));
         tabs->setCurrentIndex(2);
         EXPECT_TRUE(s.third.IsBuilt());
+        // A page smaller than the largest sits at the top left of its place.
+        EXPECT_EQ(s.third.widget()->pos(), QPoint(0, 0));
         EXPECT_EQ(s.second.kills, 1);
         button(s.sheet, IDOK)->click();
     });
