@@ -182,6 +182,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(kCmdOperationSettings, OnOperationSettings)
     ON_COMMAND(kCmdSettingsButton, OnOperationSettings)
     ON_COMMAND(kCmdAnalysisSettings, OnAnalysisSettings)
+    ON_COMMAND(kCmdSettingsFileSave, OnSettingsFileSave)
+    ON_COMMAND(kCmdSettingsFileLoad, OnSettingsFileLoad)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {

@@ -337,6 +337,9 @@ protected:
     afx_msg void OnEnvironmentSettings();
     afx_msg void OnOperationSettings();
     afx_msg void OnAnalysisSettings();
+    // settings_files.cpp
+    afx_msg void OnSettingsFileSave();
+    afx_msg void OnSettingsFileLoad();
     // image_file_commands.cpp
     afx_msg void OnOpenImageFile();
     afx_msg void OnOpenFolderImages();
@@ -359,6 +362,8 @@ private:
     // (empty: its top); says so when it cannot.
     bool openHelpPage(const QString& fragment);
     void writeSettingsAfterSheet();
+    // The settings file chosen in the save or open dialog; empty when none.
+    std::string chooseSettingsFile(bool save);
     // The open commands refuse at a full page store (said); true when there is room.
     bool roomForPages() const;
 

@@ -48,7 +48,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdBarrelCorrection, kCmdBarrelCorrection},          // picture: barrel-distortion correction
     {kCmdOnlineSupport, kCmdOnlineSupport},                // online support
     {kCmdDocuWorksSave, kCmdDocuWorksSave},                // DocuWorks save
-    {kCmdSettingsFileSave, kCmdSettingsFileLoad},          // settings files
     {kCmdTemplateExport, kCmdTemplateExport},              // page templates: the layout library keeps none
     {kCmdAutoImageCorrection, kCmdShakeCorrection},        // picture: tone, colour and shake correction
     {kCmdTrainingStart, kCmdTrainingStepLast},             // training

@@ -4,6 +4,8 @@
 // it was, byte for byte.
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QMenu>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSlider>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <map>
 
+#include "base/folders.h"  // for GetUserDataFolder
 #include "started_program.h"
 #include "tests/test_environment.h"
 
@@ -255,6 +258,113 @@ TEST_F(SettingsProgram, OperationSheetWritesItsPagesAndMarksTheSheetConfirmed) {
     EXPECT_EQ(elements[29], "1");
     EXPECT_EQ(elements[30], "1");
     EXPECT_EQ(frame->GetOperationStatus(), 4);
+}
+
+// Where the profile's sections differ from the file's, over the keys the
+// file holds (a few keys live in the profile only); empty when they agree.
+std::string sectionsDiffer(const std::string& file, const std::vector<std::string>& sections) {
+    QStringList arguments{"-c",
+                          "import configparser,sys\n"
+                          "def read(p):\n"
+                          "  c=configparser.ConfigParser(interpolation=None,strict=False)\n"
+                          "  c.optionxform=str\n"
+                          "  c.read(p,encoding='utf-8')\n"
+                          "  return c\n"
+                          "a=read(sys.argv[1]);b=read(sys.argv[2])\n"
+                          "for s in sys.argv[3:]:\n"
+                          "  p={k:v for k,v in a[s].items() if k in b[s]}\n"
+                          "  if p!=dict(b[s]): print(s, set(p.items())^set(b[s].items()))\n",
+                          QString::fromStdString(profilePath()), QString::fromStdString(file)};
+    for (const std::string& section : sections) arguments << QString::fromStdString(section);
+    QProcess python;
+    python.start("python3", arguments);
+    EXPECT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return python.readAllStandardOutput().toStdString();
+}
+
+class SettingsFilesProgram : public SettingsProgram {
+protected:
+    // Saves or reads the settings file of name in the user data folder
+    // through the file menu.
+    void throughFileMenu(Qt::Key letter, const std::string& name) {
+        bool answered = false;
+        whenModalUp([&](QWidget& modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(&modal);
+            ASSERT_NE(dialog, nullptr) << modalDescription();
+            typeNameAndReturn(*dialog, GetUserDataFolder() + "/" + name);
+            answered = true;
+        });
+        // The file menu has two items on G, the first greyed without a
+        // picture, which keeps G from reaching the second: the arrows do.
+        QWidget* window = frame->mainWindow();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+        QMenu* fileMenu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (fileMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); },
+                                    kMenuKeyWaitMs));
+        const QString settingsFiles = QStringLiteral("認識設定ファイル(&G)");
+        for (qsizetype i = 0; i < fileMenu->actions().size() &&
+                              !(fileMenu->activeAction() && fileMenu->activeAction()->text() == settingsFiles);
+             ++i)
+            QTest::keyClick(fileMenu, Qt::Key_Down);
+        ASSERT_NE(fileMenu->activeAction(), nullptr);
+        ASSERT_EQ(fileMenu->activeAction()->text(), QStringLiteral("認識設定ファイル(&G)"));
+        QTest::keyClick(fileMenu, Qt::Key_Right);
+        QWidget* submenu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            submenu = QApplication::activePopupWidget();
+            return submenu != nullptr && submenu != fileMenu && submenu->isVisible();
+        }, kMenuKeyWaitMs));
+        QTest::keyClick(submenu, letter);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == nullptr; }, 60000))
+            << modalDescription();
+    }
+};
+
+TEST_F(SettingsFilesProgram, ExportedSettingsComeBackAndABadFileIsReadInPart) {
+    const std::string exported = GetUserDataFolder() + "/mine.swr";
+    throughFileMenu(Qt::Key_S, "mine.swr");
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(exported)));
+    // The version mark opens the file, before every section of the profile.
+    const QByteArray written = fileBytes(exported);
+    EXPECT_TRUE(written.startsWith("[@]")) << written.left(40).toStdString();
+    EXPECT_LT(written.indexOf("SettingListVer=1"), written.indexOf("[認識条件]"));
+    EXPECT_GE(written.indexOf("SettingListVer=1"), 0);
+    // Changed after the export: a recognition and an output setting.
+    onSheet(Qt::Key_E, [](QDialog& sheet) {
+        choosePage(sheet, "読込", "PDF");
+        chooseByArrows(listAfter(sheet, "読み込みDPI(&D):"), 0);
+        choosePage(sheet, "認識", "半角文字出力");
+        QTest::mouseClick(visibleButton(sheet, "英、数、記号の半角出力(&E)"), Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+    });
+    ASSERT_NE(sectionsDiffer(exported, {"認識条件", "解析設定", "Settings"}), "");
+    boxes.clear();
+    throughFileMenu(Qt::Key_R, "mine.swr");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(sectionsDiffer(exported, {"認識条件", "解析設定", "AutoProc", "Settings"}), "");
+
+    // A file with a section the profile does not keep, a value too long and
+    // a broken line: those are refused and named, the rest is read.
+    const std::string damaged = GetUserDataFolder() + "/damaged.swr";
+    {
+        QFile file(QString::fromStdString(damaged));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[@]\nSettingListVer=1\n[Elsewhere]\nPdfOutputDpi=200\n[Settings]\nPdfOutputDpi=300\n");
+        file.write(("PDFAuthor=" + std::string(300, 'x') + "\n").c_str());
+        file.write("this line is broken\n[認識条件]\nEngOCR=1\n");
+    }
+    throughFileMenu(Qt::Key_R, "damaged.swr");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("4行目 (設定項目ではありません): PdfOutputDpi=200"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("7行目 (値が長すぎます)"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("8行目 (行の形式が正しくありません): this line is broken"), std::string::npos) << boxes[0];
+    const auto values = readProfile({{"Settings", "PdfOutputDpi"}, {"Settings", "PDFAuthor"}, {"認識条件", "EngOCR"}});
+    EXPECT_EQ(values.at("Settings/PdfOutputDpi"), "300");
+    EXPECT_EQ(values.at("Settings/PDFAuthor"), "");
+    EXPECT_EQ(values.at("認識条件/EngOCR"), "1");
 }
 
 }  // namespace
