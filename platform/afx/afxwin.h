@@ -14,6 +14,7 @@
 #include "doctemplate.h"
 #include "menu.h"
 #include "messagepump.h"
+#include "propsheet.h"
 #include "resources.h"
 #include "winapp.h"
 #include "wnd.h"

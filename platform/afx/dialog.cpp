@@ -132,6 +132,18 @@ BOOL CDialog::CreateIndirect(const DialogTemplate& dialogTemplate, CWnd* parent)
     return TRUE;
 }
 
+BOOL CDialog::CreateInside(QWidget* host)
+{
+    if (!build(nullptr))
+        return FALSE;
+    widget()->setParent(host, Qt::Widget);
+    // At the host's corner; moved, a dialog is not centred when it shows.
+    widget()->move(0, 0);
+    OnInitDialog();
+    widget()->show();
+    return TRUE;
+}
+
 void CDialog::EndDialog(int result)
 {
     m_dialog->result = result;

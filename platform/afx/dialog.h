@@ -10,6 +10,7 @@
 
 class CDataExchange;
 class CString;
+class QWidget;
 struct DialogTemplate;
 struct DialogState;
 
@@ -29,6 +30,9 @@ public:
     // Builds the dialog modeless; it shows when its template is WS_VISIBLE.
     virtual BOOL Create(UINT templateId, CWnd* parent = nullptr);
     BOOL CreateIndirect(const DialogTemplate& dialogTemplate, CWnd* parent = nullptr);
+    // Builds the dialog of its template as a child widget of host (a page
+    // inside another window), runs OnInitDialog and shows it.
+    BOOL CreateInside(QWidget* host);
     // Ends a modal dialog with result; hides a modeless one.
     void EndDialog(int result);
 

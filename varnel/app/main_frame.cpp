@@ -181,6 +181,13 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(kCmdFaqKeywordSearch, OnFaqKeywordSearch)
     ON_COMMAND(kCmdWordSearch, OnWordRegistration)
     ON_COMMAND(kCmdWordSearchAsian, OnWordRegistration)
+    // Settings sheets (settings_sheets.cpp).
+    ON_COMMAND(kCmdEnvironmentSettings, OnEnvironmentSettings)
+    ON_COMMAND(kCmdOperationSettings, OnOperationSettings)
+    ON_COMMAND(kCmdSettingsButton, OnOperationSettings)
+    ON_COMMAND(kCmdAnalysisSettings, OnAnalysisSettings)
+    ON_COMMAND(kCmdSettingsFileSave, OnSettingsFileSave)
+    ON_COMMAND(kCmdSettingsFileLoad, OnSettingsFileLoad)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {

@@ -235,6 +235,13 @@ public:
     // mask, saved whole (see SettingsProfile).
     void LoadSettings(const char* file, unsigned mask);
     void SaveSettings(const char* file, unsigned mask) const;
+    // The settings sheets (settings_sheets.cpp): each copies the settings
+    // into its pages and back only after OK, then writes the profile.
+    // Environment and analysis: true after OK. Operation: the tab shown
+    // first; 1 after OK, 0 otherwise.
+    bool EditEnvironmentSettings();
+    int EditOperationSettings(int startPage);
+    bool EditAnalysisSettings();
     // The settings of the session, which views, dialogs and workflows read
     // and change (base/window_settings.h reads them by meaning).
     SettingsProfile& settings() { return m_settings; }
@@ -336,6 +343,13 @@ protected:
     afx_msg void OnFaqKeywordSearch();
     // word_commands.cpp
     afx_msg void OnWordRegistration();
+    // settings_sheets.cpp
+    afx_msg void OnEnvironmentSettings();
+    afx_msg void OnOperationSettings();
+    afx_msg void OnAnalysisSettings();
+    // settings_files.cpp
+    afx_msg void OnSettingsFileSave();
+    afx_msg void OnSettingsFileLoad();
     // image_file_commands.cpp
     afx_msg void OnOpenImageFile();
     afx_msg void OnOpenFolderImages();
@@ -360,6 +374,9 @@ private:
     // Opens the help page in the desktop's browser at the address fragment
     // (empty: its top); says so when it cannot.
     bool openHelpPage(const QString& fragment);
+    void writeSettingsAfterSheet();
+    // The settings file chosen in the save or open dialog; empty when none.
+    std::string chooseSettingsFile(bool save);
     // The open commands refuse at a full page store (said); true when there is room.
     bool roomForPages() const;
 

@@ -20,7 +20,6 @@ struct CommandRange {
 constexpr CommandRange kNotBuilt[] = {
     {kCmdAutoProcess, kCmdAutoProcess},                    // continuous automatic processing
     {kCmdCameraImport, kCmdCameraImport},                  // camera import
-    {kCmdSettingsButton, kCmdSettingsButton},              // operation settings
     {kCmdQuelloryExport, kCmdQuelloryExport},              // document-system export
     {kCmdTextBehindImage, kCmdTextBehindImage},            // page image behind the text
     {kCmdCandidateMenuAtCaret, kCmdCandidateMenuAtCaret},  // candidate menu of the text over the picture
@@ -30,8 +29,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdTemplateRegisterButton, kCmdTemplateRegisterButton},  // page templates: the layout library keeps none
     {kCmdPatternDictionaries, kCmdPatternDictionaries},    // pattern dictionary manager
     {kCmdWholeTextAnalysis, kCmdWholeTextAnalysis},        // whole-text analysis
-    {kCmdOperationSettings, kCmdOperationSettings},        // operation settings
-    {kCmdEnvironmentSettings, kCmdEnvironmentSettings},    // environment settings sheet
     {kCmdMergeDictionaries, kCmdMergeDictionaries},        // dictionary merge
     {kCmdStartApplication, kCmdStartApplication},          // start-application settings
     {kCmdShowPictureToolBars, kCmdShowTextToolBar},        // picture and text toolbars
@@ -50,7 +47,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdBarrelCorrection, kCmdBarrelCorrection},          // picture: barrel-distortion correction
     {kCmdOnlineSupport, kCmdOnlineSupport},                // online support
     {kCmdDocuWorksSave, kCmdDocuWorksSave},                // DocuWorks save
-    {kCmdSettingsFileSave, kCmdSettingsFileLoad},          // settings files
     {kCmdTemplateExport, kCmdTemplateExport},              // page templates: the layout library keeps none
     {kCmdAutoImageCorrection, kCmdShakeCorrection},        // picture: tone, colour and shake correction
     {kCmdTrainingStart, kCmdTrainingStepLast},             // training
@@ -58,7 +54,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdTrainingEnd, kCmdTrainingEnd},                    // training end
     {kCmdShowTaskNavi, kCmdShowTaskNavi},                  // navigation pane
     {kCmdCloudTargetFirst, kCmdCloudTargetLast},           // cloud targets
-    {kCmdAnalysisSettings, kCmdAnalysisSettings},          // analysis settings
     {kCmdCharKindSettings, kCmdCharKindSettings},          // character kinds of recognition
     {kCmdUpdateCheck4, kCmdUpdateCheck4},                  // update check
     {kCmdInputScanner, kCmdInputCloudWatch},               // input source

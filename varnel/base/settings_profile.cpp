@@ -555,6 +555,14 @@ int processDigit(const std::string& token) { return token.empty() ? -1 : token.b
 
 }  // namespace
 
+bool IsSettingsSection(const std::string& name) {
+    static const char* const kNames[] = {kFilePathSection, kFolderPathSection, kRecognitionSection, kSettingsSection,
+                                         kAutoProcSection, kAnalysisSection, kSoundSection, kWatchFolderSection,
+                                         kAppInfoSection, kSpecialFeatureS.name, kYNaviS.name, kColorsS.name,
+                                         "多言語ｵﾌﾟｼｮﾝ"};
+    return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* known) { return name == known; });
+}
+
 // The load and save of one profile: the store, the mask and the system.
 struct SettingsKeys {
     SettingsProfile& profile;

@@ -60,6 +60,9 @@ struct SoundEventSetting {
     std::string waveFile;
 };
 
+// Whether name is one of the sections the profile keeps.
+bool IsSettingsSection(const std::string& name);
+
 class SettingsProfile {
 public:
     SettingsProfile();

@@ -345,7 +345,7 @@ TEST_F(MainFrameTest, CommandsNotBuiltShowDisabledAndSaySoWhenSent) {
     EXPECT_GT(listed, 0);
     shownBoxes().clear();
     win::setMessageBoxHook(recordBox);
-    frame.SendMessage(WM_COMMAND, kCmdEnvironmentSettings, 0);
+    frame.SendMessage(WM_COMMAND, kCmdMergeDictionaries, 0);
     win::setMessageBoxHook(nullptr);
     ASSERT_EQ(shownBoxes().size(), 1U);
     EXPECT_EQ(shownBoxes()[0], "この機能はこのバージョンではまだ使えません。");

@@ -1,0 +1,302 @@
+// The settings sheets of the main frame: the environment, operation and
+// analysis sheets. Each opening copies the frame's settings into the pages,
+// shows the sheet, and only after OK copies the pages back, applies what
+// changed and writes the profile at once, so that a change survives a run
+// that ends abnormally. Cancel changes nothing and writes nothing.
+#include <QString>
+
+#include "app/main_frame.h"
+#include "app/vnl_ocr_app.h"
+#include "base/settings_store.h"
+#include "ui/dialogs/environment_pages.h"
+#include "ui/dialogs/operation_pages.h"
+
+namespace varnel {
+namespace {
+
+constexpr const char* kSettings = "Settings";
+constexpr const char* kAutoProc = "AutoProc";
+constexpr const char* kRecognition = "認識条件";
+constexpr const char* kAnalysis = "解析設定";
+
+// What the operation command leaves in the operation status, shown or not.
+constexpr int kStatusOperationSettings = 4;
+
+// The engine mode whose languages are the Asian ones: the pages that only
+// concern the Japanese engine's output show their values without changes.
+constexpr int kAsianEngineMode = 2;
+
+// Elements of "処理選択" (counted from 1) that the operation sheet moves.
+enum ProcessElement : size_t {
+    kElementAdfContinuous = 2,
+    kElementScanReadMode = 3,
+    kElementScanRotation = 4,
+    kElementScanDeskew = 6,
+    kElementTemplateMode = 11,
+    kElementTextOnPicture = 14,
+    kElementErrorAnalysis = 15,
+    kElementReplaceList = 16,
+    kElementTemplateNumber = 21,
+    kElementScanNoise = 23,
+    kElementAutoLanguage = 25,
+    kElementColorAreaLayout = 26,
+    kElementAutoColorAdjust = 28,
+    kElementSheetConfirmed1 = 30,
+    kElementSheetConfirmed2 = 31,
+};
+
+int& element(SettingsProfile& s, size_t number) { return s.processOptions[number - 1]; }
+
+// A switch stored inverted: 1 on the page for 0 in the profile.
+int inverted(int value) { return value == 0 ? 1 : 0; }
+
+// The ruby character kind: stored 9 kana, 10 hiragana, 11 katakana.
+constexpr int kRubyKindBase = 9;
+
+int engineMode() {
+    const CVnlOcrApp* app = GetVnlApp();
+    return app != nullptr ? app->m_nRecgEngineMode : 0;
+}
+
+bool automationMode() {
+    const CVnlOcrApp* app = GetVnlApp();
+    return app != nullptr && app->m_bAutomation;
+}
+
+}  // namespace
+
+void CMainFrame::OnEnvironmentSettings() { EditEnvironmentSettings(); }
+
+void CMainFrame::OnOperationSettings() {
+    EditOperationSettings(0);
+    m_nOperationStatus = kStatusOperationSettings;
+}
+
+void CMainFrame::OnAnalysisSettings() { EditAnalysisSettings(); }
+
+void CMainFrame::writeSettingsAfterSheet() { SaveSettings(nullptr, kSettingsAllGroups); }
+
+bool CMainFrame::EditEnvironmentSettings() {
+    SettingsProfile& s = m_settings;
+    const bool automation = automationMode();
+    const bool asian = engineMode() == kAsianEngineMode;
+
+    CPropPageReadPDF readPdf;
+    readPdf.m_nReadDpi = s.pdfOutputDpi;
+    CPropPageHanSet halfWidth;
+    halfWidth.m_bHalfWidthFlags = s.halfWidthKinds;
+    halfWidth.m_bAsianMode = asian;
+    CPropPageDragDrop dragDrop;
+    dragDrop.m_nRtfDetail = inverted(s.intValue(kSettings, "DragDropRTFFormat"));
+    dragDrop.m_nOutputKind = inverted(s.intValue(kSettings, "DragDropCFFormat"));
+    CPropPageForwardToWord word;
+    word.m_nImageTransfer = s.intValue(kSettings, "DDEOptWdWithPict");
+    word.m_bNewDocument = s.intValue(kSettings, "DDEOptWdNewDoc");
+    word.m_nSpreadSplit = s.intValue(kSettings, "DDEOptWdMihirakiPage");
+    word.m_bTextColor = s.intValue(kSettings, "DocTextColor");
+    word.m_bCenterOnPaper = s.intValue(kSettings, "RTFAdjustCenter");
+    word.m_nOutputFormat = CPropPageForwardToWord::PositionOfStoredFormat(s.intValue(kSettings, "DDEOptWdRTF"));
+    CPropPageForwardToExcel excel;
+    excel.m_bLayoutTransfer = s.intValue(kSettings, "DDEOptExNative");
+    excel.m_bTransferImages = s.intValue(kSettings, "DDEOptExWithPict");
+    excel.m_bTablesOnly = s.intValue(kSettings, "DDEOptExTableOnly");
+    excel.m_bNumbersAsValues = s.intValue(kSettings, "DDEOptExStr2Num");
+    excel.m_bTextColor = s.intValue(kSettings, "CellTextColor");
+    excel.m_bCellBackground = s.intValue(kSettings, "CellBkColor");
+    excel.m_nEngineMode = engineMode();
+    CPropPageForwardToTaro taro;
+    taro.m_bTextOnly = s.intValue(kSettings, "DDEOptTaroTextOnly");
+    taro.m_nImageTransfer = s.intValue(kSettings, "DDEOptTaroWithPict");
+    taro.m_nSpreadSplit = s.intValue(kSettings, "DDEOptTaroMihirakiPage");
+    taro.m_bAsianMode = asian;
+    CPropPageForwardToEpub3 epub;
+    epub.m_nFontSize = CPropPageForwardToEpub3::PositionOfFontSize(s.intValue(kSettings, "EpubFontSize"));
+    epub.m_nLinePitch = s.intValue(kSettings, "EpubLinePitchType");
+    epub.m_bFixedFontSize = s.intValue(kSettings, "EpubUseFixedFontSize");
+    CPropPageSaveOcrImage figureImages;
+    figureImages.m_nImageDpi = s.intValue(kSettings, "ColorImageOutputDpi");
+    figureImages.m_nImageQuality = s.intValue(kSettings, "ImageSaveQuality");
+
+    CPropertySheet sheet("環境設定", this, CPropertySheet::Navigation::Tree);
+    sheet.SetTreeWidth(200);
+    sheet.SetEmptyPageText("\"%s\" に関する設定を変更します。項目を選択してください。");
+    sheet.helpHandler = [this](const char*) { openHelpPage({}); };
+    sheet.AddPage(&readPdf);
+    sheet.AddPage(&halfWidth);
+    // The transfers to other programs have no use in automation.
+    if (!automation) {
+        sheet.AddPage(&dragDrop);
+        sheet.AddPage(&word);
+        sheet.AddPage(&excel);
+        sheet.AddPage(&taro);
+    }
+    sheet.AddPage(&epub);
+    sheet.AddPage(&figureImages);
+    if (sheet.DoModal() != IDOK) return false;
+
+    s.pdfOutputDpi = static_cast<short>(readPdf.m_nReadDpi);
+    s.halfWidthKinds = halfWidth.m_bHalfWidthFlags;
+    s.setIntValue(kSettings, "DragDropRTFFormat", inverted(dragDrop.m_nRtfDetail));
+    s.setIntValue(kSettings, "DragDropCFFormat", inverted(dragDrop.m_nOutputKind));
+    s.setIntValue(kSettings, "DDEOptWdWithPict", word.m_nImageTransfer);
+    s.setIntValue(kSettings, "DDEOptWdNewDoc", word.m_bNewDocument);
+    s.setIntValue(kSettings, "DDEOptWdMihirakiPage", word.m_nSpreadSplit);
+    s.setIntValue(kSettings, "DocTextColor", word.m_bTextColor);
+    s.setIntValue(kSettings, "RTFAdjustCenter", word.m_bCenterOnPaper);
+    s.setIntValue(kSettings, "DDEOptWdRTF", CPropPageForwardToWord::StoredFormatOfPosition(word.m_nOutputFormat));
+    s.setIntValue(kSettings, "DDEOptExNative", excel.m_bLayoutTransfer);
+    s.setIntValue(kSettings, "DDEOptExWithPict", excel.m_bTransferImages);
+    s.setIntValue(kSettings, "DDEOptExTableOnly", excel.m_bTablesOnly);
+    s.setIntValue(kSettings, "DDEOptExStr2Num", excel.m_bNumbersAsValues);
+    s.setIntValue(kSettings, "CellTextColor", excel.m_bTextColor);
+    s.setIntValue(kSettings, "CellBkColor", excel.m_bCellBackground);
+    s.setIntValue(kSettings, "DDEOptTaroTextOnly", taro.m_bTextOnly);
+    s.setIntValue(kSettings, "DDEOptTaroWithPict", taro.m_nImageTransfer);
+    s.setIntValue(kSettings, "DDEOptTaroMihirakiPage", taro.m_nSpreadSplit);
+    s.setIntValue(kSettings, "EpubFontSize", CPropPageForwardToEpub3::FontSizeOfPosition(epub.m_nFontSize));
+    s.setIntValue(kSettings, "EpubLinePitchType", epub.m_nLinePitch);
+    s.setIntValue(kSettings, "EpubUseFixedFontSize", epub.m_bFixedFontSize);
+    s.setIntValue(kSettings, "ColorImageOutputDpi", figureImages.m_nImageDpi);
+    s.setIntValue(kSettings, "ImageSaveQuality", figureImages.m_nImageQuality);
+    // Every page's setting is read where it is used, the next time: nothing
+    // needs applying here.
+    writeSettingsAfterSheet();
+    return true;
+}
+
+int CMainFrame::EditOperationSettings(int startPage) {
+    SettingsProfile& s = m_settings;
+    const bool automation = automationMode();
+    const SettingsStore profile(profileFile(), nullptr);
+
+    CPropPageScanner scanner(&profile);
+    scanner.m_nReadMode = element(s, kElementScanReadMode);
+    scanner.m_nRotation = element(s, kElementScanRotation);
+    scanner.m_nDeskew = element(s, kElementScanDeskew);
+    scanner.m_strImageName = s.textValue(kAutoProc, "画像名");
+    scanner.m_bAdfContinuous = element(s, kElementAdfContinuous);
+    scanner.m_nNoiseRemoval = element(s, kElementScanNoise);
+    scanner.m_nDisplayScale = s.intValue(kAutoProc, "ScanReadDispScale");
+    scanner.m_bAutoColorAdjust = element(s, kElementAutoColorAdjust);
+    scanner.m_bExtractPhoto = s.intValue(kAutoProc, "ScanReadExPhoto");
+    scanner.m_bColorCorrection = s.intValue(kSettings, "ScannerSCColor");
+    scanner.m_bExtractReverse = s.intValue(kAutoProc, "ScanReadAutoReverse");
+
+    CPropPageLayout layout;
+    layout.m_nLayoutMode = element(s, kElementTemplateMode);
+    layout.m_nTemplateNumber = element(s, kElementTemplateNumber);
+    layout.m_bIndentBlock = s.intValue(kRecognition, "ｲﾝﾃﾞﾝﾄ分割");
+    layout.m_bAutoLanguage = element(s, kElementAutoLanguage);
+    layout.m_bColorAreaLayout = element(s, kElementColorAreaLayout);
+    layout.m_nEuropeanLanguage = s.intValue(kAutoProc, "LayoutRcgEMode");
+    layout.m_bGraphTextAsFigure = s.intValue(kAutoProc, "LayoutCaptionMerge");
+    layout.m_nEngineMode = engineMode();
+
+    CPropPageRecg recg;
+    recg.m_nRubyKind = s.rubyCharKind - kRubyKindBase;
+    recg.m_bKeepLayout = s.intValue(kSettings, "RemainLayout");
+    recg.m_bHyphenDelete = s.intValue(kRecognition, "行末ﾊｲﾌﾝ処理");
+    recg.m_bTextOnPicture = element(s, kElementTextOnPicture);
+    recg.m_bErrorAnalysis = element(s, kElementErrorAnalysis);
+    recg.m_bReplaceList = element(s, kElementReplaceList);
+    recg.m_bIgnoreFigureText = s.intValue(kRecognition, "IgnoreTextInImage");
+    recg.m_bTypefaceRecog = s.intValue(kRecognition, "DoRcgFont");
+    recg.m_strRubyTarget = s.rubyTargets;
+    recg.m_strRubyStart = s.rubyStart;
+    recg.m_strRubyEnd = s.rubyEnd;
+    recg.m_strReplaceListFile = s.replaceListFile;
+    recg.m_nEngineLevel = s.jEngineLevel;
+    recg.m_bSlantRecog = s.intValue(kSettings, "SlantRecog");
+    recg.m_bLowQualityRecog = s.intValue(kSettings, "LowQualityImageRecog");
+    recg.m_bCameraRecog = s.intValue(kSettings, "ColorbaseRecog");
+    recg.m_nMixedLanguages = s.intValue(kRecognition, "欧文マルチ言語");
+    recg.m_nEngineMode = engineMode();
+    recg.openAnalysisSettings = [this] { EditAnalysisSettings(); };
+
+    CPropertySheet sheet("操作設定", this);
+    sheet.helpHandler = [this](const char*) { openHelpPage({}); };
+    // The tabs of the pages that are built, in the sheet's order; automation
+    // shows only those of reading, layout and recognition.
+    if (!automation) sheet.AddPage(&scanner);
+    sheet.AddPage(&layout);
+    sheet.AddPage(&recg);
+    sheet.SetActivePage(startPage);
+    if (sheet.DoModal() != IDOK) return 0;
+
+    element(s, kElementScanReadMode) = scanner.m_nReadMode;
+    element(s, kElementScanRotation) = scanner.m_nRotation;
+    element(s, kElementScanDeskew) = scanner.m_nDeskew;
+    s.setTextValue(kAutoProc, "画像名", scanner.m_strImageName);
+    element(s, kElementAdfContinuous) = scanner.m_bAdfContinuous;
+    element(s, kElementScanNoise) = scanner.m_nNoiseRemoval;
+    s.setIntValue(kAutoProc, "ScanReadDispScale", scanner.m_nDisplayScale);
+    element(s, kElementAutoColorAdjust) = scanner.m_bAutoColorAdjust;
+    s.setIntValue(kAutoProc, "ScanReadExPhoto", scanner.m_bExtractPhoto);
+    s.setIntValue(kSettings, "ScannerSCColor", scanner.m_bColorCorrection);
+    s.setIntValue(kAutoProc, "ScanReadAutoReverse", scanner.m_bExtractReverse);
+
+    element(s, kElementTemplateMode) = layout.m_nLayoutMode;
+    element(s, kElementTemplateNumber) = layout.m_nTemplateNumber;
+    s.setIntValue(kRecognition, "ｲﾝﾃﾞﾝﾄ分割", layout.m_bIndentBlock);
+    element(s, kElementAutoLanguage) = layout.m_bAutoLanguage;
+    element(s, kElementColorAreaLayout) = layout.m_bColorAreaLayout;
+    s.setIntValue(kAutoProc, "LayoutRcgEMode", layout.m_nEuropeanLanguage);
+    s.setIntValue(kAutoProc, "LayoutCaptionMerge", layout.m_bGraphTextAsFigure);
+
+    s.rubyCharKind = static_cast<short>(recg.m_nRubyKind + kRubyKindBase);
+    s.setIntValue(kSettings, "RemainLayout", recg.m_bKeepLayout);
+    s.setIntValue(kRecognition, "行末ﾊｲﾌﾝ処理", recg.m_bHyphenDelete);
+    element(s, kElementTextOnPicture) = recg.m_bTextOnPicture;
+    element(s, kElementErrorAnalysis) = recg.m_bErrorAnalysis;
+    element(s, kElementReplaceList) = recg.m_bReplaceList;
+    s.setIntValue(kRecognition, "IgnoreTextInImage", recg.m_bIgnoreFigureText);
+    s.setIntValue(kRecognition, "DoRcgFont", recg.m_bTypefaceRecog);
+    s.rubyTargets = recg.m_strRubyTarget;
+    s.rubyStart = recg.m_strRubyStart;
+    s.rubyEnd = recg.m_strRubyEnd;
+    s.replaceListFile = recg.m_strReplaceListFile;
+    s.jEngineLevel = recg.m_nEngineLevel;
+    s.setIntValue(kSettings, "SlantRecog", recg.m_bSlantRecog);
+    s.setIntValue(kSettings, "LowQualityImageRecog", recg.m_bLowQualityRecog);
+    s.setIntValue(kSettings, "ColorbaseRecog", recg.m_bCameraRecog);
+    s.setIntValue(kRecognition, "欧文マルチ言語", recg.m_nMixedLanguages);
+
+    // A sheet closed with OK marks the operation settings as confirmed.
+    element(s, kElementSheetConfirmed1) = 1;
+    element(s, kElementSheetConfirmed2) = 1;
+    s.setIntValue("WatchFolder", "DelAfterSave", 1);
+    writeSettingsAfterSheet();
+    return 1;
+}
+
+bool CMainFrame::EditAnalysisSettings() {
+    SettingsProfile& s = m_settings;
+    CPropPageKaiseki page;
+    page.m_bDelimPeriod = s.wordSeparators[0];
+    page.m_bDelimFullStop = s.wordSeparators[1];
+    page.m_bDelimQuestion = s.wordSeparators[2];
+    page.m_bDelimSpace = s.wordSeparators[3];
+    page.m_bDelimExclamation = s.wordSeparators[4];
+    page.m_bDelimNewLine = s.wordSeparators[5];
+    page.m_strDelimOther = s.extraSeparators;
+    page.m_bEnglishInteractive = s.analysisMethod == 0 ? 1 : 0;
+    page.m_bEnglishBatch = s.analysisMethod == 1 ? 1 : 0;
+    page.m_bEnglishBatchReplace = s.analysisMethod == 2 ? 1 : 0;
+    page.m_nErrorColor = s.intValue(kAnalysis, "誤り色");
+    page.m_nNormalColor = s.intValue(kAnalysis, "正・置換色");
+
+    CPropertySheet sheet("解析条件設定", this);
+    sheet.AddPage(&page);
+    if (sheet.DoModal() != IDOK) return false;
+
+    s.wordSeparators = {page.m_bDelimPeriod, page.m_bDelimFullStop, page.m_bDelimQuestion,
+                        page.m_bDelimSpace,  page.m_bDelimExclamation, page.m_bDelimNewLine};
+    s.extraSeparators = page.m_strDelimOther.str();
+    s.analysisMethod = page.m_bEnglishInteractive != 0 ? 0 : page.m_bEnglishBatchReplace != 0 ? 2 : 1;
+    s.setIntValue(kAnalysis, "誤り色", page.m_nErrorColor);
+    s.setIntValue(kAnalysis, "正・置換色", page.m_nNormalColor);
+    writeSettingsAfterSheet();
+    return true;
+}
+
+}  // namespace varnel

@@ -1,0 +1,371 @@
+// The settings sheets of the started program, opened from the tools menu by
+// keys and answered in their pages: OK writes each control's key into the
+// profile (read back by Python's configparser), Cancel leaves the profile as
+// it was, byte for byte.
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProcess>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <cstdio>
+#include <map>
+
+#include "base/folders.h"  // for GetUserDataFolder
+#include "started_program.h"
+#include "tests/test_environment.h"
+
+namespace varnel {
+namespace {
+
+std::string profilePath() { return AfxGetApp()->GetProfileFile(); }
+
+QByteArray fileBytes(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Values of the profile as another reader sees them: "section/key" to text.
+std::map<std::string, std::string> readProfile(const std::vector<std::pair<std::string, std::string>>& keys) {
+    QStringList arguments{"-c",
+                          "import configparser,sys\n"
+                          "c=configparser.ConfigParser(interpolation=None,strict=False)\n"
+                          "c.optionxform=str\n"
+                          "c.read(sys.argv[1],encoding='utf-8')\n"
+                          "for i in range(2,len(sys.argv),2):\n"
+                          "  print(c.get(sys.argv[i],sys.argv[i+1],fallback='<missing>'))\n",
+                          QString::fromStdString(profilePath())};
+    for (const auto& [section, key] : keys) arguments << QString::fromStdString(section) << QString::fromStdString(key);
+    QProcess python;
+    python.start("python3", arguments);
+    EXPECT_TRUE(python.waitForFinished(60000));
+    const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split('\n');
+    std::map<std::string, std::string> values;
+    for (size_t i = 0; i < keys.size() && static_cast<qsizetype>(i) < lines.size(); ++i)
+        values[keys[i].first + "/" + keys[i].second] = lines[static_cast<qsizetype>(i)].toStdString();
+    return values;
+}
+
+// A picture of the sheet as it stands, kept in the scratch home for a look.
+void keepPicture(QDialog& sheet, const char* name) {
+    const std::string path = testing::scratchHome() + "/" + name + ".png";
+    EXPECT_TRUE(sheet.grab().save(QString::fromStdString(path)));
+    std::printf("sheet picture: %s\n", path.c_str());
+}
+
+// The tree leaf of a page chosen, by its node and leaf text.
+void choosePage(QDialog& sheet, const char* node, const char* leaf) {
+    auto* tree = sheet.findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->text(0) == QString::fromUtf8(leaf) && (*it)->parent() != nullptr &&
+            (*it)->parent()->text(0) == QString::fromUtf8(node)) {
+            tree->setFocus();
+            tree->setCurrentItem(*it);
+            return;
+        }
+    }
+    FAIL() << "no page " << node << "::" << leaf;
+}
+
+QAbstractButton* visibleButton(QDialog& sheet, const char* text) {
+    for (QAbstractButton* button : sheet.findChildren<QAbstractButton*>())
+        if (button->text() == QString::fromUtf8(text) && button->isVisible()) return button;
+    return nullptr;
+}
+
+// The drop-down list after the visible label of text.
+QComboBox* listAfter(QDialog& sheet, const char* label) {
+    for (QLabel* l : sheet.findChildren<QLabel*>())
+        if (l->text() == QString::fromUtf8(label) && l->isVisible()) return qobject_cast<QComboBox*>(l->buddy());
+    return nullptr;
+}
+
+// The list's entry at position chosen by keys, as a user picks it.
+void chooseByArrows(QComboBox* list, int position) {
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isEnabled());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    while (list->currentIndex() < position) QTest::keyClick(list, Qt::Key_Down);
+}
+
+class SettingsProgram : public StartedProgram {
+protected:
+    void SetUp() override { start({}, false); }
+
+    // Runs act on the sheet that the tools menu's letter opens.
+    void onSheet(Qt::Key letter, const std::function<void(QDialog&)>& act) {
+        bool done = false;
+        whenModalUp([&](QWidget& modal) {
+            auto* sheet = qobject_cast<QDialog*>(&modal);
+            ASSERT_NE(sheet, nullptr);
+            act(*sheet);
+            done = true;
+        });
+        chooseByKeys(frame->mainWindow(), {Qt::Key_O, letter});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done && QApplication::activeModalWidget() == nullptr; }, 60000))
+            << modalDescription();
+    }
+};
+
+struct ControlRow {
+    const char* node;
+    const char* leaf;
+    const char* control;  // a button's text, or the label before a list
+    int position;         // -1: click the button; else the list position chosen
+    const char* section;
+    const char* key;
+    const char* stored;   // the profile's value after OK
+};
+
+// Every control of the environment sheet's pages, changed from its default.
+const ControlRow kEnvironmentRows[] = {
+    {"読込", "PDF", "読み込みDPI(&D):", 0, "Settings", "PdfOutputDpi", "200"},
+    {"認識", "半角文字出力", "英、数、記号の半角出力(&E)", -1, "解析設定", "半角字種",
+     "0,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,0,0,0,0,0,1,"},
+    {"認識", "半角文字出力", "(空白)", -1, nullptr, nullptr, nullptr},
+    {"認識", "ﾄﾞﾗｯｸﾞ＆ﾄﾞﾛｯﾌﾟ認識", "ＲＴＦ形式(&R)", -1, "Settings", "DragDropCFFormat", "0"},
+    {"認識", "ﾄﾞﾗｯｸﾞ＆ﾄﾞﾛｯﾌﾟ認識", "配置情報付き(&P)", -1, "Settings", "DragDropRTFFormat", "0"},
+    {"保存･転送", "Word", "レイアウト優先保存時、用紙中央に出力する(&C)", -1, "Settings", "RTFAdjustCenter", "0"},
+    {"保存･転送", "Word", "文字色の出力を行う(&M)", -1, "Settings", "DocTextColor", "0"},
+    {"保存･転送", "Word", "見開きページ分割(&D):", 2, "Settings", "DDEOptWdMihirakiPage", "2"},
+    {"保存･転送", "Word", "画像転送(&P):", 0, "Settings", "DDEOptWdWithPict", "0"},
+    {"保存･転送", "Word", "出力形式(&F)", 2, "Settings", "DDEOptWdRTF", "0"},
+    {"保存･転送", "Word", "新規文書として転送する(&T)", -1, "Settings", "DDEOptWdNewDoc", "0"},
+    {"保存･転送", "Excel", "文字色の出力を行う(&M)", -1, "Settings", "CellTextColor", "0"},
+    {"保存･転送", "Excel", "セルの背景色を出力する(&B)", -1, "Settings", "CellBkColor", "0"},
+    {"保存･転送", "Excel", "表部分のみ転送する(&O)", -1, "Settings", "DDEOptExTableOnly", "1"},
+    {"保存･転送", "Excel", "数値化可能なデータは数値として転送する(&N)", -1, "Settings", "DDEOptExStr2Num", "1"},
+    {"保存･転送", "Excel", "図領域の画像も転送する(&P)", -1, "Settings", "DDEOptExWithPict", "0"},
+    {"保存･転送", "Excel", "レイアウト転送を行う(&L)", -1, "Settings", "DDEOptExNative", "0"},
+    {"保存･転送", "一太郎", "見開きページ分割(&D):", 1, "Settings", "DDEOptTaroMihirakiPage", "1"},
+    {"保存･転送", "一太郎", "画像転送(&P):", 0, "Settings", "DDEOptTaroWithPict", "0"},
+    {"保存･転送", "一太郎", "テキストのみ転送する(&T)", -1, "Settings", "DDEOptTaroTextOnly", "1"},
+    {"保存･転送", "電子書籍(Epub3)", "文字の大きさを指定する(&C)", -1, "Settings", "EpubUseFixedFontSize", "1"},
+    {"保存･転送", "電子書籍(Epub3)", "本文のフォントサイズ(&F)", 2, "Settings", "EpubFontSize", "10"},
+};
+
+TEST_F(SettingsProgram, EnvironmentSheetWritesEachControlsKeyOnOk) {
+    onSheet(Qt::Key_E, [](QDialog& sheet) {
+        for (const ControlRow& row : kEnvironmentRows) {
+            SCOPED_TRACE(row.control);
+            choosePage(sheet, row.node, row.leaf);
+            if (row.position < 0) {
+                QAbstractButton* button = visibleButton(sheet, row.control);
+                ASSERT_NE(button, nullptr);
+                ASSERT_TRUE(button->isEnabled());
+                QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+            } else {
+                chooseByArrows(listAfter(sheet, row.control), row.position);
+            }
+        }
+        choosePage(sheet, "保存･転送", "Word");
+        keepPicture(sheet, "environment_sheet");
+        // The figure-image slider, moved to its best end by a key.
+        choosePage(sheet, "保存･転送", "図領域の画像");
+        auto* slider = sheet.findChild<QSlider*>();
+        ASSERT_NE(slider, nullptr);
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_End);
+        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+    });
+    std::vector<std::pair<std::string, std::string>> keys{{"Settings", "ImageSaveQuality"},
+                                                          {"Settings", "ColorImageOutputDpi"}};
+    for (const ControlRow& row : kEnvironmentRows)
+        if (row.section != nullptr) keys.emplace_back(row.section, row.key);
+    const auto values = readProfile(keys);
+    for (const ControlRow& row : kEnvironmentRows) {
+        if (row.section != nullptr) {
+            EXPECT_EQ(values.at(std::string(row.section) + "/" + row.key), row.stored) << row.control;
+        }
+    }
+    EXPECT_EQ(values.at("Settings/ImageSaveQuality"), "100");
+    EXPECT_EQ(values.at("Settings/ColorImageOutputDpi"), "600");
+}
+
+TEST_F(SettingsProgram, CancelLeavesTheProfileByteForByte) {
+    const QByteArray before = fileBytes(profilePath());
+    ASSERT_FALSE(before.isEmpty());
+    for (const Qt::Key letter : {Qt::Key_E, Qt::Key_O}) {
+        onSheet(letter, [](QDialog& sheet) {
+            // Every control of the page on show changed, then Escape.
+            for (QCheckBox* box : sheet.findChildren<QCheckBox*>())
+                if (box->isVisible() && box->isEnabled()) box->click();
+            QTest::keyClick(&sheet, Qt::Key_Escape);
+        });
+        EXPECT_EQ(fileBytes(profilePath()), before);
+    }
+}
+
+TEST_F(SettingsProgram, OperationSheetWritesItsPagesAndMarksTheSheetConfirmed) {
+    onSheet(Qt::Key_O, [](QDialog& sheet) {
+        auto* tabs = sheet.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_EQ(tabs->count(), 3);
+        EXPECT_EQ(tabs->tabText(0), QStringLiteral("スキャナ"));
+        // Scanner: an image name with a slash is refused and the page stays.
+        auto* name = listAfter(sheet, "画像名(&G):");
+        ASSERT_NE(name, nullptr);
+        name->lineEdit()->selectAll();
+        QTest::keyClicks(name->lineEdit(), QStringLiteral("scan/1"));
+        showBoxes = false;
+        boxes.clear();
+        QTest::keyClick(tabs->tabBar(), Qt::Key_Right);
+        EXPECT_EQ(tabs->currentIndex(), 0);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], "ファイル名には次の文字は使えません。\n\\/:*?\"<>|");
+        EXPECT_EQ(name->lineEdit()->selectedText(), QStringLiteral("/"));
+        name->lineEdit()->selectAll();
+        QTest::keyClicks(name->lineEdit(), QStringLiteral("pages"));
+        QTest::mouseClick(visibleButton(sheet, "全体の補正(&T)"), Qt::LeftButton);
+        chooseByArrows(listAfter(sheet, "ノイズ除去(&C):"), 3);
+        // Layout and recognition.
+        tabs->setCurrentIndex(1);
+        QTest::mouseClick(visibleButton(sheet, "「字下り」でブロックを区切る(&B)"), Qt::LeftButton, {}, QPoint(4, 4));
+        tabs->setCurrentIndex(2);
+        QTest::mouseClick(visibleButton(sheet, "速度優先(&Q)"), Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::mouseClick(visibleButton(sheet, "ブロック改行時、行末ハイフン削除(&H)"), Qt::LeftButton, {}, QPoint(4, 4));
+        chooseByArrows(listAfter(sheet, "ルビ認識文字種(&K):"), 2);
+        keepPicture(sheet, "operation_sheet");
+        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+    });
+    const auto values = readProfile({{"AutoProc", "画像名"},
+                                     {"AutoProc", "処理選択"},
+                                     {"認識条件", "ｲﾝﾃﾞﾝﾄ分割"},
+                                     {"SpecialFeature", "JEngineLevel"},
+                                     {"認識条件", "行末ﾊｲﾌﾝ処理"},
+                                     {"認識条件", "ルビ文字種"},
+                                     {"WatchFolder", "DelAfterSave"},
+                                     {"ScanNameHistory", "Hist0"}});
+    EXPECT_EQ(values.at("AutoProc/画像名"), "pages");
+    EXPECT_EQ(values.at("ScanNameHistory/Hist0"), "pages");
+    EXPECT_EQ(values.at("認識条件/ｲﾝﾃﾞﾝﾄ分割"), "1");
+    EXPECT_EQ(values.at("SpecialFeature/JEngineLevel"), "1");
+    EXPECT_EQ(values.at("認識条件/行末ﾊｲﾌﾝ処理"), "1");
+    EXPECT_EQ(values.at("認識条件/ルビ文字種"), "11");
+    EXPECT_EQ(values.at("WatchFolder/DelAfterSave"), "1");
+    // Straightening of scanned pages (element 6), noise (23), the two
+    // confirmations (30, 31).
+    QStringList elements = QString::fromStdString(values.at("AutoProc/処理選択")).split(',');
+    ASSERT_GE(elements.size(), 31);
+    EXPECT_EQ(elements[5], "1");
+    EXPECT_EQ(elements[22], "3");
+    EXPECT_EQ(elements[29], "1");
+    EXPECT_EQ(elements[30], "1");
+    EXPECT_EQ(frame->GetOperationStatus(), 4);
+}
+
+// Where the profile's sections differ from the file's, over the keys the
+// file holds (a few keys live in the profile only); empty when they agree.
+std::string sectionsDiffer(const std::string& file, const std::vector<std::string>& sections) {
+    QStringList arguments{"-c",
+                          "import configparser,sys\n"
+                          "def read(p):\n"
+                          "  c=configparser.ConfigParser(interpolation=None,strict=False)\n"
+                          "  c.optionxform=str\n"
+                          "  c.read(p,encoding='utf-8')\n"
+                          "  return c\n"
+                          "a=read(sys.argv[1]);b=read(sys.argv[2])\n"
+                          "for s in sys.argv[3:]:\n"
+                          "  p={k:v for k,v in a[s].items() if k in b[s]}\n"
+                          "  if p!=dict(b[s]): print(s, set(p.items())^set(b[s].items()))\n",
+                          QString::fromStdString(profilePath()), QString::fromStdString(file)};
+    for (const std::string& section : sections) arguments << QString::fromStdString(section);
+    QProcess python;
+    python.start("python3", arguments);
+    EXPECT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return python.readAllStandardOutput().toStdString();
+}
+
+class SettingsFilesProgram : public SettingsProgram {
+protected:
+    // Saves or reads the settings file of name in the user data folder
+    // through the file menu.
+    void throughFileMenu(Qt::Key letter, const std::string& name) {
+        bool answered = false;
+        whenModalUp([&](QWidget& modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(&modal);
+            ASSERT_NE(dialog, nullptr) << modalDescription();
+            typeNameAndReturn(*dialog, GetUserDataFolder() + "/" + name);
+            answered = true;
+        });
+        // The file menu has two items on G, the first greyed without a
+        // picture, which keeps G from reaching the second: the arrows do.
+        QWidget* window = frame->mainWindow();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+        QMenu* fileMenu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (fileMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); },
+                                    kMenuKeyWaitMs));
+        const QString settingsFiles = QStringLiteral("認識設定ファイル(&G)");
+        for (qsizetype i = 0; i < fileMenu->actions().size() &&
+                              !(fileMenu->activeAction() && fileMenu->activeAction()->text() == settingsFiles);
+             ++i)
+            QTest::keyClick(fileMenu, Qt::Key_Down);
+        ASSERT_NE(fileMenu->activeAction(), nullptr);
+        ASSERT_EQ(fileMenu->activeAction()->text(), QStringLiteral("認識設定ファイル(&G)"));
+        QTest::keyClick(fileMenu, Qt::Key_Right);
+        QWidget* submenu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            submenu = QApplication::activePopupWidget();
+            return submenu != nullptr && submenu != fileMenu && submenu->isVisible();
+        }, kMenuKeyWaitMs));
+        QTest::keyClick(submenu, letter);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == nullptr; }, 60000))
+            << modalDescription();
+    }
+};
+
+TEST_F(SettingsFilesProgram, ExportedSettingsComeBackAndABadFileIsReadInPart) {
+    const std::string exported = GetUserDataFolder() + "/mine.swr";
+    throughFileMenu(Qt::Key_S, "mine.swr");
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(exported)));
+    // The version mark opens the file, before every section of the profile.
+    const QByteArray written = fileBytes(exported);
+    EXPECT_TRUE(written.startsWith("[@]")) << written.left(40).toStdString();
+    EXPECT_LT(written.indexOf("SettingListVer=1"), written.indexOf("[認識条件]"));
+    EXPECT_GE(written.indexOf("SettingListVer=1"), 0);
+    // Changed after the export: a recognition and an output setting.
+    onSheet(Qt::Key_E, [](QDialog& sheet) {
+        choosePage(sheet, "読込", "PDF");
+        chooseByArrows(listAfter(sheet, "読み込みDPI(&D):"), 0);
+        choosePage(sheet, "認識", "半角文字出力");
+        QTest::mouseClick(visibleButton(sheet, "英、数、記号の半角出力(&E)"), Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+    });
+    ASSERT_NE(sectionsDiffer(exported, {"認識条件", "解析設定", "Settings"}), "");
+    boxes.clear();
+    throughFileMenu(Qt::Key_R, "mine.swr");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(sectionsDiffer(exported, {"認識条件", "解析設定", "AutoProc", "Settings"}), "");
+
+    // A file with a section the profile does not keep, a value too long and
+    // a broken line: those are refused and named, the rest is read.
+    const std::string damaged = GetUserDataFolder() + "/damaged.swr";
+    {
+        QFile file(QString::fromStdString(damaged));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[@]\nSettingListVer=1\n[Elsewhere]\nPdfOutputDpi=200\n[Settings]\nPdfOutputDpi=300\n");
+        file.write(("PDFAuthor=" + std::string(300, 'x') + "\n").c_str());
+        file.write("this line is broken\n[認識条件]\nEngOCR=1\n");
+    }
+    throughFileMenu(Qt::Key_R, "damaged.swr");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("4行目 (設定項目ではありません): PdfOutputDpi=200"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("7行目 (値が長すぎます)"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("8行目 (行の形式が正しくありません): this line is broken"), std::string::npos) << boxes[0];
+    const auto values = readProfile({{"Settings", "PdfOutputDpi"}, {"Settings", "PDFAuthor"}, {"認識条件", "EngOCR"}});
+    EXPECT_EQ(values.at("Settings/PdfOutputDpi"), "300");
+    EXPECT_EQ(values.at("Settings/PDFAuthor"), "");
+    EXPECT_EQ(values.at("認識条件/EngOCR"), "1");
+}
+
+}  // namespace
+}  // namespace varnel

@@ -1,0 +1,495 @@
+#include "ui/dialogs/operation_pages.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <algorithm>
+#include <vector>
+
+#include "base/command_ids.h"     // for kCmdAnalysisSettings, the button that opens the analysis sheet
+#include "base/messages.h"        // for LoadMessageString
+#include "base/settings_store.h"
+#include "msgbox.h"               // for win::messageBoxUtf8
+#include "res/program_resources.h"  // for kIdsAppTitle
+#include "ui/dialogs/settings_page_helpers.h"
+
+namespace varnel {
+namespace {
+
+using namespace settings_pages;
+
+void ShowPageMessage(CWnd& page, const std::string& text, UINT icon) {
+    win::messageBoxUtf8(page.GetSafeHwnd(), text.c_str(), LoadMessageString(kIdsAppTitle).c_str(), MB_OK | icon);
+}
+
+// ---- ルビ認識挿入文字列設定 ---------------------------------------------------
+
+enum RubyControl : UINT { kIdcRubyTarget = 1611, kIdcRubyStart = 1612, kIdcRubyEnd = 1613, kIdcRubySample = 1614 };
+// Each string fits the stored field of 256 bytes with its terminator.
+constexpr int kRubyStringBytes = 255;
+
+const DialogItemTemplate kRubyItems[] = {
+    {WC_STATIC, kLabel, "被ルビ開始文字列(&R):", kChild | SS_LEFT, 7, 9, 95, 8},
+    {WC_EDIT, kIdcRubyTarget, "", kEdit, 105, 7, 110, 14},
+    {WC_STATIC, kLabel, "ルビ開始文字列(&S):", kChild | SS_LEFT, 7, 27, 95, 8},
+    {WC_EDIT, kIdcRubyStart, "", kEdit, 105, 25, 110, 14},
+    {WC_STATIC, kLabel, "ルビ終端文字列(&E):", kChild | SS_LEFT, 7, 45, 95, 8},
+    {WC_EDIT, kIdcRubyEnd, "", kEdit, 105, 43, 110, 14},
+    {WC_STATIC, kLabel, "結果サンプル", kChild | SS_LEFT, 7, 63, 95, 8},
+    {WC_STATIC, kIdcRubySample, "", kChild | SS_CENTER | SS_NOPREFIX | WS_BORDER, 7, 74, 208, 14},
+    {WC_BUTTON, IDOK, "OK", kPush | BS_DEFPUSHBUTTON, 110, 96, 50, 14},
+    {WC_BUTTON, IDCANCEL, "キャンセル", kPush, 165, 96, 50, 14},
+};
+const DialogTemplate kRubyStrings = {WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_SYSMENU, "ルビ認識挿入文字列設定",
+                                     kPageFont, 9, 0, 0, 222, 117, kRubyItems};
+
+// ---- 認識 ----------------------------------------------------------------------
+
+enum RecgControl : UINT {
+    kIdcErrorAnalysis = 1069,
+    kIdcReplaceList = 1021,
+    kIdcTextOnPicture = 1024,
+    kIdcAccuracy = 1156,
+    kIdcSpeed = 1157,
+    kIdcHyphen = 1158,
+    kIdcRubyStrings = 1610,
+    kIdcRubyKind = 1625,
+    kIdcKeepLayout = 1635,
+    kIdcReplaceFile = 1658,
+    kIdcTypeface = 1840,
+    kIdcIgnoreFigure = 1860,
+    kIdcLowQuality = 1874,
+    kIdcSlant = 1944,
+    kIdcCamera = 1945,
+};
+
+const DialogItemTemplate kRecgItems[] = {
+    {WC_BUTTON, kIdcAccuracy, "精度優先(&A)", kRadioFirst, 7, 7, 90, 10},
+    {WC_BUTTON, kIdcSpeed, "速度優先(&Q)", kRadio, 100, 7, 90, 10},
+    {WC_BUTTON, kIdcSlant, "斜体認識(&X)", kCheck | WS_GROUP, 7, 21, 120, 10},
+    {WC_BUTTON, kIdcCamera, "デジカメ画像認識(&V)", kCheck, 130, 21, 130, 10},
+    {WC_BUTTON, kIdcLowQuality, "写真モードスキャン画像の認識(&Q)", kCheck, 7, 35, 250, 10},
+    {WC_BUTTON, kIdcTypeface, "字体の認識を行う(&Z)", WS_CHILD | WS_TABSTOP | BS_AUTOCHECKBOX, 7, 35, 10, 10},
+    {WC_STATIC, kLabel, "ルビ認識文字種(&K):", kChild | SS_LEFT, 7, 53, 90, 8},
+    {WC_COMBOBOX, kIdcRubyKind, "", kCombo, 100, 51, 70, 60},
+    {WC_BUTTON, kIdcRubyStrings, "設定(&I)...", kPush, 175, 50, 60, 14},
+    {WC_BUTTON, kIdcHyphen, "ブロック改行時、行末ハイフン削除(&H)", kCheck, 7, 69, 250, 10},
+    {WC_BUTTON, kIdcIgnoreFigure, "図領域内の文字は認識しない(&D)", kCheck, 7, 83, 250, 10},
+    {WC_BUTTON, kIdcErrorAnalysis, "誤認識解析を行う(&L)", kCheck, 7, 99, 150, 10},
+    {WC_BUTTON, kCmdAnalysisSettings, "解析条件設定(&C)...", kPush, 160, 97, 95, 14},
+    {WC_BUTTON, kIdcReplaceList, "置換リストで一括置換を行う(&R)", kCheck, 7, 117, 150, 10},
+    {WC_BUTTON, kIdcReplaceFile, "置換リスト選択(&E)...", kPush, 160, 115, 95, 14},
+    {WC_BUTTON, kIdcTextOnPicture, "テキストを画像ウィンドウに表示する(&O)", kCheck, 7, 133, 250, 10},
+    {WC_BUTTON, kIdcKeepLayout, "レイアウト状態を残す(&T)", kCheck, 7, 147, 250, 10},
+};
+const DialogTemplate kRecg = {kPageStyle, "認識", kPageFont, 9, 0, 0, 265, 165, kRecgItems};
+
+// ---- レイアウト ----------------------------------------------------------------
+
+enum LayoutControl : UINT {
+    kIdcAutoLayout = 1148,
+    kIdcTemplateMatch = 1149,
+    kIdcTemplateRead = 1150,
+    kIdcTemplateNumber = 1151,
+    kIdcTemplateBrowse = 1152,
+    kIdcTemplateName = 1207,
+    kIdcAutoLanguage = 1537,
+    kIdcIndentBlock = 1549,
+    kIdcColorArea = 1693,
+    kIdcEuropeanLabel = 1886,
+    kIdcEuropean = 1887,
+    kIdcGraphText = 1933,
+};
+
+const DialogItemTemplate kLayoutItems[] = {
+    {WC_BUTTON, kIdcAutoLayout, "自動レイアウト解析(&K)", kRadioFirst, 7, 7, 150, 10},
+    {WC_BUTTON, kIdcTemplateMatch, "テンプレート照合(&C)", WS_CHILD | WS_TABSTOP | BS_AUTORADIOBUTTON, 7, 21, 150, 10},
+    {WC_BUTTON, kIdcTemplateRead, "テンプレート読み込み(&R)", kRadio, 7, 21, 150, 10},
+    {WC_STATIC, kLabel, "名称(&T):", kChild | SS_LEFT | WS_GROUP, 21, 37, 45, 8},
+    {WC_COMBOBOX, kIdcTemplateName, "", kCombo, 70, 35, 120, 60},
+    {WC_STATIC, kLabel, "管理番号:", kChild | SS_LEFT, 21, 55, 45, 8},
+    {WC_EDIT, kIdcTemplateNumber, "", kEdit | ES_READONLY, 70, 53, 40, 14},
+    {WC_BUTTON, kIdcTemplateBrowse, "テンプレート参照(&S)...", kPush, 115, 53, 90, 14},
+    {WC_BUTTON, kIdcAutoLanguage, "認識言語の日英自動設定(&L)", kCheck, 7, 75, 250, 10},
+    {WC_STATIC, kIdcEuropeanLabel, "欧文言語(&E)", WS_CHILD | SS_LEFT, 21, 91, 45, 8},
+    {WC_COMBOBOX, kIdcEuropean, "", kComboHidden, 70, 89, 90, 80},
+    {WC_BUTTON, kIdcIndentBlock, "「字下り」でブロックを区切る(&B)", kCheck, 7, 89, 250, 10},
+    {WC_BUTTON, kIdcGraphText, "グラフの文字を図領域として抽出する(&G)", kCheck, 7, 103, 250, 10},
+    {WC_BUTTON, kIdcColorArea, "範囲指定したカラー画像の最適レイアウト(&M)", WS_CHILD | WS_TABSTOP | BS_AUTOCHECKBOX, 7,
+     117, 10, 10},
+};
+const DialogTemplate kLayout = {kPageStyle, "レイアウト", kPageFont, 9, 0, 0, 265, 125, kLayoutItems};
+
+// ---- スキャナ ------------------------------------------------------------------
+
+enum ScannerControl : UINT {
+    kIdcAdfContinuous = 1160,
+    kIdcManualRead = 1161,
+    kIdcAutoRead = 1162,
+    kIdcImageName = 1163,
+    kIdcRotateNone = 1389,
+    kIdcDeskewNone = 1395,
+    kIdcNoise = 1393,
+    kIdcDisplayScale = 1546,
+    kIdcAutoColor = 1694,
+    kIdcExtractReverse = 1875,
+    kIdcExtractPhoto = 1876,
+    kIdcColorCorrection = 1947,
+};
+
+const DialogItemTemplate kScannerItems[] = {
+    {WC_STATIC, kLabel, "画像名(&G):", kChild | SS_LEFT, 7, 9, 50, 8},
+    {WC_COMBOBOX, kIdcImageName, "", kTab | WS_VSCROLL | CBS_DROPDOWN, 60, 7, 150, 80},
+    {WC_STATIC, kLabel, "回転", kChild | SS_LEFT, 7, 27, 120, 8},
+    {WC_BUTTON, kIdcRotateNone, "なし(&N)", kRadioFirst, 14, 39, 110, 10},
+    {WC_BUTTON, 1036, "用紙方向の自動判定(&S)", kRadio, 14, 51, 110, 10},
+    {WC_BUTTON, 1211, "左90度(&L)", kRadio, 14, 63, 110, 10},
+    {WC_BUTTON, 1034, "右90度(&R)", kRadio, 14, 75, 110, 10},
+    {WC_BUTTON, 1035, "180度(&U)", kRadio, 14, 87, 110, 10},
+    {WC_STATIC, kLabel, "傾き補正", kChild | SS_LEFT | WS_GROUP, 135, 27, 120, 8},
+    {WC_BUTTON, kIdcDeskewNone, "補正なし(&O)", kRadioFirst, 142, 39, 110, 10},
+    {WC_BUTTON, 1164, "全体の補正(&T)", kRadio, 142, 51, 110, 10},
+    {WC_BUTTON, 1394, "見開き補正(&B)", kRadio, 142, 63, 110, 10},
+    {WC_STATIC, kLabel, "表示縮尺(&X):", kChild | SS_LEFT | WS_GROUP, 7, 105, 60, 8},
+    {WC_COMBOBOX, kIdcDisplayScale, "", kCombo, 70, 103, 60, 100},
+    {WC_STATIC, kLabel, "ノイズ除去(&C):", kChild | SS_LEFT, 135, 105, 60, 8},
+    {WC_COMBOBOX, kIdcNoise, "", kCombo, 198, 103, 60, 80},
+    {WC_BUTTON, kIdcExtractReverse, "反転箇所の抽出(&V)", kCheck, 7, 123, 120, 10},
+    {WC_BUTTON, kIdcExtractPhoto, "写真箇所の抽出(&Y)", kCheck, 135, 123, 120, 10},
+    {WC_BUTTON, kIdcColorCorrection, "色彩補正(&K)", kCheck, 7, 137, 120, 10},
+    {WC_BUTTON, kIdcManualRead, "手動読み込み(&M)", WS_CHILD | BS_AUTORADIOBUTTON | WS_GROUP, 7, 151, 10, 10},
+    {WC_BUTTON, kIdcAutoRead, "自動読み込み(&K)", WS_CHILD | BS_AUTORADIOBUTTON, 7, 151, 10, 10},
+    {WC_BUTTON, kIdcAdfContinuous, "ＡＤＦ連続読み込み(&F)", WS_CHILD | BS_AUTOCHECKBOX | WS_GROUP, 7, 151, 10, 10},
+    {WC_BUTTON, kIdcAutoColor, "カラー画像を自動で調整する(&H)", WS_CHILD | BS_AUTOCHECKBOX, 7, 151, 10, 10},
+};
+const DialogTemplate kScanner = {kPageStyle, "スキャナ", kPageFont, 9, 0, 0, 265, 155, kScannerItems};
+
+constexpr int kImageNameChars = 64;
+
+QLineEdit* nameEdit(CWnd& box) {
+    auto* combo = qobject_cast<QComboBox*>(box.widget());
+    return combo != nullptr ? combo->lineEdit() : nullptr;
+}
+constexpr int kDefaultHistoryLimit = 10;
+constexpr const char* kHistorySection = "ScanNameHistory";
+
+// ---- 解析 ----------------------------------------------------------------------
+
+enum KaisekiControl : UINT {
+    kIdcDelimExclamation = 1026,
+    kIdcDelimNewLine = 1027,
+    kIdcDelimPeriod = 1137,
+    kIdcDelimFullStop = 1138,
+    kIdcDelimQuestion = 1139,
+    kIdcDelimSpace = 1140,
+    kIdcDelimOther = 1141,
+    kIdcInteractive = 1142,
+    kIdcBatch = 1143,
+    kIdcBatchReplace = 1144,
+    kIdcErrorColor = 1145,
+    kIdcNormalColor = 1210,
+};
+
+const DialogItemTemplate kKaisekiItems[] = {
+    {WC_STATIC, kLabel, "一文区切り記号(&S)", kChild | SS_LEFT, 7, 7, 120, 8},
+    {WC_BUTTON, kIdcDelimPeriod, "。", kCheck, 14, 19, 30, 10},
+    {WC_BUTTON, kIdcDelimFullStop, "．", kCheck, 48, 19, 30, 10},
+    {WC_BUTTON, kIdcDelimQuestion, "？", kCheck, 82, 19, 30, 10},
+    {WC_BUTTON, kIdcDelimSpace, "空白", kCheck, 116, 19, 40, 10},
+    {WC_BUTTON, kIdcDelimExclamation, "！", kCheck, 160, 19, 30, 10},
+    {WC_BUTTON, kIdcDelimNewLine, "改行", kCheck, 194, 19, 40, 10},
+    {WC_STATIC, kLabel, "その他(&O):", kChild | SS_LEFT, 14, 35, 45, 8},
+    {WC_EDIT, kIdcDelimOther, "", kEdit, 62, 33, 100, 14},
+    {WC_STATIC, kLabel, "英語解析モード", kChild | SS_LEFT, 7, 53, 120, 8},
+    {WC_BUTTON, kIdcInteractive, "対話型解析(&C)", kRadioFirst, 14, 65, 75, 10},
+    {WC_BUTTON, kIdcBatch, "一括解析(&K)", kRadio, 92, 65, 70, 10},
+    {WC_BUTTON, kIdcBatchReplace, "一括解析置換(&R)", kRadio, 165, 65, 80, 10},
+    {WC_STATIC, kLabel, "誤り色(&M):", kChild | SS_LEFT | WS_GROUP, 7, 83, 60, 8},
+    {WC_COMBOBOX, kIdcErrorColor, "", kCombo, 70, 81, 50, 60},
+    {WC_STATIC, kLabel, "正常/置換色(&N):", kChild | SS_LEFT, 125, 83, 65, 8},
+    {WC_COMBOBOX, kIdcNormalColor, "", kCombo, 193, 81, 50, 60},
+};
+const DialogTemplate kKaiseki = {kPageStyle, "解析", kPageFont, 9, 0, 0, 255, 100, kKaisekiItems};
+
+const std::initializer_list<const char*> kAnalysisColours = {"赤", "緑", "青", "黒"};
+
+}  // namespace
+
+// ---- CRubyStringsDlg --------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CRubyStringsDlg, CDialog)
+    ON_EN_CHANGE(kIdcRubyTarget, OnStringChanged)
+    ON_EN_CHANGE(kIdcRubyStart, OnStringChanged)
+    ON_EN_CHANGE(kIdcRubyEnd, OnStringChanged)
+END_MESSAGE_MAP()
+
+CRubyStringsDlg::CRubyStringsDlg(CWnd* parent) : CDialog(kRubyStrings, parent) {}
+
+std::string CRubyStringsDlg::Sample(const std::string& target, const std::string& start, const std::string& end) {
+    return target + "認識" + start + "にんしき" + end;
+}
+
+void CRubyStringsDlg::DoDataExchange(CDataExchange* pDX) {
+    DDX_Text(pDX, kIdcRubyTarget, m_strRubyTarget);
+    DDX_Text(pDX, kIdcRubyStart, m_strRubyStart);
+    DDX_Text(pDX, kIdcRubyEnd, m_strRubyEnd);
+}
+
+BOOL CRubyStringsDlg::OnInitDialog() {
+    for (const int id : {kIdcRubyTarget, kIdcRubyStart, kIdcRubyEnd})
+        if (auto* edit = static_cast<CEdit*>(GetDlgItem(id))) edit->LimitText(kRubyStringBytes);
+    CDialog::OnInitDialog();
+    OnStringChanged();
+    return TRUE;
+}
+
+void CRubyStringsDlg::OnStringChanged() {
+    CString target, start, end;
+    GetDlgItemText(kIdcRubyTarget, target);
+    GetDlgItemText(kIdcRubyStart, start);
+    GetDlgItemText(kIdcRubyEnd, end);
+    SetDlgItemText(kIdcRubySample, Sample(target.str(), start.str(), end.str()).c_str());
+}
+
+// ---- CPropPageRecg -------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CPropPageRecg, CPropertyPage)
+    ON_BN_CLICKED(kIdcCamera, OnCameraRecog)
+    ON_BN_CLICKED(kIdcErrorAnalysis, OnErrorAnalysis)
+    ON_BN_CLICKED(kIdcRubyStrings, OnRubyStrings)
+    ON_BN_CLICKED(kCmdAnalysisSettings, OnAnalysisSettings)
+END_MESSAGE_MAP()
+
+CPropPageRecg::CPropPageRecg()
+    : CPropertyPage(kRecg, "::/操作設定パネル/「認識」タブ（操作設定パネル）.htm") {}
+
+void CPropPageRecg::DoDataExchange(CDataExchange* pDX) {
+    DDX_CBIndex(pDX, kIdcRubyKind, m_nRubyKind);
+    DDX_Check(pDX, kIdcHyphen, m_bHyphenDelete);
+    DDX_Check(pDX, kIdcIgnoreFigure, m_bIgnoreFigureText);
+    DDX_Check(pDX, kIdcErrorAnalysis, m_bErrorAnalysis);
+    DDX_Check(pDX, kIdcReplaceList, m_bReplaceList);
+    DDX_Check(pDX, kIdcTextOnPicture, m_bTextOnPicture);
+    DDX_Check(pDX, kIdcKeepLayout, m_bKeepLayout);
+    DDX_Check(pDX, kIdcTypeface, m_bTypefaceRecog);
+    if (pDX->m_bSaveAndValidate) {
+        // The buttons set by hand: accuracy unless speed is checked.
+        m_nEngineLevel = IsDlgButtonChecked(kIdcAccuracy) == BST_CHECKED ? 2 : 1;
+        m_bSlantRecog = IsDlgButtonChecked(kIdcSlant) == BST_CHECKED ? 1 : 0;
+        m_bCameraRecog = IsDlgButtonChecked(kIdcCamera) == BST_CHECKED ? 1 : 0;
+        m_bLowQualityRecog = IsDlgButtonChecked(kIdcLowQuality) == BST_CHECKED ? 1 : 0;
+    }
+}
+
+BOOL CPropPageRecg::OnInitDialog() {
+    FillList(*this, kIdcRubyKind, {"かな", "ひらがな", "カタカナ"});
+    CPropertyPage::OnInitDialog();
+    CheckDlgButton(kIdcAccuracy, m_nEngineLevel == 2 ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(kIdcSpeed, m_nEngineLevel == 1 ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(kIdcSlant, m_bSlantRecog != 0 ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(kIdcLowQuality, m_bLowQualityRecog != 0 ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(kIdcCamera, m_bCameraRecog != 0 ? BST_CHECKED : BST_UNCHECKED);
+    // Ruby, hyphens, figure text, analysis and replacing belong to the
+    // Japanese engine.
+    const bool japanese = m_nEngineMode == 0;
+    for (const int id : {kIdcHyphen, kIdcErrorAnalysis, kIdcRubyKind, kIdcRubyStrings, kIdcIgnoreFigure, kIdcReplaceList})
+        EnableItem(*this, id, japanese);
+    EnableItem(*this, kCmdAnalysisSettings, m_bErrorAnalysis == 1);
+    // The replace-list file choice is not built: the list stays where it is.
+    EnableItem(*this, kIdcReplaceFile, false);
+    OnCameraRecog();
+    return TRUE;
+}
+
+BOOL CPropPageRecg::OnKillActive() {
+    if (!CPropertyPage::OnKillActive()) return FALSE;
+    if (m_nMixedLanguages == 0) {
+        ShowPageMessage(*this, "混在認識時の欧文言語が選択されていません。\n１つまたは複数の言語を選択してください。",
+                        MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CPropPageRecg::OnCameraRecog() {
+    const bool camera = IsDlgButtonChecked(kIdcCamera) == BST_CHECKED;
+    EnableItem(*this, kIdcAccuracy, !camera);
+    EnableItem(*this, kIdcSpeed, !camera);
+}
+
+void CPropPageRecg::OnErrorAnalysis() {
+    EnableItem(*this, kCmdAnalysisSettings, IsDlgButtonChecked(kIdcErrorAnalysis) == BST_CHECKED);
+}
+
+void CPropPageRecg::OnRubyStrings() {
+    CRubyStringsDlg dialog(this);
+    dialog.m_strRubyTarget = m_strRubyTarget;
+    dialog.m_strRubyStart = m_strRubyStart;
+    dialog.m_strRubyEnd = m_strRubyEnd;
+    if (dialog.DoModal() != IDOK) return;
+    m_strRubyTarget = dialog.m_strRubyTarget.str();
+    m_strRubyStart = dialog.m_strRubyStart.str();
+    m_strRubyEnd = dialog.m_strRubyEnd.str();
+}
+
+void CPropPageRecg::OnAnalysisSettings() {
+    if (openAnalysisSettings) openAnalysisSettings();
+}
+
+// ---- CPropPageLayout -------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CPropPageLayout, CPropertyPage)
+    ON_BN_CLICKED(kIdcAutoLayout, OnModeClicked)
+    ON_BN_CLICKED(kIdcTemplateMatch, OnModeClicked)
+    ON_BN_CLICKED(kIdcTemplateRead, OnModeClicked)
+    ON_BN_CLICKED(kIdcAutoLanguage, OnAutoLanguage)
+END_MESSAGE_MAP()
+
+CPropPageLayout::CPropPageLayout()
+    : CPropertyPage(kLayout, "::/操作設定パネル/「レイアウト」タブ（操作設定パネル）.htm") {}
+
+void CPropPageLayout::DoDataExchange(CDataExchange* pDX) {
+    DDX_Radio(pDX, kIdcAutoLayout, m_nLayoutMode);
+    DDX_Text(pDX, kIdcTemplateNumber, m_nTemplateNumber);
+    DDX_Check(pDX, kIdcAutoLanguage, m_bAutoLanguage);
+    DDX_CBIndex(pDX, kIdcEuropean, m_nEuropeanLanguage);
+    DDX_Check(pDX, kIdcIndentBlock, m_bIndentBlock);
+    DDX_Check(pDX, kIdcGraphText, m_bGraphTextAsFigure);
+    DDX_Check(pDX, kIdcColorArea, m_bColorAreaLayout);
+}
+
+BOOL CPropPageLayout::OnInitDialog() {
+    FillList(*this, kIdcEuropean,
+             {"英語", "ドイツ語", "フランス語", "スペイン語", "イタリア語", "オランダ語", "スウェーデン語", "ノルウェー語",
+              "フィンランド語", "デンマーク語", "ポルトガル語"});
+    CPropertyPage::OnInitDialog();
+    applyRules();
+    if (m_nEngineMode != 0) {
+        for (const int id : {kIdcAutoLayout, kIdcTemplateMatch, kIdcTemplateRead, kIdcTemplateNumber, kIdcTemplateBrowse,
+                             kIdcAutoLanguage, kIdcIndentBlock, kIdcEuropean})
+            EnableItem(*this, id, false);
+    } else {
+        OnAutoLanguage();
+    }
+    return TRUE;
+}
+
+void CPropPageLayout::applyRules() {
+    const bool stored = IsDlgButtonChecked(kIdcTemplateRead) == BST_CHECKED;
+    EnableItem(*this, kIdcTemplateNumber, stored);
+    EnableItem(*this, kIdcTemplateName, stored);
+    // The layout library keeps no page templates yet: nothing to browse.
+    EnableItem(*this, kIdcTemplateBrowse, false);
+}
+
+void CPropPageLayout::OnModeClicked() { applyRules(); }
+
+void CPropPageLayout::OnAutoLanguage() {
+    const bool on = IsDlgButtonChecked(kIdcAutoLanguage) == BST_CHECKED;
+    EnableItem(*this, kIdcEuropean, on);
+    if (on) EnableItem(*this, kIdcEuropeanLabel, true);
+}
+
+// ---- CPropPageScanner ------------------------------------------------------------
+
+CPropPageScanner::CPropPageScanner(const SettingsStore* profile)
+    : CPropertyPage(kScanner, "::/操作設定パネル/「スキャナ」タブ（操作設定パネル）.htm"), m_profile(profile) {}
+
+void CPropPageScanner::DoDataExchange(CDataExchange* pDX) {
+    CString name = m_strImageName;
+    DDX_Text(pDX, kIdcImageName, name);
+    if (pDX->m_bSaveAndValidate) m_strImageName = name.str();
+    DDX_Radio(pDX, kIdcRotateNone, m_nRotation);
+    DDX_Radio(pDX, kIdcDeskewNone, m_nDeskew);
+    DDX_CBIndex(pDX, kIdcDisplayScale, m_nDisplayScale);
+    DDX_CBIndex(pDX, kIdcNoise, m_nNoiseRemoval);
+    DDX_Check(pDX, kIdcExtractReverse, m_bExtractReverse);
+    DDX_Check(pDX, kIdcExtractPhoto, m_bExtractPhoto);
+    DDX_Radio(pDX, kIdcManualRead, m_nReadMode);
+    DDX_Check(pDX, kIdcAdfContinuous, m_bAdfContinuous);
+    DDX_Check(pDX, kIdcAutoColor, m_bAutoColorAdjust);
+}
+
+BOOL CPropPageScanner::OnInitDialog() {
+    FillList(*this, kIdcDisplayScale, {"自動", "1/1", "1/2", "1/3", "1/4", "1/5", "1/6", "1/8", "1/12", "1/16"});
+    FillList(*this, kIdcNoise, {"なし", "自動", "弱", "中", "強"});
+    if (auto* names = static_cast<CComboBox*>(GetDlgItem(kIdcImageName))) {
+        if (m_profile != nullptr) {
+            const int limit = m_profile->readProfileInt(kHistorySection, "ScanNameHistoryLimit", kDefaultHistoryLimit);
+            for (int i = 0; i < limit; ++i) {
+                const std::string key = "Hist" + std::to_string(i);
+                const std::string name = m_profile->readText(kHistorySection, key.c_str(), "");
+                if (!name.empty()) names->AddString(name.c_str());
+            }
+        }
+        if (QLineEdit* edit = nameEdit(*names)) edit->setMaxLength(kImageNameChars);
+    }
+    CPropertyPage::OnInitDialog();
+    CheckDlgButton(kIdcColorCorrection, m_bColorCorrection == 1 ? BST_CHECKED : BST_UNCHECKED);
+    // Scanning here is always by hand (no automatic feeder modes).
+    for (const int id : {kIdcManualRead, kIdcAutoRead, kIdcAdfContinuous}) EnableItem(*this, id, false);
+    return TRUE;
+}
+
+BOOL CPropPageScanner::OnKillActive() {
+    if (!CPropertyPage::OnKillActive()) return FALSE;
+    const auto refuse = [this](const std::string& text) {
+        win::messageBoxUtf8(GetSafeHwnd(), text.c_str(), LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONSTOP);
+        if (CWnd* names = GetDlgItem(kIdcImageName)) names->SetFocus();
+        return FALSE;
+    };
+    if (m_strImageName.empty()) return refuse("画像名が指定されていません。\n画像名を入力してください。");
+    if (const size_t bad = m_strImageName.find_first_of(kForbidden); bad != std::string::npos) {
+        if (CWnd* names = GetDlgItem(kIdcImageName); QLineEdit* edit = names ? nameEdit(*names) : nullptr) {
+            // The byte offset as a character offset of the box's text.
+            const int at = static_cast<int>(QString::fromUtf8(m_strImageName.substr(0, bad)).size());
+            edit->setSelection(at, 1);
+        }
+        return refuse(std::string("ファイル名には次の文字は使えません。\n") + kForbidden);
+    }
+    return TRUE;
+}
+
+void CPropPageScanner::OnOK() {
+    m_bColorCorrection = IsDlgButtonChecked(kIdcColorCorrection) == BST_CHECKED ? 1 : 0;
+    if (m_profile == nullptr) return;
+    // The typed name goes first in the history, once.
+    std::vector<std::string> names{m_strImageName};
+    if (auto* list = static_cast<CComboBox*>(GetDlgItem(kIdcImageName))) {
+        for (int i = 0; i < list->GetCount(); ++i) {
+            CString name;
+            list->GetLBText(i, name);
+            if (name.str() != m_strImageName) names.push_back(name.str());
+        }
+    }
+    const int limit = m_profile->readProfileInt(kHistorySection, "ScanNameHistoryLimit", kDefaultHistoryLimit);
+    const size_t kept = std::min(names.size(), static_cast<size_t>(std::max(limit, 0)));
+    for (size_t i = 0; i < kept; ++i)
+        m_profile->writeText(kHistorySection, ("Hist" + std::to_string(i)).c_str(), names[i]);
+}
+
+// ---- CPropPageKaiseki ---------------------------------------------------------------
+
+CPropPageKaiseki::CPropPageKaiseki() : CPropertyPage(kKaiseki) {}
+
+void CPropPageKaiseki::DoDataExchange(CDataExchange* pDX) {
+    DDX_Check(pDX, kIdcDelimPeriod, m_bDelimPeriod);
+    DDX_Check(pDX, kIdcDelimFullStop, m_bDelimFullStop);
+    DDX_Check(pDX, kIdcDelimQuestion, m_bDelimQuestion);
+    DDX_Check(pDX, kIdcDelimSpace, m_bDelimSpace);
+    DDX_Check(pDX, kIdcDelimExclamation, m_bDelimExclamation);
+    DDX_Check(pDX, kIdcDelimNewLine, m_bDelimNewLine);
+    DDX_Text(pDX, kIdcDelimOther, m_strDelimOther);
+    DDX_Check(pDX, kIdcInteractive, m_bEnglishInteractive);
+    DDX_Check(pDX, kIdcBatch, m_bEnglishBatch);
+    DDX_Check(pDX, kIdcBatchReplace, m_bEnglishBatchReplace);
+    DDX_CBIndex(pDX, kIdcErrorColor, m_nErrorColor);
+    DDX_CBIndex(pDX, kIdcNormalColor, m_nNormalColor);
+}
+
+BOOL CPropPageKaiseki::OnInitDialog() {
+    FillList(*this, kIdcErrorColor, kAnalysisColours);
+    FillList(*this, kIdcNormalColor, kAnalysisColours);
+    return CPropertyPage::OnInitDialog();
+}
+
+}  // namespace varnel
