@@ -586,4 +586,14 @@ extern "C" {
 int SetObliqueRecog(int flag);
 int GetObliqueRecog();
 
+// The Asian-language (GBK) engine's language: 0 off (the Japanese engine
+// reads), 100 simplified Chinese, 200 traditional Chinese, 300 Korean.
+// While it is not 0, every field of Japanese language code and every single
+// box that layout reads is read by the GBK engine, in GBK, Big5 or CP949
+// codes. Returns 1 when stored; 0 for any other value or when the GBK
+// helper refuses it, and the language stays as it was.
+int SetGBKLang(int language);
+// The current GBK language; no side effect.
+int GetGBKLang();
+
 }  // extern "C"

@@ -101,6 +101,8 @@ VARNEL_ORDINAL_TABLE(
     {104, "getSlopeLetterRect"},
     {105, "imageDirection"},
     {106, "SetObliqueRecog"},
-    {107, "GetObliqueRecog"}
+    {107, "GetObliqueRecog"},
+    {108, "SetGBKLang"},
+    {109, "GetGBKLang"}
 )
 // clang-format on

@@ -1,6 +1,7 @@
-// The three option flags the program sets before layout and recognition,
-// kept in the library state.
+// The option flags the program sets before layout and recognition, kept in
+// the library state, and the recognisers' switches.
 #include "ostrane/ostrane.h"
+#include "recognition/gbk_language.h"     // for the GBK engine's language
 #include "recognition/rdriver_settings.h"  // for the recogniser's oblique switch
 #include "records/library_state.h"
 
@@ -24,3 +25,7 @@ extern "C" int GetRejectoutRecog() { return libraryState().rejectOutput; }
 extern "C" int SetObliqueRecog(int flag) { return ostrane::SetObliqueRecog(flag); }
 
 extern "C" int GetObliqueRecog() { return ostrane::GetObliqueRecog(); }
+
+extern "C" int SetGBKLang(int language) { return ostrane::SetGBKLang(language); }
+
+extern "C" int GetGBKLang() { return ostrane::GetGBKLang(); }

@@ -106,7 +106,7 @@ int layOutPage(const FldAttr* attributes, PrivatePage& page) {
 extern "C" int InstantRecognize(CPICT_INFO* image, const FldAttr* attributes, int stopBoxEnabled, HGLOBAL textBlock,
                                 int* textCount, HGLOBAL rectBlock, int* rectCount) {
     using namespace ostrane;
-    SetGBKLang(0);
+    ostrane::SetGBKLang(0);
     libraryState().callerWindow = nullptr;
     if (image == nullptr || image->bits == nullptr) return kUnsupportedDepth;
     const int depth = image->bitsPerPixel;

@@ -1,6 +1,6 @@
-// Languages and recognition over Tesseract: each zone is read on its own,
-// and the result iterator's levels give the letters their line, paragraph
-// and zone ends and the spaces before them.
+// Languages and recognition over Tesseract: each zone is read on its own
+// image, and the result iterator's levels give the letters their line,
+// paragraph and zone ends and the spaces before them.
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
@@ -122,8 +122,93 @@ tesseract::PageSegMode segmentationOf(const ZONE& zone) {
 // most syllables, but a word space is wider than the gaps inside a word.
 constexpr double kCjkWordGap = 0.2;
 
-// The letters of the zone just read, appended to letters.
-void collectLetters(tesseract::TessBaseAPI& api, std::uint16_t zoneIndex, bool cjk, std::vector<LETTER>& letters) {
+// The zone cut out of the page for reading, and where its image's top left
+// corner lies on the page.
+struct ZoneImage {
+    Pix* image = nullptr;  // owned
+    int left = 0, top = 0;
+    ZoneImage() = default;
+    ZoneImage(const ZoneImage&) = delete;
+    ZoneImage& operator=(const ZoneImage&) = delete;
+    ~ZoneImage() { pixDestroy(&image); }
+};
+
+// A letter's marks may stand just outside its zone: the layout fits zones
+// to the letters' bodies, so the dots of an Ä or the accent of an É over a
+// zone's first line fall outside it. A band this wide round the zone is read
+// too, in inches (1.6 mm: a whole letter of a neighbour is taller).
+constexpr l_float32 kMarkBandInches = 1.0f / 16;
+// Resolution of a page whose file gives none, in dots per inch.
+constexpr int kAssumedDpi = 300;
+
+Box* boxOf(int left, int top, int right, int bottom) {
+    return boxCreate(left, top, right - left + 1, bottom - top + 1);
+}
+
+// Whether a component's box (in the zone image's coordinates) stays: it
+// reaches into the zone, or lies wholly inside the band without touching
+// its outer edge (a mark, not a cut-off piece of a neighbour's letter).
+bool keepsComponent(l_int32 x, l_int32 y, l_int32 w, l_int32 h, Box* zone, int width, int height) {
+    l_int32 zx = 0, zy = 0, zw = 0, zh = 0;
+    boxGetGeometry(zone, &zx, &zy, &zw, &zh);
+    const bool reachesZone = x < zx + zw && zx < x + w && y < zy + zh && zy < y + h;
+    const bool insideBand = x > 0 && y > 0 && x + w < width && y + h < height;
+    return reachesZone || insideBand;
+}
+
+// The zone with its band, its neighbours' pieces whitened, in a white frame
+// as wide as the band: the recogniser misreads letters that touch the edge
+// of its image, and loses the marks of letters cut at it.
+bool cutZone(Pix* page, const ZONE& zone, ZoneImage& out) {
+    l_int32 xres = pixGetXRes(page);
+    if (xres <= 0) xres = kAssumedDpi;
+    const int band = std::max(1, static_cast<int>(xres * kMarkBandInches + 0.5f));
+    const int left = std::max(zone.left - band, 0), top = std::max(zone.top - band, 0);
+    const int right = std::min(zone.right + band, pixGetWidth(page) - 1);
+    const int bottom = std::min(zone.bottom + band, pixGetHeight(page) - 1);
+    Box* around = boxOf(left, top, right, bottom);
+    Pix* cut = pixClipRectangle(page, around, nullptr);
+    boxDestroy(&around);
+    if (cut == nullptr) return false;
+    // Ink and the colour to whiten it with: 1-bit pages as they are, the
+    // others in grey.
+    Pix* grey = pixGetDepth(cut) == 1 && pixGetColormap(cut) == nullptr ? pixClone(cut) : pixConvertTo8(cut, 0);
+    pixDestroy(&cut);
+    if (grey == nullptr) return false;
+    const bool oneBit = pixGetDepth(grey) == 1;
+    Pix* ink = oneBit ? pixClone(grey) : pixConvertTo1(grey, 128);
+    Box* inZone = boxOf(zone.left - left, zone.top - top, zone.right - left, zone.bottom - top);
+    Pixa* pieces = nullptr;
+    Boxa* boxes = ink != nullptr ? pixConnComp(ink, &pieces, 8) : nullptr;
+    Pix* dropped = ink != nullptr ? pixCreate(pixGetWidth(ink), pixGetHeight(ink), 1) : nullptr;
+    for (l_int32 i = 0; dropped != nullptr && i < boxaGetCount(boxes); ++i) {
+        l_int32 x = 0, y = 0, w = 0, h = 0;
+        boxaGetBoxGeometry(boxes, i, &x, &y, &w, &h);
+        if (keepsComponent(x, y, w, h, inZone, pixGetWidth(ink), pixGetHeight(ink))) continue;
+        Pix* piece = pixaGetPix(pieces, i, L_CLONE);
+        pixRasterop(dropped, x, y, w, h, PIX_PAINT, piece, 0, 0);
+        pixDestroy(&piece);
+    }
+    const l_uint32 white = oneBit ? 0 : 255;
+    if (dropped != nullptr) pixSetMasked(grey, dropped, white);
+    out.image = pixAddBorder(grey, band, white);
+    pixCopyResolution(out.image, page);
+    if (pixGetXRes(out.image) <= 0) pixSetResolution(out.image, kAssumedDpi, kAssumedDpi);
+    out.left = left - band;
+    out.top = top - band;
+    pixDestroy(&dropped);
+    boxaDestroy(&boxes);
+    pixaDestroy(&pieces);
+    boxDestroy(&inZone);
+    pixDestroy(&ink);
+    pixDestroy(&grey);
+    return out.image != nullptr;
+}
+
+// The letters of the zone just read from its image at (left, top) of the
+// page, appended to letters in page coordinates.
+void collectLetters(tesseract::TessBaseAPI& api, const ZoneImage& piece, std::uint16_t zoneIndex, bool cjk,
+                    std::vector<LETTER>& letters) {
     const std::size_t first = letters.size();
     int previousRight = 0;
     std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
@@ -133,6 +218,7 @@ void collectLetters(tesseract::TessBaseAPI& api, std::uint16_t zoneIndex, bool c
         const std::u16string codes = utf16Of(text.get());
         int left = 0, top = 0, right = 0, bottom = 0;
         if (codes.empty() || !it->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom)) continue;
+        left += piece.left, right += piece.left, top += piece.top, bottom += piece.top;
         const bool lineStart = it->IsAtBeginningOf(tesseract::RIL_TEXTLINE);
         bool wordStart = it->IsAtBeginningOf(tesseract::RIL_WORD);
         if (cjk && wordStart && !lineStart) wordStart = left - previousRight >= kCjkWordGap * (bottom - top);
@@ -217,17 +303,20 @@ RECERR kRecRecognize(int, HPAGE page, const char* outputPath) {
     monitor.cancel_this = &progress;
     if (progress.report(4, 0)) return REC_STOPPED_ERR;
 
-    api->SetImage(page->image);
-    if (pixGetXRes(page->image) <= 0) api->SetSourceResolution(300);
     const int zoneCount = static_cast<int>(page->zones.size());
     for (int index = 0; index < zoneCount; ++index) {
         const ZONE& zone = page->zones[index];
         if (progress.report(5, index * 100 / zoneCount)) break;
         if (zone.type == ZONE_EXCLUDED) continue;
+        kernelapi::ZoneImage piece;
+        if (!kernelapi::cutZone(page->image, zone, piece)) {
+            api->Clear();
+            return REC_MEMORY_ERR;
+        }
+        api->SetImage(piece.image);
         api->SetPageSegMode(kernelapi::segmentationOf(zone));
-        api->SetRectangle(zone.left, zone.top, zone.right - zone.left + 1, zone.bottom - zone.top + 1);
         if (api->Recognize(&monitor) != 0 || progress.stopped) break;
-        kernelapi::collectLetters(*api, static_cast<std::uint16_t>(index), session().cjk, page->letters);
+        kernelapi::collectLetters(*api, piece, static_cast<std::uint16_t>(index), session().cjk, page->letters);
     }
     api->Clear();
     if (progress.stopped || progress.report(7, 100)) {

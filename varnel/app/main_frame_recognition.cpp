@@ -106,6 +106,8 @@ recognition::RecognitionSettings CMainFrame::recognitionSettings() const {
         const recognition::RecgAttributeCommands& attributes = m_recognition->attributes();
         s.mixedEuropean = attributes.mixedDictionary() != 0;
         s.mixingValue = attributes.state().mixingDegree + 1;
+        // The language the Asian engine mode reads, as 简, 繁 or 한 chose it.
+        s.asianLanguage = m_recognition->bridge().m_nAsianOcrLang;
     }
     return s;
 }

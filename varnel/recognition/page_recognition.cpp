@@ -122,6 +122,9 @@ void PageRecognition::applySettings(RecgPageInfo& page, std::string& halfWidthLi
     page.cellSeparator = 0;
     page.areaEndCode = 0;
 
+    // The Asian mode's pages are read by the Asian-language engine in the
+    // chosen language: their areas carry no language of their own.
+    driver_.SelectGbkLanguage(s.engineMode == kEngineAsian, s.asianLanguage);
     if (FldAttr* attributes = page.pNewAreaAttr) {
         if (s.engineMode == kEngineAsian) {
             attributes->language = 0;

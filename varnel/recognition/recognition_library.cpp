@@ -54,6 +54,8 @@ int OstraneLibrary::setObliqueRecog(int on) { return SetObliqueRecog(on); }
 
 int OstraneLibrary::setRejectLevel(unsigned level) { return SetRejectoutRecog(level); }
 
+int OstraneLibrary::setGbkLanguage(int language) { return isOpen() ? SetGBKLang(language) : 0; }
+
 int OstraneLibrary::getLayout(HWND window, const FldAttr* newAreaAttributes, Fld** fields,
                               const char* templateFolder, int templateIndex, int layoutOption) {
     if (!isOpen()) return 0;

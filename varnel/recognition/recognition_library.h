@@ -28,6 +28,8 @@ public:
     // Slanted lines are read again upright ("SlantRecog").
     virtual int setObliqueRecog(int on) = 0;
     virtual int setRejectLevel(unsigned level) = 0;
+    // The Asian-language engine's language (0 off, 100, 200, 300); 1 when taken.
+    virtual int setGbkLanguage(int language) = 0;
     // Lays out the areas of *fields that still need it (all of the page when
     // *fields is null); non-zero when fields were laid out.
     virtual int getLayout(HWND window, const FldAttr* newAreaAttributes, Fld** fields, const char* templateFolder,
@@ -83,6 +85,7 @@ public:
     int setLowQualityRecog(int on) override;
     int setObliqueRecog(int on) override;
     int setRejectLevel(unsigned level) override;
+    int setGbkLanguage(int language) override;
     int getLayout(HWND window, const FldAttr* newAreaAttributes, Fld** fields, const char* templateFolder,
                   int templateIndex, int layoutOption) override;
     int getRecg(HWND window, const document::PackedDib* dib, int zoomDivisor, GetRecgParam* request,

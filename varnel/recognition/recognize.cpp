@@ -81,6 +81,13 @@ void CRecognize::SetRubyMarks(const std::string& targets, const std::string& sta
     rubyEndMark_ = endMark;
 }
 
+int CRecognize::SelectGbkLanguage(bool asianMode, int asianLanguage) {
+    // The GBK engine's own numbers: 100, 200, 300 for the three languages.
+    constexpr int kGbkLanguageStep = 100;
+    const bool asian = asianMode && asianLanguage >= 1 && asianLanguage <= 3;
+    return library_.setGbkLanguage(asian ? asianLanguage * kGbkLanguageStep : 0);
+}
+
 void CRecognize::setEngineOptions(const RecgPageInfo& page) {
     if (page.rejectLevel > 0)
         library_.setRejectLevel(static_cast<unsigned>(page.rejectLevel));

@@ -92,6 +92,12 @@ public:
     // bytesPerRow bytes) that hold ink: 1, or 0 when the box holds none.
     static int ShrinkToInk(const std::uint8_t* bits, int bytesPerRow, RECT& box, int width, int height);
 
+    // Tells the layout library which language its Asian-language (GBK)
+    // engine reads: the Asian language (1 simplified Chinese, 2 traditional
+    // Chinese, 3 Korean) in the Asian engine mode, none outside it, so
+    // that the Japanese engine reads again. The library's result.
+    int SelectGbkLanguage(bool asianMode, int asianLanguage);
+
     void SetRubyMarks(const std::string& targets, const std::string& startMark, const std::string& endMark);
     const std::string& rubyTargets() const { return rubyTargets_; }
     const std::string& rubyStartMark() const { return rubyStartMark_; }

@@ -37,4 +37,24 @@ TEST(OptionFlagsTest, OptionFlagsStoreWhatTheirSettersAccept) {
     }
 }
 
+// The GBK engine's language takes only the GBK helper's four values; any
+// other keeps the one before.
+TEST(OptionFlagsTest, TheGbkLanguageTakesOnlyTheFourLanguages) {
+    const struct {
+        const char* name;
+        int value;
+        int result;
+        int stored;
+    } steps[] = {
+        {"traditional Chinese", 200, 1, 200}, {"an unknown value keeps it", 50, 0, 200},
+        {"Korean", 300, 1, 300},               {"negative keeps it", -100, 0, 300},
+        {"simplified Chinese", 100, 1, 100},   {"off", 0, 1, 0},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(SetGBKLang(s.value), s.result);
+        EXPECT_EQ(GetGBKLang(), s.stored);
+    }
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // The multilingual engine: pages from image files, zones, languages, code
-// pages, and the letters of a rendered page with their line, paragraph and
-// zone ends.
+// pages, the letters of a rendered page with their line, paragraph and
+// zone ends, and the marks of letters that stand over a zone's edge.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>  // for getpid
 
@@ -175,6 +177,96 @@ TEST(KernelApi, LettersCarryTheirLineParagraphAndZoneEnds) {
     EXPECT_EQ(count, 0);
     kRecFree(letters);
     kRecFreeImg(page);
+}
+
+namespace {
+
+// Rows [first, last] of a 1-bit image holding ink, in order, as runs.
+std::vector<std::pair<int, int>> inkRowRuns(const QImage& image) {
+    std::vector<std::pair<int, int>> runs;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x) ink = qGray(image.pixel(x, y)) < 128;
+        if (!ink) continue;
+        if (!runs.empty() && runs.back().second == y - 1)
+            runs.back().second = y;
+        else
+            runs.emplace_back(y, y);
+    }
+    return runs;
+}
+
+// The text of a page's letters, a line feed after each line.
+std::u16string textOf(HPAGE page) {
+    LETTER* letters = nullptr;
+    int count = 0;
+    EXPECT_EQ(kRecGetLetters(page, 1, &letters, &count), REC_OK);
+    std::u16string text;
+    for (int i = 0; i < count; ++i) {
+        if (letters[i].spacesBefore > 0) text += u' ';
+        text += static_cast<char16_t>(letters[i].code);
+        if (letters[i].flags & LETTER_LINE_END) text += u'\n';
+    }
+    kRecFree(letters);
+    return text;
+}
+
+}  // namespace
+
+// The layout fits a zone to its letters' bodies: the dots over the capitals
+// of a zone's first line then lie outside it, and its letters touch its
+// edges. The engine reads them with their marks all the same, and a
+// neighbouring line that reaches close under the zone stays out of it.
+TEST(KernelApi, MarksOverAZoneEdgeAreReadWithTheirLetters) {
+    ensureGuiApplication();
+    constexpr int kDpi = 300;
+    constexpr int kGapToNeighbour = 4;  // pixels: well inside the band read round a zone
+    RenderedText line = renderText(QString::fromUtf8("ÜBER ÄRZTE UND ÖFEN"), "DejaVu Serif", 14, kDpi, false);
+    RenderedText neighbour = renderText("Hafen Kante", "DejaVu Serif", 14, kDpi, false);
+    QImage page(line.image.width() + 80, line.image.height() * 3 + 80, QImage::Format_Grayscale8);
+    page.fill(255);
+    const int lineTop = 40 - line.textBox.top();
+    const int neighbourTop = 40 + line.textBox.height() + kGapToNeighbour - neighbour.textBox.top();
+    {
+        QPainter painter(&page);
+        // The rendered lines' white margins overlap: only their ink is laid down.
+        painter.setCompositionMode(QPainter::CompositionMode_Darken);
+        painter.drawImage(40, lineTop, line.image);
+        painter.drawImage(40, neighbourTop, neighbour.image);
+    }
+    QImage mono = page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    mono.setDotsPerMeterX(qRound(kDpi / 0.0254));
+    mono.setDotsPerMeterY(qRound(kDpi / 0.0254));
+    const std::string path = scratch("umlauts.png").string();
+    ASSERT_TRUE(mono.save(QString::fromStdString(path)));
+
+    // The dots over the capitals, a white gap, the line's body, then the neighbour.
+    const std::vector<std::pair<int, int>> runs = inkRowRuns(mono);
+    ASSERT_GE(runs.size(), 3u);
+    const int dotsTop = runs[0].first, bodyTop = runs[1].first, bodyBottom = runs[1].second;
+    ASSERT_LT(runs[2].first - bodyBottom, 8) << "the neighbour must reach into the band under the zone";
+    const int left = 40 + line.textBox.left(), right = 40 + line.textBox.right();
+
+    const struct {
+        const char* name;
+        int top;
+    } cases[] = {
+        {"zone from the top of the dots", dotsTop},
+        {"zone from the top of the letters' bodies, the dots outside", bodyTop},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HPAGE loaded = loadPage(path);
+        ASSERT_NE(loaded, nullptr);
+        std::int32_t flags[kKernelLanguageCount] = {};
+        flags[1] = 1;  // German
+        ASSERT_EQ(kRecSetLanguages(0, flags), REC_OK);
+        ZONE tight = zone(left, c.top, right, bodyBottom);
+        ASSERT_EQ(kRecInsertZone(loaded, 1, &tight, 0), REC_OK);
+        ASSERT_EQ(kRecRecognize(0, loaded, ""), REC_OK);
+        EXPECT_EQ(textOf(loaded), u"ÜBER ÄRZTE UND ÖFEN\n");
+        kRecFreeImg(loaded);
+    }
 }
 
 TEST(KernelApi, TheProgressCallbackStopsRecognition) {

@@ -278,5 +278,34 @@ TEST_F(RecognizePagesTest, HalfWidthListFollowsAutomationOrTheSetting) {
     }
 }
 
+// The engine mode and the Asian language chosen decide which engine the
+// layout library reads the page with: the Asian-language engine in the
+// chosen language only in the Asian mode, else the Japanese engines.
+TEST_F(RecognizePagesTest, TheAsianModeReadsThePageWithTheAsianEngineInItsLanguage) {
+    const struct {
+        const char* name;
+        int mode, asianLanguage;
+        int gbkLanguage;  // in force while the page is read
+    } rows[] = {
+        {"Japanese mode", kEngineJapanese, 1, 0},
+        {"Asian mode, simplified Chinese", kEngineAsian, 1, 100},
+        {"Asian mode, traditional Chinese", kEngineAsian, 2, 200},
+        {"Asian mode, Korean", kEngineAsian, 3, 300},
+        {"back in the Japanese mode", kEngineJapanese, 3, 0},
+        {"European mode", kEngineMultilingual, 2, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        host.values.engineMode = row.mode;
+        host.values.asianLanguage = row.asianLanguage;
+        library.gbkLanguages.clear();
+        library.runs = {{0, 1}};
+        host.answers = {kChoiceOverwrite};
+        ASSERT_EQ(recogniseSelected({world.ids[0]}), kRecognizeDone);
+        ASSERT_FALSE(library.gbkLanguages.empty());
+        EXPECT_EQ(library.gbkLanguages.back(), row.gbkLanguage);
+    }
+}
+
 }  // namespace
 }  // namespace varnel::recognition

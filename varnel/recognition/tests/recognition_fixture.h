@@ -48,6 +48,11 @@ public:
     int setLowQualityRecog(int on) override { return lowQuality = on; }
     int setObliqueRecog(int on) override { return oblique = on; }
     int setRejectLevel(unsigned) override { return 0; }
+    std::vector<int> gbkLanguages;  // every language set, in order
+    int setGbkLanguage(int language) override {
+        gbkLanguages.push_back(language);
+        return 1;
+    }
     int getLayout(HWND, const FldAttr*, Fld**, const char*, int, int) override {
         ++layoutCalls;
         return layoutResult;
