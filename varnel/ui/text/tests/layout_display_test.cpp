@@ -263,6 +263,9 @@ public:
     void endSyncDisplay() override {}
     void showSourcePage(int) override {}
     void candidateMenu() override {}
+    std::vector<std::string> characterCandidates(int, const TextRect&) override { return {}; }
+    bool learnCharacter(int, const TextRect&, std::string&) override { return false; }
+    bool divideCharacter(int, const TextRect&, bool, std::vector<DividedPiece>&) override { return false; }
     QImage pageImage(int) const override { return {}; }
     std::vector<unsigned> warnings;
     int caretsInPicture = 0;
