@@ -145,8 +145,11 @@ public:
         const document::PackedDib& dib = picture->panel()->view().pageDib();
         return picture::readDibRegion(dib, QRect(QPoint(0, 0), picture::dibPixelSize(dib)));
     }
-    // The main window's command: the menu at the caret.
-    void candidateMenu() override { frame_.SendMessage(WM_COMMAND, kCmdCandidateMenuAtCaret, 0); }
+    // The right button in the text: the text view's menu at its caret.
+    void candidateMenu() override {
+        if (auto* window = static_cast<text::CChildFrameText*>(frame_.GetChildFrame(ChildKind::Text)); window != nullptr)
+            window->view()->ShowCandidateMenu();
+    }
     std::vector<std::string> characterCandidates(int pageId, const TextRect& area) override {
         recognition::RecognitionWorkspace* workspace = shownPage(pageId);
         std::vector<recognition::RecgCandidate> found;
@@ -294,21 +297,14 @@ text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& do
 }
 
 bool RouteCandidateCommand(CMainFrame& frame, unsigned id, int code, void* extra) {
-    if (id != kCmdCandidateMenuAtCaret && id != kCmdPatternDictionaries) return false;
+    if (id != kCmdPatternDictionaries) return false;
     recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
-    auto* window = static_cast<text::CChildFrameText*>(frame.GetVisibleChildFrame(ChildKind::Text));
-    text::COcrTxView* view = window != nullptr ? window->view() : nullptr;
-    const bool idle = frame.GetBusyMode() == 0 && workspace != nullptr;
-    const bool enabled = idle && (id == kCmdPatternDictionaries || view != nullptr);
+    const bool enabled = frame.GetBusyMode() == 0 && workspace != nullptr;
     if (code == CN_UPDATE_COMMAND_UI) {
         static_cast<CCmdUI*>(extra)->Enable(enabled);
         return true;
     }
     if (code != CN_COMMAND || !enabled) return code == CN_COMMAND;
-    if (id == kCmdCandidateMenuAtCaret) {
-        view->ShowCandidateMenu();
-        return true;
-    }
     recognition::UserPatternDictionary& patterns = workspace->userPatterns();
     if (patterns.damaged()) {
         win::messageBoxUtf8(frame.GetSafeHwnd(), recognition::patternFileMessage(recognition::PatternFileResult::kDamaged),

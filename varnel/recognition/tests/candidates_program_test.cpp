@@ -58,13 +58,12 @@ int recordAfter(const text::COcrTxView& view, const char* before, const char* ch
     return -1;
 }
 
-// A point just inside the left edge of a record's character on the view's
-// screen: a click there puts the caret before it, and it lies on it.
+// A point a quarter of the way into a record's character where the view
+// draws it (a narrow window shows the page reduced to a few pixels a
+// character): a click there puts the caret before it, and it lies on it.
 QPoint pointOf(text::COcrTxView& view, int index) {
-    constexpr int kInsideEdge = 2;
-    text::PlainTextEngine& engine = view.engine();
-    const text::EditState& s = engine.state();
-    return {engine.xOf(index) + kInsideEdge, (engine.lineOf(index) - s.topLine) * s.lineHeight + s.lineHeight / 2};
+    const QPoint start = view.CharacterPoint(index);
+    return start + (view.CharacterPoint(index + 1) - start) / 4;
 }
 
 TextRect boxOf(const text::COcrTxView& view, document::COcrTxDoc& doc, int index) {

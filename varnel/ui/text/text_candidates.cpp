@@ -115,13 +115,19 @@ const std::vector<std::string>& COcrTxView::RecognizeCandidates() {
 }
 
 int COcrTxView::ShowCandidateMenu() {
+    int start = 0;
+    int length = 0;
+    if (!CandidateRange(start, length)) return 0;
+    // The menu opens at the first character it is for, where the display shown draws it.
+    return ShowCandidateMenuAt(viewport()->mapToGlobal(CharacterPoint(start)));
+}
+
+int COcrTxView::ShowCandidateMenuAt(const QPoint& screen) {
     if (m_host.busyMode() != 0 || m_bPopupOpen) return 0;
     int start = 0;
     int length = 0;
     if (!CandidateRange(start, length)) return 0;
     if (RecognizeCandidates().empty()) return 0;
-    const EditState& s = m_engine->state();
-    const QPoint at(s.caretX, s.lineHeight * (s.caretLine - s.topLine) + s.lineHeight / 2);
 
     QMenu menu(this);
     std::string current;
@@ -143,7 +149,7 @@ int COcrTxView::ShowCandidateMenu() {
         menu.addAction(QString::fromUtf8("分割(&D)..."))->setData(static_cast<int>(kCmdDivideCharacter));
     }
     m_bPopupOpen = true;
-    QAction* chosen = menu.exec(viewport()->mapToGlobal(at));
+    QAction* chosen = menu.exec(screen);
     m_bPopupOpen = false;
     if (chosen != nullptr) OnCandidateCommand(chosen->data().toInt());
     return 1;

@@ -812,6 +812,23 @@ int COcrTxView::pointLine(const QPoint& point) const {
     return point.y() / s.lineHeight + s.topLine;
 }
 
+int COcrTxView::recordAtPoint(const QPoint& point) const {
+    if (layoutShown()) return layoutHit(point);
+    const LineHit hit = m_engine->hitTestLine(point.x(), point.y());
+    if (hit.line < 0) return -1;
+    return std::min(m_engine->lineStart(hit.line) + hit.position, m_engine->recordCount() - 1);
+}
+
+QPoint COcrTxView::CharacterPoint(int index) {
+    if (layoutShown()) {
+        const LayoutPosition p = m_layout.positionOf(index);
+        const int across = static_cast<int>(p.size * m_zoom / 2);
+        return LayoutPointOf(index) + (p.vertical ? QPoint(across, 0) : QPoint(0, across));
+    }
+    const EditState& s = m_engine->state();
+    return {m_engine->xOf(index), (m_engine->lineOf(index) - s.topLine) * s.lineHeight + s.lineHeight / 2};
+}
+
 void COcrTxView::clickAt(const QPoint& point) {
     const int index = m_engine->charIndexFromPoint(point.x(), pointLine(point));
     m_engine->setCaret(index);
@@ -909,11 +926,10 @@ void COcrTxView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton && hasFocus() && !blocksMouse(m_host.busyMode()) &&
         m_engine->recordCount() >= 2 && m_engine->layoutValid() && !m_bPopupOpen) {
         // The text's context menu offers the candidates of the character
-        // under the pointer; a selection holding it stays.
-        const QPoint p = event->position().toPoint();
-        const LineHit hit = m_engine->hitTestLine(p.x(), p.y());
-        if (hit.line >= 0) {
-            const int index = std::min(m_engine->lineStart(hit.line) + hit.position, m_engine->recordCount() - 1);
+        // under the pointer, found where the display shown draws it; a
+        // selection holding it stays.
+        const int index = recordAtPoint(event->position().toPoint());
+        if (index >= 0) {
             const EditState& s = m_engine->state();
             if (index < std::min(s.selStart, s.selEnd) || index >= std::max(s.selStart, s.selEnd)) {
                 m_engine->setCaret(index);

@@ -137,6 +137,9 @@ public:
     void SyncLayoutScroll(int x, int y, double zoom);
     // The client point of a record in the layout display.
     QPoint LayoutPointOf(int index) const;
+    // The client point where a record's character starts, halfway across
+    // its line, in the display shown.
+    QPoint CharacterPoint(int index);
     // Candidates. The characters they are for: the selection (which may
     // end on its line's mark) or the caret's character; false on marks,
     // tabs, line feeds and the end.
@@ -147,6 +150,8 @@ public:
     const std::vector<std::string>& candidates() const { return m_candidates; }
     // The candidate menu at the caret: 1 when it was shown.
     int ShowCandidateMenu();
+    // The same menu at a screen point (over the picture).
+    int ShowCandidateMenuAt(const QPoint& screen);
     bool IsPopupOpen() const { return m_bPopupOpen; }
     // A command of the candidate menu: a candidate, learning or dividing.
     bool OnCandidateCommand(int id);
@@ -220,6 +225,8 @@ private:
     void trackPan(const QPoint& point);
     void endPan();
     int pointLine(const QPoint& point) const;
+    // The record under a client point in the display shown, or -1.
+    int recordAtPoint(const QPoint& point) const;
     // The layout display (text_view_layout.cpp).
     bool layoutShown() const { return m_nDisplayMode == kLayoutDisplay; }
     // The page's areas, cells and image, read when a page is shown; the

@@ -25,6 +25,7 @@
 #include "document/text_records.h"
 #include "output/tests/save_fixture.h"  // for SavedPagesTest, ResultBuilder
 #include "ui/text/text_frame.h"
+#include "ui/text/tests/menu_answer.h"  // for answerMenuWith
 #include "ui/text/text_handover.h"
 #include "ui/text/text_view.h"
 
@@ -965,18 +966,6 @@ public:
         const TextChar& r = textView->engine().records()[static_cast<std::size_t>(index)];
         return doc.charRects()[static_cast<std::size_t>(r.rectIndex)];
     }
-    // Answers the candidate menu, once it is open, with a key.
-    void answerMenuWith(Qt::Key key) {
-        auto* timer = new QTimer(textView.get());
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, key] {
-            QWidget* popup = QApplication::activePopupWidget();
-            if (popup == nullptr) return;
-            timer->stop();
-            QTest::keyClick(popup, key);
-            timer->deleteLater();
-        });
-        timer->start(10);
-    }
 };
 
 bool sameBox(const TextRect& a, const TextRect& b) {
@@ -989,7 +978,7 @@ TEST_F(CandidateTest, AChosenCandidateReplacesTheCharacterKeepsItsBoxAndUndoes) 
     const int rectIndex = textView->engine().records()[static_cast<std::size_t>(at)].rectIndex;
     host.candidateTexts = {sjis("目"), sjis("曰"), sjis("日")};
     caretAt(at);
-    answerMenuWith(Qt::Key_1);
+    answerMenuWith(textView.get(), Qt::Key_1);
     ASSERT_EQ(textView->ShowCandidateMenu(), 1);
     EXPECT_EQ(text(), "ab cd\n|にほん\n|目本\n|#x\n|#ef\n|#");
     ASSERT_EQ(host.readAreas.size(), 1U);
