@@ -413,6 +413,7 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     if (nCode == CN_COMMAND && IsCommandNotBuilt(nID)) return FALSE;
     if (pHandlerInfo == nullptr && RouteImageSaveCommand(*this, nID, nCode, pExtra)) return TRUE;
     if (pHandlerInfo == nullptr && RouteTextSaveCommand(*this, nID, nCode, pExtra)) return TRUE;
+    if (pHandlerInfo == nullptr && RouteCandidateCommand(*this, nID, nCode, pExtra)) return TRUE;
     // The edit commands belong to the active window: an active text window
     // takes them before the picture window does.
     const bool textEdits = nID >= kCmdEditUndo && nID <= kCmdEditSelectAll && MDIGetActive() != nullptr &&

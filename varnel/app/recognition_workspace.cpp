@@ -1,10 +1,12 @@
 #include "app/recognition_workspace.h"
 
+#include <QImage>
 #include <QMenu>
 #include <QPoint>
 
 #include "app/vnl_ocr_app.h"                  // for GetVnlApp, CheckDiskSpace
 #include "base/command_ids.h"
+#include "base/folders.h"                    // for GetVersionAppDataFolder
 #include "base/settings_profile.h"           // for the text folder
 #include "codepage.h"                         // for win::sjisToUtf8
 #include "document/page_store.h"
@@ -359,6 +361,9 @@ RecognitionWorkspace::~RecognitionWorkspace() = default;
 
 namespace {
 
+// The user's pattern dictionary in the application-data folder when the
+// settings name none.
+constexpr char kUserPatternFile[] = "USRPAT.upt";
 constexpr char kPageRegisteredAlready[] = "同じ名前の画像がすでに登録されています。\n";
 // Free space a new page needs on the work folder's drive, in megabytes.
 constexpr unsigned kPageDiskSpaceMb = 50;
@@ -694,6 +699,52 @@ int RecognitionWorkspace::RecognizeCharCandidates(const RECT& box, bool tighten,
     const int count = parts_->driver.RecognizeCharacter(request, angle);
     candidates.assign(request.candidates, request.candidates + std::max(count, 0));
     return 0;
+}
+
+UserPatternDictionary& RecognitionWorkspace::userPatterns() {
+    UserPatternDictionary& patterns = parts_->driver.userPatterns();
+    if (patterns.path().empty()) {
+        const SettingsProfile* settings = parts_->window.settingsProfile;
+        OpenUserPatterns(settings != nullptr && !settings->userPatternFile.empty()
+                             ? settings->userPatternFile
+                             : GetVersionAppDataFolder() + "/" + kUserPatternFile);
+    }
+    return patterns;
+}
+
+PatternFileResult RecognitionWorkspace::OpenUserPatterns(const std::string& path) {
+    return parts_->driver.userPatterns().Load(path);
+}
+
+PatternFileResult RecognitionWorkspace::CutPagePattern(const RECT& box, std::array<std::uint8_t, kPatternBytes>& out) {
+    if (running_ || parts_->activeSource == &parts_->source || !parts_->library.open())
+        return PatternFileResult::kOutsidePage;
+    return parts_->driver.CutPagePattern(box, out);
+}
+
+QImage RecognitionWorkspace::PageImagePiece(const RECT& box) {
+    if (running_ || parts_->activeSource == &parts_->source || !parts_->library.open()) return {};
+    const CPICT_INFO* page = parts_->library.layoutPageImage();
+    if (page == nullptr || page->bits == nullptr || page->bitsPerPixel != 1 || box.left < 0 || box.top < 0 ||
+        box.right >= page->width || box.bottom >= page->height || box.right < box.left || box.bottom < box.top)
+        return {};
+    QImage image(box.right - box.left + 1, box.bottom - box.top + 1, QImage::Format_Grayscale8);
+    for (int y = 0; y < image.height(); ++y) {
+        const std::uint8_t* row = page->bits + static_cast<std::ptrdiff_t>(box.top + y) * page->bytesPerRow;
+        uchar* out = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            const int sx = box.left + x;
+            out[x] = (row[sx / 8] & (0x80 >> (sx % 8))) != 0 ? 0 : 255;
+        }
+    }
+    return image;
+}
+
+PatternFileResult RecognitionWorkspace::LearnPattern(const RECT& box, const std::string& sjisCharacter) {
+    std::array<std::uint8_t, kPatternBytes> pattern{};
+    const PatternFileResult cut = CutPagePattern(box, pattern);
+    if (cut != PatternFileResult::kOk) return cut;
+    return userPatterns().Register(sjisCharacter, pattern);
 }
 
 int RecognitionWorkspace::GetMultilingualFont(LOGFONTA& font) {

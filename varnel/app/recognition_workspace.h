@@ -26,6 +26,8 @@
 class CWnd;
 class QWidget;
 
+class QImage;
+
 namespace varnel {
 class CWListCtrl;
 class SettingsProfile;
@@ -192,6 +194,18 @@ public:
     // no single-character reading), or -1 when no page is shown, the box
     // reaches outside the image or a long operation runs.
     int RecognizeCharCandidates(const RECT& box, bool tighten, std::vector<RecgCandidate>& candidates, int angle = 0);
+    // The user's pattern dictionary, read from path on first use (a
+    // damaged file is reported and left alone).
+    UserPatternDictionary& userPatterns();
+    PatternFileResult OpenUserPatterns(const std::string& path);
+    // Registers the shape of a box of the page shown in the picture window
+    // as the pattern of a character (Shift-JIS).
+    PatternFileResult LearnPattern(const RECT& box, const std::string& sjisCharacter);
+    // A box of the page shown (its 1-bit layout image), for the dividing
+    // dialog to show; null when no page is shown or the box leaves it.
+    QImage PageImagePiece(const RECT& box);
+    // The pattern of such a box, for the registration dialog to show.
+    PatternFileResult CutPagePattern(const RECT& box, std::array<std::uint8_t, kPatternBytes>& out);
     // The area-setting mode returns to layout processing: the areas drawn
     // meanwhile are laid out (see PageRecognition). Refused (false) while a
     // long operation runs.

@@ -47,6 +47,9 @@ public:
     void deleteAtCaret() override {
         if (!view_.isNull()) view_->DeleteKey();
     }
+    void showCandidateMenu(QPoint screen) override {
+        if (!view_.isNull()) view_->ShowCandidateMenuAt(screen);
+    }
 
 private:
     QPointer<text::COcrTxView> view_;

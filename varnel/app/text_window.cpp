@@ -1,6 +1,7 @@
 #include "app/text_window.h"
 
 #include <QFontDialog>
+#include <QImage>
 #include <QMainWindow>
 #include <algorithm>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "res/program_resources.h"
 #include "ui/text/plain_text_engine.h"  // for textMessageText
 #include "ui/text/text_frame.h"         // for CChildFrameText, TextFrameHost
+#include "ui/dialogs/pattern_dialogs.h"  // for PatternRegisterDialog, PatternManagerDialog, DivideCharacterDialog
 #include "ui/text/text_view.h"          // for COcrTxView::SetTextFont
 #include "ui/picture/dib_region.h"      // for readDibRegion
 #include "ui/picture/picture_frame.h"   // for CChildFramePict
@@ -143,8 +145,59 @@ public:
         const document::PackedDib& dib = picture->panel()->view().pageDib();
         return picture::readDibRegion(dib, QRect(QPoint(0, 0), picture::dibPixelSize(dib)));
     }
-    // The main window's command, which says so while the menu is not built.
-    void candidateMenu() override { frame_.SendMessage(WM_COMMAND, kCmdCandidateMenuAtCaret, 0); }
+    // The right button in the text: the text view's menu at its caret.
+    void candidateMenu() override {
+        if (auto* window = static_cast<text::CChildFrameText*>(frame_.GetChildFrame(ChildKind::Text)); window != nullptr)
+            window->view()->ShowCandidateMenu();
+    }
+    std::vector<std::string> characterCandidates(int pageId, const TextRect& area) override {
+        recognition::RecognitionWorkspace* workspace = shownPage(pageId);
+        std::vector<recognition::RecgCandidate> found;
+        std::vector<std::string> texts;
+        if (workspace == nullptr || workspace->RecognizeCharCandidates(toRect(area), false, found) != 0) return texts;
+        for (const recognition::RecgCandidate& c : found) {
+            const std::string text(c.text);
+            if (!text.empty() && std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(text);
+        }
+        return texts;
+    }
+    bool learnCharacter(int pageId, const TextRect& area, std::string& character) override {
+        recognition::RecognitionWorkspace* workspace = shownPage(pageId);
+        if (workspace == nullptr) return false;
+        std::array<std::uint8_t, recognition::kPatternBytes> bits{};
+        const RECT box = toRect(area);
+        // A box that cannot be learned says why before any dialog opens.
+        if (const recognition::PatternFileResult cut = workspace->CutPagePattern(box, bits);
+            cut != recognition::PatternFileResult::kOk)
+            return refuse(cut);
+        recognition::UserPatternDictionary& patterns = workspace->userPatterns();
+        if (patterns.damaged()) return refuse(recognition::PatternFileResult::kDamaged);
+        PatternRegisterDialog dialog(bits, character, patterns.path(), patterns.count(),
+                                     [workspace, box](const std::string& sjis) { return workspace->LearnPattern(box, sjis); },
+                                     frame_.mainWindow());
+        if (dialog.exec() != QDialog::Accepted) return false;
+        character = dialog.registered();
+        return true;
+    }
+    bool divideCharacter(int pageId, const TextRect& area, bool vertical,
+                         std::vector<text::DividedPiece>& pieces) override {
+        recognition::RecognitionWorkspace* workspace = shownPage(pageId);
+        if (workspace == nullptr) return false;
+        const QImage image = workspace->PageImagePiece(toRect(area));
+        if (image.isNull()) return false;
+        DivideCharacterDialog dialog(
+            image, area, vertical,
+            [this](const TextRect& box) {
+                const std::vector<std::string> texts = characterCandidates(0, box);
+                return texts.empty() ? std::string() : texts.front();
+            },
+            frame_.mainWindow());
+        if (dialog.exec() != QDialog::Accepted) return false;
+        pieces.clear();
+        for (const DivideCharacterDialog::Piece& piece : dialog.pieces())
+            if (!piece.text.empty()) pieces.push_back({piece.text, piece.box});
+        return !pieces.empty();
+    }
     void showTextCaretInPicture() override { MarkTextCaretInPicture(frame_); }
     text::CloseAnswer askSaveResult(const std::string& question) override {
         switch (win::messageBoxUtf8(frame_.GetSafeHwnd(), question.c_str(), caption().c_str(),
@@ -167,10 +220,12 @@ public:
     bool canShowTextOnPicture() const override { return CanShowTextOnPicture(frame_); }
     void updatePictureTextOverlay() override { UpdatePictureTextOverlay(frame_); }
     void tileForSyncDisplay(int arrangement) override { StartSyncDisplay(frame_, arrangement); }
-    // The candidate bar's buttons are commands on the not-built list (they
-    // say so when pressed and stay disabled): there are no candidates to
-    // refill for the new caret.
-    void caretMoved() override {}
+    // The candidate bar follows the caret.
+    void caretMoved() override {
+        if (auto* window = static_cast<text::CChildFrameText*>(frame_.GetChildFrame(ChildKind::Text));
+            window != nullptr && window->panel() != nullptr)
+            window->panel()->UpdateCandidateBar();
+    }
     // The text window changed its page by itself: the picture window shows
     // the page the text came from. A run shows its pages itself.
     void showSourcePage(int pageId) override {
@@ -193,6 +248,21 @@ public:
 
 private:
     static std::string caption() { return LoadMessageString(kIdsAppTitle); }
+    static RECT toRect(const TextRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+    bool refuse(recognition::PatternFileResult result) {
+        win::messageBoxUtf8(frame_.GetSafeHwnd(), recognition::patternFileMessage(result), caption().c_str(),
+                            MB_OK | MB_ICONERROR);
+        return false;
+    }
+    // The workspace with picture page pageId shown (0: the page shown now),
+    // or null when it cannot be shown or a long operation runs.
+    recognition::RecognitionWorkspace* shownPage(int pageId) {
+        recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
+        if (workspace == nullptr || frame_.GetBusyMode() != 0) return nullptr;
+        if (pageId > 0 && workspace->pages().GetCurrentPageId() != pageId && !ShowPageInPictureWindow(frame_, pageId))
+            return nullptr;
+        return workspace;
+    }
 
     CMainFrame& frame_;
     document::TextSaveDispatcher& saves_;
@@ -224,6 +294,31 @@ text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& do
     frame.RegisterChildFrame(ChildKind::Text, window);
     frame.PlaceNewChildWindow();
     return window;
+}
+
+bool RouteCandidateCommand(CMainFrame& frame, unsigned id, int code, void* extra) {
+    if (id != kCmdPatternDictionaries) return false;
+    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
+    const bool enabled = frame.GetBusyMode() == 0 && workspace != nullptr;
+    if (code == CN_UPDATE_COMMAND_UI) {
+        static_cast<CCmdUI*>(extra)->Enable(enabled);
+        return true;
+    }
+    if (code != CN_COMMAND || !enabled) return code == CN_COMMAND;
+    recognition::UserPatternDictionary& patterns = workspace->userPatterns();
+    if (patterns.damaged()) {
+        win::messageBoxUtf8(frame.GetSafeHwnd(), recognition::patternFileMessage(recognition::PatternFileResult::kDamaged),
+                            LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONERROR);
+        return true;
+    }
+    PatternManagerDialog dialog(patterns, frame.mainWindow());
+    dialog.exec();
+    // Another dictionary chosen in the manager is the one used from now on.
+    if (patterns.path() != frame.settings().userPatternFile) {
+        frame.settings().userPatternFile = patterns.path();
+        frame.ShowLearningDictionaryName();
+    }
+    return true;
 }
 
 bool RouteTextSaveCommand(CMainFrame& frame, unsigned id, int code, void* extra) {

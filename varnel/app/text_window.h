@@ -30,6 +30,9 @@ text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& do
 // answered whichever window is active: true when id is that command (its
 // state set, or the save dialog run).
 bool RouteTextSaveCommand(CMainFrame& frame, unsigned id, int code, void* extra);
+// The pattern dictionary manager: its update state and its work; false for
+// other ids.
+bool RouteCandidateCommand(CMainFrame& frame, unsigned id, int code, void* extra);
 
 // The text window's page takes the multilingual library's result font (the
 // Asian language's font in the Asian mode); nothing without a text window

@@ -22,12 +22,10 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdCameraImport, kCmdCameraImport},                  // camera import
     {kCmdQuelloryExport, kCmdQuelloryExport},              // document-system export
     {kCmdTextBehindImage, kCmdTextBehindImage},            // page image behind the text
-    {kCmdCandidateMenuAtCaret, kCmdCandidateMenuAtCaret},  // candidate menu of the text over the picture
     {kCmdCandidateFirst, kCmdCandidateLast},               // candidate buttons
     {kCmdUpdateCheckDialog, kCmdUpdateCheckDialog},        // update check dialog
     {kCmdStorePageRecord, kCmdRecognitionWizard},          // page record store, recognition wizard
     {kCmdTemplateRegisterButton, kCmdTemplateRegisterButton},  // page templates: the layout library keeps none
-    {kCmdPatternDictionaries, kCmdPatternDictionaries},    // pattern dictionary manager
     {kCmdWholeTextAnalysis, kCmdWholeTextAnalysis},        // whole-text analysis
     {kCmdMergeDictionaries, kCmdMergeDictionaries},        // dictionary merge
     {kCmdStartApplication, kCmdStartApplication},          // start-application settings

@@ -25,6 +25,12 @@ enum CommandId : int {
     kCmdQuelloryExport = 1501,
     kCmdTextBehindImage = 1717,
     kCmdCandidateMenuAtCaret = 2000,  // Ctrl+K over the picture: the candidate menu at the caret
+    // Entries of the candidate menu: the candidates 2001..2010, dividing
+    // the character and learning its pattern.
+    kCmdCandidateChoiceFirst = 2001,
+    kCmdCandidateChoiceLast = 2010,
+    kCmdDivideCharacter = 2999,
+    kCmdLearnCharacter = 3000,
 
     kCmdStoreCurrentPage = 17002,  // the picture window's page to the page store
     kCmdStorePageRecord = 17008,
@@ -185,6 +191,10 @@ enum CommandId : int {
     kCmdRecentFileLast = 57631,
     kCmdAppExit = 57665,
     kCmdTextScaleLast = 33956,
+    // Buttons of the text window's candidate bar: candidate 1..10 of the
+    // caret's character (also Ctrl with keypad 1..9, 0).
+    kCmdChooseCandidateFirst = 33957,
+    kCmdChooseCandidateLast = 33966,
 
     // Recognition attributes of new areas (and their toolbar drop-downs).
     kCmdLanguageButton = 35001,

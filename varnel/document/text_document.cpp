@@ -200,6 +200,19 @@ int COcrTxDoc::AppendCharRects(std::span<const TextRect> rects, int mode) {
     return 1;
 }
 
+int COcrTxDoc::AddCharRect(const TextRect& rect) {
+    // Unused entries behind the ones in use are taken first; index 0 is
+    // the placeholder no character points to.
+    std::size_t index = static_cast<std::size_t>(std::max(CountCharRects(rects_), 1));
+    if (rects_.empty()) rects_.push_back({0, 0, 0, 0});
+    if (index < rects_.size()) rects_[index] = rect;
+    else {
+        index = rects_.size();
+        rects_.push_back(rect);
+    }
+    return static_cast<int>(index);
+}
+
 void COcrTxDoc::OpenRestoredTextPages(int count, int current) {
     if (!view_) return;
     textPages_.SetTextPageCount(static_cast<std::int16_t>(count));

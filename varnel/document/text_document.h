@@ -65,6 +65,8 @@ public:
                                 std::span<const ZoneRectRecord> zones, int language, int resolution, int mode,
                                 const std::vector<std::int16_t>* values = nullptr);
     int AppendCharRects(std::span<const TextRect> rects, int mode);
+    // One more rectangle for an edited character: its index.
+    int AddCharRect(const TextRect& rect);
 
     // The text pages of a restored work state: the count, and the current
     // page shown.

@@ -3,6 +3,7 @@
 // pattern registration, and the ink bounds that tighten a box first.
 #include <QString>
 #include <algorithm>
+#include <vector>
 
 #include "codepage.h"                         // for win::sjisToUtf8, win::utf8ToSjis
 #include "idrava_image.h"                     // for InitCPictInfo, MakeSubPictImageFromPict, ClearCPictInfo
@@ -107,6 +108,19 @@ int CRecognize::RecognizeCharacter(CharacterRequest& request, int angle) {
         ClearCPictInfo(&piece);
     }
 
+    // A registered pattern of the same shape comes first.
+    std::array<std::uint8_t, kPatternBytes> pattern{};
+    if (angle == 0 && request.engineMode == kEngineJapanese && userPatterns_.count() > 0 &&
+        CutPattern(page->bits, page->bytesPerRow, page->width, page->height, box, pattern) == PatternFileResult::kOk) {
+        if (const std::uint16_t learned = userPatterns_.Match(pattern); learned != 0) {
+            std::vector<std::uint16_t> ordered{learned};
+            for (int i = 0; i < std::min(count, kCharacterCandidateCodes); ++i)
+                if (codes[i] != learned && ordered.size() < kCharacterCandidateCodes) ordered.push_back(codes[i]);
+            std::copy(ordered.begin(), ordered.end(), codes);
+            count = static_cast<int>(ordered.size());
+        }
+    }
+
     int texts = 0;
     for (int i = 0; i < std::min(count, kCharacterCandidateCodes); ++i) {
         const std::uint16_t code = codes[i];
@@ -123,6 +137,32 @@ int CRecognize::RecognizeCharacter(CharacterRequest& request, int angle) {
         }
     }
     return texts;
+}
+
+PatternFileResult CRecognize::CutPagePattern(const RECT& box, std::array<std::uint8_t, kPatternBytes>& out) {
+    const CPICT_INFO* page = library_.layoutPageImage();
+    if (page == nullptr || page->bits == nullptr || page->bitsPerPixel != 1) return PatternFileResult::kOutsidePage;
+    return CutPattern(page->bits, page->bytesPerRow, page->width, page->height, box, out);
+}
+
+int CRecognize::ApplyUserPatterns(std::span<TextChar> text, std::span<const TextRect> rects) {
+    if (userPatterns_.count() == 0) return 0;
+    int changed = 0;
+    std::array<std::uint8_t, kPatternBytes> pattern{};
+    for (TextChar& record : text) {
+        // Only the Japanese engine's characters: a negative index marks others.
+        const int index = record.rectIndex;
+        if (index <= 0 || index >= static_cast<int>(rects.size()) || (record.leadByte == 0 && record.codeByte < 0x20))
+            continue;
+        const TextRect& r = rects[static_cast<std::size_t>(index)];
+        if (CutPagePattern(RECT{r.left, r.top, r.right, r.bottom}, pattern) != PatternFileResult::kOk) continue;
+        const std::uint16_t learned = userPatterns_.Match(pattern);
+        if (learned == 0 || learned == (record.leadByte << 8 | record.codeByte)) continue;
+        record.leadByte = static_cast<std::uint8_t>(learned >> 8);
+        record.codeByte = static_cast<std::uint8_t>(learned & 0xFF);
+        ++changed;
+    }
+    return changed;
 }
 
 int OstraneLibrary::recognizeCharacterBits(const std::uint8_t* bits, int widthInBits, int height, const RECT& box,

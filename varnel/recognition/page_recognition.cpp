@@ -270,6 +270,8 @@ int PageRecognition::RecognizePages(const RecognizeRequest& request) {
             if (document != nullptr) {
                 const LockedPageResults results(page);
                 const std::vector<document::ZoneRectRecord> figures = source_->figureAreas();
+                driver_.ApplyUserPatterns(results.text().first(static_cast<std::size_t>(count)),
+                                          results.rects().first(static_cast<std::size_t>(page.nRects) + 1));
                 // The text document reports a page file it cannot write itself.
                 document->InsertRecognitionResult(results.text().first(static_cast<std::size_t>(count)),
                                                   results.rects().first(static_cast<std::size_t>(page.nRects) + 1),

@@ -4,10 +4,14 @@
 // block of the recognition call and copies the counts back.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "recognition/recg_page_info.h"  // for RecgPageInfo
+#include "recognition/user_patterns.h"   // for UserPatternDictionary
+#include "textchar.h"                    // for TextChar, TextRect
 #include "windef.h"                      // for HWND
 
 namespace varnel::recognition {
@@ -98,6 +102,15 @@ public:
     // that the Japanese engine reads again. The library's result.
     int SelectGbkLanguage(bool asianMode, int asianLanguage);
 
+    // The user's pattern dictionary: a registered pattern wins over the
+    // engines' reading of the same shape.
+    UserPatternDictionary& userPatterns() { return userPatterns_; }
+    // The pattern of a box of the layout library's 1-bit page.
+    PatternFileResult CutPagePattern(const RECT& box, std::array<std::uint8_t, kPatternBytes>& out);
+    // Characters of a page's result whose box matches a switched-on pattern
+    // take the pattern's character; the number of characters changed.
+    int ApplyUserPatterns(std::span<TextChar> text, std::span<const TextRect> rects);
+
     void SetRubyMarks(const std::string& targets, const std::string& startMark, const std::string& endMark);
     const std::string& rubyTargets() const { return rubyTargets_; }
     const std::string& rubyStartMark() const { return rubyStartMark_; }
@@ -123,6 +136,7 @@ private:
     // 11 as two special kinds and every other value as the standard one.
     std::int16_t engineKind_ = 9;
     std::int16_t templateResult_ = 0;
+    UserPatternDictionary userPatterns_;
 };
 
 // True when the field list still needs layout before recognition: no list,

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
@@ -120,10 +121,24 @@ TEST_F(EditingProgram, TextWindowSelectsCopiesPastesUndoesAndRedoes) {
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(pageText(*view), original);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
-    // The right button asks for the candidate menu, which says it is not built yet.
+    // The right button asks for the candidate menu of the first character
+    // (the candidate cases themselves are the candidate program tests):
+    // no message, and Escape closes a menu that shows without a change.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    // The menu runs its own loop: it is answered from a timer once it shows.
+    QTimer escape;
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        QWidget* menu = QApplication::activePopupWidget();
+        if (menu == nullptr || !menu->isVisible()) return;
+        escape.stop();
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    escape.start(kModalPollMs);
     QTest::mouseClick(view->viewport(), Qt::RightButton, {}, QPoint(4, 4));
-    EXPECT_TRUE(eventually([] { return !boxes.empty(); }));
-    EXPECT_EQ(boxes, std::vector<std::string>{LoadMessageString(kIdsCommandNotBuilt)});
+    escape.stop();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(pageText(*view), original);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
     if (const char* shot = std::getenv("VARNEL_EDIT_SCREENSHOT")) {
         chooseByKeys(frame->widget(), {Qt::Key_E, Qt::Key_A});
         QTest::keyClick(frame->widget(), Qt::Key_E, Qt::AltModifier);

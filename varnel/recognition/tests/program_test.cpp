@@ -828,10 +828,11 @@ TEST_F(StartedProgram, FullScreenPageListAndStepsOfferOnlyRecognisedPages) {
     EXPECT_FALSE(list->isVisible());
     EXPECT_TRUE(frame->IsFullScreen());
 
-    // Ctrl+K, the candidate menu at the caret, says it is not there yet.
+    // Ctrl+K without the text over the picture opens no candidate menu
+    // and no message.
     QTest::keyClick(frame->widget(), Qt::Key_K, Qt::ControlModifier);
-    EXPECT_EQ(boxes.size(), 1u);
-    boxes.clear();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 
     // Ctrl+M leaves; Ctrl+L is no key of the window then.
     QTest::keyClick(frame->widget(), Qt::Key_M, Qt::ControlModifier);

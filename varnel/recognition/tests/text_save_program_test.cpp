@@ -38,7 +38,6 @@ using testing::runCommand;
 
 // How long a loaded machine may take to show a dialog or write a file.
 constexpr int kDialogWaitMs = 20000;
-constexpr int kPollMs = 20;
 
 std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -144,7 +144,7 @@ const std::vector<int>& PictureFramePanel::commands() {
         std::vector<int> all = {kCmdAreaMode, kCmdZoomTool, kCmdMoveTool, kCmdAreaTool, kCmdInvalidAreaTool,
                                 kCmdAreaDeletion, kCmdSeparatorTool, kCmdRenumberAreas, kCmdClearAreas,
                                 kCmdUndoLayout, kCmdRedoLayout, kCmdTableCellNumbers, kCmdAreaNumbers,
-                                kCmdSelectAllAreas, kCmdEditDelete, kCmdPrint, kCmdFullScreenPageList, kCmdSaveEditSelection,
+                                kCmdSelectAllAreas, kCmdEditDelete, kCmdPrint, kCmdFullScreenPageList, kCmdSaveEditSelection, kCmdCandidateMenuAtCaret,
                                 kCmdScrollLineLeft, kCmdScrollLineRight, kCmdScrollLineUp, kCmdScrollLineDown};
         for (int id = kCmdSortAutomatic; id <= kCmdSortAsAdded; ++id) all.push_back(id);
         for (int id = kCmdZoomFirst; id <= kCmdZoomLast; ++id) all.push_back(id);
@@ -312,6 +312,7 @@ CommandState PictureFramePanel::commandState(int id) const {
                              false};
     case kCmdPrint: return {shown && m_view->hasImage(), false};
     case kCmdFullScreenPageList: return {m_fullScreen, false};
+    case kCmdCandidateMenuAtCaret: return {idle, false};
     // The save button is never greyed by this window; the main window's rule holds.
     case kCmdSaveAsButton: return {true, false};
     // Saving the edit selection does not wait for the main window.
@@ -486,6 +487,7 @@ bool PictureFramePanel::OnCommand(int id) {
     case kCmdStraightenSelection:
     case kCmdManualRotation: rotatePictures(id); break;
     case kCmdFullScreenPageList: showPageList(); break;
+    case kCmdCandidateMenuAtCaret: m_view->ShowOverlayCandidates(); break;
     case kCmdUndoLayout: m_view->UndoLayoutStep(); break;
     case kCmdRedoLayout: m_view->RedoLayoutStep(); break;
     case kCmdTableCellNumbers: m_view->ToggleTableCellNumbers(); break;

@@ -194,6 +194,9 @@ public:
     int LoadOverlayText();
     void ReloadOverlayText();
     void UpdateOverlayCaret();
+    // Ctrl+K: the focus comes here and, with the text over the picture,
+    // the candidate menu of the caret's character opens at the caret.
+    void ShowOverlayCandidates();
     bool ChooseOverlayFont();
     // Page operations of the image-correction mode: reduce to black and
     // white, crop to the edit selection, remove specks (size negative: the

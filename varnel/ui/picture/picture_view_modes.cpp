@@ -209,6 +209,14 @@ void COcrDwView::UpdateOverlayCaret() {
     viewport()->update();
 }
 
+void COcrDwView::ShowOverlayCandidates() {
+    setFocus();
+    if (!m_modes->overlayOn) return;
+    m_modes->syncOverlay();
+    m_modes->overlay.ShowCandidateMenuAt(viewport()->mapToGlobal(m_modes->overlay.caretPoint()));
+    viewport()->update();
+}
+
 bool COcrDwView::ChooseOverlayFont() {
     PictureTextFont font = m_modes->overlay.font();
     QFont current = m_modes->overlay.drawFont();
@@ -292,7 +300,7 @@ bool COcrDwView::modeRightRelease(QPoint p) {
     if (m_modes->mode == kModeImageEdit) return true;
     if (!m_modes->overlayOn) return false;
     m_modes->syncOverlay();
-    m_modes->overlay.OnRButtonUp(p.x(), p.y());
+    m_modes->overlay.OnRButtonUp(p.x(), p.y(), viewport()->mapToGlobal(p));
     viewport()->update();
     return true;
 }

@@ -451,6 +451,21 @@ void CTextOnDraw::OnLButtonUp(int x, int y) {
     if (index >= 0) moveCaret(index);
 }
 
-void CTextOnDraw::OnRButtonUp(int x, int y) { OnLButtonUp(x, y); }
+void CTextOnDraw::OnRButtonUp(int x, int y, QPoint screen) {
+    if (m_text == nullptr || m_text->records().empty()) return;
+    const int index = IndexAtPoint(x, y);
+    if (index < 0) return;
+    moveCaret(index);
+    ShowCandidateMenuAt(screen);
+}
+
+void CTextOnDraw::ShowCandidateMenuAt(QPoint screen) {
+    if (m_text == nullptr || m_text->records().empty()) return;
+    m_text->showCandidateMenu(screen);
+    // The page may have gone while the menu was open.
+    if (m_text == nullptr) return;
+    buildLines();
+    MoveCaretToChar(m_text->caret(), true);
+}
 
 }  // namespace varnel::picture

@@ -40,6 +40,10 @@ public:
     // out by the text window's editing.
     virtual void typeChar(char16_t character) = 0;
     virtual void deleteAtCaret() = 0;
+    // The candidate menu of the caret's character (or of the selection) at
+    // a screen point; the text window reads the candidates and carries out
+    // the choice.
+    virtual void showCandidateMenu(QPoint screen) = 0;
 };
 
 // One text line of the page.
@@ -106,7 +110,12 @@ public:
     bool OnKeyDown(int key);
     void OnChar(char16_t character);
     void OnLButtonUp(int x, int y);
-    void OnRButtonUp(int x, int y);
+    // The right button: the caret goes to the character under the pointer
+    // and its candidate menu opens at screen, the pointer's screen point.
+    void OnRButtonUp(int x, int y, QPoint screen);
+    // The candidate menu of the caret's character at a screen point; the
+    // lines follow the text the choice changed.
+    void ShowCandidateMenuAt(QPoint screen);
 
     // Caret point of a record, the picture scrolled to it when it leaves
     // the client area (the scroll request goes to scrollTo); 0 when the index

@@ -812,6 +812,12 @@ int PlainTextEngine::insertText(const std::vector<TextChar>& incoming) {
     return replaceSelection(incoming);
 }
 
+int PlainTextEngine::replaceSelectionInPlace(const std::vector<TextChar>& incoming) {
+    if (insertText(incoming) == 0) return 0;
+    undo_.kind = kUndoKeepMarks;
+    return 1;
+}
+
 int PlainTextEngine::replaceSelection(const std::vector<TextChar>& incoming) {
     const int start = s_.selStart;
     const int end = std::min<int>(s_.selEnd, recordCount() - 1);

@@ -193,6 +193,9 @@ public:
     int copy();
     // Inserts records at the caret (a drop); kind 2 undo.
     int insertText(const std::vector<TextChar>& records);
+    // Replaces the selection by records that take its place in the page
+    // (a chosen candidate, the pieces of a divided character); kind 6 undo.
+    int replaceSelectionInPlace(const std::vector<TextChar>& records);
     // Deletes the selection (a drag moved out); kind 1 undo.
     int deleteSelectionMovedOut();
     int undoOrRedo();

@@ -8,9 +8,11 @@
 #include <QMimeData>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "codepage.h"                  // for win::sjisToUtf8
 #include "commandaction.h"             // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
 #include "commandactions.h"            // for updateMenuCommands
 #include "document/text_document.h"    // for COcrTxDoc
@@ -24,10 +26,7 @@ namespace {
 
 constexpr int kAsianEngineMode = 2;
 constexpr char kCandidateCaption[] = "候補文字";
-// Candidate buttons 33957 to 33966; they stay disabled until candidates
-// for the caret's character can be recognised.
-constexpr int kFirstCandidateButton = 33957;
-constexpr int kCandidateButtons = 10;
+constexpr int kCandidateButtons = kCmdChooseCandidateLast - kCmdChooseCandidateFirst + 1;
 constexpr char kEmptyCandidate[] = "　";
 
 struct ToolButton {
@@ -71,6 +70,7 @@ constexpr const char* kColorModeTexts[] = {"デフォルト(&D)", "文字種別(
 constexpr int kColorMenuEntries = 4;
 
 bool isColorCommand(int id) { return id >= kCmdColorDefault && id <= kCmdColorReject; }
+bool isCandidateButton(int id) { return id >= kCmdChooseCandidateFirst && id <= kCmdChooseCandidateLast; }
 
 }  // namespace
 
@@ -138,10 +138,36 @@ void TextFramePanel::buildCandidateBar(CWnd& owner) {
     for (int i = 0; i < kCandidateButtons; ++i) {
         m_candidateBar->addSeparator();
         QAction* action =
-            AfxCreateCommandAction(m_candidateBar, kFirstCandidateButton + i, QString::fromUtf8(kEmptyCandidate), &owner);
+            AfxCreateCommandAction(m_candidateBar, kCmdChooseCandidateFirst + i, QString::fromUtf8(kEmptyCandidate), &owner);
         action->setEnabled(false);
         AfxUpdateCommandOnIdle(action);
         m_candidateBar->addAction(action);
+    }
+}
+
+void TextFramePanel::UpdateCandidateBar() {
+    if (m_candidateBarPending) return;
+    m_candidateBarPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_candidateBarPending = false;
+        refillCandidateBar();
+    });
+}
+
+void TextFramePanel::refillCandidateBar() {
+    std::vector<std::string> texts;
+    if (m_candidateBar->isVisible() && m_host.engineMode() == 0 && m_host.busyMode() == 0)
+        texts = m_view->RecognizeCandidates();
+    for (QAction* action : m_candidateBar->actions()) {
+        const int n = action->data().toInt() - kCmdChooseCandidateFirst;
+        if (n < 0 || n >= kCandidateButtons) continue;
+        const bool has = n < static_cast<int>(texts.size());
+        QString label = has ? QString::fromStdString(win::sjisToUtf8(texts[static_cast<std::size_t>(n)]))
+                            : QString::fromUtf8(kEmptyCandidate);
+        // A lone "&" would be taken for a mnemonic.
+        if (label == QStringLiteral("&")) label = QStringLiteral("&&");
+        action->setText(label);
+        action->setEnabled(has);
     }
 }
 
@@ -197,7 +223,7 @@ void TextFramePanel::chooseMultilingualFont() {
 }
 
 bool TextFramePanel::HasButton(int id) const {
-    if (id >= kFirstCandidateButton && id < kFirstCandidateButton + kCandidateButtons) return true;
+    if (isCandidateButton(id)) return true;
     for (const ToolButton& b : kTextButtons)
         if (b.command == id) return true;
     return false;
@@ -222,7 +248,7 @@ bool TextFramePanel::HandlesCommand(int id) const {
     case kCmdVirtualKeyboard:
     case kCmdMultilingualFont:
     case kCmdDisplayFont: return true;
-    default: return isColorCommand(id);
+    default: return isColorCommand(id) || isCandidateButton(id);
     }
 }
 
@@ -263,6 +289,10 @@ bool TextFramePanel::OnCommand(int id) {
     case kCmdMultilingualFont: chooseMultilingualFont(); break;
     case kCmdDisplayFont: chooseDisplayFont(); break;
     default:
+        if (isCandidateButton(id)) {
+            view.ChooseCandidate(id - kCmdChooseCandidateFirst);
+            break;
+        }
         if (!HandlesCommand(id)) return false;
         m_host.setTextColorMode(id - kCmdColorDefault);
         view.viewport()->update();
@@ -309,6 +339,10 @@ CommandState TextFramePanel::OnUpdateCommand(int id) const {
     // pages: not for the Asian mode nor a Shift-JIS page.
     case kCmdVirtualKeyboard: state.enabled = visible && engine != kAsianEngineMode && view.TextFont().charset != 128; break;
     default:
+        if (isCandidateButton(id)) {
+            state.enabled = visible && id - kCmdChooseCandidateFirst < static_cast<int>(view.candidates().size());
+            break;
+        }
         if (!isColorCommand(id)) break;
         state.enabled = visible && (engine != kAsianEngineMode || id == kCmdColorDefault);
         state.checked = engine == kAsianEngineMode ? id == kCmdColorDefault

@@ -121,6 +121,9 @@ public:
     // the multilingual modes show the keyboard button (which stays from
     // then on) and the multilingual font button when the library is loaded.
     void SetToolBarForEngine(int engineMode);
+    // Refills the candidate bar for the caret's character once the events
+    // of the moment are done (a run of caret moves reads it once).
+    void UpdateCandidateBar();
     // Runs the close handling as the close box does.
     void CloseFrame();
     void SaveTextAs();
@@ -135,6 +138,7 @@ private:
     void chooseMultilingualFont();
     void chooseLayoutFonts();
     QAction* barAction(int id) const;
+    void refillCandidateBar();
 
     document::COcrTxDoc& m_doc;
     document::CTextPage& m_textPages;
@@ -142,6 +146,7 @@ private:
     COcrTxView* m_view = nullptr;
     QToolBar* m_textBar = nullptr;
     QToolBar* m_candidateBar = nullptr;
+    bool m_candidateBarPending = false;
 };
 
 // Made with new; it ends with its window (the main frame's area owns it),

@@ -741,6 +741,17 @@ void COcrTxView::keyPressEvent(QKeyEvent* event) {
         if (m_engine->keyDown(*key, shift, ctrl)) afterEdit();
         return;
     }
+    // Ctrl+K: the candidate menu of the caret's character.
+    if (ctrl && event->key() == Qt::Key_K) {
+        ShowCandidateMenu();
+        return;
+    }
+    // Ctrl with keypad 1 to 9 and 0 takes candidate 1 to 10 of the caret's character.
+    if (ctrl && (event->modifiers() & Qt::KeypadModifier) && event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9) {
+        const int n = event->key() == Qt::Key_0 ? 9 : event->key() - Qt::Key_1;
+        if (n < static_cast<int>(RecognizeCandidates().size())) ChooseCandidate(n);
+        return;
+    }
     if (ctrl || (event->modifiers() & Qt::AltModifier)) return QAbstractScrollArea::keyPressEvent(event);
     const QString text = event->text();
     for (QChar c : text) ProcessChar(c.unicode());
@@ -799,6 +810,23 @@ bool COcrTxView::mouseBlocked() const {
 int COcrTxView::pointLine(const QPoint& point) const {
     const EditState& s = m_engine->state();
     return point.y() / s.lineHeight + s.topLine;
+}
+
+int COcrTxView::recordAtPoint(const QPoint& point) const {
+    if (layoutShown()) return layoutHit(point);
+    const LineHit hit = m_engine->hitTestLine(point.x(), point.y());
+    if (hit.line < 0) return -1;
+    return std::min(m_engine->lineStart(hit.line) + hit.position, m_engine->recordCount() - 1);
+}
+
+QPoint COcrTxView::CharacterPoint(int index) {
+    if (layoutShown()) {
+        const LayoutPosition p = m_layout.positionOf(index);
+        const int across = static_cast<int>(p.size * m_zoom / 2);
+        return LayoutPointOf(index) + (p.vertical ? QPoint(across, 0) : QPoint(0, across));
+    }
+    const EditState& s = m_engine->state();
+    return {m_engine->xOf(index), (m_engine->lineOf(index) - s.topLine) * s.lineHeight + s.lineHeight / 2};
 }
 
 void COcrTxView::clickAt(const QPoint& point) {
@@ -896,8 +924,19 @@ void COcrTxView::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() == Qt::RightButton && hasFocus() && !blocksMouse(m_host.busyMode()) &&
-        m_engine->recordCount() >= 2) {
-        // The text's context menu offers the candidates of its character.
+        m_engine->recordCount() >= 2 && m_engine->layoutValid() && !m_bPopupOpen) {
+        // The text's context menu offers the candidates of the character
+        // under the pointer, found where the display shown draws it; a
+        // selection holding it stays.
+        const int index = recordAtPoint(event->position().toPoint());
+        if (index >= 0) {
+            const EditState& s = m_engine->state();
+            if (index < std::min(s.selStart, s.selEnd) || index >= std::max(s.selStart, s.selEnd)) {
+                m_engine->setCaret(index);
+                m_engine->setAnchor(index);
+            }
+            afterEdit();
+        }
         m_host.candidateMenu();
         return;
     }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/text_document.h"     // for COcrTxDoc, TextView
 #include "ui/text/layout_display.h"     // for LayoutDisplay
@@ -28,6 +29,9 @@ class CTextPage;
 namespace varnel::text {
 
 class RecordMeasure;
+
+// The class label of a candidate text in the candidate menu ("全", "半英", ...).
+const char* CandidateClassLabel(const std::string& sjis);
 
 // Middle-button panning states.
 enum PanState : std::int16_t {
@@ -133,6 +137,34 @@ public:
     void SyncLayoutScroll(int x, int y, double zoom);
     // The client point of a record in the layout display.
     QPoint LayoutPointOf(int index) const;
+    // The client point where a record's character starts, halfway across
+    // its line, in the display shown.
+    QPoint CharacterPoint(int index);
+    // Candidates. The characters they are for: the selection (which may
+    // end on its line's mark) or the caret's character; false on marks,
+    // tabs, line feeds and the end.
+    bool CandidateRange(int& start, int& length) const;
+    // The caret's characters read again from their boxes on the page image
+    // (kept for the bar and the menu); none without boxes.
+    const std::vector<std::string>& RecognizeCandidates();
+    const std::vector<std::string>& candidates() const { return m_candidates; }
+    // The candidate menu at the caret: 1 when it was shown.
+    int ShowCandidateMenu();
+    // The same menu at a screen point (over the picture).
+    int ShowCandidateMenuAt(const QPoint& screen);
+    bool IsPopupOpen() const { return m_bPopupOpen; }
+    // A command of the candidate menu: a candidate, learning or dividing.
+    bool OnCandidateCommand(int id);
+    // Candidate n (0-based) of the last reading in place of the characters.
+    bool ChooseCandidate(int n);
+    // The characters replaced by a text (Shift-JIS); a text of several
+    // characters for one box divides the box into equal widths. 1 done.
+    int ApplyCandidateText(const std::string& sjis);
+    // The characters replaced by the given records (the pieces of a divided
+    // character). 1 done.
+    int ReplaceCaretCharByRecords(const std::vector<TextChar>& records);
+    bool LearnCaretCharacter();
+    bool DivideCaretCharacter();
 
     PlainTextEngine& engine() { return *m_engine; }
     const PlainTextEngine& engine() const { return *m_engine; }
@@ -193,6 +225,8 @@ private:
     void trackPan(const QPoint& point);
     void endPan();
     int pointLine(const QPoint& point) const;
+    // The record under a client point in the display shown, or -1.
+    int recordAtPoint(const QPoint& point) const;
     // The layout display (text_view_layout.cpp).
     bool layoutShown() const { return m_nDisplayMode == kLayoutDisplay; }
     // The page's areas, cells and image, read when a page is shown; the
@@ -206,6 +240,10 @@ private:
     bool layoutKeyPress(QKeyEvent* event);
     void layoutMousePress(QMouseEvent* event);
     void layoutMouseMove(QMouseEvent* event);
+    // The union of the boxes of records [start, start + length); false when
+    // one has no box.
+    bool RangeArea(int start, int length, TextRect& area) const;
+    int ReplaceRange(int start, int length, const std::vector<TextChar>& records);
 
     document::COcrTxDoc& m_doc;
     document::CTextPage& m_textPages;
@@ -231,6 +269,10 @@ private:
     int m_nDisplayMode = kPlainDisplay;
     LayoutDisplay m_layout;
     double m_zoom = 1.0;
+    // The last candidates read and the record they start at; the menu is open.
+    std::vector<std::string> m_candidates;
+    int m_nCandidateIndex = 0;
+    bool m_bPopupOpen = false;
 };
 
 }  // namespace varnel::text

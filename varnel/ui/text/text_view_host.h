@@ -8,6 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "textchar.h"  // for TextRect
 
 namespace varnel::text {
 
@@ -29,6 +32,13 @@ using ColorRef = std::uint32_t;
 inline constexpr int kClassColorCount = 15;
 inline constexpr int kTabColorIndex = 13;
 inline constexpr int kLineFeedColorIndex = 14;
+
+// One piece of a divided character: its text (Shift-JIS, one character)
+// and its box on the page image.
+struct DividedPiece {
+    std::string text;
+    TextRect box{};
+};
 
 struct TextColors {
     ColorRef text = 0x000000;
@@ -86,10 +96,18 @@ public:
     virtual void candidateMenu() = 0;
     // The image of the picture page pageId, shown behind the layout
     // display's figure areas; null when the page's image is not at hand.
-    virtual QImage pageImage(int pageId) const {
-        static_cast<void>(pageId);
-        return {};
-    }
+    virtual QImage pageImage(int pageId) const = 0;
+    // The area (page-image pixels) of picture page pageId read again as one
+    // character: its candidate texts (Shift-JIS), best first; none when the
+    // page cannot be shown or read.
+    virtual std::vector<std::string> characterCandidates(int pageId, const TextRect& area) = 0;
+    // Registers the shape in area as the pattern of a character through the
+    // registration dialog (character: the suggestion in, the registered
+    // character out, Shift-JIS); false when refused or cancelled.
+    virtual bool learnCharacter(int pageId, const TextRect& area, std::string& character) = 0;
+    // Divides the area into characters through the dividing dialog (vertical:
+    // the writing runs top to bottom); false when cancelled.
+    virtual bool divideCharacter(int pageId, const TextRect& area, bool vertical, std::vector<DividedPiece>& pieces) = 0;
 };
 
 }  // namespace varnel::text

@@ -27,6 +27,7 @@ public:
     void setCaret(int index) override { caretIndex = index; }
     void typeChar(char16_t character) override { typed.push_back(character); }
     void deleteAtCaret() override { ++deletes; }
+    void showCandidateMenu(QPoint screen) override { menus.push_back({caretIndex, screen}); }
 
     // A single-byte character with its rectangle (inclusive edges).
     void add(char c, TextRect box, std::uint8_t flags = 0) {
@@ -49,6 +50,8 @@ public:
     int caretIndex = 0;
     std::vector<char16_t> typed;
     int deletes = 0;
+    // The caret and the screen point of each candidate menu asked for.
+    std::vector<std::pair<int, QPoint>> menus;
 };
 
 // Two horizontal lines and a vertical one:
@@ -249,6 +252,34 @@ TEST_F(OverlayViewTest, ClicksAndKeysOnThePictureMoveTheTextCaret) {
     QKeyEvent typed(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
     QApplication::sendEvent(view.get(), &typed);
     EXPECT_EQ(text.typed, (std::vector<char16_t>{u'q'}));
+}
+
+TEST_F(OverlayViewTest, TheRightButtonAndCtrlKOpenTheCandidateMenuOfTheCharacter) {
+    RecordedText text = threeLines();
+    view->ShowTextOverlay(true, &text);
+    view->LoadOverlayText();
+    view->setFocus();
+    // The right button on B: the caret goes there, the menu opens at the pointer.
+    press(*view, {160, 245}, Qt::RightButton);
+    release(*view, {160, 245}, Qt::RightButton);
+    ASSERT_EQ(text.menus.size(), 1u);
+    EXPECT_EQ(text.menus[0].first, 1);
+    EXPECT_EQ(text.menus[0].second, view->viewport()->mapToGlobal(QPoint(160, 245)));
+    // Off the text: no menu.
+    press(*view, {390, 290}, Qt::RightButton);
+    release(*view, {390, 290}, Qt::RightButton);
+    EXPECT_EQ(text.menus.size(), 1u);
+    // Ctrl+K: the menu of the caret's character (D) at the caret.
+    text.caretIndex = 4;
+    view->UpdateOverlayCaret();
+    view->ShowOverlayCandidates();
+    ASSERT_EQ(text.menus.size(), 2u);
+    EXPECT_EQ(text.menus[1].first, 4);
+    EXPECT_EQ(text.menus[1].second, view->viewport()->mapToGlobal(view->overlay().caretPoint()));
+    // Without the text over the picture there is no menu.
+    view->ShowTextOverlay(false, nullptr);
+    view->ShowOverlayCandidates();
+    EXPECT_EQ(text.menus.size(), 2u);
 }
 
 // The printed page carries the text over the picture; pdftotext reads it back.

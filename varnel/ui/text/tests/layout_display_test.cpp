@@ -14,12 +14,14 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "document/text_records.h"
 #include "output/tests/save_fixture.h"  // for SavedPagesTest, ResultBuilder, FieldBuilder
 #include "ui/dialogs/layout_font_dialog.h"
 #include "ui/text/layout_display.h"
+#include "ui/text/tests/menu_answer.h"  // for answerMenuWith
 #include "ui/text/text_view.h"
 
 namespace varnel::text {
@@ -262,10 +264,22 @@ public:
     void updatePictureTextOverlay() override {}
     void endSyncDisplay() override {}
     void showSourcePage(int) override {}
-    void candidateMenu() override {}
+    // The program answers the right button with the view's menu at the caret.
+    void candidateMenu() override {
+        if (menuAtCaret) menuAtCaret();
+    }
+    std::vector<std::string> characterCandidates(int, const TextRect& area) override {
+        readAreas.push_back(area);
+        return candidateTexts;
+    }
+    bool learnCharacter(int, const TextRect&, std::string&) override { return false; }
+    bool divideCharacter(int, const TextRect&, bool, std::vector<DividedPiece>&) override { return false; }
     QImage pageImage(int) const override { return {}; }
     std::vector<unsigned> warnings;
     int caretsInPicture = 0;
+    std::function<void()> menuAtCaret;
+    std::vector<std::string> candidateTexts;
+    std::vector<TextRect> readAreas;
 };
 
 class LayoutViewTest : public SavedPagesTest {
@@ -347,6 +361,63 @@ TEST_F(LayoutViewTest, ClickingACharacterShowsItInThePicture) {
     ASSERT_EQ(view->GetCaretCharRect(box), 0);
     EXPECT_EQ(box.top, 200);  // 前, the third character of the second column
     EXPECT_EQ(box.left, 540);
+}
+
+TEST_F(LayoutViewTest, TheCandidateMenuIsForTheCharacterShownUnderTheClickInEitherDisplay) {
+    // A click, Ctrl+K and a candidate; undone; a click on another character
+    // and Ctrl+K; the right button on a third: each time the box read is
+    // that of the character drawn under the pointer.
+    host.menuAtCaret = [this] { view->ShowCandidateMenu(); };
+    host.candidateTexts = {sjis("犬")};
+    const std::vector<TextChar> original(view->engine().records().begin(), view->engine().records().end());
+    const auto boxOf = [&](int index) {
+        return doc.charRects()[static_cast<std::size_t>(original[static_cast<std::size_t>(index)].rectIndex)];
+    };
+    const auto sameBox = [](const TextRect& a, const TextRect& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    // A quarter of the way into the character along its line, where the
+    // display draws it.
+    const auto pointOn = [&](int index) {
+        const QPoint start = view->CharacterPoint(index);
+        return start + (view->CharacterPoint(index + 1) - start) / 4;
+    };
+    constexpr int kVerticalCat = 3, kCaptionCat = 17, kVerticalNone = 9;  // 猫 in the column, 猫 in the caption, 無
+    for (const int display : {kPlainDisplay, kLayoutDisplay}) {
+        SCOPED_TRACE(display == kPlainDisplay ? "plain" : "layout");
+        doc.editableRecords() = original;
+        view->SetDisplayMode(display);
+        host.readAreas.clear();
+
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, pointOn(kVerticalCat));
+        ASSERT_EQ(state().caret, kVerticalCat);
+        answerMenuWith(view.get(), Qt::Key_1);
+        QTest::keyClick(view.get(), Qt::Key_K, Qt::ControlModifier);
+        ASSERT_EQ(host.readAreas.size(), 1u);
+        EXPECT_TRUE(sameBox(host.readAreas.back(), boxOf(kVerticalCat)));
+        EXPECT_EQ(pageText().substr(6, 2), sjis("犬"));
+        QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(pageText().substr(6, 2), sjis("猫"));
+
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, pointOn(kCaptionCat));
+        EXPECT_EQ(state().caret, kCaptionCat);
+        answerMenuWith(view.get(), Qt::Key_Escape);
+        QTest::keyClick(view.get(), Qt::Key_K, Qt::ControlModifier);
+        ASSERT_EQ(host.readAreas.size(), 2u);
+        EXPECT_TRUE(sameBox(host.readAreas.back(), boxOf(kCaptionCat)));
+
+        // The right button works in the view with the focus, which comes
+        // back to it once the menu is gone.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }));
+        view->activateWindow();
+        view->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }));
+        answerMenuWith(view.get(), Qt::Key_Escape);
+        QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, pointOn(kVerticalNone));
+        EXPECT_EQ(state().caret, kVerticalNone);
+        ASSERT_EQ(host.readAreas.size(), 3u);
+        EXPECT_TRUE(sameBox(host.readAreas.back(), boxOf(kVerticalNone)));
+    }
 }
 
 TEST_F(LayoutViewTest, EditsKeepThePageWholeAcrossSaving) {

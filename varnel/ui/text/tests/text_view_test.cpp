@@ -12,17 +12,20 @@
 #include <QWindow>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <tuple>
 #include <filesystem>
 #include <functional>
 #include <optional>
 
+#include "base/command_ids.h"          // for kCmdLearnCharacter, kCmdDivideCharacter
 #include "base/save_formats.h"          // for kKindText
 #include "codepage.h"                   // for win::sjisToUtf8
 #include "commandactions.h"
 #include "document/text_records.h"
 #include "output/tests/save_fixture.h"  // for SavedPagesTest, ResultBuilder
 #include "ui/text/text_frame.h"
+#include "ui/text/tests/menu_answer.h"  // for answerMenuWith
 #include "ui/text/text_handover.h"
 #include "ui/text/text_view.h"
 
@@ -72,8 +75,35 @@ public:
     bool canShowTextOnPicture() const override { return true; }
     int textPageOfCurrentPicture() const override { return 0; }
     void resultClosed() override {}
-    void candidateMenu() override {}
+    void candidateMenu() override { ++candidateMenus; }
+    // The character reading: the areas asked for, answered with candidates.
+    std::vector<std::string> characterCandidates(int page, const TextRect& area) override {
+        readAreas.push_back(area);
+        readPages.push_back(page);
+        return candidateTexts;
+    }
+    bool learnCharacter(int, const TextRect& area, std::string& character) override {
+        learnedAreas.push_back(area);
+        if (learnedAs.empty()) return false;
+        character = learnedAs;
+        return true;
+    }
     QImage pageImage(int) const override { return {}; }
+    bool divideCharacter(int, const TextRect& area, bool vertical, std::vector<DividedPiece>& out) override {
+        dividedAreas.push_back(area);
+        dividedVertically = vertical;
+        out = pieces;
+        return !pieces.empty();
+    }
+    int candidateMenus = 0;
+    std::vector<std::string> candidateTexts;
+    std::vector<TextRect> readAreas;
+    std::vector<int> readPages;
+    std::string learnedAs;  // empty: the registration is cancelled
+    std::vector<TextRect> learnedAreas;
+    std::vector<DividedPiece> pieces;
+    std::vector<TextRect> dividedAreas;
+    bool dividedVertically = false;
     int caretMoves = 0;
     int syncEnds = 0;
     std::vector<int> sourcePages;
@@ -555,6 +585,9 @@ public:
     }
     ~TextWindowTest() override {
         if (child->GetSafeHwnd() != nullptr) child->DestroyWindow();
+        // The window's widgets go now, while the document they point to is
+        // still there, not in a later test's event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     COcrTxView& view() { return *child->view(); }
     TextFramePanel& panel() { return *child->panel(); }
@@ -737,6 +770,9 @@ TEST_F(TextViewTest, AWindowOpenedWhileBusyShowsItsButtonsRightAfterwards) {
         EXPECT_EQ(action->isEnabled(), child->panel()->HandlesCommand(id));
     }
     child->DestroyWindow();
+    // The window's widgets go now, while the document they point to is
+    // still there, not in a later test's event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The editing acceptance cases: keys and commands in, text and caret out.
@@ -919,6 +955,156 @@ TEST_P(EditCases, GiveTheirText) {
 
 INSTANTIATE_TEST_SUITE_P(Table, EditCases, ::testing::ValuesIn(kEditCases),
                          [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+// ---- Candidates ----
+
+std::string sjis(const char* utf8) { return win::utf8ToSjis(utf8); }
+
+class CandidateTest : public TextViewTest {
+public:
+    TextRect boxOf(int index) const {
+        const TextChar& r = textView->engine().records()[static_cast<std::size_t>(index)];
+        return doc.charRects()[static_cast<std::size_t>(r.rectIndex)];
+    }
+};
+
+bool sameBox(const TextRect& a, const TextRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST_F(CandidateTest, AChosenCandidateReplacesTheCharacterKeepsItsBoxAndUndoes) {
+    const int at = indexOf("日本");
+    const TextRect box = boxOf(at);
+    const int rectIndex = textView->engine().records()[static_cast<std::size_t>(at)].rectIndex;
+    host.candidateTexts = {sjis("目"), sjis("曰"), sjis("日")};
+    caretAt(at);
+    answerMenuWith(textView.get(), Qt::Key_1);
+    ASSERT_EQ(textView->ShowCandidateMenu(), 1);
+    EXPECT_EQ(text(), "ab cd\n|にほん\n|目本\n|#x\n|#ef\n|#");
+    ASSERT_EQ(host.readAreas.size(), 1U);
+    EXPECT_TRUE(sameBox(host.readAreas[0], box));
+    EXPECT_EQ(host.readPages[0], pageId);
+    const TextChar& replaced = textView->engine().records()[static_cast<std::size_t>(at)];
+    EXPECT_EQ(replaced.rectIndex, rectIndex);
+    EXPECT_EQ(replaced.charSize, kInsertedCharSize);
+    EXPECT_EQ(textView->GetUndoKind(), kUndoKeepMarks);
+    EXPECT_TRUE(doc.IsModified());
+    textView->Undo();
+    EXPECT_EQ(text(), kPageText);
+}
+
+TEST_F(CandidateTest, AThreeCharacterCandidateDividesTheBoxIntoThreeEqualWidths) {
+    const int at = indexOf("日本");
+    const TextRect box = boxOf(at);
+    host.candidateTexts = {sjis("abc")};
+    caretAt(at);
+    ASSERT_EQ(textView->RecognizeCandidates().size(), 1U);
+    ASSERT_TRUE(textView->ChooseCandidate(0));
+    EXPECT_EQ(text(), "ab cd\n|にほん\n|abc本\n|#x\n|#ef\n|#");
+    const int w = (box.right - box.left + 1) / 3;
+    for (int k = 0; k < 3; ++k) {
+        const TextRect piece = boxOf(at + k);
+        EXPECT_TRUE(sameBox(piece, {box.left + k * w, box.top, box.left + (k + 1) * w, box.bottom})) << k;
+    }
+}
+
+TEST_F(CandidateTest, ATwoCharacterSelectionBecomesOneCharacterOverBothBoxes) {
+    const int at = indexOf("日本");
+    const TextRect first = boxOf(at);
+    const TextRect second = boxOf(at + 1);
+    host.candidateTexts = {sjis("旦")};
+    textView->engine().select(at, at + 2, at);
+    ASSERT_EQ(textView->RecognizeCandidates().size(), 1U);
+    EXPECT_TRUE(sameBox(host.readAreas.back(), {first.left, std::min(first.top, second.top), second.right,
+                                                std::max(first.bottom, second.bottom)}));
+    ASSERT_TRUE(textView->ChooseCandidate(0));
+    EXPECT_EQ(text(), "ab cd\n|にほん\n|旦\n|#x\n|#ef\n|#");
+    EXPECT_TRUE(sameBox(boxOf(at), host.readAreas.back()));
+}
+
+TEST_F(CandidateTest, SelectionsOverLineMarksAndCharactersWithoutBoxes) {
+    host.candidateTexts = {sjis("目")};
+    int start = 0;
+    int length = 0;
+    const int at = indexOf("日本");
+    // Ending on the line's mark (its line feed deleted first): the mark is left out.
+    caretAt(at + 2);
+    textView->DeleteKey();
+    ASSERT_EQ(text(), "ab cd\n|にほん\n|日本|#x\n|#ef\n|#");
+    textView->engine().select(at, at + 3, at);
+    ASSERT_TRUE(textView->CandidateRange(start, length));
+    EXPECT_EQ(start, at);
+    EXPECT_EQ(length, 2);
+    // Crossing a line mark: no menu, nothing read.
+    textView->engine().select(at - 2, at + 1, at - 2);
+    EXPECT_FALSE(textView->CandidateRange(start, length));
+    EXPECT_EQ(textView->ShowCandidateMenu(), 0);
+    EXPECT_TRUE(host.readAreas.empty());
+    // A line feed is no character.
+    caretAt(indexOf("x") + 1);
+    EXPECT_EQ(textView->ShowCandidateMenu(), 0);
+    // Without candidates no menu opens.
+    host.candidateTexts.clear();
+    caretAt(at);
+    EXPECT_EQ(textView->ShowCandidateMenu(), 0);
+    EXPECT_EQ(text(), "ab cd\n|にほん\n|日本|#x\n|#ef\n|#");
+}
+
+TEST_F(CandidateTest, TheAsianModeTakesOneDoubleByteCode) {
+    host.engine = 2;
+    host.candidateTexts = {sjis("目曰")};
+    caretAt(indexOf("日本"));
+    textView->RecognizeCandidates();
+    ASSERT_TRUE(textView->ChooseCandidate(0));
+    EXPECT_EQ(text(), "ab cd\n|にほん\n|目本\n|#x\n|#ef\n|#");
+}
+
+TEST_F(CandidateTest, CtrlWithTheKeypadTakesThatCandidate) {
+    host.candidateTexts = {sjis("目"), sjis("曰")};
+    caretAt(indexOf("日本"));
+    key(Qt::Key_3, Qt::ControlModifier | Qt::KeypadModifier);  // beyond the two: ignored
+    EXPECT_EQ(text(), kPageText);
+    key(Qt::Key_2, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(text(), "ab cd\n|にほん\n|曰本\n|#x\n|#ef\n|#");
+}
+
+TEST_F(CandidateTest, LearningReplacesTheCharacterOnlyWhenRegistered) {
+    const int at = indexOf("日本");
+    caretAt(at);
+    EXPECT_FALSE(textView->OnCandidateCommand(kCmdLearnCharacter));  // cancelled
+    EXPECT_EQ(text(), kPageText);
+    host.learnedAs = sjis("目");
+    EXPECT_TRUE(textView->OnCandidateCommand(kCmdLearnCharacter));
+    EXPECT_EQ(text(), "ab cd\n|にほん\n|目本\n|#x\n|#ef\n|#");
+    ASSERT_EQ(host.learnedAreas.size(), 2U);
+    EXPECT_TRUE(sameBox(host.learnedAreas[1], boxOf(at)));
+}
+
+TEST_F(CandidateTest, ADividedCharacterBecomesItsPiecesWithTheirBoxes) {
+    const int at = indexOf("日本");
+    const TextRect box = boxOf(at);
+    caretAt(at);
+    EXPECT_FALSE(textView->OnCandidateCommand(kCmdDivideCharacter));  // cancelled
+    const TextRect left{box.left, box.top, box.left + 12, box.bottom};
+    const TextRect right{box.left + 14, box.top, box.right, box.bottom};
+    host.pieces = {{sjis("口"), left}, {"", {}}, {sjis("一"), right}};
+    ASSERT_TRUE(textView->OnCandidateCommand(kCmdDivideCharacter));
+    EXPECT_EQ(text(), "ab cd\n|にほん\n|口一本\n|#x\n|#ef\n|#");
+    EXPECT_TRUE(sameBox(boxOf(at), left));
+    EXPECT_TRUE(sameBox(boxOf(at + 1), right));
+    EXPECT_FALSE(host.dividedVertically);
+    textView->Undo();
+    EXPECT_EQ(text(), kPageText);
+}
+
+TEST(CandidateLabels, FollowTheCharacterClass) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"１", "全数"}, {"Ａ", "全英"}, {"ａ", "全英"}, {"、", "全記"}, {"カ", "全ｶﾅ"}, {"日", "全"},
+        {"あ", "全"},   {"A", "半英"},  {"7", "半数"},  {"ｶ", "半"},    {"-", "半記"},
+    };
+    for (const auto& [character, label] : cases)
+        EXPECT_STREQ(CandidateClassLabel(win::utf8ToSjis(character)), label) << character;
+}
 
 }  // namespace
 }  // namespace varnel::text

@@ -1,0 +1,328 @@
+// Proofreading a misread character as a user does it, on a real display with
+// keys, the mouse and dialogs only: the candidate menu opened with the right
+// button and with Ctrl+K, a learned pattern that wins when the pages are read
+// again and is gone after its deletion in the manager, and two characters
+// joined into one and divided again. The pages are rendered Japanese text in
+// which the engine reads 檬 of 檸檬 as 様.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "codepage.h"  // for win::sjisToUtf8, win::utf8ToSjis
+#include "document/text_records.h"
+#include "recognition/tests/started_program.h"
+#include "tests/test_environment.h"
+#include "ui/text/text_frame.h"
+#include "ui/text/text_view.h"
+
+namespace varnel {
+namespace {
+
+using testing::runCommand;
+
+constexpr int kWaitMs = 60000;  // a dialog or a page on a busy machine, sanitised build
+
+std::string fixture(const char* name) {
+    return std::string(std::getenv("VARNEL_SOURCE_DIR")) + "/varnel/recognition/tests/data/" + name;
+}
+
+std::string pageText(const text::COcrTxView& view) {
+    std::string sjis;
+    document::CopyTextRecordsAsBytes(view.engine().records(), sjis);
+    return win::sjisToUtf8(sjis);
+}
+
+// The record index of the character after the character before (UTF-8), or -1.
+int recordAfter(const text::COcrTxView& view, const char* before, const char* character) {
+    const std::string a = win::utf8ToSjis(before);
+    const std::string b = win::utf8ToSjis(character);
+    const auto& records = view.engine().records();
+    const auto is = [](const TextChar& r, const std::string& c) {
+        return r.leadByte == static_cast<std::uint8_t>(c[0]) && r.codeByte == static_cast<std::uint8_t>(c[1]);
+    };
+    for (std::size_t i = 1; i < records.size(); ++i)
+        if (is(records[i - 1], a) && is(records[i], b)) return static_cast<int>(i);
+    return -1;
+}
+
+// A point a quarter of the way into a record's character where the view
+// draws it (a narrow window shows the page reduced to a few pixels a
+// character): a click there puts the caret before it, and it lies on it.
+QPoint pointOf(text::COcrTxView& view, int index) {
+    const QPoint start = view.CharacterPoint(index);
+    return start + (view.CharacterPoint(index + 1) - start) / 4;
+}
+
+TextRect boxOf(const text::COcrTxView& view, document::COcrTxDoc& doc, int index) {
+    return doc.charRects()[static_cast<std::size_t>(view.engine().records()[static_cast<std::size_t>(index)].rectIndex)];
+}
+
+// Runs act on the popup menu once it is open (the menu runs its own loop,
+// so the key or click that opens it returns only after act).
+void whenPopupUp(std::function<void(QMenu&)> act) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || !menu->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        act(*menu);
+    });
+    poll->start(kModalPollMs);
+}
+
+// Presses the number of the menu's candidate entry showing character.
+void chooseCandidate(QMenu& menu, const char* character) {
+    for (QAction* action : menu.actions()) {
+        const QString text = action->text();
+        if (!text.startsWith('&') || !text.contains(QString::fromUtf8(character))) continue;
+        QTest::keyClick(&menu, static_cast<Qt::Key>(Qt::Key_0 + text.mid(1, 1).toInt()));
+        return;
+    }
+    ADD_FAILURE() << "no candidate " << character;
+    QTest::keyClick(&menu, Qt::Key_Escape);
+}
+
+class CandidatesProgram : public StartedProgram {
+protected:
+    // The pages read with Shift+F6, in Japanese; the text window's view.
+    text::COcrTxView* startAndRead(std::vector<std::string> pages) {
+        const int count = static_cast<int>(pages.size());
+        start(std::move(pages), false);
+        // Every case starts without learned patterns.
+        const std::string dictionary = workspace->userPatterns().path();
+        std::filesystem::remove(dictionary);
+        workspace->OpenUserPatterns(dictionary);
+        QWidget* window = frame->widget();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        readAllAgain(false);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetPageStatus(pageId(count)) == document::kPageDone; },
+                                    kWaitMs));
+        auto* text = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+        if (text == nullptr) return nullptr;
+        text::COcrTxView* view = text->view();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, kWaitMs));
+        return view;
+    }
+    // Shift+F6 on the main window; with results there, the question is
+    // answered with its default button (overwrite).
+    void readAllAgain(bool answerOverwrite) {
+        QWidget* window = frame->widget();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        if (answerOverwrite) whenModalUp([](QWidget& box) { QTest::keyClick(&box, Qt::Key_Return); });
+        QTest::keyClick(window, Qt::Key_F6, Qt::ShiftModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetBusyMode() == kBusyIdle; }, kWaitMs));
+    }
+    // A left click on the record's character, which puts the caret on it.
+    void clickOn(text::COcrTxView& view, int index) {
+        // The main window active again after a dialog, as the user's click makes it.
+        frame->widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, pointOf(view, index));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.hasFocus(); }, kWaitMs));
+    }
+    // Whether the text of each of the first count pages holds part.
+    bool textOfPagesHas(const char* part, int count = 2) {
+        for (int n = 1; n <= count; ++n)
+            if (workspace->PageTextUtf8(pageId(n)).find(part) == std::string::npos) return false;
+        return true;
+    }
+    document::COcrTxDoc& doc() { return workspace->textDocument(); }
+};
+
+TEST_F(CandidatesProgram, TheRightButtonAndCtrlKChooseTheRightCandidateThatIsSaved) {
+    text::COcrTxView* view = startAndRead({fixture("misread_page1.tif")});
+    ASSERT_NE(view, nullptr);
+    const int misread = recordAfter(*view, "檸", "様");
+    ASSERT_GT(misread, 0) << pageText(*view);
+    const int rectIndex = view->engine().records()[static_cast<std::size_t>(misread)].rectIndex;
+    clickOn(*view, misread);
+
+    // The right button: the menu of the character under the pointer.
+    whenPopupUp([](QMenu& menu) {
+        if (const char* shot = std::getenv("VARNEL_CANDIDATE_SCREENSHOT"))
+            EXPECT_EQ(std::system(("import -window root " + std::string(shot)).c_str()), 0);
+        chooseCandidate(menu, "檬");
+    });
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, pointOf(*view, misread));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recordAfter(*view, "檸", "檬") == misread; }, kWaitMs)) << pageText(*view);
+    EXPECT_EQ(view->engine().records()[static_cast<std::size_t>(misread)].rectIndex, rectIndex) << "the box is kept";
+
+    // Undone with Ctrl+Z, then Ctrl+K on the character at the caret.
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(recordAfter(*view, "檸", "様"), misread);
+    clickOn(*view, misread);
+    whenPopupUp([](QMenu& menu) { chooseCandidate(menu, "檬"); });
+    QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recordAfter(*view, "檸", "檬") == misread; }, kWaitMs)) << pageText(*view);
+
+    // The candidate bar follows the caret: the character's candidates.
+    auto* window = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    QAction* first = window->panel()->candidateBar()->actions().at(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first->isEnabled() && first->text() != QString::fromUtf8("　"); }, kWaitMs));
+
+    // Saved with F8 as text: iconv reads the corrected word.
+    QTemporaryDir folder;
+    const std::string path = folder.path().toStdString() + "/page.txt";
+    frame->settings().textFolder = folder.path().toStdString();
+    whenModalUp([&](QWidget& modal) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(&modal)) typeNameAndReturn(*dialog, path);
+    });
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    QTest::keyClick(frame->widget(), Qt::Key_F8);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(path); }, kWaitMs));
+    const std::string saved = runCommand("iconv -f SHIFT_JIS -t UTF-8 " + path);
+    EXPECT_NE(saved.find("檸檬の香り"), std::string::npos) << saved;
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+TEST_F(CandidatesProgram, ALearnedPatternWinsOnTheNextPagesUntilItIsDeleted) {
+    // Three pages in one font: the second page's copy under another name.
+    QTemporaryDir folder;
+    const std::string copy = folder.path().toStdString() + "/misread_page3.tif";
+    std::filesystem::copy_file(fixture("misread_page2.tif"), copy);
+    start({fixture("misread_page1.tif"), fixture("misread_page2.tif"), copy}, false);
+    const std::string dictionary = workspace->userPatterns().path();
+    std::filesystem::remove(dictionary);
+    workspace->OpenUserPatterns(dictionary);
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    // F6: the selected page is read, and misread.
+    QTest::keyClick(frame->widget(), Qt::Key_F6);
+    auto* window = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window != nullptr || (window = static_cast<text::CChildFrameText*>(
+                                                                        frame->GetChildFrame(ChildKind::Text))); },
+                                kWaitMs));
+    text::COcrTxView* view = window->view();
+    int misread = -1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetBusyMode() == kBusyIdle && (misread = recordAfter(*view, "檸", "様")) > 0; },
+                                kWaitMs)) << pageText(*view);
+    const int readFirst = workspace->pages().GetCurrentPageId();
+    clickOn(*view, misread);
+
+    // 学習 from the menu, the right character typed into the registration dialog.
+    whenPopupUp([](QMenu& menu) {
+        whenModalUp([](QWidget& dialog) {
+            auto* character = dialog.findChild<QLineEdit*>();
+            character->setFocus();
+            character->selectAll();
+            // Typed through the input method, as Japanese is.
+            QInputMethodEvent typed;
+            typed.setCommitString(QString::fromUtf8("檬"));
+            QApplication::sendEvent(character, &typed);
+            QTest::keyClick(character, Qt::Key_Return);
+        });
+        QTest::keyClick(&menu, Qt::Key_L);
+    });
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, pointOf(*view, misread));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recordAfter(*view, "檸", "檬") == misread; }, kWaitMs)) << pageText(*view);
+    ASSERT_TRUE(std::filesystem::exists(dictionary));
+    // One pattern for 檬 (0x9F47), switched on, in the stored form read by offset.
+    const std::string stored = runCommand(
+        "python3 -c \"import struct,sys; d=open(sys.argv[1],'rb').read(); print(struct.unpack_from('<h',d,0)[0], "
+        "d[4:6].hex(), struct.unpack_from('<h',d,6)[0])\" '" + dictionary + "' 2>&1");
+    EXPECT_EQ(stored, "1 9f47 1\n");
+
+    // Shift+F6 reads the pages not read yet: the other two, read with the
+    // pattern, hold the right character.
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    QTest::keyClick(frame->widget(), Qt::Key_F6, Qt::ShiftModifier);
+    std::vector<int> others;
+    for (int n = 1; n <= 3; ++n)
+        if (pageId(n) != readFirst) others.push_back(pageId(n));
+    const auto read = [&](int id, const char* part) { return workspace->PageTextUtf8(id).find(part) != std::string::npos; };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return read(others[0], "檸檬") && read(others[1], "檸檬"); }, kWaitMs))
+        << workspace->PageTextUtf8(others[0]) << "|" << workspace->PageTextUtf8(others[1]) << "|"
+        << workspace->pages().GetPageStatus(others[0]) << workspace->pages().GetPageStatus(others[1]) << boxes.size();
+
+    // Deleted in the manager (ツール, 文字パターン辞書管理): the file holds no pattern.
+    whenModalUp([](QWidget& dialog) {
+        auto* list = dialog.findChild<QTreeWidget*>();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);
+        auto& box = static_cast<QDialog&>(dialog);
+        QTest::mouseClick(buttonNamed(box, "削除(&D)"), Qt::LeftButton);
+        auto* count = dialog.findChild<QLabel*>(QStringLiteral("PatternCount"));
+        EXPECT_EQ(count->text(), QStringLiteral("0"));
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    QTest::keyClick(frame->widget(), Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, kWaitMs));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_J);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runCommand("od -An -tx1 -N2 '" + dictionary + "'") == " 00 00\n"; }, kWaitMs));
+    EXPECT_EQ(workspace->userPatterns().count(), 0);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+TEST_F(CandidatesProgram, TwoCharactersJoinedAndDividedAgainKeepTheirBoxes) {
+    text::COcrTxView* view = startAndRead({fixture("misread_page2.tif")});
+    ASSERT_NE(view, nullptr);
+    const int second = recordAfter(*view, "檸", "様");
+    ASSERT_GT(second, 0);
+    const int first = second - 1;
+    const TextRect left = boxOf(*view, doc(), first);
+    const TextRect right = boxOf(*view, doc(), second);
+    const int records = view->engine().recordCount();
+
+    // 檸様 selected with Shift+Right and joined into one character with
+    // Ctrl+K and its first candidate: one record over both boxes.
+    clickOn(*view, first);
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    whenPopupUp([](QMenu& menu) { QTest::keyClick(&menu, Qt::Key_1); });
+    QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->engine().recordCount() == records - 1; }, kWaitMs)) << pageText(*view);
+    const TextRect joined = boxOf(*view, doc(), first);
+    EXPECT_EQ(joined.left, left.left);
+    EXPECT_EQ(joined.right, right.right);
+
+    // 分割 from the menu: a click in the middle of the enlarged image, OK.
+    whenPopupUp([](QMenu& menu) {
+        whenModalUp([](QWidget& dialog) {
+            auto* preview = dialog.findChild<QLabel*>(QStringLiteral("DividePreview"));
+            QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(preview->width() / 2, preview->height() / 2));
+            auto* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+            EXPECT_TRUE(ok->isEnabled());
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        QTest::keyClick(&menu, Qt::Key_D);
+    });
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, pointOf(*view, first));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->engine().recordCount() == records; }, kWaitMs)) << pageText(*view);
+    const TextRect a = boxOf(*view, doc(), first);
+    const TextRect b = boxOf(*view, doc(), second);
+    EXPECT_EQ(a.left, joined.left);
+    EXPECT_EQ(b.right, joined.right);
+    EXPECT_EQ(a.right + 1, b.left) << "the boxes meet at the divider";
+
+    // Each piece has candidates of its own in the candidate bar.
+    auto* window = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    QAction* candidate = window->panel()->candidateBar()->actions().at(1);
+    for (int index : {first, second}) {
+        clickOn(*view, index);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return candidate->isEnabled(); }, kWaitMs)) << index;
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+}  // namespace
+}  // namespace varnel

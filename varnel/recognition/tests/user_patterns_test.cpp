@@ -1,0 +1,174 @@
+// The user's pattern dictionary: its stored form as an independent reader
+// (Python, by byte offset) sees it, damaged files refused and left alone,
+// patterns cut from boxes, and the matching that lets a pattern win.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "codepage.h"  // for win::utf8ToSjis
+#include "recognition/user_patterns.h"
+
+namespace varnel::recognition {
+namespace {
+
+using Bits = std::array<std::uint8_t, kPatternBytes>;
+
+std::vector<std::uint8_t> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A filled block of w x h pixels at the top left of a pattern.
+Bits block(int w, int h) {
+    Bits bits{};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) bits[static_cast<std::size_t>(y * 8 + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    return bits;
+}
+
+class UserPatternsTest : public ::testing::Test {
+protected:
+    std::string path() const { return dir.filePath(QStringLiteral("USRPAT.upt")).toStdString(); }
+    QTemporaryDir dir;
+};
+
+TEST_F(UserPatternsTest, StoredFormReadByOffsetsInPython) {
+    UserPatternDictionary dictionary;
+    ASSERT_EQ(dictionary.Load(path()), PatternFileResult::kMissing);
+    ASSERT_EQ(dictionary.Register(win::utf8ToSjis("鬱"), block(10, 3)), PatternFileResult::kOk);
+    ASSERT_EQ(dictionary.Register("A", block(64, 64)), PatternFileResult::kOk);  // single byte: full width
+    dictionary.SetEnabled(0, false);
+    ASSERT_EQ(dictionary.Save(), PatternFileResult::kOk);
+    // No temporary file stays behind the rename.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().toStdString()),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    const char* script = R"(
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+count, = struct.unpack_from('<h', data, 0)
+print(count, len(data))
+for i in range(count):
+    base = 2 + i * 518
+    number, = struct.unpack_from('<h', data, base)
+    char = data[base + 2:base + 4].decode('cp932')
+    switch, = struct.unpack_from('<h', data, base + 4)
+    bits = data[base + 6:base + 518]
+    ink = sum(bin(b).count('1') for b in bits)
+    print(number, char, switch, ink, bits[0], bits[8 * 2 + 1])
+)";
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(script), QString::fromStdString(path())});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("2 1038"));
+    // 10 x 3 block: first byte all ink, row 2's second byte 0xC0.
+    EXPECT_EQ(lines[1], QString::fromUtf8("1 鬱 0 30 255 192"));
+    EXPECT_EQ(lines[2], QString::fromUtf8("2 Ａ 1 4096 255 255"));
+
+    UserPatternDictionary again;
+    ASSERT_EQ(again.Load(path()), PatternFileResult::kOk);
+    ASSERT_EQ(again.count(), 2);
+    EXPECT_FALSE(again.patterns()[0].enabled);
+    EXPECT_EQ(again.patterns()[0].bits, block(10, 3));
+}
+
+TEST_F(UserPatternsTest, DamagedDictionariesAreRefusedAndLeftAsTheyWere) {
+    UserPatternDictionary dictionary;
+    dictionary.Load(path());
+    ASSERT_EQ(dictionary.Register(win::utf8ToSjis("日"), block(20, 20)), PatternFileResult::kOk);
+    ASSERT_EQ(dictionary.Register(win::utf8ToSjis("本"), block(30, 20)), PatternFileResult::kOk);
+    const std::vector<std::uint8_t> good = readFile(path());
+
+    struct Damage {
+        const char* name;
+        std::function<void(std::vector<std::uint8_t>&)> apply;
+    };
+    const Damage damages[] = {
+        {"cut short", [](auto& b) { b.resize(b.size() - 100); }},
+        {"empty", [](auto& b) { b.clear(); }},
+        {"count raised", [](auto& b) { b[0] = 3; }},
+        {"count negative", [](auto& b) { b[1] = 0xFF; }},
+        {"switch bit flipped", [](auto& b) { b[2 + 518 + 4] ^= 0x04; }},
+        {"lead byte flipped", [](auto& b) { b[2 + 2] ^= 0x80; }},
+    };
+    for (const Damage& d : damages) {
+        std::vector<std::uint8_t> bytes = good;
+        d.apply(bytes);
+        writeFile(path(), bytes);
+        UserPatternDictionary damaged;
+        EXPECT_EQ(damaged.Load(path()), PatternFileResult::kDamaged) << d.name;
+        EXPECT_TRUE(damaged.damaged()) << d.name;
+        // Neither a registration nor a save writes over it.
+        EXPECT_EQ(damaged.Register(win::utf8ToSjis("目"), block(5, 5)), PatternFileResult::kDamaged) << d.name;
+        EXPECT_EQ(damaged.Save(), PatternFileResult::kDamaged) << d.name;
+        EXPECT_EQ(readFile(path()), bytes) << d.name;
+    }
+    // Bytes behind the counted records are no damage.
+    std::vector<std::uint8_t> longer = good;
+    longer.resize(longer.size() + 518, 0xAB);
+    writeFile(path(), longer);
+    UserPatternDictionary tail;
+    EXPECT_EQ(tail.Load(path()), PatternFileResult::kOk);
+    EXPECT_EQ(tail.count(), 2);
+}
+
+TEST_F(UserPatternsTest, RegistrationRefusals) {
+    UserPatternDictionary dictionary;
+    dictionary.Load(path());
+    EXPECT_EQ(dictionary.Register(win::utf8ToSjis("日本"), block(5, 5)), PatternFileResult::kBadCharacter);
+    EXPECT_EQ(dictionary.Register("", block(5, 5)), PatternFileResult::kBadCharacter);
+    EXPECT_EQ(dictionary.Register(std::string("\xEA\xA5", 2), block(5, 5)), PatternFileResult::kBadCharacter);
+    EXPECT_EQ(dictionary.Register(win::utf8ToSjis("日"), Bits{}), PatternFileResult::kEmptyPattern);
+    EXPECT_FALSE(std::filesystem::exists(path()));
+    for (int i = 0; i < kMaxUserPatterns; ++i) dictionary.Add(UserPattern{0, 0x93, 0xFA, true, block(4, 4)});
+    EXPECT_EQ(dictionary.Register(win::utf8ToSjis("日"), block(5, 5)), PatternFileResult::kFull);
+}
+
+TEST(CutPattern, SmallBoxesAreCopiedLargeOnesStretchedAndBadBoxesRefused) {
+    // A 200 x 100 page (25 bytes a row) with ink in the box (10, 10)-(73, 73).
+    constexpr int kWidth = 200, kHeight = 100, kRow = 25;
+    std::vector<std::uint8_t> page(kRow * kHeight, 0);
+    for (int y = 10; y <= 73; ++y)
+        for (int x = 10; x <= 73; ++x) page[static_cast<std::size_t>(y * kRow + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    Bits out{};
+    // 64 x 64: copied unscaled, all ink.
+    ASSERT_EQ(CutPattern(page.data(), kRow, kWidth, kHeight, RECT{10, 10, 73, 73}, out), PatternFileResult::kOk);
+    EXPECT_EQ(out, block(64, 64));
+    // 20 x 10 inside the ink: only the top-left corner.
+    ASSERT_EQ(CutPattern(page.data(), kRow, kWidth, kHeight, RECT{20, 20, 39, 29}, out), PatternFileResult::kOk);
+    EXPECT_EQ(out, block(20, 10));
+    // 128 x 64, half of it ink: stretched onto the whole pattern, the ink
+    // in its left half.
+    ASSERT_EQ(CutPattern(page.data(), kRow, kWidth, kHeight, RECT{10, 10, 137, 73}, out), PatternFileResult::kOk);
+    EXPECT_EQ(out, block(32, 64));
+    EXPECT_EQ(CutPattern(page.data(), kRow, kWidth, kHeight, RECT{100, 10, 120, 30}, out), PatternFileResult::kEmptyPattern);
+    EXPECT_EQ(CutPattern(page.data(), kRow, kWidth, kHeight, RECT{190, 10, 210, 30}, out), PatternFileResult::kOutsidePage);
+    EXPECT_EQ(CutPattern(page.data(), kRow, kWidth, kHeight, RECT{-1, 10, 20, 30}, out), PatternFileResult::kOutsidePage);
+}
+
+TEST(UserPatternMatch, TheNearestSwitchedOnPatternWithinTheShapeLimit) {
+    UserPatternDictionary dictionary;
+    dictionary.Add(UserPattern{0, 0x93, 0xFA, true, block(20, 20)});   // 日
+    dictionary.Add(UserPattern{0, 0x96, 0x7B, true, block(20, 30)});   // 本
+    dictionary.Add(UserPattern{0, 0x96, 0xDA, false, block(30, 30)});  // 目, switched off
+    EXPECT_EQ(dictionary.Match(block(20, 20)), 0x93FA);
+    EXPECT_EQ(dictionary.Match(block(20, 29)), 0x967B);  // one row short of 本
+    EXPECT_EQ(dictionary.Match(block(30, 30)), 0);       // only the switched-off one is near
+    EXPECT_EQ(dictionary.Match(block(5, 5)), 0);
+    EXPECT_EQ(dictionary.Match(Bits{}), 0);
+}
+
+}  // namespace
+}  // namespace varnel::recognition

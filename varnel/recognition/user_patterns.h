@@ -1,0 +1,95 @@
+// The user's pattern dictionary: character shapes the user taught, each a
+// 64 x 64 one-bit pattern with the character it stands for and an on/off
+// switch. Stored form (little-endian): i16 pattern count at offset 0, then
+// that many 518-byte records from offset 2 (record i at 2 + i x 518): i16
+// pattern number, the character's Shift-JIS lead and trail byte, i16 switch
+// (1 on, 0 off), then 64 rows of 8 bytes, most significant bit leftmost, set
+// bit ink. The file is replaced whole through a temporary file and a rename,
+// so a failed write leaves the previous dictionary as it was; a file that
+// does not hold this form is refused and never overwritten.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "windef.h"  // for RECT
+
+namespace varnel::recognition {
+
+inline constexpr int kPatternSide = 64;
+inline constexpr int kPatternBytes = kPatternSide * kPatternSide / 8;
+inline constexpr int kPatternRecordBytes = 6 + kPatternBytes;
+// Registration stops at this many patterns.
+inline constexpr int kMaxUserPatterns = 1000;
+
+struct UserPattern {
+    std::int16_t number = 0;
+    std::uint8_t lead = 0;   // Shift-JIS lead byte
+    std::uint8_t trail = 0;  // Shift-JIS trail byte
+    bool enabled = true;
+    std::array<std::uint8_t, kPatternBytes> bits{};
+};
+
+enum class PatternFileResult {
+    kOk,
+    kMissing,       // no file at the path (an empty dictionary)
+    kCannotOpen,    // the file cannot be read or written
+    kDamaged,       // the file does not hold the stored form
+    kFull,          // kMaxUserPatterns patterns already
+    kEmptyPattern,  // the box holds no ink
+    kOutsidePage,   // the box reaches beyond the page
+    kBadCharacter,  // not one double-byte Shift-JIS character
+};
+
+// The message the user is shown for a result (UTF-8).
+const char* patternFileMessage(PatternFileResult result);
+
+// The pattern of a character box of a 1-bit image (rows of bytesPerRow
+// bytes, set bit ink; box inclusive): a box of at most 64 x 64 pixels is
+// copied unscaled to the top-left corner, a larger one is stretched onto
+// the whole pattern.
+PatternFileResult CutPattern(const std::uint8_t* bits, int bytesPerRow, int width, int height, const RECT& box,
+                             std::array<std::uint8_t, kPatternBytes>& out);
+
+class UserPatternDictionary {
+public:
+    // Reads the dictionary at path: kMissing gives an empty one that the
+    // first save creates; a damaged file gives an empty dictionary that
+    // refuses every save (kDamaged) so the file is left as it was; a file
+    // that cannot be read changes nothing.
+    PatternFileResult Load(const std::string& path);
+    // Writes the patterns to the dictionary's path (temporary file, rename).
+    PatternFileResult Save() const;
+    PatternFileResult SaveAs(const std::string& path) const;
+
+    // A new pattern for a double-byte character (a single-byte one is
+    // turned into its full-width form); appended and saved.
+    PatternFileResult Register(const std::string& sjisCharacter, const std::array<std::uint8_t, kPatternBytes>& bits);
+    // A pattern taken from another dictionary, numbered after the others.
+    void Add(const UserPattern& pattern);
+    void Remove(int index);
+    void SetEnabled(int index, bool enabled);
+
+    // The character of the switched-on pattern nearest to bits when it is
+    // near enough to count as the same shape; 0 when none is.
+    std::uint16_t Match(const std::array<std::uint8_t, kPatternBytes>& bits) const;
+
+    const std::string& path() const { return path_; }
+    bool damaged() const { return damaged_; }
+    const std::vector<UserPattern>& patterns() const { return patterns_; }
+    int count() const { return static_cast<int>(patterns_.size()); }
+
+private:
+    std::string path_;
+    std::vector<UserPattern> patterns_;
+    bool damaged_ = false;
+};
+
+// The stored form of patterns, and patterns from stored bytes (false when
+// the bytes do not hold the form).
+std::vector<std::uint8_t> EncodeUserPatterns(const std::vector<UserPattern>& patterns);
+bool DecodeUserPatterns(const std::vector<std::uint8_t>& bytes, std::vector<UserPattern>& out);
+
+}  // namespace varnel::recognition

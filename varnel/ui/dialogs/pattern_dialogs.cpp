@@ -1,0 +1,398 @@
+#include "ui/dialogs/pattern_dialogs.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "codepage.h"  // for win::sjisToUtf8, win::utf8ToSjis
+
+namespace varnel {
+
+namespace {
+
+using recognition::kPatternBytes;
+using recognition::kPatternSide;
+using recognition::PatternFileResult;
+
+// Patterns are shown at twice their size.
+constexpr int kPatternZoom = 2;
+// The registration dialog takes at most this many characters.
+constexpr int kMaxTypedCharacters = 20;
+constexpr char kDictionaryFilter[] = "文字パターン辞書 (*.upt)";
+constexpr char kChangeTitle[] = "文字パターン辞書の変更";
+// The largest size of the enlarged character in the dividing dialog.
+constexpr int kPreviewPixels = 320;
+// A click this close to a divider (page pixels) removes it.
+constexpr int kDividerHitPixels = 5;
+
+QString utf8(const std::string& sjis) { return QString::fromStdString(win::sjisToUtf8(sjis)); }
+QPixmap patternPixmap(const std::array<std::uint8_t, kPatternBytes>& bits) {
+    return QPixmap::fromImage(PatternImage(bits).scaled(kPatternSide * kPatternZoom, kPatternSide * kPatternZoom));
+}
+std::string characterOf(const recognition::UserPattern& p) {
+    return std::string{static_cast<char>(p.lead), static_cast<char>(p.trail)};
+}
+
+}  // namespace
+
+QImage PatternImage(const std::array<std::uint8_t, kPatternBytes>& bits) {
+    QImage image(kPatternSide, kPatternSide, QImage::Format_Mono);
+    // Index 0 white, 1 black: a set bit is ink.
+    image.setColor(0, qRgb(255, 255, 255));
+    image.setColor(1, qRgb(0, 0, 0));
+    constexpr int kRowBytes = kPatternSide / 8;
+    for (int y = 0; y < kPatternSide; ++y)
+        std::copy_n(bits.begin() + y * kRowBytes, kRowBytes, image.scanLine(y));
+    return image;
+}
+
+// ---- Registration ----
+
+PatternRegisterDialog::PatternRegisterDialog(const std::array<std::uint8_t, kPatternBytes>& bits,
+                                             const std::string& suggestedSjis, const std::string& dictionaryPath,
+                                             int patternCount, Register registerPattern, QWidget* parent)
+    : QDialog(parent), m_register(std::move(registerPattern)) {
+    setObjectName(QStringLiteral("PatternRegisterDialog"));
+    setWindowTitle(QString::fromUtf8("文字パターン辞書登録"));
+    auto* grid = new QGridLayout(this);
+    auto* pattern = new QLabel(this);
+    pattern->setPixmap(patternPixmap(bits));
+    pattern->setFrameShape(QFrame::Box);
+    grid->addWidget(pattern, 0, 0, 3, 1);
+    auto* label = new QLabel(QString::fromUtf8("文字(&C):"), this);
+    m_character = new QLineEdit(utf8(suggestedSjis), this);
+    m_character->setMaxLength(kMaxTypedCharacters);
+    label->setBuddy(m_character);
+    grid->addWidget(label, 0, 1);
+    grid->addWidget(m_character, 0, 2);
+    grid->addWidget(new QLabel(QString::fromUtf8("学習辞書:"), this), 1, 1);
+    auto* path = new QLineEdit(QString::fromStdString(dictionaryPath), this);
+    path->setReadOnly(true);
+    grid->addWidget(path, 1, 2);
+    grid->addWidget(new QLabel(QString::fromUtf8("登録数:"), this), 2, 1);
+    auto* count = new QLineEdit(QString::number(patternCount), this);
+    count->setReadOnly(true);
+    grid->addWidget(count, 2, 2);
+    auto* buttons = new QDialogButtonBox(this);
+    m_ok = buttons->addButton(QString::fromUtf8("登録"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QString::fromUtf8("キャンセル"), QDialogButtonBox::RejectRole);
+    m_ok->setDefault(true);
+    grid->addWidget(buttons, 3, 0, 1, 3);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { onRegister(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_character, &QLineEdit::textChanged, this, [this](const QString& text) { m_ok->setEnabled(!text.isEmpty()); });
+    m_ok->setEnabled(!m_character->text().isEmpty());
+    m_character->selectAll();
+    m_character->setFocus();
+}
+
+void PatternRegisterDialog::onRegister() {
+    const std::string sjis = win::utf8ToSjis(m_character->text().toStdString());
+    const PatternFileResult result = m_register(sjis);
+    if (result != PatternFileResult::kOk) {
+        QMessageBox::critical(this, windowTitle(), QString::fromUtf8(recognition::patternFileMessage(result)));
+        return;
+    }
+    m_registered = sjis.size() == 1 ? win::utf8ToSjis(m_character->text().toStdString()) : sjis;
+    accept();
+}
+
+// ---- Manager ----
+
+PatternManagerDialog::PatternManagerDialog(recognition::UserPatternDictionary& dictionary, QWidget* parent)
+    : QDialog(parent), m_dictionary(dictionary) {
+    setObjectName(QStringLiteral("PatternManagerDialog"));
+    setWindowTitle(QString::fromUtf8("文字パターン辞書管理"));
+    auto* layout = new QGridLayout(this);
+    m_list = new QTreeWidget(this);
+    m_list->setColumnCount(3);
+    m_list->setHeaderLabels({QString::fromUtf8("文字"), QString::fromUtf8("有効無効"), QString::fromUtf8("登録順")});
+    m_list->setRootIsDecorated(false);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    layout->addWidget(m_list, 0, 0, 5, 1);
+    m_pattern = new QLabel(this);
+    m_pattern->setFixedSize(kPatternSide * kPatternZoom + 2, kPatternSide * kPatternZoom + 2);
+    m_pattern->setFrameShape(QFrame::Box);
+    layout->addWidget(m_pattern, 0, 1);
+    m_toggle = new QPushButton(QString::fromUtf8("無効(&M)"), this);
+    m_delete = new QPushButton(QString::fromUtf8("削除(&D)"), this);
+    auto* change = new QPushButton(QString::fromUtf8("辞書変更(&R)..."), this);
+    auto* exportButton = new QPushButton(QString::fromUtf8("書き出し(&E)..."), this);
+    auto* importButton = new QPushButton(QString::fromUtf8("読み込み(&I)..."), this);
+    auto* column = new QVBoxLayout;
+    for (QPushButton* b : {m_toggle, m_delete, change, exportButton, importButton}) column->addWidget(b);
+    layout->addLayout(column, 1, 1);
+    auto* info = new QGridLayout;
+    info->addWidget(new QLabel(QString::fromUtf8("学習辞書:"), this), 0, 0);
+    m_path = new QLabel(this);
+    info->addWidget(m_path, 0, 1);
+    info->addWidget(new QLabel(QString::fromUtf8("登録数:"), this), 1, 0);
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("PatternCount"));
+    info->addWidget(m_count, 1, 1);
+    layout->addLayout(info, 5, 0, 1, 2);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("キャンセル"));
+    layout->addWidget(buttons, 6, 0, 1, 2);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { showSelected(); });
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { toggleSelected(); });
+    connect(m_toggle, &QPushButton::clicked, this, [this] { toggleSelected(); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { deleteSelected(); });
+    connect(change, &QPushButton::clicked, this, [this] { changeDictionary(); });
+    connect(exportButton, &QPushButton::clicked, this, [this] { exportPatterns(); });
+    connect(importButton, &QPushButton::clicked, this, [this] { importPatterns(); });
+    fill();
+}
+
+void PatternManagerDialog::fill() {
+    m_list->clear();
+    const auto& patterns = m_dictionary.patterns();
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        auto* item = new QTreeWidgetItem(m_list);
+        item->setText(0, utf8(characterOf(patterns[i])));
+        item->setText(1, QString::fromUtf8(patterns[i].enabled ? "有効" : "無効"));
+        item->setText(2, QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0')));
+    }
+    m_path->setText(QString::fromStdString(m_dictionary.path()));
+    m_count->setText(QString::number(m_dictionary.count()));
+    showSelected();
+}
+
+std::vector<int> PatternManagerDialog::selectedRows() const {
+    std::vector<int> rows;
+    for (QTreeWidgetItem* item : m_list->selectedItems()) rows.push_back(m_list->indexOfTopLevelItem(item));
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void PatternManagerDialog::showSelected() {
+    QTreeWidgetItem* current = m_list->currentItem();
+    const int row = current != nullptr && current->isSelected() ? m_list->indexOfTopLevelItem(current) : -1;
+    m_toggle->setEnabled(row >= 0);
+    m_delete->setEnabled(row >= 0);
+    if (row < 0) {
+        m_pattern->clear();
+        return;
+    }
+    const recognition::UserPattern& p = m_dictionary.patterns()[static_cast<std::size_t>(row)];
+    QPixmap pixmap = patternPixmap(p.bits);
+    if (!p.enabled) {
+        // A switched-off pattern on grey.
+        QPainter painter(&pixmap);
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        painter.fillRect(pixmap.rect(), QColor(127, 127, 127));
+    }
+    m_pattern->setPixmap(pixmap);
+    m_toggle->setText(QString::fromUtf8(p.enabled ? "無効(&M)" : "有効(&M)"));
+}
+
+void PatternManagerDialog::toggleSelected() {
+    QTreeWidgetItem* current = m_list->currentItem();
+    if (current == nullptr) return;
+    // Every selected pattern takes the opposite of the focused one's state.
+    const bool on = !m_dictionary.patterns()[static_cast<std::size_t>(m_list->indexOfTopLevelItem(current))].enabled;
+    for (int row : selectedRows()) {
+        m_dictionary.SetEnabled(row, on);
+        m_list->topLevelItem(row)->setText(1, QString::fromUtf8(on ? "有効" : "無効"));
+    }
+    m_changed = true;
+    showSelected();
+}
+
+void PatternManagerDialog::deleteSelected() {
+    const std::vector<int> rows = selectedRows();
+    if (rows.empty()) return;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) m_dictionary.Remove(*it);
+    m_changed = true;
+    fill();
+    if (m_list->topLevelItemCount() > 0)
+        m_list->scrollToItem(m_list->topLevelItem(std::min(rows.front(), m_list->topLevelItemCount() - 1)));
+}
+
+void PatternManagerDialog::error(PatternFileResult result) {
+    QMessageBox::critical(this, windowTitle(), QString::fromUtf8(recognition::patternFileMessage(result)));
+}
+
+void PatternManagerDialog::changeDictionary() {
+    const QString chosen = QFileDialog::getOpenFileName(this, QString::fromUtf8(kChangeTitle),
+                                                        QString::fromStdString(m_dictionary.path()),
+                                                        QString::fromUtf8(kDictionaryFilter));
+    if (chosen.isEmpty()) return;
+    if (m_changed) {
+        if (const PatternFileResult saved = m_dictionary.Save(); saved != PatternFileResult::kOk) return error(saved);
+        m_changed = false;
+    }
+    // A dictionary that cannot be read leaves the current one in use.
+    recognition::UserPatternDictionary trial;
+    const PatternFileResult read = trial.Load(chosen.toStdString());
+    if (read != PatternFileResult::kOk && read != PatternFileResult::kMissing) return error(read);
+    m_dictionary.Load(chosen.toStdString());
+    fill();
+}
+
+void PatternManagerDialog::exportPatterns() {
+    const QString chosen = QFileDialog::getSaveFileName(this, QString::fromUtf8("文字パターン辞書の書き出し"), QString(),
+                                                        QString::fromUtf8(kDictionaryFilter));
+    if (chosen.isEmpty()) return;
+    if (const PatternFileResult saved = m_dictionary.SaveAs(chosen.toStdString()); saved != PatternFileResult::kOk)
+        error(saved);
+}
+
+void PatternManagerDialog::importPatterns() {
+    const QString chosen = QFileDialog::getOpenFileName(this, QString::fromUtf8("文字パターン辞書の読み込み"), QString(),
+                                                        QString::fromUtf8(kDictionaryFilter));
+    if (chosen.isEmpty()) return;
+    recognition::UserPatternDictionary other;
+    const PatternFileResult read = other.Load(chosen.toStdString());
+    if (read != PatternFileResult::kOk) return error(read == PatternFileResult::kMissing ? PatternFileResult::kCannotOpen : read);
+    if (m_dictionary.count() + other.count() > recognition::kMaxUserPatterns) return error(PatternFileResult::kFull);
+    for (const recognition::UserPattern& p : other.patterns()) m_dictionary.Add(p);
+    m_changed = true;
+    fill();
+}
+
+void PatternManagerDialog::done(int result) {
+    if (result == QDialog::Accepted && m_changed) {
+        // A failed save keeps the dialog open with its changes.
+        if (const PatternFileResult saved = m_dictionary.Save(); saved != PatternFileResult::kOk) return error(saved);
+    } else if (result != QDialog::Accepted && m_changed) {
+        m_dictionary.Load(m_dictionary.path());
+    }
+    QDialog::done(result);
+}
+
+// ---- Dividing a character ----
+
+DivideCharacterDialog::DivideCharacterDialog(const QImage& character, const TextRect& box, bool vertical, Read read,
+                                             QWidget* parent)
+    : QDialog(parent), m_image(character), m_box(box), m_read(std::move(read)), m_direction(vertical ? 1 : 0) {
+    setObjectName(QStringLiteral("DivideCharacterDialog"));
+    setWindowTitle(QString::fromUtf8("認識文字分割"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(
+        QString::fromUtf8("追加する分割線の位置をクリックしてください。既存の分割線をクリックすれば削除されます。"), this));
+    const int w = box.right - box.left + 1;
+    const int h = box.bottom - box.top + 1;
+    // A small character is enlarged to the preview, a large one reduced.
+    m_scale = std::max(1.0, std::min(static_cast<double>(kPreviewPixels) / w, static_cast<double>(kPreviewPixels) / h));
+    if (w > kPreviewPixels || h > kPreviewPixels)
+        m_scale = std::min(static_cast<double>(kPreviewPixels) / w, static_cast<double>(kPreviewPixels) / h);
+    m_preview = new QLabel(this);
+    m_preview->setObjectName(QStringLiteral("DividePreview"));
+    m_preview->setFixedSize(static_cast<int>(w * m_scale), static_cast<int>(h * m_scale));
+    m_preview->setMouseTracking(true);
+    m_preview->installEventFilter(this);
+    layout->addWidget(m_preview, 0, Qt::AlignHCenter);
+    auto* row = new QHBoxLayout;
+    m_directions = new QButtonGroup(this);
+    auto* across = new QRadioButton(QString::fromUtf8("横(&H)"), this);
+    auto* down = new QRadioButton(QString::fromUtf8("縦(&V)"), this);
+    m_directions->addButton(across, 0);
+    m_directions->addButton(down, 1);
+    m_directions->button(m_direction)->setChecked(true);
+    row->addWidget(across);
+    row->addWidget(down);
+    layout->addLayout(row);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("DividedPieces"));
+    layout->addWidget(m_list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("キャンセル"));
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    m_ok->setEnabled(false);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_directions, &QButtonGroup::idClicked, this, [this](int id) { setDirection(id); });
+    buttons->button(QDialogButtonBox::Cancel)->setFocus();
+    repaintPreview();
+}
+
+void DivideCharacterDialog::setDirection(int direction) {
+    if (direction == m_direction) return;
+    m_direction = direction;
+    m_dividers.clear();
+    m_pieces.clear();
+    m_list->clear();
+    m_ok->setEnabled(false);
+    repaintPreview();
+}
+
+bool DivideCharacterDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_preview && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) clickAt(mouse->position().toPoint());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void DivideCharacterDialog::clickAt(QPoint point) {
+    const int start = m_direction == 0 ? m_box.left : m_box.top;
+    const int end = m_direction == 0 ? m_box.right : m_box.bottom;
+    const int position = start + static_cast<int>((m_direction == 0 ? point.x() : point.y()) / m_scale);
+    const auto near = std::find_if(m_dividers.begin(), m_dividers.end(),
+                                   [&](int d) { return std::abs(d - position) < kDividerHitPixels; });
+    if (near != m_dividers.end()) {
+        m_dividers.erase(near);
+    } else if (position > start && position < end) {
+        m_dividers.insert(std::upper_bound(m_dividers.begin(), m_dividers.end(), position), position);
+    } else {
+        return;
+    }
+    readPieces();
+    m_ok->setEnabled(!m_dividers.empty());
+    repaintPreview();
+}
+
+void DivideCharacterDialog::readPieces() {
+    m_pieces.clear();
+    m_list->clear();
+    if (m_dividers.empty()) return;
+    const int start = m_direction == 0 ? m_box.left : m_box.top;
+    const int end = m_direction == 0 ? m_box.right : m_box.bottom;
+    for (std::size_t i = 0; i <= m_dividers.size(); ++i) {
+        const int from = i == 0 ? start : m_dividers[i - 1];
+        const int to = i == m_dividers.size() ? end : m_dividers[i] - 1;
+        Piece piece;
+        piece.box = m_direction == 0 ? TextRect{from, m_box.top, to, m_box.bottom}
+                                     : TextRect{m_box.left, from, m_box.right, to};
+        piece.text = m_read(piece.box);
+        if (piece.text.empty()) piece.box = {};
+        else m_list->addItem(utf8(piece.text));
+        m_pieces.push_back(piece);
+    }
+}
+
+void DivideCharacterDialog::repaintPreview() {
+    QPixmap pixmap = QPixmap::fromImage(m_image.scaled(m_preview->size()));
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(0, 0xFF, 0xFF));
+    for (int d : m_dividers) {
+        const int at = static_cast<int>((d - (m_direction == 0 ? m_box.left : m_box.top)) * m_scale);
+        if (m_direction == 0) painter.drawLine(at, 0, at, pixmap.height());
+        else painter.drawLine(0, at, pixmap.width(), at);
+    }
+    painter.end();
+    m_preview->setPixmap(pixmap);
+}
+
+}  // namespace varnel

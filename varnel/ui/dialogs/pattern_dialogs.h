@@ -1,0 +1,119 @@
+// The dialogs of the user's pattern dictionary and of dividing a
+// recognised character: registering a character's shape as a pattern, the
+// manager of the dictionary's patterns, and the division of a box read as
+// one character into several.
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "recognition/user_patterns.h"  // for UserPatternDictionary, PatternFileResult
+#include "textchar.h"                   // for TextRect
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTreeWidget;
+
+namespace varnel {
+
+// A 64 x 64 pattern as an image, ink black.
+QImage PatternImage(const std::array<std::uint8_t, recognition::kPatternBytes>& bits);
+
+// "文字パターン辞書登録": the pattern of the marked character and the
+// character it stands for. register_ is called with the typed character
+// (Shift-JIS) when "登録" is pressed; a refusal is shown and the dialog stays.
+class PatternRegisterDialog : public QDialog {
+public:
+    using Register = std::function<recognition::PatternFileResult(const std::string& sjis)>;
+    PatternRegisterDialog(const std::array<std::uint8_t, recognition::kPatternBytes>& bits,
+                          const std::string& suggestedSjis, const std::string& dictionaryPath, int patternCount,
+                          Register registerPattern, QWidget* parent = nullptr);
+    // The character registered (Shift-JIS), after the dialog was accepted.
+    const std::string& registered() const { return m_registered; }
+
+private:
+    void onRegister();
+
+    Register m_register;
+    QLineEdit* m_character = nullptr;
+    QPushButton* m_ok = nullptr;
+    std::string m_registered;
+};
+
+// "文字パターン辞書管理": the patterns of the dictionary with their characters
+// and switches; switching on and off, deleting, another dictionary, and
+// writing out and reading in patterns. Changes are saved on OK; Cancel
+// reads the dictionary back as it was saved.
+class PatternManagerDialog : public QDialog {
+public:
+    explicit PatternManagerDialog(recognition::UserPatternDictionary& dictionary, QWidget* parent = nullptr);
+
+    void done(int result) override;
+
+private:
+    void fill();
+    void showSelected();
+    void toggleSelected();
+    void deleteSelected();
+    void changeDictionary();
+    void exportPatterns();
+    void importPatterns();
+    std::vector<int> selectedRows() const;
+    void error(recognition::PatternFileResult result);
+
+    recognition::UserPatternDictionary& m_dictionary;
+    QTreeWidget* m_list = nullptr;
+    QLabel* m_pattern = nullptr;
+    QLabel* m_path = nullptr;
+    QLabel* m_count = nullptr;
+    QPushButton* m_toggle = nullptr;
+    QPushButton* m_delete = nullptr;
+    bool m_changed = false;
+};
+
+// "認識文字分割": the character's image enlarged; a click adds a divider (or
+// removes one within kDividerHitPixels), each piece is read at once and
+// listed. read gives the text of a piece's box (Shift-JIS, empty when
+// nothing was read).
+class DivideCharacterDialog : public QDialog {
+public:
+    struct Piece {
+        std::string text;  // empty: nothing read (the piece is left out)
+        TextRect box{};
+    };
+    using Read = std::function<std::string(const TextRect& box)>;
+    DivideCharacterDialog(const QImage& character, const TextRect& box, bool vertical, Read read,
+                          QWidget* parent = nullptr);
+
+    const std::vector<Piece>& pieces() const { return m_pieces; }
+    const std::vector<int>& dividers() const { return m_dividers; }
+    // A click at a point of the enlarged image (preview pixels).
+    void clickAt(QPoint point);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setDirection(int direction);
+    void readPieces();
+    void repaintPreview();
+
+    QImage m_image;
+    TextRect m_box{};
+    Read m_read;
+    int m_direction = 0;  // 0 dividers are vertical lines, 1 horizontal ones
+    double m_scale = 1.0;
+    std::vector<int> m_dividers;  // page pixels along the direction, sorted
+    std::vector<Piece> m_pieces;
+    QLabel* m_preview = nullptr;
+    QListWidget* m_list = nullptr;
+    QButtonGroup* m_directions = nullptr;
+    QPushButton* m_ok = nullptr;
+};
+
+}  // namespace varnel

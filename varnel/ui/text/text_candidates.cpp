@@ -1,0 +1,255 @@
+// Proofreading through candidates: the candidate menu of the character at
+// the caret (or of the selected characters), the replacement of characters
+// by a chosen candidate or by the pieces of a divided character, and the
+// learning of a character's shape.
+#include <QMenu>
+#include <algorithm>
+
+#include "base/command_ids.h"          // for kCmdCandidateChoiceFirst, kCmdDivideCharacter, kCmdLearnCharacter
+#include "codepage.h"                  // for win::sjisToUtf8
+#include "document/text_records.h"     // for FindNextBlockMark, isSjisLeadByte
+#include "ui/text/text_view.h"
+
+namespace varnel::text {
+
+namespace {
+
+constexpr int kJapaneseEngine = 0;
+constexpr int kAsianEngine = 2;
+// The menu lists at most this many candidates; the bar shows up to ten.
+constexpr int kMenuCandidates = 9;
+constexpr int kBarCandidates = 10;
+// Direction byte of an area mark whose block is written vertically.
+constexpr std::uint8_t kVerticalBlock = 0x80;
+
+bool isLead(char c) { return document::isSjisLeadByte(static_cast<std::uint8_t>(c)); }
+
+// The characters of a Shift-JIS text, each one or two bytes.
+std::vector<std::string> splitCharacters(const std::string& sjis) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < sjis.size();) {
+        const std::size_t n = isLead(sjis[i]) && i + 1 < sjis.size() ? 2 : 1;
+        out.push_back(sjis.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+void setCode(TextChar& record, const std::string& character) {
+    record.leadByte = character.size() == 2 ? static_cast<std::uint8_t>(character[0]) : 0;
+    record.codeByte = static_cast<std::uint8_t>(character.back());
+}
+
+TextRect unite(const TextRect& a, const TextRect& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+const char* CandidateClassLabel(const std::string& sjis) {
+    if (sjis.empty()) return "";
+    const auto first = static_cast<std::uint8_t>(sjis[0]);
+    if (sjis.size() >= 2 && isLead(sjis[0])) {
+        const int code = first << 8 | static_cast<std::uint8_t>(sjis[1]);
+        if (code >= 0x824F && code <= 0x8258) return "全数";
+        if ((code >= 0x8260 && code <= 0x8279) || (code >= 0x8281 && code <= 0x829A)) return "全英";
+        if (code >= 0x8141 && code <= 0x81FC) return "全記";
+        if (code >= 0x8340 && code <= 0x8396) return "全ｶﾅ";
+        return "全";
+    }
+    if ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z')) return "半英";
+    if (first >= '0' && first <= '9') return "半数";
+    if (first > 176) return "半";
+    return "半記";
+}
+
+bool COcrTxView::CandidateRange(int& start, int& length) const {
+    if (!m_engine->layoutValid()) return false;
+    const auto& records = m_engine->records();
+    const EditState& s = m_engine->state();
+    const auto plainCharacter = [](const TextChar& r) {
+        return !isMark(r) && !isControlCode(r, kTextTab) && !isControlCode(r, kTextLineFeed) &&
+               !isControlCode(r, kTextEnd);
+    };
+    int a = std::min(s.selStart, s.selEnd);
+    int b = std::min<int>(std::max(s.selStart, s.selEnd), m_engine->recordCount());
+    if (a == b) {
+        a = s.caret;
+        b = a + 1;
+    } else if (isControlCode(records[static_cast<std::size_t>(b - 1)], kTextLineBoundary)) {
+        // A selection may end on its line's mark, which is left out.
+        --b;
+    }
+    if (a >= b || b > m_engine->recordCount()) return false;
+    for (int i = a; i < b; ++i)
+        if (!plainCharacter(records[static_cast<std::size_t>(i)])) return false;
+    start = a;
+    length = b - a;
+    return true;
+}
+
+bool COcrTxView::RangeArea(int start, int length, TextRect& area) const {
+    const auto rects = m_doc.charRects();
+    const auto& records = m_engine->records();
+    for (int i = start; i < start + length; ++i) {
+        int index = records[static_cast<std::size_t>(i)].rectIndex;
+        // The Asian engine marks its characters with negative indexes.
+        if (index < 0 && m_host.engineMode() == kAsianEngine) index = -index;
+        if (index <= 0 || index >= static_cast<int>(rects.size())) return false;
+        const TextRect& r = rects[static_cast<std::size_t>(index)];
+        area = i == start ? r : unite(area, r);
+    }
+    return length > 0;
+}
+
+const std::vector<std::string>& COcrTxView::RecognizeCandidates() {
+    m_candidates.clear();
+    int start = 0;
+    int length = 0;
+    TextRect area{};
+    if (!CandidateRange(start, length) || !RangeArea(start, length, area)) return m_candidates;
+    m_nCandidateIndex = start;
+    m_candidates = m_host.characterCandidates(GetSourcePageNumber(), area);
+    if (m_candidates.size() > kBarCandidates) m_candidates.resize(kBarCandidates);
+    return m_candidates;
+}
+
+int COcrTxView::ShowCandidateMenu() {
+    int start = 0;
+    int length = 0;
+    if (!CandidateRange(start, length)) return 0;
+    // The menu opens at the first character it is for, where the display shown draws it.
+    return ShowCandidateMenuAt(viewport()->mapToGlobal(CharacterPoint(start)));
+}
+
+int COcrTxView::ShowCandidateMenuAt(const QPoint& screen) {
+    if (m_host.busyMode() != 0 || m_bPopupOpen) return 0;
+    int start = 0;
+    int length = 0;
+    if (!CandidateRange(start, length)) return 0;
+    if (RecognizeCandidates().empty()) return 0;
+
+    QMenu menu(this);
+    std::string current;
+    document::CopyTextRecordRangeAsString(m_engine->records(), start, start + length - 1, current);
+    menu.addAction(QString::fromStdString(win::sjisToUtf8(current)))->setEnabled(false);
+    menu.addSeparator();
+    const int shown = std::min<int>(static_cast<int>(m_candidates.size()), kMenuCandidates);
+    for (int i = 0; i < shown; ++i) {
+        const std::string& text = m_candidates[static_cast<std::size_t>(i)];
+        QAction* entry = menu.addAction(QStringLiteral("&%1 %2\t%3")
+                                            .arg(i + 1)
+                                            .arg(QString::fromStdString(win::sjisToUtf8(text)))
+                                            .arg(QString::fromUtf8(CandidateClassLabel(text))));
+        entry->setData(kCmdCandidateChoiceFirst + i);
+    }
+    if (m_host.engineMode() == kJapaneseEngine) {
+        menu.addSeparator();
+        menu.addAction(QString::fromUtf8("学習(&L)..."))->setData(static_cast<int>(kCmdLearnCharacter));
+        menu.addAction(QString::fromUtf8("分割(&D)..."))->setData(static_cast<int>(kCmdDivideCharacter));
+    }
+    m_bPopupOpen = true;
+    QAction* chosen = menu.exec(screen);
+    m_bPopupOpen = false;
+    if (chosen != nullptr) OnCandidateCommand(chosen->data().toInt());
+    return 1;
+}
+
+bool COcrTxView::OnCandidateCommand(int id) {
+    if (id >= kCmdCandidateChoiceFirst && id <= kCmdCandidateChoiceLast) return ChooseCandidate(id - kCmdCandidateChoiceFirst);
+    if (id == kCmdLearnCharacter) return LearnCaretCharacter();
+    if (id == kCmdDivideCharacter) return DivideCaretCharacter();
+    return false;
+}
+
+bool COcrTxView::ChooseCandidate(int n) {
+    if (n < 0 || n >= static_cast<int>(m_candidates.size())) return false;
+    std::string text = m_candidates[static_cast<std::size_t>(n)];
+    // The Asian engine's candidates are one double-byte code each.
+    if (m_host.engineMode() != kJapaneseEngine && text.size() > 2) text.resize(2);
+    return ApplyCandidateText(text) == 1;
+}
+
+int COcrTxView::ApplyCandidateText(const std::string& sjis) {
+    int start = 0;
+    int length = 0;
+    if (sjis.empty() || !CandidateRange(start, length)) return 0;
+    const TextChar first = m_engine->records()[static_cast<std::size_t>(start)];
+    TextRect area{};
+    const bool boxed = RangeArea(start, length, area);
+    int rect = first.rectIndex;
+    // Several characters replaced by one take a box over all of theirs.
+    if (boxed && length > 1) rect = m_doc.AddCharRect(area);
+
+    std::vector<std::string> characters = splitCharacters(sjis);
+    if (m_host.engineMode() != kJapaneseEngine) characters.resize(1);
+    std::vector<TextChar> records;
+    const int n = static_cast<int>(characters.size());
+    // Several characters for one box divide it into equal widths.
+    const int width = boxed && n > 1 ? (area.right - area.left + 1) / n : 0;
+    for (int k = 0; k < n; ++k) {
+        TextChar record = first;
+        setCode(record, characters[static_cast<std::size_t>(k)]);
+        record.charSize = kInsertedCharSize;
+        record.rectIndex = static_cast<std::int16_t>(rect);
+        if (width > 0)
+            record.rectIndex = static_cast<std::int16_t>(
+                m_doc.AddCharRect({area.left + k * width, area.top, area.left + (k + 1) * width, area.bottom}));
+        records.push_back(record);
+    }
+    return ReplaceRange(start, length, records);
+}
+
+int COcrTxView::ReplaceCaretCharByRecords(const std::vector<TextChar>& records) {
+    int start = 0;
+    int length = 0;
+    if (records.empty() || !CandidateRange(start, length)) return 0;
+    return ReplaceRange(start, length, records);
+}
+
+int COcrTxView::ReplaceRange(int start, int length, const std::vector<TextChar>& records) {
+    m_engine->select(start, start + length, start);
+    if (m_engine->replaceSelectionInPlace(records) == 0) return 0;
+    m_engine->setCaret(start);
+    setModified();
+    afterEdit();
+    return 1;
+}
+
+bool COcrTxView::LearnCaretCharacter() {
+    int start = 0;
+    int length = 0;
+    TextRect area{};
+    if (!CandidateRange(start, length) || !RangeArea(start, 1, area)) return false;
+    std::string character;
+    document::CopyTextRecordRangeAsString(m_engine->records(), start, start, character);
+    if (!m_host.learnCharacter(GetSourcePageNumber(), area, character)) return false;
+    m_engine->setCaret(start);
+    return ApplyCandidateText(character) == 1;
+}
+
+bool COcrTxView::DivideCaretCharacter() {
+    int start = 0;
+    int length = 0;
+    TextRect area{};
+    if (!CandidateRange(start, length) || !RangeArea(start, length, area)) return false;
+    const auto& records = m_engine->records();
+    const int mark = document::FindNextBlockMark(records, start);
+    const bool vertical = mark >= 0 && mark < m_engine->recordCount() &&
+                          records[static_cast<std::size_t>(mark)].markByte == kVerticalBlock;
+    std::vector<DividedPiece> pieces;
+    if (!m_host.divideCharacter(GetSourcePageNumber(), area, vertical, pieces) || pieces.empty()) return false;
+    const TextChar first = records[static_cast<std::size_t>(start)];
+    std::vector<TextChar> replacement;
+    for (const DividedPiece& piece : pieces) {
+        if (piece.text.empty()) continue;
+        TextChar record = first;
+        setCode(record, piece.text);
+        record.charSize = kInsertedCharSize;
+        record.rectIndex = static_cast<std::int16_t>(m_doc.AddCharRect(piece.box));
+        replacement.push_back(record);
+    }
+    return ReplaceRange(start, length, replacement) == 1;
+}
+
+}  // namespace varnel::text
