@@ -13,6 +13,10 @@
 
 namespace varnel::writers {
 class COcrResultStdStream;
+namespace office {
+struct OfficePage;
+struct PackageFonts;
+}  // namespace office
 }
 
 namespace varnel::document {
@@ -60,6 +64,9 @@ public:
     // The searchable PDF (kind 5) and the image PDFs with invisible text
     // (kinds 11 and 15).
     int SaveAsPdf(const std::string& path, PageSelection& list, int kind, bool progress);
+    // Word (101), PowerPoint (103) and XPS (104) packages; EPUB3 books (106).
+    int SaveAsOfficeXml(const std::string& path, PageSelection& list, int kind, bool progress);
+    int SaveAsEpub3(const std::string& path, PageSelection& list, bool progress);
 
 private:
     enum class RtfBuild { kBuilt, kCancelled, kNoPage };
@@ -69,6 +76,9 @@ private:
     int saveThroughWriter(writers::COcrResultStdStream& writer, const std::string& path, PageSelection& list,
                           bool progress, const char* progressText, const BeforePage& beforePage,
                           const std::function<bool()>& noTableMet);
+    void collectOfficePages(std::vector<writers::office::OfficePage>& out, const std::string& path,
+                            PageSelection& list, int kind, bool progress, writers::office::PackageFonts& fonts);
+    bool subsetFont(const std::vector<writers::office::OfficePage>& pages, const std::string& path, std::string& out);
     int saveNewResults(const std::string& folder, int kind, const std::string* numberedBase);
     bool confirmOverwrite(const std::string& path, int newPages, bool& yesToAll, bool& cancelled);
     int textPageNumber(const PageSelectItem& item) const;
