@@ -163,7 +163,7 @@ TEST_F(OfficeSaveTest, MarkupAndControlCharactersCannotBreakAnyPart) {
     EXPECT_EQ(officePdfText(out("odd.docx"), out("office")), "<&\">'{b");
 }
 
-TEST_F(OfficeSaveTest, AFailedSaveNamesThePathAndKeepsTheEarlierFile) {
+TEST_F(OfficeSaveTest, ASaveIntoAMissingFolderFailsNamingThePath) {
     addFixturePage("scan.tif");
     for (int kind : {kKindWordXml, kKindPowerPointXml, kKindXps, kKindEpub}) {
         SCOPED_TRACE(kind);
@@ -175,7 +175,11 @@ TEST_F(OfficeSaveTest, AFailedSaveNamesThePathAndKeepsTheEarlierFile) {
         EXPECT_NE(host.messages[0].find(path), std::string::npos) << host.messages[0];
         EXPECT_FALSE(fs::exists(path));
     }
+}
+
+TEST_F(OfficeSaveTest, ASaveIntoAReadOnlyFolderKeepsTheEarlierFile) {
     if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the superuser";
+    addFixturePage("scan.tif");
     const std::string path = out("kept.docx");
     document::testing::writeBytes(path, document::Bytes{'o', 'l', 'd'});
     fs::permissions(out(""), fs::perms::owner_read | fs::perms::owner_exec);
