@@ -209,6 +209,16 @@ std::u16string OfficeParagraph::text() const {
     return out;
 }
 
+std::u16string WithReading(const OfficeRun& run) {
+    return run.reading.empty() ? run.text : run.text + u"\uFF08" + run.reading + u"\uFF09";
+}
+
+std::u16string OfficeParagraph::textWithReadings() const {
+    std::u16string out;
+    for (const OfficeRun& run : runs) out += WithReading(run);
+    return out;
+}
+
 std::string XmlText(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());

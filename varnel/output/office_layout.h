@@ -26,7 +26,13 @@ struct OfficeRun {
 struct OfficeParagraph {
     std::vector<OfficeRun> runs;
     std::u16string text() const;
+    // The text with each ruby reading in full-width brackets after its
+    // base, for formats without ruby.
+    std::u16string textWithReadings() const;
 };
+
+// A run's text with its reading in full-width brackets after it, if any.
+std::u16string WithReading(const OfficeRun& run);
 
 struct OfficeTextArea {
     TextRect box{0, 0, 0, 0};  // pixels

@@ -21,6 +21,9 @@ constexpr int kSmallestPoints = 6;
 constexpr int kDefaultCellPoints = 10;
 // Ruby readings are this size (half-points) in Word.
 constexpr int kRubyHalfPoints = 10;
+// An empty paragraph of the smallest height.
+constexpr char kSpacer[] =
+    "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\"/><w:rPr><w:sz w:val=\"2\"/></w:rPr></w:pPr></w:p>";
 // Ruled lines are drawn this thick (eighths of a point in Word).
 constexpr int kRuleEighths = 6;
 
@@ -142,14 +145,10 @@ private:
         const long long pitch = pixelsToTwips(std::max(area.gap, 0) + area.lineHeight, dpi);
         TextRect box = area.box;
         if (!area.vertical && box.top > area.gap) box.top -= area.gap;
-        // Text stays in the body's flow (readers take framed paragraphs
-        // apart), indented to its place on the page.
-        std::string properties;
-        if (placed())
-            properties += "<w:ind w:left=\"" +
-                          number(std::max<long long>(0, x(box.left) - page_->setup.marginLeft)) + "\"/>";
+        std::string properties = frame(box, area.vertical ? area.gap : 0);
         properties += "<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"" + number(std::max<long long>(pitch, 1)) +
                       "\" w:lineRule=\"atLeast\"/>";
+        if (area.vertical) properties += "<w:textDirection w:val=\"tbRl\"/>";
         for (const OfficeParagraph& p : area.paragraphs)
             body_ += "<w:p><w:pPr>" + properties + "</w:pPr>" + runs(p, halfPoints) + "</w:p>";
     }
@@ -173,7 +172,10 @@ private:
             width += twips(w);
         }
         grid += "</w:tblGrid>";
-        std::string out = "<w:tbl><w:tblPr>";
+        // A floating table right after a frame takes the frame away in
+        // some readers: an empty paragraph stands between them.
+        std::string out = placed() ? kSpacer : "";
+        out += "<w:tbl><w:tblPr>";
         if (placed())
             out += "<w:tblpPr w:horzAnchor=\"page\" w:vertAnchor=\"page\" w:tblpX=\"" + number(x(table.box.left)) +
                    "\" w:tblpY=\"" + number(y(table.box.top)) + "\"/>";
@@ -224,7 +226,7 @@ private:
         }
         body_ += out + "</w:tbl>";
         // Word needs a paragraph between a table and what follows.
-        body_ += "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\"/><w:rPr><w:sz w:val=\"2\"/></w:rPr></w:pPr></w:p>";
+        body_ += kSpacer;
     }
 
     void write(const OfficeRule& rule) {

@@ -109,7 +109,7 @@ private:
                 out += "<a:r><a:rPr lang=\"ja-JP\" sz=\"" + number(hundredths) + "\" dirty=\"0\"><a:solidFill><a:srgbClr val=\"" +
                        hexColour(run.colour) + "\"/></a:solidFill><a:latin typeface=\"" + XmlEscaped(fonts_.western) +
                        "\"/><a:ea typeface=\"" + XmlEscaped(fonts_.japanese) + "\"/></a:rPr><a:t>" +
-                       XmlEscaped(run.text) + "</a:t></a:r>";
+                       XmlEscaped(WithReading(run)) + "</a:t></a:r>";
             }
             out += "<a:endParaRPr lang=\"ja-JP\" sz=\"" + number(hundredths) + "\"/></a:p>";
         }

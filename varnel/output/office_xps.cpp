@@ -81,11 +81,11 @@ private:
             const OfficeParagraph& p = area.paragraphs[i];
             const int n = static_cast<int>(i);
             if (!area.vertical) {
-                glyphs(at(area.box.left), at(area.box.top + n * pitch) + size * kBaseline, size, p.text(), colourOf(p));
+                glyphs(at(area.box.left), at(area.box.top + n * pitch) + size * kBaseline, size, p.textWithReadings(), colourOf(p));
                 continue;
             }
             // Columns from the right, characters one under the other.
-            const std::u16string t = p.text();
+            const std::u16string t = p.textWithReadings();
             const int x = area.box.right - (n + 1) * pitch + std::max(area.gap, 0);
             for (std::size_t k = 0; k < t.size(); ++k)
                 glyphs(at(x), at(area.box.top + static_cast<int>(k) * area.lineHeight) + size * kBaseline, size,
@@ -111,7 +111,7 @@ private:
             if (cell.borders[kBorderBottom]) line(left, bottom, right, bottom, 0, thick[cell.borders[kBorderBottom]]);
             double y = at(top + kCellInset) + size * kBaseline;
             for (const OfficeParagraph& p : cell.paragraphs) {
-                glyphs(at(left + kCellInset), y, size, p.text(), colourOf(p));
+                glyphs(at(left + kCellInset), y, size, p.textWithReadings(), colourOf(p));
                 y += size;
             }
         }
@@ -180,7 +180,7 @@ std::vector<std::uint32_t> UsedCharacters(const std::vector<OfficePage>& pages) 
     std::vector<std::uint32_t> codes;
     const auto take = [&codes](const std::vector<OfficeParagraph>& list) {
         for (const OfficeParagraph& p : list)
-            for (char16_t c : p.text()) codes.push_back(c);
+            for (char16_t c : p.textWithReadings()) codes.push_back(c);
     };
     for (const OfficePage& page : pages)
         for (const OfficeItem& item : page.items) {

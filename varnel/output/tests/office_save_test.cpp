@@ -11,6 +11,7 @@
 
 #include "base/save_formats.h"
 #include "document/stored_bytes.h"
+#include "output/office_packages.h"
 #include "output/tests/save_fixture.h"
 
 namespace varnel::writers::testing {
@@ -187,6 +188,47 @@ TEST_F(OfficeSaveTest, ASaveIntoAReadOnlyFolderKeepsTheEarlierFile) {
     EXPECT_EQ(saves.SaveByFormat(path, kKindWordXml, list, false, 0), 0);
     fs::permissions(out(""), fs::perms::owner_all);
     EXPECT_EQ(readText(path), "old");
+}
+
+// A reading over two kanji: ruby in Word and the book, the reading in
+// brackets after its base in the presentation and XPS.
+TEST(OfficeRubyTest, AReadingLineBecomesRubyOfTheLineBelow) {
+    ResultBuilder r;
+    r.line("かんじ", 104, 80, 16);
+    r.records.back().letterColor = kRubyLineBoundaryColor;
+    r.line("漢字", 100, 100, 30);
+    r.areaEnd(1);
+    rtf::RtfPage page;
+    page.text.records = r.records;
+    page.text.rects = r.rects;
+    page.dpi = 144;
+    page.width = 1000;
+    page.height = 1400;
+    const office::OfficePage collected = office::CollectOfficePage(page, {}, office::OfficeOptions{});
+    ASSERT_EQ(collected.items.size(), 1u);
+    const auto& area = std::get<office::OfficeTextArea>(collected.items.front());
+    ASSERT_EQ(area.paragraphs.size(), 1u);
+    ASSERT_EQ(area.paragraphs[0].runs.size(), 1u);
+    EXPECT_EQ(area.paragraphs[0].runs[0].text, u"漢字");
+    EXPECT_EQ(area.paragraphs[0].runs[0].reading, u"かんじ");
+
+    document::testing::ScratchFolder folder;
+    const auto part = [&folder](const std::string& bytes, const char* name, const char* inside) {
+        const std::string path = folder.file(name);
+        document::testing::writeBytes(path, document::Bytes(bytes.begin(), bytes.end()));
+        int status = 0;
+        return run("unzip -p '" + path + "' '" + inside + "'", status);
+    };
+    const std::vector<office::OfficePage> pages{collected};
+    const std::string docx = part(office::BuildDocx(pages, {}, {}, "t"), "r.docx", "word/document.xml");
+    EXPECT_NE(docx.find("<w:rt><w:r><w:rPr><w:sz w:val=\"10\"/></w:rPr><w:t xml:space=\"preserve\">かんじ</w:t>"),
+              std::string::npos) << docx;
+    office::BookInfo book;
+    book.title = "t";
+    const std::string epub = part(office::BuildEpub(pages, book), "r.epub", "OEBPS/section1.xhtml");
+    EXPECT_NE(epub.find("<ruby>漢字<rt>かんじ</rt></ruby>"), std::string::npos) << epub;
+    const std::string pptx = part(office::BuildPptx(pages, {}, "t"), "r.pptx", "ppt/slides/slide1.xml");
+    EXPECT_NE(pptx.find("<a:t>漢字（かんじ）</a:t>"), std::string::npos) << pptx;
 }
 
 }  // namespace
