@@ -108,14 +108,8 @@ protected:
         if (page.empty()) return {};
         start({page}, false);
         frame->settings().textFolder = folder.path().toStdString();
-        QWidget* window = frame->widget();
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-        QTest::keyClick(window, Qt::Key_F6, Qt::ShiftModifier);
+        recogniseAllByKey();
         const int id = pageId(1);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
-            kRecognitionWaitMs));
         const std::u32string recognised = letters(workspace->PageTextUtf8(id));
         EXPECT_GT(recognised.size(), 100u) << workspace->PageTextUtf8(id);
         return recognised;
