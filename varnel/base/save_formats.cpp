@@ -14,13 +14,13 @@ struct FormatRow {
     bool built;
 };
 
-// Writers of Ichitaro, the binary Office formats, DocuWorks, the pdfFactory
+// Writers of the binary Office formats, DocuWorks, the pdfFactory
 // printer and the OCR work file come later; until then a save in those
 // formats is refused with a message, never written as something else.
 constexpr std::array kFormats{
     FormatRow{1, "テキスト", ".txt", true},
     FormatRow{2, "RTF", ".rtf", true},
-    FormatRow{3, "一太郎形式", ".jtd", false},
+    FormatRow{3, "一太郎形式", ".jtd", true},
     FormatRow{4, "HTML", ".htm", true},
     FormatRow{5, "PDF", ".pdf", true},
     FormatRow{6, "Excel", ".xls", false},

@@ -3,6 +3,7 @@
 // model and built into one package, written over the destination only when
 // the whole package is built.
 #include <QDateTime>
+#include <algorithm>
 #include <QString>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -18,6 +19,7 @@
 #include "document/text_records.h"     // for CreateFontSubset
 #include "output/office_packages.h"    // for BuildDocx, BuildPptx, BuildXps, BuildEpub
 #include "output/saved_pages.h"        // for loadPage, cutPictures, WriteFileWhole
+#include "output/taro_file.h"          // for CTaroFile
 #include "output/text_saves.h"
 
 namespace varnel::document {
@@ -27,6 +29,10 @@ namespace {
 using writers::office::OfficeOptions;
 using writers::office::OfficePage;
 
+// Pages of one Ichitaro document at most.
+constexpr int kTaroPages = 1000;
+// Embedded pictures of Ichitaro documents are not built.
+constexpr char kTaroNoPictures[] = "一太郎形式の保存では図の画像は保存されません。";
 // A cover's larger side at most (pixels), and its JPEG quality.
 constexpr int kCoverPixels = 1000, kCoverQuality = 75;
 // TrueType fonts with Japanese glyphs for XPS documents, in order of choice.
@@ -190,6 +196,70 @@ int TextSaveDispatcher::SaveAsEpub3(const std::string& path, PageSelection& list
     options_.epubTitle = book.title;
     options_.epubAuthor = book.author;
     return 1;
+}
+
+int TextSaveDispatcher::SaveAsTaro(const std::string& path, PageSelection& list, bool progress) {
+    const int selected = static_cast<int>(std::count_if(list.begin(), list.end(), [this](const PageSelectItem& i) {
+        return i.selected && textPageNumber(i) > 0;
+    }));
+    const int documents = (selected + kTaroPages - 1) / kTaroPages;
+    const std::string temporary = path + "$";
+    if (options_.imageOutput != kNoPictures) message(kTaroNoPictures, MessageIcon::kWarning);
+    SaveProgress& box = host_.progress();
+    box.begin("一太郎ファイル保存中...", path, 2 * static_cast<int>(list.size()), progress);
+    int result = 0, taken = 0, number = 0;
+    std::size_t next = 0;
+    bool cancelled = false;
+    while (next < list.size() && !cancelled) {
+        writers::CTaroFile writer(temporary);
+        for (; next < list.size() && writer.pageCount() < kTaroPages; ++next) {
+            const PageSelectItem& item = list[next];
+            const int n = textPageNumber(item);
+            PageRecord record;
+            if (!item.selected || n <= 0) {
+                box.advance(2);
+                continue;
+            }
+            if (item.pageId <= 0 || !pages_.GetPageImageInfo(item.pageId, record, false)) {
+                message(noImageText(n, item), MessageIcon::kError);
+                box.advance(2);
+                continue;
+            }
+            writer.SetPageInfo(record.width, record.height, record.resolution);
+            box.advance(1);
+            std::string textPath, tablePath;
+            textPages_.GetTextFilePath(textPath, n);
+            textPages_.GetTableFilePath(tablePath, n);
+            if (!writer.WriteTaroPage(textPath, tablePath)) {
+                if (!writer.message().empty()) message(writer.message(), MessageIcon::kError);
+                message("ページの保存に失敗しました。\n\nPage : " + std::to_string(n) + "\t画像名 : " + item.name,
+                        MessageIcon::kError);
+            }
+            ++taken;
+            box.advance(1);
+            if ((cancelled = box.cancelled())) break;
+        }
+        if (writer.pageCount() == 0) break;
+        ++number;
+        // Several documents carry a running number on their names.
+        std::string destination = path;
+        if (documents > 1) {
+            const std::filesystem::path p(path);
+            destination = (p.parent_path() / (p.stem().string() + "_" + std::to_string(number) + p.extension().string())).string();
+        }
+        std::error_code failed;
+        if (!writer.Finish() || (std::filesystem::rename(temporary, destination, failed), failed)) {
+            std::filesystem::remove(temporary, failed);
+            message(notSavedText(destination), MessageIcon::kError);
+            result = 0;
+            break;
+        }
+        result = 1;
+    }
+    box.end();
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    return cancelled ? 1 : taken > 0 ? result : 0;
 }
 
 }  // namespace varnel::document

@@ -301,6 +301,7 @@ int TextSaveDispatcher::SaveByFormat(const std::string& path, int kind, PageSele
     case kKindPdf: case kKindImagePdf: case kKindCompressedImagePdf: return SaveAsPdf(path, list, kind, progress);
     case kKindWordXml: case kKindPowerPointXml: case kKindXps: return SaveAsOfficeXml(path, list, kind, progress);
     case kKindEpub: return SaveAsEpub3(path, list, progress);
+    case kKindTaro: return SaveAsTaro(path, list, progress);
     default: return SaveAsText(path, false, list, progress, kind) ? 1 : 0;
     }
 }
@@ -346,6 +347,7 @@ int TextSaveDispatcher::SaveResultAs(const std::string& folder, const std::strin
         result = SaveAsOfficeXml(request.path, list, request.kind, true);
         break;
     case kKindEpub: result = SaveAsEpub3(request.path, list, true); break;
+    case kKindTaro: result = SaveAsTaro(request.path, list, true); break;
     default:
         result = IsSaveFormatBuilt(request.kind) ? SaveAsText(request.path, append, list, true, request.kind)
                                                  : SaveByFormat(request.path, request.kind, list, true, 0);

@@ -190,6 +190,44 @@ TEST_F(OfficeSaveTest, ASaveIntoAReadOnlyFolderKeepsTheEarlierFile) {
     EXPECT_EQ(readText(path), "old");
 }
 
+// No free reader of Ichitaro documents exists: the compound file is read
+// by olefile and its streams by the layout the format has.
+TEST_F(OfficeSaveTest, IchitaroDocumentHoldsItsStreamsAndThePageText) {
+    addFixturePage("scan.tif");
+    const std::string path = save("page.jtd", kKindTaro);
+    // The pictures asked for are not written, and the save says so.
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], "一太郎形式の保存では図の画像は保存されません。");
+    int status = 0;
+    const std::string read = run("/usr/bin/python3 - '" + path + "' <<'EOF'\n"
+                                 "import sys, struct, olefile\n"
+                                 "o = olefile.OleFileIO(sys.argv[1])\n"
+                                 "print(sorted('/'.join(e) for e in o.listdir()))\n"
+                                 "print(o.root.clsid)\n"
+                                 "print(o.get_size('DocumentViewStyles'), o.get_size('Font'))\n"
+                                 "d = o.openstream('LayoutBoxText').read()\n"
+                                 "texts = []\n"
+                                 "at = d.find(b'TextV.01')\n"
+                                 "while at >= 0:\n"
+                                 "    n = struct.unpack('>I', d[at + 8:at + 12])[0]\n"
+                                 "    texts.append(d[at + 12:at + 12 + 2 * n].decode('utf-16-be', 'replace'))\n"
+                                 "    at = d.find(b'TextV.01', at + 12)\n"
+                                 "print(texts[0].replace('\\n', '|'))\n"
+                                 "print(all(s in texts[1] for s in ('x', 'y\"z', '1,5')))\n"
+                                 "f = o.openstream('Frame').read()\n"
+                                 "print(struct.unpack('>I', f[12:16])[0], (len(f) - 16) // 60)\n"
+                                 "EOF", status);
+    ASSERT_EQ(status, 0) << read;
+    EXPECT_EQ(read,
+              "['\\x04JSRV_SegmentInformation', 'DocumentText', 'DocumentViewStyles', 'Font', 'Frame', 'LayoutBox', "
+              "'LayoutBoxText']\n"
+              "78597001-1D84-11CF-9713-0020AFD806F4\n"
+              "1706 150\n"
+              "ABC,D|日本語\n"
+              "True\n"
+              "2 2\n");
+}
+
 // A reading over two kanji: ruby in Word and the book, the reading in
 // brackets after its base in the presentation and XPS.
 TEST(OfficeRubyTest, AReadingLineBecomesRubyOfTheLineBelow) {
