@@ -14,13 +14,13 @@ struct FormatRow {
     bool built;
 };
 
-// Writers of Ichitaro, PDF, the Office formats, DocuWorks, the pdfFactory
+// Writers of the binary Office formats, DocuWorks, the pdfFactory
 // printer and the OCR work file come later; until then a save in those
 // formats is refused with a message, never written as something else.
 constexpr std::array kFormats{
     FormatRow{1, "テキスト", ".txt", true},
     FormatRow{2, "RTF", ".rtf", true},
-    FormatRow{3, "一太郎形式", ".jtd", false},
+    FormatRow{3, "一太郎形式", ".jtd", true},
     FormatRow{4, "HTML", ".htm", true},
     FormatRow{5, "PDF", ".pdf", true},
     FormatRow{6, "Excel", ".xls", true},
@@ -40,12 +40,12 @@ constexpr std::array kFormats{
     FormatRow{94, "PDFFCT", ".pdf", false},
     FormatRow{98, "OCRXML", ".txt", true},
     FormatRow{99, "OCRFILE", ".vln", true},
-    FormatRow{101, "Word2007以降", ".docx", false},
+    FormatRow{101, "Word2007以降", ".docx", true},
     FormatRow{102, "Excel2007以降", ".xlsx", true},
-    FormatRow{103, "PowerPoint2007以降", ".pptx", false},
-    FormatRow{104, "XPSドキュメント", ".xps", false},
+    FormatRow{103, "PowerPoint2007以降", ".pptx", true},
+    FormatRow{104, "XPSドキュメント", ".xps", true},
     FormatRow{105, "PDF画像", ".txt", true},
-    FormatRow{106, "電子書籍(EPUB3)", ".epub", false},
+    FormatRow{106, "電子書籍(EPUB3)", ".epub", true},
 };
 
 // The save dialog's lists (strings 51662 and 51648).

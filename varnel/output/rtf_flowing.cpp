@@ -10,7 +10,6 @@ namespace varnel::writers::rtf {
 
 namespace {
 
-constexpr int kA4Short = 11905, kA4Long = 16837;
 // Sections split where the largest character height changes by more (twips).
 constexpr int kHeightTolerance = 60;
 // Column boundaries beside a column without cells (pixels).

@@ -14,10 +14,6 @@ using document::CTableFld;
 using document::SeparatorRecord;
 using document::TableCellRecord;
 
-// A4 in twips, as the paper sizes snap to it.
-constexpr int kA4Short = 11905, kA4Long = 16837;
-// A page at most this much larger than A4 whose content fits A4 gets A4.
-constexpr double kA4Slack = 0.05;
 // Centred pages keep this distance from the paper's corner (twips).
 constexpr int kCentringInset = 400;
 // The bottom margin leaves room for the closing paragraph (twips).
@@ -44,13 +40,6 @@ const char* const kShapeProperties =
     "{\\sp{\\sn dyTextTop}{\\sv 0}}{\\sp{\\sn dxTextRight}{\\sv 0}}{\\sp{\\sn dyTextBottom}{\\sv 0}}";
 const char* const kRelativeToPage = "{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn posrelv}{\\sv 1}}";
 const char* const kUseAnchor = "{\\sp{\\sn fUseShapeAnchor}{\\sv 0}}";
-
-// A page dimension snapped to the A4 one.
-int snapToA4(int value, int a4, int content) {
-    if (value <= a4) return a4;
-    if (static_cast<double>(value - a4) / a4 < kA4Slack && content < a4) return a4;
-    return value;
-}
 
 int roundHalfUp(double v) { return static_cast<int>(v + 0.5); }
 
@@ -104,6 +93,12 @@ void WriteCellBorders(std::string& out, std::int32_t border) {
             out += style;
         }
     }
+}
+
+int snapToA4(int value, int a4, int content) {
+    if (value <= a4) return a4;
+    if (static_cast<double>(value - a4) / a4 < kA4Slack && content < a4) return a4;
+    return value;
 }
 
 bool GetContentExtent(const RtfPage& page, TextRect& out) {

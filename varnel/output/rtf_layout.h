@@ -32,6 +32,14 @@ void WriteCellBorders(std::string& out, std::int32_t border);
 // Page-to-RTF units.
 inline int twips(long long pixels, int dpi) { return dpi > 0 ? static_cast<int>(pixels * 1440 / dpi) : 0; }
 
+// A4 in twips, as the paper sizes snap to it.
+inline constexpr int kA4Short = 11905, kA4Long = 16837;
+// A page at most this much larger than A4 whose content fits A4 gets A4.
+inline constexpr double kA4Slack = 0.05;
+// A page dimension (twips) snapped up to the A4 one, or down to it when it
+// is only a little larger and the content fits A4.
+int snapToA4(int value, int a4, int content);
+
 // The box of all placed characters, figure and automatic areas; false when
 // the page has none.
 bool GetContentExtent(const RtfPage& page, TextRect& out);

@@ -113,21 +113,36 @@ void appendHexBytes(std::string& out, std::uint8_t lead, std::uint8_t trail) {
     out += buffer;
 }
 
-void appendCharacter(std::string& out, const TextChar& r, const RtfPageText& page) {
-    // Letters of other engines hold bytes of the page's own code page (Asian
-    // sets) or of the Western one: those go out as Unicode with a '?' for
-    // readers without it. Japanese double-byte characters go out as Unicode
-    // too, with their Shift-JIS bytes for readers that know no Unicode.
-    const bool foreign = r.rectIndex < 0 && (isDoubleByte(r) ? page.charset != kCharsetJapanese : r.codeByte >= 0x80);
-    if (!foreign && !isDoubleByte(r)) {
-        appendHexBytes(out, r.leadByte, r.codeByte);
-        return;
-    }
+namespace {
+
+// Letters of other engines hold bytes of the page's own code page (Asian
+// sets) or of the Western one; Japanese ones are Shift-JIS.
+bool isForeign(const TextChar& r, const RtfPageText& page) {
+    return r.rectIndex < 0 && (isDoubleByte(r) ? page.charset != kCharsetJapanese : r.codeByte >= 0x80);
+}
+
+}  // namespace
+
+std::u16string CharacterText(const TextChar& r, const RtfPageText& page) {
+    const bool foreign = isForeign(r, page);
     // Single bytes of another engine are Western on a Japanese or Asian page.
     const int charset = !foreign ? kCharsetJapanese : isDoubleByte(r) || !isAsianCharset(page.charset) ? page.charset : 0;
     std::u16string wide;
     const TextChar one[] = {r};
     document::ConvertTextRecordsToWide(one, 0, 0, wide, charset, false, false);
+    return wide;
+}
+
+void appendCharacter(std::string& out, const TextChar& r, const RtfPageText& page) {
+    // Foreign letters go out as Unicode with a '?' for readers without it.
+    // Japanese double-byte characters go out as Unicode too, with their
+    // Shift-JIS bytes for readers that know no Unicode.
+    const bool foreign = isForeign(r, page);
+    if (!foreign && !isDoubleByte(r)) {
+        appendHexBytes(out, r.leadByte, r.codeByte);
+        return;
+    }
+    const std::u16string wide = CharacterText(r, page);
     if (foreign || wide.size() != 1) {
         for (char16_t unit : wide) appendNumber(out, "\\uc1\\u%lld?", static_cast<std::int16_t>(unit));
         return;
@@ -453,10 +468,9 @@ TableGrid MeasureTableGrid(std::span<const LayoutLine> lines, int rows, int colu
     return grid;
 }
 
-std::string BuildLineText(const RtfPageText& page, std::span<const LayoutLine> lines, int line, int column,
-                          bool lineFeedParagraphs, bool boundaryParagraphs, int* rubySkip, int direction,
-                          const RunStyle& style) {
-    std::string out;
+void WalkLineRun(const RtfPageText& page, std::span<const LayoutLine> lines, int line, int column,
+                 bool lineFeedParagraphs, bool boundaryParagraphs, int* rubySkip, int direction, int engineMode,
+                 RunSink& sink) {
     const auto& records = page.records;
     const int count = static_cast<int>(lines.size()) - 1;  // the last entry only marks the end
     int found = -1;
@@ -466,7 +480,7 @@ std::string BuildLineText(const RtfPageText& page, std::span<const LayoutLine> l
             break;
         }
     }
-    if (found < 0) return out;
+    if (found < 0) return;
     const int start = lines[static_cast<std::size_t>(found)].first;
     int last = found;
     if (column > 0) {
@@ -491,16 +505,12 @@ std::string BuildLineText(const RtfPageText& page, std::span<const LayoutLine> l
 
     bool western = false, japanese = false, check = true;
     const auto paragraph = [&](int i) {
-        if (i > start && isSingleHigh(records[static_cast<std::size_t>(i - 1)])) out += ' ';
-        out += "\\par ";
+        sink.paragraph(i > start && isSingleHigh(records[static_cast<std::size_t>(i - 1)]));
         check = true;
     };
     for (int i = start; i < end; ++i) {
         const TextChar& r = records[static_cast<std::size_t>(i)];
-        if (style.colours != nullptr && (i == 0 || r.letterColor != records[static_cast<std::size_t>(i - 1)].letterColor)) {
-            const int index = colourIndex(*style.colours, static_cast<std::uint32_t>(r.letterColor));
-            if (index > 0) appendNumber(out, "\\cf%lld ", index);
-        }
+        if (i == 0 || r.letterColor != records[static_cast<std::size_t>(i - 1)].letterColor) sink.colour(r.letterColor);
         if (isControl(r, kTextAreaEnd)) break;
         if (isControl(r, kTextTab)) continue;
         if (isControl(r, kTextLineFeed)) {
@@ -517,38 +527,92 @@ std::string BuildLineText(const RtfPageText& page, std::span<const LayoutLine> l
             continue;
         }
         if (!isDoubleByte(r)) {
-            if (style.engineMode == 0 && !western && r.rectIndex < 0) {
-                appendText(out, "\\f1 ");
+            if (engineMode == 0 && !western && r.rectIndex < 0) {
+                sink.westernFont();
                 western = true;
                 japanese = false;
             }
-            appendCharacter(out, r, page);
+            sink.character(r);
             continue;
         }
-        if (style.engineMode != 0) {
-            appendCharacter(out, r, page);
+        if (engineMode != 0) {
+            sink.character(r);
             continue;
         }
         int boundary = end;
         const bool ruby = check && FindLineEnd(records, i, end, boundary) == 2;
         check = ruby;
         if (!japanese) {
-            appendText(out, "\\f0 ");
+            sink.japaneseFont();
             japanese = true;
             western = false;
         }
         if (ruby) {
-            i = WriteRubyField(out, page, i, boundary, boundary + 1, end, direction);
+            i = WalkRubyGroups(page, i, boundary, boundary + 1, end, direction, sink);
             check = true;
             continue;
         }
-        appendCharacter(out, r, page);
+        sink.character(r);
     }
+}
+
+namespace {
+
+// Runs as RTF: colour switches by the colour table, "\par" paragraphs, the
+// font switches and ruby as "EQ \o\ad" fields.
+class RtfRunSink : public RunSink {
+public:
+    RtfRunSink(std::string& out, const RtfPageText& page, const std::vector<std::uint32_t>* colours)
+        : out_(out), page_(page), colours_(colours) {}
+    void colour(std::int32_t letterColor) override {
+        if (colours_ == nullptr) return;
+        const int index = colourIndex(*colours_, static_cast<std::uint32_t>(letterColor));
+        if (index > 0) appendNumber(out_, "\\cf%lld ", index);
+    }
+    void paragraph(bool afterSingleHigh) override {
+        if (afterSingleHigh) out_ += ' ';
+        out_ += "\\par ";
+    }
+    void westernFont() override { appendText(out_, "\\f1 "); }
+    void japaneseFont() override { appendText(out_, "\\f0 "); }
+    void character(const TextChar& r) override { appendCharacter(out_, r, page_); }
+    void ruby(std::span<const int> reading, int baseFrom, int baseTo) override {
+        out_ += "{\\field{\\*\\fldinst EQ \\\\* jc2 \\\\* hps10 \\\\o\\\\ad(\\\\s\\\\up 13(";
+        for (int r : reading) appendCharacter(out_, page_.records[static_cast<std::size_t>(r)], page_);
+        out_ += "),";
+        for (int i = baseFrom; i < baseTo; ++i) {
+            const TextChar& r = page_.records[static_cast<std::size_t>(i)];
+            if (!isControl(r, kTextTab)) appendCharacter(out_, r, page_);
+        }
+        out_ += ")}{\\fldrslt}}";
+    }
+
+private:
+    std::string& out_;
+    const RtfPageText& page_;
+    const std::vector<std::uint32_t>* colours_;
+};
+
+}  // namespace
+
+std::string BuildLineText(const RtfPageText& page, std::span<const LayoutLine> lines, int line, int column,
+                          bool lineFeedParagraphs, bool boundaryParagraphs, int* rubySkip, int direction,
+                          const RunStyle& style) {
+    std::string out;
+    RtfRunSink sink(out, page, style.colours);
+    WalkLineRun(page, lines, line, column, lineFeedParagraphs, boundaryParagraphs, rubySkip, direction,
+                style.engineMode, sink);
     return out;
 }
 
 int WriteRubyField(std::string& out, const RtfPageText& page, int rubyStart, int rubyBoundary, int baseStart,
                    int baseEnd, int direction) {
+    RtfRunSink sink(out, page, nullptr);
+    return WalkRubyGroups(page, rubyStart, rubyBoundary, baseStart, baseEnd, direction, sink);
+}
+
+int WalkRubyGroups(const RtfPageText& page, int rubyStart, int rubyBoundary, int baseStart, int baseEnd, int direction,
+                   RunSink& sink) {
     const auto& records = page.records;
     const auto at = [&](int i) -> const TextChar& { return records[static_cast<std::size_t>(i)]; };
     std::vector<int> rubies;
@@ -564,7 +628,7 @@ int WriteRubyField(std::string& out, const RtfPageText& page, int rubyStart, int
     };
     const auto plain = [&](int from, int to) {
         for (int i = from; i < to; ++i)
-            if (!isControl(at(i), kTextTab)) appendCharacter(out, at(i), page);
+            if (!isControl(at(i), kTextTab)) sink.character(at(i));
     };
     std::size_t current = 0;
     int written = baseStart, basePosition = baseStart;
@@ -584,7 +648,7 @@ int WriteRubyField(std::string& out, const RtfPageText& page, int rubyStart, int
         if (position < 0) position = std::max(written, lineEnd - 1);
         if (position >= lineEnd || position < written) {
             // No base character is left: the rest of the ruby goes out plainly.
-            for (std::size_t r = current; r < rubies.size(); ++r) appendCharacter(out, at(rubies[r]), page);
+            for (std::size_t r = current; r < rubies.size(); ++r) sink.character(at(rubies[r]));
             break;
         }
         // The base run: consecutive kanji that a remaining ruby character reaches.
@@ -604,11 +668,7 @@ int WriteRubyField(std::string& out, const RtfPageText& page, int rubyStart, int
             ++rubyEnd;
         if (rubyEnd == current) rubyEnd = current + 1;  // a ruby character is never dropped
         plain(written, position);
-        out += "{\\field{\\*\\fldinst EQ \\\\* jc2 \\\\* hps10 \\\\o\\\\ad(\\\\s\\\\up 13(";
-        for (std::size_t r = current; r < rubyEnd; ++r) appendCharacter(out, at(rubies[r]), page);
-        out += "),";
-        plain(position, baseRunEnd);
-        out += ")}{\\fldrslt}}";
+        sink.ruby(std::span<const int>(rubies).subspan(current, rubyEnd - current), position, baseRunEnd);
         written = basePosition = baseRunEnd;
         current = rubyEnd;
     }

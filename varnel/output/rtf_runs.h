@@ -88,6 +88,8 @@ void appendHexBytes(std::string& out, std::uint8_t lead, std::uint8_t trail);
 // A character record's text: Shift-JIS escapes, or "\uN?" for a character
 // of another engine's code page.
 void appendCharacter(std::string& out, const TextChar& r, const RtfPageText& page);
+// A character record as Unicode, from the code page its engine wrote.
+std::u16string CharacterText(const TextChar& r, const RtfPageText& page);
 // A Shift-JIS string (a face name) as escapes of its bytes above 0x7f and
 // of the RTF syntax characters.
 std::string escapeSjis(const std::string& sjis);
@@ -119,15 +121,38 @@ struct TableGrid {
 };
 TableGrid MeasureTableGrid(std::span<const LayoutLine> lines, int rows, int columns);
 
-// The run of line number (or row) `line` and column (-1 for text). The
-// run covers a ruby line together with its base line; rubySkip (when given)
-// grows by one for each ruby line taken in. Returns the run.
+// What a line run is made of, handed to its writer in order.
+class RunSink {
+public:
+    virtual ~RunSink() = default;
+    // The letter colour of the records from here on.
+    virtual void colour(std::int32_t letterColor) = 0;
+    // A line break; afterSingleHigh when a single-byte letter above 0x7f precedes it.
+    virtual void paragraph(bool afterSingleHigh) = 0;
+    // Japanese-engine text switching to letters of the other engine and back.
+    virtual void westernFont() {}
+    virtual void japaneseFont() {}
+    virtual void character(const TextChar& r) = 0;
+    // A ruby group: the reading's record indexes over the base records baseFrom..baseTo.
+    virtual void ruby(std::span<const int> reading, int baseFrom, int baseTo) = 0;
+};
+
+// Walks the run of line number (or row) `line` and column (-1 for text).
+// The run covers a ruby line together with its base line; rubySkip (when
+// given) grows by one for each ruby line taken in.
+void WalkLineRun(const RtfPageText& page, std::span<const LayoutLine> lines, int line, int column,
+                 bool lineFeedParagraphs, bool boundaryParagraphs, int* rubySkip, int direction, int engineMode,
+                 RunSink& sink);
+// The same run as RTF.
 std::string BuildLineText(const RtfPageText& page, std::span<const LayoutLine> lines, int line, int column,
                           bool lineFeedParagraphs, bool boundaryParagraphs, int* rubySkip, int direction,
                           const RunStyle& style);
 
-// Ruby characters rubyStart..rubyBoundary over the base line baseStart..baseEnd
-// as "EQ \o\ad" fields; returns the index of the last record handled.
+// Ruby characters rubyStart..rubyBoundary paired with the base line
+// baseStart..baseEnd into groups; returns the index of the last record handled.
+int WalkRubyGroups(const RtfPageText& page, int rubyStart, int rubyBoundary, int baseStart, int baseEnd, int direction,
+                   RunSink& sink);
+// The same groups as "EQ \o\ad" fields.
 int WriteRubyField(std::string& out, const RtfPageText& page, int rubyStart, int rubyBoundary, int baseStart,
                    int baseEnd, int direction);
 

@@ -16,103 +16,24 @@
 #include "document/stored_bytes.h"     // for readWholeFile
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
-#include "idrava_result.h"             // for kIdravaOk
-#include "output/result_picture_helper.h"  // for COcrResultImageHelper
 #include "output/rtf_flowing.h"        // for CRtfConvert2, CRtfConvertTaro
 #include "output/rtf_layout.h"         // for CRtfConvert
+#include "output/saved_pages.h"        // for LoadedPage, loadPage, cutPictures
 #include "output/text_saves.h"
-#include "replacing_file.h"            // for idrava::ReplacingFile
 
 namespace varnel::document {
 
 namespace {
-
-using writers::rtf::PagePicture;
-using writers::rtf::RtfPage;
 
 constexpr char kCannotWrite[] = "ファイルが書き込めません。 ";
 constexpr char kProgressText[] = "RTFファイル保存中...";
 constexpr char kNoConverter[] =
     "Word文書への変換に使うLibreOfficeが見つかりません。\nRTF形式のまま保存しました。\n\nファイル名 : ";
 constexpr char kConversionFailed[] = "Word文書に変換できませんでした。\nRTF形式のまま保存しました。\n\nファイル名 : ";
-constexpr std::int16_t kFigureClass = 'e';
-// The background picture leaves this border of the page out (pixels).
-constexpr int kBackgroundInset = 10;
 // A conversion of a long document by LibreOffice may take minutes.
 constexpr int kConversionWaitMs = 600000;
 
 enum RtfMode : int { kFlowingText = 0, kLayoutPriority = 1 };
-enum ImageOutput : int { kNoPictures = 0, kFigurePictures = 1, kPageBackground = 2 };
-
-// One selected page with its result, ready for the writers.
-struct LoadedPage {
-    int number = 0;
-    TextPageHeader header{};
-    std::vector<TextChar> records;
-    std::vector<TextRect> rects;
-    RtfPage page;
-    PageRecord record;
-};
-
-std::unique_ptr<LoadedPage> loadPage(CDrawListDlg& pages, CTextPage& textPages, const PageSelectItem& item, int n) {
-    auto loaded = std::make_unique<LoadedPage>();
-    loaded->number = n;
-    if (item.pageId <= 0 || textPages.LoadTextPage(loaded->header, loaded->records, n, &loaded->rects, nullptr) < 0)
-        return nullptr;
-    if (!pages.GetPageImageInfo(item.pageId, loaded->record, false)) return nullptr;
-    RtfPage& page = loaded->page;
-    page.text.records = loaded->records;
-    page.text.rects = loaded->rects;
-    page.text.charset = loaded->header.fonts[2].charset;
-    page.dpi = loaded->record.resolution > 0 ? loaded->record.resolution : 400;
-    page.width = loaded->record.width;
-    page.height = loaded->record.height;
-    page.imagePath = MakeWorkFilePath(pages.workFolder(), loaded->record.name);
-    textPages.GetTableFilePath(page.tablePath, n);
-    LoadFltAreaRecords(page.text.areas, page.tablePath);
-    std::vector<ZoneRectRecord> zones;
-    textPages.GetFigureZones(zones, n);
-    for (const ZoneRectRecord& z : zones) page.figures.push_back({z.left, z.top, z.right, z.bottom});
-    // Results without figure zones name their figures in the table file.
-    if (page.figures.empty())
-        for (const FltAreaRecord& a : page.text.areas)
-            if (a.classLetter == kFigureClass) page.figures.push_back({a.left, a.top, a.right, a.bottom});
-    textPages.GetAutomaticZones(page.automatic, n);
-    return loaded;
-}
-
-// The page's figure areas, or the whole page with its text painted out,
-// as JPEG pictures at the picture resolution.
-std::vector<PagePicture> cutPictures(const LoadedPage& loaded, int imageOutput, const TextSaveSettings& settings,
-                                     const std::string& scratch) {
-    std::vector<PagePicture> out;
-    if (imageOutput == kNoPictures) return out;
-    const RtfPage& page = loaded.page;
-    COcrResultImageHelper helper;
-    helper.SetPageImage(page.imagePath, page.width, page.height, page.dpi, loaded.record.multiLevel,
-                        loaded.record.rotation, settings.pictureDpi, settings.pictureQuality);
-    const auto take = [&](const TextRect& area, bool background) {
-        const bool saved = background ? helper.SavePageImage(area, scratch, loaded.rects)
-                                      : helper.SaveFigureImage(area, scratch);
-        Bytes bytes;
-        if (saved && readWholeFile(scratch, bytes) == FileResult::kOk)
-            out.push_back({std::string(bytes.begin(), bytes.end()), area});
-        std::remove(scratch.c_str());
-    };
-    if (imageOutput >= kPageBackground) {
-        take({kBackgroundInset, kBackgroundInset, page.width - kBackgroundInset, page.height - kBackgroundInset}, true);
-        return out;
-    }
-    for (const TextRect& area : page.figures) take(area, false);
-    return out;
-}
-
-bool writeWhole(const std::string& path, const std::string& bytes) {
-    idrava::ReplacingFile file(path.c_str());
-    if (!file.stream()) return false;
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) != bytes.size()) return false;
-    return file.commit() == kIdravaOk;
-}
 
 }  // namespace
 
@@ -120,7 +41,7 @@ int TextSaveDispatcher::SaveAsRtf(const std::string& path, PageSelection& list, 
     std::string document;
     const RtfBuild built = writeRtfDocument(document, path, list, kind, progress);
     if (built != RtfBuild::kBuilt) return built == RtfBuild::kCancelled ? 1 : 0;
-    if (!writeWhole(path, document)) {
+    if (!WriteFileWhole(path, document)) {
         message(kCannotWrite + path, MessageIcon::kError);
         return 0;
     }
@@ -213,7 +134,7 @@ int TextSaveDispatcher::SaveAsWord(const std::string& path, PageSelection& list,
     QTemporaryDir work;
     const QString rtf = work.filePath(QStringLiteral("document.rtf"));
     const QString doc = work.filePath(QStringLiteral("document.doc"));
-    bool converted = work.isValid() && writeWhole(rtf.toStdString(), document);
+    bool converted = work.isValid() && WriteFileWhole(rtf.toStdString(), document);
     if (converted) {
         QProcess process;
         process.start(converter, {QStringLiteral("-env:UserInstallation=") +
@@ -226,11 +147,11 @@ int TextSaveDispatcher::SaveAsWord(const std::string& path, PageSelection& list,
     }
     Bytes bytes;
     if (converted && readWholeFile(doc.toStdString(), bytes) == FileResult::kOk && !bytes.empty()) {
-        if (writeWhole(path, std::string(bytes.begin(), bytes.end()))) return 1;
+        if (WriteFileWhole(path, std::string(bytes.begin(), bytes.end()))) return 1;
         message(kCannotWrite + path, MessageIcon::kError);
         return 0;
     }
-    if (!writeWhole(path, document)) {
+    if (!WriteFileWhole(path, document)) {
         message(kCannotWrite + path, MessageIcon::kError);
         return 0;
     }

@@ -15,10 +15,9 @@
 #include "document/text_records.h"     // for CopyTextRecordsAsCrLfText, ConvertTextRecordsToWide
 #include "document/work_file.h"        // for WriteWorkFile
 #include "files.h"                     // for win::joinPath
-#include "idrava_result.h"             // for kIdravaOk
 #include "output/delimited_writers.h"  // for CCharDelimiterFile, CCustomDelimiterFile
 #include "output/html_writers.h"       // for CXHTMLFile and its kin
-#include "replacing_file.h"            // for idrava::ReplacingFile
+#include "output/saved_pages.h"        // for WriteFileWhole
 
 namespace varnel::document {
 
@@ -62,14 +61,6 @@ void appendWide(std::string& out, std::u16string_view text) {
         out.push_back(static_cast<char>(unit & 0xFF));
         out.push_back(static_cast<char>(unit >> 8));
     }
-}
-
-// The file ends up holding exactly bytes, or keeps what it held.
-bool replaceFile(const std::string& path, const std::string& bytes) {
-    idrava::ReplacingFile file(path.c_str());
-    if (!file.stream()) return false;
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) != bytes.size()) return false;
-    return file.commit() == kIdravaOk;
 }
 
 }  // namespace
@@ -181,7 +172,7 @@ bool TextSaveDispatcher::SaveAsText(const std::string& path, bool appendToFile, 
         if (box.cancelled()) break;
     }
     box.end();
-    if (!replaceFile(path, out)) {
+    if (!WriteFileWhole(path, out)) {
         message(std::string(kCannotWrite) + " " + path, MessageIcon::kError);
         return false;
     }
@@ -336,6 +327,9 @@ int TextSaveDispatcher::SaveByFormat(const std::string& path, int kind, PageSele
         if (outcome.result == WorkFileWriteResult::kNothingToSave) message(kNoPageToSave, MessageIcon::kError);
         return outcome.result == WorkFileWriteResult::kWritten ? 1 : 0;
     }
+    case kKindWordXml: case kKindPowerPointXml: case kKindXps: return SaveAsOfficeXml(path, list, kind, progress);
+    case kKindEpub: return SaveAsEpub3(path, list, progress);
+    case kKindTaro: return SaveAsTaro(path, list, progress);
     default: return SaveAsText(path, false, list, progress, kind) ? 1 : 0;
     }
 }
@@ -379,6 +373,11 @@ int TextSaveDispatcher::SaveResultAs(const std::string& folder, const std::strin
         break;
     case kKindExcel: case kKindExcelXml: result = SaveAsSpreadsheet(request.path, list, request.kind, true); break;
     case kKindPowerPoint: result = SaveAsPowerPoint(request.path, list, true); break;
+    case kKindWordXml: case kKindPowerPointXml: case kKindXps:
+        result = SaveAsOfficeXml(request.path, list, request.kind, true);
+        break;
+    case kKindEpub: result = SaveAsEpub3(request.path, list, true); break;
+    case kKindTaro: result = SaveAsTaro(request.path, list, true); break;
     default:
         result = IsSaveFormatBuilt(request.kind) ? SaveAsText(request.path, append, list, true, request.kind)
                                                  : SaveByFormat(request.path, request.kind, list, true, 0);

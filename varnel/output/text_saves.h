@@ -16,6 +16,10 @@
 
 namespace varnel::writers {
 class COcrResultStdStream;
+namespace office {
+struct OfficePage;
+struct PackageFonts;
+}  // namespace office
 }
 
 namespace varnel::document {
@@ -69,6 +73,11 @@ public:
     int SaveAsSpreadsheet(const std::string& path, PageSelection& list, int kind, bool progress);
     // The binary presentation (kind 12): one slide per page.
     int SaveAsPowerPoint(const std::string& path, PageSelection& list, bool progress);
+    // Word (101), PowerPoint (103) and XPS (104) packages; EPUB3 books (106).
+    int SaveAsOfficeXml(const std::string& path, PageSelection& list, int kind, bool progress);
+    int SaveAsEpub3(const std::string& path, PageSelection& list, bool progress);
+    // Ichitaro documents (3), at most 1000 pages each ("_1", "_2"... when more).
+    int SaveAsTaro(const std::string& path, PageSelection& list, bool progress);
 
 private:
     // A selected page read for a save that walks its records.
@@ -90,6 +99,9 @@ private:
     int saveThroughWriter(writers::COcrResultStdStream& writer, const std::string& path, PageSelection& list,
                           bool progress, const char* progressText, const BeforePage& beforePage,
                           const std::function<bool()>& noTableMet);
+    void collectOfficePages(std::vector<writers::office::OfficePage>& out, const std::string& path,
+                            PageSelection& list, int kind, bool progress, writers::office::PackageFonts& fonts);
+    bool subsetFont(const std::vector<writers::office::OfficePage>& pages, const std::string& path, std::string& out);
     int saveNewResults(const std::string& folder, int kind, const std::string* numberedBase);
     bool confirmOverwrite(const std::string& path, int newPages, bool& yesToAll, bool& cancelled);
     int textPageNumber(const PageSelectItem& item) const;

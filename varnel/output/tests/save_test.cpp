@@ -202,12 +202,13 @@ TEST_F(SavedPagesTest, UnbuiltFormatsAreRefusedAndNeverOffered) {
         EXPECT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 0);
         EXPECT_FALSE(std::filesystem::exists(path));
     }
-    EXPECT_EQ(OfferedSaveFormats(0), (std::vector<int>{1, 14, 92, 2, 4, 8, 5, 11, 15, 6, 102, 7, 9, 12, 10}));
-    EXPECT_EQ(OfferedSaveFormats(2), (std::vector<int>{14, 92, 2, 5, 11, 15, 6, 102, 12}));
+    EXPECT_EQ(OfferedSaveFormats(0),
+              (std::vector<int>{1, 14, 92, 101, 2, 3, 4, 8, 5, 11, 15, 6, 102, 7, 9, 12, 103, 10, 104, 106}));
+    EXPECT_EQ(OfferedSaveFormats(2), (std::vector<int>{14, 92, 101, 2, 5, 11, 15, 6, 102, 12, 103, 104, 106}));
     host.chosenPath = out("chosen.csv");
     host.chosenKind = kKindCsvByPage;
     EXPECT_EQ(saves.SaveResultAs("", ""), 1);
-    ASSERT_EQ(host.offered.size(), 15u);
+    ASSERT_EQ(host.offered.size(), 20u);
     EXPECT_EQ(host.offered[0].name, "テキスト");
     EXPECT_EQ(readText(host.chosenPath), readText(golden("fixture_page_by_page.csv")));
 }

@@ -24,6 +24,7 @@
 #include <map>
 #include <unistd.h>
 
+#include "recognition/tests/layout_page_checks.h"
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 
@@ -36,50 +37,6 @@ using testing::runCommand;
 constexpr int kDialogWaitMs = 20000;
 // A Word save runs LibreOffice inside the program; it starts slowly.
 constexpr int kConversionWaitMs = 300000;
-
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::string() : value;
-}
-
-// The page, built once per build tree (under a temporary name, then renamed).
-std::string layoutPage() {
-    const fs::path folder = fs::path(environment("VARNEL_BIN_DIR")) / "layout_page";
-    const fs::path file = folder / "layout.tif";
-    if (fs::exists(file)) return file.string();
-    fs::create_directories(folder);
-    const fs::path part = folder / ("layout." + std::to_string(::getpid()) + ".tif");
-    const std::string command = "/usr/bin/python3 " + environment("VARNEL_SOURCE_DIR") +
-                                "/varnel/recognition/tests/layout_page.py " + part.string() + " " +
-                                environment("VARNEL_SOURCE_DIR");
-    if (std::system(command.c_str()) != 0) return {};
-    std::error_code ignored;
-    fs::rename(part.string() + ".txt", file.string() + ".txt", ignored);
-    fs::rename(part, file);
-    return file.string();
-}
-
-// Characters of a UTF-8 text without white space.
-std::u32string letters(const std::string& utf8) {
-    std::u32string out;
-    for (char32_t c : QString::fromStdString(utf8).toStdU32String())
-        if (!QChar::isSpace(c)) out += c;
-    return out;
-}
-
-std::map<char32_t, int> counts(const std::u32string& text) {
-    std::map<char32_t, int> out;
-    for (char32_t c : text) ++out[c];
-    return out;
-}
-
-// How many of expected's characters text lacks (counted with repeats).
-int missing(const std::u32string& text, const std::u32string& expected) {
-    std::map<char32_t, int> have = counts(text);
-    int lacking = 0;
-    for (const auto& [c, n] : counts(expected)) lacking += std::max(0, n - have[c]);
-    return lacking;
-}
 
 // Rows of the table holding `cell` as LibreOffice writes it to HTML: the
 // number of cells each row has.
@@ -104,56 +61,17 @@ std::string tableRows(const std::string& html, const char* cell) {
                       "EOF");
 }
 
-class ProgramRtfSave : public StartedProgram {
+class ProgramRtfSave : public LayoutPageProgram {
 protected:
-    // F8, then in the save dialog: the type row by arrow keys, the layout
-    // check set as asked, figures as pictures, the name typed and Return.
     bool saveWithF8(const std::string& path, const char* row, bool layout) {
-        bool seen = false;
-        whenModalUp([&](QWidget& modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(&modal);
-            if (dialog == nullptr) return;
-            seen = true;
-            chooseFileType(*dialog, row);
-            auto* check = dialog->findChild<QCheckBox*>(QStringLiteral("1508"));
-            EXPECT_TRUE(check->isEnabled());
-            if (check->isChecked() != layout) {
-                check->setFocus();
-                QTest::keyClick(check, Qt::Key_Space);
-            }
-            auto* pictures = dialog->findChild<QComboBox*>(QStringLiteral("20720"));
-            EXPECT_TRUE(pictures->isEnabled());
-            pictures->setFocus();
-            QTest::keyClick(pictures, Qt::Key_Home);
-            QTest::keyClick(pictures, Qt::Key_Down);  // "図領域"
-            typeNameAndReturn(*dialog, path);
-        });
-        QWidget* window = frame->widget();
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-        QTest::keyClick(window, Qt::Key_F8);
-        return seen;
+        return saveByF8(*frame->widget(), path, row, layout ? kLayoutOn : kLayoutOff);
     }
-    std::string file(const char* name) const { return folder.path().toStdString() + "/" + name; }
-
-    QTemporaryDir folder;
 };
 
 TEST_F(ProgramRtfSave, BothRtfModesAndWordKeepTextTablePictureAndOrder) {
-    const std::string page = layoutPage();
-    ASSERT_FALSE(page.empty());
-    start({page}, false);
-    frame->settings().textFolder = folder.path().toStdString();
+    const std::u32string recognised = startAndRecognise();
+    ASSERT_FALSE(HasFailure()) << "the page recognised";
     QWidget* window = frame->widget();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window, Qt::Key_F6, Qt::ShiftModifier);
-    const int id = pageId(1);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
-        kRecognitionWaitMs));
-    const std::u32string recognised = letters(workspace->PageTextUtf8(id));
-    ASSERT_GT(recognised.size(), 100u) << workspace->PageTextUtf8(id);
 
     const std::string flowing = file("flowing.rtf"), layout = file("layout.rtf"), word = file("layout.doc");
     ASSERT_TRUE(saveWithF8(flowing, "RTF (", false));

@@ -200,6 +200,18 @@ protected:
             [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
             kRecognitionWaitMs);
     }
+    // Shift+F6 on the main window recognises every page; waits until the
+    // first page is done and the program idle again.
+    void recogniseAllByKey() {
+        QWidget* window = frame->widget();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_F6, Qt::ShiftModifier);
+        const int id = pageId(1);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
+            kRecognitionWaitMs));
+    }
     static constexpr int kRecognitionWaitMs = 30000;  // one page of the shared set, sanitised build
     // A window shown, placed or zoomed after a command: quick alone, but the
     // sanitised build on a machine busy with other tests may take long.

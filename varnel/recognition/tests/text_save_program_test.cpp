@@ -50,14 +50,7 @@ protected:
     // dialog opens in the test's folder, as the remembered text folder.
     text::COcrTxView* recognisePage() {
         frame->settings().textFolder = folder.path().toStdString();
-        QWidget* window = frame->widget();
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-        QTest::keyClick(window, Qt::Key_F6, Qt::ShiftModifier);
-        const int id = pageId(1);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
-            kRecognitionWaitMs));
+        recogniseAllByKey();
         auto* text = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
         return text != nullptr ? text->view() : nullptr;
     }

@@ -71,6 +71,10 @@ constexpr TypeOptions kTypeOptions[] = {
     {kKindDelimited, false, true, true, false, false},
     {kKindRtf, true, false, false, false, false, true},
     {kKindWord, true, false, false, false, false, true},
+    {kKindWordXml, true, false, false, false, false, true},
+    {kKindPowerPointXml, true, false, false, false, false, true},
+    {kKindXps, true, false, false, false, false, true},
+    {kKindEpub, true, false, false, false, false},
 };
 
 constexpr int kAsianEngineMode = 2;

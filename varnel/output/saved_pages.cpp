@@ -1,0 +1,81 @@
+#include "output/saved_pages.h"
+
+#include <cstdio>
+
+#include "document/stored_bytes.h"         // for readWholeFile
+#include "idrava_result.h"                 // for kIdravaOk
+#include "output/result_picture_helper.h"  // for COcrResultImageHelper
+#include "replacing_file.h"                // for idrava::ReplacingFile
+
+namespace varnel::document {
+
+namespace {
+
+using writers::rtf::PagePicture;
+using writers::rtf::RtfPage;
+
+constexpr std::int16_t kFigureClass = 'e';
+// The background picture leaves this border of the page out (pixels).
+constexpr int kBackgroundInset = 10;
+
+}  // namespace
+
+std::unique_ptr<LoadedPage> loadPage(CDrawListDlg& pages, CTextPage& textPages, const PageSelectItem& item, int n) {
+    auto loaded = std::make_unique<LoadedPage>();
+    loaded->number = n;
+    if (item.pageId <= 0 || textPages.LoadTextPage(loaded->header, loaded->records, n, &loaded->rects, nullptr) < 0)
+        return nullptr;
+    if (!pages.GetPageImageInfo(item.pageId, loaded->record, false)) return nullptr;
+    RtfPage& page = loaded->page;
+    page.text.records = loaded->records;
+    page.text.rects = loaded->rects;
+    page.text.charset = loaded->header.fonts[2].charset;
+    page.dpi = loaded->record.resolution > 0 ? loaded->record.resolution : 400;
+    page.width = loaded->record.width;
+    page.height = loaded->record.height;
+    page.imagePath = MakeWorkFilePath(pages.workFolder(), loaded->record.name);
+    textPages.GetTableFilePath(page.tablePath, n);
+    LoadFltAreaRecords(page.text.areas, page.tablePath);
+    std::vector<ZoneRectRecord> zones;
+    textPages.GetFigureZones(zones, n);
+    for (const ZoneRectRecord& z : zones) page.figures.push_back({z.left, z.top, z.right, z.bottom});
+    // Results without figure zones name their figures in the table file.
+    if (page.figures.empty())
+        for (const FltAreaRecord& a : page.text.areas)
+            if (a.classLetter == kFigureClass) page.figures.push_back({a.left, a.top, a.right, a.bottom});
+    textPages.GetAutomaticZones(page.automatic, n);
+    return loaded;
+}
+
+std::vector<PagePicture> cutPictures(const LoadedPage& loaded, int imageOutput, const TextSaveSettings& settings,
+                                     const std::string& scratch) {
+    std::vector<PagePicture> out;
+    if (imageOutput == kNoPictures) return out;
+    const RtfPage& page = loaded.page;
+    COcrResultImageHelper helper;
+    helper.SetPageImage(page.imagePath, page.width, page.height, page.dpi, loaded.record.multiLevel,
+                        loaded.record.rotation, settings.pictureDpi, settings.pictureQuality);
+    const auto take = [&](const TextRect& area, bool background) {
+        const bool saved = background ? helper.SavePageImage(area, scratch, loaded.rects)
+                                      : helper.SaveFigureImage(area, scratch);
+        Bytes bytes;
+        if (saved && readWholeFile(scratch, bytes) == FileResult::kOk)
+            out.push_back({std::string(bytes.begin(), bytes.end()), area});
+        std::remove(scratch.c_str());
+    };
+    if (imageOutput >= kPageBackground) {
+        take({kBackgroundInset, kBackgroundInset, page.width - kBackgroundInset, page.height - kBackgroundInset}, true);
+        return out;
+    }
+    for (const TextRect& area : page.figures) take(area, false);
+    return out;
+}
+
+bool WriteFileWhole(const std::string& path, const std::string& bytes) {
+    idrava::ReplacingFile file(path.c_str());
+    if (!file.stream()) return false;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) != bytes.size()) return false;
+    return file.commit() == kIdravaOk;
+}
+
+}  // namespace varnel::document

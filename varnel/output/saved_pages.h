@@ -1,0 +1,42 @@
+// A selected page of a save loaded for the layout writers (RTF and the
+// Office packages): its text, rectangles, areas, figures and image record,
+// and its pictures cut out of the page image.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/page_entry.h"       // for PageSelectItem
+#include "document/page_store.h"       // for CDrawListDlg, PageRecord
+#include "document/text_page_store.h"  // for CTextPage
+#include "output/rtf_layout.h"         // for RtfPage, PagePicture
+#include "output/save_host.h"          // for TextSaveSettings
+
+namespace varnel::document {
+
+enum ImageOutput : int { kNoPictures = 0, kFigurePictures = 1, kPageBackground = 2 };
+
+// One selected page with its result, ready for the writers.
+struct LoadedPage {
+    int number = 0;
+    TextPageHeader header{};
+    std::vector<TextChar> records;
+    std::vector<TextRect> rects;
+    writers::rtf::RtfPage page;
+    PageRecord record;
+};
+
+// Null when the page has no result or no image record.
+std::unique_ptr<LoadedPage> loadPage(CDrawListDlg& pages, CTextPage& textPages, const PageSelectItem& item, int n);
+
+// The page's figure areas, or the whole page with its text painted out,
+// as JPEG pictures at the picture resolution (scratch: a file name to use).
+std::vector<writers::rtf::PagePicture> cutPictures(const LoadedPage& loaded, int imageOutput,
+                                                   const TextSaveSettings& settings, const std::string& scratch);
+
+// The file ends up holding exactly bytes, or keeps what it held (written
+// to a temporary file beside it and renamed).
+bool WriteFileWhole(const std::string& path, const std::string& bytes);
+
+}  // namespace varnel::document

@@ -1,0 +1,273 @@
+// Word, PowerPoint, XPS and EPUB3 saves of recognised pages, read back by
+// independent readers: unzip and xmllint for every package part,
+// python-docx for the Word document's paragraphs and table, LibreOffice
+// (to PDF, then pdftotext) for the Word document and the presentation,
+// mutool for XPS and epubcheck for the book.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "base/save_formats.h"
+#include "document/stored_bytes.h"
+#include "output/office_packages.h"
+#include "output/tests/save_fixture.h"
+
+namespace varnel::writers::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The fixture page's text in reading order, without white space.
+constexpr char kPageText[] = "ABC,D日本語xy\"z1,5";
+
+bool have(const char* tool) {
+    int status = 0;
+    run(std::string("command -v ") + tool + " >/dev/null", status);
+    return status == 0;
+}
+
+std::string squeezed(std::string text) {
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\f' || c == '\r' || c == '\t'; });
+    return text;
+}
+
+// unzip -t, then xmllint on every XML part; the failures' output.
+std::string packageFaults(const std::string& path, const std::string& folder) {
+    int status = 0;
+    std::string log = run("unzip -tq '" + path + "' 2>&1", status);
+    if (status != 0) return log;
+    fs::create_directories(folder);
+    run("unzip -qo '" + path + "' -d '" + folder + "' 2>&1", status);
+    std::string faults;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() ||
+            (ext != ".xml" && ext != ".rels" && ext != ".xhtml" && ext != ".opf" && ext != ".fpage" &&
+             ext != ".fdoc" && ext != ".fdseq"))
+            continue;
+        const std::string out = run("xmllint --noout '" + entry.path().string() + "' 2>&1", status);
+        if (status != 0) faults += out;
+    }
+    return faults;
+}
+
+std::string officePdfText(const std::string& file, const std::string& folder) {
+    int status = 0;
+    const std::string log = run("soffice -env:UserInstallation=file://" + folder + "/profile --headless --convert-to pdf"
+                                " --outdir '" + folder + "' '" + file + "' 2>&1", status);
+    const std::string pdf = folder + "/" + fs::path(file).stem().string() + ".pdf";
+    if (!fs::exists(pdf)) return "no PDF: " + log;
+    return squeezed(run("pdftotext -layout '" + pdf + "' -", status));
+}
+
+class OfficeSaveTest : public SavedPagesTest {
+protected:
+    std::string save(const std::string& name, int kind, int layout = 1) {
+        host.options.rtfLayout = layout;
+        host.options.imageOutput = 1;
+        host.options.ruledLines = 1;
+        PageSelection list = allPages();
+        const std::string path = out(name);
+        EXPECT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 1) << (host.messages.empty() ? "" : host.messages.front());
+        return path;
+    }
+};
+
+TEST_F(OfficeSaveTest, EveryPackageIsAWellFormedZipOfWellFormedParts) {
+    addFixturePage("scan.tif");
+    for (const auto& [name, kind] : {std::pair{"page.docx", kKindWordXml}, std::pair{"page.pptx", kKindPowerPointXml},
+                                     std::pair{"page.xps", kKindXps}, std::pair{"page.epub", kKindEpub}}) {
+        SCOPED_TRACE(name);
+        const std::string path = save(name, kind);
+        EXPECT_EQ(packageFaults(path, out(std::string(name) + ".parts")), "");
+    }
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+}
+
+TEST_F(OfficeSaveTest, WordDocumentHoldsTheParagraphsTheTableAndThePicture) {
+    addFixturePage("scan.tif");
+    for (int layout : {0, 1}) {
+        SCOPED_TRACE(layout);
+        const std::string path = save("layout" + std::to_string(layout) + ".docx", kKindWordXml, layout);
+        int status = 0;
+        const std::string read = run("/usr/bin/python3 - '" + path + "' <<'EOF'\n"
+                                     "import sys, docx\n"
+                                     "d = docx.Document(sys.argv[1])\n"
+                                     "print('|'.join(p.text for p in d.paragraphs if p.text))\n"
+                                     "for t in d.tables:\n"
+                                     "    print(len(t.rows), len(t.columns), ';'.join(c.text for r in t.rows for c in r.cells))\n"
+                                     "print(len(d.inline_shapes) + len(d.element.body.findall('.//{http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing}anchor')))\n"
+                                     "EOF", status);
+        ASSERT_EQ(status, 0) << read;
+        EXPECT_EQ(read, "ABC,D|日本語\n2 2 x;y\"z;1,5;\n1\n");
+        EXPECT_EQ(officePdfText(path, out("office" + std::to_string(layout))), kPageText);
+    }
+}
+
+TEST_F(OfficeSaveTest, PresentationAndXpsShowThePageText) {
+    addFixturePage("scan.tif");
+    const std::string pptx = save("slides.pptx", kKindPowerPointXml);
+    EXPECT_EQ(officePdfText(pptx, out("office")), kPageText);
+    const std::string xps = save("page.xps", kKindXps);
+    if (!have("mutool")) GTEST_SKIP() << "mutool (mupdf-tools) is not installed";
+    int status = 0;
+    const std::string text = run("mutool draw -q -F txt -o - '" + xps + "' 2>/dev/null", status);
+    ASSERT_EQ(status, 0) << text;
+    EXPECT_EQ(squeezed(text), kPageText);
+}
+
+TEST_F(OfficeSaveTest, BookPassesEpubcheckAndHoldsThePageText) {
+    addFixturePage("scan.tif");
+    host.options.epubTitlePage = 1;
+    const std::string path = save("book.epub", kKindEpub);
+    // The mimetype comes first and uncompressed.
+    const std::string bytes = readText(path);
+    EXPECT_EQ(bytes.substr(30, 28), "mimetypeapplication/epub+zip");
+    int status = 0;
+    const std::string text = run("python3 - '" + path + "' <<'EOF'\n"
+                                 "import sys, zipfile, xml.etree.ElementTree as E\n"
+                                 "z = zipfile.ZipFile(sys.argv[1])\n"
+                                 "ns = '{http://www.w3.org/1999/xhtml}'\n"
+                                 "out = ''\n"
+                                 "for n in sorted(x for x in z.namelist() if x.startswith('OEBPS/section')):\n"
+                                 "    body = E.fromstring(z.read(n)).find(ns + 'body')\n"
+                                 "    out += ''.join(t for e in body.iter() if e.tag != ns + 'rt' for t in [e.text or ''] )\n"
+                                 "print(out.replace(' ', '').replace('\\n', ''))\n"
+                                 "EOF", status);
+    ASSERT_EQ(status, 0) << text;
+    EXPECT_EQ(text, std::string(kPageText) + "\n");
+    if (!have("epubcheck")) GTEST_SKIP() << "epubcheck is not installed";
+    const std::string log = run("java -jar \"$(command -v epubcheck)\" '" + path + "' 2>&1", status);
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+}
+
+TEST_F(OfficeSaveTest, MarkupAndControlCharactersCannotBreakAnyPart) {
+    ResultBuilder r;
+    r.line("<&\">'", 120, 110, 30);
+    r.character(std::string(1, '\x07'), {300, 110, 329, 139});
+    r.line("{b", 340, 110, 30);
+    r.areaEnd(1);
+    Fld* list = fields.list();
+    fields.add(list, 'd', 100, 100, 900, 200);
+    addPageWithResult("scan.tif", r, list);
+    host.options.epubTitle = "<&\"\x01 title";
+    host.options.epubAuthor = "a&b";
+    for (const auto& [name, kind] : {std::pair{"odd.docx", kKindWordXml}, std::pair{"odd.pptx", kKindPowerPointXml},
+                                     std::pair{"odd.xps", kKindXps}, std::pair{"odd.epub", kKindEpub}}) {
+        SCOPED_TRACE(name);
+        const std::string path = save(name, kind);
+        EXPECT_EQ(packageFaults(path, out(std::string(name) + ".parts")), "");
+    }
+    EXPECT_EQ(officePdfText(out("odd.docx"), out("office")), "<&\">'{b");
+}
+
+TEST_F(OfficeSaveTest, ASaveIntoAMissingFolderFailsNamingThePath) {
+    addFixturePage("scan.tif");
+    for (int kind : {kKindWordXml, kKindPowerPointXml, kKindXps, kKindEpub}) {
+        SCOPED_TRACE(kind);
+        host.messages.clear();
+        PageSelection list = allPages();
+        const std::string path = out("gone/result");
+        EXPECT_EQ(saves.SaveByFormat(path, kind, list, false, 0), 0);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_NE(host.messages[0].find(path), std::string::npos) << host.messages[0];
+        EXPECT_FALSE(fs::exists(path));
+    }
+}
+
+TEST_F(OfficeSaveTest, ASaveIntoAReadOnlyFolderKeepsTheEarlierFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the superuser";
+    addFixturePage("scan.tif");
+    const std::string path = out("kept.docx");
+    document::testing::writeBytes(path, document::Bytes{'o', 'l', 'd'});
+    fs::permissions(out(""), fs::perms::owner_read | fs::perms::owner_exec);
+    PageSelection list = allPages();
+    EXPECT_EQ(saves.SaveByFormat(path, kKindWordXml, list, false, 0), 0);
+    fs::permissions(out(""), fs::perms::owner_all);
+    EXPECT_EQ(readText(path), "old");
+}
+
+// No free reader of Ichitaro documents exists: the compound file is read
+// by olefile and its streams by the layout the format has.
+TEST_F(OfficeSaveTest, IchitaroDocumentHoldsItsStreamsAndThePageText) {
+    addFixturePage("scan.tif");
+    const std::string path = save("page.jtd", kKindTaro);
+    // The pictures asked for are not written, and the save says so.
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], "一太郎形式の保存では図の画像は保存されません。");
+    int status = 0;
+    const std::string read = run("/usr/bin/python3 - '" + path + "' <<'EOF'\n"
+                                 "import sys, struct, olefile\n"
+                                 "o = olefile.OleFileIO(sys.argv[1])\n"
+                                 "print(sorted('/'.join(e) for e in o.listdir()))\n"
+                                 "print(o.root.clsid)\n"
+                                 "print(o.get_size('DocumentViewStyles'), o.get_size('Font'))\n"
+                                 "d = o.openstream('LayoutBoxText').read()\n"
+                                 "texts = []\n"
+                                 "at = d.find(b'TextV.01')\n"
+                                 "while at >= 0:\n"
+                                 "    n = struct.unpack('>I', d[at + 8:at + 12])[0]\n"
+                                 "    texts.append(d[at + 12:at + 12 + 2 * n].decode('utf-16-be', 'replace'))\n"
+                                 "    at = d.find(b'TextV.01', at + 12)\n"
+                                 "print(texts[0].replace('\\n', '|'))\n"
+                                 "print(all(s in texts[1] for s in ('x', 'y\"z', '1,5')))\n"
+                                 "f = o.openstream('Frame').read()\n"
+                                 "print(struct.unpack('>I', f[12:16])[0], (len(f) - 16) // 60)\n"
+                                 "EOF", status);
+    ASSERT_EQ(status, 0) << read;
+    EXPECT_EQ(read,
+              "['\\x04JSRV_SegmentInformation', 'DocumentText', 'DocumentViewStyles', 'Font', 'Frame', 'LayoutBox', "
+              "'LayoutBoxText']\n"
+              "78597001-1D84-11CF-9713-0020AFD806F4\n"
+              "1706 150\n"
+              "ABC,D|日本語\n"
+              "True\n"
+              "2 2\n");
+}
+
+// A reading over two kanji: ruby in Word and the book, the reading in
+// brackets after its base in the presentation and XPS.
+TEST(OfficeRubyTest, AReadingLineBecomesRubyOfTheLineBelow) {
+    ResultBuilder r;
+    r.line("かんじ", 104, 80, 16);
+    r.records.back().letterColor = kRubyLineBoundaryColor;
+    r.line("漢字", 100, 100, 30);
+    r.areaEnd(1);
+    rtf::RtfPage page;
+    page.text.records = r.records;
+    page.text.rects = r.rects;
+    page.dpi = 144;
+    page.width = 1000;
+    page.height = 1400;
+    const office::OfficePage collected = office::CollectOfficePage(page, {}, office::OfficeOptions{});
+    ASSERT_EQ(collected.items.size(), 1u);
+    const auto& area = std::get<office::OfficeTextArea>(collected.items.front());
+    ASSERT_EQ(area.paragraphs.size(), 1u);
+    ASSERT_EQ(area.paragraphs[0].runs.size(), 1u);
+    EXPECT_EQ(area.paragraphs[0].runs[0].text, u"漢字");
+    EXPECT_EQ(area.paragraphs[0].runs[0].reading, u"かんじ");
+
+    document::testing::ScratchFolder folder;
+    const auto part = [&folder](const std::string& bytes, const char* name, const char* inside) {
+        const std::string path = folder.file(name);
+        document::testing::writeBytes(path, document::Bytes(bytes.begin(), bytes.end()));
+        int status = 0;
+        return run("unzip -p '" + path + "' '" + inside + "'", status);
+    };
+    const std::vector<office::OfficePage> pages{collected};
+    const std::string docx = part(office::BuildDocx(pages, {}, {}, "t"), "r.docx", "word/document.xml");
+    EXPECT_NE(docx.find("<w:rt><w:r><w:rPr><w:sz w:val=\"10\"/></w:rPr><w:t xml:space=\"preserve\">かんじ</w:t>"),
+              std::string::npos) << docx;
+    office::BookInfo book;
+    book.title = "t";
+    const std::string epub = part(office::BuildEpub(pages, book), "r.epub", "OEBPS/section1.xhtml");
+    EXPECT_NE(epub.find("<ruby>漢字<rt>かんじ</rt></ruby>"), std::string::npos) << epub;
+    const std::string pptx = part(office::BuildPptx(pages, {}, "t"), "r.pptx", "ppt/slides/slide1.xml");
+    EXPECT_NE(pptx.find("<a:t>漢字（かんじ）</a:t>"), std::string::npos) << pptx;
+}
+
+}  // namespace
+}  // namespace varnel::writers::testing
