@@ -11,12 +11,13 @@ namespace {
 using document::Bytes;
 using document::ByteWriter;
 
+// Record types, in hex as the format lists them.
 enum PptRecord : std::uint16_t {
-    kDocument = 1000, kDocumentAtom = 1001, kEndDocumentAtom = 1002, kSlide = 1006, kSlideAtom = 1007,
-    kEnvironment = 1010, kSlidePersistAtom = 1011, kMainMaster = 1016, kDrawingGroup = 1035, kDrawing = 1036,
-    kFontCollection = 2005, kColorSchemeAtom = 2032, kTextHeaderAtom = 3999, kTextCharsAtom = 4000,
-    kStyleTextPropAtom = 4001, kFontEntityAtom = 4023, kSlideListWithText = 4080, kUserEditAtom = 4085,
-    kCurrentUserAtom = 4086, kPersistDirectoryAtom = 6002,
+    kDocument = 0x03E8, kDocumentAtom = 0x03E9, kEndDocumentAtom = 0x03EA, kSlide = 0x03EE, kSlideAtom = 0x03EF,
+    kEnvironment = 0x03F2, kSlidePersistAtom = 0x03F3, kMainMaster = 0x03F8, kDrawingGroup = 0x040B, kDrawing = 0x040C,
+    kFontCollection = 0x07D5, kColorSchemeAtom = 0x07F0, kTextHeaderAtom = 0x0F9F, kTextCharsAtom = 0x0FA0,
+    kStyleTextPropAtom = 0x0FA1, kFontEntityAtom = 0x0FB7, kSlideListWithText = 0x0FF0, kUserEditAtom = 0x0FF5,
+    kCurrentUserAtom = 0x0FF6, kPersistDirectoryAtom = 0x1772,
     // Drawing records.
     kDggContainer = 0xF000, kDgContainer = 0xF002, kSpgrContainer = 0xF003, kSpContainer = 0xF004, kFdgg = 0xF006,
     kFdg = 0xF008, kFspgr = 0xF009, kFsp = 0xF00A, kOpt = 0xF00B, kClientTextbox = 0xF00D, kClientAnchor = 0xF010,
