@@ -130,8 +130,8 @@ public:
     // A line break; afterSingleHigh when a single-byte letter above 0x7f precedes it.
     virtual void paragraph(bool afterSingleHigh) = 0;
     // Japanese-engine text switching to letters of the other engine and back.
-    virtual void westernFont() {}
-    virtual void japaneseFont() {}
+    virtual void westernFont() = 0;
+    virtual void japaneseFont() = 0;
     virtual void character(const TextChar& r) = 0;
     // A ruby group: the reading's record indexes over the base records baseFrom..baseTo.
     virtual void ruby(std::span<const int> reading, int baseFrom, int baseTo) = 0;
