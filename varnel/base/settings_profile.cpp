@@ -624,6 +624,7 @@ struct SettingsKeys {
     void saveSpecial(const char* section, const Entry& entry) const;
     void loadProcessOptions(const std::string& text);
     std::string processOptionsText() const;
+    std::string readFolder(const char* section, const Entry& entry, const std::string& defaultValue) const;
     void loadFolder(const char* section, const Entry& entry, std::string& holder, const std::string& defaultValue,
                     int folderKind, bool create);
     void loadAppInfo();
@@ -632,9 +633,18 @@ struct SettingsKeys {
     void saveSoundEvents() const;
 };
 
+// A stored folder is kept only as an absolute path: a relative one would
+// resolve against whatever the working folder happens to be at start-up,
+// and the template folder would even be created there.
+std::string SettingsKeys::readFolder(const char* section, const Entry& entry, const std::string& defaultValue) const {
+    std::string folder = readText(section, entry, defaultValue);
+    if (!std::filesystem::path(folder).is_absolute()) folder = defaultValue;
+    return folder;
+}
+
 void SettingsKeys::loadFolder(const char* section, const Entry& entry, std::string& holder,
                               const std::string& defaultValue, int folderKind, bool create) {
-    holder = readText(section, entry, defaultValue);
+    holder = readFolder(section, entry, defaultValue);
     if (create) makeFolder(holder);
     SetAppFolderPath(folderKind, holder.c_str());
 }
@@ -675,10 +685,10 @@ void SettingsKeys::loadSpecial(const char* section, const Entry& entry) {
         loadFolder(section, entry, p.textFolder, environment.documentsFolder, kFolderText, false);
         break;
     case Special::FolderSettingsFile:
-        p.settingsFileFolder = readText(section, entry, userData);
+        p.settingsFileFolder = readFolder(section, entry, userData);
         break;
     case Special::FolderAutoSave:
-        p.autoSaveFolder = readText(section, entry, userData);
+        p.autoSaveFolder = readFolder(section, entry, userData);
         break;
     case Special::AreaMode:
         p.areaTypeCommand = areaCommandFromStored(readInt(section, entry, 0));

@@ -296,6 +296,41 @@ TEST_F(SettingsProfileTest, ADamagedProfileLoadsItsIntactKeys) {
     EXPECT_EQ(profile.textValue("Settings", "TextPageTerm"), "--- page ---");
 }
 
+TEST_F(SettingsProfileTest, RelativeFoldersFallBackToTheirDefaults) {
+    environment.picturesFolder = folder + "/pictures";
+    // The program's working folder is wherever it was started from: a
+    // relative folder must neither be used nor created there.
+    const std::string workingFolder = testing::freshFolder("settings-cwd");
+    const std::filesystem::path startedFrom = std::filesystem::current_path();
+    std::filesystem::current_path(workingFolder);
+    using Loaded = std::function<std::string(const SettingsProfile&)>;
+    struct Row {
+        const char* key;
+        std::string defaultFolder;
+        Loaded loaded;
+    } const rows[] = {
+        {"TemplateFolder", environment.userDataFolder + "/Template",
+         [](const SettingsProfile& p) { return p.templateFolder; }},
+        {"PictureFolder", environment.picturesFolder, [](const SettingsProfile& p) { return p.pictureFolder; }},
+        {"TextFolder", environment.documentsFolder, [](const SettingsProfile& p) { return p.textFolder; }},
+        {"SetteingFile", environment.userDataFolder, [](const SettingsProfile& p) { return p.settingsFileFolder; }},
+        {"AutoSaveFolder", environment.userDataFolder, [](const SettingsProfile& p) { return p.autoSaveFolder; }},
+    };
+    for (const char* stored : {"relative", "./here", "../up", ""}) {
+        SCOPED_TRACE(stored);
+        for (const Row& row : rows) WritePrivateProfileStringA("FolderPath", row.key, stored, profileFile.c_str());
+        SettingsProfile profile;
+        profile.Load(store(), kSettingsAllGroups, environment);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.key);
+            EXPECT_EQ(row.loaded(profile), row.defaultFolder);
+        }
+    }
+    std::filesystem::current_path(startedFrom);
+    EXPECT_TRUE(std::filesystem::is_empty(workingFolder));
+    EXPECT_TRUE(std::filesystem::is_directory(environment.userDataFolder + "/Template"));
+}
+
 TEST_F(SettingsProfileTest, ValuesCannotAddLinesToTheFile) {
     SettingsProfile profile;
     profile.Load(store(), kSettingsAllGroups, environment);
