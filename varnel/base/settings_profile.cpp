@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <span>
 
 #include "base/command_ids.h"
@@ -551,7 +552,17 @@ std::string folderOf(int kind, const std::string& loaded) {
     return folder.empty() ? loaded : folder;
 }
 
-int processDigit(const std::string& token) { return token.empty() ? -1 : token.back() - '0'; }
+// A position's choice is the digit that ends its field; -1 when the field
+// is empty or ends in anything else.
+int processDigit(const std::string& token) {
+    return !token.empty() && token.back() >= '0' && token.back() <= '9' ? token.back() - '0' : -1;
+}
+
+// A whole number field, clamped to int instead of overflowing.
+int processNumber(const std::string& token) {
+    const long value = std::strtol(token.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 }  // namespace
 
@@ -1057,9 +1068,10 @@ void SettingsKeys::loadProcessOptions(const std::string& text) {
             o[17] = d == 0 ? 1 : 0;
             p.processesThroughSave = o[9] == 0 && o[11] == 0 && o[17] == 0 ? 1 : 0;
             break;
-        case 20: o[20] = std::atoi(token.c_str()); break;
+        case 20: o[20] = processNumber(token); break;
         default:
-            if (position < o.size()) o[position] = d;
+            // A field with no digit reads as 0, which a save writes back as such.
+            if (position < o.size()) o[position] = std::max(d, 0);
             break;
         }
         token.clear();

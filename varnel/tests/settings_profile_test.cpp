@@ -296,6 +296,42 @@ TEST_F(SettingsProfileTest, ADamagedProfileLoadsItsIntactKeys) {
     EXPECT_EQ(profile.textValue("Settings", "TextPageTerm"), "--- page ---");
 }
 
+TEST_F(SettingsProfileTest, ProcessingChoicesSettleAfterOneSave) {
+    // Whatever a damaged or hand-edited list holds, the first save writes
+    // it in the program's own terms and later saves keep that text.
+    const std::string thirtyOne = [] {
+        std::string list;
+        for (int i = 0; i < 31; ++i) list += std::to_string(i % 7) + ",";
+        return list;
+    }();
+    const char* const stored[] = {
+        "z,z,z,z,z,z,z,z,z,z,z,z,z,z,z,z,z,z,z,z,z,z,z,z,z,z,z,z,z,z,z,",
+        "\xe3\x81\x82,,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,99999999999999999999,9,",
+        "-1,-2,-3,-4,-5,-6,-7,-8,-9,-10,-11,-12,-13,-14,-15,-16,-17,-18,-19,-20,-2147483649,",
+        "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,",
+    };
+    std::vector<std::string> lists(std::begin(stored), std::end(stored));
+    lists.push_back(thirtyOne);
+    for (const std::string& list : lists) {
+        SCOPED_TRACE(list);
+        std::string text = list;
+        std::vector<std::string> saves;
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            const std::string file = path("choices.swr");
+            std::filesystem::remove(file);
+            WritePrivateProfileStringA("AutoProc", "処理選択", text.c_str(), file.c_str());
+            SettingsProfile profile;
+            profile.Load(store(file), kSettingsAllGroups, environment);
+            std::filesystem::remove(file);
+            profile.Save(store(file), kSettingsAllGroups, environment);
+            text = iniValue(file, "AutoProc", "処理選択");
+            saves.push_back(text);
+        }
+        EXPECT_EQ(saves[1], saves[0]);
+        EXPECT_EQ(saves[2], saves[1]);
+    }
+}
+
 TEST_F(SettingsProfileTest, RelativeFoldersFallBackToTheirDefaults) {
     environment.picturesFolder = folder + "/pictures";
     // The program's working folder is wherever it was started from: a
