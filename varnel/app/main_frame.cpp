@@ -23,7 +23,7 @@
 #include "app/text_window.h"             // for RouteTextSaveCommand
 #include "app/unbuilt_commands.h"
 #include "app/vnl_ocr_app.h"
-#include "app/work_state.h"              // for SaveRecoveryBackup
+#include "app/work_state.h"              // for KeepRecoveryCheckpoint
 #include "base/command_ids.h"
 #include "base/file_helpers.h"
 #include "base/folders.h"
@@ -547,8 +547,7 @@ ImageFileResult CMainFrame::AddImageFile(const char* path, int sourceKind) {
         ShowPageInPictureWindow(*this, pageId))
         ZoomPictureForNewFile(*this, m_settings.intValue("AutoProc", "FileReadDispScale"));
     ++m_importedPages;
-    if (const CVnlOcrApp* app = GetVnlApp(); pageId > 0 && app != nullptr && app->m_bCheckpointsOn)
-        SaveRecoveryBackup(*this);
+    if (pageId > 0) KeepRecoveryCheckpoint(*this);
     const int count = static_cast<int>(m_pages.size());
     ShowPageNumber(count, count);
     showCurrentPage();

@@ -12,7 +12,7 @@
 #include "app/text_overlay.h"
 #include "app/text_window.h"
 #include "app/vnl_ocr_app.h"
-#include "app/work_state.h"                  // for SaveRecoveryBackup
+#include "app/work_state.h"                  // for KeepRecoveryCheckpoint
 #include "base/command_ids.h"
 #include "base/folders.h"
 #include "base/messages.h"                   // for LoadMessageString
@@ -159,10 +159,7 @@ void CMainFrame::createRecognition() {
     window.trace = [](const std::string& line) {
         if (CVnlOcrApp* app = GetVnlApp()) app->trace(line.c_str());
     };
-    window.saveRecoveryBackup = [this] {
-        const CVnlOcrApp* app = GetVnlApp();
-        if (app != nullptr && app->m_bCheckpointsOn) SaveRecoveryBackup(*this);
-    };
+    window.saveRecoveryBackup = [this] { KeepRecoveryCheckpoint(*this); };
     window.setEngineMode = [](int mode) {
         if (CVnlOcrApp* app = GetVnlApp()) app->m_nRecgEngineMode = mode;
     };

@@ -8,7 +8,7 @@
 #include "app/picture_window.h"
 #include "app/recognition_workspace.h"
 #include "app/vnl_ocr_app.h"
-#include "app/work_state.h"      // for SaveRecoveryBackup
+#include "app/work_state.h"      // for KeepRecoveryCheckpoint
 #include "base/settings_profile.h"
 #include "document/page_store.h"
 #include "document/text_document.h"
@@ -72,13 +72,6 @@ text::COcrTxView* textView(CMainFrame& frame) {
     return window != nullptr ? window->view() : nullptr;
 }
 
-// The recovery checkpoint keeps whether the text is over the picture: it is
-// written again when that changes.
-void keepOverlayInCheckpoint(CMainFrame& frame) {
-    const CVnlOcrApp* app = GetVnlApp();
-    if (app != nullptr && app->m_bCheckpointsOn) SaveRecoveryBackup(frame);
-}
-
 }  // namespace
 
 picture::PictureTextFont PictureTextFontOf(const SettingsProfile& settings) {
@@ -112,7 +105,8 @@ bool SwitchTextOnPicture(CMainFrame& frame, bool on) {
         shownOverlay().reset();
         const bool wasOn = app->m_bTextOverlay != 0;
         app->m_bTextOverlay = 0;
-        if (wasOn) keepOverlayInCheckpoint(frame);
+        // The checkpoint keeps whether the text is over the picture.
+        if (wasOn) KeepRecoveryCheckpoint(frame);
         return false;
     }
     if (panel == nullptr || panel->mode() != picture::kCmdAreaMode) return app->m_bTextOverlay != 0;
@@ -128,7 +122,7 @@ bool SwitchTextOnPicture(CMainFrame& frame, bool on) {
     view.LoadOverlayText();
     const bool wasOn = app->m_bTextOverlay != 0;
     app->m_bTextOverlay = 1;
-    if (!wasOn) keepOverlayInCheckpoint(frame);
+    if (!wasOn) KeepRecoveryCheckpoint(frame);
     return true;
 }
 

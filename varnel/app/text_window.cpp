@@ -13,7 +13,7 @@
 #include "app/recognition_workspace.h"
 #include "app/text_overlay.h"
 #include "app/vnl_ocr_app.h"
-#include "app/work_state.h"              // for SaveRecoveryBackup
+#include "app/work_state.h"              // for KeepRecoveryCheckpoint
 #include "base/command_ids.h"           // for kCmdTextSaveAs
 #include "base/messages.h"              // for LoadMessageString
 #include "base/window_settings.h"
@@ -134,6 +134,9 @@ public:
     int storedDisplayMode() const override { return std::max(TextDisplayModeOf(frame_.settings()), 0); }
     void storeDisplayMode(int mode) override {
         frame_.settings().textDisplayMode = mode == text::kLayoutDisplay ? kCmdTextLayoutDisplay : kCmdTextSimpleDisplay;
+        // The display goes with the settings the checkpoint saves, so a
+        // crash after a switch comes back in the display the user chose.
+        KeepRecoveryCheckpoint(frame_);
     }
     // The picture window's image, when it shows the text's page.
     QImage pageImage(int pageId) const override {
@@ -208,9 +211,7 @@ public:
         }
     }
     bool saveResultAs() override { return saves_.SaveResultAs("", "") != 0; }
-    void resultClosed() override {
-        if (const CVnlOcrApp* app = GetVnlApp(); app != nullptr && app->m_bCheckpointsOn) SaveRecoveryBackup(frame_);
-    }
+    void resultClosed() override { KeepRecoveryCheckpoint(frame_); }
     void setTextColorMode(int mode) override { frame_.settings().setIntValue(kSettingsSection, "TextDispColor", mode); }
     void hideTextWindow() override {
         if (CMDIChildWnd* text = frame_.GetChildFrame(ChildKind::Text)) text->ShowWindow(SW_HIDE);

@@ -165,6 +165,10 @@ int SaveRecoveryBackup(CMainFrame& frame) {
     return written;
 }
 
+void KeepRecoveryCheckpoint(CMainFrame& frame) {
+    if (const CVnlOcrApp* app = GetVnlApp(); app != nullptr && app->m_bCheckpointsOn) SaveRecoveryBackup(frame);
+}
+
 }  // namespace varnel
 
 namespace varnel {

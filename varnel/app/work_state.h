@@ -21,6 +21,10 @@ int SaveWorkState(CMainFrame& frame, const std::string& path);
 // is saved as well.
 int SaveRecoveryBackup(CMainFrame& frame);
 
+// Writes the recovery checkpoint again after the work changed, when the
+// running program keeps checkpoints (never while it starts or ends).
+void KeepRecoveryCheckpoint(CMainFrame& frame);
+
 // Reads a work state written by SaveWorkState back into frame: the Asian
 // mode when the settings name an Asian language, the page store and its
 // list, the text pages, the current page in the picture window with its

@@ -364,6 +364,22 @@ TEST_F(ClosingProgram, DISABLED_RunWithTextOnPicture) {
     QTest::qWaitFor([] { return false; }, kLeftAloneMs);
 }
 
+// Marks in the shared home that the run below has switched its display.
+constexpr char kDisplaySwitchedMark[] = "plain-display-chosen";
+
+TEST_F(ClosingProgram, DISABLED_RunInThePlainDisplay) {
+    start({testing::sharedPage("phototest.tif")});
+    recogniseAllByKey(1);
+    ASSERT_NE(textWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textWindow()->panel()->isVisible(); }, kWindowWaitMs));
+    ASSERT_EQ(textWindow()->view()->displayMode(), text::kLayoutDisplay);
+    // The menu's layout-display item toggles the display off.
+    triggerMenu(kCmdTextLayoutDisplay);
+    ASSERT_EQ(textWindow()->view()->displayMode(), text::kPlainDisplay);
+    std::ofstream(std::filesystem::path(testing::scratchHome()) / kDisplaySwitchedMark).put('1');
+    QTest::qWaitFor([] { return false; }, kLeftAloneMs);
+}
+
 TEST_F(ClosingProgram, DISABLED_AsianRun) {
     start({testing::sharedPage("phototest.tif")}, false);
     triggerMenu(kCmdAsianStart);
@@ -409,6 +425,19 @@ TEST_F(ClosingProgram, KilledRunComesBackWithTextOnPicture) {
         QTest::qWait(300);
         frame->mainWindow()->grab().save(QString::fromUtf8(shot));
     }
+}
+
+// A run killed after the user switched the text window to the plain display
+// comes back in that display.
+TEST_F(ClosingProgram, KilledRunComesBackInTheDisplayChosen) {
+    const std::filesystem::path mark = std::filesystem::path(testing::scratchHome()) / kDisplaySwitchedMark;
+    killRun("DISABLED_RunInThePlainDisplay", [&](const std::string&) { return std::filesystem::exists(mark); },
+            4 * kRecognitionWaitMs);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(startAnswering(QMessageBox::Ok), std::vector<std::string>{kRecoveryQuestion});
+    EXPECT_EQ(workspace->textPages().GetTextPageCount(), 1);
+    ASSERT_NE(textWindow(), nullptr);
+    EXPECT_EQ(textWindow()->view()->displayMode(), text::kPlainDisplay);
 }
 
 // A run killed in the Asian mode is back in that mode after OK to the offer,
