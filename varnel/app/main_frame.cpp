@@ -23,6 +23,7 @@
 #include "app/text_window.h"             // for RouteTextSaveCommand
 #include "app/unbuilt_commands.h"
 #include "app/vnl_ocr_app.h"
+#include "app/pdf_passwords.h"           // for RestorePdfPasswords, KeepPdfPasswords
 #include "app/work_state.h"              // for KeepRecoveryCheckpoint
 #include "base/command_ids.h"
 #include "base/file_helpers.h"
@@ -198,6 +199,7 @@ CMainFrame::CMainFrame() {
     const std::string profile = profileFile();
     const bool firstRun = !profile.empty() && !QFileInfo::exists(QString::fromStdString(profile));
     LoadSettings(nullptr, kSettingsAllGroups);
+    RestorePdfPasswords(m_settings);
     // The first run writes the whole profile at once, so that every setting
     // can be read (and mended) in the file from the start.
     if (firstRun) SaveSettings(nullptr, kSettingsAllGroups);
@@ -460,6 +462,7 @@ void CMainFrame::OnClose() {
     if (auto* picture = dynamic_cast<picture::CChildFramePict*>(GetChildFrame(ChildKind::Picture));
         picture != nullptr && (app == nullptr || !app->m_bAutomation))
         picture->SaveBarState();
+    KeepPdfPasswords(m_settings);
     ClearPdfPasswordsWhenAsked(m_settings);
     SaveSettings(nullptr, kSettingsAllGroups);
     // The multilingual library ends; its mode is kept for the next start.

@@ -109,6 +109,18 @@ bool CMainFrame::EditEnvironmentSettings() {
     taro.m_nImageTransfer = s.intValue(kSettings, "DDEOptTaroWithPict");
     taro.m_nSpreadSplit = s.intValue(kSettings, "DDEOptTaroMihirakiPage");
     taro.m_bAsianMode = asian;
+    CPropPageSavePDF pdf;
+    pdf.m_bTaggedPdf = s.intValue(kSettings, "TaggedPDF");
+    pdf.m_bAuthorFromUser = s.intValue(kSettings, "PDFAuthorDefault");
+    pdf.m_security.permissionsPasswordOn = s.intValue(kSettings, "PdfOwnePassword");
+    pdf.m_security.permissionsPassword = s.pdfOwnerPassword;
+    pdf.m_security.openPasswordOn = s.intValue(kSettings, "PdfUserPassword");
+    pdf.m_security.openPassword = s.pdfUserPassword;
+    pdf.m_security.printAllowed = s.intValue(kSettings, "PdfPermPrintr");
+    pdf.m_security.modifyAllowed = s.intValue(kSettings, "PdfPermModify");
+    pdf.m_security.copyAllowed = s.intValue(kSettings, "PdfPermCopy");
+    pdf.m_bForgetPasswords = s.intValue(kSettings, "PdfPasswordClear");
+    pdf.m_bAsianMode = asian;
     CPropPageForwardToEpub3 epub;
     epub.m_nFontSize = CPropPageForwardToEpub3::PositionOfFontSize(s.intValue(kSettings, "EpubFontSize"));
     epub.m_nLinePitch = s.intValue(kSettings, "EpubLinePitchType");
@@ -130,6 +142,7 @@ bool CMainFrame::EditEnvironmentSettings() {
         sheet.AddPage(&excel);
         sheet.AddPage(&taro);
     }
+    sheet.AddPage(&pdf);
     sheet.AddPage(&epub);
     sheet.AddPage(&figureImages);
     if (sheet.DoModal() != IDOK) return false;
@@ -153,6 +166,16 @@ bool CMainFrame::EditEnvironmentSettings() {
     s.setIntValue(kSettings, "DDEOptTaroTextOnly", taro.m_bTextOnly);
     s.setIntValue(kSettings, "DDEOptTaroWithPict", taro.m_nImageTransfer);
     s.setIntValue(kSettings, "DDEOptTaroMihirakiPage", taro.m_nSpreadSplit);
+    s.setIntValue(kSettings, "TaggedPDF", pdf.m_bTaggedPdf);
+    s.setIntValue(kSettings, "PDFAuthorDefault", pdf.m_bAuthorFromUser);
+    s.setIntValue(kSettings, "PdfOwnePassword", pdf.m_security.permissionsPasswordOn);
+    s.pdfOwnerPassword = pdf.m_security.permissionsPassword;
+    s.setIntValue(kSettings, "PdfUserPassword", pdf.m_security.openPasswordOn);
+    s.pdfUserPassword = pdf.m_security.openPassword;
+    s.setIntValue(kSettings, "PdfPermPrintr", pdf.m_security.printAllowed);
+    s.setIntValue(kSettings, "PdfPermModify", pdf.m_security.modifyAllowed);
+    s.setIntValue(kSettings, "PdfPermCopy", pdf.m_security.copyAllowed);
+    s.setIntValue(kSettings, "PdfPasswordClear", pdf.m_bForgetPasswords);
     s.setIntValue(kSettings, "EpubFontSize", CPropPageForwardToEpub3::FontSizeOfPosition(epub.m_nFontSize));
     s.setIntValue(kSettings, "EpubLinePitchType", epub.m_nLinePitch);
     s.setIntValue(kSettings, "EpubUseFixedFontSize", epub.m_bFixedFontSize);

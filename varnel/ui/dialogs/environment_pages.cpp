@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "msgbox.h"  // for win::messageBoxUtf8
 #include "ui/dialogs/settings_page_helpers.h"
 
 namespace varnel {
@@ -75,6 +76,42 @@ struct ImageQualityStep {
     int dpi;
 };
 constexpr ImageQualityStep kImageQualitySteps[] = {{30, 192}, {75, 600}, {100, 600}};
+
+// ---- 保存･転送::PDF --------------------------------------------------------------
+
+enum SavePdfControl : UINT {
+    kIdcPermissionsPrint = 6013,
+    kIdcPermissionsModify = 6014,
+    kIdcPermissionsCopy = 6015,
+    kIdcForgetPasswords = 6018,
+    kIdcOpenPasswordOn = 6030,
+    kIdcOpenPassword = 6032,
+    kIdcPermissionsOn = 6033,
+    kIdcPermissionsPassword = 6035,
+    kIdcTaggedPdf = 1703,
+    kIdcAuthorFromUser = 1953,
+};
+
+constexpr DWORD kPasswordEdit = kEdit | ES_PASSWORD;
+
+const DialogItemTemplate kSavePdfItems[] = {
+    {WC_BUTTON, kIdcTaggedPdf, "タグ付きPDFファイルを生成する(&T)", kCheck, 7, 7, 260, 10},
+    {WC_BUTTON, kIdcOpenPasswordOn, "PDFファイルを開く時にパスワードが必要(&A)", kCheck, 7, 23, 260, 10},
+    {WC_STATIC, kLabel, "PDFファイルを開くパスワード(&B)", kChild | SS_LEFT, 21, 39, 120, 8},
+    {WC_EDIT, kIdcOpenPassword, "", kPasswordEdit, 145, 37, 120, 13},
+    {WC_BUTTON, kIdcPermissionsOn, "権限パスワードを設定して、印刷、変更許可のセキュリティ設定を行う(&C)", kCheck, 7, 55,
+     260, 10},
+    {WC_STATIC, kLabel, "権限パスワード(&D)", kChild | SS_LEFT, 21, 71, 120, 8},
+    {WC_EDIT, kIdcPermissionsPassword, "", kPasswordEdit, 145, 69, 120, 13},
+    {WC_BUTTON, kIdcPermissionsPrint, "印刷を許可(&E)", kCheck, 21, 87, 240, 10},
+    {WC_BUTTON, kIdcPermissionsModify, "変更を許可(&F)", kCheck, 21, 101, 240, 10},
+    {WC_BUTTON, kIdcPermissionsCopy, "テキスト、画像等の内容のコピーおよびアクセシビリティを\n有効にする(&G)", kCheck, 21,
+     115, 240, 20},
+    {WC_STATIC, kLabel, "パスワードは半角英数字1～32文字で設定してください。", kChild | SS_LEFT, 7, 139, 260, 8},
+    {WC_BUTTON, kIdcForgetPasswords, "終了時にパスワード情報は保持しない(&H)", kCheck, 7, 153, 260, 10},
+    {WC_BUTTON, kIdcAuthorFromUser, "書類情報の作成者欄が空白のときユーザ名を設定する(&U)", kCheck, 7, 169, 260, 10},
+};
+const DialogTemplate kSavePdf = {kPageStyle, "保存･転送::PDF", kPageFont, 9, 0, 0, 275, 185, kSavePdfItems};
 
 // ---- 認識::ﾄﾞﾗｯｸﾞ＆ﾄﾞﾛｯﾌﾟ認識 --------------------------------------------------
 
@@ -203,6 +240,141 @@ BOOL CPropPageHanSet::OnInitDialog() {
     // The Asian engine writes its own characters: the page only shows them.
     for (int flag = 0; flag < kFlags; ++flag) EnableItem(*this, ControlOfFlag(flag), !m_bAsianMode);
     return TRUE;
+}
+
+// ---- CPropPageSavePDF --------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CPropPageSavePDF, CPropertyPage)
+    ON_BN_CLICKED(kIdcOpenPasswordOn, OnOpenPasswordClicked)
+    ON_BN_CLICKED(kIdcPermissionsOn, OnPermissionsClicked)
+END_MESSAGE_MAP()
+
+CPropPageSavePDF::CPropPageSavePDF()
+    : CPropertyPage(kSavePdf, "::/環境設定パネル/「保存PDF」（環境設定パネル）.htm") {}
+
+void CPropPageSavePDF::DoDataExchange(CDataExchange* pDX) {
+    DDX_Check(pDX, kIdcTaggedPdf, m_bTaggedPdf);
+    DDX_Check(pDX, kIdcAuthorFromUser, m_bAuthorFromUser);
+    DDX_Check(pDX, kIdcOpenPasswordOn, m_security.openPasswordOn);
+    DDX_Check(pDX, kIdcPermissionsOn, m_security.permissionsPasswordOn);
+    DDX_Check(pDX, kIdcPermissionsPrint, m_security.printAllowed);
+    DDX_Check(pDX, kIdcPermissionsModify, m_security.modifyAllowed);
+    DDX_Check(pDX, kIdcPermissionsCopy, m_security.copyAllowed);
+    DDX_Check(pDX, kIdcForgetPasswords, m_bForgetPasswords);
+    // The passwords are read separately: a new one must be confirmed before
+    // the page takes it.
+    if (!pDX->m_bSaveAndValidate) {
+        SetDlgItemText(kIdcOpenPassword, m_security.openPassword.c_str());
+        SetDlgItemText(kIdcPermissionsPassword, m_security.permissionsPassword.c_str());
+    }
+}
+
+BOOL CPropPageSavePDF::OnInitDialog() {
+    m_acceptedOpen = m_security.openPassword;
+    m_acceptedPermissions = m_security.permissionsPassword;
+    CPropertyPage::OnInitDialog();
+    for (const int edit : {kIdcOpenPassword, kIdcPermissionsPassword})
+        if (auto* box = static_cast<CEdit*>(GetDlgItem(edit))) box->SetLimitText(kPdfPasswordMaxChars);
+    EnableItem(*this, kIdcTaggedPdf, !m_bAsianMode);
+    OnOpenPasswordClicked();
+    OnPermissionsClicked();
+    return TRUE;
+}
+
+void CPropPageSavePDF::OnOpenPasswordClicked() {
+    EnableItem(*this, kIdcOpenPassword, IsDlgButtonChecked(kIdcOpenPasswordOn) == BST_CHECKED);
+}
+
+void CPropPageSavePDF::OnPermissionsClicked() {
+    const bool on = IsDlgButtonChecked(kIdcPermissionsOn) == BST_CHECKED;
+    for (const int id : {kIdcPermissionsPassword, kIdcPermissionsPrint, kIdcPermissionsModify, kIdcPermissionsCopy})
+        EnableItem(*this, id, on);
+}
+
+void CPropPageSavePDF::refuse(const char* message, int control) {
+    win::messageBoxUtf8(GetSafeHwnd(), message, "環境設定", MB_OK | MB_ICONEXCLAMATION);
+    if (CWnd* item = GetDlgItem(control)) item->SetFocus();
+}
+
+bool CPropPageSavePDF::acceptOpenPassword() {
+    if (m_security.openPasswordOn == 0) return true;
+    CString typed;
+    GetDlgItemText(kIdcOpenPassword, typed);
+    const std::string password = typed.str();
+    const int length = PasswordLength(password);
+    if (length < 1 || length > kPdfPasswordMaxChars) {
+        refuse("PDFファイルを開くパスワードは1文字以上、32文字以内で設定してください。", kIdcOpenPassword);
+        return false;
+    }
+    if (password == m_acceptedOpen) return true;
+    if (!IsSingleBytePassword(password)) {
+        refuse("PDFファイルを開くパスワードは半角英数字で指定してください。", kIdcOpenPassword);
+        return false;
+    }
+    m_security.openPassword = password;
+    CPdfPasswordDlg confirm(this);
+    confirm.m_security = m_security;
+    if (confirm.DoModal() != IDOK) {
+        m_security.openPassword = m_acceptedOpen;
+        if (CWnd* item = GetDlgItem(kIdcOpenPassword)) item->SetFocus();
+        return false;
+    }
+    m_acceptedOpen = password;
+    return true;
+}
+
+bool CPropPageSavePDF::acceptPermissionsPassword() {
+    if (m_security.permissionsPasswordOn == 0) return true;
+    CString typed;
+    GetDlgItemText(kIdcPermissionsPassword, typed);
+    const std::string password = typed.str();
+    const int length = PasswordLength(password);
+    if (length < 1 || length > kPdfPasswordMaxChars) {
+        refuse("権限パスワードは1文字以上、32文字以内で設定してください。", kIdcPermissionsPassword);
+        return false;
+    }
+    if (password == m_acceptedPermissions) return true;
+    if (!IsSingleBytePassword(password)) {
+        refuse("権限パスワードは半角英数字で指定してください。", kIdcPermissionsPassword);
+        return false;
+    }
+    m_security.permissionsPassword = password;
+    CPdfConfirmPW confirm(this);
+    confirm.m_security = m_security;
+    if (confirm.DoModal() != IDOK) {
+        m_security.permissionsPassword = m_acceptedPermissions;
+        if (CWnd* item = GetDlgItem(kIdcPermissionsPassword)) item->SetFocus();
+        return false;
+    }
+    m_acceptedPermissions = password;
+    return true;
+}
+
+BOOL CPropPageSavePDF::OnKillActive() {
+    if (!CPropertyPage::OnKillActive()) return FALSE;
+    const std::string openBefore = m_acceptedOpen, permissionsBefore = m_acceptedPermissions;
+    if (!acceptOpenPassword() || !acceptPermissionsPassword()) return FALSE;
+    // One password for both would let whoever opens the file lift its
+    // restrictions: the password just changed goes back to what it was.
+    if (m_security.openPasswordOn != 0 && m_security.permissionsPasswordOn != 0 &&
+        m_acceptedOpen == m_acceptedPermissions) {
+        const bool permissionsChanged = m_acceptedPermissions != permissionsBefore;
+        std::string& changed = permissionsChanged ? m_acceptedPermissions : m_acceptedOpen;
+        changed = permissionsChanged ? permissionsBefore : openBefore;
+        const int control = permissionsChanged ? kIdcPermissionsPassword : kIdcOpenPassword;
+        SetDlgItemText(control, changed.c_str());
+        m_security.openPassword = m_acceptedOpen;
+        m_security.permissionsPassword = m_acceptedPermissions;
+        refuse("PDFファイルを開くパスワードと権限パスワードを同じに設定しないでください", control);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CPropPageSavePDF::OnOK() {
+    m_security.openPassword = m_acceptedOpen;
+    m_security.permissionsPassword = m_acceptedPermissions;
+    CPropertyPage::OnOK();
 }
 
 // ---- CPropPageSaveOcrImage -------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "afxwin.h"  // for CPropertyPage
+#include "ui/dialogs/pdf_password_dialogs.h"
 
 namespace varnel {
 
@@ -41,6 +42,38 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+};
+
+// "保存･転送::PDF": tagged PDF, the author field, and the passwords and
+// permissions of saved PDF files. A new password is asked for a second
+// time before the page is left.
+class CPropPageSavePDF : public CPropertyPage {
+public:
+    CPropPageSavePDF();
+    int m_bTaggedPdf = 0;
+    int m_bAuthorFromUser = 0;
+    PdfSecuritySettings m_security;
+    int m_bForgetPasswords = 1;
+    bool m_bAsianMode = false;  // the Asian-language engine writes no tagged PDF
+
+    afx_msg void OnOpenPasswordClicked();
+    afx_msg void OnPermissionsClicked();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    BOOL OnKillActive() override;
+    void OnOK() override;
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // The checks of one password on leaving the page; false keeps the page.
+    bool acceptOpenPassword();
+    bool acceptPermissionsPassword();
+    void refuse(const char* message, int control);
+    // The passwords the page was last accepted with.
+    std::string m_acceptedOpen;
+    std::string m_acceptedPermissions;
 };
 
 // "保存･転送::図領域の画像": one slider for quality and resolution together.
