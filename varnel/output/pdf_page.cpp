@@ -321,13 +321,30 @@ std::vector<PdfText> CPDFdata::glyphTexts(std::span<const TextChar> records, std
                 wordLow = std::min<double>(wordLow, vertical ? line[k].rect->left : line[k].rect->top);
                 wordHigh = std::max<double>(wordHigh, vertical ? line[k].rect->right + 1 : line[k].rect->bottom + 1);
             }
+            // A vertical word's characters stand at one even pitch from its
+            // first to its last: ink tops vary from character to character
+            // (の starts lower than 春), and a reader takes any step longer
+            // than a glyph for a space between words.
+            double firstTop = -1, pitch = 0;
+            if (vertical) {
+                double lastTop = -1;
+                int placed = 0;
+                for (std::size_t k = start; k < end; ++k) {
+                    if (!line[k].rect) continue;
+                    if (placed++ == 0) firstTop = line[k].rect->top;
+                    lastTop = line[k].rect->top;
+                }
+                if (placed > 1) pitch = (lastTop - firstTop) / (placed - 1);
+            }
             const bool ownSize = invisible && !vertical && wordHigh > wordLow && text.font == kFontTimes;
-            const double size = ownSize ? points(wordHigh - wordLow) : lineSize;
+            const double size = ownSize ? points(wordHigh - wordLow) : std::max(lineSize, points(pitch));
             const double across = ownSize ? wordHigh : high;  // horizontal: bottom edge; vertical: right edge
             double along = -1;  // pixels: where the next character starts
+            int placedIndex = 0;
             for (std::size_t k = start; k < end; ++k) {
                 const PlacedChar& c = line[k];
                 double from = c.rect ? (vertical ? c.rect->top : c.rect->left) : along;
+                if (vertical && c.rect && pitch > 0) from = firstTop + pitch * placedIndex++;
                 if (from < 0) continue;  // an unplaced character before any placed one
                 double to = c.rect ? (vertical ? c.rect->bottom + 1 : c.rect->right + 1) : from + (high - low) / 2;
                 // Up to the next character of the word, so that no gap opens.
@@ -336,6 +353,7 @@ std::vector<PdfText> CPDFdata::glyphTexts(std::span<const TextChar> records, std
                     to = std::max(to, static_cast<double>(vertical ? line[n].rect->top : line[n].rect->left));
                     break;
                 }
+                if (vertical && c.rect && pitch > 0) to = from + pitch;
                 PdfGlyph g;
                 g.text = c.text;
                 g.size = size;

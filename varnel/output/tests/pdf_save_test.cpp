@@ -140,11 +140,9 @@ TEST_F(PdfSaveTest, EveryKindCarriesTheTextWhereItWasRead) {
         const std::string text = tool("pdftotext -enc UTF-8 " + path + " -");
         EXPECT_EQ(squeeze(text).size(), all.size()) << text;
         for (const Area& a : areas) EXPECT_NE(squeeze(text).find(a.text()), std::string::npos) << a.text() << "\n" << text;
-        // Horizontal areas come back whole: no space between their Japanese
-        // characters. (Vertical columns come back with their characters in
-        // order, but poppler may break a column into words.)
-        for (const Area& a : areas)
-            if (!a.vertical()) EXPECT_NE(text.find(a.text()), std::string::npos) << a.text() << "\n" << text;
+        // Every area comes back whole, vertical columns too: no space
+        // between their Japanese characters.
+        for (const Area& a : areas) EXPECT_NE(text.find(a.text()), std::string::npos) << a.text() << "\n" << text;
         const std::string fonts = tool("pdffonts " + path);
         EXPECT_NE(fonts.find("UniJIS-UTF16-H"), std::string::npos) << fonts;
         EXPECT_NE(fonts.find("UniJIS-UTF16-V"), std::string::npos) << fonts;
