@@ -461,5 +461,65 @@ TEST(WholeProgram, TraceOfACrashedRunSurvivesTheNextStart) {
     EXPECT_EQ(now.find("Recognition"), std::string::npos) << now;
 }
 
+// The update check from the Help menu, chosen by keys: the question is
+// answered OK (the boxes' default), the version file of a local web server
+// names a newer version and the program says so, having asked the server for
+// nothing else. An address that takes the connection and never answers is
+// reported after the check's own time limit.
+TEST_F(RunningProgram, UpdateCheckFromTheHelpMenuReportsANewerVersion) {
+    const std::string folder = testing::freshFolder("update_site");
+    std::ofstream(folder + "/version.txt") << "15.1\n";
+    QProcess site;
+    site.start("/usr/bin/python3", {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory",
+                                    QString::fromStdString(folder)});
+    ASSERT_TRUE(site.waitForStarted(kSenderWaitMs));
+    QByteArray banner;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (banner += site.readAllStandardOutput()).contains("port "); },
+                                kSenderWaitMs));
+    const QByteArray port = banner.mid(banner.indexOf("port ") + 5).split(' ').front();
+    app.WriteProfileString("Settings", "UpdateInfoURL", ("http://127.0.0.1:" + port + "/version.txt").constData());
+
+    const auto chooseUpdateCheck = [this] {
+        QWidget* window = frame->widget();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_H, Qt::AltModifier);
+        QWidget* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = QApplication::activePopupWidget()) != nullptr; },
+                                    kSenderWaitMs));
+        QTest::keyClick(menu, Qt::Key_U);
+    };
+    chooseUpdateCheck();
+    const std::string newer = "[Varnel] 新しいバージョン 15.1 が公開されています（お使いのバージョンは 15.0）。\n"
+                              "Kestrowのホームページから入手してください。";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() >= 2; }, kSenderWaitMs));
+    EXPECT_EQ(boxes[0].rfind("[Varnel] インターネットに接続し、アップデート情報を取得します。", 0), 0u) << boxes[0];
+    EXPECT_EQ(boxes[1], newer);
+    EXPECT_EQ(app.GetProfileInt("Settings", "FirstRunUpdateCheck", 0), 1u);
+    QByteArray requests;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (requests += site.readAllStandardError()).contains("GET"); },
+                                kSenderWaitMs));
+    site.kill();
+    site.waitForFinished();
+    EXPECT_EQ(requests.count("\"GET /version.txt"), 1) << requests.toStdString();
+    EXPECT_EQ(requests.count("HTTP/1.1\" "), 1) << requests.toStdString();
+    // The served folder holds the version file alone: nothing came back.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+
+    QProcess silent;
+    silent.start("/usr/bin/python3", {"-u", "-c",
+                                      "import socket,time\ns=socket.socket()\ns.bind(('127.0.0.1',0))\ns.listen(1)\n"
+                                      "print(s.getsockname()[1],flush=True)\ntime.sleep(600)\n"});
+    ASSERT_TRUE(silent.waitForReadyRead(kSenderWaitMs));
+    const QByteArray silentPort = silent.readLine().trimmed();
+    app.WriteProfileString("Settings", "UpdateInfoURL", ("http://127.0.0.1:" + silentPort + "/version.txt").constData());
+    boxes.clear();
+    chooseUpdateCheck();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() >= 2; }, kSenderWaitMs));
+    EXPECT_EQ(boxes[1], "[Varnel] アップデート情報を取得できませんでした。\nアップデート情報のサーバーが応答しません。");
+    silent.kill();
+    silent.waitForFinished();
+}
+
 }  // namespace
 }  // namespace varnel
