@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDropEvent>
+#include <QLineEdit>
+#include <QTreeWidget>
 #include <QLocalSocket>
 #include <QMimeData>
 #include <QProcess>
@@ -519,6 +522,88 @@ TEST_F(RunningProgram, UpdateCheckFromTheHelpMenuReportsANewerVersion) {
     EXPECT_EQ(boxes[1], "[Varnel] アップデート情報を取得できませんでした。\nアップデート情報のサーバーが応答しません。");
     silent.kill();
     silent.waitForFinished();
+}
+
+// The environment sheet's "その他" page, reached by keys: the menu, then the
+// page tree. It shows the user data folder, keeps the start-up update check
+// switched off while the background check is not built, and Escape leaves
+// everything as it was. VARNEL_SCREENSHOT names a file for a picture of it.
+TEST_F(RunningProgram, EnvironmentSheetShowsTheUserDataFolderOnItsOtherPage) {
+    QWidget* window = frame->widget();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    bool checked = false;
+    // The sheet runs modally inside the key that opens it: a poll looks at it meanwhile.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* sheet = QApplication::activeModalWidget();
+        if (sheet == nullptr || !sheet->isVisible() || checked) return;
+        poll.stop();
+        checked = true;
+        auto* tree = sheet->findChild<QTreeWidget*>();
+        ASSERT_NE(tree, nullptr);
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_Home);
+        for (int step = 0; step < 40 && (tree->currentItem() == nullptr || tree->currentItem()->text(0) != "その他");
+             ++step)
+            QTest::keyClick(tree, tree->currentItem() != nullptr && tree->currentItem()->childCount() > 0 &&
+                                          !tree->currentItem()->isExpanded()
+                                      ? Qt::Key_Right
+                                      : Qt::Key_Down);
+        QLineEdit* folder = nullptr;
+        for (QLineEdit* edit : sheet->findChildren<QLineEdit*>())
+            if (edit->isVisible() && edit->isReadOnly()) folder = edit;
+        EXPECT_TRUE(tree->currentItem() != nullptr && tree->currentItem()->text(0) == "その他");
+        EXPECT_TRUE(folder != nullptr && folder->text().toStdString() == GetUserDataFolder());
+        for (QAbstractButton* box : sheet->findChildren<QAbstractButton*>()) {
+            if (box->text().startsWith("起動時にアップデータ")) EXPECT_FALSE(box->isEnabled());
+            if (box->text() == "変更...(&F)") EXPECT_TRUE(box->isEnabled());
+        }
+        if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
+            QTest::qWait(300);
+            sheet->grab().save(QString::fromUtf8(shot));
+        }
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    });
+    poll.start(20);
+    QTimer::singleShot(0, [&] {
+        QWidget* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = QApplication::activePopupWidget()) != nullptr; },
+                                    kSenderWaitMs));
+        QTest::keyClick(menu, Qt::Key_E);
+    });
+    QTest::keyClick(window, Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checked && QApplication::activeModalWidget() == nullptr; },
+                                kSenderWaitMs));
+}
+
+// Moving the user data folder: its dictionaries, HTML files, watch log and
+// application-data files arrive in the new folder, which the next start
+// takes; the old dictionaries and HTML files go to the trash. The questions
+// are answered with their default buttons (OK).
+TEST_F(RunningProgram, MovingTheUserDataFolderCopiesItsContentAndRecordsTheNewPlace) {
+    const std::string old = GetUserDataFolder();
+    fs::create_directories(old + "/Dic");
+    fs::create_directories(old + "/HTML");
+    std::ofstream(old + "/Dic/pdic") << "dictionary";
+    std::ofstream(old + "/HTML/page.htm") << "<p>page</p>";
+    std::ofstream(old + "/WFRCGLOG.TXT") << "log";
+    std::ofstream(old + "/_AppData_/settings.ini") << "[a]";
+    const std::string target = testing::freshFolder("moved_user_data");
+    boxes.clear();
+    ASSERT_EQ(frame->ChangeUserDataFolder(target), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("[Varnel] 作業フォルダを" + old + "から" + target + "に変更します。", 0), 0u) << boxes[0];
+    EXPECT_EQ(readFile(target + "/Dic/pdic"), "dictionary");
+    EXPECT_EQ(readFile(target + "/HTML/page.htm"), "<p>page</p>");
+    EXPECT_EQ(readFile(target + "/WFRCGLOG.TXT"), "log");
+    EXPECT_EQ(readFile(target + "/_AppData_/settings.ini"), "[a]");
+    EXPECT_TRUE(fs::is_directory(target + "/_AppData_/15.0"));
+    EXPECT_EQ(GetUserDataFolder(), target);
+    EXPECT_FALSE(fs::exists(old + "/Dic"));
+    EXPECT_FALSE(fs::exists(old + "/HTML"));
+    // This run's work folder stays where it is until the next start.
+    EXPECT_TRUE(fs::is_directory(frame->GetWorkFolder()));
 }
 
 }  // namespace
