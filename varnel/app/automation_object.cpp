@@ -46,6 +46,7 @@ constexpr int kLanguageEuropeanLast = kLanguageEuropeanFirst + (kCmdLangEuropean
 constexpr int kLanguageOtherEuropeanLast = 57;
 constexpr int kLanguageAsianFirst = 201;
 constexpr int kLanguageAsianLast = 203;
+constexpr char kSettingsSection[] = "Settings";
 // Marks in the text records: line boundary and end of an area or cell.
 constexpr std::uint8_t kCellEndMark = kTextAreaEnd;
 
@@ -482,6 +483,16 @@ int AutomationObject::SetLayoutTemplate(int mode, const std::string& /*name*/) {
     // No stored template exists to match against or to name.
     if (mode == kTemplateAutomatic || mode == kTemplateNamed) return kMemberFailed;
     return kSucceeded;
+}
+
+int AutomationObject::Switch(const char* key) const {
+    const CMainFrame* main = frame();
+    return main != nullptr ? main->settings().intValue(kSettingsSection, key) : kMemberFailed;
+}
+
+void AutomationObject::SetSwitch(const char* key, int value) {
+    CMainFrame* main = frame();
+    if (main != nullptr && (value == 0 || value == 1)) main->settings().setIntValue(kSettingsSection, key, value);
 }
 
 int AutomationObject::SaveUserSetting(const std::string& section, const std::string& key, const std::string& value) {

@@ -137,6 +137,11 @@ public:
     int GetLayoutTemplateLastError() const { return 0; }
     int InitTemplateNameList() { return 0; }
 
+    // An on/off setting of the "Settings" section: 0 or 1 (-1 without main
+    // window); other values leave it.
+    int Switch(const char* key) const;
+    void SetSwitch(const char* key, int value);
+
     // The profile and the folders.
     int SaveUserSetting(const std::string& section, const std::string& key, const std::string& value);
     std::string LoadUserSetting(const std::string& section, const std::string& key, const std::string& fallback);

@@ -298,6 +298,10 @@ AutomationServer::Handlers buildHandlers(AutomationObject& o) {
     set["ShowMessage"] = [&o](const QVariant& v) { o.SetShowMessage(number(v)); };
     get["TemplateDir"] = [&o] { return stringValue(o.TemplateDir()); };
     get["Language"] = [&o] { return shortValue(o.Language()); };
+    get["OutTableOnly"] = [&o] { return shortValue(o.Switch("TableOnlyOnExcel")); };
+    set["OutTableOnly"] = [&o](const QVariant& v) { o.SetSwitch("TableOnlyOnExcel", number(v)); };
+    get["OutStr2Num"] = [&o] { return shortValue(o.Switch("Str2NumOnExcel")); };
+    set["OutStr2Num"] = [&o](const QVariant& v) { o.SetSwitch("Str2NumOnExcel", number(v)); };
     // Lines, characters and cells.
     get["CurTextLine"] = [&o] { return shortValue(o.curTextLine()); };
     set["CurTextLine"] = [&o](const QVariant& v) { o.setCurTextLine(number(v)); };

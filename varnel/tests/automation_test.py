@@ -338,6 +338,10 @@ class AutomationTest(unittest.TestCase):
         with self.assertRaises(dbus.DBusException) as raised:
             client.OcrScan()
         self.assertEqual(raised.exception.get_dbus_name(), "Varnel.Application.Error.NotBuilt")
+        # Switches take 0 or 1 and keep their value for anything else.
+        for value, expected in ((1, 1), (5, 1), (0, 0), (-1, 0)):
+            client.set("OutTableOnly", value)
+            self.assertEqual(client.get("OutTableOnly"), expected, value)
         width = client.get("DrawWidth")
         client.set("DrawWidth", 5)
         self.assertEqual(client.get("DrawWidth"), width)
