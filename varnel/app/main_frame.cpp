@@ -49,6 +49,8 @@ namespace {
 
 constexpr int kDefaultWidth = 1024;
 constexpr int kDefaultHeight = 720;
+// Automation servers that may run at once, each with its own work folder.
+constexpr int kMaxAutomationServers = 64;
 // Pages one session holds, as the page store's page ids are 16-bit.
 constexpr size_t kMaxPages = 32767;
 
@@ -175,6 +177,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     // Help (help_commands.cpp).
     ON_COMMAND(kCmdAppExit, OnAppExit)
     ON_COMMAND(kCmdAbout, OnAbout)
+    ON_COMMAND(kCmdUpdateCheck1, OnUpdateCheck)
+    ON_UPDATE_COMMAND_UI(kCmdUpdateCheck1, OnUpdateDisabledWhenBusy)
     ON_COMMAND_RANGE(kCmdManualFirst, kCmdManualLast, OnManual)
     ON_COMMAND(kCmdReadme, OnReadme)
     ON_COMMAND(kCmdHelp, OnHelp)
@@ -193,7 +197,19 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {
     InitAppFolderTable();
-    const WorkFolders work = CreateWorkFolders(false);
+    WorkFolders work;
+    if (const CVnlOcrApp* app = GetVnlApp(); app != nullptr && app->m_bAutomation) {
+        // Automation servers run side by side, one per client: each keeps
+        // its pages in a work folder of its own.
+        for (int server = 1; server <= kMaxAutomationServers && !m_workFolderLock; ++server) {
+            work = CreateWorkFolders(true, server);
+            auto lock = std::make_unique<QLockFile>(QString::fromStdString(work.path + ".lock"));
+            if (lock->tryLock()) m_workFolderLock = std::move(lock);
+        }
+        if (!m_workFolderLock) work.complete = false;
+    } else {
+        work = CreateWorkFolders(false);
+    }
     m_workFolderReady = work.complete && SetAppFolderPath(kFolderWork, work.path) == 1;
     m_workFolder = work.path;
     const std::string profile = profileFile();
@@ -471,6 +487,15 @@ void CMainFrame::OnClose() {
 }
 
 void CMainFrame::OnAppExit() { SendMessage(WM_CLOSE); }
+
+void CMainFrame::CloseForClient() {
+    if (auto* text = dynamic_cast<document::COcrTxDoc*>(GetVnlApp() != nullptr ? GetVnlApp()->GetTextDoc() : nullptr))
+        text->SetModifiedFlag(false);
+    m_pages.clear();
+    SendMessage(WM_CLOSE);
+    // A close refused while an operation runs still ends the program.
+    if (GetSafeHwnd() != nullptr) PostQuitMessage(0);
+}
 
 bool CMainFrame::confirmClose() {
     CVnlOcrApp* app = GetVnlApp();

@@ -20,6 +20,7 @@
 // shown disabled whoever would handle them.
 #pragma once
 
+#include <QLockFile>
 #include <QString>
 #include <memory>
 #include <string>
@@ -185,6 +186,11 @@ public:
     // stopped by the user, -9 nothing added or the last file failed; of the
     // scanner commands: 3 pages scanned, 4 a scanner chosen, -9 no page.
     int GetOperationStatus() const { return m_nOperationStatus; }
+    // Another program that drives this one sets it before a command it polls.
+    void SetOperationStatus(int status) { m_nOperationStatus = status; }
+    // Ends the program for the program that drives it: its results and
+    // pages go without a question, as it asked.
+    void CloseForClient();
     // How image files' pages are prepared (turned, straightened, cleaned)
     // for a source kind, from "処理選択" and the reading switches.
     document::PreparationSettings PreparationSettingsFor(int sourceKind) const;
@@ -240,6 +246,10 @@ public:
     // Environment and analysis: true after OK. Operation: the tab shown
     // first; 1 after OK, 0 otherwise.
     bool EditEnvironmentSettings();
+    // Moves the user data folder's content to newFolder and records it for
+    // the next start (user_data_folder.cpp): 1 when moved, 0 when the user
+    // cancelled or a step failed (the user was told which).
+    int ChangeUserDataFolder(const std::string& newFolder);
     int EditOperationSettings(int startPage);
     bool EditAnalysisSettings();
     // The settings of the session, which views, dialogs and workflows read
@@ -338,6 +348,8 @@ protected:
     afx_msg void OnManual(UINT id);
     afx_msg void OnReadme();
     afx_msg void OnAbout();
+    // update_commands.cpp
+    afx_msg void OnUpdateCheck();
     afx_msg void OnHelp();
     afx_msg void OnFaqPage(UINT id);
     afx_msg void OnFaqKeywordSearch();
@@ -405,6 +417,8 @@ private:
     SettingsProfile m_settings;
     std::string m_title;
     std::string m_workFolder;
+    // Held while this automation server uses its work folder.
+    std::unique_ptr<QLockFile> m_workFolderLock;
     bool m_workFolderReady = false;
     int m_busyMode = kBusyIdle;
     bool m_closing = false;

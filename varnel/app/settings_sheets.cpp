@@ -8,7 +8,11 @@
 #include "app/main_frame.h"
 #include "app/vnl_ocr_app.h"
 #include "base/settings_store.h"
+#include "app/recognition_workspace.h"
+#include "base/folders.h"                  // for GetUserDataFolder
+#include "document/page_store.h"           // for CountPagesWithImage
 #include "ui/dialogs/environment_pages.h"
+#include "ui/dialogs/general_pages.h"
 #include "ui/dialogs/operation_pages.h"
 
 namespace varnel {
@@ -129,6 +133,19 @@ bool CMainFrame::EditEnvironmentSettings() {
     figureImages.m_nImageDpi = s.intValue(kSettings, "ColorImageOutputDpi");
     figureImages.m_nImageQuality = s.intValue(kSettings, "ImageSaveQuality");
 
+    CPropPageOthers others;
+    others.m_bPopupAttrBar = s.intValue(kSettings, "ShowPopupPropBar");
+    others.m_bAutoLearnCandidate = s.intValue(kSettings, "候補選択自動学習");
+    others.m_bRestoreWorkState = s.intValue(kSettings, "作業ﾌｧｲﾙの保存");
+    others.m_nSearchEngine = s.intValue(kSettings, "SearchEngineNum");
+    others.m_bUpdateCheckAtStart = s.intValue(kSettings, "AsyncUpdateCheck");
+    others.m_strUserDataFolder = GetUserDataFolder();
+    others.m_nEngineMode = engineMode();
+    others.m_bAutomation = automation;
+    // The start-up check runs in the background, which this version does not do yet.
+    others.m_bCanCheckUpdate = false;
+    others.m_bPagesLoaded = m_recognition && m_recognition->pages().CountPagesWithImage() > 0;
+
     CPropertySheet sheet("環境設定", this, CPropertySheet::Navigation::Tree);
     sheet.SetTreeWidth(200);
     sheet.SetEmptyPageText("\"%s\" に関する設定を変更します。項目を選択してください。");
@@ -145,6 +162,7 @@ bool CMainFrame::EditEnvironmentSettings() {
     sheet.AddPage(&pdf);
     sheet.AddPage(&epub);
     sheet.AddPage(&figureImages);
+    sheet.AddPage(&others);
     if (sheet.DoModal() != IDOK) return false;
 
     s.pdfOutputDpi = static_cast<short>(readPdf.m_nReadDpi);
@@ -181,6 +199,12 @@ bool CMainFrame::EditEnvironmentSettings() {
     s.setIntValue(kSettings, "EpubUseFixedFontSize", epub.m_bFixedFontSize);
     s.setIntValue(kSettings, "ColorImageOutputDpi", figureImages.m_nImageDpi);
     s.setIntValue(kSettings, "ImageSaveQuality", figureImages.m_nImageQuality);
+    s.setIntValue(kSettings, "ShowPopupPropBar", others.m_bPopupAttrBar);
+    s.setIntValue(kSettings, "候補選択自動学習", others.m_bAutoLearnCandidate);
+    s.setIntValue(kSettings, "作業ﾌｧｲﾙの保存", others.m_bRestoreWorkState);
+    s.setIntValue(kSettings, "SearchEngineNum", others.m_nSearchEngine);
+    s.setIntValue(kSettings, "AsyncUpdateCheck", others.m_bUpdateCheckAtStart);
+    if (others.m_strUserDataFolder != GetUserDataFolder()) ChangeUserDataFolder(others.m_strUserDataFolder);
     // Every page's setting is read where it is used, the next time: nothing
     // needs applying here.
     writeSettingsAfterSheet();

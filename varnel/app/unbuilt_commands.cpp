@@ -36,7 +36,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
     {kCmdShowCandidates, kCmdCloudWatch},                  // candidate toolbar, folder and cloud watching
     {kCmdCloudWatchEnd, kCmdCloudWatchEnd},                // cloud watch end
-    {kCmdUpdateCheck1, kCmdUpdateCheck3},                  // update check
+    {kCmdUpdateCheck2, kCmdUpdateCheck3},                  // first-start and background update checks
     {kCmdStopSpeech, kCmdTranslateProgramLast},            // reading aloud, translation
     {kCmdTransferFirst, kCmdTransferLast},                 // one-touch transfers
     {kCmdHomePage, kCmdHomePage},                          // maker's home page

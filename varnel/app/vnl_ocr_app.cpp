@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/automation_server.h"
 #include "app/main_frame.h"
 #include "app/recognition_workspace.h"
 #include "app/shell_requests.h"
@@ -160,7 +161,8 @@ BOOL CVnlOcrApp::InitInstance() {
     m_strHelpFilePath = win::joinPath(program, "vnl.chm");
     m_strManualPath = win::joinPath(program, "Vnl15_Manual.pdf");
 
-    if (CheckPreviousInstance() != 0) return FALSE;
+    // Every automation client gets a program of its own.
+    if (!m_bAutomation && CheckPreviousInstance() != 0) return FALSE;
     openTraceLog();
 
     trace("StdProfileSetting start.");
@@ -208,8 +210,9 @@ BOOL CVnlOcrApp::InitInstance() {
 
     trace("MainFrame Title setting.");
     m_mainFrame->SetTitleText(appName().c_str());
-    // Automation: the window stays hidden and nothing of the command line is opened.
-    if (m_bAutomation) return TRUE;
+    // Automation: the window stays hidden, the work folder starts empty and
+    // nothing of the command line is opened.
+    if (m_bAutomation) return startAutomationServer();
 
     trace("MainFrame Showing.");
     m_mainFrame->ActivateFrame();
@@ -231,6 +234,22 @@ BOOL CVnlOcrApp::InitInstance() {
     trace(arguments.c_str());
     handleCommandLine(commandLine);
     trace("Init Instance End.");
+    m_bStarted = 1;
+    return TRUE;
+}
+
+BOOL CVnlOcrApp::startAutomationServer() {
+    CleanUpWorkFolder(*m_mainFrame);
+    m_automation = std::make_unique<AutomationServer>(*this);
+    QString error;
+    if (!m_automation->start(error)) {
+        const std::string line = "Automation server not started: " + error.toStdString();
+        trace(line.c_str());
+        std::fprintf(stderr, "varnel: %s\n", line.c_str());
+        m_automation.reset();
+        return FALSE;
+    }
+    trace("Automation server started.");
     m_bStarted = 1;
     return TRUE;
 }
@@ -427,6 +446,7 @@ BOOL CVnlOcrApp::OnIdle(LONG count) {
 }
 
 int CVnlOcrApp::ExitInstance() {
+    m_automation.reset();
     if (m_mainFrame) DeleteRecoveryBackup(*m_mainFrame);
     CloseAllDocuments();
     if (m_mainFrame && m_mainFrame->GetSafeHwnd() != nullptr) m_mainFrame->DestroyWindow();

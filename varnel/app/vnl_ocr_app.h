@@ -14,6 +14,7 @@
 
 namespace varnel {
 
+class AutomationServer;
 class CMainFrame;
 class SingleInstance;
 enum class HandOverAnswer : char;
@@ -128,6 +129,9 @@ private:
     void runRecognition(Result (recognition::RecognitionWorkspace::*command)());
     void openTraceLog();
     void handleCommandLine(const CCommandLineInfo& info);
+    // Automation mode: the work folder emptied and the object put on the
+    // session bus; FALSE (the program ends) when the bus refuses it.
+    BOOL startAutomationServer();
     // Makes the previous (-1) or next (1) page current in both windows.
     void stepPage(int direction);
     // Absolute paths of the file arguments (switches left out).
@@ -137,6 +141,7 @@ private:
 
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<SingleInstance> m_instance;
+    std::unique_ptr<AutomationServer> m_automation;
     std::vector<std::string> m_pendingTrace;
 };
 

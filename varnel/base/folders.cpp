@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -216,6 +217,10 @@ std::string GetUserDataFolder() {
     return result;
 }
 
+bool SetUserDataFolder(const std::string& path) {
+    return path.size() <= kMaxStoredPathBytes && storeUserDataFolder(path);
+}
+
 std::string GetVersionAppDataFolder() {
     const std::string version = ProgramVersionString("ProductVersion");
     const std::string userData = GetUserDataFolder();
@@ -267,16 +272,17 @@ bool DeleteFolderContents(const char* folder) {
     return everything;
 }
 
-WorkFolders CreateWorkFolders(bool automation) {
+WorkFolders CreateWorkFolders(bool automation, int server) {
     const std::string appData = GetVersionAppDataFolder();
+    const std::string name = !automation ? "Temp" : server > 1 ? "Temp2-" + std::to_string(server) : "Temp2";
     WorkFolders work;
     if (!appData.empty()) {
-        work.path = storable(win::joinPath(appData, automation ? "Temp2" : "Temp"));
+        work.path = storable(win::joinPath(appData, name));
         if (!work.path.empty() && !makeFolder(work.path)) work.path.clear();
     }
     if (work.path.empty()) {
         const std::string temporary = specialFolder(SpecialFolder::Runtime);
-        work.path = win::joinPath(temporary, std::string(automation ? "KesTemp2-" : "KesTemp-") + std::to_string(getuid()));
+        work.path = win::joinPath(temporary, "Kes" + name + "-" + std::to_string(getuid()));
         if (!claimSharedPlaceFolder(work.path)) {
             work.path = storable(work.path);
             return work;
@@ -289,6 +295,54 @@ WorkFolders CreateWorkFolders(bool automation) {
         work.complete = makeFolder(win::joinPath(work.path, subfolder)) && work.complete;
     }
     return work;
+}
+
+}  // namespace varnel
+
+namespace varnel {
+
+int CopyFolderTree(const std::string& destination, const std::string& source, bool flat, int& copied,
+                   std::vector<std::string>* failed) {
+    std::error_code error;
+    std::filesystem::directory_iterator listing(source, error);
+    if (error) return kCopySourceUnreadable;
+    const std::string sourceName = std::filesystem::path(source).filename().string();
+    for (const std::filesystem::directory_entry& entry : listing) {
+        const std::string name = entry.path().filename().string();
+        const std::string from = entry.path().string();
+        const std::string to = win::joinPath(destination, name);
+        if (from.size() > kMaxStoredPathBytes) return kCopySourceUnreadable;
+        if (to.size() > kMaxStoredPathBytes) return kCopyDestinationTooLong;
+        if (entry.is_directory(error)) {
+            // A folder named like the one being copied would nest it into itself.
+            if (flat || name == sourceName) continue;
+            if (!makeFolder(to)) return kCopyCannotCreate;
+            const int result = CopyFolderTree(to, from, false, copied, failed);
+            if (result < 0) return result;
+            continue;
+        }
+        if (std::filesystem::exists(to, error)) {
+            // What the destination held moves beside the source file under a free name.
+            char displaced[kMaxStoredPathBytes + 1] = {};
+            std::snprintf(displaced, sizeof displaced, "%s", from.c_str());
+            if (MakeUniqueFileName(displaced, sizeof displaced) == 1) std::filesystem::rename(to, displaced, error);
+        }
+        ++copied;
+        if (!std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error) &&
+            failed != nullptr)
+            failed->push_back(from);
+    }
+    return kCopyDone;
+}
+
+int CopySubfolder(const std::string& sourceParent, const std::string& destinationParent, const std::string& name,
+                  int& copied, std::vector<std::string>* failed) {
+    const std::string from = win::joinPath(sourceParent, name);
+    const std::string to = win::joinPath(destinationParent, name);
+    if (from.size() > kMaxStoredPathBytes || to.size() > kMaxStoredPathBytes) return kCopySourceUnreadable;
+    if (!makeFolder(to)) return kCopyCannotCreate;
+    CopyFolderTree(to, from, false, copied, failed);
+    return kCopyDone;
 }
 
 }  // namespace varnel

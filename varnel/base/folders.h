@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "windef.h"  // for MAX_PATH
 
@@ -71,6 +72,9 @@ std::string GetSpecialFolderPath(SpecialFolder folder, bool create);
 // Data" (made when missing). A stored value whose folder is gone is
 // replaced. Empty when no folder can be named or made.
 std::string GetUserDataFolder();
+// Records path as the user data folder of the next start; false when the
+// profile cannot be written.
+bool SetUserDataFolder(const std::string& path);
 // "<user data>/_AppData_/<product version>", made when missing.
 std::string GetVersionAppDataFolder();
 // "<cache>/Kestrow", made when missing: the camera import's temporary files.
@@ -82,12 +86,33 @@ std::string GetMakerAppDataFolder();
 bool DeleteFolderContents(const char* folder);
 
 // Where the work folder lives and what it holds: "<app data>/Temp" ("Temp2"
-// when automation), else a private "KesTemp-<uid>" ("KesTemp2-<uid>") in the
+// when automation; "Temp2-<server>" for the second and further automation
+// servers running side by side), else a private "KesTemp-<uid>" ("KesTemp2-<uid>") in the
 // temporary folder; subfolders PRV, TEXT, FLT, FLA, FLD, FLD/Image, PDFWORK.
 struct WorkFolders {
     std::string path;       // without a final '/'; empty when it is too long
     bool complete = false;  // the folder and every subfolder exist
 };
-WorkFolders CreateWorkFolders(bool automation);
+WorkFolders CreateWorkFolders(bool automation, int server = 1);
+
+// Results of the folder copies of the user data folder's move.
+enum FolderCopyResult : int {
+    kCopyDone = 0,
+    kCopyDestinationTooLong = -1,
+    kCopyCannotCreate = -3,       // a destination folder cannot be made
+    kCopySourceUnreadable = -99,  // the source cannot be listed, or a path is too long
+};
+// Copies the files of source into destination and, unless flat, its
+// subfolders the same way (made hidden-free, private), leaving out a
+// subfolder named like source itself. A file already in destination first
+// moves beside the source file under a free "name(n).ext", so that nothing
+// is overwritten. copied counts the files; a file that cannot be copied
+// goes to failed (its path) and the copy goes on.
+int CopyFolderTree(const std::string& destination, const std::string& source, bool flat, int& copied,
+                   std::vector<std::string>* failed = nullptr);
+// The subfolder name of sourceParent copied into destinationParent (made
+// when missing).
+int CopySubfolder(const std::string& sourceParent, const std::string& destinationParent, const std::string& name,
+                  int& copied, std::vector<std::string>* failed = nullptr);
 
 }  // namespace varnel

@@ -222,6 +222,7 @@ const Entry kSettings[] = {
     number("MainBarText", E, 1),
     special("ImageListTabIndex", E, Special::ImageListTab, kNotRead),
     number("SearchEngineNum", E, 3),
+    number("AsyncUpdateCheck", E, 1),
     // Text output and transfer.
     number("InsertTextPageTerm", O, 1),
     text("TextPageTerm", O, "---------------------[End of Page %PAGE%]---------------------"),

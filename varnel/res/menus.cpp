@@ -258,6 +258,7 @@ const AFX_MENU_ITEM kMainMenu[] = {
         MENU_SEPARATOR(),
         MENU_ITEM(kCmdHomePage, "Kestrowホームページ(&W)..."),
         MENU_ITEM(kCmdOnlineSupport, "オンラインサポート(&S)..."),
+        MENU_ITEM(kCmdUpdateCheck1, "自動アップデート(&U)..."),
         MENU_ITEM(kCmdAbout, "バージョン情報(&A)..."),
     MENU_END(),
 };

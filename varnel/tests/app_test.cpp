@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDropEvent>
+#include <QLineEdit>
+#include <QTreeWidget>
 #include <QLocalSocket>
 #include <QMimeData>
 #include <QProcess>
@@ -459,6 +462,148 @@ TEST(WholeProgram, TraceOfACrashedRunSurvivesTheNextStart) {
     const std::string now = readFile(log);
     EXPECT_EQ(countOf(now, " - Trace start.\n"), 1);
     EXPECT_EQ(now.find("Recognition"), std::string::npos) << now;
+}
+
+// The update check from the Help menu, chosen by keys: the question is
+// answered OK (the boxes' default), the version file of a local web server
+// names a newer version and the program says so, having asked the server for
+// nothing else. An address that takes the connection and never answers is
+// reported after the check's own time limit.
+TEST_F(RunningProgram, UpdateCheckFromTheHelpMenuReportsANewerVersion) {
+    const std::string folder = testing::freshFolder("update_site");
+    std::ofstream(folder + "/version.txt") << "15.1\n";
+    QProcess site;
+    site.start("/usr/bin/python3", {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory",
+                                    QString::fromStdString(folder)});
+    ASSERT_TRUE(site.waitForStarted(kSenderWaitMs));
+    QByteArray banner;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (banner += site.readAllStandardOutput()).contains("port "); },
+                                kSenderWaitMs));
+    const QByteArray port = banner.mid(banner.indexOf("port ") + 5).split(' ').front();
+    app.WriteProfileString("Settings", "UpdateInfoURL", ("http://127.0.0.1:" + port + "/version.txt").constData());
+
+    const auto chooseUpdateCheck = [this] {
+        QWidget* window = frame->widget();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_H, Qt::AltModifier);
+        QWidget* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = QApplication::activePopupWidget()) != nullptr; },
+                                    kSenderWaitMs));
+        QTest::keyClick(menu, Qt::Key_U);
+    };
+    chooseUpdateCheck();
+    const std::string newer = "[Varnel] 新しいバージョン 15.1 が公開されています（お使いのバージョンは 15.0）。\n"
+                              "Kestrowのホームページから入手してください。";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() >= 2; }, kSenderWaitMs));
+    EXPECT_EQ(boxes[0].rfind("[Varnel] インターネットに接続し、アップデート情報を取得します。", 0), 0u) << boxes[0];
+    EXPECT_EQ(boxes[1], newer);
+    EXPECT_EQ(app.GetProfileInt("Settings", "FirstRunUpdateCheck", 0), 1u);
+    QByteArray requests;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (requests += site.readAllStandardError()).contains("GET"); },
+                                kSenderWaitMs));
+    site.kill();
+    site.waitForFinished();
+    EXPECT_EQ(requests.count("\"GET /version.txt"), 1) << requests.toStdString();
+    EXPECT_EQ(requests.count("HTTP/1.1\" "), 1) << requests.toStdString();
+    // The served folder holds the version file alone: nothing came back.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+
+    QProcess silent;
+    silent.start("/usr/bin/python3", {"-u", "-c",
+                                      "import socket,time\ns=socket.socket()\ns.bind(('127.0.0.1',0))\ns.listen(1)\n"
+                                      "print(s.getsockname()[1],flush=True)\ntime.sleep(600)\n"});
+    ASSERT_TRUE(silent.waitForReadyRead(kSenderWaitMs));
+    const QByteArray silentPort = silent.readLine().trimmed();
+    app.WriteProfileString("Settings", "UpdateInfoURL", ("http://127.0.0.1:" + silentPort + "/version.txt").constData());
+    boxes.clear();
+    chooseUpdateCheck();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() >= 2; }, kSenderWaitMs));
+    EXPECT_EQ(boxes[1], "[Varnel] アップデート情報を取得できませんでした。\nアップデート情報のサーバーが応答しません。");
+    silent.kill();
+    silent.waitForFinished();
+}
+
+// The environment sheet's "その他" page, reached by keys: the menu, then the
+// page tree. It shows the user data folder, keeps the start-up update check
+// switched off while the background check is not built, and Escape leaves
+// everything as it was. VARNEL_SCREENSHOT names a file for a picture of it.
+TEST_F(RunningProgram, EnvironmentSheetShowsTheUserDataFolderOnItsOtherPage) {
+    QWidget* window = frame->widget();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    bool checked = false;
+    // The sheet runs modally inside the key that opens it: a poll looks at it meanwhile.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* sheet = QApplication::activeModalWidget();
+        if (sheet == nullptr || !sheet->isVisible() || checked) return;
+        poll.stop();
+        checked = true;
+        auto* tree = sheet->findChild<QTreeWidget*>();
+        ASSERT_NE(tree, nullptr);
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_Home);
+        for (int step = 0; step < 40 && (tree->currentItem() == nullptr || tree->currentItem()->text(0) != "その他");
+             ++step)
+            QTest::keyClick(tree, tree->currentItem() != nullptr && tree->currentItem()->childCount() > 0 &&
+                                          !tree->currentItem()->isExpanded()
+                                      ? Qt::Key_Right
+                                      : Qt::Key_Down);
+        QLineEdit* folder = nullptr;
+        for (QLineEdit* edit : sheet->findChildren<QLineEdit*>())
+            if (edit->isVisible() && edit->isReadOnly()) folder = edit;
+        EXPECT_TRUE(tree->currentItem() != nullptr && tree->currentItem()->text(0) == "その他");
+        EXPECT_TRUE(folder != nullptr && folder->text().toStdString() == GetUserDataFolder());
+        for (QAbstractButton* box : sheet->findChildren<QAbstractButton*>()) {
+            if (box->text().startsWith("起動時にアップデータ")) EXPECT_FALSE(box->isEnabled());
+            if (box->text() == "変更...(&F)") EXPECT_TRUE(box->isEnabled());
+        }
+        if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
+            QTest::qWait(300);
+            sheet->grab().save(QString::fromUtf8(shot));
+        }
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    });
+    poll.start(20);
+    QTimer::singleShot(0, [&] {
+        QWidget* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = QApplication::activePopupWidget()) != nullptr; },
+                                    kSenderWaitMs));
+        QTest::keyClick(menu, Qt::Key_E);
+    });
+    QTest::keyClick(window, Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checked && QApplication::activeModalWidget() == nullptr; },
+                                kSenderWaitMs));
+}
+
+// Moving the user data folder: its dictionaries, HTML files, watch log and
+// application-data files arrive in the new folder, which the next start
+// takes; the old dictionaries and HTML files go to the trash. The questions
+// are answered with their default buttons (OK).
+TEST_F(RunningProgram, MovingTheUserDataFolderCopiesItsContentAndRecordsTheNewPlace) {
+    const std::string old = GetUserDataFolder();
+    fs::create_directories(old + "/Dic");
+    fs::create_directories(old + "/HTML");
+    std::ofstream(old + "/Dic/pdic") << "dictionary";
+    std::ofstream(old + "/HTML/page.htm") << "<p>page</p>";
+    std::ofstream(old + "/WFRCGLOG.TXT") << "log";
+    std::ofstream(old + "/_AppData_/settings.ini") << "[a]";
+    const std::string target = testing::freshFolder("moved_user_data");
+    boxes.clear();
+    ASSERT_EQ(frame->ChangeUserDataFolder(target), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("[Varnel] 作業フォルダを" + old + "から" + target + "に変更します。", 0), 0u) << boxes[0];
+    EXPECT_EQ(readFile(target + "/Dic/pdic"), "dictionary");
+    EXPECT_EQ(readFile(target + "/HTML/page.htm"), "<p>page</p>");
+    EXPECT_EQ(readFile(target + "/WFRCGLOG.TXT"), "log");
+    EXPECT_EQ(readFile(target + "/_AppData_/settings.ini"), "[a]");
+    EXPECT_TRUE(fs::is_directory(target + "/_AppData_/15.0"));
+    EXPECT_EQ(GetUserDataFolder(), target);
+    EXPECT_FALSE(fs::exists(old + "/Dic"));
+    EXPECT_FALSE(fs::exists(old + "/HTML"));
+    // This run's work folder stays where it is until the next start.
+    EXPECT_TRUE(fs::is_directory(frame->GetWorkFolder()));
 }
 
 }  // namespace

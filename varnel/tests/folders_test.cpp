@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "base/folders.h"
 #include "base/log_file_stream.h"
@@ -14,6 +15,7 @@
 #include "module.h"
 #include "registry.h"
 #include "tests/test_environment.h"
+#include "ui/dialogs/general_pages.h"
 
 namespace varnel {
 namespace {
@@ -274,6 +276,67 @@ TEST(VersionInfo, ProgramResourceAndExplicitTranslation) {
     CVersionInfoReader none;
     EXPECT_EQ(none.Load("/bin/sh"), 0) << "a file without a version resource";
     EXPECT_EQ(none.GetProductName(), "");
+}
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The user data folder's copies: files and subfolders arrive, a file the
+// destination held moves beside the source as "name(2)", a subfolder named
+// like the folder copied stays behind, and the flat copy takes files only.
+TEST(FolderCopies, CopyTreesWithoutLosingWhatTheDestinationHeld) {
+    namespace fs = std::filesystem;
+    const std::string root = testing::freshFolder("folder_copies");
+    const std::string source = root + "/old/Dic", destination = root + "/new/Dic";
+    fs::create_directories(source + "/sub");
+    fs::create_directories(source + "/Dic");
+    fs::create_directories(destination);
+    std::ofstream(source + "/pdic") << "old dictionary";
+    std::ofstream(source + "/sub/words.txt") << "words";
+    std::ofstream(source + "/Dic/nested.txt") << "nested";
+    std::ofstream(destination + "/pdic") << "new dictionary";
+    int copied = 0;
+    std::vector<std::string> failed;
+    EXPECT_EQ(CopyFolderTree(destination, source, false, copied, &failed), kCopyDone);
+    EXPECT_EQ(copied, 2);
+    EXPECT_TRUE(failed.empty());
+    EXPECT_EQ(contentOf(destination + "/pdic"), "old dictionary");
+    EXPECT_EQ(contentOf(source + "/pdic(2)"), "new dictionary");
+    EXPECT_EQ(contentOf(destination + "/sub/words.txt"), "words");
+    EXPECT_FALSE(fs::exists(destination + "/Dic"));
+
+    const std::string flat = root + "/flat";
+    fs::create_directories(flat);
+    copied = 0;
+    EXPECT_EQ(CopyFolderTree(flat, source, true, copied), kCopyDone);
+    EXPECT_TRUE(fs::exists(flat + "/pdic"));
+    EXPECT_FALSE(fs::exists(flat + "/sub"));
+    EXPECT_EQ(CopyFolderTree(flat, root + "/missing", false, copied), kCopySourceUnreadable);
+    copied = 0;
+    EXPECT_EQ(CopySubfolder(root + "/old", root + "/third", "Dic", copied), kCopyCannotCreate);
+    fs::create_directories(root + "/third");
+    EXPECT_EQ(CopySubfolder(root + "/old", root + "/third", "Dic", copied), kCopyDone);
+    EXPECT_EQ(contentOf(root + "/third/Dic/sub/words.txt"), "words");
+}
+
+TEST(FolderCopies, UserDataFolderChoicesThatAreRefused) {
+    const std::string home = testing::freshFolder("data_choice");
+    struct Row {
+        std::string chosen;
+        const char* refusal;
+    } rows[] = {
+        {home + "/data/inner", "現在のフォルダの下位フォルダに作業フォルダを設定することはできません。"},
+        {home + "/data/", nullptr},  // the same folder: nothing to refuse (the page leaves it)
+        {home + "/data2", nullptr},  // begins like the current one, but beside it
+        {"/", "ドライブの直下に作業フォルダを設定することはできません。"},
+        {home + "/elsewhere", nullptr},
+    };
+    for (const Row& row : rows) {
+        const char* refusal = UserDataFolderRefusal(home + "/data", row.chosen);
+        EXPECT_STREQ(refusal, row.refusal) << row.chosen;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,519 @@
+#include "app/automation_object.h"
+
+#include <QMainWindow>
+#include <algorithm>
+#include <limits>
+
+#include "app/main_frame.h"
+#include "app/recognition_workspace.h"
+#include "app/vnl_ocr_app.h"
+#include "base/command_ids.h"
+#include "base/file_helpers.h"        // for GetFileKindByExtension
+#include "base/folders.h"             // for GetAppFolderPath
+#include "codepage.h"                 // for win::sjisToUtf8
+#include "document/page_store.h"
+#include "document/table_file.h"      // for GetBorderSideStyle, BorderSide
+#include "document/table_model.h"
+#include "document/text_document.h"
+#include "document/text_page_store.h"
+#include "document/text_records.h"
+#include "ostrane/ostrane.h"          // for ShowMessage
+#include "output/text_saves.h"
+#include "recognition/attribute_commands.h"
+
+namespace varnel {
+namespace {
+
+constexpr int kSucceeded = 0;
+// OcrFileReadEx's pass that only posts the open command.
+constexpr int kPassPostOpenCommand = -99;
+// End-of-text code that old result files carry at the end of a page.
+constexpr char kEndOfText = 0x1A;
+// Kinds of OcrFileReadEx that name an image file whatever its extension.
+constexpr int kFirstImageKind = 1;
+constexpr int kLastImageKind = 4;
+// Template modes of SetLayoutTemplate.
+constexpr int kTemplateAutomatic = 1;
+constexpr int kTemplateNamed = 2;
+// Languages of the Language property, in the order of the language commands.
+constexpr int kLanguageJapanese = 0;
+constexpr int kLanguageEnglish = 1;
+constexpr int kLanguageMixed = 2;
+constexpr int kLanguageEuropeanFirst = 3;
+constexpr int kLanguageEuropeanLast = kLanguageEuropeanFirst + (kCmdLangEuropeanLast - kCmdLangEuropeanFirst);
+// The further European languages of the other-languages dialog and the
+// Chinese and Korean languages, which the property does not switch to yet.
+constexpr int kLanguageOtherEuropeanLast = 57;
+constexpr int kLanguageAsianFirst = 201;
+constexpr int kLanguageAsianLast = 203;
+constexpr char kSettingsSection[] = "Settings";
+// Marks in the text records: line boundary and end of an area or cell.
+constexpr std::uint8_t kCellEndMark = kTextAreaEnd;
+
+// The row and column bytes of an end-of-cell mark (signed: a negative
+// column ends a table's walk).
+int markRow(const TextChar& record) { return static_cast<std::int8_t>(record.rectIndex & 0xFF); }
+int markColumn(const TextChar& record) {
+    return static_cast<std::int8_t>((static_cast<std::uint16_t>(record.rectIndex) >> 8) & 0xFF);
+}
+bool isCellMark(const TextChar& record) { return record.leadByte == 0 && record.codeByte == kCellEndMark; }
+bool isMarkRecord(const TextChar& record) {
+    return record.leadByte == 0 && (record.codeByte == kTextLineBoundary || record.codeByte == kCellEndMark);
+}
+
+short clampShort(long long value) {
+    return static_cast<short>(std::clamp<long long>(value, std::numeric_limits<short>::min(),
+                                                    std::numeric_limits<short>::max()));
+}
+
+}  // namespace
+
+AutomationObject::AutomationObject(CVnlOcrApp& app) : m_app(app) {}
+
+AutomationObject::~AutomationObject() = default;
+
+CMainFrame* AutomationObject::frame() const { return m_app.GetMainFrame(); }
+
+void AutomationObject::bringForward() {
+    if (m_windowVisible != 0 && frame() != nullptr) frame()->ActivateFrame();
+}
+
+int AutomationObject::OcrInit() {
+    if (!m_app.m_bAutomation) return kMemberFailed;
+    m_initialised = true;
+    return kSucceeded;
+}
+
+int AutomationObject::OcrTerminate() {
+    if (!m_app.m_bAutomation) return kMemberFailed;
+    m_chars.clear();
+    m_rects.clear();
+    m_initialised = false;
+    return kSucceeded;
+}
+
+int AutomationObject::OcrFileReadEx(const std::string& path, int kind, int /*progress*/, int pass) {
+    CMainFrame* main = frame();
+    if (!m_app.m_bAutomation || main == nullptr) return kMemberFailed;
+    if (pass == kPassPostOpenCommand) return PostStatusCommand(kCmdOpenImageFile);
+    main->ClearImportedPages();
+    if (path.empty()) {
+        bringForward();
+        return main->OpenImageFiles() == 1 ? kSucceeded : kMemberFailed;
+    }
+    int fileKind = GetFileKindByExtension(path.c_str());
+    if (kind >= kFirstImageKind && kind <= kLastImageKind) fileKind = kInputBmp;
+    switch (fileKind) {
+        case kInputBmp:
+        case kInputTiff:
+        case kInputJpeg:
+        case kInputPng:
+            return main->AddImageFile(path.c_str()) == ImageFileResult::Added ? kSucceeded : kMemberFailed;
+        case kInputPdf:
+            return main->LoadPdfPages(path, false) == input::PdfImportResult::kDone ? kSucceeded : kMemberFailed;
+        case kInputDocuWorks:
+            main->LoadXdwPages(path);
+            return kMemberFailed;
+        default:
+            return kMemberFailed;
+    }
+}
+
+int AutomationObject::ReadOCRFile(const std::string& path, int flag) {
+    CMainFrame* main = frame();
+    if (main == nullptr) return CMainFrame::kWorkFileFailed;
+    return main->ReadWorkFile(path, flag == 1);
+}
+
+int AutomationObject::PostStatusCommand(unsigned command) {
+    CMainFrame* main = frame();
+    if (main == nullptr) return kMemberFailed;
+    bringForward();
+    main->SetOperationStatus(0);
+    main->PostMessage(WM_COMMAND, command, 0);
+    return kSucceeded;
+}
+
+bool AutomationObject::hasPages() const {
+    const CMainFrame* main = frame();
+    return main != nullptr && main->GetRecognition() != nullptr && main->GetRecognition()->pages().entryCount() > 0;
+}
+
+int AutomationObject::OcrLayout() {
+    CMainFrame* main = frame();
+    if (!hasPages()) return kMemberFailed;
+    return main->GetRecognition()->OnAnalyzeSelected() ? kSucceeded : kMemberFailed;
+}
+
+int AutomationObject::OcrRecognize(bool allPages) {
+    CMainFrame* main = frame();
+    // Nothing to recognise is not a recognition done.
+    if (!hasPages()) return kMemberFailed;
+    recognition::RecognitionWorkspace& workspace = *main->GetRecognition();
+    bringForward();
+    if (m_app.m_nRecgEngineMode == recognition::kEngineMultilingual)
+        return workspace.RecognizeMultilingual(allPages ? recognition::MultilingualPages::kUnrecognised
+                                                        : recognition::MultilingualPages::kSelected)
+                   ? kSucceeded
+                   : kMemberFailed;
+    return allPages ? workspace.OnRecognizeAll() : workspace.OnRecognizeSelected();
+}
+
+bool AutomationObject::currentPageText(std::vector<TextChar>& records, std::vector<TextRect>* rects) const {
+    records.clear();
+    if (rects != nullptr) rects->clear();
+    CMainFrame* main = frame();
+    if (main == nullptr || main->GetRecognition() == nullptr) return false;
+    recognition::RecognitionWorkspace& workspace = *main->GetRecognition();
+    const int number = workspace.pages().GetResultPageNumber(workspace.pages().GetCurrentPageId());
+    if (number <= 0) return false;
+    // Edits in the text window count as the page's text.
+    if (workspace.textDocument().attachedView() != nullptr) workspace.textDocument().SavePageText();
+    document::TextPageHeader header{};
+    if (workspace.textPages().LoadTextPage(header, records, number, rects, nullptr) < 0) records.clear();
+    return !records.empty();
+}
+
+std::string AutomationObject::OcrGetResult() {
+    std::vector<TextChar> records;
+    if (!currentPageText(records, nullptr)) return {};
+    bringForward();
+    std::string sjis;
+    document::CopyTextRecordsAsCrLfText(records, sjis);
+    while (!sjis.empty() && sjis.back() == kEndOfText) sjis.pop_back();
+    return win::sjisToUtf8(sjis);
+}
+
+int AutomationObject::SetupTextLineInfo() {
+    m_lineCount = -1;
+    m_lineStarts.clear();
+    if (!currentPageText(m_chars, &m_rects)) return kLineSetupNoText;
+    const int last = static_cast<int>(m_chars.size()) - 1;
+    const int lines = document::CountTextLines(m_chars, last);
+    m_lineCount = lines;
+    if (lines <= 0) return kLineSetupNoLines;
+    if (document::GetLineStartPositions(m_chars, last, m_lineStarts) != lines) {
+        m_lineStarts.clear();
+        return kLineSetupMismatch;
+    }
+    return lines;
+}
+
+void AutomationObject::setCurTextLine(int line) {
+    if (line <= m_lineCount) m_curTextLine = line;
+}
+
+int AutomationObject::CurTextSize() const {
+    if (m_lineStarts.empty() || m_rects.empty() || m_curTextLine < 1 || m_curTextLine > m_lineCount)
+        return kMemberFailed;
+    const int start = m_lineStarts[static_cast<std::size_t>(m_curTextLine - 1)];
+    if (start + 1 > std::numeric_limits<short>::max()) return kLineStartTooFar;
+    return document::GetAverageCharHeightOfLine(m_chars, static_cast<int>(m_chars.size()) - 1, start, m_rects);
+}
+
+std::string AutomationObject::CurTextString() const {
+    if (m_lineStarts.empty() || m_curTextLine < 1 || m_curTextLine > m_lineCount) return {};
+    const int start = m_lineStarts[static_cast<std::size_t>(m_curTextLine - 1)];
+    const int last = static_cast<int>(m_chars.size()) - 1;
+    if (document::CountLineChars(m_chars, last, start) <= 0) return {};
+    std::string sjis;
+    document::CopyTextUpToLineEnd(m_chars, last, start, sjis);
+    return win::sjisToUtf8(sjis);
+}
+
+int AutomationObject::GetTablelineIndex(int table) const {
+    if (m_chars.empty()) return kMemberFailed;
+    const int line = document::FindLineOfBlock(m_chars, table);
+    return line > std::numeric_limits<short>::max() ? kMemberFailed : line;
+}
+
+int AutomationObject::SetupResultRect() {
+    m_lineCount = -1;
+    m_lineStarts.clear();
+    if (!currentPageText(m_chars, &m_rects)) return kMemberFailed;
+    return static_cast<int>(std::count_if(m_chars.begin(), m_chars.end(),
+                                          [](const TextChar& c) { return !isMarkRecord(c); }));
+}
+
+int AutomationObject::GetResultCharRect(int n, TextRect& rect) const {
+    rect = {};
+    if (m_chars.empty() || m_rects.empty()) return kMemberFailed;
+    int seen = 0;
+    for (const TextChar& c : m_chars) {
+        if (isMarkRecord(c)) continue;
+        if (seen++ != n) continue;
+        const int index = std::abs(static_cast<int>(c.rectIndex));
+        if (c.rectIndex == 0 || index >= static_cast<int>(m_rects.size())) return 1;
+        rect = m_rects[static_cast<std::size_t>(index)];
+        // Characters of the multilingual engine carry their x values negated.
+        if (c.rectIndex < 0) rect = {-rect.left, rect.top, -rect.right, rect.bottom};
+        rect = {clampShort(rect.left), clampShort(rect.top), clampShort(rect.right), clampShort(rect.bottom)};
+        return 1;
+    }
+    return 1;
+}
+
+int AutomationObject::SetupCellinfo() {
+    m_table = std::make_unique<document::CTableFld>();
+    m_tableNum = 0;
+    m_rowNum = m_colNum = 0;
+    CMainFrame* main = frame();
+    if (main != nullptr && main->GetRecognition() != nullptr) {
+        recognition::RecognitionWorkspace& workspace = *main->GetRecognition();
+        const int number = workspace.pages().GetResultPageNumber(workspace.pages().GetCurrentPageId());
+        std::string path;
+        // A missing or unreadable table file leaves the model empty.
+        if (number > 0 && workspace.textPages().GetTableFilePath(path, number) > 0) m_table->LoadCells(path, true);
+    }
+    std::vector<TextRect> rects;
+    currentPageText(m_chars, nullptr);
+    m_tableNum = static_cast<int>(std::count_if(m_chars.begin(), m_chars.end(), [](const TextChar& c) {
+        return isCellMark(c) && markRow(c) == 1 && markColumn(c) == 1;
+    }));
+    return kSucceeded;
+}
+
+void AutomationObject::setCurTable(int table) {
+    if (!m_table) return;
+    m_curTable = table;
+    if (m_chars.empty()) return;
+    m_rowNum = m_colNum = 0;
+    int found = 0;
+    std::size_t i = 0;
+    while (i < m_chars.size()) {
+        const TextChar& first = m_chars[i];
+        if (!isCellMark(first) || markColumn(first) < 1) {
+            ++i;
+            continue;
+        }
+        // A table runs while its marks go on in row-major order.
+        int rows = markRow(first), columns = markColumn(first);
+        int previousRow = rows, previousColumn = columns;
+        std::size_t next = i + 1;
+        for (; next < m_chars.size(); ++next) {
+            const TextChar& mark = m_chars[next];
+            if (!isCellMark(mark)) continue;
+            const int row = markRow(mark), column = markColumn(mark);
+            if (column < 0 || row < previousRow || (row == previousRow && column <= previousColumn)) break;
+            rows = std::max(rows, row);
+            columns = std::max(columns, column);
+            previousRow = row;
+            previousColumn = column;
+        }
+        if (++found == table) {
+            m_rowNum = rows;
+            m_colNum = columns;
+            return;
+        }
+        i = next;
+    }
+}
+
+int AutomationObject::CellBorder(int side) const {
+    if (!m_table) return 0;
+    std::int32_t border = 0;
+    int width = 0, height = 0;
+    if (m_table->GetCellMergedSize(m_curTable, m_curRow, m_curColm, border, width, height, nullptr) !=
+        document::kFltOk)
+        return 0;
+    const int style = document::GetBorderSideStyle(border, side);
+    return style >= 1 && style <= 4 ? style : 0;
+}
+
+int AutomationObject::cellSpan(bool columns) const {
+    document::TableCellRecord cell{};
+    if (!m_table || m_table->GetCell(m_curTable, m_curRow, m_curColm, cell) != document::kFltOk) return 0;
+    if (cell.textLink <= 0) return 1;
+    // Merged cells share a text link: the top-left one spans the range, the others none.
+    m_table->BuildMergedRanges(m_curTable);
+    document::MergedRangeRecord range{};
+    if (m_table->FindMergedRange(cell.textLink, range) != document::kFltOk) return 1;
+    if (cell.row != range.firstRow || cell.column != range.firstColumn) return 0;
+    return columns ? range.lastColumn - range.firstColumn + 1 : range.lastRow - range.firstRow + 1;
+}
+
+int AutomationObject::OcrOutputFile(int kind, const std::string& path) {
+    CMainFrame* main = frame();
+    if (main == nullptr || main->GetRecognition() == nullptr || m_app.GetTextDoc() == nullptr) return kMemberFailed;
+    document::TextSaveDispatcher& saves = main->GetRecognition()->textSaves();
+    if (path.empty()) {
+        bringForward();
+        return main->GetRecognition()->saveRecognisedTextAs() ? kSucceeded : kMemberFailed;
+    }
+    return saves.SavePagesByFormat(kind, path, false, m_showCancel == 1) > 0 ? kSucceeded : kMemberFailed;
+}
+
+int AutomationObject::OcrOutputFileAll(int kind, const std::string& path) {
+    CMainFrame* main = frame();
+    if (main == nullptr || main->GetRecognition() == nullptr || m_app.GetTextDoc() == nullptr || path.empty())
+        return kMemberFailed;
+    return main->GetRecognition()->textSaves().SavePagesByFormat(kind, path, true, m_showCancel == 1) > 0
+               ? kSucceeded
+               : kMemberFailed;
+}
+
+namespace {
+
+bool currentEntry(const CMainFrame* main, document::PageEntry& entry) {
+    if (main == nullptr || main->GetRecognition() == nullptr) return false;
+    const document::CDrawListDlg& pages = main->GetRecognition()->pages();
+    const int id = pages.GetCurrentPageId();
+    return id > 0 && pages.CopyPageEntry(id, entry) != 0;
+}
+
+}  // namespace
+
+int AutomationObject::DrawWidth() const {
+    document::PageEntry entry{};
+    return currentEntry(frame(), entry) ? entry.width : 0;
+}
+
+int AutomationObject::DrawHeight() const {
+    document::PageEntry entry{};
+    return currentEntry(frame(), entry) ? entry.height : 0;
+}
+
+int AutomationObject::DrawDpi() const {
+    document::PageEntry entry{};
+    return currentEntry(frame(), entry) ? entry.resolution : kMemberFailed;
+}
+
+int AutomationObject::TextPageNum() const {
+    CMainFrame* main = frame();
+    if (main == nullptr || main->GetRecognition() == nullptr) return kMemberFailed;
+    return main->GetRecognition()->pages().entryCount();
+}
+
+int AutomationObject::CurTextPage() const {
+    CMainFrame* main = frame();
+    if (main == nullptr || main->GetRecognition() == nullptr) return kMemberFailed;
+    const document::CDrawListDlg& pages = main->GetRecognition()->pages();
+    return pages.GetPageNumber(pages.GetCurrentPageId(), false);
+}
+
+void AutomationObject::SetCurTextPage(int number) {
+    CMainFrame* main = frame();
+    if (main == nullptr || main->GetRecognition() == nullptr) return;
+    const int id = main->GetRecognition()->pages().GetPageIdByNumber(number, false);
+    if (id > 0) main->SelectPage(id);
+}
+
+int AutomationObject::DrawActiveId() const {
+    CMainFrame* main = frame();
+    if (main == nullptr || main->GetRecognition() == nullptr) return kMemberFailed;
+    return main->GetRecognition()->pages().GetCurrentPageId();
+}
+
+void AutomationObject::SetDrawActiveId(int pageId) {
+    if (CMainFrame* main = frame(); main != nullptr && pageId > 0) main->SelectPage(pageId);
+}
+
+int AutomationObject::TWndNum() const {
+    CMainFrame* main = frame();
+    return main != nullptr && main->GetChildFrame(ChildKind::Text) != nullptr &&
+                   main->MDIGetActive() == main->GetChildFrame(ChildKind::Text)
+               ? 1
+               : 0;
+}
+
+void AutomationObject::SetWindowVisible(int visible) {
+    m_windowVisible = visible;
+    CMainFrame* main = frame();
+    if (main == nullptr) return;
+    if (visible != 0) {
+        main->ActivateFrame();
+        if (main->GetRecognition() != nullptr) main->SelectPage(main->GetRecognition()->pages().GetCurrentPageId());
+    } else if (main->mainWindow() != nullptr) {
+        main->mainWindow()->hide();
+    }
+}
+
+void AutomationObject::SetEnableMenu(int enable) {
+    m_enableMenu = enable;
+    if (CMainFrame* main = frame()) main->SetBusyMode(enable == 0 ? kBusyAutomatic : kBusyIdle);
+}
+
+int AutomationObject::UserState() const {
+    const CMainFrame* main = frame();
+    return main != nullptr ? main->GetOperationStatus() : kMemberFailed;
+}
+
+void AutomationObject::SetUserState(int state) {
+    if (CMainFrame* main = frame()) main->SetOperationStatus(state);
+}
+
+int AutomationObject::ShowMessage() const { return m_app.m_bShowMessage != 0 ? 1 : 0; }
+
+void AutomationObject::SetShowMessage(int show) {
+    m_app.m_bShowMessage = show;
+    ::ShowMessage(show);
+}
+
+int AutomationObject::Language() const {
+    CMainFrame* main = frame();
+    if (main == nullptr || main->GetRecognition() == nullptr) return kMemberFailed;
+    const int command = main->GetRecognition()->attributes().state().language;
+    if (command == kCmdLangJapanese) return kLanguageJapanese;
+    if (command == kCmdLangEnglish) return kLanguageEnglish;
+    if (command == kCmdLangJapaneseMixed) return kLanguageMixed;
+    if (command >= kCmdLangEuropeanFirst && command <= kCmdLangEuropeanLast)
+        return kLanguageEuropeanFirst + (command - kCmdLangEuropeanFirst);
+    return kMemberFailed;
+}
+
+bool AutomationObject::SetLanguage(int value) {
+    CMainFrame* main = frame();
+    if (main == nullptr) return true;
+    unsigned command = 0;
+    if (value == kLanguageJapanese) command = kCmdLangJapanese;
+    else if (value == kLanguageEnglish) command = kCmdLangEnglish;
+    else if (value == kLanguageMixed) command = kCmdLangJapaneseMixed;
+    else if (value >= kLanguageEuropeanFirst && value <= kLanguageEuropeanLast)
+        command = kCmdLangEuropeanFirst + static_cast<unsigned>(value - kLanguageEuropeanFirst);
+    else if ((value > kLanguageEuropeanLast && value <= kLanguageOtherEuropeanLast) ||
+             (value >= kLanguageAsianFirst && value <= kLanguageAsianLast))
+        return false;
+    else
+        return true;  // no language: the setting stays
+    main->SendMessage(WM_COMMAND, command, 0);
+    return true;
+}
+
+int AutomationObject::SetLayoutTemplate(int mode, const std::string& /*name*/) {
+    // No stored template exists to match against or to name.
+    if (mode == kTemplateAutomatic || mode == kTemplateNamed) return kMemberFailed;
+    return kSucceeded;
+}
+
+int AutomationObject::Switch(const char* key) const {
+    const CMainFrame* main = frame();
+    return main != nullptr ? main->settings().intValue(kSettingsSection, key) : kMemberFailed;
+}
+
+void AutomationObject::SetSwitch(const char* key, int value) {
+    CMainFrame* main = frame();
+    if (main != nullptr && (value == 0 || value == 1)) main->settings().setIntValue(kSettingsSection, key, value);
+}
+
+int AutomationObject::SaveUserSetting(const std::string& section, const std::string& key, const std::string& value) {
+    return m_app.WriteProfileString(section.c_str(), key.c_str(), value.c_str()) ? kSucceeded : kMemberFailed;
+}
+
+std::string AutomationObject::LoadUserSetting(const std::string& section, const std::string& key,
+                                              const std::string& fallback) {
+    return m_app.GetProfileString(section.c_str(), key.c_str(), fallback.c_str());
+}
+
+std::string AutomationObject::GetWorkFolder() const {
+    const CMainFrame* main = frame();
+    return main != nullptr ? main->GetWorkFolder() : std::string();
+}
+
+std::string AutomationObject::TemplateDir() const { return GetAppFolderPath(kFolderTemplate); }
+
+void AutomationObject::OcrExitApp() {
+    if (!m_app.m_bAutomation) return;
+    if (CMainFrame* main = frame()) main->CloseForClient();
+}
+
+}  // namespace varnel

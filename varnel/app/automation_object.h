@@ -1,0 +1,184 @@
+// The object another program drives the running program through: it reads
+// pages, recognises them, hands back the recognised text (whole, line by
+// line, character rectangles, table cells) and saves results, by the same
+// routines the menu commands use. Every member answers a 16-bit result: 0
+// success, -1 failure, or the further codes each member lists; a member
+// whose window, document or page is missing answers its failure value.
+//
+// The line table, the character snapshot and the table model are taken by
+// SetupTextLineInfo, SetupResultRect and SetupCellinfo from the current page
+// and kept until the next set-up call.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "textchar.h"  // for TextChar, TextRect
+
+namespace varnel {
+
+class CMainFrame;
+class CVnlOcrApp;
+namespace document {
+class CTableFld;
+}
+
+// Results of the set-up of the line table.
+enum LineSetupResult : int {
+    kLineSetupNoText = -3,        // the current page has no recognised text
+    kLineSetupNoLines = -2,
+    kLineSetupOutOfMemory = -99,
+    kLineSetupMismatch = -100,    // the line starts found differ from the lines counted
+};
+
+// Answers of the character and line members.
+inline constexpr int kMemberFailed = -1;
+inline constexpr int kLineStartTooFar = -2;  // CurTextSize: the line starts past a 16-bit position
+
+class AutomationObject {
+public:
+    explicit AutomationObject(CVnlOcrApp& app);
+    ~AutomationObject();
+    AutomationObject(const AutomationObject&) = delete;
+    AutomationObject& operator=(const AutomationObject&) = delete;
+
+    // Start and end of a client's work (-1 outside automation mode).
+    int OcrInit();
+    int OcrTerminate();
+    bool initialised() const { return m_initialised; }
+
+    // Input: the file's pages added (kind 1-4 an image; any other kind by
+    // the file's extension: images, PDF, DocuWorks); 0 done, -1 otherwise.
+    // pass -99 posts the open command and answers 0 at once (the client
+    // polls UserState); an empty path opens the open dialog.
+    int OcrFileReadEx(const std::string& path, int kind, int progress, int pass);
+    // An OCR work file: 0 read, 1 page store full or stopped, 2 failed, 4 nothing new.
+    int ReadOCRFile(const std::string& path, int flag);
+    // Posts the scanner choice (or the operation settings) command and answers 0.
+    int PostStatusCommand(unsigned command);
+
+    // Layout and recognition of the selected (or all) pages.
+    int OcrLayout();
+    int OcrRecognize(bool allPages);
+
+    // The recognised text of the current page, lines ended by CR LF (UTF-8).
+    std::string OcrGetResult();
+    int SetupTextLineInfo();
+    int curTextLine() const { return m_curTextLine; }
+    void setCurTextLine(int line);
+    int CurTextSize() const;
+    std::string CurTextString() const;
+    int GetTablelineIndex(int table) const;
+    int SetupResultRect();
+    // The n-th character's rectangle (marks skipped): 1, or -1 without snapshot.
+    int GetResultCharRect(int n, TextRect& rect) const;
+
+    // Tables of the current page, cell by cell.
+    int SetupCellinfo();
+    int tableNum() const { return m_tableNum; }
+    int curTable() const { return m_curTable; }
+    void setCurTable(int table);
+    int rowNum() const { return m_rowNum; }
+    int colNum() const { return m_colNum; }
+    int curRow() const { return m_curRow; }
+    void setCurRow(int row) { m_curRow = row; }
+    int curColm() const { return m_curColm; }
+    void setCurColm(int column) { m_curColm = column; }
+    // Border style (0-4) of a side of the current cell (document::BorderSide).
+    int CellBorder(int side) const;
+    // Columns and rows the current cell spans: 1 for a plain cell, the
+    // range for the top-left cell of merged ones, 0 for the cells it covers
+    // and without table model.
+    int CellWidth() const { return cellSpan(true); }
+    int CellHeight() const { return cellSpan(false); }
+
+    // Saves of the current page's (or all pages') result in an output type:
+    // 0 saved, -1 not (the result is declared Boolean: False after success).
+    int OcrOutputFile(int kind, const std::string& path);
+    int OcrOutputFileAll(int kind, const std::string& path);
+
+    // The page shown and the page store.
+    int DrawWidth() const;
+    int DrawHeight() const;
+    int DrawDpi() const;
+    int TextPageNum() const;
+    int CurTextPage() const;
+    void SetCurTextPage(int number);
+    int DrawActiveId() const;
+    void SetDrawActiveId(int pageId);
+    int TWndNum() const;
+
+    // The window and its menus.
+    int windowVisible() const { return m_windowVisible; }
+    void SetWindowVisible(int visible);
+    int enableMenu() const { return m_enableMenu; }
+    void SetEnableMenu(int enable);
+    int showCancel() const { return m_showCancel; }
+    void setShowCancel(int value) { m_showCancel = value != 0 ? 1 : 0; }
+    int rtFormat() const { return m_rtFormat; }
+    void setRtFormat(int value) { m_rtFormat = value; }
+    int UserState() const;
+    void SetUserState(int state);
+    int ShowMessage() const;
+    void SetShowMessage(int show);
+
+    // The recognition language of new areas: 0 Japanese, 1 English, 2
+    // Japanese with European words, 3-13 the European languages of the
+    // menus; -1 for another language. Other values leave it.
+    int Language() const;
+    // False when the value names a language this program does not reach.
+    bool SetLanguage(int value);
+
+    // Templates: the layout library keeps no page templates, so there are
+    // none to choose or list.
+    int SetLayoutTemplate(int mode, const std::string& name);
+    int GetLayoutTemplateLastError() const { return 0; }
+    int InitTemplateNameList() { return 0; }
+
+    // An on/off setting of the "Settings" section: 0 or 1 (-1 without main
+    // window); other values leave it.
+    int Switch(const char* key) const;
+    void SetSwitch(const char* key, int value);
+
+    // The profile and the folders.
+    int SaveUserSetting(const std::string& section, const std::string& key, const std::string& value);
+    std::string LoadUserSetting(const std::string& section, const std::string& key, const std::string& fallback);
+    std::string GetWorkFolder() const;
+    std::string TemplateDir() const;
+
+    // Ends the program for the client: nothing is asked, the pages go.
+    void OcrExitApp();
+
+private:
+    CMainFrame* frame() const;
+    bool hasPages() const;
+    int cellSpan(bool columns) const;
+    // The current page's text records (and rectangles); false when it has none.
+    bool currentPageText(std::vector<TextChar>& records, std::vector<TextRect>* rects) const;
+    void bringForward();
+
+    CVnlOcrApp& m_app;
+    bool m_initialised = false;
+    int m_windowVisible = 0;
+    int m_enableMenu = 1;
+    int m_showCancel = 1;
+    int m_rtFormat = 0;
+
+    std::vector<TextChar> m_chars;       // the character snapshot
+    std::vector<TextRect> m_rects;       // its rectangles
+    std::vector<int> m_lineStarts;       // 0-based record positions
+    int m_lineCount = -1;
+    int m_curTextLine = 0;
+
+    std::unique_ptr<document::CTableFld> m_table;
+    int m_tableNum = 0;
+    int m_curTable = 0;
+    int m_rowNum = 0;
+    int m_colNum = 0;
+    int m_curRow = 0;
+    int m_curColm = 0;
+};
+
+}  // namespace varnel

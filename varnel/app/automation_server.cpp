@@ -1,0 +1,481 @@
+#include "app/automation_server.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#include <QTimer>
+#include <functional>
+#include <map>
+
+#include "app/automation_object.h"
+#include "app/main_frame.h"
+#include "app/vnl_ocr_app.h"
+#include "base/command_ids.h"
+#include "document/table_file.h"  // for BorderSide
+
+namespace varnel {
+
+enum MemberKind { kMethod, kProperty, kReadOnly };
+
+// One member of the interface: its name, kind and D-Bus signatures (a
+// property's type in out).
+struct AutomationServer::Member {
+    const char* name;
+    MemberKind kind;
+    const char* in;
+    const char* out;
+};
+
+namespace {
+
+constexpr char kPropertiesInterface[] = "org.freedesktop.DBus.Properties";
+constexpr char kErrorNotBuilt[] = "Varnel.Application.Error.NotBuilt";
+constexpr char kErrorInUse[] = "Varnel.Application.Error.InUse";
+constexpr char kErrorUnknown[] = "org.freedesktop.DBus.Error.UnknownMethod";
+constexpr char kErrorArguments[] = "org.freedesktop.DBus.Error.InvalidArgs";
+
+// Every member in its fixed order (the position is the member's number).
+constexpr AutomationServer::Member kMembers[] = {
+    {"DrawWidth", kReadOnly, "", "n"},
+    {"DrawHeight", kReadOnly, "", "n"},
+    {"EnableMenu", kProperty, "", "n"},
+    {"CurTextLine", kProperty, "", "n"},
+    {"CurTextSize", kReadOnly, "", "n"},
+    {"CurTextString", kReadOnly, "", "s"},
+    {"CurTextPage", kProperty, "", "n"},
+    {"TextPageNum", kReadOnly, "", "n"},
+    {"Language", kProperty, "", "n"},
+    {"LetterDirection", kProperty, "", "n"},
+    {"Form", kProperty, "", "n"},
+    {"InsertCRMode", kProperty, "", "n"},
+    {"BlancOutMode", kProperty, "", "n"},
+    {"DrawDpi", kReadOnly, "", "n"},
+    {"DispScale", kProperty, "", "n"},
+    {"CharAttr", kProperty, "", "n"},
+    {"RcgLeft", kProperty, "", "n"},
+    {"RcgTop", kProperty, "", "n"},
+    {"RcgRight", kProperty, "", "n"},
+    {"RcgBottom", kProperty, "", "n"},
+    {"RcgNum", kReadOnly, "", "n"},
+    {"RcgActiveId", kProperty, "", "n"},
+    {"DrawActiveId", kProperty, "", "n"},
+    {"WindowVisible", kProperty, "", "n"},
+    {"TWndNum", kReadOnly, "", "n"},
+    {"CurTWndId", kReadOnly, "", "n"},
+    {"ShowCancel", kProperty, "", "n"},
+    {"RTFKeisen", kProperty, "", "n"},
+    {"RTFImage", kProperty, "", "n"},
+    {"RTFormat", kProperty, "", "n"},
+    {"OcrInit", kMethod, "s", "n"},
+    {"OcrFileRead", kMethod, "snn", "n"},
+    {"OcrRecognize", kMethod, "", "n"},
+    {"OcrGetResult", kMethod, "", "s"},
+    {"OcrLayout", kMethod, "", "n"},
+    {"OcrScan", kMethod, "", "n"},
+    {"OcrAnalize", kMethod, "", "n"},
+    {"OcrSelectScanner", kMethod, "", "n"},
+    {"DeleteField", kMethod, "", "n"},
+    {"OcrExitApp", kMethod, "", ""},
+    {"ShowProperty", kMethod, "n", "n"},
+    {"OcrTerminate", kMethod, "", "n"},
+    {"SetupTextLineInfo", kMethod, "", "n"},
+    {"UserEditMode", kMethod, "", "n"},
+    {"DeleteAllField", kMethod, "", "n"},
+    {"AddField", kMethod, "nnnn", "n"},
+    {"ModifyField", kMethod, "nnnn", "n"},
+    {"RotateImage", kMethod, "n", "n"},
+    {"SkewImage", kMethod, "", "n"},
+    {"DeleteTextWnd", kMethod, "", "n"},
+    {"DeleteImage", kMethod, "n", "n"},
+    {"DeleteAllImage", kMethod, "", "n"},
+    {"OcrOutputFile", kMethod, "ns", "b"},
+    {"Rubi", kProperty, "", "n"},
+    {"TableNum", kReadOnly, "", "n"},
+    {"CurTable", kProperty, "", "n"},
+    {"RowNum", kReadOnly, "", "n"},
+    {"ColNum", kReadOnly, "", "n"},
+    {"CurRow", kProperty, "", "n"},
+    {"CurColm", kProperty, "", "n"},
+    {"CellText", kReadOnly, "", "s"},
+    {"CellLeft", kReadOnly, "", "n"},
+    {"CellRight", kReadOnly, "", "n"},
+    {"CellTop", kReadOnly, "", "n"},
+    {"CellBottom", kReadOnly, "", "n"},
+    {"CellWidth", kReadOnly, "", "n"},
+    {"CellHeight", kReadOnly, "", "n"},
+    {"UserState", kProperty, "", "n"},
+    {"SetupCellinfo", kMethod, "", "n"},
+    {"PropSet", kMethod, "", "n"},
+    {"CopyResult", kMethod, "n", "n"},
+    {"OcrScanEx", kMethod, "n", "n"},
+    {"OcrFileReadEx", kMethod, "snnn", "n"},
+    {"GetTablelineIndex", kMethod, "n", "n"},
+    {"SaveUserSetting", kMethod, "sss", "n"},
+    {"LoadUserSetting", kMethod, "sss", "s"},
+    {"OcrOutputFileAll", kMethod, "ns", "b"},
+    {"OcrRecognizeAll", kMethod, "", "n"},
+    {"LayoutBlock", kProperty, "", "n"},
+    {"LayoutLangAuto", kProperty, "", "n"},
+    {"OutTableOnly", kProperty, "", "n"},
+    {"OutStr2Num", kProperty, "", "n"},
+    {"TemplateDir", kProperty, "", "s"},
+    {"ShowMessage", kProperty, "", "n"},
+    {"DefaultDpi", kProperty, "", "n"},
+    {"ReplaceListFile", kProperty, "", "s"},
+    {"RcgKeisenAuto", kProperty, "", "n"},
+    {"RcgHorzLine", kProperty, "", "n"},
+    {"RcgVertLine", kProperty, "", "n"},
+    {"RcgHorzDotline", kProperty, "", "n"},
+    {"RcgVertDotline", kProperty, "", "n"},
+    {"RcgHorzDotsep", kProperty, "", "n"},
+    {"RcgVertDotsep", kProperty, "", "n"},
+    {"RemoveTangentialLine", kProperty, "", "n"},
+    {"CellConnect", kProperty, "", "n"},
+    {"UserPatternFile", kProperty, "", "s"},
+    {"PostReadRotation", kProperty, "", "n"},
+    {"PostScanRotation", kProperty, "", "n"},
+    {"PostReadSkew", kProperty, "", "n"},
+    {"PostScanSkew", kProperty, "", "n"},
+    {"PostReadNoiseRemove", kProperty, "", "n"},
+    {"PostScanNoiseRemove", kProperty, "", "n"},
+    {"RcgRubiType", kProperty, "", "n"},
+    {"RcgHyphen", kProperty, "", "n"},
+    {"PostRcgReplaceText", kProperty, "", "n"},
+    {"PostRcgOverlayImage", kProperty, "", "n"},
+    {"RemoveUnderline", kProperty, "", "n"},
+    {"Conv2SingleByteChar", kProperty, "", "n"},
+    {"SetLayoutTemplate", kMethod, "ns", "n"},
+    {"SetupResultRect", kMethod, "", "n"},
+    {"GetResultCharRect", kMethod, "n", "nnnnn"},
+    {"GetLayoutTemplateLastError", kMethod, "", "n"},
+    {"OcrSaveImage", kMethod, "ns", "n"},
+    {"RemoveNoise", kMethod, "n", "n"},
+    {"ReplaceText", kMethod, "", "n"},
+    {"OcrSaveLayoutImage", kMethod, "ns", "n"},
+    {"InitTemplateNameList", kMethod, "", "n"},
+    {"GetTemplateName", kMethod, "n", "sn"},
+    {"GetWorkFolder", kMethod, "", "s"},
+    {"ReadOCRFile", kMethod, "sn", "n"},
+};
+
+const AutomationServer::Member* findMember(const QString& name) {
+    for (const AutomationServer::Member& member : kMembers)
+        if (name == QLatin1String(member.name)) return &member;
+    return nullptr;
+}
+
+QVariant shortValue(int value) { return QVariant::fromValue(static_cast<short>(value)); }
+QVariant stringValue(const std::string& text) { return QString::fromStdString(text); }
+std::string text(const QVariant& value) { return value.toString().toStdString(); }
+int number(const QVariant& value) { return value.toInt(); }
+
+// A property's value arrives wrapped in a variant.
+QVariant unwrap(const QVariant& value) {
+    return value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
+}
+
+QString argumentXml(const char* signature, const char* direction) {
+    QString xml;
+    for (const char* type = signature; *type != '\0'; ++type)
+        xml += QStringLiteral("<arg type=\"%1\" direction=\"%2\"/>").arg(QChar::fromLatin1(*type)).arg(QLatin1String(direction));
+    return xml;
+}
+
+QString notBuiltText(const QString& member) {
+    return QStringLiteral("%1: この操作はこのバージョンではまだ実行できません。").arg(member);
+}
+
+}  // namespace
+
+// The members this program carries out: methods take their arguments and
+// answer their out-values; getters answer the value; setters take it.
+struct AutomationServer::Handlers {
+    std::map<QString, std::function<QVariantList(const QVariantList&)>> methods;
+    std::map<QString, std::function<QVariant()>> getters;
+    std::map<QString, std::function<void(const QVariant&)>> setters;
+};
+
+namespace {
+
+AutomationServer::Handlers buildHandlers(AutomationObject& o) {
+    AutomationServer::Handlers h;
+    auto& m = h.methods;
+    auto& get = h.getters;
+    auto& set = h.setters;
+    // Start, end and exit.
+    m["OcrInit"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.OcrInit())}; };
+    m["OcrTerminate"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.OcrTerminate())}; };
+    m["ShowProperty"] = [](const QVariantList&) { return QVariantList{shortValue(0)}; };
+    m["OcrExitApp"] = [&o](const QVariantList&) {
+        // The answer leaves before the program ends.
+        QTimer::singleShot(0, [&o] { o.OcrExitApp(); });
+        return QVariantList{};
+    };
+    // Input.
+    m["OcrFileRead"] = [&o](const QVariantList& a) {
+        return QVariantList{shortValue(o.OcrFileReadEx(text(a[0]), number(a[1]), number(a[2]), 0))};
+    };
+    m["OcrFileReadEx"] = [&o](const QVariantList& a) {
+        return QVariantList{shortValue(o.OcrFileReadEx(text(a[0]), number(a[1]), number(a[2]), number(a[3])))};
+    };
+    m["ReadOCRFile"] = [&o](const QVariantList& a) {
+        return QVariantList{shortValue(o.ReadOCRFile(text(a[0]), number(a[1])))};
+    };
+    m["OcrSelectScanner"] = [&o](const QVariantList&) {
+        return QVariantList{shortValue(o.PostStatusCommand(kCmdSelectScanner))};
+    };
+    m["PropSet"] = [&o](const QVariantList&) {
+        return QVariantList{shortValue(o.PostStatusCommand(kCmdOperationSettings))};
+    };
+    // Layout and recognition.
+    m["OcrLayout"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.OcrLayout())}; };
+    m["OcrRecognize"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.OcrRecognize(false))}; };
+    m["OcrRecognizeAll"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.OcrRecognize(true))}; };
+    // Results.
+    m["OcrGetResult"] = [&o](const QVariantList&) { return QVariantList{stringValue(o.OcrGetResult())}; };
+    m["SetupTextLineInfo"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.SetupTextLineInfo())}; };
+    m["GetTablelineIndex"] = [&o](const QVariantList& a) {
+        return QVariantList{shortValue(o.GetTablelineIndex(number(a[0])))};
+    };
+    m["SetupResultRect"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.SetupResultRect())}; };
+    m["GetResultCharRect"] = [&o](const QVariantList& a) {
+        TextRect rect{};
+        const int result = o.GetResultCharRect(number(a[0]), rect);
+        return QVariantList{shortValue(result), shortValue(rect.left), shortValue(rect.top), shortValue(rect.right),
+                            shortValue(rect.bottom)};
+    };
+    m["SetupCellinfo"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.SetupCellinfo())}; };
+    // Declared Boolean, answered 0 or -1: False after a save, True after a failure.
+    m["OcrOutputFile"] = [&o](const QVariantList& a) {
+        return QVariantList{QVariant(o.OcrOutputFile(number(a[0]), text(a[1])) != 0)};
+    };
+    m["OcrOutputFileAll"] = [&o](const QVariantList& a) {
+        return QVariantList{QVariant(o.OcrOutputFileAll(number(a[0]), text(a[1])) != 0)};
+    };
+    // Templates.
+    m["SetLayoutTemplate"] = [&o](const QVariantList& a) {
+        return QVariantList{shortValue(o.SetLayoutTemplate(number(a[0]), text(a[1])))};
+    };
+    m["GetLayoutTemplateLastError"] = [&o](const QVariantList&) {
+        return QVariantList{shortValue(o.GetLayoutTemplateLastError())};
+    };
+    m["InitTemplateNameList"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.InitTemplateNameList())}; };
+    // No template list: every index is past its end.
+    m["GetTemplateName"] = [](const QVariantList&) { return QVariantList{QString(), shortValue(-1)}; };
+    // Profile and folders.
+    m["SaveUserSetting"] = [&o](const QVariantList& a) {
+        return QVariantList{shortValue(o.SaveUserSetting(text(a[0]), text(a[1]), text(a[2])))};
+    };
+    m["LoadUserSetting"] = [&o](const QVariantList& a) {
+        return QVariantList{stringValue(o.LoadUserSetting(text(a[0]), text(a[1]), text(a[2])))};
+    };
+    m["GetWorkFolder"] = [&o](const QVariantList&) { return QVariantList{stringValue(o.GetWorkFolder())}; };
+
+    // Properties of the page and the window.
+    get["DrawWidth"] = [&o] { return shortValue(o.DrawWidth()); };
+    get["DrawHeight"] = [&o] { return shortValue(o.DrawHeight()); };
+    get["DrawDpi"] = [&o] { return shortValue(o.DrawDpi()); };
+    get["TextPageNum"] = [&o] { return shortValue(o.TextPageNum()); };
+    get["CurTextPage"] = [&o] { return shortValue(o.CurTextPage()); };
+    set["CurTextPage"] = [&o](const QVariant& v) { o.SetCurTextPage(number(v)); };
+    get["DrawActiveId"] = [&o] { return shortValue(o.DrawActiveId()); };
+    set["DrawActiveId"] = [&o](const QVariant& v) { o.SetDrawActiveId(number(v)); };
+    get["TWndNum"] = [&o] { return shortValue(o.TWndNum()); };
+    get["CurTWndId"] = [&o] { return shortValue(o.TWndNum() == 1 ? 0 : -1); };
+    get["WindowVisible"] = [&o] { return shortValue(o.windowVisible()); };
+    set["WindowVisible"] = [&o](const QVariant& v) { o.SetWindowVisible(number(v)); };
+    get["EnableMenu"] = [&o] { return shortValue(o.enableMenu()); };
+    set["EnableMenu"] = [&o](const QVariant& v) { o.SetEnableMenu(number(v)); };
+    get["ShowCancel"] = [&o] { return shortValue(o.showCancel()); };
+    set["ShowCancel"] = [&o](const QVariant& v) { o.setShowCancel(number(v)); };
+    get["RTFormat"] = [&o] { return shortValue(o.rtFormat()); };
+    set["RTFormat"] = [&o](const QVariant& v) { o.setRtFormat(number(v)); };
+    get["UserState"] = [&o] { return shortValue(o.UserState()); };
+    set["UserState"] = [&o](const QVariant& v) { o.SetUserState(number(v)); };
+    get["ShowMessage"] = [&o] { return shortValue(o.ShowMessage()); };
+    set["ShowMessage"] = [&o](const QVariant& v) { o.SetShowMessage(number(v)); };
+    get["TemplateDir"] = [&o] { return stringValue(o.TemplateDir()); };
+    get["Language"] = [&o] { return shortValue(o.Language()); };
+    get["OutTableOnly"] = [&o] { return shortValue(o.Switch("TableOnlyOnExcel")); };
+    set["OutTableOnly"] = [&o](const QVariant& v) { o.SetSwitch("TableOnlyOnExcel", number(v)); };
+    get["OutStr2Num"] = [&o] { return shortValue(o.Switch("Str2NumOnExcel")); };
+    set["OutStr2Num"] = [&o](const QVariant& v) { o.SetSwitch("Str2NumOnExcel", number(v)); };
+    // Lines, characters and cells.
+    get["CurTextLine"] = [&o] { return shortValue(o.curTextLine()); };
+    set["CurTextLine"] = [&o](const QVariant& v) { o.setCurTextLine(number(v)); };
+    get["CurTextSize"] = [&o] { return shortValue(o.CurTextSize()); };
+    get["CurTextString"] = [&o] { return stringValue(o.CurTextString()); };
+    get["TableNum"] = [&o] { return shortValue(o.tableNum()); };
+    get["CurTable"] = [&o] { return shortValue(o.curTable()); };
+    set["CurTable"] = [&o](const QVariant& v) { o.setCurTable(number(v)); };
+    get["RowNum"] = [&o] { return shortValue(o.rowNum()); };
+    get["ColNum"] = [&o] { return shortValue(o.colNum()); };
+    get["CurRow"] = [&o] { return shortValue(o.curRow()); };
+    set["CurRow"] = [&o](const QVariant& v) { o.setCurRow(number(v)); };
+    get["CurColm"] = [&o] { return shortValue(o.curColm()); };
+    set["CurColm"] = [&o](const QVariant& v) { o.setCurColm(number(v)); };
+    get["CellText"] = [] { return QVariant(QString()); };
+    get["CellLeft"] = [&o] { return shortValue(o.CellBorder(document::kSideLeft)); };
+    get["CellRight"] = [&o] { return shortValue(o.CellBorder(document::kSideRight)); };
+    get["CellTop"] = [&o] { return shortValue(o.CellBorder(document::kSideTop)); };
+    get["CellBottom"] = [&o] { return shortValue(o.CellBorder(document::kSideBottom)); };
+    get["CellWidth"] = [&o] { return shortValue(o.CellWidth()); };
+    get["CellHeight"] = [&o] { return shortValue(o.CellHeight()); };
+    return h;
+}
+
+}  // namespace
+
+AutomationServer::AutomationServer(CVnlOcrApp& app)
+    : m_app(app),
+      m_object(std::make_unique<AutomationObject>(app)),
+      m_handlers(std::make_unique<Handlers>(buildHandlers(*m_object))) {}
+
+AutomationServer::~AutomationServer() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterObject(QLatin1String(kAutomationPath));
+    if (m_client.isEmpty()) bus.unregisterService(QLatin1String(kAutomationBusName));
+}
+
+bool AutomationServer::start(QString& error) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        error = bus.lastError().message();
+        return false;
+    }
+    if (!bus.registerVirtualObject(QLatin1String(kAutomationPath), this, QDBusConnection::SingleNode)) {
+        error = bus.lastError().message();
+        return false;
+    }
+    if (!bus.registerService(QLatin1String(kAutomationBusName))) {
+        error = bus.lastError().message();
+        bus.unregisterObject(QLatin1String(kAutomationPath));
+        return false;
+    }
+    return true;
+}
+
+QString AutomationServer::introspect(const QString&) const {
+    QString xml = QStringLiteral("<interface name=\"%1\">").arg(QLatin1String(kAutomationInterface));
+    for (const Member& member : kMembers) {
+        if (member.kind == kMethod) {
+            xml += QStringLiteral("<method name=\"%1\">").arg(QLatin1String(member.name)) +
+                   argumentXml(member.in, "in") + argumentXml(member.out, "out") + QStringLiteral("</method>");
+        } else {
+            xml += QStringLiteral("<property name=\"%1\" type=\"%2\" access=\"%3\"/>")
+                       .arg(QLatin1String(member.name), QLatin1String(member.out),
+                            member.kind == kReadOnly ? QStringLiteral("read") : QStringLiteral("readwrite"));
+        }
+    }
+    return xml + QStringLiteral("</interface>");
+}
+
+bool AutomationServer::acceptSender(const QDBusMessage& message, const QDBusConnection& connection) {
+    if (m_client.isEmpty()) {
+        m_client = message.service();
+        // The next client gets a server of its own.
+        QDBusConnection(connection).unregisterService(QLatin1String(kAutomationBusName));
+        m_clientWatcher = std::make_unique<QDBusServiceWatcher>(m_client, connection,
+                                                                QDBusServiceWatcher::WatchForUnregistration);
+        QObject::connect(m_clientWatcher.get(), &QDBusServiceWatcher::serviceUnregistered,
+                         [this](const QString&) { clientLeft(); });
+        // A client gone before the watch began is not reported by it.
+        if (!QDBusConnection(connection).interface()->isServiceRegistered(m_client).value())
+            QTimer::singleShot(0, [this] { clientLeft(); });
+    }
+    if (message.service() == m_client) return true;
+    QDBusConnection(connection).send(message.createErrorReply(
+        QLatin1String(kErrorInUse), QStringLiteral("This server serves another client; ask the bus for %1 again.")
+                                        .arg(QLatin1String(kAutomationBusName))));
+    return false;
+}
+
+void AutomationServer::clientLeft() {
+    if (CMainFrame* frame = m_app.GetMainFrame()) frame->CloseForClient();
+}
+
+bool AutomationServer::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
+    if (message.type() != QDBusMessage::MethodCallMessage) return false;
+    if (message.interface() == QLatin1String(kPropertiesInterface)) {
+        if (!acceptSender(message, connection)) return true;
+        return property(message, connection);
+    }
+    if (!message.interface().isEmpty() && message.interface() != QLatin1String(kAutomationInterface)) return false;
+    const Member* member = findMember(message.member());
+    if (member == nullptr || member->kind != kMethod) return false;
+    if (!acceptSender(message, connection)) return true;
+    return callMethod(*member, message, connection);
+}
+
+bool AutomationServer::callMethod(const Member& member, const QDBusMessage& message, QDBusConnection connection) {
+    const QString name = QLatin1String(member.name);
+    if (message.signature() != QLatin1String(member.in)) {
+        connection.send(message.createErrorReply(QLatin1String(kErrorArguments),
+                                                 QStringLiteral("%1 takes (%2)").arg(name, QLatin1String(member.in))));
+        return true;
+    }
+    const auto handler = m_handlers->methods.find(name);
+    if (handler == m_handlers->methods.end()) {
+        connection.send(message.createErrorReply(QLatin1String(kErrorNotBuilt), notBuiltText(name)));
+        return true;
+    }
+    // The handler may run long and pump events; the message is answered after it.
+    const QVariantList results = handler->second(message.arguments());
+    connection.send(message.createReply(results));
+    return true;
+}
+
+bool AutomationServer::property(const QDBusMessage& message, QDBusConnection connection) {
+    const QVariantList arguments = message.arguments();
+    const QString call = message.member();
+    if (call == QLatin1String("GetAll")) {
+        QVariantMap values;
+        for (const Member& member : kMembers) {
+            const auto getter = m_handlers->getters.find(QLatin1String(member.name));
+            if (member.kind != kMethod && getter != m_handlers->getters.end())
+                values.insert(QLatin1String(member.name), getter->second());
+        }
+        connection.send(message.createReply(QVariant::fromValue(values)));
+        return true;
+    }
+    if (arguments.size() < 2 || arguments[0].toString() != QLatin1String(kAutomationInterface)) return false;
+    const QString name = arguments[1].toString();
+    const Member* member = findMember(name);
+    if (member == nullptr || member->kind == kMethod) {
+        connection.send(message.createErrorReply(QLatin1String(kErrorUnknown), name));
+        return true;
+    }
+    if (call == QLatin1String("Get")) {
+        const auto getter = m_handlers->getters.find(name);
+        if (getter == m_handlers->getters.end()) {
+            connection.send(message.createErrorReply(QLatin1String(kErrorNotBuilt), notBuiltText(name)));
+            return true;
+        }
+        connection.send(message.createReply(QVariant::fromValue(QDBusVariant(getter->second()))));
+        return true;
+    }
+    if (call == QLatin1String("Set") && arguments.size() == 3) {
+        // A read-only property takes any value and keeps its own.
+        if (member->kind == kReadOnly) {
+            connection.send(message.createReply());
+            return true;
+        }
+        const QVariant value = unwrap(arguments[2]);
+        bool accepted = true;
+        if (name == QLatin1String("Language")) {
+            accepted = m_object->SetLanguage(number(value));
+        } else if (const auto setter = m_handlers->setters.find(name); setter != m_handlers->setters.end()) {
+            setter->second(value);
+        } else {
+            accepted = false;
+        }
+        connection.send(accepted ? message.createReply()
+                                 : message.createErrorReply(QLatin1String(kErrorNotBuilt), notBuiltText(name)));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace varnel

@@ -1,0 +1,62 @@
+// The automation object on the session bus: bus name "Varnel.Application",
+// object path "/Application", interface "Varnel.Application". Every member
+// of the object is there in its fixed order, methods as methods and
+// properties as properties (shorts "n", strings "s" in UTF-8, Booleans "b";
+// arguments by reference come back as further out-arguments). A member this
+// program does not carry out yet answers the error
+// "Varnel.Application.Error.NotBuilt" and changes nothing.
+//
+// One server serves one client, as a class object registered for a single
+// use does: the first client that calls a member of the interface takes
+// the server, which gives up the bus name at once so that the bus starts a
+// new server for the next client. Calls of other clients answer
+// "Varnel.Application.Error.InUse" (ask the bus for the name again). The
+// server ends when its client leaves the bus, as when the last reference
+// to the object goes.
+#pragma once
+
+#include <QDBusVirtualObject>
+#include <QString>
+#include <memory>
+
+class QDBusServiceWatcher;
+
+namespace varnel {
+
+class AutomationObject;
+class CVnlOcrApp;
+
+inline constexpr char kAutomationBusName[] = "Varnel.Application";
+inline constexpr char kAutomationPath[] = "/Application";
+inline constexpr char kAutomationInterface[] = "Varnel.Application";
+
+class AutomationServer : public QDBusVirtualObject {
+public:
+    explicit AutomationServer(CVnlOcrApp& app);
+    ~AutomationServer() override;
+
+    // Registers the object and takes the bus name; false with the reason
+    // when there is no session bus or the name is owned by another server.
+    bool start(QString& error);
+
+    QString introspect(const QString& path) const override;
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+    struct Member;
+    struct Handlers;
+
+private:
+    // Binds the server to the sender of its first call; false for another sender.
+    bool acceptSender(const QDBusMessage& message, const QDBusConnection& connection);
+    bool callMethod(const Member& member, const QDBusMessage& message, QDBusConnection connection);
+    bool property(const QDBusMessage& message, QDBusConnection connection);
+    void clientLeft();
+
+    CVnlOcrApp& m_app;
+    std::unique_ptr<AutomationObject> m_object;
+    std::unique_ptr<Handlers> m_handlers;
+    QString m_client;
+    std::unique_ptr<QDBusServiceWatcher> m_clientWatcher;
+};
+
+}  // namespace varnel

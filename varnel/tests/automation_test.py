@@ -1,0 +1,423 @@
+#!/usr/bin/python3
+"""The program driven by another program over the session bus, as a client
+would drive it: a private bus daemon, the real program started hidden with
+-Automation (or by the bus from a service file), and python3-dbus calls.
+
+Environment (ctest sets it): VARNEL_BIN_DIR (the built program),
+VARNEL_SHARED_DIR (the shared pages), VARNEL_SOURCE_DIR (the page renderer,
+the scoring tool)."""
+import html.parser
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+import dbus
+
+BIN_DIR = os.environ.get("VARNEL_BIN_DIR", "build/test/bin")
+SHARED_DIR = os.environ.get("VARNEL_SHARED_DIR", "../shared")
+SOURCE_DIR = os.environ.get("VARNEL_SOURCE_DIR", ".")
+PROGRAM = os.path.abspath(os.path.join(BIN_DIR, "varnel"))
+PHOTOTEST = os.path.abspath(os.path.join(SHARED_DIR, "data/pages/phototest.tif"))
+PHOTOTEST_GOLD = os.path.abspath(os.path.join(SHARED_DIR, "data/pages/phototest.gold.txt"))
+CER_TOOL = os.path.abspath(os.path.join(SHARED_DIR, "tools/cer.py"))
+
+NAME = "Varnel.Application"
+PATH = "/Application"
+INTERFACE = "Varnel.Application"
+# Recognition in the sanitised build on a busy machine takes long: calls may wait.
+CALL_TIMEOUT_S = 900
+# A program start or end on a busy machine.
+START_TIMEOUT_S = 300
+
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir={folder}</listen>
+  <servicedir>{services}</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+def wait_for(condition, timeout_s, what):
+    deadline = time.monotonic() + timeout_s
+    while time.monotonic() < deadline:
+        if condition():
+            return
+        time.sleep(0.05)
+    raise AssertionError("timed out waiting for " + what)
+
+
+class PrivateBus:
+    """A session bus of its own, with a service file that starts the program."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        services = os.path.join(folder, "services")
+        os.makedirs(services)
+        self.home = os.path.join(folder, "home")
+        for sub in ("data", "config", "cache", "run"):
+            os.makedirs(os.path.join(self.home, sub), mode=0o700)
+        self.box_log = os.path.join(folder, "boxes.txt")
+        with open(os.path.join(services, NAME + ".service"), "w") as out:
+            out.write("[D-BUS Service]\nName=%s\nExec=%s -Automation\n" % (NAME, PROGRAM))
+        config = os.path.join(folder, "bus.conf")
+        with open(config, "w") as out:
+            out.write(BUS_CONFIG.format(folder=folder, services=services))
+        self.env = dict(os.environ)
+        self.env.update({
+            "XDG_DATA_HOME": os.path.join(self.home, "data"),
+            "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
+            "XDG_CACHE_HOME": os.path.join(self.home, "cache"),
+            "XDG_RUNTIME_DIR": os.path.join(self.home, "run"),
+            "QT_QPA_PLATFORM": "offscreen",
+            "VARNEL_MESSAGE_BOX_LOG": self.box_log,
+        })
+        self.daemon = subprocess.Popen(["dbus-daemon", "--config-file=" + config, "--nofork", "--print-address=1"],
+                                       stdout=subprocess.PIPE, env=self.env, text=True)
+        self.address = self.daemon.stdout.readline().strip()
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.address
+
+    def connect(self):
+        return dbus.bus.BusConnection(self.address)
+
+    def start_program(self):
+        """The program started by hand as a hidden server; its name awaited."""
+        program = subprocess.Popen([PROGRAM, "-Automation"], env=self.env)
+        bus = self.connect()
+        wait_for(lambda: bus.name_has_owner(NAME) or program.poll() is not None, START_TIMEOUT_S,
+                 "the server's bus name")
+        self.assert_running(program)
+        return program, bus
+
+    @staticmethod
+    def assert_running(program):
+        if program.poll() is not None:
+            raise AssertionError("the server ended with %d" % program.returncode)
+
+    def boxes(self):
+        if not os.path.exists(self.box_log):
+            return ""
+        with open(self.box_log, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def close(self):
+        self.daemon.terminate()
+        self.daemon.wait()
+        self.daemon.stdout.close()
+
+
+class Client:
+    """One client's object: its methods and its properties."""
+
+    def __init__(self, bus, proxy=None):
+        # The server gives its name up when a client takes it; a second
+        # client that reached the same server asks the bus again.
+        for _ in range(20):
+            proxy = proxy or bus.get_object(NAME, PATH)
+            self.call = dbus.Interface(proxy, INTERFACE)
+            self.props = dbus.Interface(proxy, "org.freedesktop.DBus.Properties")
+            try:
+                self.init_result = int(self.call.OcrInit("", timeout=CALL_TIMEOUT_S))
+                self.owner = proxy.bus_name
+                return
+            except dbus.DBusException as error:
+                if error.get_dbus_name() != "Varnel.Application.Error.InUse":
+                    raise
+                proxy = None
+        raise AssertionError("no server of its own")
+
+    def get(self, name):
+        value = self.props.Get(INTERFACE, name)
+        return str(value) if isinstance(value, dbus.String) else int(value)
+
+    def set(self, name, value):
+        self.props.Set(INTERFACE, name, dbus.Int16(value, variant_level=1))
+
+    def __getattr__(self, member):
+        method = getattr(self.call, member)
+        def invoke(*args):
+            result = method(*args, timeout=CALL_TIMEOUT_S)
+            if isinstance(result, tuple):
+                return tuple(int(v) if isinstance(v, dbus.Int16) else str(v) for v in result)
+            if isinstance(result, dbus.Boolean):
+                return bool(result)
+            if isinstance(result, dbus.String):
+                return str(result)
+            return None if result is None else int(result)
+        return invoke
+
+
+def process_ended(pid):
+    """Gone, or a zombie that its parent (the bus daemon) has not reaped yet."""
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().split()[2] == "Z"
+    except FileNotFoundError:
+        return True
+
+
+def cer(gold_path, text):
+    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False, encoding="utf-8") as hyp:
+        hyp.write(text)
+    try:
+        out = subprocess.run(["/usr/bin/python3", CER_TOOL, "latin", gold_path, hyp.name], capture_output=True,
+                             text=True, check=True).stdout.split()
+    finally:
+        os.unlink(hyp.name)
+    return float(out[3])
+
+
+def words(text):
+    return " ".join(text.split())
+
+
+class HtmlText(html.parser.HTMLParser):
+    """The text of an HTML file as a browser shows it (body only)."""
+
+    def __init__(self):
+        super().__init__()
+        self.parts = []
+        self.skip = 0
+
+    def handle_starttag(self, tag, attrs):
+        if tag in ("style", "script", "title", "head"):
+            self.skip += 1
+
+    def handle_endtag(self, tag):
+        if tag in ("style", "script", "title", "head"):
+            self.skip -= 1
+
+    def handle_data(self, data):
+        if not self.skip:
+            self.parts.append(data)
+
+
+class AutomationTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="varnel-automation-")
+        self.bus = PrivateBus(self.folder)
+        self.programs = []
+
+    def tearDown(self):
+        for program in self.programs:
+            if program.poll() is None:
+                program.terminate()
+                program.wait(START_TIMEOUT_S)
+        self.bus.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def started(self):
+        program, connection = self.bus.start_program()
+        self.programs.append(program)
+        return program, Client(connection)
+
+    def test_reads_recognises_and_hands_back_the_page_line_by_line(self):
+        program, client = self.started()
+        self.assertEqual(client.init_result, 0)
+        client.set("Language", 1)  # English, as the page is
+        self.assertEqual(client.get("Language"), 1)
+        self.assertEqual(client.OcrFileRead(PHOTOTEST, 0, 0), 0)
+        self.assertEqual(client.get("TextPageNum"), 1)
+        self.assertGreater(client.get("DrawWidth"), 0)
+        self.assertGreater(client.get("DrawDpi"), 0)
+        self.assertEqual(client.OcrRecognize(), 0)
+        text = client.OcrGetResult()
+        self.assertLessEqual(cer(PHOTOTEST_GOLD, text), 0.01, text)
+
+        lines = client.SetupTextLineInfo()
+        self.assertGreater(lines, 3)
+        joined = ""
+        for line in range(1, lines + 1):
+            client.set("CurTextLine", line)
+            self.assertEqual(client.get("CurTextLine"), line)
+            string = client.get("CurTextString")
+            if string.strip():
+                self.assertGreater(client.get("CurTextSize"), 0, string)
+            joined += string
+        self.assertEqual(words(joined), words(text))
+        # Past the last line the line stays; line 0 has no text.
+        client.set("CurTextLine", lines + 1)
+        self.assertEqual(client.get("CurTextLine"), lines)
+        client.set("CurTextLine", 0)
+        self.assertEqual(client.get("CurTextString"), "")
+
+        characters = client.SetupResultRect()
+        # Line ends count as characters (one record each), and so does the
+        # page's end-of-text record that OcrGetResult leaves out; marks do not.
+        self.assertEqual(characters, len(text.replace("\r\n", "\n")) + 1)
+        result, left, top, right, bottom = client.GetResultCharRect(0)
+        self.assertEqual(result, 1)
+        # The English engine's characters come with their x values negated.
+        self.assertLess(-left, -right)
+        self.assertGreater(-left, 0)
+        self.assertLess(top, bottom)
+
+        # The program's own saves: Shift-JIS text, and HTML read back by a parser.
+        text_path = os.path.join(self.folder, "page.txt")
+        self.assertFalse(client.OcrOutputFile(1, text_path))  # False: saved
+        with open(text_path, encoding="cp932") as saved:
+            # The text save ends each page with the page terminator of the settings.
+            self.assertEqual(words(saved.read()), words(text + "\n---------------------[End of Page 1]"
+                                                              "---------------------"))
+        html_path = os.path.join(self.folder, "pages.html")
+        self.assertFalse(client.OcrOutputFileAll(4, html_path))
+        parser = HtmlText()
+        with open(html_path, "rb") as saved:
+            raw = saved.read()
+        parser.feed(raw.decode("utf-8") if b"utf-8" in raw[:400].lower() else raw.decode("cp932"))
+        self.assertEqual(words("".join(parser.parts)), words(text))
+
+        client.OcrExitApp()
+        self.assertEqual(program.wait(START_TIMEOUT_S), 0)
+        self.assertEqual(self.bus.boxes(), "")
+
+    def test_result_codes_before_init_without_page_without_result_and_for_unwritable_paths(self):
+        program, connection = self.bus.start_program()
+        self.programs.append(program)
+        proxy = connection.get_object(NAME, PATH)
+        raw = dbus.Interface(proxy, INTERFACE)
+        unwritable = "/proc/varnel-no-such-folder/out.txt"
+        # Before OcrInit nothing is loaded: the members answer their failure values.
+        before = [
+            ("SetupTextLineInfo", (), -3),
+            ("OcrGetResult", (), ""),
+            ("SetupResultRect", (), -1),
+            ("OcrOutputFileAll", (1, os.path.join(self.folder, "a.txt")), True),
+            ("ShowProperty", (7,), 0),
+        ]
+        for member, args, expected in before:
+            self.assertEqual(getattr(raw, member)(*args, timeout=CALL_TIMEOUT_S), expected, member)
+        client = Client(connection, proxy)
+        self.assertEqual(client.init_result, 0)
+        no_page = [
+            ("OcrRecognize", (), -1),
+            ("OcrLayout", (), -1),
+            ("SetupTextLineInfo", (), -3),
+            ("OcrFileRead", (os.path.join(self.folder, "missing.tif"), 0, 0), -1),
+            ("OcrFileRead", (os.path.join(self.folder, "notes.txt"), 0, 0), -1),
+            ("SetLayoutTemplate", (2, "請求書"), -1),
+            ("InitTemplateNameList", (), 0),
+            ("GetTemplateName", (0,), ("", -1)),
+        ]
+        for member, args, expected in no_page:
+            self.assertEqual(getattr(client, member)(*args), expected, member)
+        self.assertEqual(client.get("DrawDpi"), -1)
+        self.assertEqual(client.OcrFileRead(PHOTOTEST, 0, 0), 0)
+        no_result = [
+            ("SetupTextLineInfo", (), -3),
+            ("OcrGetResult", (), ""),
+            ("SetupResultRect", (), -1),
+            ("OcrOutputFile", (1, os.path.join(self.folder, "b.txt")), True),
+        ]
+        for member, args, expected in no_result:
+            self.assertEqual(getattr(client, member)(*args), expected, member)
+        self.assertEqual(client.get("CurTextSize"), -1)
+        self.assertEqual(client.get("CurTextString"), "")
+        client.set("Language", 1)
+        self.assertEqual(client.OcrRecognize(), 0)
+        unwritable_saves = [
+            ("OcrOutputFile", (1, unwritable), True),
+            ("OcrOutputFileAll", (4, unwritable), True),
+            ("OcrOutputFileAll", (1, ""), True),
+        ]
+        for member, args, expected in unwritable_saves:
+            self.assertEqual(getattr(client, member)(*args), expected, member)
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "b.txt")))
+        # Members not carried out yet say so, and read-only properties keep their value.
+        with self.assertRaises(dbus.DBusException) as raised:
+            client.OcrScan()
+        self.assertEqual(raised.exception.get_dbus_name(), "Varnel.Application.Error.NotBuilt")
+        # Switches take 0 or 1 and keep their value for anything else.
+        for value, expected in ((1, 1), (5, 1), (0, 0), (-1, 0)):
+            client.set("OutTableOnly", value)
+            self.assertEqual(client.get("OutTableOnly"), expected, value)
+        width = client.get("DrawWidth")
+        client.set("DrawWidth", 5)
+        self.assertEqual(client.get("DrawWidth"), width)
+        client.OcrExitApp()
+        self.assertEqual(program.wait(START_TIMEOUT_S), 0)
+
+    def test_table_cells_of_a_ruled_table(self):
+        source = os.path.join(self.folder, "table.source.txt")
+        with open(source, "w", encoding="utf-8") as out:
+            out.write("品名\t数量\t単価\t金額\nりんご\t12\t150\t1,800\nみかん\t30\t40\t1,200\n"
+                      "ぶどう\t5\t480\t2,400\n合計\t\t\t5,400\n")
+        subprocess.run(["/usr/bin/python3", os.path.join(SOURCE_DIR, "tools/render_pages/render_pages.py"),
+                        "--kind", "ruled-table", "--page", "a5", "--text", source, "--out", self.folder,
+                        "--name", "table"], check=True, capture_output=True)
+        program, client = self.started()
+        self.assertEqual(client.OcrFileRead(os.path.join(self.folder, "table.tif"), 0, 0), 0)
+        self.assertEqual(client.OcrRecognize(), 0)
+        self.assertEqual(client.SetupCellinfo(), 0)
+        self.assertEqual(client.get("TableNum"), 1)
+        client.set("CurTable", 1)
+        self.assertEqual((client.get("RowNum"), client.get("ColNum")), (5, 4))
+        for row in range(1, 6):
+            for column in range(1, 5):
+                client.set("CurRow", row)
+                client.set("CurColm", column)
+                cell = "cell %d,%d" % (row, column)
+                for side in ("CellLeft", "CellRight", "CellTop", "CellBottom"):
+                    self.assertIn(client.get(side), (1, 2, 3, 4), cell + " " + side)
+                self.assertEqual((client.get("CellWidth"), client.get("CellHeight")), (1, 1), cell)
+                self.assertEqual(client.get("CellText"), "")
+        # A table past the last one has no rows or columns.
+        client.set("CurTable", 2)
+        self.assertEqual((client.get("RowNum"), client.get("ColNum")), (0, 0))
+        client.SetupTextLineInfo()
+        self.assertGreaterEqual(client.GetTablelineIndex(1), 1)
+        client.OcrExitApp()
+        self.assertEqual(program.wait(START_TIMEOUT_S), 0)
+
+    def test_two_clients_at_once_get_two_programs_that_keep_their_own_pages(self):
+        pages = {0: PHOTOTEST, 1: os.path.abspath(os.path.join(SHARED_DIR, "data/pages/eurotext.tif"))}
+        seen = {}
+        errors = []
+
+        def work(index):
+            try:
+                connection = self.bus.connect()
+                client = Client(connection)
+                self.assertEqual(client.init_result, 0)
+                self.assertEqual(client.OcrFileRead(pages[index], 0, 0), 0)
+                pid = int(connection.call_blocking("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                   "org.freedesktop.DBus", "GetConnectionUnixProcessID", "s",
+                                                   (client.owner,)))
+                seen[index] = (pid, client, connection)
+            except Exception as error:  # reported on the main thread
+                errors.append(error)
+
+        threads = [threading.Thread(target=work, args=(i,)) for i in (0, 1)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join(START_TIMEOUT_S)
+        self.assertEqual(errors, [])
+        self.assertNotEqual(seen[0][0], seen[1][0])
+        folders = set()
+        for index in (0, 1):
+            pid, client, _ = seen[index]
+            self.assertEqual(client.get("TextPageNum"), 1)
+            folders.add(client.GetWorkFolder())
+        self.assertEqual(len(folders), 2)
+        self.assertNotEqual(seen[0][1].get("DrawWidth"), seen[1][1].get("DrawWidth"))
+        # A client that leaves the bus ends its program.
+        for index in (0, 1):
+            pid, _, connection = seen[index]
+            connection.close()
+            wait_for(lambda: process_ended(pid), START_TIMEOUT_S, "the program's end")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
