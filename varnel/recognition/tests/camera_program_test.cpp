@@ -95,11 +95,15 @@ TEST_F(CameraPage, StraightenedInTheDialogsItReadsLikeTheFlatPage) {
                                 kCorrectionWaitMs))
         << modalDescription();
 
-    // Then the perspective: the corners found by the library, "補正(&C)" by
-    // its key, OK by Return.
+    // Then the perspective: the corners found by the library, "補正(&C)"
+    // pressed with the space bar, then OK.
     bool perspectiveDone = false;
     whenModalUp([&](QWidget& dialog) {
-        QTest::keyClick(&dialog, Qt::Key_C, Qt::AltModifier);
+        QAbstractButton* correct = buttonNamed(static_cast<QDialog&>(dialog), "補正(&C)");
+        ASSERT_NE(correct, nullptr);
+        correct->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return correct->hasFocus(); }, kWindowWaitMs));
+        QTest::keyClick(correct, Qt::Key_Space);
         QAbstractButton* ok = buttonNamed(static_cast<QDialog&>(dialog), "OK");
         ASSERT_NE(ok, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return ok->isEnabled(); }, kCorrectionWaitMs));
