@@ -24,12 +24,6 @@ constexpr double kMinPageShare = 0.2;
 // found edges, so that no rim of the surround is read as a ruled line.
 constexpr double kPageInsetShare = 0.004;
 
-Quad quadOf(const int* x, const int* y) {
-    Quad q;
-    for (int i = 0; i < 4; ++i) q[i] = {static_cast<double>(x[i]), static_cast<double>(y[i])};
-    return q;
-}
-
 }  // namespace
 
 extern "C" std::int16_t perspectiveDistortionCorrection(const CPICT_INFO* source, CPICT_INFO* target, const int* x,

@@ -127,6 +127,12 @@ unsigned char lightestIndex(const CPICT_INFO& image) {
 
 }  // namespace
 
+Quad quadOf(const int* x, const int* y) {
+    Quad q;
+    for (int i = 0; i < 4; ++i) q[i] = {static_cast<double>(x[i]), static_cast<double>(y[i])};
+    return q;
+}
+
 Point Homography::map(Point p) const {
     const double w = m[6] * p.x + m[7] * p.y + m[8];
     return {(m[0] * p.x + m[1] * p.y + m[2]) / w, (m[3] * p.x + m[4] * p.y + m[5]) / w};

@@ -18,6 +18,8 @@ struct Point {
 
 // Corners in the order top-left, top-right, bottom-right, bottom-left.
 using Quad = std::array<Point, 4>;
+// The quadrilateral of four x and four y values, as the libraries take it.
+Quad quadOf(const int* x, const int* y);
 
 // A projective map of the plane, row-major 3 x 3.
 struct Homography {

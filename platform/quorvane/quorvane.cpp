@@ -14,12 +14,6 @@ using namespace quorvane;
 constexpr int kSearchSide = 1000;
 constexpr double kDefaultPageShare = 0.2;
 
-Quad quadOf(const int* x, const int* y) {
-    Quad q;
-    for (int i = 0; i < 4; ++i) q[i] = {static_cast<double>(x[i]), static_cast<double>(y[i])};
-    return q;
-}
-
 }  // namespace
 
 extern "C" std::int16_t searchTransformCoordinatesSmart(const CPICT_INFO* picture, int* x, int* y,

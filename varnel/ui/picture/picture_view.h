@@ -276,6 +276,9 @@ private:
     void modesFollowImage();
     void printOverlay(QPainter& painter, const QRect& placed);
     bool replacePageByOperation(document::PackedDib dib);
+    // A page the perspective and barrel dialogs can take; a bilevel page is
+    // refused with a message.
+    bool geometricCorrectionPossible();
     void BeginManualRotation();
     bool angleOfGuideLine(double& degrees);
     bool guidePress(QPoint p);

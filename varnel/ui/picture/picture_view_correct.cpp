@@ -77,12 +77,15 @@ int COcrDwView::AutoCorrectImage() {
     return !corrected.empty() && replacePageByOperation(std::move(corrected)) ? 1 : 0;
 }
 
+bool COcrDwView::geometricCorrectionPossible() {
+    if (m_dib == nullptr || m_dib->empty()) return false;
+    if (dibBitCount(*m_dib) != 1) return true;
+    m_host.showMessage(kTextBilevelPage);
+    return false;
+}
+
 int COcrDwView::CorrectPerspective() {
-    if (m_dib == nullptr || m_dib->empty()) return 0;
-    if (dibBitCount(*m_dib) == 1) {
-        m_host.showMessage(kTextBilevelPage);
-        return 0;
-    }
+    if (!geometricCorrectionPossible()) return 0;
     CImageCorRect dialog(this);
     dialog.SetImage(*m_dib);
     dialog.SetGrid(m_host.setting(kRectangleGrid, 1) != 0);
@@ -94,11 +97,7 @@ int COcrDwView::CorrectPerspective() {
 }
 
 int COcrDwView::CorrectBarrel() {
-    if (m_dib == nullptr || m_dib->empty()) return 0;
-    if (dibBitCount(*m_dib) == 1) {
-        m_host.showMessage(kTextBilevelPage);
-        return 0;
-    }
+    if (!geometricCorrectionPossible()) return 0;
     CImageCorrection dialog(this);
     dialog.SetImage(*m_dib);
     dialog.SetGrid(m_host.setting(kBarrelGrid, 1) != 0);
