@@ -14,6 +14,7 @@
 #include "api/page_image_dib.h"
 #include "api/page_image_reverse.h"
 #include "api/page_image_state.h"
+#include "bezzolt.h"     // for AutoDistortionCorrection
 #include "dib_layout.h"  // for idrava::parseDibHeader
 #include "drevant.h"     // for kDrevantOutOfMemory
 #include "globalmem.h"  // for GlobalFree
@@ -39,6 +40,9 @@ constexpr int kDeskewMode = 4;
 constexpr int kCorrectDistortion = 1;
 constexpr int kCorrectShakeOnly = 2;
 constexpr int kColourDepth = 24;
+// What the distortion correction reports besides success.
+constexpr int kDistortionOutOfMemory = -111;
+constexpr int kDistortionFailed = -132;
 // The correction of shake and defocus shows its progress box.
 constexpr int kDeblurProgressLevel = 2;
 
@@ -162,6 +166,18 @@ int setPage(LayoutImagePage* page, int* resolution, int* width, int* height, con
     reportGeometry(work.image, resolution, width, height);
     const int nominalDpi = work.image.xDpi;
 
+    // A photographed page is straightened before its page images are made;
+    // the straightened page then becomes the caller's bitmap.
+    bool straightened = false;
+    if ((options.type == kNewPage || options.type == kKeepMarks) && options.distortionMode == kCorrectDistortion &&
+        work.image.bitsPerPixel != 1) {
+        const int corrected = AutoDistortionCorrection(&work.image);
+        if (corrected == kDistortionOutOfMemory || corrected == kDistortionFailed) return corrected;
+        if (corrected < 0) return kDistortionFailed;
+        straightened = corrected == 1;
+        work.changed = work.changed || straightened;
+    }
+
     int pageKind = kPageBinary;
     const int made = makePageImages(&work.image, sets, options.binMode, &pageKind);
     if (made != kSuccess) return made;
@@ -199,7 +215,7 @@ int setPage(LayoutImagePage* page, int* resolution, int* width, int* height, con
     if (options.normalizeReverse == 1 && !normalised && normalizeReverseVideo(state.binaryImage) == kOutOfMemory)
         return failWithWarning(state);
 
-    if ((options.type == kNewPage || options.type == kSamePage) && work.changed) {
+    if (((options.type == kNewPage || options.type == kSamePage) && work.changed) || straightened) {
         const int replaced = replaceCallerBitmap(page, work);
         if (replaced != kSuccess) return replaced;
         reportGeometry(work.image, resolution, width, height);

@@ -117,3 +117,41 @@ int DeleteLineRestoreTouchedCharacter(const CPICT_INFO* image, const BezzoltRule
                                       const RECT* rect, CPICT_INFO* lineFree, const std::int16_t params[3]);
 
 }  // extern "C"
+
+// ---- Distortion of photographed pages ---------------------------------------
+
+extern "C" {
+
+// Straightens source so that the quadrilateral x, y (four corners: top-left,
+// top-right, bottom-right, bottom-left) becomes a rectangle, keeping the
+// whole picture round it (white where the picture ends). The target takes
+// the depth, palette and resolution of the source; its size holds the whole
+// straightened picture, at most twice the source's each way.
+// Returns 1; 0 for a quadrilateral that cannot be straightened or a picture
+// that would grow past that limit; -111 when memory is short; -132 for a
+// depth other than 4, 8 or 24 bits. target is changed only on 1.
+std::int16_t perspectiveDistortionCorrection(const CPICT_INFO* source, CPICT_INFO* target, const int* x,
+                                             const int* y);
+
+// Removes barrel (strength above 0) or pincushion (below 0) distortion from
+// source into target of the same size: strength 10 undoes a lens that pulls
+// the corners of the region in by a fifth of their distance from its centre
+// beyond what it does at the centre (radial coefficient -0.2), and each step
+// a tenth of that.
+//   region  left, top, right, bottom in pixels: the lens's centre is the
+//           region's centre, its radius the region's half diagonal
+// Returns 1; 0 for a strength outside -10..10 or an empty region; -111;
+// -132 as above. target is changed only on 1.
+std::int16_t BarrelDistortionCorrection(const CPICT_INFO* source, CPICT_INFO* target, double strength,
+                                        const int region[4]);
+
+// Corrects a photographed page in place: finds the page against its surround,
+// measures the lens's barrel or pincushion distortion from the bend of the
+// page's edges, and replaces image with the page straightened into a
+// rectangle (the surround cut away).
+// Returns 1 when corrected; 0 when no page stands out from a surround (the
+// image is left as it is: a scan, or a photograph of the page alone); -111
+// when memory is short; -132 for a depth other than 8 or 24 bits.
+int AutoDistortionCorrection(CPICT_INFO* image);
+
+}  // extern "C"

@@ -2,7 +2,7 @@
 // library's exported interface, exactly as the program does: the library is
 // loaded from the program's folder and bound by ordinal.
 //
-//   probe_page [--lines] [--ruled] [--instant] [--lang ja|en|CODE] [--dpi N] IMAGE
+//   probe_page [--lines] [--ruled] [--instant] [--camera] [--lang ja|en|CODE] [--dpi N] IMAGE
 //
 // Prints the recognised text in UTF-8 in reading order, or with --lines the
 // box of every text line (x1 y1 x2 y2, inclusive, in the pixels of IMAGE
@@ -11,7 +11,8 @@
 // page's ruled lines are found before the layout, so that ruled tables come
 // out as tables: their text cell by cell, a tab between the cells of a row.
 // With --instant the image is read by InstantRecognize, which straightens,
-// finds the ruled lines and lays out a page of its own.
+// finds the ruled lines and lays out a page of its own. With --camera the
+// image is set as a photographed page, which the library straightens first.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,6 +33,7 @@ struct Options {
     bool lines = false;
     bool ruled = false;
     bool instant = false;
+    bool camera = false;
     int language = 0;  // Japanese
     int dpi = 0;
     std::string image;
@@ -44,6 +46,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.lines = true;
         } else if (arg == "--ruled") {
             options.ruled = true;
+        } else if (arg == "--camera") {
+            options.camera = true;
         } else if (arg == "--instant") {
             options.instant = true;
         } else if (arg == "--lang" && i + 1 < argc) {
@@ -73,7 +77,7 @@ int main(int argc, char** argv) {
     win::keepFreedHeapForReuse();
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: probe_page [--lines] [--ruled] [--instant] [--lang ja|en|CODE] [--dpi N] IMAGE\n");
+        std::fprintf(stderr, "usage: probe_page [--lines] [--ruled] [--instant] [--camera] [--lang ja|en|CODE] [--dpi N] IMAGE\n");
         return 2;
     }
     std::vector<char> name(options.image.begin(), options.image.end());
@@ -106,7 +110,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    const int set = client.setPage(image);
+    const int set = client.setPage(image, options.camera);
     ClearCPictInfo(&image);
     if (set != 0) {
         std::fprintf(stderr, "the page was refused (%d)\n", set);

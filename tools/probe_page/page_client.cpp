@@ -46,6 +46,8 @@ constexpr int kThresholdMap = 1;
 constexpr int kEnlarge = 1;
 constexpr int kExtractInverted = 1;
 constexpr int kClosedPage = 1;
+// SetLayoutImageEx's distortion mode that straightens a photographed page.
+constexpr int kStraightenPhotograph = 1;
 
 // Capacities of the recognition buffers.
 constexpr int kTextCapacity = 30000;
@@ -161,12 +163,13 @@ OstraneClient::~OstraneClient() {
     if (module_ != nullptr) FreeLibrary(module_);
 }
 
-int OstraneClient::setPage(const CPICT_INFO& image) {
+int OstraneClient::setPage(const CPICT_INFO& image, bool photographed) {
     LayoutImagePage page{packedDibOf(image)};
     if (page.bitmap == nullptr) return -111;
     int width = 0;
     int height = 0;
-    const int result = setLayoutImageEx_(&page, nullptr, &width, &height, kNewPage, kThresholdMap, 0, kEnlarge, 0,
+    const int result = setLayoutImageEx_(&page, nullptr, &width, &height, kNewPage, kThresholdMap, 0, kEnlarge,
+                                         photographed ? kStraightenPhotograph : 0,
                                          kExtractInverted, kClosedPage, 0);
     GlobalFree(page.bitmap);
     if (result == 0 && width > 0 && height > 0 && image.width > 0 && image.height > 0) {

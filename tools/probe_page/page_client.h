@@ -30,9 +30,10 @@ public:
     // Loads folder/ostrane.dll, binds every export used here by its ordinal
     // and opens the engines. False with a message in error().
     bool open(const std::string& folder);
-    // Sets the page: 1-bit images as a 1-bit bitmap, others as 24 bits.
-    // Returns SetLayoutImageEx's result.
-    int setPage(const CPICT_INFO& image);
+    // Sets the page: 1-bit images as a 1-bit bitmap, others as 24 bits;
+    // photographed: a camera page, straightened by the library first
+    // (distortion mode 1). Returns SetLayoutImageEx's result.
+    int setPage(const CPICT_INFO& image, bool photographed = false);
     // How many times larger than the image given to setPage the library's
     // page is (it enlarges pages of low effective resolution).
     double pageScaleX() const { return scaleX_; }

@@ -236,6 +236,8 @@ class PageRequest:
     shake: float = 0.0                # camera shake of the PNG: length of the motion in pixels
     shake_angle: float = 0.0          # its direction, degrees counter-clockwise from the x axis
     defocus: float = 0.0              # defocus of the PNG: radius of the blur disk in pixels
+    perspective: Optional[tuple] = None  # camera: the page's corners in the photograph (fractions)
+    barrel: float = 0.0               # camera: radial lens coefficient (negative: barrel)
     spread: bool = False              # two facing pages of a book on a scanner bed
     fold_clips: bool = False          # spreads: black clips over the fold at top and bottom
     sheets: int = 0                   # spreads: the other leaves' edges as this many separate sheets; 0: one streaked band
@@ -1261,6 +1263,101 @@ def camera_blur(gray: np.ndarray, shake: float, shake_angle: float, defocus: flo
     return gray
 
 
+# The photograph of a page (--perspective, --barrel) shows this much more than the page
+# each way, the page lying on a desk of this gray level.
+CAMERA_FRAME = 1.2
+DESK_TONE = 70
+# Rows of the photograph computed at once (bounds the memory of the float arrays).
+CAMERA_CHUNK_ROWS = 256
+# Newton steps that invert the lens model.
+LENS_STEPS = 8
+
+
+def homography(source: list, target: list) -> np.ndarray:
+    """The 3x3 projective map taking the four source points onto the four target points."""
+    rows, rhs = [], []
+    for (x, y), (u, v) in zip(source, target):
+        rows.append([x, y, 1, 0, 0, 0, -u * x, -u * y])
+        rows.append([0, 0, 0, x, y, 1, -v * x, -v * y])
+        rhs += [u, v]
+    h = np.linalg.solve(np.array(rows, dtype=np.float64), np.array(rhs, dtype=np.float64))
+    return np.append(h, 1.0).reshape(3, 3)
+
+
+def lens_distort(x: np.ndarray, y: np.ndarray, centre: tuple, half_diagonal: float, k: float) -> tuple:
+    """Where the lens shows an undistorted point: its normalised radius r becomes r (1 + k r^2)."""
+    dx, dy = (x - centre[0]) / half_diagonal, (y - centre[1]) / half_diagonal
+    f = 1.0 + k * (dx * dx + dy * dy)
+    return centre[0] + dx * f * half_diagonal, centre[1] + dy * f * half_diagonal
+
+
+def lens_undistort(x: np.ndarray, y: np.ndarray, centre: tuple, half_diagonal: float, k: float) -> tuple:
+    dx, dy = (x - centre[0]) / half_diagonal, (y - centre[1]) / half_diagonal
+    seen = np.hypot(dx, dy)
+    r = seen.copy()
+    for _ in range(LENS_STEPS):
+        r = r - (r * (1.0 + k * r * r) - seen) / (1.0 + 3.0 * k * r * r)
+    f = np.where(seen > 0, r / np.maximum(seen, 1e-12), 1.0)
+    return centre[0] + dx * f * half_diagonal, centre[1] + dy * f * half_diagonal
+
+
+def camera_view(gray: np.ndarray, ink: np.ndarray, boxes: list, corners: tuple, barrel: float) -> tuple:
+    """The page photographed on a desk: seen in perspective (its corners land where `corners`
+    says, as fractions of the photograph) through a lens with radial distortion `barrel` about
+    the photograph's centre. Returns the photograph, its ink, the boxes (bounds of their
+    corners as seen) and the page's corners as seen."""
+    height, width = gray.shape
+    out_w, out_h = round(width * CAMERA_FRAME), round(height * CAMERA_FRAME)
+    page = [(0, 0), (width, 0), (width, height), (0, height)]
+    seen = [(corners[2 * i] * out_w, corners[2 * i + 1] * out_h) for i in range(4)]
+    forward = homography(page, seen)
+    backward = np.linalg.inv(forward)
+    centre, half_diagonal = (out_w / 2, out_h / 2), math.hypot(out_w, out_h) / 2
+
+    def to_photo(x: float, y: float) -> tuple:
+        p = forward @ np.array([x, y, 1.0])
+        px, py = lens_distort(np.array(p[0] / p[2]), np.array(p[1] / p[2]), centre, half_diagonal, barrel)
+        return float(px), float(py)
+
+    photo = np.empty((out_h, out_w), dtype=np.uint8)
+    photo_ink = np.empty((out_h, out_w), dtype=bool)
+    xs = np.arange(out_w) + 0.5
+    for top in range(0, out_h, CAMERA_CHUNK_ROWS):
+        ys = np.arange(top, min(out_h, top + CAMERA_CHUNK_ROWS)) + 0.5
+        gx, gy = np.meshgrid(xs, ys)
+        ux, uy = lens_undistort(gx, gy, centre, half_diagonal, barrel)
+        w = backward[2, 0] * ux + backward[2, 1] * uy + backward[2, 2]
+        sx = (backward[0, 0] * ux + backward[0, 1] * uy + backward[0, 2]) / w - 0.5
+        sy = (backward[1, 0] * ux + backward[1, 1] * uy + backward[1, 2]) / w - 0.5
+        on_page = (sx > -0.5) & (sy > -0.5) & (sx < width - 0.5) & (sy < height - 0.5)
+        x0 = np.clip(np.floor(sx).astype(np.int64), 0, width - 1)
+        y0 = np.clip(np.floor(sy).astype(np.int64), 0, height - 1)
+        x1, y1 = np.minimum(x0 + 1, width - 1), np.minimum(y0 + 1, height - 1)
+        fx, fy = np.clip(sx - x0, 0, 1), np.clip(sy - y0, 0, 1)
+        g = gray.astype(np.float64)
+        value = ((g[y0, x0] * (1 - fx) + g[y0, x1] * fx) * (1 - fy) + (g[y1, x0] * (1 - fx) + g[y1, x1] * fx) * fy)
+        rows = slice(top, top + len(ys))
+        photo[rows] = np.where(on_page, np.round(value), DESK_TONE).astype(np.uint8)
+        nearest_x = np.clip(np.round(sx).astype(np.int64), 0, width - 1)
+        nearest_y = np.clip(np.round(sy).astype(np.int64), 0, height - 1)
+        photo_ink[rows] = on_page & ink[nearest_y, nearest_x]
+
+    moved = []
+    for box in boxes:
+        points = [to_photo(x, y) for x in (box.left, box.right + 1) for y in (box.top, box.bottom + 1)]
+        moved.append(box._replace(left=math.floor(min(p[0] for p in points)), top=math.floor(min(p[1] for p in points)),
+                                  right=math.ceil(max(p[0] for p in points)) - 1,
+                                  bottom=math.ceil(max(p[1] for p in points)) - 1))
+    return photo, photo_ink, moved, [to_photo(x, y) for x, y in page]
+
+
+def write_corners(corners: list, path: str) -> None:
+    with open(path, 'w', encoding='utf-8', newline='\n') as out:
+        out.write('corner\tx\ty\n')
+        for name, (x, y) in zip(('top-left', 'top-right', 'bottom-right', 'bottom-left'), corners):
+            out.write(f'{name}\t{x:.2f}\t{y:.2f}\n')
+
+
 # ---------------------------------------------------------------- book spreads
 
 # Kinds that can be set as a book spread: two facing pages of running text.
@@ -1559,6 +1656,10 @@ def resolved(request: PageRequest) -> PageRequest:
         raise ValueError('turn is a multiple of 90 degrees')
     if request.shake < 0 or request.defocus < 0:
         raise ValueError('shake and defocus must not be negative')
+    if request.perspective is not None and len(request.perspective) != 8:
+        raise ValueError('perspective takes eight fractions: x and y of the four corners')
+    if (request.perspective is not None or request.barrel) and request.spread:
+        raise ValueError('a spread is scanned, not photographed')
     if request.spread and (request.kind not in SPREAD_KINDS or request.turn % 360):
         raise ValueError(f'spreads are of {", ".join(SPREAD_KINDS)} pages, not turned')
     if (request.fold_clips or request.sheets or request.dark_bed or request.deep_fold) and not request.spread:
@@ -1595,10 +1696,18 @@ def render_page(out_dir: str, name: str, **settings) -> RenderedPage:
         gray, ink, boxes = rotate_page(gray, ink, boxes, request.rotate)
     if request.turn % 360:
         gray, ink, boxes = turn_page(gray, ink, boxes, request.turn)
+    photographed = request.perspective is not None or request.barrel
+    if photographed:
+        # Without a perspective the page lies square in the middle of the photograph.
+        edge = (1 - 1 / CAMERA_FRAME) / 2
+        corners = request.perspective or (edge, edge, 1 - edge, edge, 1 - edge, 1 - edge, edge, 1 - edge)
+        gray, ink, boxes, seen = camera_view(gray, ink, boxes, corners, request.barrel)
     page = write_page(request, out_dir, name, gray, ink, layout.lines, boxes)
-    # The drawn lines' positions are those of the upright page: a rotated or
-    # turned page lists none rather than wrong ones.
-    moved = request.rotate or request.turn % 360
+    if photographed:
+        write_corners(seen, os.path.join(out_dir, name + '.corners.tsv'))
+    # The drawn lines' positions are those of the upright page: a rotated,
+    # turned or photographed page lists none rather than wrong ones.
+    moved = request.rotate or request.turn % 360 or photographed
     write_rule_truth([] if moved else layout.truth, os.path.join(out_dir, name + '.lines.tsv'))
     return page
 
@@ -1683,6 +1792,14 @@ def parse_arguments(argv: list) -> argparse.Namespace:
                         help='direction of the shake, counter-clockwise from the x axis')
     parser.add_argument('--defocus', type=float, default=defaults.defocus, metavar='PX',
                         help='defocus of the PNG: radius of the blur disk in pixels')
+    parser.add_argument('--perspective', metavar='X0,Y0,...,X3,Y3',
+                        type=lambda text: tuple(float(v) for v in text.split(',')),
+                        help='photograph the page on a desk: where its top-left, top-right, bottom-right and '
+                             'bottom-left corners land, as fractions of the photograph (1.2 times the page each '
+                             'way); the corners as seen go to NAME.corners.tsv')
+    parser.add_argument('--barrel', type=float, default=0.0, metavar='K',
+                        help='photograph through a lens with this radial distortion: a point at the normalised '
+                             'radius r (over the half diagonal) is seen at r (1 + K r^2); negative is barrel')
     parser.add_argument('--spread', action='store_true',
                         help='horizontal, vertical and english pages: two facing pages of a book on a '
                              'scanner bed, with dark page edges, the fold and a page number on each; '
@@ -1723,6 +1840,7 @@ def main(argv: list) -> int:
             underline=args.underline, boxed_title=args.boxed_title, text_frame=args.text_frame, tiers=args.tiers, ruby=args.ruby,
             tier_rule=args.tier_rule, touching_rule=args.touching_rule, rotate=args.rotate, turn=args.turn,
             shake=args.shake, shake_angle=args.shake_angle, defocus=args.defocus,
+            perspective=args.perspective, barrel=args.barrel,
             spread=args.spread, fold_clips=args.fold_clips, sheets=args.sheets, dark_bed=args.dark_bed,
             deep_fold=args.deep_fold, picture=args.picture, worn=args.worn)
     except (OSError, ValueError) as error:

@@ -2,6 +2,7 @@
 """Checks the rendered pages with readers that do not share the renderer's code:
 tiffinfo for the TIFF tags, PIL for the pixels, Tesseract and cer.py for realism."""
 
+import math
 import os
 import subprocess
 import sys
@@ -667,6 +668,46 @@ class SpreadTest(PageTestCase):
                                   (dict(kind='horizontal', spread=True, sheets=-1), 'sheets must not be negative')):
             with self.subTest(settings=settings), self.assertRaisesRegex(ValueError, message):
                 self.render('bad_spread', page='400x400', margin='5mm', **settings)
+
+
+class CameraTest(PageTestCase):
+    """A page photographed on a desk in perspective through a barrel lens."""
+
+    SETTINGS = dict(page='500x700', dpi=100, margin='40px', size_pt=12)
+    CORNERS = (0.1, 0.08, 0.9, 0.12, 0.94, 0.95, 0.04, 0.9)
+
+    def read_corners(self, page: render_pages.RenderedPage) -> list:
+        with open(page.text[:-len('.txt')] + '.corners.tsv', encoding='utf-8') as table:
+            header, *rows = [line.rstrip('\n').split('\t') for line in table]
+        self.assertEqual(header, ['corner', 'x', 'y'])
+        return [(float(x), float(y)) for _, x, y in rows]
+
+    def test_corners_land_where_asked_and_the_lens_pulls_them_in(self):
+        flat = self.render('camera_straight', perspective=self.CORNERS, **self.SETTINGS)
+        bent = self.render('camera_barrel', perspective=self.CORNERS, barrel=-0.1, **self.SETTINGS)
+        with Image.open(flat.png) as image:
+            width, height = image.size
+            photo = np.asarray(image)
+        self.assertEqual((width, height), (600, 840))
+        asked = [(self.CORNERS[2 * i] * width, self.CORNERS[2 * i + 1] * height) for i in range(4)]
+        for (x, y), (ax, ay) in zip(self.read_corners(flat), asked):
+            self.assertAlmostEqual(x, ax, delta=0.01)
+            self.assertAlmostEqual(y, ay, delta=0.01)
+        # The desk shows at the photograph's corners, the paper inside the page.
+        self.assertEqual(photo[0, 0], render_pages.DESK_TONE)
+        self.assertGreater(photo[height // 2, 60], 200)
+        # A barrel lens pulls every corner towards the middle.
+        for (x, y), (fx, fy) in zip(self.read_corners(bent), self.read_corners(flat)):
+            self.assertLess(math.hypot(x - width / 2, y - height / 2), math.hypot(fx - width / 2, fy - height / 2))
+        # The text is that of the page; the boxes lie in the photograph.
+        with open(flat.text, encoding='utf-8') as a, open(bent.text, encoding='utf-8') as b:
+            self.assertEqual(a.read(), b.read())
+        for box in read_boxes(bent.boxes):
+            self.assertTrue(0 <= box['left'] <= box['right'] < width and 0 <= box['top'] <= box['bottom'] < height)
+
+    def test_wrong_corner_counts_are_refused(self):
+        with self.assertRaises(ValueError):
+            self.render('camera_wrong', perspective=(0.1, 0.1, 0.9), **self.SETTINGS)
 
 
 class CommandLineTest(PageTestCase):

@@ -41,12 +41,10 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdTransferFirst, kCmdTransferLast},                 // one-touch transfers
     {kCmdHomePage, kCmdHomePage},                          // maker's home page
     {kCmdFaxImage, kCmdFaxImage},                          // fax images
-    {kCmdRectangleCorrection, kCmdRectangleCorrection},    // picture: perspective correction
-    {kCmdBarrelCorrection, kCmdBarrelCorrection},          // picture: barrel-distortion correction
     {kCmdOnlineSupport, kCmdOnlineSupport},                // online support
     {kCmdDocuWorksSave, kCmdDocuWorksSave},                // DocuWorks save
     {kCmdTemplateExport, kCmdTemplateExport},              // page templates: the layout library keeps none
-    {kCmdAutoImageCorrection, kCmdShakeCorrection},        // picture: tone, colour and shake correction
+    {kCmdManualColourCorrection, kCmdShakeCorrection},     // picture: manual colour and shake correction
     {kCmdTrainingStart, kCmdTrainingStepLast},             // training
     {kCmdBookmarkSettings, kCmdBookmarkSettings},          // bookmarks
     {kCmdTrainingEnd, kCmdTrainingEnd},                    // training end

@@ -283,11 +283,12 @@ enum CommandId : int {
     kCmdTemplateDelete = 32891,
     kCmdTemplateModify = 32892,
     kCmdTemplateExport = 33111,
-    // Image corrections of the picture window that are not built yet.
+    // Image corrections of the picture window.
     kCmdSaveEditSelection = 32775,
     kCmdRectangleCorrection = 33059,
     kCmdBarrelCorrection = 33061,
     kCmdAutoImageCorrection = 33142,
+    kCmdManualColourCorrection = 33143,
     kCmdShakeCorrection = 33144,
     kCmdAuxiliaryLines = 33572,
     kCmdMergeImages = 33614,

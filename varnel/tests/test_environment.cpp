@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "msgbox.h"
 #include "res/program_resources.h"
@@ -71,6 +73,17 @@ std::string sharedPage(const char* name) {
     return std::filesystem::absolute(std::string(shared != nullptr ? shared : "../shared") + "/data/pages/" + name)
         .lexically_normal()
         .string();
+}
+
+double characterErrorRate(const char* mode, const std::string& truth, const std::string& text) {
+    const std::string read = freshFolder("read") + "/read.txt";
+    std::ofstream(read) << text;
+    QProcess scorer;
+    const QString tool = QString::fromUtf8(std::getenv("VARNEL_SHARED_DIR")) + "/tools/cer.py";
+    scorer.start("/usr/bin/python3", {tool, mode, QString::fromStdString(truth), QString::fromStdString(read)});
+    if (!scorer.waitForFinished(120000) || scorer.exitCode() != 0) return -1;
+    const QStringList fields = QString::fromUtf8(scorer.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
+    return fields.size() > 3 ? fields[3].toDouble() : -1;
 }
 
 }  // namespace varnel::testing

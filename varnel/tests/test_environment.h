@@ -19,5 +19,8 @@ inline constexpr char kSharedHomeVariable[] = "VARNEL_TEST_HOME";
 std::string freshFolder(const std::string& name);
 // Absolute path of a shared test page (VARNEL_SHARED_DIR/data/pages/name).
 std::string sharedPage(const char* name);
+// The character error rate of text against the truth file, by the shared
+// scorer (mode "latin" or "cjk"); -1 when it cannot be measured.
+double characterErrorRate(const char* mode, const std::string& truth, const std::string& text);
 
 }  // namespace varnel::testing

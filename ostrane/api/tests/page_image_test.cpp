@@ -161,6 +161,45 @@ TEST_F(PageImageTest, BitmapsThatCannotBeTakenAreRefused) {
     EXPECT_EQ(SetLayoutImage(compressed, 1, 1, 0, 0, 0, 0, 0), -1) << "compressed";
 }
 
+// Distortion mode 1 straightens a photographed page: the page found on its
+// desk becomes the page images and the caller's new bitmap; without the
+// mode the photograph stays as it is. A depth the correction cannot take is
+// its error, and the caller's bitmap is kept.
+TEST_F(PageImageTest, DistortionModeStraightensAPhotographedPage) {
+    constexpr std::uint32_t kDesk = 0x3C3C3C;
+    constexpr std::uint32_t kPaper = 0xEBEBEB;
+    const int cx[4] = {40, 360, 370, 25}, cy[4] = {30, 45, 280, 265};
+    const auto photo = [&](int x, int y) {
+        for (int i = 0; i < 4; ++i) {
+            const int j = (i + 1) % 4;
+            if ((cx[j] - cx[i]) * (y - cy[i]) - (cy[j] - cy[i]) * (x - cx[i]) < 0) return kDesk;
+        }
+        return ink(x, y) && x > 70 && x < 330 && y > 70 && y < 240 ? kBlack : kPaper;
+    };
+    for (int distortionMode : {1, 0}) {
+        SCOPED_TRACE(distortionMode);
+        HGLOBAL original = makeDib(24, kWidth, kHeight, {}, photo);
+        LayoutImagePage page{original};
+        int width = 0, height = 0;
+        ASSERT_EQ(SetLayoutImageEx(&page, nullptr, &width, &height, 1, 1, 0, 0, distortionMode, 0, 0, 0), 0);
+        if (distortionMode == 1) {
+            EXPECT_NE(page.bitmap, original) << "the caller holds the straightened page";
+            EXPECT_NEAR(width, 335, 10);
+            EXPECT_NEAR(height, 240, 10);
+        } else {
+            EXPECT_EQ(page.bitmap, original);
+            EXPECT_EQ(width, kWidth);
+        }
+        EXPECT_EQ(state().binaryImage[0].width, width);
+        keep(page.bitmap);
+    }
+    const std::vector<std::uint32_t> sixteen = page_fixture::grayRamp(16);
+    HGLOBAL fourBit = keep(makeDib(4, 64, 32, sixteen, [](int x, int) { return x % 16u; }));
+    LayoutImagePage page{fourBit};
+    EXPECT_EQ(SetLayoutImageEx(&page, nullptr, nullptr, nullptr, 1, 1, 0, 0, 1, 0, 0, 0), -132);
+    EXPECT_EQ(page.bitmap, fourBit);
+}
+
 TEST_F(PageImageTest, OtherTypesChangeNothingAndAMissingHandleIsReported) {
     HGLOBAL bitmap = keep(makeDib(1, 64, 32, {kWhite, kBlack}, [](int x, int y) { return (x + y) % 2u; }));
     ASSERT_EQ(SetLayoutImage(bitmap, 1, 1, 0, 0, 0, 0, 0), 0);

@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -33,19 +32,6 @@ namespace {
 
 std::string fixture(const char* name) {
     return std::string(std::getenv("VARNEL_SOURCE_DIR")) + "/varnel/recognition/tests/data/" + name;
-}
-
-// The character error rate of text against the truth file, by the shared
-// scorer (mode "latin" or "cjk"); -1 when it cannot be measured.
-double characterErrorRate(const char* mode, const std::string& truth, const std::string& text) {
-    const std::string read = testing::freshFolder("read") + "/read.txt";
-    std::ofstream(read) << text;
-    QProcess scorer;
-    const QString tool = QString::fromUtf8(std::getenv("VARNEL_SHARED_DIR")) + "/tools/cer.py";
-    scorer.start("/usr/bin/python3", {tool, mode, QString::fromStdString(truth), QString::fromStdString(read)});
-    if (!scorer.waitForFinished(120000) || scorer.exitCode() != 0) return -1;
-    const QStringList fields = QString::fromUtf8(scorer.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
-    return fields.size() > 3 ? fields[3].toDouble() : -1;
 }
 
 class OpeningPages : public StartedProgram {
@@ -122,7 +108,7 @@ TEST_F(OpeningPages, OpensAPageThroughTheFileMenuAndReadsIt) {
     // The text window shows the page's text.
     ASSERT_NE(frame->GetVisibleChildFrame(ChildKind::Text), nullptr);
     const std::string text = workspace->PageTextUtf8(pageId(1));
-    const double rate = characterErrorRate("latin", testing::sharedPage("phototest.gold.txt"), text);
+    const double rate = testing::characterErrorRate("latin", testing::sharedPage("phototest.gold.txt"), text);
     std::printf("phototest.tif opened by the menu: CER %.4f\n", rate);
     EXPECT_GE(rate, 0.0);
     EXPECT_LE(rate, 0.01) << text;
@@ -220,7 +206,7 @@ TEST_F(OpeningPages, TurnedAndSkewedPagesReadAsWellAsTheUprightOne) {
     recogniseAllByKey();
     double rates[3];
     for (int i = 0; i < 3; ++i) {
-        rates[i] = characterErrorRate("cjk", fixture("ja_upright.txt"), workspace->PageTextUtf8(pageId(i + 1)));
+        rates[i] = testing::characterErrorRate("cjk", fixture("ja_upright.txt"), workspace->PageTextUtf8(pageId(i + 1)));
         std::printf("%s: CER %.4f\n", files[i], rates[i]);
         ASSERT_GE(rates[i], 0.0);
     }

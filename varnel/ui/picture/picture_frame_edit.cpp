@@ -41,6 +41,9 @@ const EditButton kEditButtons[] = {
     {kCmdEditPaste, "貼り付け(&P)", "edit-paste"},
     {kCmdBlackAndWhite, "白黒に減色", "color-mode-black-white"},
     {kCmdTrimToSelection, "トリミング", "transform-crop"},
+    {kCmdRectangleCorrection, "長方形補整", "transform-shear-right"},
+    {kCmdBarrelCorrection, "樽型歪補整", "zoom-fit-best"},
+    {kCmdAutoImageCorrection, "色合い・手ぶれ自動補整", "color-management"},
     {kCmdOverlayFont, "重ね合わせフォントの設定", "preferences-desktop-font"},
 };
 const char* const kNoiseTexts[] = {"ノイズ除去（自動）", "ノイズ除去（強）", "ノイズ除去（中）", "ノイズ除去（弱）"};
@@ -59,7 +62,8 @@ const std::vector<int>& PictureFramePanel::editCommands() {
     static const std::vector<int> ids = [] {
         std::vector<int> all = {kCmdImageEditMode, kCmdRangeTool,       kCmdLineTool,      kCmdEraserTool,
                                 kCmdPencilTool,    kCmdInvertSelection, kCmdUndoImageEdit, kCmdOverlayFont,
-                                kCmdBlackAndWhite, kCmdTrimToSelection};
+                                kCmdBlackAndWhite, kCmdTrimToSelection, kCmdRectangleCorrection,
+                                kCmdBarrelCorrection, kCmdAutoImageCorrection};
         for (int id = kCmdLineWidthFirst; id <= kCmdLineWidthLast; ++id) all.push_back(id);
         for (int id = kCmdNoiseFirst; id <= kCmdNoiseLast; ++id) all.push_back(id);
         return all;
@@ -129,6 +133,10 @@ std::optional<CommandState> PictureFramePanel::editCommandState(int id) const {
     switch (id) {
     case kCmdBlackAndWhite: return CommandState{idle && bits != 0 && bits != 1, false};
     case kCmdTrimToSelection: return CommandState{idle && hasSelection && !m_host.currentPageRecognised(), false};
+    // A bilevel page is refused by the command itself, with a message.
+    case kCmdRectangleCorrection:
+    case kCmdBarrelCorrection: return CommandState{idle && editing, false};
+    case kCmdAutoImageCorrection: return CommandState{idle && editing && bits != 0, false};
     case kCmdAreaMode: return CommandState{!busy(), m_nMode == kCmdAreaMode && !m_view->areas().IsRenumberMode()};
     case kCmdImageEditMode: return CommandState{!busy(), editing};
     case kCmdRangeTool:
@@ -168,6 +176,9 @@ bool PictureFramePanel::OnEditCommand(int id) {
     case kCmdAreaMode: OnAreaMode(); return true;
     case kCmdBlackAndWhite: m_view->ConvertToBlackAndWhite(); return true;
     case kCmdTrimToSelection: m_view->TrimToSelection(); return true;
+    case kCmdRectangleCorrection: m_view->CorrectPerspective(); return true;
+    case kCmdBarrelCorrection: m_view->CorrectBarrel(); return true;
+    case kCmdAutoImageCorrection: m_view->AutoCorrectImage(); return true;
     case kCmdImageEditMode: OnImageEditMode(); return true;
     case kCmdRangeTool:
     case kCmdLineTool:

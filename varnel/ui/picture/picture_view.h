@@ -204,6 +204,17 @@ public:
     int ConvertToBlackAndWhite();
     int TrimToSelection();
     int RemoveNoise(int size);
+    // The perspective ("長方形補整") and barrel ("樽型補整") dialogs over the
+    // page; after OK with a correction the page takes the result (undoable,
+    // without areas). A bilevel page is refused with a message. Return 1
+    // when the page changed.
+    int CorrectPerspective();
+    int CorrectBarrel();
+    // "色合い・手ぶれ自動補整": a 24-bit page loses its shake and defocus
+    // when the analysis finds any, then every page of 8 or 24 bits gets the
+    // automatic tone correction (undoable, without areas). Pages under 8
+    // bits are refused with a message. 1 when the page changed.
+    int AutoCorrectImage();
     // Turns or straightens the page through the layout library (value: the
     // column of kOpStraightenSpreadAt in image pixels). The areas go; a
     // straightening keeps the old image for undo, a turn is undone by the
@@ -265,6 +276,9 @@ private:
     void modesFollowImage();
     void printOverlay(QPainter& painter, const QRect& placed);
     bool replacePageByOperation(document::PackedDib dib);
+    // A page the perspective and barrel dialogs can take; a bilevel page is
+    // refused with a message.
+    bool geometricCorrectionPossible();
     void BeginManualRotation();
     bool angleOfGuideLine(double& degrees);
     bool guidePress(QPoint p);

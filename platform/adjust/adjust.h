@@ -1,0 +1,44 @@
+// Picture adjustment stand-in: the histogram, remap-table and tone
+// operations of the imaging control that the correction dialogs and the
+// automatic tone correction work with, on 8-bit (gray or palette) and 24-bit
+// images.
+//
+// Planes: 0 is the picture's lightness (for 24-bit pixels the luminance
+// 0.299 R + 0.587 G + 0.114 B, rounded), 1 red, 2 green, 3 blue; a gray
+// picture has the same values in all four. A remap of plane 0 maps every
+// colour component (red, green and blue alike), so that a stretch of the
+// lightness keeps the hues. A palette picture keeps its indices: its palette
+// entries are what the remaps change, and its histograms count its pixels'
+// colours.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "cpict_info.h"  // for CPICT_INFO
+
+namespace adjust {
+
+enum Plane : int { kAllPlanes = 0, kRed = 1, kGreen = 2, kBlue = 3 };
+
+using Histogram = std::array<std::uint32_t, 256>;
+using RemapTable = std::array<std::uint8_t, 256>;
+
+// False for a depth other than 8 and 24, a picture without pixels, or a
+// plane outside 0..3.
+bool computeHistogram(const CPICT_INFO& picture, int plane, Histogram& counts);
+bool applyRemap(CPICT_INFO& picture, int plane, const RemapTable& table);
+
+// Brightness and contrast of the manual correction, value -1000..1000 (0 no
+// change; values outside are clamped): brightness adds value / 1000 of the
+// full range to every component; contrast scales every component's distance
+// from the middle level 128 by 1 + value / 1000.
+bool applyBrightness(CPICT_INFO& picture, int value);
+bool applyContrast(CPICT_INFO& picture, int value);
+
+// The table that strengthens (v > 0) or weakens (v < 0) one colour channel:
+// v > 0: entry i = v + (255 - v) i / 255; v < 0: entry i = (255 + v) i / 255;
+// truncated toward zero. v is limited to -255..255.
+RemapTable channelTable(int v);
+
+}  // namespace adjust
