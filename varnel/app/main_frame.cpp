@@ -259,6 +259,7 @@ BOOL CMainFrame::LoadFrame(UINT menuId) {
         AfxInstallAccelerators(this, kIdrMainKeys);
     }
     createRecognition();
+    createTaskNavigation();
     showCurrentPage();
     return TRUE;
 }
@@ -317,6 +318,7 @@ int CMainFrame::SetBusyMode(int mode) {
         m_busyState.reset();
     }
     RecalcLayout(TRUE);
+    UpdateTaskNavigation();
     return 1;
 }
 
@@ -464,6 +466,8 @@ void CMainFrame::OnClose() {
     SaveSettings(nullptr, kSettingsAllGroups);
     // The multilingual library ends; its mode is kept for the next start.
     if (m_recognition) m_recognition->EndMultilingualMode(true);
+    // The exit sound plays to its end before the window goes.
+    if (CVnlOcrApp* app = GetVnlApp()) app->m_soundEvent.PlayEvent(m_settings, kSoundAppExit, true);
     DestroyWindow();
 }
 
@@ -582,6 +586,7 @@ void CMainFrame::showCurrentPage() {
         }
     }
     if (GetSafeHwnd() != nullptr) SetWindowText(caption.c_str());
+    UpdateTaskNavigation();
 }
 
 }  // namespace varnel

@@ -20,6 +20,7 @@
 // shown disabled whoever would handle them.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <string>
@@ -39,6 +40,10 @@ struct FldAttr;
 
 namespace varnel::document {
 struct PreparationSettings;
+}
+
+namespace varnel::ui {
+class NavigationBrowser;
 }
 
 namespace varnel::recognition {
@@ -196,6 +201,12 @@ public:
     int GetImportedPageCount() const { return m_importedPages; }
     // The toolbars and the status bar (null before LoadFrame).
     MainBars* GetBars() const { return m_bars.get(); }
+    // Whether the command can run now: it is built and its update handler
+    // (as a menu item's) leaves it enabled.
+    bool IsCommandAvailable(UINT id);
+    // Prepares the task navigation pane for the current state (on idle);
+    // disabled while the frame is busy.
+    void UpdateTaskNavigation();
     const std::vector<OpenedPage>& GetPages() const { return m_pages; }
 
     // Recognition of the pages: the page store, the page list, the text
@@ -385,6 +396,7 @@ private:
     // Temporary files of the session in the work folder.
     void removeSessionFiles() const;
     void createRecognition();
+    void createTaskNavigation();
     recognition::RecognitionSettings recognitionSettings() const;
     void showRecognisedText();
     // An attribute command through the recognition attributes, with the
@@ -414,6 +426,7 @@ private:
     bool m_showMaximized = false;
     std::vector<OpenedPage> m_pages;
     std::unique_ptr<MainBars> m_bars;
+    QPointer<ui::NavigationBrowser> m_taskNavigation;  // owned by its pane
     std::unique_ptr<recognition::RecognitionWorkspace> m_recognition;
     // The settings store as the multilingual library's settings see it.
     std::shared_ptr<recognition::ProfileAccess> m_multilingualProfile;

@@ -50,7 +50,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdTrainingStart, kCmdTrainingStepLast},             // training
     {kCmdBookmarkSettings, kCmdBookmarkSettings},          // bookmarks
     {kCmdTrainingEnd, kCmdTrainingEnd},                    // training end
-    {kCmdShowTaskNavi, kCmdShowTaskNavi},                  // navigation pane
     {kCmdCloudTargetFirst, kCmdCloudTargetLast},           // cloud targets
     {kCmdCharKindSettings, kCmdCharKindSettings},          // character kinds of recognition
     {kCmdUpdateCheck4, kCmdUpdateCheck4},                  // update check
