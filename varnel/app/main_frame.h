@@ -351,6 +351,8 @@ protected:
     afx_msg void OnAbout();
     afx_msg void OnHelp();
     afx_msg void OnFaqPage(UINT id);
+    // The maker's home page and its online support form, in the browser.
+    afx_msg void OnWebLink(UINT id);
     afx_msg void OnFaqKeywordSearch();
     // word_commands.cpp
     afx_msg void OnWordRegistration();
@@ -385,6 +387,8 @@ private:
     // Opens the help page in the desktop's browser at the address fragment
     // (empty: its top); says so when it cannot.
     bool openHelpPage(const QString& fragment);
+    // Opens a web address in the desktop's browser; says so when it cannot.
+    void openWebAddress(const std::string& address);
     void writeSettingsAfterSheet();
     // The settings file chosen in the save or open dialog; empty when none.
     std::string chooseSettingsFile(bool save);

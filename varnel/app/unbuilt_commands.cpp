@@ -39,11 +39,9 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdUpdateCheck1, kCmdUpdateCheck3},                  // update check
     {kCmdStopSpeech, kCmdTranslateProgramLast},            // reading aloud, translation
     {kCmdTransferFirst, kCmdTransferLast},                 // one-touch transfers
-    {kCmdHomePage, kCmdHomePage},                          // maker's home page
     {kCmdFaxImage, kCmdFaxImage},                          // fax images
     {kCmdRectangleCorrection, kCmdRectangleCorrection},    // picture: perspective correction
     {kCmdBarrelCorrection, kCmdBarrelCorrection},          // picture: barrel-distortion correction
-    {kCmdOnlineSupport, kCmdOnlineSupport},                // online support
     {kCmdDocuWorksSave, kCmdDocuWorksSave},                // DocuWorks save
     {kCmdTemplateExport, kCmdTemplateExport},              // page templates: the layout library keeps none
     {kCmdAutoImageCorrection, kCmdShakeCorrection},        // picture: tone, colour and shake correction

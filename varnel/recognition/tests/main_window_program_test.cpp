@@ -204,6 +204,28 @@ TEST_F(MainWindow, TheBandLayoutIsKeptAndALayoutOfAnotherVersionIgnored) {
     EXPECT_FALSE(bars->toolBar(kIdMainToolBar)->isHidden());
 }
 
+TEST_F(MainWindow, TheHelpMenuOpensTheMakersPagesInTheBrowser) {
+    start({});
+    // The desktop's browser is this catcher: it takes the address.
+    QTextBrowser browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "setSource");
+    const struct {
+        UINT command;
+        const char* address;
+    } kLinks[] = {
+        {kCmdHomePage, "https://www.kestrow.example/"},
+        {kCmdOnlineSupport, "https://www.kestrow.example/support/form/"},
+    };
+    for (const auto& link : kLinks) {
+        boxes.clear();
+        triggerMenu(link.command);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return browser.source() == QUrl(QString::fromUtf8(link.address)); }, kWindowWaitMs))
+            << link.command << " opened " << browser.source().toString().toStdString();
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
 TEST_F(MainWindow, ScreenshotWithEveryBarAndTheNavigationPane) {
     start({testing::sharedPage("phototest.tif")});
     // The settings bar starts hidden: the view menu shows it.
