@@ -60,6 +60,11 @@ TEST_F(MainWindow, TheSplashShowsOverTheStartedWindowAndGoesByItself) {
     EXPECT_TRUE(QTest::qWaitFor([] { return ui::SplashWindow::current() == nullptr; }, kWindowWaitMs));
 }
 
+TEST_F(MainWindow, NoSplashWhenTheCommandLineSaysNoLogo) {
+    start({"/nologo"});
+    EXPECT_EQ(ui::SplashWindow::current(), nullptr);
+}
+
 TEST_F(MainWindow, ASplashFileThatIsNoBitmapIsIgnored) {
     const std::string folder = testing::freshFolder("splash-files");
     const std::string notBitmap = folder + "/Splash150";
