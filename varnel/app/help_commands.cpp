@@ -93,11 +93,17 @@ void CMainFrame::OnFaqKeywordSearch() {
     openHelpPage(QStringLiteral(":~:text=") + QString::fromUtf8(QUrl::toPercentEncoding(keyword)));
 }
 
-void CMainFrame::OnFaqPage(UINT id) {
-    const QString address = QString::fromStdString(LoadMessageString(kIdsMakerWebAddress) + kFaqFolder +
-                                                   kFaqPages[id - kCmdFaqPageFirst] + "/");
-    if (!QDesktopServices::openUrl(QUrl(address)))
+void CMainFrame::openWebAddress(const std::string& address) {
+    if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(address))))
         win::messageBoxUtf8(GetSafeHwnd(), kBrowserFailed, LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONERROR);
+}
+
+void CMainFrame::OnFaqPage(UINT id) {
+    openWebAddress(LoadMessageString(kIdsMakerWebAddress) + kFaqFolder + kFaqPages[id - kCmdFaqPageFirst] + "/");
+}
+
+void CMainFrame::OnWebLink(UINT id) {
+    openWebAddress(LoadMessageString(id == kCmdHomePage ? kIdsMakerWebAddress : kIdsSupportFormAddress));
 }
 
 void CMainFrame::OnManual(UINT id) {

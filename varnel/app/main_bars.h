@@ -8,6 +8,7 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "windef.h"  // for UINT
 
@@ -59,6 +60,23 @@ public:
     // Placement of the bars and their icon sizes, in the profile.
     void saveState() const;
     void restoreState();
+
+    // One band of the bar layout: a toolbar's control id, its width in
+    // pixels and its style bits (row break 0x1, hidden 0x8).
+    struct Band {
+        UINT id;
+        int width;
+        UINT style;
+    };
+    // The bars in their order, rows from the top.
+    std::vector<Band> bandLayout() const;
+    // Places the bars in the order of bands, with their row breaks and
+    // hidden bits (bars not named follow); widths follow the buttons.
+    void applyBandLayout(const std::vector<Band>& bands);
+    // The band layout in the profile ("Version" 1; a layout of another
+    // version is ignored).
+    void saveBandLayout() const;
+    void loadBandLayout();
 
     // Status bar panes.
     void setPageNumber(int current, int count);

@@ -173,6 +173,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(kCmdWorkFileOpen, OnUpdateAlwaysEnabled)
     ON_UPDATE_COMMAND_UI(kCmdWorkFileSave, OnUpdateDisabledWhenBusy)
     ON_UPDATE_COMMAND_UI(kCmdOnlineSupport, OnUpdateAlwaysEnabled)
+    ON_UPDATE_COMMAND_UI(kCmdHomePage, OnUpdateAlwaysEnabled)
 
     // Help (help_commands.cpp).
     ON_COMMAND(kCmdAppExit, OnAppExit)
@@ -183,6 +184,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(kCmdReadme, OnReadme)
     ON_COMMAND(kCmdHelp, OnHelp)
     ON_COMMAND_RANGE(kCmdFaqPageFirst, kCmdFaqPageLast, OnFaqPage)
+    ON_COMMAND_RANGE(kCmdHomePage, kCmdHomePage, OnWebLink)
+    ON_COMMAND_RANGE(kCmdOnlineSupport, kCmdOnlineSupport, OnWebLink)
     ON_COMMAND(kCmdFaqKeywordSearch, OnFaqKeywordSearch)
     ON_COMMAND(kCmdWordSearch, OnWordRegistration)
     ON_COMMAND(kCmdWordSearchAsian, OnWordRegistration)
@@ -277,6 +280,7 @@ BOOL CMainFrame::LoadFrame(UINT menuId) {
         AfxInstallAccelerators(this, kIdrMainKeys);
     }
     createRecognition();
+    createTaskNavigation();
     showCurrentPage();
     return TRUE;
 }
@@ -335,6 +339,7 @@ int CMainFrame::SetBusyMode(int mode) {
         m_busyState.reset();
     }
     RecalcLayout(TRUE);
+    UpdateTaskNavigation();
     return 1;
 }
 
@@ -483,6 +488,8 @@ void CMainFrame::OnClose() {
     SaveSettings(nullptr, kSettingsAllGroups);
     // The multilingual library ends; its mode is kept for the next start.
     if (m_recognition) m_recognition->EndMultilingualMode(true);
+    // The exit sound plays to its end before the window goes.
+    if (CVnlOcrApp* app = GetVnlApp()) app->m_soundEvent.PlayEvent(m_settings, kSoundAppExit, true);
     DestroyWindow();
 }
 
@@ -609,6 +616,7 @@ void CMainFrame::showCurrentPage() {
         }
     }
     if (GetSafeHwnd() != nullptr) SetWindowText(caption.c_str());
+    UpdateTaskNavigation();
 }
 
 }  // namespace varnel

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <QLockFile>
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <string>
@@ -40,6 +41,10 @@ struct FldAttr;
 
 namespace varnel::document {
 struct PreparationSettings;
+}
+
+namespace varnel::ui {
+class NavigationBrowser;
 }
 
 namespace varnel::recognition {
@@ -202,6 +207,12 @@ public:
     int GetImportedPageCount() const { return m_importedPages; }
     // The toolbars and the status bar (null before LoadFrame).
     MainBars* GetBars() const { return m_bars.get(); }
+    // Whether the command can run now: it is built and its update handler
+    // (as a menu item's) leaves it enabled.
+    bool IsCommandAvailable(UINT id);
+    // Prepares the task navigation pane for the current state (on idle);
+    // disabled while the frame is busy.
+    void UpdateTaskNavigation();
     const std::vector<OpenedPage>& GetPages() const { return m_pages; }
 
     // Recognition of the pages: the page store, the page list, the text
@@ -352,6 +363,8 @@ protected:
     afx_msg void OnUpdateCheck();
     afx_msg void OnHelp();
     afx_msg void OnFaqPage(UINT id);
+    // The maker's home page and its online support form, in the browser.
+    afx_msg void OnWebLink(UINT id);
     afx_msg void OnFaqKeywordSearch();
     // word_commands.cpp
     afx_msg void OnWordRegistration();
@@ -386,6 +399,8 @@ private:
     // Opens the help page in the desktop's browser at the address fragment
     // (empty: its top); says so when it cannot.
     bool openHelpPage(const QString& fragment);
+    // Opens a web address in the desktop's browser; says so when it cannot.
+    void openWebAddress(const std::string& address);
     void writeSettingsAfterSheet();
     // The settings file chosen in the save or open dialog; empty when none.
     std::string chooseSettingsFile(bool save);
@@ -397,6 +412,7 @@ private:
     // Temporary files of the session in the work folder.
     void removeSessionFiles() const;
     void createRecognition();
+    void createTaskNavigation();
     recognition::RecognitionSettings recognitionSettings() const;
     void showRecognisedText();
     // An attribute command through the recognition attributes, with the
@@ -428,6 +444,7 @@ private:
     bool m_showMaximized = false;
     std::vector<OpenedPage> m_pages;
     std::unique_ptr<MainBars> m_bars;
+    QPointer<ui::NavigationBrowser> m_taskNavigation;  // owned by its pane
     std::unique_ptr<recognition::RecognitionWorkspace> m_recognition;
     // The settings store as the multilingual library's settings see it.
     std::shared_ptr<recognition::ProfileAccess> m_multilingualProfile;

@@ -1,6 +1,7 @@
 #include "app/transfer_options.h"
 
 #include "app/main_frame.h"
+#include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
 #include "base/settings_profile.h"
 #include "cmdtarget.h"              // for CCmdUI
@@ -36,7 +37,8 @@ void TransferOptions::OnCommand(UINT id, SettingsProfile& settings) {
     }
 }
 
-void TransferOptions::OnUpdate(CCmdUI* ui, const SettingsProfile& settings, int engineMode) const {
+void TransferOptions::OnUpdate(CCmdUI* ui, const SettingsProfile& settings, int engineMode,
+                               const std::function<bool(int)>& cloudServiceLoaded) const {
     const UINT id = ui->m_nID;
     const bool asian = engineMode == kAsianEngineMode;
     switch (id) {
@@ -55,8 +57,7 @@ void TransferOptions::OnUpdate(CCmdUI* ui, const SettingsProfile& settings, int 
     default:
         if (id >= kCmdCloudEvernote && id <= kCmdCloudSkyDrive) {
             ui->SetCheck(settings.intValue(kSettings, "CloudKinds") == kCloudTargets[id - kCmdCloudEvernote]);
-            // No cloud service is set up in this version.
-            ui->Enable(FALSE);
+            ui->Enable(cloudServiceLoaded(kCloudTargets[id - kCmdCloudEvernote]));
         } else {
             ui->SetCheck(settings.intValue(kSettings, "PdfKinds") == static_cast<int>(id - kCmdPdfKindFirst));
         }
@@ -66,6 +67,12 @@ void TransferOptions::OnUpdate(CCmdUI* ui, const SettingsProfile& settings, int 
 
 void CMainFrame::OnTransferOption(UINT id) { m_transferOptions.OnCommand(id, m_settings); }
 
-void CMainFrame::OnUpdateTransferOption(CCmdUI* ui) { m_transferOptions.OnUpdate(ui, m_settings, engineMode()); }
+void CMainFrame::OnUpdateTransferOption(CCmdUI* ui) {
+    // A cloud service is offered only when a plug-in serves it.
+    const CVnlOcrApp* app = GetVnlApp();
+    m_transferOptions.OnUpdate(ui, m_settings, engineMode(), [app](int service) {
+        return app != nullptr && app->m_cloudPlugins.HasService(service);
+    });
+}
 
 }  // namespace varnel

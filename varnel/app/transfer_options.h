@@ -2,6 +2,8 @@
 // session), and the web, cloud and PDF kinds (kept in the settings).
 #pragma once
 
+#include <functional>
+
 #include "afxtypes.h"  // for UINT
 
 class CCmdUI;
@@ -16,7 +18,9 @@ public:
     void OnCommand(UINT id, SettingsProfile& settings);
     // Its check mark (and for some its state); engineMode 2 is the Asian
     // languages mode, which always transfers Excel with its layout.
-    void OnUpdate(CCmdUI* ui, const SettingsProfile& settings, int engineMode) const;
+    // cloudServiceLoaded: whether a plug-in serves a cloud service number.
+    void OnUpdate(CCmdUI* ui, const SettingsProfile& settings, int engineMode,
+                  const std::function<bool(int)>& cloudServiceLoaded) const;
 
 private:
     enum class WordTransfer { Text = 0, Layout = 1, Columns = 2 };

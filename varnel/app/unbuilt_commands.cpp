@@ -39,16 +39,13 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdUpdateCheck2, kCmdUpdateCheck3},                  // first-start and background update checks
     {kCmdStopSpeech, kCmdTranslateProgramLast},            // reading aloud, translation
     {kCmdTransferFirst, kCmdTransferLast},                 // one-touch transfers
-    {kCmdHomePage, kCmdHomePage},                          // maker's home page
     {kCmdFaxImage, kCmdFaxImage},                          // fax images
-    {kCmdOnlineSupport, kCmdOnlineSupport},                // online support
     {kCmdDocuWorksSave, kCmdDocuWorksSave},                // DocuWorks save
     {kCmdTemplateExport, kCmdTemplateExport},              // page templates: the layout library keeps none
     {kCmdManualColourCorrection, kCmdShakeCorrection},     // picture: manual colour and shake correction
     {kCmdTrainingStart, kCmdTrainingStepLast},             // training
     {kCmdBookmarkSettings, kCmdBookmarkSettings},          // bookmarks
     {kCmdTrainingEnd, kCmdTrainingEnd},                    // training end
-    {kCmdShowTaskNavi, kCmdShowTaskNavi},                  // navigation pane
     {kCmdCloudTargetFirst, kCmdCloudTargetLast},           // cloud targets
     {kCmdCharKindSettings, kCmdCharKindSettings},          // character kinds of recognition
     {kCmdUpdateCheck4, kCmdUpdateCheck4},                  // update check

@@ -23,6 +23,7 @@
 #include "base/file_helpers.h"
 #include "base/folders.h"
 #include "base/messages.h"
+#include "base/version_info.h"          // for ProgramVersionString
 #include "document/text_document.h"      // for COcrTxDoc, a CDocument
 #include "files.h"                       // for GetDiskFreeSpaceExA, win::joinPath
 #include "inifile.h"                     // for the INI file settings
@@ -33,6 +34,7 @@
 #include "resources.h"
 #include "ui/dialogs/confirm_dialogs.h"
 #include "ui/picture/picture_view.h"     // for COcrDwView::ZoomCommandToReduction
+#include "ui/splash_window.h"
 
 namespace varnel {
 namespace {
@@ -156,6 +158,7 @@ BOOL CVnlOcrApp::InitInstance() {
     CCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
     m_bAutomation = commandLine.m_bRunEmbedded || commandLine.m_bRunAutomated ? 1 : 0;
+    ui::SplashWindow::EnableSplash(commandLine.m_bShowSplash && !m_bAutomation);
 
     const std::string program = GetProgramFolder();
     m_strHelpFilePath = win::joinPath(program, "vnl.chm");
@@ -216,6 +219,10 @@ BOOL CVnlOcrApp::InitInstance() {
 
     trace("MainFrame Showing.");
     m_mainFrame->ActivateFrame();
+    trace("MainFrame Splash start.");
+    ui::SplashWindow::ShowSplashScreen(m_mainFrame->widget(), PrependProgramFolder("Splash150"),
+                                       QString::fromStdString(appName()),
+                                       QString::fromStdString(ProgramVersionString("ProductVersion")));
     if (!CheckDiskSpace(kStartDiskSpaceMegabytes, true)) return FALSE;
 
     trace("Recovery Check.");
@@ -233,7 +240,10 @@ BOOL CVnlOcrApp::InitInstance() {
                                   ", str = " + commandLine.m_strFileName;
     trace(arguments.c_str());
     handleCommandLine(commandLine);
+    m_soundEvent.PlayEvent(m_mainFrame->settings(), kSoundAppStart, false);
     trace("Init Instance End.");
+    trace("SetupCloudTrans.");
+    setupCloudTransfers();
     m_bStarted = 1;
     return TRUE;
 }
@@ -252,6 +262,16 @@ BOOL CVnlOcrApp::startAutomationServer() {
     trace("Automation server started.");
     m_bStarted = 1;
     return TRUE;
+}
+
+void CVnlOcrApp::setupCloudTransfers() {
+    m_cloudPlugins.Setup(GetProgramFolder());
+    // The chosen cloud service stays when its plug-in is there; otherwise
+    // the first service that has one takes its place, or none (-1).
+    SettingsProfile& settings = m_mainFrame->settings();
+    if (m_cloudPlugins.HasService(settings.intValue("Settings", "CloudKinds"))) return;
+    const int slot = m_cloudPlugins.GetFirstCloudService();
+    settings.setIntValue("Settings", "CloudKinds", slot >= 0 ? CloudPlugins::ServiceOfSlot(slot) : -1);
 }
 
 void CVnlOcrApp::handleCommandLine(const CCommandLineInfo& info) {
@@ -442,6 +462,7 @@ BOOL CVnlOcrApp::OnIdle(LONG count) {
     if (CWinApp::OnIdle(count)) return TRUE;
     if (m_bRetileOnIdle && m_mainFrame && m_mainFrame->GetSafeHwnd() != nullptr) m_mainFrame->RetileWindows();
     m_bRetileOnIdle = 0;
+    if (m_mainFrame && m_mainFrame->GetSafeHwnd() != nullptr) m_mainFrame->UpdateTaskNavigation();
     return FALSE;
 }
 

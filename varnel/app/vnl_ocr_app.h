@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cloud_plugins.h"
 #include "app/sound_event.h"
 #include "base/log_file_stream.h"
 #include "winapp.h"                // for CWinApp
@@ -94,6 +95,8 @@ public:
     CDocTemplate* m_pPictureTemplate = nullptr;
     std::string m_strManualPath;
     CSoundEvent m_soundEvent;
+    // The cloud transfer plug-ins, loaded once at start-up.
+    CloudPlugins m_cloudPlugins;
 
 protected:
     // Recognise and page-list commands (recognition_commands.cpp).
@@ -132,6 +135,8 @@ private:
     // Automation mode: the work folder emptied and the object put on the
     // session bus; FALSE (the program ends) when the bus refuses it.
     BOOL startAutomationServer();
+    // Loads the cloud plug-ins and keeps the chosen service to one they serve.
+    void setupCloudTransfers();
     // Makes the previous (-1) or next (1) page current in both windows.
     void stepPage(int direction);
     // Absolute paths of the file arguments (switches left out).

@@ -7,6 +7,7 @@ namespace varnel {
 // String ids used across the program.
 enum StringId : unsigned {
     kIdsAppName = 4,              // "Varnel": window caption, user data folder name
+    kIdsSupportFormAddress = 1223,  // the maker's online support form
     kIdsWorking = 1281,           // default caption of the progress dialog
     kIdsAcknowledgements = 1282,  // the About box's thanks to the outside components
     kIdsMakerWebAddress = 1283,   // the maker's web site

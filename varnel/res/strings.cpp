@@ -18,6 +18,7 @@ const AFX_STRING_ENTRY kStrings[] = {
      "Qt、Tesseract OCR、Leptonica、libtiff、libpng、libjpeg-turbo、zlib、poppler、qpdf、libgsf、libzip、"
      "SANE、Hunspell、MeCab、eSpeak NG、HarfBuzz。"},
     {kIdsMakerWebAddress, "https://www.kestrow.example/"},
+    {kIdsSupportFormAddress, "https://www.kestrow.example/support/form/"},
     {kIdsRecentFileMissing, "ファイルが見つかりません。ファイルが存在するか確認してください。\n\nファイル名 : %s"},
     {kIdsDiskSpaceLow,
      "作業に必要なハードディスクスペースが不足しているため、処理を続行できません。\n"

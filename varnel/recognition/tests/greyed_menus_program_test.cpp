@@ -1,12 +1,19 @@
-// Every menu item the started program shows greyed is either waiting for a
-// state the user can reach (its update handler's reason is stated here) or
-// a command this version does not carry out yet (the not-built list). A
-// greyed item with neither is a command that silently does nothing.
+// Every menu item and toolbar button the started program shows greyed is
+// either waiting for a state the user can reach (its update handler's reason
+// is stated here) or a command this version does not carry out yet (the
+// not-built list). A greyed item with neither is a command that silently
+// does nothing. Every item and button shown enabled runs its command: none
+// of them answers that it is not built.
 #include <gtest/gtest.h>
 
+#include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
 #include <QTest>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -15,6 +22,9 @@
 #include "app/main_frame.h"
 #include "app/unbuilt_commands.h"
 #include "base/command_ids.h"
+#include "base/messages.h"            // for LoadMessageString
+#include "commandactions.h"           // for updateMenuCommands
+#include "res/program_resources.h"    // for kIdsCommandNotBuilt
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/picture/picture_frame.h"
@@ -67,6 +77,7 @@ constexpr GreyedItem kGreyed[] = {
     {kCmdLineFeedNatural, kCmdLineFeedNatural, kAll, "natural line breaks are Japanese only"},
     {kCmdBlankOutput, kCmdBlankNone, kAll, "blank handling is Japanese only"},
     {kCmdRubyDelete, kCmdRubyKeep, kAll, "ruby is Japanese only"},
+    {kCmdRubyButton, kCmdRubyButton, kAll, "ruby is Japanese only"},
     {kCmdDeletePage, kCmdDeletePage, kNoPage, "no page to delete"},
     {kCmdDeleteResults, kCmdDeleteResults, kBoth, "no recognition result"},
     {kCmdSortByName, kCmdSortByName, kAll, "fewer than two pages to order"},
@@ -74,7 +85,7 @@ constexpr GreyedItem kGreyed[] = {
     {kCmdHoldRelease, kCmdHoldRelease, kNoPage, "no page to hold"},
     {kCmdHoldRelease, kCmdHoldRelease, kTextShown, "the selected page is recognised: there is nothing left to hold"},
     {kCmdSelectAllPages, kCmdSelectAllPages, kNoPage, "no page to select"},
-    {kCmdCloudEvernote, kCmdCloudSkyDrive, kAll, "no cloud service is set up in this version"},
+    {kCmdCloudEvernote, kCmdCloudSkyDrive, kAll, "no plug-in beside the program serves the service"},
     {kCmdCascade, kCmdCloseAllWindows, kNoPage, "no picture or text window"},
     {kCmdCloseAllWindows, kCmdCloseAllWindows, kPageShown, "it closes the text window, and only while that is active"},
     {kCmdEditUndo, kCmdEditSelectAll, kBoth,
@@ -84,6 +95,18 @@ constexpr GreyedItem kGreyed[] = {
     {kCmdRotateLeft, kCmdStraightenSpreadAt, kTextShown, "turning the page is the picture window's: the text window is active"},
     {kCmdManualRotation, kCmdManualRotation, kTextShown, "turning the page is the picture window's: the text window is active"},
     {kCmdRestoreWindow, kCmdRestoreWindow, kAll, "the main window is not minimised"},
+    {kCmdSaveAsButton, kCmdSaveAsButton, kBoth, "no recognised text"},
+};
+
+// Enabled commands the walk that runs them leaves out, and why.
+struct LeftOut {
+    unsigned id;
+    const char* reason;
+};
+constexpr LeftOut kNotRun[] = {
+    {kCmdAppExit, "ends the program (the closing tests run it)"},
+    {kCmdScreenCapture, "waits for a drag over the screen (the screen capture tests run it)"},
+    {kCmdScreenCaptureButton, "waits for a drag over the screen (the screen capture tests run it)"},
 };
 
 struct ShownItem {
@@ -109,6 +132,21 @@ void collectGreyed(QMenu* menu, const std::string& path, std::vector<ShownItem>&
     menu->hide();
     ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 10000)) << path;
     for (const auto& [submenu, text] : submenus) collectGreyed(submenu, text, greyed);
+}
+
+// The menu items with a command, as the menus show them now.
+void collectItems(QMenu* menu, const std::string& path, std::vector<std::pair<QAction*, std::string>>& items,
+                  HWND owner) {
+    updateMenuCommands(menu, owner);
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible()) continue;
+        const std::string text = path + " > " + action->text().toStdString();
+        if (action->menu() != nullptr) {
+            collectItems(action->menu(), text, items, owner);
+        } else if (commandIdOf(action) != 0) {
+            items.emplace_back(action, text);
+        }
+    }
 }
 
 std::vector<ShownItem> greyedMenuItems(QMainWindow* window) {
@@ -140,6 +178,117 @@ protected:
         }
     }
 };
+
+// Answers what a command opens, as a user who cancels does: every dialog
+// and menu gets Escape, the desktop's viewer opens nothing.
+class Canceller {
+public:
+    Canceller() {
+        for (const char* scheme : {"file", "http", "https", "mailto"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher_, "setSource");
+        timer_.setInterval(kModalPollMs);
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            QWidget* target = QApplication::activePopupWidget();
+            if (target == nullptr) target = QApplication::activeModalWidget();
+            // From the event loop: a question that the Escape brings up is
+            // answered by a later round.
+            if (target != nullptr) QTimer::singleShot(0, target, [target] { QTest::keyClick(target, Qt::Key_Escape); });
+        });
+        timer_.start();
+    }
+    ~Canceller() {
+        for (const char* scheme : {"file", "http", "https", "mailto"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+
+private:
+    // Takes the addresses in place of the desktop (it fetches nothing).
+    QTextBrowser catcher_;
+    QTimer timer_;
+};
+
+class EnabledCommands : public GreyedMenus {
+protected:
+    bool leftOut(unsigned id) const {
+        return std::any_of(std::begin(kNotRun), std::end(kNotRun), [id](const LeftOut& l) { return l.id == id; });
+    }
+    // Runs the command through its item or button (act), waits until the
+    // program is idle with nothing open, and checks it did not answer that it
+    // is not built.
+    void expectRuns(unsigned id, const std::string& path, const std::function<void()>& act) {
+        boxes.clear();
+        act();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return QApplication::activeModalWidget() == nullptr && QApplication::activePopupWidget() == nullptr &&
+                       frame->GetBusyMode() == kBusyIdle;
+            },
+            kWindowWaitMs))
+            << path << " left the program busy: " << modalDescription();
+        const std::string notBuilt = LoadMessageString(kIdsCommandNotBuilt);
+        for (const std::string& box : boxes) EXPECT_NE(box, notBuilt) << id << " " << path << " is shown enabled but not built";
+        ++run;
+    }
+    int run = 0;
+};
+
+TEST_F(EnabledCommands, EveryEnabledMenuItemRunsItsCommand) {
+    start({});
+    const Canceller cancel;
+    QMainWindow* window = frame->mainWindow();
+    std::vector<std::pair<QAction*, std::string>> items;
+    for (QAction* top : window->menuBar()->actions()) {
+        if (top->menu() != nullptr && top->isVisible()) collectItems(top->menu(), top->text().toStdString(), items, frame->GetSafeHwnd());
+    }
+    ASSERT_GT(items.size(), 100u) << "the menus were walked";
+    std::vector<unsigned> done;
+    for (const auto& [action, path] : items) {
+        const unsigned id = commandIdOf(action);
+        if (leftOut(id) || std::find(done.begin(), done.end(), id) != done.end()) continue;
+        // The state the commands before left: the item as its menu shows it now.
+        if (auto* menu = qobject_cast<QMenu*>(action->parent())) updateMenuCommands(menu, frame->GetSafeHwnd());
+        if (!action->isEnabled() || !action->isVisible()) continue;
+        done.push_back(id);
+        expectRuns(id, path, [action = action] { action->trigger(); });
+    }
+    EXPECT_GT(run, 50) << "enabled items were run";
+}
+
+TEST_F(EnabledCommands, EveryToolbarButtonRunsItsCommandOrIsGreyedForAReason) {
+    start({});
+    const Canceller cancel;
+    int buttons = 0;
+    for (QToolBar* bar : frame->mainWindow()->findChildren<QToolBar*>()) {
+        for (QAction* action : bar->actions()) {
+            const unsigned id = commandIdOf(action);
+            if (id == 0 || !action->isVisible()) continue;
+            ++buttons;
+            const std::string path = bar->windowTitle().toStdString() + " > " + action->toolTip().toStdString();
+            // The buttons follow their commands on idle (a drop-down button
+            // is a menu of its own: its choices are commands of their own).
+            const bool available = frame->IsCommandAvailable(id);
+            if (action->menu() == nullptr)
+                EXPECT_TRUE(QTest::qWaitFor([&] { return action->isEnabled() == available; }, kWindowWaitMs)) << path;
+            if (!action->isEnabled()) {
+                const bool explained = IsCommandNotBuilt(id) || std::any_of(std::begin(kGreyed), std::end(kGreyed), [&](const GreyedItem& g) {
+                    return (g.states & kNoPage) != 0 && id >= g.first && id <= g.last;
+                });
+                EXPECT_TRUE(explained) << id << " " << path << " is greyed with no stated reason";
+                continue;
+            }
+            if (leftOut(id) || !bar->isVisible()) continue;
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            ASSERT_NE(button, nullptr) << path;
+            if (action->menu() != nullptr) {
+                // A drop-down button offers its choices, menu commands of their own.
+                EXPECT_FALSE(action->menu()->actions().isEmpty()) << path;
+                expectRuns(id, path, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+                continue;
+            }
+            expectRuns(id, path, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+        }
+    }
+    EXPECT_GT(buttons, 15) << "the toolbars were walked";
+}
 
 TEST_F(GreyedMenus, WithoutAPageEachGreyedItemWaitsForAStateOrIsNotBuilt) {
     start({});
