@@ -36,6 +36,8 @@ void TransferOptions::OnCommand(UINT id, SettingsProfile& settings) {
     }
 }
 
+bool TransferOptions::excelLayout(int engineMode) const { return m_excelLayout || engineMode == kAsianEngineMode; }
+
 void TransferOptions::OnUpdate(CCmdUI* ui, const SettingsProfile& settings, int engineMode) const {
     const UINT id = ui->m_nID;
     const bool asian = engineMode == kAsianEngineMode;
@@ -43,7 +45,7 @@ void TransferOptions::OnUpdate(CCmdUI* ui, const SettingsProfile& settings, int 
     case kCmdWordLayout: ui->SetCheck(m_wordTransfer == WordTransfer::Layout); break;
     case kCmdWordText: ui->SetCheck(m_wordTransfer == WordTransfer::Text); break;
     case kCmdWordColumns: ui->SetCheck(m_wordTransfer == WordTransfer::Columns); break;
-    case kCmdExcelLayoutOn: ui->SetCheck(m_excelLayout || asian); break;
+    case kCmdExcelLayoutOn: ui->SetCheck(excelLayout(engineMode)); break;
     case kCmdExcelLayoutOff:
         ui->SetCheck(!m_excelLayout && !asian);
         ui->Enable(!asian);

@@ -20,7 +20,6 @@ struct CommandRange {
 constexpr CommandRange kNotBuilt[] = {
     {kCmdAutoProcess, kCmdAutoProcess},                    // continuous automatic processing
     {kCmdCameraImport, kCmdCameraImport},                  // camera import
-    {kCmdQuelloryExport, kCmdQuelloryExport},              // document-system export
     {kCmdTextBehindImage, kCmdTextBehindImage},            // page image behind the text
     {kCmdCandidateFirst, kCmdCandidateLast},               // candidate buttons
     {kCmdUpdateCheckDialog, kCmdUpdateCheckDialog},        // update check dialog
@@ -38,13 +37,14 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdCloudWatchEnd, kCmdCloudWatchEnd},                // cloud watch end
     {kCmdUpdateCheck1, kCmdUpdateCheck3},                  // update check
     {kCmdStopSpeech, kCmdTranslateProgramLast},            // reading aloud, translation
-    {kCmdTransferFirst, kCmdTransferLast},                 // one-touch transfers
+    {kCmdTransferTaro, kCmdTransferPdf - 1},               // transfers to Ichitaro and InfoPath
+    {kCmdTransferPdfFactory, kCmdTransferText},            // transfers to the PDF printer and the form product
+    {kCmdTransferWeb + 1, kCmdTransferLast},               // keyword search, tablet and cloud transfers
     {kCmdHomePage, kCmdHomePage},                          // maker's home page
     {kCmdFaxImage, kCmdFaxImage},                          // fax images
     {kCmdRectangleCorrection, kCmdRectangleCorrection},    // picture: perspective correction
     {kCmdBarrelCorrection, kCmdBarrelCorrection},          // picture: barrel-distortion correction
     {kCmdOnlineSupport, kCmdOnlineSupport},                // online support
-    {kCmdDocuWorksSave, kCmdDocuWorksSave},                // DocuWorks save
     {kCmdTemplateExport, kCmdTemplateExport},              // page templates: the layout library keeps none
     {kCmdAutoImageCorrection, kCmdShakeCorrection},        // picture: tone, colour and shake correction
     {kCmdTrainingStart, kCmdTrainingStepLast},             // training
