@@ -177,8 +177,10 @@ public:
             documents = true;
             std::string name = dialog.m_strTitle;
             if (item.kind == document::kKindImagePdf && bothPdfs) name += "その2";
-            // The writers report their own failures; the item is named all the same.
-            workspace_.textSaves().SaveByFormat(folder_ + name + "." + item.extension, item.kind, pages, false, 0);
+            // A document that was not written (its writer said why) is not
+            // named to the importer, which would look for it in vain.
+            const std::string path = folder_ + name + "." + item.extension;
+            if (workspace_.textSaves().SaveByFormat(path, item.kind, pages, false, 0) != 1) continue;
             ++items_;
             addItem(name, item.extension, false);
             writeCount();
@@ -266,6 +268,7 @@ private:
             if (!pages_.GetPageImageInfo(id, record, true) || record.dib.empty()) return false;
             const bool jpeg = colour && record.multiLevel != 0;
             imagePath = MakeUniqueItemPath(stem + (jpeg ? ".jpg" : ".tif"));
+            if (imagePath.empty()) return false;
             const int saved = jpeg ? document::SaveDibAsJpeg(imagePath, record.dib)
                                    : document::SaveDibAsTiff(imagePath, record.dib, document::kFormatTiffG4, nullptr);
             if (saved != 1) return false;
@@ -273,7 +276,7 @@ private:
         const int textPage = pages_.GetResultPageNumber(id);
         if (texts && (state == kContentResultOnly || state == kContentBoth) && textPage >= 1) {
             textPath = MakeUniqueItemPath(imagePath.empty() ? stem + ".txt" : imagePath + ".txt");
-            if (workspace_.textSaves().WriteTextPageForFiling(textPath, textPage) != 1) return false;
+            if (textPath.empty() || workspace_.textSaves().WriteTextPageForFiling(textPath, textPage) != 1) return false;
         }
         return true;
     }
@@ -409,7 +412,7 @@ std::string MakeUniqueItemPath(const std::string& path) {
         const fs::path candidate = original.parent_path() / name;
         if (free(candidate.string())) return candidate.string();
     }
-    return path;
+    return {};
 }
 
 bool RouteFilingExportCommand(CMainFrame& frame, unsigned id, int code, void* extra) {

@@ -27,7 +27,8 @@ bool ReadFilingImporterValue(int version, const char* name, std::string& out);
 int CountImportFolderEntries(const std::string& folder, int limit);
 // path, or the first of "name_2", "name_3"... up to "name_9998" (same
 // folder and extension) for which neither the file nor the file with
-// ".txt" added exists; path itself when all are taken.
+// ".txt" added exists; empty when all are taken (an item never replaces
+// another).
 std::string MakeUniqueItemPath(const std::string& path);
 
 // The export command ("Quelloryへ保存"), answered whichever window is

@@ -153,6 +153,33 @@ TEST_F(ProgramFilingExport, AFolderNotEmptyIsLeftAlone) {
     EXPECT_FALSE(fs::exists(importer_ + ".calls"));
 }
 
+// A document whose writer fails (a workbook of tables only, from a page
+// without a table) is not named to the importer; the page still is.
+TEST_F(ProgramFilingExport, ADocumentNotWrittenIsNotNamed) {
+    start({testing::sharedPage("phototest.tif")});
+    recogniseAllByKey();
+    ASSERT_FALSE(HasFailure()) << "the page recognised";
+    frame->settings().setIntValue("Settings", "TableOnlyOnExcel", 1);
+    installProduct();
+    whenModalUp([](QWidget& dialog) {
+        auto* excel = dialog.findChild<QCheckBox*>(QStringLiteral("1610"));
+        excel->setFocus();
+        QTest::keyClick(excel, Qt::Key_Space);
+        auto* title = dialog.findChild<QLineEdit*>(QStringLiteral("1609"));
+        title->setFocus();
+        QTest::keyClicks(title, QStringLiteral("tables"));
+        QTest::keyClick(title, Qt::Key_Return);
+    });
+    chooseByKeys(frame->widget(), {Qt::Key_F, Qt::Key_Y});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(importer_ + ".calls"); }, kExportWaitMs));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("表領域"), std::string::npos) << boxes[0];
+    const std::string exchange = exchangeFile();
+    EXPECT_NE(exchange.find("[ImportObj1] ItemCount=1\n"), std::string::npos) << exchange;
+    EXPECT_NE(exchange.find("[ImportObj1] ItemTitle1=phototest\n"), std::string::npos) << exchange;
+    EXPECT_EQ(exchange.find("xls"), std::string::npos) << exchange;
+}
+
 TEST(FilingItemPaths, TakenNamesGetANumber) {
     QTemporaryDir folder;
     const std::string base = folder.path().toStdString();
@@ -161,6 +188,8 @@ TEST(FilingItemPaths, TakenNamesGetANumber) {
     EXPECT_EQ(MakeUniqueItemPath(base + "/scan.tif"), base + "/scan_2.tif") << "its text file takes the name too";
     std::ofstream(base + "/scan_2.tif") << "";
     EXPECT_EQ(MakeUniqueItemPath(base + "/scan.tif"), base + "/scan_3.tif");
+    for (int n = 3; n <= 9998; ++n) std::ofstream(base + "/scan_" + std::to_string(n) + ".tif") << "";
+    EXPECT_EQ(MakeUniqueItemPath(base + "/scan.tif"), "") << "every name taken: none is overwritten";
 }
 
 }  // namespace
