@@ -23,6 +23,7 @@
 #include "recognition/tests/layout_page_checks.h"
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
+#include "ui/text/text_frame.h"
 
 namespace varnel {
 namespace {
@@ -127,6 +128,30 @@ TEST_F(ProgramTransfer, WordPdfAndMailGetThePage) {
     EXPECT_EQ(missing(letters(mail[4]), recognised), 0);
     EXPECT_EQ(mail[4].rfind(mail[2], 0), 0u) << "the subject is the body's first line";
     EXPECT_EQ(mail[2].find('\n'), std::string::npos);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Selected text goes by the clipboard: LibreOffice Writer is raised (or
+// opened) with a new document to paste it into, and no file is written.
+TEST_F(ProgramTransfer, ASelectionGoesByTheClipboard) {
+    const std::u32string recognised = startAndRecognise();
+    ASSERT_FALSE(HasFailure()) << "the page recognised";
+    auto* window = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_NE(window, nullptr);
+    text::COcrTxView* view = window->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, kWindowWaitMs));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, kWindowWaitMs));
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(view->HasSelection());
+    useStandIns({"soffice"});
+    QGuiApplication::clipboard()->clear();
+    const std::vector<std::string> before = workFiles();
+
+    chooseByKeys(frame->widget(), {Qt::Key_T, Qt::Key_W});
+    EXPECT_EQ(callOf("soffice"), std::vector<std::string>{"--writer"});
+    EXPECT_EQ(missing(letters(QGuiApplication::clipboard()->text().toStdString()), recognised), 0);
+    EXPECT_EQ(workFiles(), before) << "no transfer file written";
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
