@@ -50,7 +50,7 @@ constexpr int kMailAddresses = 5;
 // writer writes it.
 constexpr char kCsvImportFilter[] = "--infilter=CSV:44,34,64";
 
-enum class Target { kWord, kExcel, kPowerPoint, kPdf, kMail, kWeb };
+enum class Target { kWord, kExcel, kPowerPoint, kTaro, kPdf, kMail, kWeb };
 
 struct TransferCommand {
     unsigned id;
@@ -62,6 +62,7 @@ constexpr TransferCommand kCommands[] = {
     {kCmdTransferWord, Target::kWord, &kOfficeSuite},
     {kCmdTransferExcel, Target::kExcel, &kOfficeSuite},
     {kCmdTransferPowerPoint, Target::kPowerPoint, &kOfficeSuite},
+    {kCmdTransferTaro, Target::kTaro, &kDesktopOpener},
     {kCmdTransferPdf, Target::kPdf, &kDesktopOpener},
     {kCmdTransferMail, Target::kMail, &kMailComposer},
     {kCmdTransferWeb, Target::kWeb, &kDesktopOpener},
@@ -88,6 +89,7 @@ public:
         case Target::kWord: toWord(); break;
         case Target::kExcel: toExcel(); break;
         case Target::kPowerPoint: toPowerPoint(); break;
+        case Target::kTaro: toTaro(); break;
         case Target::kPdf: toPdf(); break;
         case Target::kMail: toMail(); break;
         case Target::kWeb: toWeb(); break;
@@ -219,6 +221,32 @@ private:
     }
 
     void toPowerPoint() { openAsNewDocument(writePages(".pptx", document::kKindPowerPointXml, currentOptions())); }
+
+    // Ichitaro: the selection (the whole shown page when "DDEOptTaroTextOnly"
+    // asks for it) as RTF, or the pages to transfer as an Ichitaro
+    // document, opened by the program the desktop has for it.
+    void toTaro() {
+        const SettingsProfile& settings = frame_.settings();
+        text::COcrTxView* view = shownView();
+        const bool selectedHere = view != nullptr && !view->HasSelection() &&
+                                  settings.intValue(kSettings, "DDEOptTaroTextOnly") != 0;
+        if (selectedHere) view->SelectAll();
+        if (view != nullptr && view->HasSelection()) {
+            const std::string path = newTransferFile(MakeWorkFilePath(""), ".rtf");
+            const bool written = !path.empty() && view->WriteSelectionAsRtf(path) == 0;
+            if (selectedHere) view->DeselectAndRepaint();
+            if (!written) {
+                fail(kTransferFailed);
+                return;
+            }
+            openWithHandler(path);
+            return;
+        }
+        document::OutputOptions options = currentOptions();
+        options.imageOutput = settings.intValue(kSettings, "DDEOptTaroWithPict");
+        options.spreadSplit = settings.intValue(kSettings, "DDEOptTaroMihirakiPage");
+        openWithHandler(writePages(".jtd", document::kKindTaro, options));
+    }
 
     void toPdf() {
         const int pdfKind = frame_.settings().intValue(kSettings, "PdfKinds");

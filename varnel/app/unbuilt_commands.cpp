@@ -37,7 +37,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdCloudWatchEnd, kCmdCloudWatchEnd},                // cloud watch end
     {kCmdUpdateCheck1, kCmdUpdateCheck3},                  // update check
     {kCmdStopSpeech, kCmdTranslateProgramLast},            // reading aloud, translation
-    {kCmdTransferTaro, kCmdTransferPdf - 1},               // transfers to Ichitaro and InfoPath
+    {kCmdTransferTaro + 1, kCmdTransferPdf - 1},           // transfer to InfoPath
     {kCmdTransferPdfFactory, kCmdTransferText},            // transfers to the PDF printer and the form product
     {kCmdTransferWeb + 1, kCmdTransferLast},               // keyword search, tablet and cloud transfers
     {kCmdHomePage, kCmdHomePage},                          // maker's home page

@@ -60,13 +60,15 @@ protected:
         if (savedPath_.isEmpty()) savedPath_ = qgetenv("PATH");
         qputenv("PATH", QByteArray::fromStdString(bin_));
     }
-    // The arguments of the stand-in's call, once it was made.
+    // The arguments of the stand-in's call, once it was made (the note is
+    // taken away, for the next call).
     std::vector<std::string> callOf(const char* name) {
         const std::string calls = bin_ + "/" + name + ".calls";
         EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(calls); }, kTransferWaitMs)) << name << " was started";
         std::vector<std::string> arguments;
         std::ifstream in(calls);
         for (std::string argument; std::getline(in, argument, '\0');) arguments.push_back(argument);
+        fs::remove(calls);
         return arguments;
     }
     std::string handed(const std::string& path) const { return bin_ + "/handed/" + fs::path(path).filename().string(); }
@@ -118,6 +120,18 @@ TEST_F(ProgramTransfer, WordPdfAndMailGetThePage) {
     EXPECT_EQ(missing(letters(runCommand("pdftotext '" + handed(pdf[0]) + "' -")), recognised), 0);
     if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) window->grab().save(QString(dir) + "/transferred.png");
 
+    // Ichitaro (no menu item: the transfer bar's command): an Ichitaro
+    // document, a compound file, to the desktop's handler.
+    qputenv("PATH", QByteArray::fromStdString(bin_));
+    frame->SendMessage(WM_COMMAND, kCmdTransferTaro, 0);
+    const std::vector<std::string> taro = callOf("xdg-open");
+    ASSERT_EQ(taro.size(), 1u);
+    EXPECT_EQ(fs::path(taro[0]).extension(), ".jtd");
+    qputenv("PATH", savedPath_);
+    EXPECT_EQ(runCommand("/usr/bin/python3 -c 'import olefile,sys; print(olefile.isOleFile(sys.argv[1]))' '" +
+                         handed(taro[0]) + "'"),
+              "True\n");
+
     qputenv("PATH", QByteArray::fromStdString(bin_));
     frame->SendMessage(WM_COMMAND, kCmdTransferMail, 0);
     const std::vector<std::string> mail = callOf("xdg-email");
@@ -128,7 +142,8 @@ TEST_F(ProgramTransfer, WordPdfAndMailGetThePage) {
     EXPECT_EQ(missing(letters(mail[4]), recognised), 0);
     EXPECT_EQ(mail[4].rfind(mail[2], 0), 0u) << "the subject is the body's first line";
     EXPECT_EQ(mail[2].find('\n'), std::string::npos);
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    // Only the Ichitaro writer spoke: its documents hold no pictures.
+    EXPECT_EQ(boxes, std::vector<std::string>{"一太郎形式の保存では図の画像は保存されません。"});
 }
 
 // Selected text goes by the clipboard: LibreOffice Writer is raised (or
@@ -167,6 +182,7 @@ TEST_F(ProgramTransfer, WithoutItsProgramATransferNamesItAndChangesNothing) {
     } rows[] = {{kCmdTransferWord, "LibreOffice (soffice)"},
                 {kCmdTransferExcel, "LibreOffice (soffice)"},
                 {kCmdTransferPowerPoint, "LibreOffice (soffice)"},
+                {kCmdTransferTaro, "xdg-utils (xdg-open)"},
                 {kCmdTransferPdf, "xdg-utils (xdg-open)"},
                 {kCmdTransferWeb, "xdg-utils (xdg-open)"},
                 {kCmdTransferMail, "xdg-utils (xdg-email)"}};
