@@ -20,6 +20,8 @@
 #include "app/main_bars.h"
 #include "app/picture_window.h"
 #include "app/recognition_workspace.h"
+#include "app/filing_export.h"          // for RouteFilingExportCommand
+#include "app/one_touch_transfer.h"      // for RouteTransferCommand
 #include "app/text_window.h"             // for RouteTextSaveCommand
 #include "app/unbuilt_commands.h"
 #include "app/vnl_ocr_app.h"
@@ -143,6 +145,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(kCmdScreenCapture, OnScreenCapture)
     ON_COMMAND(kCmdDocuWorksImport, OnImportDocuWorks)
     ON_UPDATE_COMMAND_UI(kCmdDocuWorksImport, OnUpdateDisabledWhenBusy)
+    ON_COMMAND(kCmdDocuWorksSave, OnSaveDocuWorks)
+    ON_UPDATE_COMMAND_UI(kCmdDocuWorksSave, OnUpdateDisabledWhenBusy)
     ON_COMMAND(kCmdScreenCaptureButton, OnScreenCapture)
     ON_UPDATE_COMMAND_UI(kCmdScreenCapture, OnUpdateDisabledWhenBusy)
     ON_UPDATE_COMMAND_UI(kCmdScanPages, OnUpdateDisabledWhenBusy)
@@ -436,6 +440,8 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     if (nCode == CN_COMMAND && IsCommandNotBuilt(nID)) return FALSE;
     if (pHandlerInfo == nullptr && RouteImageSaveCommand(*this, nID, nCode, pExtra)) return TRUE;
     if (pHandlerInfo == nullptr && RouteTextSaveCommand(*this, nID, nCode, pExtra)) return TRUE;
+    if (pHandlerInfo == nullptr && RouteTransferCommand(*this, nID, nCode, pExtra)) return TRUE;
+    if (pHandlerInfo == nullptr && RouteFilingExportCommand(*this, nID, nCode, pExtra)) return TRUE;
     if (pHandlerInfo == nullptr && RouteCandidateCommand(*this, nID, nCode, pExtra)) return TRUE;
     // The edit commands belong to the active window: an active text window
     // takes them before the picture window does.

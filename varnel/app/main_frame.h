@@ -267,6 +267,7 @@ public:
     // and change (base/window_settings.h reads them by meaning).
     SettingsProfile& settings() { return m_settings; }
     const SettingsProfile& settings() const { return m_settings; }
+    const TransferOptions& transferOptions() const { return m_transferOptions; }
     // The image format code chosen last in the picture window's save dialog.
     int lastImageFormat() const { return m_lastImageFormat; }
     void setLastImageFormat(int code) { m_lastImageFormat = code; }
@@ -389,6 +390,7 @@ protected:
     afx_msg void OnScreenCapture();
     // docuworks_import.cpp
     afx_msg void OnImportDocuWorks();
+    afx_msg void OnSaveDocuWorks();
     // full_screen.cpp
     afx_msg void OnFullScreen();
     afx_msg void OnUpdateFullScreen(CCmdUI* ui);

@@ -37,6 +37,8 @@ void TransferOptions::OnCommand(UINT id, SettingsProfile& settings) {
     }
 }
 
+bool TransferOptions::excelLayout(int engineMode) const { return m_excelLayout || engineMode == kAsianEngineMode; }
+
 void TransferOptions::OnUpdate(CCmdUI* ui, const SettingsProfile& settings, int engineMode,
                                const std::function<bool(int)>& cloudServiceLoaded) const {
     const UINT id = ui->m_nID;
@@ -45,7 +47,7 @@ void TransferOptions::OnUpdate(CCmdUI* ui, const SettingsProfile& settings, int 
     case kCmdWordLayout: ui->SetCheck(m_wordTransfer == WordTransfer::Layout); break;
     case kCmdWordText: ui->SetCheck(m_wordTransfer == WordTransfer::Text); break;
     case kCmdWordColumns: ui->SetCheck(m_wordTransfer == WordTransfer::Columns); break;
-    case kCmdExcelLayoutOn: ui->SetCheck(m_excelLayout || asian); break;
+    case kCmdExcelLayoutOn: ui->SetCheck(excelLayout(engineMode)); break;
     case kCmdExcelLayoutOff:
         ui->SetCheck(!m_excelLayout && !asian);
         ui->Enable(!asian);

@@ -22,6 +22,12 @@ public:
     void OnUpdate(CCmdUI* ui, const SettingsProfile& settings, int engineMode,
                   const std::function<bool(int)>& cloudServiceLoaded) const;
 
+    // The Word transfer's layout: 0 text, 1 text boxes, 2 columns.
+    int wordLayout() const { return static_cast<int>(m_wordTransfer); }
+    // Whether Excel gets the layout (cells, ruled lines and widths) rather
+    // than delimited text.
+    bool excelLayout(int engineMode) const;
+
 private:
     enum class WordTransfer { Text = 0, Layout = 1, Columns = 2 };
     WordTransfer m_wordTransfer = WordTransfer::Text;

@@ -20,7 +20,6 @@ struct CommandRange {
 constexpr CommandRange kNotBuilt[] = {
     {kCmdAutoProcess, kCmdAutoProcess},                    // continuous automatic processing
     {kCmdCameraImport, kCmdCameraImport},                  // camera import
-    {kCmdQuelloryExport, kCmdQuelloryExport},              // document-system export
     {kCmdTextBehindImage, kCmdTextBehindImage},            // page image behind the text
     {kCmdCandidateFirst, kCmdCandidateLast},               // candidate buttons
     {kCmdUpdateCheckDialog, kCmdUpdateCheckDialog},        // update check dialog
@@ -38,9 +37,10 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdCloudWatchEnd, kCmdCloudWatchEnd},                // cloud watch end
     {kCmdUpdateCheck2, kCmdUpdateCheck3},                  // first-start and background update checks
     {kCmdStopSpeech, kCmdTranslateProgramLast},            // reading aloud, translation
-    {kCmdTransferFirst, kCmdTransferLast},                 // one-touch transfers
+    {kCmdTransferTaro + 1, kCmdTransferPdf - 1},           // transfer to InfoPath
+    {kCmdTransferPdfFactory, kCmdTransferText},            // transfers to the PDF printer and the form product
+    {kCmdTransferWeb + 1, kCmdTransferLast},               // keyword search, tablet and cloud transfers
     {kCmdFaxImage, kCmdFaxImage},                          // fax images
-    {kCmdDocuWorksSave, kCmdDocuWorksSave},                // DocuWorks save
     {kCmdTemplateExport, kCmdTemplateExport},              // page templates: the layout library keeps none
     {kCmdManualColourCorrection, kCmdShakeCorrection},     // picture: manual colour and shake correction
     {kCmdTrainingStart, kCmdTrainingStepLast},             // training

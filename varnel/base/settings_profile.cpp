@@ -377,6 +377,21 @@ const Entry kYNavi[] = {
     number("PDFTransferMode", E, 1),
 };
 
+// The export to the filing product.
+const Entry kQuellorySave[] = {
+    number("SaveText", E, 1),     number("SaveImage", E, 1), number("SaveColorImage", E, 1),
+    number("SaveWord", E, 0),     number("SaveExcel", E, 0), number("SaveIchitaro", E, 0),
+    number("SavePDF", E, 0),      number("SavePDFText", E, 0),
+    number("SaveScope", E, 2),  // all pages
+    text("StackTitle", E, ""),
+};
+
+// The web transfer's HTML folder (empty: "HTML" in the user data folder).
+const Entry kHtmlEditor[] = {
+    text("DIR_NAME", E, ""),
+    number("ValidXHTMLTrans", E, 0),
+};
+
 const Entry kColors[] = {
     special("Color.current", E, Special::ColorScheme),
 };
@@ -406,6 +421,8 @@ const Section kWatchFolderS{kWatchFolderSection, kWatchFolder};
 const Section kSpecialFeatureS{"SpecialFeature", kSpecialFeature};
 const Section kYNaviS{"YNaviSettings", kYNavi};
 const Section kColorsS{"Colors", kColors};
+const Section kQuellorySaveS{"QuellorySave", kQuellorySave};
+const Section kHtmlEditorS{"HtmlEditor", kHtmlEditor};
 
 std::string mapKey(const char* section, const char* key) { return std::string(section) + '\n' + key; }
 
@@ -571,7 +588,7 @@ bool IsSettingsSection(const std::string& name) {
     static const char* const kNames[] = {kFilePathSection, kFolderPathSection, kRecognitionSection, kSettingsSection,
                                          kAutoProcSection, kAnalysisSection, kSoundSection, kWatchFolderSection,
                                          kAppInfoSection, kSpecialFeatureS.name, kYNaviS.name, kColorsS.name,
-                                         "多言語ｵﾌﾟｼｮﾝ"};
+                                         kQuellorySaveS.name, kHtmlEditorS.name, "多言語ｵﾌﾟｼｮﾝ"};
     return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* known) { return name == known; });
 }
 
@@ -1172,7 +1189,8 @@ SettingsProfile::SettingsProfile()
                    {"appstart", 3, "Varnelの起動", ""},
                    {"appexit", 4, "Varnelの終了", ""}};
     // Every plain key starts at its default.
-    for (const Section* section : {&kRecognitionS, &kSettingsS, &kAutoProcS, &kAnalysisS, &kWatchFolderS, &kYNaviS}) {
+    for (const Section* section : {&kRecognitionS, &kSettingsS, &kAutoProcS, &kAnalysisS, &kWatchFolderS, &kYNaviS,
+                                   &kQuellorySaveS, &kHtmlEditorS}) {
         for (const Entry& entry : section->entries) {
             if (entry.special == Special::ImageBaseName) m_texts[mapKey(section->name, entry.key)] = "スキャナ";
             if (entry.special == Special::AutoFileName) m_texts[mapKey(section->name, entry.key)] = "TEXT";
@@ -1246,6 +1264,8 @@ void SettingsProfile::Load(const SettingsStore& store, unsigned mask, const Sett
     keys.loadSection(kSpecialFeatureS);
     keys.loadSection(kYNaviS);
     keys.loadSection(kColorsS);
+    keys.loadSection(kQuellorySaveS);
+    keys.loadSection(kHtmlEditorS);
 }
 
 void SettingsProfile::Save(const SettingsStore& store, unsigned mask, const SettingsEnvironment& environment) const {
@@ -1261,6 +1281,8 @@ void SettingsProfile::Save(const SettingsStore& store, unsigned mask, const Sett
     keys.saveSection(kSpecialFeatureS);
     keys.saveSection(kYNaviS);
     keys.saveSection(kColorsS);
+    keys.saveSection(kQuellorySaveS);
+    keys.saveSection(kHtmlEditorS);
     keys.saveAppInfo();
 }
 

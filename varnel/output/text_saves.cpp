@@ -180,6 +180,22 @@ bool TextSaveDispatcher::SaveAsText(const std::string& path, bool appendToFile, 
     return true;
 }
 
+int TextSaveDispatcher::WriteTextPageForFiling(const std::string& path, int textPage) {
+    document_.SavePageText();
+    TextPageHeader header{};
+    std::vector<TextChar> records;
+    // A page that no longer loads has nothing to hand over.
+    if (textPages_.LoadTextPage(header, records, textPage, nullptr, nullptr) < 0) return 1;
+    std::string text;
+    CopyTextRecordsAsCrLfText(records, text);
+    if (!text.empty() && static_cast<std::uint8_t>(text.back()) == kEndOfFileMark) text.pop_back();
+    if (!WriteFileWhole(path, text)) {
+        message(std::string(kCannotWrite) + " " + path, MessageIcon::kError);
+        return 0;
+    }
+    return 1;
+}
+
 int TextSaveDispatcher::saveThroughWriter(writers::COcrResultStdStream& writer, const std::string& path,
                                           PageSelection& list, bool progress, const char* progressText,
                                           const BeforePage& beforePage, const std::function<bool()>& noTableMet) {
@@ -308,6 +324,19 @@ int TextSaveDispatcher::SaveAsHtml(const std::string& path, PageSelection& list,
 int TextSaveDispatcher::SaveByFormat(const std::string& path, int kind, PageSelection& list, bool progress, int extra) {
     (void)extra;  // the picture mode of the spreadsheet writers, not built yet
     LoadTransferOptions();
+    return writeByFormat(path, kind, list, progress);
+}
+
+int TextSaveDispatcher::SaveForTransfer(const std::string& path, int kind, PageSelection& list,
+                                        const OutputOptions& options) {
+    const OutputOptions saved = options_;
+    options_ = options;
+    const int result = writeByFormat(path, kind, list, false);
+    options_ = saved;
+    return result;
+}
+
+int TextSaveDispatcher::writeByFormat(const std::string& path, int kind, PageSelection& list, bool progress) {
     creator = producer = host_.productText();
     if (!IsSaveFormatBuilt(kind)) {
         message(GetSaveFormatName(kind) + ": " + kNotBuilt, MessageIcon::kError);

@@ -47,6 +47,10 @@ public:
 
     // Saves.
     int SaveByFormat(const std::string& path, int kind, PageSelection& list, bool progress, int extra);
+    // A one-touch transfer's file: the pages of list written in kind with
+    // the transfer's own options for this write only, without
+    // progress; 1 written.
+    int SaveForTransfer(const std::string& path, int kind, PageSelection& list, const OutputOptions& options);
     int SaveResultAs(const std::string& folder, const std::string& dialogTitle);
     int SaveModified();
     int SavePagesByFormat(int kind, const std::string& path, bool allPages, bool progress);
@@ -57,6 +61,10 @@ public:
 
     // Drivers.
     bool SaveAsText(const std::string& path, bool appendToFile, PageSelection& list, bool progress, int kind);
+    // One text page as Shift-JIS text with CR LF line ends, for the filing
+    // product's import folder: 1 written (or the page has no text file),
+    // 0 when the file cannot be written (said).
+    int WriteTextPageForFiling(const std::string& path, int textPage);
     int SaveAsCsvByPage(const std::string& path, PageSelection& list, bool progress);
     int SaveAsCsv(const std::string& path, PageSelection& list, int kind, bool progress);
     int SaveAsHtml(const std::string& path, PageSelection& list, int kind, bool progress);
@@ -102,6 +110,8 @@ private:
     void collectOfficePages(std::vector<writers::office::OfficePage>& out, const std::string& path,
                             PageSelection& list, int kind, bool progress, writers::office::PackageFonts& fonts);
     bool subsetFont(const std::vector<writers::office::OfficePage>& pages, const std::string& path, std::string& out);
+    // The save of kind with the options as they stand.
+    int writeByFormat(const std::string& path, int kind, PageSelection& list, bool progress);
     int saveNewResults(const std::string& folder, int kind, const std::string* numberedBase);
     bool confirmOverwrite(const std::string& path, int newPages, bool& yesToAll, bool& cancelled);
     int textPageNumber(const PageSelectItem& item) const;

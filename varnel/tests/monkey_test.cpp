@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -105,6 +106,7 @@ public:
             return true;
         });
         QDesktopServices::setUrlHandler("file", &urls_, "open");
+        standInHandOverPrograms();
         static char name[] = "varnel";
         arguments_ = pages;
         argv_.assign(1, name);
@@ -124,7 +126,21 @@ public:
         answering_.stop();
         if (frame_ != nullptr) app_.ExitInstance();
         QDesktopServices::unsetUrlHandler("file");
+        if (!path_.isEmpty()) qputenv("PATH", path_);
         win::setMessageBoxHook(nullptr);
+    }
+
+    // The programs the transfers hand files to are stand-ins that take
+    // them and do nothing, so that the walk starts no office suite, viewer
+    // or mail program either.
+    void standInHandOverPrograms() {
+        for (const char* name : {"soffice", "xdg-open", "xdg-email"}) {
+            const std::string script = handOver_.filePath(QString::fromUtf8(name)).toStdString();
+            std::ofstream(script) << "#!/bin/sh\nexit 0\n";
+            std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        }
+        path_ = qgetenv("PATH");
+        qputenv("PATH", handOver_.path().toUtf8() + ":" + path_);
     }
 
     // Takes the steps; fails, naming the step, when the program stops answering.
@@ -388,6 +404,8 @@ private:
     QTimer answering_;
     bool choosingMenu_ = false;  // the walk goes through menus by their keys
     UrlCatcher urls_;
+    QTemporaryDir handOver_;
+    QByteArray path_;
     CVnlOcrApp app_;
     std::vector<std::string> arguments_;
     std::vector<char*> argv_;

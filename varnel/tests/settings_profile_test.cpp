@@ -408,7 +408,8 @@ TEST_F(SettingsProfileTest, AnotherReaderSeesEverySectionAndReadableKeys) {
     const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split('\n');
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines[0].toStdString(),
-              "AppInfo AutoProc Colors FilePath FolderPath Settings SoundEvent SpecialFeature WatchFolder "
+              "AppInfo AutoProc Colors FilePath FolderPath HtmlEditor QuellorySave Settings SoundEvent SpecialFeature "
+              "WatchFolder "
               "YNaviSettings 多言語ｵﾌﾟｼｮﾝ 解析設定 認識条件");
     EXPECT_EQ(lines[1].toStdString(), "0,1,1,0,0 0 ＭＳ 明朝");
 }

@@ -1,0 +1,360 @@
+#include "app/one_touch_transfer.h"
+
+#include <QDir>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/external_programs.h"
+#include "app/main_frame.h"
+#include "app/recognition_workspace.h"
+#include "app/unbuilt_commands.h"       // for TellNotBuilt
+#include "app/vnl_ocr_app.h"            // for GetVnlApp
+#include "base/command_ids.h"
+#include "base/folders.h"               // for MakeWorkFilePath, GetUserDataFolder
+#include "base/messages.h"              // for LoadMessageString
+#include "base/save_formats.h"          // for FileKind
+#include "base/settings_profile.h"
+#include "cmdtarget.h"                  // for CCmdUI
+#include "codepage.h"                   // for win::sjisToUtf8
+#include "document/page_store.h"        // for CDrawListDlg
+#include "document/text_document.h"     // for COcrTxDoc::SavePageText
+#include "msgbox.h"                     // for win::messageBoxUtf8, MB_*
+#include "output/text_saves.h"          // for TextSaveDispatcher
+#include "res/program_resources.h"      // for kIdsAppTitle
+#include "ui/page_list.h"               // for CWListCtrl::GetSelectedPages
+#include "ui/text/text_frame.h"         // for CChildFrameText
+#include "ui/dialogs/transfer_page_dialog.h"  // for CSelectTrnPage
+#include "ui/text/text_view.h"          // for COcrTxView
+
+namespace varnel {
+namespace {
+
+constexpr char kSettings[] = "Settings";
+constexpr char kHtmlSection[] = "HtmlEditor";
+constexpr char kTransferFailed[] =
+    "ワンタッチ転送に失敗しました。\n転送先アプリケーションが正しくインストールされているか確認してください。";
+constexpr char kProgramNeeded[] = "\n\nこの転送に必要なプログラム: ";
+constexpr char kNoResult[] = "認識結果がありません";
+constexpr char kNoMailText[] = "認識結果が存在しない為、ワンタッチ転送 (メール) が行えません。";
+constexpr char kHtmlFolderFailed[] = "HTML作業フォルダの作成に失敗しました。";
+// Prefix of the transfer files in the work folder.
+constexpr char kWorkFilePrefix[] = "vnl";
+// "PdfKinds" of the image PDF without text, written from the page images.
+constexpr int kPdfKindImageOnly = 2;
+constexpr int kWebKeywordSearch = 1;
+constexpr int kMailAddresses = 5;
+// LibreOffice's import filter of the delimited transfer: comma separated,
+// double-quoted, Shift-JIS (its text encoding number 64), as the CSV
+// writer writes it.
+constexpr char kCsvImportFilter[] = "--infilter=CSV:44,34,64";
+
+enum class Target { kWord, kExcel, kPowerPoint, kTaro, kPdf, kMail, kWeb };
+
+struct TransferCommand {
+    unsigned id;
+    Target target;
+    const ExternalProgram* program;
+};
+
+constexpr TransferCommand kCommands[] = {
+    {kCmdTransferWord, Target::kWord, &kOfficeSuite},
+    {kCmdTransferExcel, Target::kExcel, &kOfficeSuite},
+    {kCmdTransferPowerPoint, Target::kPowerPoint, &kOfficeSuite},
+    {kCmdTransferTaro, Target::kTaro, &kDesktopOpener},
+    {kCmdTransferPdf, Target::kPdf, &kDesktopOpener},
+    {kCmdTransferMail, Target::kMail, &kMailComposer},
+    {kCmdTransferWeb, Target::kWeb, &kDesktopOpener},
+};
+
+int engineMode() {
+    const CVnlOcrApp* app = GetVnlApp();
+    return app != nullptr ? app->m_nRecgEngineMode : 0;
+}
+
+class Transfer {
+public:
+    Transfer(CMainFrame& frame, recognition::RecognitionWorkspace& workspace, const TransferCommand& command)
+        : frame_(frame), workspace_(workspace), command_(command) {}
+
+    void run() {
+        // Nothing is written, copied or recognised for a program that is not there.
+        program_ = FindExternalProgram(*command_.program);
+        if (program_.empty()) {
+            fail(std::string(kTransferFailed) + kProgramNeeded + command_.program->name);
+            return;
+        }
+        switch (command_.target) {
+        case Target::kWord: toWord(); break;
+        case Target::kExcel: toExcel(); break;
+        case Target::kPowerPoint: toPowerPoint(); break;
+        case Target::kTaro: toTaro(); break;
+        case Target::kPdf: toPdf(); break;
+        case Target::kMail: toMail(); break;
+        case Target::kWeb: toWeb(); break;
+        }
+    }
+
+private:
+    text::COcrTxView* shownView() const {
+        auto* window = static_cast<text::CChildFrameText*>(frame_.GetVisibleChildFrame(ChildKind::Text));
+        return window != nullptr ? window->view() : nullptr;
+    }
+    bool hasSelection() const {
+        const text::COcrTxView* view = shownView();
+        return view != nullptr && view->HasSelection();
+    }
+
+    // The pages to transfer: the pages selected in the page list when there
+    // are two or more; otherwise the current (or the one selected) page, or
+    // every page, as "転送の選択" answers (or "TansPageMode" says once the
+    // user asked not to be asked). The pages without a result are
+    // recognised first. False when the user cancelled, or (said) when none
+    // of the pages has a result.
+    bool choosePages(document::PageSelection& list) {
+        document::CDrawListDlg& pages = workspace_.pages();
+        const std::vector<std::int16_t> chosen = workspace_.pageList().GetSelectedPages(true);
+        if (chosen.size() >= 2) {
+            pages.GetPageNameListForIds(list, chosen);
+            for (document::PageSelectItem& item : list) item.selected = 1;
+        } else {
+            pages.GetAllPageNameList(list);
+            SettingsProfile& settings = frame_.settings();
+            if (list.size() > 1 && settings.intValue(kSettings, "ShowTansPageSelection") != 0) {
+                CSelectTrnPage dialog(frame_.widget());
+                dialog.m_nPageChoice = settings.intValue(kSettings, "TansPageMode");
+                if (dialog.DoModal() != IDOK) return false;
+                settings.setIntValue(kSettings, "TansPageMode", dialog.m_nPageChoice);
+                settings.setIntValue(kSettings, "ShowTansPageSelection", dialog.m_bDontAsk != 0 ? 0 : 1);
+            }
+            const int page = chosen.empty() ? pages.GetCurrentPageId() : chosen.front();
+            const bool onlyThatPage = list.size() > 1 && settings.intValue(kSettings, "TansPageMode") == 0;
+            for (document::PageSelectItem& item : list) item.selected = !onlyThatPage || item.pageId == page ? 1 : 0;
+        }
+        const auto anyResult = [&pages, &list] {
+            return std::any_of(list.begin(), list.end(), [&pages](const document::PageSelectItem& item) {
+                return item.selected == 1 && pages.GetResultPageNumber(item.pageId) > 0;
+            });
+        };
+        if (!anyResult()) workspace_.OnRecognizeSelected();
+        if (!anyResult()) {
+            message(kNoResult, MB_ICONERROR);
+            return false;
+        }
+        workspace_.textDocument().SavePageText();
+        return true;
+    }
+
+    // A new empty file "vnl....<extension>" in folder; empty when it cannot be made.
+    static std::string newTransferFile(const std::string& folder, const char* extension) {
+        QTemporaryFile file(QDir(QString::fromStdString(folder)).filePath(QString::fromUtf8(kWorkFilePrefix)) +
+                            QStringLiteral("XXXXXX") + QString::fromUtf8(extension));
+        file.setAutoRemove(false);
+        if (!file.open()) return {};
+        return file.fileName().toStdString();
+    }
+
+    // Writes the pages to transfer in kind with options into a new transfer
+    // file of folder; empty after the failure message when it cannot.
+    std::string writePages(const std::string& folder, const char* extension, int kind,
+                           const document::OutputOptions& options) {
+        document::PageSelection list;
+        if (!choosePages(list)) return {};
+        const std::string path = newTransferFile(folder, extension);
+        if (path.empty() || workspace_.textSaves().SaveForTransfer(path, kind, list, options) != 1) {
+            fail(kTransferFailed);
+            return {};
+        }
+        return path;
+    }
+    std::string writePages(const char* extension, int kind, const document::OutputOptions& options) {
+        return writePages(MakeWorkFilePath(""), extension, kind, options);
+    }
+
+    document::OutputOptions currentOptions() {
+        document::TextSaveDispatcher& saves = workspace_.textSaves();
+        saves.LoadTransferOptions();
+        return saves.options();
+    }
+
+    // The selection on the clipboard, and the office program raised (or
+    // opened) with a new document of module to paste it into.
+    void pasteSelection(const char* module) {
+        if (shownView()->CopyToClipboard() == 0 || !start({module})) fail(kTransferFailed);
+    }
+
+    void toWord() {
+        if (hasSelection()) {
+            pasteSelection("--writer");
+            return;
+        }
+        const SettingsProfile& settings = frame_.settings();
+        document::OutputOptions options = currentOptions();
+        const int layout = frame_.transferOptions().wordLayout();
+        options.ruledLines = 1;
+        options.imageOutput = settings.intValue(kSettings, "DDEOptWdWithPict");
+        options.rtfLayout = layout != 0 ? 1 : 0;
+        options.rtfMode = layout;
+        options.rtfTableForm = 0;
+        options.spreadSplit = settings.intValue(kSettings, "DDEOptWdMihirakiPage");
+        openAsNewDocument(writePages(".docx", document::kKindWordXml, options));
+    }
+
+    void toExcel() {
+        if (hasSelection()) {
+            pasteSelection("--calc");
+            return;
+        }
+        const SettingsProfile& settings = frame_.settings();
+        document::OutputOptions options = currentOptions();
+        options.ruledLines = 1;
+        options.imageOutput = 0;
+        options.tablesOnly = settings.intValue(kSettings, "DDEOptExTableOnly");
+        options.numbersFromText = settings.intValue(kSettings, "DDEOptExStr2Num");
+        if (frame_.transferOptions().excelLayout(engineMode())) {
+            openAsNewDocument(writePages(".xlsx", document::kKindExcelXml, options));
+            return;
+        }
+        const std::string path = writePages(".csv", document::kKindCsvByBlock, options);
+        if (!path.empty() && !start({"--calc", kCsvImportFilter, path})) fail(kTransferFailed);
+    }
+
+    void toPowerPoint() { openAsNewDocument(writePages(".pptx", document::kKindPowerPointXml, currentOptions())); }
+
+    // Ichitaro: the selection (the whole shown page when "DDEOptTaroTextOnly"
+    // asks for it) as RTF, or the pages to transfer as an Ichitaro
+    // document, opened by the program the desktop has for it.
+    void toTaro() {
+        const SettingsProfile& settings = frame_.settings();
+        text::COcrTxView* view = shownView();
+        const bool selectedHere = view != nullptr && !view->HasSelection() &&
+                                  settings.intValue(kSettings, "DDEOptTaroTextOnly") != 0;
+        if (selectedHere) view->SelectAll();
+        if (view != nullptr && view->HasSelection()) {
+            const std::string path = newTransferFile(MakeWorkFilePath(""), ".rtf");
+            const bool written = !path.empty() && view->WriteSelectionAsRtf(path) == 0;
+            if (selectedHere) view->DeselectAndRepaint();
+            if (!written) {
+                fail(kTransferFailed);
+                return;
+            }
+            openWithHandler(path);
+            return;
+        }
+        document::OutputOptions options = currentOptions();
+        options.imageOutput = settings.intValue(kSettings, "DDEOptTaroWithPict");
+        options.spreadSplit = settings.intValue(kSettings, "DDEOptTaroMihirakiPage");
+        openWithHandler(writePages(".jtd", document::kKindTaro, options));
+    }
+
+    void toPdf() {
+        const int pdfKind = frame_.settings().intValue(kSettings, "PdfKinds");
+        if (pdfKind == kPdfKindImageOnly) {
+            TellNotBuilt(frame_.GetSafeHwnd());
+            return;
+        }
+        // By "PdfKinds": text PDF, compressed image PDF with text, (image only), image PDF with text.
+        constexpr int kPdfFileKinds[] = {document::kKindPdf, document::kKindCompressedImagePdf, document::kKindPdf,
+                                         document::kKindImagePdf};
+        document::OutputOptions options = currentOptions();
+        options.imageOutput = 1;
+        options.ruledLines = 1;
+        const bool known = pdfKind >= 0 && pdfKind < static_cast<int>(std::size(kPdfFileKinds));
+        const int kind = known ? kPdfFileKinds[pdfKind] : document::kKindPdf;
+        openWithHandler(writePages(".pdf", kind, options));
+    }
+
+    void toMail() {
+        const text::COcrTxView* view = shownView();
+        if (view == nullptr) {
+            message(kNoMailText, MB_ICONINFORMATION);
+            return;
+        }
+        workspace_.textDocument().SavePageText();
+        const std::string body = win::sjisToUtf8(view->GetTextOrSelection());
+        const std::size_t lineEnd = body.find_first_of("\r\n");
+        const std::string subject = lineEnd == std::string::npos ? std::string() : body.substr(0, lineEnd);
+        const SettingsProfile& settings = frame_.settings();
+        const int choice = settings.intValue(kSettings, "DDEOptMailSelAdress");
+        std::string address;
+        if (choice >= 0 && choice < kMailAddresses) {
+            const std::string key = "DDEOptMailAdress" + std::to_string(choice + 1);
+            address = settings.textValue(kSettings, key.c_str());
+        }
+        std::vector<std::string> arguments{"--utf8", "--subject", subject, "--body", body};
+        if (!address.empty()) arguments.push_back(address);
+        if (!start(arguments)) fail(kTransferFailed);
+    }
+
+    void toWeb() {
+        SettingsProfile& settings = frame_.settings();
+        if (settings.intValue(kSettings, "WebKinds") == kWebKeywordSearch) {
+            TellNotBuilt(frame_.GetSafeHwnd());
+            return;
+        }
+        std::string folder = settings.textValue(kHtmlSection, "DIR_NAME");
+        if (folder.empty()) folder = QDir(QString::fromStdString(GetUserDataFolder())).filePath("HTML").toStdString();
+        if (!QDir().mkpath(QString::fromStdString(folder))) {
+            message(kHtmlFolderFailed, MB_ICONERROR);
+            return;
+        }
+        settings.setTextValue(kHtmlSection, "DIR_NAME", folder);
+        if (text::COcrTxView* view = shownView(); view != nullptr && view->HasSelection()) {
+            const std::string path = newTransferFile(folder, ".htm");
+            if (path.empty() || view->WriteSelectionAsHtml(path) != 1) {
+                fail(kTransferFailed);
+                return;
+            }
+            openWithHandler(path);
+            return;
+        }
+        const int xhtml = settings.intValue(kHtmlSection, "ValidXHTMLTrans");
+        document::OutputOptions options = currentOptions();
+        options.imageOutput = 1;
+        options.rtfLayout = 1;
+        options.ruledLines = 1;
+        openWithHandler(writePages(folder, ".htm", xhtml != 0 ? document::kKindXhtml : document::kKindHtml, options));
+    }
+
+    // LibreOffice makes a new, untitled document from the file, which stays
+    // as written.
+    void openAsNewDocument(const std::string& path) {
+        if (!path.empty() && !start({"-n", path})) fail(kTransferFailed);
+    }
+    void openWithHandler(const std::string& path) {
+        if (!path.empty() && !start({path})) fail(kTransferFailed);
+    }
+
+    bool start(const std::vector<std::string>& arguments) { return StartExternalProgram(program_, arguments); }
+    void fail(const std::string& text) { message(text, MB_ICONERROR); }
+    void message(const std::string& text, UINT icon) {
+        win::messageBoxUtf8(frame_.GetSafeHwnd(), text.c_str(), LoadMessageString(kIdsAppTitle).c_str(), MB_OK | icon);
+    }
+
+    CMainFrame& frame_;
+    recognition::RecognitionWorkspace& workspace_;
+    const TransferCommand& command_;
+    std::string program_;
+};
+
+}  // namespace
+
+bool RouteTransferCommand(CMainFrame& frame, unsigned id, int code, void* extra) {
+    const auto* command = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                       [id](const TransferCommand& c) { return c.id == id; });
+    if (command == std::end(kCommands)) return false;
+    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
+    std::vector<std::int16_t> pages;
+    const bool enabled = frame.GetBusyMode() == kBusyIdle && workspace != nullptr &&
+                         workspace->pages().GetAllPageIds(pages) > 0;
+    if (code == CN_UPDATE_COMMAND_UI) {
+        static_cast<CCmdUI*>(extra)->Enable(enabled);
+        return true;
+    }
+    if (code != CN_COMMAND) return false;
+    if (enabled) Transfer(frame, *workspace, *command).run();
+    return true;
+}
+
+}  // namespace varnel

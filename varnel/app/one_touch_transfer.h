@@ -1,0 +1,18 @@
+// One-touch transfers: the recognised text handed in one step to another
+// program of the desktop. Word, Excel and PowerPoint transfers write the
+// pages in the office format and open them in LibreOffice as a new,
+// untitled document; a selection goes by the clipboard, with LibreOffice
+// raised (or opened) to paste it into. PDF, Ichitaro and web transfers
+// write their file and hand it to the desktop's handler; mail hands the
+// text to the desktop's mail composer.
+#pragma once
+
+namespace varnel {
+
+class CMainFrame;
+
+// The transfer commands, answered whichever window is active: true when id
+// is one of them (its state set, or the transfer run).
+bool RouteTransferCommand(CMainFrame& frame, unsigned id, int code, void* extra);
+
+}  // namespace varnel

@@ -1,0 +1,55 @@
+// Japanese morphological analysis over MeCab with its IPA dictionary
+// (Debian's mecab-ipadic-utf8): a text is cut into morphemes, each with its
+// part of speech and subclasses, conjugation, base form and reading, and
+// whether the dictionary knows it. Used by the text analysis (doubtful
+// words), reading aloud (kana readings) and keyword extraction.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnel::document {
+
+struct Morpheme {
+    std::u16string surface;
+    std::u16string partOfSpeech;                // 品詞, e.g. "名詞"
+    std::array<std::u16string, 3> subclasses;   // 品詞細分類1-3; empty where the dictionary has "*"
+    std::u16string conjugationType;             // 活用型; empty when none
+    std::u16string conjugationForm;             // 活用形; empty when none
+    std::u16string baseForm;                    // 原形; the surface for unknown words
+    std::u16string reading;                     // 読み in katakana; empty for unknown words
+    std::u16string pronunciation;               // 発音; empty for unknown words
+    bool known = false;                         // false: not in the dictionary (an unknown word)
+    int begin = 0;                              // UTF-16 offset of the surface in the analysed text
+    int length = 0;                             // UTF-16 length of the surface
+};
+
+class MecabTokenizer {
+public:
+    ~MecabTokenizer();
+    MecabTokenizer(const MecabTokenizer&) = delete;
+    MecabTokenizer& operator=(const MecabTokenizer&) = delete;
+
+    // Opens the analyser with the UTF-8 IPA dictionary (the installed
+    // dictionary when that folder is absent; it must be UTF-8). Null when
+    // MeCab or the dictionary cannot be opened; error then says why.
+    static std::unique_ptr<MecabTokenizer> Open(std::string* error = nullptr);
+
+    // The morphemes of text in order; white space between them belongs to
+    // none. Empty for an empty text.
+    std::vector<Morpheme> Tokenize(std::u16string_view text) const;
+
+    // The reading of text in katakana: each morpheme's reading, its surface
+    // where it has none (Latin letters, digits, unknown words).
+    std::u16string Reading(std::u16string_view text) const;
+
+private:
+    struct Impl;
+    explicit MecabTokenizer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace varnel::document

@@ -1,0 +1,249 @@
+// The started program's one-touch transfers, chosen by the transfer menu's
+// keys after the page was recognised by its key. The outside programs are
+// recording stand-ins on PATH (scripts that note their arguments and keep a
+// copy of the files handed to them); what was handed over is then read by
+// the real LibreOffice, pdftotext and pdfimages. Without the programs every
+// transfer names the one it needs and leaves the work folder and the
+// clipboard as they were.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QString>
+#include <QDir>
+#include <QGuiApplication>
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "base/folders.h"  // for MakeWorkFilePath
+#include "document/language/keywords.h"
+#include "recognition/tests/layout_page_checks.h"
+#include "recognition/tests/started_program.h"
+#include "tests/test_environment.h"
+#include "ui/text/text_frame.h"
+
+namespace varnel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::runCommand;
+
+// A transfer writing its file and starting the program on a loaded machine.
+constexpr int kTransferWaitMs = 60000;
+
+class ProgramTransfer : public LayoutPageProgram {
+protected:
+    void TearDown() override {
+        if (!savedPath_.isEmpty()) qputenv("PATH", savedPath_);
+        LayoutPageProgram::TearDown();
+    }
+
+    // PATH holds only a folder of recording stand-ins of the named programs:
+    // each copies the files it is given into "handed", then writes its
+    // arguments, each ended by a NUL byte, to "<name>.calls".
+    void useStandIns(std::initializer_list<const char*> names) {
+        bin_ = file("bin");
+        fs::create_directories(bin_ + "/handed");
+        for (const char* name : names) {
+            const std::string script = bin_ + "/" + name;
+            std::ofstream(script) << "#!/bin/sh\n"
+                                     "dir=$(/usr/bin/dirname \"$0\")\n"
+                                     "for a in \"$@\"; do [ -f \"$a\" ] && /bin/cp \"$a\" \"$dir/handed/\"; done\n"
+                                     "for a in \"$@\"; do printf '%s\\000' \"$a\"; done > \"$dir/"
+                                  << name << ".calls.part\"\n"
+                                  << "/bin/mv \"$dir/" << name << ".calls.part\" \"$dir/" << name << ".calls\"\n";
+            fs::permissions(script, fs::perms::owner_all);
+        }
+        if (savedPath_.isEmpty()) savedPath_ = qgetenv("PATH");
+        qputenv("PATH", QByteArray::fromStdString(bin_));
+    }
+    // The arguments of the stand-in's call, once it was made (the note is
+    // taken away, for the next call).
+    std::vector<std::string> callOf(const char* name) {
+        const std::string calls = bin_ + "/" + name + ".calls";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(calls); }, kTransferWaitMs)) << name << " was started";
+        std::vector<std::string> arguments;
+        std::ifstream in(calls);
+        for (std::string argument; std::getline(in, argument, '\0');) arguments.push_back(argument);
+        fs::remove(calls);
+        return arguments;
+    }
+    std::string handed(const std::string& path) const { return bin_ + "/handed/" + fs::path(path).filename().string(); }
+    std::string officeProfile() const { return "-env:UserInstallation=file://" + file("office") + "/profile"; }
+
+    std::string bin_;
+    QByteArray savedPath_;
+};
+
+std::vector<std::string> workFiles() {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(MakeWorkFilePath(""))) out.push_back(entry.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Word: the pages written as a document that LibreOffice opens as a new
+// one; its text and its picture come out of LibreOffice's PDF of it. PDF:
+// the desktop's handler gets a PDF with the page's text. Mail: the
+// composer gets the text, its first line as the subject.
+TEST_F(ProgramTransfer, WordPdfAndMailGetThePage) {
+    const std::u32string recognised = startAndRecognise();
+    ASSERT_FALSE(HasFailure()) << "the page recognised";
+    QWidget* window = frame->widget();
+    useStandIns({"soffice", "xdg-open", "xdg-email"});
+
+    chooseByKeys(window, {Qt::Key_T, Qt::Key_W});
+    const std::vector<std::string> word = callOf("soffice");
+    ASSERT_EQ(word.size(), 2u);
+    EXPECT_EQ(word[0], "-n") << "a new document made from the file";
+    EXPECT_EQ(fs::path(word[1]).extension(), ".docx");
+    qputenv("PATH", savedPath_);
+    const std::string office = file("office");
+    runCommand("soffice " + officeProfile() + " --headless --convert-to pdf --outdir " + office + " '" +
+               handed(word[1]) + "' 2>&1");
+    const std::string wordPdf = office + "/" + fs::path(word[1]).stem().string() + ".pdf";
+    ASSERT_TRUE(fs::exists(wordPdf));
+    const std::string wordText = runCommand("pdftotext '" + wordPdf + "' -");
+    EXPECT_EQ(missing(letters(wordText), recognised), 0) << wordText;
+    const std::string images = runCommand("pdfimages -list '" + wordPdf + "' | tail -n +3 | wc -l");
+    EXPECT_GE(std::atoi(images.c_str()), 1) << "the page's picture placed in the document";
+
+    qputenv("PATH", QByteArray::fromStdString(bin_));
+    chooseByKeys(window, {Qt::Key_T, Qt::Key_P});
+    const std::vector<std::string> pdf = callOf("xdg-open");
+    ASSERT_EQ(pdf.size(), 1u);
+    EXPECT_EQ(fs::path(pdf[0]).extension(), ".pdf");
+    qputenv("PATH", savedPath_);
+    EXPECT_EQ(missing(letters(runCommand("pdftotext '" + handed(pdf[0]) + "' -")), recognised), 0);
+    if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) window->grab().save(QString(dir) + "/transferred.png");
+
+    // Ichitaro (no menu item: the transfer bar's command): an Ichitaro
+    // document, a compound file, to the desktop's handler.
+    qputenv("PATH", QByteArray::fromStdString(bin_));
+    frame->SendMessage(WM_COMMAND, kCmdTransferTaro, 0);
+    const std::vector<std::string> taro = callOf("xdg-open");
+    ASSERT_EQ(taro.size(), 1u);
+    EXPECT_EQ(fs::path(taro[0]).extension(), ".jtd");
+    qputenv("PATH", savedPath_);
+    EXPECT_EQ(runCommand("/usr/bin/python3 -c 'import olefile,sys; print(olefile.isOleFile(sys.argv[1]))' '" +
+                         handed(taro[0]) + "'"),
+              "True\n");
+
+    qputenv("PATH", QByteArray::fromStdString(bin_));
+    frame->SendMessage(WM_COMMAND, kCmdTransferMail, 0);
+    const std::vector<std::string> mail = callOf("xdg-email");
+    ASSERT_EQ(mail.size(), 5u);
+    EXPECT_EQ(mail[0], "--utf8");
+    EXPECT_EQ(mail[1], "--subject");
+    EXPECT_EQ(mail[3], "--body");
+    EXPECT_EQ(missing(letters(mail[4]), recognised), 0);
+    EXPECT_EQ(mail[4].rfind(mail[2], 0), 0u) << "the subject is the body's first line";
+    EXPECT_EQ(mail[2].find('\n'), std::string::npos);
+    // Only the Ichitaro writer spoke: its documents hold no pictures.
+    EXPECT_EQ(boxes, std::vector<std::string>{"一太郎形式の保存では図の画像は保存されません。"});
+}
+
+// Selected text goes by the clipboard: LibreOffice Writer is raised (or
+// opened) with a new document to paste it into, and no file is written.
+TEST_F(ProgramTransfer, ASelectionGoesByTheClipboard) {
+    const std::u32string recognised = startAndRecognise();
+    ASSERT_FALSE(HasFailure()) << "the page recognised";
+    auto* window = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_NE(window, nullptr);
+    text::COcrTxView* view = window->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, kWindowWaitMs));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, kWindowWaitMs));
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(view->HasSelection());
+    useStandIns({"soffice"});
+    QGuiApplication::clipboard()->clear();
+    const std::vector<std::string> before = workFiles();
+
+    chooseByKeys(frame->widget(), {Qt::Key_T, Qt::Key_W});
+    EXPECT_EQ(callOf("soffice"), std::vector<std::string>{"--writer"});
+    EXPECT_EQ(missing(letters(QGuiApplication::clipboard()->text().toStdString()), recognised), 0);
+    EXPECT_EQ(workFiles(), before) << "no transfer file written";
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+TEST_F(ProgramTransfer, WithoutItsProgramATransferNamesItAndChangesNothing) {
+    startAndRecognise();
+    ASSERT_FALSE(HasFailure()) << "the page recognised";
+    useStandIns({});
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    const std::vector<std::string> before = workFiles();
+    const struct {
+        unsigned id;
+        const char* program;
+    } rows[] = {{kCmdTransferWord, "LibreOffice (soffice)"},
+                {kCmdTransferExcel, "LibreOffice (soffice)"},
+                {kCmdTransferPowerPoint, "LibreOffice (soffice)"},
+                {kCmdTransferTaro, "xdg-utils (xdg-open)"},
+                {kCmdTransferPdf, "xdg-utils (xdg-open)"},
+                {kCmdTransferWeb, "xdg-utils (xdg-open)"},
+                {kCmdTransferMail, "xdg-utils (xdg-email)"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        boxes.clear();
+        frame->SendMessage(WM_COMMAND, row.id, 0);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("ワンタッチ転送に失敗しました。"), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find(row.program), std::string::npos) << boxes[0];
+    }
+    EXPECT_EQ(workFiles(), before) << "no transfer file written";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+// The keywords of the recognised page are the ranking that the mecab
+// command's analysis of the same lines gives under the same rules.
+TEST_F(ProgramTransfer, KeywordsOfTheRecognisedPageFollowMecab) {
+    startAndRecognise();
+    ASSERT_FALSE(HasFailure()) << "the page recognised";
+    const std::string text = workspace->PageTextUtf8(pageId(1));
+    std::vector<std::u16string> keywords;
+    ASSERT_EQ(document::ExtractKeywordText(QString::fromStdString(text).toStdU16String(), 10, 1024, keywords), 1);
+    std::string ours;
+    for (const std::u16string& keyword : keywords) ours += QString::fromStdU16String(keyword).toStdString() + "\n";
+    const std::string page = file("page.txt");
+    std::ofstream(page) << text;
+    const std::string expected = runCommand("/usr/bin/python3 - '" + page + "' <<'EOF'\n"
+        "import sys, subprocess\n"
+        "lines = open(sys.argv[1], encoding='utf-8').read().replace('\\r', '\\n').split('\\n')\n"
+        "out = subprocess.run(['mecab', '-d', '/var/lib/mecab/dic/ipadic-utf8', '-F', '%ps\\t%pe\\t%m\\t%H\\n',\n"
+        "                      '-E', 'EOS\\n'], input='\\n'.join(lines) + '\\n', capture_output=True, text=True).stdout\n"
+        "count, first = {}, {}\n"
+        "def keep(run):\n"
+        "    if len(run) >= 2:\n"
+        "        first.setdefault(run, len(first))\n"
+        "        count[run] = count.get(run, 0) + 1\n"
+        "for sentence in out.split('EOS\\n'):\n"
+        "    run, end = '', None\n"
+        "    for line in sentence.splitlines():\n"
+        "        start, stop, surface, feature = line.split('\\t')\n"
+        "        pos = feature.split(',')\n"
+        "        fit = pos[0] == '名詞' and pos[1] not in ('非自立', '代名詞', '数')\n"
+        "        joins = fit and run != '' and int(start) == end\n"
+        "        if not joins:\n"
+        "            keep(run)\n"
+        "            run = ''\n"
+        "        if joins or (fit and pos[1] != '接尾'):\n"
+        "            run += surface\n"
+        "            end = int(stop)\n"
+        "    keep(run)\n"
+        "size = 0\n"
+        "for word in sorted(count, key=lambda w: (-count[w], first[w]))[:10]:\n"
+        "    size += len(word.encode('utf-8')) + 1\n"
+        "    if size > 1024:\n"
+        "        break\n"
+        "    print(word)\n"
+        "EOF");
+    EXPECT_GE(keywords.size(), 5u) << ours;
+    EXPECT_EQ(ours, expected);
+}
+
+}  // namespace
+}  // namespace varnel
