@@ -26,7 +26,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdUpdateCheckDialog, kCmdUpdateCheckDialog},        // update check dialog
     {kCmdStorePageRecord, kCmdRecognitionWizard},          // page record store, recognition wizard
     {kCmdTemplateRegisterButton, kCmdTemplateRegisterButton},  // page templates: the layout library keeps none
-    {kCmdWholeTextAnalysis, kCmdWholeTextAnalysis},        // whole-text analysis
     {kCmdMergeDictionaries, kCmdMergeDictionaries},        // dictionary merge
     {kCmdStartApplication, kCmdStartApplication},          // start-application settings
     {kCmdShowPictureToolBars, kCmdShowTextToolBar},        // picture and text toolbars
@@ -37,7 +36,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdShowCandidates, kCmdCloudWatch},                  // candidate toolbar, folder and cloud watching
     {kCmdCloudWatchEnd, kCmdCloudWatchEnd},                // cloud watch end
     {kCmdUpdateCheck1, kCmdUpdateCheck3},                  // update check
-    {kCmdStopSpeech, kCmdTranslateProgramLast},            // reading aloud, translation
+    {kCmdTranslateButton, kCmdTranslateProgramLast},       // translation
     {kCmdTransferFirst, kCmdTransferLast},                 // one-touch transfers
     {kCmdHomePage, kCmdHomePage},                          // maker's home page
     {kCmdFaxImage, kCmdFaxImage},                          // fax images
