@@ -84,6 +84,9 @@ constexpr GreyedItem kGreyed[] = {
     {kCmdRotateLeft, kCmdStraightenSpreadAt, kTextShown, "turning the page is the picture window's: the text window is active"},
     {kCmdManualRotation, kCmdManualRotation, kTextShown, "turning the page is the picture window's: the text window is active"},
     {kCmdRestoreWindow, kCmdRestoreWindow, kAll, "the main window is not minimised"},
+    {kCmdAnalyzeSentence, kCmdWholeTextAnalysis, kBoth, "no text window to analyse"},
+    {kCmdAnalyzeSelection, kCmdAnalyzeSelection, kTextShown, "no selection in the text to analyse"},
+    {kCmdReadTextAloud, kCmdReadTextAloud, kBoth, "no text window to read aloud"},
 };
 
 struct ShownItem {
