@@ -1,4 +1,5 @@
 #include "app/main_frame.h"
+#include "app/read_aloud.h"  // for SpeechReader, destroyed with the frame
 
 #include <QCoreApplication>
 #include <QDir>
@@ -193,6 +194,12 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(kCmdFaqKeywordSearch, OnFaqKeywordSearch)
     ON_COMMAND(kCmdWordSearch, OnWordRegistration)
     ON_COMMAND(kCmdWordSearchAsian, OnWordRegistration)
+    ON_COMMAND_RANGE(kCmdAnalyzeSentence, kCmdWholeTextAnalysis, OnTextAnalysis)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdAnalyzeSentence, kCmdWholeTextAnalysis, OnUpdateTextAnalysis)
+    ON_COMMAND(kCmdReadTextAloud, OnReadTextAloud)
+    ON_COMMAND(kCmdStopSpeech, OnStopSpeech)
+    ON_UPDATE_COMMAND_UI(kCmdReadTextAloud, OnUpdateReadTextAloud)
+    ON_UPDATE_COMMAND_UI(kCmdStopSpeech, OnUpdateStopSpeech)
     // Settings sheets (settings_sheets.cpp).
     ON_COMMAND(kCmdEnvironmentSettings, OnEnvironmentSettings)
     ON_COMMAND(kCmdOperationSettings, OnOperationSettings)

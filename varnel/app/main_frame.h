@@ -49,6 +49,7 @@ class NavigationBrowser;
 
 namespace varnel::recognition {
 class ProfileAccess;
+class UserWordDictionary;
 class RecognitionWorkspace;
 struct RecognitionSettings;
 }  // namespace varnel::recognition
@@ -56,6 +57,7 @@ struct RecognitionSettings;
 namespace varnel {
 
 class MainBars;
+class SpeechReader;
 
 // Busy modes of the main window (one value, compared whole).
 enum BusyMode : int {
@@ -369,6 +371,17 @@ protected:
     afx_msg void OnFaqKeywordSearch();
     // word_commands.cpp
     afx_msg void OnWordRegistration();
+    // The user's word dictionaries in the user data folder.
+    recognition::UserWordDictionary UserWords() const;
+    // analysis_commands.cpp: the text window's analysis, Japanese or English
+    // by the analysis dictionary.
+    afx_msg void OnTextAnalysis(UINT id);
+    afx_msg void OnUpdateTextAnalysis(CCmdUI* ui);
+    // read_aloud_commands.cpp
+    afx_msg void OnReadTextAloud();
+    afx_msg void OnStopSpeech();
+    afx_msg void OnUpdateReadTextAloud(CCmdUI* ui);
+    afx_msg void OnUpdateStopSpeech(CCmdUI* ui);
     // settings_sheets.cpp
     afx_msg void OnEnvironmentSettings();
     afx_msg void OnOperationSettings();
@@ -447,6 +460,8 @@ private:
     std::vector<OpenedPage> m_pages;
     std::unique_ptr<MainBars> m_bars;
     QPointer<ui::NavigationBrowser> m_taskNavigation;  // owned by its pane
+    // The reading aloud, made on the first reading.
+    std::unique_ptr<SpeechReader> m_speech;
     std::unique_ptr<recognition::RecognitionWorkspace> m_recognition;
     // The settings store as the multilingual library's settings see it.
     std::shared_ptr<recognition::ProfileAccess> m_multilingualProfile;

@@ -98,6 +98,12 @@ public:
                             MB_OK | MB_ICONWARNING);
     }
     void showPageNumber(int current, int count) override { frame_.ShowPageNumber(current, count); }
+    int searchEngine() const override {
+        return frame_.settings().intValue(kSettingsSection, "SearchEngineNum");
+    }
+    void showError(const std::string& text) override {
+        win::messageBoxUtf8(frame_.GetSafeHwnd(), text.c_str(), caption().c_str(), MB_OK | MB_ICONERROR);
+    }
     bool multilingualLoaded() const override {
         const recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
         return workspace != nullptr && workspace->IsMultilingualLoaded() == 1;

@@ -21,10 +21,14 @@ constexpr char kEnglishUserDictionary[] = "UserEdic.dic";
 
 }  // namespace
 
-void CMainFrame::OnWordRegistration() {
+recognition::UserWordDictionary CMainFrame::UserWords() const {
     const std::string folder = win::joinPath(GetUserDataFolder(), kDictionaryFolder);
-    recognition::UserWordDictionary words(win::joinPath(folder, kJapaneseUserDictionary),
-                                          win::joinPath(folder, kEnglishUserDictionary));
+    return recognition::UserWordDictionary(win::joinPath(folder, kJapaneseUserDictionary),
+                                           win::joinPath(folder, kEnglishUserDictionary));
+}
+
+void CMainFrame::OnWordRegistration() {
+    recognition::UserWordDictionary words = UserWords();
     std::string selected;
     if (auto* text = dynamic_cast<text::CChildFrameText*>(MDIGetActive());
         text != nullptr && text->view() != nullptr && text->view()->HasSelection())

@@ -123,11 +123,17 @@ UserWordDictionary::UserWordDictionary(std::string japanesePath, std::string eng
     : japanesePath_(std::move(japanesePath)), englishPath_(std::move(englishPath)) {}
 
 std::vector<JapaneseWord> UserWordDictionary::findJapanese(std::u16string_view word) const {
+    std::vector<JapaneseWord> found = allJapanese();
+    std::erase_if(found, [&](const JapaneseWord& entry) { return entry.word != word; });
+    return found;
+}
+
+std::vector<JapaneseWord> UserWordDictionary::allJapanese() const {
     std::vector<JapaneseWord> found;
     const std::optional<QStringList> lines = readLines(japanesePath_);
     if (!lines) return found;
     for (const QString& line : *lines)
-        if (std::optional<JapaneseWord> entry = parseLine(line); entry && entry->word == word) found.push_back(*entry);
+        if (std::optional<JapaneseWord> entry = parseLine(line)) found.push_back(*entry);
     return found;
 }
 
@@ -161,6 +167,13 @@ bool UserWordDictionary::containsEnglish(std::string_view word) const {
     const std::optional<QStringList> lines = readLines(englishPath_);
     const QString wanted = QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
     return lines && lines->contains(wanted, Qt::CaseInsensitive);
+}
+
+std::vector<std::string> UserWordDictionary::allEnglish() const {
+    std::vector<std::string> words;
+    if (const std::optional<QStringList> lines = readLines(englishPath_))
+        for (const QString& line : *lines) words.push_back(line.toStdString());
+    return words;
 }
 
 WordResult UserWordDictionary::addEnglish(std::string_view word) {

@@ -77,11 +77,16 @@ public:
     // Removes the word's entries of its part of speech (and reading, when it
     // has one); withHomonyms also removes every other word of that reading.
     WordResult removeJapanese(const JapaneseWord& entry, bool withHomonyms);
+    // Every Japanese entry, in dictionary order (the text analysis takes
+    // them as known words).
+    std::vector<JapaneseWord> allJapanese() const;
 
     // Any case is the same English word.
     bool containsEnglish(std::string_view word) const;
     WordResult addEnglish(std::string_view word);
     WordResult removeEnglish(std::string_view word);
+    // Every English word, in dictionary order.
+    std::vector<std::string> allEnglish() const;
 
     const std::string& japanesePath() const { return japanesePath_; }
     const std::string& englishPath() const { return englishPath_; }

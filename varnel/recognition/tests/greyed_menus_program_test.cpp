@@ -99,6 +99,9 @@ constexpr GreyedItem kGreyed[] = {
     {kCmdManualRotation, kCmdManualRotation, kTextShown, "turning the page is the picture window's: the text window is active"},
     {kCmdRestoreWindow, kCmdRestoreWindow, kAll, "the main window is not minimised"},
     {kCmdSaveAsButton, kCmdSaveAsButton, kBoth, "no recognised text"},
+    {kCmdAnalyzeSentence, kCmdWholeTextAnalysis, kBoth, "no text window to analyse"},
+    {kCmdAnalyzeSelection, kCmdAnalyzeSelection, kTextShown, "no selection in the text to analyse"},
+    {kCmdReadTextAloud, kCmdReadTextAloud, kBoth, "no text window to read aloud"},
 };
 
 // Enabled commands the walk that runs them leaves out, and why.

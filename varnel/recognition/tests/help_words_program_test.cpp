@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <functional>
 
+#include "codepage.h"  // for win::utf8ToSjis
 #include "base/folders.h"  // for GetProgramFolder, GetUserDataFolder
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
@@ -181,6 +183,41 @@ TEST_F(HelpAndWords, WordsRegisteredThroughTheMenuAreStoredAndFound) {
         EXPECT_EQ(listed(dialog), QStringList{QStringLiteral("単語は登録されています。")});
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
+}
+
+// Words registered and refused from a Shift-JIS word file through the
+// dialog's batch button, the warning answered with OK and the file chosen
+// in the open dialog; the dictionary on disk holds the good lines' words.
+TEST_F(HelpAndWords, ABatchFileRegistersItsGoodLines) {
+    start({});
+    const std::string folder = GetUserDataFolder() + "/Dic";
+    std::filesystem::remove(folder + "/Udic");
+    QTemporaryDir scratch;
+    const std::string path = scratch.filePath(QStringLiteral("words.txt")).toStdString();
+    {
+        // A good line, a reading the mark does not belong to, a deletion of
+        // a word not there, and a good line with a half-width reading.
+        std::ofstream out(path, std::ios::binary);
+        out << win::utf8ToSjis("れもん,檸檬,x\r\nｱﾟ,愛,x\r\n-さけ,鮭,x\r\nﾀﾅｶ,田中,x\r\n");
+    }
+    onDialog(kCmdWordSearch, [&](QDialog& dialog) {
+        whenModalUp(
+            [&](QWidget& open) {
+                auto* files = qobject_cast<QFileDialog*>(&open);
+                ASSERT_NE(files, nullptr) << modalDescription();
+                auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(name, nullptr);
+                name->setFocus();
+                QTest::keyClicks(name, QString::fromStdString(path));
+                QTest::keyClick(name, Qt::Key_Return);
+            },
+            &dialog);
+        press(dialog, "一括処理...");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return listed(dialog).size() == 2; }, kWindowWaitMs));
+        EXPECT_EQ(listed(dialog), (QStringList{QStringLiteral("一括登録／削除処理を終了しました。"), QStringLiteral("2 / 4 ")}));
+        press(dialog, "終了");
+    });
+    EXPECT_EQ(readWithIconv(folder + "/Udic"), "檸檬\tれもん\t1\t1\t0\t\t\n田中\tたなか\t1\t1\t0\t\t\n");
 }
 
 // The text window's selection is the word the dialog starts with, its

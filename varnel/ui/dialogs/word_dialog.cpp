@@ -1,7 +1,13 @@
 #include "ui/dialogs/word_dialog.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QProgressDialog>
 #include <QString>
 #include <iterator>
+
+#include "document/stored_bytes.h"    // for readWholeFile
+#include "recognition/word_batch.h"  // for RunWordBatch
 
 #include "msgbox.h"  // for win::messageBoxUtf8
 
@@ -39,6 +45,7 @@ const DialogItemTemplate kItems[] = {
     {WC_BUTTON, D::kSearchButton, "検索", kButton, 200, 7, 52, 14},
     {WC_BUTTON, D::kRegisterButton, "登録", kButton, 200, 25, 52, 14},
     {WC_BUTTON, D::kDeleteButton, "削除", kButton, 200, 43, 52, 14},
+    {WC_BUTTON, D::kBatchButton, "一括処理...", kButton, 200, 61, 52, 14},
     {WC_BUTTON, IDOK, "終了", kButton | BS_DEFPUSHBUTTON, 200, 113, 52, 14},
     // Escape ends the dialog through the hidden Cancel button.
     {WC_BUTTON, IDCANCEL, "キャンセル", WS_CHILD, 0, 0, 1, 1},
@@ -77,6 +84,7 @@ BEGIN_MESSAGE_MAP(CRgstWordDlg, CDialog)
     ON_BN_CLICKED(kSearchButton, OnSearch)
     ON_BN_CLICKED(kRegisterButton, OnRegister)
     ON_BN_CLICKED(kDeleteButton, OnDelete)
+    ON_BN_CLICKED(kBatchButton, OnBatch)
 END_MESSAGE_MAP()
 
 CRgstWordDlg::CRgstWordDlg(recognition::UserWordDictionary& words, std::string word, CWnd* parent)
@@ -293,6 +301,45 @@ void CRgstWordDlg::OnDelete() {
         return;
     }
     showMessage(result == WordResult::kDone ? "単語削除しました。" : "単語を削除できませんでした。");
+}
+
+void CRgstWordDlg::OnBatch() {
+    constexpr char kWarning[] =
+        "この機能は\nテキストファイルから登録単語を読み込み\n辞書に一括登録するものです\n"
+        "登録する単語ファイルを用意してから実行してください\n\n処理を続行しますか？";
+    if (win::messageBoxUtf8(GetSafeHwnd(), kWarning, "辞書一括登録", MB_OKCANCEL | MB_ICONWARNING) != IDOK) return;
+    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), QStringLiteral("テキストファイルを開く"),
+                                                      QString(), QStringLiteral("テキスト (*.txt)"));
+    if (path.isEmpty()) return;
+    document::Bytes file;
+    if (document::readWholeFile(path.toStdString(), file) != document::FileResult::kOk) {
+        showMessage("処理失敗");
+        return;
+    }
+    QProgressDialog progress(QStringLiteral("処理中"), QStringLiteral("中止"), 0, 0, QApplication::activeWindow());
+    progress.setWindowTitle(QStringLiteral("単語辞書一括処理"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    const auto language = english() ? recognition::BatchLanguage::kEnglish : recognition::BatchLanguage::kJapanese;
+    const recognition::BatchCounts counts = recognition::RunWordBatch(
+        file, language, m_words, [&](const std::u16string& word, bool ok, const recognition::BatchCounts& c) {
+            progress.setMaximum(c.lines);
+            progress.setValue(std::min(c.processed, c.lines));
+            progress.setLabelText(QString::fromStdU16String(word) + QStringLiteral("\n") +
+                                  QString::fromUtf8(ok ? "処理成功" : "処理失敗") +
+                                  QStringLiteral("\n%1 / %2 ").arg(c.succeeded).arg(c.lines));
+            QApplication::processEvents();
+            return !progress.wasCanceled();
+        });
+    progress.reset();
+    if (counts.tooMany) {
+        win::messageBoxUtf8(GetSafeHwnd(), "一括処理数がオーバーしました。32000単語以下に分けてください。", "辞書一括登録",
+                            MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    showMessage(counts.stopped ? "一括登録／削除処理を中止しました。" : "一括登録／削除処理を終了しました。");
+    const std::string tally = std::to_string(counts.succeeded) + " / " + std::to_string(counts.lines) + " ";
+    static_cast<CListBox*>(GetDlgItem(kResultList))->AddString(tally.c_str());
 }
 
 }  // namespace varnel

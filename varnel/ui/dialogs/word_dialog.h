@@ -33,6 +33,7 @@ public:
         kSearchButton = 21620,
         kRegisterButton = 21621,
         kDeleteButton = 21622,
+        kBatchButton = 21623,
     };
 
 protected:
@@ -44,6 +45,8 @@ protected:
     afx_msg void OnSearch();
     afx_msg void OnRegister();
     afx_msg void OnDelete();
+    // "一括処理...": words registered or deleted from a word file.
+    afx_msg void OnBatch();
 
 private:
     bool english() const;

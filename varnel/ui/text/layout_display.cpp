@@ -432,6 +432,8 @@ void LayoutDisplay::paintLine(QPainter& painter, const LayoutLineCell& line, dou
         const TextChar one[1] = {r};
         document::ConvertTextRecordsToWide(one, 0, 0, wide, charset, true, false);
         if (wide.empty()) continue;
+        const int analysisMark = style.showAnalysis ? r.markByte & 0x0F : 0;
+        painter.setPen(analysisMark == 1 ? style.doubtful : analysisMark == 2 ? style.corrected : style.text);
         if (!line.vertical) {
             const QString glyph = QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
             if (western) painter.drawText(QPointF(cell.left(), cell.bottom() - metrics.descent()), glyph);

@@ -77,6 +77,11 @@ struct LayoutPaintStyle {
     QFont westernFont;
     QColor text{0, 0, 255};
     QColor background{255, 255, 255};
+    // The analysis results' colour mode: characters marked doubtful (1) or
+    // written by a correction (2) in their colours.
+    bool showAnalysis = false;
+    QColor doubtful{255, 0, 0};
+    QColor corrected{0, 0, 255};
     bool showCaret = false;
     int selectionStart = 0, selectionEnd = 0;  // [start, end) record indexes
     int caret = 0;

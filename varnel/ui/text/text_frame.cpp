@@ -19,12 +19,15 @@
 #include "document/text_page_store.h"  // for CTextPage
 #include "ui/dialogs/layout_font_dialog.h"  // for CWwEditFontDlg
 #include "ui/text/text_view.h"         // for COcrTxView
+#include "ui/text/web_search.h"        // for SearchWeb
 
 namespace varnel::text {
 
 namespace {
 
 constexpr int kAsianEngineMode = 2;
+// The longest selection a web search takes, in records.
+constexpr int kLongestSearchSelection = 75;
 constexpr char kCandidateCaption[] = "候補文字";
 constexpr int kCandidateButtons = kCmdChooseCandidateLast - kCmdChooseCandidateFirst + 1;
 constexpr char kEmptyCandidate[] = "　";
@@ -42,9 +45,9 @@ constexpr ToolButton kTextButtons[] = {
     {kCmdTextScaleStep, "縮小拡大", "zoom-in", false},
     {0, nullptr, nullptr, false},
     {kCmdAnalysisDictSettings, "解析辞書設定", "accessories-dictionary", false},
-    {kCmdWholeTextAnalysis, "全文解析", "edit-find", false},
+    {kCmdWholeTextAnalysis, "全文解析", "edit-find", true},
     {0, nullptr, nullptr, false},
-    {kCmdWebSearch, "Web検索", "web-browser", false},
+    {kCmdWebSearch, "Web検索", "web-browser", true},
     {kCmdKeywordWebSearch, "キーワードWeb検索", "system-search", false},
     {0, nullptr, nullptr, false},
     {kCmdColorMenu, "テキスト表示色の選択", "preferences-desktop-theme", true},
@@ -247,7 +250,8 @@ bool TextFramePanel::HandlesCommand(int id) const {
     case kCmdTextLayoutDisplay:
     case kCmdVirtualKeyboard:
     case kCmdMultilingualFont:
-    case kCmdDisplayFont: return true;
+    case kCmdDisplayFont:
+    case kCmdWebSearch: return true;
     default: return isColorCommand(id) || isCandidateButton(id);
     }
 }
@@ -288,6 +292,7 @@ bool TextFramePanel::OnCommand(int id) {
     case kCmdVirtualKeyboard: openVirtualKeyboard(); break;
     case kCmdMultilingualFont: chooseMultilingualFont(); break;
     case kCmdDisplayFont: chooseDisplayFont(); break;
+    case kCmdWebSearch: searchWebForSelection(); break;
     default:
         if (isCandidateButton(id)) {
             view.ChooseCandidate(id - kCmdChooseCandidateFirst);
@@ -319,6 +324,7 @@ CommandState TextFramePanel::OnUpdateCommand(int id) const {
         break;
     }
     case kCmdEditUndo: state.enabled = visible && view.GetUndoKind() != 0; break;
+    case kCmdWebSearch: state.enabled = visible && view.HasSelection(); break;
     case kCmdSaveAsButton: state.enabled = m_textPages.GetTextPageCount() > 0; break;
     case kCmdColorMenu:
     case kCmdArrangeSideBySide:
@@ -350,6 +356,24 @@ CommandState TextFramePanel::OnUpdateCommand(int id) const {
         break;
     }
     return state;
+}
+
+// "Web検索": the selection searched with the service of the settings.
+void TextFramePanel::searchWebForSelection() {
+    if (!m_view->HasSelection()) return;
+    const int length = m_view->SelectionLength();
+    const bool asian = m_host.engineMode() == kAsianEngineMode;
+    const std::u16string text = m_view->SelectionSearchText(asian);
+    std::string message;
+    if (length <= 0 || text.empty()) {
+        message = "文字が選択されていません。";
+    } else if (length > kLongestSearchSelection) {
+        message = "選択された文字数が多すぎます。\n" + std::to_string(kLongestSearchSelection) + "文字以下にしてください。";
+    } else {
+        message = WebSearchMessage(
+            SearchWeb(text, m_host.searchEngine(), asian ? SearchTextKind::kUnicode : SearchTextKind::kJapanesePage));
+    }
+    if (!message.empty()) m_host.showError(message);
 }
 
 void TextFramePanel::SaveTextAs() { m_host.saveResultAs(); }
@@ -407,9 +431,10 @@ BOOL CChildFrameText::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
     if (m_panel && pHandlerInfo == nullptr) {
         // The bars' buttons whose work is not built are answered too: disabled.
         const int id = static_cast<int>(nID);
-        // The full-screen display is the main window's: this window's button
-        // asks it, and the main window's own routing passes through here.
-        if (id == kCmdFullScreenText) {
+        // The full-screen display and the whole-text analysis are the main
+        // window's: this window's buttons ask it, and the main window's own
+        // routing passes through here.
+        if (id == kCmdFullScreenText || id == kCmdWholeTextAnalysis) {
             static bool askingMainWindow = false;
             if (askingMainWindow) return CMDIChildWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
             askingMainWindow = true;

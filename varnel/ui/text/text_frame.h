@@ -94,6 +94,10 @@ public:
     // The display mode (0 plain, 1 layout) kept in the settings.
     virtual int storedDisplayMode() const = 0;
     virtual void storeDisplayMode(int mode) = 0;
+    // The web search service of the settings ("SearchEngineNum").
+    virtual int searchEngine() const = 0;
+    // An error message (error icon, the program's title).
+    virtual void showError(const std::string& text) = 0;
 };
 
 class TextFramePanel : public QWidget {
@@ -110,6 +114,8 @@ public:
     QToolBar* candidateBar() const { return m_candidateBar; }
 
     bool HandlesCommand(int id) const;
+    // "Web検索": the selection searched on the web (nothing without one).
+    void searchWebForSelection();
     // A command of one of the bars' buttons, built or not.
     bool HasButton(int id) const;
     // Runs a command of the text window; false when it is not one of its

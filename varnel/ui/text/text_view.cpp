@@ -480,6 +480,21 @@ std::string COcrTxView::GetSelectionText() const {
     return text;
 }
 
+int COcrTxView::SelectionLength() const {
+    const EditState& s = m_engine->state();
+    return std::abs(s.selEnd - s.selStart);
+}
+
+std::u16string COcrTxView::SelectionSearchText(bool asian) const {
+    if (!asian) return QString::fromStdString(win::sjisToUtf8(GetSelectionText())).toStdU16String();
+    const EditState& s = m_engine->state();
+    std::u16string text;
+    const int start = std::min(s.selStart, s.selEnd), end = std::max(s.selStart, s.selEnd);
+    if (start != end)
+        document::ConvertBlockToWide(m_engine->records(), start, end - 1, text, m_doc.header().fonts[2].charset);
+    return text;
+}
+
 // ---- Synchronised display ----
 
 int COcrTxView::CancelSyncDisplay() {

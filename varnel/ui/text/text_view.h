@@ -25,6 +25,9 @@ class QTimer;
 namespace varnel::document {
 class CTextPage;
 }
+namespace varnel::recognition {
+class TextAnalyser;
+}
 
 namespace varnel::text {
 
@@ -43,6 +46,9 @@ enum PanState : std::int16_t {
     kPanRight = 6,
     kPanLeft = 7,
 };
+
+// The records a text analysis looks at.
+enum class AnalysisRange { kWhole, kSelection, kFromCaret, kSentence };
 
 // Display modes: the plain text, or each line in its place on the page.
 enum DisplayMode : int { kPlainDisplay = 0, kLayoutDisplay = 1 };
@@ -106,6 +112,11 @@ public:
     std::string GetTextOrSelection() const;
     // The selection up to its first line break, or a tab after its first character.
     std::string GetSelectionText() const;
+    // The selection's record count, and its text for a web search: in the
+    // Asian mode the whole selection in the page's Asian character set,
+    // otherwise GetSelectionText.
+    int SelectionLength() const;
+    std::u16string SelectionSearchText(bool asian) const;
 
     // Synchronised display with the picture window.
     void SetSyncDisplay() { m_bSyncDisplay = true; }
@@ -166,6 +177,15 @@ public:
     bool LearnCaretCharacter();
     bool DivideCaretCharacter();
 
+    // Text analysis (text_view_analysis.cpp). Marks the doubtful words of
+    // the range as doubtful (drawn in the analysis colour) after clearing
+    // the old marks of its characters; the number of words marked, or -1
+    // when the range is empty (no selection; the caret on the end record).
+    // A sentence ends after one of sentenceEnds, a line feed, a tab or an
+    // area's end.
+    int MarkDoubtfulWords(const recognition::TextAnalyser& analyser, AnalysisRange range,
+                          const std::u16string& sentenceEnds);
+
     PlainTextEngine& engine() { return *m_engine; }
     const PlainTextEngine& engine() const { return *m_engine; }
     int panState() const { return m_nPanState; }
@@ -202,6 +222,10 @@ private:
     void setModified() override;
 
     int charset() const;
+    // The record's character (empty for control records but tab and line feed).
+    QString recordCharacter(const TextChar& record) const;
+    // Records [first, end) of an analysis range; false when it is empty.
+    bool AnalysisRangeOf(AnalysisRange range, const std::u16string& sentenceEnds, int& first, int& end) const;
     bool mouseBlocked() const;
     // After an edit or a caret move: scroll bar, repaint, the picture and the
     // candidate bar follow the caret.

@@ -124,6 +124,9 @@ void COcrTxView::paintLayout(QPainter& painter) {
     style.japaneseFont = fontOf(false);
     style.westernFont = fontOf(true);
     style.background = fromColorRef(colors.background);
+    style.showAnalysis = colors.mode == kColorAnalysis;
+    style.doubtful = fromColorRef(colors.analysis1);
+    style.corrected = fromColorRef(colors.analysis2);
     style.showCaret = hasFocus() && s.selStart == s.selEnd;
     style.caret = s.caret;
     style.selectionStart = s.selStart;

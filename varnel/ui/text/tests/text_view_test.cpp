@@ -5,6 +5,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
+#include <QInputMethodEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QClipboard>
 #include <QMainWindow>
 #include <QToolBar>
@@ -24,10 +29,13 @@
 #include "commandactions.h"
 #include "document/text_records.h"
 #include "output/tests/save_fixture.h"  // for SavedPagesTest, ResultBuilder
+#include "recognition/text_analysis.h"  // for TextAnalyser
+#include "recognition/user_words.h"     // for UserWordDictionary
 #include "ui/text/text_frame.h"
 #include "ui/text/tests/menu_answer.h"  // for answerMenuWith
 #include "ui/text/text_handover.h"
 #include "ui/text/text_view.h"
+#include "ui/text/web_search.h"
 
 namespace varnel::text {
 namespace {
@@ -126,6 +134,11 @@ public:
         start = *chosen;
         return true;
     }
+    int searchEngine() const override { return engineNumber; }
+    void showError(const std::string& text) override { errors.push_back(text); }
+    int engineNumber = 3;
+    std::vector<std::string> errors;
+
     int engine = 0;
     bool loaded = false;
     DisplayFont libraryFont;
@@ -761,6 +774,8 @@ TEST_F(TextViewTest, AWindowOpenedWhileBusyShowsItsButtonsRightAfterwards) {
     mainFrame.mainWindow()->show();
     QApplication::processEvents();
     endCommandsBusy();
+    // A selection, which the web search needs.
+    child->view()->SelectAll();
     updateIdleCommands();
     for (QAction* action : child->panel()->textBar()->actions()) {
         const int id = static_cast<int>(commandIdOf(action));
@@ -1106,5 +1121,224 @@ TEST(CandidateLabels, FollowTheCharacterClass) {
         EXPECT_STREQ(CandidateClassLabel(win::utf8ToSjis(character)), label) << character;
 }
 
+
+// ---- Text analysis ----
+
+// A page of a Japanese area with the misreadings 人ロ (for 人口) and the
+// unknown word 檸檬 running over a line end, and an English area with two
+// misspellings.
+class TextAnalysisTest : public SavedPagesTest {
+public:
+    TextAnalysisTest()
+        : words(dir.filePath("Udic").toStdString(), dir.filePath("UserEdic.dic").toStdString()) {
+        Fld* list = fields.list();
+        fields.add(list, 'd', 100, 100, 900, 300);
+        fields.add(list, 'd', 100, 400, 900, 500);
+        ResultBuilder r;
+        r.line("この檸", 120, 110, 30);
+        r.line("檬の香りが人ロに満ちた", 120, 150, 30);
+        r.areaEnd(1);
+        r.line("teh quick brwn fox", 120, 410, 30);
+        r.areaEnd(2);
+        addPageWithResult("analysis.png", r, list);
+        view = std::make_unique<COcrTxView>(doc, textPages, host);
+        view->resize(400, 300);
+        view->show();
+        QApplication::processEvents();
+    }
+    // The marked characters, words apart by "/".
+    std::string marked() const {
+        std::vector<TextChar> run;
+        std::string out;
+        const auto& records = view->engine().records();
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const TextChar& r = records[i];
+            const bool mark = isControlCode(r, kTextLineBoundary) || isControlCode(r, kTextAreaEnd);
+            if (mark) continue;  // a word runs on over a line end
+            if ((r.markByte & 0x0F) == 1) {
+                run.push_back(r);
+            } else if (!run.empty()) {
+                out += (out.empty() ? "" : "/") + shown(run);
+                run.clear();
+            }
+        }
+        return out;
+    }
+    int mark(recognition::AnalysisLanguage language, AnalysisRange range = AnalysisRange::kWhole) {
+        auto analyser = recognition::TextAnalyser::Open(language, words);
+        EXPECT_NE(analyser, nullptr);
+        return analyser ? view->MarkDoubtfulWords(*analyser, range, u"。") : -2;
+    }
+
+    QTemporaryDir dir;
+    recognition::UserWordDictionary words;
+    RecordingHost host;
+    std::unique_ptr<COcrTxView> view;
+};
+
+TEST_F(TextAnalysisTest, JapaneseMarksUnknownWordsAndLookalikesUntilTheUserKnowsThem) {
+    EXPECT_EQ(mark(recognition::AnalysisLanguage::kJapanese), 2);
+    // The word over the line end is marked whole; the English area's Latin
+    // words are no Japanese misreadings.
+    EXPECT_EQ(marked(), "檸檬/ロ");
+    // The line and area marks keep their direction byte.
+    for (const TextChar& r : view->engine().records())
+        if (isControlCode(r, kTextLineBoundary) || isControlCode(r, kTextAreaEnd)) EXPECT_NE(r.markByte, 1);
+
+    recognition::JapaneseWord lemon;
+    lemon.word = u"檸檬";
+    lemon.reading = u"れもん";
+    ASSERT_EQ(words.addJapanese(lemon), recognition::WordResult::kDone);
+    EXPECT_EQ(mark(recognition::AnalysisLanguage::kJapanese), 1);
+    EXPECT_EQ(marked(), "ロ");
+}
+
+TEST_F(TextAnalysisTest, EnglishMarksMisspellingsAndTakesTheUsersWords) {
+    EXPECT_EQ(mark(recognition::AnalysisLanguage::kEnglish), 2);
+    EXPECT_EQ(marked(), "teh/brwn");
+    ASSERT_EQ(words.addEnglish("brwn"), recognition::WordResult::kDone);
+    EXPECT_EQ(mark(recognition::AnalysisLanguage::kEnglish), 1);
+    EXPECT_EQ(marked(), "teh");
+}
+
+TEST_F(TextAnalysisTest, RangesMarkOnlyTheirPartAndClearItsOldMarks) {
+    // The selection: the second line alone (人ロ, the second half of 檸檬).
+    const int second = 4;  // after この檸 and its line mark
+    const int secondLength = 11;
+    view->engine().select(second, second + secondLength, second + secondLength);
+    EXPECT_EQ(mark(recognition::AnalysisLanguage::kJapanese, AnalysisRange::kSelection), 2);
+    EXPECT_EQ(marked(), "檬/ロ");
+    // Without a selection there is nothing to analyse.
+    view->engine().setCaret(0);
+    EXPECT_EQ(mark(recognition::AnalysisLanguage::kJapanese, AnalysisRange::kSelection), -1);
+    // From the caret in the English area: the Japanese marks stay, the
+    // English ones come.
+    const int english = static_cast<int>(QString::fromStdString("この檸|檬の香りが人ロに満ちた|#").size());
+    view->engine().setCaret(english);
+    EXPECT_EQ(mark(recognition::AnalysisLanguage::kEnglish, AnalysisRange::kFromCaret), 2);
+    EXPECT_EQ(marked(), "檬/ロ/teh/brwn");
+    // The whole text again: old marks of the range are cleared first.
+    ASSERT_EQ(words.addEnglish("teh"), recognition::WordResult::kDone);
+    ASSERT_EQ(words.addEnglish("brwn"), recognition::WordResult::kDone);
+    EXPECT_EQ(mark(recognition::AnalysisLanguage::kEnglish), 0);
+    EXPECT_EQ(marked(), "");
+}
+
+// ---- Web search ----
+
+// Keeps the addresses handed to the desktop's URL service instead of
+// opening them: the service's double, not the code's.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open"); }
+    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+    std::vector<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.push_back(url); }
+};
+
+// The bytes of a percent-encoded text read back as EUC-JP by iconv.
+std::string eucJpByIconv(const QByteArray& encoded) {
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("EUC-JP"), QStringLiteral("-t"),
+                                          QStringLiteral("UTF-8")});
+    EXPECT_TRUE(iconv.waitForStarted());
+    iconv.write(QByteArray::fromPercentEncoding(encoded));
+    iconv.closeWriteChannel();
+    EXPECT_TRUE(iconv.waitForFinished(60000));
+    return iconv.readAllStandardOutput().toStdString();
+}
+
+TEST_F(TextWindowTest, WebSearchHandsTheSelectionEncodedToTheDesktop) {
+    // "a&b #c" typed and "かな" committed by the input method after "ab cd".
+    view().engine().setCaret(0);
+    QTest::keyClicks(&view(), "a&b #c");
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("かな"));
+    QApplication::sendEvent(&view(), &commit);
+    ASSERT_EQ(shown(view().engine().records()).substr(0, std::string("a&b #cかなab").size()), "a&b #cかなab");
+    view().engine().select(0, 8, 8);
+    UrlRecorder recorder;
+    host.engineNumber = 3;  // UTF-8
+    updateIdleCommands();
+    ASSERT_TRUE(button(kCmdWebSearch)->isEnabled());
+    button(kCmdWebSearch)->trigger();
+    host.engineNumber = 0;  // full-width EUC-JP
+    button(kCmdWebSearch)->trigger();
+    ASSERT_EQ(recorder.urls.size(), 2u);
+    EXPECT_TRUE(host.errors.empty());
+
+    const QByteArray google = recorder.urls[0].toEncoded();
+    const QByteArray googleKey = "q=";
+    ASSERT_TRUE(google.startsWith("http://")) << google.toStdString();
+    const QByteArray query = google.mid(google.indexOf(googleKey) + googleKey.size());
+    // Nothing of the text stands bare: it cannot end the query or start a fragment.
+    EXPECT_EQ(query.indexOf('&'), -1) << google.toStdString();
+    EXPECT_EQ(query.indexOf('#'), -1);
+    EXPECT_EQ(query.indexOf(' '), -1);
+    EXPECT_FALSE(recorder.urls[0].hasFragment());
+    EXPECT_EQ(QUrl::fromPercentEncoding(query).toStdString(), "a&b #cかな");
+
+    const QByteArray yahoo = recorder.urls[1].toEncoded();
+    const QByteArray yahooQuery = yahoo.mid(yahoo.indexOf("p=") + 2);
+    EXPECT_EQ(yahooQuery.indexOf('&'), -1) << yahoo.toStdString();
+    EXPECT_EQ(yahooQuery.indexOf(' '), -1);
+    EXPECT_EQ(eucJpByIconv(yahooQuery), "ａ＆ｂ ＃ｃかな");
+}
+
+TEST_F(TextWindowTest, WebSearchRefusesLongSelectionsAndNamesFailures) {
+    view().engine().setCaret(0);
+    QTest::keyClicks(&view(), QString(76, QLatin1Char('x')));
+    UrlRecorder recorder;
+    view().engine().select(0, 76, 76);
+    panel().OnCommand(kCmdWebSearch);
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_EQ(host.errors[0], "選択された文字数が多すぎます。\n75文字以下にしてください。");
+    // 75 records are searched.
+    view().engine().select(0, 75, 75);
+    panel().OnCommand(kCmdWebSearch);
+    EXPECT_EQ(recorder.urls.size(), 1u);
+    // A service number the settings cannot hold.
+    host.engineNumber = 9;
+    panel().OnCommand(kCmdWebSearch);
+    ASSERT_EQ(host.errors.size(), 2u);
+    EXPECT_EQ(host.errors[1], "Web検索は失敗しました");
+}
+
+struct UrlCase {
+    const char* name;
+    std::u16string text;
+    int engine;
+    SearchTextKind kind;
+    const char* query;  // after the service's query key
+};
+
+TEST(WebSearchUrl, EncodesAsEachServiceReadsIt) {
+    const UrlCase cases[] = {
+        // Letters and digits full-width in EUC-JP; the space escaped, not bare.
+        {"yahoo full-width", u"abc 123", 0, SearchTextKind::kJapanesePage, "%A3%E1%A3%E2%A3%E3%20%A3%B1%A3%B2%A3%B3"},
+        {"google utf-8", u"abc", 3, SearchTextKind::kJapanesePage, "%61%62%63"},
+        // Half-width kana with a voiced mark become one full-width letter.
+        {"goo half-width kana", u"ｶﾞｯ", 1, SearchTextKind::kJapanesePage, "%A5%AC%A5%C3"},
+        {"goo unicode", u"a", 1, SearchTextKind::kUnicode, "%61%00"},
+        {"infoseek utf-8", u"日&", 2, SearchTextKind::kJapanesePage, "%E6%97%A5%26"},
+        // A character outside the BMP goes as proper UTF-8.
+        {"google supplementary", u"𠮷", 3, SearchTextKind::kUnicode, "%F0%A0%AE%B7"},
+    };
+    for (const UrlCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string url = WebSearchUrl(c.text, c.engine, c.kind);
+        ASSERT_GE(url.size(), std::string(c.query).size());
+        EXPECT_EQ(url.substr(url.size() - std::string(c.query).size()), c.query) << url;
+        EXPECT_EQ(url.rfind("http://", 0), 0u);
+    }
+    EXPECT_EQ(WebSearchUrl(u"abc", 4, SearchTextKind::kJapanesePage), "");
+    EXPECT_EQ(WebSearchUrl(u"abc", -1, SearchTextKind::kUnicode), "");
+}
+
 }  // namespace
 }  // namespace varnel::text
+
+#include "text_view_test.moc"

@@ -1,0 +1,85 @@
+// The analysis commands of the text window: the page's text checked for
+// likely misreadings, Japanese through the morphological analyser, English
+// through the spelling checker, the doubtful words drawn in the analysis
+// colour. The user's own words count as right.
+#include <QApplication>
+#include <QCursor>
+#include <string>
+
+#include "app/main_frame.h"
+#include "app/text_overlay.h"            // for UpdatePictureTextOverlay
+#include "base/command_ids.h"
+#include "base/messages.h"               // for LoadMessageString
+#include "codepage.h"                    // for win::sjisToUtf8
+#include "msgbox.h"                      // for win::messageBoxUtf8
+#include "recognition/text_analysis.h"  // for TextAnalyser
+#include "recognition/user_words.h"      // for UserWordDictionary
+#include "res/program_resources.h"       // for kIdsAppTitle
+#include "ui/text/text_frame.h"
+#include "ui/text/text_view.h"
+
+namespace varnel {
+namespace {
+
+constexpr char kNoDictionary[] = "辞書が見つかりません。";
+// The text colour mode that shows the analysis marks ("TextDispColor").
+constexpr int kAnalysisColorMode = 2;
+
+// The sentence ends of the analysis settings, in the order of their flags:
+// "｡" "。", "." "．", "?" "？", the spaces, "!" "！", the line feed; then
+// the user's own characters.
+std::u16string sentenceEnds(const SettingsProfile& s) {
+    static constexpr const char16_t* kFlagEnds[] = {u"｡。", u".．", u"?？", u" 　", u"!！", u"\n"};
+    std::u16string ends;
+    for (std::size_t i = 0; i < s.wordSeparators.size(); ++i)
+        if (s.wordSeparators[i] != 0) ends += kFlagEnds[i];
+    ends += QString::fromStdString(win::sjisToUtf8(s.extraSeparators)).toStdU16String();
+    return ends;
+}
+
+text::AnalysisRange rangeOf(UINT id) {
+    switch (id) {
+    case kCmdAnalyzeSentence: return text::AnalysisRange::kSentence;
+    case kCmdAnalyzeSelection: return text::AnalysisRange::kSelection;
+    case kCmdAnalyzeFromCaret: return text::AnalysisRange::kFromCaret;
+    default: return text::AnalysisRange::kWhole;
+    }
+}
+
+}  // namespace
+
+void CMainFrame::OnTextAnalysis(UINT id) {
+    auto* text = dynamic_cast<text::CChildFrameText*>(GetVisibleChildFrame(ChildKind::Text));
+    if (text == nullptr || text->view() == nullptr) return;
+    const bool japanese = m_settings.analysisDictCommand != kCmdDictEnglish;
+    // The sentence at the caret is a Japanese analysis only.
+    if (id == kCmdAnalyzeSentence && !japanese) return;
+    const int before = m_busyMode;
+    SetBusyMode(kBusyTextAnalysis);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_settings.setIntValue("Settings", "TextDispColor", kAnalysisColorMode);
+    const recognition::UserWordDictionary words = UserWords();
+    const std::unique_ptr<recognition::TextAnalyser> analyser = recognition::TextAnalyser::Open(
+        japanese ? recognition::AnalysisLanguage::kJapanese : recognition::AnalysisLanguage::kEnglish, words);
+    if (analyser)
+        text->view()->MarkDoubtfulWords(*analyser, rangeOf(id), sentenceEnds(m_settings));
+    QApplication::restoreOverrideCursor();
+    SetBusyMode(before);
+    if (!analyser) {
+        win::messageBoxUtf8(GetSafeHwnd(), kNoDictionary, LoadMessageString(kIdsAppTitle).c_str(),
+                            MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    // The marks show over the picture too when the text is shown there.
+    UpdatePictureTextOverlay(*this);
+}
+
+void CMainFrame::OnUpdateTextAnalysis(CCmdUI* ui) {
+    auto* text = dynamic_cast<text::CChildFrameText*>(GetVisibleChildFrame(ChildKind::Text));
+    bool enabled = m_busyMode == kBusyIdle && text != nullptr && text->view() != nullptr;
+    if (enabled && ui->m_nID == kCmdAnalyzeSelection) enabled = text->view()->HasSelection();
+    if (enabled && ui->m_nID == kCmdAnalyzeSentence) enabled = m_settings.analysisDictCommand != kCmdDictEnglish;
+    ui->Enable(enabled);
+}
+
+}  // namespace varnel
