@@ -13,8 +13,10 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <cstring>
 #include <tuple>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -63,6 +65,16 @@ public:
     DisplayFont displayFont() const override { return font; }
     DisplayFont font;
     int caretShape() const override { return 0; }
+    std::string replaceListPath() const override { return listPath; }
+    void setReplaceListPath(const std::string& path) override { listPath = path; }
+    int replaceListLimit() const override { return listLimit; }
+    std::vector<std::string> searchHistory(bool replacement) const override { return histories[replacement ? 1 : 0]; }
+    void storeSearchHistory(bool replacement, const std::vector<std::string>& entries) override {
+        histories[replacement ? 1 : 0] = entries;
+    }
+    std::string listPath;
+    int listLimit = 100;
+    std::vector<std::string> histories[2];
     int storedDisplayMode() const override { return displayMode; }
     void storeDisplayMode(int mode) override { displayMode = mode; }
     int displayMode = kPlainDisplay;
@@ -753,6 +765,9 @@ TEST_F(TextWindowTest, KeyboardButtonHandsTheTextFontToTheLibrary) {
 // buttons it had then come back as their update handlers say.
 TEST_F(TextViewTest, AWindowOpenedWhileBusyShowsItsButtonsRightAfterwards) {
     textView.reset();
+    // A replace list with a pair: its button has work to do.
+    host.listPath = folder.file("replace.lst");
+    std::ofstream(host.listPath, std::ios::binary) << "a\tb\r\n";
     CMDIFrameWnd mainFrame;
     ASSERT_TRUE(mainFrame.LoadFrame(0));
     beginCommandsBusy();
@@ -761,6 +776,7 @@ TEST_F(TextViewTest, AWindowOpenedWhileBusyShowsItsButtonsRightAfterwards) {
     mainFrame.mainWindow()->show();
     QApplication::processEvents();
     endCommandsBusy();
+    child->view()->SelectAll();  // the selection's buttons have work too
     updateIdleCommands();
     for (QAction* action : child->panel()->textBar()->actions()) {
         const int id = static_cast<int>(commandIdOf(action));
@@ -1104,6 +1120,76 @@ TEST(CandidateLabels, FollowTheCharacterClass) {
     };
     for (const auto& [character, label] : cases)
         EXPECT_STREQ(CandidateClassLabel(win::utf8ToSjis(character)), label) << character;
+}
+
+}  // namespace
+}  // namespace varnel::text
+
+namespace varnel::text {
+namespace {
+
+bool sameRecords(const std::vector<TextChar>& a, const std::vector<TextChar>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(TextChar)) == 0;
+}
+
+CellText cellsOfUtf8(const char* utf8) { return CellsFromSjis(win::utf8ToSjis(utf8)); }
+
+
+TEST_F(TextViewTest, ReplaceAllIsUndoneInOneStepToTheSameRecordsAndRedone) {
+    const std::vector<TextChar> before = textView->engine().records();
+    TextSearchState search;
+    search.search = CellsFromSjis(std::string("\n\x01", 2));  // a line feed and the line mark after it
+    search.replace = cellsOfUtf8("／");
+    ASSERT_EQ(textView->ReplaceAll(search, {}), 5);
+    EXPECT_EQ(text(), "ab cd／にほん／日本／#x／#ef／#");
+    const std::vector<TextChar> after = textView->engine().records();
+    EXPECT_TRUE(doc.IsModified());
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(sameRecords(textView->engine().records(), before));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(sameRecords(textView->engine().records(), after));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(), kPageText);
+}
+
+TEST_F(TextViewTest, AReplaceAllPastTheRecordLimitLeavesThePageAsItWas) {
+    const std::vector<TextChar> before = textView->engine().records();
+    TextSearchState search;
+    search.search = cellsOfUtf8("a");
+    search.replace = CellText(kMaxSearchCells, SearchCell{0, 'z'});
+    // 150 records for each "a": the page passes 20,001 records.
+    std::vector<TextChar>& records = doc.editableRecords();
+    TextChar a{};
+    a.codeByte = 'a';
+    records.insert(records.begin(), 140, a);
+    textView->ResetDisplay();
+    const std::vector<TextChar> grown = textView->engine().records();
+    EXPECT_EQ(textView->ReplaceAll(search, {}), -1);
+    EXPECT_TRUE(sameRecords(textView->engine().records(), grown));
+    EXPECT_NE(std::find(host.warnings.begin(), host.warnings.end(), kMsgCannotInsert), host.warnings.end());
+}
+
+TEST_F(TextViewTest, FindSelectsMatchesPassesTheSelectedOneAndReplacesOnlyTheSearchText) {
+    TextSearchState search;
+    search.search = cellsOfUtf8("本");
+    search.replace = cellsOfUtf8("ほん");
+    ASSERT_TRUE(textView->FindFrom(search, {}, false));
+    EXPECT_EQ(state().selStart, 13);
+    EXPECT_EQ(state().selEnd, 14);
+    EXPECT_FALSE(textView->FindFrom(search, {}, false));  // the selected match is passed, no second one
+    EXPECT_TRUE(textView->FindFrom(search, {}, true));   // from the start again
+    EXPECT_EQ(textView->ReplaceFound(search), 1);
+    EXPECT_EQ(text(), "ab cd\n|にほん\n|日ほん\n|#x\n|#ef\n|#");
+    // Without the search text selected nothing is replaced.
+    EXPECT_EQ(textView->ReplaceFound(search), 0);
+    search.searchDown = false;
+    search.search = cellsOfUtf8("ほん");
+    ASSERT_TRUE(textView->FindFrom(search, {}, true));  // from the end backwards: the last one
+    EXPECT_EQ(state().selStart, 13);
+    ASSERT_TRUE(textView->FindFrom(search, {}, false));  // and on to the one before
+    EXPECT_EQ(state().selStart, 8);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(), kPageText);
 }
 
 }  // namespace
