@@ -187,11 +187,11 @@ CSearchRepDlg::CSearchRepDlg(TextSearchState& state, std::vector<ReplaceListEntr
         ToggleListMode();
     }
     EnableSearchButtons();
+    m_search->setFocus();
 }
 
+// The text window may be gone already: the dialog ends without asking it.
 CSearchRepDlg::~CSearchRepDlg() {
-    saveHistories();
-    m_host.setReplaceListPath(m_listPath);
     // A list changed and not saved through the close box is saved now.
     if (m_listModified) SaveListFile(m_listPath);
 }
@@ -416,6 +416,8 @@ void CSearchRepDlg::saveHistories() {
 
 void CSearchRepDlg::reject() {
     if (!offerToSaveList()) return;
+    saveHistories();
+    m_host.setReplaceListPath(m_listPath);
     hide();
     deleteLater();
 }
