@@ -84,6 +84,13 @@ constexpr GreyedItem kGreyed[] = {
     {kCmdRotateLeft, kCmdStraightenSpreadAt, kTextShown, "turning the page is the picture window's: the text window is active"},
     {kCmdManualRotation, kCmdManualRotation, kTextShown, "turning the page is the picture window's: the text window is active"},
     {kCmdRestoreWindow, kCmdRestoreWindow, kAll, "the main window is not minimised"},
+    {kCmdFilePrint, kCmdFilePrint, kNoPage, "no page and no text to print"},
+    {kCmdFindReplace, kCmdCopyToReplaceText, kBoth, "finding and replacing is the text window's: none is shown"},
+    {kCmdFindNext, kCmdReplaceAll, kTextShown, "no search text given yet"},
+    {kCmdCopyToSearchText, kCmdCopyToReplaceText, kTextShown, "the find dialog is not open"},
+    {kCmdListReplaceNext, kCmdListFindNext, kAll, "the replace list is empty"},
+    {kCmdListReplaceAllPages, kCmdListReplaceAllPages, kAll, "the replace list is empty"},
+    {kCmdAddToReplaceList, kCmdAddToReplaceList, kAll, "no text selected in the text window"},
 };
 
 struct ShownItem {

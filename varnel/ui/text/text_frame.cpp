@@ -249,7 +249,8 @@ bool TextFramePanel::HandlesCommand(int id) const {
     case kCmdTextLayoutDisplay:
     case kCmdVirtualKeyboard:
     case kCmdMultilingualFont:
-    case kCmdDisplayFont: return true;
+    case kCmdDisplayFont:
+    case kCmdFilePrint: return true;
     default: return isColorCommand(id) || isCandidateButton(id) || isSearchCommand(id);
     }
 }
@@ -290,6 +291,7 @@ bool TextFramePanel::OnCommand(int id) {
     case kCmdVirtualKeyboard: openVirtualKeyboard(); break;
     case kCmdMultilingualFont: chooseMultilingualFont(); break;
     case kCmdDisplayFont: chooseDisplayFont(); break;
+    case kCmdFilePrint: printText(); break;
     default:
         if (isSearchCommand(id)) return onSearchCommand(id);
         if (isCandidateButton(id)) {
@@ -328,6 +330,7 @@ CommandState TextFramePanel::OnUpdateCommand(int id) const {
     case kCmdArrangeTopBottom:
     case kCmdMultilingualFont:
     case kCmdDisplayFont: state.enabled = visible; break;
+    case kCmdFilePrint: state.enabled = visible && m_textPages.GetTextPageCount() > 0; break;
     case kCmdTextSimpleDisplay:
     case kCmdTextLayoutDisplay:
         state.enabled = visible;

@@ -167,6 +167,9 @@ private:
     void replaceAll();
     void replaceAllPagesByList();
     void addSelectionToReplaceList();
+    // Prints the chosen text pages (plain display) or the page as the
+    // layout display shows it (text_print.cpp's dialog and lines).
+    void printText();
     void takeSelectionInto(bool replacement);
 
     void buildTextBar(CWnd& owner);

@@ -180,6 +180,10 @@ public:
     // replacements, or -1 when the edit was refused (the text unchanged).
     int ReplaceAll(const TextSearchState& state, const std::vector<ReplaceListEntry>& list);
 
+    // The page as the layout display draws it, fitted to the device's
+    // sheet (text_view_layout.cpp).
+    void PrintLayoutPage(QPainter& painter, const QSize& sheet);
+
     PlainTextEngine& engine() { return *m_engine; }
     const PlainTextEngine& engine() const { return *m_engine; }
     int panState() const { return m_nPanState; }

@@ -10,6 +10,8 @@
 #include <QToolBar>
 #include <QMimeData>
 #include <QWindow>
+#include <QPainter>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -29,6 +31,7 @@
 #include "ui/text/text_frame.h"
 #include "ui/text/tests/menu_answer.h"  // for answerMenuWith
 #include "ui/text/text_handover.h"
+#include "ui/text/text_print.h"
 #include "ui/text/text_view.h"
 
 namespace varnel::text {
@@ -1190,6 +1193,57 @@ TEST_F(TextViewTest, FindSelectsMatchesPassesTheSelectedOneAndReplacesOnlyTheSea
     EXPECT_EQ(state().selStart, 8);
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(text(), kPageText);
+}
+
+}  // namespace
+}  // namespace varnel::text
+
+namespace varnel::text {
+namespace {
+
+// A page printed into a PDF file: the pdftotext command reads its text back,
+// the title first; a text longer than a sheet goes on to a second one.
+TEST_F(TextViewTest, APrintedPageReadsBackWithPdftotextAndContinuesOnANewSheet) {
+    const auto print = [this](const std::string& pdf, const std::vector<TextChar>& records) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        QPainter painter(&printer);
+        PrintPlainText(painter, printer, "テキスト - fixture.png", records, QFont("Noto Serif CJK JP", 12), 128);
+    };
+    const std::string pdf = out("printed.pdf");
+    std::filesystem::create_directories(std::filesystem::path(pdf).parent_path());
+    print(pdf, textView->engine().records());
+    int status = 0;
+    // The font's ligatures and radical glyphs read back as their
+    // compatibility characters: compared in their normal form.
+    const std::string text = QString::fromStdString(run("pdftotext -enc UTF-8 -layout " + pdf + " -", status))
+                                 .normalized(QString::NormalizationForm_KC)
+                                 .toStdString();
+    ASSERT_EQ(status, 0) << text;
+    const std::vector<std::string> lines = {"テキスト - fixture.png", "ab cd", "にほん", "日本", "x", "ef"};
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        at = text.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << " in\n" << text;
+    }
+    // Two hundred lines with a tab each: the tab prints as a space, and the
+    // text goes on over further sheets.
+    std::vector<TextChar> many;
+    for (int i = 0; i < 200; ++i) {
+        const std::string line = i == 0 ? "first\tline" : i == 199 ? "last\tline" : "middle\tline";
+        for (const char c : line) many.push_back(TextChar{0, static_cast<std::uint8_t>(c), 0, 0, 0, 0, 0, 0, 0, 0});
+        many.push_back(TextChar{0, kTextLineFeed, 0, 0, 0, 0, 0, 0, 0, 0});
+    }
+    const std::string longPdf = out("long.pdf");
+    print(longPdf, many);
+    const std::string longText = QString::fromStdString(run("pdftotext -enc UTF-8 " + longPdf + " -", status))
+                                     .normalized(QString::NormalizationForm_KC)
+                                     .toStdString();
+    EXPECT_NE(longText.find("first line"), std::string::npos) << longText.substr(0, 300);
+    EXPECT_NE(longText.find("last line"), std::string::npos);
+    const std::string info = run("pdfinfo " + longPdf, status);
+    EXPECT_EQ(info.find("Pages:          1\n"), std::string::npos) << info;
 }
 
 }  // namespace
