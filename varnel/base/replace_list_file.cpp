@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace varnel {
 
@@ -78,32 +77,6 @@ int WriteReplaceList(const std::string& path, const std::vector<ReplacePair>& pa
         return -1;
     }
     return static_cast<int>(pairs.size());
-}
-
-NewPairCheck CheckNewReplacePair(const std::string& path, const std::string& search, int limit) {
-    if (search.empty()) return NewPairCheck::kEmpty;
-    std::vector<std::string> lines;
-    if (!readLines(path, lines)) return NewPairCheck::kFileError;
-    int count = 0;
-    for (const std::string& line : lines) {
-        if (line.substr(0, line.find('\t')) == search) return NewPairCheck::kDuplicate;
-        if (++count >= limit) return NewPairCheck::kFull;
-    }
-    return NewPairCheck::kOk;
-}
-
-bool AppendReplacePair(const std::string& path, const ReplacePair& pair) {
-    std::string ending;
-    {
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        if (in && in.tellg() > 0) {
-            in.seekg(-1, std::ios::end);
-            if (in.get() != '\n') ending = kLineEnd;
-        }
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    out << ending << pair.search << '\t' << pair.replace << kLineEnd;
-    return static_cast<bool>(out.flush());
 }
 
 bool IsOldReplaceListPath(const std::string& path) {

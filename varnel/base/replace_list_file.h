@@ -30,15 +30,6 @@ int ReadReplaceList(const std::string& path, int limit, std::vector<ReplacePair>
 // through a temporary file beside it; the number written, or -1.
 int WriteReplaceList(const std::string& path, const std::vector<ReplacePair>& pairs);
 
-enum class NewPairCheck { kOk, kEmpty, kDuplicate, kFull, kFileError };
-// Whether search can be added to the list file (created when missing):
-// not empty, not the search text of a line yet, and fewer than limit lines
-// (every line counts, also one that reading skips).
-NewPairCheck CheckNewReplacePair(const std::string& path, const std::string& search, int limit);
-// Appends one pair, first ending an unterminated last line; false on a
-// file error.
-bool AppendReplacePair(const std::string& path, const ReplacePair& pair);
-
 // Converts an old list: the new path is the old one with its last three
 // characters "lst"; an existing file of that name is first copied to the
 // name followed by ".bak". The new path, empty on a file error.

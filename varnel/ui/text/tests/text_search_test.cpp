@@ -246,17 +246,6 @@ TEST_F(ReplaceListFileTest, ReadingSkipsLinesWithoutASearchTextAndStopsAtTheLimi
     EXPECT_TRUE(std::filesystem::exists(path("new.lst")));
 }
 
-TEST_F(ReplaceListFileTest, NewPairsAreCheckedAgainstEveryLineAndAppendedOnALineOfTheirOwn) {
-    write(path("c.lst"), "a\tb\r\nno tab\r\nx\ty");
-    EXPECT_EQ(CheckNewReplacePair(path("c.lst"), "", 100), NewPairCheck::kEmpty);
-    EXPECT_EQ(CheckNewReplacePair(path("c.lst"), "x", 100), NewPairCheck::kDuplicate);
-    // Every line counts for the limit, also one that reading skips.
-    EXPECT_EQ(CheckNewReplacePair(path("c.lst"), "new", 3), NewPairCheck::kFull);
-    EXPECT_EQ(CheckNewReplacePair(path("c.lst"), "new", 4), NewPairCheck::kOk);
-    ASSERT_TRUE(AppendReplacePair(path("c.lst"), {"new", "pair"}));
-    EXPECT_EQ(read(path("c.lst")), "a\tb\r\nno tab\r\nx\ty\r\nnew\tpair\r\n");
-}
-
 TEST_F(ReplaceListFileTest, OldListsAreConvertedKeepingTheListOfTheNewName) {
     std::string old("\x02\x00", 2);
     const auto record = [](const std::string& a, const std::string& b) {
