@@ -1209,7 +1209,7 @@ TEST_F(TextViewTest, APrintedPageReadsBackWithPdftotextAndContinuesOnANewSheet) 
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdf));
         QPainter painter(&printer);
-        PrintPlainText(painter, printer, "テキスト - fixture.png", records, QFont("Noto Serif CJK JP", 12), 128);
+        PrintPlainText(painter, printer, "テキスト - fixture.png", records, QFont("DejaVu Sans", 12), 128);
     };
     const std::string pdf = out("printed.pdf");
     std::filesystem::create_directories(std::filesystem::path(pdf).parent_path());
@@ -1231,7 +1231,7 @@ TEST_F(TextViewTest, APrintedPageReadsBackWithPdftotextAndContinuesOnANewSheet) 
     // text goes on over further sheets.
     std::vector<TextChar> many;
     for (int i = 0; i < 200; ++i) {
-        const std::string line = i == 0 ? "first\tline" : i == 199 ? "last\tline" : "middle\tline";
+        const std::string line = i == 0 ? "first\tline 123" : i == 199 ? "last\tline" : "middle\tline";
         for (const char c : line) many.push_back(TextChar{0, static_cast<std::uint8_t>(c), 0, 0, 0, 0, 0, 0, 0, 0});
         many.push_back(TextChar{0, kTextLineFeed, 0, 0, 0, 0, 0, 0, 0, 0});
     }
@@ -1240,7 +1240,7 @@ TEST_F(TextViewTest, APrintedPageReadsBackWithPdftotextAndContinuesOnANewSheet) 
     const std::string longText = QString::fromStdString(run("pdftotext -enc UTF-8 " + longPdf + " -", status))
                                      .normalized(QString::NormalizationForm_KC)
                                      .toStdString();
-    EXPECT_NE(longText.find("first line"), std::string::npos) << longText.substr(0, 300);
+    EXPECT_NE(longText.find("first line 123"), std::string::npos) << longText.substr(0, 300);
     EXPECT_NE(longText.find("last line"), std::string::npos);
     const std::string info = run("pdfinfo " + longPdf, status);
     EXPECT_EQ(info.find("Pages:          1\n"), std::string::npos) << info;
