@@ -43,6 +43,8 @@ constexpr char kDeleteImageQuestion[] =
 
 // Positions of "処理選択": the layout's template mode, the template read.
 constexpr std::size_t kProcessOptionTemplateMode = 10;
+// "置換リストで一括置換を行う": replace by the replace list after recognition.
+constexpr std::size_t kProcessOptionReplaceList = 21;
 constexpr std::size_t kProcessOptionTemplateIndex = 20;
 
 using F = recognition::DelimitingFlag;
@@ -283,6 +285,10 @@ void CMainFrame::showRecognisedText() {
     if (engineMode() != recognition::kEngineJapanese) ApplyMultilingualFont(*this);
     if (reappearing) MDITile(MDITILE_VERTICAL);
     RetileWindows();
+    // The recognised page goes through the replace list when the settings ask.
+    auto* window = static_cast<text::CChildFrameText*>(text);
+    if (m_settings.processOptions[kProcessOptionReplaceList] != 0 && window->panel() != nullptr)
+        window->panel()->ReplaceAllByList();
 }
 
 }  // namespace varnel

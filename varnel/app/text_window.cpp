@@ -16,6 +16,9 @@
 #include "app/work_state.h"              // for KeepRecoveryCheckpoint
 #include "base/command_ids.h"           // for kCmdTextSaveAs
 #include "base/messages.h"              // for LoadMessageString
+#include "base/replace_list_file.h"     // for the replace list's limit
+#include "base/settings_store.h"        // for SettingsStore
+#include "codepage.h"                   // for win::sjisToUtf8, win::utf8ToSjis
 #include "base/window_settings.h"
 #include "document/page_store.h"       // for the current page's name and result
 #include "document/text_document.h"     // for COcrTxDoc
@@ -144,6 +147,29 @@ public:
         // crash after a switch comes back in the display the user chose.
         KeepRecoveryCheckpoint(frame_);
     }
+    std::string replaceListPath() const override { return frame_.settings().replaceListFile; }
+    void setReplaceListPath(const std::string& path) override { frame_.settings().replaceListFile = path; }
+    int replaceListLimit() const override {
+        return profile().readInt(kTextSearchSection, kReplaceListLimitKey,
+                                                             kDefaultReplaceListLimit);
+    }
+    // The histories are kept in Shift-JIS in the profile, one key per entry.
+    std::vector<std::string> searchHistory(bool replacement) const override {
+        const SettingsStore store = profile();
+        std::vector<std::string> entries;
+        for (int i = 0; i < text::CSearchRepDlg::kHistoryEntries; ++i) {
+            const std::string value = store.readText(historySection(replacement), historyKey(i).c_str(), "");
+            if (!value.empty()) entries.push_back(win::sjisToUtf8(value));
+        }
+        return entries;
+    }
+    void storeSearchHistory(bool replacement, const std::vector<std::string>& entries) override {
+        const SettingsStore store = profile();
+        for (int i = 0; i < text::CSearchRepDlg::kHistoryEntries; ++i) {
+            const std::string value = i < static_cast<int>(entries.size()) ? win::utf8ToSjis(entries[static_cast<std::size_t>(i)]) : "";
+            store.writeText(historySection(replacement), historyKey(i).c_str(), value);
+        }
+    }
     // The picture window's image, when it shows the text's page.
     QImage pageImage(int pageId) const override {
         recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
@@ -255,6 +281,12 @@ public:
 
 private:
     static std::string caption() { return LoadMessageString(kIdsAppTitle); }
+    static SettingsStore profile() {
+        const CWinApp* app = AfxGetApp();
+        return SettingsStore(app != nullptr ? app->GetProfileFile() : std::string(), nullptr);
+    }
+    static const char* historySection(bool replacement) { return replacement ? "ReplaceHistory" : "SearchHistory"; }
+    static std::string historyKey(int i) { return "Hist" + std::to_string(i); }
     static RECT toRect(const TextRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
     bool refuse(recognition::PatternFileResult result) {
         win::messageBoxUtf8(frame_.GetSafeHwnd(), recognition::patternFileMessage(result), caption().c_str(),

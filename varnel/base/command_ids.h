@@ -38,6 +38,19 @@ enum CommandId : int {
     kCmdUpdateCheckDialog = 12107,
 
     kCmdTextSaveAs = 32774,
+    // The text window's find and replace ("検索" menu).
+    kCmdFindReplace = 32791,
+    kCmdFindNext = 32792,
+    kCmdFindError = 32793,
+    kCmdReplaceNext = 32794,
+    kCmdReplaceAll = 32795,
+    kCmdCopyToSearchText = 32796,
+    kCmdCopyToReplaceText = 32797,
+    kCmdListReplaceNext = 32905,
+    kCmdListReplaceAll = 32906,
+    kCmdListFindNext = 32907,
+    kCmdAddToReplaceList = 32930,
+    kCmdListReplaceAllPages = 32932,
     kCmdOpenImageFile = 32798,
     kCmdScanPages = 32799,
     kCmdImageOrder = 32805,
@@ -194,6 +207,7 @@ enum CommandId : int {
     kCmdNavigationFirst = 33580,
     kCmdNavigationLast = 33583,
     kCmdTextScaleFirst = 33945,
+    kCmdFilePrint = 57607,  // printing (the picture window's page)
     kCmdRecentFileFirst = 57616,  // recently used files, newest first
     kCmdRecentFileLast = 57631,
     kCmdAppExit = 57665,

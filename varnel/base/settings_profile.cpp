@@ -12,6 +12,7 @@
 #include "base/folders.h"         // for the folder table
 #include "base/frame_services.h"  // for CommandIdToLanguageCode
 #include "base/save_formats.h"    // for SaveFormatFromPosition, PositionFromSaveFormat
+#include "base/replace_list_file.h"  // for ConvertOldReplaceList
 #include "base/settings_store.h"
 #include "files.h"                // for win::joinPath
 
@@ -692,9 +693,9 @@ void SettingsKeys::loadSpecial(const char* section, const Entry& entry) {
         break;
     case Special::ReplaceListFile: {
         std::string path = readText(section, entry, "");
-        // Lists of the earlier record form are not read by this version:
-        // the program starts with its own list instead of a file it would
-        // misread.
+        // A list of the earlier record form is converted to the text form,
+        // whose file takes its place.
+        if (IsOldReplaceListPath(path)) path = ConvertOldReplaceList(path);
         if (!endsWith(path, "lst") && !endsWith(path, "LST")) path.clear();
         if (!fileExists(path)) path = win::joinPath(userData, "replace.lst");
         p.replaceListFile = path;

@@ -102,6 +102,13 @@ constexpr GreyedItem kGreyed[] = {
     {kCmdAnalyzeSentence, kCmdWholeTextAnalysis, kBoth, "no text window to analyse"},
     {kCmdAnalyzeSelection, kCmdAnalyzeSelection, kTextShown, "no selection in the text to analyse"},
     {kCmdReadTextAloud, kCmdReadTextAloud, kBoth, "no text window to read aloud"},
+    {kCmdFilePrint, kCmdFilePrint, kNoPage, "no page and no text to print"},
+    {kCmdFindReplace, kCmdCopyToReplaceText, kBoth, "finding and replacing is the text window's: none is shown"},
+    {kCmdFindNext, kCmdReplaceAll, kTextShown, "no search text given yet"},
+    {kCmdCopyToSearchText, kCmdCopyToReplaceText, kTextShown, "the find dialog is not open"},
+    {kCmdListReplaceNext, kCmdListFindNext, kAll, "the replace list is empty"},
+    {kCmdListReplaceAllPages, kCmdListReplaceAllPages, kAll, "the replace list is empty"},
+    {kCmdAddToReplaceList, kCmdAddToReplaceList, kAll, "no text selected in the text window"},
 };
 
 // Enabled commands the walk that runs them leaves out, and why.

@@ -45,7 +45,7 @@ const ToolButton kToolButtons[] = {
     {kCmdAreaNumbers, "認識領域番号表示", "format-list-ordered"},
     {kCmdTableCellNumbers, "セル番号表示", "table"},
     {kCmdClearAreas, "レイアウト取消", "edit-clear"},
-    {kCmdPrint, "印刷(&P)...", "document-print"},
+    {kCmdFilePrint, "印刷(&P)...", "document-print"},
 };
 // The full-screen bar; id 0 stands for a separator between groups.
 const ToolButton kFullScreenButtons[] = {
@@ -144,7 +144,7 @@ const std::vector<int>& PictureFramePanel::commands() {
         std::vector<int> all = {kCmdAreaMode, kCmdZoomTool, kCmdMoveTool, kCmdAreaTool, kCmdInvalidAreaTool,
                                 kCmdAreaDeletion, kCmdSeparatorTool, kCmdRenumberAreas, kCmdClearAreas,
                                 kCmdUndoLayout, kCmdRedoLayout, kCmdTableCellNumbers, kCmdAreaNumbers,
-                                kCmdSelectAllAreas, kCmdEditDelete, kCmdPrint, kCmdFullScreenPageList, kCmdSaveEditSelection, kCmdCandidateMenuAtCaret,
+                                kCmdSelectAllAreas, kCmdEditDelete, kCmdFilePrint, kCmdFullScreenPageList, kCmdSaveEditSelection, kCmdCandidateMenuAtCaret,
                                 kCmdScrollLineLeft, kCmdScrollLineRight, kCmdScrollLineUp, kCmdScrollLineDown};
         for (int id = kCmdSortAutomatic; id <= kCmdSortAsAdded; ++id) all.push_back(id);
         for (int id = kCmdZoomFirst; id <= kCmdZoomLast; ++id) all.push_back(id);
@@ -310,7 +310,7 @@ CommandState PictureFramePanel::commandState(int id) const {
     case kCmdEditDelete: return {idle && !overlay && m_view->areas().HasSelection() &&
                                  (m_nAreaTool != 1 || m_view->areas().CanDeleteSubField()),
                              false};
-    case kCmdPrint: return {shown && m_view->hasImage(), false};
+    case kCmdFilePrint: return {shown && m_view->hasImage(), false};
     case kCmdFullScreenPageList: return {m_fullScreen, false};
     case kCmdCandidateMenuAtCaret: return {idle, false};
     // The save button is never greyed by this window; the main window's rule holds.

@@ -563,7 +563,7 @@ bool COcrDwView::OnCommand(int id) {
     case kCmdEditDelete:
         m_areas.OnKeyDown(kVirtualKeyDelete);
         return true;
-    case kCmdPrint: OnFilePrint(); return true;
+    case kCmdFilePrint: OnFilePrint(); return true;
     default: return false;
     }
 }

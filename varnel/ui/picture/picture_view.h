@@ -44,12 +44,6 @@ enum ViewMode : int { kModeAreas = 0, kModeImageEdit = 1 };
 // Pointer tools of the picture frame.
 enum PointerMode : int { kPointerNone = 0, kPointerMove = 518, kPointerZoom = 519 };
 
-// The view's own command; the others it handles (zoom, scrolling, page
-// steps, delete) are in base/command_ids.h.
-enum ViewCommand : int {
-    kCmdPrint = 57607,
-};
-
 // Operations that turn or straighten the page, numbered as the layout
 // library's RotateImage kinds.
 enum ImageOperation : int {

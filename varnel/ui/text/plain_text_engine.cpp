@@ -838,6 +838,41 @@ int PlainTextEngine::replaceSelection(const std::vector<TextChar>& incoming) {
     return 1;
 }
 
+int PlainTextEngine::replaceWholeText(std::vector<TextChar> text, int caret) {
+    if (!layoutValid()) return 0;
+    if (static_cast<int>(text.size()) + 1 > kMaxRecordsAfterInsert) {
+        host_.showWarning(kMsgCannotInsert);
+        return 0;
+    }
+    select(0, recordCount() - 1, 0);
+    clearUndo();
+    saveUndoText();
+    const TextChar end = records_.back();
+    const int oldCount = recordCount();
+    text.push_back(end);
+    records_.swap(text);
+    if (!buildLineTable(kMsgTooManyLinesAfterEdit)) {
+        records_.swap(text);
+        buildLineTable(kMsgTooManyLinesAfterEdit);
+        afterLayout();
+        return 0;
+    }
+    afterLayout();
+    undo_.kind = kUndoReplaceAll;
+    undo_.beforeStart = 0;
+    undo_.beforeEnd = u16(oldCount - 1);
+    undo_.afterStart = 0;
+    undo_.afterEnd = u16(recordCount() - 1);
+    setCaret(std::clamp(caret, 0, recordCount() - 1));
+    s_.caret = u16(skipStructureRecords(s_.caret, 1, false));
+    s_.selStart = s_.selEnd = s_.caret;
+    placeCaret();
+    s_.modified = true;
+    host_.setModified();
+    ensureCaretVisible();
+    return 1;
+}
+
 int PlainTextEngine::deleteSelectionMovedOut() {
     normalizeSelection();
     if (!hasSelection()) return 0;

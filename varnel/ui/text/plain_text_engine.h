@@ -42,6 +42,7 @@ enum UndoKind : std::int8_t {
     kUndoDelete = 4,
     kUndoTyping = 5,
     kUndoKeepMarks = 6,  // a deletion or replacement that kept line and area marks
+    kUndoReplaceAll = 7, // the whole text, as it was before a replace-all
 };
 
 // An edit may leave a page at most this many records, its end record
@@ -198,6 +199,11 @@ public:
     int replaceSelectionInPlace(const std::vector<TextChar>& records);
     // Deletes the selection (a drag moved out); kind 1 undo.
     int deleteSelectionMovedOut();
+    // The whole text (without its end record) replaced by text, the caret
+    // at caret; kind 7 undo restores the old text in one step. Refused
+    // after the message, with the old text kept, when the new one passes
+    // the record limit (51636) or the line table (51635).
+    int replaceWholeText(std::vector<TextChar> text, int caret);
     int undoOrRedo();
 
     // Records of [start, end) copied; line marks and area ends among them.

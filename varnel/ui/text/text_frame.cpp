@@ -63,7 +63,7 @@ constexpr ToolButton kTextButtons[] = {
     {kCmdMultilingualFont, "表示フォント設定", "preferences-desktop-font", true},
     {kCmdDisplayFont, "表示フォント設定", "preferences-desktop-font", true},
     {0, nullptr, nullptr, false},
-    {kCmdReplaceByList, "置換リストで一括置換", "edit-find-replace", false},
+    {kCmdListReplaceAll, "置換リストで一括置換", "edit-find-replace", true},
     {kCmdAddToReplaceList, "置換リストに追加", "list-add", false},
 };
 
@@ -94,10 +94,12 @@ TextFramePanel::TextFramePanel(document::COcrTxDoc& doc, document::CTextPage& te
     m_candidateBar->setVisible(host.engineMode() == 0);
     barAction(kCmdVirtualKeyboard)->setVisible(false);
     SetToolBarForEngine(host.engineMode());
+    LoadReplaceList();
     setWindowTitle(QString::fromUtf8("テキスト"));
 }
 
-TextFramePanel::~TextFramePanel() = default;
+// The find dialog answers to this panel until it ends: it goes first.
+TextFramePanel::~TextFramePanel() { delete m_searchDialog; }
 
 // The bars' buttons are command actions of the owner window: they send it
 // their command, and their update handlers run on idle and under the busy
@@ -251,8 +253,9 @@ bool TextFramePanel::HandlesCommand(int id) const {
     case kCmdVirtualKeyboard:
     case kCmdMultilingualFont:
     case kCmdDisplayFont:
-    case kCmdWebSearch: return true;
-    default: return isColorCommand(id) || isCandidateButton(id);
+    case kCmdWebSearch:
+    case kCmdFilePrint: return true;
+    default: return isColorCommand(id) || isCandidateButton(id) || isSearchCommand(id);
     }
 }
 
@@ -293,7 +296,9 @@ bool TextFramePanel::OnCommand(int id) {
     case kCmdMultilingualFont: chooseMultilingualFont(); break;
     case kCmdDisplayFont: chooseDisplayFont(); break;
     case kCmdWebSearch: searchWebForSelection(); break;
+    case kCmdFilePrint: printText(); break;
     default:
+        if (isSearchCommand(id)) return onSearchCommand(id);
         if (isCandidateButton(id)) {
             view.ChooseCandidate(id - kCmdChooseCandidateFirst);
             break;
@@ -331,6 +336,7 @@ CommandState TextFramePanel::OnUpdateCommand(int id) const {
     case kCmdArrangeTopBottom:
     case kCmdMultilingualFont:
     case kCmdDisplayFont: state.enabled = visible; break;
+    case kCmdFilePrint: state.enabled = visible && m_textPages.GetTextPageCount() > 0; break;
     case kCmdTextSimpleDisplay:
     case kCmdTextLayoutDisplay:
         state.enabled = visible;
@@ -345,6 +351,7 @@ CommandState TextFramePanel::OnUpdateCommand(int id) const {
     // pages: not for the Asian mode nor a Shift-JIS page.
     case kCmdVirtualKeyboard: state.enabled = visible && engine != kAsianEngineMode && view.TextFont().charset != 128; break;
     default:
+        if (isSearchCommand(id)) return searchCommandState(id);
         if (isCandidateButton(id)) {
             state.enabled = visible && id - kCmdChooseCandidateFirst < static_cast<int>(view.candidates().size());
             break;

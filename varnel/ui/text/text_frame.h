@@ -9,11 +9,15 @@
 // text window's commands from the main frame's routing.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "base/command_ids.h"
 #include "mdiframe.h"                // for CMDIChildWnd, the base of CChildFrameText
+#include "ui/text/search_dialog.h"  // for CSearchRepDlg, SearchDialogHost
+#include "ui/text/text_search.h"    // for TextSearchState, ReplaceListEntry
 #include "ui/text/text_view_host.h"  // for TextViewHost
 
 class QAction;
@@ -45,8 +49,6 @@ enum TextCommand : int {
     kCmdAnalysisDictSettings = 33548,
     kCmdWebSearch = 32934,
     kCmdKeywordWebSearch = 32935,
-    kCmdReplaceByList = 32906,
-    kCmdAddToReplaceList = 32930,
 };
 
 // What an update handler says of a command.
@@ -98,9 +100,17 @@ public:
     virtual int searchEngine() const = 0;
     // An error message (error icon, the program's title).
     virtual void showError(const std::string& text) = 0;
+    // Find and replace: the replace list file (kept in the settings), the
+    // most pairs a list holds, and the find dialog's box histories, newest
+    // first (UTF-8).
+    virtual std::string replaceListPath() const = 0;
+    virtual void setReplaceListPath(const std::string& path) = 0;
+    virtual int replaceListLimit() const = 0;
+    virtual std::vector<std::string> searchHistory(bool replacement) const = 0;
+    virtual void storeSearchHistory(bool replacement, const std::vector<std::string>& entries) = 0;
 };
 
-class TextFramePanel : public QWidget {
+class TextFramePanel : public QWidget, private SearchDialogHost {
 public:
     // The bars' commands go to owner, the window that routes them here.
     TextFramePanel(document::COcrTxDoc& doc, document::CTextPage& textPages, TextFrameHost& host, CWnd& owner,
@@ -134,7 +144,40 @@ public:
     void CloseFrame();
     void SaveTextAs();
 
+    // Find and replace (text_frame_search.cpp).
+    CSearchRepDlg* searchDialog() const { return m_searchDialog; }
+    const TextSearchState& searchState() const { return m_search; }
+    const std::vector<ReplaceListEntry>& replaceList() const { return m_replaceList; }
+    // Reads the replace list file of the settings again; its pairs.
+    int LoadReplaceList();
+    // Replaces by the replace list over the shown page; the replacements,
+    // 0 when the list is empty, -1 when the edit was refused.
+    int ReplaceAllByList();
+
 private:
+    // SearchDialogHost.
+    void runSearchCommand(int id) override { OnCommand(id); }
+    bool searchTargetVisible() const override { return isVisible(); }
+    std::string replaceListPath() const override { return m_host.replaceListPath(); }
+    void setReplaceListPath(const std::string& path) override { m_host.setReplaceListPath(path); }
+    int replaceListLimit() const override { return m_host.replaceListLimit(); }
+    std::vector<std::string> searchHistory(bool replacement) const override { return m_host.searchHistory(replacement); }
+    void storeSearchHistory(bool replacement, const std::vector<std::string>& entries) override {
+        m_host.storeSearchHistory(replacement, entries);
+    }
+    bool isSearchCommand(int id) const;
+    bool onSearchCommand(int id);
+    CommandState searchCommandState(int id) const;
+    void openSearchDialog();
+    void findNext();
+    void replaceAll();
+    void replaceAllPagesByList();
+    void addSelectionToReplaceList();
+    // Prints the chosen text pages (plain display) or the page as the
+    // layout display shows it (text_print.cpp's dialog and lines).
+    void printText();
+    void takeSelectionInto(bool replacement);
+
     void buildTextBar(CWnd& owner);
     void buildCandidateBar(CWnd& owner);
     void openVirtualKeyboard();
@@ -153,6 +196,9 @@ private:
     QToolBar* m_textBar = nullptr;
     QToolBar* m_candidateBar = nullptr;
     bool m_candidateBarPending = false;
+    TextSearchState m_search;
+    std::vector<ReplaceListEntry> m_replaceList;
+    QPointer<CSearchRepDlg> m_searchDialog;
 };
 
 // Made with new; it ends with its window (the main frame's area owns it),

@@ -17,6 +17,7 @@
 #include "document/text_document.h"     // for COcrTxDoc, TextView
 #include "ui/text/layout_display.h"     // for LayoutDisplay
 #include "ui/text/plain_text_engine.h"  // for PlainTextEngine, EngineHost
+#include "ui/text/text_search.h"        // for TextSearchState, ReplaceListEntry
 #include "ui/text/text_view_host.h"     // for TextViewHost
 
 class QMimeData;
@@ -185,6 +186,23 @@ public:
     // area's end.
     int MarkDoubtfulWords(const recognition::TextAnalyser& analyser, AnalysisRange range,
                           const std::u16string& sentenceEnds);
+
+    // Finding and replacing (text_view_search.cpp). FindFrom looks from the
+    // caret (passing a match or doubtful run that is selected) or, with
+    // wrapStart, from the start or end of the text, and selects what it
+    // finds; in list mode the found entry becomes state's search and
+    // replacement text. False when nothing is found.
+    bool FindFrom(TextSearchState& state, const std::vector<ReplaceListEntry>& list, bool wrapStart);
+    // Replaces the selection when it is state's search text; 1 done, 0 when
+    // the selection is not the search text, -1 when the edit was refused.
+    int ReplaceFound(const TextSearchState& state);
+    // Replaces every match of the page in one undoable step; the number of
+    // replacements, or -1 when the edit was refused (the text unchanged).
+    int ReplaceAll(const TextSearchState& state, const std::vector<ReplaceListEntry>& list);
+
+    // The page as the layout display draws it, fitted to the device's
+    // sheet (text_view_layout.cpp).
+    void PrintLayoutPage(QPainter& painter, const QSize& sheet);
 
     PlainTextEngine& engine() { return *m_engine; }
     const PlainTextEngine& engine() const { return *m_engine; }

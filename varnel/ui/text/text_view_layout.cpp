@@ -106,6 +106,24 @@ void COcrTxView::SyncLayoutScroll(int x, int y, double zoom) {
     verticalScrollBar()->setValue(static_cast<int>(y / zoom * m_zoom));
 }
 
+void COcrTxView::PrintLayoutPage(QPainter& painter, const QSize& sheet) {
+    if (!layoutShown()) return;
+    const QSize page = m_layout.pageSize();
+    if (page.isEmpty()) return;
+    const double scale = std::min(static_cast<double>(sheet.width()) / page.width(),
+                                  static_cast<double>(sheet.height()) / page.height());
+    LayoutPaintStyle style;
+    style.japaneseFont = viewport()->font();
+    style.westernFont = viewport()->font();
+    if (const DisplayFont japanese = LayoutFont(false); !japanese.face.empty())
+        style.japaneseFont.setFamily(QString::fromStdString(japanese.face));
+    if (const DisplayFont western = LayoutFont(true); !western.face.empty())
+        style.westernFont.setFamily(QString::fromStdString(western.face));
+    style.background = Qt::white;
+    style.showCaret = false;
+    m_layout.paint(painter, scale, style);
+}
+
 void COcrTxView::paintLayout(QPainter& painter) {
     const TextColors colors = m_host.colors();
     painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));

@@ -15,11 +15,15 @@
 #include <QToolBar>
 #include <QMimeData>
 #include <QWindow>
+#include <QPainter>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <cstring>
 #include <tuple>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -34,6 +38,7 @@
 #include "ui/text/text_frame.h"
 #include "ui/text/tests/menu_answer.h"  // for answerMenuWith
 #include "ui/text/text_handover.h"
+#include "ui/text/text_print.h"
 #include "ui/text/text_view.h"
 #include "ui/text/web_search.h"
 
@@ -71,6 +76,16 @@ public:
     DisplayFont displayFont() const override { return font; }
     DisplayFont font;
     int caretShape() const override { return 0; }
+    std::string replaceListPath() const override { return listPath; }
+    void setReplaceListPath(const std::string& path) override { listPath = path; }
+    int replaceListLimit() const override { return listLimit; }
+    std::vector<std::string> searchHistory(bool replacement) const override { return histories[replacement ? 1 : 0]; }
+    void storeSearchHistory(bool replacement, const std::vector<std::string>& entries) override {
+        histories[replacement ? 1 : 0] = entries;
+    }
+    std::string listPath;
+    int listLimit = 100;
+    std::vector<std::string> histories[2];
     int storedDisplayMode() const override { return displayMode; }
     void storeDisplayMode(int mode) override { displayMode = mode; }
     int displayMode = kPlainDisplay;
@@ -766,6 +781,9 @@ TEST_F(TextWindowTest, KeyboardButtonHandsTheTextFontToTheLibrary) {
 // buttons it had then come back as their update handlers say.
 TEST_F(TextViewTest, AWindowOpenedWhileBusyShowsItsButtonsRightAfterwards) {
     textView.reset();
+    // A replace list with a pair: its button has work to do.
+    host.listPath = folder.file("replace.lst");
+    std::ofstream(host.listPath, std::ios::binary) << "a\tb\r\n";
     CMDIFrameWnd mainFrame;
     ASSERT_TRUE(mainFrame.LoadFrame(0));
     beginCommandsBusy();
@@ -774,7 +792,7 @@ TEST_F(TextViewTest, AWindowOpenedWhileBusyShowsItsButtonsRightAfterwards) {
     mainFrame.mainWindow()->show();
     QApplication::processEvents();
     endCommandsBusy();
-    // A selection, which the web search needs.
+    // A selection, which the web search and the selection's buttons need.
     child->view()->SelectAll();
     updateIdleCommands();
     for (QAction* action : child->panel()->textBar()->actions()) {
@@ -1336,6 +1354,127 @@ TEST(WebSearchUrl, EncodesAsEachServiceReadsIt) {
     }
     EXPECT_EQ(WebSearchUrl(u"abc", 4, SearchTextKind::kJapanesePage), "");
     EXPECT_EQ(WebSearchUrl(u"abc", -1, SearchTextKind::kUnicode), "");
+}
+
+}  // namespace
+}  // namespace varnel::text
+
+namespace varnel::text {
+namespace {
+
+bool sameRecords(const std::vector<TextChar>& a, const std::vector<TextChar>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(TextChar)) == 0;
+}
+
+CellText cellsOfUtf8(const char* utf8) { return CellsFromSjis(win::utf8ToSjis(utf8)); }
+
+
+TEST_F(TextViewTest, ReplaceAllIsUndoneInOneStepToTheSameRecordsAndRedone) {
+    const std::vector<TextChar> before = textView->engine().records();
+    TextSearchState search;
+    search.search = CellsFromSjis(std::string("\n\x01", 2));  // a line feed and the line mark after it
+    search.replace = cellsOfUtf8("／");
+    ASSERT_EQ(textView->ReplaceAll(search, {}), 5);
+    EXPECT_EQ(text(), "ab cd／にほん／日本／#x／#ef／#");
+    const std::vector<TextChar> after = textView->engine().records();
+    EXPECT_TRUE(doc.IsModified());
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(sameRecords(textView->engine().records(), before));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(sameRecords(textView->engine().records(), after));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(), kPageText);
+}
+
+TEST_F(TextViewTest, AReplaceAllPastTheRecordLimitLeavesThePageAsItWas) {
+    const std::vector<TextChar> before = textView->engine().records();
+    TextSearchState search;
+    search.search = cellsOfUtf8("a");
+    search.replace = CellText(kMaxSearchCells, SearchCell{0, 'z'});
+    // 150 records for each "a": the page passes 20,001 records.
+    std::vector<TextChar>& records = doc.editableRecords();
+    TextChar a{};
+    a.codeByte = 'a';
+    records.insert(records.begin(), 140, a);
+    textView->ResetDisplay();
+    const std::vector<TextChar> grown = textView->engine().records();
+    EXPECT_EQ(textView->ReplaceAll(search, {}), -1);
+    EXPECT_TRUE(sameRecords(textView->engine().records(), grown));
+    EXPECT_NE(std::find(host.warnings.begin(), host.warnings.end(), kMsgCannotInsert), host.warnings.end());
+}
+
+TEST_F(TextViewTest, FindSelectsMatchesPassesTheSelectedOneAndReplacesOnlyTheSearchText) {
+    TextSearchState search;
+    search.search = cellsOfUtf8("本");
+    search.replace = cellsOfUtf8("ほん");
+    ASSERT_TRUE(textView->FindFrom(search, {}, false));
+    EXPECT_EQ(state().selStart, 13);
+    EXPECT_EQ(state().selEnd, 14);
+    EXPECT_FALSE(textView->FindFrom(search, {}, false));  // the selected match is passed, no second one
+    EXPECT_TRUE(textView->FindFrom(search, {}, true));   // from the start again
+    EXPECT_EQ(textView->ReplaceFound(search), 1);
+    EXPECT_EQ(text(), "ab cd\n|にほん\n|日ほん\n|#x\n|#ef\n|#");
+    // Without the search text selected nothing is replaced.
+    EXPECT_EQ(textView->ReplaceFound(search), 0);
+    search.searchDown = false;
+    search.search = cellsOfUtf8("ほん");
+    ASSERT_TRUE(textView->FindFrom(search, {}, true));  // from the end backwards: the last one
+    EXPECT_EQ(state().selStart, 13);
+    ASSERT_TRUE(textView->FindFrom(search, {}, false));  // and on to the one before
+    EXPECT_EQ(state().selStart, 8);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(), kPageText);
+}
+
+}  // namespace
+}  // namespace varnel::text
+
+namespace varnel::text {
+namespace {
+
+// A page printed into a PDF file: the pdftotext command reads its text back,
+// the title first; a text longer than a sheet goes on to a second one.
+TEST_F(TextViewTest, APrintedPageReadsBackWithPdftotextAndContinuesOnANewSheet) {
+    const auto print = [this](const std::string& pdf, const std::vector<TextChar>& records) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        QPainter painter(&printer);
+        PrintPlainText(painter, printer, "テキスト - fixture.png", records, QFont("DejaVu Sans", 12), 128);
+    };
+    const std::string pdf = out("printed.pdf");
+    std::filesystem::create_directories(std::filesystem::path(pdf).parent_path());
+    print(pdf, textView->engine().records());
+    int status = 0;
+    // The font's ligatures and radical glyphs read back as their
+    // compatibility characters: compared in their normal form.
+    const std::string text = QString::fromStdString(run("pdftotext -enc UTF-8 -layout " + pdf + " -", status))
+                                 .normalized(QString::NormalizationForm_KC)
+                                 .toStdString();
+    ASSERT_EQ(status, 0) << text;
+    const std::vector<std::string> lines = {"テキスト - fixture.png", "ab cd", "にほん", "日本", "x", "ef"};
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        at = text.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << " in\n" << text;
+    }
+    // Two hundred lines with a tab each: the tab prints as a space, and the
+    // text goes on over further sheets.
+    std::vector<TextChar> many;
+    for (int i = 0; i < 200; ++i) {
+        const std::string line = i == 0 ? "first\tline 123" : i == 199 ? "last\tline" : "middle\tline";
+        for (const char c : line) many.push_back(TextChar{0, static_cast<std::uint8_t>(c), 0, 0, 0, 0, 0, 0, 0, 0});
+        many.push_back(TextChar{0, kTextLineFeed, 0, 0, 0, 0, 0, 0, 0, 0});
+    }
+    const std::string longPdf = out("long.pdf");
+    print(longPdf, many);
+    const std::string longText = QString::fromStdString(run("pdftotext -enc UTF-8 " + longPdf + " -", status))
+                                     .normalized(QString::NormalizationForm_KC)
+                                     .toStdString();
+    EXPECT_NE(longText.find("first line 123"), std::string::npos) << longText.substr(0, 300);
+    EXPECT_NE(longText.find("last line"), std::string::npos);
+    const std::string info = run("pdfinfo " + longPdf, status);
+    EXPECT_EQ(info.find("Pages:          1\n"), std::string::npos) << info;
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+// Find and replace as a user does it in the running program, on a real
+// display and only with keys: a page recognised with F6 goes through the
+// replace list the settings name, the find dialog opened with Ctrl+F
+// replaces every match, and Ctrl+Z takes each replacement back.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "recognition/tests/started_program.h"
+#include "tests/test_environment.h"
+#include "ui/text/search_dialog.h"
+#include "ui/text/text_frame.h"
+
+namespace varnel {
+namespace {
+
+constexpr int kWaitMs = 30000;  // a dialog or a key's work, sanitised build on a busy machine
+constexpr std::size_t kReplaceListOption = 21;  // "置換リストで一括置換を行う" of "処理選択"
+
+int occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+std::string replacedAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+class FindReplaceProgram : public StartedProgram {};
+
+TEST_F(FindReplaceProgram, ReplaceListAfterRecognitionAndTheFindDialogByKeys) {
+    start({testing::sharedPage("phototest.tif")});
+    // The settings of an earlier session: a replace list of one pair, used
+    // after recognition.
+    const std::string list = (std::filesystem::temp_directory_path() /
+                              ("find_replace_" + std::to_string(::getpid()) + ".lst")).string();
+    std::ofstream(list, std::ios::binary) << "quick\tQUICK\r\n";
+    frame->settings().replaceListFile = list;
+    frame->settings().processOptions[kReplaceListOption] = 1;
+
+    QWidget* window = frame->widget();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_F6);
+    const int id = pageId(1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
+        kRecognitionWaitMs));
+    auto* textWindow = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_NE(textWindow, nullptr);
+    text::COcrTxView* view = textWindow->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, kWaitMs));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, kWaitMs));
+
+    // The list changed exactly its entries: undone, the recognised text
+    // comes back, and replacing its pairs in it gives the listed text.
+    const std::string listed = pageText(*view);
+    ASSERT_GT(occurrences(listed, "QUICK"), 0) << listed;
+    EXPECT_EQ(occurrences(listed, "quick"), 0) << listed;
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    const std::string recognised = pageText(*view);
+    EXPECT_EQ(replacedAll(recognised, "quick", "QUICK"), listed);
+    const int browns = occurrences(recognised, "brown");
+    ASSERT_GT(browns, 0) << recognised;
+
+    // Ctrl+F opens the find dialog with the search box ready for typing;
+    // Tab goes to the replacement box, Alt+A replaces all.
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return textWindow->panel()->searchDialog() != nullptr && textWindow->panel()->searchDialog()->isVisible(); },
+        kWaitMs));
+    text::CSearchRepDlg* dialog = textWindow->panel()->searchDialog();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isActiveWindow(); }, kWaitMs));
+    QTest::keyClicks(QApplication::focusWidget(), "brown");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "BROWN");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return occurrences(pageText(*view), "BROWN") == browns; }, kWaitMs))
+        << pageText(*view);
+    EXPECT_EQ(pageText(*view), replacedAll(recognised, "brown", "BROWN"));
+    if (const char* shot = std::getenv("VARNEL_FIND_SCREENSHOT")) {
+        QTest::qWait(300);
+        EXPECT_EQ(std::system(("import -window root " + std::string(shot)).c_str()), 0);
+    }
+
+    // F3 in the text finds the search text again (the page has none left:
+    // the question at the end is answered Yes, then "not found").
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, kWaitMs));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pageText(*view), recognised);
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_F3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->engine().hasSelection(); }, kWaitMs))
+        << (boxes.empty() ? std::string("no box") : boxes.back()) << " caret " << view->engine().state().caret;
+    EXPECT_EQ(view->engine().state().selEnd - view->engine().state().selStart, 5);
+
+    // Escape closes the dialog; the histories keep the texts.
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isActiveWindow(); }, kWaitMs));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textWindow->panel()->searchDialog() == nullptr; }, kWaitMs));
+    std::filesystem::remove(list);
+}
+
+}  // namespace
+}  // namespace varnel

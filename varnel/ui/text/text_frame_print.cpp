@@ -1,0 +1,70 @@
+// The text window's print command: in the plain display the chosen text
+// pages as plain lines, in the layout display the page as it is shown, on
+// the printer (or the PDF file) chosen in the print dialog.
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "document/text_document.h"    // for COcrTxDoc
+#include "document/text_page_store.h"  // for CTextPage
+#include "msgbox.h"                    // for win::messageBoxUtf8
+#include "ui/text/text_frame.h"
+#include "ui/text/text_print.h"
+#include "ui/text/text_view.h"
+
+namespace varnel::text {
+
+namespace {
+
+constexpr char kCannotPrint[] = "印刷できません。";
+// Printed text is sized in points on the printer's own resolution.
+constexpr int kPrintPointSizeDefault = 12;
+
+}  // namespace
+
+void TextFramePanel::printText() {
+    COcrTxView& view = *m_view;
+    // The stored pages are what is printed: the shown one is written first.
+    view.SavePageText();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(window()->windowTitle());
+    const int count = m_textPages.GetTextPageCount();
+    const int current = m_textPages.GetCurrentTextPage();
+    std::vector<int> pages{current};
+    if (view.displayMode() == kPlainDisplay) {
+        std::vector<std::string> names;
+        for (int n = 1; n <= count; ++n) names.push_back(std::to_string(n) + " ページ");
+        COcrTextPrint choice(printer.printerName().toStdString(), names, current, this);
+        if (choice.exec() != QDialog::Accepted) return;
+        pages = choice.chosenPages();
+    }
+    // The printer, or a PDF file, is chosen here: this system keeps no
+    // printer of its own.
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        win::messageBoxUtf8(nullptr, kCannotPrint, "印刷", MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (view.displayMode() == kLayoutDisplay) {
+        view.PrintLayoutPage(painter, QSize(printer.width(), printer.height()));
+        return;
+    }
+    const DisplayFont shown = view.TextFont();
+    QFont font(QString::fromStdString(shown.face), shown.pointSize > 0 ? shown.pointSize : kPrintPointSizeDefault);
+    font.setBold(shown.weight > QFont::Normal * 10);
+    font.setItalic(shown.italic);
+    const std::string title = window()->windowTitle().toStdString();
+    bool first = true;
+    for (const int page : pages) {
+        std::vector<TextChar> records;
+        // A page that cannot be read is left out; the job goes on.
+        if (m_doc.LoadTextPageRecords(records, page) <= 0) continue;
+        if (!first) printer.newPage();
+        first = false;
+        PrintPlainText(painter, printer, title, records, font, shown.charset);
+    }
+}
+
+}  // namespace varnel::text

@@ -1,0 +1,115 @@
+#include "ui/text/text_print.h"
+
+#include <QDialogButtonBox>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "document/text_records.h"  // for ConvertTextRecordsToWide
+#include "msgbox.h"                 // for win::messageBoxUtf8
+
+namespace varnel::text {
+
+namespace {
+
+constexpr char kNoRange[] = "印刷範囲が指定されていません。";
+// Left edge of the printed lines and the room kept beside them, in device
+// pixels: the text starts this far in and stops as far from the right.
+constexpr int kLeftMargin = 250;
+constexpr int kLineRoom = 500;
+
+}  // namespace
+
+COcrTextPrint::COcrTextPrint(const std::string& printerName, const std::vector<std::string>& names, int current,
+                             QWidget* parent)
+    : QDialog(parent), m_currentPage(current) {
+    setWindowTitle(QString::fromUtf8("印刷"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QString::fromUtf8("プリンタ名: ") + QString::fromStdString(printerName), this));
+    auto* range = new QGroupBox(QString::fromUtf8("印刷範囲"), this);
+    auto* rangeLayout = new QVBoxLayout(range);
+    m_all = new QRadioButton(QString::fromUtf8("全部(&A)"), range);
+    m_current = new QRadioButton(QString::fromUtf8("現在のページ(&C)"), range);
+    m_range = new QRadioButton(QString::fromUtf8("範囲指定(&R)"), range);
+    m_pages = new QListWidget(range);
+    for (const std::string& name : names) {
+        auto* item = new QListWidgetItem(QString::fromStdString(name), m_pages);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    m_pages->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_all, m_current, m_range, m_pages}) rangeLayout->addWidget(w);
+    layout->addWidget(range);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("キャンセル"));
+    layout->addWidget(buttons);
+    m_all->setChecked(true);
+    connect(m_range, &QRadioButton::toggled, m_pages, &QWidget::setEnabled);
+    connect(buttons, &QDialogButtonBox::accepted, this, &COcrTextPrint::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &COcrTextPrint::reject);
+}
+
+std::vector<int> COcrTextPrint::chosenPages() const {
+    std::vector<int> pages;
+    if (m_current->isChecked()) return {m_currentPage};
+    for (int i = 0; i < m_pages->count(); ++i)
+        if (m_all->isChecked() || m_pages->item(i)->checkState() == Qt::Checked) pages.push_back(i + 1);
+    return pages;
+}
+
+void COcrTextPrint::accept() {
+    if (m_range->isChecked() && chosenPages().empty()) {
+        win::messageBoxUtf8(nullptr, kNoRange, "印刷", MB_OK);
+        m_pages->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
+void PrintPlainText(QPainter& painter, QPagedPaintDevice& device, const std::string& title,
+                    const std::vector<TextChar>& records, const QFont& font, int charset) {
+    painter.setFont(font);
+    const QFontMetrics metrics(painter.font(), &device);
+    const int w2 = std::max(metrics.horizontalAdvance(QStringLiteral("CC")), 1);
+    const int step = metrics.height() * 5 / 4;
+    // Bytes per line: two per "CC" width that fits beside the room kept.
+    const int lineBytes = std::max((device.width() - kLineRoom) / w2 * 2, 2);
+    const int bottom = device.height() - 2 * step;
+    painter.drawText(kLeftMargin, 2 * step, QString::fromStdString(title));
+    int y = 4 * step;
+    std::vector<TextChar> line;
+    int bytes = 0;
+    const auto printLine = [&] {
+        std::u16string wide;
+        if (!line.empty())
+            document::ConvertTextRecordsToWide(line, 0, static_cast<int>(line.size()) - 1, wide, charset, true, false);
+        painter.drawText(kLeftMargin, y, QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size())));
+        line.clear();
+        bytes = 0;
+        y += step;
+        if (y > bottom && device.newPage()) y = step;
+    };
+    for (const TextChar& r : records) {
+        if (r.leadByte == 0 && (r.codeByte == kTextLineBoundary || r.codeByte == kTextAreaEnd || r.codeByte == kTextEnd))
+            continue;
+        if (r.leadByte == 0 && r.codeByte == kTextLineFeed) {
+            printLine();
+            continue;
+        }
+        TextChar shown = r;
+        if (r.leadByte == 0 && r.codeByte == kTextTab) shown.codeByte = kTextSpace;
+        line.push_back(shown);
+        bytes += shown.leadByte != 0 ? 2 : 1;
+        if (bytes >= lineBytes) printLine();
+    }
+    if (!line.empty()) printLine();
+}
+
+}  // namespace varnel::text

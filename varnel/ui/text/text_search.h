@@ -1,0 +1,87 @@
+// Finding and replacing in a page's TextChar records: the matching rule
+// (lead and code byte only, Latin letters of either case when case does not
+// count, half-width never matching full-width, line marks and area ends
+// compared like characters), the search for doubtful-character runs, the
+// replace list's rule (the nearest match, the earlier entry at the same
+// place) and the new text of a replace-all. Plain functions over records;
+// the view applies their results through its editing engine.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textchar.h"  // for TextChar
+
+namespace varnel::text {
+
+// One character of a search or replacement text: the lead and code byte of
+// a TextChar (a single-byte character has lead 0).
+struct SearchCell {
+    std::uint8_t lead = 0;
+    std::uint8_t code = 0;
+    bool operator==(const SearchCell&) const = default;
+};
+using CellText = std::vector<SearchCell>;
+
+// A search or replacement text holds at most this many characters; the
+// dialogs' boxes take at most kMaxSearchBytes bytes of Shift-JIS.
+inline constexpr int kMaxSearchCells = 150;
+inline constexpr int kMaxSearchBytes = 75;
+
+// What find next looks for.
+enum SearchKind : std::uint8_t { kFindText = 0, kFindErrors = 1 };
+
+struct TextSearchState {
+    CellText search;
+    CellText replace;
+    bool searchDown = true;
+    SearchKind kind = kFindText;
+    bool matchCase = false;
+    bool listMode = false;  // the replace list is searched instead of the search text
+};
+
+struct ReplaceListEntry {
+    CellText search;
+    CellText replace;
+};
+
+// Shift-JIS text as cells (a carriage return is left out), at most
+// kMaxSearchCells; and back.
+CellText CellsFromSjis(std::string_view sjis);
+std::string SjisFromCells(const CellText& cells);
+
+// Whether records from p equal cells under the matching rule.
+bool MatchesAt(std::span<const TextChar> records, int p, const CellText& cells, bool matchCase);
+// The first match from `from` in the direction (each position tried
+// forwards); -1 when there is none before either end.
+int FindText(std::span<const TextChar> records, int from, const CellText& cells, bool down, bool matchCase);
+// The next run of doubtful characters (mark byte 1; tabs and structure
+// records pass) from `from` in the direction: its first record in text
+// order and its length. False when there is none.
+bool FindErrorRun(std::span<const TextChar> records, int from, bool down, int& position, int& length);
+// The entry of the list that matches nearest to `from` in the direction
+// (exactly, whatever the case rule), the earlier entry at one place; its
+// index, or -1. position gets the match's first record.
+int FindReplaceListEntry(std::span<const TextChar> records, int from, bool down,
+                         const std::vector<ReplaceListEntry>& list, int& position);
+
+// The records a replacement writes: its characters with size 10, the given
+// area number and every other field 0.
+std::vector<TextChar> BuildReplacementRecords(const CellText& cells, std::int16_t areaNumber = 0);
+
+struct ReplaceAllResult {
+    std::vector<TextChar> text;  // without the end record
+    int replacements = 0;
+    int caret = 0;
+};
+// The text (its records without the end record) with every match replaced,
+// forwards from its start: by the search and replacement texts of state,
+// or by list's entries in list mode. The caret keeps its place in the text
+// (a caret inside a match goes to the match's start).
+ReplaceAllResult ReplaceAllInText(std::span<const TextChar> text, const TextSearchState& state,
+                                  const std::vector<ReplaceListEntry>& list, int caret);
+
+}  // namespace varnel::text
