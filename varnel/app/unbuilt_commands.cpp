@@ -25,12 +25,11 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdCandidateFirst, kCmdCandidateLast},               // candidate buttons
     {kCmdUpdateCheckDialog, kCmdUpdateCheckDialog},        // update check dialog
     {kCmdStorePageRecord, kCmdRecognitionWizard},          // page record store, recognition wizard
-    {kCmdTemplateRegisterButton, kCmdTemplateRegisterButton},  // page templates: the layout library keeps none
     {kCmdWholeTextAnalysis, kCmdWholeTextAnalysis},        // whole-text analysis
     {kCmdMergeDictionaries, kCmdMergeDictionaries},        // dictionary merge
     {kCmdStartApplication, kCmdStartApplication},          // start-application settings
     {kCmdShowPictureToolBars, kCmdShowTextToolBar},        // picture and text toolbars
-    {kCmdTemplateRegister, kCmdTemplateModify},            // page templates: the layout library keeps none
+    {kCmdTemplateRead, kCmdTemplateModify},                // page templates: read, match, delete, modify dialogs
     {kCmdCopyWholePage, kCmdCopyWholePage},                // copy the whole text page
     {kCmdCharKindRegister, kCmdCharKindDelete},            // character-kind table
     {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
@@ -45,7 +44,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdBarrelCorrection, kCmdBarrelCorrection},          // picture: barrel-distortion correction
     {kCmdOnlineSupport, kCmdOnlineSupport},                // online support
     {kCmdDocuWorksSave, kCmdDocuWorksSave},                // DocuWorks save
-    {kCmdTemplateExport, kCmdTemplateExport},              // page templates: the layout library keeps none
+    {kCmdTemplateExport, kCmdTemplateExport},              // page templates: export dialog
     {kCmdAutoImageCorrection, kCmdShakeCorrection},        // picture: tone, colour and shake correction
     {kCmdTrainingStart, kCmdTrainingStepLast},             // training
     {kCmdBookmarkSettings, kCmdBookmarkSettings},          // bookmarks
