@@ -256,6 +256,36 @@ int SetBackgroundColor(CPICT_INFO* image, HGLOBAL rectangles, int count, int pai
 // with a colour table (8 bits or fewer) or one that cannot be read.
 HGLOBAL GetBackGroundColor(HGLOBAL* bitmap, HGLOBAL rectangles, int count, int paint);
 
+// Page templates: a template folder holds the store (template.tbl,
+// template.tnm and one data file per template). Codes are 16-bit values in
+// the low half of the result.
+// Matches the page's ruled lines against the store and, on a match, puts the
+// template's fields (moved onto the page) in place of *pageFields, to be laid
+// out, with the slot in *slot. Returns 0; -1 without a page image; -160 when
+// no template reaches the threshold; -121, -123, -111 (each shown as a
+// message); the page's fields are then unchanged.
+int Auto_template_matching(HWND window, const FldAttr* attributes, Fld** pageFields, std::int16_t value, int unused1,
+                           int unused2, const char* folder, std::int16_t* slot);
+// Reads the template of slot onto the page in place of *pageFields, moved
+// onto the page's ruled lines unless the template says not to (a placing
+// below the threshold still counts); the template's own ruled lines replace
+// the page's when it says so. Returns 0; -1 when the name file cannot be
+// read; -121, -123, -111 (the page unchanged; no message).
+int ReadTemplate(HWND window, const FldAttr* attributes, Fld** pageFields, std::int16_t value, int unused1,
+                 int unused2, char* folder, int slot, std::int16_t* slotOut);
+// The template dialog's registering form over window: registers *pageFields
+// with the page's ruled lines under the name the user gives. Returns 0 when
+// it closed with OK (folder then holds the folder in use), -1 when cancelled
+// or when nothing can be shown.
+int RegTemplate(HWND window, const FldAttr* attributes, Fld** pageFields, std::int16_t value, std::int16_t scrollX,
+                std::int16_t scrollY, char* folder);
+// The 88-byte name records (i32 slot, i16 use-template-lines flag, u8
+// no-adjustment flag, a zero byte, the name's 80 bytes) of every live
+// template of folder, in slot order, in a new movable block the caller frees.
+// Returns their number (the block is made only for one or more); -1 for a
+// null handle address; -121, -123, -111.
+int GetTemplateRefnameAll(HGLOBAL* names, const char* folder);
+
 }  // extern "C"
 
 // ---- Page images, layout and recognition entry points ----------------------
@@ -389,7 +419,9 @@ CPICT_INFO* GetGimg0();
 //   window      null, or the window of the call's message boxes
 //   attributes  the page's attributes (whole page), or the line-splitting
 //               choices (bytes 29 and 30) for every area
-//   templatePath, templateSlot  not used yet
+//   templatePath, templateSlot  the template folder and the slot of the
+//               template the areas came from (bit 0x8000 set: none): the
+//               table cells laid out take the character kinds stored with it
 //   europeanLanguage  with language detection: the language of Japanese fields
 // Returns 1, or 0 on failure (after the memory warning box).
 // Notes:

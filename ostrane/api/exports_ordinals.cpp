@@ -1,8 +1,8 @@
 // The library's ordinal table: the program binds every export of ostrane.h
 // by these numbers. The exports are numbered in the order of ostrane.h. The
 // ordinals of exports that are not built yet stay free for them: the
-// template exports (15 to 17, 30, 33 to 38, 48, 70 and 71) and the template
-// preview's window procedure LayGazoWndProc (88).
+// template dialog's other exports (17, 30, 34 to 37, 48, 70 and 71) and the
+// template preview's window procedure LayGazoWndProc (88).
 #include "api/exports_ordinals.h"
 
 #include "module.h"  // for VARNEL_ORDINAL_TABLE
@@ -23,6 +23,8 @@ VARNEL_ORDINAL_TABLE(
     {12, "GetCaptionMergeFlag"},
     {13, "SetLowQualityRecog"},
     {14, "GetLowQualityRecog"},
+    {15, "Auto_template_matching"},
+    {16, "ReadTemplate"},
     {18, "SetRejectoutRecog"},
     {19, "GetRejectoutRecog"},
     {20, "devideFixedGrayImage2"},
@@ -37,6 +39,8 @@ VARNEL_ORDINAL_TABLE(
     {29, "IsEnableHistory"},
     {31, "ClearAllHistory"},
     {32, "GetHistoryNo"},
+    {33, "RegTemplate"},
+    {38, "GetTemplateRefnameAll"},
     {39, "UndoLayout"},
     {40, "RedoLayout"},
     {41, "create_userfld"},

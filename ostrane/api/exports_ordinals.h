@@ -6,7 +6,8 @@
 
 namespace ostrane {
 
-// The template exports and the template preview's window procedure (88).
-inline constexpr std::array<int, 14> kReservedOrdinals = {15, 16, 17, 30, 33, 34, 35, 36, 37, 38, 48, 70, 71, 88};
+// The template dialog's other exports and the template preview's window
+// procedure (88).
+inline constexpr std::array<int, 10> kReservedOrdinals = {17, 30, 34, 35, 36, 37, 48, 70, 71, 88};
 
 }  // namespace ostrane

@@ -9,6 +9,7 @@
 #include "api/layout_entry_images.h"
 #include "records/layout_lists.h"
 #include "api/layout_messages.h"
+#include "api/template_store.h"  // for TemplateStore::applyCellKinds
 #include "records/library_state.h"
 #include "api/page_image_convert.h"  // for makeClearedMask
 #include "api/page_image_state.h"    // for defaultAttributes
@@ -27,6 +28,8 @@ constexpr int kOutOfMemoryString = 2108;
 constexpr int kReducedImageIndex = 3;
 constexpr double kReduction = 0.125;
 constexpr double kReductionMinBlackShare = 0.01;
+// A template slot with this bit set names no template.
+constexpr int kNoTemplateBit = 0x8000;
 
 bool isMultilingual(std::int16_t language) {
     return language == kLanguageEnglish ||
@@ -193,7 +196,16 @@ int handOverAreas(Fld** areaList) {
     return kSuccess;
 }
 
-int getLayout(const FldAttr& attributes, Fld** areaList, int europeanLanguage) {
+// The table cells of a page laid out with a template take the character
+// kinds stored with it.
+void applyTemplateCellKinds(const char* templatePath, int templateSlot) {
+    if ((templateSlot & kNoTemplateBit) != 0 || templatePath == nullptr || templatePath[0] == '\0') return;
+    const TemplateStore store{std::filesystem::path(templatePath)};
+    store.applyCellKinds(templateSlot, libraryState().layoutResult.blockFlds);
+}
+
+int getLayout(const FldAttr& attributes, Fld** areaList, int europeanLanguage, const char* templatePath,
+              int templateSlot) {
     LibraryState& state = libraryState();
     CPICT_INFO* binary = &state.binaryImage[0];
     if (binary->bits == nullptr) return 0;
@@ -221,6 +233,7 @@ int getLayout(const FldAttr& attributes, Fld** areaList, int europeanLanguage) {
         freeLayoutResult(state.layoutResult);
     } else if (result == kSuccess && walk.changed) {
         result = handOverAreas(areaList);
+        if (result == kSuccess && walk.laidOut) applyTemplateCellKinds(templatePath, templateSlot);
     }
     state.layoutResult.inputFlds = nullptr;
     ClearCPictInfo(reduced);
@@ -231,11 +244,11 @@ int getLayout(const FldAttr& attributes, Fld** areaList, int europeanLanguage) {
 
 }  // namespace ostrane
 
-extern "C" int GetLayout(HWND window, const FldAttr* attributes, Fld** areaList, const char* /*templatePath*/,
-                         int /*templateSlot*/, int europeanLanguage) {
+extern "C" int GetLayout(HWND window, const FldAttr* attributes, Fld** areaList, const char* templatePath,
+                         int templateSlot, int europeanLanguage) {
     const FldAttr& callAttributes = attributes != nullptr ? *attributes : ostrane::defaultAttributes();
     const ostrane::DisplayBinding display(window);
-    int result = ostrane::getLayout(callAttributes, areaList, europeanLanguage);
+    int result = ostrane::getLayout(callAttributes, areaList, europeanLanguage, templatePath, templateSlot);
     if (result == ostrane::kOutOfMemory) {
         ostrane::showLayoutError(window, ostrane::kOutOfMemoryString);
         result = 0;

@@ -8,6 +8,8 @@
 // nothing is shown and the library works on as with its messages off.
 #pragma once
 
+#include <string>
+
 #include "afxtypes.h"  // for COLORREF
 #include "windef.h"    // for HWND
 
@@ -17,6 +19,21 @@ struct Fld;
 struct RuledLineSet;
 
 namespace ostrane {
+
+// What the registering form of the template dialog shows and hands back.
+// Texts are UTF-8.
+struct TemplateRegisterForm {
+    std::string caption;  // the dialog's title with the folder
+    std::string folder;
+    int liveCount = 0;
+    std::string name;  // proposed, then as entered
+    bool excluded = false;
+    bool useTemplateLines = false;
+    bool noAdjustment = false;
+    // Called by OK with the form as entered and the dialog as owner of its
+    // messages; true closes the dialog, false keeps it open.
+    bool (*accept)(TemplateRegisterForm& form, HWND dialog) = nullptr;
+};
 
 // The module's entries; every pointer is set.
 struct ScreenCalls {
@@ -65,6 +82,10 @@ struct ScreenCalls {
     // the pen answers (as DisplaySeparator does).
     int (*drawSeparators)(CDC* dc, const Fld* horizontal, const Fld* vertical, int scrollX, int scrollY, int zoom,
                           COLORREF colour);
+
+    // Runs the registering form modally over parent; 1 when it closed with
+    // OK (accept said so), 0 when cancelled.
+    int (*runTemplateRegisterBox)(HWND parent, TemplateRegisterForm* form);
 };
 
 // The module's entries, loaded at the first call; null in a process without

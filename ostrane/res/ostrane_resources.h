@@ -38,6 +38,17 @@ inline constexpr UINT kDeblurProgressDialogId = 136;
 inline constexpr UINT kDeblurStageId = 1113;
 inline constexpr UINT kDeblurPercentId = 1093;
 
+// Controls of the template dialog (116) in its registering form.
+inline constexpr UINT kTemplateDialogId = 116;
+inline constexpr UINT kTemplateFolderId = 1028;
+inline constexpr UINT kTemplateCountId = 1026;
+inline constexpr UINT kTemplateNameId = 1041;
+inline constexpr UINT kTemplateExcludedId = 1027;  // hidden: kept out of automatic matching
+inline constexpr UINT kTemplateUseLinesId = 1073;
+inline constexpr UINT kTemplateNoAdjustId = 1087;
+// The longest template name the name edit takes, in characters.
+inline constexpr int kTemplateNameChars = 78;
+
 // An icon drawn from a colour and a short label: the script it stands for.
 struct LanguageIcon {
     UINT id;
@@ -53,6 +64,8 @@ const DialogTemplate& stopMojiBox();
 const DialogTemplate& layoutProgressBox();
 // The modeless progress box of the shake and defocus correction.
 const DialogTemplate& deblurProgressBox();
+// The template dialog's registering form "テンプレート登録 : ".
+const DialogTemplate& templateRegisterBox();
 std::span<const LanguageIcon> languageIcons();
 // Messages shown by id with showLayoutError.
 std::span<const AFX_STRING_ENTRY> libraryStrings();

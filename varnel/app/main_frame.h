@@ -328,6 +328,8 @@ protected:
     afx_msg void OnUpdateAnalysisDictionary(CCmdUI* ui);
     // engine_mode_commands.cpp
     afx_msg void OnTemplateCreation();
+    afx_msg void OnTemplateRegister();
+    afx_msg void OnUpdateTemplateRegister(CCmdUI* ui);
     afx_msg void OnLayoutProcessing();
     afx_msg void OnUpdateLayoutMode(CCmdUI* ui);
     afx_msg void OnEngineModeCommand(UINT id);

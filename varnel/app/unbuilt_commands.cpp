@@ -24,11 +24,10 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdCandidateFirst, kCmdCandidateLast},               // candidate buttons
     {kCmdUpdateCheckDialog, kCmdUpdateCheckDialog},        // update check dialog
     {kCmdStorePageRecord, kCmdRecognitionWizard},          // page record store, recognition wizard
-    {kCmdTemplateRegisterButton, kCmdTemplateRegisterButton},  // page templates: the layout library keeps none
     {kCmdMergeDictionaries, kCmdMergeDictionaries},        // dictionary merge
     {kCmdStartApplication, kCmdStartApplication},          // start-application settings
     {kCmdShowPictureToolBars, kCmdShowTextToolBar},        // picture and text toolbars
-    {kCmdTemplateRegister, kCmdTemplateModify},            // page templates: the layout library keeps none
+    {kCmdTemplateRead, kCmdTemplateModify},                // page templates: read, match, delete, modify dialogs
     {kCmdCopyWholePage, kCmdCopyWholePage},                // copy the whole text page
     {kCmdCharKindRegister, kCmdCharKindDelete},            // character-kind table
     {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
@@ -40,7 +39,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdTransferPdfFactory, kCmdTransferText},            // transfers to the PDF printer and the form product
     {kCmdTransferWeb + 1, kCmdTransferLast},               // keyword search, tablet and cloud transfers
     {kCmdFaxImage, kCmdFaxImage},                          // fax images
-    {kCmdTemplateExport, kCmdTemplateExport},              // page templates: the layout library keeps none
+    {kCmdTemplateExport, kCmdTemplateExport},              // page templates: export dialog
     {kCmdManualColourCorrection, kCmdShakeCorrection},     // picture: manual colour and shake correction
     {kCmdTrainingStart, kCmdTrainingStepLast},             // training
     {kCmdBookmarkSettings, kCmdBookmarkSettings},          // bookmarks

@@ -164,7 +164,6 @@ int PageRecognition::pageLanguage(const RecgPageInfo& page) const {
 }
 
 bool PageRecognition::AnalyzeLayout(bool allPages) {
-    templatesReported_ = false;
     source_->storeCurrentPage();
     std::vector<std::int16_t> ids;
     if (allPages) {
@@ -204,7 +203,6 @@ bool PageRecognition::AnalyzeLayout(bool allPages) {
 }
 
 int PageRecognition::RecognizePages(const RecognizeRequest& request) {
-    templatesReported_ = false;
     source_->storeCurrentPage();
     std::vector<std::int16_t> ids;
     int choice = kChoiceNone;
@@ -253,7 +251,6 @@ int PageRecognition::RecognizePages(const RecognizeRequest& request) {
         options.noRepaint = request.noRepaint;
         options.zoomDivisor = source_->fitZoomDivisor();
         int count = driver_.RecognizePage(page, options);
-        reportTemplateResult();
 
         bool tooLarge = false;
         if (count == kPageRunStopped) {

@@ -200,15 +200,11 @@ private:
     // Layout of the prepared page after the template step of the settings;
     // true when laid out.
     bool layoutPreparedPage(RecgPageInfo& page);
-    // After a template step: a template store the layout library lacks is
-    // reported once per run, as the page goes on without a template.
-    void reportTemplateResult();
 
     CRecognize& driver_;
     document::CDrawListDlg& pages_;
     RecognitionPageSource* source_;
     RecognitionHost& host_;
-    bool templatesReported_ = false;
 };
 
 // One end-of-area record (and the page's whole rectangle) for a page whose
@@ -236,8 +232,6 @@ inline constexpr char kTextTooLargeSeveral[] =
 inline constexpr char kTextAllRecognised[] = "全ての画像が認識済みです。";
 inline constexpr char kTextClearingAreas[] = "認識エンジン切替の為、認識範囲削除を行います。";
 inline constexpr char kTextLayingOutPending[] = "未レイアウト領域の処理を行っています。";
-inline constexpr char kTextTemplatesUnavailable[] =
-    "テンプレートはこのバージョンでは使用できません。\nテンプレートを使わずにレイアウト解析を行います。";
 inline constexpr char kTextTooLargeLog[] = "画像サイズが制限を越えたため認識することができませんでした。";
 
 }  // namespace varnel::recognition

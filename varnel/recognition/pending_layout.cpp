@@ -4,7 +4,6 @@
 #include "fld.h"
 #include "document/page_store.h"
 #include "recognition/page_recognition.h"
-#include "recognition/recognition_library.h"  // for kTemplatesUnavailable
 #include "recognition/recognize.h"
 
 namespace varnel::recognition {
@@ -49,18 +48,10 @@ int PageRecognition::layoutShownPage() {
 bool PageRecognition::layoutPreparedPage(RecgPageInfo& page) {
     PageRunOptions options = runOptions();
     options.templateIndex = driver_.LayoutTemplateStep(page, options);
-    reportTemplateResult();
     return driver_.LayoutPage(page, options) != 0;
 }
 
-void PageRecognition::reportTemplateResult() {
-    if (driver_.templateResult() != kTemplatesUnavailable || templatesReported_) return;
-    templatesReported_ = true;
-    if (host_.messagesShown()) host_.showMessage(kTextTemplatesUnavailable);
-}
-
 bool PageRecognition::LayoutPendingAreas(bool allPages) {
-    templatesReported_ = false;
     // Selecting the list's pages below may show another page: the page the
     // user had is taken first.
     source_->storeCurrentPage();

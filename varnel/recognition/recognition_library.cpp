@@ -1,5 +1,6 @@
 #include "recognition/recognition_library.h"
 
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -15,6 +16,16 @@ namespace {
 constexpr int kFailed = -1;
 // initLayoutParam's mode value: European text in Japanese pages is read as English.
 constexpr int kEnglishOnlyMode = -1;
+// The template calls take the page view's reduction for the marks they draw.
+constexpr std::int16_t kTemplateViewReduction = 8;
+// The template calls hand back the folder they ended in, in a buffer of this size.
+constexpr std::size_t kFolderBufferBytes = 260;
+
+std::array<char, kFolderBufferBytes> folderBuffer(const char* folder) {
+    std::array<char, kFolderBufferBytes> buffer{};
+    if (folder != nullptr) std::strncpy(buffer.data(), folder, buffer.size() - 1);
+    return buffer;
+}
 
 // Lends image to a layout library call that takes a page in a movable block
 // and may change its pixels or put another block in its place: what the
@@ -29,10 +40,6 @@ int withPageBlock(document::PackedDib& image, Call call) {
 }
 
 }  // namespace
-
-int RecognitionLibrary::matchTemplateAuto(HWND, Fld**, const char*, std::int16_t*) { return kTemplatesUnavailable; }
-
-int RecognitionLibrary::readTemplate(HWND, Fld**, const char*, int, std::int16_t*) { return kTemplatesUnavailable; }
 
 OstraneLibrary::~OstraneLibrary() {
     if (state_ == State::kOpen) PostLayout();
@@ -103,6 +110,23 @@ int OstraneLibrary::rotateImage(int kind, CPICT_INFO* picture, const FldAttr* at
 }
 
 void OstraneLibrary::freeAreas(Fld** fields) { free_userfld_all(fields); }
+
+int OstraneLibrary::matchTemplateAuto(HWND window, Fld** fields, const char* templateFolder, std::int16_t* slot) {
+    return Auto_template_matching(window, nullptr, fields, kTemplateViewReduction, 0, 0, templateFolder, slot);
+}
+
+int OstraneLibrary::readTemplate(HWND window, Fld** fields, const char* templateFolder, int templateIndex,
+                                 std::int16_t* slot) {
+    std::array<char, kFolderBufferBytes> folder = folderBuffer(templateFolder);
+    return ReadTemplate(window, nullptr, fields, kTemplateViewReduction, 0, 0, folder.data(), templateIndex, slot);
+}
+
+int OstraneLibrary::registerTemplate(HWND window, Fld** fields, std::string& templateFolder) {
+    std::array<char, kFolderBufferBytes> folder = folderBuffer(templateFolder.c_str());
+    const int result = RegTemplate(window, nullptr, fields, kTemplateViewReduction, 0, 0, folder.data());
+    if (result >= 0) templateFolder = folder.data();
+    return result;
+}
 
 int OstraneLibrary::saveFields(const char* path, const Fld* areas, const char* templateName,
                                std::int16_t templateIndex) {

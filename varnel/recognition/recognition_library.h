@@ -53,22 +53,22 @@ public:
     // The number of codes; 0 when nothing was read or no engine is there.
     virtual int recognizeCharacterBits(const std::uint8_t* bits, int widthInBits, int height, const RECT& box,
                                        std::uint16_t* codes, int kinds, int limit, bool asian) = 0;
-    // Page templates: matching the page against the template store, or
-    // reading template index into *fields; 0 when a template was applied
-    // (*slot names it). A library without a template store answers
-    // kTemplatesUnavailable and leaves the fields alone.
-    virtual int matchTemplateAuto(HWND window, Fld** fields, const char* templateFolder, std::int16_t* slot);
+    // Page templates of the store in templateFolder: matching the page
+    // against the store, or reading template index, into *fields; 0 when a
+    // template was applied (*slot names it), else the library's failure code
+    // with the fields left alone.
+    virtual int matchTemplateAuto(HWND window, Fld** fields, const char* templateFolder, std::int16_t* slot) = 0;
     virtual int readTemplate(HWND window, Fld** fields, const char* templateFolder, int templateIndex,
-                             std::int16_t* slot);
+                             std::int16_t* slot) = 0;
+    // The template dialog's registering form over window for the page's
+    // areas: 0 registered (templateFolder then holds the folder the dialog
+    // ended in), -1 cancelled.
+    virtual int registerTemplate(HWND window, Fld** fields, std::string& templateFolder) = 0;
 };
-
-// The template steps' answer when the layout library has no template store.
-inline constexpr int kTemplatesUnavailable = -999;
 
 // The real libraries. open() initialises the engines once; every call before
 // it (or after it failed) reports failure rather than running on an engine
-// that is not there. The layout library keeps no template store yet: the
-// template steps give the interface's kTemplatesUnavailable.
+// that is not there.
 class OstraneLibrary : public RecognitionLibrary, public document::LayoutEngine {
 public:
     OstraneLibrary() = default;
@@ -111,6 +111,10 @@ public:
     CPICT_INFO* layoutPageImage() override { return layoutImage(); }
     int recognizeCharacterBits(const std::uint8_t* bits, int widthInBits, int height, const RECT& box,
                                std::uint16_t* codes, int kinds, int limit, bool asian) override;
+    int matchTemplateAuto(HWND window, Fld** fields, const char* templateFolder, std::int16_t* slot) override;
+    int readTemplate(HWND window, Fld** fields, const char* templateFolder, int templateIndex,
+                     std::int16_t* slot) override;
+    int registerTemplate(HWND window, Fld** fields, std::string& templateFolder) override;
 
     int saveFields(const char* path, const Fld* areas, const char* templateName,
                    std::int16_t templateIndex) override;

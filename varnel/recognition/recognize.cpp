@@ -133,6 +133,11 @@ int CRecognize::LayoutTemplateStep(RecgPageInfo& page, const PageRunOptions& opt
     return slot;
 }
 
+int CRecognize::RegisterTemplate(HWND window, Fld** fields, std::string& templateFolder) {
+    if (window == nullptr) return -1;
+    return library_.registerTemplate(window, fields, templateFolder);
+}
+
 int CRecognize::LayoutPage(RecgPageInfo& page, const PageRunOptions& options) {
     library_.setEngineKind(page.engineLevel);
     int index = options.templateIndex;

@@ -87,6 +87,10 @@ public:
     // takes none. Returns the index the layout is to use (the template's
     // slot, else -1); templateResult() tells what the step did.
     int LayoutTemplateStep(RecgPageInfo& page, const PageRunOptions& options);
+    // Registers the page's areas as a template through the library's
+    // registering form over window (null: none is shown, nothing is done).
+    // 0 registered (templateFolder then holds the folder used), -1 not.
+    int RegisterTemplate(HWND window, Fld** fields, std::string& templateFolder);
 
     // Candidates of one character on the layout library's 1-bit page, the
     // box turned by angle degrees first when it is not 0: the number of
@@ -117,7 +121,7 @@ public:
     const std::string& rubyEndMark() const { return rubyEndMark_; }
     std::int16_t engineKind() const { return engineKind_; }
     // 0 when no template step ran or a template was applied; else the
-    // library's failure code (kTemplatesUnavailable: it has no templates).
+    // library's failure code (-160: no template matched).
     std::int16_t templateResult() const { return templateResult_; }
 
 private:

@@ -2,6 +2,7 @@
 #include "api/screen.h"
 #include "api/screen/screen_boxes.h"
 #include "api/screen/screen_drawing.h"
+#include "api/screen/screen_templates.h"
 #include "messagepump.h"  // for AfxPumpMessages
 
 namespace {
@@ -24,6 +25,7 @@ constexpr ostrane::ScreenCalls kCalls = {
     ostrane::onscreen::drawXorFilledRect,
     ostrane::onscreen::drawXorRuledLines,
     ostrane::onscreen::drawSeparators,
+    ostrane::onscreen::runTemplateRegisterBox,
 };
 
 }  // namespace

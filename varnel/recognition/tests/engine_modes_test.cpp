@@ -15,7 +15,6 @@
 #include "msgbox.h"
 #include "ostrane/ostrane.h"
 #include "recognition/attribute_commands.h"
-#include "recognition/recognition_library.h"   // for kTemplatesUnavailable
 #include "recognition/recognize.h"             // for TemplateMode
 #include "recognition/tests/memory_profile.h"
 #include "recognition/txb_api.h"
@@ -309,10 +308,11 @@ TEST(EngineModes, PendingAreasAreLaidOutWhenLayoutProcessingReturns) {
     win::setMessageBoxHook(nullptr);
 }
 
-// Layout of pages without areas under a template mode: the layout library
-// keeps no templates, so the user is told once per run and the pages are
-// laid out without one, never as if a template had been applied.
-TEST(EngineModes, TemplateModesSayTheLibraryHasNoTemplates) {
+// Layout of pages without areas under a template mode with a folder that
+// holds no template store: the library's answer is kept as the step's result
+// (no store to open for matching, no name file to read from) and the pages
+// are laid out without a template, never as if one had been applied.
+TEST(EngineModes, TemplateModesWithoutAStoreLayOutWithoutATemplate) {
     static std::vector<std::string> boxes;
     win::setMessageBoxHook([](const char*, const char* text, UINT) {
         boxes.push_back(text);
@@ -320,7 +320,12 @@ TEST(EngineModes, TemplateModesSayTheLibraryHasNoTemplates) {
     });
     // One session: each mode lays out two new pages (copies of one scan).
     ModeBench b("templates");
-    for (const int mode : {kTemplateAutoMatch, kTemplateRead, kTemplateNone}) {
+    b.settings.templateFolder = b.folder + "/Template";
+    std::filesystem::create_directories(b.settings.templateFolder);
+    constexpr int kStoreNotOpened = -121;
+    constexpr int kNameFileUnreadable = -1;
+    for (const auto& [mode, expected] : {std::pair{kTemplateAutoMatch, kStoreNotOpened},
+                                         std::pair{kTemplateRead, kNameFileUnreadable}, std::pair{kTemplateNone, 0}}) {
         SCOPED_TRACE(mode);
         for (const char* copy : {"a", "b"}) {
             const std::string path = b.folder + "/" + copy + std::to_string(mode) + ".tif";
@@ -331,10 +336,10 @@ TEST(EngineModes, TemplateModesSayTheLibraryHasNoTemplates) {
         b.settings.templateIndex = 0;
         boxes.clear();
         EXPECT_TRUE(b.workspace->OnAnalyzeAll());
-        EXPECT_EQ(b.workspace->driver().templateResult(), mode == kTemplateNone ? 0 : kTemplatesUnavailable);
-        EXPECT_EQ(boxes, mode == kTemplateNone ? std::vector<std::string>{}
-                                               : std::vector<std::string>{kTextTemplatesUnavailable});
+        EXPECT_EQ(b.workspace->driver().templateResult(), expected);
+        for (const std::string& box : boxes) EXPECT_EQ(box.find("使用できません"), std::string::npos) << box;
         EXPECT_TRUE(allLaidOut(b.workspace->pages().currentFields()));
+        EXPECT_TRUE(std::filesystem::is_empty(b.settings.templateFolder)) << "nothing made in the folder";
     }
     win::setMessageBoxHook(nullptr);
 }

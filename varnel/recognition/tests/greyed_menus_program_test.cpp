@@ -72,6 +72,8 @@ constexpr GreyedItem kGreyed[] = {
     {kCmdRecognizeSelected, kCmdRecognizeSelected, kNoPage, "no page to recognise"},
     {kCmdRecognizeAll, kCmdRecognizeAll, kNoPage, "no page to recognise"},
     {kCmdRecognizeArea, kCmdRecognizeArea, kNoPage, "no page to recognise"},
+    {kCmdTemplateRegister, kCmdTemplateRegister, kAll,
+     "a page's areas become a template in template creation only (and with a page shown)"},
     {kCmdSortAutomatic, kCmdSortAsAdded, kNoPage, "no picture window with layout frames"},
     {kCmdColumnsVerticalSingle, kCmdColumnsVerticalMulti, kAll, "vertical columns are Japanese only"},
     {kCmdLineFeedNatural, kCmdLineFeedNatural, kAll, "natural line breaks are Japanese only"},

@@ -57,6 +57,11 @@ public:
         ++layoutCalls;
         return layoutResult;
     }
+    // An empty template store: nothing matches or is read.
+    int matchTemplateAuto(HWND, Fld**, const char*, std::int16_t*) override { return kNoTemplateMatched; }
+    int readTemplate(HWND, Fld**, const char*, int, std::int16_t*) override { return kNoTemplateMatched; }
+    int registerTemplate(HWND, Fld**, std::string&) override { return -1; }
+    static constexpr int kNoTemplateMatched = -160;
     int getRecg(HWND, const document::PackedDib*, int, GetRecgParam* request, int) override;
     int setPageImage(document::PackedDib&, int, int, int) override { return 0; }
     void freeAreas(Fld** fields) override { *fields = nullptr; }

@@ -377,7 +377,7 @@ void CPropPageLayout::applyRules() {
     const bool stored = IsDlgButtonChecked(kIdcTemplateRead) == BST_CHECKED;
     EnableItem(*this, kIdcTemplateNumber, stored);
     EnableItem(*this, kIdcTemplateName, stored);
-    // The layout library keeps no page templates yet: nothing to browse.
+    // Browsing the store needs the template dialog, which is not there yet.
     EnableItem(*this, kIdcTemplateBrowse, false);
 }
 

@@ -1,0 +1,56 @@
+// Matching a page against the template store by its ruled lines: the stored
+// feature numbers pick up to 30 candidates, then each candidate's lines are
+// laid over the page's at the best shift and scored by the share of the
+// template's line length that falls on the page's lines.
+//
+// At the threshold: a full match takes a template whose line score equals
+// the threshold (only a score below it fails), while placing one template the
+// user chose (placeTemplate) counts as matched only above the threshold.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "api/template_store.h"
+
+struct CPICT_INFO;
+struct Fld;
+
+namespace ostrane {
+
+// At most this many templates, the best by their features, are line-scored.
+inline constexpr int kMaxLineScoredTemplates = 30;
+
+// The share (percent) of the template's qualifying line length that lies on
+// the page's qualifying lines when the template is moved by (dx, dy); 0 for
+// a template without qualifying lines.
+double ruledLineCoincidence(const RuledLineSet& page, const RuledLineSet& templateLines, std::int32_t dx,
+                            std::int32_t dy, const TemplateThresholds& t);
+
+// Moves the template's lines and top-level fields by the shift that lays its
+// lines best over the page's, and returns the line score there. A template
+// without fields, or without a candidate shift, stays where it is.
+double alignTemplate(Fld* fields, const RuledLineSet& page, RuledLineSet& templateLines, const TemplateThresholds& t);
+
+// The feature pass: (slot, score) for every used slot, best first (equal
+// scores in slot order); slots not active score 0.
+std::vector<std::pair<int, double>> rankByFeatures(const TemplateIndex& index, const TemplateFeatures& page);
+
+// The full match of the page's lines against the store. On 1 the chosen
+// template's fields and lines, moved onto the page, are in *fields and lines
+// (empty before) and slot names it. best receives the best line score
+// whenever templates were scored. 1, -160 (no template reaches t.matchThreshold,
+// or none is stored), -121, -123, -111.
+int matchTemplateStore(const TemplateStore& store, const RuledLineSet& page, const CPICT_INFO& image,
+                       const void* userPatterns, std::int32_t threshold, Fld** fields, RuledLineSet& lines, int& slot,
+                       double& best);
+
+// Loads one template and, with adjust, moves it onto the page's lines. 1
+// when loaded (and, with adjust, scoring above the threshold), -160 when
+// adjusted to a score at or below it (the template stays loaded and moved),
+// or the store's codes.
+int placeTemplate(const TemplateStore& store, int slot, bool adjust, const RuledLineSet& page, const CPICT_INFO& image,
+                  const void* userPatterns, std::int32_t threshold, Fld** fields, RuledLineSet& lines);
+
+}  // namespace ostrane
