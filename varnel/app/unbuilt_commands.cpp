@@ -18,13 +18,12 @@ struct CommandRange {
 
 // Sorted by first id; one line per command or range, named by what it does.
 constexpr CommandRange kNotBuilt[] = {
-    {kCmdAutoProcess, kCmdAutoProcess},                    // continuous automatic processing
     {kCmdCameraImport, kCmdCameraImport},                  // camera import
     {kCmdQuelloryExport, kCmdQuelloryExport},              // document-system export
     {kCmdTextBehindImage, kCmdTextBehindImage},            // page image behind the text
     {kCmdCandidateFirst, kCmdCandidateLast},               // candidate buttons
     {kCmdUpdateCheckDialog, kCmdUpdateCheckDialog},        // update check dialog
-    {kCmdStorePageRecord, kCmdRecognitionWizard},          // page record store, recognition wizard
+    {kCmdStorePageRecord, kCmdStorePageRecord},            // page record store
     {kCmdTemplateRegisterButton, kCmdTemplateRegisterButton},  // page templates: the layout library keeps none
     {kCmdWholeTextAnalysis, kCmdWholeTextAnalysis},        // whole-text analysis
     {kCmdMergeDictionaries, kCmdMergeDictionaries},        // dictionary merge
@@ -34,7 +33,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdCopyWholePage, kCmdCopyWholePage},                // copy the whole text page
     {kCmdCharKindRegister, kCmdCharKindDelete},            // character-kind table
     {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
-    {kCmdShowCandidates, kCmdCloudWatch},                  // candidate toolbar, folder and cloud watching
+    {kCmdShowCandidates, kCmdFolderWatchStart},            // candidate toolbar, folder watching
     {kCmdCloudWatchEnd, kCmdCloudWatchEnd},                // cloud watch end
     {kCmdUpdateCheck1, kCmdUpdateCheck3},                  // update check
     {kCmdStopSpeech, kCmdTranslateProgramLast},            // reading aloud, translation
