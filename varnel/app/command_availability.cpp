@@ -11,9 +11,8 @@ void CMainFrame::OnUpdateDisabledWhenBusy(CCmdUI* ui) { ui->Enable(m_busyMode ==
 void CMainFrame::OnUpdateAlwaysEnabled(CCmdUI* ui) { ui->Enable(TRUE); }
 
 void CMainFrame::OnUpdateCloudWatch(CCmdUI* ui) {
-    ui->SetText(m_busyMode == kBusyWatching ? "クラウド監視終了(&C)" : "クラウド監視開始(&C)");
-    // No cloud service is set up in this version.
-    ui->Enable(FALSE);
+    ui->SetText(m_watch ? "クラウド監視終了(&C)" : "クラウド監視開始(&C)");
+    ui->Enable(m_watch != nullptr || m_busyMode == kBusyIdle);
 }
 
 void CMainFrame::OnUpdateTraining(CCmdUI* ui) {

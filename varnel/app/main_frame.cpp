@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/folder_watch.h"
 #include "app/main_bars.h"
 #include "app/picture_window.h"
 #include "app/recognition_workspace.h"
@@ -209,6 +210,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(kCmdOperationSettings, OnOperationSettings)
     ON_COMMAND(kCmdSettingsButton, OnOperationSettings)
     ON_COMMAND(kCmdAnalysisSettings, OnAnalysisSettings)
+    ON_COMMAND(kCmdCloudWatch, OnCloudWatch)
+    ON_COMMAND(kCmdAutoProcess, OnAutoProcess)
+    ON_COMMAND(kCmdRecognitionWizard, OnRecognitionWizard)
     ON_COMMAND(kCmdSettingsFileSave, OnSettingsFileSave)
     ON_COMMAND(kCmdSettingsFileLoad, OnSettingsFileLoad)
 END_MESSAGE_MAP()
@@ -312,6 +316,8 @@ BOOL CMainFrame::DestroyWindow() {
                                       normal.top() + normal.height()};
         SaveWindowPlacement(placement);
     }
+    // Watching ends with the window, its log closed.
+    stopFolderWatch();
     m_busyState.reset();
     // The picture window lets its page go while the page store is there, and
     // the text window its page while the text document is.
@@ -348,9 +354,12 @@ void CMainFrame::ActivateFrame() {
 
 int CMainFrame::SetBusyMode(int mode) {
     m_busyMode = mode;
-    if (mode != kBusyIdle && !m_busyState) {
+    // Watching leaves the commands to their own rules (those that must wait
+    // look at the busy mode): the watch is ended by its own command.
+    const bool locked = mode != kBusyIdle && mode != kBusyWatching;
+    if (locked && !m_busyState) {
         m_busyState = std::make_unique<CBusyState>();
-    } else if (mode == kBusyIdle) {
+    } else if (!locked) {
         m_busyState.reset();
     }
     RecalcLayout(TRUE);

@@ -23,6 +23,8 @@
 #include <QLockFile>
 #include <QPointer>
 #include <QString>
+#include <QtGlobal>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +59,7 @@ struct RecognitionSettings;
 namespace varnel {
 
 class MainBars;
+struct FolderWatch;
 class SpeechReader;
 
 // Busy modes of the main window (one value, compared whole).
@@ -293,6 +296,15 @@ public:
     // after it was shown, or its image turned or was cut.
     void showCurrentPage();
 
+    // Folder watching (folder_watch.cpp): request a WatchRequest, the
+    // operation settings shown first when showPanel, a cloud client's folder
+    // when cloud (its folders are made when missing): a WatchResult.
+    int StartFolderWatch(int request, bool showPanel, bool cloud);
+    bool IsWatching() const;
+    // Continuous automatic processing (auto_process.cpp): its state.
+    enum AutoState : int { kAutoNeverRun = 0, kAutoRunning = 1, kAutoStopRequested = 2, kAutoFinished = 3 };
+    int GetAutoState() const { return m_nAutoState; }
+
 protected:
     // A command of the not-built list, from a menu, a key or another
     // program, tells the user so instead of doing nothing.
@@ -388,6 +400,12 @@ protected:
     afx_msg void OnEnvironmentSettings();
     afx_msg void OnOperationSettings();
     afx_msg void OnAnalysisSettings();
+    // folder_watch.cpp
+    afx_msg void OnCloudWatch();
+    // auto_process.cpp: starts a run, or asks the running one to stop.
+    afx_msg void OnAutoProcess();
+    // recognition_wizard.cpp
+    afx_msg void OnRecognitionWizard();
     // settings_files.cpp
     afx_msg void OnSettingsFileSave();
     afx_msg void OnSettingsFileLoad();
@@ -423,6 +441,23 @@ private:
     std::string chooseSettingsFile(bool save);
     // The open commands refuse at a full page store (said); true when there is room.
     bool roomForPages() const;
+    // Folder watching (folder_watch.cpp).
+    void showWatchStartNotice();
+    void stopFolderWatch();
+    void onWatchedFilesQueued();
+    void onWatchedFolderLost();
+    bool processWatchedFile(const std::string& path);
+    bool loadRecogniseAndSave(const std::string& path);
+    void watchLog(const std::string& line);
+    void watchBalloon(const std::string& text, bool error);
+    // Continuous automatic processing (auto_process.cpp): the run (1 when its
+    // last step succeeded), one page's automatic save, the save after all.
+    int runAutoProcess();
+    void savePageAutomatically(int pageId, int number);
+    int saveAutomaticResult();
+    // The results of the pages saved into path as output type kind, without
+    // questions: true when the file was written.
+    bool saveResultPages(const std::vector<std::int16_t>& ids, const std::string& path, int kind);
 
     // Whether the user lets the program end with what is open.
     bool confirmClose();
@@ -483,6 +518,10 @@ private:
     bool m_trainingMode = false;
     // Set by the paste-result command.
     bool m_inputResult = false;
+    std::unique_ptr<FolderWatch> m_watch;  // while a folder is watched
+    int m_nAutoState = kAutoNeverRun;
+    qint64 m_autoStopMs = -1;   // monotonic time of the last stop request; -1 none
+    bool m_bAutoNoPanel = false;  // the wizard starts the run: no settings panel first
 };
 
 }  // namespace varnel

@@ -12,6 +12,7 @@
 #include "document/page_store.h"
 #include "document/text_document.h"
 #include "document/text_page_store.h"
+#include "document/text_records.h"         // for MakeFileNameFromAreaText
 #include "document/picture_document.h"       // for COcrDwDoc
 #include "input/image_file_pages.h"           // for kPageChoiceCancelled
 #include "msgbox.h"
@@ -564,6 +565,13 @@ int RecognitionWorkspace::OnRecognizeAll() {
     return runCommand(request);
 }
 
+int RecognitionWorkspace::RecognizePageList(const std::vector<std::int16_t>& ids, bool markNew) {
+    RecognizeRequest request;
+    request.list = &ids;
+    request.mode = markNew ? 1 : 0;
+    return runCommand(request);
+}
+
 int RecognitionWorkspace::OnRecognizeArea() {
     RecognizeRequest request;
     request.areaOnly = true;
@@ -785,6 +793,15 @@ PageCommands& RecognitionWorkspace::pageCommands() { return parts_->commands; }
 CRecognize& RecognitionWorkspace::driver() { return parts_->driver; }
 OstraneLibrary& RecognitionWorkspace::library() { return parts_->library; }
 bool RecognitionWorkspace::enginesOpen() const { return parts_->library.isOpen(); }
+
+std::string RecognitionWorkspace::AreaFirstLineName(int pageId, int area) {
+    // The longest name the file-name line gives (bytes of Shift-JIS).
+    constexpr int kNameBytes = 151;
+    const int number = parts_->pages.GetResultPageNumber(pageId);
+    std::vector<TextChar> records;
+    if (number <= 0 || parts_->document.LoadTextPageRecords(records, number) <= 0) return {};
+    return win::sjisToUtf8(document::MakeFileNameFromAreaText(records, area, kNameBytes));
+}
 
 std::string RecognitionWorkspace::PageTextUtf8(int pageId) {
     const int number = parts_->pages.GetResultPageNumber(pageId);

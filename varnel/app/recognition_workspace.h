@@ -161,6 +161,9 @@ public:
     int OnRecognizeSelected();
     int OnRecognizeAll();
     int OnRecognizeArea();
+    // Recognises the pages of the list in its order (the unattended runs);
+    // markNew marks them as new results of an automatic run.
+    int RecognizePageList(const std::vector<std::int16_t>& ids, bool markNew);
     // The layout commands (selected pages, all pages): whether the last page
     // handled was laid out.
     bool OnAnalyzeSelected();
@@ -242,6 +245,9 @@ public:
     // The recognised text of a page in UTF-8, lines ended by "\n"; empty
     // when the page has none.
     std::string PageTextUtf8(int pageId);
+    // The first line of the text of area number area of a page, fit for a
+    // file name (UTF-8); empty when the page or the area has no text.
+    std::string AreaFirstLineName(int pageId, int area);
     // Whether the engines opened (they open at the first recognition).
     bool enginesOpen() const;
 

@@ -18,12 +18,11 @@ struct CommandRange {
 
 // Sorted by first id; one line per command or range, named by what it does.
 constexpr CommandRange kNotBuilt[] = {
-    {kCmdAutoProcess, kCmdAutoProcess},                    // continuous automatic processing
     {kCmdCameraImport, kCmdCameraImport},                  // camera import
     {kCmdTextBehindImage, kCmdTextBehindImage},            // page image behind the text
     {kCmdCandidateFirst, kCmdCandidateLast},               // candidate buttons
     {kCmdUpdateCheckDialog, kCmdUpdateCheckDialog},        // update check dialog
-    {kCmdStorePageRecord, kCmdRecognitionWizard},          // page record store, recognition wizard
+    {kCmdStorePageRecord, kCmdStorePageRecord},            // page record store
     {kCmdMergeDictionaries, kCmdMergeDictionaries},        // dictionary merge
     {kCmdStartApplication, kCmdStartApplication},          // start-application settings
     {kCmdShowPictureToolBars, kCmdShowTextToolBar},        // picture and text toolbars
@@ -31,7 +30,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdCopyWholePage, kCmdCopyWholePage},                // copy the whole text page
     {kCmdCharKindRegister, kCmdCharKindDelete},            // character-kind table
     {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
-    {kCmdShowCandidates, kCmdCloudWatch},                  // candidate toolbar, folder and cloud watching
+    {kCmdShowCandidates, kCmdFolderWatchStart},            // candidate toolbar, folder watching
     {kCmdCloudWatchEnd, kCmdCloudWatchEnd},                // cloud watch end
     {kCmdUpdateCheck2, kCmdUpdateCheck3},                  // first-start and background update checks
     {kCmdTranslateButton, kCmdTranslateProgramLast},       // translation
