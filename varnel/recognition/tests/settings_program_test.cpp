@@ -266,6 +266,8 @@ TEST_F(SettingsProgram, OperationSheetWritesItsPagesAndMarksTheSheetConfirmed) {
         QTest::mouseClick(visibleButton(sheet, "速度優先(&Q)"), Qt::LeftButton, {}, QPoint(4, 4));
         QTest::mouseClick(visibleButton(sheet, "ブロック改行時、行末ハイフン削除(&H)"), Qt::LeftButton, {}, QPoint(4, 4));
         chooseByArrows(listAfter(sheet, "ルビ認識文字種(&K):"), 2);
+        for (const char* box : {"誤認識解析を行う(&L)", "置換リストで一括置換を行う(&R)", "テキストを画像ウィンドウに表示する(&O)"})
+            QTest::mouseClick(visibleButton(sheet, box), Qt::LeftButton, {}, QPoint(4, 4));
         keepPicture(sheet, "operation_sheet");
         QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
     });
@@ -284,11 +286,16 @@ TEST_F(SettingsProgram, OperationSheetWritesItsPagesAndMarksTheSheetConfirmed) {
     EXPECT_EQ(values.at("認識条件/行末ﾊｲﾌﾝ処理"), "1");
     EXPECT_EQ(values.at("認識条件/ルビ文字種"), "11");
     EXPECT_EQ(values.at("WatchFolder/DelAfterSave"), "1");
-    // Straightening of scanned pages (element 6), noise (23), the two
-    // confirmations (30, 31).
+    // Straightening of scanned pages (element 6), the text over the picture
+    // (15), the analysis of misreadings (16), the replace list (22), noise
+    // (23), the two confirmations (30, 31); element 14 has no control.
     QStringList elements = QString::fromStdString(values.at("AutoProc/処理選択")).split(',');
     ASSERT_GE(elements.size(), 31);
     EXPECT_EQ(elements[5], "1");
+    EXPECT_EQ(elements[13], "1");
+    EXPECT_EQ(elements[14], "1");
+    EXPECT_EQ(elements[15], "1");
+    EXPECT_EQ(elements[21], "1");
     EXPECT_EQ(elements[22], "3");
     EXPECT_EQ(elements[29], "1");
     EXPECT_EQ(elements[30], "1");
