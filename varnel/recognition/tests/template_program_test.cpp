@@ -79,6 +79,9 @@ constexpr int kShiftY = 18;
 // and the match's placing may move them by.
 constexpr int kInside = 12;
 constexpr int kSlack = 8;
+// Smallest picture viewport (pixels) of the laid-out window: a freshly
+// shown child window is a few dozen pixels until the frame arranges it.
+constexpr int kLaidOutViewport = 300;
 constexpr int kTemplateModeAutoMatch = 1;
 constexpr std::size_t kProcessOptionTemplateMode = 10;
 
@@ -104,6 +107,11 @@ TEST_F(TemplateProgram, RegisteredAreasAreFoundOnAShiftedSecondFilling) {
     ASSERT_EQ(frame->IsLayoutMode(), 0);
     picture::COcrDwView* view = pictureView(*frame);
     ASSERT_NE(view, nullptr);
+    // The picture window takes its place beside the panes once the window
+    // system has shown the main window; the areas are drawn on it then.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view->viewport()->width() >= kLaidOutViewport && view->viewport()->height() >= kLaidOutViewport; },
+        kWindowWaitMs));
     for (const Box& b : first)
         drawArea(*view, {b.left + kInside, b.top + kInside}, {b.right - kInside, b.bottom - kInside});
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->areas().HasFields(); }, kWindowWaitMs));
