@@ -294,7 +294,9 @@ TEST_F(MainFrameTest, BusyModeDisablesEveryActionOfEveryFrameAndRestoresThem) {
     ASSERT_TRUE(area->isEnabled());
     ASSERT_TRUE(childButton->isEnabled());
 
-    for (int mode : {kBusyLongOperation, kBusyScanning, kBusyWatching}) {
+    // Watching leaves the commands to their own rules, so that its own
+    // command can end it; every other busy mode locks them all.
+    for (int mode : {kBusyLongOperation, kBusyScanning}) {
         SCOPED_TRACE(mode);
         frame.SetBusyMode(mode);
         EXPECT_EQ(frame.GetBusyMode(), mode);
@@ -355,9 +357,10 @@ TEST_F(MainFrameTest, AKeyOfACommandNotBuiltSaysSo) {
     frame.ShowWindow(SW_SHOW);  // the window installed its keys when made
     frame.widget()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame.widget()));
+    ASSERT_TRUE(IsCommandNotBuilt(kCmdTextBehindImage));
     shownBoxes().clear();
     win::setMessageBoxHook(recordBox);
-    QTest::keyClick(frame.widget(), Qt::Key_F4);  // continuous automatic processing
+    QTest::keyClick(frame.widget(), Qt::Key_B, Qt::ControlModifier);  // the text behind the picture
     win::setMessageBoxHook(nullptr);
     ASSERT_EQ(shownBoxes().size(), 1U);
     EXPECT_EQ(shownBoxes()[0], "この機能はこのバージョンではまだ使えません。");
@@ -368,7 +371,7 @@ TEST(NotBuiltCommands, ListIsSortedAndRangesHoldTheirEnds) {
         UINT id;
         bool notBuilt;
     } const rows[] = {
-        {kCmdAutoProcess, true}, {kCmdCandidateFirst, true}, {kCmdCandidateLast, true},
+        {kCmdAutoProcess, false}, {kCmdCandidateFirst, true}, {kCmdCandidateLast, true},
         {kCmdCandidateLast + 1, false}, {kCmdTextScaleLast, true}, {kCmdTextScaleLast + 1, false},
         {kCmdTemplateCreation, false}, {kCmdAreaAuto, false}, {0, false}, {0xFFFF, false},
         {kCmdOpenImageFile, false}, {kCmdOpenImageButton, false}, {kCmdOpenFolderImages, false},
