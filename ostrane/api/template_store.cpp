@@ -49,6 +49,11 @@ constexpr std::int32_t kMaxTemplateLines = 20000;
 constexpr std::int32_t kMaxTemplateFields = 10000;
 // A table section larger than this many cells is a damaged section.
 constexpr std::int32_t kMaxSectionCells = 1 << 20;
+// Ruled lines and fields lie on a page, which the image reader never makes
+// wider or higher than this (pixels); vertical lines are even stored in 16
+// bits. A coordinate outside is damage, and would overflow the shifts and
+// lengths that matching computes from it.
+constexpr std::int32_t kMaxPageCoordinate = 32767;
 // A data file is read whole; one larger than this is refused unread.
 constexpr std::uintmax_t kMaxDataFileBytes = 64u << 20;
 
@@ -527,17 +532,37 @@ int TemplateStore::setSlotState(int slot, std::uint8_t state) const {
     return writeIndex(index);
 }
 
+namespace {
+
+// A rectangle or segment from (x1, y1) to (x2, y2) on a page.
+bool onPage(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    const auto inside = [](std::int32_t v) { return v >= 0 && v <= kMaxPageCoordinate; };
+    return inside(x1) && inside(y1) && inside(x2) && inside(y2) && x1 <= x2 && y1 <= y2;
+}
+
+}  // namespace
+
 int checkTemplateData(const std::vector<std::uint8_t>& bytes) {
     DataLayout layout;
     if (!layoutOf(bytes, layout)) return kDamagedFile;
     std::vector<Section> sections;
     if (!sectionsOf(bytes, layout.sectionsAt, sections)) return kDamagedFile;
+    ByteReader lines(std::span<const std::uint8_t>(bytes).subspan(layout.linesAt));
+    for (std::int32_t n = 0; n < layout.horizontal + layout.vertical; ++n) {
+        const bool isHorizontal = n < layout.horizontal;
+        if (!lines.has(isHorizontal ? kHorizontalRecordSize : kVerticalRecordSize)) return kDamagedFile;
+        std::int32_t c[4];  // x1, x2, y1, y2
+        for (std::int32_t& v : c) v = isHorizontal ? lines.i32() : lines.i16();
+        lines.i16();        // the mark
+        if (!onPage(c[0], c[2], c[1], c[3])) return kDamagedFile;
+    }
     ByteReader in(std::span<const std::uint8_t>(bytes).subspan(layout.fieldsAt));
     for (std::int32_t n = 0; n < layout.fields; ++n) {
         TemplateField record;
         if (!readTemplateFieldForm(in, record)) return kDamagedFile;
         if (record.charBoxCount < 0 || record.charBoxCount > TemplateField::kMaxBoxes ||
-            record.exclusionCount < 0 || record.exclusionCount > TemplateField::kMaxBoxes)
+            record.exclusionCount < 0 || record.exclusionCount > TemplateField::kMaxBoxes ||
+            !onPage(record.left, record.top, record.right, record.bottom))
             return kDamagedFile;
     }
     return kSuccess;

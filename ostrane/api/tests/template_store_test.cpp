@@ -362,6 +362,8 @@ TEST_F(TemplateStoreTest, DamagedDataFilesAreRefused) {
         {"more fields than the file holds", withInt(12, 7)},
         {"51 character boxes", withInt(firstField + 816 - 2, 51 << 16)},
         {"negative exclusion count", withInt(firstField + 1618 - 2, 0xFFFF << 16)},
+        {"a ruled line beyond any page", withInt(64 + 4, 1'677'670'401)},
+        {"a field left of the page", withInt(firstField, -5)},
     };
     const std::string folder = folder_.string();
     for (const Row& row : rows) {
