@@ -254,8 +254,10 @@ constexpr char kRecoveryQuestion[] =
 void killARunOfTwoPages(int waitMs) {
     QProcess killed;
     killed.setProcessChannelMode(QProcess::ForwardedChannels);
+    // No splash: xdotool would find it beside the main window by its name
+    // and could send the keys to it.
     killed.start(QString::fromUtf8(std::getenv("VARNEL_BIN_DIR")) + "/varnel",
-                 {QString::fromStdString(testing::sharedPage("phototest.tif")),
+                 {QStringLiteral("/nologo"), QString::fromStdString(testing::sharedPage("phototest.tif")),
                   QString::fromStdString(testing::sharedPage("eurotext.tif"))});
     ASSERT_TRUE(killed.waitForStarted(10000));
     QProcess keys;

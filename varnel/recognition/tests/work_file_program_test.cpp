@@ -44,6 +44,8 @@ void writeFile(const std::string& path, const document::Bytes& bytes) {
 // What the first session leaves to compare with: per page in page order.
 // The area drawn on the second page, in image pixels: below its text.
 const QRect kDrawnArea(QPoint(100, 680), QPoint(600, 760));
+// The picture's reduction after Ctrl+4.
+constexpr int kQuarterReduction = 4;
 
 struct SessionPage {
     std::string text;
@@ -155,6 +157,10 @@ TEST_F(WorkFileProgram, ASessionComesBackFromItsWorkFile) {
     // PageDown to the second page, and an area drawn below its text.
     QTest::keyClick(picture->viewport(), Qt::Key_PageDown);
     ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == pageId(2); }, kWindowWaitMs));
+    // The page at a quarter (Ctrl+4), so that the whole area is in sight
+    // beside the panes, as a user makes it before drawing.
+    QTest::keyClick(picture->viewport(), Qt::Key_4, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picture->reduction() == kQuarterReduction; }, kWindowWaitMs));
     drawArea(*picture, kDrawnArea.topLeft(), kDrawnArea.bottomRight());
     ASSERT_GE(picture->areas().GetFieldCount(), 1);
 
