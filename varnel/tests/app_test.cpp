@@ -419,8 +419,10 @@ TEST(WholeProgram, TraceOfACrashedRunSurvivesTheNextStart) {
 
     QProcess first;
     first.setProcessEnvironment(environment);
-    first.start(QString::fromStdString(program),
-                {QString::fromStdString(testing::sharedPage("phototest.tif")), QString::fromStdString(broken)});
+    // No splash: xdotool would find it beside the main window by its name.
+    first.start(QString::fromStdString(program), {QStringLiteral("/nologo"),
+                                                  QString::fromStdString(testing::sharedPage("phototest.tif")),
+                                                  QString::fromStdString(broken)});
     ASSERT_TRUE(first.waitForStarted(10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(log).find("Init Instance End.") != std::string::npos; }, 60000));
     // The keys go to the program's window as a user types them.
