@@ -35,13 +35,18 @@ std::string& userIndexPath() {
 int readFile(const std::string& path, std::uintmax_t limit, std::vector<std::uint8_t>& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return kCharKindCannotOpen;
-    // One byte past the limit tells a longer file without reading it all.
-    bytes.assign(static_cast<std::size_t>(limit) + 1, 0);
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error || size > limit) {
+        std::fclose(file);
+        return kCharKindReadError;
+    }
+    bytes.assign(static_cast<std::size_t>(size), 0);
     const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-    const bool failed = std::ferror(file) != 0;
+    // A file that grew since its size was taken is not read in part.
+    const bool whole = got == bytes.size() && std::fgetc(file) == EOF && std::ferror(file) == 0;
     std::fclose(file);
-    bytes.resize(got);
-    return failed || got > limit ? kCharKindReadError : kCharKindOk;
+    return whole ? kCharKindOk : kCharKindReadError;
 }
 
 int writeReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes) {
