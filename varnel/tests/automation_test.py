@@ -410,20 +410,25 @@ class AutomationTest(unittest.TestCase):
         self.assertEqual(client.OcrRecognize(), 0)
         self.assertEqual(client.GetLayoutTemplateLastError(), 0)
         text = words(client.OcrGetResult())
-        for line in open(second + ".tsv", encoding="utf-8"):
-            self.assertIn(line.rstrip("\n").split("\t")[4], text)
+        with open(second + ".tsv", encoding="utf-8") as boxes:
+            for line in boxes:
+                self.assertIn(line.rstrip("\n").split("\t")[4], text)
 
         # The step really reads the named template: with its data file cut
         # short, the next page's layout reports the damage.
         data = os.path.join(templates, "slot001")
         with open(data, "r+b") as f:
             f.truncate(10)
-        self.assertEqual(client.OcrFileRead(second, 0, 0), 0)
+        # Each run on a page of its own (a file already read is not added again).
+        third, fourth = (os.path.join(self.folder, name + ".tif") for name in ("third", "fourth"))
+        shutil.copy(second, third)
+        shutil.copy(second, fourth)
+        self.assertEqual(client.OcrFileRead(third, 0, 0), 0)
         self.assertEqual(client.OcrRecognize(), 0)
         self.assertEqual(client.GetLayoutTemplateLastError(), -123)
         # No template: the step does not run.
         self.assertEqual(client.SetLayoutTemplate(0, ""), 0)
-        self.assertEqual(client.OcrFileRead(second, 0, 0), 0)
+        self.assertEqual(client.OcrFileRead(fourth, 0, 0), 0)
         self.assertEqual(client.OcrRecognize(), 0)
         self.assertEqual(client.GetLayoutTemplateLastError(), 0)
         self.assertIn("Alan Turing", words(client.OcrGetResult()))
