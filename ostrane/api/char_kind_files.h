@@ -110,8 +110,9 @@ int readCharKindTable(const std::string& indexPath, int position, bool system, C
 // kCharKindNumbersUsedUp.
 int saveCharKindTable(const std::string& indexPath, CharKindTable& table);
 
-// Deletes the user table of that number: the index is rewritten without its
-// entry (the last number stays), then its table file is removed.
+// Deletes the user table of that number (asking the user first is the
+// caller's): the index is rewritten without its entry (the last number
+// stays), then its table file is removed.
 // kCharKindOk, kCharKindNoEntry, kCharKindCannotOpen, kCharKindReadError,
 // kCharKindWriteError.
 int deleteCharKindTable(const std::string& indexPath, std::int16_t number);
