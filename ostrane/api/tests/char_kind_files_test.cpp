@@ -3,7 +3,6 @@
 // files refused with nothing changed, and the exported readers.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "codepage.h"  // for win::utf8ToSjis
 #include "globalmem.h"
 #include "ostrane/ostrane.h"
+#include "testing/command_output.h"
 
 namespace {
 
@@ -29,16 +29,6 @@ std::vector<std::uint8_t> bytesOf(const fs::path& path) {
 void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                  static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string run(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-        EXPECT_EQ(pclose(pipe), 0) << command;
-    }
-    return output;
 }
 
 // An index written byte by byte: entries of (number, Shift-JIS title).
@@ -79,8 +69,8 @@ protected:
         fs::remove_all(folder_);
     }
     std::string reader() const {
-        return run("/usr/bin/python3 " + std::string(VARNEL_SOURCE_DIR) + "/ostrane/api/tests/char_kind_reader.py " +
-                   index_);
+        return testing_tools::commandOutput("/usr/bin/python3 " + std::string(VARNEL_SOURCE_DIR) +
+                                            "/ostrane/api/tests/char_kind_reader.py " + index_);
     }
     // Everything in the folder, so that a test sees no file left behind.
     std::vector<std::string> files() const {
