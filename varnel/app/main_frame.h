@@ -241,6 +241,11 @@ public:
     // 0 automatic, 1 horizontal, 2 vertical, 3 in the order added.
     int GetFrameSortOrder() const { return m_frameSortOrder; }
     void SetFrameSortOrder(int order) { m_frameSortOrder = order; }
+    // The page template the next layouts use: mode 1 automatic matching
+    // (answers 0); mode 2 the template of the template folder named name
+    // (answers its number, or a negative value with no template then); any
+    // other mode none (answers 0).
+    int SetLayoutTemplate(int mode, const std::string& name);
     // The picture window's close box: deletes the current page's image and
     // result, after asking when ask; 0 when there is no current page or the
     // user cancels, else 1.

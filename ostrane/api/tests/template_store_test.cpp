@@ -24,6 +24,7 @@
 #include "recognition/horz_seg_params.h"
 #include "records/layout_lists.h"
 #include "records/library_state.h"
+#include "testing/command_output.h"
 #include "testing/layout_page_fixture.h"
 
 namespace {
@@ -91,16 +92,6 @@ void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string run(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-        EXPECT_EQ(pclose(pipe), 0) << command;
-    }
-    return output;
-}
-
 class TemplateStoreTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -166,7 +157,7 @@ TEST_F(TemplateStoreTest, ShiftedScanOfTheThirdFormMatchesItWithItsAreasMoved) {
     }
 
     const std::string reader = std::string(VARNEL_SOURCE_DIR) + "/ostrane/api/tests/template_store_reader.py";
-    const std::string report = run("/usr/bin/python3 " + reader + " " + folder_.string());
+    const std::string report = testing_tools::commandOutput("/usr/bin/python3 " + reader + " " + folder_.string());
     EXPECT_NE(report.find("index 90576 layout 10e 300 3 states 1,1,1"), std::string::npos) << report;
     for (int slot = 0; slot < 3; ++slot) {
         const std::string data = "data " + std::to_string(slot) + " slot00" + std::to_string(slot) + " name 5 fields " +
