@@ -139,6 +139,18 @@ inline void chooseFileType(QFileDialog& dialog, const char* row) {
         QTest::keyClick(types, Qt::Key_Down);
 }
 
+// Text typed into a field of a dialog once the dialog is the active window
+// and the field holds the focus, as after the user's click into it.
+inline void focusAndType(QWidget& dialog, QWidget& field, const QString& text) {
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        if (!dialog.isActiveWindow()) dialog.activateWindow();
+        field.setFocus();
+        return dialog.isActiveWindow() && field.hasFocus();
+    }, kMenuKeyWaitMs)) << "the field took the focus; in the way: " << modalDescription();
+    QTest::keyClicks(&field, text);
+    if (QWidget* completer = QApplication::activePopupWidget()) completer->hide();
+}
+
 // The file name of path typed into the dialog's name box (the dialog
 // shows path's folder) and Return pressed there.
 inline void typeNameAndReturn(QFileDialog& dialog, const std::string& path) {
