@@ -125,7 +125,13 @@ inline void whenModalUp(std::function<void(QWidget&)> act, QWidget* skip = nullp
         poll->deleteLater();
         // Keys reach the box once it is the active window, as for a user.
         modal->activateWindow();
-        if (QTest::qWaitForWindowActive(modal)) act(*modal);
+        if (QTest::qWaitForWindowActive(modal, kMenuKeyWaitMs)) {
+            act(*modal);
+            return;
+        }
+        // A dialog left waiting would hold the test for good.
+        ADD_FAILURE() << "the dialog did not become active: " << modalDescription();
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
     });
     poll->start(kModalPollMs);
 }
