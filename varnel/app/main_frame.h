@@ -407,6 +407,8 @@ protected:
     afx_msg void OnAnalysisSettings();
     // folder_watch.cpp
     afx_msg void OnCloudWatch();
+    afx_msg void OnCloudWatchEnd();
+    afx_msg void OnUpdateCloudWatchEnd(CCmdUI* ui);
     // auto_process.cpp: starts a run, or asks the running one to stop.
     afx_msg void OnAutoProcess();
     // recognition_wizard.cpp
