@@ -9,6 +9,8 @@
 #include "document/table_file.h"       // for LoadFltAreaRecords, LoadFltSeparators
 #include "document/table_model.h"      // for CTableFld
 #include "document/text_page_store.h"  // for CTextPage
+#include "output/cell_backgrounds.h"   // for CellBackgroundSampler
+#include "output/saved_pages.h"        // for LoadedPage
 #include "output/sheet_grid.h"         // for BuildSheetCells, BuildSheetGrid
 #include "output/sheet_styles.h"       // for SheetStyles, WorkbookSheet
 #include "output/text_saves.h"
@@ -47,6 +49,7 @@ int TextSaveDispatcher::SaveAsSpreadsheet(const std::string& path, PageSelection
     styleOptions.borders = options_.ruledLines != 0;
     styleOptions.numbers = options_.numbersFromText != 0;
     styleOptions.letterColours = settings.cellTextColours;
+    styleOptions.backgrounds = settings.cellBackgrounds;
     writers::SheetStyles styles(xml ? kUnlimited : kXlsMaxFormats, xml ? kUnlimited : kXlsMaxFonts);
 
     SaveProgress& box = host_.progress();
@@ -55,31 +58,35 @@ int TextSaveDispatcher::SaveAsSpreadsheet(const std::string& path, PageSelection
     int tableCells = 0;
     bool cancelled = false;
     for (const PageSelectItem& item : list) {
-        SavedPage saved;
-        if (!loadPageForSave(item, saved, progress)) {
+        const auto saved = loadPageForSave(item, progress);
+        if (!saved) {
             box.advance(2);
             continue;
         }
         box.advance(1);
-        const TextPageHeader& header = saved.header;
-        const PageRecord& record = saved.record;
-        const std::string& tablePath = saved.tablePath;
+        const TextPageHeader& header = saved->header;
+        const PageRecord& record = saved->record;
+        const std::string& tablePath = saved->page.tablePath;
         CTableFld model;
         // Cells in a regular grid, each merged cell's first cell spanning its range.
         model.LoadCells(tablePath, true);
         model.ApplyMergedRanges();
-        std::vector<FltAreaRecord> areas;
         std::vector<SeparatorRecord> separators;
-        LoadFltAreaRecords(areas, tablePath);
         LoadFltSeparators(separators, tablePath, kRuledSeparators);
         writers::SheetPage page;
         page.header = &header;
-        page.records = saved.records;
-        page.rects = saved.rects;
+        page.records = saved->records;
+        page.rects = saved->rects;
         page.tables = &model;
-        page.areas = areas;
+        page.areas = saved->page.text.areas;
         page.separators = separators;
         page.resolution = record.resolution > 0 ? record.resolution : writers::kDefaultSheetDpi;
+        // Cell colours come from the colour page image; other pages have none.
+        CellBackgroundSampler sampler;
+        sheetOptions.cellBackgrounds = settings.cellBackgrounds && record.multiLevel != 0 &&
+                                       sampler.Load(saved->page.imagePath);
+        if (sheetOptions.cellBackgrounds)
+            page.background = [&sampler](const TextRect& rect) { return sampler.Sample(rect); };
         writers::SheetCells cells = writers::BuildSheetCells(page, sheetOptions);
         tableCells += cells.tableCells;
         writers::WorkbookSheet sheet;

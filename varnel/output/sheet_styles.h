@@ -50,6 +50,7 @@ struct CellFormat {
     bool verticalText = false;
     std::array<std::uint8_t, 4> borders{};  // SheetSide order, border styles 0..4
     bool merged = false;
+    int fill = 0;  // palette index of the background, 0 none
     bool operator==(const CellFormat&) const = default;
 };
 
@@ -57,6 +58,7 @@ struct StyleOptions {
     bool borders = true;        // ruled lines kept as cell borders
     bool numbers = false;       // "Str2NumOnExcel"
     bool letterColours = true;  // "CellTextColor"
+    bool backgrounds = false;   // "CellBkColor": cells are filled with their background colour
     // Font faces for Japanese text and for other character sets.
     std::string japaneseFace, otherFace;
 };

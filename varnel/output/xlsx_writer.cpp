@@ -42,6 +42,10 @@ lxw_format* makeFormat(lxw_workbook* book, const CellFormat& f, const SheetFont&
     format_set_align(out, kVertical[f.vertical]);
     if (f.wrap) format_set_text_wrap(out);
     if (f.verticalText) format_set_rotation(out, kStackedText);
+    if (f.fill != 0) {
+        format_set_pattern(out, LXW_PATTERN_SOLID);
+        format_set_bg_color(out, PaletteRgb(f.fill));
+    }
     format_set_left(out, borderOf(f.borders[kSheetLeft]));
     format_set_top(out, borderOf(f.borders[kSheetTop]));
     format_set_right(out, borderOf(f.borders[kSheetRight]));

@@ -5,6 +5,7 @@ sorted: read_workbook.py FILE (.xlsx through openpyxl, .xls through xlrd).
 sheet!row,column=n:VALUE   a number cell     sheet!row,column=s:TEXT  a text cell
 merge sheet!r0-r1,c0-c1    a merged range (last row and column inclusive)
 left sheet!row,column=STYLE  a cell with a left border (thin, dotted, medium, double)
+fill sheet!row,column=RRGGBB  a cell with a solid background fill
 """
 import sys
 path = sys.argv[1]
@@ -20,6 +21,9 @@ if path.endswith('.xlsx'):
                     out.append('%s!%d,%d=%s:%s' % (sheet.title, c.row - 1, c.column - 1, kind, c.value))
                 if c.border.left is not None and c.border.left.style:
                     out.append('left %s!%d,%d=%s' % (sheet.title, c.row - 1, c.column - 1, c.border.left.style))
+                fill = getattr(c, 'fill', None)
+                if fill is not None and fill.fill_type == 'solid':
+                    out.append('fill %s!%d,%d=%s' % (sheet.title, c.row - 1, c.column - 1, fill.fgColor.rgb[-6:]))
         for m in sheet.merged_cells.ranges:
             out.append('merge %s!%d-%d,%d-%d' % (sheet.title, m.min_row - 1, m.max_row - 1, m.min_col - 1, m.max_col - 1))
 else:
@@ -38,6 +42,9 @@ else:
                 xf = book.xf_list[cell.xf_index]
                 if xf.border.left_line_style:
                     out.append('left %s!%d,%d=%s' % (sheet.name, r, c, styles.get(xf.border.left_line_style, '?')))
+                if xf.background.fill_pattern == 1:
+                    rgb = book.colour_map.get(xf.background.pattern_colour_index) or (0, 0, 0)
+                    out.append('fill %s!%d,%d=%02X%02X%02X' % ((sheet.name, r, c) + tuple(rgb)))
         for r0, r1, c0, c1 in sheet.merged_cells:
             out.append('merge %s!%d-%d,%d-%d' % (sheet.name, r0, r1 - 1, c0, c1 - 1))
 print('\n'.join(sorted(out)))
