@@ -10,7 +10,7 @@
 #include "document/table_model.h"      // for CTableFld
 #include "document/text_page_store.h"  // for CTextPage
 #include "output/cell_backgrounds.h"   // for CellBackgroundSampler
-#include "output/saved_pages.h"        // for LoadedPage
+#include "output/saved_pages.h"        // for LoadedPage, cutPictures
 #include "output/sheet_grid.h"         // for BuildSheetCells, BuildSheetGrid
 #include "output/sheet_styles.h"       // for SheetStyles, WorkbookSheet
 #include "output/text_saves.h"
@@ -24,6 +24,7 @@ namespace {
 constexpr char kProgressText[] = "Excelファイル保存中...";
 constexpr char kCannotWriteText[] = "ファイルが書き込めません。 ";
 constexpr char kSheetTooLargeText[] = "ページの表が大きすぎるため、Excelファイルに保存できません。";
+constexpr char kXlsNoPictures[] = "Excel 97-2003形式の保存では図の画像は保存されません。";
 constexpr char kDefaultFace[] = "ＭＳ Ｐゴシック";
 // Format and font counts past which the binary workbook reuses entries.
 constexpr int kXlsMaxFormats = 3500, kXlsMaxFonts = 500;
@@ -52,6 +53,8 @@ int TextSaveDispatcher::SaveAsSpreadsheet(const std::string& path, PageSelection
     styleOptions.backgrounds = settings.cellBackgrounds;
     writers::SheetStyles styles(xml ? kUnlimited : kXlsMaxFormats, xml ? kUnlimited : kXlsMaxFonts);
 
+    // The binary workbook carries no pictures: the figures are left out, and said so.
+    if (!xml && options_.imageOutput != kNoPictures) message(kXlsNoPictures, MessageIcon::kWarning);
     SaveProgress& box = host_.progress();
     box.begin(kProgressText, path, 2 * static_cast<int>(list.size()) + 1, progress);
     std::vector<writers::WorkbookSheet> sheets;
@@ -98,6 +101,8 @@ int TextSaveDispatcher::SaveAsSpreadsheet(const std::string& path, PageSelection
         sheet.name = fileStem(item.name);
         sheet.resolution = page.resolution;
         sheet.landscape = record.width > record.height;
+        if (xml && options_.imageOutput == kFigurePictures)
+            sheet.pictures = cutPictures(*saved, kFigurePictures, settings, path + "$picture.jpg");
         sheets.push_back(std::move(sheet));
         box.advance(1);
         if (box.cancelled()) {

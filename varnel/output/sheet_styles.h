@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "output/rtf_layout.h"  // for PagePicture
 #include "output/sheet_grid.h"  // for SheetGrid, SheetCell
 
 namespace varnel::writers {
@@ -89,6 +90,7 @@ struct WorkbookSheet {
     std::string name;  // UTF-8, as the page image is named
     int resolution = 400;
     bool landscape = false;  // the page is wider than high
+    std::vector<rtf::PagePicture> pictures;  // the page's figures, placed over the cells they cover
 };
 
 // One merged range of a sheet, rows and columns inclusive.

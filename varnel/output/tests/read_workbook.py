@@ -6,6 +6,7 @@ sheet!row,column=n:VALUE   a number cell     sheet!row,column=s:TEXT  a text cel
 merge sheet!r0-r1,c0-c1    a merged range (last row and column inclusive)
 left sheet!row,column=STYLE  a cell with a left border (thin, dotted, medium, double)
 fill sheet!row,column=RRGGBB  a cell with a solid background fill
+image sheet!row,column=FORMAT WIDTHxHEIGHT  a picture anchored at the cell (.xlsx only)
 """
 import sys
 path = sys.argv[1]
@@ -24,6 +25,9 @@ if path.endswith('.xlsx'):
                 fill = getattr(c, 'fill', None)
                 if fill is not None and fill.fill_type == 'solid':
                     out.append('fill %s!%d,%d=%s' % (sheet.title, c.row - 1, c.column - 1, fill.fgColor.rgb[-6:]))
+        for image in sheet._images:
+            at = image.anchor._from
+            out.append('image %s!%d,%d=%s %dx%d' % (sheet.title, at.row, at.col, image.format, image.width, image.height))
         for m in sheet.merged_cells.ranges:
             out.append('merge %s!%d-%d,%d-%d' % (sheet.title, m.min_row - 1, m.max_row - 1, m.min_col - 1, m.max_col - 1))
 else:

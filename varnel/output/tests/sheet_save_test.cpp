@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "base/save_formats.h"
+#include "output/saved_pages.h"  // for kFigurePictures
 #include "output/xls_writer.h"
 #include "output/tests/save_fixture.h"
 
@@ -173,6 +174,27 @@ TEST_F(SheetSaveTest, TintedCellsBecomeFilledCells) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(fills, expected) << text;
     }
+}
+
+// The page's figure goes into the XML workbook as a picture over the cells
+// below the table; the binary workbook says that it leaves pictures out.
+TEST_F(SheetSaveTest, FiguresBecomePicturesOfTheSheet) {
+    addFixturePage("figure.tif");
+    host.options.imageOutput = kFigurePictures;
+    host.settings.pictureDpi = 100;  // half the page's resolution
+    const std::string text = readBack(save(kKindExcelXml, "figure.xlsx", false));
+    const auto images = lines(text, "image ");
+    ASSERT_EQ(images.size(), 1u) << text;
+    // The figure (100,600)-(400,750), both corners inside, at 100 dpi: 151 x 76 pixels.
+    EXPECT_NE(images[0].find("=jpeg 151x76"), std::string::npos) << images[0];
+    const std::string below = cellWith(text, "1,5");
+    const int tableRow = std::stoi(below.substr(below.find('!') + 1));
+    EXPECT_GT(std::stoi(images[0].substr(images[0].find('!') + 1)), tableRow) << text;
+    EXPECT_TRUE(host.messages.empty());
+
+    save(kKindExcel, "figure.xls", false);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].find("図の画像は保存されません"), std::string::npos);
 }
 
 TEST_F(SheetSaveTest, UnwritableDestinationFailsWithAMessage) {
