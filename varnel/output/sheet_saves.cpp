@@ -53,13 +53,11 @@ int TextSaveDispatcher::SaveAsSpreadsheet(const std::string& path, PageSelection
     styleOptions.backgrounds = settings.cellBackgrounds;
     writers::SheetStyles styles(xml ? kUnlimited : kXlsMaxFormats, xml ? kUnlimited : kXlsMaxFonts);
 
-    // The binary workbook carries no pictures: the figures are left out, and said so.
-    if (!xml && options_.imageOutput != kNoPictures) message(kXlsNoPictures, MessageIcon::kWarning);
     SaveProgress& box = host_.progress();
     box.begin(kProgressText, path, 2 * static_cast<int>(list.size()) + 1, progress);
     std::vector<writers::WorkbookSheet> sheets;
     int tableCells = 0;
-    bool cancelled = false;
+    bool cancelled = false, figuresLeftOut = false;
     for (const PageSelectItem& item : list) {
         const auto saved = loadPageForSave(item, progress);
         if (!saved) {
@@ -103,6 +101,8 @@ int TextSaveDispatcher::SaveAsSpreadsheet(const std::string& path, PageSelection
         sheet.landscape = record.width > record.height;
         if (xml && options_.imageOutput == kFigurePictures)
             sheet.pictures = cutPictures(*saved, kFigurePictures, settings, path + "$picture.jpg");
+        // The binary workbook carries no pictures: figures left out are said so.
+        figuresLeftOut = figuresLeftOut || (!xml && options_.imageOutput != kNoPictures && !saved->page.figures.empty());
         sheets.push_back(std::move(sheet));
         box.advance(1);
         if (box.cancelled()) {
@@ -111,6 +111,7 @@ int TextSaveDispatcher::SaveAsSpreadsheet(const std::string& path, PageSelection
         }
     }
     box.end();
+    if (figuresLeftOut) message(kXlsNoPictures, MessageIcon::kWarning);
     if (cancelled) return 1;  // the destination stays as it was
     if (sheetOptions.tablesOnly && tableCells == 0) {
         message(noTablesText(path), MessageIcon::kError);

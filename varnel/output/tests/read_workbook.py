@@ -6,6 +6,7 @@ sheet!row,column=n:VALUE   a number cell     sheet!row,column=s:TEXT  a text cel
 merge sheet!r0-r1,c0-c1    a merged range (last row and column inclusive)
 left sheet!row,column=STYLE  a cell with a left border (thin, dotted, medium, double)
 fill sheet!row,column=RRGGBB  a cell with a solid background fill
+vertical sheet!row,column     a cell of vertical (stacked) text
 image sheet!row,column=FORMAT WIDTHxHEIGHT  a picture anchored at the cell (.xlsx only)
 """
 import sys
@@ -22,6 +23,9 @@ if path.endswith('.xlsx'):
                     out.append('%s!%d,%d=%s:%s' % (sheet.title, c.row - 1, c.column - 1, kind, c.value))
                 if c.border.left is not None and c.border.left.style:
                     out.append('left %s!%d,%d=%s' % (sheet.title, c.row - 1, c.column - 1, c.border.left.style))
+                alignment = getattr(c, 'alignment', None)
+                if alignment is not None and alignment.textRotation == 255:
+                    out.append('vertical %s!%d,%d' % (sheet.title, c.row - 1, c.column - 1))
                 fill = getattr(c, 'fill', None)
                 if fill is not None and fill.fill_type == 'solid':
                     out.append('fill %s!%d,%d=%s' % (sheet.title, c.row - 1, c.column - 1, fill.fgColor.rgb[-6:]))
@@ -46,6 +50,8 @@ else:
                 xf = book.xf_list[cell.xf_index]
                 if xf.border.left_line_style:
                     out.append('left %s!%d,%d=%s' % (sheet.name, r, c, styles.get(xf.border.left_line_style, '?')))
+                if xf.alignment.rotation == 255:
+                    out.append('vertical %s!%d,%d' % (sheet.name, r, c))
                 if xf.background.fill_pattern == 1:
                     rgb = book.colour_map.get(xf.background.pattern_colour_index) or (0, 0, 0)
                     out.append('fill %s!%d,%d=%02X%02X%02X' % ((sheet.name, r, c) + tuple(rgb)))
