@@ -143,8 +143,8 @@ TEST_F(ProgramSheetSave, BothWorkbooksHoldTheRecognisedTable) {
         EXPECT_NE(slideText.find(word), std::string::npos) << word << "\n" << slideText;
 }
 
-// The vertical table, recognised by F6 and saved as both workbooks through
-// F8: every cell that holds text is vertical text in both.
+// The vertical table, recognised by F6 and saved as both workbooks and a
+// Word document through F8: every cell that holds text is vertical text.
 TEST_F(ProgramSheetSave, VerticalTableCellsAreVerticalTextInBothWorkbooks) {
     const std::string page = renderVerticalTable(folder.path().toStdString());
     ASSERT_FALSE(page.empty());
@@ -178,6 +178,22 @@ TEST_F(ProgramSheetSave, VerticalTableCellsAreVerticalTextInBothWorkbooks) {
     EXPECT_GE(withText.size(), 12u) << "the sixteen cells, a few perhaps misread\n" << all;
     EXPECT_EQ(vertical, withText) << all;
     EXPECT_NE(all.find("りんご"), std::string::npos) << all;
+
+    // The Word document keeps the table, every cell set top to bottom.
+    const std::string docx = file("vertical.docx");
+    ASSERT_TRUE(saveWithF8(docx, "Word2007"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(docx); }, kDialogWaitMs));
+    const std::string cells = runCommand("/usr/bin/python3 - '" + docx + "' <<'EOF'\n"
+                                         "import sys, docx\n"
+                                         "from docx.oxml.ns import qn\n"
+                                         "t = docx.Document(sys.argv[1]).tables[0]\n"
+                                         "ds = set()\n"
+                                         "for tc in t._tbl.iter(qn('w:tc')):\n"
+                                         "    d = tc.find(qn('w:tcPr') + '/' + qn('w:textDirection'))\n"
+                                         "    ds.add(None if d is None else d.get(qn('w:val')))\n"
+                                         "print(len(t.rows), len(t.columns), sorted(map(str, ds)))\n"
+                                         "EOF");
+    EXPECT_EQ(cells, "3 4 ['tbRl']\n") << "four page columns of three cells, all vertical";
 }
 
 }  // namespace
