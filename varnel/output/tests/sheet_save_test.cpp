@@ -173,6 +173,15 @@ TEST_F(SheetSaveTest, TintedCellsBecomeFilledCells) {
         std::vector<std::string> expected{"fill tinted" + at("数量") + "=FFFF99", "fill tinted" + at("w") + "=CCFFFF"};
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(fills, expected) << text;
+        if (c.kind != kKindExcel) continue;
+        // LibreOffice reads the same fills from the binary workbook (turned into an XML one).
+        const std::string folderPath = out("");
+        int status = 0;
+        const std::string log = run("cd '" + folderPath + "' && soffice -env:UserInstallation=file://" + folderPath +
+                                        "/profile --headless --convert-to xlsx --outdir office fill.xls 2>&1",
+                                    status);
+        ASSERT_EQ(status, 0) << log;
+        EXPECT_EQ(lines(readBack(folderPath + "/office/fill.xlsx"), "fill "), expected);
     }
 }
 
