@@ -68,6 +68,7 @@ document::TextSaveSettings TextSaveSettingsOf(const SettingsProfile& settings) {
     t.pictureQuality = settings.intValue(kSection, "ImageSaveQuality");
     t.taggedPdf = settings.intValue(kSection, "TaggedPDF") != 0;
     t.cellTextColours = intOr(settings, "CellTextColor", 1) != 0;
+    t.cellBackgrounds = intOr(settings, "CellBkColor", 1) != 0;
     // The flags live in the profile, the passwords only in memory.
     pdf::PdfSecurity& security = t.pdfSecurity;
     security.openPasswordOn = settings.intValue(kSection, "PdfUserPassword") != 0 && !settings.pdfUserPassword.empty();

@@ -109,16 +109,9 @@ void TextSaveDispatcher::collectOfficePages(std::vector<OfficePage>& out, const 
     box.begin(progressText(kind), path, 2 * static_cast<int>(list.size()), progress);
     const std::string scratch = path + "$picture.jpg";
     for (const PageSelectItem& item : list) {
-        const int n = textPageNumber(item);
         box.advance(1);
-        if (!item.selected || n <= 0) {
-            box.advance(1);
-            continue;
-        }
-        const auto page = loadPage(pages_, textPages_, item, n);
+        const auto page = loadPageForSave(item, progress);
         if (!page) {
-            if (progress) message(std::to_string(n) + " ページ目の原稿画像がありません。\nこのページは保存できません。",
-                                  MessageIcon::kError);
             box.advance(1);
             continue;
         }

@@ -12,6 +12,7 @@
 #include "document/text_page_store.h"  // for CTextPage
 #include "document/text_records.h"     // for ConvertTextRecordsToWide, FindAreaRecordRange
 #include "output/ppt_writer.h"         // for Presentation, WritePresentation
+#include "output/saved_pages.h"        // for LoadedPage
 #include "output/sheet_grid.h"         // for kDefaultSheetDpi
 #include "output/text_saves.h"
 
@@ -70,23 +71,22 @@ int TextSaveDispatcher::SaveAsPowerPoint(const std::string& path, PageSelection&
     writers::Presentation presentation;
     bool cancelled = false;
     for (const PageSelectItem& item : list) {
-        SavedPage saved;
-        if (!loadPageForSave(item, saved, progress)) {
+        const auto saved = loadPageForSave(item, progress);
+        if (!saved) {
             box.advance(2);
             continue;
         }
         box.advance(1);
-        const TextPageHeader& header = saved.header;
-        const std::vector<TextChar>& records = saved.records;
-        const PageRecord& record = saved.record;
+        const TextPageHeader& header = saved->header;
+        const std::vector<TextChar>& records = saved->records;
+        const PageRecord& record = saved->record;
         const int dpi = record.resolution > 0 ? record.resolution : writers::kDefaultSheetDpi;
         const auto units = [dpi](int pixels) { return writers::PixelsToMasterUnits(pixels, dpi); };
         presentation.width = std::max(presentation.width, units(record.width));
         presentation.height = std::max(presentation.height, units(record.height));
-        std::vector<FltAreaRecord> areas;
-        LoadFltAreaRecords(areas, saved.tablePath);
+        const std::vector<FltAreaRecord>& areas = saved->page.text.areas;
         CTableFld model;
-        model.LoadCells(saved.tablePath, true);
+        model.LoadCells(saved->page.tablePath, true);
         model.ApplyMergedRanges();
 
         writers::SlideContent slide;

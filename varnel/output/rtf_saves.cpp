@@ -18,7 +18,7 @@
 #include "document/text_page_store.h"  // for CTextPage
 #include "output/rtf_flowing.h"        // for CRtfConvert2, CRtfConvertTaro
 #include "output/rtf_layout.h"         // for CRtfConvert
-#include "output/saved_pages.h"        // for LoadedPage, loadPage, cutPictures
+#include "output/saved_pages.h"        // for LoadedPage, cutPictures
 #include "output/text_saves.h"
 
 namespace varnel::document {
@@ -59,16 +59,8 @@ TextSaveDispatcher::RtfBuild TextSaveDispatcher::writeRtfDocument(std::string& o
     box.begin(kProgressText, path, 2 * static_cast<int>(list.size()), progress);
     std::vector<std::unique_ptr<LoadedPage>> loaded;
     for (const PageSelectItem& item : list) {
-        const int n = textPageNumber(item);
         box.advance(1);
-        if (!item.selected || n <= 0) continue;
-        auto page = loadPage(pages_, textPages_, item, n);
-        if (!page) {
-            if (progress) message(std::to_string(n) + " ページ目の原稿画像がありません。\nこのページは保存できません。",
-                                  MessageIcon::kError);
-            continue;
-        }
-        loaded.push_back(std::move(page));
+        if (auto page = loadPageForSave(item, progress)) loaded.push_back(std::move(page));
     }
     if (loaded.empty()) {
         box.end();

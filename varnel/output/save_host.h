@@ -47,6 +47,7 @@ struct TextSaveSettings {
     bool letterColours = true;  // "DocTextColor": layout-keeping RTF keeps the letter colours
     bool taggedPdf = false;     // "TaggedPDF"
     bool cellTextColours = true;  // "CellTextColor": spreadsheet cells keep the letter colours
+    bool cellBackgrounds = true;  // "CellBkColor": spreadsheet cells of colour pages keep their background
     pdf::PdfSecurity pdfSecurity;
 };
 

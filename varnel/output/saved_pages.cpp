@@ -20,12 +20,19 @@ constexpr int kBackgroundInset = 10;
 
 }  // namespace
 
-std::unique_ptr<LoadedPage> loadPage(CDrawListDlg& pages, CTextPage& textPages, const PageSelectItem& item, int n) {
+std::unique_ptr<LoadedPage> loadPage(CDrawListDlg& pages, CTextPage& textPages, const PageSelectItem& item, int n,
+                                     PageLoadFault* fault) {
+    const auto fail = [fault](PageLoadFault why) {
+        if (fault) *fault = why;
+        return nullptr;
+    };
     auto loaded = std::make_unique<LoadedPage>();
     loaded->number = n;
-    if (item.pageId <= 0 || textPages.LoadTextPage(loaded->header, loaded->records, n, &loaded->rects, nullptr) < 0)
-        return nullptr;
-    if (!pages.GetPageImageInfo(item.pageId, loaded->record, false)) return nullptr;
+    if (textPages.LoadTextPage(loaded->header, loaded->records, n, &loaded->rects, nullptr) < 0)
+        return fail(PageLoadFault::kNoText);
+    if (item.pageId <= 0 || !pages.GetPageImageInfo(item.pageId, loaded->record, false))
+        return fail(PageLoadFault::kNoImage);
+    if (fault) *fault = PageLoadFault::kNone;
     RtfPage& page = loaded->page;
     page.text.records = loaded->records;
     page.text.rects = loaded->rects;

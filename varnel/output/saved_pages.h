@@ -27,8 +27,12 @@ struct LoadedPage {
     PageRecord record;
 };
 
-// Null when the page has no result or no image record.
-std::unique_ptr<LoadedPage> loadPage(CDrawListDlg& pages, CTextPage& textPages, const PageSelectItem& item, int n);
+// Why a page could not be loaded.
+enum class PageLoadFault { kNone, kNoText, kNoImage };
+
+// Null when the page has no result or no image record (fault says which).
+std::unique_ptr<LoadedPage> loadPage(CDrawListDlg& pages, CTextPage& textPages, const PageSelectItem& item, int n,
+                                     PageLoadFault* fault = nullptr);
 
 // The page's figure areas, or the whole page with its text painted out,
 // as JPEG pictures at the picture resolution (scratch: a file name to use).

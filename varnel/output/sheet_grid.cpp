@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "document/table_model.h"   // for CTableFld
@@ -45,6 +46,8 @@ constexpr int kDefaultCharset = 128;
 constexpr std::uint8_t kOutsideTableColumn = 255;
 
 constexpr char kAreaText = 'd', kAreaFigure = 'e';
+// Figure areas are widened by this (pixels) before a cell is found inside.
+constexpr int kFigureSlackPixels = 5;
 
 bool isControl(const TextChar& r, std::uint8_t code) { return r.leadByte == 0 && r.codeByte == code; }
 
@@ -368,7 +371,7 @@ void snapSeparator(std::vector<Edge>& edges, int position, int tolerance) {
 
 bool isVertical(const document::SeparatorRecord& s) { return s.bottom - s.top > s.right - s.left; }
 
-void DeriveGridEdges(const SheetCells& cells, const SheetPage& page, const SheetOptions&, SheetGrid& grid) {
+void DeriveGridEdges(const SheetCells& cells, const SheetPage& page, const SheetOptions& options, SheetGrid& grid) {
     const double pixelsPerMm = page.resolution / kMillimetresPerInch;
     const int margin = static_cast<int>(kMarginMm * pixelsPerMm);
     std::vector<Edge> columns{{0}}, rows{{0}};
@@ -392,6 +395,11 @@ void DeriveGridEdges(const SheetCells& cells, const SheetPage& page, const Sheet
         rows.push_back({a.top});
         if (&a == rightmost) columns.push_back({a.right + margin});
         if (&a == lowest) rows.push_back({a.bottom + margin});
+        // A coloured figure gets cells of its own, which stay unfilled.
+        if (a.classLetter == kAreaFigure && options.cellBackgrounds && page.background) {
+            columns.push_back({a.right + margin});
+            rows.push_back({a.bottom + margin});
+        }
     }
     sortAndSqueeze(columns);
     sortAndSqueeze(rows);
@@ -438,6 +446,19 @@ void SnapCellsToEdges(SheetCells& cells, const SheetGrid& grid) {
     }
 }
 
+// The box around the page's ruled lines and areas: cells outside it are
+// margin, whose colour is the paper's.
+TextRect contentExtent(const SheetPage& page) {
+    TextRect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    const auto take = [&box](int left, int top, int right, int bottom) {
+        box = {std::min(box.left, left), std::min(box.top, top), std::max(box.right, right), std::max(box.bottom, bottom)};
+    };
+    for (const document::SeparatorRecord& s : page.separators)
+        if (s.kind >= 0) take(s.left, s.top, s.right, s.bottom);
+    for (const FltAreaRecord& a : page.areas) take(a.left, a.top, a.right, a.bottom);
+    return box;
+}
+
 void FillGridCells(SheetGrid& grid, const SheetPage& page, const SheetOptions& options) {
     const int dpi = std::max(1, page.resolution);
     const int columns = grid.columns(), rows = grid.rows();
@@ -457,6 +478,14 @@ void FillGridCells(SheetGrid& grid, const SheetPage& page, const SheetOptions& o
             g.rowHeight = static_cast<int>(static_cast<double>(g.height) * kTwipsPerInch / dpi * kGridHeightFactor);
             g.fontHeight = kDefaultFontTwips;
         }
+    if (!options.cellBackgrounds || !page.background) return;
+    const TextRect content = contentExtent(page);
+    for (SheetCell& g : grid.cells) {
+        const TextRect rect{g.left, g.top, g.left + g.width, g.top + g.height};
+        const bool meetsContent = rect.left < content.right && content.left < rect.right && rect.top < content.bottom &&
+                                  content.top < rect.bottom;
+        if (meetsContent && !IsInFigureArea(g, page.areas)) g.backgroundColour = page.background(rect);
+    }
 }
 
 struct GridRange {
@@ -655,6 +684,14 @@ SheetGrid BuildSheetGrid(SheetCells cells, const SheetPage& page, const SheetOpt
     }
     ApplySeparatorBorders(grid, page);
     return grid;
+}
+
+bool IsInFigureArea(const SheetCell& cell, std::span<const FltAreaRecord> areas) {
+    const int x = cell.left + cell.width / 2, y = cell.top + cell.height / 2;
+    return std::any_of(areas.begin(), areas.end(), [x, y](const FltAreaRecord& a) {
+        return a.classLetter == kAreaFigure && x >= a.left - kFigureSlackPixels && x <= a.right + kFigureSlackPixels &&
+               y >= a.top - kFigureSlackPixels && y <= a.bottom + kFigureSlackPixels;
+    });
 }
 
 int NearestPaletteIndex(std::int32_t colour) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -76,12 +77,16 @@ struct SheetPage {
     std::span<const document::FltAreaRecord> areas;
     std::span<const document::SeparatorRecord> separators;  // kinds 0 and above
     int resolution = 400;
+    // The background colour (COLORREF) of a rectangle of the colour page
+    // image; empty for a page without one.
+    std::function<std::int32_t(const TextRect&)> background;
 };
 
 struct SheetOptions {
     bool tablesOnly = false;       // plain text lines are dropped
     bool bordersFromTable = true;  // table cells keep their ruled sides
     bool widthsInPixels = false;   // column widths in pixels (XML writer) or 1/256 characters
+    bool cellBackgrounds = false;  // grid cells take the page's background colours ("CellBkColor")
 };
 
 // The sheet's grid: column edges and row edges in page pixels, and its
@@ -112,6 +117,10 @@ SheetCells BuildSheetCells(const SheetPage& page, const SheetOptions& options);
 
 // The grid over the cells. The cells' text moves into the grid.
 SheetGrid BuildSheetGrid(SheetCells cells, const SheetPage& page, const SheetOptions& options);
+
+// True when the centre of the cell's rectangle lies in a figure area
+// (widened by a few pixels): a picture's colours are no cell colour.
+bool IsInFigureArea(const SheetCell& cell, std::span<const document::FltAreaRecord> areas);
 
 // Index 0..63 of the default spreadsheet palette nearest to a COLORREF.
 int NearestPaletteIndex(std::int32_t colour);

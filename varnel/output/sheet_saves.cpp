@@ -9,6 +9,8 @@
 #include "document/table_file.h"       // for LoadFltAreaRecords, LoadFltSeparators
 #include "document/table_model.h"      // for CTableFld
 #include "document/text_page_store.h"  // for CTextPage
+#include "output/cell_backgrounds.h"   // for CellBackgroundSampler
+#include "output/saved_pages.h"        // for LoadedPage, cutPictures
 #include "output/sheet_grid.h"         // for BuildSheetCells, BuildSheetGrid
 #include "output/sheet_styles.h"       // for SheetStyles, WorkbookSheet
 #include "output/text_saves.h"
@@ -22,6 +24,7 @@ namespace {
 constexpr char kProgressText[] = "Excelファイル保存中...";
 constexpr char kCannotWriteText[] = "ファイルが書き込めません。 ";
 constexpr char kSheetTooLargeText[] = "ページの表が大きすぎるため、Excelファイルに保存できません。";
+constexpr char kXlsNoPictures[] = "Excel 97-2003形式の保存では図の画像は保存されません。";
 constexpr char kDefaultFace[] = "ＭＳ Ｐゴシック";
 // Format and font counts past which the binary workbook reuses entries.
 constexpr int kXlsMaxFormats = 3500, kXlsMaxFonts = 500;
@@ -47,39 +50,44 @@ int TextSaveDispatcher::SaveAsSpreadsheet(const std::string& path, PageSelection
     styleOptions.borders = options_.ruledLines != 0;
     styleOptions.numbers = options_.numbersFromText != 0;
     styleOptions.letterColours = settings.cellTextColours;
+    styleOptions.backgrounds = settings.cellBackgrounds;
     writers::SheetStyles styles(xml ? kUnlimited : kXlsMaxFormats, xml ? kUnlimited : kXlsMaxFonts);
 
     SaveProgress& box = host_.progress();
     box.begin(kProgressText, path, 2 * static_cast<int>(list.size()) + 1, progress);
     std::vector<writers::WorkbookSheet> sheets;
     int tableCells = 0;
-    bool cancelled = false;
+    bool cancelled = false, figuresLeftOut = false;
     for (const PageSelectItem& item : list) {
-        SavedPage saved;
-        if (!loadPageForSave(item, saved, progress)) {
+        const auto saved = loadPageForSave(item, progress);
+        if (!saved) {
             box.advance(2);
             continue;
         }
         box.advance(1);
-        const TextPageHeader& header = saved.header;
-        const PageRecord& record = saved.record;
-        const std::string& tablePath = saved.tablePath;
+        const TextPageHeader& header = saved->header;
+        const PageRecord& record = saved->record;
+        const std::string& tablePath = saved->page.tablePath;
         CTableFld model;
         // Cells in a regular grid, each merged cell's first cell spanning its range.
         model.LoadCells(tablePath, true);
         model.ApplyMergedRanges();
-        std::vector<FltAreaRecord> areas;
         std::vector<SeparatorRecord> separators;
-        LoadFltAreaRecords(areas, tablePath);
         LoadFltSeparators(separators, tablePath, kRuledSeparators);
         writers::SheetPage page;
         page.header = &header;
-        page.records = saved.records;
-        page.rects = saved.rects;
+        page.records = saved->records;
+        page.rects = saved->rects;
         page.tables = &model;
-        page.areas = areas;
+        page.areas = saved->page.text.areas;
         page.separators = separators;
         page.resolution = record.resolution > 0 ? record.resolution : writers::kDefaultSheetDpi;
+        // Cell colours come from the colour page image; other pages have none.
+        CellBackgroundSampler sampler;
+        sheetOptions.cellBackgrounds = settings.cellBackgrounds && record.multiLevel != 0 &&
+                                       sampler.Load(saved->page.imagePath);
+        if (sheetOptions.cellBackgrounds)
+            page.background = [&sampler](const TextRect& rect) { return sampler.Sample(rect); };
         writers::SheetCells cells = writers::BuildSheetCells(page, sheetOptions);
         tableCells += cells.tableCells;
         writers::WorkbookSheet sheet;
@@ -91,6 +99,10 @@ int TextSaveDispatcher::SaveAsSpreadsheet(const std::string& path, PageSelection
         sheet.name = fileStem(item.name);
         sheet.resolution = page.resolution;
         sheet.landscape = record.width > record.height;
+        if (xml && options_.imageOutput == kFigurePictures)
+            sheet.pictures = cutPictures(*saved, kFigurePictures, settings, path + "$picture.jpg");
+        // The binary workbook carries no pictures: figures left out are said so.
+        figuresLeftOut = figuresLeftOut || (!xml && options_.imageOutput != kNoPictures && !saved->page.figures.empty());
         sheets.push_back(std::move(sheet));
         box.advance(1);
         if (box.cancelled()) {
@@ -99,6 +111,7 @@ int TextSaveDispatcher::SaveAsSpreadsheet(const std::string& path, PageSelection
         }
     }
     box.end();
+    if (figuresLeftOut) message(kXlsNoPictures, MessageIcon::kWarning);
     if (cancelled) return 1;  // the destination stays as it was
     if (sheetOptions.tablesOnly && tableCells == 0) {
         message(noTablesText(path), MessageIcon::kError);

@@ -117,6 +117,8 @@ void SheetStyles::SetGridCellStyles(SheetGrid& grid, const StyleOptions& options
         format.verticalText = cell.vertical != 0;
         if (options.borders) std::copy(std::begin(cell.borders), std::end(cell.borders), format.borders.begin());
         format.merged = cell.mergeId > 0;
+        if (options.backgrounds && cell.backgroundColour != 0 && cell.backgroundColour != document::kWhiteCellColour)
+            format.fill = NearestPaletteIndex(cell.backgroundColour);
         cell.formatIndex = static_cast<std::int16_t>(FindOrAddFormat(format));
     }
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "output/rtf_layout.h"  // for PagePicture
 #include "output/sheet_grid.h"  // for SheetGrid, SheetCell
 
 namespace varnel::writers {
@@ -50,6 +51,7 @@ struct CellFormat {
     bool verticalText = false;
     std::array<std::uint8_t, 4> borders{};  // SheetSide order, border styles 0..4
     bool merged = false;
+    int fill = 0;  // palette index of the background, 0 none
     bool operator==(const CellFormat&) const = default;
 };
 
@@ -57,6 +59,7 @@ struct StyleOptions {
     bool borders = true;        // ruled lines kept as cell borders
     bool numbers = false;       // "Str2NumOnExcel"
     bool letterColours = true;  // "CellTextColor"
+    bool backgrounds = false;   // "CellBkColor": cells are filled with their background colour
     // Font faces for Japanese text and for other character sets.
     std::string japaneseFace, otherFace;
 };
@@ -87,6 +90,7 @@ struct WorkbookSheet {
     std::string name;  // UTF-8, as the page image is named
     int resolution = 400;
     bool landscape = false;  // the page is wider than high
+    std::vector<rtf::PagePicture> pictures;  // the page's figures, placed over the cells they cover
 };
 
 // One merged range of a sheet, rows and columns inclusive.

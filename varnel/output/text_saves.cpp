@@ -17,7 +17,7 @@
 #include "files.h"                     // for win::joinPath
 #include "output/delimited_writers.h"  // for CCharDelimiterFile, CCustomDelimiterFile
 #include "output/html_writers.h"       // for CXHTMLFile and its kin
-#include "output/saved_pages.h"        // for WriteFileWhole
+#include "output/saved_pages.h"        // for loadPage, LoadedPage, WriteFileWhole
 
 namespace varnel::document {
 
@@ -245,20 +245,14 @@ int TextSaveDispatcher::saveThroughWriter(writers::COcrResultStdStream& writer, 
     return 1;
 }
 
-bool TextSaveDispatcher::loadPageForSave(const PageSelectItem& item, SavedPage& page, bool progress) {
+std::unique_ptr<LoadedPage> TextSaveDispatcher::loadPageForSave(const PageSelectItem& item, bool progress) {
     const int number = textPageNumber(item);
-    if (!item.selected || number <= 0) return false;
-    page.number = number;
-    if (textPages_.LoadTextPage(page.header, page.records, number, &page.rects, nullptr) < 0) {
-        reportFailedPage(number, item);
-        return false;
-    }
-    if (item.pageId <= 0 || !pages_.GetPageImageInfo(item.pageId, page.record, false)) {
-        if (progress) message(noImageText(number, item), MessageIcon::kError);
-        return false;
-    }
-    textPages_.GetTableFilePath(page.tablePath, number);
-    return true;
+    if (!item.selected || number <= 0) return nullptr;
+    PageLoadFault fault = PageLoadFault::kNone;
+    auto page = loadPage(pages_, textPages_, item, number, &fault);
+    if (fault == PageLoadFault::kNoText) reportFailedPage(number, item);
+    else if (fault == PageLoadFault::kNoImage && progress) message(noImageText(number, item), MessageIcon::kError);
+    return page;
 }
 
 int TextSaveDispatcher::SaveAsCsvByPage(const std::string& path, PageSelection& list, bool progress) {

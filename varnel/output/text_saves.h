@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct PackageFonts;
 namespace varnel::document {
 
 class CDrawListDlg;
+struct LoadedPage;
 class COcrTxDoc;
 class CTextPage;
 
@@ -88,18 +90,10 @@ public:
     int SaveAsTaro(const std::string& path, PageSelection& list, bool progress);
 
 private:
-    // A selected page read for a save that walks its records.
-    struct SavedPage {
-        int number = 0;  // text page
-        TextPageHeader header{};
-        std::vector<TextChar> records;
-        std::vector<TextRect> rects;
-        PageRecord record;
-        std::string tablePath;
-    };
-    // False for a page not selected or without a result, and (after saying
-    // why, with progress) for one without its text or image record.
-    bool loadPageForSave(const PageSelectItem& item, SavedPage& page, bool progress);
+    // Null for a page not selected or without a result, and (after saying
+    // why, the missing image only with progress) for one without its text or
+    // image record.
+    std::unique_ptr<LoadedPage> loadPageForSave(const PageSelectItem& item, bool progress);
     enum class RtfBuild { kBuilt, kCancelled, kNoPage };
     RtfBuild writeRtfDocument(std::string& out, const std::string& path, PageSelection& list, int kind, bool progress);
     // Before a page of a visitor save: false skips the page.

@@ -50,6 +50,10 @@ constexpr int kStringsPerBucket = 8;
 constexpr std::size_t kMinimumBookBytes = 4096;  // smaller streams would go to the compound file's mini stream
 // Colour words: the window text colour (64) on both sides, and foreground 64 on background 65.
 constexpr std::uint16_t kSideColours = 0x2040, kNoPattern = 0x20C0;
+// A filled cell: the solid pattern (with the side colours above) in the
+// palette colour, over the system background (64).
+constexpr std::uint32_t kSolidFill = 0x04002040;
+constexpr std::uint16_t kFillOnSystemBackground = 0x2000;
 // The phonetic block of every shared string: no readings, phonetic font 6, settings 0x35.
 constexpr std::uint8_t kPhoneticBlock[16] = {1, 0, 0x0C, 0, 6, 0, 0x35, 0};
 constexpr std::uint8_t kStringWithPhonetics = 0x05;  // 16-bit characters, phonetic block follows
@@ -204,8 +208,9 @@ XfFields cellXf(const CellFormat& f) {
         lineStyle(f.borders[kSheetLeft]) | lineStyle(f.borders[kSheetRight]) << 4 |
         lineStyle(f.borders[kSheetTop]) << 8 | lineStyle(f.borders[kSheetBottom]) << 12);
     return {static_cast<std::uint16_t>(f.font + kFirstListFont), static_cast<std::uint16_t>(f.numberFormat), kCellXf,
-            alignment, static_cast<std::uint16_t>(kUsed | (f.merged ? kMergedCell : 0)), border, kSideColours, 0,
-            kNoPattern};
+            alignment, static_cast<std::uint16_t>(kUsed | (f.merged ? kMergedCell : 0)), border, kSideColours,
+            f.fill != 0 ? kSolidFill : 0,
+            f.fill != 0 ? static_cast<std::uint16_t>(f.fill | kFillOnSystemBackground) : kNoPattern};
 }
 
 std::u16string wide(const std::string& utf8) { return QString::fromStdString(utf8).toStdU16String(); }

@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <QString>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -42,11 +43,21 @@ lxw_format* makeFormat(lxw_workbook* book, const CellFormat& f, const SheetFont&
     format_set_align(out, kVertical[f.vertical]);
     if (f.wrap) format_set_text_wrap(out);
     if (f.verticalText) format_set_rotation(out, kStackedText);
+    if (f.fill != 0) {
+        format_set_pattern(out, LXW_PATTERN_SOLID);
+        format_set_bg_color(out, PaletteRgb(f.fill));
+    }
     format_set_left(out, borderOf(f.borders[kSheetLeft]));
     format_set_top(out, borderOf(f.borders[kSheetTop]));
     format_set_right(out, borderOf(f.borders[kSheetRight]));
     format_set_bottom(out, borderOf(f.borders[kSheetBottom]));
     return out;
+}
+
+// Index of the last edge at or before position, kept to the grid's cells.
+int edgeBefore(const std::vector<std::int32_t>& edges, int position) {
+    const auto after = std::upper_bound(edges.begin(), edges.end(), position);
+    return std::clamp(static_cast<int>(after - edges.begin()) - 1, 0, std::max(0, static_cast<int>(edges.size()) - 2));
 }
 
 std::string utf8(std::u16string_view text) {
@@ -99,6 +110,20 @@ bool writeSheet(lxw_workbook* book, const WorkbookSheet& page, const std::string
     // Cells after the ranges, so that a range's first cell keeps its text.
     for (const SheetCell& c : grid.cells)
         if (writeCell(sheet, grid, c, formatOf(c), numbers) != LXW_NO_ERROR) return false;
+    // Pictures sit in the cell holding their top left corner, moved by the rest in screen pixels.
+    for (const rtf::PagePicture& picture : page.pictures) {
+        const int column = edgeBefore(grid.columnEdges, picture.area.left);
+        const int row = edgeBefore(grid.rowEdges, picture.area.top);
+        lxw_image_options placed{};
+        placed.x_offset = static_cast<std::int32_t>(
+            (picture.area.left - grid.columnEdges[static_cast<std::size_t>(column)]) * kScreenDpi / dpi);
+        placed.y_offset =
+            static_cast<std::int32_t>((picture.area.top - grid.rowEdges[static_cast<std::size_t>(row)]) * kScreenDpi / dpi);
+        if (worksheet_insert_image_buffer_opt(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                                              reinterpret_cast<const unsigned char*>(picture.jpeg.data()),
+                                              picture.jpeg.size(), &placed) != LXW_NO_ERROR)
+            return false;
+    }
     return true;
 }
 

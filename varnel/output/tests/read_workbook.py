@@ -5,6 +5,9 @@ sorted: read_workbook.py FILE (.xlsx through openpyxl, .xls through xlrd).
 sheet!row,column=n:VALUE   a number cell     sheet!row,column=s:TEXT  a text cell
 merge sheet!r0-r1,c0-c1    a merged range (last row and column inclusive)
 left sheet!row,column=STYLE  a cell with a left border (thin, dotted, medium, double)
+fill sheet!row,column=RRGGBB  a cell with a solid background fill
+vertical sheet!row,column     a cell of vertical (stacked) text
+image sheet!row,column=FORMAT WIDTHxHEIGHT  a picture anchored at the cell (.xlsx only)
 """
 import sys
 path = sys.argv[1]
@@ -20,6 +23,15 @@ if path.endswith('.xlsx'):
                     out.append('%s!%d,%d=%s:%s' % (sheet.title, c.row - 1, c.column - 1, kind, c.value))
                 if c.border.left is not None and c.border.left.style:
                     out.append('left %s!%d,%d=%s' % (sheet.title, c.row - 1, c.column - 1, c.border.left.style))
+                alignment = getattr(c, 'alignment', None)
+                if alignment is not None and alignment.textRotation == 255:
+                    out.append('vertical %s!%d,%d' % (sheet.title, c.row - 1, c.column - 1))
+                fill = getattr(c, 'fill', None)
+                if fill is not None and fill.fill_type == 'solid':
+                    out.append('fill %s!%d,%d=%s' % (sheet.title, c.row - 1, c.column - 1, fill.fgColor.rgb[-6:]))
+        for image in sheet._images:
+            at = image.anchor._from
+            out.append('image %s!%d,%d=%s %dx%d' % (sheet.title, at.row, at.col, image.format, image.width, image.height))
         for m in sheet.merged_cells.ranges:
             out.append('merge %s!%d-%d,%d-%d' % (sheet.title, m.min_row - 1, m.max_row - 1, m.min_col - 1, m.max_col - 1))
 else:
@@ -38,6 +50,11 @@ else:
                 xf = book.xf_list[cell.xf_index]
                 if xf.border.left_line_style:
                     out.append('left %s!%d,%d=%s' % (sheet.name, r, c, styles.get(xf.border.left_line_style, '?')))
+                if xf.alignment.rotation == 255:
+                    out.append('vertical %s!%d,%d' % (sheet.name, r, c))
+                if xf.background.fill_pattern == 1:
+                    rgb = book.colour_map.get(xf.background.pattern_colour_index) or (0, 0, 0)
+                    out.append('fill %s!%d,%d=%02X%02X%02X' % ((sheet.name, r, c) + tuple(rgb)))
         for r0, r1, c0, c1 in sheet.merged_cells:
             out.append('merge %s!%d-%d,%d-%d' % (sheet.name, r0, r1 - 1, c0, c1 - 1))
 print('\n'.join(sorted(out)))

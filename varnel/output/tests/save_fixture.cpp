@@ -111,12 +111,30 @@ SavedPagesTest::SavedPagesTest() {
     doc.OnNewDocument();
 }
 
-int SavedPagesTest::addPageWithResult(const std::string& source, const ResultBuilder& result, Fld* fieldList) {
-    const document::PackedDib dib = document::testing::makeDib(kPageWidth, kPageHeight, 24, kPageDpi);
-    const int id = pages.AddPage(dib, kPageWidth, kPageHeight, kPageDpi, source, 0, kSourceImageFile, 0);
+int SavedPagesTest::addPageWithResult(const std::string& source, const ResultBuilder& result, Fld* fieldList,
+                                      const document::PackedDib* colourImage) {
+    const document::PackedDib dib =
+        colourImage ? *colourImage : document::testing::makeDib(kPageWidth, kPageHeight, 24, kPageDpi);
+    const int id = pages.AddPage(dib, kPageWidth, kPageHeight, kPageDpi, source, colourImage ? 1 : 0, kSourceImageFile, 0);
     engine.fields = fieldList;
     EXPECT_EQ(doc.InsertRecognitionResult(result.records, result.rects, id, {}, 0, kPageDpi, kInsertNewPage), 1);
     return id;
+}
+
+document::PackedDib SavedPagesTest::colourPage(std::initializer_list<PaintedRect> painted) {
+    document::PackedDib dib = document::testing::makeDib(kPageWidth, kPageHeight, 24, kPageDpi);
+    const int rowBytes = (kPageWidth * 3 + 3) / 4 * 4;
+    std::uint8_t* rows = dib.data() + sizeof(BITMAPINFOHEADER);
+    for (int y = 0; y < kPageHeight; ++y)
+        for (int x = 0; x < kPageWidth; ++x) {
+            std::uint32_t rgb = 0xFFFFFF;
+            for (const PaintedRect& p : painted)
+                if (x >= p.rect.left && x < p.rect.right && y >= p.rect.top && y < p.rect.bottom) rgb = p.rgb;
+            // Rows run bottom-up, pixels blue, green, red.
+            std::uint8_t* pixel = rows + static_cast<std::ptrdiff_t>(kPageHeight - 1 - y) * rowBytes + 3 * x;
+            pixel[0] = rgb & 0xFF, pixel[1] = rgb >> 8 & 0xFF, pixel[2] = rgb >> 16 & 0xFF;
+        }
+    return dib;
 }
 
 int SavedPagesTest::addFixturePage(const std::string& source) {

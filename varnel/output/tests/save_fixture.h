@@ -120,7 +120,15 @@ protected:
     SavedPagesTest();
     // Adds a page with an image and takes the fixture result for it.
     int addFixturePage(const std::string& source);
-    int addPageWithResult(const std::string& source, const ResultBuilder& result, Fld* fields);
+    // With an image, the page is a colour page showing it.
+    int addPageWithResult(const std::string& source, const ResultBuilder& result, Fld* fields,
+                          const document::PackedDib* colourImage = nullptr);
+    // A white colour page image (the fixture's size) with rectangles painted in colours (0xRRGGBB).
+    struct PaintedRect {
+        TextRect rect;
+        std::uint32_t rgb;
+    };
+    static document::PackedDib colourPage(std::initializer_list<PaintedRect> painted);
     PageSelection allPages();
     std::string out(const std::string& name) const { return folder.file("out/" + name); }
 

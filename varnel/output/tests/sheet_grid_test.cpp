@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <functional>
 #include <map>
 
 #include "document/table_model.h"
@@ -69,9 +70,10 @@ struct PageBuilder {
     }
     static FltAreaRecord area_(int n, char k, int l, int t, int r, int b) { return area(n, k, l, t, r, b); }
 
-    SheetGrid grid(SheetOptions options = {}) {
+    SheetGrid grid(SheetOptions options = {}, std::function<std::int32_t(const TextRect&)> background = {}) {
         model.setCells(cells);
         SheetPage page;
+        page.background = std::move(background);
         page.records = text.records;
         page.rects = text.rects;
         page.tables = &model;
@@ -160,6 +162,34 @@ TEST(SheetGridTest, TableCellsKeepBordersAndVerticalWriting) {
     EXPECT_EQ(cell.vertical, 1);
     for (std::uint8_t side : cell.borders) EXPECT_EQ(side, document::kBorderSolid);
     EXPECT_EQ(cell.tableNumber, 1);
+}
+
+// The page's background colours reach the grid cells of the table but not
+// cells over a figure or in the margin around everything, nor any cell when
+// the option is off.
+TEST(SheetGridTest, CellBackgroundsAreSampledOutsideFiguresAndMargins) {
+    constexpr std::int32_t kPink = 0x9966FF;  // COLORREF: red in the low byte
+    const auto pinkLeftOf500 = [](const TextRect& r) { return r.left + r.right < 2 * 500 ? kPink : 0xFFFFFF; };
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        PageBuilder p;
+        p.table(1, 1, 100, 100, 2, 3);
+        p.areas.push_back(area(2, 'e', 100, 300, 400, 500));
+        SheetOptions options;
+        options.cellBackgrounds = on;
+        const SheetGrid g = p.grid(options, pinkLeftOf500);
+        const auto colourAt = [&g](int x, int y) {
+            for (const SheetCell& c : g.cells)
+                if (x >= c.left && x < c.left + c.width && y >= c.top && y < c.top + c.height) return c.backgroundColour;
+            ADD_FAILURE() << "no cell at " << x << "," << y;
+            return -1;
+        };
+        const auto [r, c] = find(g, "1:2-1");
+        EXPECT_EQ(g.at(r, c).backgroundColour, on ? kPink : 0);
+        EXPECT_EQ(colourAt(650, 130), on ? 0xFFFFFF : 0) << "a white cell is sampled as white";
+        EXPECT_EQ(colourAt(250, 400), 0) << "cells over the figure keep no colour";
+        EXPECT_EQ(colourAt(30, 30), 0) << "the margin keeps no colour";
+    }
 }
 
 TEST(SheetGridTest, CellSpanningRowsIsMerged) {

@@ -4,10 +4,12 @@
 // CSV conversion of both.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "base/save_formats.h"
+#include "output/saved_pages.h"  // for kFigurePictures
 #include "output/xls_writer.h"
 #include "output/tests/save_fixture.h"
 
@@ -52,7 +54,7 @@ protected:
     // A page with a heading line above a ruled 6 x 4 table: row 1 holds
     // headings, column 1 of rows 2-3 is one merged cell, the other cells
     // hold numbers with commas, a yen sign, a minus and a vertical word.
-    int addTablePage(const std::string& source) {
+    int addTablePage(const std::string& source, const document::PackedDib* colourImage = nullptr) {
         Fld* list = fields.list();
         fields.add(list, 'd', 100, 60, 700, 100);
         Fld& table = fields.add(list, 'f', 100, 150, 900, 510);
@@ -80,7 +82,7 @@ protected:
                 r.line(t, 110 + (column - 1) * 200, 165 + (row - 1) * 60, 24);
                 r.areaEnd(2, row, column);
             }
-        return addPageWithResult(source, r, list);
+        return addPageWithResult(source, r, list, colourImage);
     }
 
     std::string save(int kind, const char* name, bool numbers) {
@@ -139,6 +141,69 @@ TEST_F(SheetSaveTest, TablePageReadsBackWithNumbersMergesAndBorders) {
             EXPECT_EQ(text.find("left " + title.substr(0, title.find('='))), std::string::npos) << "no border on text";
         }
     }
+}
+
+// On a colour page the tinted cells of the table become filled cells in
+// the nearest palette colour; white cells stay unfilled; without the option
+// or on a page without a colour image nothing is filled.
+TEST_F(SheetSaveTest, TintedCellsBecomeFilledCells) {
+    // The cells "数量" (row 1, column 2) and "w" (row 6, column 4).
+    const document::PackedDib image = colourPage({{{300, 150, 500, 210}, 0xFFFF99}, {{700, 450, 900, 510}, 0xCCFFFF}});
+    addTablePage("tinted.tif", &image);
+    addTablePage("binary.tif");
+    struct Case {
+        int kind;
+        bool option;
+    };
+    for (const Case& c : {Case{kKindExcelXml, true}, Case{kKindExcel, true}, Case{kKindExcelXml, false},
+                          Case{kKindExcel, false}}) {
+        SCOPED_TRACE(std::to_string(c.kind) + (c.option ? " on" : " off"));
+        host.settings.cellBackgrounds = c.option;
+        const std::string text = readBack(save(c.kind, c.kind == kKindExcel ? "fill.xls" : "fill.xlsx", false));
+        const auto fills = lines(text, "fill ");
+        if (!c.option) {
+            EXPECT_TRUE(fills.empty()) << text;
+            continue;
+        }
+        // Both pages have the same layout: the cell's place on either sheet.
+        const auto at = [&](const char* value) {
+            const std::string cell = cellWith(text, value);
+            return cell.substr(cell.find('!'), cell.find('=') - cell.find('!'));
+        };
+        std::vector<std::string> expected{"fill tinted" + at("数量") + "=FFFF99", "fill tinted" + at("w") + "=CCFFFF"};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(fills, expected) << text;
+        if (c.kind != kKindExcel) continue;
+        // LibreOffice reads the same fills from the binary workbook (turned into an XML one).
+        const std::string folderPath = out("");
+        int status = 0;
+        const std::string log = run("cd '" + folderPath + "' && soffice -env:UserInstallation=file://" + folderPath +
+                                        "/profile --headless --convert-to xlsx --outdir office fill.xls 2>&1",
+                                    status);
+        ASSERT_EQ(status, 0) << log;
+        EXPECT_EQ(lines(readBack(folderPath + "/office/fill.xlsx"), "fill "), expected);
+    }
+}
+
+// The page's figure goes into the XML workbook as a picture over the cells
+// below the table; the binary workbook says that it leaves pictures out.
+TEST_F(SheetSaveTest, FiguresBecomePicturesOfTheSheet) {
+    addFixturePage("figure.tif");
+    host.options.imageOutput = kFigurePictures;
+    host.settings.pictureDpi = 100;  // half the page's resolution
+    const std::string text = readBack(save(kKindExcelXml, "figure.xlsx", false));
+    const auto images = lines(text, "image ");
+    ASSERT_EQ(images.size(), 1u) << text;
+    // The figure (100,600)-(400,750), both corners inside, at 100 dpi: 151 x 76 pixels.
+    EXPECT_NE(images[0].find("=jpeg 151x76"), std::string::npos) << images[0];
+    const std::string below = cellWith(text, "1,5");
+    const int tableRow = std::stoi(below.substr(below.find('!') + 1));
+    EXPECT_GT(std::stoi(images[0].substr(images[0].find('!') + 1)), tableRow) << text;
+    EXPECT_TRUE(host.messages.empty());
+
+    save(kKindExcel, "figure.xls", false);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].find("図の画像は保存されません"), std::string::npos);
 }
 
 TEST_F(SheetSaveTest, UnwritableDestinationFailsWithAMessage) {

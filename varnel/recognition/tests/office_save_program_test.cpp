@@ -1,5 +1,5 @@
 // The started program saving a recognised page as a Word 2007 document, a
-// presentation, an XPS document and an EPUB3 book as a user does it: the
+// presentation, an XPS document, an EPUB3 book and a workbook as a user does it: the
 // page recognised by its key, the save dialog opened with F8 and answered
 // by keys, and the files read back by python-docx, LibreOffice, pdftotext,
 // mutool and epubcheck. The page has a vertical body, a paragraph beside a
@@ -12,6 +12,7 @@
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 #include "recognition/tests/layout_page_checks.h"
 #include "recognition/tests/started_program.h"
@@ -77,6 +78,38 @@ TEST_F(ProgramOfficeSave, EveryPackageKeepsTheRecognisedTextTableAndPicture) {
                                             "EOF");
     EXPECT_EQ(letters(bookText).size() >= recognised.size() && missing(letters(bookText), recognised) == 0, true)
         << bookText;
+}
+
+// The workbook of the same page: the first cell of the table's last row,
+// which spans three table columns, is one merged range of its row up to the
+// amount's column (the grid may split a table column), and the picture sits
+// on the sheet.
+TEST_F(ProgramOfficeSave, TheWorkbookKeepsTheSpanningCellMergedAndThePicture) {
+    startAndRecognise();
+    ASSERT_FALSE(HasFailure()) << "the page recognised";
+    QWidget* window = frame->widget();
+    const std::string xlsx = file("page.xlsx");
+    ASSERT_TRUE(saveByF8(*window, xlsx, "Excel2007", kLayoutGreyed));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(xlsx); }, kSaveWaitMs));
+    if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) window->grab().save(QString(dir) + "/workbook_saved.png");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const std::string read = runCommand("/usr/bin/python3 " + environment("VARNEL_SOURCE_DIR") +
+                                        "/varnel/output/tests/read_workbook.py '" + xlsx + "' 2>&1");
+    // The row's first cell "合計" is merged up to the column left of its amount "5.40".
+    const auto place = [&read](const char* text) {
+        std::smatch m;
+        if (!std::regex_search(read, m, std::regex(std::string(R"(!(\d+),(\d+)=[sn]:)") + text + "\n")))
+            return std::pair{-1, -1};
+        return std::pair{std::stoi(m[1]), std::stoi(m[2])};
+    };
+    const auto [row, first] = place("合計");
+    const auto [amountRow, amount] = place("5\\.40?");
+    ASSERT_GE(row, 0) << read;
+    EXPECT_EQ(amountRow, row) << read;
+    const std::string range = "merge layout!" + std::to_string(row) + "-" + std::to_string(row) + "," +
+                              std::to_string(first) + "-" + std::to_string(amount - 1) + "\n";
+    EXPECT_NE(read.find(range), std::string::npos) << range << read;
+    EXPECT_NE(read.find("=jpeg "), std::string::npos) << "the picture on the sheet\n" << read;
 }
 
 }  // namespace

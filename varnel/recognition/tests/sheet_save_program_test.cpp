@@ -49,6 +49,16 @@ std::string renderTablePage(const std::string& folder) {
     return folder + "/table_page.tif";
 }
 
+// A ruled table set vertically: its columns run right to left, each
+// cell's characters top to bottom.
+std::string renderVerticalTable(const std::string& folder) {
+    const std::string command = "/usr/bin/python3 " + environment("VARNEL_SOURCE_DIR") +
+                                "/tools/render_pages/render_pages.py --kind vertical-table --out " + folder +
+                                " --name vertical >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return {};
+    return folder + "/vertical.tif";
+}
+
 // The reader's lines without the sheet name: "r,c=kind:value", "merge ..." and "left ...".
 std::set<std::string> readWorkbook(const std::string& path) {
     const std::string text = runCommand("/usr/bin/python3 " + environment("VARNEL_SOURCE_DIR") +
@@ -131,6 +141,59 @@ TEST_F(ProgramSheetSave, BothWorkbooksHoldTheRecognisedTable) {
     const std::string slideText = runCommand("pdftotext " + pdf + " - | tr -d ' \\n'");
     for (const char* word : {"品目", "数量", "1,234", "以上が今期の結果です"})
         EXPECT_NE(slideText.find(word), std::string::npos) << word << "\n" << slideText;
+}
+
+// The vertical table, recognised by F6 and saved as both workbooks and a
+// Word document through F8: every cell that holds text is vertical text.
+TEST_F(ProgramSheetSave, VerticalTableCellsAreVerticalTextInBothWorkbooks) {
+    const std::string page = renderVerticalTable(folder.path().toStdString());
+    ASSERT_FALSE(page.empty());
+    start({page}, false);
+    frame->settings().textFolder = folder.path().toStdString();
+    frame->settings().ruledLineOutput = 1;
+    QWidget* window = frame->widget();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_F6);
+    const int id = pageId(1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
+        kRecognitionWaitMs));
+
+    const std::string xlsx = file("vertical.xlsx"), xls = file("vertical.xls");
+    ASSERT_TRUE(saveWithF8(xlsx, "Excel2007"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(xlsx); }, kDialogWaitMs));
+    ASSERT_TRUE(saveWithF8(xls, "Excel ("));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(xls); }, kDialogWaitMs));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const std::set<std::string> fromXml = readWorkbook(xlsx), fromBinary = readWorkbook(xls);
+    EXPECT_EQ(fromXml, fromBinary) << "both readers see the same cells, ranges, borders and directions";
+    std::string all;
+    std::set<std::string> vertical, withText;
+    for (const std::string& line : fromXml) {
+        all += line + "\n";
+        if (line.rfind("vertical ", 0) == 0) vertical.insert(line.substr(9));
+        else if (line.find("=s:") != std::string::npos) withText.insert(line.substr(0, line.find('=')));
+    }
+    EXPECT_GE(withText.size(), 12u) << "the sixteen cells, a few perhaps misread\n" << all;
+    EXPECT_EQ(vertical, withText) << all;
+    EXPECT_NE(all.find("りんご"), std::string::npos) << all;
+
+    // The Word document keeps the table, every cell set top to bottom.
+    const std::string docx = file("vertical.docx");
+    ASSERT_TRUE(saveWithF8(docx, "Word2007"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(docx); }, kDialogWaitMs));
+    const std::string cells = runCommand("/usr/bin/python3 - '" + docx + "' <<'EOF'\n"
+                                         "import sys, docx\n"
+                                         "from docx.oxml.ns import qn\n"
+                                         "t = docx.Document(sys.argv[1]).tables[0]\n"
+                                         "ds = set()\n"
+                                         "for tc in t._tbl.iter(qn('w:tc')):\n"
+                                         "    d = tc.find(qn('w:tcPr') + '/' + qn('w:textDirection'))\n"
+                                         "    ds.add(None if d is None else d.get(qn('w:val')))\n"
+                                         "print(len(t.rows), len(t.columns), sorted(map(str, ds)))\n"
+                                         "EOF");
+    EXPECT_EQ(cells, "3 4 ['tbRl']\n") << "four page columns of three cells, all vertical";
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ struct TypeOptions {
     int kind;
     bool image, tablesOnly, pageSettings, append, styleBox;
     bool layoutBox = false;  // the "レイアウト優先" check: page layout kept or text flowing
+    bool figuresOnly = false;  // pictures of figures, but no page background
 };
 constexpr TypeOptions kTypeOptions[] = {
     {kKindText, false, false, true, true, false},
@@ -75,6 +76,8 @@ constexpr TypeOptions kTypeOptions[] = {
     {kKindPowerPointXml, true, false, false, false, false, true},
     {kKindXps, true, false, false, false, false, true},
     {kKindEpub, true, false, false, false, false},
+    {kKindExcel, true, true, false, false, false, false, true},
+    {kKindExcelXml, true, true, false, false, false, false, true},
 };
 
 constexpr int kAsianEngineMode = 2;
@@ -366,9 +369,9 @@ void CFileSaveDlgEx::refreshOptions() {
     const TypeOptions o = optionsOf(d_->selectedCode());
     p.ruledLines->setEnabled((o.styleBox || o.layoutBox) && p.style->isChecked());
     p.image->clear();
-    const int choices = o.image ? 3 : 2;
+    const int choices = o.image && !o.figuresOnly ? 3 : 2;
     for (int i = 0; i < choices; ++i) p.image->addItem(QString::fromUtf8(kImageChoices[i]));
-    p.image->setCurrentIndex(o.image ? std::clamp(m_nImageSave, 0, 2) : 0);
+    p.image->setCurrentIndex(o.image ? std::clamp(m_nImageSave, 0, choices - 1) : 0);
 }
 
 // The name and the pages as OK takes them; false keeps the dialog open.
