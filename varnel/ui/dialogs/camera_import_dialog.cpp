@@ -294,7 +294,7 @@ bool CDlgDCFFileImport::showFolder() {
 
 void CDlgDCFFileImport::relayout() {
     const int rows = (static_cast<int>(m_items.size()) + kColumns - 1) / kColumns;
-    m_view->resize(kMargin + kColumns * kPitchX, kMargin + std::max(rows, 1) * kPitchY);
+    m_view->resize(kMargin + kColumns * kPitchX, kMargin + std::max(rows, kVisibleRows) * kPitchY);
     m_view->update();
 }
 
