@@ -167,6 +167,10 @@ const DialogTemplate kScanner = {kPageStyle, "スキャナ", kPageFont, 9, 0, 0,
 
 constexpr int kImageNameChars = 64;
 
+// The lists the scanner and file-reading pages share.
+const std::initializer_list<const char*> kDisplayScales = {"自動", "1/1", "1/2", "1/3", "1/4", "1/5", "1/6", "1/8", "1/12", "1/16"};
+const std::initializer_list<const char*> kNoiseLevels = {"なし", "自動", "弱", "中", "強"};
+
 QLineEdit* nameEdit(CWnd& box) {
     auto* combo = qobject_cast<QComboBox*>(box.widget());
     return combo != nullptr ? combo->lineEdit() : nullptr;
@@ -497,8 +501,8 @@ void CPropPageScanner::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CPropPageScanner::OnInitDialog() {
-    FillList(*this, kIdcDisplayScale, {"自動", "1/1", "1/2", "1/3", "1/4", "1/5", "1/6", "1/8", "1/12", "1/16"});
-    FillList(*this, kIdcNoise, {"なし", "自動", "弱", "中", "強"});
+    FillList(*this, kIdcDisplayScale, kDisplayScales);
+    FillList(*this, kIdcNoise, kNoiseLevels);
     if (auto* names = static_cast<CComboBox*>(GetDlgItem(kIdcImageName))) {
         if (m_profile != nullptr) {
             const int limit = m_profile->readProfileInt(kHistorySection, "ScanNameHistoryLimit", kDefaultHistoryLimit);
@@ -601,8 +605,8 @@ void CPropPageFileRD::DoDataExchange(CDataExchange* pDX) {
 BOOL CPropPageFileRD::OnInitDialog() {
     FillList(*this, kIdcFileColor, {"白黒", "256色", "フルカラー"});
     FillList(*this, kIdcFileDpi, {"200", "300", "400", "600"});
-    FillList(*this, kIdcFileDisplayScale, {"自動", "1/1", "1/2", "1/3", "1/4", "1/5", "1/6", "1/8", "1/12", "1/16"});
-    FillList(*this, kIdcFileNoise, {"なし", "自動", "弱", "中", "強"});
+    FillList(*this, kIdcFileDisplayScale, kDisplayScales);
+    FillList(*this, kIdcFileNoise, kNoiseLevels);
     CPropertyPage::OnInitDialog();
     OnCameraCorrection();
     return TRUE;
