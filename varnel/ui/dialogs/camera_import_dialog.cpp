@@ -228,8 +228,10 @@ bool CDlgDCFFileImport::startUp() {
         return false;
     }
     if (!showFolder()) return false;
-    if (QAbstractButton* button = m_finishGroup->button(std::clamp(m_finish, 0, 3))) button->setChecked(true);
-    m_finish = std::clamp(m_finish, 0, 3);
+    // A stored step outside the four stands for the last one, saving.
+    if (m_finish < 0 || m_finish >= static_cast<int>(m_finishGroup->buttons().size()))
+        m_finish = static_cast<int>(m_finishGroup->buttons().size()) - 1;
+    m_finishGroup->button(m_finish)->setChecked(true);
     updateControls(true);
     return true;
 }

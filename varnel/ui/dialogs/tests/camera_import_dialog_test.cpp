@@ -121,6 +121,8 @@ TEST_F(CameraImportDialogTest, ShowsThePhotographsAndCopiesTheChosenInListOrder)
 
     const int result = runDialog([&](CDlgDCFFileImport& dialog) {
         EXPECT_EQ(dialog.currentFolder(), "101TEST");
+        // A stored step outside the four shows as the last.
+        EXPECT_TRUE(button(dialog, "認識結果の保存まで行い終了する")->isChecked());
         // The film leaves the list; the file without an extension stays as an empty cell.
         ASSERT_EQ(names(dialog), (std::vector<std::string>{"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG", "NOTE"}));
         for (int i = 0; i < 3; ++i) {
@@ -143,7 +145,7 @@ TEST_F(CameraImportDialogTest, ShowsThePhotographsAndCopiesTheChosenInListOrder)
         EXPECT_EQ(dialog.finish(), 1);
         button(dialog, "コピー")->click();
         EXPECT_TRUE(dialog.isVisible());
-    });
+    }, 7);
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_EQ(boxes, (std::vector<std::string>{
                          "最初のフォルダにファイルが存在しません。ファイルが存在するフォルダまで移動します。"}));
