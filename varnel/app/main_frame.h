@@ -163,6 +163,11 @@ public:
     // page too large to render and a full page store are said. A PDF that
     // added pages goes on the recently used files.
     input::PdfImportResult LoadPdfPages(const std::string& path, bool severalFiles);
+    // The camera import (camera_import.cpp): finds the camera media, runs
+    // the import dialog on one and, unless oneTouch, the follow-up step of
+    // the imported pages; 1 when photographs were added.
+    int ImportFromCamera(bool oneTouch);
+    void ProcessImportedImages();
     // The open commands (image_file_commands.cpp). OpenImageFiles asks for
     // files in the open dialog: 1 when pages were added and the last file
     // did not fail, else 0 (or the folder command's result when the dialog
@@ -428,6 +433,8 @@ protected:
     afx_msg void OnDuplexScan();
     // screen_capture.cpp
     afx_msg void OnScreenCapture();
+    // camera_import.cpp
+    afx_msg void OnCameraImport();
     // docuworks_import.cpp
     afx_msg void OnImportDocuWorks();
     afx_msg void OnSaveDocuWorks();

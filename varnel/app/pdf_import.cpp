@@ -2,6 +2,7 @@
 // dialog, a folder, a dropped or handed-over file, the command line) comes
 // here. The pages are rendered into the PDF work folder and read as image
 // files, so they are prepared as pages from files are.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "res/program_resources.h"          // for kIdsAppTitle
 #include "ui/dialogs/page_range_dialog.h"   // for AskPageRange
 #include "ui/dialogs/small_dialogs.h"       // for CPassWord
+#include "ui/progress_boxes.h"              // for CProgShow
 
 namespace varnel {
 
@@ -46,13 +48,38 @@ input::PdfImportResult CMainFrame::LoadPdfPages(const std::string& path, bool se
             return true;
         };
     }
-    intake.choosePages = [this, messages](int pageCount, std::vector<int>& pages) {
-        return AskPageRange(this, pageCount, PagedFileKind::kPdf, messages, pages) == kPageRangeChosen;
+    // Several chosen pages are read under a progress box whose Cancel stops
+    // after the page being read; the pages read by then stay.
+    std::unique_ptr<CProgShow> box;
+    int total = 0, done = 0;
+    intake.choosePages = [&](int pageCount, std::vector<int>& pages) {
+        if (AskPageRange(this, pageCount, PagedFileKind::kPdf, messages, pages) != kPageRangeChosen) return false;
+        total = static_cast<int>(pages.size());
+        if (messages && total > 1) {
+            box = std::make_unique<CProgShow>(this);
+            if (box->Create(0, this)) {
+                box->SetWindowText(LoadMessageString(kIdsAppTitle).c_str());
+                box->m_progress.SetRange32(0, total);
+                box->SetCountText(0, total);
+                box->CenterOnWindow(this);
+                box->ShowWindow(SW_SHOW);
+            } else {
+                box.reset();
+            }
+        }
+        return true;
     };
     intake.tell = [this](const std::string& text, unsigned icon) {
         win::messageBoxUtf8(GetSafeHwnd(), text.c_str(), LoadMessageString(kIdsAppTitle).c_str(), MB_OK | icon);
     };
-    intake.addPage = [this](const std::string& pageFile, bool) {
+    const auto pageRead = [&] {
+        if (!box) return input::PdfPageAnswer::kAdded;
+        ++done;
+        box->m_progress.SetPos(done);
+        box->SetCountText(done, total);
+        return box->IsCancelled() != 0 ? input::PdfPageAnswer::kStop : input::PdfPageAnswer::kAdded;
+    };
+    intake.addPage = [this, &pageRead](const std::string& pageFile, bool) {
         switch (AddImageFile(pageFile.c_str())) {
             case ImageFileResult::Added: {
                 // The page keeps its own image in the work folder as its
@@ -61,16 +88,19 @@ input::PdfImportResult CMainFrame::LoadPdfPages(const std::string& path, bool se
                 const int id = store.FindPageByImageName(pageFile);
                 std::string image;
                 if (id > 0 && store.GetPageImagePath(id, image) == 0) store.SetPageSourceName(id, image.c_str());
-                return input::PdfPageAnswer::kAdded;
+                return pageRead();
             }
             case ImageFileResult::RegisteredAlready:
-            case ImageFileResult::Unreadable: return input::PdfPageAnswer::kSkipped;
+            case ImageFileResult::Unreadable:
+                return pageRead() == input::PdfPageAnswer::kStop ? input::PdfPageAnswer::kStop
+                                                                 : input::PdfPageAnswer::kSkipped;
             case ImageFileResult::Cancelled:
             case ImageFileResult::StoreFull: return input::PdfPageAnswer::kStop;
         }
         return input::PdfPageAnswer::kSkipped;
     };
     const input::PdfImportResult result = input::ImportPdfPages(path, intake);
+    if (box && box->GetSafeHwnd() != nullptr) box->DestroyWindow();
     if (result == input::PdfImportResult::kDone && app != nullptr) app->AddToRecentFileList(path.c_str());
     return result;
 }

@@ -36,15 +36,20 @@ enum ProcessElement : size_t {
     kElementScanReadMode = 3,
     kElementScanRotation = 4,
     kElementScanDeskew = 6,
+    kElementFileRotation = 7,
+    kElementFileDeskew = 9,
     kElementTemplateMode = 11,
     kElementTextOnPicture = 15,
     kElementErrorAnalysis = 16,
     kElementTemplateNumber = 21,
     kElementReplaceList = 22,
     kElementScanNoise = 23,
+    kElementFileNoise = 24,
     kElementAutoLanguage = 25,
     kElementColorAreaLayout = 26,
+    kElementFileAutoColorAdjust = 27,
     kElementAutoColorAdjust = 28,
+    kElementFileEnlarge = 29,
     kElementSheetConfirmed1 = 30,
     kElementSheetConfirmed2 = 31,
 };
@@ -260,6 +265,29 @@ int CMainFrame::EditOperationSettings(int startPage) {
     recg.m_nEngineMode = engineMode();
     recg.openAnalysisSettings = [this] { EditAnalysisSettings(); };
 
+    CPropPageFileRD fileRead;
+    fileRead.m_nColorMode = s.maxColorNum;
+    fileRead.m_bCameraCorrection = s.intValue(kSettings, "ImageZidaCame");
+    fileRead.m_nCameraOptions = s.intValue(kSettings, "ImageDCScanClipProc");
+    fileRead.m_nRotation = element(s, kElementFileRotation);
+    fileRead.m_nDeskew = element(s, kElementFileDeskew);
+    fileRead.m_nNoiseRemoval = element(s, kElementFileNoise);
+    fileRead.m_nDisplayScale = s.intValue(kAutoProc, "FileReadDispScale");
+    fileRead.m_bEnlarge = element(s, kElementFileEnlarge);
+    fileRead.m_bAutoColorAdjust = element(s, kElementFileAutoColorAdjust);
+    fileRead.m_bExtractInverted = s.intValue(kAutoProc, "FileReadAutoReverse");
+    fileRead.m_bExtractPhotos = s.intValue(kAutoProc, "FileReadExPhoto");
+    fileRead.m_bShakeCorrection = s.intValue(kAutoProc, "FileReadTebureCrrect");
+    fileRead.m_nDpi = s.standardDpi;
+
+    // No word processor or spreadsheet is registered as a send-to target
+    // here: recognised text cannot be pasted into them.
+    CPropPageDispCapture capture;
+    capture.m_nCaptureMode = s.intValue(kSettings, "DisplayCaptureMode");
+    capture.m_nCaptureTarget = s.intValue(kSettings, "DisplayCaptureTarget");
+    capture.m_bEnlarge = s.intValue(kSettings, "DisplayCaptureAutoExp");
+    capture.m_nEngineMode = engineMode();
+
     CPropertySheet sheet("操作設定", this);
     sheet.helpHandler = [this](const char*) { openHelpPage({}); };
     // The tabs of the pages that are built, in the sheet's order; automation
@@ -267,6 +295,8 @@ int CMainFrame::EditOperationSettings(int startPage) {
     if (!automation) sheet.AddPage(&scanner);
     sheet.AddPage(&layout);
     sheet.AddPage(&recg);
+    sheet.AddPage(&fileRead);
+    if (!automation) sheet.AddPage(&capture);
     sheet.SetActivePage(startPage);
     if (sheet.DoModal() != IDOK) return 0;
 
@@ -307,6 +337,24 @@ int CMainFrame::EditOperationSettings(int startPage) {
     s.setIntValue(kSettings, "LowQualityImageRecog", recg.m_bLowQualityRecog);
     s.setIntValue(kSettings, "ColorbaseRecog", recg.m_bCameraRecog);
     s.setIntValue(kRecognition, "欧文マルチ言語", recg.m_nMixedLanguages);
+
+    s.maxColorNum = fileRead.m_nColorMode;
+    s.setIntValue(kSettings, "ImageZidaCame", fileRead.m_bCameraCorrection);
+    s.setIntValue(kSettings, "ImageDCScanClipProc", fileRead.m_nCameraOptions);
+    element(s, kElementFileRotation) = fileRead.m_nRotation;
+    element(s, kElementFileDeskew) = fileRead.m_nDeskew;
+    element(s, kElementFileNoise) = fileRead.m_nNoiseRemoval;
+    s.setIntValue(kAutoProc, "FileReadDispScale", fileRead.m_nDisplayScale);
+    element(s, kElementFileEnlarge) = fileRead.m_bEnlarge;
+    element(s, kElementFileAutoColorAdjust) = fileRead.m_bAutoColorAdjust;
+    s.setIntValue(kAutoProc, "FileReadAutoReverse", fileRead.m_bExtractInverted);
+    s.setIntValue(kAutoProc, "FileReadExPhoto", fileRead.m_bExtractPhotos);
+    s.setIntValue(kAutoProc, "FileReadTebureCrrect", fileRead.m_bShakeCorrection);
+    s.standardDpi = static_cast<short>(fileRead.m_nDpi);
+
+    s.setIntValue(kSettings, "DisplayCaptureMode", capture.m_nCaptureMode);
+    s.setIntValue(kSettings, "DisplayCaptureTarget", capture.m_nCaptureTarget);
+    s.setIntValue(kSettings, "DisplayCaptureAutoExp", capture.m_bEnlarge);
 
     // A sheet closed with OK marks the operation settings as confirmed.
     element(s, kElementSheetConfirmed1) = 1;

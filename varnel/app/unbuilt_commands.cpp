@@ -18,7 +18,6 @@ struct CommandRange {
 
 // Sorted by first id; one line per command or range, named by what it does.
 constexpr CommandRange kNotBuilt[] = {
-    {kCmdCameraImport, kCmdCameraImport},                  // camera import
     {kCmdTextBehindImage, kCmdTextBehindImage},            // page image behind the text
     {kCmdCandidateFirst, kCmdCandidateLast},               // candidate buttons
     {kCmdUpdateCheckDialog, kCmdUpdateCheckDialog},        // update check dialog

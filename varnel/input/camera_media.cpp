@@ -1,6 +1,7 @@
 #include "input/camera_media.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -28,6 +29,20 @@ std::vector<std::string> entries(const std::filesystem::path& folder, EntryKind 
 }
 
 }  // namespace
+
+std::vector<std::string> RemovableVolumes() {
+    std::vector<std::filesystem::path> folders;
+    if (const char* own = std::getenv("VARNEL_MEDIA_FOLDER"); own != nullptr && *own != '\0') {
+        folders.emplace_back(own);
+    } else if (const char* user = std::getenv("USER"); user != nullptr && *user != '\0') {
+        folders.emplace_back(std::filesystem::path("/media") / user);
+        folders.emplace_back(std::filesystem::path("/run/media") / user);
+    }
+    std::vector<std::string> volumes;
+    for (const std::filesystem::path& folder : folders)
+        for (const std::string& name : entries(folder, EntryKind::kFolder)) volumes.push_back((folder / name).string());
+    return volumes;
+}
 
 std::vector<std::string> CameraRoots(const std::vector<std::string>& roots) {
     std::vector<std::string> found;

@@ -8,6 +8,11 @@
 
 namespace varnel::input {
 
+// The volumes that may be camera media: the folders the desktop mounts
+// removable volumes in ("/media/USER" and "/run/media/USER", or the one
+// folder VARNEL_MEDIA_FOLDER names), by name.
+std::vector<std::string> RemovableVolumes();
+
 // The roots among roots (mounted volumes) that hold a "DCIM" folder, in
 // the order given.
 std::vector<std::string> CameraRoots(const std::vector<std::string>& roots);

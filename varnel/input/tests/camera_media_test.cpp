@@ -66,5 +66,18 @@ TEST(CameraMedia, ACardIsFoundAndItsThumbnailsEqualExiftools) {
     }
 }
 
+TEST(CameraMedia, TheRemovableVolumesAreTheFoldersOfTheMediaFolder) {
+    ScratchFolder work;
+    const std::string media = work.file("media");
+    for (const char* name : {"SD_CARD", "BACKUP", ".hidden"}) std::filesystem::create_directories(media + "/" + name);
+    std::ofstream(media + "/notes.txt") << "a file, not a volume";
+    std::filesystem::create_directories(media + "/SD_CARD/DCIM/100TEST");
+    ASSERT_EQ(setenv("VARNEL_MEDIA_FOLDER", media.c_str(), 1), 0);
+    const std::vector<std::string> volumes = RemovableVolumes();
+    unsetenv("VARNEL_MEDIA_FOLDER");
+    EXPECT_EQ(volumes, (std::vector<std::string>{media + "/BACKUP", media + "/SD_CARD"}));
+    EXPECT_EQ(CameraRoots(volumes), std::vector<std::string>{media + "/SD_CARD"});
+}
+
 }  // namespace
 }  // namespace varnel::input

@@ -7,8 +7,11 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPixmap>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,9 +19,15 @@
 #include "document/page_entry.h"
 #include "document/page_store.h"
 #include "recognition/tests/started_program.h"
+#include "tests/test_environment.h"
 
 namespace varnel {
 namespace {
+
+// The character error allowed on the captured scan: the screen shows it at
+// its own pixels, so it reads nearly as its file does (1.4 % measured,
+// under 1 % from the file).
+constexpr double kCapturedScanCer = 0.02;
 
 class CapturingTheScreen : public StartedProgram {
 protected:
@@ -92,6 +101,38 @@ TEST_F(CapturingTheScreen, ADraggedAreaBecomesAPageWhicheverWayItWasDragged) {
     EXPECT_EQ(frame->GetOperationStatus(), 99);
     ASSERT_EQ(alerts.size(), 1U);
     EXPECT_EQ(alerts[0], "取り込み範囲が小さすぎます");
+}
+
+// A real scan shown on the screen, captured by a drag around it and read
+// with Shift+F6 as a page opened from its file is.
+TEST_F(CapturingTheScreen, ACapturedScanIsRecognisedAsItsFileIs) {
+    // The toolkit shows PNG files; the scan is a TIFF file.
+    const std::string png = testing::freshFolder("shown_scan") + "/phototest.png";
+    ASSERT_EQ(std::system(("convert " + testing::sharedPage("phototest.tif") + " " + png).c_str()), 0);
+    start({});
+    const QPixmap scan(QString::fromStdString(png));
+    ASSERT_FALSE(scan.isNull());
+    // Shown 1:1 above the main window, where the desktop grab sees it.
+    QLabel shown;
+    shown.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    shown.setPixmap(scan);
+    shown.setGeometry(QRect(QPoint(400, 150), scan.size()));
+    shown.show();
+    shown.raise();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    // The area dragged a few pixels outside the scan on every side.
+    constexpr int kSlack = 6;
+    captureByMenu(shown.geometry().topLeft() - QPoint(kSlack, kSlack),
+                  shown.geometry().bottomRight() + QPoint(kSlack, kSlack));
+    ASSERT_EQ(workspace->pages().entryCount(), 1);
+    EXPECT_EQ(frame->GetOperationStatus(), 3);
+    shown.hide();
+    recogniseAllByKey();
+    const std::string text = workspace->PageTextUtf8(pageId(1));
+    const double rate = testing::characterErrorRate("latin", testing::sharedPage("phototest.gold.txt"), text);
+    std::printf("phototest.tif captured from the screen: CER %.4f\n", rate);
+    EXPECT_GE(rate, 0.0);
+    EXPECT_LE(rate, kCapturedScanCer) << text;
 }
 
 }  // namespace

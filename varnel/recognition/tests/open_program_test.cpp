@@ -4,13 +4,16 @@
 // message each while the pages already open stay as they were.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -189,6 +192,54 @@ TEST_F(OpeningPages, OpensAnEncryptedPdfThroughTheFileMenu) {
         QTest::qWait(300);  // the last paint of the picture window
         frame->mainWindow()->grab().save(QString::fromUtf8(shot));
     }
+}
+
+// A PDF of twenty pages read under a progress box that counts them: its
+// Cancel, pressed once three pages are in, stops the import and keeps the
+// pages read so far.
+TEST_F(OpeningPages, ManyPdfPagesShowTheirProgressAndCancelKeepsThoseRead) {
+    const std::string folder = testing::freshFolder("long_pdf");
+    const std::string pdf = folder + "/long.pdf";
+    const std::string maker = std::string(std::getenv("VARNEL_SOURCE_DIR")) + "/varnel/input/tests/make_test_pdf.py";
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + maker + " " + pdf + " 20").c_str()), 0);
+    start({});
+    constexpr int kPagesBeforeCancel = 3;
+    QString counted;
+    bool cancelled = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* choice = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            choice != nullptr && choice->isVisible() && choice->windowTitle() == QStringLiteral("PDFページ指定") &&
+            !choice->property("answered").toBool()) {
+            choice->setProperty("answered", true);
+            QTest::keyClick(choice, Qt::Key_Return);  // all pages, the default
+            return;
+        }
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QDialog*>(window);
+            if (box == nullptr || !box->isVisible() || box->findChild<QProgressBar*>() == nullptr) continue;
+            for (QLabel* label : box->findChildren<QLabel*>())
+                if (label->text().startsWith(QStringLiteral("変換数"))) counted = label->text();
+            if (!cancelled && workspace->pages().entryCount() >= kPagesBeforeCancel) {
+                cancelled = true;
+                QAbstractButton* cancel = buttonNamed(*box, "キャンセル");
+                ASSERT_NE(cancel, nullptr);
+                cancel->click();
+            }
+        }
+    });
+    poll.start(20);
+    openByMenu(pdf);
+    poll.stop();
+    ASSERT_TRUE(cancelled);
+    const int kept = workspace->pages().entryCount();
+    EXPECT_GE(kept, kPagesBeforeCancel);
+    EXPECT_LT(kept, 20);
+    EXPECT_TRUE(counted.endsWith(QStringLiteral("/ 20"))) << counted.toStdString();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_TRUE(std::filesystem::is_empty(GetWorkPdfFolder()));
+    // The box is gone and the window takes keys again.
+    EXPECT_TRUE(frame->mainWindow()->isEnabled());
 }
 
 // A page skewed by 4 degrees and one upside down are put upright as they come

@@ -221,10 +221,19 @@ TEST_F(SettingsProgram, CancelLeavesTheProfileByteForByte) {
     const QByteArray before = fileBytes(profilePath());
     ASSERT_FALSE(before.isEmpty());
     for (const Qt::Key letter : {Qt::Key_E, Qt::Key_O}) {
-        onSheet(letter, [](QDialog& sheet) {
-            // Every control of the page on show changed, then Escape.
-            for (QCheckBox* box : sheet.findChildren<QCheckBox*>())
-                if (box->isVisible() && box->isEnabled()) box->click();
+        onSheet(letter, [letter](QDialog& sheet) {
+            // Every check box of the page on show changed (of every tab of
+            // the operation sheet), then Escape.
+            auto* tabs = letter == Qt::Key_O ? sheet.findChild<QTabWidget*>() : nullptr;
+            const int pages = tabs != nullptr ? tabs->count() : 1;
+            for (int page = 0; page < pages; ++page) {
+                if (page > 0) QTest::keyClick(tabs->tabBar(), Qt::Key_Right);
+                for (QCheckBox* box : sheet.findChildren<QCheckBox*>())
+                    if (box->isVisible() && box->isEnabled()) box->click();
+            }
+            if (tabs != nullptr) {
+                EXPECT_EQ(tabs->currentIndex(), pages - 1);
+            }
             QTest::keyClick(&sheet, Qt::Key_Escape);
         });
         EXPECT_EQ(fileBytes(profilePath()), before);
@@ -235,7 +244,7 @@ TEST_F(SettingsProgram, OperationSheetWritesItsPagesAndMarksTheSheetConfirmed) {
     onSheet(Qt::Key_O, [](QDialog& sheet) {
         auto* tabs = sheet.findChild<QTabWidget*>();
         ASSERT_NE(tabs, nullptr);
-        ASSERT_EQ(tabs->count(), 3);
+        ASSERT_EQ(tabs->count(), 5);
         EXPECT_EQ(tabs->tabText(0), QStringLiteral("スキャナ"));
         // Scanner: an image name with a slash is refused and the page stays.
         auto* name = listAfter(sheet, "画像名(&G):");
@@ -294,6 +303,85 @@ TEST_F(SettingsProgram, OperationSheetWritesItsPagesAndMarksTheSheetConfirmed) {
     EXPECT_EQ(elements[29], "1");
     EXPECT_EQ(elements[30], "1");
     EXPECT_EQ(frame->GetOperationStatus(), 4);
+}
+
+// The file-reading and screen-capture tabs: each control changed by the
+// user, and where OK leaves it in the profile. element: the position (from
+// 1) in "AutoProc"/"処理選択" or "Settings"/"画像ﾀｲﾌﾟ"; 0 the whole value.
+struct TabRow {
+    const char* tab;
+    const char* control;  // a button's text, or the label before a list
+    int position;         // -1: click the button; else the list position chosen
+    const char* section;
+    const char* key;
+    int element;
+    const char* stored;
+};
+
+const TabRow kReadingRows[] = {
+    {"ファイル読込", "画像色(&M):", 0, "Settings", "MaxColorNum", 0, "0"},
+    {"ファイル読込", "DPI(&P):", 1, "Settings", "画像ﾀｲﾌﾟ", 3, "1"},  // 300 dpi is code 1
+    {"ファイル読込", "左90度(&L)", -1, "AutoProc", "処理選択", 7, "2"},
+    {"ファイル読込", "見開き補正(&B)", -1, "AutoProc", "処理選択", 9, "2"},
+    {"ファイル読込", "表示縮尺(&X):", 4, "AutoProc", "FileReadDispScale", 0, "4"},
+    {"ファイル読込", "ノイズ除去(&C):", 2, "AutoProc", "処理選択", 24, "2"},
+    {"ファイル読込", "文字認識に最適な画像に拡大する(&E)", -1, "AutoProc", "処理選択", 29, "1"},
+    {"ファイル読込", "反転箇所の抽出(&V)", -1, "AutoProc", "FileReadAutoReverse", 0, "0"},
+    {"ファイル読込", "写真箇所の抽出(&Y)", -1, "AutoProc", "FileReadExPhoto", 0, "1"},
+    {"ファイル読込", "デジカメ補正処理(&D)", -1, "Settings", "ImageZidaCame", 0, "1"},
+    {"ファイル読込", "手ぶれ・ピンぼけ補整(&Q)", -1, "AutoProc", "FileReadTebureCrrect", 0, "1"},
+    {"ファイル読込", "色彩補正(&K)", -1, "Settings", "ImageDCScanClipProc", 0, "1"},
+    {"画面読込", "画像を文字認識してテキストとして読込む(&R)", -1, "Settings", "DisplayCaptureMode", 0, "1"},
+    {"画面読込", "クリップボードへ貼付け(&C)", -1, "Settings", "DisplayCaptureTarget", 0, "1"},
+    {"画面読込", "文字認識に最適な画像に拡大する(&E)", -1, "Settings", "DisplayCaptureAutoExp", 0, "0"},
+};
+
+TEST_F(SettingsProgram, FileReadingAndCaptureTabsWriteEachControlOnOk) {
+    onSheet(Qt::Key_O, [](QDialog& sheet) {
+        auto* tabs = sheet.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        for (const TabRow& row : kReadingRows) {
+            SCOPED_TRACE(row.control);
+            while (tabs->currentIndex() > 0) QTest::keyClick(tabs->tabBar(), Qt::Key_Left);
+            while (tabs->tabText(tabs->currentIndex()) != QString::fromUtf8(row.tab) &&
+                   tabs->currentIndex() < tabs->count() - 1)
+                QTest::keyClick(tabs->tabBar(), Qt::Key_Right);
+            ASSERT_EQ(tabs->tabText(tabs->currentIndex()), QString::fromUtf8(row.tab));
+            if (row.position < 0) {
+                QAbstractButton* button = visibleButton(sheet, row.control);
+                ASSERT_NE(button, nullptr);
+                ASSERT_TRUE(button->isEnabled());
+                button->setFocus();
+                QTest::keyClick(button, Qt::Key_Space);
+            } else {
+                chooseByArrows(listAfter(sheet, row.control), row.position);
+            }
+        }
+        // Camera correction put the straightening and noise aside; recognised
+        // text has no word processor or spreadsheet to go to here.
+        QTest::keyClick(tabs->tabBar(), Qt::Key_Left);
+        EXPECT_FALSE(visibleButton(sheet, "全体の補正(&T)")->isEnabled());
+        EXPECT_FALSE(listAfter(sheet, "ノイズ除去(&C):")->isEnabled());
+        QTest::keyClick(tabs->tabBar(), Qt::Key_Right);
+        EXPECT_FALSE(visibleButton(sheet, "Wordへ貼付け(&D)")->isEnabled());
+        EXPECT_FALSE(visibleButton(sheet, "Excelへ貼付け(&X)")->isEnabled());
+        keepPicture(sheet, "capture_tab");
+        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+    });
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const TabRow& row : kReadingRows) keys.emplace_back(row.section, row.key);
+    const auto values = readProfile(keys);
+    for (const TabRow& row : kReadingRows) {
+        SCOPED_TRACE(row.control);
+        const std::string value = values.at(std::string(row.section) + "/" + row.key);
+        if (row.element == 0) {
+            EXPECT_EQ(value, row.stored);
+        } else {
+            const QStringList elements = QString::fromStdString(value).split(',');
+            ASSERT_GE(elements.size(), row.element);
+            EXPECT_EQ(elements[row.element - 1].toStdString(), row.stored);
+        }
+    }
 }
 
 // Where the profile's sections differ from the file's, over the keys the

@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "base/command_ids.h"     // for kCmdAnalysisSettings, the button that opens the analysis sheet
@@ -165,12 +167,101 @@ const DialogTemplate kScanner = {kPageStyle, "スキャナ", kPageFont, 9, 0, 0,
 
 constexpr int kImageNameChars = 64;
 
+// The lists the scanner and file-reading pages share.
+const std::initializer_list<const char*> kDisplayScales = {"自動", "1/1", "1/2", "1/3", "1/4", "1/5", "1/6", "1/8", "1/12", "1/16"};
+const std::initializer_list<const char*> kNoiseLevels = {"なし", "自動", "弱", "中", "強"};
+
 QLineEdit* nameEdit(CWnd& box) {
     auto* combo = qobject_cast<QComboBox*>(box.widget());
     return combo != nullptr ? combo->lineEdit() : nullptr;
 }
 constexpr int kDefaultHistoryLimit = 10;
 constexpr const char* kHistorySection = "ScanNameHistory";
+
+// ---- ファイル読込 ----------------------------------------------------------------
+
+enum FileReadControl : UINT {
+    kIdcFileRotateNone = 1390,
+    kIdcFileDeskewNone = 1391,
+    kIdcFileDeskewWhole = 1133,
+    kIdcFileDeskewSpread = 1388,
+    kIdcFileNoise = 1392,
+    kIdcFileDisplayScale = 1547,
+    kIdcFileColor = 1690,
+    kIdcFileAutoColor = 1694,
+    kIdcFileEnlarge = 1698,
+    kIdcFileCamera = 1861,
+    kIdcFileExtractReverse = 1875,
+    kIdcFileExtractPhoto = 1876,
+    kIdcFileShake = 1937,
+    kIdcFilePaperBorder = 1945,
+    kIdcFileColourCorrection = 1947,
+    kIdcFileDpi = 20701,
+};
+
+const DialogItemTemplate kFileReadItems[] = {
+    {WC_STATIC, kLabel, "画像色(&M):", kChild | SS_LEFT, 7, 9, 60, 8},
+    {WC_COMBOBOX, kIdcFileColor, "", kCombo, 70, 7, 60, 60},
+    {WC_STATIC, kLabel, "DPI(&P):", kChild | SS_LEFT, 135, 9, 60, 8},
+    {WC_COMBOBOX, kIdcFileDpi, "", kCombo, 198, 7, 60, 60},
+    {WC_STATIC, kLabel, "回転", kChild | SS_LEFT | WS_GROUP, 7, 27, 120, 8},
+    {WC_BUTTON, kIdcFileRotateNone, "なし(&N)", kRadioFirst, 14, 39, 110, 10},
+    {WC_BUTTON, 1212, "用紙方向の自動判定(&S)", kRadio, 14, 51, 110, 10},
+    {WC_BUTTON, 1130, "左90度(&L)", kRadio, 14, 63, 110, 10},
+    {WC_BUTTON, 1131, "右90度(&R)", kRadio, 14, 75, 110, 10},
+    {WC_BUTTON, 1132, "180度(&U)", kRadio, 14, 87, 110, 10},
+    {WC_STATIC, kLabel, "傾き補正", kChild | SS_LEFT | WS_GROUP, 135, 27, 120, 8},
+    {WC_BUTTON, kIdcFileDeskewNone, "補正なし(&O)", kRadioFirst, 142, 39, 110, 10},
+    {WC_BUTTON, kIdcFileDeskewWhole, "全体の補正(&T)", kRadio, 142, 51, 110, 10},
+    {WC_BUTTON, kIdcFileDeskewSpread, "見開き補正(&B)", kRadio, 142, 63, 110, 10},
+    {WC_STATIC, kLabel, "表示縮尺(&X):", kChild | SS_LEFT | WS_GROUP, 7, 105, 60, 8},
+    {WC_COMBOBOX, kIdcFileDisplayScale, "", kCombo, 70, 103, 60, 100},
+    {WC_STATIC, kLabel, "ノイズ除去(&C):", kChild | SS_LEFT, 135, 105, 60, 8},
+    {WC_COMBOBOX, kIdcFileNoise, "", kCombo, 198, 103, 60, 80},
+    {WC_BUTTON, kIdcFileEnlarge, "文字認識に最適な画像に拡大する(&E)", kCheck, 7, 121, 250, 10},
+    {WC_BUTTON, kIdcFileExtractReverse, "反転箇所の抽出(&V)", kCheck, 7, 135, 120, 10},
+    {WC_BUTTON, kIdcFileExtractPhoto, "写真箇所の抽出(&Y)", kCheck, 135, 135, 120, 10},
+    {WC_BUTTON, kIdcFileCamera, "デジカメ補正処理(&D)", kCheck, 7, 151, 120, 10},
+    {WC_BUTTON, kIdcFileShake, "手ぶれ・ピンぼけ補整(&Q)", kCheck, 21, 165, 120, 10},
+    {WC_BUTTON, kIdcFileColourCorrection, "色彩補正(&K)", kCheck, 142, 165, 110, 10},
+    {WC_BUTTON, kIdcFilePaperBorder, "用紙境界で切抜・補正(&G)", WS_CHILD | WS_TABSTOP | BS_AUTOCHECKBOX, 21, 179, 10, 10},
+    {WC_BUTTON, kIdcFileAutoColor, "カラー画像を自動で調整する(&H)", WS_CHILD | WS_TABSTOP | BS_AUTOCHECKBOX, 7, 179, 10, 10},
+    {WC_STATIC, kLabel, "※DPIは解像度情報のない画像と600DPIを超える画像に使われます。", kChild | SS_LEFT, 7, 181, 250, 8},
+};
+const DialogTemplate kFileRead = {kPageStyle, "ファイル読込", kPageFont, 9, 0, 0, 265, 195, kFileReadItems};
+
+// The resolutions of the list, in its order.
+constexpr int kFileDpis[] = {200, 300, 400, 600};
+constexpr int kFileDpiOther = 2;  // the entry a resolution not in the list stands as
+
+// ---- 画面読込 --------------------------------------------------------------------
+
+enum CaptureControl : UINT {
+    kIdcCaptureImage = 1721,
+    kIdcCaptureRecognise = 1722,
+    kIdcTargetWindow = 1723,
+    kIdcTargetWord = 1724,
+    kIdcTargetExcel = 1725,
+    kIdcTargetClipboard = 1727,
+    kIdcCaptureEnlarge = 1728,
+};
+
+const DialogItemTemplate kCaptureItems[] = {
+    {WC_STATIC, kLabel, "読込方法", kChild | SS_LEFT, 7, 7, 120, 8},
+    {WC_BUTTON, kIdcCaptureImage, "画像として読込む(&S)", kRadioFirst, 14, 19, 240, 10},
+    {WC_BUTTON, kIdcCaptureRecognise, "画像を文字認識してテキストとして読込む(&R)", kRadio, 14, 31, 240, 10},
+    {WC_BUTTON, kIdcCaptureEnlarge, "文字認識に最適な画像に拡大する(&E)", kCheck | WS_GROUP, 28, 45, 220, 10},
+    {WC_STATIC, kLabel, "出力先", kChild | SS_LEFT | WS_GROUP, 7, 63, 120, 8},
+    {WC_BUTTON, kIdcTargetWindow, "ウィンドウに表示(&W)", kRadioFirst, 14, 75, 120, 10},
+    {WC_BUTTON, kIdcTargetClipboard, "クリップボードへ貼付け(&C)", kRadio, 14, 87, 120, 10},
+    {WC_BUTTON, kIdcTargetWord, "Wordへ貼付け(&D)", kRadio, 14, 99, 120, 10},
+    {WC_BUTTON, kIdcTargetExcel, "Excelへ貼付け(&X)", kRadio, 14, 111, 120, 10},
+};
+const DialogTemplate kCapture = {kPageStyle, "画面読込", kPageFont, 9, 0, 0, 265, 130, kCaptureItems};
+
+// The engine mode in which a captured area can be neither recognised nor
+// sent anywhere but the picture window's page.
+constexpr int kCaptureLockedEngineMode = 2;
 
 // ---- 解析 ----------------------------------------------------------------------
 
@@ -410,8 +501,8 @@ void CPropPageScanner::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CPropPageScanner::OnInitDialog() {
-    FillList(*this, kIdcDisplayScale, {"自動", "1/1", "1/2", "1/3", "1/4", "1/5", "1/6", "1/8", "1/12", "1/16"});
-    FillList(*this, kIdcNoise, {"なし", "自動", "弱", "中", "強"});
+    FillList(*this, kIdcDisplayScale, kDisplayScales);
+    FillList(*this, kIdcNoise, kNoiseLevels);
     if (auto* names = static_cast<CComboBox*>(GetDlgItem(kIdcImageName))) {
         if (m_profile != nullptr) {
             const int limit = m_profile->readProfileInt(kHistorySection, "ScanNameHistoryLimit", kDefaultHistoryLimit);
@@ -465,6 +556,125 @@ void CPropPageScanner::OnOK() {
     const size_t kept = std::min(names.size(), static_cast<size_t>(std::max(limit, 0)));
     for (size_t i = 0; i < kept; ++i)
         m_profile->writeText(kHistorySection, ("Hist" + std::to_string(i)).c_str(), names[i]);
+}
+
+// ---- CPropPageFileRD ---------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CPropPageFileRD, CPropertyPage)
+    ON_BN_CLICKED(kIdcFileCamera, OnCameraCorrection)
+END_MESSAGE_MAP()
+
+CPropPageFileRD::CPropPageFileRD()
+    : CPropertyPage(kFileRead, "::/操作設定パネル/「ファイル読込」タブ（操作設定パネル）.htm") {}
+
+int CPropPageFileRD::DpiEntry(int dpi) {
+    const auto* found = std::find(std::begin(kFileDpis), std::end(kFileDpis), dpi);
+    return found != std::end(kFileDpis) ? static_cast<int>(found - std::begin(kFileDpis)) : kFileDpiOther;
+}
+
+int CPropPageFileRD::DpiOfEntry(int entry) {
+    return entry >= 0 && entry < static_cast<int>(std::size(kFileDpis)) ? kFileDpis[entry] : kFileDpis[kFileDpiOther];
+}
+
+void CPropPageFileRD::DoDataExchange(CDataExchange* pDX) {
+    DDX_CBIndex(pDX, kIdcFileColor, m_nColorMode);
+    int dpiEntry = DpiEntry(m_nDpi);
+    DDX_CBIndex(pDX, kIdcFileDpi, dpiEntry);
+    DDX_Radio(pDX, kIdcFileRotateNone, m_nRotation);
+    DDX_Radio(pDX, kIdcFileDeskewNone, m_nDeskew);
+    DDX_CBIndex(pDX, kIdcFileDisplayScale, m_nDisplayScale);
+    DDX_CBIndex(pDX, kIdcFileNoise, m_nNoiseRemoval);
+    DDX_Check(pDX, kIdcFileEnlarge, m_bEnlarge);
+    DDX_Check(pDX, kIdcFileCamera, m_bCameraCorrection);
+    DDX_Check(pDX, kIdcFileShake, m_bShakeCorrection);
+    DDX_Check(pDX, kIdcFileExtractReverse, m_bExtractInverted);
+    DDX_Check(pDX, kIdcFileExtractPhoto, m_bExtractPhotos);
+    DDX_Check(pDX, kIdcFileAutoColor, m_bAutoColorAdjust);
+    int colour = (m_nCameraOptions & kCameraColourCorrection) != 0 ? 1 : 0;
+    int border = (m_nCameraOptions & kCameraPaperBorder) != 0 ? 1 : 0;
+    DDX_Check(pDX, kIdcFileColourCorrection, colour);
+    DDX_Check(pDX, kIdcFilePaperBorder, border);
+    if (pDX->m_bSaveAndValidate) {
+        m_nDpi = DpiOfEntry(dpiEntry);
+        // Only the two bits are the page's; any other bit passes through.
+        m_nCameraOptions = (m_nCameraOptions & ~(kCameraColourCorrection | kCameraPaperBorder)) |
+                           (colour != 0 ? kCameraColourCorrection : 0) | (border != 0 ? kCameraPaperBorder : 0);
+    }
+}
+
+BOOL CPropPageFileRD::OnInitDialog() {
+    FillList(*this, kIdcFileColor, {"白黒", "256色", "フルカラー"});
+    FillList(*this, kIdcFileDpi, {"200", "300", "400", "600"});
+    FillList(*this, kIdcFileDisplayScale, kDisplayScales);
+    FillList(*this, kIdcFileNoise, kNoiseLevels);
+    CPropertyPage::OnInitDialog();
+    OnCameraCorrection();
+    return TRUE;
+}
+
+void CPropPageFileRD::OnCameraCorrection() {
+    // Camera correction straightens and cleans the page itself: the page's
+    // own straightening, noise and colour adjustment step aside (keeping
+    // their values) and the camera's options come forward.
+    const bool camera = IsDlgButtonChecked(kIdcFileCamera) == BST_CHECKED;
+    for (const int id : {kIdcFileAutoColor, kIdcFileDeskewNone, kIdcFileDeskewWhole, kIdcFileDeskewSpread, kIdcFileNoise})
+        EnableItem(*this, id, !camera);
+    for (const int id : {kIdcFileShake, kIdcFilePaperBorder, kIdcFileColourCorrection}) EnableItem(*this, id, camera);
+}
+
+// ---- CPropPageDispCapture ------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CPropPageDispCapture, CPropertyPage)
+    ON_BN_CLICKED(kIdcCaptureImage, OnModeClicked)
+    ON_BN_CLICKED(kIdcCaptureRecognise, OnModeClicked)
+END_MESSAGE_MAP()
+
+CPropPageDispCapture::CPropPageDispCapture()
+    : CPropertyPage(kCapture, "::/操作設定パネル/「画面読込」タブ（操作設定パネル）.htm") {}
+
+void CPropPageDispCapture::DoDataExchange(CDataExchange* pDX) {
+    DDX_Radio(pDX, kIdcCaptureImage, m_nCaptureMode);
+    DDX_Check(pDX, kIdcCaptureEnlarge, m_bEnlarge);
+    // The group's buttons in the order of the stored target.
+    constexpr int kTargets[] = {kIdcTargetWindow, kIdcTargetClipboard, kIdcTargetWord, kIdcTargetExcel};
+    if (pDX->m_bSaveAndValidate) {
+        for (int target = 0; target < static_cast<int>(std::size(kTargets)); ++target)
+            if (IsDlgButtonChecked(kTargets[target]) == BST_CHECKED) m_nCaptureTarget = target;
+    } else {
+        const int target = m_nCaptureTarget >= 0 && m_nCaptureTarget < static_cast<int>(std::size(kTargets)) ? m_nCaptureTarget : 0;
+        for (int i = 0; i < static_cast<int>(std::size(kTargets)); ++i)
+            CheckDlgButton(kTargets[i], i == target ? BST_CHECKED : BST_UNCHECKED);
+    }
+}
+
+BOOL CPropPageDispCapture::OnInitDialog() {
+    CPropertyPage::OnInitDialog();
+    if (m_nEngineMode == kCaptureLockedEngineMode)
+        for (const int id : {kIdcCaptureImage, kIdcCaptureRecognise}) EnableItem(*this, id, false);
+    applyTargetRules();
+    return TRUE;
+}
+
+void CPropPageDispCapture::OnModeClicked() { applyTargetRules(); }
+
+void CPropPageDispCapture::applyTargetRules() {
+    if (m_nEngineMode == kCaptureLockedEngineMode) {
+        for (const int id : {kIdcTargetWindow, kIdcTargetClipboard, kIdcTargetWord, kIdcTargetExcel})
+            EnableItem(*this, id, false);
+        return;
+    }
+    EnableItem(*this, kIdcTargetWindow, true);
+    EnableItem(*this, kIdcTargetClipboard, true);
+    // An image goes to the office programs by the clipboard whatever is
+    // registered; recognised text needs the program itself.
+    if (IsDlgButtonChecked(kIdcCaptureImage) == BST_CHECKED) return;
+    for (const auto& [id, available] : {std::pair{kIdcTargetWord, m_bWordAvailable}, std::pair{kIdcTargetExcel, m_bExcelAvailable}}) {
+        if (!available && IsDlgButtonChecked(id) == BST_CHECKED) {
+            CheckDlgButton(id, BST_UNCHECKED);
+            CheckDlgButton(kIdcTargetWindow, BST_CHECKED);
+        }
+        EnableItem(*this, id, available);
+    }
 }
 
 // ---- CPropPageKaiseki ---------------------------------------------------------------

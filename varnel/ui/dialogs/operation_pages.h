@@ -1,5 +1,6 @@
-// Pages of the operation sheet (recognition, layout, scanner), the page of
-// the analysis sheet and the ruby strings box the recognition page opens.
+// Pages of the operation sheet (recognition, layout, scanner, file reading,
+// screen capture), the page of the analysis sheet and the ruby strings box
+// the recognition page opens.
 // Each edits its value members; the sheet's owner fills them and takes them
 // back after OK. The scanner page alone keeps something of its own in the
 // profile: the history of image names.
@@ -123,6 +124,66 @@ protected:
 
 private:
     const SettingsStore* m_profile;
+};
+
+// "ファイル読込": colour, resolution, rotation, straightening, noise, display
+// and camera correction of pages read from image files.
+class CPropPageFileRD : public CPropertyPage {
+public:
+    CPropPageFileRD();
+    int m_nColorMode = 2;  // 0 black and white, 1 256 colours, 2 full colour
+    int m_bCameraCorrection = 0;
+    int m_nCameraOptions = 0;  // kCameraColourCorrection | kCameraPaperBorder
+    int m_nRotation = 1;       // 0 none, 1 automatic, 2 left 90, 3 right 90, 4 180
+    int m_nDeskew = 1;         // 0 none, 1 whole page, 2 two-page spread
+    int m_nNoiseRemoval = 0;
+    int m_nDisplayScale = 0;
+    int m_bEnlarge = 0;
+    int m_bAutoColorAdjust = 0;
+    int m_bExtractInverted = 1;
+    int m_bExtractPhotos = 0;
+    int m_bShakeCorrection = 0;
+    int m_nDpi = 400;          // 200, 300, 400 or 600
+
+    static constexpr int kCameraColourCorrection = 0x01;
+    static constexpr int kCameraPaperBorder = 0x10;
+
+    // The resolution list's entry of a stored resolution, and back: the
+    // list holds 200, 300, 400 and 600, and anything else stands as 400.
+    static int DpiEntry(int dpi);
+    static int DpiOfEntry(int entry);
+
+    afx_msg void OnCameraCorrection();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    DECLARE_MESSAGE_MAP()
+};
+
+// "画面読込": whether a captured area is read as an image or recognised at
+// once, and where it goes.
+class CPropPageDispCapture : public CPropertyPage {
+public:
+    CPropPageDispCapture();
+    int m_nCaptureMode = 0;    // 0 as an image, 1 recognised as text
+    int m_nCaptureTarget = 0;  // 0 window, 1 clipboard, 2 Word, 3 Excel
+    int m_bEnlarge = 1;
+    int m_nEngineMode = 0;     // the program's recognition engine mode
+    // Whether the word processor and the spreadsheet can be pasted into as
+    // send-to targets of recognised text.
+    bool m_bWordAvailable = false;
+    bool m_bExcelAvailable = false;
+
+    afx_msg void OnModeClicked();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void applyTargetRules();
 };
 
 // "解析": sentence delimiters, English analysis mode, colours.
