@@ -164,6 +164,15 @@ TEST_F(WorkFileProgram, ASessionComesBackFromItsWorkFile) {
     drawArea(*picture, kDrawnArea.topLeft(), kDrawnArea.bottomRight());
     ASSERT_GE(picture->areas().GetFieldCount(), 1);
 
+    // PageDown to the third page, and its text beside the picture
+    // (Shift+F2, the synchronised display side by side): the page keeps it.
+    QTest::keyClick(picture->viewport(), Qt::Key_PageDown);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == pageId(3); }, kWindowWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text->GetSourcePageNumber() == pageId(3); }, kWindowWaitMs));
+    QTest::keyClick(window, Qt::Key_F2, Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.m_nSyncDisplay == document::kArrangeSideBySide; }, kWindowWaitMs));
+    ASSERT_EQ(workspace->pages().GetPageViewLayout(pageId(3)), document::kArrangeSideBySide);
+
     // File menu, "OCR作業ファイルの保存" (W), the name typed in its dialog.
     const std::string workFile = file("session.vln");
     fileMenuDialog(Qt::Key_W, workFile);
@@ -208,10 +217,13 @@ TEST_F(WorkFileProgram, ASessionComesBackFromItsWorkFile) {
         EXPECT_EQ(back.table, saved[n - 1].table);
     }
     // The pages are shown as they come: the last one is current, its text
-    // in the text window.
+    // in the text window beside the picture as it was kept.
     EXPECT_EQ(workspace->pages().GetCurrentPageId(), pageId(3));
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetVisibleChildFrame(ChildKind::Text) != nullptr; },
                                 kWindowWaitMs));
+    EXPECT_EQ(workspace->pages().GetPageViewLayout(pageId(1)), document::kArrangeNormal);
+    EXPECT_EQ(workspace->pages().GetPageViewLayout(pageId(3)), document::kArrangeSideBySide);
+    EXPECT_EQ(app.m_nSyncDisplay, document::kArrangeSideBySide);
     const char* shot = std::getenv("VARNEL_WORK_FILE_SCREENSHOT");
     if (shot != nullptr) frame->widget()->grab().save(QString::fromUtf8(shot));
 }
