@@ -1,6 +1,10 @@
 // The options dialog of setTXBParam: language, error display level, end
 // mode and image state of the server.
+#include <QComboBox>
 #include <QFontDialog>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <cstdio>
 #include <iterator>
 
@@ -9,6 +13,7 @@
 #include "language_table.h"
 #include "res/tessoran_resources.h"
 #include "server_state.h"
+#include "screen/language_picture.h"
 #include "screen/screen_windows.h"
 
 namespace tessoran::onscreen {
@@ -33,6 +38,20 @@ int errorLevelOf(std::int16_t threshold) {
     return 0;
 }
 
+// The picture of a language of the list, as the status box shows it.
+QPixmap languagePicture(int index) {
+    CBitmap bitmap;
+    {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        bitmap.CreateCompatibleBitmap(&dc, kLanguagePictureSize, kLanguagePictureSize);
+        CBitmap* before = dc.SelectObject(&bitmap);
+        drawLanguagePicture(dc, statusBitmapName(engineNumberOfIndex(index), 0), 0, 0);
+        dc.SelectObject(before);
+    }
+    return bitmap.image() != nullptr ? QPixmap::fromImage(*bitmap.image()) : QPixmap();
+}
+
 class OptionsDialog : public CDialog {
 public:
     explicit OptionsDialog(CWnd* owner) : CDialog(res::optionsDialog(), owner), m_owner(owner) {}
@@ -50,6 +69,12 @@ protected:
             for (int index = 0; index < kDialogLanguageCount; ++index) {
                 const int item = languages->AddString(res::libraryString(res::kFirstLanguageName + index));
                 languages->SetItemData(item, static_cast<DWORD_PTR>(index));
+            }
+            // Each language shows its picture before its name.
+            if (auto* list = qobject_cast<QComboBox*>(languages->widget())) {
+                list->setIconSize(QSize(kLanguagePictureSize, kLanguagePictureSize));
+                for (int index = 0; index < kDialogLanguageCount; ++index)
+                    list->setItemIcon(index, QIcon(languagePicture(index)));
             }
             languages->SetCurSel(indexOfEngineNumber(s.languageInEngine));
         }

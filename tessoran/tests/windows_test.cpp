@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFontDialog>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
+#include <set>
 #include <vector>
 
 #include "afxwin.h"
@@ -100,6 +103,16 @@ TEST_F(Windows, TheOptionsDialogShowsAndStoresTheServerValues) {
         CString name;
         languages->GetLBText(1, name);
         EXPECT_STREQ(static_cast<const char*>(name), "ﾄﾞｲﾂ語");
+        // Every language shows its own picture beside its name.
+        auto* list = qobject_cast<QComboBox*>(languages->widget());
+        ASSERT_NE(list, nullptr);
+        std::set<QRgb> centres;
+        for (int index = 0; index < list->count(); ++index) {
+            const QImage picture = list->itemIcon(index).pixmap(list->iconSize()).toImage();
+            ASSERT_FALSE(picture.isNull()) << index;
+            centres.insert(picture.pixel(1, 1));
+        }
+        EXPECT_GT(centres.size(), 1u) << "the pictures differ";
         EXPECT_FALSE(dialog->GetDlgItem(tessoran::res::kLearningModeCombo)->IsWindowVisible());
         saveShot(dialog, "options");
         levels->SetCurSel(5);     // 最多

@@ -454,6 +454,9 @@ public:
         return 1;
     }
     int pageOrientation(CPICT_INFO*) override {
+        // The orientation is judged with the engine of the page's script:
+        // the Asian mode's language, else none of the GBK engine's.
+        parts_.driver.SelectGbkLanguage(parts_.settings().engineMode == kEngineAsian, parts_.bridge.m_nAsianOcrLang);
         const int turn = parts_.library.pageOrientation();
         return turn < 0 ? 0 : turn;
     }

@@ -207,7 +207,12 @@ void StartSyncDisplay(CMainFrame& frame, int direction) {
     const RECT textHalf = picture::FrameHalfRect(area, direction, textFirst ? 1 : 2);
     text->MoveFrame(&textHalf);
     panel->view().BeginSyncMarking(static_cast<unsigned>(frame.settings().syncMarkerColor));
+    if (text::COcrTxView* view = textView(frame)) view->SetSyncDisplay();
     text->MDIActivate();
+    // The page keeps its arrangement: a work file and a later showing of
+    // the page bring it back.
+    if (recognition::RecognitionWorkspace* workspace = frame.GetRecognition())
+        workspace->pages().SetPageViewLayout(direction, 0);
 }
 
 void EndSyncDisplay(CMainFrame& frame) {
@@ -217,6 +222,33 @@ void EndSyncDisplay(CMainFrame& frame) {
     if (text::COcrTxView* text = textView(frame)) text->CancelSyncDisplay();
     panel->view().EndSyncDisplay();
     app->m_nSyncDisplay = 0;
+    if (recognition::RecognitionWorkspace* workspace = frame.GetRecognition())
+        workspace->pages().SetPageViewLayout(document::kArrangeNormal, 0);
+}
+
+void ArrangeWindowsForPage(CMainFrame& frame, int pageId) {
+    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
+    CVnlOcrApp* app = GetVnlApp();
+    document::PageEntry entry{};
+    if (workspace == nullptr || app == nullptr || workspace->pages().CopyPageEntry(pageId, entry) != 1) return;
+    if (entry.resolution <= 0) {
+        frame.RetileWindows();
+        return;
+    }
+    if (workspace->pages().GetPageTextId(pageId) <= 0) {
+        if (CMDIChildWnd* text = frame.GetChildFrame(ChildKind::Text)) text->ShowWindow(SW_HIDE);
+        frame.RetileWindows();
+        return;
+    }
+    if (entry.windowArrangement == app->m_nSyncDisplay || frame.GetVisibleChildFrame(ChildKind::Picture) == nullptr)
+        return;
+    if (entry.windowArrangement == document::kArrangeSideBySide ||
+        entry.windowArrangement == document::kArrangeStacked) {
+        StartSyncDisplay(frame, entry.windowArrangement);
+        MarkTextCaretInPicture(frame);
+    } else {
+        EndSyncDisplay(frame);
+    }
 }
 
 void MarkTextCaretInPicture(CMainFrame& frame) {

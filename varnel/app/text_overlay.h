@@ -45,6 +45,11 @@ void ShowTextAfterImageEditing(CMainFrame& frame);
 // where it was; it does nothing when the display is off.
 void StartSyncDisplay(CMainFrame& frame, int direction);
 void EndSyncDisplay(CMainFrame& frame);
+// After a page was read back from a work file: a page without image tiles
+// the windows, a page without text hides the text window, and a page with
+// both takes the arrangement it was kept with (the synchronised display
+// side by side, one above the other, or off).
+void ArrangeWindowsForPage(CMainFrame& frame, int pageId);
 // The picture marks the character at the text window's caret (nothing when
 // it has no box on the page).
 void MarkTextCaretInPicture(CMainFrame& frame);

@@ -10,6 +10,7 @@
 
 #include "app/main_frame.h"
 #include "app/recognition_workspace.h"
+#include "app/text_overlay.h"                // for ArrangeWindowsForPage
 #include "app/vnl_ocr_app.h"
 #include "app/work_state.h"                  // for SaveRecoveryBackup
 #include "base/messages.h"                   // for LoadMessageString
@@ -178,7 +179,10 @@ int CMainFrame::ReadWorkFile(const std::string& path, bool showProgress) {
             }
             added.push_back(id);
             m_recognition->PageRegistered(id);
-            if (messagesShown()) SelectPage(id);
+            if (messagesShown()) {
+                SelectPage(id);
+                ArrangeWindowsForPage(*this, id);
+            }
             progress.step();
             if (!progress.step()) result = kWorkFileStopped;
         }

@@ -41,6 +41,7 @@ constexpr std::array<int, kWorkPartCount> kOldestSlots = {
     kPartFieldRecognition};
 // Folders of a page's field file images, below the work folder.
 constexpr char kFieldImageFolder[] = "FLD/Image/";
+constexpr char kXmlPartFile[] = "XML/$xmlfile.tmp";
 
 std::int64_t fileLength(std::FILE* file) {
     if (std::fseek(file, 0, SEEK_END) != 0) return -1;
@@ -514,6 +515,9 @@ int RestoreWorkFilePage(std::FILE* file, const WorkFilePage& page, CDrawListDlg&
                                    {kPartFieldRecognition, fieldFile + ".rcg"},
                                    {kPartFieldImage, fieldImage}};
     if (page.restoreFields) targets.push_back({kPartFields, fieldFile});
+    // An XML part (none is written here) goes to the work folder's scratch
+    // file of its kind, replacing the last page's; nothing reads it further.
+    targets.push_back({kPartXml, win::joinPath(pages.workFolder(), kXmlPartFile)});
     std::vector<std::string> written;
     const auto undo = [&written] {
         for (const std::string& path : written) std::remove(path.c_str());

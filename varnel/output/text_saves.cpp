@@ -158,8 +158,9 @@ bool TextSaveDispatcher::SaveAsText(const std::string& path, bool appendToFile, 
             std::u16string converted;
             const int last = static_cast<int>(records.size()) - 1;
             const int charset = header.fonts[0].charset;
+            // A Chinese or Korean page's codes are in its display font's code page.
             if (charset == kCharsetKorean || charset == kCharsetSimplified || charset == kCharsetTraditional)
-                ConvertTextRecordsToWide(records, 0, last, converted, header.fonts[2].charset, false, false);
+                ConvertTextRecordsToWide(records, 0, last, converted, charset, false, false);
             else
                 ConvertTextRecordsToWideTwoCharsets(records, 0, last, converted, header.fonts[1].charset,
                                                     header.fonts[2].charset);

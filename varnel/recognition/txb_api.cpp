@@ -1,5 +1,8 @@
 #include "recognition/txb_api.h"
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QStringList>
 #include <cstring>
 #include <vector>
 
@@ -32,6 +35,28 @@ constexpr std::uint8_t kEveryLine = 1;
 void copyFace(LOGFONTA& font, const std::string& face) {
     std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
     std::strncpy(font.lfFaceName, face.c_str(), sizeof font.lfFaceName - 1);
+}
+
+// An Asian result font the Asian mode chose itself: its pixel height, and
+// the regular weight it is taken in.
+constexpr LONG kChosenAsianFontHeight = -19;
+constexpr LONG kRegularWeight = 400;
+
+// The first outline face among the display's fonts that writes the script
+// of an Asian character set in a regular upright style and whose name fits
+// a font record; empty when there is none.
+std::string firstRegularFace(BYTE charset) {
+    const QFontDatabase::WritingSystem script = charset == kCharsetSimplified    ? QFontDatabase::SimplifiedChinese
+                                                : charset == kCharsetTraditional ? QFontDatabase::TraditionalChinese
+                                                                                 : QFontDatabase::Korean;
+    for (const QString& family : QFontDatabase::families(script)) {
+        const QByteArray name = family.toUtf8();
+        if (!QFontDatabase::isScalable(family) || name.size() >= LF_FACESIZE) continue;
+        for (const QString& style : QFontDatabase::styles(family))
+            if (QFontDatabase::weight(family, style) == QFont::Normal && !QFontDatabase::italic(family, style))
+                return name.toStdString();
+    }
+    return {};
 }
 
 // A text field of the library's own for one rectangle of the page.
@@ -104,7 +129,25 @@ void CTxbAPI::Unload(int engineMode, ProfileAccess* profile) {
 }
 
 int CTxbAPI::InitServer(HWND window, bool asian, const std::string& userFolder, const std::string& appDataFolder) {
-    if (asian) return 0;
+    if (asian) {
+        // The Asian results need fonts of their scripts: one the settings do
+        // not name is the display's first that fits.
+        for (const auto& [font, charset] : {std::pair{&m_lfSimplified, kCharsetSimplified},
+                                            std::pair{&m_lfTraditional, kCharsetTraditional},
+                                            std::pair{&m_lfHangul, kCharsetHangul}}) {
+            if (font->lfFaceName[0] != '\0') continue;
+            font->lfCharSet = charset;
+            const std::string face = firstRegularFace(charset);
+            if (!face.empty()) {
+                copyFace(*font, face);
+                font->lfWeight = kRegularWeight;
+                font->lfItalic = 0;
+            }
+            font->lfWidth = 0;
+            font->lfHeight = kChosenAsianFontHeight;
+        }
+        return 0;
+    }
     if (init_ == nullptr) return kNotBound;
     const int result = init_(window, m_nLanguage, 0, m_nOutput, m_nImageQuality, userFolder.c_str(),
                              appDataFolder.c_str());

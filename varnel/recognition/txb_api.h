@@ -47,6 +47,9 @@ public:
     void Unload(int engineMode, ProfileAccess* profile);
     bool moduleLoaded() const { return module_ != nullptr; }
 
+    // Asian: fills each Asian result font that names no face with the
+    // display's first regular outline face of its script, and answers 0.
+    // Otherwise starts the library's server and hands it the result font.
     int InitServer(HWND window, bool asian, const std::string& userFolder, const std::string& appDataFolder);
     // Load, initialise and hand over the values: the load result.
     int StartServer(int engineMode, HWND window, const std::string& userFolder, const std::string& appDataFolder);

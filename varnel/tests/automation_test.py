@@ -436,6 +436,36 @@ class AutomationTest(unittest.TestCase):
         self.assertEqual(program.wait(START_TIMEOUT_S), 0)
         self.assertEqual(self.bus.boxes(), "")
 
+    def test_a_work_file_saved_by_one_program_is_read_by_the_next(self):
+        program, client = self.started()
+        client.set("Language", 1)  # English, as the page is
+        self.assertEqual(client.OcrFileRead(PHOTOTEST, 0, 0), 0)
+        self.assertEqual(client.OcrRecognize(), 0)
+        text = client.OcrGetResult()
+        work = os.path.join(self.folder, "session.vln")
+        self.assertFalse(client.OcrOutputFile(99, work))  # False: saved
+        with open(work, "rb") as saved:
+            self.assertEqual(saved.read(5), b"VLN\x0a\x00")
+        # Its page is registered already: nothing new (4). A file that is no
+        # work file fails (2).
+        self.assertEqual(client.ReadOCRFile(work, 0), 4)
+        other = os.path.join(self.folder, "other.vln")
+        with open(other, "wb") as wrong:
+            wrong.write(b"BM" + bytes(20))
+        self.assertEqual(client.ReadOCRFile(other, 0), 2)
+        self.assertEqual(client.get("TextPageNum"), 1)
+        client.OcrExitApp()
+        self.assertEqual(program.wait(START_TIMEOUT_S), 0)
+
+        # The next program takes the page with its text from the work file.
+        program, client = self.started()
+        self.assertEqual(client.ReadOCRFile(work, 1), 0)
+        self.assertEqual(client.get("TextPageNum"), 1)
+        self.assertEqual(words(client.OcrGetResult()), words(text))
+        client.OcrExitApp()
+        self.assertEqual(program.wait(START_TIMEOUT_S), 0)
+        self.assertEqual(self.bus.boxes(), "")
+
     def test_two_clients_at_once_get_two_programs_that_keep_their_own_pages(self):
         pages = {0: PHOTOTEST, 1: os.path.abspath(os.path.join(SHARED_DIR, "data/pages/eurotext.tif"))}
         seen = {}

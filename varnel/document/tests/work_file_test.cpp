@@ -538,19 +538,22 @@ Bytes oldAreaPart(int version) {
     return w.out;
 }
 
+// The XML part older writers could carry.
+Bytes oldXmlPart() { return {'<', 'x', '/', '>'}; }
+
 Bytes oldWorkFile(int version) {
     std::size_t recordBytes = 0, entryBytes = 0;
     EXPECT_TRUE(WorkFileRecordSizes(version, recordBytes, entryBytes));
     const Bytes image(64, 0x49);  // the image part is copied, never decoded here
     const Bytes text = oldTextPart(version), table = oldTablePart(version), areas = oldAreaPart(version);
-    const Bytes fields{'o', 'l', 'd'};
+    const Bytes fields{'o', 'l', 'd'}, xml = oldXmlPart();
     OldWriter w;
     w.out = {'V', 'L', 'N', static_cast<std::uint8_t>(version), 0, 1, 0};
     const bool oldest = version <= 4;
     // Versions 3 and 4 keep the areas one slot later and have no field image.
     const std::vector<Bytes> slots =
-        oldest ? std::vector<Bytes>{image, {}, text, table, fields, {}, {}, areas, {'r'}}
-               : std::vector<Bytes>{image, {}, text, table, fields, {}, areas, {'r'}, {'b'}};
+        oldest ? std::vector<Bytes>{image, {}, text, table, fields, xml, {}, areas, {'r'}}
+               : std::vector<Bytes>{image, {}, text, table, fields, xml, areas, {'r'}, {'b'}};
     std::int32_t total = static_cast<std::int32_t>(recordBytes);
     for (const Bytes& s : slots) total += static_cast<std::int32_t>(s.size());
     w.i32(static_cast<std::int32_t>(recordBytes));
@@ -583,6 +586,8 @@ TEST(WorkFileVersions, OlderVersionsAreReadWithTheirRecordsConverted) {
         EXPECT_EQ(fs::exists(target.file("FLD/old007.fld")), false);
         EXPECT_EQ(testing::readBytes(target.file("FLD/old007.fld.rcg")), Bytes{'r'});
         EXPECT_EQ(fs::exists(target.file("FLD/Image/old007.bpc")), version >= 5);
+        // The XML part is put aside in the work folder, not used.
+        EXPECT_EQ(testing::readBytes(target.file("XML/$xmlfile.tmp")), oldXmlPart());
 
         TextPageHeader header{};
         std::vector<TextChar> records;

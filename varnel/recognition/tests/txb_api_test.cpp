@@ -12,11 +12,13 @@
 #include "recognition/tests/memory_profile.h"
 #include "recognition/tests/recognition_fixture.h"
 #include "recognition/txb_api.h"
+#include "tests/command_output.h"                  // for runCommand
 
 namespace varnel::recognition {
 namespace {
 
 using testing::MemoryProfile;
+using varnel::testing::runCommand;
 
 class BridgeTest : public ::testing::Test {
 protected:
@@ -92,6 +94,31 @@ TEST_F(BridgeTest, TheResultFontTravelsThroughTheLibraryAndSurvivesItsRestart) {
     EXPECT_EQ(bridge.SetResultFont(chosen, 2), 0);
     EXPECT_STREQ(bridge.m_lfHangul.lfFaceName, "Noto Sans CJK KR");
     bridge.Unload(1, nullptr);
+}
+
+// The start of the Asian mode gives each Asian font the settings leave
+// without a face a regular face of its script among the installed fonts
+// (as fontconfig lists them for the language), and keeps a named one.
+TEST_F(BridgeTest, AsianStartChoosesAnInstalledFaceForEachUnnamedFont) {
+    std::strcpy(bridge.m_lfTraditional.lfFaceName, "Chosen Face");
+    bridge.m_lfTraditional.lfHeight = -15;
+    EXPECT_EQ(bridge.InitServer(nullptr, true, "", ""), 0);
+    const struct {
+        const LOGFONTA& font;
+        BYTE charset;
+        const char* language;  // fontconfig's name of the script's language
+    } filled[] = {{bridge.m_lfSimplified, 134, "zh-cn"}, {bridge.m_lfHangul, 129, "ko"}};
+    for (const auto& f : filled) {
+        SCOPED_TRACE(f.language);
+        ASSERT_STRNE(f.font.lfFaceName, "");
+        const std::string families = runCommand(std::string("fc-list :lang=") + f.language + " family");
+        EXPECT_NE(families.find(f.font.lfFaceName), std::string::npos) << f.font.lfFaceName << "\n" << families;
+        EXPECT_EQ(f.font.lfCharSet, f.charset);
+        EXPECT_EQ(f.font.lfHeight, -19);
+        EXPECT_EQ(f.font.lfWeight, 400);
+    }
+    EXPECT_STREQ(bridge.m_lfTraditional.lfFaceName, "Chosen Face");
+    EXPECT_EQ(bridge.m_lfTraditional.lfHeight, -15);
 }
 
 TEST_F(BridgeTest, TheVirtualKeyboardNeedsTheLibrary) {

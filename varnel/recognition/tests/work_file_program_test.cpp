@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QTemporaryDir>
 #include <QTest>
@@ -116,6 +118,28 @@ protected:
         return page;
     }
 
+    // Ends the program and empties its work folder, as a later start finds
+    // it after a clean exit; the next start may follow.
+    void endProgram() {
+        const std::string workFolder = frame->GetWorkFolder();
+        TearDown();
+        std::destroy_at(&app);
+        std::construct_at(&app);
+        for (const char* sub : {"", "TEXT", "FLT", "FLA", "FLD", "FLD/Image"})
+            for (const auto& entry : fs::directory_iterator(fs::path(workFolder) / sub))
+                if (entry.is_regular_file()) fs::remove(entry.path());
+    }
+
+    // A work file of the page, saved through the file menu by a program
+    // started with it alone.
+    void saveWorkFileOf(const std::string& page, const std::string& workFile) {
+        start({page});
+        fileMenuDialog(Qt::Key_W, workFile);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(workFile) && frame->GetBusyMode() == kBusyIdle; },
+                                    kDialogWaitMs));
+        endProgram();
+    }
+
     QTemporaryDir folder;
 };
 
@@ -164,6 +188,15 @@ TEST_F(WorkFileProgram, ASessionComesBackFromItsWorkFile) {
     drawArea(*picture, kDrawnArea.topLeft(), kDrawnArea.bottomRight());
     ASSERT_GE(picture->areas().GetFieldCount(), 1);
 
+    // PageDown to the third page, and its text beside the picture
+    // (Shift+F2, the synchronised display side by side): the page keeps it.
+    QTest::keyClick(picture->viewport(), Qt::Key_PageDown);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == pageId(3); }, kWindowWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text->GetSourcePageNumber() == pageId(3); }, kWindowWaitMs));
+    QTest::keyClick(window, Qt::Key_F2, Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.m_nSyncDisplay == document::kArrangeSideBySide; }, kWindowWaitMs));
+    ASSERT_EQ(workspace->pages().GetPageViewLayout(pageId(3)), document::kArrangeSideBySide);
+
     // File menu, "OCR作業ファイルの保存" (W), the name typed in its dialog.
     const std::string workFile = file("session.vln");
     fileMenuDialog(Qt::Key_W, workFile);
@@ -182,13 +215,7 @@ TEST_F(WorkFileProgram, ASessionComesBackFromItsWorkFile) {
     ASSERT_FALSE(saved[2].table.empty()) << "the ruled table's file";
 
     // The program ends; its work folder keeps none of the pages' files.
-    const std::string workFolder = frame->GetWorkFolder();
-    TearDown();
-    std::destroy_at(&app);
-    std::construct_at(&app);
-    for (const char* sub : {"", "TEXT", "FLT", "FLA", "FLD", "FLD/Image"})
-        for (const auto& entry : fs::directory_iterator(fs::path(workFolder) / sub))
-            if (entry.is_regular_file()) fs::remove(entry.path());
+    endProgram();
 
     // Started again with the work file, as the desktop opens it.
     start({workFile}, false);
@@ -208,12 +235,45 @@ TEST_F(WorkFileProgram, ASessionComesBackFromItsWorkFile) {
         EXPECT_EQ(back.table, saved[n - 1].table);
     }
     // The pages are shown as they come: the last one is current, its text
-    // in the text window.
+    // in the text window beside the picture as it was kept.
     EXPECT_EQ(workspace->pages().GetCurrentPageId(), pageId(3));
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetVisibleChildFrame(ChildKind::Text) != nullptr; },
                                 kWindowWaitMs));
+    EXPECT_EQ(workspace->pages().GetPageViewLayout(pageId(1)), document::kArrangeNormal);
+    EXPECT_EQ(workspace->pages().GetPageViewLayout(pageId(3)), document::kArrangeSideBySide);
+    EXPECT_EQ(app.m_nSyncDisplay, document::kArrangeSideBySide);
     const char* shot = std::getenv("VARNEL_WORK_FILE_SCREENSHOT");
     if (shot != nullptr) frame->widget()->grab().save(QString::fromUtf8(shot));
+}
+
+// A second start of the program with a work file hands it to the running
+// copy over its local socket: the page comes in there, and the second start
+// says so and ends.
+TEST_F(WorkFileProgram, ASecondStartHandsItsWorkFileToTheRunningProgram) {
+    const std::string workFile = file("handed.vln");
+    saveWorkFileOf(testing::sharedPage("phototest.tif"), workFile);
+    start({});
+    ASSERT_EQ(workspace->pages().entryCount(), 0);
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const std::string boxLog = file("second_boxes.txt");
+    environment.insert("VARNEL_MESSAGE_BOX_LOG", QString::fromStdString(boxLog));
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(QString::fromUtf8(std::getenv("VARNEL_BIN_DIR")) + "/varnel", {QString::fromStdString(workFile)});
+    ASSERT_TRUE(second.waitForStarted(kDialogWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, kWindowWaitMs));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return workspace->pages().entryCount() == 1 && frame->GetBusyMode() == kBusyIdle; }, kWindowWaitMs));
+    std::string image;
+    workspace->pages().GetPageImagePath(pageId(1), image);
+    EXPECT_EQ(fs::path(image).filename(), "phototest.tif");
+    std::ifstream log(boxLog);
+    const std::string said((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_EQ(said, "[Varnel] Varnel に画像を追加しました。\n" + workFile + "\n");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 // A work file whose last page is cut short, given on the command line beside

@@ -393,6 +393,24 @@ void LayoutDisplay::paintTables(QPainter& painter, double zoom) const {
     }
 }
 
+namespace {
+
+// Character sets of the engines' code pages.
+constexpr int kCharsetWestern = 0, kCharsetJapanese = 128, kCharsetKorean = 129, kCharsetSimplified = 134,
+              kCharsetTraditional = 136;
+
+int lineCharset(ScriptClass script) {
+    switch (script) {
+    case kScriptWestern: return kCharsetWestern;
+    case kScriptSimplifiedChinese: return kCharsetSimplified;
+    case kScriptTraditionalChinese: return kCharsetTraditional;
+    case kScriptKorean: return kCharsetKorean;
+    default: return kCharsetJapanese;
+    }
+}
+
+}  // namespace
+
 void LayoutDisplay::paintLine(QPainter& painter, const LayoutLineCell& line, double zoom,
                               const LayoutPaintStyle& style) const {
     const bool western = line.script == kScriptWestern;
@@ -407,7 +425,8 @@ void LayoutDisplay::paintLine(QPainter& painter, const LayoutLineCell& line, dou
     const auto drawCentred = [&](QPointF centre, const QString& glyph) {
         painter.drawText(QPointF(centre.x() - metrics.horizontalAdvance(glyph) / 2, centre.y() + baselineOffset), glyph);
     };
-    const int charset = western ? 0 : 128;
+    // The code page the line's engine wrote its double-byte codes in.
+    const int charset = lineCharset(line.script);
     for (std::size_t k = 0; k < line.positions.size(); ++k) {
         const TextChar& r = m_records[static_cast<std::size_t>(line.positions[k])];
         const double along = (line.start + static_cast<double>(k) * line.pitch) * zoom;

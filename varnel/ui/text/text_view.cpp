@@ -390,9 +390,9 @@ std::u16string COcrTxView::toWide(const std::vector<TextChar>& records) const {
     std::u16string wide;
     const int c = charset();
     const document::TextPageHeader& h = m_doc.header();
+    // A Chinese or Korean page's codes are in its display font's code page.
     if (c == 129 || c == 134 || c == 136)
-        document::ConvertTextRecordsToWide(records, 0, static_cast<int>(records.size()) - 1, wide, h.fonts[2].charset,
-                                           false, false);
+        document::ConvertTextRecordsToWide(records, 0, static_cast<int>(records.size()) - 1, wide, c, false, false);
     else
         document::ConvertTextRecordsToWideTwoCharsets(records, 0, static_cast<int>(records.size()) - 1, wide,
                                                       h.fonts[1].charset, h.fonts[2].charset);
