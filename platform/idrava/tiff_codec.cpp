@@ -118,7 +118,9 @@ bool claimedSizesFit(const char* path, int pageIndex) {
             const auto tag = valueOf(&table[at], 2, bigEndian), type = valueOf(&table[at + 2], 2, bigEndian);
             if (tag != TIFFTAG_IMAGEWIDTH && tag != TIFFTAG_IMAGELENGTH) continue;
             const int bytes = type == TIFF_SHORT ? 2 : type == TIFF_LONG ? 4 : type == TIFF_LONG8 ? 8 : 0;
-            if (bytes > 0 && valueOf(&table[at + 4 + valueBytes], bytes, bigEndian) > kMaxSide) return false;
+            // A value wider than its field (LONG8 in a classic file) is not in line.
+            if (bytes > 0 && bytes <= valueBytes && valueOf(&table[at + 4 + valueBytes], bytes, bigEndian) > kMaxSide)
+                return false;
         }
         if (entries > kMostTiffEntries) return true;
         unsigned char link[8] = {};

@@ -201,17 +201,7 @@ TEST_F(HelpAndWords, ABatchFileRegistersItsGoodLines) {
         out << win::utf8ToSjis("れもん,檸檬,x\r\nｱﾟ,愛,x\r\n-さけ,鮭,x\r\nﾀﾅｶ,田中,x\r\n");
     }
     onDialog(kCmdWordSearch, [&](QDialog& dialog) {
-        whenModalUp(
-            [&](QWidget& open) {
-                auto* files = qobject_cast<QFileDialog*>(&open);
-                ASSERT_NE(files, nullptr) << modalDescription();
-                auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                ASSERT_NE(name, nullptr);
-                name->setFocus();
-                QTest::keyClicks(name, QString::fromStdString(path));
-                QTest::keyClick(name, Qt::Key_Return);
-            },
-            &dialog);
+        whenModalUp([&](QWidget& open) { typeIntoFileDialog(open, QString::fromStdString(path)); }, &dialog);
         press(dialog, "一括処理...");
         ASSERT_TRUE(QTest::qWaitFor([&] { return listed(dialog).size() == 2; }, kWindowWaitMs));
         EXPECT_EQ(listed(dialog), (QStringList{QStringLiteral("一括登録／削除処理を終了しました。"), QStringLiteral("2 / 4 ")}));

@@ -157,6 +157,26 @@ inline void focusAndType(QWidget& dialog, QWidget& field, const QString& text) {
     if (QWidget* completer = QApplication::activePopupWidget()) completer->hide();
 }
 
+// The file dialog answered with text typed into its name field and Return.
+// The field must hold the focus first: without it the dialog writes the
+// names it selects in its list over what is typed (and the main window,
+// activated just before, may take the activation back from the dialog when
+// no window manager rules). A field that does not hold what was typed fails
+// the test and the dialog is closed, never left waiting.
+inline void typeIntoFileDialog(QWidget& modal, const QString& typed) {
+    auto* dialog = qobject_cast<QFileDialog*>(&modal);
+    ASSERT_NE(dialog, nullptr) << modalDescription();
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    focusAndType(*dialog, *name, typed);
+    if (name->text() != typed) {
+        ADD_FAILURE() << "typed " << typed.toStdString() << ", the field holds " << name->text().toStdString();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        return;
+    }
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
 // The file name of path typed into the dialog's name box (the dialog
 // shows path's folder) and Return pressed there.
 inline void typeNameAndReturn(QFileDialog& dialog, const std::string& path) {

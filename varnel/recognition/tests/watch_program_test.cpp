@@ -119,27 +119,12 @@ protected:
         frame->widget()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget(), kWindowWaitMs));
     }
-    // The open dialog answered with the files' full paths typed in quotes
-    // into its name field and Return. The field must hold the focus first:
-    // without it the dialog writes the names it selects in its list over
-    // what is typed (and the main window, activated just before, may take
-    // the activation back from the dialog when no window manager rules).
+    // The open dialog answered with the files' full paths typed in quotes.
     void openFilesWhenAsked(const std::vector<std::string>& paths, QWidget* skip = nullptr) {
         whenModalUp([paths](QWidget& modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(&modal);
-            ASSERT_NE(dialog, nullptr) << modalDescription();
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(name, nullptr);
             QString typed;
             for (const std::string& path : paths) typed += "\"" + QString::fromStdString(path) + "\" ";
-            typed = typed.trimmed();
-            focusAndType(*dialog, *name, typed);
-            if (name->text() != typed) {
-                ADD_FAILURE() << "typed " << typed.toStdString() << ", the field holds " << name->text().toStdString();
-                QTest::keyClick(dialog, Qt::Key_Escape);  // not left waiting
-                return;
-            }
-            QTest::keyClick(name, Qt::Key_Return);
+            typeIntoFileDialog(modal, typed.trimmed());
         }, skip);
     }
     // The settings of automatic processing: files in, saved automatically,
