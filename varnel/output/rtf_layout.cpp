@@ -332,7 +332,7 @@ void CRtfConvert::writeLayoutTable(std::string& out, const RtfPage& page, int ta
             if (p.merge != nullptr) body += p.merge;
             static constexpr const char* kVertical[] = {"\\clvertalt", "\\clvertalc", "\\clvertalb"};
             body += kVertical[std::clamp<int>(p.size.record.vAlign, 0, 2)];
-            WriteCellBorders(out, p.size.border);
+            WriteCellBorders(body, p.size.border);
             if (vertical) body += "\\cltxtbrlv";
             right += twips(p.width, dpi);
             body += formatRtf("\\cellx%lld\n", right);

@@ -151,15 +151,12 @@ std::string flowingDocument(const RtfPage& page) {
     return out + "}";
 }
 
-TEST(RtfGoldenTest, SmallPagesMatchTheirHandWrittenFiles) {
-    const ResultBuilder line = twoKanji(100, 100, false);
-    const ResultBuilder column = twoKanji(200, 100, true);
-    // A 2 x 2 table, each cell with its own border styles.
-    ResultBuilder table;
+// A 2 x 2 table, each cell with its own border styles, its table file in folder.
+RtfPage borderedTablePage(const document::testing::ScratchFolder& folder, ResultBuilder& table) {
     const struct {
         const char* text;
         int row, column, left, top;
-        std::int32_t border;  // style bytes top, right, bottom, left
+        std::int32_t border;  // style bytes from the lowest: top, right, bottom, left
     } cells[] = {
         {"日", 1, 1, 100, 100, 0x01010101}, {"本", 1, 2, 300, 100, 0x01010104},
         {"人", 2, 1, 100, 200, 0x01030101}, {"大", 2, 2, 300, 200, 0x01010001},
@@ -177,10 +174,18 @@ TEST(RtfGoldenTest, SmallPagesMatchTheirHandWrittenFiles) {
         cell.border = c.border;
         flt.cells.push_back(cell);
     }
+    RtfPage page = smallPage(table);
+    page.tablePath = folder.file("table.flt");
+    EXPECT_EQ(document::saveWholeFile(page.tablePath, document::encodeTableFile(flt)), document::FileResult::kOk);
+    return page;
+}
+
+TEST(RtfGoldenTest, SmallPagesMatchTheirHandWrittenFiles) {
+    const ResultBuilder line = twoKanji(100, 100, false);
+    const ResultBuilder column = twoKanji(200, 100, true);
     document::testing::ScratchFolder folder;
-    RtfPage tablePage = smallPage(table);
-    tablePage.tablePath = folder.file("table.flt");
-    ASSERT_EQ(document::saveWholeFile(tablePage.tablePath, document::encodeTableFile(flt)), document::FileResult::kOk);
+    ResultBuilder table;
+    const RtfPage tablePage = borderedTablePage(folder, table);
 
     const struct {
         const char* name;
@@ -194,6 +199,49 @@ TEST(RtfGoldenTest, SmallPagesMatchTheirHandWrittenFiles) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.written, readText(golden(row.goldenFile)));
+    }
+}
+
+// The borders of every table cell, in both layouts, as LibreOffice reads
+// them into an OpenDocument file: per cell in reading order the sides that
+// have a line, "=" for a double one and "#" for a thick one (2 points or
+// more; a single line is 0.75 points).
+TEST(RtfTableTest, EveryCellKeepsItsOwnBorders) {
+    document::testing::ScratchFolder folder;
+    ResultBuilder table;
+    const RtfPage page = borderedTablePage(folder, table);
+    const std::string layout = folder.file("layout.rtf"), flowing = folder.file("flowing.rtf");
+    std::ofstream(layout, std::ios::binary) << layoutDocument(page);
+    std::ofstream(flowing, std::ios::binary) << flowingDocument(page);
+    int status = 0;
+    const std::string log = convertWithOffice({layout, flowing}, "odt", folder.path(), status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string script =
+        "import re, sys, zipfile, xml.etree.ElementTree as ET\n"
+        "S = '{urn:oasis:names:tc:opendocument:xmlns:style:1.0}'\n"
+        "F = '{urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0}'\n"
+        "T = '{urn:oasis:names:tc:opendocument:xmlns:table:1.0}'\n"
+        "root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('content.xml'))\n"
+        "props = {s.get(S + 'name'): s.find(S + 'table-cell-properties') for s in root.iter(S + 'style')}\n"
+        "cells = []\n"
+        "for cell in root.iter(T + 'table-cell'):\n"
+        "    p = props.get(cell.get(T + 'style-name'))\n"
+        "    sides = ''\n"
+        "    for side in ('top', 'bottom', 'left', 'right'):\n"
+        "        v = None if p is None else p.get(F + 'border-' + side) or p.get(F + 'border')\n"
+        "        if not v or v == 'none': continue\n"
+        "        width = float(re.match(r'([0-9.]+)', v).group(1))\n"
+        "        sides += side[0] + ('=' if 'double' in v else '#' if width >= 2 else '')\n"
+        "    cells.append(sides or '-')\n"
+        "print(' '.join(cells))\n";
+    const std::string scriptPath = folder.file("borders.py");
+    std::ofstream(scriptPath) << script;
+    for (const std::string& path : {layout, flowing}) {
+        SCOPED_TRACE(path);
+        std::string borders = run("python3 '" + scriptPath + "' '" + withExtension(path, folder.path(), ".odt") + "'", status);
+        EXPECT_EQ(status, 0);
+        while (!borders.empty() && borders.back() == '\n') borders.pop_back();
+        EXPECT_EQ(borders, "tblr t=blr tb#lr tbl");
     }
 }
 
