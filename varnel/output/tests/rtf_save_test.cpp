@@ -180,12 +180,33 @@ RtfPage borderedTablePage(const document::testing::ScratchFolder& folder, Result
     return page;
 }
 
+std::string wordTransferDocument(const RtfPage& page) {
+    rtf::CRtfConvertFwdToWord writer;
+    std::string out;
+    writer.WriteHeader(out, "", 128);
+    writer.WritePageSetup(out, page);
+    writer.WritePageItems(out, page);
+    return out + "}";
+}
+
 TEST(RtfGoldenTest, SmallPagesMatchTheirHandWrittenFiles) {
     const ResultBuilder line = twoKanji(100, 100, false);
     const ResultBuilder column = twoKanji(200, 100, true);
     document::testing::ScratchFolder folder;
     ResultBuilder table;
     const RtfPage tablePage = borderedTablePage(folder, table);
+    // For Word: a line of 40-point kanji and a Western letter, each an area
+    // of its own, before the table; everything comes out at 10.5 points.
+    document::testing::ScratchFolder wordFolder;
+    ResultBuilder word;
+    word.character(sjis("日"), {100, 20, 179, 99});
+    word.character(sjis("本"), {180, 20, 259, 99});
+    word.control(kTextLineBoundary);
+    word.areaEnd(2);
+    word.character("A", {400, 20, 429, 59});
+    word.control(kTextLineBoundary);
+    word.areaEnd(3);
+    const RtfPage wordPage = borderedTablePage(wordFolder, word);
 
     const struct {
         const char* name;
@@ -195,6 +216,7 @@ TEST(RtfGoldenTest, SmallPagesMatchTheirHandWrittenFiles) {
         {"one line kept in place", layoutDocument(smallPage(line)), "rtf_layout_line.rtf"},
         {"a vertical column kept in place", layoutDocument(smallPage(column)), "rtf_layout_column.rtf"},
         {"a bordered table, flowing", flowingDocument(tablePage), "rtf_flowing_table.rtf"},
+        {"two areas and a table handed to Word", wordTransferDocument(wordPage), "rtf_word_transfer.rtf"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -202,7 +224,7 @@ TEST(RtfGoldenTest, SmallPagesMatchTheirHandWrittenFiles) {
     }
 }
 
-// The borders of every table cell, in both layouts, as LibreOffice reads
+// The borders of every table cell, in all layouts, as LibreOffice reads
 // them into an OpenDocument file: per cell in reading order the sides that
 // have a line, "=" for a double one and "#" for a thick one (2 points or
 // more; a single line is 0.75 points).
@@ -211,10 +233,12 @@ TEST(RtfTableTest, EveryCellKeepsItsOwnBorders) {
     ResultBuilder table;
     const RtfPage page = borderedTablePage(folder, table);
     const std::string layout = folder.file("layout.rtf"), flowing = folder.file("flowing.rtf");
+    const std::string word = folder.file("word.rtf");
     std::ofstream(layout, std::ios::binary) << layoutDocument(page);
     std::ofstream(flowing, std::ios::binary) << flowingDocument(page);
+    std::ofstream(word, std::ios::binary) << wordTransferDocument(page);
     int status = 0;
-    const std::string log = convertWithOffice({layout, flowing}, "odt", folder.path(), status);
+    const std::string log = convertWithOffice({layout, flowing, word}, "odt", folder.path(), status);
     ASSERT_EQ(status, 0) << log;
     const std::string script =
         "import re, sys, zipfile, xml.etree.ElementTree as ET\n"
@@ -236,7 +260,7 @@ TEST(RtfTableTest, EveryCellKeepsItsOwnBorders) {
         "print(' '.join(cells))\n";
     const std::string scriptPath = folder.file("borders.py");
     std::ofstream(scriptPath) << script;
-    for (const std::string& path : {layout, flowing}) {
+    for (const std::string& path : {layout, flowing, word}) {
         SCOPED_TRACE(path);
         std::string borders = run("python3 '" + scriptPath + "' '" + withExtension(path, folder.path(), ".odt") + "'", status);
         EXPECT_EQ(status, 0);
