@@ -12,6 +12,10 @@ class QWidget;
 
 namespace varnel {
 
+// The names under which X programs offer and ask for RTF ("Rich Text
+// Format") on the clipboard and in drags.
+inline constexpr const char* kRtfMimeTypes[] = {"text/rtf", "application/rtf"};
+
 // The text a target gets when it asks before any target accepted the drag.
 inline constexpr char kDelayRenderProbeText[] = "Ocr Delay Render Test";
 
