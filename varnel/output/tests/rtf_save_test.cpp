@@ -11,6 +11,7 @@
 #include "base/save_formats.h"
 #include "document/table_file.h"
 #include "document/stored_bytes.h"
+#include "output/rtf_drag.h"
 #include "output/rtf_flowing.h"
 #include "output/rtf_layout.h"
 #include "document/tests/document_fixture.h"
@@ -189,6 +190,16 @@ std::string wordTransferDocument(const RtfPage& page) {
     return out + "}";
 }
 
+std::string dragDocument(const RtfPage& page, bool shapes) {
+    rtf::DragRtfRequest request;
+    request.text = page.text;
+    request.dpi = page.dpi;
+    request.width = page.width;
+    request.height = page.height;
+    request.shapes = shapes;
+    return rtf::MakeRtfData(request);
+}
+
 TEST(RtfGoldenTest, SmallPagesMatchTheirHandWrittenFiles) {
     const ResultBuilder line = twoKanji(100, 100, false);
     const ResultBuilder column = twoKanji(200, 100, true);
@@ -217,6 +228,7 @@ TEST(RtfGoldenTest, SmallPagesMatchTheirHandWrittenFiles) {
         {"a vertical column kept in place", layoutDocument(smallPage(column)), "rtf_layout_column.rtf"},
         {"a bordered table, flowing", flowingDocument(tablePage), "rtf_flowing_table.rtf"},
         {"two areas and a table handed to Word", wordTransferDocument(wordPage), "rtf_word_transfer.rtf"},
+        {"one line dragged out as a paragraph", dragDocument(smallPage(line), false), "rtf_drag_line.rtf"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -266,6 +278,54 @@ TEST(RtfTableTest, EveryCellKeepsItsOwnBorders) {
         EXPECT_EQ(status, 0);
         while (!borders.empty() && borders.back() == '\n') borders.pop_back();
         EXPECT_EQ(borders, "tblr t=blr tb#lr tbl");
+    }
+}
+
+// A drag's RTF of a horizontal line, a vertical column and a 2 x 2 table,
+// as paragraphs and as placed boxes: LibreOffice reads every character in
+// reading order, and the table as a table of two rows and two columns.
+TEST(RtfDragTest, ParagraphsAndBoxesCarryLinesColumnsAndTables) {
+    document::testing::ScratchFolder folder;
+    ResultBuilder r;
+    r.character(sjis("日"), {100, 100, 129, 129});
+    r.character(sjis("本"), {130, 100, 159, 129});
+    r.control(kTextLineBoundary);
+    r.areaEnd(1);
+    r.character(sjis("縦"), {600, 100, 629, 129});
+    r.character(sjis("書"), {600, 130, 629, 159});
+    r.control(kTextLineBoundary);
+    r.areaEnd(2, 0, 0, true);
+    const char* cells[] = {"一", "二", "三", "四"};
+    for (int i = 0; i < 4; ++i) {
+        const int left = 100 + 200 * (i % 2), top = 300 + 100 * (i / 2);
+        r.character(sjis(cells[i]), {left, top, left + 29, top + 29});
+        r.control(kTextLineBoundary);
+        r.areaEnd(3, 1 + i / 2, 1 + i % 2);
+    }
+    const RtfPage page = smallPage(r);
+    std::vector<std::string> files;
+    for (bool shapes : {false, true}) {
+        files.push_back(folder.file(shapes ? "boxes.rtf" : "paragraphs.rtf"));
+        std::ofstream(files.back(), std::ios::binary) << dragDocument(page, shapes);
+    }
+    int status = 0;
+    std::string log = convertWithOffice(files, "pdf", folder.path(), status);
+    ASSERT_EQ(status, 0) << log;
+    log = convertWithOffice(files, "html", folder.path(), status);
+    ASSERT_EQ(status, 0) << log;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(pdfText(withExtension(file, folder.path(), ".pdf")), "日本縦書一二三四");
+        const std::string table = run("python3 -c 'import sys, html.parser\n"
+                                      "class P(html.parser.HTMLParser):\n"
+                                      "    rows = []\n"
+                                      "    def handle_starttag(self, tag, attrs):\n"
+                                      "        if tag == \"tr\": self.rows.append(0)\n"
+                                      "        if tag == \"td\": self.rows[-1] += 1\n"
+                                      "p = P(); p.feed(open(sys.argv[1], encoding=\"utf-8\", errors=\"replace\").read())\n"
+                                      "print(p.rows)' '" + withExtension(file, folder.path(), ".html") + "'",
+                                      status);
+        EXPECT_EQ(table, "[2, 2]\n");
     }
 }
 
