@@ -219,6 +219,26 @@ TEST_F(ProgramTransfer, PagesGoToWriterAsRtfOnTheClipboard) {
     EXPECT_EQ(missing(letters(text), recognised), 0) << text;
 }
 
+// The rich text a drag out of the picture hands over: the page read again
+// and written as RTF that keeps its layout, as paragraphs and as boxes;
+// LibreOffice finds every recognised character in the PDF it makes of it.
+TEST_F(ProgramTransfer, ADraggedPageGivesItsTextAsRtf) {
+    const std::u32string recognised = startAndRecognise();
+    ASSERT_FALSE(HasFailure()) << "the page recognised";
+    const std::string office = file("office");
+    for (bool shapes : {false, true}) {
+        SCOPED_TRACE(shapes ? "boxes" : "paragraphs");
+        const std::string rtf = workspace->RecognizeForDragDrop(true, shapes);
+        ASSERT_TRUE(rtf.starts_with("{\\rtf1")) << rtf.substr(0, 80);
+        const std::string path = file(shapes ? "boxes.rtf" : "paragraphs.rtf");
+        std::ofstream(path, std::ios::binary) << rtf;
+        runCommand("soffice " + officeProfile() + " --headless --convert-to pdf --outdir " + office + " '" + path +
+                   "' 2>&1");
+        const std::string pdf = office + "/" + fs::path(path).stem().string() + ".pdf";
+        EXPECT_EQ(missing(letters(runCommand("pdftotext '" + pdf + "' -")), recognised), 0);
+    }
+}
+
 TEST_F(ProgramTransfer, WithoutItsProgramATransferNamesItAndChangesNothing) {
     startAndRecognise();
     ASSERT_FALSE(HasFailure()) << "the page recognised";
