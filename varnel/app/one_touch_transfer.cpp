@@ -1,6 +1,10 @@
 #include "app/one_touch_transfer.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <string>
@@ -24,6 +28,7 @@
 #include "output/text_saves.h"          // for TextSaveDispatcher
 #include "res/program_resources.h"      // for kIdsAppTitle
 #include "ui/page_list.h"               // for CWListCtrl::GetSelectedPages
+#include "ui/text_drag.h"               // for kRtfMimeTypes
 #include "ui/text/text_frame.h"         // for CChildFrameText
 #include "ui/dialogs/transfer_page_dialog.h"  // for CSelectTrnPage
 #include "ui/text/text_view.h"          // for COcrTxView
@@ -159,10 +164,17 @@ private:
     // file of folder; empty after the failure message when it cannot.
     std::string writePages(const std::string& folder, const char* extension, int kind,
                            const document::OutputOptions& options) {
+        return writeChosenPages(folder, extension, [&](const std::string& path, document::PageSelection& list) {
+            return workspace_.textSaves().SaveForTransfer(path, kind, list, options);
+        });
+    }
+    // The same with write (path, pages), which gives 1 when it wrote them.
+    template <typename Write>
+    std::string writeChosenPages(const std::string& folder, const char* extension, Write write) {
         document::PageSelection list;
         if (!choosePages(list)) return {};
         const std::string path = newTransferFile(folder, extension);
-        if (path.empty() || workspace_.textSaves().SaveForTransfer(path, kind, list, options) != 1) {
+        if (path.empty() || write(path, list) != 1) {
             fail(kTransferFailed);
             return {};
         }
@@ -184,6 +196,10 @@ private:
         if (shownView()->CopyToClipboard() == 0 || !start({module})) fail(kTransferFailed);
     }
 
+    // Word: a selection by the clipboard; otherwise the pages to transfer
+    // as a new document ("DDEOptWdNewDoc"), in the layout of "DDEOptWdRTF"
+    // (0 flowing RTF, else a .docx keeping the layout), or as flowing RTF on
+    // the clipboard to paste into the document open in Writer.
     void toWord() {
         if (hasSelection()) {
             pasteSelection("--writer");
@@ -192,13 +208,49 @@ private:
         const SettingsProfile& settings = frame_.settings();
         document::OutputOptions options = currentOptions();
         const int layout = frame_.transferOptions().wordLayout();
-        options.ruledLines = 1;
         options.imageOutput = settings.intValue(kSettings, "DDEOptWdWithPict");
-        options.rtfLayout = layout != 0 ? 1 : 0;
-        options.rtfMode = layout;
         options.rtfTableForm = 0;
+        if (settings.intValue(kSettings, "DDEOptWdNewDoc") == 0) {
+            pastePages(options);
+            return;
+        }
+        if (layout == 0) {
+            options.ruledLines = 0;
+            openAsNewDocument(writeFlowingRtf(options));
+            return;
+        }
+        options.ruledLines = 1;
+        options.rtfLayout = 1;
+        options.rtfMode = layout;
         options.spreadSplit = settings.intValue(kSettings, "DDEOptWdMihirakiPage");
         openAsNewDocument(writePages(".docx", document::kKindWordXml, options));
+    }
+
+    // The pages to transfer as the flowing RTF made for Word, in a transfer file.
+    std::string writeFlowingRtf(const document::OutputOptions& options) {
+        return writeChosenPages(MakeWorkFilePath(""), ".rtf", [&](const std::string& path, document::PageSelection& list) {
+            return workspace_.textSaves().SaveForWordTransferFlowing(path, list, options);
+        });
+    }
+
+    // The pages to transfer as that RTF on the clipboard (its only format),
+    // and Writer raised (or opened) to paste it into.
+    void pastePages(document::OutputOptions options) {
+        options.ruledLines = 0;
+        const std::string path = writeFlowingRtf(options);
+        if (path.empty()) return;
+        QFile file(QString::fromStdString(path));
+        const QByteArray rtf = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.close();
+        file.remove();
+        if (rtf.isEmpty()) {
+            fail(kTransferFailed);
+            return;
+        }
+        auto* data = new QMimeData;
+        for (const char* type : kRtfMimeTypes) data->setData(QString::fromLatin1(type), rtf);
+        QGuiApplication::clipboard()->setMimeData(data);
+        if (!start({"--writer"})) fail(kTransferFailed);
     }
 
     void toExcel() {

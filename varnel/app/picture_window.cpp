@@ -433,9 +433,13 @@ public:
         recognition::RecognitionWorkspace* workspace = frame_.GetRecognition();
         CMDIChildWnd* picture = frame_.GetChildFrame(ChildKind::Picture);
         if (workspace == nullptr || picture == nullptr || isAutomation()) return;
-        // "DragDropCFFormat" off offers rich text instead of plain text.
+        // "DragDropCFFormat" off offers rich text instead of plain text, with
+        // the text in boxes at their places when "DragDropRTFFormat" is off.
         const bool richText = setting("DragDropCFFormat", 1) == 0;
-        DragRecognisedText(picture->widget(), [workspace] { return workspace->RecognizeForDragDrop(); }, richText);
+        const bool shapes = setting("DragDropRTFFormat", 1) == 0;
+        DragRecognisedText(
+            picture->widget(), [workspace, richText, shapes] { return workspace->RecognizeForDragDrop(richText, shapes); },
+            richText);
     }
 
 private:

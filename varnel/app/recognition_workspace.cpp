@@ -16,6 +16,7 @@
 #include "document/picture_document.h"       // for COcrDwDoc
 #include "input/image_file_pages.h"           // for kPageChoiceCancelled
 #include "msgbox.h"
+#include "output/rtf_drag.h"                 // for MakeRtfData
 #include "output/text_saves.h"
 #include "recognition/attribute_commands.h"
 #include "recognition/recognition_library.h"
@@ -684,12 +685,22 @@ bool RecognitionWorkspace::RecognizeMultilingual(MultilingualPages which, const 
     return read;
 }
 
-std::string RecognitionWorkspace::RecognizeForDragDrop() {
+std::string RecognitionWorkspace::RecognizeForDragDrop(bool richText, bool shapes) {
     int busyBefore = 0;
     if (!beginWork(busyBefore)) return {};
-    std::string text = parts_->routine.RecognizeForDragDrop();
+    recognition::DragPageResult layout;
+    std::string text = parts_->routine.RecognizeForDragDrop(richText ? &layout : nullptr);
     endWork(busyBefore);
-    return text;
+    if (!richText || text.empty()) return text;
+    writers::rtf::DragRtfRequest request;
+    request.text.records = layout.records;
+    request.text.rects = layout.rects;
+    request.dpi = layout.dpi;
+    request.width = layout.width;
+    request.height = layout.height;
+    request.shapes = shapes;
+    request.engineMode = parts_->settings().engineMode;
+    return writers::rtf::MakeRtfData(request);
 }
 
 int RecognitionWorkspace::RecognizeCharCandidates(const RECT& box, bool tighten, std::vector<RecgCandidate>& candidates,

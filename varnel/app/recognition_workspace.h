@@ -188,8 +188,10 @@ public:
     void ClearAllRecognitionAreas();
     // The current page's areas read for a drag of their text out (see
     // PageRecognition::RecognizeForDragDrop); empty while another long
-    // operation runs or when the engines cannot start.
-    std::string RecognizeForDragDrop();
+    // operation runs or when the engines cannot start. As rich text: the
+    // page's RTF keeping its layout (text boxes at their places with shapes,
+    // else paragraphs) instead of its Shift-JIS text.
+    std::string RecognizeForDragDrop(bool richText = false, bool shapes = false);
     // The candidate texts of one character box of the page shown in the
     // picture window (image pixels; tighten shrinks the box to its ink
     // first; the box is turned by angle degrees first when it is not 0).

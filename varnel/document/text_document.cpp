@@ -7,6 +7,7 @@
 #include "document/page_store.h"       // for CDrawListDlg
 #include "document/table_file.h"       // for WriteFlaFile
 #include "document/text_page_store.h"  // for CTextPage
+#include "document/text_records.h"     // for MarkLineRectRanges
 
 namespace varnel::document {
 
@@ -80,27 +81,12 @@ int COcrTxDoc::InsertRecognitionResult(std::span<const TextChar> text, std::span
 
     // The incoming records with the line records carrying their rectangle range.
     std::vector<TextChar> in(text.begin(), text.end());
-    int first = -1, last = -1;
     std::int16_t languageFlag = kInputModeJapanese;
+    for (const TextChar& r : in)
+        if (!isControl(r, kTextLineBoundary) && !isControl(r, kTextAreaEnd) && r.rectIndex != 0)
+            languageFlag = r.rectIndex < 0 ? 0 : kInputModeJapanese;
     const bool clearMarks = host_.engineMode() == 0 && host_.recognitionLanguage() < kFirstOtherLanguage;
-    for (TextChar& r : in) {
-        if (isControl(r, kTextLineBoundary)) {
-            r.rectIndex = static_cast<std::int16_t>(base + first);
-            const auto lastRect = static_cast<std::uint16_t>(base + last);
-            r.userByte = static_cast<std::uint8_t>(lastRect & 0xFF);
-            r.markByte = static_cast<std::uint8_t>(lastRect >> 8);
-            first = last = -1;
-        } else if (!isControl(r, kTextAreaEnd)) {
-            if (r.rectIndex != 0) {
-                const int i = std::abs(static_cast<int>(r.rectIndex));
-                if (first < 0) first = i;
-                last = i;
-                languageFlag = r.rectIndex < 0 ? 0 : kInputModeJapanese;
-            }
-            r.userByte = 0;
-            if (clearMarks) r.markByte = 0;
-        }
-    }
+    MarkLineRectRanges(in, base, clearMarks);
     for (TextChar& r : in) r.charSize = kDocumentCharSize;
 
     // What fits: the page holds kMaxTextRecords records with its end record.

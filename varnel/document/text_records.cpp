@@ -365,4 +365,25 @@ int IsPunctuationMark(const TextChar& record) {
                : 0;
 }
 
+void MarkLineRectRanges(std::span<TextChar> records, int base, bool clearMarks) {
+    int first = -1, last = -1;
+    for (TextChar& r : records) {
+        if (isControl(r, kTextLineBoundary)) {
+            r.rectIndex = static_cast<std::int16_t>(base + first);
+            const auto lastRect = static_cast<std::uint16_t>(base + last);
+            r.userByte = static_cast<std::uint8_t>(lastRect & 0xFF);
+            r.markByte = static_cast<std::uint8_t>(lastRect >> 8);
+            first = last = -1;
+        } else if (!isControl(r, kTextAreaEnd)) {
+            if (r.rectIndex != 0) {
+                const int i = std::abs(static_cast<int>(r.rectIndex));
+                if (first < 0) first = i;
+                last = i;
+            }
+            r.userByte = 0;
+            if (clearMarks) r.markByte = 0;
+        }
+    }
+}
+
 }  // namespace varnel::document

@@ -34,6 +34,12 @@ int CopyTextBlocksAsLines(std::span<const TextChar> records, std::string& out);
 int GetTextRecordsByteLength(std::span<const TextChar> records);
 int TextByteOffsetToRecordIndex(std::span<const TextChar> records, int bytes);
 int CountTextChars(std::string_view sjis);
+// Recognised records made ready for the page writers: each line boundary
+// takes the first and the last character rectangle index of its line (plus
+// base; -1 plus base for a line without one) in its rectangle index and its
+// two bytes after it; the other records lose their caller byte and, with
+// clearMarks, their mark byte. Area ends stay as they are.
+void MarkLineRectRanges(std::span<TextChar> records, int base, bool clearMarks);
 int FindNextBlockMark(std::span<const TextChar> records, int start);
 int FindNextLineMark(std::span<const TextChar> records, int start);
 int CountLineMarks(std::span<const TextChar> records);

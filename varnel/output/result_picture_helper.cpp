@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "document/dib_pict.h"  // for ScopedPict
 #include "idrava_file.h"        // for LoadImageFileProc, SaveImageFileProc
 #include "idrava_image.h"       // for MakeSubPictImageFromPict
 #include "idrava_transform.h"   // for MakeShrinkImageFromPict
@@ -37,6 +36,7 @@ void paintWhite(CPICT_INFO& picture, const TextRect& r) {
 
 void COcrResultImageHelper::SetPageImage(const std::string& imagePath, int width, int height, int resolution,
                                          int multiLevel, int rotation, int wantedResolution, int quality) {
+    if (imagePath != imagePath_) page_.reset();
     imagePath_ = imagePath;
     width_ = width, height_ = height;
     resolution_ = resolution;
@@ -59,17 +59,30 @@ int COcrResultImageHelper::MakeImageFileName(const std::string& outputPath, std:
     return 1;
 }
 
+const CPICT_INFO* COcrResultImageHelper::pageImage() const {
+    // The page image is decoded once for all pictures of the page: decoding
+    // is most of the time a picture takes.
+    if (page_ == nullptr && !imagePath_.empty() && resolution_ > 0) {
+        auto page = std::make_unique<ScopedPict>();
+        std::string source = imagePath_;
+        page->fileName = source.data();
+        const bool loaded = LoadImageFileProc(page.get(), 0, 0) > 0;
+        page->fileName = nullptr;
+        if (loaded) page_ = std::move(page);
+    }
+    return page_.get();
+}
+
 bool COcrResultImageHelper::SavePageImage(const TextRect& rect, const std::string& target,
                                           std::span<const TextRect> painted) const {
-    if (imagePath_.empty() || resolution_ <= 0) return false;
-    ScopedPict page;
-    std::string source = imagePath_;
-    page.fileName = source.data();
-    if (LoadImageFileProc(&page, 0, 0) <= 0) return false;
-    for (const TextRect& r : painted) paintWhite(page, r);
+    const CPICT_INFO* page = pageImage();
+    if (page == nullptr) return false;
     ScopedPict cut;
     const RECT area{rect.left, rect.top, rect.right, rect.bottom};
-    if (MakeSubPictImageFromPict(&page, &area, &cut) <= 0) return false;
+    if (MakeSubPictImageFromPict(page, &area, &cut) <= 0) return false;
+    // The cut-out is painted, so the decoded page stays as it is for the next picture.
+    for (const TextRect& r : painted)
+        paintWhite(cut, {r.left - rect.left, r.top - rect.top, r.right - rect.left, r.bottom - rect.top});
     ScopedPict scaled;
     CPICT_INFO* out = &cut;
     if (scale_ > 0 && scale_ < 1) {
@@ -83,7 +96,6 @@ bool COcrResultImageHelper::SavePageImage(const TextRect& rect, const std::strin
     out->xDpi = out->yDpi = static_cast<std::int16_t>(pictureDpi_);
     const int saved = SaveImageFileProc(out);
     out->fileName = nullptr;
-    page.fileName = nullptr;
     return saved > 0;
 }
 

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
-#include "textchar.h"  // for TextRect
+#include "document/dib_pict.h"  // for ScopedPict
+#include "textchar.h"            // for TextRect
 
 namespace varnel::document {
 
@@ -37,7 +39,11 @@ public:
     double pictureScale() const { return scale_; }
 
 private:
+    // The decoded page image, loaded by the first picture of the page.
+    const CPICT_INFO* pageImage() const;
+
     std::string imagePath_;
+    mutable std::unique_ptr<ScopedPict> page_;
     int width_ = 0, height_ = 0;
     int resolution_ = 400;
     int multiLevel_ = 0, rotation_ = 0;

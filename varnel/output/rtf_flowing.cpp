@@ -18,6 +18,11 @@ constexpr int kLoneColumnRoom = 10;
 constexpr int kEmptyCellHalfPoints = 24;
 constexpr std::uint8_t kVerticalAreaFlag = 0x80;
 
+// The Word transfer writes all text at 10.5 points (half-points).
+constexpr int kWordTransferHalfPoints = 21;
+// A page's first item opens its section; the others are paragraphs of it.
+const char* const kWordPageStart = "\\sectd\\sbkpage\\cols1\\colsx0\n\\pard{";
+
 const char* const kEmptySection = "\\sectd\\sbknone\\cols1\\colsx0\\pard{\\f0\\fs21 \\par}\\sect\n";
 const char* const kEmptyOtherSection = "\\sectd\\sbknone\\cols1\\colsx0\\pard{\\f1\\fs21 \\par}\\sect\n";
 const char* const kEmptyVerticalSection =
@@ -426,6 +431,20 @@ void CRtfConvertTaro::WriteTable(std::string& out, const RtfPage& page, const Rt
     writeTableRows(out, page, section, table, false, "\\pard\\intbl\\qc{\\plain\\expnd0\\f%lld\\fs%lld ");
     out += "}\\sect\n";
     out += kEmptySection;
+}
+
+void CRtfConvertFwdToWord::WriteSectionText(std::string& out, const RtfPage& page, const RtfSection& section) {
+    out += sectionStart(kWordPageStart, "\\pard{");
+    out += formatRtf(section.type == kSectionOtherText ? "\\f1\\fs%lld " : "\\f0\\fs%lld ", kWordTransferHalfPoints);
+    out += BuildSectionText(page, section, kHorizontalRun);
+    out += "\\par\\par}\n";
+}
+
+void CRtfConvertFwdToWord::WriteTable(std::string& out, const RtfPage& page, const RtfSection& section, int table) {
+    out += sectionStart(kWordPageStart, "\\pard{");
+    // The cell size argument is left unused: every cell is at 10.5 points.
+    writeTableRows(out, page, section, table, false, "\\pard\\intbl\\qc{\\plain\\f%lld\\fs21 ");
+    out += "}\\par\n";
 }
 
 }  // namespace varnel::writers::rtf

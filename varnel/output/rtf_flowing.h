@@ -5,6 +5,9 @@
 // where vertical text dominates is written in sections with top-to-bottom
 // text flow. CRtfConvertTaro is the variant handed to the Ichitaro word
 // processor: paper only once, every section horizontal, no pictures.
+// CRtfConvertFwdToWord is the one handed to Word by the Word transfer: as
+// the Ichitaro one, but with pictures, all text at 10.5 points, and a page's
+// items as paragraph groups of one section.
 #pragma once
 
 #include <string>
@@ -79,6 +82,17 @@ protected:
 
 private:
     bool paperWritten_ = false;
+};
+
+class CRtfConvertFwdToWord : public CRtfConvertTaro {
+public:
+    void WritePictures(std::string& out, const std::vector<PagePicture>& pictures, int dpi) const override {
+        CRtfConvert2::WritePictures(out, pictures, dpi);
+    }
+
+protected:
+    void WriteSectionText(std::string& out, const RtfPage& page, const RtfSection& section) override;
+    void WriteTable(std::string& out, const RtfPage& page, const RtfSection& section, int table) override;
 };
 
 }  // namespace varnel::writers::rtf

@@ -49,14 +49,6 @@ void shapeStart(std::string& out, int left, int top, int right, int bottom) {
     out += "\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore";
 }
 
-// Closes a text shape opened by shapeStart with its text group; readers
-// that do not place shapes read the same content as plain paragraphs.
-void closeShape(std::string& out, const std::string& body) {
-    out += body;
-    out += "}}}{\\shprslt{\\pard\\plain{";
-    out += body;
-    out += "\\par}}}}}\n";
-}
 
 const char* borderStyle(int style) {
     switch (style) {
@@ -69,6 +61,22 @@ const char* borderStyle(int style) {
 }
 
 }  // namespace
+
+void WriteTextShapeStart(std::string& out, const TextRect& twipsBox, bool vertical) {
+    shapeStart(out, twipsBox.left, twipsBox.top, twipsBox.right, twipsBox.bottom);
+    out += kUseAnchor;
+    if (vertical) out += "{\\sp{\\sn txflTextFlow}{\\sv 1}}";
+    out += kShapeProperties;
+    out += kRelativeToPage;
+    out += "{\\shptxt\\pard\\plain\\nowrap{";
+}
+
+void CloseTextShape(std::string& out, const std::string& body) {
+    out += body;
+    out += "}}}{\\shprslt{\\pard\\plain{";
+    out += body;
+    out += "\\par}}}}}\n";
+}
 
 std::string FontTableHeader(const std::string& face, int charset, bool faceWithJapanese) {
     const std::string japanese =
@@ -180,11 +188,7 @@ void CRtfConvert::writeHorizontalTextBox(std::string& out, int dpi, TextRect rec
     if (gap < rect.top) rect.top -= gap;
     const int x = twips(rect.left, dpi), y = twips(rect.top, dpi);
     const int w = twips(rect.right - rect.left, dpi), h = twips(rect.bottom - rect.top, dpi);
-    shapeStart(out, offsetX_ + x, offsetY_ + y, offsetX_ + x + w, offsetY_ + y + h);
-    out += kUseAnchor;
-    out += kShapeProperties;
-    out += kRelativeToPage;
-    out += "{\\shptxt\\pard\\plain\\nowrap{";
+    WriteTextShapeStart(out, {offsetX_ + x, offsetY_ + y, offsetX_ + x + w, offsetY_ + y + h}, false);
     const int spacing = twips(height + std::max(gap, 0), dpi);
     const int points = height * 72 / dpi;
     int size = twips(height, dpi);
@@ -192,19 +196,14 @@ void CRtfConvert::writeHorizontalTextBox(std::string& out, int dpi, TextRect rec
     else if (points > kLargePoints) size = roundHalfUp(size * kLargeFactor);
     std::string body = kind == kHorizontalOtherText ? formatRtf("\\sl%lld\\slmult0\\f1\\fs%lld ", -spacing, (size + 5) / 10)
                                                     : formatRtf("\\sl%lld\\slmult0\\f0\\fs%lld ", spacing, (size + 5) / 10);
-    closeShape(out, body + text);
+    CloseTextShape(out, body + text);
 }
 
 void CRtfConvert::writeVerticalTextBox(std::string& out, int dpi, TextRect rect, int gap, int width,
                                        const std::string& text, int kind) const {
     const int x = twips(rect.left, dpi), y = twips(rect.top, dpi);
     const int w = twips(rect.right + gap - rect.left, dpi), h = twips(rect.bottom - rect.top, dpi);
-    shapeStart(out, offsetX_ + x, offsetY_ + y, offsetX_ + x + w, offsetY_ + y + h);
-    out += kUseAnchor;
-    out += "{\\sp{\\sn txflTextFlow}{\\sv 1}}";
-    out += kShapeProperties;
-    out += kRelativeToPage;
-    out += "{\\shptxt\\pard\\plain\\nowrap{";
+    WriteTextShapeStart(out, {offsetX_ + x, offsetY_ + y, offsetX_ + x + w, offsetY_ + y + h}, true);
     const int spacing = twips(gap + width, dpi);
     const int points = width * 72 / dpi;
     int size = twips(width, dpi);
@@ -212,7 +211,7 @@ void CRtfConvert::writeVerticalTextBox(std::string& out, int dpi, TextRect rect,
     else if (points > kLargePoints) size = roundHalfUp(size * kLargeFactor);
     std::string body = kind == kVerticalOtherText ? formatRtf("\\frmtxtbrlv\\sl%lld\\slmult0\\f1\\fs%lld ", -spacing, size / 10)
                                                   : formatRtf("\\frmtxtbrlv\\sl%lld\\slmult0\\f0\\fs%lld ", spacing, size / 10);
-    closeShape(out, body + "\\expnd-2 " + text);
+    CloseTextShape(out, body + "\\expnd-2 " + text);
 }
 
 void CRtfConvert::writeLayoutTable(std::string& out, const RtfPage& page, int table,
@@ -332,7 +331,7 @@ void CRtfConvert::writeLayoutTable(std::string& out, const RtfPage& page, int ta
             if (p.merge != nullptr) body += p.merge;
             static constexpr const char* kVertical[] = {"\\clvertalt", "\\clvertalc", "\\clvertalb"};
             body += kVertical[std::clamp<int>(p.size.record.vAlign, 0, 2)];
-            WriteCellBorders(out, p.size.border);
+            WriteCellBorders(body, p.size.border);
             if (vertical) body += "\\cltxtbrlv";
             right += twips(p.width, dpi);
             body += formatRtf("\\cellx%lld\n", right);
@@ -363,7 +362,7 @@ void CRtfConvert::writeLayoutTable(std::string& out, const RtfPage& page, int ta
         }
         body += "\\pard\\qj\\intbl{\\plain \\row}\n";
     }
-    closeShape(out, body);
+    CloseTextShape(out, body);
 }
 
 void CRtfConvert::WritePositionedFields(std::string& out, const RtfPage& page, bool formFields) {

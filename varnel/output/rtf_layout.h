@@ -26,6 +26,11 @@ struct RtfPage {
 // Shift-JIS escapes, f1 the Western font, the document's face when it has
 // one (faceWithJapanese: also when its character set is the Japanese one).
 std::string FontTableHeader(const std::string& face, int charset, bool faceWithJapanese);
+// A text box shape placed at twipsBox on the page (vertical: text flowing
+// top to bottom), open for its text, which CloseTextShape writes and also
+// repeats as the box's plain result for readers that do not place shapes.
+void WriteTextShapeStart(std::string& out, const TextRect& twipsBox, bool vertical);
+void CloseTextShape(std::string& out, const std::string& body);
 // The borders of a table cell from its packed border word.
 void WriteCellBorders(std::string& out, std::int32_t border);
 

@@ -37,6 +37,15 @@ enum RtfMode : int { kFlowingText = 0, kLayoutPriority = 1 };
 
 }  // namespace
 
+int TextSaveDispatcher::SaveForWordTransferFlowing(const std::string& path, PageSelection& list,
+                                                   const OutputOptions& options) {
+    const OutputOptions saved = options_;
+    options_ = options;
+    const int result = SaveAsRtf(path, list, kWordTransferRtf, false);
+    options_ = saved;
+    return result;
+}
+
 int TextSaveDispatcher::SaveAsRtf(const std::string& path, PageSelection& list, int kind, bool progress) {
     std::string document;
     const RtfBuild built = writeRtfDocument(document, path, list, kind, progress);
@@ -53,7 +62,8 @@ TextSaveDispatcher::RtfBuild TextSaveDispatcher::writeRtfDocument(std::string& o
     int written = 0;
     // The save dialog's "レイアウト優先" check chooses between the page layout
     // kept and flowing text.
-    const int mode = kind == kKindRtfTaro ? kFlowingText : options_.rtfLayout != 0 ? kLayoutPriority : kFlowingText;
+    // Ichitaro and the Word transfer always take flowing text.
+    const int mode = kind != kKindRtf ? kFlowingText : options_.rtfLayout != 0 ? kLayoutPriority : kFlowingText;
     const TextSaveSettings settings = host_.textSaveSettings();
     SaveProgress& box = host_.progress();
     box.begin(kProgressText, path, 2 * static_cast<int>(list.size()), progress);
@@ -93,14 +103,17 @@ TextSaveDispatcher::RtfBuild TextSaveDispatcher::writeRtfDocument(std::string& o
     } else {
         std::unique_ptr<writers::rtf::CRtfConvert2> writer;
         if (kind == kKindRtfTaro) writer = std::make_unique<writers::rtf::CRtfConvertTaro>();
+        else if (kind == kWordTransferRtf) writer = std::make_unique<writers::rtf::CRtfConvertFwdToWord>();
         else writer = std::make_unique<writers::rtf::CRtfConvert2>();
         writer->engineMode = host_.engineMode();
         writer->WriteHeader(out, face, font.charset);
         for (const auto& page : loaded) {
             writer->WritePageSetup(out, page->page);
             writer->WritePageItems(out, page->page);
-            writer->WritePictures(out, cutPictures(*page, std::min(options_.imageOutput, 1), settings, scratch),
-                                  page->page.dpi);
+            // The Ichitaro RTF holds no pictures, so none are cut for it.
+            if (kind != kKindRtfTaro)
+                writer->WritePictures(out, cutPictures(*page, std::min(options_.imageOutput, 1), settings, scratch),
+                                      page->page.dpi);
             ++written;
             box.advance(1);
             if ((cancelled = box.cancelled())) break;

@@ -53,6 +53,9 @@ public:
     // the transfer's own options for this write only, without
     // progress; 1 written.
     int SaveForTransfer(const std::string& path, int kind, PageSelection& list, const OutputOptions& options);
+    // The Word transfer's flowing RTF of the pages of list, with the
+    // transfer's options for this write only; 1 written.
+    int SaveForWordTransferFlowing(const std::string& path, PageSelection& list, const OutputOptions& options);
     int SaveResultAs(const std::string& folder, const std::string& dialogTitle);
     int SaveModified();
     int SavePagesByFormat(int kind, const std::string& path, bool allPages, bool progress);
@@ -71,7 +74,8 @@ public:
     int SaveAsCsv(const std::string& path, PageSelection& list, int kind, bool progress);
     int SaveAsHtml(const std::string& path, PageSelection& list, int kind, bool progress);
     // RTF keeping the page layout or flowing (kind 2, by the layout option),
-    // or flowing RTF for Ichitaro (91); 1 written or cancelled.
+    // or flowing RTF for Ichitaro (91) or for the Word transfer
+    // (kWordTransferRtf); 1 written or cancelled.
     int SaveAsRtf(const std::string& path, PageSelection& list, int kind, bool progress);
     // The RTF converted to a Word document by LibreOffice, or kept as RTF
     // (with a message) when that is not installed or fails.
@@ -95,6 +99,8 @@ private:
     // image record.
     std::unique_ptr<LoadedPage> loadPageForSave(const PageSelectItem& item, bool progress);
     enum class RtfBuild { kBuilt, kCancelled, kNoPage };
+    // The writer kind of the Word transfer's RTF, which is no file format.
+    static constexpr int kWordTransferRtf = -1;
     RtfBuild writeRtfDocument(std::string& out, const std::string& path, PageSelection& list, int kind, bool progress);
     // Before a page of a visitor save: false skips the page.
     using BeforePage = std::function<bool(const PageSelectItem&, int textPage)>;

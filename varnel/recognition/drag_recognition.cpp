@@ -2,7 +2,7 @@
 // program: every area of the current page read at once, the page's text
 // handed back as Shift-JIS text and nothing kept in the text document.
 #include "fld.h"
-#include "document/text_records.h"         // for CopyTextRecordRangeAsString
+#include "document/text_records.h"         // for CopyTextRecordRangeAsString, MarkLineRectRanges
 #include "recognition/page_recognition.h"
 #include "recognition/recognize.h"
 
@@ -15,7 +15,7 @@ constexpr int kDragZoomDivisor = 16;
 
 }  // namespace
 
-std::string PageRecognition::RecognizeForDragDrop() {
+std::string PageRecognition::RecognizeForDragDrop(DragPageResult* layout) {
     const RecognitionSettings& s = host_.settings();
     if (s.remainLayout) source_->storeCurrentPage();
     PageResultBuffers buffers;
@@ -45,6 +45,16 @@ std::string PageRecognition::RecognizeForDragDrop() {
     if (count > 0) {
         const LockedPageResults results(page);
         document::CopyTextRecordRangeAsString(results.text(), 0, count, text);
+        if (layout != nullptr) {
+            const std::span<TextChar> records = results.text().first(static_cast<std::size_t>(count));
+            const std::span<TextRect> rects = results.rects().first(static_cast<std::size_t>(page.nRects) + 1);
+            layout->records.assign(records.begin(), records.end());
+            layout->rects.assign(rects.begin(), rects.end());
+            document::MarkLineRectRanges(layout->records, 0, s.engineMode == kEngineJapanese);
+            layout->dpi = page.dpi;
+            layout->width = page.width;
+            layout->height = page.height;
+        }
     }
     if (page.pNewAreaAttr != nullptr) page.pNewAreaAttr->detectLanguage = before.detectLanguage;
     source_->afterRun(s.remainLayout);

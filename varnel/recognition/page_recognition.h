@@ -13,6 +13,7 @@
 #include "document/text_page_file.h"     // for ZoneRectRecord
 #include "recognition/recg_page_info.h"  // for RecgPageInfo
 #include "recognition/recognize.h"       // for PageRunOptions
+#include "textchar.h"                    // for TextChar, TextRect
 #include "windef.h"                      // for HWND
 
 namespace varnel::document {
@@ -21,6 +22,13 @@ class COcrTxDoc;
 }  // namespace varnel::document
 
 namespace varnel::recognition {
+
+// The result of a drag's recognition as the page writers take it.
+struct DragPageResult {
+    std::vector<TextChar> records;
+    std::vector<TextRect> rects;
+    int dpi = 0, width = 0, height = 0;
+};
 
 class CTxbAPI;
 
@@ -173,8 +181,10 @@ public:
                                const std::vector<std::int16_t>* list = nullptr);
     // Reads every area of the current page for a drag of its text to another
     // program: the text (Shift-JIS, lines ended by CR LF), empty when the page
-    // gave none or could not be read. The text document is left alone.
-    std::string RecognizeForDragDrop();
+    // gave none or could not be read. The text document is left alone. With
+    // layout, it also receives the records (their lines' rectangle ranges
+    // marked), the character rectangles and the page's geometry.
+    std::string RecognizeForDragDrop(DragPageResult* layout = nullptr);
     // Removes the recognition areas of every page (the engine changed): the
     // current page is shown again afterwards.
     void ClearAllRecognitionAreas();

@@ -3,38 +3,41 @@
 #include <QDrag>
 #include <QWidget>
 
-#include "codepage.h"               // for win::sjisToUtf8
-#include "ui/text/text_handover.h"  // for text::rtfHandOver
+#include "codepage.h"  // for win::sjisToUtf8
 
 namespace varnel {
 
 namespace {
 
 constexpr char kPlainText[] = "text/plain";
-constexpr char kRichText[] = "text/rtf";
 
 }  // namespace
 
 RecognisedTextData::RecognisedTextData(std::function<std::string()> recognise, bool richText)
-    : recognise_(std::move(recognise)), format_(QString::fromLatin1(richText ? kRichText : kPlainText)) {}
+    : recognise_(std::move(recognise)), richText_(richText) {
+    if (richText)
+        for (const char* type : kRtfMimeTypes) formats_.push_back(QString::fromLatin1(type));
+    else
+        formats_.push_back(QString::fromLatin1(kPlainText));
+}
 
-QStringList RecognisedTextData::formats() const { return {format_}; }
+QStringList RecognisedTextData::formats() const { return formats_; }
 
-bool RecognisedTextData::hasFormat(const QString& mimeType) const { return mimeType == format_; }
+bool RecognisedTextData::hasFormat(const QString& mimeType) const { return formats_.contains(mimeType); }
 
 QVariant RecognisedTextData::retrieveData(const QString& mimeType, QMetaType type) const {
-    if (mimeType != format_) return {};
+    if (!formats_.contains(mimeType)) return {};
     if (!targetAccepts_) {
         // Looking before accepting costs no recognition.
         if (type.id() == QMetaType::QString) return QString::fromLatin1(kDelayRenderProbeText);
         return QByteArray(kDelayRenderProbeText);
     }
     if (!rendered_) {
-        const std::string sjis = recognise_ ? recognise_() : std::string();
+        const std::string text = recognise_ ? recognise_() : std::string();
         ++recognitions_;
         rendered_ = true;
-        data_ = format_ == QLatin1String(kRichText) ? QByteArray::fromStdString(text::rtfHandOver(sjis))
-                                                     : QByteArray::fromStdString(win::sjisToUtf8(sjis));
+        // Rich text comes as the finished RTF, plain text as Shift-JIS.
+        data_ = QByteArray::fromStdString(richText_ ? text : win::sjisToUtf8(text));
     }
     // A page without text gives the target nothing.
     if (data_.isEmpty()) return {};

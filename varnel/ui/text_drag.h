@@ -12,11 +12,16 @@ class QWidget;
 
 namespace varnel {
 
+// The names under which X programs offer and ask for RTF ("Rich Text
+// Format") on the clipboard and in drags.
+inline constexpr const char* kRtfMimeTypes[] = {"text/rtf", "application/rtf"};
+
 // The text a target gets when it asks before any target accepted the drag.
 inline constexpr char kDelayRenderProbeText[] = "Ocr Delay Render Test";
 
-// The drag's data: one format, plain text (UTF-8) or rich text, rendered
-// from the Shift-JIS text that recognise gives, at most once per drag.
+// The drag's data: plain text (UTF-8) rendered from the Shift-JIS text that
+// recognise gives, or rich text (under both RTF names) as recognise gives
+// it, at most once per drag.
 class RecognisedTextData : public QMimeData {
 public:
     RecognisedTextData(std::function<std::string()> recognise, bool richText);
@@ -33,7 +38,8 @@ protected:
 
 private:
     std::function<std::string()> recognise_;
-    QString format_;
+    bool richText_ = false;
+    QStringList formats_;
     bool targetAccepts_ = false;
     mutable bool rendered_ = false;
     mutable int recognitions_ = 0;

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 
 #include "base/save_formats.h"
@@ -26,9 +27,13 @@ TEST_F(SavedPagesTest, HundredPagesSavedAsRtf) {
         const std::string path = out(layout ? "layout.rtf" : "flowing.rtf");
         QElapsedTimer timer;
         timer.start();
+        // The processor time beside the elapsed one: on a shared machine the
+        // elapsed time also counts the other programs' turns.
+        const std::clock_t processor = std::clock();
         ASSERT_EQ(saves.SaveByFormat(path, kKindRtf, list, false, 0), 1);
-        std::printf("%s: %d pages in %lld ms, %lld bytes\n", layout ? "layout kept" : "flowing", kPages,
-                    static_cast<long long>(timer.elapsed()),
+        const long long processorMs = static_cast<long long>(std::clock() - processor) * 1000 / CLOCKS_PER_SEC;
+        std::printf("%s: %d pages in %lld ms (%lld ms of processor time), %lld bytes\n",
+                    layout ? "layout kept" : "flowing", kPages, static_cast<long long>(timer.elapsed()), processorMs,
                     static_cast<long long>(std::filesystem::file_size(path)));
     }
 }

@@ -11,6 +11,7 @@
 #include "base/save_formats.h"
 #include "document/table_file.h"
 #include "document/stored_bytes.h"
+#include "output/rtf_drag.h"
 #include "output/rtf_flowing.h"
 #include "output/rtf_layout.h"
 #include "document/tests/document_fixture.h"
@@ -151,15 +152,12 @@ std::string flowingDocument(const RtfPage& page) {
     return out + "}";
 }
 
-TEST(RtfGoldenTest, SmallPagesMatchTheirHandWrittenFiles) {
-    const ResultBuilder line = twoKanji(100, 100, false);
-    const ResultBuilder column = twoKanji(200, 100, true);
-    // A 2 x 2 table, each cell with its own border styles.
-    ResultBuilder table;
+// A 2 x 2 table, each cell with its own border styles, its table file in folder.
+RtfPage borderedTablePage(const document::testing::ScratchFolder& folder, ResultBuilder& table) {
     const struct {
         const char* text;
         int row, column, left, top;
-        std::int32_t border;  // style bytes top, right, bottom, left
+        std::int32_t border;  // style bytes from the lowest: top, right, bottom, left
     } cells[] = {
         {"日", 1, 1, 100, 100, 0x01010101}, {"本", 1, 2, 300, 100, 0x01010104},
         {"人", 2, 1, 100, 200, 0x01030101}, {"大", 2, 2, 300, 200, 0x01010001},
@@ -177,10 +175,49 @@ TEST(RtfGoldenTest, SmallPagesMatchTheirHandWrittenFiles) {
         cell.border = c.border;
         flt.cells.push_back(cell);
     }
+    RtfPage page = smallPage(table);
+    page.tablePath = folder.file("table.flt");
+    EXPECT_EQ(document::saveWholeFile(page.tablePath, document::encodeTableFile(flt)), document::FileResult::kOk);
+    return page;
+}
+
+std::string wordTransferDocument(const RtfPage& page) {
+    rtf::CRtfConvertFwdToWord writer;
+    std::string out;
+    writer.WriteHeader(out, "", 128);
+    writer.WritePageSetup(out, page);
+    writer.WritePageItems(out, page);
+    return out + "}";
+}
+
+std::string dragDocument(const RtfPage& page, bool shapes) {
+    rtf::DragRtfRequest request;
+    request.text = page.text;
+    request.dpi = page.dpi;
+    request.width = page.width;
+    request.height = page.height;
+    request.shapes = shapes;
+    return rtf::MakeRtfData(request);
+}
+
+TEST(RtfGoldenTest, SmallPagesMatchTheirHandWrittenFiles) {
+    const ResultBuilder line = twoKanji(100, 100, false);
+    const ResultBuilder column = twoKanji(200, 100, true);
     document::testing::ScratchFolder folder;
-    RtfPage tablePage = smallPage(table);
-    tablePage.tablePath = folder.file("table.flt");
-    ASSERT_EQ(document::saveWholeFile(tablePage.tablePath, document::encodeTableFile(flt)), document::FileResult::kOk);
+    ResultBuilder table;
+    const RtfPage tablePage = borderedTablePage(folder, table);
+    // For Word: a line of 40-point kanji and a Western letter, each an area
+    // of its own, before the table; everything comes out at 10.5 points.
+    document::testing::ScratchFolder wordFolder;
+    ResultBuilder word;
+    word.character(sjis("日"), {100, 20, 179, 99});
+    word.character(sjis("本"), {180, 20, 259, 99});
+    word.control(kTextLineBoundary);
+    word.areaEnd(2);
+    word.character("A", {400, 20, 429, 59});
+    word.control(kTextLineBoundary);
+    word.areaEnd(3);
+    const RtfPage wordPage = borderedTablePage(wordFolder, word);
 
     const struct {
         const char* name;
@@ -190,10 +227,105 @@ TEST(RtfGoldenTest, SmallPagesMatchTheirHandWrittenFiles) {
         {"one line kept in place", layoutDocument(smallPage(line)), "rtf_layout_line.rtf"},
         {"a vertical column kept in place", layoutDocument(smallPage(column)), "rtf_layout_column.rtf"},
         {"a bordered table, flowing", flowingDocument(tablePage), "rtf_flowing_table.rtf"},
+        {"two areas and a table handed to Word", wordTransferDocument(wordPage), "rtf_word_transfer.rtf"},
+        {"one line dragged out as a paragraph", dragDocument(smallPage(line), false), "rtf_drag_line.rtf"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.written, readText(golden(row.goldenFile)));
+    }
+}
+
+// The borders of every table cell, in all layouts, as LibreOffice reads
+// them into an OpenDocument file: per cell in reading order the sides that
+// have a line, "=" for a double one and "#" for a thick one (2 points or
+// more; a single line is 0.75 points).
+TEST(RtfTableTest, EveryCellKeepsItsOwnBorders) {
+    document::testing::ScratchFolder folder;
+    ResultBuilder table;
+    const RtfPage page = borderedTablePage(folder, table);
+    const std::string layout = folder.file("layout.rtf"), flowing = folder.file("flowing.rtf");
+    const std::string word = folder.file("word.rtf");
+    std::ofstream(layout, std::ios::binary) << layoutDocument(page);
+    std::ofstream(flowing, std::ios::binary) << flowingDocument(page);
+    std::ofstream(word, std::ios::binary) << wordTransferDocument(page);
+    int status = 0;
+    const std::string log = convertWithOffice({layout, flowing, word}, "odt", folder.path(), status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string script =
+        "import re, sys, zipfile, xml.etree.ElementTree as ET\n"
+        "S = '{urn:oasis:names:tc:opendocument:xmlns:style:1.0}'\n"
+        "F = '{urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0}'\n"
+        "T = '{urn:oasis:names:tc:opendocument:xmlns:table:1.0}'\n"
+        "root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('content.xml'))\n"
+        "props = {s.get(S + 'name'): s.find(S + 'table-cell-properties') for s in root.iter(S + 'style')}\n"
+        "cells = []\n"
+        "for cell in root.iter(T + 'table-cell'):\n"
+        "    p = props.get(cell.get(T + 'style-name'))\n"
+        "    sides = ''\n"
+        "    for side in ('top', 'bottom', 'left', 'right'):\n"
+        "        v = None if p is None else p.get(F + 'border-' + side) or p.get(F + 'border')\n"
+        "        if not v or v == 'none': continue\n"
+        "        width = float(re.match(r'([0-9.]+)', v).group(1))\n"
+        "        sides += side[0] + ('=' if 'double' in v else '#' if width >= 2 else '')\n"
+        "    cells.append(sides or '-')\n"
+        "print(' '.join(cells))\n";
+    const std::string scriptPath = folder.file("borders.py");
+    std::ofstream(scriptPath) << script;
+    for (const std::string& path : {layout, flowing, word}) {
+        SCOPED_TRACE(path);
+        std::string borders = run("python3 '" + scriptPath + "' '" + withExtension(path, folder.path(), ".odt") + "'", status);
+        EXPECT_EQ(status, 0);
+        while (!borders.empty() && borders.back() == '\n') borders.pop_back();
+        EXPECT_EQ(borders, "tblr t=blr tb#lr tbl");
+    }
+}
+
+// A drag's RTF of a horizontal line, a vertical column and a 2 x 2 table,
+// as paragraphs and as placed boxes: LibreOffice reads every character in
+// reading order, and the table as a table of two rows and two columns.
+TEST(RtfDragTest, ParagraphsAndBoxesCarryLinesColumnsAndTables) {
+    document::testing::ScratchFolder folder;
+    ResultBuilder r;
+    r.character(sjis("日"), {100, 100, 129, 129});
+    r.character(sjis("本"), {130, 100, 159, 129});
+    r.control(kTextLineBoundary);
+    r.areaEnd(1);
+    r.character(sjis("縦"), {600, 100, 629, 129});
+    r.character(sjis("書"), {600, 130, 629, 159});
+    r.control(kTextLineBoundary);
+    r.areaEnd(2, 0, 0, true);
+    const char* cells[] = {"一", "二", "三", "四"};
+    for (int i = 0; i < 4; ++i) {
+        const int left = 100 + 200 * (i % 2), top = 300 + 100 * (i / 2);
+        r.character(sjis(cells[i]), {left, top, left + 29, top + 29});
+        r.control(kTextLineBoundary);
+        r.areaEnd(3, 1 + i / 2, 1 + i % 2);
+    }
+    const RtfPage page = smallPage(r);
+    std::vector<std::string> files;
+    for (bool shapes : {false, true}) {
+        files.push_back(folder.file(shapes ? "boxes.rtf" : "paragraphs.rtf"));
+        std::ofstream(files.back(), std::ios::binary) << dragDocument(page, shapes);
+    }
+    int status = 0;
+    std::string log = convertWithOffice(files, "pdf", folder.path(), status);
+    ASSERT_EQ(status, 0) << log;
+    log = convertWithOffice(files, "html", folder.path(), status);
+    ASSERT_EQ(status, 0) << log;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(pdfText(withExtension(file, folder.path(), ".pdf")), "日本縦書一二三四");
+        const std::string table = run("python3 -c 'import sys, html.parser\n"
+                                      "class P(html.parser.HTMLParser):\n"
+                                      "    rows = []\n"
+                                      "    def handle_starttag(self, tag, attrs):\n"
+                                      "        if tag == \"tr\": self.rows.append(0)\n"
+                                      "        if tag == \"td\": self.rows[-1] += 1\n"
+                                      "p = P(); p.feed(open(sys.argv[1], encoding=\"utf-8\", errors=\"replace\").read())\n"
+                                      "print(p.rows)' '" + withExtension(file, folder.path(), ".html") + "'",
+                                      status);
+        EXPECT_EQ(table, "[2, 2]\n");
     }
 }
 

@@ -293,11 +293,14 @@ TEST(TextDrag, RecognitionWaitsForATargetThatAccepts) {
     EXPECT_EQ(data.text().toStdString(), "日本 text\r\n");
     EXPECT_EQ(runs, 1);
 
-    RecognisedTextData rich([] { return std::string("abc"); }, true);
+    // Rich text is handed on as recognise made it, under both RTF names.
+    const std::string given = "{\\rtf1 abc}";
+    RecognisedTextData rich([&] { return given; }, true);
+    EXPECT_EQ(rich.formats(), (QStringList{"text/rtf", "application/rtf"}));
     EXPECT_FALSE(rich.hasFormat("text/plain"));
     rich.setTargetAccepts(true);
-    const std::string rtf = rich.data("text/rtf").toStdString();
-    EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u) << rtf;
+    EXPECT_EQ(rich.data("text/rtf").toStdString(), given);
+    EXPECT_EQ(rich.data("application/rtf").toStdString(), given);
 
     RecognisedTextData empty([] { return std::string(); }, false);
     empty.setTargetAccepts(true);

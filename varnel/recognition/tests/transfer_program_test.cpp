@@ -11,11 +11,13 @@
 #include <QString>
 #include <QDir>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "base/folders.h"  // for MakeWorkFilePath
@@ -85,8 +87,9 @@ std::vector<std::string> workFiles() {
     return out;
 }
 
-// Word: the pages written as a document that LibreOffice opens as a new
-// one; its text and its picture come out of LibreOffice's PDF of it. PDF:
+// Word: the pages written as a document (flowing RTF, the transfer's text
+// mode) that LibreOffice opens as a new one; its text and its picture come
+// out of LibreOffice's PDF of it. PDF:
 // the desktop's handler gets a PDF with the page's text. Mail: the
 // composer gets the text, its first line as the subject.
 TEST_F(ProgramTransfer, WordPdfAndMailGetThePage) {
@@ -99,7 +102,7 @@ TEST_F(ProgramTransfer, WordPdfAndMailGetThePage) {
     const std::vector<std::string> word = callOf("soffice");
     ASSERT_EQ(word.size(), 2u);
     EXPECT_EQ(word[0], "-n") << "a new document made from the file";
-    EXPECT_EQ(fs::path(word[1]).extension(), ".docx");
+    EXPECT_EQ(fs::path(word[1]).extension(), ".rtf") << "flowing RTF in the transfer's text mode";
     qputenv("PATH", savedPath_);
     const std::string office = file("office");
     runCommand("soffice " + officeProfile() + " --headless --convert-to pdf --outdir " + office + " '" +
@@ -168,6 +171,72 @@ TEST_F(ProgramTransfer, ASelectionGoesByTheClipboard) {
     EXPECT_EQ(missing(letters(QGuiApplication::clipboard()->text().toStdString()), recognised), 0);
     EXPECT_EQ(workFiles(), before) << "no transfer file written";
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Without a selection and with "DDEOptWdNewDoc" off, the pages go to Word
+// as RTF on the clipboard, and Writer is raised to paste it into: xclip
+// reads the X clipboard as another program would, and LibreOffice reads
+// the page's text back from that RTF.
+TEST_F(ProgramTransfer, PagesGoToWriterAsRtfOnTheClipboard) {
+    const std::u32string recognised = startAndRecognise();
+    ASSERT_FALSE(HasFailure()) << "the page recognised";
+    frame->settings().setIntValue("Settings", "DDEOptWdNewDoc", 0);
+    useStandIns({"soffice"});
+    const std::vector<std::string> before = workFiles();
+
+    chooseByKeys(frame->widget(), {Qt::Key_T, Qt::Key_W});
+    EXPECT_EQ(callOf("soffice"), std::vector<std::string>{"--writer"});
+    qputenv("PATH", savedPath_);
+    EXPECT_EQ(workFiles(), before) << "the transfer file is gone";
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR"))
+        frame->widget()->grab().save(QString(dir) + "/word_by_clipboard.png");
+
+    // xclip asks this process for the clipboard, so the event loop keeps
+    // running while it waits.
+    const auto readClipboard = [this](const char* target, const std::string& into) {
+        QProcess xclip;
+        xclip.setStandardOutputFile(QString::fromStdString(into));
+        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                              QStringLiteral("-o"), QStringLiteral("-t"), QString::fromLatin1(target)});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, kTransferWaitMs));
+        EXPECT_EQ(xclip.exitCode(), 0) << target;
+        std::ifstream in(into, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string targets = readClipboard("TARGETS", file("targets.txt"));
+    EXPECT_NE(targets.find("text/rtf"), std::string::npos) << targets;
+    EXPECT_NE(targets.find("application/rtf"), std::string::npos) << targets;
+    const std::string rtf = file("clipboard.rtf");
+    EXPECT_TRUE(readClipboard("text/rtf", rtf).starts_with("{\\rtf1"));
+    EXPECT_EQ(readClipboard("application/rtf", file("application.rtf")), readClipboard("text/rtf", rtf));
+
+    const std::string office = file("office");
+    runCommand("soffice " + officeProfile() + " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir " +
+               office + " '" + rtf + "' 2>&1");
+    std::ifstream in(office + "/clipboard.txt", std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(missing(letters(text), recognised), 0) << text;
+}
+
+// The rich text a drag out of the picture hands over: the page read again
+// and written as RTF that keeps its layout, as paragraphs and as boxes;
+// LibreOffice finds every recognised character in the PDF it makes of it.
+TEST_F(ProgramTransfer, ADraggedPageGivesItsTextAsRtf) {
+    const std::u32string recognised = startAndRecognise();
+    ASSERT_FALSE(HasFailure()) << "the page recognised";
+    const std::string office = file("office");
+    for (bool shapes : {false, true}) {
+        SCOPED_TRACE(shapes ? "boxes" : "paragraphs");
+        const std::string rtf = workspace->RecognizeForDragDrop(true, shapes);
+        ASSERT_TRUE(rtf.starts_with("{\\rtf1")) << rtf.substr(0, 80);
+        const std::string path = file(shapes ? "boxes.rtf" : "paragraphs.rtf");
+        std::ofstream(path, std::ios::binary) << rtf;
+        runCommand("soffice " + officeProfile() + " --headless --convert-to pdf --outdir " + office + " '" + path +
+                   "' 2>&1");
+        const std::string pdf = office + "/" + fs::path(path).stem().string() + ".pdf";
+        EXPECT_EQ(missing(letters(runCommand("pdftotext '" + pdf + "' -")), recognised), 0);
+    }
 }
 
 TEST_F(ProgramTransfer, WithoutItsProgramATransferNamesItAndChangesNothing) {
