@@ -25,6 +25,7 @@
 #include <map>
 
 #include "base/folders.h"  // for GetUserDataFolder
+#include "app/cloud_plugins.h"  // for kCloudDropbox
 #include "started_program.h"
 #include "ui/text/text_frame.h"
 #include "tests/test_environment.h"
@@ -156,6 +157,8 @@ const ControlRow kEnvironmentRows[] = {
     {"保存･転送", "一太郎", "見開きページ分割(&D):", 1, "Settings", "DDEOptTaroMihirakiPage", "1"},
     {"保存･転送", "一太郎", "画像転送(&P):", 0, "Settings", "DDEOptTaroWithPict", "0"},
     {"保存･転送", "一太郎", "テキストのみ転送する(&T)", -1, "Settings", "DDEOptTaroTextOnly", "1"},
+    {"保存･転送", "クラウド・タブレット", "タブレット／スマートフォン(&T)", 0, "Settings", "SmartPhone", "14"},
+    {"保存･転送", "クラウド・タブレット", "設定方法(&M)", 2, "Settings", "TransFileName", "2"},
     {"保存･転送", "電子書籍(Epub3)", "文字の大きさを指定する(&C)", -1, "Settings", "EpubUseFixedFontSize", "1"},
     {"保存･転送", "電子書籍(Epub3)", "本文のフォントサイズ(&F)", 2, "Settings", "EpubFontSize", "10"},
 };
@@ -418,6 +421,36 @@ TEST_F(SettingsFilesProgram, ExportedSettingsComeBackAndABadFileIsReadInPart) {
     EXPECT_EQ(values.at("認識条件/EngOCR"), "1");
 }
 
+
+// The fixed name of cloud transfers takes at most 20 Shift-JIS bytes: typing
+// stops there, so ten double-byte characters fit and an eleventh does not.
+// A service without its plug-in keeps its kind.
+TEST_F(SettingsProgram, TheCloudPageStopsTheFixedNameAtItsLimit) {
+    onSheet(Qt::Key_E, [](QDialog& sheet) {
+        choosePage(sheet, "保存･転送", "クラウド・タブレット");
+        QLineEdit* name = nullptr;
+        for (QLineEdit* edit : sheet.findChildren<QLineEdit*>())
+            if (edit->isVisible() && edit->text() == QStringLiteral("Vnl")) name = edit;
+        ASSERT_NE(name, nullptr);
+        EXPECT_FALSE(name->isEnabled());
+        chooseByArrows(listAfter(sheet, "設定方法(&M)"), 2);
+        ASSERT_TRUE(name->isEnabled());
+        name->setFocus();
+        name->selectAll();
+        for (const QChar c : QStringLiteral("あいうえおかきくけこさ"))
+            QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        EXPECT_EQ(name->text(), QStringLiteral("あいうえおかきくけこ"));
+        QComboBox* dropbox = listAfter(sheet, "Dropbox(&D)");
+        ASSERT_NE(dropbox, nullptr);
+        EXPECT_EQ(dropbox->isEnabled(), AfxGetApp() != nullptr && GetVnlApp()->m_cloudPlugins.HasService(kCloudDropbox));
+        keepPicture(sheet, "cloud_page");
+        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+    });
+    const auto values = readProfile({{"Settings", "CloudBaseName"}, {"Settings", "TransFileName"}, {"Settings", "Dropbox"}});
+    EXPECT_EQ(values.at("Settings/CloudBaseName"), "あいうえおかきくけこ");
+    EXPECT_EQ(values.at("Settings/TransFileName"), "2");
+    EXPECT_EQ(values.at("Settings/Dropbox"), "15");
+}
 
 // ---- The display pages: fonts and character-class colours ----
 
