@@ -4,13 +4,17 @@
 // changed and writes the profile at once, so that a change survives a run
 // that ends abnormally. Cancel changes nothing and writes nothing.
 #include <QString>
+#include <algorithm>
 
+#include "app/cloud_plugins.h"             // for the cloud services
 #include "app/main_frame.h"
 #include "app/vnl_ocr_app.h"
 #include "base/settings_store.h"
 #include "app/recognition_workspace.h"
+#include "app/text_window.h"               // for ApplyTextDisplaySettings
 #include "base/folders.h"                  // for GetUserDataFolder
 #include "document/page_store.h"           // for CountPagesWithImage
+#include "ui/dialogs/display_pages.h"
 #include "ui/dialogs/environment_pages.h"
 #include "ui/dialogs/general_pages.h"
 #include "ui/dialogs/operation_pages.h"
@@ -62,10 +66,35 @@ int inverted(int value) { return value == 0 ? 1 : 0; }
 // The ruby character kind: stored 9 kana, 10 hiragana, 11 katakana.
 constexpr int kRubyKindBase = 9;
 
-int engineMode() {
-    const CVnlOcrApp* app = GetVnlApp();
-    return app != nullptr ? app->m_nRecgEngineMode : 0;
+// The keys of one font of the "フォント" page.
+struct FontKeys {
+    const char* charset;
+    const char* face;
+    const char* weight;
+    const char* italic;
+};
+constexpr FontKeys kSimpleFontKeys{"ﾃｷｽﾄﾀｲﾌﾟ", "ﾃｷｽﾄﾌｫﾝﾄ", "ﾃｷｽﾄBold", "ﾃｷｽﾄItalic"};
+constexpr FontKeys kJapaneseFontKeys{"WWEditFontStyleJ", "WWEditFontNameJ", "WWEditFontBoldJ", "WWEditFontItalicJ"};
+constexpr FontKeys kWesternFontKeys{"WWEditFontStyleE", "WWEditFontNameE", "WWEditFontBoldE", "WWEditFontItalicE"};
+
+TextFontSetting fontOf(const SettingsProfile& s, const FontKeys& keys) {
+    TextFontSetting font;
+    font.charset = s.intValue(kSettings, keys.charset);
+    font.face = s.textValue(kSettings, keys.face);
+    font.weight = s.intValue(kSettings, keys.weight);
+    font.italic = s.intValue(kSettings, keys.italic) != 0;
+    return font;
 }
+
+void storeFont(SettingsProfile& s, const FontKeys& keys, const TextFontSetting& font) {
+    s.setIntValue(kSettings, keys.charset, font.charset);
+    s.setTextValue(kSettings, keys.face, font.face);
+    s.setIntValue(kSettings, keys.weight, font.weight);
+    s.setIntValue(kSettings, keys.italic, font.italic ? 1 : 0);
+}
+
+// The text-colour mode in which each character shows its class's colour.
+constexpr int kCharClassColorMode = 1;
 
 bool automationMode() {
     const CVnlOcrApp* app = GetVnlApp();
@@ -90,6 +119,21 @@ bool CMainFrame::EditEnvironmentSettings() {
     const bool automation = automationMode();
     const bool asian = engineMode() == kAsianEngineMode;
 
+    CPrpTextFont font;
+    font.m_bApplyToAllPages = s.intValue(kSettings, "ChangeAllTextFont");
+    font.m_crText = static_cast<unsigned>(s.intValue(kSettings, "ﾃｷｽﾄ色"));
+    font.m_crBack = static_cast<unsigned>(s.intValue(kSettings, "ﾃｷｽﾄ背景色"));
+    font.m_nSimpleFontSize = s.intValue(kSettings, "ﾃｷｽﾄｻｲｽﾞ");
+    font.m_simpleFont = fontOf(s, kSimpleFontKeys);
+    font.m_japaneseFont = fontOf(s, kJapaneseFontKeys);
+    font.m_westernFont = fontOf(s, kWesternFontKeys);
+    font.m_nCandidateFontSize = s.intValue(kSettings, "候補文字ｻｲｽﾞ");
+    font.m_strCandidateFont = s.textValue(kSettings, "候補文字ﾌｫﾝﾄ");
+    font.m_bAsianMode = asian;
+    CPropTextColor classColors;
+    classColors.m_colorIndex = s.charClassColors;
+    classColors.m_pCustomColors = &s.customColors;
+    classColors.m_bAsianMode = asian;
     CPropPageReadPDF readPdf;
     readPdf.m_nReadDpi = s.pdfOutputDpi;
     CPropPageHanSet halfWidth;
@@ -130,6 +174,20 @@ bool CMainFrame::EditEnvironmentSettings() {
     pdf.m_security.copyAllowed = s.intValue(kSettings, "PdfPermCopy");
     pdf.m_bForgetPasswords = s.intValue(kSettings, "PdfPasswordClear");
     pdf.m_bAsianMode = asian;
+    CPropPageForwardToCloud cloud;
+    cloud.m_nEvernoteKind = s.intValue(kSettings, "EvernoteFSpec");
+    cloud.m_nSugarSyncKind = s.intValue(kSettings, "SugarSync");
+    cloud.m_nDropboxKind = s.intValue(kSettings, "Dropbox");
+    cloud.m_nSkyDriveKind = s.intValue(kSettings, "SkyDrive");
+    cloud.m_nTabletKind = s.intValue(kSettings, "SmartPhone");
+    cloud.m_strBaseName = s.textValue(kSettings, "CloudBaseName");
+    cloud.m_nFileNaming = s.intValue(kSettings, "TransFileName");
+    if (const CVnlOcrApp* app = GetVnlApp()) {
+        cloud.m_bEvernoteLoaded = app->m_cloudPlugins.HasService(kCloudEvernote);
+        cloud.m_bSugarSyncLoaded = app->m_cloudPlugins.HasService(kCloudSugarSync);
+        cloud.m_bDropboxLoaded = app->m_cloudPlugins.HasService(kCloudDropbox);
+        cloud.m_bSkyDriveLoaded = app->m_cloudPlugins.HasService(kCloudSkyDrive);
+    }
     CPropPageForwardToEpub3 epub;
     epub.m_nFontSize = CPropPageForwardToEpub3::PositionOfFontSize(s.intValue(kSettings, "EpubFontSize"));
     epub.m_nLinePitch = s.intValue(kSettings, "EpubLinePitchType");
@@ -155,6 +213,8 @@ bool CMainFrame::EditEnvironmentSettings() {
     sheet.SetTreeWidth(200);
     sheet.SetEmptyPageText("\"%s\" に関する設定を変更します。項目を選択してください。");
     sheet.helpHandler = [this](const char*) { openHelpPage({}); };
+    sheet.AddPage(&font);
+    sheet.AddPage(&classColors);
     sheet.AddPage(&readPdf);
     sheet.AddPage(&halfWidth);
     // The transfers to other programs have no use in automation.
@@ -165,11 +225,27 @@ bool CMainFrame::EditEnvironmentSettings() {
         sheet.AddPage(&taro);
     }
     sheet.AddPage(&pdf);
+    if (!automation) sheet.AddPage(&cloud);
     sheet.AddPage(&epub);
     sheet.AddPage(&figureImages);
     sheet.AddPage(&others);
     if (sheet.DoModal() != IDOK) return false;
 
+    // The tab and line-feed marks are drawn apart from the text: a change
+    // of theirs alone redraws the text window.
+    const bool marksRecoloured =
+        !std::equal(s.charClassColors.begin() + CPropTextColor::kTabPosition, s.charClassColors.end(),
+                    classColors.m_colorIndex.begin() + CPropTextColor::kTabPosition);
+    s.setIntValue(kSettings, "ChangeAllTextFont", font.m_bApplyToAllPages);
+    s.setIntValue(kSettings, "ﾃｷｽﾄ色", static_cast<int>(font.m_crText));
+    s.setIntValue(kSettings, "ﾃｷｽﾄ背景色", static_cast<int>(font.m_crBack));
+    s.setIntValue(kSettings, "ﾃｷｽﾄｻｲｽﾞ", font.m_nSimpleFontSize);
+    storeFont(s, kSimpleFontKeys, font.m_simpleFont);
+    storeFont(s, kJapaneseFontKeys, font.m_japaneseFont);
+    storeFont(s, kWesternFontKeys, font.m_westernFont);
+    s.setIntValue(kSettings, "候補文字ｻｲｽﾞ", font.m_nCandidateFontSize);
+    s.setTextValue(kSettings, "候補文字ﾌｫﾝﾄ", font.m_strCandidateFont);
+    s.charClassColors = classColors.m_colorIndex;
     s.pdfOutputDpi = static_cast<short>(readPdf.m_nReadDpi);
     s.halfWidthKinds = halfWidth.m_bHalfWidthFlags;
     s.setIntValue(kSettings, "DragDropRTFFormat", inverted(dragDrop.m_nRtfDetail));
@@ -199,6 +275,13 @@ bool CMainFrame::EditEnvironmentSettings() {
     s.setIntValue(kSettings, "PdfPermModify", pdf.m_security.modifyAllowed);
     s.setIntValue(kSettings, "PdfPermCopy", pdf.m_security.copyAllowed);
     s.setIntValue(kSettings, "PdfPasswordClear", pdf.m_bForgetPasswords);
+    s.setIntValue(kSettings, "EvernoteFSpec", cloud.m_nEvernoteKind);
+    s.setIntValue(kSettings, "SugarSync", cloud.m_nSugarSyncKind);
+    s.setIntValue(kSettings, "Dropbox", cloud.m_nDropboxKind);
+    s.setIntValue(kSettings, "SkyDrive", cloud.m_nSkyDriveKind);
+    s.setIntValue(kSettings, "SmartPhone", cloud.m_nTabletKind);
+    s.setTextValue(kSettings, "CloudBaseName", cloud.m_strBaseName);
+    s.setIntValue(kSettings, "TransFileName", cloud.m_nFileNaming);
     s.setIntValue(kSettings, "EpubFontSize", CPropPageForwardToEpub3::FontSizeOfPosition(epub.m_nFontSize));
     s.setIntValue(kSettings, "EpubLinePitchType", epub.m_nLinePitch);
     s.setIntValue(kSettings, "EpubUseFixedFontSize", epub.m_bFixedFontSize);
@@ -209,9 +292,11 @@ bool CMainFrame::EditEnvironmentSettings() {
     s.setIntValue(kSettings, "作業ﾌｧｲﾙの保存", others.m_bRestoreWorkState);
     s.setIntValue(kSettings, "SearchEngineNum", others.m_nSearchEngine);
     s.setIntValue(kSettings, "AsyncUpdateCheck", others.m_bUpdateCheckAtStart);
+    // The text window shows the new fonts and colours at once; the other
+    // pages' settings are read where they are used, the next time.
+    if (font.m_bChanged != 0 || marksRecoloured || s.intValue(kSettings, "TextDispColor") == kCharClassColorMode)
+        ApplyTextDisplaySettings(*this, font.m_bChanged != 0 && font.m_bApplyToAllPages != 0);
     if (others.m_strUserDataFolder != GetUserDataFolder()) ChangeUserDataFolder(others.m_strUserDataFolder);
-    // Every page's setting is read where it is used, the next time: nothing
-    // needs applying here.
     writeSettingsAfterSheet();
     return true;
 }

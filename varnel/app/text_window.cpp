@@ -65,6 +65,40 @@ text::DisplayFont fromLogFont(const LOGFONTA& lf) {
     return font;
 }
 
+// The simple display's font of the settings.
+text::DisplayFont simpleDisplayFont(const SettingsProfile& settings) {
+    const TextFontSetting setting = TextFontOf(settings);
+    text::DisplayFont font;
+    font.face = setting.face;
+    font.pointSize = setting.pointSize;
+    font.charset = setting.charset;
+    font.weight = setting.weight;
+    font.italic = setting.italic;
+    return font;
+}
+
+// A layout display font of the settings, by its keys.
+text::DisplayFont displayFontOf(const SettingsProfile& settings, const char* face, const char* charset,
+                                const char* weight, const char* italic) {
+    text::DisplayFont font;
+    font.face = settings.textValue(kSettingsSection, face);
+    font.charset = settings.intValue(kSettingsSection, charset);
+    font.weight = settings.intValue(kSettingsSection, weight);
+    font.italic = settings.intValue(kSettingsSection, italic) != 0;
+    return font;
+}
+
+// A display font as the stored pages' headers take it, at height pixels.
+document::TextPageFontChoice pageFontOf(const text::DisplayFont& font, int height) {
+    document::TextPageFontChoice choice;
+    choice.face = win::utf8ToSjis(font.face);
+    choice.charset = static_cast<std::int16_t>(font.charset);
+    choice.weight = font.weight;
+    choice.italic = font.italic ? 1 : 0;
+    choice.height = static_cast<std::int16_t>(height);
+    return choice;
+}
+
 class MainFrameTextHost : public text::TextFrameHost {
 public:
     MainFrameTextHost(CMainFrame& frame, document::TextSaveDispatcher& saves) : frame_(frame), saves_(saves) {}
@@ -81,18 +115,11 @@ public:
         c.background = static_cast<text::ColorRef>(s.intValue(kSettingsSection, "ﾃｷｽﾄ背景色"));
         c.mode = s.intValue(kSettingsSection, "TextDispColor");
         std::copy(s.charClassColors.begin(), s.charClassColors.end(), c.classColors.begin());
+        const auto table = ClassColorTableOf(s);
+        std::copy(table.begin(), table.end(), c.table.begin());
         return c;
     }
-    text::DisplayFont displayFont() const override {
-        text::DisplayFont font;
-        const TextFontSetting setting = TextFontOf(frame_.settings());
-        font.face = setting.face;
-        font.pointSize = setting.pointSize;
-        font.charset = setting.charset;
-        font.weight = setting.weight;
-        font.italic = setting.italic;
-        return font;
-    }
+    text::DisplayFont displayFont() const override { return simpleDisplayFont(frame_.settings()); }
     int caretShape() const override { return CaretShapeOf(frame_.settings()); }
     void showWarning(unsigned messageId) override {
         const CVnlOcrApp* app = GetVnlApp();
@@ -381,6 +408,32 @@ void ApplyMultilingualFont(CMainFrame& frame) {
         workspace->GetMultilingualFont(font) != 1 || font.lfFaceName[0] == '\0')
         return;
     window->view()->SetTextFont(fromLogFont(font));
+}
+
+void ApplyTextDisplaySettings(CMainFrame& frame, bool rebuildFonts) {
+    auto* window = static_cast<text::CChildFrameText*>(frame.GetChildFrame(ChildKind::Text));
+    text::COcrTxView* view = window != nullptr ? window->view() : nullptr;
+    if (rebuildFonts) {
+        const SettingsProfile& s = frame.settings();
+        const text::DisplayFont simple = simpleDisplayFont(s);
+        const text::DisplayFont japanese =
+            displayFontOf(s, "WWEditFontNameJ", "WWEditFontStyleJ", "WWEditFontBoldJ", "WWEditFontItalicJ");
+        const text::DisplayFont western =
+            displayFontOf(s, "WWEditFontNameE", "WWEditFontStyleE", "WWEditFontBoldE", "WWEditFontItalicE");
+        // The stored pages first; the page on show is then written again
+        // by the view with its own (possibly edited) text.
+        if (recognition::RecognitionWorkspace* workspace = frame.GetRecognition()) {
+            const document::TextPageFontChoice fonts[3] = {
+                pageFontOf(simple, -simple.pointSize * kScreenDpi / kPointsPerInch),
+                pageFontOf(japanese, 0), pageFontOf(western, 0)};
+            workspace->textPages().ApplyFontsToAllPages(fonts, simple.pointSize, kScreenDpi);
+        }
+        if (view != nullptr) {
+            view->SetLayoutFonts(japanese, western);
+            view->SetTextFont(simple);
+        }
+    }
+    if (view != nullptr) view->viewport()->update();
 }
 
 bool MoveTextCaretToImagePoint(CMainFrame& frame, int x, int y) {

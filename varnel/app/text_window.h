@@ -39,6 +39,12 @@ bool RouteCandidateCommand(CMainFrame& frame, unsigned id, int code, void* extra
 // or when the library gives no font.
 void ApplyMultilingualFont(CMainFrame& frame);
 
+// The text window's display settings changed: with rebuildFonts the three
+// display fonts of the settings (simple, Japanese and Western layout) go to
+// every text page and to the page on show; the text window is redrawn in
+// the settings' colours either way.
+void ApplyTextDisplaySettings(CMainFrame& frame, bool rebuildFonts);
+
 // A click on a picture page without areas asks for its text: the text
 // window, when it is shown, puts its caret on the character whose image
 // box holds the image point. False when no character is there.

@@ -1182,7 +1182,7 @@ SettingsProfile::SettingsProfile()
     processesThroughSave = processOptions[9] == 0 && processOptions[11] == 0 && processOptions[17] == 0 ? 1 : 0;
     wordSeparators = {1, 1, 1, 0, 1, 0};
     std::fill_n(halfWidthKinds.begin(), 33, 1);
-    charClassColors = {0, 0, 11, 4, 0, 0, 0, 0, 0, 11, 11, 11, 4, 2, 9};
+    charClassColors = kDefaultClassColors;
     customColors.fill(kWhite);
     soundEvents = {{"recogend", 1, "認識終了", ""},
                    {"scanend", 0, "スキャン終了", ""},

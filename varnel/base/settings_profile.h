@@ -27,6 +27,17 @@ namespace varnel {
 
 class SettingsStore;
 
+// The character-class colour table: kFixedClassColors (0x00BBGGRR), then
+// the sixteen user-defined colours of the settings.
+inline constexpr int kClassColorTableSize = 32;
+inline constexpr std::array<unsigned, 16> kFixedClassColors{
+    0x000000, 0xffffff, 0x0000ff, 0x00ff00, 0xff0000, 0x00ffff, 0xff00ff, 0xffff00,
+    0x7f7f7f, 0xbfbfbf, 0x00007f, 0x007f00, 0x7f0000, 0x007f7f, 0x7f007f, 0x7f7f00};
+// The class colours of a new profile and of "すべて基本色に戻す": kanji,
+// kana and symbols black, katakana dark green, Latin letters blue, the tab
+// red and the line feed light grey.
+inline constexpr std::array<short, 15> kDefaultClassColors{0, 0, 11, 4, 0, 0, 0, 0, 0, 11, 11, 11, 4, 2, 9};
+
 // Group mask bits of a load (and of a save for kSettingsAreaFigure).
 enum SettingsGroup : unsigned {
     kSettingsRecognition = 0x1,
@@ -143,6 +154,9 @@ public:
     int syncInverted = 0;
     int syncSwitch = 0;
     long syncMarkerColor;
+    // "文字種別色": each character class's index into the class colour
+    // table (kClassColorTableSize entries); "文字種別色定義": the table's
+    // user-defined second half.
     std::array<short, 15> charClassColors{};
     std::array<long, 16> customColors{};
     int autoKind = 0;         // "ｳｨｻﾞｰﾄﾞ有効", 0..4

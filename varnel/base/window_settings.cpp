@@ -1,5 +1,6 @@
 #include "base/window_settings.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "base/command_ids.h"
@@ -31,6 +32,14 @@ TextFontSetting TextFontOf(const SettingsProfile& settings) {
     font.weight = settings.intValue(kSettings, "ﾃｷｽﾄBold");
     font.italic = settings.intValue(kSettings, "ﾃｷｽﾄItalic") != 0;
     return font;
+}
+
+std::array<unsigned, kClassColorTableSize> ClassColorTableOf(const SettingsProfile& settings) {
+    std::array<unsigned, kClassColorTableSize> table{};
+    std::copy(kFixedClassColors.begin(), kFixedClassColors.end(), table.begin());
+    std::transform(settings.customColors.begin(), settings.customColors.end(), table.begin() + kFixedClassColors.size(),
+                   [](long colour) { return static_cast<unsigned>(colour) & 0xFFFFFFu; });
+    return table;
 }
 
 int CaretShapeOf(const SettingsProfile& settings) { return settings.intValue(kSettings, "CaretShape"); }

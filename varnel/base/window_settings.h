@@ -4,6 +4,7 @@
 // choices that the dialogs keep between runs.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,10 @@ struct TextFontSetting {
 };
 TextFontSetting TextFontOf(const SettingsProfile& settings);
 int CaretShapeOf(const SettingsProfile& settings);
+
+// The whole character-class colour table: the fixed colours, then the
+// user-defined ones.
+std::array<unsigned, kClassColorTableSize> ClassColorTableOf(const SettingsProfile& settings);
 
 // The symbols of the half-width list that are switched on, in list order
 // (UTF-8); nullopt when the list itself is switched off.

@@ -9,6 +9,7 @@
 #include "document/document_host.h"  // for DocumentHost
 #include "document/page_store.h"     // for CDrawListDlg, kPathBytes
 #include "document/table_file.h"     // for WriteFltFile
+#include "document/text_records.h"   // for SjisFittingLength
 #include "files.h"                   // for win::joinPath
 
 namespace varnel::document {
@@ -35,8 +36,10 @@ int mulDiv(int a, int b, int c) {
 }
 
 void applyFont(TextPageFont& font, const TextPageFontChoice& choice) {
+    // The face is cut at a character boundary to fit with its terminator,
+    // so that a long double-byte name never ends in half a character.
     std::memset(font.face, 0, sizeof font.face);
-    std::memcpy(font.face, choice.face.data(), std::min<std::size_t>(choice.face.size(), kFaceNameBytes - 1));
+    std::memcpy(font.face, choice.face.data(), SjisFittingLength(choice.face, sizeof font.face));
     font.charset = choice.charset;
     font.weight = choice.weight;
     font.italic = choice.italic;

@@ -91,6 +91,16 @@ int areaRecordsToText(std::span<const TextChar> records, int area, std::string& 
 
 bool isSjisLeadByte(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
+std::size_t SjisFittingLength(std::string_view text, std::size_t size) {
+    std::size_t n = 0;
+    while (n < text.size()) {
+        const std::size_t width = isSjisLeadByte(static_cast<std::uint8_t>(text[n])) ? 2 : 1;
+        if (n + width >= size) break;
+        n += width;
+    }
+    return n;
+}
+
 int CopyTextRecordsAsCrLfText(std::span<const TextChar> records, std::string& out) {
     return convert(records, kCrLfText, out).bytes;
 }

@@ -15,6 +15,9 @@
 namespace varnel::document {
 
 bool isSjisLeadByte(std::uint8_t byte);
+// The length of the longest run of whole characters at the start of the
+// Shift-JIS text that leaves room for a terminator in a buffer of size bytes.
+std::size_t SjisFittingLength(std::string_view text, std::size_t size);
 
 // Records to Shift-JIS text. Double-byte characters give their two bytes and
 // single-byte characters their byte; control records as each function says.

@@ -376,5 +376,23 @@ TEST_F(TextPageTest, FontsApplyToEveryPageHeader) {
     EXPECT_STREQ(loaded.fonts[0].face, "IPAGothic");
 }
 
+// A face name longer than the header's field is cut between two characters,
+// never inside a double-byte one.
+TEST_F(TextPageTest, ALongDoubleByteFaceIsCutBetweenCharacters) {
+    const TextChar end = control(kTextEnd);
+    addRecognisedPage("a.bmp");
+    TextPageHeader header{};
+    text.SaveTextPage(header, std::span(&end, 1), {}, {}, nullptr);
+    std::string face;
+    for (int i = 0; i < kFaceNameBytes / 2; ++i) face += "\x82\xa0";  // "あ", 16 times: 32 bytes
+    TextPageFontChoice fonts[3];
+    fonts[0] = {-32, 400, 0, 128, face};
+    ASSERT_EQ(text.ApplyFontsToAllPages(fonts, 0, 96), 1);
+    TextPageHeader loaded{};
+    std::vector<TextChar> records;
+    ASSERT_EQ(text.LoadTextPage(loaded, records, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(std::string(loaded.fonts[0].face), face.substr(0, kFaceNameBytes - 2));
+}
+
 }  // namespace
 }  // namespace varnel::document

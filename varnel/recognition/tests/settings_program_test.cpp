@@ -3,6 +3,14 @@
 // profile (read back by Python's configparser), Cancel leaves the profile as
 // it was, byte for byte.
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QIntValidator>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -16,8 +24,10 @@
 #include <map>
 
 #include "base/folders.h"  // for GetUserDataFolder
+#include "app/cloud_plugins.h"  // for kCloudDropbox
 #include "ini_reader.h"
 #include "started_program.h"
+#include "ui/text/text_frame.h"
 #include "tests/test_environment.h"
 
 namespace varnel {
@@ -141,6 +151,8 @@ const ControlRow kEnvironmentRows[] = {
     {"保存･転送", "一太郎", "見開きページ分割(&D):", 1, "Settings", "DDEOptTaroMihirakiPage", "1"},
     {"保存･転送", "一太郎", "画像転送(&P):", 0, "Settings", "DDEOptTaroWithPict", "0"},
     {"保存･転送", "一太郎", "テキストのみ転送する(&T)", -1, "Settings", "DDEOptTaroTextOnly", "1"},
+    {"保存･転送", "クラウド・タブレット", "タブレット／スマートフォン(&T)", 0, "Settings", "SmartPhone", "14"},
+    {"保存･転送", "クラウド・タブレット", "設定方法(&M)", 2, "Settings", "TransFileName", "2"},
     {"保存･転送", "電子書籍(Epub3)", "文字の大きさを指定する(&C)", -1, "Settings", "EpubUseFixedFontSize", "1"},
     {"保存･転送", "電子書籍(Epub3)", "本文のフォントサイズ(&F)", 2, "Settings", "EpubFontSize", "10"},
 };
@@ -478,6 +490,295 @@ TEST_F(SettingsFilesProgram, ExportedSettingsComeBackAndABadFileIsReadInPart) {
     EXPECT_EQ(values.at("Settings/PdfOutputDpi"), "300");
     EXPECT_EQ(values.at("Settings/PDFAuthor"), "");
     EXPECT_EQ(values.at("認識条件/EngOCR"), "1");
+}
+
+
+// The fixed name of cloud transfers takes at most 20 Shift-JIS bytes: typing
+// stops there, so ten double-byte characters fit and an eleventh does not.
+// A service without its plug-in keeps its kind.
+TEST_F(SettingsProgram, TheCloudPageStopsTheFixedNameAtItsLimit) {
+    onSheet(Qt::Key_E, [](QDialog& sheet) {
+        choosePage(sheet, "保存･転送", "クラウド・タブレット");
+        QLineEdit* name = nullptr;
+        for (QLineEdit* edit : sheet.findChildren<QLineEdit*>())
+            if (edit->isVisible() && edit->text() == QStringLiteral("Vnl")) name = edit;
+        ASSERT_NE(name, nullptr);
+        EXPECT_FALSE(name->isEnabled());
+        chooseByArrows(listAfter(sheet, "設定方法(&M)"), 2);
+        ASSERT_TRUE(name->isEnabled());
+        name->setFocus();
+        name->selectAll();
+        for (const QChar c : QStringLiteral("あいうえおかきくけこさ"))
+            QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        EXPECT_EQ(name->text(), QStringLiteral("あいうえおかきくけこ"));
+        QComboBox* dropbox = listAfter(sheet, "Dropbox(&D)");
+        ASSERT_NE(dropbox, nullptr);
+        EXPECT_EQ(dropbox->isEnabled(), AfxGetApp() != nullptr && GetVnlApp()->m_cloudPlugins.HasService(kCloudDropbox));
+        keepPicture(sheet, "cloud_page");
+        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+    });
+    const auto values = readProfile({{"Settings", "CloudBaseName"}, {"Settings", "TransFileName"}, {"Settings", "Dropbox"}});
+    EXPECT_EQ(values.at("Settings/CloudBaseName"), "あいうえおかきくけこ");
+    EXPECT_EQ(values.at("Settings/TransFileName"), "2");
+    EXPECT_EQ(values.at("Settings/Dropbox"), "15");
+}
+
+// ---- The display pages: fonts and character-class colours ----
+
+// Answers the font dialog that opens next over the sheet: the family found
+// in its list by typing its name there, the size typed into its size box
+// (0 leaves it), Return.
+void answerFontDialog(QDialog& sheet, const char* family, int points, bool& answered) {
+    whenModalUp(
+        [=, &answered](QWidget& modal) {
+            auto* dialog = qobject_cast<QFontDialog*>(&modal);
+            ASSERT_NE(dialog, nullptr) << modalDescription();
+            QListView* families = nullptr;
+            for (QListView* list : dialog->findChildren<QListView*>())
+                if (families == nullptr && list->model() != nullptr &&
+                    !list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, QString::fromUtf8(family), 1,
+                                          Qt::MatchExactly).isEmpty())
+                    families = list;
+            ASSERT_NE(families, nullptr) << family;
+            families->setFocus();
+            QTest::keyClicks(families, QString::fromUtf8(family));
+            ASSERT_EQ(families->currentIndex().data().toString(), QString::fromUtf8(family));
+            if (points > 0) {
+                QLineEdit* size = nullptr;
+                for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+                    if (qobject_cast<const QIntValidator*>(edit->validator()) != nullptr) size = edit;
+                ASSERT_NE(size, nullptr);
+                size->setFocus();
+                size->selectAll();
+                QTest::keyClicks(size, QString::number(points));
+            }
+            QTest::keyClick(dialog, Qt::Key_Return);
+            answered = true;
+        },
+        &sheet);
+}
+
+// Answers the colour dialog that opens next: the colour typed into its
+// "#rrggbb" box, Return.
+void answerColorDialog(QDialog& sheet, const char* html, bool& answered) {
+    whenModalUp(
+        [=, &answered](QWidget& modal) {
+            auto* dialog = qobject_cast<QColorDialog*>(&modal);
+            ASSERT_NE(dialog, nullptr) << modalDescription();
+            QLineEdit* name = nullptr;
+            for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+                if (edit->text().startsWith('#')) name = edit;
+            ASSERT_NE(name, nullptr);
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, QString::fromLatin1(html));
+            QTest::keyClick(name, Qt::Key_Return);
+            answered = true;
+        },
+        &sheet);
+}
+
+// Presses the visible button of the text, which opens a dialog answered by
+// answer; the dialog must have been answered when the press returns.
+void pressAndAnswer(QDialog& sheet, const char* button, const std::function<void(bool&)>& answer) {
+    bool answered = false;
+    answer(answered);
+    QAbstractButton* b = visibleButton(sheet, button);
+    ASSERT_NE(b, nullptr) << button;
+    ASSERT_TRUE(b->isEnabled()) << button;
+    b->setFocus();
+    QTest::keyClick(b, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == &sheet; }, 60000))
+        << button << ": " << modalDescription();
+}
+
+// The entry of the visible list that holds it, clicked.
+void chooseListEntry(QDialog& sheet, const char* entry) {
+    for (QListWidget* list : sheet.findChildren<QListWidget*>()) {
+        if (!list->isVisible()) continue;
+        const auto found = list->findItems(QString::fromUtf8(entry), Qt::MatchExactly);
+        if (found.isEmpty()) continue;
+        ASSERT_TRUE(list->isEnabled()) << entry;
+        list->scrollToItem(found[0]);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+        ASSERT_TRUE(found[0]->isSelected()) << entry;
+        return;
+    }
+    FAIL() << "no list entry " << entry;
+}
+
+// The colour button of the class colour table's index, pressed by the space bar.
+void pressColorButton(QDialog& sheet, int index) {
+    for (QPushButton* button : sheet.findChildren<QPushButton*>()) {
+        if (!button->isVisible() || button->accessibleName() != QString::number(index)) continue;
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        return;
+    }
+    FAIL() << "no colour button " << index;
+}
+
+TEST_F(SettingsProgram, FontAndColourPagesWriteTheirKeysOnOk) {
+    onSheet(Qt::Key_E, [](QDialog& sheet) {
+        choosePage(sheet, "表示", "フォント");
+        pressAndAnswer(sheet, "表示フォント設定(&F)...",
+                       [&](bool& done) { answerFontDialog(sheet, "DejaVu Sans Mono", 20, done); });
+        pressAndAnswer(sheet, "日本語フォント設定(&J)...",
+                       [&](bool& done) { answerFontDialog(sheet, "Noto Sans CJK JP", 0, done); });
+        pressAndAnswer(sheet, "欧文フォント設定(&E)...",
+                       [&](bool& done) { answerFontDialog(sheet, "DejaVu Serif", 0, done); });
+        pressAndAnswer(sheet, "文字の色設定(&T)...", [&](bool& done) { answerColorDialog(sheet, "#204060", done); });
+        pressAndAnswer(sheet, "背景の色設定(&B)...", [&](bool& done) { answerColorDialog(sheet, "#f0e0d0", done); });
+        pressAndAnswer(sheet, "候補文字フォント設定(&K)...",
+                       [&](bool& done) { answerFontDialog(sheet, "DejaVu Sans", 18, done); });
+        QTest::mouseClick(visibleButton(sheet, "表示フォントの変更を全てのページに反映する(&C)"), Qt::LeftButton, {},
+                          QPoint(4, 4));
+        keepPicture(sheet, "font_page");
+
+        // Digits in magenta (index 6); the tab in user colour 16, which is
+        // defined anew; the line feed reset with the rest, then set again.
+        choosePage(sheet, "表示", "文字種別表示色");
+        ASSERT_FALSE(visibleButton(sheet, "文字の色設定(&S)...")->isEnabled());
+        chooseListEntry(sheet, "数字");
+        pressColorButton(sheet, 6);
+        chooseListEntry(sheet, "タブ");
+        pressColorButton(sheet, 16);
+        pressAndAnswer(sheet, "文字の色設定(&S)...", [&](bool& done) { answerColorDialog(sheet, "#123456", done); });
+        keepPicture(sheet, "colour_page");
+        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+    });
+    const auto values = readProfile({{"Settings", "ﾃｷｽﾄﾌｫﾝﾄ"},
+                                     {"Settings", "ﾃｷｽﾄｻｲｽﾞ"},
+                                     {"Settings", "WWEditFontNameJ"},
+                                     {"Settings", "WWEditFontNameE"},
+                                     {"Settings", "ﾃｷｽﾄ色"},
+                                     {"Settings", "ﾃｷｽﾄ背景色"},
+                                     {"Settings", "候補文字ﾌｫﾝﾄ"},
+                                     {"Settings", "候補文字ｻｲｽﾞ"},
+                                     {"Settings", "ChangeAllTextFont"},
+                                     {"Settings", "文字種別色"},
+                                     {"Settings", "文字種別色定義"}});
+    EXPECT_EQ(values.at("Settings/ﾃｷｽﾄﾌｫﾝﾄ"), "DejaVu Sans Mono");
+    EXPECT_EQ(values.at("Settings/ﾃｷｽﾄｻｲｽﾞ"), "20");
+    EXPECT_EQ(values.at("Settings/WWEditFontNameJ"), "Noto Sans CJK JP");
+    EXPECT_EQ(values.at("Settings/WWEditFontNameE"), "DejaVu Serif");
+    // Colours as 0x00BBGGRR numbers.
+    EXPECT_EQ(values.at("Settings/ﾃｷｽﾄ色"), std::to_string(0x604020));
+    EXPECT_EQ(values.at("Settings/ﾃｷｽﾄ背景色"), std::to_string(0xd0e0f0));
+    EXPECT_EQ(values.at("Settings/候補文字ﾌｫﾝﾄ"), "DejaVu Sans");
+    EXPECT_EQ(values.at("Settings/候補文字ｻｲｽﾞ"), "18");
+    EXPECT_EQ(values.at("Settings/ChangeAllTextFont"), "0");
+    EXPECT_EQ(values.at("Settings/文字種別色"), "0,0,11,4,6,0,0,0,0,11,11,11,4,16,9");
+    EXPECT_TRUE(QString::fromStdString(values.at("Settings/文字種別色定義")).startsWith(QString::number(0x563412) + ","))
+        << values.at("Settings/文字種別色定義");
+}
+
+// A user colour redefined stays in the table when the sheet is cancelled;
+// "すべて基本色に戻す" puts every class back.
+TEST_F(SettingsProgram, ARedefinedColourOutlivesCancelAndResetRestoresTheClasses) {
+    onSheet(Qt::Key_E, [](QDialog& sheet) {
+        choosePage(sheet, "表示", "文字種別表示色");
+        chooseListEntry(sheet, "漢字");
+        pressColorButton(sheet, 17);
+        pressAndAnswer(sheet, "文字の色設定(&S)...", [&](bool& done) { answerColorDialog(sheet, "#00ff80", done); });
+        QTest::keyClick(&sheet, Qt::Key_Escape);
+    });
+    EXPECT_EQ(frame->settings().customColors[1], 0x80ff00);
+    EXPECT_EQ(frame->settings().charClassColors, kDefaultClassColors);
+    onSheet(Qt::Key_E, [](QDialog& sheet) {
+        choosePage(sheet, "表示", "文字種別表示色");
+        chooseListEntry(sheet, "ひらがな");
+        pressColorButton(sheet, 17);
+        chooseListEntry(sheet, "改行,空白");
+        pressColorButton(sheet, 3);
+        QTest::mouseClick(visibleButton(sheet, "すべて基本色に戻す(&R)"), Qt::LeftButton);
+        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+    });
+    EXPECT_EQ(readProfile({{"Settings", "文字種別色"}}).at("Settings/文字種別色"), "0,0,11,4,0,0,0,0,0,11,11,11,4,2,9");
+}
+
+class DisplaySettingsProgram : public SettingsProgram {
+protected:
+    void SetUp() override { start({testing::sharedPage("phototest.tif")}); }
+
+    text::COcrTxView* textView() {
+        auto* window = dynamic_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+        return window != nullptr ? window->view() : nullptr;
+    }
+    // Pixels of the text view in exactly the colour.
+    int pixelsOf(QRgb colour) {
+        const QImage image = textView()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+        return count;
+    }
+};
+
+// The text window of a recognised page takes the font and the class colour
+// chosen on the sheet as soon as it closes with OK.
+TEST_F(DisplaySettingsProgram, ANewFontAndDigitColourShowInTheTextWindowAfterOk) {
+    recogniseAllByKey();
+    ASSERT_NE(textView(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textView()->isVisible(); }, kWindowWaitMs));
+    // The simple display (Ctrl+H leaves the layout display), where each
+    // character shows in its class's colour: the toolbar's colour menu,
+    // "文字種別".
+    if (textView()->displayMode() == text::kLayoutDisplay) {
+        frame->mainWindow()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame->mainWindow()));
+        QTest::keyClick(frame->mainWindow(), Qt::Key_H, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return textView()->displayMode() != text::kLayoutDisplay; }, kWindowWaitMs));
+    }
+    QToolButton* colours = nullptr;
+    for (QToolButton* button : frame->mainWindow()->findChildren<QToolButton*>())
+        if (button->toolTip() == QStringLiteral("テキスト表示色の選択") && button->isVisible()) colours = button;
+    ASSERT_NE(colours, nullptr);
+    // The buttons follow their commands when the program is idle; started
+    // in the test's process the program has no message loop of its own, so
+    // its idle step is run here as that loop would.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        app.OnIdle(0);
+        return colours->isEnabled();
+    }, kWindowWaitMs));
+    // The button's menu runs while the click lasts: its letter is pressed
+    // once it is up.
+    bool chosen = false;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, &chosen] {
+        QWidget* menu = QApplication::activePopupWidget();
+        if (menu == nullptr || !menu->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        QTest::keyClick(menu, Qt::Key_K);
+        chosen = true;
+    });
+    poll->start(kModalPollMs);
+    QTest::mouseClick(colours, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chosen; }, kMenuKeyWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->settings().intValue("Settings", "TextDispColor") == 1; }, 60000));
+    constexpr QRgb kMagenta = 0xFF00FF;
+    EXPECT_EQ(pixelsOf(kMagenta), 0);
+
+    onSheet(Qt::Key_E, [](QDialog& sheet) {
+        choosePage(sheet, "表示", "フォント");
+        pressAndAnswer(sheet, "表示フォント設定(&F)...",
+                       [&](bool& done) { answerFontDialog(sheet, "DejaVu Sans Mono", 20, done); });
+        choosePage(sheet, "表示", "文字種別表示色");
+        chooseListEntry(sheet, "数字");
+        pressColorButton(sheet, 6);
+        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+    });
+    text::COcrTxView* view = textView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->viewport()->font().family() == QStringLiteral("DejaVu Sans Mono"); },
+                                kWindowWaitMs))
+        << view->viewport()->font().family().toStdString();
+    EXPECT_EQ(view->TextFont().pointSize, 20);
+    // "12 point" and the other numbers of the page now show in magenta.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pixelsOf(kMagenta) > 20; }, kWindowWaitMs)) << pixelsOf(kMagenta);
+    const std::string shot = testing::scratchHome() + "/text_window_after_sheet.png";
+    EXPECT_TRUE(frame->mainWindow()->grab().save(QString::fromStdString(shot)));
+    std::printf("text window picture: %s\n", shot.c_str());
 }
 
 }  // namespace

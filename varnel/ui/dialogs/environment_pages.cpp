@@ -3,7 +3,9 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "msgbox.h"  // for win::messageBoxUtf8
+#include "base/save_formats.h"        // for GetSaveFormatName
+#include "codepage.h"                 // for win::utf8ToSjis
+#include "msgbox.h"                   // for win::messageBoxUtf8
 #include "ui/dialogs/settings_page_helpers.h"
 
 namespace varnel {
@@ -199,6 +201,79 @@ const DialogItemTemplate kEpub3Items[] = {
 const DialogTemplate kEpub3 = {kPageStyle, "保存･転送::電子書籍(Epub3)", kPageFont, 9, 0, 0, 255, 75, kEpub3Items};
 
 constexpr int kEpubFontPoints[] = {20, 15, 10};
+
+// ---- 保存･転送::クラウド・タブレット ------------------------------------------
+
+enum CloudControl : UINT {
+    kIdcCloudEvernote = 1941,
+    kIdcCloudSugarSync = 1942,
+    kIdcCloudDropbox = 1943,
+    kIdcCloudTablet = 1944,
+    kIdcCloudSkyDrive = 1945,
+    kIdcCloudBaseName = 1953,
+    kIdcCloudNaming = 1954,
+};
+
+const DialogItemTemplate kCloudItems[] = {
+    {WC_STATIC, kLabel, "Evernote(&E)", kChild | SS_LEFT, 7, 9, 100, 8},
+    {WC_COMBOBOX, kIdcCloudEvernote, "", kCombo, 110, 7, 150, 80},
+    {WC_STATIC, kLabel, "SugarSync(&S)", kChild | SS_LEFT, 7, 27, 100, 8},
+    {WC_COMBOBOX, kIdcCloudSugarSync, "", kCombo, 110, 25, 150, 120},
+    {WC_STATIC, kLabel, "Dropbox(&D)", kChild | SS_LEFT, 7, 45, 100, 8},
+    {WC_COMBOBOX, kIdcCloudDropbox, "", kCombo, 110, 43, 150, 120},
+    {WC_STATIC, kLabel, "SkyDrive(&K)", kChild | SS_LEFT, 7, 63, 100, 8},
+    {WC_COMBOBOX, kIdcCloudSkyDrive, "", kCombo, 110, 61, 150, 120},
+    {WC_STATIC, kLabel, "タブレット／スマートフォン(&T)", kChild | SS_LEFT, 7, 81, 100, 8},
+    {WC_COMBOBOX, kIdcCloudTablet, "", kCombo, 110, 79, 150, 100},
+    {WC_STATIC, kLabel, "設定方法(&M)", kChild | SS_LEFT, 7, 103, 100, 8},
+    {WC_COMBOBOX, kIdcCloudNaming, "", kCombo, 110, 101, 150, 60},
+    {WC_STATIC, kLabel, "固定名(&F)", kChild | SS_LEFT, 7, 121, 100, 8},
+    {WC_EDIT, kIdcCloudBaseName, "", kEdit, 110, 119, 150, 13},
+    {WC_STATIC, kLabel,
+     "「固定名＋時刻」では固定名の後に、\n転送時の時刻を年月日時分秒で\n表した文字列を付加したファイル名となります。",
+     kChild | SS_LEFT, 7, 139, 253, 28},
+};
+const DialogTemplate kCloud = {kPageStyle, "保存･転送::クラウド・タブレット", kPageFont, 9, 0, 0, 267, 172, kCloudItems};
+
+// The kinds each list offers, as file kind codes.
+constexpr std::initializer_list<int> kCloudServiceKinds = {14, 92, 101, 6, 102, 12, 103, 5, 11, 15, 3, 106};
+constexpr std::initializer_list<int> kTabletKinds = {14, 5, 11, 15, 101, 102, 103, 106};
+struct NamedKind {
+    const char* name;
+    int kind;
+};
+// Evernote takes the text as the note, or a PDF attached to it.
+constexpr NamedKind kEvernoteKinds[] = {{"本文テキスト", 14},
+                                        {"添付高圧縮PDF（透明テキスト付き）", 15},
+                                        {"添付PDF画像（透明テキスト付き）", 11},
+                                        {"添付PDF画像", 105}};
+constexpr int kNamingFixedAndTime = 2;
+
+CComboBox* comboBox(const CWnd& page, int id) { return static_cast<CComboBox*>(page.GetDlgItem(id)); }
+
+// Selects the entry whose item data is kind, else the first entry.
+void selectKind(CWnd& page, int id, int kind) {
+    CComboBox* list = comboBox(page, id);
+    if (list == nullptr) return;
+    int position = 0;
+    for (int i = 0; i < list->GetCount(); ++i)
+        if (static_cast<int>(list->GetItemData(i)) == kind) position = i;
+    list->SetCurSel(position);
+}
+
+void fillKinds(CWnd& page, int id, std::initializer_list<int> kinds) {
+    CComboBox* list = comboBox(page, id);
+    if (list == nullptr) return;
+    list->ResetContent();
+    for (const int kind : kinds) list->SetItemData(list->AddString(document::GetSaveFormatName(kind).c_str()), static_cast<DWORD_PTR>(kind));
+}
+
+// The selected entry's kind; the member unchanged without a selection.
+void readKind(const CWnd& page, int id, int& kind) {
+    const CComboBox* list = comboBox(page, id);
+    const int at = list != nullptr ? list->GetCurSel() : -1;
+    if (at >= 0) kind = static_cast<int>(list->GetItemData(at));
+}
 
 }  // namespace
 
@@ -636,6 +711,76 @@ void CPropPageForwardToEpub3::applyRules() {
 void CPropPageForwardToEpub3::OnFixedFontSize() {
     UpdateData(TRUE);
     applyRules();
+}
+
+}  // namespace varnel
+
+namespace varnel {
+
+// ---- CPropPageForwardToCloud -------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CPropPageForwardToCloud, CPropertyPage)
+    ON_CBN_SELCHANGE(kIdcCloudNaming, OnNamingChosen)
+    ON_EN_CHANGE(kIdcCloudBaseName, OnBaseNameChanged)
+END_MESSAGE_MAP()
+
+CPropPageForwardToCloud::CPropPageForwardToCloud()
+    : CPropertyPage(kCloud, "::/環境設定パネル/「クラウド_タブレット」タブ（環境設定パネル）.htm") {}
+
+BOOL CPropPageForwardToCloud::OnInitDialog() {
+    if (CComboBox* evernote = comboBox(*this, kIdcCloudEvernote)) {
+        evernote->ResetContent();
+        for (const NamedKind& k : kEvernoteKinds)
+            evernote->SetItemData(evernote->AddString(k.name), static_cast<DWORD_PTR>(k.kind));
+    }
+    for (const int id : {kIdcCloudSugarSync, kIdcCloudDropbox, kIdcCloudSkyDrive}) fillKinds(*this, id, kCloudServiceKinds);
+    fillKinds(*this, kIdcCloudTablet, kTabletKinds);
+    FillList(*this, kIdcCloudNaming, {"画像名を使用", "転送時に入力", "固定名＋時刻"});
+    m_acceptedBaseName = m_strBaseName;
+    CPropertyPage::OnInitDialog();
+    selectKind(*this, kIdcCloudEvernote, m_nEvernoteKind);
+    selectKind(*this, kIdcCloudSugarSync, m_nSugarSyncKind);
+    selectKind(*this, kIdcCloudDropbox, m_nDropboxKind);
+    selectKind(*this, kIdcCloudSkyDrive, m_nSkyDriveKind);
+    selectKind(*this, kIdcCloudTablet, m_nTabletKind);
+    EnableItem(*this, kIdcCloudEvernote, m_bEvernoteLoaded);
+    EnableItem(*this, kIdcCloudSugarSync, m_bSugarSyncLoaded);
+    EnableItem(*this, kIdcCloudDropbox, m_bDropboxLoaded);
+    EnableItem(*this, kIdcCloudSkyDrive, m_bSkyDriveLoaded);
+    OnNamingChosen();
+    return TRUE;
+}
+
+void CPropPageForwardToCloud::DoDataExchange(CDataExchange* pDX) {
+    DDX_CBIndex(pDX, kIdcCloudNaming, m_nFileNaming);
+    if (!pDX->m_bSaveAndValidate) {
+        SetDlgItemText(kIdcCloudBaseName, m_strBaseName.c_str());
+        return;
+    }
+    readKind(*this, kIdcCloudEvernote, m_nEvernoteKind);
+    readKind(*this, kIdcCloudSugarSync, m_nSugarSyncKind);
+    readKind(*this, kIdcCloudDropbox, m_nDropboxKind);
+    readKind(*this, kIdcCloudSkyDrive, m_nSkyDriveKind);
+    readKind(*this, kIdcCloudTablet, m_nTabletKind);
+    m_strBaseName = m_acceptedBaseName;
+}
+
+void CPropPageForwardToCloud::OnNamingChosen() {
+    const CComboBox* naming = comboBox(*this, kIdcCloudNaming);
+    EnableItem(*this, kIdcCloudBaseName, naming != nullptr && naming->GetCurSel() == kNamingFixedAndTime);
+}
+
+// Typing stops at the fixed name's limit in Shift-JIS bytes: a change past
+// it is taken back.
+void CPropPageForwardToCloud::OnBaseNameChanged() {
+    CString typed;
+    GetDlgItemText(kIdcCloudBaseName, typed);
+    const std::string text = typed.str();
+    if (win::utf8ToSjis(text).size() <= static_cast<size_t>(kBaseNameBytes)) {
+        m_acceptedBaseName = text;
+        return;
+    }
+    SetDlgItemText(kIdcCloudBaseName, m_acceptedBaseName.c_str());
 }
 
 }  // namespace varnel

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "afxwin.h"  // for CPropertyPage
 #include "ui/dialogs/pdf_password_dialogs.h"
@@ -170,6 +171,38 @@ protected:
 
 private:
     void applyRules();
+};
+
+// "保存･転送::クラウド・タブレット": the file kind sent to each cloud
+// service and to a tablet, and how the sent files are named.
+class CPropPageForwardToCloud : public CPropertyPage {
+public:
+    static constexpr int kBaseNameBytes = 20;  // Shift-JIS bytes of the fixed name
+    CPropPageForwardToCloud();
+    int m_nEvernoteKind = 15;
+    int m_nSugarSyncKind = 15;
+    int m_nDropboxKind = 15;
+    int m_nSkyDriveKind = 15;
+    int m_nTabletKind = 15;
+    std::string m_strBaseName = "Vnl";
+    int m_nFileNaming = 0;  // 0 the image's name, 1 asked at the transfer, 2 fixed name and time
+    // Which services' plug-ins are loaded: a service without one keeps its
+    // kind and its list is disabled.
+    bool m_bEvernoteLoaded = false;
+    bool m_bSugarSyncLoaded = false;
+    bool m_bDropboxLoaded = false;
+    bool m_bSkyDriveLoaded = false;
+
+    afx_msg void OnNamingChosen();
+    afx_msg void OnBaseNameChanged();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    DECLARE_MESSAGE_MAP()
+
+private:
+    std::string m_acceptedBaseName;  // the fixed name as last typed within its limit
 };
 
 // "保存･転送::電子書籍(Epub3)".

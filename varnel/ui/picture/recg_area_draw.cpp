@@ -11,6 +11,7 @@
 #include <QPixmap>
 
 #include "ui/picture/area_engine.h"
+#include "ui/color_ref.h"
 #include "ui/picture/area_list.h"
 #include "ui/picture/picture_view_host.h"
 #include "ui/picture/recg_area.h"
@@ -49,8 +50,6 @@ constexpr int kAreaIconRoom = 3 * kIconSize;
 constexpr int kLabelFontBase = 32;
 constexpr int kLabelFontExtra = 10;
 
-QColor colour(ColorRef c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
 ColorRef laidOutFrameColour(std::uint8_t type) {
     switch (type) {
     case kAreaTextWithFigures: return kTextWithFiguresFrame;
@@ -73,8 +72,8 @@ ColorRef tintColour(std::uint8_t type) {
 }
 
 QPen framePen(const Fld* area) {
-    if (area->laidOut == 1) return QPen(colour(laidOutFrameColour(area->attr.areaType)), 2);
-    return QPen(colour(area->attr.areaType == kAreaFigure ? kRedFrame : kBlack), 1);
+    if (area->laidOut == 1) return QPen(QColorOfColorRef(laidOutFrameColour(area->attr.areaType)), 2);
+    return QPen(QColorOfColorRef(area->attr.areaType == kAreaFigure ? kRedFrame : kBlack), 1);
 }
 
 // Outline of a view rectangle with exclusive right and bottom edges.
@@ -184,16 +183,16 @@ private:
         const bool templateMode = !a.m_view.host().isLayoutMode();
         QPen pen;
         if (templateMode && a.m_drawMode == kDrawAreas && a.m_modifier == kModifierShift) {
-            pen = QPen(colour(kRubberBand), 1);
+            pen = QPen(QColorOfColorRef(kRubberBand), 1);
         } else if (a.m_drawMode == kDrawInvalidAreas) {
-            pen = QPen(colour(kBlack), 1, Qt::DotLine);
+            pen = QPen(QColorOfColorRef(kBlack), 1, Qt::DotLine);
         } else if (a.m_drawMode == kDrawSeparators) {
-            pen = QPen(colour(kLayoutSeparator), 1, Qt::DotLine);
+            pen = QPen(QColorOfColorRef(kLayoutSeparator), 1, Qt::DotLine);
         } else {
             const std::uint8_t type = a.m_current ? a.m_current->attr.areaType : a.m_record.areaType;
             const bool laidOut = a.m_current && a.m_current->laidOut == 1;
-            pen = laidOut ? QPen(colour(laidOutFrameColour(type)), 2)
-                          : QPen(colour(type == kAreaFigure ? kRedFrame : kBlack), 1);
+            pen = laidOut ? QPen(QColorOfColorRef(laidOutFrameColour(type)), 2)
+                          : QPen(QColorOfColorRef(type == kAreaFigure ? kRedFrame : kBlack), 1);
         }
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
@@ -217,7 +216,7 @@ private:
             clip = clip.subtracted(hole);
         });
         p.setClipPath(clip, Qt::IntersectClip);
-        p.fillRect(fillRect(view(area)), colour(c));
+        p.fillRect(fillRect(view(area)), QColorOfColorRef(c));
         p.restore();
     }
 
@@ -226,7 +225,7 @@ private:
             const bool current = area == a.m_current;
             if (current && !a.m_dragging) tint(area, tintColour(area->attr.areaType));
             p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(colour(kInvalidAreaFrame), 1, Qt::DotLine));
+            p.setPen(QPen(QColorOfColorRef(kInvalidAreaFrame), 1, Qt::DotLine));
             forEachArea(area->exclusions, [&](Fld* invalid) { outline(p, view(invalid)); });
             if (current && a.m_dragging) return;
             p.setPen(framePen(area));
@@ -246,7 +245,7 @@ private:
         const QPoint corners[] = {{cx - 2, t + 1}, {cx - 2, b - 4}, {l + 1, cy - 2}, {r - 4, cy - 2},
                                   {l + 1, b - 4},  {r - 4, t + 1},  {r - 4, b - 4},  {l + 1, t + 1}};
         const int count = withTopLeft ? 8 : 7;
-        for (int i = 0; i < count; ++i) p.fillRect(QRect(corners[i], QSize(kHandleSize, kHandleSize)), colour(c));
+        for (int i = 0; i < count; ++i) p.fillRect(QRect(corners[i], QSize(kHandleSize, kHandleSize)), QColorOfColorRef(c));
     }
 
     void selectionMarks() {
@@ -296,19 +295,19 @@ private:
             const QString text = QString::asprintf("%2d", position);
             if (renumbering) {
                 p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-                p.setPen(colour(kBlack));
+                p.setPen(QColorOfColorRef(kBlack));
                 p.setBrush(Qt::white);
                 p.drawRect(x, y, w - 1, m.height - 1);
-                p.setPen(colour(position < a.m_renumberCounter ? kRenumberGiven : kRenumberPending));
+                p.setPen(QColorOfColorRef(position < a.m_renumberCounter ? kRenumberGiven : kRenumberPending));
             } else {
-                p.setPen(QPen(colour(kBlack), 1));
-                p.setBrush(colour(kLabelBox));
+                p.setPen(QPen(QColorOfColorRef(kBlack), 1));
+                p.setBrush(QColorOfColorRef(kLabelBox));
                 p.drawRect(x, y, w + room - 1, m.height - 1);
                 p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-                p.setPen(colour(kLabelText));
+                p.setPen(QColorOfColorRef(kLabelText));
             }
             p.setBackgroundMode(Qt::OpaqueMode);
-            p.setBackground(colour(kLabelBackground));
+            p.setBackground(QColorOfColorRef(kLabelBackground));
             p.drawText(x + 1, y + 1 + metrics.ascent(), text);
             p.setBackgroundMode(Qt::TransparentMode);
             if (!renumbering && type != kAreaDrawnLine) {
@@ -333,7 +332,7 @@ private:
         a.m_engine.separators(&horizontal, &vertical);
         const int r = a.m_reduction;
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.setPen(QPen(colour(kLayoutSeparator), 1));
+        p.setPen(QPen(QColorOfColorRef(kLayoutSeparator), 1));
         for (Fld* list : {horizontal, vertical}) {
             forEachArea(list, [&](Fld* s) {
                 p.drawLine(s->left / r - a.m_scrollX, s->top / r - a.m_scrollY, s->right / r - a.m_scrollX,

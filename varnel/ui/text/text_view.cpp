@@ -1,4 +1,5 @@
 #include "ui/text/text_view.h"
+#include "ui/color_ref.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -63,8 +64,6 @@ constexpr int kPanMarkSize = 26;
 bool blocksMouse(int busy) {
     return busy == 1 || busy == 2 || busy == 4 || busy == 16 || busy == 32 || busy == 64;
 }
-
-QColor fromColorRef(ColorRef c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 QString fromUtf16(const std::u16string& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
@@ -186,12 +185,7 @@ namespace {
 void writeFontFace(document::TextPageFont& f, const DisplayFont& display) {
     const std::string face = win::utf8ToSjis(display.face);
     // The face is cut at a character boundary to fit with its terminator.
-    std::size_t n = 0;
-    while (n < face.size()) {
-        const std::size_t width = document::isSjisLeadByte(static_cast<std::uint8_t>(face[n])) ? 2 : 1;
-        if (n + width >= sizeof f.face) break;
-        n += width;
-    }
+    const std::size_t n = document::SjisFittingLength(face, sizeof f.face);
     std::fill(std::begin(f.face), std::end(f.face), '\0');
     std::copy_n(face.begin(), n, f.face);
     f.charset = static_cast<std::int16_t>(display.charset);
@@ -568,10 +562,10 @@ void COcrTxView::paintLine(QPainter& painter, int line, const TextColors& colors
     const int baseline = top + m_measure->metrics().ascent();
     const auto& records = m_engine->records();
     const int end = m_engine->lineStart(line + 1);
-    const QColor textColor = fromColorRef(colors.text);
+    const QColor textColor = QColorOfColorRef(colors.text);
     const auto classColor = [&](int index) {
         const int i = colors.classColors[static_cast<std::size_t>(index)];
-        return fromColorRef(colors.table[static_cast<std::size_t>(std::clamp(i, 0, 15))]);
+        return QColorOfColorRef(colors.table[static_cast<std::size_t>(std::clamp(i, 0, kClassColorTableSize - 1))]);
     };
     QColor runColor = textColor;
     int x = 0;
@@ -589,13 +583,13 @@ void COcrTxView::paintLine(QPainter& painter, int line, const TextColors& colors
         }
         case kColorAnalysis: {
             const int nibble = r.markByte & 0x0F;
-            if (!fullWidthSpace) color = nibble == 1 ? fromColorRef(colors.analysis1)
-                                         : nibble == 2 ? fromColorRef(colors.analysis2)
+            if (!fullWidthSpace) color = nibble == 1 ? QColorOfColorRef(colors.analysis1)
+                                         : nibble == 2 ? QColorOfColorRef(colors.analysis2)
                                                        : textColor;
             break;
         }
         case kColorLetterColour:
-            if (!fullWidthSpace) color = fromColorRef(static_cast<ColorRef>(r.letterColor) & 0xFFFFFF);
+            if (!fullWidthSpace) color = QColorOfColorRef(static_cast<ColorRef>(r.letterColor) & 0xFFFFFF);
             break;
         default: color = textColor; break;
         }
@@ -647,11 +641,11 @@ void COcrTxView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     const TextColors colors = m_host.colors();
     if (layoutShown()) return paintLayout(painter);
-    painter.fillRect(viewport()->rect(), fromColorRef(colors.background));
+    painter.fillRect(viewport()->rect(), QColorOfColorRef(colors.background));
     if (!m_engine->layoutValid()) return;
     painter.setFont(viewport()->font());
     painter.setBackgroundMode(Qt::OpaqueMode);
-    painter.setBackground(fromColorRef(colors.background));
+    painter.setBackground(QColorOfColorRef(colors.background));
     const EditState& s = m_engine->state();
     const int last = std::min<int>(s.topLine + s.visibleLines, m_engine->lineCount() - 1);
     for (int line = s.topLine; line <= last; ++line) paintLine(painter, line, colors);
@@ -674,13 +668,13 @@ void COcrTxView::paintEvent(QPaintEvent*) {
         // The composition covers what follows the caret, underlined.
         const QRect box(s.caretX, (s.caretLine - s.topLine) * s.lineHeight,
                         m_measure->metrics().horizontalAdvance(m_composing), s.lineHeight);
-        painter.fillRect(box, fromColorRef(colors.background));
-        painter.setPen(fromColorRef(colors.text));
+        painter.fillRect(box, QColorOfColorRef(colors.background));
+        painter.setPen(QColorOfColorRef(colors.text));
         painter.drawText(box.left(), box.top() + m_measure->metrics().ascent(), m_composing);
         painter.drawLine(box.left(), box.bottom() - 1, box.right(), box.bottom() - 1);
     }
     if (m_nPanState >= kPanNeutral) {
-        painter.setPen(fromColorRef(colors.text));
+        painter.setPen(QColorOfColorRef(colors.text));
         painter.drawEllipse(m_ptPanOrigin, kPanMarkSize / 2 - 1, kPanMarkSize / 2 - 1);
         painter.drawPoint(m_ptPanOrigin);
     }

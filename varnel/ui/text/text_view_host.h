@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "textchar.h"  // for TextRect
+#include "base/settings_profile.h"  // for the class colour table
+#include "textchar.h"                // for TextRect
 
 namespace varnel::text {
 
@@ -28,10 +29,17 @@ using ColorRef = std::uint32_t;
 
 // Class colour indexes: the colour of each character class (0 to 12), of
 // the tab glyph (13) and of the line-feed mark (14), as indexes into the
-// 16-colour table.
+// class colour table (kClassColorTableSize entries).
 inline constexpr int kClassColorCount = 15;
+
 inline constexpr int kTabColorIndex = 13;
 inline constexpr int kLineFeedColorIndex = 14;
+
+constexpr std::array<ColorRef, kClassColorTableSize> defaultClassColorTable() {
+    std::array<ColorRef, kClassColorTableSize> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = i < kFixedClassColors.size() ? kFixedClassColors[i] : 0xFFFFFF;
+    return table;
+}
 
 // One piece of a divided character: its text (Shift-JIS, one character)
 // and its box on the page image.
@@ -44,11 +52,9 @@ struct TextColors {
     ColorRef text = 0x000000;
     ColorRef background = 0xFFFFFF;
     int mode = kColorDefault;
-    // Built-in 16-colour table: black, white, red, green, blue, yellow,
-    // magenta, cyan, grey, light grey, dark red, dark green, dark blue,
-    // olive, purple, teal.
-    std::array<ColorRef, 16> table{0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00,
-                                   0x7F7F7F, 0xBFBFBF, 0x00007F, 0x007F00, 0x7F0000, 0x007F7F, 0x7F007F, 0x7F7F00};
+    // The class colour table: the fixed colours, then the user-defined
+    // ones (white until the host defines them).
+    std::array<ColorRef, kClassColorTableSize> table = defaultClassColorTable();
     // Kanji black, kana in blue and green, letters dark blue, digits red,
     // symbols purple, the small and voiced kana like their kind; tab and
     // line-feed mark grey.

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "document/table_model.h"      // for CTableFld
+#include "ui/color_ref.h"
 #include "document/text_page_store.h"  // for CTextPage
 #include "ui/text/text_view.h"
 
@@ -25,8 +26,6 @@ constexpr int kMaxReduction = 16;
 constexpr int kCaretMargin = 4;
 // Arrow keys in a scroll bar move this many screen pixels.
 constexpr int kScrollLineStep = 20;
-
-QColor fromColorRef(ColorRef c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 }  // namespace
 
@@ -141,10 +140,10 @@ void COcrTxView::paintLayout(QPainter& painter) {
     LayoutPaintStyle style;
     style.japaneseFont = fontOf(false);
     style.westernFont = fontOf(true);
-    style.background = fromColorRef(colors.background);
+    style.background = QColorOfColorRef(colors.background);
     style.showAnalysis = colors.mode == kColorAnalysis;
-    style.doubtful = fromColorRef(colors.analysis1);
-    style.corrected = fromColorRef(colors.analysis2);
+    style.doubtful = QColorOfColorRef(colors.analysis1);
+    style.corrected = QColorOfColorRef(colors.analysis2);
     style.showCaret = hasFocus() && s.selStart == s.selEnd;
     style.caret = s.caret;
     style.selectionStart = s.selStart;

@@ -1,0 +1,387 @@
+#include "ui/dialogs/display_pages.h"
+
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <cmath>
+#include <iterator>
+
+#include "ui/color_ref.h"
+#include "ui/dialogs/settings_page_helpers.h"
+
+namespace varnel {
+namespace {
+
+using namespace settings_pages;
+
+constexpr DWORD kList = kTab | WS_BORDER | WS_VSCROLL | LBS_NOTIFY;
+constexpr DWORD kGroup = kChild | BS_GROUPBOX;
+constexpr DWORD kPreview = kChild | SS_CENTER | SS_NOPREFIX;
+
+// ---- 表示::フォント ----------------------------------------------------------
+
+enum TextFontControl : UINT {
+    kIdcTextColor = 1230,
+    kIdcBackColor = 1231,
+    kIdcSimpleFont = 1232,
+    kIdcJapaneseFont = 1233,
+    kIdcWesternFont = 1234,
+    kIdcCandidateFont = 1235,
+    kIdcSimplePreview = 1534,
+    kIdcJapanesePreview = 1535,
+    kIdcWesternPreview = 1536,
+    kIdcApplyToAllPages = 1627,
+};
+
+const DialogItemTemplate kTextFontItems[] = {
+    {WC_BUTTON, kIdcSimpleFont, "表示フォント設定(&F)...", kPush, 7, 9, 115, 14},
+    {WC_STATIC, kIdcSimplePreview, "", kPreview, 128, 5, 130, 22},
+    {WC_BUTTON, kIdcJapaneseFont, "日本語フォント設定(&J)...", kPush, 7, 35, 115, 14},
+    {WC_STATIC, kIdcJapanesePreview, "", kPreview, 128, 31, 130, 22},
+    {WC_BUTTON, kIdcWesternFont, "欧文フォント設定(&E)...", kPush, 7, 61, 115, 14},
+    {WC_STATIC, kIdcWesternPreview, "", kPreview, 128, 57, 130, 22},
+    {WC_BUTTON, kIdcTextColor, "文字の色設定(&T)...", kPush, 7, 87, 115, 14},
+    {WC_BUTTON, kIdcBackColor, "背景の色設定(&B)...", kPush, 128, 87, 115, 14},
+    {WC_BUTTON, kIdcApplyToAllPages, "表示フォントの変更を全てのページに反映する(&C)", kCheck, 7, 109, 251, 10},
+    {WC_BUTTON, kIdcCandidateFont, "候補文字フォント設定(&K)...", kPush, 7, 127, 115, 14},
+    {WC_STATIC, kLabel, "認識テキスト上右クリックで表示されるポップアップメニューのフォントを設定します。",
+     kChild | SS_LEFT, 7, 145, 251, 18},
+};
+const DialogTemplate kTextFont = {kPageStyle, "表示::フォント", kPageFont, 9, 0, 0, 265, 170, kTextFontItems};
+
+// The layout display's fonts are shown and chosen at a fixed height.
+constexpr int kLayoutPreviewPixels = 19;
+// Sizes in points are turned into pixels for a screen of this resolution.
+constexpr int kScreenDpi = 96;
+constexpr int kPointsPerInch = 72;
+constexpr int kBoldWeight = 700;
+constexpr int kNormalWeight = 400;
+constexpr const char* kJapaneseSample = "あいうえおアイウ安以宇";
+constexpr const char* kWesternSample = "ABCDEabcde12345";
+
+QFont qFontOf(const TextFontSetting& font, int pixels) {
+    QFont q(QString::fromStdString(font.face));
+    q.setPixelSize(pixels);
+    q.setBold(font.weight >= kBoldWeight);
+    q.setItalic(font.italic);
+    return q;
+}
+
+int pixelsOfPoints(int points) { return std::max(1, points * kScreenDpi / kPointsPerInch); }
+
+// ---- 表示::文字種別表示色 ----------------------------------------------------
+
+enum TextColorControl : UINT {
+    kIdcClassList = 357,
+    kIdcSample = 358,
+    kIdcResetColors = 359,
+    kIdcFirstColorButton = 441,
+    kIdcFirstDefinedButton = 457,
+    kIdcLastColorButton = 472,
+    kIdcMarkList = 1371,
+    kIdcDefineColor = 1230,
+};
+
+constexpr int kColorColumns = 8;
+constexpr SHORT kColorButtonSize = 15;
+
+constexpr std::array<DialogItemTemplate, kClassColorTableSize + 9> textColorItems() {
+    std::array<DialogItemTemplate, kClassColorTableSize + 9> items{};
+    size_t n = 0;
+    items[n++] = {WC_STATIC, kLabel, "文字種(&M):", kChild | SS_LEFT, 7, 7, 90, 8};
+    items[n++] = {WC_LISTBOX, kIdcClassList, "", kList, 7, 17, 90, 112};
+    items[n++] = {WC_STATIC, kLabel, "タブ,改行色(&T):", kChild | SS_LEFT, 7, 133, 90, 8};
+    items[n++] = {WC_LISTBOX, kIdcMarkList, "", kList, 7, 143, 90, 26};
+    items[n++] = {WC_BUTTON, kLabel, "設定色(&C):", kGroup, 105, 7, 152, 50};
+    items[n++] = {WC_BUTTON, kLabel, "定義色(&U):", kGroup, 105, 60, 152, 50};
+    for (int i = 0; i < kClassColorTableSize; ++i) {
+        const int half = i / 16, place = i % 16;
+        const auto x = static_cast<SHORT>(113 + (place % kColorColumns) * (kColorButtonSize + 2));
+        const auto y = static_cast<SHORT>(19 + half * 53 + (place / kColorColumns) * (kColorButtonSize + 3));
+        items[n++] = {WC_BUTTON, static_cast<UINT>(kIdcFirstColorButton + i), "", kPush, x, y, kColorButtonSize,
+                      kColorButtonSize};
+    }
+    items[n++] = {WC_BUTTON, kIdcDefineColor, "文字の色設定(&S)...", kPush, 105, 115, 110, 14};
+    items[n++] = {WC_BUTTON, kIdcResetColors, "すべて基本色に戻す(&R)", kPush, 105, 133, 110, 14};
+    items[n++] = {WC_STATIC, kIdcSample, "--選択された文字種の現在の色--", kChild | SS_LEFT | SS_NOPREFIX, 105, 155,
+                  152, 10};
+    return items;
+}
+constexpr auto kTextColorItems = textColorItems();
+const DialogTemplate kTextColor = {kPageStyle, "表示::文字種別表示色", kPageFont, 9, 0, 0, 265, 172,
+                                   kTextColorItems};
+
+// The entries of the class list and their positions in m_colorIndex.
+struct ClassEntry {
+    const char* name;
+    int position;
+};
+constexpr ClassEntry kClassEntries[] = {
+    {"漢字", 0},         {"ひらがな", 1},       {"ひらがな濁音", 6},   {"ひらがな半濁音", 7}, {"ひらがな促音拗音", 8},
+    {"カタカナ", 2},     {"カタカナ濁音", 9},   {"カタカナ半濁音", 10}, {"カタカナ促音拗音", 11}, {"英字大文字", 3},
+    {"英小文字", 12},    {"数字", 4},           {"記号", 5},
+};
+constexpr ClassEntry kMarkEntries[] = {{"タブ", CPropTextColor::kTabPosition},
+                                       {"改行,空白", CPropTextColor::kLineFeedPosition}};
+
+CListBox* listBox(const CWnd& page, int id) { return static_cast<CListBox*>(page.GetDlgItem(id)); }
+
+void fillClassList(CWnd& page, int id, const ClassEntry* first, const ClassEntry* last) {
+    CListBox* list = listBox(page, id);
+    if (list == nullptr) return;
+    list->ResetContent();
+    for (const ClassEntry* e = first; e != last; ++e)
+        list->SetItemData(list->AddString(e->name), static_cast<DWORD_PTR>(e->position));
+}
+
+}  // namespace
+
+// ---- CPrpTextFont -----------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CPrpTextFont, CPropertyPage)
+    ON_BN_CLICKED(kIdcSimpleFont, OnSimpleFont)
+    ON_BN_CLICKED(kIdcJapaneseFont, OnJapaneseFont)
+    ON_BN_CLICKED(kIdcWesternFont, OnWesternFont)
+    ON_BN_CLICKED(kIdcTextColor, OnTextColor)
+    ON_BN_CLICKED(kIdcBackColor, OnBackColor)
+    ON_BN_CLICKED(kIdcCandidateFont, OnCandidateFont)
+END_MESSAGE_MAP()
+
+CPrpTextFont::CPrpTextFont()
+    : CPropertyPage(kTextFont, "::/環境設定パネル/「フォント」（環境設定パネル）.htm") {}
+
+int CPrpTextFont::StoredPointSize(double chosenPoints) { return static_cast<int>(std::floor(chosenPoints)); }
+
+void CPrpTextFont::DoDataExchange(CDataExchange* pDX) { DDX_Check(pDX, kIdcApplyToAllPages, m_bApplyToAllPages); }
+
+BOOL CPrpTextFont::OnInitDialog() {
+    m_bChanged = 0;
+    CPropertyPage::OnInitDialog();
+    for (const int id : {kIdcSimpleFont, kIdcJapaneseFont, kIdcWesternFont, kIdcApplyToAllPages, kIdcCandidateFont})
+        EnableItem(*this, id, !m_bAsianMode);
+    drawPreviews();
+    return TRUE;
+}
+
+// A font dialog started from the font; on OK the face, weight and style are
+// taken, and the size into pointSize when one is given.
+bool CPrpTextFont::chooseFont(TextFontSetting& font, int* pointSize, FontChoice kind) {
+    QFont start = qFontOf(font, kLayoutPreviewPixels);
+    if (kind == FontChoice::Sized && pointSize != nullptr) start.setPointSize(std::max(1, *pointSize));
+    bool accepted = false;
+    const QFont chosen = QFontDialog::getFont(&accepted, start, widget(), QString(), QFontDialog::ScalableFonts);
+    if (!accepted) return false;
+    font.face = chosen.family().toStdString();
+    font.weight = chosen.bold() ? kBoldWeight : kNormalWeight;
+    font.italic = chosen.italic();
+    if (kind == FontChoice::Sized && pointSize != nullptr && chosen.pointSizeF() > 0)
+        *pointSize = StoredPointSize(chosen.pointSizeF());
+    return true;
+}
+
+bool CPrpTextFont::chooseColor(unsigned& colour) {
+    const QColor chosen = QColorDialog::getColor(QColorOfColorRef(colour), widget());
+    if (!chosen.isValid()) return false;
+    colour = ColorRefOfQColor(chosen);
+    m_bChanged = 1;
+    drawPreviews();
+    return true;
+}
+
+void CPrpTextFont::fontAccepted(bool display) {
+    if (display) m_bChanged = 1;
+    EnableItem(*this, kIdcApplyToAllPages, true);
+    drawPreviews();
+}
+
+void CPrpTextFont::OnSimpleFont() {
+    if (chooseFont(m_simpleFont, &m_nSimpleFontSize, FontChoice::Sized)) fontAccepted(true);
+}
+
+void CPrpTextFont::OnJapaneseFont() {
+    if (chooseFont(m_japaneseFont, nullptr, FontChoice::Unsized)) fontAccepted(true);
+}
+
+void CPrpTextFont::OnWesternFont() {
+    if (chooseFont(m_westernFont, nullptr, FontChoice::Unsized)) fontAccepted(true);
+}
+
+void CPrpTextFont::OnTextColor() { chooseColor(m_crText); }
+
+void CPrpTextFont::OnBackColor() { chooseColor(m_crBack); }
+
+// Only the candidate font's face and size are kept; the text view's fonts
+// are not rebuilt for it.
+void CPrpTextFont::OnCandidateFont() {
+    TextFontSetting font{m_strCandidateFont, m_nCandidateFontSize, 128, 0, false};
+    if (!chooseFont(font, &m_nCandidateFontSize, FontChoice::Sized)) return;
+    m_strCandidateFont = font.face;
+    fontAccepted(false);
+}
+
+// Each preview: the sample in the page's text colour on its background, in
+// the font it shows.
+void CPrpTextFont::drawPreviews() {
+    struct Preview {
+        int id;
+        const TextFontSetting& font;
+        int pixels;
+        const char* sample;
+    };
+    const Preview previews[] = {
+        {kIdcSimplePreview, m_simpleFont, pixelsOfPoints(m_nSimpleFontSize), kJapaneseSample},
+        {kIdcJapanesePreview, m_japaneseFont, kLayoutPreviewPixels, kJapaneseSample},
+        {kIdcWesternPreview, m_westernFont, kLayoutPreviewPixels, kWesternSample},
+    };
+    for (const Preview& p : previews) {
+        CWnd* item = GetDlgItem(p.id);
+        auto* label = item != nullptr ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+        if (label == nullptr) continue;
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, QColorOfColorRef(m_crBack));
+        palette.setColor(QPalette::WindowText, QColorOfColorRef(m_crText));
+        label->setPalette(palette);
+        label->setAutoFillBackground(true);
+        label->setFont(qFontOf(p.font, p.pixels));
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(false);
+        label->setText(QString::fromUtf8(p.sample));
+        label->setToolTip(QString::fromStdString(p.font.face));
+    }
+}
+
+// ---- CPropTextColor ----------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CPropTextColor, CPropertyPage)
+    ON_LBN_SELCHANGE(kIdcClassList, OnClassChosen)
+    ON_LBN_SELCHANGE(kIdcMarkList, OnMarkChosen)
+    ON_COMMAND_RANGE(kIdcFirstColorButton, kIdcLastColorButton, OnColorButton)
+    ON_BN_CLICKED(kIdcDefineColor, OnDefineColor)
+    ON_BN_CLICKED(kIdcResetColors, OnResetColors)
+END_MESSAGE_MAP()
+
+CPropTextColor::CPropTextColor()
+    : CPropertyPage(kTextColor, "::/環境設定パネル/「文字種別表示色」（環境設定パネル）.htm") {}
+
+unsigned CPropTextColor::TableColor(int index) const {
+    if (index < 0 || index >= kClassColorTableSize) return 0;
+    if (index < static_cast<int>(kFixedClassColors.size())) return kFixedClassColors[static_cast<size_t>(index)];
+    if (m_pCustomColors == nullptr) return 0xffffff;
+    return static_cast<unsigned>((*m_pCustomColors)[static_cast<size_t>(index) - kFixedClassColors.size()]) & 0xffffff;
+}
+
+int CPropTextColor::SelectedClass() const {
+    const CListBox* list = m_activeList != 0 ? listBox(*this, m_activeList) : nullptr;
+    const int at = list != nullptr ? list->GetCurSel() : -1;
+    return at < 0 ? -1 : static_cast<int>(list->GetItemData(at));
+}
+
+BOOL CPropTextColor::OnInitDialog() {
+    CPropertyPage::OnInitDialog();
+    fillClassList(*this, kIdcClassList, std::begin(kClassEntries), std::end(kClassEntries));
+    fillClassList(*this, kIdcMarkList, std::begin(kMarkEntries), std::end(kMarkEntries));
+    m_activeList = kIdcClassList;
+    if (CListBox* list = listBox(*this, kIdcClassList)) list->SetCurSel(0);
+    for (int i = 0; i < kClassColorTableSize; ++i) drawButton(i);
+    frameButton(m_colorIndex[0]);
+    EnableItem(*this, kIdcDefineColor, false);
+    EnableItem(*this, kIdcClassList, !m_bAsianMode);
+    if (m_bAsianMode) {
+        if (CListBox* list = listBox(*this, kIdcClassList)) list->SetCurSel(-1);
+        m_activeList = kIdcMarkList;
+    }
+    drawSample();
+    return TRUE;
+}
+
+void CPropTextColor::chooseList(int listId) {
+    m_activeList = listId;
+    if (CListBox* other = listBox(*this, listId == kIdcClassList ? kIdcMarkList : kIdcClassList)) other->SetCurSel(-1);
+    const int selected = SelectedClass();
+    if (selected >= 0) frameButton(m_colorIndex[static_cast<size_t>(selected)]);
+    drawSample();
+}
+
+void CPropTextColor::OnClassChosen() {
+    if (CListBox* list = listBox(*this, kIdcClassList); list != nullptr && list->GetCurSel() >= 0)
+        chooseList(kIdcClassList);
+}
+
+void CPropTextColor::OnMarkChosen() {
+    if (CListBox* list = listBox(*this, kIdcMarkList); list != nullptr && list->GetCurSel() >= 0)
+        chooseList(kIdcMarkList);
+}
+
+void CPropTextColor::OnColorButton(UINT id) {
+    const int index = static_cast<int>(id) - kIdcFirstColorButton;
+    if (index < 0 || index >= kClassColorTableSize) return;
+    frameButton(index);
+    const int selected = SelectedClass();
+    if (selected >= 0) m_colorIndex[static_cast<size_t>(selected)] = static_cast<short>(index);
+    m_lastIndex = index;
+    EnableItem(*this, kIdcDefineColor, id >= kIdcFirstDefinedButton);
+    drawSample();
+}
+
+// A user colour redefined goes into the program's table at once.
+void CPropTextColor::OnDefineColor() {
+    const int index = m_lastIndex;
+    if (m_pCustomColors == nullptr || index < static_cast<int>(kFixedClassColors.size())) return;
+    const QColor chosen = QColorDialog::getColor(QColorOfColorRef(TableColor(index)), widget());
+    if (!chosen.isValid()) return;
+    (*m_pCustomColors)[static_cast<size_t>(index) - kFixedClassColors.size()] =
+        static_cast<long>(ColorRefOfQColor(chosen));
+    drawButton(index);
+    OnColorButton(static_cast<UINT>(kIdcFirstColorButton + index));
+}
+
+void CPropTextColor::OnResetColors() {
+    m_colorIndex = kDefaultClassColors;
+    const int selected = SelectedClass();
+    if (selected >= 0) frameButton(m_colorIndex[static_cast<size_t>(selected)]);
+    drawSample();
+}
+
+// The chosen colour button carries a black frame; the one before loses it.
+void CPropTextColor::frameButton(int index) {
+    const int before = m_framedIndex;
+    m_framedIndex = index;
+    if (before >= 0 && before != index) drawButton(before);
+    drawButton(index);
+}
+
+// A colour button: a square of its table colour, framed in black when it is
+// the chosen one.
+void CPropTextColor::drawButton(int index) {
+    CWnd* item = GetDlgItem(kIdcFirstColorButton + index);
+    auto* button = item != nullptr ? qobject_cast<QPushButton*>(item->widget()) : nullptr;
+    if (button == nullptr) return;
+    const int side = std::max(8, std::min(button->width(), button->height()) - 6);
+    QPixmap square(side, side);
+    square.fill(QColorOfColorRef(TableColor(index)));
+    QPainter painter(&square);
+    painter.setPen(QPen(index == m_framedIndex ? Qt::black : Qt::gray, index == m_framedIndex ? 2 : 1));
+    painter.drawRect(QRectF(0.5, 0.5, side - 1, side - 1));
+    painter.end();
+    button->setIcon(QIcon(square));
+    button->setIconSize(square.size());
+    button->setAccessibleName(QString::number(index));
+}
+
+// The sample line in the colour of the selected class.
+void CPropTextColor::drawSample() {
+    CWnd* item = GetDlgItem(kIdcSample);
+    auto* label = item != nullptr ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+    if (label == nullptr) return;
+    const int selected = SelectedClass();
+    const unsigned colour = selected >= 0 ? TableColor(m_colorIndex[static_cast<size_t>(selected)]) : 0;
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColorOfColorRef(colour));
+    label->setPalette(palette);
+}
+
+}  // namespace varnel

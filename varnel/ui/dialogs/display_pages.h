@@ -1,0 +1,100 @@
+// Display pages of the environment sheet: the text window's fonts and
+// colours ("表示::フォント") and the colour of each character class
+// ("表示::文字種別表示色"). Each page edits its value members only; the
+// sheet's owner fills them before the sheet opens and takes them back after
+// OK. The one exception is a redefined user colour, which goes into the
+// program-wide colour table at once.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "afxwin.h"  // for CPropertyPage
+#include "base/settings_profile.h"  // for the class colour table
+#include "base/window_settings.h"   // for TextFontSetting
+
+namespace varnel {
+
+// "表示::フォント".
+class CPrpTextFont : public CPropertyPage {
+public:
+    CPrpTextFont();
+    int m_bApplyToAllPages = 1;
+    unsigned m_crText = 0x000000;  // 0x00BBGGRR
+    unsigned m_crBack = 0xffffff;
+    int m_nSimpleFontSize = 14;  // points
+    TextFontSetting m_simpleFont;
+    TextFontSetting m_japaneseFont;
+    TextFontSetting m_westernFont;
+    // Set when a display font or one of the two colours was changed; the
+    // candidate font alone leaves it.
+    int m_bChanged = 0;
+    int m_nCandidateFontSize = 14;  // points
+    std::string m_strCandidateFont;
+    bool m_bAsianMode = false;  // the Asian-language engine keeps its own fonts
+
+    // The point size a font dialog's choice is stored as: whole points,
+    // rounded down.
+    static int StoredPointSize(double chosenPoints);
+
+    afx_msg void OnSimpleFont();
+    afx_msg void OnJapaneseFont();
+    afx_msg void OnWesternFont();
+    afx_msg void OnTextColor();
+    afx_msg void OnBackColor();
+    afx_msg void OnCandidateFont();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    DECLARE_MESSAGE_MAP()
+
+private:
+    enum class FontChoice { Sized, Unsized };
+    bool chooseFont(TextFontSetting& font, int* pointSize, FontChoice kind);
+    bool chooseColor(unsigned& colour);
+    void fontAccepted(bool display);
+    void drawPreviews();
+};
+
+// "表示::文字種別表示色".
+class CPropTextColor : public CPropertyPage {
+public:
+    // Positions of m_colorIndex (the classes of the text view).
+    static constexpr int kClasses = 15;
+    static constexpr int kTabPosition = 13;
+    static constexpr int kLineFeedPosition = 14;
+
+    CPropTextColor();
+    std::array<short, kClasses> m_colorIndex = kDefaultClassColors;
+    // The program's user-defined colours (the table's second half): a
+    // redefinition lands here at once, whatever the sheet ends with.
+    std::array<long, 16>* m_pCustomColors = nullptr;
+    bool m_bAsianMode = false;  // only the tab and line-feed colours can change
+
+    // The colour of table index i (0x00BBGGRR).
+    unsigned TableColor(int index) const;
+    // The class of the active list's selected entry, -1 without one.
+    int SelectedClass() const;
+
+    afx_msg void OnClassChosen();
+    afx_msg void OnMarkChosen();
+    afx_msg void OnColorButton(UINT id);
+    afx_msg void OnDefineColor();
+    afx_msg void OnResetColors();
+
+protected:
+    BOOL OnInitDialog() override;
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void chooseList(int listId);
+    void frameButton(int index);
+    void drawButton(int index);
+    void drawSample();
+    int m_activeList = 0;
+    int m_lastIndex = 0;
+    int m_framedIndex = -1;
+};
+
+}  // namespace varnel
