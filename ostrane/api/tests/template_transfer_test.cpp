@@ -20,6 +20,7 @@
 #include "recognition/horz_seg_params.h"
 #include "records/layout_lists.h"
 #include "records/library_state.h"
+#include "api/tests/template_test_files.h"
 #include "testing/layout_page_fixture.h"
 
 namespace {
@@ -28,29 +29,13 @@ namespace fs = std::filesystem;
 using ostrane::TemplateStore;
 using ostrane::TemplateStoreVersion;
 
-std::vector<std::uint8_t> bytesOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using template_files::bytesOf;
+using template_files::run;
+using template_files::writeBytes;
 
 void put16(std::vector<std::uint8_t>& b, std::size_t at, int v) {
     b[at] = static_cast<std::uint8_t>(v);
     b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-std::string run(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-        EXPECT_EQ(pclose(pipe), 0) << command;
-    }
-    return output;
 }
 
 // The independent reader's account of a store folder.
