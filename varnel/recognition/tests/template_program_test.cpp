@@ -217,8 +217,9 @@ TEST_F(TemplateProgram, RegisteredAreasAreFoundOnAShiftedSecondFilling) {
 // The template read onto the shifted second filling by 認識 > テンプレート >
 // 読込: the dialog lists it, shows it on the page, and its OK gives the page
 // the template's areas moved with the form, which recognition then reads.
-// Then 修正 renames the template and 削除 deletes it.
-TEST_F(TemplateProgram, ReadByDialogOntoTheSecondFillingThenRenamedAndDeleted) {
+// 照合 matches the page to it again; 修正 renames the template and 削除
+// deletes it.
+TEST_F(TemplateProgram, ReadAndMatchedByDialogOnTheSecondFillingThenRenamedAndDeleted) {
     ASSERT_TRUE(folder.isValid());
     const std::string base = folder.path().toStdString();
     const std::vector<Box> first = renderForm(base + "/first.tif", 0, 0, 0);
@@ -297,6 +298,40 @@ TEST_F(TemplateProgram, ReadByDialogOntoTheSecondFillingThenRenamedAndDeleted) {
         kRecognitionWaitMs));
     const std::string text = workspace->PageTextUtf8(pageId(1));
     for (const Box& b : second) EXPECT_NE(words(text).find(words(b.text)), std::string::npos) << b.text << " in:\n" << text;
+
+    // 照合: the page matched against the store by the dialog's button finds
+    // the template; OK gives the page its areas again.
+    bool matched = false;
+    whenModalUp([&](QWidget& dialog) {
+        EXPECT_TRUE(dialog.windowTitle().startsWith(QString::fromUtf8("テンプレート照合 : "))) << modalDescription();
+        QPushButton* ok = nullptr;
+        QPushButton* match = nullptr;
+        for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+            if (b->text() == QStringLiteral("OK")) ok = b;
+            if (b->text() == QString::fromUtf8("照合")) match = b;
+        }
+        ASSERT_TRUE(ok != nullptr && match != nullptr) << modalDescription();
+        EXPECT_FALSE(ok->isEnabled()) << "nothing matched yet";
+        QTest::keyClick(match, Qt::Key_Space);
+        if (!QTest::qWaitFor([&] { return ok->isEnabled(); }, kWindowWaitMs)) {
+            ADD_FAILURE() << "no match: " << modalDescription();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            return;
+        }
+        QLineEdit* name = nameEdit(dialog);
+        EXPECT_EQ(name != nullptr ? name->text() : QString(), QStringLiteral("Application form"))
+            << "the matched template is shown";
+        matched = true;
+        QTest::keyClick(ok, Qt::Key_Space);
+    });
+    chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_T, Qt::Key_M});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return matched && QApplication::activeModalWidget() == nullptr; },
+                                kWindowWaitMs));
+    list = view->areas().GetFieldList();
+    ASSERT_NE(list, nullptr);
+    int matchedAreas = 0;
+    for (const Fld* f = list->next; f != list; f = f->next) ++matchedAreas;
+    EXPECT_EQ(matchedAreas, 3);
 
     // 修正: the name typed over and the end button pressed by Return.
     bool renamed = false;
