@@ -304,6 +304,34 @@ int ExportTemplate(HWND window, const char* folder);
 // null handle address; -121, -123, -111.
 int GetTemplateRefnameAll(HGLOBAL* names, const char* folder);
 
+// Character-kind tables (see api/char_kind_files.h): a catalogue is an index
+// file of numbered, titled tables with one table file each beside it.
+// Titles are Shift-JIS, as stored.
+// Sets the system catalogue's index path: 0, or -1 for a path longer than
+// 259 characters (no system catalogue is set then).
+int CharspecSysEntry(const char* path);
+// Writes to out (260 bytes) the table file beside the index: "Charkind" for
+// a negative number, else "Charkind" and the number in five digits. 1, or 0
+// when the path has no separator after its first character (out then holds
+// the path) or the result does not fit (out empty).
+int MakeSpecdataFilename(const char* indexPath, std::int16_t number, char* out);
+// The system catalogue's entries (numbers negated), then those of the user
+// index, as 257-byte records (i16 number, 255-byte title) in a new movable
+// block the caller frees; a catalogue that does not open has none. Returns
+// their number (a block only for one or more); -1 when an index is damaged;
+// -1000 when the block cannot be made.
+int GetTitleList(const char* userIndexPath, HGLOBAL* titles);
+// The number of the first entry titled exactly title: in the system index
+// when flag is 0 or less (negated when it is negative), else in indexPath.
+// -1 when no entry has it; -1001 when the index does not open; -1002 when it
+// is damaged.
+int GetCharSpecIndex(const char* indexPath, const char* title, std::int16_t flag);
+// The first entry of the user catalogue of the table editor's last opening,
+// else of the system catalogue (its number negated), with its title in title
+// (255 bytes). 0 with an empty title for an index without entries; -1 for a
+// damaged index; -1001 when neither opens.
+std::int16_t GetFirstIndex(int unused, char* title);
+
 }  // extern "C"
 
 // ---- Page images, layout and recognition entry points ----------------------

@@ -112,6 +112,11 @@ VARNEL_ORDINAL_TABLE(
     {106, "SetObliqueRecog"},
     {107, "GetObliqueRecog"},
     {108, "SetGBKLang"},
-    {109, "GetGBKLang"}
+    {109, "GetGBKLang"},
+    {110, "CharspecSysEntry"},
+    {111, "MakeSpecdataFilename"},
+    {112, "GetTitleList"},
+    {113, "GetCharSpecIndex"},
+    {114, "GetFirstIndex"}
 )
 // clang-format on

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <new>
 #include <vector>
 
@@ -23,6 +24,9 @@ namespace {
 // is 65536 bytes per byte); Deflate, LZW, PackBits and JPEG stay far below.
 // Uncompressed strips must hold every byte.
 constexpr std::uint64_t kMostTiffExpansion = 65536;
+// Entries of one directory looked at before libtiff reads it: real files
+// have a few dozen tags.
+constexpr std::uint64_t kMostTiffEntries = 4096;
 
 // How a page's pixels become a descriptor.
 enum class Route { kBilevel, kPalette, kGray, kRgb, kRgba };
@@ -80,12 +84,61 @@ PageLayout layoutOf(TIFF* tiff) {
     return p;
 }
 
+// Reads an unsigned value of `bytes` bytes in the file's byte order.
+std::uint64_t valueOf(const unsigned char* at, int bytes, bool bigEndian) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i) value |= std::uint64_t{at[bigEndian ? i : bytes - 1 - i]} << (8 * (bytes - 1 - i));
+    return value;
+}
+
+// Whether the sizes that the directories up to the page claim are within the
+// largest image made. libtiff lays out the strip tables of a directory as it
+// reads it, so a header claiming billions of rows costs seconds before the
+// page's own check can refuse it. Only what is plainly too large is refused
+// here; anything unreadable is left to libtiff to report.
+bool claimedSizesFit(const char* path, int pageIndex) {
+    std::ifstream file(path, std::ios::binary);
+    unsigned char head[16] = {};
+    if (!file.read(reinterpret_cast<char*>(head), 8)) return true;
+    const bool bigEndian = head[0] == 'M';
+    if ((head[0] != 'I' && head[0] != 'M') || head[1] != head[0]) return true;
+    const auto version = valueOf(head + 2, 2, bigEndian);
+    const bool big = version == 43;
+    if (version != 42 && !big) return true;
+    if (big && !file.read(reinterpret_cast<char*>(head + 8), 8)) return true;
+    std::uint64_t next = big ? valueOf(head + 8, 8, bigEndian) : valueOf(head + 4, 4, bigEndian);
+    const int countBytes = big ? 8 : 2, entryBytes = big ? 20 : 12, valueBytes = big ? 8 : 4;
+    for (int directory = 0; directory <= pageIndex && next != 0; ++directory) {
+        unsigned char count[8] = {};
+        if (!file.seekg(static_cast<std::streamoff>(next)) || !file.read(reinterpret_cast<char*>(count), countBytes)) return true;
+        const std::uint64_t entries = valueOf(count, countBytes, bigEndian);
+        std::vector<unsigned char> table(std::min<std::uint64_t>(entries, kMostTiffEntries) * entryBytes);
+        if (!file.read(reinterpret_cast<char*>(table.data()), static_cast<std::streamsize>(table.size()))) return true;
+        for (std::size_t at = 0; at < table.size(); at += static_cast<std::size_t>(entryBytes)) {
+            const auto tag = valueOf(&table[at], 2, bigEndian), type = valueOf(&table[at + 2], 2, bigEndian);
+            if (tag != TIFFTAG_IMAGEWIDTH && tag != TIFFTAG_IMAGELENGTH) continue;
+            const int bytes = type == TIFF_SHORT ? 2 : type == TIFF_LONG ? 4 : type == TIFF_LONG8 ? 8 : 0;
+            if (bytes > 0 && valueOf(&table[at + 4 + valueBytes], bytes, bigEndian) > kMaxSide) return false;
+        }
+        if (entries > kMostTiffEntries) return true;
+        unsigned char link[8] = {};
+        if (!file.read(reinterpret_cast<char*>(link), valueBytes)) return true;
+        next = valueOf(link, valueBytes, bigEndian);
+    }
+    return true;
+}
+
 int openPage(TiffOpener& opener, const char* path, int pageIndex, TiffPtr& tiff, int& pageCount) {
+    if (!claimedSizesFit(path, pageIndex)) return kIdravaTooLarge;
     tiff = opener.openForReading(path);
     if (!tiff) return kIdravaDamagedFile;
     pageCount = TIFFNumberOfDirectories(tiff.get());
     if (pageIndex < 0 || pageIndex >= pageCount) return kIdravaNoSuchPage;
-    if (!TIFFSetDirectory(tiff.get(), static_cast<tdir_t>(pageIndex))) return kIdravaDamagedFile;
+    // The first directory is read by the open itself; reading it again costs
+    // as much as the open.
+    const auto page = static_cast<tdir_t>(pageIndex);
+    if (TIFFCurrentDirectory(tiff.get()) != page && !TIFFSetDirectory(tiff.get(), page))
+        return kIdravaDamagedFile;
     return kIdravaOk;
 }
 

@@ -92,7 +92,10 @@ int TiffOpener::watchWarning(TIFF*, void* self, const char*, const char* format,
 
 TiffPtr TiffOpener::openForReading(const char* path) {
     if (!options_) return nullptr;
-    return TiffPtr(TIFFOpenExt(path, "r", options_));
+    // Strip and tile tables load when first used ('D'), not with each
+    // directory: a header claiming millions of strips is refused by its size
+    // before tables of that many entries are made and cleared.
+    return TiffPtr(TIFFOpenExt(path, "rD", options_));
 }
 
 TiffPtr TiffOpener::openForWriting(int fd) {

@@ -20,6 +20,7 @@
 #include "ostrane/ostrane.h"          // for ShowMessage
 #include "output/text_saves.h"
 #include "recognition/attribute_commands.h"
+#include "recognition/recognize.h"  // for CRecognize::templateResult
 
 namespace varnel {
 namespace {
@@ -32,9 +33,6 @@ constexpr char kEndOfText = 0x1A;
 // Kinds of OcrFileReadEx that name an image file whatever its extension.
 constexpr int kFirstImageKind = 1;
 constexpr int kLastImageKind = 4;
-// Template modes of SetLayoutTemplate.
-constexpr int kTemplateAutomatic = 1;
-constexpr int kTemplateNamed = 2;
 // Languages of the Language property, in the order of the language commands.
 constexpr int kLanguageJapanese = 0;
 constexpr int kLanguageEnglish = 1;
@@ -479,10 +477,29 @@ bool AutomationObject::SetLanguage(int value) {
     return true;
 }
 
-int AutomationObject::SetLayoutTemplate(int mode, const std::string& /*name*/) {
-    // No stored template exists to match against or to name.
-    if (mode == kTemplateAutomatic || mode == kTemplateNamed) return kMemberFailed;
-    return kSucceeded;
+int AutomationObject::SetLayoutTemplate(int mode, const std::string& name) {
+    CMainFrame* main = frame();
+    return main != nullptr ? main->SetLayoutTemplate(mode, name) : kMemberFailed;
+}
+
+int AutomationObject::GetLayoutTemplateLastError() const {
+    const CMainFrame* main = frame();
+    recognition::RecognitionWorkspace* workspace = main != nullptr ? main->GetRecognition() : nullptr;
+    return workspace != nullptr ? workspace->driver().templateResult() : 0;
+}
+
+int AutomationObject::InitTemplateNameList() {
+    // A store that cannot be read lists no templates.
+    return std::max(recognition::ReadTemplateNames(GetAppFolderPath(kFolderTemplate), m_templateNames), 0);
+}
+
+std::string AutomationObject::GetTemplateName(int index, int& number) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_templateNames.size()) {
+        number = kMemberFailed;
+        return {};
+    }
+    number = m_templateNames[static_cast<std::size_t>(index)].number;
+    return m_templateNames[static_cast<std::size_t>(index)].name;
 }
 
 int AutomationObject::Switch(const char* key) const {

@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "textchar.h"  // for TextChar, TextRect
+#include "recognition/template_names.h"  // for TemplateName
+#include "textchar.h"                      // for TextChar, TextRect
 
 namespace varnel {
 
@@ -131,11 +132,16 @@ public:
     // False when the value names a language this program does not reach.
     bool SetLanguage(int value);
 
-    // Templates: the layout library keeps no page templates, so there are
-    // none to choose or list.
+    // Templates: the choice for the next layouts (see
+    // CMainFrame::SetLayoutTemplate; -1 without main window), what the last
+    // template step of a layout left (0 when none ran), and the list of the
+    // template folder's templates: InitTemplateNameList reads it and answers
+    // its count; GetTemplateName gives the name and number at an index, or
+    // "" and -1 past its end.
     int SetLayoutTemplate(int mode, const std::string& name);
-    int GetLayoutTemplateLastError() const { return 0; }
-    int InitTemplateNameList() { return 0; }
+    int GetLayoutTemplateLastError() const;
+    int InitTemplateNameList();
+    std::string GetTemplateName(int index, int& number) const;
 
     // An on/off setting of the "Settings" section: 0 or 1 (-1 without main
     // window); other values leave it.
@@ -171,6 +177,8 @@ private:
     std::vector<int> m_lineStarts;       // 0-based record positions
     int m_lineCount = -1;
     int m_curTextLine = 0;
+
+    std::vector<recognition::TemplateName> m_templateNames;
 
     std::unique_ptr<document::CTableFld> m_table;
     int m_tableNum = 0;

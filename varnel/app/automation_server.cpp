@@ -262,8 +262,11 @@ AutomationServer::Handlers buildHandlers(AutomationObject& o) {
         return QVariantList{shortValue(o.GetLayoutTemplateLastError())};
     };
     m["InitTemplateNameList"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.InitTemplateNameList())}; };
-    // No template list: every index is past its end.
-    m["GetTemplateName"] = [](const QVariantList&) { return QVariantList{QString(), shortValue(-1)}; };
+    m["GetTemplateName"] = [&o](const QVariantList& a) {
+        int templateNumber = 0;
+        const std::string name = o.GetTemplateName(number(a[0]), templateNumber);
+        return QVariantList{stringValue(name), shortValue(templateNumber)};
+    };
     // Profile and folders.
     m["SaveUserSetting"] = [&o](const QVariantList& a) {
         return QVariantList{shortValue(o.SaveUserSetting(text(a[0]), text(a[1]), text(a[2])))};

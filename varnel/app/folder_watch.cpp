@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <algorithm>
@@ -22,6 +23,8 @@
 #include "base/file_helpers.h"  // for GetFileKindByExtension, MakeUniqueFileName
 #include "base/folders.h"       // for kMaxStoredPathBytes
 #include "base/save_formats.h"  // for GetOutputExtension
+#include "commandaction.h"       // for AfxCreateCommandAction
+#include "commandactions.h"      // for updateMenuCommands
 #include "document/page_store.h"
 #include "document/picture_host.h"
 #include "base/messages.h"  // for LoadMessageString
@@ -45,6 +48,10 @@ constexpr unsigned kFileDiskMegabytes = 5;
 constexpr int kBusyRetryMs = 1000;
 // How long a tray balloon stays.
 constexpr int kBalloonMs = 5000;
+// The tray icon turns through its frames, one step this long, while a file is processed.
+constexpr int kTrayFrames = 8;
+constexpr int kTrayStepMs = 150;
+constexpr int kTrayNoTimeLimit = -1;
 constexpr char kHeader[] = "<<< Varnel  クラウド監視認識ログファイル >>>";
 constexpr char kBalloonTitle[] = "Varnel  - クラウド監視";
 constexpr char kWatchError[] = "クラウド監視エラーです。";
@@ -103,6 +110,16 @@ void CMainFrame::OnCloudWatch() {
     }
     m_settings.setIntValue(kWatch, "WatchFolderProcess", kProcessThroughSave);
     StartFolderWatch(kWatchToggle, m_settings.intValue(kWatch, "ShowPanelAtStart") != 0, true);
+}
+
+void CMainFrame::OnCloudWatchEnd() {
+    if (m_watch) PostMessage(WM_COMMAND, kCmdCloudWatch, 0);
+}
+
+void CMainFrame::OnUpdateCloudWatchEnd(CCmdUI* ui) {
+    // Offered while watching and no file is under way.
+    ui->Enable(m_watch != nullptr && !(m_watch->trayAnimation && m_watch->trayAnimation->running()) &&
+               !m_watch->handling);
 }
 
 void CMainFrame::watchLog(const std::string& line) {
@@ -211,17 +228,31 @@ void CMainFrame::showWatchStartNotice() {
     }
     auto tray = std::make_unique<QSystemTrayIcon>(mainWindow()->windowIcon());
     tray->setToolTip(QString::fromStdString("クラウドフォルダ [ " + folder + " ] 監視中..."));
-    // A double click brings the window back.
+    // The tray's menu: the window back at its size, or the end of watching.
+    auto menu = std::make_unique<QMenu>();
+    menu->addAction(AfxCreateCommandAction(menu.get(), kCmdRestoreWindow, QStringLiteral("元のサイズに戻す(&R)"), this));
+    menu->addAction(AfxCreateCommandAction(menu.get(), kCmdCloudWatchEnd, QStringLiteral("クラウド監視終了(&O)"), this));
     const HWND frame = GetSafeHwnd();
+    QMenu* trayMenu = menu.get();
+    QObject::connect(trayMenu, &QMenu::aboutToShow, trayMenu, [trayMenu, frame] { updateMenuCommands(trayMenu, frame); });
+    tray->setContextMenu(trayMenu);
+    // A double click brings the window forward and runs the menu's first item.
     QObject::connect(tray.get(), &QSystemTrayIcon::activated, [frame](QSystemTrayIcon::ActivationReason reason) {
         if (reason != QSystemTrayIcon::DoubleClick) return;
-        if (auto* self = dynamic_cast<CMainFrame*>(CWnd::FromHandle(frame))) self->ActivateFrame();
+        auto* self = dynamic_cast<CMainFrame*>(CWnd::FromHandle(frame));
+        if (self == nullptr) return;
+        self->ActivateFrame();
+        self->PostMessage(WM_COMMAND, kCmdRestoreWindow, 0);
     });
+    auto animation = std::make_unique<TrayAnimation>(*tray);
+    animation->setIcons(WatchAnimationIcons(tray->icon(), kTrayFrames));
     tray->show();
     tray->showMessage(QStringLiteral("Varnel - クラウドフォルダ監視"),
                       QString::fromStdString("クラウドの監視を開始しました。\nフォルダ : " + folder),
                       QSystemTrayIcon::Information, kBalloonMs);
     m_watch->tray = std::move(tray);
+    m_watch->trayMenu = std::move(menu);
+    m_watch->trayAnimation = std::move(animation);
 }
 
 void CMainFrame::stopFolderWatch() {
@@ -265,6 +296,7 @@ void CMainFrame::onWatchedFilesQueued() {
     ShowMessage(0);
     m_watch->handling = true;
     m_watch->stopRequested = false;
+    if (m_watch->trayAnimation) m_watch->trayAnimation->animate(kTrayStepMs, kTrayNoTimeLimit);
     m_watch->watcher.Pause();
     const std::string folder = m_settings.textValue(kWatch, "FolderPath");
     bool cancelled = false;
@@ -299,6 +331,7 @@ void CMainFrame::onWatchedFilesQueued() {
     }
     if (m_watch) {
         m_watch->handling = false;
+        if (m_watch->trayAnimation) m_watch->trayAnimation->stop();
         if (m_watch->tray)
             m_watch->tray->setToolTip(QString::fromStdString("クラウドフォルダ [ " + folder + " ] 監視中..."));
         m_watch->watcher.Resume();

@@ -7,7 +7,9 @@
 
 #include "base/log_file_stream.h"
 #include "input/folder_watcher.h"
+#include "ui/tray_animation.h"
 
+class QMenu;
 class QSystemTrayIcon;
 
 namespace varnel {
@@ -33,6 +35,9 @@ struct FolderWatch {
 
     input::FolderWatcher watcher;
     std::unique_ptr<QSystemTrayIcon> tray;  // none when the desktop has no tray
+    std::unique_ptr<QMenu> trayMenu;
+    // Turns while a new file is processed; ends before the tray goes.
+    std::unique_ptr<TrayAnimation> trayAnimation;
     CLogFileStream log;
     bool cloud = true;           // a cloud client's folder: results carry the image's name
     bool handling = false;       // the queue is being worked through

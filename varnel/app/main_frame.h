@@ -243,6 +243,11 @@ public:
     // 0 automatic, 1 horizontal, 2 vertical, 3 in the order added.
     int GetFrameSortOrder() const { return m_frameSortOrder; }
     void SetFrameSortOrder(int order) { m_frameSortOrder = order; }
+    // The page template the next layouts use: mode 1 automatic matching
+    // (answers 0); mode 2 the template of the template folder named name
+    // (answers its number, or a negative value with no template then); any
+    // other mode none (answers 0).
+    int SetLayoutTemplate(int mode, const std::string& name);
     // The picture window's close box: deletes the current page's image and
     // result, after asking when ask; 0 when there is no current page or the
     // user cancels, else 1.
@@ -412,6 +417,8 @@ protected:
     afx_msg void OnAnalysisSettings();
     // folder_watch.cpp
     afx_msg void OnCloudWatch();
+    afx_msg void OnCloudWatchEnd();
+    afx_msg void OnUpdateCloudWatchEnd(CCmdUI* ui);
     // auto_process.cpp: starts a run, or asks the running one to stop.
     afx_msg void OnAutoProcess();
     // recognition_wizard.cpp

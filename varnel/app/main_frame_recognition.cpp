@@ -22,6 +22,8 @@
 #include "document/page_store.h"
 #include "msgbox.h"                          // for win::messageBoxUtf8
 #include "recognition/attribute_commands.h"
+#include "recognition/recognize.h"          // for TemplateMode
+#include "recognition/template_names.h"     // for FindTemplateNumber
 #include "recognition/txb_api.h"             // for ProfileAccess, CTxbAPI
 #include "res/program_resources.h"           // for kIdsAppTitle
 #include "ui/dialogs/delimiting_dialog.h"
@@ -112,6 +114,21 @@ recognition::RecognitionSettings CMainFrame::recognitionSettings() const {
         s.asianLanguage = m_recognition->bridge().m_nAsianOcrLang;
     }
     return s;
+}
+
+int CMainFrame::SetLayoutTemplate(int mode, const std::string& name) {
+    auto& options = m_settings.processOptions;
+    options[kProcessOptionTemplateMode] = recognition::kTemplateNone;
+    if (mode == recognition::kTemplateAutoMatch) {
+        options[kProcessOptionTemplateMode] = recognition::kTemplateAutoMatch;
+        return 0;
+    }
+    if (mode != recognition::kTemplateRead) return 0;
+    const int number = recognition::FindTemplateNumber(name, m_settings.templateFolder);
+    if (number < 0) return number;
+    options[kProcessOptionTemplateMode] = recognition::kTemplateRead;
+    options[kProcessOptionTemplateIndex] = number;
+    return number;
 }
 
 int CMainFrame::DeleteCurrentImage(bool ask) {

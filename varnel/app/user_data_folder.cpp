@@ -101,6 +101,10 @@ int CMainFrame::ChangeUserDataFolder(const std::string& newFolder) {
         tell("レジストリの更新に失敗しました。");
         return 0;
     }
+    // The character-kind tables moved with the dictionaries, and the old ones
+    // go to the trash: the file in use becomes the new folder's default one
+    // (the chosen table's name stays).
+    m_settings.charspecFile = win::joinPath(win::joinPath(target, kDictionaries), kDefaultCharspecFile);
     if (CWinApp* app = AfxGetApp())
         app->WriteProfileString("HtmlEditor", "DIR_NAME", win::joinPath(target, kHtml).c_str());
     // The old copies go to the trash. The old application-data folder stays:

@@ -933,7 +933,7 @@ void SettingsKeys::loadSpecial(const char* section, const Entry& entry) {
         if (!fileExists(path)) {
             const std::string dictionaries = win::joinPath(userData, "Dic");
             makeFolder(dictionaries);
-            path = win::joinPath(dictionaries, "DefCharSpec.csp");
+            path = win::joinPath(dictionaries, kDefaultCharspecFile);
         }
         p.charspecFile = path;
         break;

@@ -63,6 +63,10 @@ struct SoundEventSetting {
 // Whether name is one of the sections the profile keeps.
 bool IsSettingsSection(const std::string& name);
 
+// The character-kind file in use when the settings name none that exists:
+// this name in the user data folder's dictionary folder.
+inline constexpr char kDefaultCharspecFile[] = "DefCharSpec.csp";
+
 class SettingsProfile {
 public:
     SettingsProfile();

@@ -43,6 +43,15 @@ constexpr double kSmallestReduction = 0.1;
 // pixels; a background brighter than this (each byte) counts as white.
 constexpr std::uint8_t kColourBits = 0xE0;
 constexpr int kSmallGroupPixels = 40;
+// A small group joins only a colour nearer than this (sum of the three byte
+// differences); a group small against its area (this share of the area's
+// pixels) joins a group whose byte shares differ by at most the tolerance.
+constexpr int kFarthestAbsorbedColour = 1000;
+constexpr int kSimilarShareOfArea = 10;
+constexpr double kSameHueTolerance = 0.2;
+// A character whose surrounding ring is more than six tenths ink is light on
+// dark.
+constexpr int kInverseRingTenths = 6;
 constexpr int kPaintRadius = 4;
 constexpr int kWhiteLevel = 242;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
@@ -219,12 +228,139 @@ int colourDistance(std::uint32_t a, std::uint32_t b) {
     return sum;
 }
 
-// The characters of one letter colour of an area: their boxes (pixels).
+// A character of the compressed page: its box, and whether it is light on dark.
+struct MeasuredChar {
+    TextRect box;
+    bool inverse = false;
+};
+
+// The characters of one letter colour of an area: the boxes of their pixels.
 struct ColourGroup {
     std::uint32_t colour = 0;
-    std::vector<TextRect> boxes;
+    std::vector<MeasuredChar> chars;
     int pixels = 0;
 };
+
+TextRect united(const TextRect& a, const TextRect& b) {
+    return TextRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+void absorb(ColourGroup& into, const ColourGroup& from) {
+    into.chars.insert(into.chars.end(), from.chars.begin(), from.chars.end());
+    into.pixels += from.pixels;
+}
+
+// A character is light on dark when most of the ring of pixels just outside
+// its box is ink: the rows above and below it (one pixel wider on each side)
+// and the columns left and right of it, where they lie inside the image.
+bool isInverse(const CPICT_INFO& binary, const TextRect& box) {
+    int ink = 0, ring = 0;
+    for (const int y : {box.top - 1, box.bottom + 1}) {
+        if (y < 0 || y >= binary.height) continue;
+        ring += box.right - box.left + 1;
+        for (int x = std::max(0, box.left - 1); x <= std::min(binary.width - 1, box.right + 1); ++x) ink += isInk(binary, x, y);
+    }
+    for (const int x : {box.left - 1, box.right + 1}) {
+        if (x < 0 || x >= binary.width) continue;
+        ring += box.bottom - box.top + 1;
+        for (int y = box.top; y <= box.bottom; ++y) ink += isInk(binary, x, y);
+    }
+    return ink > ring * kInverseRingTenths / 10;
+}
+
+// Groups of a few pixels join the nearest colour of their area, when one is
+// near enough.
+void absorbSmallGroups(std::vector<ColourGroup>& groups) {
+    for (std::size_t i = 0; i < groups.size() && groups.size() > 1;) {
+        std::size_t best = groups.size();
+        int bestDistance = kFarthestAbsorbedColour;
+        for (std::size_t j = 0; j < groups.size() && groups[i].pixels < kSmallGroupPixels; ++j) {
+            const int distance = colourDistance(groups[j].colour, groups[i].colour);
+            if (j != i && distance < bestDistance) best = j, bestDistance = distance;
+        }
+        if (best == groups.size()) {
+            ++i;
+            continue;
+        }
+        absorb(groups[best], groups[i]);
+        groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+// The shares of a colour's bytes in its brightness; black and white alike
+// are neutral.
+std::array<double, 3> hue(std::uint32_t colour) {
+    const double b0 = colour & 0xFF, b1 = colour >> 8 & 0xFF, b2 = colour >> 16 & 0xFF;
+    const double third = (b0 + b1 + b2) / 3;
+    if (third == 0) return {1, 1, 1};
+    return {b0 / third, b1 / third, b2 / third};
+}
+
+// Two groups of the same hue, one of them small against the area, are one
+// letter colour seen lighter or darker: the smaller joins the larger.
+void absorbSimilarGroups(std::vector<ColourGroup>& groups, std::int64_t smallPixels) {
+    auto similar = [&](const ColourGroup& a, const ColourGroup& b) {
+        if (a.pixels >= smallPixels && b.pixels >= smallPixels) return false;
+        if (a.chars.front().inverse != b.chars.front().inverse) return false;
+        const auto ha = hue(a.colour), hb = hue(b.colour);
+        for (int k = 0; k < 3; ++k)
+            if (std::fabs(ha[k] - hb[k]) > kSameHueTolerance) return false;
+        return true;
+    };
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        for (std::size_t j = i + 1; j < groups.size();) {
+            if (!similar(groups[i], groups[j])) {
+                ++j;
+                continue;
+            }
+            if (groups[j].pixels > groups[i].pixels) {
+                absorb(groups[j], groups[i]);
+                groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                absorb(groups[i], groups[j]);
+                groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(j));
+            }
+            j = i + 1;
+        }
+}
+
+// Paints a character out of the page in the colour round it: the average of
+// its box's background pixels away from any ink, else of all its background
+// pixels, else white.
+void paintOut(CPICT_INFO& page, const CPICT_INFO& binary, const MeasuredChar& c) {
+    const TextRect& box = c.box;
+    std::uint64_t away[3] = {}, all[3] = {}, awayCount = 0, allCount = 0;
+    for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = box.left; x <= box.right; ++x) {
+            if (isInk(binary, x, y) != c.inverse) continue;
+            bool nearInk = false;
+            for (int py = std::max(0, y - kPaintRadius); py <= std::min(binary.height - 1, y + kPaintRadius) && !nearInk; ++py)
+                for (int px = std::max(0, x - kPaintRadius); px <= std::min(binary.width - 1, x + kPaintRadius) && !nearInk; ++px)
+                    nearInk = isInk(binary, px, py);
+            const std::uint32_t colour = pixelAt(page, x, y);
+            for (int k = 0; k < 3; ++k) {
+                all[k] += colour >> (8 * k) & 0xFF;
+                if (!nearInk) away[k] += colour >> (8 * k) & 0xFF;
+            }
+            ++allCount;
+            if (!nearInk) ++awayCount;
+        }
+    const std::uint64_t* sum = awayCount > 0 ? away : all;
+    const std::uint64_t count = awayCount > 0 ? awayCount : allCount;
+    std::uint32_t fill = kWhite;
+    if (count > 0) {
+        const auto r = static_cast<std::uint32_t>(sum[0] / count), g = static_cast<std::uint32_t>(sum[1] / count),
+                   b = static_cast<std::uint32_t>(sum[2] / count);
+        if (r <= kWhiteLevel || g <= kWhiteLevel || b <= kWhiteLevel) fill = r | g << 8 | b << 16;
+    }
+    for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = box.left; x <= box.right; ++x) {
+            if (isInk(binary, x, y) == c.inverse) continue;
+            for (int py = std::max(box.top, y - kPaintRadius); py <= std::min(box.bottom, y + kPaintRadius); ++py)
+                for (int px = std::max(box.left, x - kPaintRadius); px <= std::min(box.right, x + kPaintRadius); ++px)
+                    setPixel(page, px, py, fill);
+        }
+}
 
 }  // namespace
 
@@ -440,28 +576,16 @@ int CPDFdata::AddPageImage(const CPICT_INFO& source, std::span<const TextChar> r
     // Record 0 is the background, coded last.
     images_.emplace_back();
     const std::size_t background = images_.size() - 1;
-    std::vector<TextRect> measured;
+    std::vector<MeasuredChar> measured;
     std::vector<ColourGroup> groups;
+    TextRect areaBox{width, height, -1, -1};
     auto closeArea = [&] {
-        // Small groups join the nearest colour of their area.
-        for (std::size_t i = 0; i < groups.size() && groups.size() > 1;) {
-            if (groups[i].pixels >= kSmallGroupPixels) {
-                ++i;
-                continue;
-            }
-            std::size_t best = i == 0 ? 1 : 0;
-            for (std::size_t j = 0; j < groups.size(); ++j)
-                if (j != i && colourDistance(groups[j].colour, groups[i].colour) < colourDistance(groups[best].colour, groups[i].colour)) best = j;
-            groups[best].boxes.insert(groups[best].boxes.end(), groups[i].boxes.begin(), groups[i].boxes.end());
-            groups[best].pixels += groups[i].pixels;
-            groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
-        }
+        absorbSmallGroups(groups);
+        absorbSimilarGroups(groups, (std::int64_t{areaBox.right - areaBox.left} + 1) * (areaBox.bottom - areaBox.top + 1) /
+                                        kSimilarShareOfArea);
         for (const ColourGroup& group : groups) {
             TextRect box{width, height, -1, -1};
-            for (const TextRect& b : group.boxes) {
-                box.left = std::min(box.left, b.left), box.top = std::min(box.top, b.top);
-                box.right = std::max(box.right, b.right), box.bottom = std::max(box.bottom, b.bottom);
-            }
+            for (const MeasuredChar& c : group.chars) box = united(box, c.box);
             Pict mask;
             mask.width = box.right - box.left + 1;
             mask.height = box.bottom - box.top + 1;
@@ -469,10 +593,10 @@ int CPDFdata::AddPageImage(const CPICT_INFO& source, std::span<const TextChar> r
             mask.bytesPerRow = ((mask.width + 31) / 32) * 4;
             mask.xDpi = mask.yDpi = static_cast<std::int16_t>(resolution_);
             if (CreateNewImageToCPictInfo(&mask) != kIdravaOk) continue;
-            for (const TextRect& b : group.boxes)
-                for (int y = b.top; y <= b.bottom; ++y)
-                    for (int x = b.left; x <= b.right; ++x)
-                        if (isInk(binary, x, y))
+            for (const MeasuredChar& c : group.chars)
+                for (int y = c.box.top; y <= c.box.bottom; ++y)
+                    for (int x = c.box.left; x <= c.box.right; ++x)
+                        if (isInk(binary, x, y) != c.inverse)
                             mask.bits[static_cast<std::ptrdiff_t>(y - box.top) * mask.bytesPerRow + (x - box.left) / 8] |=
                                 static_cast<std::uint8_t>(0x80 >> ((x - box.left) % 8));
             PdfImage image;
@@ -486,6 +610,7 @@ int CPDFdata::AddPageImage(const CPICT_INFO& source, std::span<const TextChar> r
             images_.push_back(std::move(image));
         }
         groups.clear();
+        areaBox = TextRect{width, height, -1, -1};
     };
     for (const TextChar& r : records) {
         if (r.leadByte == 0 && r.codeByte == kTextAreaEnd) {
@@ -496,55 +621,31 @@ int CPDFdata::AddPageImage(const CPICT_INFO& source, std::span<const TextChar> r
         const std::size_t index = static_cast<std::size_t>(std::abs(static_cast<int>(r.rectIndex)));
         if (index >= rects.size() || !usable(rects[index])) continue;
         const TextRect box = clipBox(rects[index]);
-        // The character's colour: the most frequent quantised colour of its ink.
+        areaBox = united(areaBox, box);
+        const bool inverse = isInverse(binary, box);
+        // The character's colour: the most frequent quantised colour of its
+        // pixels (the clear ones of a light character on dark).
         std::map<std::uint32_t, int> histogram;
+        TextRect inked{width, height, -1, -1};
         int pixels = 0;
         for (int y = box.top; y <= box.bottom; ++y)
             for (int x = box.left; x <= box.right; ++x)
-                if (isInk(binary, x, y)) {
+                if (isInk(binary, x, y) != inverse) {
                     ++histogram[pixelAt(page, x, y) & (kColourBits * 0x010101u)];
+                    inked = united(inked, TextRect{x, y, x, y});
                     ++pixels;
                 }
+        measured.push_back({box, inverse});
         if (pixels == 0) continue;
         const auto top = std::max_element(histogram.begin(), histogram.end(),
                                           [](const auto& a, const auto& b) { return a.second < b.second; });
         auto group = std::find_if(groups.begin(), groups.end(), [&](const ColourGroup& g) { return g.colour == top->first; });
         if (group == groups.end()) group = groups.insert(groups.end(), ColourGroup{top->first, {}, 0});
-        group->boxes.push_back(box);
+        group->chars.push_back({inked, inverse});
         group->pixels += pixels;
-        measured.push_back(box);
     }
     closeArea();
-    // The characters painted out in the colour round them.
-    for (const TextRect& box : measured) {
-        std::uint64_t sum[3] = {}, count = 0;
-        for (int y = box.top; y <= box.bottom; ++y)
-            for (int x = box.left; x <= box.right; ++x) {
-                bool nearInk = false;
-                for (int dy = -kPaintRadius; dy <= kPaintRadius && !nearInk; ++dy)
-                    for (int dx = -kPaintRadius; dx <= kPaintRadius && !nearInk; ++dx) {
-                        const int px = x + dx, py = y + dy;
-                        nearInk = px >= 0 && py >= 0 && px < width && py < height && isInk(binary, px, py);
-                    }
-                if (nearInk) continue;
-                const std::uint32_t c = pixelAt(page, x, y);
-                sum[0] += c & 0xFF, sum[1] += c >> 8 & 0xFF, sum[2] += c >> 16 & 0xFF;
-                ++count;
-            }
-        std::uint32_t fill = kWhite;
-        if (count > 0) {
-            const std::uint32_t r = static_cast<std::uint32_t>(sum[0] / count), g = static_cast<std::uint32_t>(sum[1] / count),
-                                b = static_cast<std::uint32_t>(sum[2] / count);
-            fill = r > kWhiteLevel && g > kWhiteLevel && b > kWhiteLevel ? kWhite : r | g << 8 | b << 16;
-        }
-        for (int y = box.top; y <= box.bottom; ++y)
-            for (int x = box.left; x <= box.right; ++x) {
-                if (!isInk(binary, x, y)) continue;
-                for (int py = std::max(box.top, y - kPaintRadius); py <= std::min(box.bottom, y + kPaintRadius); ++py)
-                    for (int px = std::max(box.left, x - kPaintRadius); px <= std::min(box.right, x + kPaintRadius); ++px)
-                        setPixel(page, px, py, fill);
-            }
-    }
+    for (const MeasuredChar& c : measured) paintOut(page, binary, c);
     // The background at half resolution, or whole at the best quality with a
     // high resolution setting.
     const bool full = resolutionSetting > kFullResolutionSetting && quality == kBestQuality;

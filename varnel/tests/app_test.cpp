@@ -591,6 +591,9 @@ TEST_F(RunningProgram, MovingTheUserDataFolderCopiesItsContentAndRecordsTheNewPl
     std::ofstream(old + "/HTML/page.htm") << "<p>page</p>";
     std::ofstream(old + "/WFRCGLOG.TXT") << "log";
     std::ofstream(old + "/_AppData_/settings.ini") << "[a]";
+    std::ofstream(old + "/Dic/DefCharSpec.csp") << "index";
+    frame->settings().charspecFile = old + "/Dic/DefCharSpec.csp";
+    frame->settings().charspecItem = "かな";
     const std::string target = testing::freshFolder("moved_user_data");
     boxes.clear();
     ASSERT_EQ(frame->ChangeUserDataFolder(target), 1);
@@ -603,6 +606,10 @@ TEST_F(RunningProgram, MovingTheUserDataFolderCopiesItsContentAndRecordsTheNewPl
     EXPECT_TRUE(fs::is_directory(target + "/_AppData_/15.0"));
     EXPECT_EQ(GetUserDataFolder(), target);
     EXPECT_FALSE(fs::exists(old + "/Dic"));
+    // The character-kind file in use moved with the dictionaries.
+    EXPECT_EQ(frame->settings().charspecFile, target + "/Dic/DefCharSpec.csp");
+    EXPECT_EQ(readFile(frame->settings().charspecFile), "index");
+    EXPECT_EQ(frame->settings().charspecItem, "かな");
     EXPECT_FALSE(fs::exists(old + "/HTML"));
     // This run's work folder stays where it is until the next start.
     EXPECT_TRUE(fs::is_directory(frame->GetWorkFolder()));

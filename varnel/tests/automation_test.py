@@ -380,6 +380,62 @@ class AutomationTest(unittest.TestCase):
         client.OcrExitApp()
         self.assertEqual(program.wait(START_TIMEOUT_S), 0)
 
+    def render_form(self, name, form, filling, dx, dy):
+        """A filled-in form page and its filled boxes (left, top, right, bottom, text)."""
+        page = os.path.join(self.folder, name + ".tif")
+        subprocess.run(["/usr/bin/python3", os.path.join(SOURCE_DIR, "ostrane/testing/form_page.py"), page,
+                        str(form), str(filling), str(dx), str(dy)], check=True)
+        return page
+
+    def test_a_template_chosen_by_name_lays_out_a_shifted_filling_of_its_form(self):
+        program, client = self.started()
+        templates = client.get("TemplateDir")
+        self.assertTrue(templates)
+        # Two forms registered from outside, as a user's template folder holds them.
+        for form, name in ((1, "Invoice"), (0, "Application form")):
+            page = self.render_form("form%d" % form, form, 0, 0, 0)
+            subprocess.run([os.path.join(BIN_DIR, "form_template"), templates, name, page, page + ".tsv"],
+                           check=True, capture_output=True)
+        self.assertEqual(client.InitTemplateNameList(), 2)
+        names = [client.GetTemplateName(index) for index in range(3)]
+        self.assertEqual(names, [("Invoice", 0), ("Application form", 1), ("", -1)])
+        self.assertEqual(client.GetTemplateName(-1), ("", -1))
+
+        self.assertEqual(client.SetLayoutTemplate(2, "Application"), -1)  # names match whole
+        self.assertEqual(client.SetLayoutTemplate(2, "Application form"), 1)
+        # The second filling of form 0, moved by 2 and 1.5 mm at 300 dpi.
+        second = self.render_form("second", 0, 1, 24, 18)
+        client.set("Language", 1)
+        self.assertEqual(client.OcrFileRead(second, 0, 0), 0)
+        self.assertEqual(client.OcrRecognize(), 0)
+        self.assertEqual(client.GetLayoutTemplateLastError(), 0)
+        text = words(client.OcrGetResult())
+        with open(second + ".tsv", encoding="utf-8") as boxes:
+            for line in boxes:
+                self.assertIn(line.rstrip("\n").split("\t")[4], text)
+
+        # The step really reads the named template: with its data file cut
+        # short, the next page's layout reports the damage.
+        data = os.path.join(templates, "slot001")
+        with open(data, "r+b") as f:
+            f.truncate(10)
+        # Each run on a page of its own (a file already read is not added again).
+        third, fourth = (os.path.join(self.folder, name + ".tif") for name in ("third", "fourth"))
+        shutil.copy(second, third)
+        shutil.copy(second, fourth)
+        self.assertEqual(client.OcrFileRead(third, 0, 0), 0)
+        self.assertEqual(client.OcrRecognize(), 0)
+        self.assertEqual(client.GetLayoutTemplateLastError(), -123)
+        # No template: the step does not run.
+        self.assertEqual(client.SetLayoutTemplate(0, ""), 0)
+        self.assertEqual(client.OcrFileRead(fourth, 0, 0), 0)
+        self.assertEqual(client.OcrRecognize(), 0)
+        self.assertEqual(client.GetLayoutTemplateLastError(), 0)
+        self.assertIn("Alan Turing", words(client.OcrGetResult()))
+        client.OcrExitApp()
+        self.assertEqual(program.wait(START_TIMEOUT_S), 0)
+        self.assertEqual(self.bus.boxes(), "")
+
     def test_two_clients_at_once_get_two_programs_that_keep_their_own_pages(self):
         pages = {0: PHOTOTEST, 1: os.path.abspath(os.path.join(SHARED_DIR, "data/pages/eurotext.tif"))}
         seen = {}

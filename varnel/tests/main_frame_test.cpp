@@ -375,7 +375,7 @@ TEST(NotBuiltCommands, ListIsSortedAndRangesHoldTheirEnds) {
         {kCmdCandidateLast + 1, false}, {kCmdTextScaleLast, true}, {kCmdTextScaleLast + 1, false},
         {kCmdTemplateCreation, false}, {kCmdAreaAuto, false}, {0, false}, {0xFFFF, false},
         {kCmdOpenImageFile, false}, {kCmdOpenImageButton, false}, {kCmdOpenFolderImages, false},
-        {kCmdScanPages, false}, {kCmdCameraImport, true}, {kCmdWordSearchAsian, false}, {kCmdCloudWatchEnd, true},
+        {kCmdScanPages, false}, {kCmdCameraImport, true}, {kCmdWordSearchAsian, false}, {kCmdCloudWatchEnd, false},
         {kCmdCharKindSettings, true}, {kCmdFaqPageFirst, false}, {kCmdFaqKeywordSearch, false},
     };
     for (const Row& row : rows) {

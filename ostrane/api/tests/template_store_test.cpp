@@ -25,6 +25,7 @@
 #include "records/layout_lists.h"
 #include "records/library_state.h"
 #include "api/tests/template_test_files.h"
+#include "testing/command_output.h"
 #include "testing/layout_page_fixture.h"
 
 namespace {
@@ -83,7 +84,6 @@ void addSegment(RuledLineSegment** list, int x1, int y1, int x2, int y2) {
 }
 
 using template_files::bytesOf;
-using template_files::run;
 using template_files::writeBytes;
 
 class TemplateStoreTest : public ::testing::Test {
@@ -151,7 +151,7 @@ TEST_F(TemplateStoreTest, ShiftedScanOfTheThirdFormMatchesItWithItsAreasMoved) {
     }
 
     const std::string reader = std::string(VARNEL_SOURCE_DIR) + "/ostrane/api/tests/template_store_reader.py";
-    const std::string report = run("/usr/bin/python3 " + reader + " " + folder_.string());
+    const std::string report = testing_tools::commandOutput("/usr/bin/python3 " + reader + " " + folder_.string());
     EXPECT_NE(report.find("index 90576 layout 10e 300 3 states 1,1,1"), std::string::npos) << report;
     for (int slot = 0; slot < 3; ++slot) {
         const std::string data = "data " + std::to_string(slot) + " slot00" + std::to_string(slot) + " name 5 fields " +

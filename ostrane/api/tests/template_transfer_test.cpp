@@ -21,6 +21,7 @@
 #include "records/layout_lists.h"
 #include "records/library_state.h"
 #include "api/tests/template_test_files.h"
+#include "testing/command_output.h"
 #include "testing/layout_page_fixture.h"
 
 namespace {
@@ -30,7 +31,6 @@ using ostrane::TemplateStore;
 using ostrane::TemplateStoreVersion;
 
 using template_files::bytesOf;
-using template_files::run;
 using template_files::writeBytes;
 
 void put16(std::vector<std::uint8_t>& b, std::size_t at, int v) {
@@ -40,7 +40,7 @@ void put16(std::vector<std::uint8_t>& b, std::size_t at, int v) {
 
 // The independent reader's account of a store folder.
 std::string readStore(const fs::path& folder) {
-    return run("/usr/bin/python3 " + std::string(VARNEL_SOURCE_DIR) + "/ostrane/api/tests/template_store_reader.py " +
+    return testing_tools::commandOutput("/usr/bin/python3 " + std::string(VARNEL_SOURCE_DIR) + "/ostrane/api/tests/template_store_reader.py " +
                folder.string());
 }
 

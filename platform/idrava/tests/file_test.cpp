@@ -395,11 +395,62 @@ const HostileImage kHostileImages[] = {
     {"tiff_claims_65535x32767_1bit.tif", kIdravaDamagedFile, kIdravaDamagedFile, 0, 0, 0, 0, 0},
     {"png_claims_65535x32767.png", kIdravaDamagedFile, kIdravaDamagedFile, 0, 0, 0, 0, 0},
     {"bmp_claims_46340x46340.bmp", kIdravaOk, kIdravaDamagedFile, 0, 0, 0, 0, 0},
+    // Millions of rows in a few strips: refused before libtiff lays out
+    // tables for them, which took seconds.
+    {"tiff_claims_4194316_rows.tif", kIdravaTooLarge, kIdravaTooLarge, 0, 0, 0, 0, 0},
+    {"tiff_claims_2868903941_rows.tif", kIdravaTooLarge, kIdravaTooLarge, 0, 0, 0, 0, 0},
 };
 
 std::string hostilePath(const char* file) {
     const char* source = std::getenv("VARNEL_SOURCE_DIR");
     return std::string(source ? source : ".") + "/fuzz/hostile/" + file;
+}
+
+// A TIFF whose one directory holds only a width and a height.
+std::string tiffClaiming(bool bigEndian, bool bigTiff, std::uint64_t width, std::uint64_t height) {
+    std::string bytes;
+    auto put = [&](std::uint64_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes += static_cast<char>(value >> (8 * (bigEndian ? size - 1 - i : i)) & 0xFF);
+    };
+    bytes = bigEndian ? "MM" : "II";
+    const int field = bigTiff ? 8 : 4;
+    put(bigTiff ? 43 : 42, 2);
+    if (bigTiff) put(8, 2), put(0, 2);
+    put(bytes.size() + field, field);
+    put(2, bigTiff ? 8 : 2);
+    for (const auto& [tag, value] : {std::pair{256, width}, std::pair{257, height}}) {
+        put(tag, 2);
+        put(bigTiff ? 16 : 4, 2);  // LONG8 or LONG
+        put(1, field);
+        put(value, field);
+    }
+    put(0, field);
+    return bytes;
+}
+
+// Sizes beyond the largest image are refused from the header in every byte
+// order and in BigTIFF; sizes within it go on to libtiff, which finds the
+// rest of the page missing.
+TEST(IdravaImageFiles, TiffSizesBeyondTheLargestImageAreRefusedFromTheHeader) {
+    struct Row {
+        const char* name;
+        bool bigEndian, bigTiff;
+        std::uint64_t width, height;
+        int result;
+    } rows[] = {
+        {"little-endian, millions of rows", false, false, 5, 4194316, kIdravaTooLarge},
+        {"big-endian, too wide", true, false, 70000, 5, kIdravaTooLarge},
+        {"BigTIFF, millions of rows", false, true, 5, 4194316, kIdravaTooLarge},
+        {"within the limits", false, false, 5, 5, kIdravaDamagedFile},
+    };
+    ScratchFolder folder;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = folder.file("claims.tif");
+        writeBytes(path, tiffClaiming(row.bigEndian, row.bigTiff, row.width, row.height));
+        Image image;
+        EXPECT_EQ(load(path, image), row.result);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // searchable PDF and the two image PDFs.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,7 @@
 #include "document/dib_pict.h"     // for CreateDibFromPict
 #include "document/table_file.h"   // for SaveFltAreaRecords
 #include "idrava.h"
+#include "output/pdf_file.h"
 #include "output/tests/save_fixture.h"
 
 namespace varnel::writers::testing {
@@ -211,12 +213,56 @@ TEST_F(PdfSaveTest, CompressedPageIsSmallAndLooksLikeThePage) {
     const std::string plain = save(kKindImagePdf, "plain.pdf");
     const std::string compressed = save(kKindCompressedImagePdf, "compressed.pdf");
     const auto small = std::filesystem::file_size(compressed), large = std::filesystem::file_size(plain);
-    // Measured: 2.5 times smaller on this A5 page (target 3).
+    // Measured: 2.5 times smaller on this clean rendered A5 page, whose
+    // white background costs the page image little.
     EXPECT_LE(small * 2, large) << small << " " << large;
     // Rendered again, it differs from the page image by JPEG loss only.
     tool("pdftoppm -r 300 -gray -png -singlefile " + compressed + " " + out("shown"));
     const std::string psnr = tool("compare -metric PSNR " + out("shown.png") + " " + pageImage + " null:");
     EXPECT_GT(std::stod(psnr), 20.0) << psnr;
+}
+
+// Light letters on a dark band beside dark letters on white: each kind gets
+// a mask in its own letter colour, and the background keeps the dark band
+// where its letters were painted out.
+TEST(CompressedPage, LightLettersOnDarkKeepTheirColourAndTheirGround) {
+    constexpr int kWidth = 240, kHeight = 120, kBand = 120, kDark = 40, kSize = 40, kTop = 26;
+    CPICT_INFO page{};
+    InitCPictInfo(&page);
+    page.width = kWidth, page.height = kHeight, page.bitsPerPixel = 8, page.xDpi = page.yDpi = kDpi;
+    ASSERT_EQ(CreateNewImageToCPictInfo(&page), kIdravaOk);
+    auto fill = [&](int left, int top, int right, int bottom, std::uint8_t value) {
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) page.bits[static_cast<std::ptrdiff_t>(y) * page.bytesPerRow + x] = value;
+    };
+    fill(0, 0, kWidth - 1, kHeight - 1, 255);
+    fill(kBand, 0, kWidth - 1, kHeight - 1, kDark);
+    ResultBuilder result;
+    // Two characters on white, then two on the band, each a solid stroke
+    // inside its box.
+    for (const int left : {16, kBand + 16}) {
+        result.line("AB", left, kTop, kSize);
+        result.areaEnd(left < kBand ? 1 : 2);
+        for (int i = 0; i < 2; ++i) fill(left + i * kSize + 8, kTop + 8, left + i * kSize + 28, kTop + 30, left < kBand ? 0 : 255);
+    }
+    pdf::CPDFdata model(kWidth, kHeight, kDpi);
+    ASSERT_EQ(model.AddPageImage(page, result.records, result.rects, kDpi, 30), 1);
+    ClearCPictInfo(&page);
+
+    std::vector<std::uint32_t> maskColours;
+    for (const pdf::PdfImage& image : model.images())
+        if (image.mask) maskColours.push_back(image.maskColour);
+    // Colours are kept on their top three bits.
+    EXPECT_EQ(maskColours, (std::vector<std::uint32_t>{0x000000, 0xE0E0E0}));
+
+    const pdf::PdfImage& background = model.images().front();
+    ASSERT_FALSE(background.mask);
+    QImage shown = QImage::fromData(background.data.data(), static_cast<int>(background.data.size()), "JPEG");
+    ASSERT_FALSE(shown.isNull());
+    shown = shown.scaled(kWidth, kHeight);
+    // The middle of a light letter on the band, and of a dark one on white.
+    EXPECT_LT(qGray(shown.pixel(kBand + 16 + 18, kTop + 19)), 100);
+    EXPECT_GT(qGray(shown.pixel(16 + 18, kTop + 19)), 200);
 }
 
 TEST_F(PdfSaveTest, BookmarksAndStructureTreeAreReadBack) {

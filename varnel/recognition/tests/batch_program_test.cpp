@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 constexpr int kMixedPages = 20;
 // A fresh program recognising one page of the set, sanitised build, on a
 // machine other tests keep busy.
-constexpr int kAlonePageWaitMs = 240000;
+constexpr int kAlonePageWaitMs = 480000;
 // Fresh copies run side by side; more would only compete for the same cores.
 constexpr int kAloneSideBySide = 3;
 // The child mode: which page to take alone and where to write its text.

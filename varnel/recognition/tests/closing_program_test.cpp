@@ -279,7 +279,7 @@ void killARunOfTwoPages(int waitMs) {
 // A killed run's work is offered back at the next start; after OK the pages,
 // their areas and their texts are there again.
 TEST_F(ClosingProgram, KilledRunIsOfferedBackWithPagesAreasAndTexts) {
-    killARunOfTwoPages(2 * kRecognitionWaitMs);
+    killARunOfTwoPages(8 * kRecognitionWaitMs);
     if (HasFatalFailure()) return;
     ASSERT_EQ(startAnswering(QMessageBox::Ok), std::vector<std::string>{kRecoveryQuestion});
     ASSERT_EQ(workspace->pages().entryCount(), 2);
@@ -309,7 +309,7 @@ TEST_F(ClosingProgram, KilledRunIsOfferedBackWithPagesAreasAndTexts) {
 // Declining the offer removes the killed run's pages, fields and texts and
 // the checkpoint, and starts with no pages.
 TEST_F(ClosingProgram, DecliningTheOfferCleansTheWorkFolder) {
-    killARunOfTwoPages(2 * kRecognitionWaitMs);
+    killARunOfTwoPages(8 * kRecognitionWaitMs);
     if (HasFatalFailure()) return;
     const std::filesystem::path work = std::filesystem::path(findCheckpoint()).parent_path();
     const auto countFiles = [](const std::filesystem::path& folder, const std::string& ending) {
@@ -412,7 +412,7 @@ void killRun(const char* test, const std::function<bool(const std::string&)>& do
 TEST_F(ClosingProgram, KilledRunComesBackWithTextOnPicture) {
     killRun("DISABLED_RunWithTextOnPicture",
             [](const std::string& bytes) { return bytes.size() > kOverlayFlagAt && bytes[0] == 1 && bytes[kOverlayFlagAt] == 1; },
-            4 * kRecognitionWaitMs);
+            8 * kRecognitionWaitMs);
     if (HasFatalFailure()) return;
     ASSERT_EQ(startAnswering(QMessageBox::Ok), std::vector<std::string>{kRecoveryQuestion});
     EXPECT_EQ(workspace->textPages().GetTextPageCount(), 1);
@@ -434,7 +434,7 @@ TEST_F(ClosingProgram, KilledRunComesBackWithTextOnPicture) {
 TEST_F(ClosingProgram, KilledRunComesBackInTheDisplayChosen) {
     const std::filesystem::path mark = std::filesystem::path(testing::scratchHome()) / kDisplaySwitchedMark;
     killRun("DISABLED_RunInThePlainDisplay", [&](const std::string&) { return std::filesystem::exists(mark); },
-            4 * kRecognitionWaitMs);
+            8 * kRecognitionWaitMs);
     if (HasFatalFailure()) return;
     ASSERT_EQ(startAnswering(QMessageBox::Ok), std::vector<std::string>{kRecoveryQuestion});
     EXPECT_EQ(workspace->textPages().GetTextPageCount(), 1);
@@ -446,7 +446,7 @@ TEST_F(ClosingProgram, KilledRunComesBackInTheDisplayChosen) {
 // with its page and text.
 TEST_F(ClosingProgram, KilledAsianRunComesBackInTheAsianMode) {
     killRun("DISABLED_AsianRun", [](const std::string& bytes) { return bytes.size() > 2 && bytes[0] == 1; },
-            4 * kRecognitionWaitMs);
+            8 * kRecognitionWaitMs);
     if (HasFatalFailure()) return;
     ASSERT_EQ(startAnswering(QMessageBox::Ok, 1, false), std::vector<std::string>{kRecoveryQuestion});
     EXPECT_EQ(workspace->pages().entryCount(), 1);

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
@@ -17,6 +16,7 @@
 #include <map>
 
 #include "base/folders.h"  // for GetUserDataFolder
+#include "ini_reader.h"
 #include "started_program.h"
 #include "tests/test_environment.h"
 
@@ -32,19 +32,13 @@ QByteArray fileBytes(const std::string& path) {
 
 // Values of the profile as another reader sees them: "section/key" to text.
 std::map<std::string, std::string> readProfile(const std::vector<std::pair<std::string, std::string>>& keys) {
-    QStringList arguments{"-c",
-                          "import configparser,sys\n"
-                          "c=configparser.ConfigParser(interpolation=None,strict=False)\n"
-                          "c.optionxform=str\n"
-                          "c.read(sys.argv[1],encoding='utf-8')\n"
-                          "for i in range(2,len(sys.argv),2):\n"
-                          "  print(c.get(sys.argv[i],sys.argv[i+1],fallback='<missing>'))\n",
-                          QString::fromStdString(profilePath())};
+    QStringList arguments{QString::fromStdString(profilePath())};
     for (const auto& [section, key] : keys) arguments << QString::fromStdString(section) << QString::fromStdString(key);
-    QProcess python;
-    python.start("python3", arguments);
-    EXPECT_TRUE(python.waitForFinished(60000));
-    const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split('\n');
+    const QStringList lines = QString::fromStdString(runIniScript("c=read(sys.argv[1])\n"
+                                                                  "for i in range(2,len(sys.argv),2):\n"
+                                                                  "  print(c.get(sys.argv[i],sys.argv[i+1],fallback='<missing>'))\n",
+                                                                  arguments))
+                                  .split('\n');
     std::map<std::string, std::string> values;
     for (size_t i = 0; i < keys.size() && static_cast<qsizetype>(i) < lines.size(); ++i)
         values[keys[i].first + "/" + keys[i].second] = lines[static_cast<qsizetype>(i)].toStdString();
@@ -305,24 +299,13 @@ TEST_F(SettingsProgram, OperationSheetWritesItsPagesAndMarksTheSheetConfirmed) {
 // Where the profile's sections differ from the file's, over the keys the
 // file holds (a few keys live in the profile only); empty when they agree.
 std::string sectionsDiffer(const std::string& file, const std::vector<std::string>& sections) {
-    QStringList arguments{"-c",
-                          "import configparser,sys\n"
-                          "def read(p):\n"
-                          "  c=configparser.ConfigParser(interpolation=None,strict=False)\n"
-                          "  c.optionxform=str\n"
-                          "  c.read(p,encoding='utf-8')\n"
-                          "  return c\n"
-                          "a=read(sys.argv[1]);b=read(sys.argv[2])\n"
-                          "for s in sys.argv[3:]:\n"
-                          "  p={k:v for k,v in a[s].items() if k in b[s]}\n"
-                          "  if p!=dict(b[s]): print(s, set(p.items())^set(b[s].items()))\n",
-                          QString::fromStdString(profilePath()), QString::fromStdString(file)};
+    QStringList arguments{QString::fromStdString(profilePath()), QString::fromStdString(file)};
     for (const std::string& section : sections) arguments << QString::fromStdString(section);
-    QProcess python;
-    python.start("python3", arguments);
-    EXPECT_TRUE(python.waitForFinished(60000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return python.readAllStandardOutput().toStdString();
+    return runIniScript("a=read(sys.argv[1]);b=read(sys.argv[2])\n"
+                        "for s in sys.argv[3:]:\n"
+                        "  p={k:v for k,v in a[s].items() if k in b[s]}\n"
+                        "  if p!=dict(b[s]): print(s, set(p.items())^set(b[s].items()))\n",
+                        arguments);
 }
 
 class SettingsFilesProgram : public SettingsProgram {

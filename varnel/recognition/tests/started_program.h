@@ -125,7 +125,13 @@ inline void whenModalUp(std::function<void(QWidget&)> act, QWidget* skip = nullp
         poll->deleteLater();
         // Keys reach the box once it is the active window, as for a user.
         modal->activateWindow();
-        if (QTest::qWaitForWindowActive(modal)) act(*modal);
+        if (QTest::qWaitForWindowActive(modal, kMenuKeyWaitMs)) {
+            act(*modal);
+            return;
+        }
+        // A dialog left waiting would hold the test for good.
+        ADD_FAILURE() << "the dialog did not become active: " << modalDescription();
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
     });
     poll->start(kModalPollMs);
 }
@@ -137,6 +143,18 @@ inline void chooseFileType(QFileDialog& dialog, const char* row) {
     QTest::keyClick(types, Qt::Key_Home);
     for (int i = 0; i < types->count() && !types->currentText().startsWith(QString::fromUtf8(row)); ++i)
         QTest::keyClick(types, Qt::Key_Down);
+}
+
+// Text typed into a field of a dialog once the dialog is the active window
+// and the field holds the focus, as after the user's click into it.
+inline void focusAndType(QWidget& dialog, QWidget& field, const QString& text) {
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        if (!dialog.isActiveWindow()) dialog.activateWindow();
+        field.setFocus();
+        return dialog.isActiveWindow() && field.hasFocus();
+    }, kMenuKeyWaitMs)) << "the field took the focus; in the way: " << modalDescription();
+    QTest::keyClicks(&field, text);
+    if (QWidget* completer = QApplication::activePopupWidget()) completer->hide();
 }
 
 // The file name of path typed into the dialog's name box (the dialog

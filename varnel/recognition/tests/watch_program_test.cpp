@@ -25,6 +25,7 @@
 
 #include "app/auto_process.h"
 #include "base/folders.h"  // for GetUserDataFolder
+#include "recognition/tests/ini_reader.h"
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 
@@ -118,28 +119,26 @@ protected:
         frame->widget()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget(), kWindowWaitMs));
     }
-    // The open dialog answered with the files typed into its name field.
+    // The open dialog answered with the files' full paths typed in quotes
+    // into its name field and Return. The field must hold the focus first:
+    // without it the dialog writes the names it selects in its list over
+    // what is typed (and the main window, activated just before, may take
+    // the activation back from the dialog when no window manager rules).
     void openFilesWhenAsked(const std::vector<std::string>& paths, QWidget* skip = nullptr) {
         whenModalUp([paths](QWidget& modal) {
             auto* dialog = qobject_cast<QFileDialog*>(&modal);
             ASSERT_NE(dialog, nullptr) << modalDescription();
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(name, nullptr);
-            name->setFocus();
-            // The folder first (Return opens it), then the names in quotes.
-            const QString folder = QFileInfo(QString::fromStdString(paths.front())).absolutePath();
-            QTest::keyClicks(name, folder);
-            if (QWidget* completer = QApplication::activePopupWidget()) completer->hide();
-            QTest::keyClick(name, Qt::Key_Return);
-            QTRY_COMPARE(QFileInfo(dialog->directory().absolutePath()).canonicalFilePath(),
-                         QFileInfo(folder).canonicalFilePath());
-            name->setFocus();
-            name->clear();
             QString typed;
-            for (const std::string& path : paths)
-                typed += "\"" + QFileInfo(QString::fromStdString(path)).fileName() + "\" ";
-            QTest::keyClicks(name, typed.trimmed());
-            if (QWidget* completer = QApplication::activePopupWidget()) completer->hide();
+            for (const std::string& path : paths) typed += "\"" + QString::fromStdString(path) + "\" ";
+            typed = typed.trimmed();
+            focusAndType(*dialog, *name, typed);
+            if (name->text() != typed) {
+                ADD_FAILURE() << "typed " << typed.toStdString() << ", the field holds " << name->text().toStdString();
+                QTest::keyClick(dialog, Qt::Key_Escape);  // not left waiting
+                return;
+            }
             QTest::keyClick(name, Qt::Key_Return);
         }, skip);
     }
@@ -218,7 +217,7 @@ TEST_F(UnattendedProgram, WatchedFolderGivesOneResultPerPage) {
     });
     writer.start(100);
 
-    QTRY_COMPARE_WITH_TIMEOUT(filesIn(out).size(), kPages, kAllResultsWaitMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return filesIn(out).size() == kPages; }, kAllResultsWaitMs)) << filesIn(out).size();
     std::printf("%d pages watched, recognised and saved in %.1f s\n", kPages, clock.elapsed() / 1000.0);
     keepScreenshot(*frame, "watching");
     QStringList expected;
@@ -236,7 +235,7 @@ TEST_F(UnattendedProgram, WatchedFolderGivesOneResultPerPage) {
 
     // The watched folder taken away: a message, and watching ends.
     ASSERT_TRUE(QDir(QString::fromStdString(in)).removeRecursively());
-    QTRY_VERIFY_WITH_TIMEOUT(!frame->IsWatching(), kWindowWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->IsWatching(); }, kWindowWaitMs));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "クラウド監視エラーです。設定を確認してください。");
     EXPECT_EQ(frame->GetBusyMode(), kBusyIdle);
@@ -245,8 +244,7 @@ TEST_F(UnattendedProgram, WatchedFolderGivesOneResultPerPage) {
 // F4 starts continuous processing of ten pages; F4 once four results are
 // saved stops it: four results, the other pages without one. The window
 // answers events all the while.
-// Off until the open dialog's answer by typed names is found to hang here.
-TEST_F(UnattendedProgram, DISABLED_ContinuousProcessingStopsAfterFourPages) {
+TEST_F(UnattendedProgram, ContinuousProcessingStopsAfterFourPages) {
     const std::string pages = testing::freshFolder("auto_pages");
     constexpr int kPages = 10;
     constexpr int kStopAfter = 4;
@@ -274,7 +272,7 @@ TEST_F(UnattendedProgram, DISABLED_ContinuousProcessingStopsAfterFourPages) {
     ticker.start(50);
     activate();
     QTest::keyClick(frame->widget(), Qt::Key_F4);
-    QTRY_COMPARE_WITH_TIMEOUT(frame->GetAutoState(), static_cast<int>(CMainFrame::kAutoFinished), kAllResultsWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetAutoState() == CMainFrame::kAutoFinished; }, kAllResultsWaitMs));
     EXPECT_TRUE(stopPressed);
     EXPECT_GT(ticksWhileRunning, 0);
     QStringList expected;
@@ -291,8 +289,7 @@ TEST_F(UnattendedProgram, DISABLED_ContinuousProcessingStopsAfterFourPages) {
 
 // The wizard's toolbar button, then keys only: files, English, saved without
 // correcting, Finish; the open dialog answered; the page's result is saved.
-// Off until the open dialog's answer after the wizard is found to hang here.
-TEST_F(UnattendedProgram, DISABLED_WizardByKeysReachesASavedResult) {
+TEST_F(UnattendedProgram, WizardByKeysReachesASavedResult) {
     const std::string pages = testing::freshFolder("wizard_pages");
     ASSERT_TRUE(renderPages(pages, 1)) << "the renderer did not run";
     start({}, false);
@@ -316,15 +313,22 @@ TEST_F(UnattendedProgram, DISABLED_WizardByKeysReachesASavedResult) {
                 }
             ADD_FAILURE() << "no option " << text;
         };
+        // A page not reached closes the wizard, so that the run is not left waiting.
+        const auto onPage = [wizard](int id) {
+            if (QTest::qWaitFor([&] { return wizard->currentId() == id; }, kWindowWaitMs)) return true;
+            ADD_FAILURE() << "the wizard stays on page " << wizard->currentId() << ", not " << id;
+            QTest::keyClick(wizard, Qt::Key_Escape);
+            return false;
+        };
         choose("ファイルから画像を読み取る(&F)");
         QTest::keyClick(wizard, Qt::Key_Return);
-        QTRY_COMPARE(wizard->currentId(), 1);
+        if (!onPage(1)) return;
         choose("英語(&E)");
         QTest::keyClick(wizard, Qt::Key_Return);
-        QTRY_COMPARE(wizard->currentId(), 2);
+        if (!onPage(2)) return;
         choose("修正せずに保存する(&S)");
         QTest::keyClick(wizard, Qt::Key_Return);
-        QTRY_COMPARE(wizard->currentId(), 3);
+        if (!onPage(3)) return;
         std::string summary;
         for (QLabel* label : wizard->currentPage()->findChildren<QLabel*>()) summary += label->text().toStdString() + "|";
         EXPECT_NE(summary.find("ファイルから|英語|"), std::string::npos) << summary;
@@ -341,8 +345,9 @@ TEST_F(UnattendedProgram, DISABLED_WizardByKeysReachesASavedResult) {
     ASSERT_NE(button, nullptr) << "the wizard's toolbar button";
     activate();
     QTest::mouseClick(button, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(filesIn(out), QStringList{"page01.txt"}, kAllResultsWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(frame->GetAutoState(), static_cast<int>(CMainFrame::kAutoFinished), kWindowWaitMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return filesIn(out) == QStringList{"page01.txt"}; }, kAllResultsWaitMs))
+        << filesIn(out).join(' ').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetAutoState() == CMainFrame::kAutoFinished; }, kWindowWaitMs));
     EXPECT_NE(shown, nullptr);
     expectResultsRead(out, pages, {"page01.txt"});
     EXPECT_EQ(frame->settings().languageCommand, static_cast<UINT>(kCmdLangEnglish));
@@ -382,23 +387,16 @@ TEST_F(UnattendedProgram, SettingsFileReadsBackWithItsKeys) {
         return submenu != nullptr && submenu != fileMenu && submenu->isVisible();
     }, kMenuKeyWaitMs));
     QTest::keyClick(submenu, Qt::Key_S);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QString::fromStdString(file)), kWindowWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(QString::fromStdString(file)); }, kWindowWaitMs));
 
-    QProcess python;
-    python.start("/usr/bin/python3",
-                 {"-c",
-                  "import configparser,sys\n"
-                  "c=configparser.ConfigParser(interpolation=None,strict=False)\n"
-                  "c.optionxform=str\n"
-                  "c.read(sys.argv[1],encoding='utf-8')\n"
-                  "for s in ('@','AutoProc','WatchFolder','YNaviSettings'):\n"
-                  "  print(s+':'+','.join(sorted(c[s].keys())))\n"
-                  "print('version:'+c['@']['SettingListVer'])\n"
-                  "print('options:'+str(len([v for v in c['AutoProc']['処理選択'].split(',') if v])))\n",
-                  QString::fromStdString(file)});
-    ASSERT_TRUE(python.waitForFinished(60000));
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const std::string output =
+        runIniScript("c=read(sys.argv[1])\n"
+                     "for s in ('@','AutoProc','WatchFolder','YNaviSettings'):\n"
+                     "  print(s+':'+','.join(sorted(c[s].keys())))\n"
+                     "print('version:'+c['@']['SettingListVer'])\n"
+                     "print('options:'+str(len([v for v in c['AutoProc']['処理選択'].split(',') if v])))\n",
+                     {QString::fromStdString(file)});
+    const QStringList lines = QString::fromStdString(output).split('\n', Qt::SkipEmptyParts);
     std::map<std::string, std::string> read;
     for (const QString& line : lines) {
         const qsizetype colon = line.indexOf(':');
