@@ -273,12 +273,30 @@ int Auto_template_matching(HWND window, const FldAttr* attributes, Fld** pageFie
 // read; -121, -123, -111 (the page unchanged; no message).
 int ReadTemplate(HWND window, const FldAttr* attributes, Fld** pageFields, std::int16_t value, int unused1,
                  int unused2, char* folder, int slot, std::int16_t* slotOut);
-// The template dialog's registering form over window: registers *pageFields
+// The template dialog registering over window: registers *pageFields
 // with the page's ruled lines under the name the user gives. Returns 0 when
 // it closed with OK (folder then holds the folder in use), -1 when cancelled
 // or when nothing can be shown.
 int RegTemplate(HWND window, const FldAttr* attributes, Fld** pageFields, std::int16_t value, std::int16_t scrollX,
                 std::int16_t scrollY, char* folder);
+// The template dialog reading (RedTemplate) or matching (MatTemplate) a
+// template onto the page: *pageFields receives the template's fields when the
+// dialog closes with OK after showing or matching one. Returns slot + 1; 0
+// when confirmed without one; -1 when cancelled or nothing can be shown.
+int RedTemplate(HWND window, const FldAttr* attributes, Fld** pageFields, std::int16_t value, std::int16_t scrollX,
+                std::int16_t scrollY, char* folder);
+int MatTemplate(HWND window, const FldAttr* attributes, Fld** pageFields, std::int16_t value, std::int16_t scrollX,
+                std::int16_t scrollY, char* folder);
+// The template dialog changing names and flags (ModTemplate: 0 on its end
+// button) or deleting templates (DelTemplate: 1 when one was deleted); -1
+// when cancelled or nothing can be shown.
+int ModTemplate(HWND window, const FldAttr* attributes, Fld** pageFields, std::int16_t value, std::int16_t scrollX,
+                std::int16_t scrollY, char* folder);
+int DelTemplate(HWND window, const FldAttr* attributes, Fld** pageFields, std::int16_t value, std::int16_t scrollX,
+                std::int16_t scrollY, char* folder);
+// The export dialog over window, starting at folder's store: 1 when the
+// chosen templates were exported, 0 when cancelled or nothing can be shown.
+int ExportTemplate(HWND window, const char* folder);
 // The 88-byte name records (i32 slot, i16 use-template-lines flag, u8
 // no-adjustment flag, a zero byte, the name's 80 bytes) of every live
 // template of folder, in slot order, in a new movable block the caller frees.

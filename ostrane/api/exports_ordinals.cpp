@@ -1,7 +1,7 @@
 // The library's ordinal table: the program binds every export of ostrane.h
 // by these numbers. The exports are numbered in the order of ostrane.h. The
 // ordinals of exports that are not built yet stay free for them: the
-// template dialog's other exports (17, 30, 34 to 37, 48, 70 and 71) and the
+// template dialog's other exports (17, 30, 70 and 71) and the
 // template preview's window procedure LayGazoWndProc (88).
 #include "api/exports_ordinals.h"
 
@@ -40,6 +40,10 @@ VARNEL_ORDINAL_TABLE(
     {31, "ClearAllHistory"},
     {32, "GetHistoryNo"},
     {33, "RegTemplate"},
+    {34, "ModTemplate"},
+    {35, "RedTemplate"},
+    {36, "DelTemplate"},
+    {37, "MatTemplate"},
     {38, "GetTemplateRefnameAll"},
     {39, "UndoLayout"},
     {40, "RedoLayout"},
@@ -50,6 +54,7 @@ VARNEL_ORDINAL_TABLE(
     {45, "getRcgS_fld"},
     {46, "DeleteFld"},
     {47, "ExchangeFld"},
+    {48, "ExportTemplate"},
     {49, "ChangeFldForm"},
     {50, "SaveFldToFile"},
     {51, "LoadFldFromFile"},

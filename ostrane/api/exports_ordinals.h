@@ -8,6 +8,6 @@ namespace ostrane {
 
 // The template dialog's other exports and the template preview's window
 // procedure (88).
-inline constexpr std::array<int, 10> kReservedOrdinals = {17, 30, 34, 35, 36, 37, 48, 70, 71, 88};
+inline constexpr std::array<int, 5> kReservedOrdinals = {17, 30, 70, 71, 88};
 
 }  // namespace ostrane

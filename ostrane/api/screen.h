@@ -9,6 +9,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "afxtypes.h"  // for COLORREF
 #include "windef.h"    // for HWND
@@ -20,19 +22,43 @@ struct RuledLineSet;
 
 namespace ostrane {
 
-// What the registering form of the template dialog shows and hands back.
-// Texts are UTF-8.
-struct TemplateRegisterForm {
+// The operations of the template dialog.
+enum class TemplateDialogMode { Read = 1, Register = 2, Delete = 3, Modify = 4, Match = 5 };
+
+// What the template dialog shows and hands back. Texts are UTF-8.
+struct TemplateForm {
+    TemplateDialogMode mode = TemplateDialogMode::Register;
     std::string caption;  // the dialog's title with the folder
     std::string folder;
     int liveCount = 0;
-    std::string name;  // proposed, then as entered
+    // The stored templates to choose from (not when registering): slot and name.
+    std::vector<std::pair<int, std::string>> names;
+    int slot = -1;     // the current template
+    std::string name;  // proposed or stored, then as entered
     bool excluded = false;
     bool useTemplateLines = false;
     bool noAdjustment = false;
-    // Called by OK with the form as entered and the dialog as owner of its
-    // messages; true closes the dialog, false keeps it open.
-    bool (*accept)(TemplateRegisterForm& form, HWND dialog) = nullptr;
+    bool confirmable = true;  // OK may be pressed (read and match: once shown or matched)
+    // Loads the name and flags of form.slot (not when registering).
+    void (*show)(TemplateForm& form, HWND dialog) = nullptr;
+    // The action button: read shows the template on the page, match matches
+    // the page; either sets form.slot and form.confirmable.
+    void (*act)(TemplateForm& form, HWND dialog) = nullptr;
+    // Called by OK, and in modify mode also before another template is
+    // chosen, with the form as entered and the dialog as owner of its
+    // messages; true closes the dialog (or lets the choice go on), false
+    // keeps it as it is.
+    bool (*accept)(TemplateForm& form, HWND dialog) = nullptr;
+};
+
+// What the export dialog shows and hands back. Texts are UTF-8.
+struct TemplateExportForm {
+    std::string source;  // the source's index file
+    std::vector<std::pair<int, std::string>> names;
+    std::vector<int> chosen;  // positions in names, ascending
+    std::string destination;
+    // Called by OK; true closes the dialog, false keeps it open.
+    bool (*accept)(TemplateExportForm& form, HWND dialog) = nullptr;
 };
 
 // The module's entries; every pointer is set.
@@ -83,9 +109,10 @@ struct ScreenCalls {
     int (*drawSeparators)(CDC* dc, const Fld* horizontal, const Fld* vertical, int scrollX, int scrollY, int zoom,
                           COLORREF colour);
 
-    // Runs the registering form modally over parent; 1 when it closed with
-    // OK (accept said so), 0 when cancelled.
-    int (*runTemplateRegisterBox)(HWND parent, TemplateRegisterForm* form);
+    // Run the template dialog or the export dialog modally over parent; 1
+    // when it closed with OK (accept said so), 0 when cancelled.
+    int (*runTemplateBox)(HWND parent, TemplateForm* form);
+    int (*runTemplateExportBox)(HWND parent, TemplateExportForm* form);
 };
 
 // The module's entries, loaded at the first call; null in a process without

@@ -1,11 +1,15 @@
 // The template exports the program uses: automatic matching before layout,
-// reading a chosen template onto the page, the list of template names and
-// registering the page's areas as a new template through the template
-// dialog's registering form.
+// reading a chosen template onto the page, the list of template names, the
+// template dialog (registering the page's areas, reading or matching a
+// template onto the page, modifying and deleting templates) and the export
+// dialog. A folder holding an older store is converted before a dialog uses it.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/areas.h"  // for releaseAreaList
@@ -13,6 +17,8 @@
 #include "api/screen.h"
 #include "api/template_match.h"
 #include "api/template_store.h"
+#include "api/template_transfer.h"
+#include "cpict_info.h"
 #include "codepage.h"  // for win::utf8ToSjis, win::sjisToUtf8, IsDBCSLeadByte
 #include "fld.h"
 #include "globalmem.h"
@@ -39,7 +45,10 @@ enum TemplateMessage : UINT {
     kMsgCannotOpenStore = 2109,
     kMsgCannotReadTemplate = 2110,
     kMsgNoMatch = 2111,
+    kMsgCannotWriteTemplate = 2113,
     kMsgNoStoreYet = 2114,
+    kMsgTemplateBeyondImage = 2115,
+    kMsgDestinationExists = 2118,
 };
 
 constexpr char kRegisterCaption[] = "テンプレート登録";
@@ -49,6 +58,11 @@ constexpr char kStoreFull[] =
     "テンプレートの登録が最大数300を超えています。\r\n別のテンプレートフォルダに保存するか、\r\n"
     "不要なテンプレートを削除してから登録してください。";
 constexpr char kProposedName[] = "テンプレート %d";
+constexpr char kNoTemplates[] = "有効なテンプレートがありません。";
+constexpr char kDeleteQuestion[] = "削除してよろしいですか?";
+constexpr char kDeleteCaption[] = "ﾃﾝﾌﾟﾚｰﾄ削除";
+constexpr char kCannotConvert[] = "このテンプレートは変換できません。";
+constexpr char kConvertCaption[] = "テンプレート変換";
 
 // The threshold (%) a match needs; the template dialog may change it.
 std::int32_t workingThreshold = 70;
@@ -115,13 +129,6 @@ bool startsWithIgnoringCase(const std::string& text, const std::string& prefix) 
     return true;
 }
 
-// The registration in progress: what the registering form registers.
-struct Registration {
-    const TemplateStore* store;
-    const Fld* fields;
-};
-Registration registration{};
-
 int registerResultMessage(int code) {
     switch (code) {
     case kTemplateNoFields: return kMsgNoFields;
@@ -134,11 +141,107 @@ int registerResultMessage(int code) {
     }
 }
 
-// OK of the registering form: a name not yet used (nor the beginning of a
-// name in use, as the names list finds names), room in the store, then the
-// name record and the template.
-bool acceptRegistration(TemplateRegisterForm& form, HWND dialog) {
-    const TemplateStore& store = *registration.store;
+// Whether a stored name other than exceptSlot's begins with name (as a
+// drop-down list's prefix search finds names).
+bool nameTaken(const std::vector<TemplateNameRecord>& records, const std::string& sjisName, int exceptSlot = -1) {
+    return std::any_of(records.begin(), records.end(), [&](const TemplateNameRecord& r) {
+        return r.slot != exceptSlot && startsWithIgnoringCase(r.name, sjisName);
+    });
+}
+
+// The dialog in progress: its store, the page's areas to register, and the
+// template shown on the page or matched, handed to the page on OK.
+struct DialogSession {
+    std::optional<TemplateStore> store;
+    const Fld* pageFields = nullptr;
+    Fld* loaded = nullptr;
+    RuledLineSet lines{};
+
+    void dropLoaded() {
+        freeFldList(&loaded);
+        freeRuledLineSet(lines);
+    }
+};
+DialogSession session;
+
+// The live templates of the store into the form; false when it cannot be read.
+bool listInto(TemplateForm& form) {
+    std::vector<TemplateNameRecord> records;
+    form.names.clear();
+    form.liveCount = 0;
+    if (session.store->listNames(records) != kSuccess) return false;
+    for (const TemplateNameRecord& r : records) form.names.emplace_back(r.slot, win::sjisToUtf8(r.name));
+    form.liveCount = static_cast<int>(records.size());
+    return true;
+}
+
+// The name and flags of form.slot; a template shown or matched before is
+// dropped, so OK needs the new one shown first.
+void showSlot(TemplateForm& form, HWND) {
+    session.dropLoaded();
+    if (form.mode == TemplateDialogMode::Read || form.mode == TemplateDialogMode::Match) form.confirmable = false;
+    TemplateNameRecord record;
+    TemplateIndex index;
+    if (session.store->readName(form.slot, record) != 0 || session.store->readIndex(index) != kSuccess) return;
+    form.name = win::sjisToUtf8(record.name);
+    form.useTemplateLines = record.useTemplateLines == 1;
+    form.noAdjustment = record.noAdjustment != 0;
+    form.excluded = index.states[static_cast<std::size_t>(std::clamp(form.slot, 0, kTemplateCapacity - 1))] ==
+                    kSlotExcluded;
+}
+
+bool withinImage(const Fld* fields, const CPICT_INFO& image) {
+    if (fields == nullptr) return true;
+    for (const Fld* f = fields->next; f != fields; f = f->next)
+        if (f->left < 0 || f->top < 0 || f->right > image.width || f->bottom > image.height) return false;
+    return true;
+}
+
+// The action button: read places the current template on the page, match
+// matches the page against the store.
+void actOnPage(TemplateForm& form, HWND dialog) {
+    LibraryState& state = libraryState();
+    session.dropLoaded();
+    form.confirmable = false;
+    int result = kSuccess;
+    if (form.mode == TemplateDialogMode::Read) {
+        result = placeTemplate(*session.store, form.slot, !form.noAdjustment, state.ruledLineSet, state.binaryImage[0],
+                               nullptr, workingThreshold, &session.loaded, session.lines);
+        // The user chose this template: a placing below the threshold still shows it.
+        if (result == kTemplateNoMatch) result = kSuccess;
+        if (result == kSuccess && !withinImage(session.loaded, state.binaryImage[0])) {
+            showLayoutError(dialog, kMsgTemplateBeyondImage);
+            session.dropLoaded();
+            return;
+        }
+    } else {
+        int slot = -1;
+        double best = 0.0;
+        result = matchTemplateStore(*session.store, state.ruledLineSet, state.binaryImage[0], state.userPatterns,
+                                    workingThreshold, &session.loaded, session.lines, slot, best);
+        if (result == kSuccess) {
+            form.slot = slot;
+            Fld* loaded = std::exchange(session.loaded, nullptr);
+            RuledLineSet lines = std::exchange(session.lines, RuledLineSet{});
+            showSlot(form, dialog);
+            session.loaded = loaded;
+            session.lines = lines;
+        }
+    }
+    if (result != kSuccess) {
+        session.dropLoaded();
+        showTemplateError(dialog, result);
+        return;
+    }
+    form.confirmable = true;
+}
+
+// OK of registration: a name not yet used (nor the beginning of a name in
+// use), room in the store, then the name record and the template. A failure
+// is shown and keeps the dialog open, so that closing with OK always means
+// registered.
+bool acceptRegistration(TemplateForm& form, HWND dialog) {
+    const TemplateStore& store = *session.store;
     const std::string name = cutSjis(win::utf8ToSjis(form.name), kTemplateNameCapacity - 1);
     if (!store.exists() && store.create() != kSuccess) {
         showText(dialog, kCannotCreateStore);
@@ -150,11 +253,9 @@ bool acceptRegistration(TemplateRegisterForm& form, HWND dialog) {
         showText(dialog, kCannotCreateStore);
         return false;
     }
-    for (const TemplateNameRecord& r : names) {
-        if (startsWithIgnoringCase(r.name, name)) {
-            showText(dialog, kNameTaken);
-            return false;
-        }
+    if (nameTaken(names, name)) {
+        showText(dialog, kNameTaken);
+        return false;
     }
     if (index.liveCount() >= kTemplateCapacity) {
         showText(dialog, kStoreFull);
@@ -172,10 +273,187 @@ bool acceptRegistration(TemplateRegisterForm& form, HWND dialog) {
     std::memcpy(record.name, name.data(), name.size());
     int result = store.writeName(record);
     if (result == kSuccess)
-        result = store.registerTemplate(registration.fields, state.layoutResult.blockFlds, state.ruledLineSet,
-                                        state.binaryImage[0], form.excluded ? kSlotExcluded : kSlotActive, name,
-                                        slot);
+        result = store.registerTemplate(session.pageFields, state.layoutResult.blockFlds, state.ruledLineSet,
+                                        state.binaryImage[0], form.excluded ? kSlotExcluded : kSlotActive, name, slot);
+    if (result == kSuccess) return true;
     if (const int message = registerResultMessage(result)) showLayoutError(dialog, static_cast<UINT>(message));
+    return false;
+}
+
+// Modify: writes a changed name, flags or exclusion of the current
+// template. A name another template's name begins with is refused and the
+// old name put back; an empty name keeps the old one.
+bool acceptModification(TemplateForm& form, HWND dialog) {
+    const TemplateStore& store = *session.store;
+    TemplateNameRecord record;
+    TemplateIndex index;
+    std::vector<TemplateNameRecord> names;
+    if (form.slot < 0 || store.readName(form.slot, record) != 0 || store.readIndex(index) != kSuccess ||
+        store.listNames(names) != kSuccess || !index.live(form.slot))
+        return true;  // nothing stored to modify
+    std::string name = cutSjis(win::utf8ToSjis(form.name), kTemplateNameCapacity - 1);
+    if (name.empty()) name = record.name;
+    if (name != record.name && nameTaken(names, name, form.slot)) {
+        showText(dialog, kNameTaken);
+        form.name = win::sjisToUtf8(record.name);
+        return false;
+    }
+    TemplateNameRecord changed = record;
+    changed.slot = form.slot;
+    std::memset(changed.name, 0, sizeof changed.name);
+    std::memcpy(changed.name, name.data(), name.size());
+    changed.useTemplateLines = form.useTemplateLines ? 1 : 0;
+    changed.noAdjustment = form.noAdjustment ? 1 : 0;
+    int result = kSuccess;
+    if (std::memcmp(&changed, &record, sizeof record) != 0) result = store.writeName(changed);
+    const std::uint8_t state = form.excluded ? kSlotExcluded : kSlotActive;
+    if (result == kSuccess && index.states[form.slot] != state) result = store.setSlotState(form.slot, state);
+    if (result != kSuccess) {
+        showLayoutError(dialog, kMsgCannotWriteTemplate);
+        return false;
+    }
+    listInto(form);
+    form.name = win::sjisToUtf8(name.c_str());
+    return true;
+}
+
+// Delete: asks, then marks the slot deleted (which removes its data file).
+bool acceptDeletion(TemplateForm& form, HWND dialog) {
+    if (form.slot < 0) return false;
+    if (MessageBoxA(dialog, win::utf8ToSjis(kDeleteQuestion).c_str(), win::utf8ToSjis(kDeleteCaption).c_str(),
+                    MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return false;
+    if (session.store->setSlotState(form.slot, kSlotDeleted) != kSuccess) {
+        showLayoutError(dialog, kMsgCannotWriteTemplate);
+        return false;
+    }
+    return true;
+}
+
+bool acceptTemplate(TemplateForm& form, HWND dialog) {
+    switch (form.mode) {
+    case TemplateDialogMode::Register: return acceptRegistration(form, dialog);
+    case TemplateDialogMode::Modify: return acceptModification(form, dialog);
+    case TemplateDialogMode::Delete: return acceptDeletion(form, dialog);
+    case TemplateDialogMode::Read:
+    case TemplateDialogMode::Match: return session.loaded != nullptr;
+    }
+    return false;
+}
+
+// Titles of the dialog and of its message when the store holds no template.
+struct ModeTitle {
+    TemplateDialogMode mode;
+    const char* title;
+    const char* caption;
+};
+constexpr ModeTitle kModeTitles[] = {
+    {TemplateDialogMode::Read, "テンプレート読込 : ", "テンプレート読込"},
+    {TemplateDialogMode::Register, "テンプレート登録 : ", "テンプレート登録"},
+    {TemplateDialogMode::Delete, "テンプレート削除 : ", "テンプレート削除"},
+    {TemplateDialogMode::Modify, "テンプレート修正 : ", "テンプレート修正"},
+    {TemplateDialogMode::Match, "テンプレート照合 : ", "テンプレート照合"},
+};
+
+// Makes a folder's store current before a dialog uses it: an older store is
+// converted in its own folder. False (with a message) when the folder holds
+// a store that cannot be used.
+bool prepareStore(HWND window, const fs::path& folder) {
+    const TemplateStoreVersion version = templateStoreVersion(folder);
+    if (version == TemplateStoreVersion::Current || version == TemplateStoreVersion::Missing) return true;
+    if (version == TemplateStoreVersion::Unknown || version == TemplateStoreVersion::Short) {
+        MessageBoxA(window, win::utf8ToSjis(kCannotConvert).c_str(), win::utf8ToSjis(kConvertCaption).c_str(), MB_OK);
+        return false;
+    }
+    int dropped = 0;
+    if (!canConvertInPlace(folder) || convertTemplateStore(folder, folder, dropped) != kSuccess) {
+        showLayoutError(window, kMsgCannotOpenStore);
+        return false;
+    }
+    return true;
+}
+
+// Runs the template dialog in a mode over the folder (the folder in use
+// goes back into it on OK). 1 confirmed, 0 cancelled, -1 nothing shown.
+int runTemplateDialog(HWND window, Fld** pageFields, char* folder, TemplateDialogMode mode, int& slot) {
+    const ScreenCalls* shown = screen();
+    if (shown == nullptr) return -1;
+    const fs::path path = folderOf(folder);
+    if (!prepareStore(window, path)) return -1;
+    session.store.emplace(path);
+    const TemplateStore& store = *session.store;
+    session.pageFields = pageFields != nullptr ? *pageFields : nullptr;
+    const ModeTitle& title = *std::find_if(std::begin(kModeTitles), std::end(kModeTitles),
+                                           [&](const ModeTitle& t) { return t.mode == mode; });
+    TemplateForm form;
+    form.mode = mode;
+    form.folder = path.string();
+    form.caption = title.title + form.folder;
+    form.show = showSlot;
+    form.act = actOnPage;
+    form.accept = acceptTemplate;
+    TemplateIndex index;
+    const int read = store.readIndex(index);
+    if (mode == TemplateDialogMode::Register) {
+        // A folder without a store gets one on OK.
+        if (read != kSuccess) showLayoutError(window, kMsgNoStoreYet);
+        form.liveCount = read == kSuccess ? index.liveCount() : 0;
+        char proposal[64];
+        std::snprintf(proposal, sizeof proposal, kProposedName, (read == kSuccess ? index.slotCounter : 0) + 1);
+        form.name = proposal;
+    } else if (read != kSuccess || !listInto(form)) {
+        showLayoutError(window, kMsgCannotOpenStore);
+        session = {};
+        return -1;
+    } else if (form.names.empty()) {
+        MessageBoxA(window, win::utf8ToSjis(kNoTemplates).c_str(), win::utf8ToSjis(title.caption).c_str(), MB_OK);
+        form.confirmable = false;
+    } else {
+        form.slot = form.names.front().first;
+        showSlot(form, window);
+        form.confirmable = mode != TemplateDialogMode::Read && mode != TemplateDialogMode::Match;
+    }
+    const int confirmed = shown->runTemplateBox(window, &form);
+    slot = form.slot;
+    if (confirmed == 1 && folder != nullptr) {
+        std::strncpy(folder, form.folder.c_str(), kPathCapacity - 1);
+        folder[kPathCapacity - 1] = '\0';
+    }
+    if (confirmed != 1) session.dropLoaded();
+    return confirmed;
+}
+
+// Hands the template shown or matched in the dialog to the page: slot + 1,
+// or 0 when none was.
+int handLoadedToPage(Fld** pageFields, bool useTemplateLines, int slot) {
+    if (session.loaded == nullptr) return 0;
+    int result = pageFields != nullptr ? handToPage(session.loaded, pageFields) : kSuccess;
+    if (result == kSuccess && useTemplateLines) {
+        LibraryState& state = libraryState();
+        freeRuledLineSet(state.ruledLineSet);
+        state.ruledLineSet = std::exchange(session.lines, RuledLineSet{});
+    }
+    session.dropLoaded();
+    return result == kSuccess ? slot + 1 : result;
+}
+
+// OK of the export dialog: the chosen templates into the new folder. A
+// destination that exists is refused with the dialog left open; a failed
+// export is reported (and leaves no partial store).
+bool acceptExport(TemplateExportForm& form, HWND dialog) {
+    std::vector<int> slots;
+    for (const int position : form.chosen)
+        if (position >= 0 && position < static_cast<int>(form.names.size()))
+            slots.push_back(form.names[static_cast<std::size_t>(position)].first);
+    const int result = exportTemplates(*session.store, slots, folderOf(form.destination.c_str()));
+    if (result == kExportDestinationExists) {
+        showLayoutError(dialog, kMsgDestinationExists);
+        return false;
+    }
+    if (result != kSuccess) {
+        showLayoutError(dialog, result == kWriteFailed ? kMsgCannotWriteFile : kMsgCannotOpenStore);
+        return false;
+    }
     return true;
 }
 
@@ -258,30 +536,72 @@ extern "C" int GetTemplateRefnameAll(HGLOBAL* names, const char* folder) {
 
 extern "C" int RegTemplate(HWND window, const FldAttr*, Fld** pageFields, std::int16_t, std::int16_t, std::int16_t,
                            char* folder) {
+    int slot = -1;
+    const int confirmed = runTemplateDialog(window, pageFields, folder, TemplateDialogMode::Register, slot);
+    session = {};
+    return confirmed == 1 ? 0 : -1;
+}
+
+namespace {
+
+// Read and match: the dialog, then the template shown or matched to the page.
+int readOrMatch(HWND window, Fld** pageFields, char* folder, TemplateDialogMode mode) {
+    int slot = -1;
+    const int confirmed = runTemplateDialog(window, pageFields, folder, mode, slot);
+    TemplateNameRecord record;
+    const bool useLines = session.store && session.store->readName(slot, record) == 0 &&
+                          record.useTemplateLines == 1;
+    const int result = confirmed == 1 ? handLoadedToPage(pageFields, useLines, slot) : -1;
+    session.dropLoaded();
+    session = {};
+    return result;
+}
+
+}  // namespace
+
+extern "C" int RedTemplate(HWND window, const FldAttr*, Fld** pageFields, std::int16_t, std::int16_t, std::int16_t,
+                           char* folder) {
+    return readOrMatch(window, pageFields, folder, TemplateDialogMode::Read);
+}
+
+extern "C" int MatTemplate(HWND window, const FldAttr*, Fld** pageFields, std::int16_t, std::int16_t, std::int16_t,
+                           char* folder) {
+    return readOrMatch(window, pageFields, folder, TemplateDialogMode::Match);
+}
+
+extern "C" int ModTemplate(HWND window, const FldAttr*, Fld**, std::int16_t, std::int16_t, std::int16_t,
+                           char* folder) {
+    int slot = -1;
+    const int confirmed = runTemplateDialog(window, nullptr, folder, TemplateDialogMode::Modify, slot);
+    session = {};
+    return confirmed == 1 ? 0 : -1;
+}
+
+extern "C" int DelTemplate(HWND window, const FldAttr*, Fld**, std::int16_t, std::int16_t, std::int16_t,
+                           char* folder) {
+    int slot = -1;
+    const int confirmed = runTemplateDialog(window, nullptr, folder, TemplateDialogMode::Delete, slot);
+    session = {};
+    return confirmed == 1 ? 1 : -1;
+}
+
+extern "C" int ExportTemplate(HWND window, const char* folder) {
     const ScreenCalls* shown = screen();
-    if (shown == nullptr) return -1;
+    if (shown == nullptr) return 0;
     const fs::path path = folderOf(folder);
-    const TemplateStore store(path);
-    TemplateRegisterForm form;
-    form.folder = path.string();
-    form.caption = std::string(kRegisterCaption) + " : " + form.folder;
-    TemplateIndex index;
-    const int read = store.readIndex(index);
-    // A folder without a store gets one on OK.
-    if (read != kSuccess) showLayoutError(window, kMsgNoStoreYet);
-    form.liveCount = read == kSuccess ? index.liveCount() : 0;
-    char proposal[64];
-    std::snprintf(proposal, sizeof proposal, kProposedName, (read == kSuccess ? index.slotCounter : 0) + 1);
-    form.name = proposal;
-    form.accept = acceptRegistration;
-    registration = {&store, pageFields != nullptr ? *pageFields : nullptr};
-    const int confirmed = shown->runTemplateRegisterBox(window, &form);
-    registration = {};
-    if (confirmed != 1) return -1;
-    // The folder in use goes back to the caller's buffer.
-    if (folder != nullptr) {
-        std::strncpy(folder, form.folder.c_str(), kPathCapacity - 1);
-        folder[kPathCapacity - 1] = '\0';
+    if (!prepareStore(window, path)) return 0;
+    session.store.emplace(path);
+    std::vector<TemplateNameRecord> records;
+    if (session.store->listNames(records) != kSuccess) {
+        session = {};
+        showLayoutError(window, kMsgCannotOpenStore);
+        return 0;
     }
-    return 0;
+    TemplateExportForm form;
+    form.source = (path / kTemplateIndexName).string();
+    for (const TemplateNameRecord& r : records) form.names.emplace_back(r.slot, win::sjisToUtf8(r.name));
+    form.accept = acceptExport;
+    const int confirmed = shown->runTemplateExportBox(window, &form);
+    session = {};
+    return confirmed;
 }

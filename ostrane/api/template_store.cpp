@@ -54,8 +54,6 @@ constexpr std::int32_t kMaxSectionCells = 1 << 20;
 // bits. A coordinate outside is damage, and would overflow the shifts and
 // lengths that matching computes from it.
 constexpr std::int32_t kMaxPageCoordinate = 32767;
-// A data file is read whole; one larger than this is refused unread.
-constexpr std::uintmax_t kMaxDataFileBytes = 64u << 20;
 
 // Template thresholds at 250 dpi (the resolution the lengths were chosen at).
 constexpr int kThresholdBaseDpi = 250;
@@ -70,39 +68,6 @@ constexpr TemplateThresholds kBaseThresholds = {
 };
 // Feature bands: lines are counted per 50-pixel band of the page.
 constexpr std::int32_t kFeatureBand = 50;
-
-bool readWhole(const fs::path& path, std::vector<std::uint8_t>& bytes, std::uintmax_t limit) {
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error || size > limit) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    return bytes.size() == size;
-}
-
-// Writes bytes to a file beside path and renames it into place, so that
-// readers see the old file or the new one, never a part.
-bool replaceFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    fs::path temporary = path;
-    temporary += ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error) fs::remove(temporary, error);
-    return !error;
-}
 
 std::int32_t le32(const std::uint8_t* p) {
     return static_cast<std::int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
@@ -289,6 +254,37 @@ bool isPlainDataName(const std::string& name) {
 }
 
 }  // namespace
+
+bool readWhole(const fs::path& path, std::vector<std::uint8_t>& bytes, std::uintmax_t limit) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error || size > limit) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    return bytes.size() == size;
+}
+
+bool replaceFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    fs::path temporary = path;
+    temporary += ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code error;
+    fs::rename(temporary, path, error);
+    if (error) fs::remove(temporary, error);
+    return !error;
+}
 
 TemplateThresholds baseTemplateThresholds() { return kBaseThresholds; }
 
@@ -577,7 +573,7 @@ int TemplateStore::loadTemplate(int slot, const void* userPatterns, Fld** fields
     std::error_code error;
     if (!fs::is_regular_file(path, error)) return kCannotCreateFile;
     std::vector<std::uint8_t> bytes;
-    if (!readWhole(path, bytes, kMaxDataFileBytes)) return kDamagedFile;
+    if (!readWhole(path, bytes, kMaxTemplateDataBytes)) return kDamagedFile;
     if (checkTemplateData(bytes) != kSuccess) return kDamagedFile;
     DataLayout layout;
     layoutOf(bytes, layout);
@@ -624,7 +620,7 @@ int TemplateStore::applyCellKinds(int slot, Fld* fields) const {
     std::vector<std::uint8_t> bytes;
     DataLayout layout;
     std::vector<Section> sections;
-    if (path.empty() || !readWhole(path, bytes, kMaxDataFileBytes) || !layoutOf(bytes, layout) ||
+    if (path.empty() || !readWhole(path, bytes, kMaxTemplateDataBytes) || !layoutOf(bytes, layout) ||
         !sectionsOf(bytes, layout.sectionsAt, sections))
         return kNothingDone;
     std::int16_t ordinal = 0;

@@ -141,13 +141,14 @@ public:
     // 0 when a section is missing (the walk ends there) or the file is unreadable.
     int applyCellKinds(int slot, Fld* fields) const;
 
+    // Writes a whole index (through a file beside it and a rename). 1 or -122.
+    int writeIndex(const TemplateIndex& index) const;
+
     // The data file of a slot: the slot's stored name checked to be one plain
     // name inside the folder; empty when it is not.
     std::filesystem::path dataPath(const std::string& dataName) const;
 
 private:
-    int writeIndex(const TemplateIndex& index) const;
-
     std::filesystem::path folder_;
 };
 
@@ -157,6 +158,17 @@ std::string templateDataName(int slot);
 // The loader's checks of a data file held in memory: header counts within
 // the fixed capacities and the file, every box count within 50. 1 or -123.
 int checkTemplateData(const std::vector<std::uint8_t>& bytes);
+
+// Reads a whole file of at most limit bytes; false when it cannot be read
+// whole or is larger.
+bool readWhole(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes, std::uintmax_t limit);
+// Writes bytes to a file beside path and renames it into place, so that
+// readers see the old file or the new one, never a part. False on failure
+// (path is then as it was).
+bool replaceFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+// A data file is read whole; one larger than this is refused unread.
+inline constexpr std::uintmax_t kMaxTemplateDataBytes = 64u << 20;
 
 // Frees the lists of a ruled-line set.
 void freeRuledLineSet(RuledLineSet& set);

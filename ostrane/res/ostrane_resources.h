@@ -38,8 +38,13 @@ inline constexpr UINT kDeblurProgressDialogId = 136;
 inline constexpr UINT kDeblurStageId = 1113;
 inline constexpr UINT kDeblurPercentId = 1093;
 
-// Controls of the template dialog (116) in its registering form.
+// Controls of the template dialog (116).
 inline constexpr UINT kTemplateDialogId = 116;
+inline constexpr UINT kTemplateNamesId = 1066;     // the stored templates (not when registering)
+inline constexpr UINT kTemplatePreviousId = 1002;
+inline constexpr UINT kTemplateNextId = 1003;
+inline constexpr UINT kTemplateActionId = 1034;    // read: show on the page; match: match
+
 inline constexpr UINT kTemplateFolderId = 1028;
 inline constexpr UINT kTemplateCountId = 1026;
 inline constexpr UINT kTemplateNameId = 1041;
@@ -48,6 +53,12 @@ inline constexpr UINT kTemplateUseLinesId = 1073;
 inline constexpr UINT kTemplateNoAdjustId = 1087;
 // The longest template name the name edit takes, in characters.
 inline constexpr int kTemplateNameChars = 78;
+
+// Controls of the template export dialog (138).
+inline constexpr UINT kExportDialogId = 138;
+inline constexpr UINT kExportSourceId = 1111;
+inline constexpr UINT kExportNamesId = 1114;
+inline constexpr UINT kExportDestinationId = 1115;
 
 // An icon drawn from a colour and a short label: the script it stands for.
 struct LanguageIcon {
@@ -65,7 +76,8 @@ const DialogTemplate& layoutProgressBox();
 // The modeless progress box of the shake and defocus correction.
 const DialogTemplate& deblurProgressBox();
 // The template dialog's registering form "テンプレート登録 : ".
-const DialogTemplate& templateRegisterBox();
+const DialogTemplate& templateBox();
+const DialogTemplate& templateExportBox();
 std::span<const LanguageIcon> languageIcons();
 // Messages shown by id with showLayoutError.
 std::span<const AFX_STRING_ENTRY> libraryStrings();

@@ -350,6 +350,14 @@ int CListBox::GetSelCount() const
     return l ? static_cast<int>(l->selectedItems().size()) : LB_ERR;
 }
 
+int CListBox::GetSel(int index) const
+{
+    const auto* l = as<QListWidget>(this);
+    if (!l || !validIndex(index, l->count()))
+        return LB_ERR;
+    return l->item(index)->isSelected() ? 1 : 0;
+}
+
 int CListBox::SetSel(int index, BOOL select)
 {
     auto* l = as<QListWidget>(this);

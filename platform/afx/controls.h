@@ -92,6 +92,7 @@ public:
     int SetCurSel(int index);
     int GetText(int index, CString& text) const;
     int GetSelCount() const;
+    int GetSel(int index) const;  // positive when the item is selected, LB_ERR for a bad index
     int SetSel(int index, BOOL select = TRUE);
     int SetItemData(int index, DWORD_PTR data);
     DWORD_PTR GetItemData(int index) const;

@@ -39,6 +39,7 @@
 
 class CBusyState;
 class QDockWidget;
+struct Fld;
 struct FldAttr;
 
 namespace varnel::document {
@@ -54,6 +55,7 @@ class ProfileAccess;
 class UserWordDictionary;
 class RecognitionWorkspace;
 struct RecognitionSettings;
+enum class TemplateOperation;
 }  // namespace varnel::recognition
 
 namespace varnel {
@@ -352,6 +354,14 @@ protected:
     afx_msg void OnTemplateCreation();
     afx_msg void OnTemplateRegister();
     afx_msg void OnUpdateTemplateRegister(CCmdUI* ui);
+    afx_msg void OnTemplateReadOrMatch(UINT id);
+    afx_msg void OnTemplateModifyOrDelete(UINT id);
+    afx_msg void OnTemplateExport();
+    afx_msg void OnUpdateTemplateCommand(CCmdUI* ui);
+    // Runs the library's template dialog over the shown picture window (or
+    // the frame) with the template folder, keeping the folder it ended in;
+    // false when recognition is not set up.
+    bool runTemplateDialog(recognition::TemplateOperation operation, Fld** areas, int& result);
     afx_msg void OnLayoutProcessing();
     afx_msg void OnUpdateLayoutMode(CCmdUI* ui);
     afx_msg void OnEngineModeCommand(UINT id);

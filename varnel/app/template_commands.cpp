@@ -1,5 +1,8 @@
 // The page template commands of the main frame: registering the page's areas
-// as a template of the template folder.
+// as a template of the template folder, reading or matching a template onto
+// the page, modifying and deleting templates, and exporting them into a new
+// folder. Each runs the layout library's dialog over the template folder and
+// keeps the folder the dialog ended in.
 #include <filesystem>
 #include <system_error>
 
@@ -24,22 +27,70 @@ picture::COcrDwView* shownPictureView(CMainFrame& frame) {
     return window != nullptr ? window->view() : nullptr;
 }
 
-// The engine mode in which templates can be registered: the Japanese engine.
+// The engine mode in which templates can be registered, read and matched:
+// the Japanese engine; modifying and deleting them is off in the Asian one.
 constexpr int kJapaneseEngineMode = 0;
+constexpr int kAsianEngineMode = 2;
 
 }  // namespace
 
-void CMainFrame::OnTemplateRegister() {
-    picture::COcrDwView* view = shownPictureView(*this);
-    if (view == nullptr || !view->hasImage() || !m_recognition) return;
+bool CMainFrame::runTemplateDialog(recognition::TemplateOperation operation, Fld** areas, int& result) {
+    if (!m_recognition) return false;
+    CWnd* owner = shownPictureWindow(*this);
+    if (owner == nullptr) owner = this;
     std::string folder = m_settings.templateFolder;
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
-    Fld* areas = view->areas().GetFieldList();
     // The dialog holds the program until it closes.
-    const int result =
-        m_recognition->driver().RegisterTemplate(shownPictureWindow(*this)->GetSafeHwnd(), &areas, folder);
+    result = m_recognition->driver().TemplateDialog(operation, owner->GetSafeHwnd(), areas, folder);
     if (result >= 0) m_settings.templateFolder = folder;
+    return true;
+}
+
+void CMainFrame::OnTemplateRegister() {
+    picture::COcrDwView* view = shownPictureView(*this);
+    if (view == nullptr || !view->hasImage()) return;
+    Fld* areas = view->areas().GetFieldList();
+    int result = 0;
+    runTemplateDialog(recognition::TemplateOperation::Register, &areas, result);
+}
+
+void CMainFrame::OnTemplateReadOrMatch(UINT id) {
+    picture::COcrDwView* view = shownPictureView(*this);
+    if (view == nullptr || !view->hasImage()) return;
+    Fld* areas = view->areas().GetFieldList();
+    int result = 0;
+    const auto operation =
+        id == kCmdTemplateRead ? recognition::TemplateOperation::Read : recognition::TemplateOperation::Match;
+    if (!runTemplateDialog(operation, &areas, result) || result <= 0) return;
+    // The library put the template's areas in place of the page's.
+    view->SetFieldList(areas);
+    if (IsLayoutMode() != 0) PostMessage(WM_COMMAND, kCmdAnalyzeSelected, 0);
+}
+
+void CMainFrame::OnTemplateModifyOrDelete(UINT id) {
+    int result = 0;
+    runTemplateDialog(id == kCmdTemplateModify ? recognition::TemplateOperation::Modify
+                                               : recognition::TemplateOperation::Delete,
+                      nullptr, result);
+}
+
+void CMainFrame::OnTemplateExport() {
+    if (m_recognition) m_recognition->driver().ExportTemplates(GetSafeHwnd(), m_settings.templateFolder);
+}
+
+void CMainFrame::OnUpdateTemplateCommand(CCmdUI* ui) {
+    const CVnlOcrApp* app = GetVnlApp();
+    const int engine = app != nullptr ? app->m_nRecgEngineMode : kJapaneseEngineMode;
+    bool enabled = m_busyMode == kBusyIdle;
+    if (ui->m_nID == kCmdTemplateRead || ui->m_nID == kCmdTemplateMatch) {
+        // Onto a shown page, in the Japanese engine mode.
+        const picture::COcrDwView* view = shownPictureView(*this);
+        enabled = enabled && view != nullptr && view->hasImage() && engine == kJapaneseEngineMode;
+    } else if (ui->m_nID != kCmdTemplateExport) {
+        enabled = enabled && IsLayoutMode() == 0 && engine != kAsianEngineMode;
+    }
+    ui->Enable(enabled);
 }
 
 void CMainFrame::OnUpdateTemplateRegister(CCmdUI* ui) {

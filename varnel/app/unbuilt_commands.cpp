@@ -25,7 +25,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdMergeDictionaries, kCmdMergeDictionaries},        // dictionary merge
     {kCmdStartApplication, kCmdStartApplication},          // start-application settings
     {kCmdShowPictureToolBars, kCmdShowTextToolBar},        // picture and text toolbars
-    {kCmdTemplateRead, kCmdTemplateModify},                // page templates: read, match, delete, modify dialogs
     {kCmdCopyWholePage, kCmdCopyWholePage},                // copy the whole text page
     {kCmdCharKindRegister, kCmdCharKindDelete},            // character-kind table
     {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
@@ -36,7 +35,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdTransferPdfFactory, kCmdTransferText},            // transfers to the PDF printer and the form product
     {kCmdTransferWeb + 1, kCmdTransferLast},               // keyword search, tablet and cloud transfers
     {kCmdFaxImage, kCmdFaxImage},                          // fax images
-    {kCmdTemplateExport, kCmdTemplateExport},              // page templates: export dialog
     {kCmdManualColourCorrection, kCmdShakeCorrection},     // picture: manual colour and shake correction
     {kCmdTrainingStart, kCmdTrainingStepLast},             // training
     {kCmdBookmarkSettings, kCmdBookmarkSettings},          // bookmarks

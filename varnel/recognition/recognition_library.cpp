@@ -7,6 +7,7 @@
 #include "globalmem.h"
 #include "kerravin.h"         // for SetRcgEngin
 #include "ostrane/ostrane.h"  // for the layout library's exports
+#include "recognition/recognize.h"  // for TemplateOperation
 
 namespace varnel::recognition {
 
@@ -121,11 +122,25 @@ int OstraneLibrary::readTemplate(HWND window, Fld** fields, const char* template
     return ReadTemplate(window, nullptr, fields, kTemplateViewReduction, 0, 0, folder.data(), templateIndex, slot);
 }
 
-int OstraneLibrary::registerTemplate(HWND window, Fld** fields, std::string& templateFolder) {
+int OstraneLibrary::templateDialog(TemplateOperation operation, HWND window, Fld** fields,
+                                   std::string& templateFolder) {
+    using Dialog = int (*)(HWND, const FldAttr*, Fld**, std::int16_t, std::int16_t, std::int16_t, char*);
+    Dialog dialog = RegTemplate;
+    switch (operation) {
+    case TemplateOperation::Register: dialog = RegTemplate; break;
+    case TemplateOperation::Read: dialog = RedTemplate; break;
+    case TemplateOperation::Match: dialog = MatTemplate; break;
+    case TemplateOperation::Modify: dialog = ModTemplate; break;
+    case TemplateOperation::Delete: dialog = DelTemplate; break;
+    }
     std::array<char, kFolderBufferBytes> folder = folderBuffer(templateFolder.c_str());
-    const int result = RegTemplate(window, nullptr, fields, kTemplateViewReduction, 0, 0, folder.data());
+    const int result = dialog(window, nullptr, fields, kTemplateViewReduction, 0, 0, folder.data());
     if (result >= 0) templateFolder = folder.data();
     return result;
+}
+
+int OstraneLibrary::exportTemplates(HWND window, const std::string& templateFolder) {
+    return ExportTemplate(window, templateFolder.c_str());
 }
 
 int OstraneLibrary::saveFields(const char* path, const Fld* areas, const char* templateName,

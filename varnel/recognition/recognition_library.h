@@ -18,6 +18,8 @@ struct GetRecgParam;
 
 namespace varnel::recognition {
 
+enum class TemplateOperation;  // recognize.h
+
 class RecognitionLibrary {
 public:
     virtual ~RecognitionLibrary() = default;
@@ -60,10 +62,14 @@ public:
     virtual int matchTemplateAuto(HWND window, Fld** fields, const char* templateFolder, std::int16_t* slot) = 0;
     virtual int readTemplate(HWND window, Fld** fields, const char* templateFolder, int templateIndex,
                              std::int16_t* slot) = 0;
-    // The template dialog's registering form over window for the page's
-    // areas: 0 registered (templateFolder then holds the folder the dialog
-    // ended in), -1 cancelled.
-    virtual int registerTemplate(HWND window, Fld** fields, std::string& templateFolder) = 0;
+    // The template dialog over window in one of its operations. Register:
+    // the page's areas, 0 registered; read and match: the template onto
+    // *fields, slot + 1 (0 confirmed without one); modify 0, delete 1 on OK.
+    // -1 cancelled. templateFolder then holds the folder the dialog ended in.
+    virtual int templateDialog(TemplateOperation operation, HWND window, Fld** fields,
+                               std::string& templateFolder) = 0;
+    // The export dialog over window starting at templateFolder: 1 exported, 0 not.
+    virtual int exportTemplates(HWND window, const std::string& templateFolder) = 0;
 };
 
 // The real libraries. open() initialises the engines once; every call before
@@ -114,7 +120,9 @@ public:
     int matchTemplateAuto(HWND window, Fld** fields, const char* templateFolder, std::int16_t* slot) override;
     int readTemplate(HWND window, Fld** fields, const char* templateFolder, int templateIndex,
                      std::int16_t* slot) override;
-    int registerTemplate(HWND window, Fld** fields, std::string& templateFolder) override;
+    int templateDialog(TemplateOperation operation, HWND window, Fld** fields,
+                       std::string& templateFolder) override;
+    int exportTemplates(HWND window, const std::string& templateFolder) override;
 
     int saveFields(const char* path, const Fld* areas, const char* templateName,
                    std::int16_t templateIndex) override;

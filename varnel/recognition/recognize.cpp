@@ -133,9 +133,19 @@ int CRecognize::LayoutTemplateStep(RecgPageInfo& page, const PageRunOptions& opt
     return slot;
 }
 
-int CRecognize::RegisterTemplate(HWND window, Fld** fields, std::string& templateFolder) {
+int CRecognize::TemplateDialog(TemplateOperation operation, HWND window, Fld** fields, std::string& templateFolder) {
     if (window == nullptr) return -1;
-    return library_.registerTemplate(window, fields, templateFolder);
+    const int result = library_.templateDialog(operation, window, fields, templateFolder);
+    // A template read or matched onto the page gives the next layout its slot.
+    if (result > 0 && (operation == TemplateOperation::Read || operation == TemplateOperation::Match)) {
+        templateIndex_ = static_cast<std::int16_t>(result - 1);
+        templateActive_ = 1;
+    }
+    return result;
+}
+
+int CRecognize::ExportTemplates(HWND window, const std::string& templateFolder) {
+    return library_.exportTemplates(window, templateFolder);
 }
 
 int CRecognize::LayoutPage(RecgPageInfo& page, const PageRunOptions& options) {

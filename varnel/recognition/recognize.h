@@ -34,6 +34,8 @@ enum RecgCallResult : int {
 
 // Template modes of the layout settings.
 enum TemplateMode : int { kTemplateNone = 0, kTemplateAutoMatch = 1, kTemplateRead = 2 };
+// The operations of the layout library's template dialog.
+enum class TemplateOperation { Register, Read, Match, Modify, Delete };
 
 // The text of one candidate of a character: a double-byte code, its
 // single-byte equivalent, or the text of a pseudo code, NUL-terminated.
@@ -87,10 +89,13 @@ public:
     // takes none. Returns the index the layout is to use (the template's
     // slot, else -1); templateResult() tells what the step did.
     int LayoutTemplateStep(RecgPageInfo& page, const PageRunOptions& options);
-    // Registers the page's areas as a template through the library's
-    // registering form over window (null: none is shown, nothing is done).
-    // 0 registered (templateFolder then holds the folder used), -1 not.
-    int RegisterTemplate(HWND window, Fld** fields, std::string& templateFolder);
+    // The library's template dialog over window (null: none is shown,
+    // nothing is done, -1) in one of its operations, with the results of
+    // RecognitionLibrary::templateDialog; a template read or matched onto
+    // the page is the one the next layout runs with.
+    int TemplateDialog(TemplateOperation operation, HWND window, Fld** fields, std::string& templateFolder);
+    // The library's export dialog over window: 1 exported, 0 not.
+    int ExportTemplates(HWND window, const std::string& templateFolder);
 
     // Candidates of one character on the layout library's 1-bit page, the
     // box turned by angle degrees first when it is not 0: the number of

@@ -25,7 +25,8 @@ constexpr ostrane::ScreenCalls kCalls = {
     ostrane::onscreen::drawXorFilledRect,
     ostrane::onscreen::drawXorRuledLines,
     ostrane::onscreen::drawSeparators,
-    ostrane::onscreen::runTemplateRegisterBox,
+    ostrane::onscreen::runTemplateBox,
+    ostrane::onscreen::runTemplateExportBox,
 };
 
 }  // namespace

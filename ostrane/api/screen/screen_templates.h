@@ -1,10 +1,12 @@
-// The template dialog of the screen module, in its registering form.
+// The template dialogs of the screen module: the template dialog in its
+// modes and the export dialog.
 #pragma once
 
 #include "api/screen.h"
 
 namespace ostrane::onscreen {
 
-int runTemplateRegisterBox(HWND parent, TemplateRegisterForm* form);
+int runTemplateBox(HWND parent, TemplateForm* form);
+int runTemplateExportBox(HWND parent, TemplateExportForm* form);
 
 }  // namespace ostrane::onscreen

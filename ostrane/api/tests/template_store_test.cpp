@@ -24,6 +24,7 @@
 #include "recognition/horz_seg_params.h"
 #include "records/layout_lists.h"
 #include "records/library_state.h"
+#include "api/tests/template_test_files.h"
 #include "testing/command_output.h"
 #include "testing/layout_page_fixture.h"
 
@@ -82,15 +83,8 @@ void addSegment(RuledLineSegment** list, int x1, int y1, int x2, int y2) {
     s->y2 = y2;
 }
 
-std::vector<std::uint8_t> bytesOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using template_files::bytesOf;
+using template_files::writeBytes;
 
 class TemplateStoreTest : public ::testing::Test {
 protected:

@@ -74,6 +74,8 @@ constexpr GreyedItem kGreyed[] = {
     {kCmdRecognizeArea, kCmdRecognizeArea, kNoPage, "no page to recognise"},
     {kCmdTemplateRegister, kCmdTemplateRegister, kAll,
      "a page's areas become a template in template creation only (and with a page shown)"},
+    {kCmdTemplateRead, kCmdTemplateMatch, kAll, "a template is put on a shown page in the Japanese engine mode only"},
+    {kCmdTemplateDelete, kCmdTemplateModify, kAll, "templates are changed outside layout processing and the Asian mode"},
     {kCmdSortAutomatic, kCmdSortAsAdded, kNoPage, "no picture window with layout frames"},
     {kCmdColumnsVerticalSingle, kCmdColumnsVerticalMulti, kAll, "vertical columns are Japanese only"},
     {kCmdLineFeedNatural, kCmdLineFeedNatural, kAll, "natural line breaks are Japanese only"},

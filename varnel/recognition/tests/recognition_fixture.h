@@ -60,7 +60,8 @@ public:
     // An empty template store: nothing matches or is read.
     int matchTemplateAuto(HWND, Fld**, const char*, std::int16_t*) override { return kNoTemplateMatched; }
     int readTemplate(HWND, Fld**, const char*, int, std::int16_t*) override { return kNoTemplateMatched; }
-    int registerTemplate(HWND, Fld**, std::string&) override { return -1; }
+    int templateDialog(recognition::TemplateOperation, HWND, Fld**, std::string&) override { return -1; }
+    int exportTemplates(HWND, const std::string&) override { return 0; }
     static constexpr int kNoTemplateMatched = -160;
     int getRecg(HWND, const document::PackedDib*, int, GetRecgParam* request, int) override;
     int setPageImage(document::PackedDib&, int, int, int) override { return 0; }

@@ -1,13 +1,16 @@
 // Page templates in the started program: three areas drawn on a filled-in
 // form in template creation are registered as a template through the menu and
 // its dialog; a second filling of the form, moved by a few millimetres, is
-// recognised with automatic template matching and gets the same three areas,
-// moved, with their text.
+// recognised with automatic template matching, or reads the template through
+// the read dialog, and gets the same three areas, moved, with their text; the
+// template is then renamed and deleted through their dialogs.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +53,26 @@ std::vector<Box> renderForm(const std::string& path, int filling, int dx, int dy
     return boxes;
 }
 
+// A scan of the form is 300 dpi: 24 and 18 pixels are 2 and 1.5 mm.
+constexpr int kShiftX = 24;
+constexpr int kShiftY = 18;
+// Areas are drawn this far inside the form's rules; what the view's zoom
+// and the match's placing may move them by.
+constexpr int kInside = 12;
+constexpr int kSlack = 8;
+// Smallest picture viewport (pixels) of the laid-out window: a freshly
+// shown child window is a few dozen pixels until the frame arranges it.
+constexpr int kLaidOutViewport = 300;
+constexpr int kTemplateModeAutoMatch = 1;
+constexpr std::size_t kProcessOptionTemplateMode = 10;
+
+// A box's text read word by word (layout may set a box's words on lines of
+// their own).
+std::string words(std::string text) {
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\r'; });
+    return text;
+}
+
 class TemplateProgram : public StartedProgram {
 protected:
     // The areas of a page as its field file holds them.
@@ -69,21 +92,70 @@ protected:
         if (areas != nullptr) free_userfld_all(&areas);
         return out;
     }
+    // Template creation by the recognition menu's layout popup, then one area
+    // drawn inside each box of the shown page; the picture view.
+    picture::COcrDwView* drawAreasInTemplateCreation(const std::vector<Box>& boxesOnPage) {
+        chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_L, Qt::Key_T});
+        EXPECT_EQ(frame->IsLayoutMode(), 0);
+        picture::COcrDwView* view = pictureView(*frame);
+        if (view == nullptr) {
+            ADD_FAILURE() << "no picture view";
+            return nullptr;
+        }
+        // The picture window takes its place beside the panes once the window
+        // system has shown the main window; the areas are drawn on it then.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return view->viewport()->width() >= kLaidOutViewport && view->viewport()->height() >= kLaidOutViewport;
+            },
+            kWindowWaitMs));
+        for (const Box& b : boxesOnPage)
+            drawArea(*view, {b.left + kInside, b.top + kInside}, {b.right - kInside, b.bottom - kInside});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->areas().HasFields(); }, kWindowWaitMs));
+        return view;
+    }
+    // 認識 > テンプレート > 登録 with the name typed over the proposal and Return.
+    void registerByMenu(const char* typed) {
+        bool registered = false;
+        whenModalUp([&](QWidget& dialog) {
+            EXPECT_TRUE(dialog.windowTitle().startsWith(QString::fromUtf8("テンプレート登録 : "))) << modalDescription();
+            // The name edit: the one that is not read-only (the folder is shown read-only).
+            QLineEdit* name = nameEdit(dialog);
+            if (name == nullptr) {
+                ADD_FAILURE() << "no name edit: " << modalDescription();
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+                return;
+            }
+            EXPECT_EQ(name->text(), QString::fromUtf8("テンプレート 1"));
+            EXPECT_EQ(name->selectedText(), name->text()) << "selected for typing over";
+            QTest::keyClicks(name, typed);
+            QTest::keyClick(name, Qt::Key_Return);
+            registered = true;
+        });
+        chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_T, Qt::Key_S});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return registered && QApplication::activeModalWidget() == nullptr; },
+                                    kWindowWaitMs));
+    }
+    static QLineEdit* nameEdit(QWidget& dialog) {
+        QLineEdit* name = nullptr;
+        for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+            if (!edit->isReadOnly()) name = edit;
+        return name;
+    }
+    // The live templates' names in the store.
+    static std::vector<std::string> storedNames(const std::string& folder) {
+        std::vector<std::string> names;
+        HGLOBAL block = nullptr;
+        const int count = GetTemplateRefnameAll(&block, folder.c_str());
+        if (count <= 0) return names;
+        const auto* records = static_cast<const char*>(GlobalLock(block));
+        for (int i = 0; i < count; ++i) names.emplace_back(records + i * 88 + 8);
+        GlobalUnlock(block);
+        GlobalFree(block);
+        return names;
+    }
     QTemporaryDir folder;
 };
-
-// A scan of the form is 300 dpi: 24 and 18 pixels are 2 and 1.5 mm.
-constexpr int kShiftX = 24;
-constexpr int kShiftY = 18;
-// Areas are drawn this far inside the form's rules; what the view's zoom
-// and the match's placing may move them by.
-constexpr int kInside = 12;
-constexpr int kSlack = 8;
-// Smallest picture viewport (pixels) of the laid-out window: a freshly
-// shown child window is a few dozen pixels until the frame arranges it.
-constexpr int kLaidOutViewport = 300;
-constexpr int kTemplateModeAutoMatch = 1;
-constexpr std::size_t kProcessOptionTemplateMode = 10;
 
 TEST_F(TemplateProgram, RegisteredAreasAreFoundOnAShiftedSecondFilling) {
     ASSERT_TRUE(folder.isValid());
@@ -101,54 +173,12 @@ TEST_F(TemplateProgram, RegisteredAreasAreFoundOnAShiftedSecondFilling) {
     frame->settings().templateFolder = templates;
     frame->settings().processOptions[kProcessOptionTemplateMode] = kTemplateModeAutoMatch;
 
-    // Template creation, by the recognition menu's layout popup.
-    QWidget* window = frame->widget();
-    chooseByKeys(window, {Qt::Key_R, Qt::Key_L, Qt::Key_T});
-    ASSERT_EQ(frame->IsLayoutMode(), 0);
-    picture::COcrDwView* view = pictureView(*frame);
-    ASSERT_NE(view, nullptr);
-    // The picture window takes its place beside the panes once the window
-    // system has shown the main window; the areas are drawn on it then.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return view->viewport()->width() >= kLaidOutViewport && view->viewport()->height() >= kLaidOutViewport; },
-        kWindowWaitMs));
-    for (const Box& b : first)
-        drawArea(*view, {b.left + kInside, b.top + kInside}, {b.right - kInside, b.bottom - kInside});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->areas().HasFields(); }, kWindowWaitMs));
-
+    ASSERT_NE(drawAreasInTemplateCreation(first), nullptr);
     // 認識 > テンプレート > 登録: the dialog proposes a name; the user types
     // another and confirms with Return.
-    bool registered = false;
-    whenModalUp([&](QWidget& dialog) {
-        EXPECT_TRUE(dialog.windowTitle().startsWith(QString::fromUtf8("テンプレート登録 : "))) << modalDescription();
-        // The name edit: the one that is not read-only (the folder is shown read-only).
-        QLineEdit* name = nullptr;
-        for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
-            if (!edit->isReadOnly()) name = edit;
-        if (name == nullptr) {
-            ADD_FAILURE() << "no name edit: " << modalDescription();
-            QTest::keyClick(&dialog, Qt::Key_Escape);
-            return;
-        }
-        EXPECT_EQ(name->text(), QString::fromUtf8("テンプレート 1"));
-        EXPECT_EQ(name->selectedText(), name->text()) << "selected for typing over";
-        QTest::keyClicks(name, "Application form");
-        if (const char* shot = std::getenv("VARNEL_TEMPLATE_SCREENSHOT")) {
-            QTest::qWait(300);
-            QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(shot));
-        }
-        QTest::keyClick(name, Qt::Key_Return);
-        registered = true;
-    });
-    chooseByKeys(window, {Qt::Key_R, Qt::Key_T, Qt::Key_S});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return registered && QApplication::activeModalWidget() == nullptr; },
-                                kWindowWaitMs));
+    ASSERT_NO_FATAL_FAILURE(registerByMenu("Application form"));
     ASSERT_TRUE(std::filesystem::exists(templates + "/template.tbl"));
-    HGLOBAL names = nullptr;
-    ASSERT_EQ(GetTemplateRefnameAll(&names, templates.c_str()), 1);
-    EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(names)) + 8), "Application form");
-    GlobalUnlock(names);
-    GlobalFree(names);
+    EXPECT_EQ(storedNames(templates), std::vector<std::string>{"Application form"});
 
     // Every page recognised (Shift+F6): the second one matches the template.
     boxes.clear();
@@ -180,14 +210,165 @@ TEST_F(TemplateProgram, RegisteredAreasAreFoundOnAShiftedSecondFilling) {
         EXPECT_TRUE(inside) << f.left << "," << f.top << " " << f.right << "," << f.bottom;
     }
     for (std::size_t i = 0; i < second.size(); ++i) EXPECT_GT(fieldsPerBox[i], 0) << second[i].text;
-    // Each box's text, read word by word (layout may set a box's words on
-    // lines of their own).
-    const auto words = [](std::string text) {
-        std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\r'; });
-        return text;
-    };
     const std::string text = workspace->PageTextUtf8(pageId(kSecondFilling));
     for (const Box& b : second) EXPECT_NE(words(text).find(words(b.text)), std::string::npos) << b.text << " in:\n" << text;
+}
+
+// The template read onto the shifted second filling by 認識 > テンプレート >
+// 読込: the dialog lists it, shows it on the page, and its OK gives the page
+// the template's areas moved with the form, which recognition then reads.
+// 照合 matches the page to it again; 修正 renames the template and 削除
+// deletes it.
+TEST_F(TemplateProgram, ReadAndMatchedByDialogOnTheSecondFillingThenRenamedAndDeleted) {
+    ASSERT_TRUE(folder.isValid());
+    const std::string base = folder.path().toStdString();
+    const std::vector<Box> first = renderForm(base + "/first.tif", 0, 0, 0);
+    const std::vector<Box> second = renderForm(base + "/second.tif", 1, kShiftX, kShiftY);
+    start({base + "/second.tif", base + "/first.tif"});
+    const std::string templates = base + "/Template";
+    frame->settings().templateFolder = templates;
+    ASSERT_EQ(first.size(), 3u);
+    picture::COcrDwView* view = drawAreasInTemplateCreation(first);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NO_FATAL_FAILURE(registerByMenu("Application form"));
+
+    // To the second filling, which has no areas yet.
+    QTest::keyClick(view->viewport(), Qt::Key_PageUp);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == pageId(1); }, kWindowWaitMs));
+    view = pictureView(*frame);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasImage() && !view->areas().HasFields(); }, kWindowWaitMs));
+
+    // 読込: OK waits until the template was shown on the page by its button.
+    bool read = false;
+    whenModalUp([&](QWidget& dialog) {
+        EXPECT_TRUE(dialog.windowTitle().startsWith(QString::fromUtf8("テンプレート読込 : "))) << modalDescription();
+        auto* names = dialog.findChild<QComboBox*>();
+        QPushButton* ok = nullptr;
+        QPushButton* show = nullptr;
+        for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+            if (b->text() == QStringLiteral("OK")) ok = b;
+            if (b->text() == QString::fromUtf8("画像に表示")) show = b;
+        }
+        if (names == nullptr || ok == nullptr || show == nullptr) {
+            ADD_FAILURE() << "no names list, OK or show button: " << modalDescription();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            return;
+        }
+        EXPECT_EQ(names->currentText(), QStringLiteral("Application form"));
+        EXPECT_FALSE(ok->isEnabled()) << "nothing shown on the page yet";
+        QTest::keyClick(show, Qt::Key_Space);
+        if (!QTest::qWaitFor([&] { return ok->isEnabled(); }, kWindowWaitMs)) {
+            ADD_FAILURE() << "OK stayed disabled: " << modalDescription();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            return;
+        }
+        if (const char* shot = std::getenv("VARNEL_TEMPLATE_SCREENSHOT")) {
+            QTest::qWait(300);
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(shot));
+        }
+        QTest::keyClick(ok, Qt::Key_Space);
+        read = true;
+    });
+    chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_T, Qt::Key_R});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read && QApplication::activeModalWidget() == nullptr; }, kWindowWaitMs));
+    ASSERT_TRUE(view->areas().HasFields()) << "the template's areas are the page's";
+    std::vector<int> fieldsPerBox(second.size(), 0);
+    const Fld* list = view->areas().GetFieldList();
+    for (const Fld* f = list->next; f != list; f = f->next)
+        for (std::size_t i = 0; i < second.size(); ++i) {
+            const Box& b = second[i];
+            if (f->left >= b.left + kInside - kSlack && f->right <= b.right - kInside + kSlack &&
+                f->top >= b.top + kInside - kSlack && f->bottom <= b.bottom - kInside + kSlack)
+                ++fieldsPerBox[i];
+        }
+    for (std::size_t i = 0; i < second.size(); ++i) EXPECT_EQ(fieldsPerBox[i], 1) << second[i].text;
+
+    // F6 recognises the page in its template areas.
+    boxes.clear();
+    // The window is active again, as the user's click makes it after the dialog.
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    QTest::keyClick(frame->widget(), Qt::Key_F6);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return workspace->pages().GetPageStatus(pageId(1)) == document::kPageDone &&
+                   frame->GetBusyMode() == kBusyIdle;
+        },
+        kRecognitionWaitMs));
+    const std::string text = workspace->PageTextUtf8(pageId(1));
+    for (const Box& b : second) EXPECT_NE(words(text).find(words(b.text)), std::string::npos) << b.text << " in:\n" << text;
+
+    // 照合: the page matched against the store by the dialog's button finds
+    // the template; OK gives the page its areas again.
+    bool matched = false;
+    whenModalUp([&](QWidget& dialog) {
+        EXPECT_TRUE(dialog.windowTitle().startsWith(QString::fromUtf8("テンプレート照合 : "))) << modalDescription();
+        QPushButton* ok = nullptr;
+        QPushButton* match = nullptr;
+        for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+            if (b->text() == QStringLiteral("OK")) ok = b;
+            if (b->text() == QString::fromUtf8("照合")) match = b;
+        }
+        ASSERT_TRUE(ok != nullptr && match != nullptr) << modalDescription();
+        EXPECT_FALSE(ok->isEnabled()) << "nothing matched yet";
+        QTest::keyClick(match, Qt::Key_Space);
+        if (!QTest::qWaitFor([&] { return ok->isEnabled(); }, kWindowWaitMs)) {
+            ADD_FAILURE() << "no match: " << modalDescription();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            return;
+        }
+        QLineEdit* name = nameEdit(dialog);
+        EXPECT_EQ(name != nullptr ? name->text() : QString(), QStringLiteral("Application form"))
+            << "the matched template is shown";
+        matched = true;
+        QTest::keyClick(ok, Qt::Key_Space);
+    });
+    chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_T, Qt::Key_M});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return matched && QApplication::activeModalWidget() == nullptr; },
+                                kWindowWaitMs));
+    list = view->areas().GetFieldList();
+    ASSERT_NE(list, nullptr);
+    int matchedAreas = 0;
+    for (const Fld* f = list->next; f != list; f = f->next) ++matchedAreas;
+    EXPECT_EQ(matchedAreas, 3);
+
+    // 修正: the name typed over and the end button pressed by Return.
+    bool renamed = false;
+    whenModalUp([&](QWidget& dialog) {
+        EXPECT_TRUE(dialog.windowTitle().startsWith(QString::fromUtf8("テンプレート修正 : "))) << modalDescription();
+        QLineEdit* name = nameEdit(dialog);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QStringLiteral("Application form"));
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, "Renamed form");
+        QTest::keyClick(name, Qt::Key_Return);
+        renamed = true;
+    });
+    chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_T, Qt::Key_U});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return renamed && QApplication::activeModalWidget() == nullptr; },
+                                kWindowWaitMs));
+    EXPECT_EQ(storedNames(templates), std::vector<std::string>{"Renamed form"});
+
+    // 削除: its button; its question is answered with its default button
+    // (OK), as the library's boxes are in this environment.
+    bool pressed = false;
+    whenModalUp([&](QWidget& dialog) {
+        EXPECT_TRUE(dialog.windowTitle().startsWith(QString::fromUtf8("テンプレート削除 : "))) << modalDescription();
+        QPushButton* remove = nullptr;
+        for (QPushButton* b : dialog.findChildren<QPushButton*>())
+            if (b->text() == QString::fromUtf8("削除")) remove = b;
+        ASSERT_NE(remove, nullptr) << modalDescription();
+        EXPECT_TRUE(remove->isEnabled());
+        pressed = true;
+        QTest::keyClick(remove, Qt::Key_Space);
+    });
+    chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_T, Qt::Key_D});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pressed && QApplication::activeModalWidget() == nullptr; },
+                                kWindowWaitMs))
+        << modalDescription();
+    EXPECT_TRUE(storedNames(templates).empty());
+    EXPECT_FALSE(std::filesystem::exists(templates + "/slot000")) << "the template's data file goes with it";
 }
 
 }  // namespace
