@@ -23,6 +23,10 @@ constexpr int kDefaultZlibLevel = 6;
 // Deflate turns one byte into at most 1032 (258-byte matches in codes of
 // two bits), so a file cannot hold more filtered rows than that ratio.
 constexpr std::uint64_t kMostDeflateExpansion = 1032;
+// Largest ancillary chunk (text, colour profile) read into memory: real
+// colour profiles stay below a megabyte; a chunk claiming hundreds of
+// megabytes is refused before libpng allocates it.
+constexpr png_alloc_size_t kMostChunkBytes = 8 * 1024 * 1024;
 
 // Buffers that outlive a longjmp out of libpng; the caller frees them.
 struct ReadBuffers {
@@ -193,6 +197,7 @@ int readFile(const char* path, bool headerOnly, ImageFileInfo& facts, CPICT_INFO
     if (info) {
         png_set_error_fn(png, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
                          [](png_structp, png_const_charp) {});
+        png_set_chunk_malloc_max(png, kMostChunkBytes);
         result = readPng(png, info, file, headerOnly, buffers, facts, progress);
     }
     png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);

@@ -399,6 +399,8 @@ const HostileImage kHostileImages[] = {
     // tables for them, which took seconds.
     {"tiff_claims_4194316_rows.tif", kIdravaTooLarge, kIdravaTooLarge, 0, 0, 0, 0, 0},
     {"tiff_claims_2868903941_rows.tif", kIdravaTooLarge, kIdravaTooLarge, 0, 0, 0, 0, 0},
+    // A text chunk claiming 600 MB is refused before it is allocated.
+    {"png_chunk_claims_600_mb.png", kIdravaDamagedFile, kIdravaDamagedFile, 0, 0, 0, 0, 0},
 };
 
 std::string hostilePath(const char* file) {

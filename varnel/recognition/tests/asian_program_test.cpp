@@ -110,16 +110,8 @@ TEST_P(AsianProgram, ReadsThePageInTheChosenLanguageAndSavesItAsUnicodeText) {
     chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_G, Qt::Key_A, page.languageKey});
     ASSERT_EQ(frame->settings().languageCommand, page.command);
 
+    ASSERT_TRUE(recogniseSelectedByKey());
     QWidget* window = frame->widget();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window, Qt::Key_F6);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return workspace->pages().GetPageStatus(pageId(1)) == document::kPageDone &&
-                   frame->GetBusyMode() == kBusyIdle;
-        },
-        kRecognitionWaitMs));
 
     // F8, "Unicodeテキスト", the name typed and Return.
     const std::string saved = file(std::string(page.name) + "_read.txt");

@@ -70,17 +70,6 @@ protected:
         ASSERT_NE(action, nullptr) << id;
         action->trigger();
     }
-    // F6 on the main window: the selected page is recognised; true once it is
-    // done and the program idle again.
-    bool recogniseWithF6() {
-        frame->widget()->activateWindow();
-        if (!QTest::qWaitForWindowActive(frame->widget())) return false;
-        QTest::keyClick(frame->widget(), Qt::Key_F6);
-        const int id = pageId(1);
-        return QTest::qWaitFor(
-            [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
-            kRecognitionWaitMs);
-    }
     picture::COcrDwView* pictureView() {
         auto* window = dynamic_cast<picture::CChildFramePict*>(frame->GetChildFrame(ChildKind::Picture));
         return window != nullptr ? window->view() : nullptr;
@@ -95,7 +84,7 @@ TEST_F(EnglishPage, LaidOutInEnglishReadsInTheTextWindow) {
     chooseFromMenu(kCmdAnalyzeSelected);
     ASSERT_TRUE(QTest::qWaitFor([&] { return pictureView() != nullptr && pictureView()->areas().HasFields(); },
                                 kRecognitionWaitMs));
-    ASSERT_TRUE(recogniseWithF6());
+    ASSERT_TRUE(recogniseSelectedByKey());
     const std::string text = textWindowText(*frame);
     const double cer =
         latinCer(text, testing::sharedPage("phototest.gold.txt"), testing::freshFolder("english_layout"));
@@ -115,7 +104,7 @@ TEST_F(EnglishPage, LaidOutInEnglishReadsInTheTextWindow) {
 TEST_F(EnglishPage, MixedModeReadsLatinTextHalfWidthWithItsSpaces) {
     start({testing::sharedPage("phototest.tif")}, false);
     chooseFromMenu(kCmdLangJapaneseMixed);
-    ASSERT_TRUE(recogniseWithF6());
+    ASSERT_TRUE(recogniseSelectedByKey());
     const std::string text = textWindowText(*frame);
     EXPECT_EQ(fullWidthForms(text), 0) << text;
     EXPECT_NE(text.find("quick brown dog"), std::string::npos) << text;
@@ -140,7 +129,7 @@ TEST_F(EnglishPage, MagazinePageReadsColumnByColumnWithoutItsPhotograph) {
     const std::string page = magazinePage(folder);
     ASSERT_FALSE(page.empty());
     start({page}, false);
-    ASSERT_TRUE(recogniseWithF6());
+    ASSERT_TRUE(recogniseSelectedByKey());
     const std::string text = textWindowText(*frame);
     const double cer = latinCer(text, folder + "/magazine.txt", folder);
     EXPECT_GE(cer, 0.0) << "the scorer did not run";

@@ -47,14 +47,8 @@ TEST_F(FindReplaceProgram, ReplaceListAfterRecognitionAndTheFindDialogByKeys) {
     frame->settings().replaceListFile = list;
     frame->settings().processOptions[kReplaceListOption] = 1;
 
+    ASSERT_TRUE(recogniseSelectedByKey());
     QWidget* window = frame->widget();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window, Qt::Key_F6);
-    const int id = pageId(1);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
-        kRecognitionWaitMs));
     auto* textWindow = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
     ASSERT_NE(textWindow, nullptr);
     text::COcrTxView* view = textWindow->view();

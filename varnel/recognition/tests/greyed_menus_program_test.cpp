@@ -67,6 +67,8 @@ constexpr GreyedItem kGreyed[] = {
     {kCmdManualRotation, kCmdManualRotation, kNoPage, "no page to turn"},
     {kCmdShowTransferToolBar, kCmdShowTransferToolBar, kAll, "no transfer program is set up: the bar has no buttons"},
     {kCmdAsianSettings, kCmdAsianEnd, kAll, "only in the multilingual modes"},
+    {kCmdLangChineseSimplified, kCmdLangHangul, kAll,
+     "an Asian language is chosen in the Asian mode, or before any page is open"},
     {kCmdAnalyzeSelected, kCmdAnalyzeSelected, kNoPage, "no page to lay out"},
     {kCmdAnalyzeAll, kCmdAnalyzeAll, kNoPage, "no page to lay out"},
     {kCmdRecognizeSelected, kCmdRecognizeSelected, kNoPage, "no page to recognise"},

@@ -54,17 +54,6 @@ std::string readWithIconv(const std::string& path) {
 
 class HelpAndWords : public StartedProgram {
 protected:
-    // Shift+F6 on the main window, as the recognise menu says; waits for
-    // the page to be read.
-    void recogniseByKey() {
-        frame->widget()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
-        QTest::keyClick(frame->widget(), Qt::Key_F6, Qt::ShiftModifier);
-        const int id = pageId(1);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
-            kRecognitionWaitMs));
-    }
     QToolBar* helpBar() const {
         return frame->mainWindow()->findChild<QToolBar*>(QStringLiteral("bar%1").arg(kIdFaqToolBar));
     }
@@ -214,7 +203,7 @@ TEST_F(HelpAndWords, ABatchFileRegistersItsGoodLines) {
 // reading field waiting for the reading.
 TEST_F(HelpAndWords, TheTextWindowsSelectionIsTheWord) {
     start({testing::sharedPage("phototest.tif")});
-    recogniseByKey();
+    recogniseAllByKey();
     auto* text = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
     ASSERT_NE(text, nullptr);
     text::COcrTxView* view = text->view();

@@ -151,14 +151,7 @@ TEST_F(ProgramSheetSave, VerticalTableCellsAreVerticalTextInBothWorkbooks) {
     start({page}, false);
     frame->settings().textFolder = folder.path().toStdString();
     frame->settings().ruledLineOutput = 1;
-    QWidget* window = frame->widget();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window, Qt::Key_F6);
-    const int id = pageId(1);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
-        kRecognitionWaitMs));
+    ASSERT_TRUE(recogniseSelectedByKey());
 
     const std::string xlsx = file("vertical.xlsx"), xls = file("vertical.xls");
     ASSERT_TRUE(saveWithF8(xlsx, "Excel2007"));

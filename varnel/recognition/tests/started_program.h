@@ -233,22 +233,25 @@ protected:
     // and the program idle again; false when that takes too long.
     bool recogniseAllUntilDone(int number) {
         frame->SendMessage(WM_COMMAND, kCmdRecognizeAll, 0);
-        const int id = pageId(number);
-        return QTest::qWaitFor(
-            [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
-            kRecognitionWaitMs);
+        return waitUntilDone(pageId(number));
     }
     // Shift+F6 on the main window recognises every page; waits until the
     // first page is done and the program idle again.
-    void recogniseAllByKey() {
+    void recogniseAllByKey() { EXPECT_TRUE(recogniseByKey(Qt::ShiftModifier)); }
+    // F6 on the main window recognises the selected page; true once the
+    // first page is done and the program idle again.
+    bool recogniseSelectedByKey() { return recogniseByKey(Qt::NoModifier); }
+    bool recogniseByKey(Qt::KeyboardModifiers modifiers) {
         QWidget* window = frame->widget();
         window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-        QTest::keyClick(window, Qt::Key_F6, Qt::ShiftModifier);
-        const int id = pageId(1);
-        EXPECT_TRUE(QTest::qWaitFor(
+        if (!QTest::qWaitForWindowActive(window)) return false;
+        QTest::keyClick(window, Qt::Key_F6, modifiers);
+        return waitUntilDone(pageId(1));
+    }
+    bool waitUntilDone(int id) {
+        return QTest::qWaitFor(
             [&] { return workspace->pages().GetPageStatus(id) == document::kPageDone && frame->GetBusyMode() == kBusyIdle; },
-            kRecognitionWaitMs));
+            kRecognitionWaitMs);
     }
     static constexpr int kRecognitionWaitMs = 30000;  // one page of the shared set, sanitised build
     // A window shown, placed or zoomed after a command: quick alone, but the

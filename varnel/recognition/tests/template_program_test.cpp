@@ -287,15 +287,7 @@ TEST_F(TemplateProgram, ReadAndMatchedByDialogOnTheSecondFillingThenRenamedAndDe
     // F6 recognises the page in its template areas.
     boxes.clear();
     // The window is active again, as the user's click makes it after the dialog.
-    frame->widget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
-    QTest::keyClick(frame->widget(), Qt::Key_F6);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return workspace->pages().GetPageStatus(pageId(1)) == document::kPageDone &&
-                   frame->GetBusyMode() == kBusyIdle;
-        },
-        kRecognitionWaitMs));
+    ASSERT_TRUE(recogniseSelectedByKey());
     const std::string text = workspace->PageTextUtf8(pageId(1));
     for (const Box& b : second) EXPECT_NE(words(text).find(words(b.text)), std::string::npos) << b.text << " in:\n" << text;
 
