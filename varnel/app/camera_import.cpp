@@ -13,6 +13,7 @@
 #include "app/sound_event.h"  // for kSoundAutoProcessEnd
 #include "app/vnl_ocr_app.h"
 #include "base/folders.h"  // for GetMakerAppDataFolder
+#include "base/messages.h"  // for kStoreFullMessage
 #include "document/page_store.h"  // for kMaxPages
 #include "input/camera_media.h"
 #include "msgbox.h"
@@ -24,8 +25,6 @@ namespace varnel {
 namespace {
 
 constexpr char kCaption[] = "デジカメ読込";
-constexpr char kStoreFull[] = "画像がいっぱいになりました。これ以上処理できません。";
-constexpr char kStoreFullTopic[] = "::/エラーメッセージ/msg_07.htm";
 constexpr char kNoMedium[] =
     "デジタルカメラまたはDCF規格に準ずるリムーバブルメディアが挿入されているカードリーダーをUSBケーブルでパソコンと"
     "接続してから”デジカメから読み込む”を再度、選択してください。";
@@ -49,7 +48,7 @@ void CMainFrame::OnCameraImport() {
 int CMainFrame::ImportFromCamera(bool oneTouch) {
     CVnlOcrApp* app = GetVnlApp();
     if (!m_recognition || m_recognition->pages().entryCount() >= document::kMaxPages) {
-        if (app != nullptr) app->ShowMessageWithHelp(kStoreFull, kStoreFullTopic);
+        if (app != nullptr) app->ShowMessageWithHelp(kStoreFullMessage, kStoreFullTopic);
         return 0;
     }
     std::vector<std::string> media = input::CameraRoots(input::RemovableVolumes());

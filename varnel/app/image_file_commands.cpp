@@ -12,6 +12,7 @@
 #include "app/vnl_ocr_app.h"
 #include "base/file_helpers.h"            // for GetFileKindByExtension
 #include "base/folders.h"                 // for GetAppFolderPath, kFolderPicture
+#include "base/messages.h"                // for kStoreFullMessage
 #include "base/window_settings.h"         // for InvertedExtractionOf, PhotoExtractionOf
 #include "document/page_store.h"          // for kMaxPages
 #include "document/picture_host.h"        // for PreparationSettings
@@ -25,8 +26,6 @@ namespace {
 
 constexpr char kOpenCaption[] = "画像ファイルを開く";
 constexpr char kFolderTitle[] = "画像が入っているフォルダを指定して下さい。";
-constexpr char kStoreFull[] = "画像がいっぱいになりました。これ以上処理できません。";
-constexpr char kStoreFullTopic[] = "::/エラーメッセージ/msg_07.htm";
 constexpr char kFolderEmpty[] = "指定されたフォルダから画像を読み込むことが出来ませんでした。";
 constexpr char kFolderEmptyTopic[] = "::/エラーメッセージ/msg_09.htm";
 
@@ -70,7 +69,7 @@ document::PreparationSettings CMainFrame::PreparationSettingsFor(int sourceKind)
 
 bool CMainFrame::roomForPages() const {
     if (!m_recognition || m_recognition->pages().entryCount() < document::kMaxPages) return true;
-    if (CVnlOcrApp* app = GetVnlApp()) app->ShowMessageWithHelp(kStoreFull, kStoreFullTopic);
+    if (CVnlOcrApp* app = GetVnlApp()) app->ShowMessageWithHelp(kStoreFullMessage, kStoreFullTopic);
     return false;
 }
 

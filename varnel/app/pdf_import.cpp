@@ -10,7 +10,7 @@
 #include "app/recognition_workspace.h"
 #include "app/vnl_ocr_app.h"
 #include "base/folders.h"                   // for GetWorkPdfFolder
-#include "base/messages.h"                  // for LoadMessageString
+#include "base/messages.h"                  // for LoadMessageString, kStoreFullMessage
 #include "document/page_store.h"            // for CDrawListDlg, kMaxPages
 #include "input/pdf_pages.h"
 #include "msgbox.h"                         // for messageBoxUtf8
@@ -23,8 +23,6 @@ namespace varnel {
 
 namespace {
 
-constexpr char kStoreFull[] = "画像がいっぱいになりました。これ以上処理できません。";
-constexpr char kStoreFullTopic[] = "::/エラーメッセージ/msg_07.htm";
 
 }  // namespace
 
@@ -32,7 +30,7 @@ input::PdfImportResult CMainFrame::LoadPdfPages(const std::string& path, bool se
     CVnlOcrApp* app = GetVnlApp();
     const bool messages = app == nullptr || app->m_bShowMessage != 0;
     if (!m_recognition || m_recognition->pages().entryCount() >= document::kMaxPages) {
-        if (messages && app != nullptr) app->ShowMessageWithHelp(kStoreFull, kStoreFullTopic);
+        if (messages && app != nullptr) app->ShowMessageWithHelp(kStoreFullMessage, kStoreFullTopic);
         return input::PdfImportResult::kStopped;
     }
     ClearImportedPages();

@@ -12,7 +12,7 @@
 #include "app/main_frame.h"
 #include "app/recognition_workspace.h"
 #include "app/vnl_ocr_app.h"
-#include "base/messages.h"          // for LoadMessageString
+#include "base/messages.h"          // for LoadMessageString, kStoreFullMessage
 #include "document/page_store.h"    // for kMaxPages
 #include "msgbox.h"
 #include "res/program_resources.h"  // for kIdsAppTitle
@@ -26,8 +26,6 @@ constexpr char kPrompt[] = "取り込みたい画面を前面にしてOKボタ�
 constexpr char kCaptionSuffix[] = " - 画面読込";
 constexpr char kTooSmall[] = "取り込み範囲が小さすぎます";
 constexpr char kTooSmallTopic[] = "::/エラーメッセージ/msg_18.htm";
-constexpr char kStoreFull[] = "画像がいっぱいになりました。これ以上処理できません。";
-constexpr char kStoreFullTopic[] = "::/エラーメッセージ/msg_07.htm";
 constexpr char kCaptureName[] = "画面読込";
 constexpr char kNotHere[] = "この位置では画面取り込みができません";
 constexpr char kRecognitionNotBuilt[] =
@@ -58,7 +56,7 @@ void CMainFrame::OnScreenCapture() {
         return;
     }
     if (target == kTargetPictureWindow && m_recognition && m_recognition->pages().entryCount() >= document::kMaxPages) {
-        if (app != nullptr) app->ShowMessageWithHelp(kStoreFull, kStoreFullTopic);
+        if (app != nullptr) app->ShowMessageWithHelp(kStoreFullMessage, kStoreFullTopic);
         m_nOperationStatus = kCaptureStopped;
         return;
     }

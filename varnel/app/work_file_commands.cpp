@@ -13,7 +13,7 @@
 #include "app/text_overlay.h"                // for ArrangeWindowsForPage
 #include "app/vnl_ocr_app.h"
 #include "app/work_state.h"                  // for SaveRecoveryBackup
-#include "base/messages.h"                   // for LoadMessageString
+#include "base/messages.h"                   // for LoadMessageString, kStoreFullMessage
 #include "document/page_store.h"             // for kMaxPages
 #include "document/text_document.h"
 #include "document/text_page_store.h"
@@ -41,8 +41,6 @@ constexpr char kAllRegistered[] =
 constexpr char kReadFailed[] = "OCR作業ファイル : %s\nの読み込みに失敗しました。";
 constexpr char kDuplicatePage[] =
     "%1!s! と同名のデータが既に登録されています。\n読み込みOCRデータ %2!d! ページ目は登録できません。";
-constexpr char kStoreFull[] = "画像がいっぱいになりました。これ以上処理できません。";
-constexpr char kStoreFullTopic[] = "::/エラーメッセージ/msg_07.htm";
 // Room the work folder needs before each page is read back (MB).
 constexpr unsigned kReadSpaceMegabytes = 50;
 // The progress bar steps twice per page.
@@ -169,7 +167,7 @@ int CMainFrame::ReadWorkFile(const std::string& path, bool showProgress) {
             if (GetChildFrame(ChildKind::Picture) != nullptr) m_recognition->StoreCurrentPage();
             const int id = document::RestoreWorkFilePage(file.get(), page, pages, texts);
             if (id < 0) {
-                if (app != nullptr && messagesShown()) app->ShowMessageWithHelp(kStoreFull, kStoreFullTopic);
+                if (app != nullptr && messagesShown()) app->ShowMessageWithHelp(kStoreFullMessage, kStoreFullTopic);
                 result = kWorkFileStopped;
                 break;
             }
@@ -258,7 +256,7 @@ void CMainFrame::OnWorkFileSave() {
 void CMainFrame::OnWorkFileOpen() {
     if (m_busyMode != kBusyIdle || !m_recognition) return;
     if (m_recognition->pages().entryCount() >= document::kMaxPages) {
-        if (CVnlOcrApp* app = GetVnlApp()) app->ShowMessageWithHelp(kStoreFull, kStoreFullTopic);
+        if (CVnlOcrApp* app = GetVnlApp()) app->ShowMessageWithHelp(kStoreFullMessage, kStoreFullTopic);
         return;
     }
     const std::vector<std::string> files = ChooseWorkFiles(m_settings.textFolder, widget());

@@ -19,6 +19,11 @@ inline constexpr size_t kMessageStringBytes = 128;
 // Prefix and string of ShowConfirmMessage together (with terminator).
 inline constexpr size_t kConfirmMessageBytes = 388;
 
+// The page store holds as many pages as it can: no more can be added. With
+// the help topic that explains it.
+inline constexpr char kStoreFullMessage[] = "画像がいっぱいになりました。これ以上処理できません。";
+inline constexpr char kStoreFullTopic[] = "::/エラーメッセージ/msg_07.htm";
+
 // The string of id from the program's table, cut to bytes - 1 at a character
 // boundary; empty when there is none.
 std::string LoadMessageString(UINT id, size_t bytes = kMessageStringBytes);

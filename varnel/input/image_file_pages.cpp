@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "base/messages.h"           // for kStoreFullMessage
 #include "document/dib_pict.h"          // for ScopedPict, CreateDibFromPict
 #include "document/page_paths.h"        // for fileNamePart, fileStem
 #include "document/page_store.h"        // for CDrawListDlg, kSourceImageFile
@@ -16,7 +17,6 @@ namespace varnel::input {
 namespace {
 
 constexpr char kPageUnreadable[] = "画像ファイルを読み込めません。\n";
-constexpr char kStoreFull[] = "画像がいっぱいになりました。これ以上処理できません。";
 constexpr char kPageRegisteredAlready[] = "同じ名前の画像がすでに登録されています。\n";
 
 }  // namespace
@@ -91,7 +91,7 @@ int AddImageFilePages(document::CDrawListDlg& pages, const std::string& path, co
             if (first == 0) first = id;
         } else if (!full) {
             full = true;
-            refuse(PageRefusal::StoreFull, kStoreFull, MB_ICONEXCLAMATION);
+            refuse(PageRefusal::StoreFull, kStoreFullMessage, MB_ICONEXCLAMATION);
         }
     }
     return first;

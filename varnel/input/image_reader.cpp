@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/messages.h"           // for kStoreFullMessage
 #include "document/dib_pict.h"          // for ScopedPict, CreateDibFromPict, colour modes
 #include "document/page_paths.h"        // for fileStem, fileNamePart
 #include "document/page_store.h"        // for CDrawListDlg, MakeWorkTiffPath
@@ -20,7 +21,6 @@ namespace {
 
 constexpr char kReadingText[] = "画像の読み込み中...";
 constexpr char kRegisteringText[] = "画像の登録処理中...";
-constexpr char kStoreFullText[] = "画像がいっぱいになりました。これ以上処理できません。";
 constexpr char kTooLargeText[] = "読み込み可能最大サイズをオーバーしています。";
 // Expansion of the axis with the lower resolution: bilinear, 1-bit threshold.
 constexpr int kExpandMethod = 2;
@@ -70,7 +70,7 @@ bool exceedsSideLimit(const CPICT_INFO& p) {
 
 int COcrDwDoc::OpenImageFile(const std::string& path, int sourceKind, ImageProgress* progress) {
     if (!CheckPageRoom()) {
-        if (!host_.quietImageMessages()) host_.showMessage(kStoreFullText, MessageIcon::kWarning);
+        if (!host_.quietImageMessages()) host_.showMessage(kStoreFullMessage, MessageIcon::kWarning);
         return kOpenStopped;
     }
     host_.storeCurrentPage();

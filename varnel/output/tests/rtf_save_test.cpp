@@ -143,8 +143,11 @@ std::string layoutDocument(const RtfPage& page) {
     return out + "\\pard{\\f0\\fs20 \\par}}";
 }
 
+// The whole flowing document of the page, by the plain flowing writer or one
+// of its variants.
+template <class Writer = rtf::CRtfConvert2>
 std::string flowingDocument(const RtfPage& page) {
-    rtf::CRtfConvert2 writer;
+    Writer writer;
     std::string out;
     writer.WriteHeader(out, "", 128);
     writer.WritePageSetup(out, page);
@@ -179,15 +182,6 @@ RtfPage borderedTablePage(const document::testing::ScratchFolder& folder, Result
     page.tablePath = folder.file("table.flt");
     EXPECT_EQ(document::saveWholeFile(page.tablePath, document::encodeTableFile(flt)), document::FileResult::kOk);
     return page;
-}
-
-std::string wordTransferDocument(const RtfPage& page) {
-    rtf::CRtfConvertFwdToWord writer;
-    std::string out;
-    writer.WriteHeader(out, "", 128);
-    writer.WritePageSetup(out, page);
-    writer.WritePageItems(out, page);
-    return out + "}";
 }
 
 std::string dragDocument(const RtfPage& page, bool shapes) {
@@ -227,7 +221,7 @@ TEST(RtfGoldenTest, SmallPagesMatchTheirHandWrittenFiles) {
         {"one line kept in place", layoutDocument(smallPage(line)), "rtf_layout_line.rtf"},
         {"a vertical column kept in place", layoutDocument(smallPage(column)), "rtf_layout_column.rtf"},
         {"a bordered table, flowing", flowingDocument(tablePage), "rtf_flowing_table.rtf"},
-        {"two areas and a table handed to Word", wordTransferDocument(wordPage), "rtf_word_transfer.rtf"},
+        {"two areas and a table handed to Word", flowingDocument<rtf::CRtfConvertFwdToWord>(wordPage), "rtf_word_transfer.rtf"},
         {"one line dragged out as a paragraph", dragDocument(smallPage(line), false), "rtf_drag_line.rtf"},
     };
     for (const auto& row : rows) {
@@ -248,7 +242,7 @@ TEST(RtfTableTest, EveryCellKeepsItsOwnBorders) {
     const std::string word = folder.file("word.rtf");
     std::ofstream(layout, std::ios::binary) << layoutDocument(page);
     std::ofstream(flowing, std::ios::binary) << flowingDocument(page);
-    std::ofstream(word, std::ios::binary) << wordTransferDocument(page);
+    std::ofstream(word, std::ios::binary) << flowingDocument<rtf::CRtfConvertFwdToWord>(page);
     int status = 0;
     const std::string log = convertWithOffice({layout, flowing, word}, "odt", folder.path(), status);
     ASSERT_EQ(status, 0) << log;
