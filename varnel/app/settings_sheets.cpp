@@ -473,8 +473,12 @@ bool CMainFrame::EditAnalysisSettings() {
                         page.m_bDelimSpace,  page.m_bDelimExclamation, page.m_bDelimNewLine};
     s.extraSeparators = page.m_strDelimOther.str();
     s.analysisMethod = page.m_bEnglishInteractive != 0 ? 0 : page.m_bEnglishBatchReplace != 0 ? 2 : 1;
+    const bool recoloured = page.m_nErrorColor != s.intValue(kAnalysis, "誤り色") ||
+                            page.m_nNormalColor != s.intValue(kAnalysis, "正・置換色");
     s.setIntValue(kAnalysis, "誤り色", page.m_nErrorColor);
     s.setIntValue(kAnalysis, "正・置換色", page.m_nNormalColor);
+    // Marks already on show take their new colours at once.
+    if (recoloured) ApplyTextDisplaySettings(*this, false);
     writeSettingsAfterSheet();
     return true;
 }

@@ -40,6 +40,7 @@ namespace varnel {
 namespace {
 
 constexpr char kSettingsSection[] = "Settings";
+constexpr char kAnalysisSection[] = "解析設定";
 constexpr char kWindowTitle[] = "テキスト";
 // Fonts' heights in pixels of the screen the sizes in points are set for.
 constexpr int kScreenDpi = 96;
@@ -117,6 +118,8 @@ public:
         std::copy(s.charClassColors.begin(), s.charClassColors.end(), c.classColors.begin());
         const auto table = ClassColorTableOf(s);
         std::copy(table.begin(), table.end(), c.table.begin());
+        c.analysis1 = text::analysisColourOf(s.intValue(kAnalysisSection, "誤り色"), c.analysis1);
+        c.analysis2 = text::analysisColourOf(s.intValue(kAnalysisSection, "正・置換色"), c.analysis2);
         return c;
     }
     text::DisplayFont displayFont() const override { return simpleDisplayFont(frame_.settings()); }

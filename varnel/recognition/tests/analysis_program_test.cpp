@@ -5,6 +5,8 @@
 // put it in the word dictionary.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QTest>
 #include <cstdlib>
 #include <string>
@@ -12,6 +14,7 @@
 #include "app/main_frame.h"
 #include "base/folders.h"                // for GetUserDataFolder
 #include "codepage.h"                     // for win::utf8ToSjis
+#include "recognition/tests/sheet_controls.h"
 #include "recognition/tests/started_program.h"
 #include "recognition/user_words.h"       // for UserWordDictionary
 #include "tests/test_environment.h"
@@ -44,6 +47,23 @@ std::string markedWords(const text::COcrTxView& view) {
     return out;
 }
 
+// Pixels of the text view near a pure colour (the marks' glyph cores; the
+// page's other text is black on white).
+int pixelsOf(text::COcrTxView& view, Qt::GlobalColor colour) {
+    constexpr int kNear = 100;  // per channel, room for anti-aliased edges
+    const QColor wanted(colour);
+    const QImage shown = view.viewport()->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (std::abs(c.red() - wanted.red()) < kNear && std::abs(c.green() - wanted.green()) < kNear &&
+                std::abs(c.blue() - wanted.blue()) < kNear)
+                ++count;
+        }
+    return count;
+}
+
 class AnalysisProgram : public StartedProgram {};
 
 TEST_F(AnalysisProgram, TheWholeTextAnalysisMarksTheMisreadWordUntilTheUserKnowsIt) {
@@ -70,6 +90,37 @@ TEST_F(AnalysisProgram, TheWholeTextAnalysisMarksTheMisreadWordUntilTheUserKnows
                                 kWaitMs));
     // The misread word, and nothing of the rightly read text.
     EXPECT_EQ(markedWords(view), "檸様");
+    EXPECT_GT(pixelsOf(view, Qt::red), 0);
+    EXPECT_EQ(pixelsOf(view, Qt::green), 0);
+
+    // 認識 > 文字認識 > 解析設定: the error colour becomes green, and the
+    // marks on show take it at once.
+    bool answered = false;
+    whenModalUp([&](QWidget& modal) {
+        auto* sheet = qobject_cast<QDialog*>(&modal);
+        ASSERT_NE(sheet, nullptr);
+        chooseByArrows(listAfter(*sheet, "誤り色(&M):"), 1);
+        QTest::mouseClick(visibleButton(*sheet, "OK"), Qt::LeftButton);
+        answered = true;
+    });
+    // Its letter S is also the area recognition's, before it in the menu:
+    // the item is reached as the menu's last one.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_R, Qt::AltModifier);
+    QWidget* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = QApplication::activePopupWidget()) != nullptr; }, kWaitMs));
+    QTest::keyClick(menu, Qt::Key_M);
+    QWidget* recognitionMenu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        recognitionMenu = QApplication::activePopupWidget();
+        return recognitionMenu != nullptr && recognitionMenu != menu && recognitionMenu->isVisible();
+    }, kWaitMs));
+    QTest::keyClick(recognitionMenu, Qt::Key_Up);
+    QTest::keyClick(recognitionMenu, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == nullptr; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pixelsOf(view, Qt::green) > 0; }, kWaitMs));
+    EXPECT_EQ(pixelsOf(view, Qt::red), 0);
     if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) frame->mainWindow()->grab().save(QString::fromUtf8(shot));
 
     // The user takes the word as right: F7 finds nothing any more.

@@ -26,6 +26,7 @@
 #include "base/folders.h"  // for GetUserDataFolder
 #include "app/cloud_plugins.h"  // for kCloudDropbox
 #include "ini_reader.h"
+#include "sheet_controls.h"
 #include "started_program.h"
 #include "ui/text/text_frame.h"
 #include "tests/test_environment.h"
@@ -75,28 +76,6 @@ void choosePage(QDialog& sheet, const char* node, const char* leaf) {
         }
     }
     FAIL() << "no page " << node << "::" << leaf;
-}
-
-QAbstractButton* visibleButton(QDialog& sheet, const char* text) {
-    for (QAbstractButton* button : sheet.findChildren<QAbstractButton*>())
-        if (button->text() == QString::fromUtf8(text) && button->isVisible()) return button;
-    return nullptr;
-}
-
-// The drop-down list after the visible label of text.
-QComboBox* listAfter(QDialog& sheet, const char* label) {
-    for (QLabel* l : sheet.findChildren<QLabel*>())
-        if (l->text() == QString::fromUtf8(label) && l->isVisible()) return qobject_cast<QComboBox*>(l->buddy());
-    return nullptr;
-}
-
-// The list's entry at position chosen by keys, as a user picks it.
-void chooseByArrows(QComboBox* list, int position) {
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(list->isEnabled());
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_Home);
-    while (list->currentIndex() < position) QTest::keyClick(list, Qt::Key_Down);
 }
 
 class SettingsProgram : public StartedProgram {

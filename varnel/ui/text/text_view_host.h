@@ -41,6 +41,17 @@ constexpr std::array<ColorRef, kClassColorTableSize> defaultClassColorTable() {
     return table;
 }
 
+// The analysis colours the user chooses from ("誤り色", "正・置換色"): red,
+// green, blue and black, by their list position. A stored number outside
+// the list keeps the mark's default colour.
+inline constexpr std::array<ColorRef, 4> kAnalysisColourChoices{0x0000FF, 0x00FF00, 0xFF0000, 0x000000};
+
+constexpr ColorRef analysisColourOf(int choice, ColorRef fallback) {
+    const int position = choice & 0xFF;  // only the low byte is the choice
+    return choice >= 0 && position < static_cast<int>(kAnalysisColourChoices.size()) ? kAnalysisColourChoices[position]
+                                                                                      : fallback;
+}
+
 // One piece of a divided character: its text (Shift-JIS, one character)
 // and its box on the page image.
 struct DividedPiece {

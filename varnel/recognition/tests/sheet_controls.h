@@ -1,0 +1,39 @@
+// The controls of a settings sheet or dialog found as a user sees them: a
+// button by its text, a drop-down list by the label before it, chosen by
+// arrow keys.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QTest>
+
+namespace varnel {
+
+// The visible button (or check box) of text.
+inline QAbstractButton* visibleButton(QDialog& sheet, const char* text) {
+    for (QAbstractButton* button : sheet.findChildren<QAbstractButton*>())
+        if (button->text() == QString::fromUtf8(text) && button->isVisible()) return button;
+    return nullptr;
+}
+
+// The drop-down list after the visible label of text.
+inline QComboBox* listAfter(QDialog& sheet, const char* label) {
+    for (QLabel* l : sheet.findChildren<QLabel*>())
+        if (l->text() == QString::fromUtf8(label) && l->isVisible()) return qobject_cast<QComboBox*>(l->buddy());
+    return nullptr;
+}
+
+// The list's entry at position chosen by keys, as a user picks it.
+inline void chooseByArrows(QComboBox* list, int position) {
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isEnabled());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    while (list->currentIndex() < position) QTest::keyClick(list, Qt::Key_Down);
+}
+
+}  // namespace varnel
