@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "base/folders.h"  // for GetUserDataFolder
@@ -758,6 +760,56 @@ TEST_F(DisplaySettingsProgram, ANewFontAndDigitColourShowInTheTextWindowAfterOk)
     const std::string shot = testing::scratchHome() + "/text_window_after_sheet.png";
     EXPECT_TRUE(frame->mainWindow()->grab().save(QString::fromStdString(shot)));
     std::printf("text window picture: %s\n", shot.c_str());
+}
+
+// The replace-list file chosen through its own dialog from the recognition
+// tab: a path too long for the stored field is refused and leaves the box
+// as it was; a chosen list shows in the box, and OK puts it in the profile.
+TEST_F(SettingsProgram, TheReplaceListFileIsChosenThroughItsDialog) {
+    const std::string list = testing::scratchHome() + "/mine.lst";
+    std::string deep = testing::scratchHome();
+    while (deep.size() < 280) deep += "/" + std::string(40, 'd');
+    std::filesystem::create_directories(deep);
+    const std::string tooLong = deep + "/long.lst";
+    for (const std::string& path : {list, tooLong}) std::ofstream(path) << "";
+    std::vector<std::string> shownInBox;
+    std::vector<std::string> seenBoxes;
+    onSheet(Qt::Key_O, [&](QDialog& sheet) {
+        auto* tabs = sheet.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        tabs->setCurrentIndex(2);
+        QAbstractButton* choose = visibleButton(sheet, "置換リスト選択(&E)...");
+        ASSERT_NE(choose, nullptr);
+        EXPECT_FALSE(choose->isEnabled());
+        QTest::mouseClick(visibleButton(sheet, "置換リストで一括置換を行う(&R)"), Qt::LeftButton, {}, QPoint(4, 4));
+        ASSERT_TRUE(choose->isEnabled());
+        whenModalUp([&](QWidget& modal) {
+            auto* listDialog = qobject_cast<QDialog*>(&modal);
+            ASSERT_NE(listDialog, nullptr);
+            EXPECT_EQ(listDialog->windowTitle(), QStringLiteral("置換リストファイルの選択"));
+            auto* box = listDialog->findChild<QLineEdit*>();
+            ASSERT_NE(box, nullptr);
+            for (const std::string& path : {tooLong, list}) {
+                showBoxes = false;
+                boxes.clear();
+                whenModalUp([&](QWidget& files) { typeIntoFileDialog(files, QString::fromStdString(path)); },
+                            listDialog);
+                QTest::mouseClick(visibleButton(*listDialog, "選択(&S)..."), Qt::LeftButton);
+                shownInBox.push_back(box->text().toStdString());
+                seenBoxes.insert(seenBoxes.end(), boxes.begin(), boxes.end());
+            }
+            keepPicture(*listDialog, "replace_list_file_dialog");
+            QTest::mouseClick(visibleButton(*listDialog, "OK"), Qt::LeftButton);
+        }, &sheet);
+        QTest::mouseClick(choose, Qt::LeftButton);
+        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+    });
+    ASSERT_EQ(shownInBox.size(), 2u);
+    EXPECT_NE(shownInBox[0], tooLong);
+    ASSERT_EQ(seenBoxes.size(), 1u);
+    EXPECT_NE(seenBoxes[0].find("パスが長すぎるため使用できません（259 バイトまで）。"), std::string::npos) << seenBoxes[0];
+    EXPECT_EQ(shownInBox[1], list);
+    EXPECT_EQ(readProfile({{"FilePath", "ReplaceListFile"}}).at("FilePath/ReplaceListFile"), list);
 }
 
 }  // namespace

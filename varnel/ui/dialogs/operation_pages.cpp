@@ -1,6 +1,7 @@
 #include "ui/dialogs/operation_pages.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <algorithm>
 #include <iterator>
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include "base/command_ids.h"     // for kCmdAnalysisSettings, the button that opens the analysis sheet
-#include "base/messages.h"        // for LoadMessageString
+#include "base/messages.h"        // for LoadMessageString, ShowPathTooLongMessage
 #include "base/settings_store.h"
 #include "msgbox.h"               // for win::messageBoxUtf8
 #include "res/program_resources.h"  // for kIdsAppTitle
@@ -43,6 +44,23 @@ const DialogItemTemplate kRubyItems[] = {
 };
 const DialogTemplate kRubyStrings = {WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_SYSMENU, "ルビ認識挿入文字列設定",
                                      kPageFont, 9, 0, 0, 222, 117, kRubyItems};
+
+// ---- 置換リストファイルの選択 ----------------------------------------------------
+
+enum ListFileControl : UINT { kIdcListFileChoose = 1015, kIdcListFilePath = 1510 };
+// The path box holds a path of the stored field's 260 bytes with its terminator.
+constexpr int kListPathBytes = 260;
+constexpr char kListFileFilter[] = "List Search Log Files(*.lst)";
+
+const DialogItemTemplate kListFileItems[] = {
+    {WC_STATIC, kLabel, "置換リストファイル(&F):", kChild | SS_LEFT, 7, 9, 80, 8},
+    {WC_EDIT, kIdcListFilePath, "", kEdit, 7, 20, 200, 14},
+    {WC_BUTTON, kIdcListFileChoose, "選択(&S)...", kPush, 212, 20, 50, 14},
+    {WC_BUTTON, IDOK, "OK", kPush | BS_DEFPUSHBUTTON, 157, 42, 50, 14},
+    {WC_BUTTON, IDCANCEL, "キャンセル", kPush, 212, 42, 50, 14},
+};
+const DialogTemplate kListFile = {WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_SYSMENU, "置換リストファイルの選択",
+                                  kPageFont, 9, 0, 0, 269, 63, kListFileItems};
 
 // ---- 認識 ----------------------------------------------------------------------
 
@@ -341,6 +359,52 @@ void CRubyStringsDlg::OnStringChanged() {
     SetDlgItemText(kIdcRubySample, Sample(target.str(), start.str(), end.str()).c_str());
 }
 
+// ---- CSelectListSearchFileDlg ----------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CSelectListSearchFileDlg, CDialog)
+    ON_BN_CLICKED(kIdcListFileChoose, OnChoose)
+    ON_EN_CHANGE(kIdcListFilePath, OnPathChanged)
+END_MESSAGE_MAP()
+
+CSelectListSearchFileDlg::CSelectListSearchFileDlg(CWnd* parent) : CDialog(kListFile, parent) {}
+
+void CSelectListSearchFileDlg::DoDataExchange(CDataExchange* pDX) { DDX_Text(pDX, kIdcListFilePath, m_strPath); }
+
+BOOL CSelectListSearchFileDlg::OnInitDialog() {
+    if (auto* edit = static_cast<CEdit*>(GetDlgItem(kIdcListFilePath))) edit->LimitText(kListPathBytes - 1);
+    if (CWnd* button = GetDlgItem(kIdcListFileChoose)) button->widget()->setToolTip(QString::fromUtf8("置換リスト選択"));
+    CDialog::OnInitDialog();
+    OnPathChanged();
+    return TRUE;
+}
+
+// The box may be too narrow for a long path: its tip shows the whole one.
+void CSelectListSearchFileDlg::OnPathChanged() {
+    CString path;
+    GetDlgItemText(kIdcListFilePath, path);
+    if (CWnd* box = GetDlgItem(kIdcListFilePath)) box->widget()->setToolTip(QString::fromUtf8(path.str()));
+}
+
+void CSelectListSearchFileDlg::OnChoose() {
+    CString current;
+    GetDlgItemText(kIdcListFilePath, current);
+    // Starting at the current path shows its folder with the file chosen.
+    QFileDialog dialog(widget(), QString::fromUtf8("置換リストの選択"), QString::fromUtf8(current.str()),
+                       QString::fromUtf8(kListFileFilter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix("lst");
+    dialog.setOption(QFileDialog::ReadOnly, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const std::string chosen = dialog.selectedFiles().front().toStdString();
+    // A path the box cannot hold would be cut short: it is refused whole.
+    if (chosen.size() >= static_cast<size_t>(kListPathBytes)) {
+        ShowPathTooLongMessage(GetSafeHwnd(), chosen.c_str(), kListPathBytes);
+        return;
+    }
+    SetDlgItemText(kIdcListFilePath, chosen.c_str());
+}
+
 // ---- CPropPageRecg -------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CPropPageRecg, CPropertyPage)
@@ -348,6 +412,8 @@ BEGIN_MESSAGE_MAP(CPropPageRecg, CPropertyPage)
     ON_BN_CLICKED(kIdcErrorAnalysis, OnErrorAnalysis)
     ON_BN_CLICKED(kIdcRubyStrings, OnRubyStrings)
     ON_BN_CLICKED(kCmdAnalysisSettings, OnAnalysisSettings)
+    ON_BN_CLICKED(kIdcReplaceList, OnReplaceList)
+    ON_BN_CLICKED(kIdcReplaceFile, OnReplaceListFile)
 END_MESSAGE_MAP()
 
 CPropPageRecg::CPropPageRecg()
@@ -385,8 +451,7 @@ BOOL CPropPageRecg::OnInitDialog() {
     for (const int id : {kIdcHyphen, kIdcErrorAnalysis, kIdcRubyKind, kIdcRubyStrings, kIdcIgnoreFigure, kIdcReplaceList})
         EnableItem(*this, id, japanese);
     EnableItem(*this, kCmdAnalysisSettings, m_bErrorAnalysis == 1);
-    // The replace-list file choice is not built: the list stays where it is.
-    EnableItem(*this, kIdcReplaceFile, false);
+    EnableItem(*this, kIdcReplaceFile, japanese && m_bReplaceList == 1);
     OnCameraRecog();
     return TRUE;
 }
@@ -409,6 +474,17 @@ void CPropPageRecg::OnCameraRecog() {
 
 void CPropPageRecg::OnErrorAnalysis() {
     EnableItem(*this, kCmdAnalysisSettings, IsDlgButtonChecked(kIdcErrorAnalysis) == BST_CHECKED);
+}
+
+void CPropPageRecg::OnReplaceList() {
+    EnableItem(*this, kIdcReplaceFile, IsDlgButtonChecked(kIdcReplaceList) == BST_CHECKED);
+}
+
+void CPropPageRecg::OnReplaceListFile() {
+    CSelectListSearchFileDlg dialog(this);
+    dialog.m_strPath = m_strReplaceListFile;
+    if (dialog.DoModal() != IDOK) return;
+    m_strReplaceListFile = dialog.m_strPath.str();
 }
 
 void CPropPageRecg::OnRubyStrings() {

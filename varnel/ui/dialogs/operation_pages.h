@@ -33,6 +33,22 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// "置換リストファイルの選択": the replace-list file that recognition's
+// replacement uses, typed into the box or chosen in an open dialog.
+class CSelectListSearchFileDlg : public CDialog {
+public:
+    explicit CSelectListSearchFileDlg(CWnd* parent = nullptr);
+    CString m_strPath;
+
+    afx_msg void OnChoose();
+    afx_msg void OnPathChanged();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    DECLARE_MESSAGE_MAP()
+};
+
 // "認識": accuracy or speed, ruby, hyphens, figure text, error analysis,
 // replace list, camera and photo-mode images.
 class CPropPageRecg : public CPropertyPage {
@@ -63,6 +79,8 @@ public:
     afx_msg void OnErrorAnalysis();
     afx_msg void OnRubyStrings();
     afx_msg void OnAnalysisSettings();
+    afx_msg void OnReplaceList();
+    afx_msg void OnReplaceListFile();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
