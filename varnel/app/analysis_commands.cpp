@@ -15,6 +15,7 @@
 #include "recognition/text_analysis.h"  // for TextAnalyser
 #include "recognition/user_words.h"      // for UserWordDictionary
 #include "res/program_resources.h"       // for kIdsAppTitle
+#include "ui/text/spelling_dialog.h"    // for CEanalys
 #include "ui/text/text_frame.h"
 #include "ui/text/text_view.h"
 
@@ -37,6 +38,17 @@ std::u16string sentenceEnds(const SettingsProfile& s) {
     return ends;
 }
 
+// How the English check goes, from the analysis settings' three choices.
+enum class EnglishCheck { kInteractive, kMark, kCorrect };
+
+EnglishCheck englishCheckOf(const SettingsProfile& s) {
+    switch (s.analysisMethod) {
+    case 0: return EnglishCheck::kInteractive;
+    case 2: return EnglishCheck::kCorrect;
+    default: return EnglishCheck::kMark;
+    }
+}
+
 text::AnalysisRange rangeOf(UINT id) {
     switch (id) {
     case kCmdAnalyzeSentence: return text::AnalysisRange::kSentence;
@@ -44,6 +56,23 @@ text::AnalysisRange rangeOf(UINT id) {
     case kCmdAnalyzeFromCaret: return text::AnalysisRange::kFromCaret;
     default: return text::AnalysisRange::kWhole;
     }
+}
+
+// The English check word by word in its dialog; one undo brings back the
+// range as it was before the check.
+void checkSpellingByWord(text::COcrTxView& view, const recognition::TextAnalyser& analyser, text::AnalysisRange range,
+                         const text::CEanalys::RegisterWord& registerWord, QWidget* parent) {
+    int first = 0;
+    int end = 0;
+    if (!view.BeginSpellingCheck(range, first, end)) return;
+    std::vector<TextChar> before = view.TextForUndo();
+    text::COcrTxView::SpellingError error;
+    // A range without a misspelt word shows no dialog.
+    if (view.NextSpellingError(analyser, first, end, error)) {
+        text::CEanalys dialog(view, analyser, error, end, registerWord, parent);
+        dialog.exec();
+    }
+    view.EndSpellingCheck(std::move(before));
 }
 
 }  // namespace
@@ -61,9 +90,15 @@ void CMainFrame::OnTextAnalysis(UINT id) {
     const recognition::UserWordDictionary words = UserWords();
     const std::unique_ptr<recognition::TextAnalyser> analyser = recognition::TextAnalyser::Open(
         japanese ? recognition::AnalysisLanguage::kJapanese : recognition::AnalysisLanguage::kEnglish, words);
-    if (analyser)
-        text->view()->MarkDoubtfulWords(*analyser, rangeOf(id), sentenceEnds(m_settings));
+    text::COcrTxView& view = *text->view();
+    const EnglishCheck check = japanese ? EnglishCheck::kMark : englishCheckOf(m_settings);
+    if (analyser && check == EnglishCheck::kMark) view.MarkDoubtfulWords(*analyser, rangeOf(id), sentenceEnds(m_settings));
+    if (analyser && check == EnglishCheck::kCorrect) view.CorrectSpelling(*analyser, rangeOf(id));
     QApplication::restoreOverrideCursor();
+    if (analyser && check == EnglishCheck::kInteractive) {
+        const auto registerWord = [this](const std::string& word) { return UserWords().addEnglish(word); };
+        checkSpellingByWord(view, *analyser, rangeOf(id), registerWord, widget());
+    }
     SetBusyMode(before);
     if (!analyser) {
         win::messageBoxUtf8(GetSafeHwnd(), kNoDictionary, LoadMessageString(kIdsAppTitle).c_str(),

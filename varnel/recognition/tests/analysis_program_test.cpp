@@ -7,8 +7,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/main_frame.h"
@@ -64,7 +68,37 @@ int pixelsOf(text::COcrTxView& view, Qt::GlobalColor colour) {
     return count;
 }
 
-class AnalysisProgram : public StartedProgram {};
+class AnalysisProgram : public StartedProgram {
+protected:
+    // 認識 > 文字認識 > 解析設定: act on the sheet, then OK. The item's
+    // letter S is also the area recognition's, before it in the menu: it is
+    // reached as the menu's last item.
+    void onAnalysisSettings(const std::function<void(QDialog&)>& act) {
+        bool answered = false;
+        whenModalUp([&](QWidget& modal) {
+            auto* sheet = qobject_cast<QDialog*>(&modal);
+            ASSERT_NE(sheet, nullptr);
+            act(*sheet);
+            QTest::mouseClick(visibleButton(*sheet, "OK"), Qt::LeftButton);
+            answered = true;
+        });
+        QWidget* window = frame->widget();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_R, Qt::AltModifier);
+        QWidget* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = QApplication::activePopupWidget()) != nullptr; }, kWaitMs));
+        QTest::keyClick(menu, Qt::Key_M);
+        QWidget* recognitionMenu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            recognitionMenu = QApplication::activePopupWidget();
+            return recognitionMenu != nullptr && recognitionMenu != menu && recognitionMenu->isVisible();
+        }, kWaitMs));
+        QTest::keyClick(recognitionMenu, Qt::Key_Up);
+        QTest::keyClick(recognitionMenu, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == nullptr; }, kWaitMs));
+    }
+};
 
 TEST_F(AnalysisProgram, TheWholeTextAnalysisMarksTheMisreadWordUntilTheUserKnowsIt) {
     start({fixture("misread_page1.tif")}, false);
@@ -95,30 +129,7 @@ TEST_F(AnalysisProgram, TheWholeTextAnalysisMarksTheMisreadWordUntilTheUserKnows
 
     // 認識 > 文字認識 > 解析設定: the error colour becomes green, and the
     // marks on show take it at once.
-    bool answered = false;
-    whenModalUp([&](QWidget& modal) {
-        auto* sheet = qobject_cast<QDialog*>(&modal);
-        ASSERT_NE(sheet, nullptr);
-        chooseByArrows(listAfter(*sheet, "誤り色(&M):"), 1);
-        QTest::mouseClick(visibleButton(*sheet, "OK"), Qt::LeftButton);
-        answered = true;
-    });
-    // Its letter S is also the area recognition's, before it in the menu:
-    // the item is reached as the menu's last one.
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window, Qt::Key_R, Qt::AltModifier);
-    QWidget* menu = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = QApplication::activePopupWidget()) != nullptr; }, kWaitMs));
-    QTest::keyClick(menu, Qt::Key_M);
-    QWidget* recognitionMenu = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        recognitionMenu = QApplication::activePopupWidget();
-        return recognitionMenu != nullptr && recognitionMenu != menu && recognitionMenu->isVisible();
-    }, kWaitMs));
-    QTest::keyClick(recognitionMenu, Qt::Key_Up);
-    QTest::keyClick(recognitionMenu, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == nullptr; }, kWaitMs));
+    onAnalysisSettings([](QDialog& sheet) { chooseByArrows(listAfter(sheet, "誤り色(&M):"), 1); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return pixelsOf(view, Qt::green) > 0; }, kWaitMs));
     EXPECT_EQ(pixelsOf(view, Qt::red), 0);
     if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) frame->mainWindow()->grab().save(QString::fromUtf8(shot));
@@ -133,6 +144,93 @@ TEST_F(AnalysisProgram, TheWholeTextAnalysisMarksTheMisreadWordUntilTheUserKnows
     ASSERT_TRUE(QTest::qWaitFor([&] { return markedWords(view).empty() && frame->GetBusyMode() == kBusyIdle; },
                                 kWaitMs));
     std::filesystem::remove(words.japanesePath());
+}
+
+// The English check of phototest, whose only misspelt word is "ocr": word
+// by word in its dialog (the first suggestion chosen by keys replaces it,
+// one undo brings it back, and the word can be registered as the user's
+// own), then corrected by itself with the first suggestion.
+TEST_F(AnalysisProgram, TheEnglishCheckReplacesWordsByTheUsersChoiceOrByItself) {
+    start({testing::sharedPage("phototest.tif")}, false);
+    const std::string dictionaries = GetUserDataFolder() + "/Dic/";
+    const recognition::UserWordDictionary words(dictionaries + "Udic", dictionaries + "UserEdic.dic");
+    std::filesystem::remove(words.englishPath());
+    recogniseAllByKey();
+    auto* text = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_NE(text, nullptr);
+    text::COcrTxView& view = *text->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isVisible(); }, kWaitMs));
+    const std::string read = pageText(view);
+    ASSERT_NE(read.find("ocr code"), std::string::npos) << read;
+    QWidget* window = frame->widget();
+    // 認識 > 解析辞書 > 英語, and the interactive English check.
+    chooseByKeys(window, {Qt::Key_R, Qt::Key_D, Qt::Key_E});
+    onAnalysisSettings([](QDialog& sheet) {
+        QTest::mouseClick(visibleButton(sheet, "対話型解析(&C)"), Qt::LeftButton, {}, QPoint(4, 4));
+    });
+
+    // F7: the dialog shows the word and its suggestions; the first one is
+    // chosen in the list by keys and replaces the word.
+    std::string shownWord;
+    std::string firstCandidate;
+    whenModalUp([&](QWidget& modal) {
+        EXPECT_EQ(modal.windowTitle(), QStringLiteral("英語スペルチェッカー"));
+        auto* word = modal.findChild<QLineEdit*>();
+        auto* candidates = modal.findChild<QListWidget*>();
+        ASSERT_TRUE(word != nullptr && candidates != nullptr && candidates->count() > 0);
+        shownWord = word->text().toStdString();
+        firstCandidate = candidates->item(0)->text().toStdString();
+        if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) modal.grab().save(QString::fromUtf8(shot));
+        candidates->setFocus();
+        QTest::keyClick(candidates, Qt::Key_Down);
+        EXPECT_EQ(word->text().toStdString(), firstCandidate);
+        QTest::mouseClick(visibleButton(static_cast<QDialog&>(modal), "置換(&R)"), Qt::LeftButton);
+    });
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_F7);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr &&
+                                             frame->GetBusyMode() == kBusyIdle; }, kWaitMs));
+    EXPECT_EQ(shownWord, "ocr");
+    EXPECT_EQ(firstCandidate, "OCR");
+    EXPECT_NE(pageText(view).find("OCR code"), std::string::npos) << pageText(view);
+    // One undo brings the whole check back.
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pageText(view), read);
+
+    // The word registered as the user's own from the dialog, which is then closed.
+    showBoxes = false;
+    boxes.clear();
+    whenModalUp([&](QWidget& modal) {
+        QTest::mouseClick(visibleButton(static_cast<QDialog&>(modal), "登録(&G)"), Qt::LeftButton);
+        QTest::mouseClick(visibleButton(static_cast<QDialog&>(modal), "閉じる"), Qt::LeftButton);
+    });
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_F7);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr &&
+                                             frame->GetBusyMode() == kBusyIdle; }, kWaitMs));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "単語登録しました。");
+    EXPECT_TRUE(recognition::UserWordDictionary(words).containsEnglish("ocr"));
+    EXPECT_EQ(pageText(view), read);
+
+    // Corrected by itself: the dictionary emptied again, 一括解析置換, F7.
+    std::filesystem::remove(words.englishPath());
+    onAnalysisSettings([](QDialog& sheet) {
+        QTest::mouseClick(visibleButton(sheet, "一括解析置換(&R)"), Qt::LeftButton, {}, QPoint(4, 4));
+    });
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_F7);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageText(view).find("OCR code") != std::string::npos &&
+                                             frame->GetBusyMode() == kBusyIdle; }, kWaitMs));
+    // The rest of the page is as it was read.
+    std::string expected = read;
+    expected.replace(expected.find("ocr code"), 3, "OCR");
+    EXPECT_EQ(pageText(view), expected);
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pageText(view), read);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <QAbstractScrollArea>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/text_document.h"     // for COcrTxDoc, TextView
@@ -187,6 +189,34 @@ public:
     int MarkDoubtfulWords(const recognition::TextAnalyser& analyser, AnalysisRange range,
                           const std::u16string& sentenceEnds);
 
+    // The English spelling check, word by word (text_view_analysis.cpp).
+    // A misspelt word: its records [first, end) and its text.
+    struct SpellingError {
+        int first = 0;
+        int end = 0;
+        std::u16string word;
+    };
+    // The records [first, end) of the range, the analysis marks of its
+    // characters cleared; false when the range is empty.
+    bool BeginSpellingCheck(AnalysisRange range, int& first, int& end);
+    // The first misspelt word of records [from, end), marked doubtful with
+    // the caret on it; false when there is none.
+    bool NextSpellingError(const recognition::TextAnalyser& analyser, int from, int end, SpellingError& error);
+    // The misspelt word replaced by text, its characters marked corrected
+    // and the line marks inside the word kept after them. The number of
+    // records the text grew by (negative when it shrank); nullopt when the
+    // page cannot take it or a character has no single-byte form.
+    std::optional<int> ReplaceSpellingError(const SpellingError& error, std::u16string_view text);
+    // Every misspelt word of the range replaced by its first suggestion, or
+    // marked when there is none; the number of words found, or -1 when the
+    // range is empty. One undo brings the whole page back.
+    int CorrectSpelling(const recognition::TextAnalyser& analyser, AnalysisRange range);
+    // Ends a check begun with before as the page's text (the end record
+    // left out): when the text changed, one undo brings before back.
+    void EndSpellingCheck(std::vector<TextChar> before);
+    // The page's text without its end record, as a check begins on it.
+    std::vector<TextChar> TextForUndo() const;
+
     // Finding and replacing (text_view_search.cpp). FindFrom looks from the
     // caret (passing a match or doubtful run that is selected) or, with
     // wrapStart, from the start or end of the text, and selects what it
@@ -244,6 +274,10 @@ private:
     QString recordCharacter(const TextChar& record) const;
     // Records [first, end) of an analysis range; false when it is empty.
     bool AnalysisRangeOf(AnalysisRange range, const std::u16string& sentenceEnds, int& first, int& end) const;
+    // The text of records [first, end) as the analyser reads it and, for
+    // each of its UTF-16 units, its record; clearMarks drops the analysis
+    // marks of the range's characters on the way.
+    void analysisText(int first, int end, bool clearMarks, std::u16string& text, std::vector<int>& recordAt);
     bool mouseBlocked() const;
     // After an edit or a caret move: scroll bar, repaint, the picture and the
     // candidate bar follow the caret.
