@@ -31,8 +31,6 @@ using writers::office::OfficePage;
 
 // Pages of one Ichitaro document at most.
 constexpr int kTaroPages = 1000;
-// Embedded pictures of Ichitaro documents are not built.
-constexpr char kTaroNoPictures[] = "一太郎形式の保存では図の画像は保存されません。";
 // A cover's larger side at most (pixels), and its JPEG quality.
 constexpr int kCoverPixels = 1000, kCoverQuality = 75;
 // TrueType fonts with Japanese glyphs for XPS documents, in order of choice.
@@ -197,7 +195,7 @@ int TextSaveDispatcher::SaveAsTaro(const std::string& path, PageSelection& list,
     }));
     const int documents = (selected + kTaroPages - 1) / kTaroPages;
     const std::string temporary = path + "$";
-    if (options_.imageOutput != kNoPictures) message(kTaroNoPictures, MessageIcon::kWarning);
+    const int pictureDpi = host_.textSaveSettings().pictureDpi;
     SaveProgress& box = host_.progress();
     box.begin("一太郎ファイル保存中...", path, 2 * static_cast<int>(list.size()), progress);
     int result = 0, taken = 0, number = 0;
@@ -219,6 +217,9 @@ int TextSaveDispatcher::SaveAsTaro(const std::string& path, PageSelection& list,
                 continue;
             }
             writer.SetPageInfo(record.width, record.height, record.resolution);
+            if (options_.imageOutput != kNoPictures)
+                writer.SetFigureImage(MakeWorkFilePath(pages_.workFolder(), record.name), record.multiLevel,
+                                      record.rotation, pictureDpi);
             box.advance(1);
             std::string textPath, tablePath;
             textPages_.GetTextFilePath(textPath, n);

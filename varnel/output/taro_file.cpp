@@ -42,6 +42,11 @@ constexpr std::uint8_t kFontTable[150] = {
     0x00, 0x61, 0x00, 0x6E, 0x00, 0x00, 0x01, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00,
     0x6A, 0x19, 0x6E, 0x96, 0x00, 0x00};
 constexpr int kPageSetupSize = 1706;
+// Embedded pictures: the bytes before each bitmap, and the record sizes.
+constexpr std::uint8_t kPictureHeader[32] = {0x44, 0x49, 0x42, 0x00, 0x06, 0x30, 0x7B, 0x27, 0xE8, 0xB0, 0x49,
+                                             0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD4, 0xD8,
+                                             0x63, 0x00, 0x10, 0x14, 0xF6, 0xBF, 0x00, 0x30, 0x63, 0x00};
+constexpr std::size_t kEmbeddingInfoRecord = 126;
 
 void be16(std::string& out, unsigned v) {
     out += static_cast<char>((v >> 8) & 0xFF);
@@ -146,7 +151,7 @@ void CTaroFile::addFrameRecord(const OcrResultItem& item, bool table) {
     std::string r;
     bytes(r, {0x01, 0x02, 0x00, 0x38});
     be32(r, static_cast<std::uint32_t>(before));
-    be16(r, 2);
+    be16(r, item.kind == document::kItemFigure ? 1 : 2);
     be32(r, static_cast<std::uint32_t>(frameCount_));
     be16(r, 0);
     be16(r, 2);
@@ -388,7 +393,11 @@ int CTaroFile::WriteTaroPage(const std::string& textPath, const std::string& tab
         if (a.right <= a.left || a.bottom <= a.top || item.areaNumber == 0) continue;
         const bool table = item.kind >= document::kItemCell && item.kind <= document::kItemVerticalCell;
         const bool text = item.kind >= document::kItemText && item.kind <= document::kItemVerticalText;
-        if (!table && !text) continue;  // figures and ruled lines have no frame here
+        const bool figure = figures_ && item.kind == document::kItemFigure;
+        if (!table && !text && !figure) continue;  // ruled lines have no frame here
+        document::PackedDib dib;
+        // A figure that cannot be read or cut is left out; the page goes on.
+        if (figure && (dib = pictureSource_.FigureDib(a)).empty()) continue;
         OcrResultItem framed = item;
         if (!framed.hasText) {
             framed.textRect = framed.areaRect;
@@ -397,7 +406,9 @@ int CTaroFile::WriteTaroPage(const std::string& textPath, const std::string& tab
         ++frameCount_;
         addFrameRecord(framed, table);
         addTextAnchor();
-        if (table) {
+        if (figure) {
+            addPicture(framed, dib);
+        } else if (table) {
             if (!addTableFrame(framed)) return 0;
             int rows = 0, columns = 0;
             GetTableSize(item.areaNumber, rows, columns);
@@ -409,7 +420,56 @@ int CTaroFile::WriteTaroPage(const std::string& textPath, const std::string& tab
         ++written;
     }
     if (written > 0) flushPage();
+    figures_ = false;
     return 1;
+}
+
+void CTaroFile::SetFigureImage(const std::string& imagePath, int multiLevel, int rotation, int pictureDpi) {
+    figures_ = true;
+    // From 200 dpi on the figures keep the page's resolution.
+    constexpr int kFullResolutionFrom = 200;
+    const int wanted = pictureDpi >= kFullResolutionFrom ? imageDpi_ : pictureDpi;
+    pictureSource_.SetPageImage(imagePath, imageWidth_, imageHeight_, imageDpi_, multiLevel, rotation, wanted, 0);
+}
+
+void CTaroFile::addPicture(const OcrResultItem& item, const document::PackedDib& dib) {
+    const int number = static_cast<int>(pictures_.size()) + 1;
+    const TextRect& a = item.areaRect;
+    const auto width = static_cast<std::uint32_t>(hundredths(a.right - a.left, imageDpi_));
+    const auto height = static_cast<std::uint32_t>(hundredths(a.bottom - a.top, imageDpi_));
+    // The embedding record, little-endian.
+    std::string info(kEmbeddingInfoRecord, '\0');
+    const auto le32 = [&info](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) info[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    le32(0, 256);
+    le32(4, 3);
+    le32(8, static_cast<std::uint32_t>(number));
+    le32(14, width);
+    le32(18, height);
+    info[22] = 8;
+    info[30] = 1;
+    le32(34, 0xFFFFFFFF);
+    info[38] = 1;
+    le32(46, static_cast<std::uint32_t>(frameCount_));
+    le32(50, width);
+    le32(54, height);
+    info[82] = 1;
+    embeddingInfo_ += info;
+    // The frame's picture settings.
+    std::string frame;
+    bytes(frame, {0x04, 0x01, 0x00, 0x54});
+    for (std::uint32_t v : {150u, 40u, 100u, 200u, 200u, 0u}) be32(frame, v);
+    bytes(frame, {0x00, 0x80, 0x80, 0x80});
+    for (std::uint32_t v : {1000u, 1000u, 1000u, 500u, 0u, 0u, 0u, 0u, 0u}) be32(frame, v);
+    zeros(frame, 8);
+    bytes(frame, {0x00, 0x00, 0x01, 0x00, 0x00, 0x04, 0x0F, 0x00});
+    zeros(frame, 8);
+    bytes(frame, {0x04, 0x03, 0x00, 0x08, 0x00, 0x80, 0x80, 0x80});
+    embedFrames_ += frame;
+    std::string data(reinterpret_cast<const char*>(kPictureHeader), sizeof kPictureHeader);
+    data.append(reinterpret_cast<const char*>(dib.data()), dib.byteSize());
+    pictures_.push_back(std::move(data));
 }
 
 void CTaroFile::flushPage() {
@@ -469,9 +529,22 @@ bool CTaroFile::Finish() {
     for (unsigned m : {600u, 716u, 600u, 706u}) be16(margins, m);
     setup.replace(287, margins.size(), margins);
 
-    const std::vector<std::pair<const char*, const std::string*>> streams{
+    std::string embedFrame;
+    bytes(embedFrame, {0x00, 0x01, 0x00, 0x04, 0x00, 0x01, 0x00, 0x01});
+    embedFrame += embedFrames_;
+    std::string embeddingInfo;
+    for (int i = 0; i < 4; ++i) embeddingInfo += static_cast<char>((pictures_.size() >> (8 * i)) & 0xFF);
+    zeros(embeddingInfo, 12);
+    embeddingInfo += embeddingInfo_;
+
+    std::vector<std::pair<const char*, const std::string*>> streams{
         {"DocumentViewStyles", &setup}, {"Font", nullptr}, {"Frame", &frame},
         {"LayoutBox", &layout},          {"LayoutBoxText", &boxText}, {"DocumentText", &text}};
+    const std::string noBytes;
+    if (!pictures_.empty()) {
+        streams.push_back({"EmbedFrame", &embedFrame});
+        streams.push_back({"EmbedItems", &noBytes});  // a storage: listed with size 0
+    }
     const std::string font(reinterpret_cast<const char*>(kFontTable), sizeof kFontTable);
     // The directory of the streams with their sizes.
     std::string directory = "VDA_DOC";
@@ -490,7 +563,8 @@ bool CTaroFile::Finish() {
         const std::uint64_t size = content ? content->size() : font.size();
         for (std::uint32_t part : {static_cast<std::uint32_t>(size >> 32), static_cast<std::uint32_t>(size)})
             for (int i = 0; i < 4; ++i) entry += static_cast<char>((part >> (8 * i)) & 0xFF);
-        bytes(entry, {0x01, 0x00});
+        const bool storage = content == &noBytes;
+        bytes(entry, {storage ? 0x00 : 0x01, 0x00});
         zeros(entry, 22);
         directory += entry;
     }
@@ -506,8 +580,8 @@ bool CTaroFile::Finish() {
     g_object_unref(sink);
     gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(root), kClassId);
     bool ok = true;
-    const auto write = [&](const std::string& childName, const std::string& content) {
-        GsfOutput* child = gsf_outfile_new_child(root, childName.c_str(), FALSE);
+    const auto write = [&ok](GsfOutfile* parent, const std::string& childName, const std::string& content) {
+        GsfOutput* child = gsf_outfile_new_child(parent, childName.c_str(), FALSE);
         if (child == nullptr) {
             ok = false;
             return;
@@ -516,8 +590,31 @@ bool CTaroFile::Finish() {
         ok = gsf_output_close(child) && ok;
         g_object_unref(child);
     };
-    for (const auto& [streamName, content] : streams) write(streamName, content ? *content : font);
-    write(std::string(1, '\x04') + "JSRV_SegmentInformation", directory);
+    for (const auto& [streamName, content] : streams)
+        if (content != &noBytes) write(root, streamName, content ? *content : font);
+    if (!pictures_.empty()) {
+        // Each picture in a storage of its own inside "EmbedItems".
+        GsfOutput* items = gsf_outfile_new_child(root, "EmbedItems", TRUE);
+        if (items == nullptr) {
+            ok = false;
+        } else {
+            write(GSF_OUTFILE(items), "EmbeddingInfo", embeddingInfo);
+            for (std::size_t i = 0; i < pictures_.size(); ++i) {
+                GsfOutput* storage =
+                    gsf_outfile_new_child(GSF_OUTFILE(items), ("Embedding " + std::to_string(i + 1)).c_str(), TRUE);
+                if (storage == nullptr) {
+                    ok = false;
+                    continue;
+                }
+                write(GSF_OUTFILE(storage), std::string(1, '\x03') + "EmbeddedPress", pictures_[i]);
+                ok = gsf_output_close(storage) && ok;
+                g_object_unref(storage);
+            }
+            ok = gsf_output_close(items) && ok;
+            g_object_unref(items);
+        }
+    }
+    write(root, std::string(1, '\x04') + "JSRV_SegmentInformation", directory);
     ok = gsf_output_close(GSF_OUTPUT(root)) && ok;
     g_object_unref(root);
     return ok;

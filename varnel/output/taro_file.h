@@ -1,6 +1,7 @@
 // Ichitaro documents (.jtd): an OLE compound file whose streams hold the
 // page layout as positioned frames, each text area a frame of horizontal
-// or vertical text and each table a frame holding a table. The streams are
+// or vertical text, each table a frame holding a table and each figure,
+// when asked, a frame showing an embedded bitmap. The streams are
 // collected page by page in memory and written, with their directory, by
 // Finish; the compound file is made with libgsf.
 #pragma once
@@ -9,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "document/page_results.h"  // for COcrResultParserBase, OcrResultItem
+#include "document/page_results.h"     // for COcrResultParserBase, OcrResultItem
+#include "output/result_picture_helper.h"  // for COcrResultImageHelper
 
 namespace varnel::writers {
 
@@ -22,6 +24,10 @@ public:
 
     // The page image of the next page (pixels at dpi).
     void SetPageInfo(int width, int height, int dpi);
+    // After SetPageInfo: the next page's figures are embedded as bitmaps cut
+    // out of its image (multiLevel, rotation: the page record's) at the
+    // picture resolution.
+    void SetFigureImage(const std::string& imagePath, int multiLevel, int rotation, int pictureDpi);
     // Writes one page: 1, or 0 when it has no items or a table does not fit
     // the largest paper (then message holds the reason).
     int WriteTaroPage(const std::string& textPath, const std::string& tablePath);
@@ -35,6 +41,7 @@ public:
 
 private:
     void addFrameRecord(const document::OcrResultItem& item, bool table);
+    void addPicture(const document::OcrResultItem& item, const document::PackedDib& dib);
     void addTextAnchor();
     void addTextFrame(const document::OcrResultItem& item);
     bool addTableFrame(const document::OcrResultItem& first);
@@ -52,6 +59,11 @@ private:
     std::uint32_t textBlocks_ = 0;   // text blocks of LayoutBoxText
     std::string frames_, anchors_, layouts_, boxText_, indexes_;
     int tableBox_ = 0;  // B of the table being written (pixels)
+    // Figures of the page being written; the embedded pictures so far.
+    bool figures_ = false;
+    document::COcrResultImageHelper pictureSource_;
+    std::string embeddingInfo_, embedFrames_;
+    std::vector<std::string> pictures_;
 };
 
 }  // namespace varnel::writers

@@ -191,13 +191,13 @@ TEST_F(OfficeSaveTest, ASaveIntoAReadOnlyFolderKeepsTheEarlierFile) {
 }
 
 // No free reader of Ichitaro documents exists: the compound file is read
-// by olefile and its streams by the layout the format has.
-TEST_F(OfficeSaveTest, IchitaroDocumentHoldsItsStreamsAndThePageText) {
+// by olefile and its streams by the layout the format has; the embedded
+// bitmap of the figure is decoded by PIL.
+TEST_F(OfficeSaveTest, IchitaroDocumentHoldsItsStreamsThePageTextAndTheFigure) {
     addFixturePage("scan.tif");
+    host.settings.pictureDpi = 100;  // half the page's resolution
     const std::string path = save("page.jtd", kKindTaro);
-    // The pictures asked for are not written, and the save says so.
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0], "一太郎形式の保存では図の画像は保存されません。");
+    EXPECT_TRUE(host.messages.empty()) << host.messages[0];
     int status = 0;
     const std::string read = run("/usr/bin/python3 - '" + path + "' <<'EOF'\n"
                                  "import sys, struct, olefile\n"
@@ -216,16 +216,36 @@ TEST_F(OfficeSaveTest, IchitaroDocumentHoldsItsStreamsAndThePageText) {
                                  "print(all(s in texts[1] for s in ('x', 'y\"z', '1,5')))\n"
                                  "f = o.openstream('Frame').read()\n"
                                  "print(struct.unpack('>I', f[12:16])[0], (len(f) - 16) // 60)\n"
+                                 "print([struct.unpack('>H', f[16 + 60 * i + 8:16 + 60 * i + 10])[0] for i in range(3)])\n"
+                                 "info = o.openstream('EmbedItems/EmbeddingInfo').read()\n"
+                                 "print(len(info), struct.unpack('<III', info[16 + 0:16 + 12]), struct.unpack('<I', info[16 + 46:16 + 50])[0])\n"
+                                 "print(len(o.openstream('EmbedFrame').read()))\n"
+                                 "import io\n"
+                                 "from PIL import Image\n"
+                                 "d = o.openstream(['EmbedItems', 'Embedding 1', '\\x03EmbeddedPress']).read()\n"
+                                 "print(d[:4])\n"
+                                 "dib = d[32:]\n"
+                                 "size, bits, used = struct.unpack_from('<I', dib)[0], struct.unpack_from('<H', dib, 14)[0], struct.unpack_from('<I', dib, 32)[0]\n"
+                                 "colours = used or (1 << bits if bits <= 8 else 0)\n"
+                                 "head = b'BM' + struct.pack('<IHHI', 14 + len(dib), 0, 0, 14 + size + 4 * colours)\n"
+                                 "image = Image.open(io.BytesIO(head + dib))\n"
+                                 "print(image.size)\n"
                                  "EOF", status);
     ASSERT_EQ(status, 0) << read;
     EXPECT_EQ(read,
-              "['\\x04JSRV_SegmentInformation', 'DocumentText', 'DocumentViewStyles', 'Font', 'Frame', 'LayoutBox', "
+              "['\\x04JSRV_SegmentInformation', 'DocumentText', 'DocumentViewStyles', 'EmbedFrame', "
+              "'EmbedItems/Embedding 1/\\x03EmbeddedPress', 'EmbedItems/EmbeddingInfo', 'Font', 'Frame', 'LayoutBox', "
               "'LayoutBoxText']\n"
               "78597001-1D84-11CF-9713-0020AFD806F4\n"
               "1706 150\n"
               "ABC,D|日本語\n"
               "True\n"
-              "2 2\n");
+              "3 3\n"
+              "[2, 2, 1]\n"
+              "142 (256, 3, 1) 3\n"
+              "108\n"
+              "b'DIB\\x00'\n"
+              "(151, 76)\n");
 }
 
 // A reading over two kanji: ruby in Word and the book, the reading in

@@ -65,6 +65,7 @@ struct TypeOptions {
 constexpr TypeOptions kTypeOptions[] = {
     {kKindText, false, false, true, true, false},
     {kKindUnicodeText, false, false, false, false, false},
+    {kKindTaro, true, false, false, false, false, false, true},
     {kKindHtml, true, false, false, false, true},
     {kKindXhtml, true, false, false, false, true},
     {kKindCsvByBlock, false, true, false, false, false},
