@@ -31,6 +31,8 @@ using writers::office::OfficePage;
 
 // Pages of one Ichitaro document at most.
 constexpr int kTaroPages = 1000;
+// The spread split that puts the left half first (the other, the right).
+constexpr int kSplitLeftFirst = 1;
 // A cover's larger side at most (pixels), and its JPEG quality.
 constexpr int kCoverPixels = 1000, kCoverQuality = 75;
 // TrueType fonts with Japanese glyphs for XPS documents, in order of choice.
@@ -224,7 +226,17 @@ int TextSaveDispatcher::SaveAsTaro(const std::string& path, PageSelection& list,
             std::string textPath, tablePath;
             textPages_.GetTextFilePath(textPath, n);
             textPages_.GetTableFilePath(tablePath, n);
-            if (!writer.WriteTaroPage(textPath, tablePath)) {
+            // A two-page spread goes in as two pages, split at its gutter.
+            const int gutter = options_.spreadSplit > 0 ? FindColumnGutter(tablePath) : 0;
+            std::vector<TextRect> halves;
+            if (gutter >= 1) {
+                const TextRect left{0, 0, gutter, record.height}, right{gutter, 0, record.width, record.height};
+                halves = options_.spreadSplit == kSplitLeftFirst ? std::vector{left, right} : std::vector{right, left};
+            }
+            bool written = true;
+            if (halves.empty()) written = writer.WriteTaroPage(textPath, tablePath) != 0;
+            for (const TextRect& half : halves) written = writer.WriteTaroPage(textPath, tablePath, &half) != 0 && written;
+            if (!written) {
                 if (!writer.message().empty()) message(writer.message(), MessageIcon::kError);
                 message("ページの保存に失敗しました。\n\nPage : " + std::to_string(n) + "\t画像名 : " + item.name,
                         MessageIcon::kError);

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <array>
 
-#include "codepage.h"  // for win::sjisToUtf8
+#include "base/file_helpers.h"  // for IsRectInside
+#include "codepage.h"            // for win::sjisToUtf8
 
 // After the platform's headers: GLib defines TRUE and FALSE as macros.
 #include <gsf/gsf-outfile-msole.h>
@@ -107,6 +108,7 @@ std::string colourRuns(const OcrResultItem& item, bool table) {
 }  // namespace
 
 void CTaroFile::SetPageInfo(int width, int height, int dpi) {
+    figures_ = false;
     imageWidth_ = width;
     imageHeight_ = height;
     imageDpi_ = dpi > 0 ? dpi : 400;
@@ -381,7 +383,7 @@ bool CTaroFile::addTableFrame(const OcrResultItem& first) {
     return true;
 }
 
-int CTaroFile::WriteTaroPage(const std::string& textPath, const std::string& tablePath) {
+int CTaroFile::WriteTaroPage(const std::string& textPath, const std::string& tablePath, const TextRect* clip) {
     if (++pageCounter_ == 1) paperClass_ = DeterminePaperClass(imageWidth_, imageHeight_, imageDpi_);
     ClearResult();
     if (ParsePage(textPath, tablePath) <= 0) return 0;
@@ -391,6 +393,9 @@ int CTaroFile::WriteTaroPage(const std::string& textPath, const std::string& tab
         const OcrResultItem& item = list[i];
         const TextRect& a = item.areaRect;
         if (a.right <= a.left || a.bottom <= a.top || item.areaNumber == 0) continue;
+        // Half a page keeps what lies wholly inside it.
+        if (clip && !IsRectInside({a.left, a.top, a.right, a.bottom}, {clip->left, clip->top, clip->right, clip->bottom}))
+            continue;
         const bool table = item.kind >= document::kItemCell && item.kind <= document::kItemVerticalCell;
         const bool text = item.kind >= document::kItemText && item.kind <= document::kItemVerticalText;
         const bool figure = figures_ && item.kind == document::kItemFigure;
@@ -402,6 +407,12 @@ int CTaroFile::WriteTaroPage(const std::string& textPath, const std::string& tab
         if (!framed.hasText) {
             framed.textRect = framed.areaRect;
             framed.charSize = kNoTextSize;
+        }
+        if (clip) {
+            for (TextRect* r : {&framed.areaRect, &framed.textRect}) {
+                r->left -= clip->left, r->right -= clip->left;
+                r->top -= clip->top, r->bottom -= clip->top;
+            }
         }
         ++frameCount_;
         addFrameRecord(framed, table);
@@ -420,7 +431,6 @@ int CTaroFile::WriteTaroPage(const std::string& textPath, const std::string& tab
         ++written;
     }
     if (written > 0) flushPage();
-    figures_ = false;
     return 1;
 }
 

@@ -28,9 +28,10 @@ public:
     // out of its image (multiLevel, rotation: the page record's) at the
     // picture resolution.
     void SetFigureImage(const std::string& imagePath, int multiLevel, int rotation, int pictureDpi);
-    // Writes one page: 1, or 0 when it has no items or a table does not fit
-    // the largest paper (then message holds the reason).
-    int WriteTaroPage(const std::string& textPath, const std::string& tablePath);
+    // Writes one page, or with clip the part of it inside clip (as a page of
+    // its own): 1, or 0 when it has no items or a table does not fit the
+    // largest paper (then message holds the reason).
+    int WriteTaroPage(const std::string& textPath, const std::string& tablePath, const TextRect* clip = nullptr);
     // Writes the compound file; false when it cannot be made.
     bool Finish();
 

@@ -248,6 +248,51 @@ TEST_F(OfficeSaveTest, IchitaroDocumentHoldsItsStreamsThePageTextAndTheFigure) {
               "(151, 76)\n");
 }
 
+// A spread of two text columns with a wide empty band between them: with
+// the split it becomes two pages of the document, each frame placed from
+// its half's left edge, in the order the split asks; without, one page.
+TEST_F(OfficeSaveTest, IchitaroSpreadIsSavedAsTwoHalves) {
+    Fld* list = fields.list();
+    fields.add(list, 'd', 100, 100, 400, 700);
+    fields.add(list, 'd', 600, 100, 900, 700);
+    ResultBuilder r;
+    r.line("左頁", 110, 110, 30);
+    r.areaEnd(1);
+    r.line("右頁", 610, 110, 30);
+    r.areaEnd(2);
+    addPageWithResult("spread.tif", r, list);
+    const struct {
+        int split;
+        const char* read;
+    } cases[] = {
+        // Texts in document order, then each frame's left edge (1/100 mm at 200 dpi).
+        {0, "左頁|右頁 1270,7620\n"},
+        {1, "左頁|右頁 1270,1270\n"},  // the gutter at 500: the right frame 100 pixels into its half
+        {2, "右頁|左頁 1270,1270\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.split);
+        host.options.spreadSplit = c.split;
+        const std::string path = save("spread" + std::to_string(c.split) + ".jtd", kKindTaro);
+        int status = 0;
+        const std::string read = run("/usr/bin/python3 - '" + path + "' <<'EOF'\n"
+                                     "import sys, struct, olefile\n"
+                                     "o = olefile.OleFileIO(sys.argv[1])\n"
+                                     "d = o.openstream('LayoutBoxText').read()\n"
+                                     "texts = []\n"
+                                     "at = d.find(b'TextV.01')\n"
+                                     "while at >= 0:\n"
+                                     "    n = struct.unpack('>I', d[at + 8:at + 12])[0]\n"
+                                     "    texts.append(d[at + 12:at + 12 + 2 * n].decode('utf-16-be').strip())\n"
+                                     "    at = d.find(b'TextV.01', at + 12)\n"
+                                     "f = o.openstream('Frame').read()\n"
+                                     "lefts = [struct.unpack('>I', f[16 + 60 * i + 26:16 + 60 * i + 30])[0] for i in range((len(f) - 16) // 60)]\n"
+                                     "print('|'.join(texts), ','.join(map(str, lefts)))\n"
+                                     "EOF", status);
+        EXPECT_EQ(read, c.read);
+    }
+}
+
 // A reading over two kanji: ruby in Word and the book, the reading in
 // brackets after its base in the presentation and XPS.
 TEST(OfficeRubyTest, AReadingLineBecomesRubyOfTheLineBelow) {
