@@ -3,6 +3,7 @@
 // model and built into one package, written over the destination only when
 // the whole package is built.
 #include <QDateTime>
+#include <array>
 #include <algorithm>
 #include <QString>
 #include <QTemporaryDir>
@@ -119,8 +120,21 @@ void TextSaveDispatcher::collectOfficePages(std::vector<OfficePage>& out, const 
             if (const std::string face = faceOf(page->header.fonts[1]); !face.empty()) fonts.japanese = face;
             if (const std::string face = faceOf(page->header.fonts[2]); !face.empty()) fonts.western = face;
         }
-        out.push_back(writers::office::CollectOfficePage(page->page, cutPictures(*page, imageOutput, settings, scratch),
-                                                         options));
+        // A two-page spread of a layout-keeping package goes in as two pages, split at its gutter.
+        const bool splits = kind != kKindEpub && options_.rtfLayout != 0 && options_.spreadSplit > 0;
+        const int gutter = splits ? FindColumnGutter(page->page.tablePath) : 0;
+        if (gutter < 1) {
+            out.push_back(writers::office::CollectOfficePage(
+                page->page, cutPictures(*page, imageOutput, settings, scratch), options));
+        } else {
+            // The halves take the figures, never the whole page behind them.
+            const OfficePage whole = writers::office::CollectOfficePage(
+                page->page, cutPictures(*page, std::min(imageOutput, int{kFigurePictures}), settings, scratch), options);
+            const TextRect left{0, 0, gutter, whole.height}, right{gutter, 0, whole.width, whole.height};
+            for (const TextRect& half : options_.spreadSplit == kSplitLeftFirst ? std::array{left, right}
+                                                                                : std::array{right, left})
+                out.push_back(writers::office::ClipOfficePage(whole, half, options));
+        }
         box.advance(1);
         // A cancelled save still writes the pages collected so far.
         if (box.cancelled()) break;

@@ -64,6 +64,19 @@ std::string officePdfText(const std::string& file, const std::string& folder) {
 
 class OfficeSaveTest : public SavedPagesTest {
 protected:
+    // A two-page spread: a text column on each side of a wide empty band
+    // (the gutter at x = 500 of the 1000-pixel page).
+    void addSpreadPage() {
+        Fld* list = fields.list();
+        fields.add(list, 'd', 100, 100, 400, 700);
+        fields.add(list, 'd', 600, 100, 900, 700);
+        ResultBuilder r;
+        r.line("左頁", 110, 110, 30);
+        r.areaEnd(1);
+        r.line("右頁", 610, 110, 30);
+        r.areaEnd(2);
+        addPageWithResult("spread.tif", r, list);
+    }
     std::string save(const std::string& name, int kind, int layout = 1) {
         host.options.rtfLayout = layout;
         host.options.imageOutput = 1;
@@ -252,15 +265,7 @@ TEST_F(OfficeSaveTest, IchitaroDocumentHoldsItsStreamsThePageTextAndTheFigure) {
 // the split it becomes two pages of the document, each frame placed from
 // its half's left edge, in the order the split asks; without, one page.
 TEST_F(OfficeSaveTest, IchitaroSpreadIsSavedAsTwoHalves) {
-    Fld* list = fields.list();
-    fields.add(list, 'd', 100, 100, 400, 700);
-    fields.add(list, 'd', 600, 100, 900, 700);
-    ResultBuilder r;
-    r.line("左頁", 110, 110, 30);
-    r.areaEnd(1);
-    r.line("右頁", 610, 110, 30);
-    r.areaEnd(2);
-    addPageWithResult("spread.tif", r, list);
+    addSpreadPage();
     const struct {
         int split;
         const char* read;
@@ -290,6 +295,38 @@ TEST_F(OfficeSaveTest, IchitaroSpreadIsSavedAsTwoHalves) {
                                      "print('|'.join(texts), ','.join(map(str, lefts)))\n"
                                      "EOF", status);
         EXPECT_EQ(read, c.read);
+    }
+}
+
+// The spread in the layout-keeping packages: with the split, LibreOffice
+// prints each half on a page of its own, in the order the split asks;
+// without it one page holds both.
+TEST_F(OfficeSaveTest, PackageSpreadIsSavedAsTwoHalves) {
+    addSpreadPage();
+    const struct {
+        int kind, split, layout;
+        const char* pages;
+    } cases[] = {
+        {kKindWordXml, 0, 1, "左頁右頁"},
+        {kKindWordXml, 1, 1, "左頁|右頁"},
+        {kKindWordXml, 2, 1, "右頁|左頁"},
+        {kKindPowerPointXml, 2, 1, "右頁|左頁"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " split " + std::to_string(c.split) + " layout " + std::to_string(c.layout));
+        host.options.spreadSplit = c.split;
+        const std::string name = "spread" + std::to_string(++n) + (c.kind == kKindWordXml ? ".docx" : ".pptx");
+        const std::string path = save(name, c.kind, c.layout);
+        const std::string folder = out("office");
+        int status = 0;
+        const std::string log = run("soffice -env:UserInstallation=file://" + folder + "/profile --headless "
+                                    "--convert-to pdf --outdir '" + folder + "' '" + path + "' 2>&1", status);
+        // The pages' texts without blanks, parted by "|".
+        const std::string text = run("pdftotext '" + folder + "/" + fs::path(path).stem().string() +
+                                         ".pdf' - | tr -d ' \\n' | sed 's/\\f$//' | tr '\\f' '|'",
+                                     status);
+        EXPECT_EQ(text, c.pages) << log;
     }
 }
 
