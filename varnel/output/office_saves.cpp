@@ -122,7 +122,7 @@ void TextSaveDispatcher::collectOfficePages(std::vector<OfficePage>& out, const 
         }
         // A two-page spread of a layout-keeping package goes in as two pages, split at its gutter.
         const bool splits = kind != kKindEpub && options_.rtfLayout != 0 && options_.spreadSplit > 0;
-        const int gutter = splits ? FindColumnGutter(page->page.tablePath) : 0;
+        const int gutter = splits ? document_.FindColumnGutter(page->page.tablePath) : 0;
         if (gutter < 1) {
             out.push_back(writers::office::CollectOfficePage(
                 page->page, cutPictures(*page, imageOutput, settings, scratch), options));
@@ -241,7 +241,7 @@ int TextSaveDispatcher::SaveAsTaro(const std::string& path, PageSelection& list,
             textPages_.GetTextFilePath(textPath, n);
             textPages_.GetTableFilePath(tablePath, n);
             // A two-page spread goes in as two pages, split at its gutter.
-            const int gutter = options_.spreadSplit > 0 ? FindColumnGutter(tablePath) : 0;
+            const int gutter = options_.spreadSplit > 0 ? document_.FindColumnGutter(tablePath) : 0;
             std::vector<TextRect> halves;
             if (gutter >= 1) {
                 const TextRect left{0, 0, gutter, record.height}, right{gutter, 0, record.width, record.height};

@@ -1,10 +1,8 @@
 #include "output/saved_pages.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "document/stored_bytes.h"         // for readWholeFile
-#include "document/table_file.h"           // for LoadFltAreaRecords
 #include "idrava_result.h"                 // for kIdravaOk
 #include "output/result_picture_helper.h"  // for COcrResultImageHelper
 #include "replacing_file.h"                // for idrava::ReplacingFile
@@ -16,7 +14,7 @@ namespace {
 using writers::rtf::PagePicture;
 using writers::rtf::RtfPage;
 
-constexpr std::int16_t kTextClass = 'd', kFigureClass = 'e';
+constexpr std::int16_t kFigureClass = 'e';
 // The background picture leaves this border of the page out (pixels).
 constexpr int kBackgroundInset = 10;
 
@@ -78,35 +76,6 @@ std::vector<PagePicture> cutPictures(const LoadedPage& loaded, int imageOutput, 
     }
     for (const TextRect& area : page.figures) take(area, false);
     return out;
-}
-
-int FindColumnGutter(const std::string& tablePath) {
-    std::vector<FltAreaRecord> areas;
-    if (LoadFltAreaRecords(areas, tablePath) <= 0 || areas.empty()) return 0;
-    TextRect all = {areas[0].left, areas[0].top, areas[0].right, areas[0].bottom};
-    for (const FltAreaRecord& a : areas) {
-        all.left = std::min(all.left, a.left), all.top = std::min(all.top, a.top);
-        all.right = std::max(all.right, a.right), all.bottom = std::max(all.bottom, a.bottom);
-    }
-    const int width = all.right - all.left;
-    if (width <= 0) return 0;
-    // How much text each column of the areas' extent holds.
-    std::vector<long long> covered(static_cast<std::size_t>(width), 0);
-    for (const FltAreaRecord& a : areas)
-        if (a.classLetter == kTextClass)
-            for (int x = std::max(a.left, all.left); x < std::min(a.right, all.right); ++x)
-                covered[static_cast<std::size_t>(x - all.left)] += a.bottom - a.top + 1;
-    int run = 0, longest = 0, end = 0;
-    for (int x = 0; x < width; ++x) {
-        if (covered[static_cast<std::size_t>(x)] < 1) {
-            ++run;
-            continue;
-        }
-        if (run > longest) longest = run, end = x;
-        run = 0;
-    }
-    const int middle = end == 0 ? width / 2 : end - longest / 2;
-    return width / 3 < middle && middle < 2 * width / 3 ? all.left + middle : 0;
 }
 
 bool WriteFileWhole(const std::string& path, const std::string& bytes) {

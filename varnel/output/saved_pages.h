@@ -39,11 +39,6 @@ std::unique_ptr<LoadedPage> loadPage(CDrawListDlg& pages, CTextPage& textPages, 
 std::vector<writers::rtf::PagePicture> cutPictures(const LoadedPage& loaded, int imageOutput,
                                                    const TextSaveSettings& settings, const std::string& scratch);
 
-// The x at which the two pages of a spread meet: the middle of the widest
-// band without text that ends before a text column, when it lies in the
-// middle third of the page's areas (table file at tablePath); 0 when none.
-int FindColumnGutter(const std::string& tablePath);
-
 // The file ends up holding exactly bytes, or keeps what it held (written
 // to a temporary file beside it and renamed).
 bool WriteFileWhole(const std::string& path, const std::string& bytes);
