@@ -233,15 +233,21 @@ int TextSaveDispatcher::SaveAsTaro(const std::string& path, PageSelection& list,
                 continue;
             }
             writer.SetPageInfo(record.width, record.height, record.resolution);
-            if (options_.imageOutput != kNoPictures)
-                writer.SetFigureImage(MakeWorkFilePath(pages_.workFolder(), record.name), record.multiLevel,
-                                      record.rotation, pictureDpi);
             box.advance(1);
             std::string textPath, tablePath;
             textPages_.GetTextFilePath(textPath, n);
             textPages_.GetTableFilePath(tablePath, n);
             // A two-page spread goes in as two pages, split at its gutter.
             const int gutter = options_.spreadSplit > 0 ? document_.FindColumnGutter(tablePath) : 0;
+            if (options_.imageOutput != kNoPictures) {
+                // A page kept whole may show its whole image with the text painted out.
+                const bool wholePage = options_.imageOutput >= kPageBackground && gutter < 1;
+                std::vector<TextRect> painted;
+                if (wholePage)
+                    if (const auto loaded = loadPage(pages_, textPages_, item, n)) painted = loaded->rects;
+                writer.SetFigureImage(MakeWorkFilePath(pages_.workFolder(), record.name), record.multiLevel,
+                                      record.rotation, pictureDpi, wholePage, std::move(painted));
+            }
             std::vector<TextRect> halves;
             if (gutter >= 1) {
                 const TextRect left{0, 0, gutter, record.height}, right{gutter, 0, record.width, record.height};

@@ -101,9 +101,9 @@ bool COcrResultImageHelper::SavePageImage(const TextRect& rect, const std::strin
     return saved > 0;
 }
 
-PackedDib COcrResultImageHelper::FigureDib(const TextRect& rect) const {
+PackedDib COcrResultImageHelper::FigureDib(const TextRect& rect, std::span<const TextRect> painted) const {
     ScopedPict cut, scaled;
-    CPICT_INFO* out = cutOut(rect, {}, cut, scaled);
+    CPICT_INFO* out = cutOut(rect, painted, cut, scaled);
     if (out == nullptr) return {};
     out->xDpi = out->yDpi = static_cast<std::int16_t>(pictureDpi_);
     return CreateDibFromPict(out);

@@ -31,8 +31,9 @@ public:
     // painted white first.
     bool SavePageImage(const TextRect& rect, const std::string& target, std::span<const TextRect> painted) const;
     // The rectangle of the page image at the picture resolution as a packed
-    // DIB; no image when the page cannot be read or cut.
-    PackedDib FigureDib(const TextRect& rect) const;
+    // DIB, with the painted rectangles white; no image when the page cannot
+    // be read or cut.
+    PackedDib FigureDib(const TextRect& rect, std::span<const TextRect> painted = {}) const;
 
     const std::string& imagePath() const { return imagePath_; }
     int imageWidth() const { return width_; }

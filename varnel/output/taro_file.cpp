@@ -389,6 +389,19 @@ int CTaroFile::WriteTaroPage(const std::string& textPath, const std::string& tab
     if (ParsePage(textPath, tablePath) <= 0) return 0;
     const auto& list = items();
     int written = 0;
+    // A page written whole may show its whole image (text painted out) in place of its figures.
+    const bool pagePicture = figures_ && wholePage_ && clip == nullptr;
+    if (pagePicture) {
+        OcrResultItem picture;
+        picture.kind = document::kItemFigure;
+        picture.areaNumber = 1;
+        picture.areaRect = picture.textRect = {1, 1, imageWidth_ - 1, imageHeight_ - 1};
+        picture.charSize = kNoTextSize;
+        if (const document::PackedDib dib = pictureSource_.FigureDib(picture.areaRect, painted_); !dib.empty()) {
+            addFigureFrame(picture, dib);
+            ++written;
+        }
+    }
     for (std::size_t i = 0; i < list.size(); ++i) {
         const OcrResultItem& item = list[i];
         const TextRect& a = item.areaRect;
@@ -398,6 +411,7 @@ int CTaroFile::WriteTaroPage(const std::string& textPath, const std::string& tab
             continue;
         const bool table = item.kind >= document::kItemCell && item.kind <= document::kItemVerticalCell;
         const bool text = item.kind >= document::kItemText && item.kind <= document::kItemVerticalText;
+        if (pagePicture && item.kind == document::kItemFigure) continue;  // inside the page picture
         const bool figure = figures_ && item.kind == document::kItemFigure;
         if (!table && !text && !figure) continue;  // ruled lines have no frame here
         document::PackedDib dib;
@@ -414,12 +428,15 @@ int CTaroFile::WriteTaroPage(const std::string& textPath, const std::string& tab
                 r->top -= clip->top, r->bottom -= clip->top;
             }
         }
+        if (figure) {
+            addFigureFrame(framed, dib);
+            ++written;
+            continue;
+        }
         ++frameCount_;
         addFrameRecord(framed, table);
         addTextAnchor();
-        if (figure) {
-            addPicture(framed, dib);
-        } else if (table) {
+        if (table) {
             if (!addTableFrame(framed)) return 0;
             int rows = 0, columns = 0;
             GetTableSize(item.areaNumber, rows, columns);
@@ -434,12 +451,22 @@ int CTaroFile::WriteTaroPage(const std::string& textPath, const std::string& tab
     return 1;
 }
 
-void CTaroFile::SetFigureImage(const std::string& imagePath, int multiLevel, int rotation, int pictureDpi) {
+void CTaroFile::SetFigureImage(const std::string& imagePath, int multiLevel, int rotation, int pictureDpi,
+                               bool wholePage, std::vector<TextRect> painted) {
     figures_ = true;
+    wholePage_ = wholePage;
+    painted_ = std::move(painted);
     // From 200 dpi on the figures keep the page's resolution.
     constexpr int kFullResolutionFrom = 200;
     const int wanted = pictureDpi >= kFullResolutionFrom ? imageDpi_ : pictureDpi;
     pictureSource_.SetPageImage(imagePath, imageWidth_, imageHeight_, imageDpi_, multiLevel, rotation, wanted, 0);
+}
+
+void CTaroFile::addFigureFrame(const OcrResultItem& item, const document::PackedDib& dib) {
+    ++frameCount_;
+    addFrameRecord(item, false);
+    addTextAnchor();
+    addPicture(item, dib);
 }
 
 void CTaroFile::addPicture(const OcrResultItem& item, const document::PackedDib& dib) {

@@ -26,8 +26,10 @@ public:
     void SetPageInfo(int width, int height, int dpi);
     // After SetPageInfo: the next page's figures are embedded as bitmaps cut
     // out of its image (multiLevel, rotation: the page record's) at the
-    // picture resolution.
-    void SetFigureImage(const std::string& imagePath, int multiLevel, int rotation, int pictureDpi);
+    // picture resolution; with wholePage, a page written whole shows its
+    // whole image instead, with the painted rectangles (its text) white.
+    void SetFigureImage(const std::string& imagePath, int multiLevel, int rotation, int pictureDpi,
+                        bool wholePage = false, std::vector<TextRect> painted = {});
     // Writes one page, or with clip the part of it inside clip (as a page of
     // its own): 1, or 0 when it has no items or a table does not fit the
     // largest paper (then message holds the reason).
@@ -43,6 +45,8 @@ public:
 private:
     void addFrameRecord(const document::OcrResultItem& item, bool table);
     void addPicture(const document::OcrResultItem& item, const document::PackedDib& dib);
+    // Frame and embedding of a figure or of the page picture.
+    void addFigureFrame(const document::OcrResultItem& item, const document::PackedDib& dib);
     void addTextAnchor();
     void addTextFrame(const document::OcrResultItem& item);
     bool addTableFrame(const document::OcrResultItem& first);
@@ -61,7 +65,8 @@ private:
     std::string frames_, anchors_, layouts_, boxText_, indexes_;
     int tableBox_ = 0;  // B of the table being written (pixels)
     // Figures of the page being written; the embedded pictures so far.
-    bool figures_ = false;
+    bool figures_ = false, wholePage_ = false;
+    std::vector<TextRect> painted_;
     document::COcrResultImageHelper pictureSource_;
     std::string embeddingInfo_, embedFrames_;
     std::vector<std::string> pictures_;

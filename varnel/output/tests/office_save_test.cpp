@@ -12,6 +12,7 @@
 #include "base/save_formats.h"
 #include "document/stored_bytes.h"
 #include "output/office_packages.h"
+#include "output/saved_pages.h"  // for kPageBackground
 #include "output/tests/save_fixture.h"
 
 namespace varnel::writers::testing {
@@ -259,6 +260,34 @@ TEST_F(OfficeSaveTest, IchitaroDocumentHoldsItsStreamsThePageTextAndTheFigure) {
               "108\n"
               "b'DIB\\x00'\n"
               "(151, 76)\n");
+}
+
+// With the whole page asked for, the document's first frame shows the page
+// image (its text painted out) and the figure gets no frame of its own.
+TEST_F(OfficeSaveTest, IchitaroDocumentCanShowTheWholePageBehindItsFrames) {
+    addFixturePage("scan.tif");
+    host.settings.pictureDpi = 100;
+    host.options.rtfLayout = 1;
+    host.options.imageOutput = document::kPageBackground;
+    PageSelection list = allPages();
+    const std::string path = out("whole.jtd");
+    ASSERT_EQ(saves.SaveByFormat(path, kKindTaro, list, false, 0), 1);
+    int status = 0;
+    const std::string read = run("/usr/bin/python3 - '" + path + "' <<'EOF'\n"
+                                 "import sys, struct, io, olefile\n"
+                                 "from PIL import Image\n"
+                                 "o = olefile.OleFileIO(sys.argv[1])\n"
+                                 "f = o.openstream('Frame').read()\n"
+                                 "print([struct.unpack('>H', f[16 + 60 * i + 8:16 + 60 * i + 10])[0] for i in range((len(f) - 16) // 60)])\n"
+                                 "print(len(o.listdir()))\n"
+                                 "dib = o.openstream(['EmbedItems', 'Embedding 1', '\\x03EmbeddedPress']).read()[32:]\n"
+                                 "size, bits, used = struct.unpack_from('<I', dib)[0], struct.unpack_from('<H', dib, 14)[0], struct.unpack_from('<I', dib, 32)[0]\n"
+                                 "colours = used or (1 << bits if bits <= 8 else 0)\n"
+                                 "head = b'BM' + struct.pack('<IHHI', 14 + len(dib), 0, 0, 14 + size + 4 * colours)\n"
+                                 "print(Image.open(io.BytesIO(head + dib)).size)\n"
+                                 "EOF", status);
+    // The page (1, 1)-(999, 799) at half its resolution.
+    EXPECT_EQ(read, "[1, 2, 2]\n10\n(500, 400)\n");
 }
 
 // A spread of two text columns with a wide empty band between them: with

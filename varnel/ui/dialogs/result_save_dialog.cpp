@@ -65,7 +65,7 @@ struct TypeOptions {
 constexpr TypeOptions kTypeOptions[] = {
     {kKindText, false, false, true, true, false},
     {kKindUnicodeText, false, false, false, false, false},
-    {kKindTaro, true, false, false, false, false, false, true},
+    {kKindTaro, true, false, false, false, false},
     {kKindHtml, true, false, false, false, true},
     {kKindXhtml, true, false, false, false, true},
     {kKindCsvByBlock, false, true, false, false, false},
