@@ -63,6 +63,14 @@ std::string officePdfText(const std::string& file, const std::string& folder) {
     return squeezed(run("pdftotext -layout '" + pdf + "' -", status));
 }
 
+// The pictures a file carries, as read_pictures.py decodes them.
+std::string readPictures(const std::string& path) {
+    int status = 0;
+    return run("/usr/bin/python3 " + std::string(std::getenv("VARNEL_SOURCE_DIR")) +
+                   "/varnel/output/tests/read_pictures.py '" + path + "' 2>&1",
+               status);
+}
+
 class OfficeSaveTest : public SavedPagesTest {
 protected:
     // A two-page spread: a text column on each side of a wide empty band
@@ -234,16 +242,7 @@ TEST_F(OfficeSaveTest, IchitaroDocumentHoldsItsStreamsThePageTextAndTheFigure) {
                                  "info = o.openstream('EmbedItems/EmbeddingInfo').read()\n"
                                  "print(len(info), struct.unpack('<III', info[16 + 0:16 + 12]), struct.unpack('<I', info[16 + 46:16 + 50])[0])\n"
                                  "print(len(o.openstream('EmbedFrame').read()))\n"
-                                 "import io\n"
-                                 "from PIL import Image\n"
-                                 "d = o.openstream(['EmbedItems', 'Embedding 1', '\\x03EmbeddedPress']).read()\n"
-                                 "print(d[:4])\n"
-                                 "dib = d[32:]\n"
-                                 "size, bits, used = struct.unpack_from('<I', dib)[0], struct.unpack_from('<H', dib, 14)[0], struct.unpack_from('<I', dib, 32)[0]\n"
-                                 "colours = used or (1 << bits if bits <= 8 else 0)\n"
-                                 "head = b'BM' + struct.pack('<IHHI', 14 + len(dib), 0, 0, 14 + size + 4 * colours)\n"
-                                 "image = Image.open(io.BytesIO(head + dib))\n"
-                                 "print(image.size)\n"
+                                 "print(o.openstream(['EmbedItems', 'Embedding 1', '\\x03EmbeddedPress']).read()[:4])\n"
                                  "EOF", status);
     ASSERT_EQ(status, 0) << read;
     EXPECT_EQ(read,
@@ -258,8 +257,8 @@ TEST_F(OfficeSaveTest, IchitaroDocumentHoldsItsStreamsThePageTextAndTheFigure) {
               "[2, 2, 1]\n"
               "142 (256, 3, 1) 3\n"
               "108\n"
-              "b'DIB\\x00'\n"
-              "(151, 76)\n");
+              "b'DIB\\x00'\n");
+    EXPECT_EQ(readPictures(path), "picture bmp 151x76\n");
 }
 
 // With the whole page asked for, the document's first frame shows the page
@@ -274,20 +273,14 @@ TEST_F(OfficeSaveTest, IchitaroDocumentCanShowTheWholePageBehindItsFrames) {
     ASSERT_EQ(saves.SaveByFormat(path, kKindTaro, list, false, 0), 1);
     int status = 0;
     const std::string read = run("/usr/bin/python3 - '" + path + "' <<'EOF'\n"
-                                 "import sys, struct, io, olefile\n"
-                                 "from PIL import Image\n"
+                                 "import sys, struct, olefile\n"
                                  "o = olefile.OleFileIO(sys.argv[1])\n"
                                  "f = o.openstream('Frame').read()\n"
                                  "print([struct.unpack('>H', f[16 + 60 * i + 8:16 + 60 * i + 10])[0] for i in range((len(f) - 16) // 60)])\n"
-                                 "print(len(o.listdir()))\n"
-                                 "dib = o.openstream(['EmbedItems', 'Embedding 1', '\\x03EmbeddedPress']).read()[32:]\n"
-                                 "size, bits, used = struct.unpack_from('<I', dib)[0], struct.unpack_from('<H', dib, 14)[0], struct.unpack_from('<I', dib, 32)[0]\n"
-                                 "colours = used or (1 << bits if bits <= 8 else 0)\n"
-                                 "head = b'BM' + struct.pack('<IHHI', 14 + len(dib), 0, 0, 14 + size + 4 * colours)\n"
-                                 "print(Image.open(io.BytesIO(head + dib)).size)\n"
                                  "EOF", status);
+    EXPECT_EQ(read, "[1, 2, 2]\n");
     // The page (1, 1)-(999, 799) at half its resolution.
-    EXPECT_EQ(read, "[1, 2, 2]\n10\n(500, 400)\n");
+    EXPECT_EQ(readPictures(path), "picture bmp 500x400\n");
 }
 
 // A spread of two text columns with a wide empty band between them: with

@@ -4,8 +4,9 @@
 picture FORMAT WIDTHxHEIGHT   a picture, decoded by PIL
 
 A .ppt presentation gives the blips of its "Pictures" stream, a .xls
-workbook those of the picture store in its "Book" stream, and an Office
-package (.pptx, .xlsx, .docx) its media files.
+workbook those of the picture store in its "Book" stream, an Ichitaro
+document the bitmaps embedded under "EmbedItems" (behind a 32-byte
+header), and an Office package (.pptx, .xlsx, .docx) its media files.
 """
 import io
 import struct
@@ -65,6 +66,14 @@ def biff(book):
     return out
 
 
+def bitmap_file(dib):
+    """A packed bitmap (header, colour table, rows) as a BMP file."""
+    size, bits, used = struct.unpack_from('<I', dib)[0], struct.unpack_from('<H', dib, 14)[0], \
+        struct.unpack_from('<I', dib, 32)[0]
+    colours = used or (1 << bits if bits <= 8 else 0)
+    return b'BM' + struct.pack('<IHHI', 14 + len(dib), 0, 0, 14 + size + 4 * colours) + dib
+
+
 def describe(picture):
     from PIL import Image
     image = Image.open(io.BytesIO(picture))
@@ -80,6 +89,9 @@ def pictures(path):
     ole = olefile.OleFileIO(path)
     if ole.exists('Pictures'):
         return blips(ole.openstream('Pictures').read())
+    if ole.exists('EmbedItems'):
+        stored = sorted((int(e[1].split()[1]), e) for e in ole.listdir() if len(e) == 3 and e[0] == 'EmbedItems')
+        return [bitmap_file(ole.openstream(e).read()[32:]) for _, e in stored]
     if ole.exists('Book'):
         group = b''.join(body for kind, body in biff(ole.openstream('Book').read()) if kind == 0x00EB)
         return blips(group)
