@@ -146,6 +146,11 @@ TEST_F(ProgramOfficeSave, TheBinaryWorkbookAndPresentationKeepThePicture) {
                                            path + "' 2>&1");
         EXPECT_EQ(pictures(office + "/page." + type), inWorkbook) << log;
     }
+    if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) {
+        runCommand("soffice -env:UserInstallation=file://" + office + "/profile --headless --convert-to pdf --outdir " +
+                   office + " '" + ppt + "' 2>&1");
+        runCommand("pdftoppm -png -r 60 -singlefile '" + office + "/page.pdf' " + dir + "/binary_slide");
+    }
 }
 
 }  // namespace
