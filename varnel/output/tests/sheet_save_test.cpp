@@ -29,6 +29,20 @@ protected:
         EXPECT_EQ(status, 0) << text;
         return text;
     }
+    // The fixture page, then a page with two figures, saved with figures
+    // as pictures at half the pages' resolution.
+    void addTwoPagesOfFigures() {
+        addFixturePage("first.tif");
+        Fld* list = fields.list();
+        fields.add(list, 'e', 100, 100, 300, 300);
+        fields.add(list, 'e', 100, 500, 500, 600);
+        ResultBuilder r;
+        r.line("x", 600, 110, 30);
+        r.areaEnd(1);
+        addPageWithResult("second.tif", r, list);
+        host.options.imageOutput = kFigurePictures;
+        host.settings.pictureDpi = 100;
+    }
     // Lines of the reader's output that start with prefix.
     std::vector<std::string> lines(const std::string& text, const std::string& prefix) {
         std::vector<std::string> out;
@@ -221,16 +235,7 @@ TEST_F(SheetSaveTest, FiguresBecomePicturesOfTheSheet) {
 // Two pages, the second with two figures: the picture store holds all three
 // in page order and every sheet's drawing names its own.
 TEST_F(SheetSaveTest, PicturesOfSeveralSheetsKeepTheirOwnImages) {
-    addFixturePage("first.tif");
-    Fld* list = fields.list();
-    fields.add(list, 'e', 100, 100, 300, 300);
-    fields.add(list, 'e', 100, 500, 500, 600);
-    ResultBuilder r;
-    r.line("x", 600, 110, 30);
-    r.areaEnd(1);
-    addPageWithResult("second.tif", r, list);
-    host.options.imageOutput = kFigurePictures;
-    host.settings.pictureDpi = 100;
+    addTwoPagesOfFigures();
     const std::string path = save(kKindExcel, "pages.xls", false);
     const auto images = lines(readBack(path), "image ");
     ASSERT_EQ(images.size(), 3u);
@@ -240,8 +245,27 @@ TEST_F(SheetSaveTest, PicturesOfSeveralSheetsKeepTheirOwnImages) {
     EXPECT_NE(images[2].find("second!"), std::string::npos) << images[2];
     std::vector<std::string> sizes;
     for (const std::string& line : images) sizes.push_back(line.substr(line.rfind(' ') + 1));
-    std::sort(sizes.begin(), sizes.end());
-    EXPECT_EQ(sizes, (std::vector<std::string>{"101x101", "151x76", "201x51"}));
+    EXPECT_EQ(sizes, (std::vector<std::string>{"151x76", "101x101", "201x51"}));
+}
+
+// The same pages as slides: the picture store names each picture by its
+// place in the "Pictures" stream, where LibreOffice finds all three.
+TEST_F(SheetSaveTest, PicturesOfSeveralSlidesKeepTheirOwnImages) {
+    addTwoPagesOfFigures();
+    PageSelection list = allPages();
+    const std::string path = out("pictures.ppt");
+    ASSERT_EQ(saves.SaveByFormat(path, kKindPowerPoint, list, false, 0), 1);
+    const std::string reader = "/usr/bin/python3 " + std::string(std::getenv("VARNEL_SOURCE_DIR")) +
+                               "/varnel/output/tests/read_pictures.py ";
+    int status = 0;
+    EXPECT_EQ(run(reader + "'" + path + "' 2>&1", status),
+              "picture jpeg 151x76\npicture jpeg 101x101\npicture jpeg 201x51\n");
+    const std::string folderPath = out("");
+    const std::string log = run("cd '" + folderPath + "' && soffice -env:UserInstallation=file://" + folderPath +
+                                    "/profile --headless --convert-to pptx --outdir pptx '" + path + "' 2>&1",
+                                status);
+    std::string media = run(reader + "'" + folderPath + "/pptx/pictures.pptx' 2>&1 | sort", status);
+    EXPECT_EQ(media, "picture jpeg 101x101\npicture jpeg 151x76\npicture jpeg 201x51\n") << log;
 }
 
 TEST_F(SheetSaveTest, UnwritableDestinationFailsWithAMessage) {
