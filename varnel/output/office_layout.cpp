@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <numeric>
+#include <span>
+#include <type_traits>
 
+#include "base/file_helpers.h"     // for IsRectInside
 #include "document/table_model.h"  // for CTableFld, GetBorderSideStyle
 
 namespace varnel::writers::office {
@@ -253,17 +256,19 @@ std::string XmlText(std::u16string_view text) {
     return out;
 }
 
-OfficePageSetup ComputePageSetup(const RtfPage& page, const OfficeOptions& options) {
+namespace {
+
+// Paper, centring and margins (twips) of a page of width x height pixels
+// whose content spans e; figures may widen the paper.
+OfficePageSetup setupFor(int width, int height, int dpi, TextRect e, std::span<const TextRect> figures,
+                         const OfficeOptions& options) {
     OfficePageSetup s;
-    const int dpi = page.dpi;
-    TextRect e{0, 0, page.width - 1, page.height - 1};
-    rtf::GetContentExtent(page, e);  // a page without content keeps the whole page
     const int cw = static_cast<int>(pixelsToTwips(e.right - e.left + 1, dpi));
     const int ch = static_cast<int>(pixelsToTwips(e.bottom - e.top + 1, dpi));
-    const bool landscape = page.width > page.height;
-    s.width = rtf::snapToA4(static_cast<int>(pixelsToTwips(page.width, dpi)), landscape ? rtf::kA4Long : rtf::kA4Short, cw);
-    s.height = rtf::snapToA4(static_cast<int>(pixelsToTwips(page.height, dpi)), landscape ? rtf::kA4Short : rtf::kA4Long, ch);
-    for (const TextRect& f : page.figures) {
+    const bool landscape = width > height;
+    s.width = rtf::snapToA4(static_cast<int>(pixelsToTwips(width, dpi)), landscape ? rtf::kA4Long : rtf::kA4Short, cw);
+    s.height = rtf::snapToA4(static_cast<int>(pixelsToTwips(height, dpi)), landscape ? rtf::kA4Short : rtf::kA4Long, ch);
+    for (const TextRect& f : figures) {
         s.width = std::max(s.width, static_cast<int>(pixelsToTwips(f.right, dpi)));
         s.height = std::max(s.height, static_cast<int>(pixelsToTwips(f.bottom, dpi)));
     }
@@ -283,6 +288,46 @@ OfficePageSetup ComputePageSetup(const RtfPage& page, const OfficeOptions& optio
     if (s.marginRight > kMarginAllowance) s.marginRight -= kMarginAllowance;
     if (s.marginBottom > kMarginAllowance) s.marginBottom -= kMarginAllowance;
     return s;
+}
+
+// The pixel box of an item.
+TextRect& boxOf(OfficeItem& item) {
+    return std::visit(
+        [](auto& i) -> TextRect& {
+            if constexpr (std::is_same_v<std::decay_t<decltype(i)>, OfficePicture>) return i.area;
+            else return i.box;
+        },
+        item);
+}
+
+}  // namespace
+
+OfficePageSetup ComputePageSetup(const RtfPage& page, const OfficeOptions& options) {
+    TextRect e{0, 0, page.width - 1, page.height - 1};
+    rtf::GetContentExtent(page, e);  // a page without content keeps the whole page
+    return setupFor(page.width, page.height, page.dpi, e, page.figures, options);
+}
+
+OfficePage ClipOfficePage(const OfficePage& page, const TextRect& clip, const OfficeOptions& options) {
+    OfficePage out;
+    out.dpi = page.dpi;
+    out.width = clip.right - clip.left;
+    out.height = clip.bottom - clip.top;
+    TextRect extent{out.width, out.height, 0, 0};
+    std::vector<TextRect> pictures;
+    for (OfficeItem item : page.items) {
+        TextRect& box = boxOf(item);
+        if (!IsRectInside({box.left, box.top, box.right, box.bottom}, {clip.left, clip.top, clip.right, clip.bottom}))
+            continue;
+        box = {box.left - clip.left, box.top - clip.top, box.right - clip.left, box.bottom - clip.top};
+        extent = {std::min(extent.left, box.left), std::min(extent.top, box.top), std::max(extent.right, box.right),
+                  std::max(extent.bottom, box.bottom)};
+        if (std::holds_alternative<OfficePicture>(item)) pictures.push_back(box);
+        out.items.push_back(std::move(item));
+    }
+    if (out.items.empty()) extent = {0, 0, out.width - 1, out.height - 1};  // an empty half keeps its whole page
+    out.setup = setupFor(out.width, out.height, out.dpi, extent, pictures, options);
+    return out;
 }
 
 OfficePage CollectOfficePage(const RtfPage& page, const std::vector<rtf::PagePicture>& pictures,

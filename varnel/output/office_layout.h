@@ -117,6 +117,10 @@ OfficePageSetup ComputePageSetup(const rtf::RtfPage& page, const OfficeOptions& 
 OfficePage CollectOfficePage(const rtf::RtfPage& page, const std::vector<rtf::PagePicture>& pictures,
                              const OfficeOptions& options);
 
+// The part of a collected page inside clip (pixels) as a page of its own:
+// the items lying wholly inside it, moved to its origin, on paper for its size.
+OfficePage ClipOfficePage(const OfficePage& page, const TextRect& clip, const OfficeOptions& options);
+
 // Page pixels to the packages' units, multiplying first.
 inline long long pixelsToTwips(long long pixels, int dpi) { return dpi > 0 ? pixels * 1440 / dpi : 0; }
 inline long long pixelsToEmu(long long pixels, int dpi) { return dpi > 0 ? pixels * 914400 / dpi : 0; }

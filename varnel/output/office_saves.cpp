@@ -3,6 +3,7 @@
 // model and built into one package, written over the destination only when
 // the whole package is built.
 #include <QDateTime>
+#include <array>
 #include <algorithm>
 #include <QString>
 #include <QTemporaryDir>
@@ -31,8 +32,8 @@ using writers::office::OfficePage;
 
 // Pages of one Ichitaro document at most.
 constexpr int kTaroPages = 1000;
-// Embedded pictures of Ichitaro documents are not built.
-constexpr char kTaroNoPictures[] = "一太郎形式の保存では図の画像は保存されません。";
+// The spread split that puts the left half first (the other, the right).
+constexpr int kSplitLeftFirst = 1;
 // A cover's larger side at most (pixels), and its JPEG quality.
 constexpr int kCoverPixels = 1000, kCoverQuality = 75;
 // TrueType fonts with Japanese glyphs for XPS documents, in order of choice.
@@ -119,8 +120,21 @@ void TextSaveDispatcher::collectOfficePages(std::vector<OfficePage>& out, const 
             if (const std::string face = faceOf(page->header.fonts[1]); !face.empty()) fonts.japanese = face;
             if (const std::string face = faceOf(page->header.fonts[2]); !face.empty()) fonts.western = face;
         }
-        out.push_back(writers::office::CollectOfficePage(page->page, cutPictures(*page, imageOutput, settings, scratch),
-                                                         options));
+        // A two-page spread of a layout-keeping package goes in as two pages, split at its gutter.
+        const bool splits = kind != kKindEpub && options_.rtfLayout != 0 && options_.spreadSplit > 0;
+        const int gutter = splits ? document_.FindColumnGutter(page->page.tablePath) : 0;
+        if (gutter < 1) {
+            out.push_back(writers::office::CollectOfficePage(
+                page->page, cutPictures(*page, imageOutput, settings, scratch), options));
+        } else {
+            // The halves take the figures, never the whole page behind them.
+            const OfficePage whole = writers::office::CollectOfficePage(
+                page->page, cutPictures(*page, std::min(imageOutput, int{kFigurePictures}), settings, scratch), options);
+            const TextRect left{0, 0, gutter, whole.height}, right{gutter, 0, whole.width, whole.height};
+            for (const TextRect& half : options_.spreadSplit == kSplitLeftFirst ? std::array{left, right}
+                                                                                : std::array{right, left})
+                out.push_back(writers::office::ClipOfficePage(whole, half, options));
+        }
         box.advance(1);
         // A cancelled save still writes the pages collected so far.
         if (box.cancelled()) break;
@@ -197,7 +211,7 @@ int TextSaveDispatcher::SaveAsTaro(const std::string& path, PageSelection& list,
     }));
     const int documents = (selected + kTaroPages - 1) / kTaroPages;
     const std::string temporary = path + "$";
-    if (options_.imageOutput != kNoPictures) message(kTaroNoPictures, MessageIcon::kWarning);
+    const int pictureDpi = host_.textSaveSettings().pictureDpi;
     SaveProgress& box = host_.progress();
     box.begin("一太郎ファイル保存中...", path, 2 * static_cast<int>(list.size()), progress);
     int result = 0, taken = 0, number = 0;
@@ -223,7 +237,26 @@ int TextSaveDispatcher::SaveAsTaro(const std::string& path, PageSelection& list,
             std::string textPath, tablePath;
             textPages_.GetTextFilePath(textPath, n);
             textPages_.GetTableFilePath(tablePath, n);
-            if (!writer.WriteTaroPage(textPath, tablePath)) {
+            // A two-page spread goes in as two pages, split at its gutter.
+            const int gutter = options_.spreadSplit > 0 ? document_.FindColumnGutter(tablePath) : 0;
+            if (options_.imageOutput != kNoPictures) {
+                // A page kept whole may show its whole image with the text painted out.
+                const bool wholePage = options_.imageOutput >= kPageBackground && gutter < 1;
+                std::vector<TextRect> painted;
+                if (wholePage)
+                    if (const auto loaded = loadPage(pages_, textPages_, item, n)) painted = loaded->rects;
+                writer.SetFigureImage(MakeWorkFilePath(pages_.workFolder(), record.name), record.multiLevel,
+                                      record.rotation, pictureDpi, wholePage, std::move(painted));
+            }
+            std::vector<TextRect> halves;
+            if (gutter >= 1) {
+                const TextRect left{0, 0, gutter, record.height}, right{gutter, 0, record.width, record.height};
+                halves = options_.spreadSplit == kSplitLeftFirst ? std::vector{left, right} : std::vector{right, left};
+            }
+            bool written = true;
+            if (halves.empty()) written = writer.WriteTaroPage(textPath, tablePath) != 0;
+            for (const TextRect& half : halves) written = writer.WriteTaroPage(textPath, tablePath, &half) != 0 && written;
+            if (!written) {
                 if (!writer.message().empty()) message(writer.message(), MessageIcon::kError);
                 message("ページの保存に失敗しました。\n\nPage : " + std::to_string(n) + "\t画像名 : " + item.name,
                         MessageIcon::kError);

@@ -1,6 +1,6 @@
 // The presentation save of the recognised text: every selected page
 // becomes a slide of the size of the largest page, its text areas text
-// boxes and its table cells ruled boxes at their places.
+// boxes, its table cells ruled boxes and its figures pictures at their places.
 #include <QString>
 #include <algorithm>
 #include <map>
@@ -12,7 +12,7 @@
 #include "document/text_page_store.h"  // for CTextPage
 #include "document/text_records.h"     // for ConvertTextRecordsToWide, FindAreaRecordRange
 #include "output/ppt_writer.h"         // for Presentation, WritePresentation
-#include "output/saved_pages.h"        // for LoadedPage
+#include "output/saved_pages.h"        // for LoadedPage, cutPictures
 #include "output/sheet_grid.h"         // for kDefaultSheetDpi
 #include "output/text_saves.h"
 
@@ -68,6 +68,7 @@ std::u16string textOf(std::span<const TextChar> records, int charset) {
 int TextSaveDispatcher::SaveAsPowerPoint(const std::string& path, PageSelection& list, bool progress) {
     SaveProgress& box = host_.progress();
     box.begin(kProgressText, path, 2 * static_cast<int>(list.size()) + 2, progress);
+    const TextSaveSettings settings = host_.textSaveSettings();
     writers::Presentation presentation;
     bool cancelled = false;
     for (const PageSelectItem& item : list) {
@@ -137,6 +138,13 @@ int TextSaveDispatcher::SaveAsPowerPoint(const std::string& path, PageSelection&
                 slide.boxes.push_back(boxed);
             }
         }
+        if (options_.imageOutput != kNoPictures)
+            for (writers::rtf::PagePicture& picture : cutPictures(*saved, kFigurePictures, settings, path + "$picture.jpg")) {
+                presentation.pictures.push_back(std::move(picture.jpeg));
+                slide.pictures.push_back({{units(picture.area.left), units(picture.area.top), units(picture.area.right),
+                                           units(picture.area.bottom)},
+                                          static_cast<int>(presentation.pictures.size())});
+            }
         presentation.slides.push_back(std::move(slide));
         box.advance(1);
         if (box.cancelled()) {

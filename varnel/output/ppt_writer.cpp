@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "output/compound_file.h"  // for WriteCompoundFile
+#include "output/office_art.h"     // for Records, WriteFbse, WriteBlip
 
 namespace varnel::writers {
 
 namespace {
 
 using document::Bytes;
-using document::ByteWriter;
 
 // Record types, in hex as the format lists them.
 enum PptRecord : std::uint16_t {
@@ -18,19 +18,14 @@ enum PptRecord : std::uint16_t {
     kFontCollection = 0x07D5, kColorSchemeAtom = 0x07F0, kTextHeaderAtom = 0x0F9F, kTextCharsAtom = 0x0FA0,
     kStyleTextPropAtom = 0x0FA1, kFontEntityAtom = 0x0FB7, kSlideListWithText = 0x0FF0, kUserEditAtom = 0x0FF5,
     kCurrentUserAtom = 0x0FF6, kPersistDirectoryAtom = 0x1772,
-    // Drawing records.
-    kDggContainer = 0xF000, kDgContainer = 0xF002, kSpgrContainer = 0xF003, kSpContainer = 0xF004, kFdgg = 0xF006,
-    kFdg = 0xF008, kFspgr = 0xF009, kFsp = 0xF00A, kOpt = 0xF00B, kClientTextbox = 0xF00D, kClientAnchor = 0xF010,
 };
 
-constexpr std::uint16_t kContainerVersion = 0xF;
+using namespace art;
 constexpr std::uint32_t kMasterSlideId = 0x80000000, kFirstSlideId = 0x100;
 constexpr std::uint32_t kDocumentPersist = 1, kMasterPersist = 2, kFirstSlidePersist = 3;
 constexpr int kMasterGroupShape = 1024, kFirstSlideShape = 2048;
 constexpr int kNotesWidth = 4320, kNotesHeight = 5760;
-// Shape types and flags.
-constexpr std::uint16_t kShapeGroup = 0, kShapeRectangle = 1, kShapeTextBox = 202;
-constexpr std::uint32_t kGroupPatriarch = 0x0005, kHasAnchorAndType = 0x0A00, kBackgroundShape = 0x0C00;
+constexpr std::uint32_t kBackgroundShape = 0x0C00;
 constexpr std::uint32_t kTextTypeOther = 4;
 constexpr int kFaceUnits = 32;  // UTF-16 units of a font entry's face
 // The colours of the default scheme: background, text, shadows, title, fills, three accents.
@@ -42,80 +37,30 @@ constexpr std::uint32_t kCurrentUserToken = 0xE391C05F;
 constexpr std::uint16_t kDocFileVersion = 1012;
 constexpr std::uint32_t kReleaseVersion = 8;
 constexpr std::size_t kMinimumStreamBytes = 4096;
+// The identifier every picture store entry of a presentation carries.
+constexpr std::uint8_t kStoreIdentifier[16] = {0xC7, 0x0B, 0xB0, 0x5D, 0x38, 0xC0, 0x88, 0xBD,
+                                               0x1C, 0x3B, 0x59, 0xB5, 0x5F, 0xB8, 0xE0, 0x42};
 constexpr std::array<std::uint8_t, 16> kPresentationClass{0x10, 0x8D, 0x81, 0x64, 0x9B, 0x4F, 0xCF, 0x11,
                                                           0x86, 0xEA, 0x00, 0xAA, 0x00, 0xB9, 0x29, 0xE8};
 
-// The record stream; containers get their length when they end.
-class Records {
-public:
-    Bytes bytes;
-    ByteWriter w{bytes};
-
-    std::uint32_t position() const { return static_cast<std::uint32_t>(bytes.size()); }
-    std::size_t begin(std::uint16_t type, std::uint16_t version = kContainerVersion, std::uint16_t instance = 0) {
-        w.u16(static_cast<std::uint16_t>(version | instance << 4));
-        w.u16(type);
-        const std::size_t at = bytes.size();
-        w.i32(0);
-        return at;
-    }
-    void end(std::size_t at) {
-        const auto length = static_cast<std::uint32_t>(bytes.size() - at - 4);
-        for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
-    }
-    void u32(std::uint32_t v) { w.i32(static_cast<std::int32_t>(v)); }
-    void units(std::u16string_view text) {
-        for (char16_t c : text) w.u16(c);
-    }
-    void colour(std::uint32_t rgb, std::uint8_t index) {
-        w.u8(static_cast<std::uint8_t>(rgb >> 16));
-        w.u8(static_cast<std::uint8_t>(rgb >> 8));
-        w.u8(static_cast<std::uint8_t>(rgb));
-        w.u8(index);
-    }
-};
-
-struct Property {
-    std::uint16_t id;
-    std::uint32_t value;
-};
-
-void writeOpt(Records& r, std::initializer_list<Property> properties) {
-    const std::size_t at = r.begin(kOpt, 3, static_cast<std::uint16_t>(properties.size()));
-    for (const Property& p : properties) {
-        r.w.u16(p.id);
-        r.u32(p.value);
-    }
-    r.end(at);
-}
-
-void writeFsp(Records& r, std::uint16_t type, std::uint32_t id, std::uint32_t flags) {
-    const std::size_t at = r.begin(kFsp, 2, type);
-    r.u32(id);
-    r.u32(flags);
-    r.end(at);
-}
-
-void writeGroupShape(Records& r, std::uint32_t id) {
-    const std::size_t shape = r.begin(kSpContainer);
-    const std::size_t group = r.begin(kFspgr, 1);
-    for (int i = 0; i < 4; ++i) r.u32(0);
-    r.end(group);
-    writeFsp(r, kShapeGroup, id, kGroupPatriarch);
-    r.end(shape);
+void colour(Records& r, std::uint32_t rgb, std::uint8_t index) {
+    r.w.u8(static_cast<std::uint8_t>(rgb >> 16));
+    r.w.u8(static_cast<std::uint8_t>(rgb >> 8));
+    r.w.u8(static_cast<std::uint8_t>(rgb));
+    r.w.u8(index);
 }
 
 void writeBackgroundShape(Records& r, std::uint32_t id) {
     const std::size_t shape = r.begin(kSpContainer);
-    writeFsp(r, kShapeRectangle, id, kBackgroundShape);
-    writeOpt(r, {{0x0181, 0x08000000}, {0x0183, 0x08000005}, {0x0193, 9150350}, {0x0194, 6864350},
+    WriteFsp(r, kShapeRectangle, id, kBackgroundShape);
+    WriteOpt(r, {{0x0181, 0x08000000}, {0x0183, 0x08000005}, {0x0193, 9150350}, {0x0194, 6864350},
                  {0x01BF, 0x00120012}, {0x01FF, 0x00080000}, {0x0304, 9}, {0x033F, 0x00010001}});
     r.end(shape);
 }
 
 void writeColourScheme(Records& r, std::uint16_t instance) {
     const std::size_t at = r.begin(kColorSchemeAtom, 0, instance);
-    for (std::uint32_t c : kScheme) r.colour(c, 0);
+    for (std::uint32_t c : kScheme) colour(r, c, 0);
     r.end(at);
 }
 
@@ -135,10 +80,10 @@ void writeSlideAtom(Records& r, std::uint32_t layout, std::initializer_list<std:
 
 void writeTextBox(Records& r, const SlideTextBox& box, std::uint32_t id) {
     const std::size_t shape = r.begin(kSpContainer);
-    writeFsp(r, box.ruled ? kShapeRectangle : kShapeTextBox, id, kHasAnchorAndType);
+    WriteFsp(r, box.ruled ? kShapeRectangle : kShapeTextBox, id, kHasAnchorAndType);
     // Text margins 0, no fill; a table cell keeps a 1-point black line.
     const std::uint32_t line = box.ruled ? 0x00080008 : 0x00080000;
-    writeOpt(r, {{0x0081, 0}, {0x0082, 0}, {0x0083, 0}, {0x0084, 0}, {0x0087, box.ruled ? 1u : 0u},
+    WriteOpt(r, {{0x0081, 0}, {0x0082, 0}, {0x0083, 0}, {0x0084, 0}, {0x0087, box.ruled ? 1u : 0u},
                  {0x0088, box.vertical ? 1u : 0u}, {0x01BF, 0x00100000}, {0x01C0, 0x00000000}, {0x01CB, 12700},
                  {0x01FF, line}});
     const std::size_t anchor = r.begin(kClientAnchor, 0);
@@ -162,9 +107,27 @@ void writeTextBox(Records& r, const SlideTextBox& box, std::uint32_t id) {
     r.w.u16(static_cast<std::uint16_t>(box.font));
     if (!box.asianFont) r.w.u16(static_cast<std::uint16_t>(box.font));
     r.w.u16(static_cast<std::uint16_t>(std::clamp(box.points, 1, 4000)));
-    r.colour(box.colour, kRgbColour);
+    colour(r, box.colour, kRgbColour);
     r.end(at);
     r.end(textbox);
+    r.end(shape);
+}
+
+// A picture frame showing the presentation's image at the rectangle.
+void writePicture(Records& r, const SlidePicture& picture, std::uint32_t id) {
+    const std::size_t shape = r.begin(kSpContainer);
+    WriteFsp(r, kShapePictureFrame, id, kHasAnchorAndType);
+    const std::string name = PictureName(picture.image, true);
+    WriteOpt(r,
+             {{0x0085, 2}, {0x0087, 1}, {kPropertyBlipIndex, static_cast<std::uint32_t>(picture.image)},
+              {kPropertyBlipName, static_cast<std::uint32_t>(name.size())}, {0x0106, 2}, {0x0181, 0x08000004},
+              {0x0183, 0x08000000}, {0x01BF, 0x00100000}, {0x01C0, 0x08000001}, {0x01FF, 0x00080000},
+              {0x0201, 0x08000002}},
+             name);
+    const std::size_t anchor = r.begin(kClientAnchor, 0);
+    for (int v : {picture.rect.top, picture.rect.left, picture.rect.right, picture.rect.bottom})
+        r.w.i16(static_cast<std::int16_t>(v));
+    r.end(anchor);
     r.end(shape);
 }
 
@@ -172,12 +135,14 @@ void writeDrawing(Records& r, const SlideContent& slide, std::uint32_t groupId, 
     const std::size_t drawing = r.begin(kDrawing);
     const std::size_t dg = r.begin(kDgContainer);
     const std::size_t fdg = r.begin(kFdg, 0, 1);
-    r.u32(static_cast<std::uint32_t>(slide.boxes.size() + 2));
-    r.u32(groupId + static_cast<std::uint32_t>(slide.boxes.size()) + 1);
+    const auto shapes = static_cast<std::uint32_t>(slide.boxes.size() + slide.pictures.size());
+    r.u32(shapes + 2);
+    r.u32(groupId + shapes + 1);
     r.end(fdg);
     const std::size_t group = r.begin(kSpgrContainer);
-    writeGroupShape(r, groupId);
+    WriteGroupShape(r, groupId);
     for (const SlideTextBox& box : slide.boxes) writeTextBox(r, box, nextId++);
+    for (const SlidePicture& picture : slide.pictures) writePicture(r, picture, nextId++);
     r.end(group);
     writeBackgroundShape(r, nextId++);
     r.end(dg);
@@ -214,10 +179,29 @@ void writeDocument(Records& r, const Presentation& p) {
 
     const std::size_t group = r.begin(kDrawingGroup);
     const std::size_t dgg = r.begin(kDggContainer);
+    // The drawing counts of the presentation's n pictures: one id cluster
+    // of the master (7 shapes) and one of 3 shapes per picture.
+    const auto n = static_cast<std::uint32_t>(p.pictures.size());
     at = r.begin(kFdgg, 0);
-    for (std::uint32_t v : {2051u, 2u, 6u, 1u, 1u, 7u}) r.u32(v);
+    for (std::uint32_t v : {std::max(2051u, 1024 * n + 1027), n + 2, 2 * n + 6, n + 1}) r.u32(v);
+    r.u32(1);
+    r.u32(7);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        r.u32(i + 2);
+        r.u32(3);
+    }
     r.end(at);
-    writeOpt(r, {{0x0181, 0x08000004}, {0x0183, 0x08000000}, {0x01BF, 0x00100010}, {0x01C0, 0x08000001},
+    if (n > 0) {
+        // The store names each picture by its place in the "Pictures" stream.
+        const std::size_t store = r.begin(kBStoreContainer, kContainerVersion, static_cast<std::uint16_t>(n));
+        std::uint32_t offset = 0;
+        for (const std::string& picture : p.pictures) {
+            WriteFbse(r, picture, kStoreIdentifier, offset, false);
+            offset += BlipSize(picture);
+        }
+        r.end(store);
+    }
+    WriteOpt(r, {{0x0181, 0x08000004}, {0x0183, 0x08000000}, {0x01BF, 0x00100010}, {0x01C0, 0x08000001},
                  {0x01FF, 0x00080008}, {0x0201, 0x08000002}});
     r.end(dgg);
     r.end(group);
@@ -320,12 +304,19 @@ Bytes BuildCurrentUser(std::uint32_t userEditOffset, const std::string& userName
     return std::move(r.bytes);
 }
 
+Bytes BuildPicturesStream(const Presentation& presentation) {
+    Records r;
+    for (const std::string& picture : presentation.pictures) WriteBlip(r, picture);
+    return std::move(r.bytes);
+}
+
 bool WritePresentation(const std::string& path, const Presentation& presentation) {
     std::uint32_t userEdit = 0;
     Bytes document = BuildPowerPointDocument(presentation, userEdit);
-    return WriteCompoundFile(path,
-                             {{"PowerPoint Document", std::move(document)}, {"Current User", BuildCurrentUser(userEdit, "Varnel")}},
-                             kPresentationClass);
+    std::vector<CompoundStream> streams{{"PowerPoint Document", std::move(document)},
+                                        {"Current User", BuildCurrentUser(userEdit, "Varnel")}};
+    if (!presentation.pictures.empty()) streams.push_back({"Pictures", BuildPicturesStream(presentation)});
+    return WriteCompoundFile(path, streams, kPresentationClass);
 }
 
 }  // namespace varnel::writers

@@ -1,8 +1,8 @@
 // The binary PowerPoint presentation (.ppt): one slide per page that keeps
 // the page layout, every text area a text box and every table cell a ruled
-// box with its text, placed in master units (576 per inch). The records go
-// into the streams "PowerPoint Document" and "Current User" of an OLE
-// compound file.
+// box with its text, every figure a picture frame, placed in master units
+// (576 per inch). The records go into the streams "PowerPoint Document",
+// "Current User" and "Pictures" of an OLE compound file.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +32,14 @@ struct SlideTextBox {
     std::uint32_t colour = 0;  // 0xRRGGBB
 };
 
+struct SlidePicture {
+    SlideRect rect;
+    int image = 1;  // 1-based place in the presentation's pictures
+};
+
 struct SlideContent {
     std::vector<SlideTextBox> boxes;
+    std::vector<SlidePicture> pictures;
 };
 
 struct PresentationFont {
@@ -45,6 +51,7 @@ struct Presentation {
     int width = 0, height = 0;  // slide size in master units
     std::vector<PresentationFont> fonts;
     std::vector<SlideContent> slides;
+    std::vector<std::string> pictures;  // JPEG or PNG files, by image number
 };
 
 // Pixels at a resolution in master units (multiplied before divided).
@@ -54,6 +61,9 @@ int PixelsToMasterUnits(int pixels, int resolution);
 document::Bytes BuildPowerPointDocument(const Presentation& presentation, std::uint32_t& userEditOffset);
 // The stream "Current User" naming the edit at the offset.
 document::Bytes BuildCurrentUser(std::uint32_t userEditOffset, const std::string& userName);
+
+// The stream "Pictures": the blip of every picture in order.
+document::Bytes BuildPicturesStream(const Presentation& presentation);
 
 // Writes the presentation beside path and puts it in its place only when complete.
 bool WritePresentation(const std::string& path, const Presentation& presentation);

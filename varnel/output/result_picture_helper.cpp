@@ -73,22 +73,24 @@ const CPICT_INFO* COcrResultImageHelper::pageImage() const {
     return page_.get();
 }
 
-bool COcrResultImageHelper::SavePageImage(const TextRect& rect, const std::string& target,
-                                          std::span<const TextRect> painted) const {
+CPICT_INFO* COcrResultImageHelper::cutOut(const TextRect& rect, std::span<const TextRect> painted,
+                                                ScopedPict& cut, ScopedPict& scaled) const {
     const CPICT_INFO* page = pageImage();
-    if (page == nullptr) return false;
-    ScopedPict cut;
+    if (page == nullptr) return nullptr;
     const RECT area{rect.left, rect.top, rect.right, rect.bottom};
-    if (MakeSubPictImageFromPict(page, &area, &cut) <= 0) return false;
+    if (MakeSubPictImageFromPict(page, &area, &cut) <= 0) return nullptr;
     // The cut-out is painted, so the decoded page stays as it is for the next picture.
     for (const TextRect& r : painted)
         paintWhite(cut, {r.left - rect.left, r.top - rect.top, r.right - rect.left, r.bottom - rect.top});
-    ScopedPict scaled;
-    CPICT_INFO* out = &cut;
-    if (scale_ > 0 && scale_ < 1) {
-        if (MakeShrinkImageFromPict(&cut, &scaled, scale_, kSmoothScaling) <= 0) return false;
-        out = &scaled;
-    }
+    if (scale_ <= 0 || scale_ >= 1) return &cut;
+    return MakeShrinkImageFromPict(&cut, &scaled, scale_, kSmoothScaling) > 0 ? &scaled : nullptr;
+}
+
+bool COcrResultImageHelper::SavePageImage(const TextRect& rect, const std::string& target,
+                                          std::span<const TextRect> painted) const {
+    ScopedPict cut, scaled;
+    CPICT_INFO* out = cutOut(rect, painted, cut, scaled);
+    if (out == nullptr) return false;
     std::string path = target;
     out->fileName = path.data();
     out->saveType = kSaveJpeg;
@@ -97,6 +99,14 @@ bool COcrResultImageHelper::SavePageImage(const TextRect& rect, const std::strin
     const int saved = SaveImageFileProc(out);
     out->fileName = nullptr;
     return saved > 0;
+}
+
+PackedDib COcrResultImageHelper::FigureDib(const TextRect& rect, std::span<const TextRect> painted) const {
+    ScopedPict cut, scaled;
+    CPICT_INFO* out = cutOut(rect, painted, cut, scaled);
+    if (out == nullptr) return {};
+    out->xDpi = out->yDpi = static_cast<std::int16_t>(pictureDpi_);
+    return CreateDibFromPict(out);
 }
 
 bool COcrResultImageHelper::SaveFigureImage(const TextRect& rect, const std::string& target) const {

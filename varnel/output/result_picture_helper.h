@@ -1,7 +1,7 @@
 // Pictures of the HTML-family writers: the page image and picture settings of
 // the page being written, figure areas cut out of the page image into
-// numbered JPEG files beside the output file ("report001.jpg", ...), and the
-// whole page with its recognised text painted out for a page background.
+// numbered JPEG files beside the output file ("report001.jpg", ...) or
+// into bitmaps, and the whole page with its recognised text painted out for a page background.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "document/dib_pict.h"  // for ScopedPict
+#include "document/dib_pict.h"  // for ScopedPict, PackedDib
 #include "textchar.h"            // for TextRect
 
 namespace varnel::document {
@@ -30,6 +30,10 @@ public:
     // As SaveFigureImage with the given character rectangles (and cells)
     // painted white first.
     bool SavePageImage(const TextRect& rect, const std::string& target, std::span<const TextRect> painted) const;
+    // The rectangle of the page image at the picture resolution as a packed
+    // DIB, with the painted rectangles white; no image when the page cannot
+    // be read or cut.
+    PackedDib FigureDib(const TextRect& rect, std::span<const TextRect> painted = {}) const;
 
     const std::string& imagePath() const { return imagePath_; }
     int imageWidth() const { return width_; }
@@ -41,6 +45,11 @@ public:
 private:
     // The decoded page image, loaded by the first picture of the page.
     const CPICT_INFO* pageImage() const;
+    // The rectangle cut out of the page image (into cut) with the painted
+    // rectangles white, shrunk (into scaled) to the picture resolution: the
+    // one to use, or null on failure.
+    CPICT_INFO* cutOut(const TextRect& rect, std::span<const TextRect> painted, ScopedPict& cut,
+                             ScopedPict& scaled) const;
 
     std::string imagePath_;
     mutable std::unique_ptr<ScopedPict> page_;

@@ -711,4 +711,9 @@ std::uint32_t PaletteRgb(int index) {
     return index >= 0 && index < static_cast<int>(kPalette.size()) ? kPalette[static_cast<std::size_t>(index)] : 0;
 }
 
+int EdgeBefore(const std::vector<std::int32_t>& edges, int position) {
+    const auto after = std::upper_bound(edges.begin(), edges.end(), position);
+    return std::clamp(static_cast<int>(after - edges.begin()) - 1, 0, std::max(0, static_cast<int>(edges.size()) - 2));
+}
+
 }  // namespace varnel::writers

@@ -118,6 +118,9 @@ SheetCells BuildSheetCells(const SheetPage& page, const SheetOptions& options);
 // The grid over the cells. The cells' text moves into the grid.
 SheetGrid BuildSheetGrid(SheetCells cells, const SheetPage& page, const SheetOptions& options);
 
+// Index of the last edge at or before position, kept to the grid's cells.
+int EdgeBefore(const std::vector<std::int32_t>& edges, int position);
+
 // True when the centre of the cell's rectangle lies in a figure area
 // (widened by a few pixels): a picture's colours are no cell colour.
 bool IsInFigureArea(const SheetCell& cell, std::span<const document::FltAreaRecord> areas);

@@ -24,7 +24,6 @@ namespace {
 constexpr char kProgressText[] = "Excelファイル保存中...";
 constexpr char kCannotWriteText[] = "ファイルが書き込めません。 ";
 constexpr char kSheetTooLargeText[] = "ページの表が大きすぎるため、Excelファイルに保存できません。";
-constexpr char kXlsNoPictures[] = "Excel 97-2003形式の保存では図の画像は保存されません。";
 constexpr char kDefaultFace[] = "ＭＳ Ｐゴシック";
 // Format and font counts past which the binary workbook reuses entries.
 constexpr int kXlsMaxFormats = 3500, kXlsMaxFonts = 500;
@@ -57,7 +56,7 @@ int TextSaveDispatcher::SaveAsSpreadsheet(const std::string& path, PageSelection
     box.begin(kProgressText, path, 2 * static_cast<int>(list.size()) + 1, progress);
     std::vector<writers::WorkbookSheet> sheets;
     int tableCells = 0;
-    bool cancelled = false, figuresLeftOut = false;
+    bool cancelled = false;
     for (const PageSelectItem& item : list) {
         const auto saved = loadPageForSave(item, progress);
         if (!saved) {
@@ -99,10 +98,8 @@ int TextSaveDispatcher::SaveAsSpreadsheet(const std::string& path, PageSelection
         sheet.name = fileStem(item.name);
         sheet.resolution = page.resolution;
         sheet.landscape = record.width > record.height;
-        if (xml && options_.imageOutput == kFigurePictures)
+        if (options_.imageOutput != kNoPictures)
             sheet.pictures = cutPictures(*saved, kFigurePictures, settings, path + "$picture.jpg");
-        // The binary workbook carries no pictures: figures left out are said so.
-        figuresLeftOut = figuresLeftOut || (!xml && options_.imageOutput != kNoPictures && !saved->page.figures.empty());
         sheets.push_back(std::move(sheet));
         box.advance(1);
         if (box.cancelled()) {
@@ -111,7 +108,6 @@ int TextSaveDispatcher::SaveAsSpreadsheet(const std::string& path, PageSelection
         }
     }
     box.end();
-    if (figuresLeftOut) message(kXlsNoPictures, MessageIcon::kWarning);
     if (cancelled) return 1;  // the destination stays as it was
     if (sheetOptions.tablesOnly && tableCells == 0) {
         message(noTablesText(path), MessageIcon::kError);

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <array>
 
-#include "codepage.h"  // for win::sjisToUtf8
+#include "base/file_helpers.h"  // for IsRectInside
+#include "codepage.h"            // for win::sjisToUtf8
 
 // After the platform's headers: GLib defines TRUE and FALSE as macros.
 #include <gsf/gsf-outfile-msole.h>
@@ -42,6 +43,11 @@ constexpr std::uint8_t kFontTable[150] = {
     0x00, 0x61, 0x00, 0x6E, 0x00, 0x00, 0x01, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00,
     0x6A, 0x19, 0x6E, 0x96, 0x00, 0x00};
 constexpr int kPageSetupSize = 1706;
+// Embedded pictures: the bytes before each bitmap, and the record sizes.
+constexpr std::uint8_t kPictureHeader[32] = {0x44, 0x49, 0x42, 0x00, 0x06, 0x30, 0x7B, 0x27, 0xE8, 0xB0, 0x49,
+                                             0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD4, 0xD8,
+                                             0x63, 0x00, 0x10, 0x14, 0xF6, 0xBF, 0x00, 0x30, 0x63, 0x00};
+constexpr std::size_t kEmbeddingInfoRecord = 126;
 
 void be16(std::string& out, unsigned v) {
     out += static_cast<char>((v >> 8) & 0xFF);
@@ -102,6 +108,7 @@ std::string colourRuns(const OcrResultItem& item, bool table) {
 }  // namespace
 
 void CTaroFile::SetPageInfo(int width, int height, int dpi) {
+    figures_ = false;
     imageWidth_ = width;
     imageHeight_ = height;
     imageDpi_ = dpi > 0 ? dpi : 400;
@@ -146,7 +153,7 @@ void CTaroFile::addFrameRecord(const OcrResultItem& item, bool table) {
     std::string r;
     bytes(r, {0x01, 0x02, 0x00, 0x38});
     be32(r, static_cast<std::uint32_t>(before));
-    be16(r, 2);
+    be16(r, item.kind == document::kItemFigure ? 1 : 2);
     be32(r, static_cast<std::uint32_t>(frameCount_));
     be16(r, 0);
     be16(r, 2);
@@ -376,23 +383,55 @@ bool CTaroFile::addTableFrame(const OcrResultItem& first) {
     return true;
 }
 
-int CTaroFile::WriteTaroPage(const std::string& textPath, const std::string& tablePath) {
+int CTaroFile::WriteTaroPage(const std::string& textPath, const std::string& tablePath, const TextRect* clip) {
     if (++pageCounter_ == 1) paperClass_ = DeterminePaperClass(imageWidth_, imageHeight_, imageDpi_);
     ClearResult();
     if (ParsePage(textPath, tablePath) <= 0) return 0;
     const auto& list = items();
     int written = 0;
+    // A page written whole may show its whole image (text painted out) in place of its figures.
+    const bool pagePicture = figures_ && wholePage_ && clip == nullptr;
+    if (pagePicture) {
+        OcrResultItem picture;
+        picture.kind = document::kItemFigure;
+        picture.areaNumber = 1;
+        picture.areaRect = picture.textRect = {1, 1, imageWidth_ - 1, imageHeight_ - 1};
+        picture.charSize = kNoTextSize;
+        if (const document::PackedDib dib = pictureSource_.FigureDib(picture.areaRect, painted_); !dib.empty()) {
+            addFigureFrame(picture, dib);
+            ++written;
+        }
+    }
     for (std::size_t i = 0; i < list.size(); ++i) {
         const OcrResultItem& item = list[i];
         const TextRect& a = item.areaRect;
         if (a.right <= a.left || a.bottom <= a.top || item.areaNumber == 0) continue;
+        // Half a page keeps what lies wholly inside it.
+        if (clip && !IsRectInside({a.left, a.top, a.right, a.bottom}, {clip->left, clip->top, clip->right, clip->bottom}))
+            continue;
         const bool table = item.kind >= document::kItemCell && item.kind <= document::kItemVerticalCell;
         const bool text = item.kind >= document::kItemText && item.kind <= document::kItemVerticalText;
-        if (!table && !text) continue;  // figures and ruled lines have no frame here
+        if (pagePicture && item.kind == document::kItemFigure) continue;  // inside the page picture
+        const bool figure = figures_ && item.kind == document::kItemFigure;
+        if (!table && !text && !figure) continue;  // ruled lines have no frame here
+        document::PackedDib dib;
+        // A figure that cannot be read or cut is left out; the page goes on.
+        if (figure && (dib = pictureSource_.FigureDib(a)).empty()) continue;
         OcrResultItem framed = item;
         if (!framed.hasText) {
             framed.textRect = framed.areaRect;
             framed.charSize = kNoTextSize;
+        }
+        if (clip) {
+            for (TextRect* r : {&framed.areaRect, &framed.textRect}) {
+                r->left -= clip->left, r->right -= clip->left;
+                r->top -= clip->top, r->bottom -= clip->top;
+            }
+        }
+        if (figure) {
+            addFigureFrame(framed, dib);
+            ++written;
+            continue;
         }
         ++frameCount_;
         addFrameRecord(framed, table);
@@ -410,6 +449,64 @@ int CTaroFile::WriteTaroPage(const std::string& textPath, const std::string& tab
     }
     if (written > 0) flushPage();
     return 1;
+}
+
+void CTaroFile::SetFigureImage(const std::string& imagePath, int multiLevel, int rotation, int pictureDpi,
+                               bool wholePage, std::vector<TextRect> painted) {
+    figures_ = true;
+    wholePage_ = wholePage;
+    painted_ = std::move(painted);
+    // From 200 dpi on the figures keep the page's resolution.
+    constexpr int kFullResolutionFrom = 200;
+    const int wanted = pictureDpi >= kFullResolutionFrom ? imageDpi_ : pictureDpi;
+    pictureSource_.SetPageImage(imagePath, imageWidth_, imageHeight_, imageDpi_, multiLevel, rotation, wanted, 0);
+}
+
+void CTaroFile::addFigureFrame(const OcrResultItem& item, const document::PackedDib& dib) {
+    ++frameCount_;
+    addFrameRecord(item, false);
+    addTextAnchor();
+    addPicture(item, dib);
+}
+
+void CTaroFile::addPicture(const OcrResultItem& item, const document::PackedDib& dib) {
+    const int number = static_cast<int>(pictures_.size()) + 1;
+    const TextRect& a = item.areaRect;
+    const auto width = static_cast<std::uint32_t>(hundredths(a.right - a.left, imageDpi_));
+    const auto height = static_cast<std::uint32_t>(hundredths(a.bottom - a.top, imageDpi_));
+    // The embedding record, little-endian.
+    std::string info(kEmbeddingInfoRecord, '\0');
+    const auto le32 = [&info](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) info[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    le32(0, 256);
+    le32(4, 3);
+    le32(8, static_cast<std::uint32_t>(number));
+    le32(14, width);
+    le32(18, height);
+    info[22] = 8;
+    info[30] = 1;
+    le32(34, 0xFFFFFFFF);
+    info[38] = 1;
+    le32(46, static_cast<std::uint32_t>(frameCount_));
+    le32(50, width);
+    le32(54, height);
+    info[82] = 1;
+    embeddingInfo_ += info;
+    // The frame's picture settings.
+    std::string frame;
+    bytes(frame, {0x04, 0x01, 0x00, 0x54});
+    for (std::uint32_t v : {150u, 40u, 100u, 200u, 200u, 0u}) be32(frame, v);
+    bytes(frame, {0x00, 0x80, 0x80, 0x80});
+    for (std::uint32_t v : {1000u, 1000u, 1000u, 500u, 0u, 0u, 0u, 0u, 0u}) be32(frame, v);
+    zeros(frame, 8);
+    bytes(frame, {0x00, 0x00, 0x01, 0x00, 0x00, 0x04, 0x0F, 0x00});
+    zeros(frame, 8);
+    bytes(frame, {0x04, 0x03, 0x00, 0x08, 0x00, 0x80, 0x80, 0x80});
+    embedFrames_ += frame;
+    std::string data(reinterpret_cast<const char*>(kPictureHeader), sizeof kPictureHeader);
+    data.append(reinterpret_cast<const char*>(dib.data()), dib.byteSize());
+    pictures_.push_back(std::move(data));
 }
 
 void CTaroFile::flushPage() {
@@ -469,9 +566,22 @@ bool CTaroFile::Finish() {
     for (unsigned m : {600u, 716u, 600u, 706u}) be16(margins, m);
     setup.replace(287, margins.size(), margins);
 
-    const std::vector<std::pair<const char*, const std::string*>> streams{
+    std::string embedFrame;
+    bytes(embedFrame, {0x00, 0x01, 0x00, 0x04, 0x00, 0x01, 0x00, 0x01});
+    embedFrame += embedFrames_;
+    std::string embeddingInfo;
+    for (int i = 0; i < 4; ++i) embeddingInfo += static_cast<char>((pictures_.size() >> (8 * i)) & 0xFF);
+    zeros(embeddingInfo, 12);
+    embeddingInfo += embeddingInfo_;
+
+    std::vector<std::pair<const char*, const std::string*>> streams{
         {"DocumentViewStyles", &setup}, {"Font", nullptr}, {"Frame", &frame},
         {"LayoutBox", &layout},          {"LayoutBoxText", &boxText}, {"DocumentText", &text}};
+    const std::string noBytes;
+    if (!pictures_.empty()) {
+        streams.push_back({"EmbedFrame", &embedFrame});
+        streams.push_back({"EmbedItems", &noBytes});  // a storage: listed with size 0
+    }
     const std::string font(reinterpret_cast<const char*>(kFontTable), sizeof kFontTable);
     // The directory of the streams with their sizes.
     std::string directory = "VDA_DOC";
@@ -490,7 +600,8 @@ bool CTaroFile::Finish() {
         const std::uint64_t size = content ? content->size() : font.size();
         for (std::uint32_t part : {static_cast<std::uint32_t>(size >> 32), static_cast<std::uint32_t>(size)})
             for (int i = 0; i < 4; ++i) entry += static_cast<char>((part >> (8 * i)) & 0xFF);
-        bytes(entry, {0x01, 0x00});
+        const bool storage = content == &noBytes;
+        bytes(entry, {storage ? 0x00 : 0x01, 0x00});
         zeros(entry, 22);
         directory += entry;
     }
@@ -506,8 +617,8 @@ bool CTaroFile::Finish() {
     g_object_unref(sink);
     gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(root), kClassId);
     bool ok = true;
-    const auto write = [&](const std::string& childName, const std::string& content) {
-        GsfOutput* child = gsf_outfile_new_child(root, childName.c_str(), FALSE);
+    const auto write = [&ok](GsfOutfile* parent, const std::string& childName, const std::string& content) {
+        GsfOutput* child = gsf_outfile_new_child(parent, childName.c_str(), FALSE);
         if (child == nullptr) {
             ok = false;
             return;
@@ -516,8 +627,31 @@ bool CTaroFile::Finish() {
         ok = gsf_output_close(child) && ok;
         g_object_unref(child);
     };
-    for (const auto& [streamName, content] : streams) write(streamName, content ? *content : font);
-    write(std::string(1, '\x04') + "JSRV_SegmentInformation", directory);
+    for (const auto& [streamName, content] : streams)
+        if (content != &noBytes) write(root, streamName, content ? *content : font);
+    if (!pictures_.empty()) {
+        // Each picture in a storage of its own inside "EmbedItems".
+        GsfOutput* items = gsf_outfile_new_child(root, "EmbedItems", TRUE);
+        if (items == nullptr) {
+            ok = false;
+        } else {
+            write(GSF_OUTFILE(items), "EmbeddingInfo", embeddingInfo);
+            for (std::size_t i = 0; i < pictures_.size(); ++i) {
+                GsfOutput* storage =
+                    gsf_outfile_new_child(GSF_OUTFILE(items), ("Embedding " + std::to_string(i + 1)).c_str(), TRUE);
+                if (storage == nullptr) {
+                    ok = false;
+                    continue;
+                }
+                write(GSF_OUTFILE(storage), std::string(1, '\x03') + "EmbeddedPress", pictures_[i]);
+                ok = gsf_output_close(storage) && ok;
+                g_object_unref(storage);
+            }
+            ok = gsf_output_close(items) && ok;
+            g_object_unref(items);
+        }
+    }
+    write(root, std::string(1, '\x04') + "JSRV_SegmentInformation", directory);
     ok = gsf_output_close(GSF_OUTPUT(root)) && ok;
     g_object_unref(root);
     return ok;

@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <bit>
+#include <cmath>
 #include <map>
 
 #include "output/compound_file.h"  // for WriteCompoundFile
+#include "output/office_art.h"     // for Records, WriteFbse, WriteGroupShape
 
 namespace varnel::writers {
 
@@ -27,7 +29,8 @@ enum BiffRecord : std::uint16_t {
     kHCenter = 0x0083, kVCenter = 0x0084, kLeftMargin = 0x0026, kRightMargin = 0x0027, kTopMargin = 0x0028,
     kBottomMargin = 0x0029, kSetup = 0x00A1, kDefColWidth = 0x0055, kColInfo = 0x007D, kDimensions = 0x0200,
     kRow = 0x0208, kNumber = 0x0203, kLabelSst = 0x00FD, kBlank = 0x0201, kDbCell = 0x00D7, kWindow2 = 0x023E,
-    kSelection = 0x001D, kMergedCells = 0x00E5, kPhonetic = 0x00EF,
+    kSelection = 0x001D, kMergedCells = 0x00E5, kPhonetic = 0x00EF, kMsoDrawingGroup = 0x00EB,
+    kMsoDrawing = 0x00EC, kObj = 0x005D,
 };
 
 constexpr std::uint16_t kBiff8 = 0x0600;
@@ -57,6 +60,20 @@ constexpr std::uint16_t kFillOnSystemBackground = 0x2000;
 // The phonetic block of every shared string: no readings, phonetic font 6, settings 0x35.
 constexpr std::uint8_t kPhoneticBlock[16] = {1, 0, 0x0C, 0, 6, 0, 0x35, 0};
 constexpr std::uint8_t kStringWithPhonetics = 0x05;  // 16-bit characters, phonetic block follows
+
+// The most data bytes of one record; longer data goes on in CONTINUE records.
+constexpr std::size_t kMaxRecordData = 8224;
+// Every sheet drawing owns one cluster of 1024 shape ids: its group shape
+// and its pictures must fit.
+constexpr int kShapesPerDrawing = 1024;
+constexpr int kMaxSheetPictures = kShapesPerDrawing - 2;
+// Picture anchors: offsets inside a cell in 1/1024 of its width and 1/256
+// of its height; past the grid the cells go on at the default column
+// width and row height (inches).
+constexpr int kAnchorColumnUnits = 1023, kAnchorRowUnits = 256;
+constexpr double kDefaultColumnInches = 0.7432, kDefaultRowInches = 0.1875;
+constexpr std::uint16_t kAnchorMoveNotSize = 2;
+constexpr std::uint8_t kZeroIdentifier[16] = {};
 
 // Built-in number formats the workbook redefines (Japanese currency forms). The
 // yen sign is U+00A5: the format's 8-bit strings are Latin-1, where the
@@ -279,8 +296,159 @@ private:
     int uses_ = 0;
 };
 
+// Data too long for one record: the rest in CONTINUE records.
+void writeContinued(BiffStream& s, std::uint16_t type, std::span<const std::uint8_t> data) {
+    std::size_t from = 0;
+    do {
+        const std::size_t n = std::min(kMaxRecordData, data.size() - from);
+        const std::size_t at = s.begin(from == 0 ? type : std::uint16_t{kContinue});
+        s.w.bytes(data.data() + from, n);
+        s.end(at);
+        from += n;
+    } while (from < data.size());
+}
+
+// The pictures of the workbook: image numbers run over all sheets from 1;
+// each sheet with pictures has a drawing, numbered from 1.
+struct SheetDrawings {
+    std::vector<int> drawing;     // per sheet, 0 without pictures
+    std::vector<int> firstImage;  // per sheet, the image number of its first picture
+    std::vector<const std::string*> pictures;
+    std::vector<int> shapes;      // per drawing: its group shape and pictures
+};
+
+SheetDrawings collectDrawings(std::span<const WorkbookSheet> sheets) {
+    SheetDrawings d;
+    for (const WorkbookSheet& sheet : sheets) {
+        d.firstImage.push_back(static_cast<int>(d.pictures.size()) + 1);
+        if (sheet.pictures.empty()) {
+            d.drawing.push_back(0);
+            continue;
+        }
+        d.shapes.push_back(static_cast<int>(sheet.pictures.size()) + 1);
+        d.drawing.push_back(static_cast<int>(d.shapes.size()));
+        for (const rtf::PagePicture& p : sheet.pictures) d.pictures.push_back(&p.jpeg);
+    }
+    return d;
+}
+
+// The drawing group: the shape id clusters of the sheets' drawings and the
+// picture store holding every picture's bytes.
+void writeDrawingGroup(BiffStream& s, const SheetDrawings& d) {
+    using namespace art;
+    Records r;
+    const std::size_t dgg = r.begin(kDggContainer);
+    std::size_t at = r.begin(kFdgg, 0);
+    const auto drawings = static_cast<std::uint32_t>(d.shapes.size());
+    r.u32(drawings * kShapesPerDrawing + static_cast<std::uint32_t>(d.shapes.back()));
+    r.u32(drawings + 1);
+    std::uint32_t shapes = 0;
+    for (int n : d.shapes) shapes += static_cast<std::uint32_t>(n);
+    r.u32(shapes);
+    r.u32(drawings);
+    for (std::uint32_t i = 0; i < drawings; ++i) {
+        r.u32(i + 1);
+        r.u32(static_cast<std::uint32_t>(d.shapes[i]));
+    }
+    r.end(at);
+    const std::size_t store = r.begin(kBStoreContainer, kContainerVersion, static_cast<std::uint16_t>(d.pictures.size()));
+    for (const std::string* picture : d.pictures) WriteFbse(r, *picture, kZeroIdentifier, 0, true);
+    r.end(store);
+    WriteOpt(r, {{0x00BF, 0x00080008}, {0x0181, 0x08000041}, {0x01C0, 0x08000040}});
+    at = r.begin(kSplitMenuColors, 0, 4);
+    for (std::uint32_t colour : {0x08000004u, 0x08000001u, 0x08000002u, 0x100000F7u}) r.u32(colour);
+    r.end(at);
+    r.end(dgg);
+    writeContinued(s, kMsoDrawingGroup, r.bytes);
+}
+
+struct AnchorPlace {
+    int cell = 0, offset = 0;
+};
+
+// Where a picture's side falls among the cells: the cell holding position
+// and the offset inside it in units of the cell's size.
+AnchorPlace anchorPlace(const std::vector<std::int32_t>& edges, int position, int units, double step) {
+    const int cells = std::max(0, static_cast<int>(edges.size()) - 1);
+    const int end = edges.empty() ? 0 : edges.back();
+    if (cells == 0 || position >= end) {
+        const double beyond = std::max(0, position - end) / std::max(1.0, step);
+        return {cells + static_cast<int>(beyond), static_cast<int>((beyond - std::floor(beyond)) * units)};
+    }
+    const int cell = EdgeBefore(edges, position);
+    const int from = edges[static_cast<std::size_t>(cell)], size = edges[static_cast<std::size_t>(cell) + 1] - from;
+    return {cell, position <= from || size <= 0 ? 0 : (position - from) * units / size};
+}
+
+// The sheet's drawing, cut after each picture's shape: each piece goes into
+// an MSODRAWING record followed by the picture's OBJ record.
+void writeSheetDrawing(BiffStream& s, const WorkbookSheet& page, int drawing, int firstImage) {
+    using namespace art;
+    const SheetGrid& grid = page.grid;
+    const double columnStep = kDefaultColumnInches * page.resolution, rowStep = kDefaultRowInches * page.resolution;
+    const auto firstShape = static_cast<std::uint32_t>(drawing * kShapesPerDrawing);
+    const auto pictures = static_cast<std::uint32_t>(page.pictures.size());
+    Records r;
+    const std::size_t dg = r.begin(kDgContainer);
+    std::size_t at = r.begin(kFdg, 0, static_cast<std::uint16_t>(drawing));
+    r.u32(pictures + 1);
+    r.u32(firstShape + pictures);
+    r.end(at);
+    const std::size_t tree = r.begin(kSpgrContainer);
+    WriteGroupShape(r, firstShape);
+    std::vector<std::size_t> cuts;
+    for (std::uint32_t i = 0; i < pictures; ++i) {
+        const TextRect& area = page.pictures[i].area;
+        const int image = firstImage + static_cast<int>(i);
+        const std::size_t shape = r.begin(kSpContainer);
+        WriteFsp(r, kShapePictureFrame, firstShape + 1 + i, kHasAnchorAndType);
+        const std::string name = PictureName(image, false);
+        WriteOpt(r, {{kPropertyBlipIndex, static_cast<std::uint32_t>(image)},
+                     {kPropertyBlipName, static_cast<std::uint32_t>(name.size())}},
+                 name);
+        const AnchorPlace left = anchorPlace(grid.columnEdges, area.left, kAnchorColumnUnits, columnStep);
+        const AnchorPlace top = anchorPlace(grid.rowEdges, area.top, kAnchorRowUnits, rowStep);
+        const AnchorPlace right = anchorPlace(grid.columnEdges, area.right, kAnchorColumnUnits, columnStep);
+        const AnchorPlace bottom = anchorPlace(grid.rowEdges, area.bottom, kAnchorRowUnits, rowStep);
+        at = r.begin(kClientAnchor, 0);
+        for (int v : {static_cast<int>(kAnchorMoveNotSize), left.cell, left.offset, top.cell, top.offset, right.cell,
+                      right.offset, bottom.cell, bottom.offset})
+            r.w.u16(static_cast<std::uint16_t>(v));
+        r.end(at);
+        r.end(r.begin(kClientData));
+        r.end(shape);
+        cuts.push_back(r.bytes.size());
+    }
+    r.end(tree);
+    r.end(dg);
+    std::size_t from = 0;
+    for (std::uint32_t i = 0; i < pictures; ++i) {
+        writeContinued(s, kMsoDrawing, std::span(r.bytes).subspan(from, cuts[i] - from));
+        from = cuts[i];
+        // The object of the picture: common data, clipboard format, picture options, end.
+        at = s.begin(kObj);
+        constexpr std::uint16_t kCommonData = 0x0015, kClipboardFormat = 0x0007, kPictureOptions = 0x0008;
+        constexpr std::uint16_t kPictureObject = 8, kObjectOptions = 0x6011;
+        s.w.u16(kCommonData);
+        s.w.u16(18);
+        s.w.u16(kPictureObject);
+        s.w.u16(static_cast<std::uint16_t>(firstImage + static_cast<int>(i)));
+        s.w.u16(kObjectOptions);
+        s.w.zeros(12);
+        s.w.u16(kClipboardFormat);
+        s.w.u16(2);
+        s.w.u16(0x0100);
+        s.w.u16(kPictureOptions);
+        s.w.u16(2);
+        s.w.u16(0);
+        s.w.i32(0);  // end
+        s.end(at);
+    }
+}
+
 void writeGlobals(BiffStream& s, std::span<const WorkbookSheet> sheets, const std::vector<std::u16string>& names,
-                  const SheetStyles& styles, const SharedStrings& strings, std::vector<std::size_t>& boundSheets) {
+                  const SheetStyles& styles, const SharedStrings& strings, const SheetDrawings& drawings,
+                  std::vector<std::size_t>& boundSheets) {
     writeBof(s, kGlobalsType);
     s.record16(kInterfaceHdr, kUtf16CodePage);
     s.record16(kMms, 0);
@@ -338,11 +506,13 @@ void writeGlobals(BiffStream& s, std::span<const WorkbookSheet> sheets, const st
         s.shortString(name);
         s.end(at);
     }
+    if (!drawings.pictures.empty()) writeDrawingGroup(s, drawings);
     strings.write(s);
     s.empty(kEof);
 }
 
-void writeSheet(BiffStream& s, const WorkbookSheet& page, int sheetIndex, const SharedStrings& strings, bool numbers) {
+void writeSheet(BiffStream& s, const WorkbookSheet& page, int sheetIndex, const SharedStrings& strings, bool numbers,
+                int drawing, int firstImage) {
     const SheetGrid& grid = page.grid;
     const int rows = grid.rows(), columns = grid.columns();
     std::vector<int> heights(static_cast<std::size_t>(rows), 0), widths(static_cast<std::size_t>(columns), 0);
@@ -471,6 +641,7 @@ void writeSheet(BiffStream& s, const WorkbookSheet& page, int sheetIndex, const 
         s.end(at);
     }
 
+    if (drawing > 0) writeSheetDrawing(s, page, drawing, firstImage);
     at = s.begin(kWindow2);
     s.w.u16(sheetIndex == 0 ? 0x06B6 : 0x00B6);
     for (int i = 0; i < 4; ++i) s.w.u16(0);  // top row, left column, header colour
@@ -520,10 +691,11 @@ Bytes BuildXlsBookStream(std::span<const WorkbookSheet> sheets, const SheetStyle
 
     BiffStream s;
     std::vector<std::size_t> boundSheets;
-    writeGlobals(s, sheets, names, styles, strings, boundSheets);
+    const SheetDrawings drawings = collectDrawings(sheets);
+    writeGlobals(s, sheets, names, styles, strings, drawings, boundSheets);
     for (std::size_t i = 0; i < sheets.size(); ++i) {
         s.patch32(boundSheets[i], static_cast<std::uint32_t>(s.position()));
-        writeSheet(s, sheets[i], static_cast<int>(i), strings, numbers);
+        writeSheet(s, sheets[i], static_cast<int>(i), strings, numbers, drawings.drawing[i], drawings.firstImage[i]);
     }
     if (s.bytes.size() < kMinimumBookBytes) s.bytes.resize(kMinimumBookBytes, 0);
     return std::move(s.bytes);
@@ -532,7 +704,9 @@ Bytes BuildXlsBookStream(std::span<const WorkbookSheet> sheets, const SheetStyle
 WorkbookResult WriteXlsWorkbook(const std::string& path, std::span<const WorkbookSheet> sheets,
                                 const SheetStyles& styles, bool numbers) {
     for (const WorkbookSheet& s : sheets)
-        if (s.grid.rows() >= kMaxSheetGridSize || s.grid.columns() >= kMaxXlsColumns) return WorkbookResult::kSheetTooLarge;
+        if (s.grid.rows() >= kMaxSheetGridSize || s.grid.columns() >= kMaxXlsColumns ||
+            static_cast<int>(s.pictures.size()) > kMaxSheetPictures)
+            return WorkbookResult::kSheetTooLarge;
     if (!WriteCompoundFile(path, {{"Book", BuildXlsBookStream(sheets, styles, numbers)}})) return WorkbookResult::kWriteFailed;
     return WorkbookResult::kOk;
 }

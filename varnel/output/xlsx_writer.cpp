@@ -54,12 +54,6 @@ lxw_format* makeFormat(lxw_workbook* book, const CellFormat& f, const SheetFont&
     return out;
 }
 
-// Index of the last edge at or before position, kept to the grid's cells.
-int edgeBefore(const std::vector<std::int32_t>& edges, int position) {
-    const auto after = std::upper_bound(edges.begin(), edges.end(), position);
-    return std::clamp(static_cast<int>(after - edges.begin()) - 1, 0, std::max(0, static_cast<int>(edges.size()) - 2));
-}
-
 std::string utf8(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toStdString();
 }
@@ -112,8 +106,8 @@ bool writeSheet(lxw_workbook* book, const WorkbookSheet& page, const std::string
         if (writeCell(sheet, grid, c, formatOf(c), numbers) != LXW_NO_ERROR) return false;
     // Pictures sit in the cell holding their top left corner, moved by the rest in screen pixels.
     for (const rtf::PagePicture& picture : page.pictures) {
-        const int column = edgeBefore(grid.columnEdges, picture.area.left);
-        const int row = edgeBefore(grid.rowEdges, picture.area.top);
+        const int column = EdgeBefore(grid.columnEdges, picture.area.left);
+        const int row = EdgeBefore(grid.rowEdges, picture.area.top);
         lxw_image_options placed{};
         placed.x_offset = static_cast<std::int32_t>(
             (picture.area.left - grid.columnEdges[static_cast<std::size_t>(column)]) * kScreenDpi / dpi);

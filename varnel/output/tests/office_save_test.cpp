@@ -12,6 +12,7 @@
 #include "base/save_formats.h"
 #include "document/stored_bytes.h"
 #include "output/office_packages.h"
+#include "output/saved_pages.h"  // for kPageBackground
 #include "output/tests/save_fixture.h"
 
 namespace varnel::writers::testing {
@@ -62,8 +63,29 @@ std::string officePdfText(const std::string& file, const std::string& folder) {
     return squeezed(run("pdftotext -layout '" + pdf + "' -", status));
 }
 
+// The pictures a file carries, as read_pictures.py decodes them.
+std::string readPictures(const std::string& path) {
+    int status = 0;
+    return run("/usr/bin/python3 " + std::string(std::getenv("VARNEL_SOURCE_DIR")) +
+                   "/varnel/output/tests/read_pictures.py '" + path + "' 2>&1",
+               status);
+}
+
 class OfficeSaveTest : public SavedPagesTest {
 protected:
+    // A two-page spread: a text column on each side of a wide empty band
+    // (the gutter at x = 500 of the 1000-pixel page).
+    void addSpreadPage() {
+        Fld* list = fields.list();
+        fields.add(list, 'd', 100, 100, 400, 700);
+        fields.add(list, 'd', 600, 100, 900, 700);
+        ResultBuilder r;
+        r.line("左頁", 110, 110, 30);
+        r.areaEnd(1);
+        r.line("右頁", 610, 110, 30);
+        r.areaEnd(2);
+        addPageWithResult("spread.tif", r, list);
+    }
     std::string save(const std::string& name, int kind, int layout = 1) {
         host.options.rtfLayout = layout;
         host.options.imageOutput = 1;
@@ -191,13 +213,13 @@ TEST_F(OfficeSaveTest, ASaveIntoAReadOnlyFolderKeepsTheEarlierFile) {
 }
 
 // No free reader of Ichitaro documents exists: the compound file is read
-// by olefile and its streams by the layout the format has.
-TEST_F(OfficeSaveTest, IchitaroDocumentHoldsItsStreamsAndThePageText) {
+// by olefile and its streams by the layout the format has; the embedded
+// bitmap of the figure is decoded by PIL.
+TEST_F(OfficeSaveTest, IchitaroDocumentHoldsItsStreamsThePageTextAndTheFigure) {
     addFixturePage("scan.tif");
+    host.settings.pictureDpi = 100;  // half the page's resolution
     const std::string path = save("page.jtd", kKindTaro);
-    // The pictures asked for are not written, and the save says so.
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0], "一太郎形式の保存では図の画像は保存されません。");
+    EXPECT_TRUE(host.messages.empty()) << host.messages[0];
     int status = 0;
     const std::string read = run("/usr/bin/python3 - '" + path + "' <<'EOF'\n"
                                  "import sys, struct, olefile\n"
@@ -216,16 +238,118 @@ TEST_F(OfficeSaveTest, IchitaroDocumentHoldsItsStreamsAndThePageText) {
                                  "print(all(s in texts[1] for s in ('x', 'y\"z', '1,5')))\n"
                                  "f = o.openstream('Frame').read()\n"
                                  "print(struct.unpack('>I', f[12:16])[0], (len(f) - 16) // 60)\n"
+                                 "print([struct.unpack('>H', f[16 + 60 * i + 8:16 + 60 * i + 10])[0] for i in range(3)])\n"
+                                 "info = o.openstream('EmbedItems/EmbeddingInfo').read()\n"
+                                 "print(len(info), struct.unpack('<III', info[16 + 0:16 + 12]), struct.unpack('<I', info[16 + 46:16 + 50])[0])\n"
+                                 "print(len(o.openstream('EmbedFrame').read()))\n"
+                                 "print(o.openstream(['EmbedItems', 'Embedding 1', '\\x03EmbeddedPress']).read()[:4])\n"
                                  "EOF", status);
     ASSERT_EQ(status, 0) << read;
     EXPECT_EQ(read,
-              "['\\x04JSRV_SegmentInformation', 'DocumentText', 'DocumentViewStyles', 'Font', 'Frame', 'LayoutBox', "
+              "['\\x04JSRV_SegmentInformation', 'DocumentText', 'DocumentViewStyles', 'EmbedFrame', "
+              "'EmbedItems/Embedding 1/\\x03EmbeddedPress', 'EmbedItems/EmbeddingInfo', 'Font', 'Frame', 'LayoutBox', "
               "'LayoutBoxText']\n"
               "78597001-1D84-11CF-9713-0020AFD806F4\n"
               "1706 150\n"
               "ABC,D|日本語\n"
               "True\n"
-              "2 2\n");
+              "3 3\n"
+              "[2, 2, 1]\n"
+              "142 (256, 3, 1) 3\n"
+              "108\n"
+              "b'DIB\\x00'\n");
+    EXPECT_EQ(readPictures(path), "picture bmp 151x76\n");
+}
+
+// With the whole page asked for, the document's first frame shows the page
+// image (its text painted out) and the figure gets no frame of its own.
+TEST_F(OfficeSaveTest, IchitaroDocumentCanShowTheWholePageBehindItsFrames) {
+    addFixturePage("scan.tif");
+    host.settings.pictureDpi = 100;
+    host.options.rtfLayout = 1;
+    host.options.imageOutput = document::kPageBackground;
+    PageSelection list = allPages();
+    const std::string path = out("whole.jtd");
+    ASSERT_EQ(saves.SaveByFormat(path, kKindTaro, list, false, 0), 1);
+    int status = 0;
+    const std::string read = run("/usr/bin/python3 - '" + path + "' <<'EOF'\n"
+                                 "import sys, struct, olefile\n"
+                                 "o = olefile.OleFileIO(sys.argv[1])\n"
+                                 "f = o.openstream('Frame').read()\n"
+                                 "print([struct.unpack('>H', f[16 + 60 * i + 8:16 + 60 * i + 10])[0] for i in range((len(f) - 16) // 60)])\n"
+                                 "EOF", status);
+    EXPECT_EQ(read, "[1, 2, 2]\n");
+    // The page (1, 1)-(999, 799) at half its resolution.
+    EXPECT_EQ(readPictures(path), "picture bmp 500x400\n");
+}
+
+// A spread of two text columns with a wide empty band between them: with
+// the split it becomes two pages of the document, each frame placed from
+// its half's left edge, in the order the split asks; without, one page.
+TEST_F(OfficeSaveTest, IchitaroSpreadIsSavedAsTwoHalves) {
+    addSpreadPage();
+    const struct {
+        int split;
+        const char* read;
+    } cases[] = {
+        // Texts in document order, then each frame's left edge (1/100 mm at 200 dpi).
+        {0, "左頁|右頁 1270,7620\n"},
+        {1, "左頁|右頁 1270,1270\n"},  // the gutter at 500: the right frame 100 pixels into its half
+        {2, "右頁|左頁 1270,1270\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.split);
+        host.options.spreadSplit = c.split;
+        const std::string path = save("spread" + std::to_string(c.split) + ".jtd", kKindTaro);
+        int status = 0;
+        const std::string read = run("/usr/bin/python3 - '" + path + "' <<'EOF'\n"
+                                     "import sys, struct, olefile\n"
+                                     "o = olefile.OleFileIO(sys.argv[1])\n"
+                                     "d = o.openstream('LayoutBoxText').read()\n"
+                                     "texts = []\n"
+                                     "at = d.find(b'TextV.01')\n"
+                                     "while at >= 0:\n"
+                                     "    n = struct.unpack('>I', d[at + 8:at + 12])[0]\n"
+                                     "    texts.append(d[at + 12:at + 12 + 2 * n].decode('utf-16-be').strip())\n"
+                                     "    at = d.find(b'TextV.01', at + 12)\n"
+                                     "f = o.openstream('Frame').read()\n"
+                                     "lefts = [struct.unpack('>I', f[16 + 60 * i + 26:16 + 60 * i + 30])[0] for i in range((len(f) - 16) // 60)]\n"
+                                     "print('|'.join(texts), ','.join(map(str, lefts)))\n"
+                                     "EOF", status);
+        EXPECT_EQ(read, c.read);
+    }
+}
+
+// The spread in the layout-keeping packages: with the split, LibreOffice
+// prints each half on a page of its own, in the order the split asks;
+// without it one page holds both.
+TEST_F(OfficeSaveTest, PackageSpreadIsSavedAsTwoHalves) {
+    addSpreadPage();
+    const struct {
+        int kind, split, layout;
+        const char* pages;
+    } cases[] = {
+        {kKindWordXml, 0, 1, "左頁右頁"},
+        {kKindWordXml, 1, 1, "左頁|右頁"},
+        {kKindWordXml, 2, 1, "右頁|左頁"},
+        {kKindPowerPointXml, 2, 1, "右頁|左頁"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " split " + std::to_string(c.split) + " layout " + std::to_string(c.layout));
+        host.options.spreadSplit = c.split;
+        const std::string name = "spread" + std::to_string(++n) + (c.kind == kKindWordXml ? ".docx" : ".pptx");
+        const std::string path = save(name, c.kind, c.layout);
+        const std::string folder = out("office");
+        int status = 0;
+        const std::string log = run("soffice -env:UserInstallation=file://" + folder + "/profile --headless "
+                                    "--convert-to pdf --outdir '" + folder + "' '" + path + "' 2>&1", status);
+        // The pages' texts without blanks, parted by "|".
+        const std::string text = run("pdftotext '" + folder + "/" + fs::path(path).stem().string() +
+                                         ".pdf' - | tr -d ' \\n' | sed 's/\\f$//' | tr '\\f' '|'",
+                                     status);
+        EXPECT_EQ(text, c.pages) << log;
+    }
 }
 
 // A reading over two kanji: ruby in Word and the book, the reading in

@@ -7,7 +7,7 @@ merge sheet!r0-r1,c0-c1    a merged range (last row and column inclusive)
 left sheet!row,column=STYLE  a cell with a left border (thin, dotted, medium, double)
 fill sheet!row,column=RRGGBB  a cell with a solid background fill
 vertical sheet!row,column     a cell of vertical (stacked) text
-image sheet!row,column=FORMAT WIDTHxHEIGHT  a picture anchored at the cell (.xlsx only)
+image sheet!row,column=FORMAT WIDTHxHEIGHT  a picture anchored at the cell
 """
 import sys
 path = sys.argv[1]
@@ -57,4 +57,32 @@ else:
                     out.append('fill %s!%d,%d=%02X%02X%02X' % ((sheet.name, r, c) + tuple(rgb)))
         for r0, r1, c0, c1 in sheet.merged_cells:
             out.append('merge %s!%d-%d,%d-%d' % (sheet.name, r0, r1 - 1, c0, c1 - 1))
+    # Pictures: the store in the globals' drawing group, and every sheet's
+    # drawing (its MSODRAWING records joined) naming a store entry and its cells.
+    import olefile
+    import read_pictures
+    from PIL import Image
+    import io, struct
+    stream = read_pictures.biff(olefile.OleFileIO(path).openstream('Book').read())
+    store = read_pictures.blips(b''.join(body for kind, body in stream if kind == 0x00EB))
+    sheet, drawings = -1, {}
+    for kind, body in stream:
+        if kind == 0x0809 and struct.unpack_from('<H', body, 2)[0] == 0x0010:
+            sheet += 1
+        elif kind == 0x00EC:
+            drawings[sheet] = drawings.get(sheet, b'') + body
+    for number, data in sorted(drawings.items()):
+        blip = None
+        for instance, kind, body in read_pictures.records(data):
+            if kind == 0xF00B:
+                for i in range(instance):
+                    pid, value = struct.unpack_from('<HI', body, 6 * i)
+                    if pid & 0x3FFF == 0x0104:
+                        blip = value
+            elif kind == 0xF010 and blip is not None:
+                col, row = struct.unpack_from('<H', body, 2)[0], struct.unpack_from('<H', body, 6)[0]
+                image = Image.open(io.BytesIO(store[blip - 1]))
+                out.append('image %s!%d,%d=%s %dx%d' % (book.sheet_names()[number], row, col, image.format.lower(),
+                                                       image.width, image.height))
+                blip = None
 print('\n'.join(sorted(out)))

@@ -29,6 +29,20 @@ protected:
         EXPECT_EQ(status, 0) << text;
         return text;
     }
+    // The fixture page, then a page with two figures, saved with figures
+    // as pictures at half the pages' resolution.
+    void addTwoPagesOfFigures() {
+        addFixturePage("first.tif");
+        Fld* list = fields.list();
+        fields.add(list, 'e', 100, 100, 300, 300);
+        fields.add(list, 'e', 100, 500, 500, 600);
+        ResultBuilder r;
+        r.line("x", 600, 110, 30);
+        r.areaEnd(1);
+        addPageWithResult("second.tif", r, list);
+        host.options.imageOutput = kFigurePictures;
+        host.settings.pictureDpi = 100;
+    }
     // Lines of the reader's output that start with prefix.
     std::vector<std::string> lines(const std::string& text, const std::string& prefix) {
         std::vector<std::string> out;
@@ -185,25 +199,73 @@ TEST_F(SheetSaveTest, TintedCellsBecomeFilledCells) {
     }
 }
 
-// The page's figure goes into the XML workbook as a picture over the cells
-// below the table; the binary workbook says that it leaves pictures out.
+// The page's figure goes into both workbooks as a picture over the cells
+// below the table: openpyxl reads the XML one, the picture store and sheet
+// drawing of the binary one are read by olefile and decoded by PIL, and
+// LibreOffice carries the binary one's picture over into its own package.
 TEST_F(SheetSaveTest, FiguresBecomePicturesOfTheSheet) {
     addFixturePage("figure.tif");
     host.options.imageOutput = kFigurePictures;
     host.settings.pictureDpi = 100;  // half the page's resolution
-    const std::string text = readBack(save(kKindExcelXml, "figure.xlsx", false));
-    const auto images = lines(text, "image ");
-    ASSERT_EQ(images.size(), 1u) << text;
-    // The figure (100,600)-(400,750), both corners inside, at 100 dpi: 151 x 76 pixels.
-    EXPECT_NE(images[0].find("=jpeg 151x76"), std::string::npos) << images[0];
-    const std::string below = cellWith(text, "1,5");
-    const int tableRow = std::stoi(below.substr(below.find('!') + 1));
-    EXPECT_GT(std::stoi(images[0].substr(images[0].find('!') + 1)), tableRow) << text;
-    EXPECT_TRUE(host.messages.empty());
+    std::vector<std::string> placed;
+    for (const auto& [kind, name] : {std::pair{kKindExcelXml, "figure.xlsx"}, std::pair{kKindExcel, "figure.xls"}}) {
+        SCOPED_TRACE(name);
+        const std::string text = readBack(save(kind, name, false));
+        const auto images = lines(text, "image ");
+        ASSERT_EQ(images.size(), 1u) << text;
+        // The figure (100,600)-(400,750), both corners inside, at 100 dpi: 151 x 76 pixels.
+        EXPECT_NE(images[0].find("=jpeg 151x76"), std::string::npos) << images[0];
+        const std::string below = cellWith(text, "1,5");
+        const int tableRow = std::stoi(below.substr(below.find('!') + 1));
+        EXPECT_GT(std::stoi(images[0].substr(images[0].find('!') + 1)), tableRow) << text;
+        EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+        placed.push_back(images[0].substr(images[0].find('!')));
+    }
+    EXPECT_EQ(placed[0], placed[1]) << "the same cell in both workbooks";
 
-    save(kKindExcel, "figure.xls", false);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_NE(host.messages[0].find("図の画像は保存されません"), std::string::npos);
+    const std::string folderPath = out("");
+    int status = 0;
+    const std::string log = run("cd '" + folderPath + "' && soffice -env:UserInstallation=file://" + folderPath +
+                                    "/profile --headless --convert-to xlsx --outdir converted figure.xls 2>&1",
+                                status);
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(lines(readBack(folderPath + "/converted/figure.xlsx"), "image ").size(), 1u) << log;
+}
+
+// Two pages, the second with two figures: the picture store holds all three
+// in page order and every sheet's drawing names its own.
+TEST_F(SheetSaveTest, PicturesOfSeveralSheetsKeepTheirOwnImages) {
+    addTwoPagesOfFigures();
+    const std::string path = save(kKindExcel, "pages.xls", false);
+    const auto images = lines(readBack(path), "image ");
+    ASSERT_EQ(images.size(), 3u);
+    EXPECT_NE(images[0].find("first!"), std::string::npos) << images[0];
+    EXPECT_NE(images[0].find("151x76"), std::string::npos) << images[0];
+    EXPECT_NE(images[1].find("second!"), std::string::npos) << images[1];
+    EXPECT_NE(images[2].find("second!"), std::string::npos) << images[2];
+    std::vector<std::string> sizes;
+    for (const std::string& line : images) sizes.push_back(line.substr(line.rfind(' ') + 1));
+    EXPECT_EQ(sizes, (std::vector<std::string>{"151x76", "101x101", "201x51"}));
+}
+
+// The same pages as slides: the picture store names each picture by its
+// place in the "Pictures" stream, where LibreOffice finds all three.
+TEST_F(SheetSaveTest, PicturesOfSeveralSlidesKeepTheirOwnImages) {
+    addTwoPagesOfFigures();
+    PageSelection list = allPages();
+    const std::string path = out("pictures.ppt");
+    ASSERT_EQ(saves.SaveByFormat(path, kKindPowerPoint, list, false, 0), 1);
+    const std::string reader = "/usr/bin/python3 " + std::string(std::getenv("VARNEL_SOURCE_DIR")) +
+                               "/varnel/output/tests/read_pictures.py ";
+    int status = 0;
+    EXPECT_EQ(run(reader + "'" + path + "' 2>&1", status),
+              "picture jpeg 151x76\npicture jpeg 101x101\npicture jpeg 201x51\n");
+    const std::string folderPath = out("");
+    const std::string log = run("cd '" + folderPath + "' && soffice -env:UserInstallation=file://" + folderPath +
+                                    "/profile --headless --convert-to pptx --outdir pptx '" + path + "' 2>&1",
+                                status);
+    std::string media = run(reader + "'" + folderPath + "/pptx/pictures.pptx' 2>&1 | sort", status);
+    EXPECT_EQ(media, "picture jpeg 101x101\npicture jpeg 151x76\npicture jpeg 201x51\n") << log;
 }
 
 TEST_F(SheetSaveTest, UnwritableDestinationFailsWithAMessage) {
@@ -268,8 +330,13 @@ TEST_F(SheetSaveTest, ManyMergedRangesAndAnEmptySheetReadBack) {
     EXPECT_EQ(book.size(), 4096u);
 }
 
+// The page's text reaches LibreOffice's PDF of the presentation; its figure
+// is a picture of the "Pictures" stream that PIL decodes and that
+// LibreOffice carries over into its own package.
 TEST_F(SheetSaveTest, PresentationHoldsThePageTextForOffice) {
     addFixturePage("scan.tif");
+    host.options.imageOutput = kFigurePictures;
+    host.settings.pictureDpi = 100;
     PageSelection list = allPages();
     const std::string path = out("slides.ppt");
     ASSERT_EQ(saves.SaveByFormat(path, kKindPowerPoint, list, false, 0), 1) << (host.messages.empty() ? "" : host.messages[0]);
@@ -285,6 +352,26 @@ TEST_F(SheetSaveTest, PresentationHoldsThePageTextForOffice) {
     const std::string text = run("pdftotext '" + folderPath + "/pdf/slides.pdf' - 2>&1", status);
     for (const char* expected : {"ABC,D", "日本語", "x", "y\"z", "1,5"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text << log;
+
+    const std::string reader = "/usr/bin/python3 " + std::string(std::getenv("VARNEL_SOURCE_DIR")) +
+                               "/varnel/output/tests/read_pictures.py ";
+    EXPECT_EQ(run(reader + "'" + path + "' 2>&1", status), "picture jpeg 151x76\n");
+    run("cd '" + folderPath + "' && soffice -env:UserInstallation=file://" + folderPath +
+            "/profile --headless --convert-to pptx --outdir pptx '" + path + "' 2>&1",
+        status);
+    EXPECT_EQ(run(reader + "'" + folderPath + "/pptx/slides.pptx' 2>&1", status), "picture jpeg 151x76\n");
+}
+
+// Without the picture option the presentation has no "Pictures" stream.
+TEST_F(SheetSaveTest, PresentationWithoutPicturesHasNoPictureStream) {
+    addFixturePage("scan.tif");
+    PageSelection list = allPages();
+    const std::string path = out("plain.ppt");
+    ASSERT_EQ(saves.SaveByFormat(path, kKindPowerPoint, list, false, 0), 1);
+    int status = 0;
+    const std::string streams = run("gsf list '" + path + "' 2>&1", status);
+    EXPECT_NE(streams.find("PowerPoint Document"), std::string::npos) << streams;
+    EXPECT_EQ(streams.find(" Pictures\n"), std::string::npos) << streams;
 }
 
 TEST_F(SheetSaveTest, PresentationRefusesTablesPastTwentyFiveRows) {

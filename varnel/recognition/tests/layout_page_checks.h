@@ -68,12 +68,17 @@ inline int missing(const std::u32string& text, const std::u32string& expected) {
 // The save dialog's "レイアウト優先" check: set, cleared, or greyed for the type.
 enum LayoutCheck { kLayoutOff, kLayoutOn, kLayoutGreyed };
 
+// The save dialog's picture list: offered (and set to figures), or greyed
+// showing figures (the type keeps the last save's choice).
+enum PictureChoice { kPicturesOffered, kPicturesGreyed };
+
 // F8 on the main window, then in the save dialog: the type row by arrow
 // keys, the layout check as asked, figures as pictures, the name typed
 // and Return. Whether the dialog came up.
-inline bool saveByF8(QWidget& window, const std::string& path, const char* row, LayoutCheck layout) {
+inline bool saveByF8(QWidget& window, const std::string& path, const char* row, LayoutCheck layout,
+                     PictureChoice choice = kPicturesOffered) {
     bool seen = false;
-    whenModalUp([&seen, path, row, layout](QWidget& modal) {
+    whenModalUp([&seen, path, row, layout, choice](QWidget& modal) {
         auto* dialog = qobject_cast<QFileDialog*>(&modal);
         if (dialog == nullptr) return;
         seen = true;
@@ -85,7 +90,12 @@ inline bool saveByF8(QWidget& window, const std::string& path, const char* row, 
             QTest::keyClick(check, Qt::Key_Space);
         }
         auto* pictures = dialog->findChild<QComboBox*>(QStringLiteral("20720"));
-        EXPECT_TRUE(pictures->isEnabled());
+        EXPECT_EQ(pictures->isEnabled(), choice == kPicturesOffered);
+        if (choice == kPicturesGreyed) {
+            EXPECT_EQ(pictures->currentText(), QStringLiteral("図領域"));
+            typeNameAndReturn(*dialog, path);
+            return;
+        }
         pictures->setFocus();
         QTest::keyClick(pictures, Qt::Key_Home);
         QTest::keyClick(pictures, Qt::Key_Down);  // "図領域"

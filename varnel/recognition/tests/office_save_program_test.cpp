@@ -112,5 +112,46 @@ TEST_F(ProgramOfficeSave, TheWorkbookKeepsTheSpanningCellMergedAndThePicture) {
     EXPECT_NE(read.find("=jpeg "), std::string::npos) << "the picture on the sheet\n" << read;
 }
 
+// The binary workbook and presentation of the same page, saved through F8
+// one after the other: the presentation keeps the workbook save's picture
+// choice (greyed in its dialog). olefile and PIL read the picture out of
+// both files, xlrd places it on the sheet, and LibreOffice carries it over
+// into its own packages.
+TEST_F(ProgramOfficeSave, TheBinaryWorkbookAndPresentationKeepThePicture) {
+    startAndRecognise();
+    ASSERT_FALSE(HasFailure()) << "the page recognised";
+    QWidget* window = frame->widget();
+    const std::string xls = file("page.xls"), ppt = file("page.ppt");
+    ASSERT_TRUE(saveByF8(*window, xls, "Excel (", kLayoutGreyed));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(xls); }, kSaveWaitMs));
+    ASSERT_TRUE(saveByF8(*window, ppt, "PowerPoint(*", kLayoutGreyed, kPicturesGreyed));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(ppt); }, kSaveWaitMs));
+    if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) window->grab().save(QString(dir) + "/binary_saved.png");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+
+    const std::string tests = environment("VARNEL_SOURCE_DIR") + "/varnel/output/tests/";
+    const std::string sheet = runCommand("/usr/bin/python3 " + tests + "read_workbook.py '" + xls + "' 2>&1");
+    EXPECT_NE(sheet.find("image layout!"), std::string::npos) << sheet;
+    const auto pictures = [&tests](const std::string& path) {
+        return runCommand("/usr/bin/python3 " + tests + "read_pictures.py '" + path + "' 2>&1");
+    };
+    const std::string inWorkbook = pictures(xls), inSlides = pictures(ppt);
+    EXPECT_TRUE(std::regex_match(inWorkbook, std::regex("picture jpeg \\d+x\\d+\n"))) << inWorkbook;
+    EXPECT_EQ(inSlides, inWorkbook) << "the same figure at the same resolution";
+
+    const std::string office = file("office");
+    for (const auto& [path, type] : {std::pair{xls, "xlsx"}, std::pair{ppt, "pptx"}}) {
+        const std::string log = runCommand("soffice -env:UserInstallation=file://" + office +
+                                           "/profile --headless --convert-to " + type + " --outdir " + office + " '" +
+                                           path + "' 2>&1");
+        EXPECT_EQ(pictures(office + "/page." + type), inWorkbook) << log;
+    }
+    if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) {
+        runCommand("soffice -env:UserInstallation=file://" + office + "/profile --headless --convert-to pdf --outdir " +
+                   office + " '" + ppt + "' 2>&1");
+        runCommand("pdftoppm -png -r 60 -singlefile '" + office + "/page.pdf' " + dir + "/binary_slide");
+    }
+}
+
 }  // namespace
 }  // namespace varnel

@@ -124,14 +124,16 @@ TEST_F(ProgramTransfer, WordPdfAndMailGetThePage) {
     if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) window->grab().save(QString(dir) + "/transferred.png");
 
     // Ichitaro (no menu item: the transfer bar's command): an Ichitaro
-    // document, a compound file, to the desktop's handler.
+    // document, a compound file holding the page's picture, to the
+    // desktop's handler.
     qputenv("PATH", QByteArray::fromStdString(bin_));
     frame->SendMessage(WM_COMMAND, kCmdTransferTaro, 0);
     const std::vector<std::string> taro = callOf("xdg-open");
     ASSERT_EQ(taro.size(), 1u);
     EXPECT_EQ(fs::path(taro[0]).extension(), ".jtd");
     qputenv("PATH", savedPath_);
-    EXPECT_EQ(runCommand("/usr/bin/python3 -c 'import olefile,sys; print(olefile.isOleFile(sys.argv[1]))' '" +
+    EXPECT_EQ(runCommand("/usr/bin/python3 -c 'import olefile,sys; o = olefile.OleFileIO(sys.argv[1]); "
+                         "print(o.exists(\"EmbedItems/Embedding 1/\\x03EmbeddedPress\"))' '" +
                          handed(taro[0]) + "'"),
               "True\n");
 
@@ -145,8 +147,7 @@ TEST_F(ProgramTransfer, WordPdfAndMailGetThePage) {
     EXPECT_EQ(missing(letters(mail[4]), recognised), 0);
     EXPECT_EQ(mail[4].rfind(mail[2], 0), 0u) << "the subject is the body's first line";
     EXPECT_EQ(mail[2].find('\n'), std::string::npos);
-    // Only the Ichitaro writer spoke: its documents hold no pictures.
-    EXPECT_EQ(boxes, std::vector<std::string>{"一太郎形式の保存では図の画像は保存されません。"});
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 // Selected text goes by the clipboard: LibreOffice Writer is raised (or

@@ -65,6 +65,7 @@ struct TypeOptions {
 constexpr TypeOptions kTypeOptions[] = {
     {kKindText, false, false, true, true, false},
     {kKindUnicodeText, false, false, false, false, false},
+    {kKindTaro, true, false, false, false, false},
     {kKindHtml, true, false, false, false, true},
     {kKindXhtml, true, false, false, false, true},
     {kKindCsvByBlock, false, true, false, false, false},
@@ -371,7 +372,9 @@ void CFileSaveDlgEx::refreshOptions() {
     p.image->clear();
     const int choices = o.image && !o.figuresOnly ? 3 : 2;
     for (int i = 0; i < choices; ++i) p.image->addItem(QString::fromUtf8(kImageChoices[i]));
-    p.image->setCurrentIndex(o.image ? std::clamp(m_nImageSave, 0, choices - 1) : 0);
+    // PowerPoint offers no choice but keeps the last one: the greyed list shows it.
+    const bool keptFigures = d_->selectedCode() == kKindPowerPoint && m_nImageSave >= 1;
+    p.image->setCurrentIndex(o.image ? std::clamp(m_nImageSave, 0, choices - 1) : keptFigures ? 1 : 0);
 }
 
 // The name and the pages as OK takes them; false keeps the dialog open.
