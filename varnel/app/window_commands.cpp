@@ -11,6 +11,7 @@
 #include "base/command_ids.h"
 #include "menu.h"                   // for CMenu
 #include "res/program_resources.h"
+#include "ui/picture/picture_frame.h"  // for CChildFramePict::panel
 #include "ui/text/text_frame.h"     // for CChildFrameText::CloseFrame
 
 namespace varnel {
@@ -28,6 +29,19 @@ UINT barOfCommand(UINT id) {
     case kCmdShowHelpToolBar: case kCmdHelpIconsSmall: case kCmdHelpIconsLarge: return kIdFaqToolBar;
     default: return 0;
     }
+}
+
+// The bar of a shown child window that a show/hide command is about: the
+// picture window's or the text window's; null while that window is hidden.
+QToolBar* childToolBar(const CMainFrame& frame, UINT id) {
+    if (id == kCmdShowPictureToolBars) {
+        auto* window = dynamic_cast<picture::CChildFramePict*>(frame.GetVisibleChildFrame(ChildKind::Picture));
+        // Full-screen display has a bar of its own in place of this one.
+        if (window == nullptr || window->panel() == nullptr || window->panel()->isFullScreen()) return nullptr;
+        return window->panel()->toolBar();
+    }
+    auto* window = dynamic_cast<text::CChildFrameText*>(frame.GetVisibleChildFrame(ChildKind::Text));
+    return window != nullptr && window->panel() != nullptr ? window->panel()->textBar() : nullptr;
 }
 
 bool isLargeIconCommand(UINT id) {
@@ -60,6 +74,16 @@ void CMainFrame::OnUpdateToggleToolBar(CCmdUI* ui) {
         return;
     }
     ui->SetCheck(bar != nullptr && bar->isVisible());
+}
+
+void CMainFrame::OnToggleChildToolBar(UINT id) {
+    if (QToolBar* bar = childToolBar(*this, id)) bar->setVisible(bar->isHidden());
+}
+
+void CMainFrame::OnUpdateToggleChildToolBar(CCmdUI* ui) {
+    const QToolBar* bar = childToolBar(*this, ui->m_nID);
+    ui->Enable(bar != nullptr);
+    ui->SetCheck(bar != nullptr && !bar->isHidden());
 }
 
 void CMainFrame::OnToolBarIconSize(UINT id) {

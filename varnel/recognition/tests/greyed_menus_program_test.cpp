@@ -66,6 +66,8 @@ constexpr GreyedItem kGreyed[] = {
     {kCmdStraightenSelection, kCmdStraightenSelection, kAll, "no selection of the image-edit tool"},
     {kCmdManualRotation, kCmdManualRotation, kNoPage, "no page to turn"},
     {kCmdShowTransferToolBar, kCmdShowTransferToolBar, kAll, "no transfer program is set up: the bar has no buttons"},
+    {kCmdShowPictureToolBars, kCmdShowPictureToolBars, kNoPage, "no picture window whose bars to show"},
+    {kCmdShowTextToolBar, kCmdShowTextToolBar, kBoth, "no text window whose bar to show"},
     {kCmdAsianSettings, kCmdAsianEnd, kAll, "only in the multilingual modes"},
     {kCmdLangChineseSimplified, kCmdLangHangul, kAll,
      "an Asian language is chosen in the Asian mode, or before any page is open"},
