@@ -269,6 +269,9 @@ public:
     // mask, saved whole (see SettingsProfile).
     void LoadSettings(const char* file, unsigned mask);
     void SaveSettings(const char* file, unsigned mask) const;
+    // One step of the text window's layout zoom: a positive step towards
+    // larger text; the picture follows with synchronised zoom. The new divisor.
+    int StepTextReduction(int step);
     // Takes the path settings of a settings file into the profile, each
     // only when it names a file or folder that exists on this computer.
     void ImportPathSettings(const char* file) const;
@@ -382,6 +385,10 @@ protected:
     afx_msg void OnUpdateToggleToolBar(CCmdUI* ui);
     afx_msg void OnToggleChildToolBar(UINT id);
     afx_msg void OnUpdateToggleChildToolBar(CCmdUI* ui);
+    afx_msg void OnTextZoom(UINT id);
+    afx_msg void OnUpdateTextZoom(CCmdUI* ui);
+    afx_msg void OnTextZoomStep(UINT id);
+    afx_msg void OnUpdateTextZoomStep(CCmdUI* ui);
     afx_msg void OnToolBarIconSize(UINT id);
     afx_msg void OnUpdateToolBarIconSize(CCmdUI* ui);
     afx_msg void OnLockToolBars();

@@ -46,7 +46,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdAutoKindFirst, kCmdAutoKindNavigation},           // automatic-processing kind
     {kCmdNavigationFirst, kCmdNavigationLast},             // basic navigation
     {kCmdMergeImages, kCmdMergeImages},                    // picture: merging two images
-    {kCmdTextScaleFirst, kCmdTextScaleLast},               // text display scale
 };
 
 }  // namespace

@@ -68,6 +68,7 @@ constexpr GreyedItem kGreyed[] = {
     {kCmdShowTransferToolBar, kCmdShowTransferToolBar, kAll, "no transfer program is set up: the bar has no buttons"},
     {kCmdShowPictureToolBars, kCmdShowPictureToolBars, kNoPage, "no picture window whose bars to show"},
     {kCmdShowTextToolBar, kCmdShowTextToolBar, kBoth, "no text window whose bar to show"},
+    {kCmdTextScaleFirst, kCmdTextZoomLast, kBoth, "zooms the text window's layout display: no text window shown"},
     {kCmdAsianSettings, kCmdAsianEnd, kAll, "only in the multilingual modes"},
     {kCmdLangChineseSimplified, kCmdLangHangul, kAll,
      "an Asian language is chosen in the Asian mode, or before any page is open"},

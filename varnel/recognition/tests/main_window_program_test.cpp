@@ -26,6 +26,7 @@
 #include "ui/picture/picture_frame.h"
 #include "ui/splash_window.h"
 #include "ui/text/text_frame.h"
+#include "ui/text/text_view.h"
 #include "winapp.h"  // for the profile
 
 namespace varnel {
@@ -197,6 +198,36 @@ TEST_F(MainWindow, TheToolbarMenuShowsAndHidesThePictureAndTextBars) {
         throughToolbarMenu(row.letter, false);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !row.bar()->isHidden(); }, kWindowWaitMs));
     }
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// The view menu's text zoom, chosen by keys, shows the layout display at the
+// chosen reduction and takes the picture window along
+// (synchronised zoom is on by default).
+TEST_F(MainWindow, TheTextZoomMenuReducesTheLayoutDisplayAndThePicture) {
+    start({testing::sharedPage("phototest.tif")});
+    ASSERT_TRUE(recogniseSelectedByKey());
+    const auto textView = [this]() -> text::COcrTxView* {
+        auto* window = dynamic_cast<text::CChildFrameText*>(frame->GetVisibleChildFrame(ChildKind::Text));
+        return window != nullptr ? window->view() : nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textView() != nullptr; }, kWindowWaitMs));
+    ASSERT_EQ(textView()->displayMode(), text::kLayoutDisplay);
+    const struct {
+        Qt::Key letter;
+        int divisor;
+    } rows[] = {{Qt::Key_H, 2}, {Qt::Key_L, 16}, {Qt::Key_F, 1}, {Qt::Key_Q, 4}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.divisor);
+        chooseByKeys(frame->mainWindow(), {Qt::Key_V, Qt::Key_T, row.letter});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return textView()->zoomDivisor() == row.divisor; }, kWindowWaitMs));
+        EXPECT_DOUBLE_EQ(textView()->layoutZoom(), 1.0 / row.divisor);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pictureView(*frame)->reduction() == row.divisor; }, kWindowWaitMs));
+    }
+    // The step service (no menu item of its own): towards larger text from
+    // 1/4 is 1/3.
+    EXPECT_EQ(frame->StepTextReduction(1), 3);
+    EXPECT_EQ(textView()->zoomDivisor(), 3);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
