@@ -29,6 +29,7 @@
 #include "app/vnl_ocr_app.h"
 #include "app/pdf_passwords.h"           // for RestorePdfPasswords, KeepPdfPasswords
 #include "app/work_state.h"              // for KeepRecoveryCheckpoint
+#include "base/color_sets.h"  // for InitColorSets
 #include "base/command_ids.h"
 #include "base/file_helpers.h"
 #include "base/folders.h"
@@ -122,6 +123,12 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     // Bars and windows (window_commands.cpp), full screen (full_screen.cpp).
     ON_COMMAND_RANGE(kCmdShowMainToolBar, kCmdShowAttrToolBar, OnToggleToolBar)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdShowMainToolBar, kCmdShowAttrToolBar, OnUpdateToggleToolBar)
+    ON_COMMAND_RANGE(kCmdShowPictureToolBars, kCmdShowTextToolBar, OnToggleChildToolBar)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdShowPictureToolBars, kCmdShowTextToolBar, OnUpdateToggleChildToolBar)
+    ON_COMMAND_RANGE(kCmdTextScaleFirst, kCmdTextZoomLast, OnTextZoom)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdTextScaleFirst, kCmdTextZoomLast, OnUpdateTextZoom)
+    ON_COMMAND_RANGE(kCmdTextZoomIn, kCmdTextZoomOut, OnTextZoomStep)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdTextZoomIn, kCmdTextZoomOut, OnUpdateTextZoomStep)
     ON_COMMAND_RANGE(kCmdShowTransferToolBar, kCmdShowTransferToolBar, OnToggleToolBar)
     ON_COMMAND_RANGE(kCmdShowSettingsToolBar, kCmdShowSettingsToolBar, OnToggleToolBar)
     ON_COMMAND_RANGE(kCmdShowHelpToolBar, kCmdShowHelpToolBar, OnToggleToolBar)
@@ -244,6 +251,7 @@ CMainFrame::CMainFrame() {
     m_workFolder = work.path;
     const std::string profile = profileFile();
     const bool firstRun = !profile.empty() && !QFileInfo::exists(QString::fromStdString(profile));
+    if (!profile.empty()) InitColorSets(SettingsStore(profile, nullptr));
     LoadSettings(nullptr, kSettingsAllGroups);
     RestorePdfPasswords(m_settings);
     // The first run writes the whole profile at once, so that every setting

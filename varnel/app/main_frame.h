@@ -269,6 +269,12 @@ public:
     // mask, saved whole (see SettingsProfile).
     void LoadSettings(const char* file, unsigned mask);
     void SaveSettings(const char* file, unsigned mask) const;
+    // One step of the text window's layout zoom: a positive step towards
+    // larger text; the picture follows with synchronised zoom. The new divisor.
+    int StepTextReduction(int step);
+    // Takes the path settings of a settings file into the profile, each
+    // only when it names a file or folder that exists on this computer.
+    void ImportPathSettings(const char* file) const;
     // The settings sheets (settings_sheets.cpp): each copies the settings
     // into its pages and back only after OK, then writes the profile.
     // Environment and analysis: true after OK. Operation: the tab shown
@@ -377,6 +383,12 @@ protected:
     afx_msg void OnContextMenu(CWnd* window, CPoint point);
     afx_msg void OnToggleToolBar(UINT id);
     afx_msg void OnUpdateToggleToolBar(CCmdUI* ui);
+    afx_msg void OnToggleChildToolBar(UINT id);
+    afx_msg void OnUpdateToggleChildToolBar(CCmdUI* ui);
+    afx_msg void OnTextZoom(UINT id);
+    afx_msg void OnUpdateTextZoom(CCmdUI* ui);
+    afx_msg void OnTextZoomStep(UINT id);
+    afx_msg void OnUpdateTextZoomStep(CCmdUI* ui);
     afx_msg void OnToolBarIconSize(UINT id);
     afx_msg void OnUpdateToolBarIconSize(CCmdUI* ui);
     afx_msg void OnLockToolBars();

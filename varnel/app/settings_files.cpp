@@ -2,11 +2,14 @@
 // profile's form, and the recognition and output settings of such a file
 // taken back. A file is checked line by line before anything is taken
 // from it; refused lines are named and the rest is read.
+#include <utility>
+
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 
 #include "app/main_frame.h"
+#include "base/file_helpers.h"  // for FileExists
 #include "base/folders.h"  // for GetUserDataFolder
 #include "base/messages.h"  // for LoadMessageString
 #include "base/settings_file_check.h"
@@ -25,6 +28,10 @@ constexpr const char* kVersionKey = "SettingListVer";
 constexpr int kSettingsFileVersion = 1;
 // Where a checked copy of a file is read from, in the work folder.
 constexpr const char* kCheckedCopyName = "$settings.swr";
+// The path settings a settings file carries over to this computer.
+constexpr std::pair<const char*, const char*> kImportedPaths[] = {
+    {"FilePath", "ReplaceListFile"}, {"FolderPath", "AutoSaveFolder"}, {"Settings", "CharspecFile"},
+    {"WatchFolder", "AutoSavePath"}};
 
 }  // namespace
 
@@ -40,6 +47,16 @@ std::string CMainFrame::chooseSettingsFile(bool save) {
     if (save) dialog.selectFile(QStringLiteral("Untitled"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().front().toStdString();
+}
+
+void CMainFrame::ImportPathSettings(const char* file) const {
+    const SettingsStore from(profileFile(), file);
+    const SettingsStore profile(profileFile(), nullptr);
+    for (const auto& [section, key] : kImportedPaths) {
+        // A path of another computer would leave its feature without a file.
+        const std::string path = from.readText(section, key, "");
+        if (!path.empty() && FileExists(path.c_str())) profile.writeText(section, key, path);
+    }
 }
 
 void CMainFrame::OnSettingsFileSave() {
@@ -94,11 +111,15 @@ void CMainFrame::OnSettingsFileLoad() {
         return;
     }
     // The recognition conditions and the output settings come from the
-    // file; everything else stays as it is.
+    // file, the path settings where their paths exist here; everything else
+    // stays as it is. The paths go through the profile so that its reader
+    // checks them as at start-up.
     LoadSettings(copy.c_str(), kSettingsRecognition | kSettingsOutput);
-    QFile::remove(QString::fromStdString(copy));
     syncRecognitionAttributes();
     SaveSettings(nullptr, kSettingsRecognition);
+    ImportPathSettings(copy.c_str());
+    QFile::remove(QString::fromStdString(copy));
+    LoadSettings(nullptr, kSettingsPaths);
     if (!checked.refused.empty())
         win::messageBoxUtf8(GetSafeHwnd(), DescribeRefusedLines(checked.refused).c_str(), kLoadTitle,
                             MB_OK | MB_ICONWARNING);

@@ -24,7 +24,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdStorePageRecord, kCmdStorePageRecord},            // page record store
     {kCmdMergeDictionaries, kCmdMergeDictionaries},        // dictionary merge
     {kCmdStartApplication, kCmdStartApplication},          // start-application settings
-    {kCmdShowPictureToolBars, kCmdShowTextToolBar},        // picture and text toolbars
     {kCmdCopyWholePage, kCmdCopyWholePage},                // copy the whole text page
     {kCmdCharKindRegister, kCmdCharKindDelete},            // character-kind table
     {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
@@ -47,7 +46,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdAutoKindFirst, kCmdAutoKindNavigation},           // automatic-processing kind
     {kCmdNavigationFirst, kCmdNavigationLast},             // basic navigation
     {kCmdMergeImages, kCmdMergeImages},                    // picture: merging two images
-    {kCmdTextScaleFirst, kCmdTextScaleLast},               // text display scale
 };
 
 }  // namespace

@@ -9,14 +9,21 @@
 #include "app/main_frame.h"
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
+#include "base/frame_services.h"  // for TextZoomCommandToDivisor, StepTextZoomDivisor
 #include "menu.h"                   // for CMenu
 #include "res/program_resources.h"
+#include "ui/picture/picture_frame.h"  // for CChildFramePict::panel
+#include "ui/picture/picture_view.h"   // for COcrDwView::ChangeZoom
 #include "ui/text/text_frame.h"     // for CChildFrameText::CloseFrame
+#include "ui/text/text_view.h"      // for COcrTxView::SetZoom
 
 namespace varnel {
 namespace {
 
 constexpr const char* kSettings = "Settings";
+// What the zoom-in and zoom-out commands pass as their step; only its sign
+// counts.
+constexpr int kTextZoomStep = 10;
 
 // The toolbar that a show/hide or icon-size command is about.
 UINT barOfCommand(UINT id) {
@@ -28,6 +35,36 @@ UINT barOfCommand(UINT id) {
     case kCmdShowHelpToolBar: case kCmdHelpIconsSmall: case kCmdHelpIconsLarge: return kIdFaqToolBar;
     default: return 0;
     }
+}
+
+// The bar of a shown child window that a show/hide command is about: the
+// picture window's or the text window's; null while that window is hidden.
+QToolBar* childToolBar(const CMainFrame& frame, UINT id) {
+    if (id == kCmdShowPictureToolBars) {
+        auto* window = dynamic_cast<picture::CChildFramePict*>(frame.GetVisibleChildFrame(ChildKind::Picture));
+        // Full-screen display has a bar of its own in place of this one.
+        if (window == nullptr || window->panel() == nullptr || window->panel()->isFullScreen()) return nullptr;
+        return window->panel()->toolBar();
+    }
+    auto* window = dynamic_cast<text::CChildFrameText*>(frame.GetVisibleChildFrame(ChildKind::Text));
+    return window != nullptr && window->panel() != nullptr ? window->panel()->textBar() : nullptr;
+}
+
+// The text view whose zoom the zoom commands change: shown, in its layout
+// display (the plain display has no zoom).
+text::COcrTxView* zoomableTextView(const CMainFrame& frame) {
+    auto* window = dynamic_cast<text::CChildFrameText*>(frame.GetVisibleChildFrame(ChildKind::Text));
+    text::COcrTxView* view = window != nullptr ? window->view() : nullptr;
+    return view != nullptr && view->displayMode() == text::kLayoutDisplay ? view : nullptr;
+}
+
+// With synchronised zoom on, the picture window takes the text's zoom.
+void pictureFollowsTextZoom(const CMainFrame& frame, int divisor) {
+    if (frame.settings().intValue(kSettings, "SyncScale") == 0) return;
+    auto* window = dynamic_cast<picture::CChildFramePict*>(frame.GetChildFrame(ChildKind::Picture));
+    if (window == nullptr || window->panel() == nullptr) return;
+    if (CVnlOcrApp* app = GetVnlApp()) app->m_nPictureZoomCmd = picture::COcrDwView::GetZoomCommandId(divisor);
+    window->panel()->view().ChangeZoom(divisor);
 }
 
 bool isLargeIconCommand(UINT id) {
@@ -60,6 +97,59 @@ void CMainFrame::OnUpdateToggleToolBar(CCmdUI* ui) {
         return;
     }
     ui->SetCheck(bar != nullptr && bar->isVisible());
+}
+
+void CMainFrame::OnToggleChildToolBar(UINT id) {
+    if (QToolBar* bar = childToolBar(*this, id)) bar->setVisible(bar->isHidden());
+}
+
+void CMainFrame::OnUpdateToggleChildToolBar(CCmdUI* ui) {
+    const QToolBar* bar = childToolBar(*this, ui->m_nID);
+    ui->Enable(bar != nullptr);
+    ui->SetCheck(bar != nullptr && !bar->isHidden());
+}
+
+void CMainFrame::OnTextZoom(UINT id) {
+    text::COcrTxView* view = zoomableTextView(*this);
+    if (view == nullptr) return;
+    m_settings.textDisplayScale = id;
+    view->SetZoom(TextZoomCommandToDivisor(id));
+    if (GetVisibleChildFrame(ChildKind::Picture) != nullptr) pictureFollowsTextZoom(*this, view->zoomDivisor());
+}
+
+void CMainFrame::OnUpdateTextZoom(CCmdUI* ui) {
+    const text::COcrTxView* view = zoomableTextView(*this);
+    ui->Enable(view != nullptr && m_busyMode == kBusyIdle);
+    ui->SetCheck(view != nullptr && TextZoomDivisorToCommandId(view->zoomDivisor()) == ui->m_nID);
+}
+
+int CMainFrame::StepTextReduction(int step) {
+    text::COcrTxView* view = zoomableTextView(*this);
+    if (view == nullptr) return TextZoomCommandToDivisor(m_settings.textDisplayScale);
+    const int current = view->zoomDivisor();
+    int next = StepTextZoomDivisor(current, step);
+    // A reduction fitted to the window may lie between two commands' steps:
+    // the step goes to the neighbour on its side.
+    if (TextZoomCommandToDivisor(TextZoomDivisorToCommandId(current)) != current) {
+        for (UINT id = kCmdTextScaleFirst; id <= kCmdTextZoomLast; ++id) {
+            const int divisor = TextZoomCommandToDivisor(id);
+            if (step > 0 && divisor < current) next = divisor;
+            if (step <= 0 && divisor > current) {
+                next = divisor;
+                break;
+            }
+        }
+    }
+    m_settings.textDisplayScale = TextZoomDivisorToCommandId(next);
+    view->SetZoom(next);
+    pictureFollowsTextZoom(*this, next);
+    return next;
+}
+
+void CMainFrame::OnTextZoomStep(UINT id) { StepTextReduction(id == kCmdTextZoomIn ? kTextZoomStep : -kTextZoomStep); }
+
+void CMainFrame::OnUpdateTextZoomStep(CCmdUI* ui) {
+    ui->Enable(zoomableTextView(*this) != nullptr && m_busyMode == kBusyIdle);
 }
 
 void CMainFrame::OnToolBarIconSize(UINT id) {

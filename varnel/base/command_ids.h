@@ -206,7 +206,10 @@ enum CommandId : int {
     kCmdAutoKindNavigation = 33578,
     kCmdNavigationFirst = 33580,
     kCmdNavigationLast = 33583,
-    kCmdTextScaleFirst = 33945,
+    kCmdTextScaleFirst = 33945,  // text zoom 1/1 .. 1/16
+    kCmdTextZoomLast = 33953,
+    kCmdTextZoomIn = 33955,
+    kCmdTextZoomOut = 33956,
     kCmdFilePrint = 57607,  // printing (the picture window's page)
     kCmdRecentFileFirst = 57616,  // recently used files, newest first
     kCmdRecentFileLast = 57631,

@@ -47,6 +47,10 @@ bool SettingsStore::writeText(const char* section, const char* key, const std::s
     return WritePrivateProfileStringA(section, key, value.c_str(), m_path.c_str()) != FALSE;
 }
 
+bool SettingsStore::removeSection(const char* section) const {
+    return WritePrivateProfileStringA(section, nullptr, nullptr, m_path.c_str()) != FALSE;
+}
+
 int SettingsStore::readProfileInt(const char* section, const char* key, int defaultValue) const {
     return readIntFrom(m_profileFile, section, key, defaultValue);
 }

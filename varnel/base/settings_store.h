@@ -22,6 +22,8 @@ public:
                          size_t maxBytes = kTextBytes) const;
     bool writeInt(const char* section, const char* key, int value) const;
     bool writeText(const char* section, const char* key, const std::string& value) const;
+    // Deletes the section with all its keys.
+    bool removeSection(const char* section) const;
 
     // The profile whatever file the store uses (keys that always live there).
     int readProfileInt(const char* section, const char* key, int defaultValue) const;

@@ -8,7 +8,10 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <utility>
+#include <vector>
 
+#include "base/color_sets.h"
 #include "base/command_ids.h"
 #include "base/save_formats.h"
 #include "base/settings_profile.h"
@@ -412,6 +415,49 @@ TEST_F(SettingsProfileTest, AnotherReaderSeesEverySectionAndReadableKeys) {
               "WatchFolder "
               "YNaviSettings 多言語ｵﾌﾟｼｮﾝ 解析設定 認識条件");
     EXPECT_EQ(lines[1].toStdString(), "0,1,1,0,0 0 ＭＳ 明朝");
+}
+
+// The colour sets as another reader sees them after the set-up: a new
+// profile gets the ten defaults, a section of another version is replaced
+// whole, and a current section keeps its values and only gains what is missing.
+TEST_F(SettingsProfileTest, ColourSetsAreSetUpMendedOrReplaced) {
+    const struct {
+        const char* what;
+        const char* before;
+        std::vector<std::pair<const char*, const char*>> expected;
+    } rows[] = {
+        {"a new profile", "",
+         {{"Version", "2"}, {"Color1.start", "16777215"}, {"Color1.end", "16372419"}, {"Color1.name", "スカイブルー"},
+          {"Color5.start", "15728639"}, {"Color10.end", "15722981"}, {"Color10.name", "スノーシルバー"}}},
+        {"another version", "[Colors]\nVersion=1\nColor1.start=5\nColor.current=3\n",
+         {{"Version", "2"}, {"Color1.start", "16777215"}, {"Color.current", "<missing>"}}},
+        {"a current section with gaps", "[Colors]\nVersion=2\nColor2.start=255\nColor3.name=\nColor.current=3\n",
+         {{"Color2.start", "255"}, {"Color2.end", "15723723"}, {"Color3.name", "アクアグリーン"}, {"Color.current", "3"}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove(profileFile);
+        if (row.before[0] != '\0') writeFile(profileFile, row.before);
+        InitColorSets(store());
+        QStringList arguments{"-c",
+                              "import configparser,sys\n"
+                              "c=configparser.ConfigParser(interpolation=None,strict=False)\n"
+                              "c.optionxform=str\n"
+                              "c.read(sys.argv[1],encoding='utf-8')\n"
+                              "print(len([k for k in c['Colors'] if k.startswith('Color') and k!='Color.current']))\n"
+                              "for k in sys.argv[2:]: print(c['Colors'].get(k,'<missing>'))\n",
+                              QString::fromStdString(profileFile)};
+        for (const auto& [key, value] : row.expected) arguments << QString::fromUtf8(key);
+        QProcess python;
+        python.start("python3", arguments);
+        ASSERT_TRUE(python.waitForFinished(30000));
+        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+        const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split('\n');
+        ASSERT_GT(lines.size(), static_cast<qsizetype>(row.expected.size()));
+        EXPECT_EQ(lines[0].toStdString(), "30") << "three keys for each of the ten sets";
+        for (size_t i = 0; i < row.expected.size(); ++i)
+            EXPECT_EQ(lines[static_cast<qsizetype>(i + 1)].toStdString(), row.expected[i].second) << row.expected[i].first;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTcpServer>
@@ -15,13 +16,17 @@
 #include <QToolBar>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "app/main_bars.h"
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/navigation_pane.h"
+#include "ui/picture/picture_frame.h"
 #include "ui/splash_window.h"
+#include "ui/text/text_frame.h"
+#include "ui/text/text_view.h"
 #include "winapp.h"  // for the profile
 
 namespace varnel {
@@ -134,6 +139,96 @@ TEST_F(MainWindow, WithAPageTheTaskPageOffersItsLayoutAndTheViewMenuHidesIt) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !pane->isVisible(); }, kWindowWaitMs));
     triggerMenu(kCmdShowTaskNavi);
     EXPECT_TRUE(QTest::qWaitFor([&] { return pane->isVisible(); }, kWindowWaitMs));
+}
+
+// The view menu's toolbar popup shows and hides the bars of the picture and
+// the text window; each item is chosen by keys and checked while its bar shows.
+TEST_F(MainWindow, TheToolbarMenuShowsAndHidesThePictureAndTextBars) {
+    start({testing::sharedPage("phototest.tif")});
+    ASSERT_TRUE(recogniseSelectedByKey());
+    const auto pictureBar = [this]() -> QToolBar* {
+        auto* window = dynamic_cast<picture::CChildFramePict*>(frame->GetVisibleChildFrame(ChildKind::Picture));
+        return window != nullptr && window->panel() != nullptr ? window->panel()->toolBar() : nullptr;
+    };
+    const auto textBar = [this]() -> QToolBar* {
+        auto* window = dynamic_cast<text::CChildFrameText*>(frame->GetVisibleChildFrame(ChildKind::Text));
+        return window != nullptr && window->panel() != nullptr ? window->panel()->textBar() : nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pictureBar() != nullptr && textBar() != nullptr; }, kWindowWaitMs));
+    QMainWindow* window = frame->mainWindow();
+    // "ツールバー(&L)" shares its letter with "画像リスト(&L)": L moves between
+    // the two, Right opens the popup.
+    const auto throughToolbarMenu = [&](Qt::Key letter, bool expectChecked) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_V, Qt::AltModifier);
+        QMenu* view = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (view = qobject_cast<QMenu*>(QApplication::activePopupWidget())); },
+                                    kMenuKeyWaitMs));
+        const QString bars = QStringLiteral("ツールバー(&L)");
+        for (int i = 0; i < 3 && !(view->activeAction() && view->activeAction()->text() == bars); ++i)
+            QTest::keyClick(view, Qt::Key_L);
+        ASSERT_NE(view->activeAction(), nullptr);
+        ASSERT_EQ(view->activeAction()->text(), bars);
+        QTest::keyClick(view, Qt::Key_Right);
+        QMenu* popup = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return popup != nullptr && popup != view && popup->isVisible();
+        }, kMenuKeyWaitMs));
+        for (QAction* action : popup->actions())
+            if (action->text().contains(letter == Qt::Key_D ? QStringLiteral("(&D)") : QStringLiteral("(&T)"))) {
+                EXPECT_TRUE(action->isEnabled());
+                EXPECT_EQ(action->isChecked(), expectChecked) << action->text().toStdString();
+            }
+        QTest::keyClick(popup, letter);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, kMenuKeyWaitMs));
+    };
+    const struct {
+        Qt::Key letter;
+        std::function<QToolBar*()> bar;
+        std::function<QToolBar*()> other;
+    } rows[] = {{Qt::Key_D, pictureBar, textBar}, {Qt::Key_T, textBar, pictureBar}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.letter == Qt::Key_D ? "picture bar" : "text bar");
+        ASSERT_FALSE(row.bar()->isHidden());
+        throughToolbarMenu(row.letter, true);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return row.bar()->isHidden(); }, kWindowWaitMs));
+        EXPECT_FALSE(row.other()->isHidden());
+        throughToolbarMenu(row.letter, false);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !row.bar()->isHidden(); }, kWindowWaitMs));
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// The view menu's text zoom, chosen by keys, shows the layout display at the
+// chosen reduction and takes the picture window along
+// (synchronised zoom is on by default).
+TEST_F(MainWindow, TheTextZoomMenuReducesTheLayoutDisplayAndThePicture) {
+    start({testing::sharedPage("phototest.tif")});
+    ASSERT_TRUE(recogniseSelectedByKey());
+    const auto textView = [this]() -> text::COcrTxView* {
+        auto* window = dynamic_cast<text::CChildFrameText*>(frame->GetVisibleChildFrame(ChildKind::Text));
+        return window != nullptr ? window->view() : nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textView() != nullptr; }, kWindowWaitMs));
+    ASSERT_EQ(textView()->displayMode(), text::kLayoutDisplay);
+    const struct {
+        Qt::Key letter;
+        int divisor;
+    } rows[] = {{Qt::Key_H, 2}, {Qt::Key_L, 16}, {Qt::Key_F, 1}, {Qt::Key_Q, 4}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.divisor);
+        chooseByKeys(frame->mainWindow(), {Qt::Key_V, Qt::Key_T, row.letter});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return textView()->zoomDivisor() == row.divisor; }, kWindowWaitMs));
+        EXPECT_DOUBLE_EQ(textView()->layoutZoom(), 1.0 / row.divisor);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pictureView(*frame)->reduction() == row.divisor; }, kWindowWaitMs));
+    }
+    // The step service (no menu item of its own): towards larger text from
+    // 1/4 is 1/3.
+    EXPECT_EQ(frame->StepTextReduction(1), 3);
+    EXPECT_EQ(textView()->zoomDivisor(), 3);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 // A page that asks for outside resources gets none of them: nothing is

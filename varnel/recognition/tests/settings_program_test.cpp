@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -473,6 +474,57 @@ TEST_F(SettingsFilesProgram, ExportedSettingsComeBackAndABadFileIsReadInPart) {
     EXPECT_EQ(values.at("認識条件/EngOCR"), "1");
 }
 
+
+// A settings file's paths are taken over only where they exist here; the
+// settings of the other groups in the file stay as the profile has them.
+TEST_F(SettingsFilesProgram, PathsOfASettingsFileAreTakenOnlyWhereTheyExist) {
+    const std::string here = GetUserDataFolder();
+    const std::string list = here + "/mine.lst";
+    const std::string results = here + "/results";
+    {
+        QFile file(QString::fromStdString(list));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("a\tb\n");
+    }
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(results)));
+    struct Row {
+        const char* section;
+        const char* key;
+        std::string inFile;
+        bool taken;
+    };
+    const Row rows[] = {
+        {"FilePath", "ReplaceListFile", list, true},
+        {"FolderPath", "AutoSaveFolder", results, true},
+        {"WatchFolder", "AutoSavePath", "/nowhere/results", false},
+        {"Settings", "CharspecFile", "/nowhere/mine.csp", false},
+        {"FolderPath", "TextFolder", results, false},  // not a path the file carries over
+        {"Settings", "WWEditFontBoldJ", "700", false},  // another group's setting
+    };
+    const auto writeFile = [&](const std::string& name, bool withRows) {
+        QFile file(QString::fromStdString(here + "/" + name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[@]\nSettingListVer=1\n");
+        for (const Row& row : rows)
+            if (withRows)
+                file.write(("[" + std::string(row.section) + "]\n" + row.key + "=" + row.inFile + "\n").c_str());
+    };
+    // A file with the version alone has the profile written whole.
+    writeFile("empty.swr", false);
+    throughFileMenu(Qt::Key_R, "empty.swr");
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const Row& row : rows) keys.emplace_back(row.section, row.key);
+    const auto before = readProfile(keys);
+    for (const Row& row : rows) ASSERT_NE(before.at(std::string(row.section) + "/" + row.key), row.inFile);
+    writeFile("paths.swr", true);
+    throughFileMenu(Qt::Key_R, "paths.swr");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const auto after = readProfile(keys);
+    for (const Row& row : rows) {
+        const std::string key = std::string(row.section) + "/" + row.key;
+        EXPECT_EQ(after.at(key), row.taken ? row.inFile : before.at(key)) << key;
+    }
+}
 
 // The fixed name of cloud transfers takes at most 20 Shift-JIS bytes: typing
 // stops there, so ten double-byte characters fit and an eleventh does not.

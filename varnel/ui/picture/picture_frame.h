@@ -69,6 +69,7 @@ public:
     ~PictureFramePanel() override;
 
     COcrDwView& view() { return *m_view; }
+    QToolBar* toolBar() const { return m_toolBar; }
     // Carries out a command of this window or its view; false when it is
     // neither's.
     bool OnCommand(int id);

@@ -19,8 +19,9 @@ namespace varnel::text {
 
 namespace {
 
-// The layout display shows the page reduced by a whole factor, the
-// smallest that fits the page's width into the window, at most 1/16.
+// The layout display shows the page reduced by a whole factor: the one
+// chosen by a zoom command, else the smallest that fits the page's width
+// into the window; at most 1/16.
 constexpr int kMaxReduction = 16;
 // The caret is kept this many screen pixels inside the window.
 constexpr int kCaretMargin = 4;
@@ -54,11 +55,25 @@ void COcrTxView::loadLayoutPage() {
 void COcrTxView::rebuildLayout() {
     m_layout.build(m_engine->records(), m_doc.charRects());
     const int width = m_layout.pageSize().width();
-    int reduction = 1;
-    while (reduction < kMaxReduction && width / reduction > viewport()->width()) ++reduction;
+    int reduction = m_fixedReduction;
+    if (reduction == 0) {
+        reduction = 1;
+        while (reduction < kMaxReduction && width / reduction > viewport()->width()) ++reduction;
+    }
     m_zoom = 1.0 / reduction;
     syncLayoutScrollBars();
 }
+
+void COcrTxView::SetZoom(int divisor) {
+    m_fixedReduction = std::clamp(divisor, 1, kMaxReduction);
+    m_zoom = 1.0 / m_fixedReduction;
+    if (!layoutShown()) return;
+    syncLayoutScrollBars();
+    ensureLayoutCaretVisible();
+    viewport()->update();
+}
+
+int COcrTxView::zoomDivisor() const { return static_cast<int>(std::lround(1.0 / m_zoom)); }
 
 void COcrTxView::syncLayoutScrollBars() {
     const QSize page = m_layout.pageSize();
