@@ -803,10 +803,9 @@ int RecognitionWorkspace::RecognizeScreenArea(const QImage& area, int dpi, bool 
     // The quick reading knows Japanese and English: the Asian languages
     // read as Japanese, the European ones as English.
     FldAttr attributes = parts_->attributes.defaults();
-    constexpr std::int16_t kFirstAsianLanguage = 2001;
-    constexpr std::int16_t kLastAsianLanguage = 2003;
+    constexpr int kAsianLanguages = 3;  // simplified and traditional Chinese, Korean
     constexpr std::int16_t kLastEnglishLike = 1011;
-    if (attributes.language >= kFirstAsianLanguage && attributes.language <= kLastAsianLanguage)
+    if (attributes.language > kLanguageAsianBase && attributes.language <= kLanguageAsianBase + kAsianLanguages)
         attributes.language = kLanguageJapanese;
     else if (attributes.language > kLastEnglishLike)
         attributes.language = kLanguageEnglish;

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -49,6 +50,17 @@ constexpr int kTargetPictureWindow = 0;
 constexpr int kSmallestImageArea = 50;
 // An area to read at once smaller than this on either side is refused (pixels).
 constexpr int kSmallestRecognisedArea = 10;
+
+// The desktop as it is and the area the user drags on it; the outcome when
+// there is none (no picture of the screen, or the drag was cancelled).
+std::optional<CaptureStatus> ChooseScreenArea(QImage& desktop, QRect& area) {
+    desktop = GrabDesktop();
+    if (desktop.isNull()) return kCaptureFailed;
+    ScreenAreaChooser chooser(desktop);
+    area = chooser.Choose();
+    if (area.isNull()) return kCaptureStopped;
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -95,17 +107,12 @@ void CMainFrame::OnScreenCapture() {
         CaptureAndRecognize(target, showAgain);
         return;
     }
-    const QImage desktop = GrabDesktop();
-    if (desktop.isNull()) {
-        showAgain();
-        m_nOperationStatus = kCaptureFailed;
-        return;
-    }
-    ScreenAreaChooser chooser(desktop);
-    const QRect area = chooser.Choose();
+    QImage desktop;
+    QRect area;
+    const std::optional<CaptureStatus> stopped = ChooseScreenArea(desktop, area);
     showAgain();
-    if (area.isNull()) {
-        m_nOperationStatus = kCaptureStopped;
+    if (stopped) {
+        m_nOperationStatus = *stopped;
         return;
     }
     if (area.width() < kSmallestImageArea || area.height() < kSmallestImageArea) {
@@ -150,17 +157,11 @@ void CMainFrame::CaptureAndRecognize(int target, const std::function<void()>& sh
     QMainWindow* window = mainWindow();
     // Areas are read one after the other until the user stops.
     for (;;) {
-        const QImage desktop = GrabDesktop();
-        if (desktop.isNull()) {
+        QImage desktop;
+        QRect area;
+        if (const std::optional<CaptureStatus> stopped = ChooseScreenArea(desktop, area)) {
             showAgain();
-            m_nOperationStatus = kCaptureFailed;
-            return;
-        }
-        ScreenAreaChooser chooser(desktop);
-        const QRect area = chooser.Choose();
-        if (area.isNull()) {
-            showAgain();
-            m_nOperationStatus = kCaptureStopped;
+            m_nOperationStatus = *stopped;
             return;
         }
         if (area.width() < kSmallestRecognisedArea || area.height() < kSmallestRecognisedArea) {

@@ -91,6 +91,22 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return frame->mainWindow()->isVisible(); }, kWindowWaitMs));
     }
 
+    // The shared scan shown 1:1 at a screen point above the main window,
+    // where the desktop grab sees it.
+    void showScan(QLabel& shown, QPoint at) {
+        // The toolkit shows PNG files; the scan is a TIFF file.
+        const std::string png = testing::freshFolder("shown_scan") + "/phototest.png";
+        ASSERT_EQ(std::system(("convert " + testing::sharedPage("phototest.tif") + " " + png).c_str()), 0);
+        const QPixmap scan(QString::fromStdString(png));
+        ASSERT_FALSE(scan.isNull());
+        shown.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+        shown.setPixmap(scan);
+        shown.setGeometry(QRect(at, scan.size()));
+        shown.show();
+        shown.raise();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    }
+
     std::vector<std::string> alerts;
 };
 
@@ -131,20 +147,9 @@ TEST_F(CapturingTheScreen, ADraggedAreaBecomesAPageWhicheverWayItWasDragged) {
 // A real scan shown on the screen, captured by a drag around it and read
 // with Shift+F6 as a page opened from its file is.
 TEST_F(CapturingTheScreen, ACapturedScanIsRecognisedAsItsFileIs) {
-    // The toolkit shows PNG files; the scan is a TIFF file.
-    const std::string png = testing::freshFolder("shown_scan") + "/phototest.png";
-    ASSERT_EQ(std::system(("convert " + testing::sharedPage("phototest.tif") + " " + png).c_str()), 0);
     start({});
-    const QPixmap scan(QString::fromStdString(png));
-    ASSERT_FALSE(scan.isNull());
-    // Shown 1:1 above the main window, where the desktop grab sees it.
     QLabel shown;
-    shown.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
-    shown.setPixmap(scan);
-    shown.setGeometry(QRect(QPoint(400, 150), scan.size()));
-    shown.show();
-    shown.raise();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    ASSERT_NO_FATAL_FAILURE(showScan(shown, {400, 150}));
     // The area dragged a few pixels outside the scan on every side.
     constexpr int kSlack = 6;
     captureByMenu(shown.geometry().topLeft() - QPoint(kSlack, kSlack),
@@ -169,19 +174,10 @@ constexpr double kReadAtOnceCer = 0.03;
 // read at once, its text shown just below it, copied from the window's
 // clipboard button and scored; "続行(&O)" captures again, Escape ends.
 TEST_F(CapturingTheScreen, AnAreaReadAtOnceShowsItsTextBelowIt) {
-    const std::string png = testing::freshFolder("read_scan") + "/phototest.png";
-    ASSERT_EQ(std::system(("convert " + testing::sharedPage("phototest.tif") + " " + png).c_str()), 0);
     start({});
     frame->settings().setIntValue("Settings", "DisplayCaptureMode", 1);
-    const QPixmap scan(QString::fromStdString(png));
-    ASSERT_FALSE(scan.isNull());
     QLabel shown;
-    shown.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
-    shown.setPixmap(scan);
-    shown.setGeometry(QRect(QPoint(200, 60), scan.size()));
-    shown.show();
-    shown.raise();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    ASSERT_NO_FATAL_FAILURE(showScan(shown, {200, 60}));
     constexpr int kSlack = 6;
     const QRect around = shown.geometry().adjusted(-kSlack, -kSlack, kSlack, kSlack);
 
