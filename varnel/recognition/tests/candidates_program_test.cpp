@@ -364,6 +364,39 @@ TEST_F(CandidatesProgram, ACandidateChosenOverThePictureIsLearnedAndReadSoAgain)
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
+// A full dictionary takes no chosen candidate: the question offers the
+// manager, and leaving it with Cancel keeps the text and the dictionary.
+TEST_F(CandidatesProgram, AFullDictionaryAsksAndACancelledManagerKeepsTheText) {
+    text::COcrTxView* view = startAndRead({fixture("misread_page1.tif")});
+    ASSERT_NE(view, nullptr);
+    const int misread = recordAfter(*view, "檸", "様");
+    ASSERT_GT(misread, 0) << pageText(*view);
+    // 1,000 patterns of 亜 (0x889F), written by Python in the stored form.
+    const std::string dictionary = workspace->userPatterns().path();
+    runCommand("python3 -c \"import struct,sys; n=1000; open(sys.argv[1],'wb').write(struct.pack('<h',n)+b''.join("
+               "struct.pack('<hBBh',i+1,0x88,0x9f,1)+bytes(512) for i in range(n)))\" '" + dictionary + "'");
+    ASSERT_EQ(workspace->OpenUserPatterns(dictionary), recognition::PatternFileResult::kOk);
+    ASSERT_EQ(workspace->userPatterns().count(), recognition::kMaxUserPatterns);
+    const std::string before = runCommand("md5sum < '" + dictionary + "'");
+    frame->settings().setIntValue("Settings", "候補選択自動学習", 1);
+
+    clickOn(*view, misread);
+    bool managerShown = false;
+    whenPopupUp([&](QMenu& menu) {
+        whenModalUp([&](QWidget& manager) {
+            managerShown = manager.findChild<QTreeWidget*>() != nullptr;
+            QTest::mouseClick(manager.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
+        chooseCandidate(menu, "檬");
+    });
+    QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return managerShown && QApplication::activeModalWidget() == nullptr; }, kWaitMs));
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes[0], "登録可能件数をオーバーしています。\n新規辞書を作成して登録しますか？");
+    EXPECT_EQ(recordAfter(*view, "檸", "様"), misread) << pageText(*view);
+    EXPECT_EQ(runCommand("md5sum < '" + dictionary + "'"), before);
+}
+
 TEST_F(CandidatesProgram, TwoCharactersJoinedAndDividedAgainKeepTheirBoxes) {
     text::COcrTxView* view = startAndRead({fixture("misread_page2.tif")});
     ASSERT_NE(view, nullptr);
