@@ -25,6 +25,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -455,6 +456,9 @@ protected:
     afx_msg void OnDuplexScan();
     // screen_capture.cpp
     afx_msg void OnScreenCapture();
+    // Areas dragged and read at once, each shown in the result window,
+    // until the user stops; showAgain brings the main window back.
+    void CaptureAndRecognize(int target, const std::function<void()>& showAgain);
     // camera_import.cpp
     afx_msg void OnCameraImport();
     // docuworks_import.cpp

@@ -4,11 +4,15 @@
 #include <QMenu>
 #include <QPoint>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "app/vnl_ocr_app.h"                  // for GetVnlApp, CheckDiskSpace
 #include "base/command_ids.h"
 #include "base/folders.h"                    // for GetVersionAppDataFolder
 #include "base/settings_profile.h"           // for the text folder
 #include "codepage.h"                         // for win::sjisToUtf8
+#include "document/dib_pict.h"             // for ScopedPict
 #include "document/page_store.h"
 #include "document/text_document.h"
 #include "document/text_page_store.h"
@@ -767,6 +771,48 @@ PatternFileResult RecognitionWorkspace::LearnPattern(const RECT& box, const std:
     const PatternFileResult cut = CutPagePattern(box, pattern);
     if (cut != PatternFileResult::kOk) return cut;
     return userPatterns().Register(sjisCharacter, pattern);
+}
+
+int RecognitionWorkspace::RecognizeScreenArea(const QImage& area, int dpi, bool enlarge, std::string& sjis) {
+    sjis.clear();
+    constexpr int kFailed = -1;
+    if (running_ || area.isNull() || dpi <= 0 || !parts_->library.open()) return kFailed;
+    // The engines read characters best at about this resolution.
+    constexpr int kBestDpi = 300;
+    const int factor = enlarge ? std::max(1, (kBestDpi + dpi / 2) / dpi) : 1;
+    const QImage rgb = (factor > 1 ? area.scaled(area.size() * factor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                   : area)
+                           .convertToFormat(QImage::Format_RGB888);
+    document::ScopedPict picture;
+    picture.width = rgb.width();
+    picture.height = rgb.height();
+    picture.bitsPerPixel = 24;
+    picture.bytesPerRow = (rgb.width() * 3 + 3) / 4 * 4;  // DIB rows: whole 32-bit words
+    picture.xDpi = picture.yDpi = static_cast<std::int16_t>(dpi * factor);
+    picture.bits = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(picture.bytesPerRow) * rgb.height(), 1));
+    if (picture.bits == nullptr) return kFailed;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const uchar* in = rgb.constScanLine(y);
+        std::uint8_t* out = picture.bits + static_cast<std::ptrdiff_t>(y) * picture.bytesPerRow;
+        for (int x = 0; x < rgb.width(); ++x) {
+            out[3 * x] = in[3 * x + 2];  // blue, green, red as in a DIB
+            out[3 * x + 1] = in[3 * x + 1];
+            out[3 * x + 2] = in[3 * x];
+        }
+    }
+    // The quick reading knows Japanese and English: the Asian languages
+    // read as Japanese, the European ones as English.
+    FldAttr attributes = parts_->attributes.defaults();
+    constexpr int kAsianLanguages = 3;  // simplified and traditional Chinese, Korean
+    constexpr std::int16_t kLastEnglishLike = 1011;
+    if (attributes.language > kLanguageAsianBase && attributes.language <= kLanguageAsianBase + kAsianLanguages)
+        attributes.language = kLanguageJapanese;
+    else if (attributes.language > kLastEnglishLike)
+        attributes.language = kLanguageEnglish;
+    std::vector<TextChar> text;
+    const int result = parts_->library.instantRecognize(picture, attributes, text);
+    if (result == 0) document::CopyTextRecordsCrLf(text, sjis);
+    return result;
 }
 
 int RecognitionWorkspace::GetMultilingualFont(LOGFONTA& font) {

@@ -206,6 +206,12 @@ public:
     // Registers the shape of a box of the page shown in the picture window
     // as the pattern of a character (Shift-JIS).
     PatternFileResult LearnPattern(const RECT& box, const std::string& sjisCharacter);
+    // An area of the screen (dpi pixels an inch) read at once with the
+    // current area attributes, on its own, leaving the pages alone; enlarge
+    // first scales it up to the resolution the engines read best. The text
+    // (Shift-JIS, lines ending in CR LF) into sjis; 0 done, else the layout
+    // library's failure.
+    int RecognizeScreenArea(const QImage& area, int dpi, bool enlarge, std::string& sjis);
     // A box of the page shown (its 1-bit layout image), for the dividing
     // dialog to show; null when no page is shown or the box leaves it.
     QImage PageImagePiece(const RECT& box);

@@ -1,21 +1,27 @@
 // The screen capture command: the main window steps aside, the user drags a
 // rectangle over the desktop, and the area becomes a page in the picture
-// window or goes to the clipboard, as the capture settings say.
+// window or goes to the clipboard, or is read at once and its text shown in
+// a small result window, as the capture settings say.
 #include <QApplication>
 #include <QClipboard>
 #include <QMainWindow>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include "app/main_frame.h"
 #include "app/recognition_workspace.h"
 #include "app/vnl_ocr_app.h"
+#include "base/command_ids.h"       // for kCmdScreenCapture
 #include "base/messages.h"          // for LoadMessageString, kStoreFullMessage
+#include "base/window_settings.h"   // for TextFontOf
+#include "codepage.h"               // for win::sjisToUtf8
 #include "document/page_store.h"    // for kMaxPages
 #include "msgbox.h"
 #include "res/program_resources.h"  // for kIdsAppTitle
+#include "ui/dialogs/quick_result_dialog.h"
 #include "ui/screen_area.h"
 
 namespace varnel {
@@ -28,18 +34,33 @@ constexpr char kTooSmall[] = "取り込み範囲が小さすぎます";
 constexpr char kTooSmallTopic[] = "::/エラーメッセージ/msg_18.htm";
 constexpr char kCaptureName[] = "画面読込";
 constexpr char kNotHere[] = "この位置では画面取り込みができません";
-constexpr char kRecognitionNotBuilt[] =
-    "取り込んだ範囲をすぐに文字認識する設定は、このバージョンではまだ使えません。\n"
-    "「画面読込」の設定を「画像として読込む」にしてください。";
+constexpr char kNoAsianRecognition[] =
+    "中国ハングル文字認識では画面認識処理はできません。\n取り込んだ画像をウィンドウに表示しますか。";
 
 // Outcomes left for the automation interface.
 enum CaptureStatus : int { kCaptured = 3, kCaptureStopped = 99, kCaptureFailed = -9 };
 // "DisplayCaptureMode": 0 the area becomes an image, 1 it is recognised at once.
 constexpr int kCaptureAsImage = 0;
+constexpr int kCaptureRecognised = 1;
+// The engine mode in which areas are read at once (the Japanese engines).
+constexpr int kJapaneseEngine = 0;
 // "DisplayCaptureTarget": 0 the picture window; the others go by the clipboard.
 constexpr int kTargetPictureWindow = 0;
 // An image area smaller than this on either side is refused (pixels).
 constexpr int kSmallestImageArea = 50;
+// An area to read at once smaller than this on either side is refused (pixels).
+constexpr int kSmallestRecognisedArea = 10;
+
+// The desktop as it is and the area the user drags on it; the outcome when
+// there is none (no picture of the screen, or the drag was cancelled).
+std::optional<CaptureStatus> ChooseScreenArea(QImage& desktop, QRect& area) {
+    desktop = GrabDesktop();
+    if (desktop.isNull()) return kCaptureFailed;
+    ScreenAreaChooser chooser(desktop);
+    area = chooser.Choose();
+    if (area.isNull()) return kCaptureStopped;
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -48,14 +69,17 @@ void CMainFrame::OnScreenCapture() {
     m_nOperationStatus = 0;
     CVnlOcrApp* app = GetVnlApp();
     const std::string title = LoadMessageString(kIdsAppTitle);
-    const int mode = m_settings.intValue("Settings", "DisplayCaptureMode");
+    int mode = m_settings.intValue("Settings", "DisplayCaptureMode");
     const int target = m_settings.intValue("Settings", "DisplayCaptureTarget");
-    if (mode != kCaptureAsImage) {
-        win::messageBoxUtf8(GetSafeHwnd(), kRecognitionNotBuilt, title.c_str(), MB_OK | MB_ICONINFORMATION);
-        m_nOperationStatus = kCaptureStopped;
-        return;
+    // The Chinese and Hangul engines cannot read an area at once: it may be
+    // taken as an image instead, from now on.
+    if (mode == kCaptureRecognised && engineMode() != kJapaneseEngine) {
+        if (win::messageBoxUtf8(GetSafeHwnd(), kNoAsianRecognition, title.c_str(), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return;
+        mode = kCaptureAsImage;
+        m_settings.setIntValue("Settings", "DisplayCaptureMode", mode);
     }
-    if (target == kTargetPictureWindow && m_recognition && m_recognition->pages().entryCount() >= document::kMaxPages) {
+    if (mode != kCaptureRecognised && target == kTargetPictureWindow && m_recognition && m_recognition->pages().entryCount() >= document::kMaxPages) {
         if (app != nullptr) app->ShowMessageWithHelp(kStoreFullMessage, kStoreFullTopic);
         m_nOperationStatus = kCaptureStopped;
         return;
@@ -79,17 +103,16 @@ void CMainFrame::OnScreenCapture() {
         m_nOperationStatus = kCaptureStopped;
         return;
     }
-    const QImage desktop = GrabDesktop();
-    if (desktop.isNull()) {
-        showAgain();
-        m_nOperationStatus = kCaptureFailed;
+    if (mode == kCaptureRecognised) {
+        CaptureAndRecognize(target, showAgain);
         return;
     }
-    ScreenAreaChooser chooser(desktop);
-    const QRect area = chooser.Choose();
+    QImage desktop;
+    QRect area;
+    const std::optional<CaptureStatus> stopped = ChooseScreenArea(desktop, area);
     showAgain();
-    if (area.isNull()) {
-        m_nOperationStatus = kCaptureStopped;
+    if (stopped) {
+        m_nOperationStatus = *stopped;
         return;
     }
     if (area.width() < kSmallestImageArea || area.height() < kSmallestImageArea) {
@@ -127,6 +150,54 @@ void CMainFrame::OnScreenCapture() {
     std::error_code error;
     std::filesystem::remove(file, error);
     m_nOperationStatus = added == ImageFileResult::Added ? kCaptured : kCaptureFailed;
+}
+
+void CMainFrame::CaptureAndRecognize(int target, const std::function<void()>& showAgain) {
+    CVnlOcrApp* app = GetVnlApp();
+    QMainWindow* window = mainWindow();
+    // Areas are read one after the other until the user stops.
+    for (;;) {
+        QImage desktop;
+        QRect area;
+        if (const std::optional<CaptureStatus> stopped = ChooseScreenArea(desktop, area)) {
+            showAgain();
+            m_nOperationStatus = *stopped;
+            return;
+        }
+        if (area.width() < kSmallestRecognisedArea || area.height() < kSmallestRecognisedArea) {
+            // Said, and the capture starts again from its prompt.
+            showAgain();
+            if (app != nullptr) app->ShowMessageWithHelp(kTooSmall, kTooSmallTopic);
+            PostMessage(WM_COMMAND, kCmdScreenCapture, 0);
+            return;
+        }
+        std::string sjis;
+        if (!m_recognition ||
+            m_recognition->RecognizeScreenArea(desktop.copy(area), window->logicalDpiX(),
+                                               m_settings.intValue("Settings", "DisplayCaptureAutoExp") != 0, sjis) != 0) {
+            showAgain();
+            m_nOperationStatus = kCaptureFailed;
+            return;
+        }
+        m_nOperationStatus = kCaptured;
+        const QString text = QString::fromStdString(win::sjisToUtf8(sjis));
+        if (target != kTargetPictureWindow) {
+            // The text waits on the clipboard (the office programs of the
+            // other targets have no counterpart here), and the next area is
+            // captured.
+            QApplication::clipboard()->setText(text);
+            PostMessage(WM_COMMAND, kCmdScreenCapture, 0);
+            return;
+        }
+        const TextFontSetting setting = TextFontOf(m_settings);
+        QFont font(QString::fromStdString(setting.face));
+        if (setting.pointSize > 0) font.setPointSize(setting.pointSize);
+        QuickResultDialog result(text, QPoint(area.center().x(), area.bottom() + 1), font);
+        if (result.exec() != QDialog::Accepted) {
+            showAgain();
+            return;
+        }
+    }
 }
 
 }  // namespace varnel

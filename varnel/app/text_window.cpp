@@ -46,6 +46,20 @@ constexpr char kWindowTitle[] = "テキスト";
 constexpr int kScreenDpi = 96;
 constexpr int kPointsPerInch = 72;
 
+constexpr char kDictionaryFullQuestion[] = "登録可能件数をオーバーしています。\n新規辞書を作成して登録しますか？";
+
+// The pattern dictionary manager; another dictionary chosen in it is the one
+// used from now on. True when it was closed with OK.
+bool RunPatternManager(CMainFrame& frame, recognition::UserPatternDictionary& patterns) {
+    PatternManagerDialog dialog(patterns, frame.mainWindow());
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (patterns.path() != frame.settings().userPatternFile) {
+        frame.settings().userPatternFile = patterns.path();
+        frame.ShowLearningDictionaryName();
+    }
+    return accepted;
+}
+
 LOGFONTA toLogFont(const text::DisplayFont& font) {
     LOGFONTA lf{};
     lf.lfHeight = -font.pointSize * kScreenDpi / kPointsPerInch;
@@ -226,9 +240,13 @@ public:
         }
         return texts;
     }
-    bool learnCharacter(int pageId, const TextRect& area, std::string& character) override {
+    bool learnsChosenCandidates() const override {
+        return frame_.settings().intValue(kSettingsSection, "候補選択自動学習") != 0;
+    }
+    bool learnCharacter(int pageId, const TextRect& area, std::string& character, text::LearnSource source) override {
         recognition::RecognitionWorkspace* workspace = shownPage(pageId);
         if (workspace == nullptr) return false;
+        if (source == text::LearnSource::kChosenCandidate && !makeRoomForPattern(workspace->userPatterns())) return false;
         std::array<std::uint8_t, recognition::kPatternBytes> bits{};
         const RECT box = toRect(area);
         // A box that cannot be learned says why before any dialog opens.
@@ -318,6 +336,17 @@ private:
     static const char* historySection(bool replacement) { return replacement ? "ReplaceHistory" : "SearchHistory"; }
     static std::string historyKey(int i) { return "Hist" + std::to_string(i); }
     static RECT toRect(const TextRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+    // A full dictionary takes no chosen candidate: the user may switch to
+    // another (new) dictionary in the manager, or leave the text as it is.
+    bool makeRoomForPattern(recognition::UserPatternDictionary& patterns) {
+        while (patterns.count() >= recognition::kMaxUserPatterns) {
+            if (win::messageBoxUtf8(frame_.GetSafeHwnd(), kDictionaryFullQuestion, caption().c_str(),
+                                    MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+                return false;
+            if (!RunPatternManager(frame_, patterns)) return false;
+        }
+        return true;
+    }
     bool refuse(recognition::PatternFileResult result) {
         win::messageBoxUtf8(frame_.GetSafeHwnd(), recognition::patternFileMessage(result), caption().c_str(),
                             MB_OK | MB_ICONERROR);
@@ -380,13 +409,7 @@ bool RouteCandidateCommand(CMainFrame& frame, unsigned id, int code, void* extra
                             LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONERROR);
         return true;
     }
-    PatternManagerDialog dialog(patterns, frame.mainWindow());
-    dialog.exec();
-    // Another dictionary chosen in the manager is the one used from now on.
-    if (patterns.path() != frame.settings().userPatternFile) {
-        frame.settings().userPatternFile = patterns.path();
-        frame.ShowLearningDictionaryName();
-    }
+    RunPatternManager(frame, patterns);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "recognition/recognition_library.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -17,6 +18,11 @@ namespace {
 constexpr int kFailed = -1;
 // initLayoutParam's mode value: European text in Japanese pages is read as English.
 constexpr int kEnglishOnlyMode = -1;
+// Records of an area read at once, as many as a page of text holds.
+constexpr int kInstantRecords = 20002;
+// An area read at once runs without the stop box (it is small and quick).
+constexpr int kNoStopBox = 0;
+constexpr int kOutOfMemory = -111;
 // The template calls take the page view's reduction for the marks they draw.
 constexpr std::int16_t kTemplateViewReduction = 8;
 // The template calls hand back the folder they ended in, in a buffer of this size.
@@ -96,6 +102,25 @@ int OstraneLibrary::setPageImage(document::PackedDib& dib, int binarizeMode, int
 void OstraneLibrary::findRuledLines() {
     std::int16_t horizontal = 0, vertical = 0;
     GetLines(nullptr, &horizontal, &vertical);
+}
+
+int OstraneLibrary::instantRecognize(CPICT_INFO& picture, const FldAttr& attributes, std::vector<TextChar>& text) {
+    text.clear();
+    if (!isOpen()) return kFailed;
+    int textCount = kInstantRecords;
+    int rectCount = kInstantRecords;
+    HGLOBAL textBlock = GlobalAlloc(GHND, sizeof(TextChar) * kInstantRecords);
+    HGLOBAL rectBlock = GlobalAlloc(GHND, sizeof(TextRect) * kInstantRecords);
+    int result = kOutOfMemory;
+    if (textBlock != nullptr && rectBlock != nullptr) {
+        result = InstantRecognize(&picture, &attributes, kNoStopBox, textBlock, &textCount, rectBlock, &rectCount);
+        const auto* records = static_cast<const TextChar*>(GlobalLock(textBlock));
+        if (result == 0 && records != nullptr) text.assign(records, records + std::clamp(textCount, 0, kInstantRecords));
+        GlobalUnlock(textBlock);
+    }
+    if (textBlock != nullptr) GlobalFree(textBlock);
+    if (rectBlock != nullptr) GlobalFree(rectBlock);
+    return result;
 }
 
 int OstraneLibrary::pageOrientation() { return isOpen() ? AutoRotatePaper() : -1; }

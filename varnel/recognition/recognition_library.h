@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/layout_engine.h"  // for document::LayoutEngine, SeparatorRecord
+#include "textchar.h"                // for TextChar
 #include "windef.h"                  // for HWND, RECT
 
 struct Fld;
@@ -109,6 +110,11 @@ public:
     // The counter-clockwise turn (0, 90, 180, 270) that makes the library's
     // page upright, or -1 when undecided.
     int pageOrientation();
+    // Lays out and reads picture (1, 4, 8 or 24 bits) on its own, leaving the
+    // library's page alone: its text records, line ends as line feeds.
+    // 0 done, else the library's failure (-1 for another depth or without
+    // engines, -111 out of memory).
+    int instantRecognize(CPICT_INFO& picture, const FldAttr& attributes, std::vector<TextChar>& text);
     // Finds the ruled lines of the library's page, so that its ruled tables
     // are laid out as tables.
     void findRuledLines();

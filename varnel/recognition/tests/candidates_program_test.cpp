@@ -2,11 +2,13 @@
 // keys, the mouse and dialogs only: the candidate menu opened with the right
 // button and with Ctrl+K, a learned pattern that wins when the pages are read
 // again and is gone after its deletion in the manager, and two characters
-// joined into one and divided again. The pages are rendered Japanese text in
+// joined into one and divided again, and a candidate chosen over the
+// picture that is learned as it is chosen. The pages are rendered Japanese text in
 // which the engine reads 檬 of 檸檬 as 様.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QDialogButtonBox>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -16,8 +18,10 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 
@@ -25,6 +29,8 @@
 #include "document/text_records.h"
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
+#include "ui/picture/picture_view.h"
+#include "ui/picture/text_on_draw.h"  // for OverlayLine
 #include "ui/text/text_frame.h"
 #include "ui/text/text_view.h"
 
@@ -92,7 +98,9 @@ void chooseCandidate(QMenu& menu, const char* character) {
         QTest::keyClick(&menu, static_cast<Qt::Key>(Qt::Key_0 + text.mid(1, 1).toInt()));
         return;
     }
-    ADD_FAILURE() << "no candidate " << character;
+    QStringList entries;
+    for (QAction* action : menu.actions()) entries << action->text();
+    ADD_FAILURE() << "no candidate " << character << " in " << entries.join('|').toStdString();
     QTest::keyClick(&menu, Qt::Key_Escape);
 }
 
@@ -271,6 +279,122 @@ TEST_F(CandidatesProgram, ALearnedPatternWinsOnTheNextPagesUntilItIsDeleted) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return runCommand("od -An -tx1 -N2 '" + dictionary + "'") == " 00 00\n"; }, kWaitMs));
     EXPECT_EQ(workspace->userPatterns().count(), 0);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// With corrections from the candidates learned, the menu over the picture
+// (the text shown on it from the view menu) registers the chosen character
+// before it replaces the misreading: a cancelled registration keeps the
+// text and the dictionary as they were, an accepted one changes both, and
+// the page read again comes back right.
+TEST_F(CandidatesProgram, ACandidateChosenOverThePictureIsLearnedAndReadSoAgain) {
+    text::COcrTxView* view = startAndRead({fixture("misread_page1.tif")});
+    ASSERT_NE(view, nullptr);
+    const int misread = recordAfter(*view, "檸", "様");
+    ASSERT_GT(misread, 0) << pageText(*view);
+    const std::string dictionary = workspace->userPatterns().path();
+    frame->settings().setIntValue("Settings", "候補選択自動学習", 1);
+
+    // 表示 > テキストを画像ウィンドウに表示, then the page at a quarter.
+    picture::COcrDwView* picture = pictureView(*frame);
+    ASSERT_NE(picture, nullptr);
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    QTest::keyClick(frame->widget(), Qt::Key_V, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, kWaitMs));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_O);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picture->isOverlayOn(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picture->viewport()->width() > 100; }, kWaitMs));
+    QTest::keyClick(frame->widget(), Qt::Key_4, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picture->reduction() == 4; }, kWaitMs));
+    // The pointer on the misread character of the text drawn under its line.
+    const auto pointer = [&] {
+        for (const picture::OverlayLine& line : picture->overlay().lines()) {
+            const auto at = std::find(line.chars.begin(), line.chars.end(), misread);
+            if (at == line.chars.end()) continue;
+            const int x = line.box.left + static_cast<int>(at - line.chars.begin()) * line.pitch;
+            return QPoint(x / picture->reduction() - picture->scrollX(),
+                          line.box.bottom / picture->reduction() - picture->scrollY() +
+                              QFontMetrics(picture->overlay().drawFont()).height() / 2);
+        }
+        return QPoint(-1, -1);
+    };
+    ASSERT_TRUE(picture->viewport()->rect().contains(pointer()));
+
+    // The right button on the misread character; its menu offers 檬, whose
+    // registration is first cancelled with Escape, then accepted as offered.
+    int place = 0;
+    for (const bool accept : {false, true}) {
+        whenPopupUp([&, accept](QMenu& menu) {
+            if (const char* shot = std::getenv("VARNEL_PICTURE_CANDIDATE_SCREENSHOT"); shot != nullptr && !accept) {
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(&menu));
+                QApplication::processEvents();
+                EXPECT_EQ(std::system(("import -window root " + std::string(shot)).c_str()), 0);
+            }
+            const QList<QAction*> entries = menu.actions();
+            for (int i = 0; i < entries.size(); ++i)
+                if (entries[i]->text().startsWith('&') && entries[i]->text().contains(QString::fromUtf8("檬")))
+                    place = entries[i]->text().mid(1, 1).toInt();
+            whenModalUp([accept](QWidget& dialog) {
+                auto* character = dialog.findChild<QLineEdit*>();
+                EXPECT_EQ(character->text(), QString::fromUtf8("檬")) << "the chosen candidate is offered";
+                QTest::keyClick(&dialog, accept ? Qt::Key_Return : Qt::Key_Escape);
+            });
+            chooseCandidate(menu, "檬");
+        });
+        QTest::mouseClick(picture->viewport(), Qt::RightButton, {}, pointer());
+        if (!accept) {
+            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr &&
+                                                    QApplication::activePopupWidget() == nullptr; }, kWaitMs));
+            EXPECT_EQ(recordAfter(*view, "檸", "様"), misread) << "a cancelled registration replaces nothing";
+            EXPECT_FALSE(std::filesystem::exists(dictionary));
+        }
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recordAfter(*view, "檸", "檬") == misread; }, kWaitMs)) << pageText(*view);
+    std::cout << "檬 was candidate " << place << " of 様 in the menu over the picture\n";
+    const std::string stored = runCommand(
+        "python3 -c \"import struct,sys; d=open(sys.argv[1],'rb').read(); print(struct.unpack_from('<h',d,0)[0], "
+        "d[4:6].hex(), struct.unpack_from('<h',d,6)[0])\" '" + dictionary + "' 2>&1");
+    EXPECT_EQ(stored, "1 9f47 1\n");
+
+    // The page read again (Shift+F6, the overwrite question answered yes)
+    // reads the learned shape as 檬.
+    readAllAgain(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return textOfPagesHas("檸檬の香り", 1); }, kWaitMs))
+        << workspace->PageTextUtf8(pageId(1));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// A full dictionary takes no chosen candidate: the question offers the
+// manager, and leaving it with Cancel keeps the text and the dictionary.
+TEST_F(CandidatesProgram, AFullDictionaryAsksAndACancelledManagerKeepsTheText) {
+    text::COcrTxView* view = startAndRead({fixture("misread_page1.tif")});
+    ASSERT_NE(view, nullptr);
+    const int misread = recordAfter(*view, "檸", "様");
+    ASSERT_GT(misread, 0) << pageText(*view);
+    // 1,000 patterns of 亜 (0x889F), written by Python in the stored form.
+    const std::string dictionary = workspace->userPatterns().path();
+    runCommand("python3 -c \"import struct,sys; n=1000; open(sys.argv[1],'wb').write(struct.pack('<h',n)+b''.join("
+               "struct.pack('<hBBh',i+1,0x88,0x9f,1)+bytes(512) for i in range(n)))\" '" + dictionary + "'");
+    ASSERT_EQ(workspace->OpenUserPatterns(dictionary), recognition::PatternFileResult::kOk);
+    ASSERT_EQ(workspace->userPatterns().count(), recognition::kMaxUserPatterns);
+    const std::string before = runCommand("md5sum < '" + dictionary + "'");
+    frame->settings().setIntValue("Settings", "候補選択自動学習", 1);
+
+    clickOn(*view, misread);
+    bool managerShown = false;
+    whenPopupUp([&](QMenu& menu) {
+        whenModalUp([&](QWidget& manager) {
+            managerShown = manager.findChild<QTreeWidget*>() != nullptr;
+            QTest::mouseClick(manager.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
+        chooseCandidate(menu, "檬");
+    });
+    QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return managerShown && QApplication::activeModalWidget() == nullptr; }, kWaitMs));
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes[0], "登録可能件数をオーバーしています。\n新規辞書を作成して登録しますか？");
+    EXPECT_EQ(recordAfter(*view, "檸", "様"), misread) << pageText(*view);
+    EXPECT_EQ(runCommand("md5sum < '" + dictionary + "'"), before);
 }
 
 TEST_F(CandidatesProgram, TwoCharactersJoinedAndDividedAgainKeepTheirBoxes) {

@@ -1,13 +1,19 @@
 // Screen capture as a user does it, on a real display: the file menu's
 // item, the prompt answered, and a rectangle dragged over the desktop
-// shown full screen, in either direction; too small an area is refused.
+// shown full screen, in either direction; too small an area is refused. An
+// area read at once shows its text in the result window below it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -33,14 +39,26 @@ class CapturingTheScreen : public StartedProgram {
 protected:
     // The file menu's "画面を読み込む(&D)..." with a drag from..to over the
     // area chooser when it comes up.
-    void captureByMenu(QPoint from, QPoint to) {
+    void captureByMenu(QPoint from, QPoint to) { captureByMenu({{from, to}}, nullptr); }
+    // The same with a drag for each time the chooser comes up, Escape once
+    // they are done; the result window of an area read at once goes to
+    // answer, which closes it.
+    void captureByMenu(std::vector<std::pair<QPoint, QPoint>> drags, std::function<void(QDialog&)> answer) {
         frame->widget()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
-        bool dragged = false;
+        std::size_t done = 0;
+        bool ended = false;
+        bool answering = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             QWidget* chooser = QApplication::activeModalWidget();
-            if (chooser == nullptr || !chooser->isVisible()) return;
+            if (chooser == nullptr || !chooser->isVisible() || answering) return;
+            if (chooser->windowTitle() == QString::fromUtf8("認識結果") && answer) {
+                answering = true;
+                answer(*qobject_cast<QDialog*>(chooser));
+                answering = false;
+                return;
+            }
             if (auto* alert = qobject_cast<QDialog*>(chooser)) {
                 // A message with its help button: its text kept, answered with Return.
                 for (QLabel* label : alert->findChildren<QLabel*>())
@@ -48,8 +66,15 @@ protected:
                 QTest::keyClick(alert, Qt::Key_Return);
                 return;
             }
-            if (dragged || !chooser->isFullScreen()) return;
-            dragged = true;
+            if (ended || !chooser->isFullScreen()) return;
+            if (done == drags.size()) {
+                ended = true;
+                QTest::keyClick(chooser, Qt::Key_Escape);
+                return;
+            }
+            const auto [from, to] = drags[done++];
+            // The last drag of a single capture ends it.
+            ended = done == drags.size() && !answer;
             QTest::mousePress(chooser, Qt::LeftButton, Qt::NoModifier, from);
             QTest::mouseMove(chooser, to);
             QTest::mouseRelease(chooser, Qt::LeftButton, Qt::NoModifier, to);
@@ -60,10 +85,26 @@ protected:
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return (file = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 10000));
         QTest::keyClick(file, Qt::Key_D);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dragged && QApplication::activeModalWidget() == nullptr; }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended && QApplication::activeModalWidget() == nullptr; }, 120000));
         poll.stop();
         // The main window comes back.
         EXPECT_TRUE(QTest::qWaitFor([&] { return frame->mainWindow()->isVisible(); }, kWindowWaitMs));
+    }
+
+    // The shared scan shown 1:1 at a screen point above the main window,
+    // where the desktop grab sees it.
+    void showScan(QLabel& shown, QPoint at) {
+        // The toolkit shows PNG files; the scan is a TIFF file.
+        const std::string png = testing::freshFolder("shown_scan") + "/phototest.png";
+        ASSERT_EQ(std::system(("convert " + testing::sharedPage("phototest.tif") + " " + png).c_str()), 0);
+        const QPixmap scan(QString::fromStdString(png));
+        ASSERT_FALSE(scan.isNull());
+        shown.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+        shown.setPixmap(scan);
+        shown.setGeometry(QRect(at, scan.size()));
+        shown.show();
+        shown.raise();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
     }
 
     std::vector<std::string> alerts;
@@ -106,20 +147,9 @@ TEST_F(CapturingTheScreen, ADraggedAreaBecomesAPageWhicheverWayItWasDragged) {
 // A real scan shown on the screen, captured by a drag around it and read
 // with Shift+F6 as a page opened from its file is.
 TEST_F(CapturingTheScreen, ACapturedScanIsRecognisedAsItsFileIs) {
-    // The toolkit shows PNG files; the scan is a TIFF file.
-    const std::string png = testing::freshFolder("shown_scan") + "/phototest.png";
-    ASSERT_EQ(std::system(("convert " + testing::sharedPage("phototest.tif") + " " + png).c_str()), 0);
     start({});
-    const QPixmap scan(QString::fromStdString(png));
-    ASSERT_FALSE(scan.isNull());
-    // Shown 1:1 above the main window, where the desktop grab sees it.
     QLabel shown;
-    shown.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
-    shown.setPixmap(scan);
-    shown.setGeometry(QRect(QPoint(400, 150), scan.size()));
-    shown.show();
-    shown.raise();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    ASSERT_NO_FATAL_FAILURE(showScan(shown, {400, 150}));
     // The area dragged a few pixels outside the scan on every side.
     constexpr int kSlack = 6;
     captureByMenu(shown.geometry().topLeft() - QPoint(kSlack, kSlack),
@@ -133,6 +163,57 @@ TEST_F(CapturingTheScreen, ACapturedScanIsRecognisedAsItsFileIs) {
     std::printf("phototest.tif captured from the screen: CER %.4f\n", rate);
     EXPECT_GE(rate, 0.0);
     EXPECT_LE(rate, kCapturedScanCer) << text;
+}
+
+// The character error allowed on the scan read at once from the screen
+// (enlarged for the engines; measured 0.0 %).
+constexpr double kReadAtOnceCer = 0.03;
+
+// With "画像を文字認識してテキストとして読込む" chosen: too thin an area is
+// refused and the capture starts again; the scan dragged around then is
+// read at once, its text shown just below it, copied from the window's
+// clipboard button and scored; "続行(&O)" captures again, Escape ends.
+TEST_F(CapturingTheScreen, AnAreaReadAtOnceShowsItsTextBelowIt) {
+    start({});
+    frame->settings().setIntValue("Settings", "DisplayCaptureMode", 1);
+    QLabel shown;
+    ASSERT_NO_FATAL_FAILURE(showScan(shown, {200, 60}));
+    constexpr int kSlack = 6;
+    const QRect around = shown.geometry().adjusted(-kSlack, -kSlack, kSlack, kSlack);
+
+    std::string text;
+    QRect placed;
+    int windows = 0;
+    captureByMenu({{{100, 100}, {108, 300}}, {around.bottomRight(), around.topLeft()}}, [&](QDialog& result) {
+        ++windows;
+        placed = result.frameGeometry();
+        if (const char* shot = std::getenv("VARNEL_QUICK_RESULT_SCREENSHOT")) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&result));
+            QApplication::processEvents();
+            EXPECT_EQ(std::system(("import -window root " + std::string(shot)).c_str()), 0);
+        }
+        for (QToolButton* button : result.findChildren<QToolButton*>())
+            if (button->toolTip() == QString::fromUtf8("クリップボードへ貼り付け")) QTest::mouseClick(button, Qt::LeftButton);
+        text = result.findChild<QPlainTextEdit*>(QStringLiteral("ResultText"))->toPlainText().toStdString();
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), text);
+        for (QPushButton* button : result.findChildren<QPushButton*>())
+            if (button->text() == QString::fromUtf8("続行(&O)")) QTest::mouseClick(button, Qt::LeftButton);
+    });
+    shown.hide();
+    EXPECT_EQ(windows, 1);
+    // The thin area was refused once, and no page was added.
+    ASSERT_EQ(alerts.size(), 1U);
+    EXPECT_EQ(alerts[0], "取り込み範囲が小さすぎます");
+    EXPECT_EQ(workspace->pages().entryCount(), 0);
+    EXPECT_EQ(frame->GetOperationStatus(), 99) << "ended with Escape in the chooser";
+    // Below the area, from its middle, or moved left to stay on the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(placed.top(), std::min(around.bottom() + 1, screen.bottom() + 1 - placed.height()));
+    EXPECT_EQ(placed.left(), std::min(around.center().x(), screen.right() + 1 - placed.width()));
+    const double rate = testing::characterErrorRate("latin", testing::sharedPage("phototest.gold.txt"), text);
+    std::printf("phototest.tif read at once from the screen: CER %.4f\n", rate);
+    EXPECT_GE(rate, 0.0);
+    EXPECT_LE(rate, kReadAtOnceCer) << text;
 }
 
 }  // namespace

@@ -339,19 +339,18 @@ int CTextOnDraw::IndexAtPoint(int x, int y) const {
     const int iy = (y + m_scrollY) * m_nZoom;
     const int cursor = kCursorHeight * m_nZoom;
     const int textHeight = QFontMetrics(m_font).height() * m_nZoom;
-    for (const OverlayLine& line : m_lines) {
-        if (line.charCount == 0 || !line.hasBox) continue;
-        const bool vertical = line.direction == kLineVertical;
+    // The line's hit area: where its text is drawn, below (beside) its box,
+    // widened by slack across the line.
+    const auto hitArea = [&](const OverlayLine& line, int slack) {
         RECT b = line.box;
-        // The text is drawn below (beside) the box: the hit area covers it.
-        if (vertical) {
-            b.left = b.right - cursor;
-            b.right = b.right + textHeight + cursor;
+        if (line.direction == kLineVertical) {
+            b.left = b.right - slack;
+            b.right = b.right + textHeight + slack;
             b.top -= line.pitch;
             b.bottom += line.pitch;
         } else {
-            b.top = b.bottom - cursor;
-            b.bottom = b.bottom + textHeight + cursor;
+            b.top = b.bottom - slack;
+            b.bottom = b.bottom + textHeight + slack;
             b.left -= line.pitch;
             b.right += line.pitch;
         }
@@ -361,18 +360,39 @@ int CTextOnDraw::IndexAtPoint(int x, int y) const {
             b.right += kSingleCharSlack;
             b.bottom += kSingleCharSlack;
         }
+        return b;
+    };
+    // Lines closer together than the cursor's slack share points: the line
+    // whose drawn text holds the point, or else whose text lies nearest
+    // across the lines, takes it.
+    const OverlayLine* hit = nullptr;
+    int nearest = 0;
+    for (const OverlayLine& line : m_lines) {
+        if (line.charCount == 0 || !line.hasBox) continue;
+        const RECT b = hitArea(line, cursor);
         if (ix < b.left || ix > b.right || iy < b.top || iy > b.bottom) continue;
-        if (line.pitch == 0 || line.charCount < 2) return line.firstIndex;
-        const int along = vertical ? iy : ix;
-        int position = (vertical ? line.box.top : line.box.left) + line.pitch / 2;
-        int steps = 0;
-        while (steps < line.charCount && position <= along) {
-            ++steps;
-            position += line.pitch;
+        const RECT text = hitArea(line, 0);
+        const int across = line.direction == kLineVertical ? ix : iy;
+        const int from = line.direction == kLineVertical ? text.left : text.top;
+        const int to = line.direction == kLineVertical ? text.right : text.bottom;
+        const int distance = across < from ? from - across : across > to ? across - to : 0;
+        if (hit == nullptr || distance < nearest) {
+            hit = &line;
+            nearest = distance;
         }
-        return steps < line.charCount ? line.chars[static_cast<std::size_t>(steps)] : line.chars.back() + 1;
     }
-    return -1;
+    if (hit == nullptr) return -1;
+    const OverlayLine& line = *hit;
+    if (line.pitch == 0 || line.charCount < 2) return line.firstIndex;
+    const bool vertical = line.direction == kLineVertical;
+    const int along = vertical ? iy : ix;
+    int position = (vertical ? line.box.top : line.box.left) + line.pitch / 2;
+    int steps = 0;
+    while (steps < line.charCount && position <= along) {
+        ++steps;
+        position += line.pitch;
+    }
+    return steps < line.charCount ? line.chars[static_cast<std::size_t>(steps)] : line.chars.back() + 1;
 }
 
 // ---- Keys and mouse ----------------------------------------------------------------------------

@@ -167,7 +167,22 @@ bool COcrTxView::ChooseCandidate(int n) {
     std::string text = m_candidates[static_cast<std::size_t>(n)];
     // The Asian engine's candidates are one double-byte code each.
     if (m_host.engineMode() != kJapaneseEngine && text.size() > 2) text.resize(2);
+    if (!LearnChosenCandidate(text)) return false;
     return ApplyCandidateText(text) == 1;
+}
+
+bool COcrTxView::LearnChosenCandidate(const std::string& sjis) {
+    // Only one character corrected without a selection is learned, and only
+    // by the engines whose shapes the user pattern dictionary matches.
+    const EditState& s = m_engine->state();
+    if (m_host.engineMode() == kAsianEngine || !m_host.learnsChosenCandidates() || s.selStart != s.selEnd) return true;
+    int start = 0;
+    int length = 0;
+    TextRect area{};
+    // A character without a box has no shape to learn; it is only replaced.
+    if (sjis.empty() || !CandidateRange(start, length) || !RangeArea(start, 1, area)) return true;
+    std::string character = splitCharacters(sjis).front();
+    return m_host.learnCharacter(GetSourcePageNumber(), area, character, LearnSource::kChosenCandidate);
 }
 
 int COcrTxView::ApplyCandidateText(const std::string& sjis) {
@@ -223,7 +238,7 @@ bool COcrTxView::LearnCaretCharacter() {
     if (!CandidateRange(start, length) || !RangeArea(start, 1, area)) return false;
     std::string character;
     document::CopyTextRecordRangeAsString(m_engine->records(), start, start, character);
-    if (!m_host.learnCharacter(GetSourcePageNumber(), area, character)) return false;
+    if (!m_host.learnCharacter(GetSourcePageNumber(), area, character, LearnSource::kLearnCommand)) return false;
     m_engine->setCaret(start);
     return ApplyCandidateText(character) == 1;
 }

@@ -173,7 +173,9 @@ public:
     bool IsPopupOpen() const { return m_bPopupOpen; }
     // A command of the candidate menu: a candidate, learning or dividing.
     bool OnCandidateCommand(int id);
-    // Candidate n (0-based) of the last reading in place of the characters.
+    // Candidate n (0-based) of the last reading in place of the characters;
+    // while chosen candidates are learned, a refused or cancelled
+    // registration replaces nothing.
     bool ChooseCandidate(int n);
     // The characters replaced by a text (Shift-JIS); a text of several
     // characters for one box divides the box into equal widths. 1 done.
@@ -182,6 +184,9 @@ public:
     // character). 1 done.
     int ReplaceCaretCharByRecords(const std::vector<TextChar>& records);
     bool LearnCaretCharacter();
+    // The chosen candidate's first character learned for the caret's
+    // character when the settings ask for it; false when refused.
+    bool LearnChosenCandidate(const std::string& sjis);
     bool DivideCaretCharacter();
 
     // Text analysis (text_view_analysis.cpp). Marks the doubtful words of

@@ -52,6 +52,10 @@ constexpr ColorRef analysisColourOf(int choice, ColorRef fallback) {
                                                                                       : fallback;
 }
 
+// What asks for a character's shape to be learned: the learn command, or
+// a candidate chosen while chosen candidates are learned.
+enum class LearnSource { kLearnCommand, kChosenCandidate };
+
 // One piece of a divided character: its text (Shift-JIS, one character)
 // and its box on the page image.
 struct DividedPiece {
@@ -118,10 +122,14 @@ public:
     // character: its candidate texts (Shift-JIS), best first; none when the
     // page cannot be shown or read.
     virtual std::vector<std::string> characterCandidates(int pageId, const TextRect& area) = 0;
+    // Whether a candidate chosen for one character is first learned into
+    // the user's pattern dictionary (the option of the settings).
+    virtual bool learnsChosenCandidates() const = 0;
     // Registers the shape in area as the pattern of a character through the
     // registration dialog (character: the suggestion in, the registered
-    // character out, Shift-JIS); false when refused or cancelled.
-    virtual bool learnCharacter(int pageId, const TextRect& area, std::string& character) = 0;
+    // character out, Shift-JIS); false when refused or cancelled. A chosen
+    // candidate's registration first makes room when the dictionary is full.
+    virtual bool learnCharacter(int pageId, const TextRect& area, std::string& character, LearnSource source) = 0;
     // Divides the area into characters through the dividing dialog (vertical:
     // the writing runs top to bottom); false when cancelled.
     virtual bool divideCharacter(int pageId, const TextRect& area, bool vertical, std::vector<DividedPiece>& pieces) = 0;

@@ -107,6 +107,32 @@ TEST(TextOverlayLines, CommaAheadOfAnAreaTabsAndLineFeedsTakeNoPlace) {
     EXPECT_EQ(overlay.lines()[0].box.left, 10);
 }
 
+// At a quarter the cursor's slack (in screen pixels) spans more page than
+// the gap between two lines: a point on a line's drawn text is that line's,
+// and a point on no line's text is the nearest line's within the slack.
+TEST(TextOverlayLines, APointOnALinesTextIsThatLinesEvenWhereTheSlackOfTheLineAboveReaches) {
+    RecordedText text;
+    text.add('A', {100, 200, 139, 239});
+    text.add('B', {150, 200, 189, 239});
+    text.control(kTextLineBoundary);
+    text.add('C', {100, 250, 139, 289});
+    text.add('D', {150, 250, 189, 289});
+    text.control(kTextLineBoundary);
+    text.control(kTextEnd);
+    CTextOnDraw overlay;
+    ASSERT_EQ(overlay.AttachPage(&text), 1);
+    constexpr int kQuarter = 4;
+    overlay.SetZoom(kQuarter);
+    overlay.SetScroll(0, 0);
+    const int textHeight = QFontMetrics(overlay.drawFont()).height();  // client pixels
+    const auto client = [](int imageX, int imageY) { return QPoint(imageX / kQuarter, imageY / kQuarter); };
+    const QPoint onFirst = client(160, 239) + QPoint(0, textHeight / 2);
+    const QPoint onSecond = client(160, 289) + QPoint(0, textHeight / 2);
+    EXPECT_EQ(overlay.IndexAtPoint(onFirst.x(), onFirst.y()), 1);
+    EXPECT_EQ(overlay.IndexAtPoint(onSecond.x(), onSecond.y()), 4);
+    EXPECT_EQ(overlay.IndexAtPoint(onSecond.x(), onSecond.y() + textHeight), 4) << "in the slack of both lines";
+}
+
 TEST(TextOverlayKeys, ArrowsFollowTheWritingDirectionOfTheLine) {
     struct Row {
         const char* name;

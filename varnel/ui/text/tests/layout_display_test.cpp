@@ -272,7 +272,8 @@ public:
         readAreas.push_back(area);
         return candidateTexts;
     }
-    bool learnCharacter(int, const TextRect&, std::string&) override { return false; }
+    bool learnsChosenCandidates() const override { return false; }
+    bool learnCharacter(int, const TextRect&, std::string&, LearnSource) override { return false; }
     bool divideCharacter(int, const TextRect&, bool, std::vector<DividedPiece>&) override { return false; }
     QImage pageImage(int) const override { return {}; }
     std::vector<unsigned> warnings;

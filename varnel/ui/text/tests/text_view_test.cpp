@@ -105,8 +105,11 @@ public:
         readPages.push_back(page);
         return candidateTexts;
     }
-    bool learnCharacter(int, const TextRect& area, std::string& character) override {
+    bool learnsChosenCandidates() const override { return learnChosen; }
+    bool learnCharacter(int, const TextRect& area, std::string& character, LearnSource source) override {
         learnedAreas.push_back(area);
+        learnedFrom.push_back(source);
+        suggested.push_back(character);
         if (learnedAs.empty()) return false;
         character = learnedAs;
         return true;
@@ -124,6 +127,9 @@ public:
     std::vector<int> readPages;
     std::string learnedAs;  // empty: the registration is cancelled
     std::vector<TextRect> learnedAreas;
+    std::vector<LearnSource> learnedFrom;
+    std::vector<std::string> suggested;  // the character each registration was offered
+    bool learnChosen = false;            // chosen candidates are learned
     std::vector<DividedPiece> pieces;
     std::vector<TextRect> dividedAreas;
     bool dividedVertically = false;
@@ -1112,6 +1118,60 @@ TEST_F(CandidateTest, LearningReplacesTheCharacterOnlyWhenRegistered) {
     ASSERT_EQ(host.learnedAreas.size(), 2U);
     EXPECT_TRUE(sameBox(host.learnedAreas[1], boxOf(at)));
 }
+
+// A candidate chosen while chosen candidates are learned: which choices are
+// offered to the registration first, and what a refusal leaves.
+struct ChosenLearningCase {
+    const char* name;
+    int engine;
+    bool learnChosen;
+    bool twoSelected;     // 日本 selected instead of the caret on 日
+    const char* chosen;   // the second candidate (UTF-8)
+    const char* registers;  // what the registration answers (UTF-8); empty: refused or cancelled
+    const char* expected;   // the page text after the choice
+    const char* offered;    // the character offered to the registration; null: none
+};
+
+class ChosenLearningTest : public CandidateTest, public ::testing::WithParamInterface<ChosenLearningCase> {};
+
+TEST_P(ChosenLearningTest, OnlyARegisteredChoiceReplacesTheCharacter) {
+    const ChosenLearningCase& c = GetParam();
+    const int at = indexOf("日本");
+    const TextRect box = boxOf(at);
+    host.engine = c.engine;
+    host.learnChosen = c.learnChosen;
+    host.learnedAs = sjis(c.registers);
+    host.candidateTexts = {sjis("目"), sjis(c.chosen)};
+    if (c.twoSelected)
+        textView->engine().select(at, at + 2, at);
+    else
+        caretAt(at);
+    ASSERT_EQ(textView->RecognizeCandidates().size(), 2U);
+    EXPECT_EQ(textView->ChooseCandidate(1), std::string(c.expected) != kPageText);
+    EXPECT_EQ(text(), c.expected);
+    if (c.offered == nullptr) {
+        EXPECT_TRUE(host.learnedAreas.empty());
+        return;
+    }
+    ASSERT_EQ(host.learnedAreas.size(), 1U);
+    EXPECT_TRUE(sameBox(host.learnedAreas[0], box));
+    EXPECT_EQ(host.learnedFrom[0], LearnSource::kChosenCandidate);
+    EXPECT_EQ(host.suggested[0], sjis(c.offered));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Candidates, ChosenLearningTest,
+    ::testing::Values(
+        ChosenLearningCase{"LearningOff", 0, false, false, "曰", "", "ab cd\n|にほん\n|曰本\n|#x\n|#ef\n|#", nullptr},
+        ChosenLearningCase{"Registered", 0, true, false, "曰", "曰", "ab cd\n|にほん\n|曰本\n|#x\n|#ef\n|#", "曰"},
+        ChosenLearningCase{"Refused", 0, true, false, "曰", "", kPageText, "曰"},
+        ChosenLearningCase{"MultilingualEngine", 1, true, false, "曰", "", kPageText, "曰"},
+        ChosenLearningCase{"FirstCharacterOffered", 0, true, false, "旦那", "旦",
+                           "ab cd\n|にほん\n|旦那本\n|#x\n|#ef\n|#", "旦"},
+        ChosenLearningCase{"SelectionNotLearned", 0, true, true, "曰", "", "ab cd\n|にほん\n|曰\n|#x\n|#ef\n|#", nullptr},
+        ChosenLearningCase{"AsianEngineNotLearned", 2, true, false, "曰", "", "ab cd\n|にほん\n|曰本\n|#x\n|#ef\n|#",
+                           nullptr}),
+    [](const ::testing::TestParamInfo<ChosenLearningCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CandidateTest, ADividedCharacterBecomesItsPiecesWithTheirBoxes) {
     const int at = indexOf("日本");
