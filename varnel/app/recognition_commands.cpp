@@ -1,6 +1,7 @@
 // The application object's recognise commands (selected pages, all pages,
-// the selected area) and the page list's commands, with their update
-// handlers. The busy mode keeps every command off while a run goes on.
+// the selected area), the page list's commands and the bookmark dialog,
+// with their update handlers. The busy mode keeps every command off while a
+// run goes on.
 #include <QMainWindow>
 #include <algorithm>
 
