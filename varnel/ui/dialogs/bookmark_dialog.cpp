@@ -36,6 +36,7 @@ constexpr double kHalfPointsPerInch = 72.0 * 2;
 constexpr int kThumbnailWidth = 300, kThumbnailHeight = 400;
 // List columns and their widths.
 constexpr int kTextColumnWidth = 240, kPageColumnWidth = 60, kAreaColumnWidth = 80;
+constexpr int kListFrameRoom = 24;
 const QColor kMarkedFrame(255, 0, 0);
 const QColor kUnmarkedFrame(255, 0, 255);
 const QColor kChosenFill(255, 0, 0, 48);
@@ -325,6 +326,9 @@ CBookmarkSet::CBookmarkSet(std::vector<BookmarkPage> pages, int currentPage, QWi
     m_list->setColumnWidth(0, kTextColumnWidth);
     m_list->setColumnWidth(1, kPageColumnWidth);
     m_list->setColumnWidth(2, kAreaColumnWidth);
+    // The three columns in sight side by side, with room for the frame and
+    // the scroll bar.
+    m_list->setMinimumWidth(kTextColumnWidth + kPageColumnWidth + kAreaColumnWidth + kListFrameRoom);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
     // Enter on a list row shows its page: no button takes Enter.

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <cstdlib>
 #include <fstream>
 
 #include "document/table_file.h"
@@ -213,6 +214,7 @@ TEST_F(BookmarkTest, TheDialogIsDrivenByItsKeys) {
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(list->topLevelItem(1)->text(1), "1");
     EXPECT_EQ(list->topLevelItem(1)->text(2), "2");
+    if (const char* path = std::getenv("VARNEL_BOOKMARK_SCREENSHOT")) dialog.grab().save(QString::fromUtf8(path));
     // The same area again: refused with a box.
     QTest::keyClick(thumbnail, Qt::Key_Right);
     QTest::keyClick(thumbnail, Qt::Key_Right);
