@@ -490,7 +490,7 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     }
     // So do the text window's synchronised-display and display-mode commands.
     if ((nID == kCmdArrangeSideBySide || nID == kCmdArrangeTopBottom || nID == kCmdTextSimpleDisplay ||
-         nID == kCmdTextLayoutDisplay) &&
+         nID == kCmdTextLayoutDisplay || nID == kCmdTextBehindImage) &&
         pHandlerInfo == nullptr) {
         CMDIChildWnd* text = GetChildFrame(ChildKind::Text);
         if (text != nullptr && text->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;

@@ -18,7 +18,7 @@
 #include "app/work_state.h"                   // for SaveRecoveryBackup
 #include "base/command_ids.h"                 // for kCmdSaveAsButton, kCmdSavePageImages
 #include "base/folders.h"                     // for GetAppFolderPath, kFolderPicture
-#include "base/frame_services.h"              // for LanguageCodeToCommandId
+#include "base/frame_services.h"              // for LanguageCodeToCommandId, GetColorSchemeColors
 #include "base/messages.h"                    // for LoadMessageString
 #include "cmdtarget.h"                        // for CCmdUI
 #include "document/page_paths.h"              // for fileStem
@@ -30,6 +30,8 @@
 #include "recognition/attribute_commands.h"
 #include "recognition/recognition_library.h"
 #include "recognition/store_page_source.h"    // for figureAreasOf
+#include "ui/color_ref.h"                     // for QColorOfColorRef
+#include "ui/gradient_toolbar.h"
 #include "recognition/txb_api.h"              // for CTxbAPI::m_nAsianOcrLang
 #include "res/program_resources.h"
 #include "ui/page_list.h"
@@ -525,6 +527,14 @@ picture::CChildFramePict* OpenPictureWindow(CMainFrame& frame) {
     }
     window->handHostToView();
     window->attachSource(*workspace);
+    // The toolbar's gradient runs between the bar colours of the colour
+    // scheme of the settings.
+    window->panel()->toolBar()->setColorSource([&frame](QColor& start, QColor& end) {
+        COLORREF top = 0, bottom = 0;
+        GetColorSchemeColors(frame.settings().colorScheme, top, bottom);
+        start = QColorOfColorRef(top);
+        end = QColorOfColorRef(bottom);
+    });
     frame.RegisterChildFrame(ChildKind::Picture, window);
     frame.PlaceNewChildWindow();
     return window;

@@ -1,11 +1,19 @@
 // The application object's recognise commands (selected pages, all pages,
-// the selected area) and the page list's commands, with their update
-// handlers. The busy mode keeps every command off while a run goes on.
+// the selected area), the page list's commands and the bookmark dialog,
+// with their update handlers. The busy mode keeps every command off while a
+// run goes on.
+#include <QMainWindow>
+#include <algorithm>
+
 #include "base/command_ids.h"
 #include "app/main_frame.h"
 #include "app/recognition_workspace.h"
 #include "app/vnl_ocr_app.h"
+#include "document/page_entry.h"
 #include "document/page_store.h"
+#include "document/text_document.h"
+#include "document/text_page_store.h"
+#include "ui/dialogs/bookmark_dialog.h"
 #include "ui/page_commands.h"
 #include "ui/page_list.h"
 
@@ -40,6 +48,8 @@ BEGIN_MESSAGE_MAP(CVnlOcrApp, CWinApp)
     ON_COMMAND(kCmdPageOrderButton, OnPageOrder)
     ON_UPDATE_COMMAND_UI(kCmdImageOrder, OnUpdatePageCommand)
     ON_UPDATE_COMMAND_UI(kCmdPageOrderButton, OnUpdatePageCommand)
+    ON_COMMAND(kCmdBookmarkSettings, OnBookmarkSettings)
+    ON_UPDATE_COMMAND_UI(kCmdBookmarkSettings, OnUpdateBookmarkSettings)
     ON_COMMAND(kCmdPreviousImage, OnPreviousImage)
     ON_COMMAND(kCmdNextImage, OnNextImage)
     ON_UPDATE_COMMAND_UI(kCmdPreviousImage, OnUpdatePageStep)
@@ -121,6 +131,41 @@ void CVnlOcrApp::stepPage(int direction) {
 
 void CVnlOcrApp::OnPreviousImage() { stepPage(-1); }
 void CVnlOcrApp::OnNextImage() { stepPage(1); }
+
+void CVnlOcrApp::OnBookmarkSettings() {
+    recognition::RecognitionWorkspace* w = recognition();
+    if (w == nullptr || GetMainFrame()->GetBusyMode() != kBusyIdle) return;
+    // The shown page's edits go to its file first: the dialog reads every
+    // page from its files.
+    w->textDocument().SavePageText();
+    document::CDrawListDlg& store = w->pages();
+    std::vector<std::int16_t> ids;
+    store.GetAllPageIds(ids);
+    std::vector<BookmarkPage> pages;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        BookmarkPage page;
+        page.number = static_cast<int>(i) + 1;
+        store.GetPageImagePath(ids[i], page.imagePath);
+        document::PageEntry entry{};
+        if (store.CopyPageEntry(ids[i], entry) == 1) page.resolution = entry.resolution;
+        if (const int result = store.GetResultPageNumber(ids[i]); result > 0) {
+            std::vector<std::int16_t> values;
+            if (w->textPages().GetTableFilePath(page.tablePath, result) != 1 ||
+                w->textDocument().LoadTextPageWithRects(page.records, page.rects, values, result) <= 0)
+                page.tablePath.clear();
+        }
+        pages.push_back(std::move(page));
+    }
+    const auto shown = std::find(ids.begin(), ids.end(), store.GetCurrentPageId());
+    const int current = shown == ids.end() ? 1 : static_cast<int>(shown - ids.begin()) + 1;
+    CBookmarkSet dialog(std::move(pages), current, GetMainFrame()->mainWindow());
+    dialog.exec();
+}
+
+void CVnlOcrApp::OnUpdateBookmarkSettings(CCmdUI* ui) {
+    recognition::RecognitionWorkspace* w = recognition();
+    ui->Enable(w != nullptr && GetMainFrame()->GetBusyMode() == kBusyIdle && w->textPages().GetTextPageCount() > 0);
+}
 
 void CVnlOcrApp::OnUpdatePageStep(CCmdUI* ui) {
     recognition::RecognitionWorkspace* w = recognition();

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/main_frame.h"
+#include "app/unbuilt_commands.h"
 #include "app/picture_window.h"     // for ShowPageInPictureWindow
 #include "app/recognition_workspace.h"
 #include "app/text_overlay.h"
@@ -190,6 +191,21 @@ public:
         // The display goes with the settings the checkpoint saves, so a
         // crash after a switch comes back in the display the user chose.
         KeepRecoveryCheckpoint(frame_);
+    }
+    bool pageImageBehindText() const override {
+        return frame_.settings().intValue(kSettingsSection, "UseBackgroundImage") != 0;
+    }
+    void setPageImageBehindText(bool on) override {
+        frame_.settings().setIntValue(kSettingsSection, "UseBackgroundImage", on ? 1 : 0);
+    }
+    // The cell attribute dialog is not part of this program yet: the double
+    // click says so and changes nothing.
+    bool editCellAttributes(text::CellAttributes&) override {
+        TellNotBuilt(frame_.GetSafeHwnd());
+        return false;
+    }
+    void stepPage(int direction) override {
+        frame_.PostMessage(WM_COMMAND, static_cast<WPARAM>(direction < 0 ? kCmdPreviousImage : kCmdNextImage), 0);
     }
     std::string replaceListPath() const override { return frame_.settings().replaceListFile; }
     void setReplaceListPath(const std::string& path) override { frame_.settings().replaceListFile = path; }

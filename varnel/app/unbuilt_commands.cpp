@@ -18,7 +18,6 @@ struct CommandRange {
 
 // Sorted by first id; one line per command or range, named by what it does.
 constexpr CommandRange kNotBuilt[] = {
-    {kCmdTextBehindImage, kCmdTextBehindImage},            // page image behind the text
     {kCmdCandidateFirst, kCmdCandidateLast},               // candidate buttons
     {kCmdUpdateCheckDialog, kCmdUpdateCheckDialog},        // update check dialog
     {kCmdStorePageRecord, kCmdStorePageRecord},            // page record store
@@ -36,7 +35,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdFaxImage, kCmdFaxImage},                          // fax images
     {kCmdManualColourCorrection, kCmdShakeCorrection},     // picture: manual colour and shake correction
     {kCmdTrainingStart, kCmdTrainingStepLast},             // training
-    {kCmdBookmarkSettings, kCmdBookmarkSettings},          // bookmarks
     {kCmdTrainingEnd, kCmdTrainingEnd},                    // training end
     {kCmdCloudTargetFirst, kCmdCloudTargetLast},           // cloud targets
     {kCmdCharKindSettings, kCmdCharKindSettings},          // character kinds of recognition

@@ -117,6 +117,9 @@ protected:
     afx_msg void OnNextImage();
     afx_msg void OnUpdatePageStep(CCmdUI* ui);
     afx_msg void OnPageOrder();
+    // The bookmark and heading dialog over every page of the store.
+    afx_msg void OnBookmarkSettings();
+    afx_msg void OnUpdateBookmarkSettings(CCmdUI* ui);
     afx_msg void OnUpdateRecentFile(CCmdUI* ui);
     DECLARE_MESSAGE_MAP()
 

@@ -353,17 +353,19 @@ TEST_F(MainFrameTest, CommandsNotBuiltShowDisabledAndSaySoWhenSent) {
     EXPECT_EQ(shownBoxes()[0], "この機能はこのバージョンではまだ使えません。");
 }
 
-TEST_F(MainFrameTest, AKeyOfACommandNotBuiltSaysSo) {
+TEST_F(MainFrameTest, CtrlBWithoutALayoutDisplayDoesNothing) {
     frame.ShowWindow(SW_SHOW);  // the window installed its keys when made
     frame.widget()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame.widget()));
-    ASSERT_TRUE(IsCommandNotBuilt(kCmdTextBehindImage));
+    ASSERT_FALSE(IsCommandNotBuilt(kCmdTextBehindImage));
+    const int before = frame.settings().intValue("Settings", "UseBackgroundImage");
     shownBoxes().clear();
     win::setMessageBoxHook(recordBox);
-    QTest::keyClick(frame.widget(), Qt::Key_B, Qt::ControlModifier);  // the text behind the picture
+    QTest::keyClick(frame.widget(), Qt::Key_B, Qt::ControlModifier);  // the page image behind the text
     win::setMessageBoxHook(nullptr);
-    ASSERT_EQ(shownBoxes().size(), 1U);
-    EXPECT_EQ(shownBoxes()[0], "この機能はこのバージョンではまだ使えません。");
+    // No text window shows a layout display: the command is disabled.
+    EXPECT_TRUE(shownBoxes().empty());
+    EXPECT_EQ(frame.settings().intValue("Settings", "UseBackgroundImage"), before);
 }
 
 TEST(NotBuiltCommands, ListIsSortedAndRangesHoldTheirEnds) {

@@ -60,6 +60,8 @@ constexpr GreyedItem kGreyed[] = {
     {kCmdArrangeTopBottom, kCmdArrangeSideBySide, kBoth, "synchronised display needs the text window"},
     {kCmdTextOnPicture, kCmdTextOnPicture, kBoth, "no recognised text to put over the picture"},
     {kCmdTextLayoutDisplay, kCmdTextLayoutDisplay, kBoth, "switches the text window's display: no text window shown"},
+    {kCmdTextBehindImage, kCmdTextBehindImage, kBoth, "the page image goes behind the layout display: no text window shown"},
+    {kCmdBookmarkSettings, kCmdBookmarkSettings, kBoth, "no recognised page whose areas could be headings"},
     {kCmdFullScreenText, kCmdFullScreenText, kBoth, "needs the text window beside the picture"},
     {kCmdZoomFirst, kCmdZoomLast, kNoPage, "no picture window to zoom"},
     {kCmdRotateLeft, kCmdStraightenSpreadAt, kNoPage, "no page to turn"},

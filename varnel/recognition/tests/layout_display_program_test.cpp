@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
+#include <QTreeWidget>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
@@ -16,9 +18,12 @@
 #include <string>
 
 #include "app/main_frame.h"
+#include "document/table_file.h"        // for LoadFltAreaRecords
+#include "document/text_page_store.h"   // for CTextPage
 #include "document/text_records.h"  // for ConvertTextRecordsToWide
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
+#include "ui/dialogs/bookmark_dialog.h"
 #include "ui/text/layout_display.h"
 #include "ui/text/text_frame.h"
 #include "ui/text/text_view.h"
@@ -36,6 +41,11 @@ constexpr int kBlock = 6;
 constexpr int kPageInkGrey = 200;
 constexpr int kBlueOverRed = 30;
 constexpr int kBlackBorder = 80;
+// Pixels the page image behind the text must add at the least (its rules
+// and the edges of its characters).
+constexpr int kMinBehindPixels = 100;
+// A rule in the left margin of the second page, page pixels.
+const QRect kMarginRule(100, 300, 600, 14);
 bool isLayoutInk(QRgb p) {
     return qBlue(p) - qRed(p) > kBlueOverRed || std::max({qRed(p), qGreen(p), qBlue(p)}) < kBlackBorder;
 }
@@ -158,6 +168,178 @@ TEST_F(StartedProgram, LayoutDisplayShowsVerticalBodyCaptionAndTableInPlace) {
         painter.end();
         full.copy(QRect(1500, 100, 900, 700)).save(QString::fromUtf8(path) + ".body.png");
     }
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+
+// The View menu's layout display item, chosen by keys: Alt+V, then H until
+// the item (the menu has two items on H) is the active one, then Return.
+void chooseLayoutDisplayByMenu(CMainFrame& frame) {
+    QWidget* window = frame.widget();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_V, Qt::AltModifier);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr && menu->isVisible();
+    }, kMenuKeyWaitMs));
+    QAction* item = menuAction(frame.mainWindow(), kCmdTextLayoutDisplay);
+    ASSERT_NE(item, nullptr);
+    for (int press = 0; press < 3 && menu->activeAction() != item; ++press) QTest::keyClick(menu, Qt::Key_H);
+    ASSERT_EQ(menu->activeAction(), item);
+    QTest::keyClick(menu, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, kMenuKeyWaitMs));
+}
+
+// Ink of the window where two shots differ.
+bool differs(QRgb a, QRgb b) { return std::abs(qGray(a) - qGray(b)) > 24; }
+
+TEST_F(StartedProgram, LayoutDisplayShowsThePageBehindTheTextStepsPagesAndKeepsBookmarks) {
+    const std::string folder = testing::freshFolder("layout_display_pages");
+    const std::string page = composePage(folder);
+    ASSERT_FALSE(page.empty()) << "the page was not rendered";
+    // The second page: the first with a rule in its left margin, which no
+    // area holds, so that only the page image behind the text shows it.
+    const std::string second = folder + "/layout_page_2.png";
+    QImage ruled(QString::fromStdString(page));
+    QPainter(&ruled).fillRect(kMarginRule, Qt::black);
+    ASSERT_TRUE(ruled.save(QString::fromStdString(second)));
+    start({page, second}, false);
+    QWidget* window = frame->widget();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_F6, Qt::ShiftModifier);
+    for (int n : {1, 2})
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return workspace->pages().GetPageStatus(pageId(n)) == document::kPageDone && frame->GetBusyMode() == kBusyIdle;
+        }, 2 * kPageWaitMs)) << "page " << n;
+    auto* textWindow = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_NE(textWindow, nullptr);
+    text::COcrTxView* view = textWindow->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, kWindowWaitMs));
+
+    // The layout display by its menu item: off, then on again.
+    ASSERT_EQ(view->displayMode(), text::kLayoutDisplay);
+    chooseLayoutDisplayByMenu(*frame);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->displayMode() == text::kPlainDisplay; }, kWindowWaitMs));
+    chooseLayoutDisplayByMenu(*frame);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->displayMode() == text::kLayoutDisplay; }, kWindowWaitMs));
+
+    // Page Up until the first page shows, then Page Down: the second page
+    // in the picture window and in the text window.
+    const auto shownPage = [&] { return workspace->pages().GetCurrentPageId(); };
+    const auto textPage = [&] { return workspace->textPages().GetCurrentTextPage(); };
+    view->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, kWindowWaitMs));
+    if (shownPage() != pageId(1)) {
+        QTest::keyClick(view, Qt::Key_PageUp);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownPage() == pageId(1) && textPage() == 1; }, kWindowWaitMs));
+    }
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_PageDown);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownPage() == pageId(2) && textPage() == 2; }, kWindowWaitMs))
+        << "shown " << shownPage() << ", text page " << textPage();
+    EXPECT_EQ(view->displayMode(), text::kLayoutDisplay);
+
+    // Ctrl+B: the page image behind the text (on from the settings) off and
+    // on again; what it adds lies on the page's own ink.
+    const auto behind = [&] { return frame->settings().intValue("Settings", "UseBackgroundImage"); };
+    ASSERT_EQ(behind(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->layoutDisplay().pageImage().isNull(); }, kWindowWaitMs));
+    view->setFocus();
+    QApplication::processEvents();
+    const QImage on = view->viewport()->grab().toImage();
+    QTest::keyClick(view, Qt::Key_B, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return behind() == 0; }, kWindowWaitMs));
+    const QImage off = view->viewport()->grab().toImage();
+    QImage reference(QString::fromStdString(second));
+    const double zoom = view->layoutZoom();
+    const QPoint scroll(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value());
+    reference = reference.scaled(reference.size() * zoom, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .copy(QRect(scroll, on.size()));
+    const int columns = on.width() / kBlock, rows = on.height() / kBlock;
+    std::vector<bool> added(static_cast<std::size_t>(columns * rows), false);
+    int addedPixels = 0;
+    for (int y = 0; y < rows * kBlock; ++y)
+        for (int x = 0; x < columns * kBlock; ++x)
+            if (differs(on.pixel(x, y), off.pixel(x, y))) {
+                added[static_cast<std::size_t>((y / kBlock) * columns + x / kBlock)] = true;
+                ++addedPixels;
+            }
+    const auto printed = inkBlocks(reference, columns, rows, [](QRgb p) { return qGray(p) < kPageInkGrey; });
+    const double onInk = shareMatched(added, printed, columns, rows);
+    std::printf("[ measured ] page image behind the text: %d pixels differ, %.2f of their blocks on the page's ink\n",
+                addedPixels, onInk);
+    EXPECT_GT(addedPixels, kMinBehindPixels) << "the image shows behind the text";
+    // The margin's rule, where it lies in the window, is dark with the
+    // image behind the text and white without.
+    int ruleDarkOn = 0, ruleDarkOff = 0, ruleSeen = 0;
+    const int ruleY = static_cast<int>((kMarginRule.top() + kMarginRule.height() / 2) * zoom) - scroll.y();
+    for (int x = static_cast<int>(kMarginRule.left() * zoom) - scroll.x() + 2;
+         x < static_cast<int>(kMarginRule.right() * zoom) - scroll.x() - 2; ++x) {
+        if (!on.rect().contains(x, ruleY)) continue;
+        ++ruleSeen;
+        ruleDarkOn += qGray(on.pixel(x, ruleY)) < 128;
+        ruleDarkOff += qGray(off.pixel(x, ruleY)) < 128;
+    }
+    ASSERT_GT(ruleSeen, 20) << "the rule lies in the window";
+    EXPECT_GE(ruleDarkOn, ruleSeen * 9 / 10);
+    EXPECT_EQ(ruleDarkOff, 0);
+    EXPECT_GE(onInk, 0.9) << "what the image adds stands on the page's ink";
+    QTest::keyClick(view, Qt::Key_B, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return behind() == 1; }, kWindowWaitMs));
+    if (const char* path = std::getenv("VARNEL_LAYOUT_SCREENSHOT")) {
+        on.save(QString::fromUtf8(path) + ".behind.png");
+        off.save(QString::fromUtf8(path) + ".plain.png");
+    }
+
+    // A bookmark by keys: Edit > しおり設定, the first text area of the
+    // page chosen on the thumbnail by the arrow key and added by Space, the
+    // other page shown by the previous-page button (Tab, Space) and the
+    // bookmark's page again by Enter on its list row; OK writes the heading
+    // flag.
+    int addedPage = 0, addedArea = -1, jumpedTo = 0;
+    whenModalUp([&](QWidget& modal) {
+        auto* dialog = dynamic_cast<CBookmarkSet*>(&modal);
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "not the bookmark dialog: " << modalDescription();
+            static_cast<QDialog&>(modal).reject();
+            return;
+        }
+        QWidget* thumbnail = dialog->findChild<QWidget*>(QStringLiteral("thumbnail"));
+        thumbnail->setFocus();
+        QTest::keyClick(thumbnail, Qt::Key_Right);
+        QTest::keyClick(thumbnail, Qt::Key_Space);
+        if (!dialog->model().bookmarks().empty()) {
+            addedPage = dialog->model().bookmarks().back().page;
+            addedArea = dialog->model().bookmarks().back().areaIndex;
+        }
+        // Tab to the previous-page button, Space presses it.
+        QTest::keyClick(thumbnail, Qt::Key_Tab);
+        EXPECT_EQ(dialog->focusWidget(), buttonNamed(*dialog, CBookmarkSet::kPreviousPage));
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Space);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->shownPage() == 1; }, kWindowWaitMs));
+        const int away = dialog->shownPage();
+        QTreeWidget* list = dialog->list();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_End);
+        QTest::keyClick(list, Qt::Key_Return);
+        jumpedTo = away != addedPage ? dialog->shownPage() : -1;
+        buttonNamed(*dialog, "OK")->click();
+    });
+    chooseByKeys(window, {Qt::Key_E, Qt::Key_B});
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, kWindowWaitMs));
+    EXPECT_EQ(addedPage, 2) << "the page shown when the dialog opened";
+    ASSERT_GE(addedArea, 0);
+    EXPECT_EQ(jumpedTo, addedPage) << "Enter on the row shows its page";
+    std::string tablePath;
+    ASSERT_EQ(workspace->textPages().GetTableFilePath(tablePath, 2), 1);
+    std::vector<document::FltAreaRecord> areas;
+    document::LoadFltAreaRecords(areas, tablePath);
+    ASSERT_LT(static_cast<std::size_t>(addedArea), areas.size());
+    for (std::size_t i = 0; i < areas.size(); ++i)
+        EXPECT_EQ(areas[i].headingMark, static_cast<int>(i) == addedArea ? 1 : 0) << "area " << i;
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 

@@ -122,7 +122,7 @@ PictureFramePanel::PictureFramePanel(PictureViewHost& host, AreaEngine& engine, 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_toolBar = new QToolBar(this);
+    m_toolBar = new CTxToolBar(this);
     layout->addWidget(m_toolBar);
     m_view = new COcrDwView(host, engine, this);
     layout->addWidget(m_view, 1);
@@ -246,7 +246,7 @@ void PictureFramePanel::showPageList() {
 }
 
 void PictureFramePanel::refreshToolBar() {
-    for (QToolBar* bar : {m_toolBar, m_fullScreenBar}) {
+    for (QToolBar* bar : {static_cast<QToolBar*>(m_toolBar), m_fullScreenBar}) {
         if (bar == nullptr) continue;
         for (QAction* action : bar->actions()) {
             if (!action->data().isValid()) continue;

@@ -14,6 +14,7 @@
 
 #include "base/command_ids.h"
 #include "mdiframe.h"          // for CMDIChildWnd, the base of CChildFramePict
+#include "ui/gradient_toolbar.h"  // for CTxToolBar
 
 class QToolBar;
 
@@ -69,7 +70,8 @@ public:
     ~PictureFramePanel() override;
 
     COcrDwView& view() { return *m_view; }
-    QToolBar* toolBar() const { return m_toolBar; }
+    // The window's toolbar, its background a gradient of the bar colours.
+    CTxToolBar* toolBar() const { return m_toolBar; }
     // Carries out a command of this window or its view; false when it is
     // neither's.
     bool OnCommand(int id);
@@ -143,7 +145,7 @@ private:
 
     PictureViewHost& m_host;
     COcrDwView* m_view = nullptr;
-    QToolBar* m_toolBar = nullptr;
+    CTxToolBar* m_toolBar = nullptr;
     QToolBar* m_fullScreenBar = nullptr;  // shown only in full-screen display
     // Buttons of the full-screen bar that post their command to the main window.
     std::vector<std::pair<QAction*, int>> m_postedButtons;

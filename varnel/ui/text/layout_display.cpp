@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "document/table_model.h"   // for CTableFld
 #include "document/text_records.h"  // for ConvertTextRecordsToWide
 
 namespace varnel::text {
@@ -128,9 +129,26 @@ void LayoutDisplay::setPageTables(std::vector<document::FltAreaRecord> areas,
     m_cells = std::move(cells);
 }
 
+void LayoutDisplay::setPageImage(QImage image) {
+    m_image = std::move(image);
+    m_backdrop = QImage();
+}
+
 void LayoutDisplay::build(std::span<const TextChar> records, std::span<const TextRect> rects) {
     m_records.assign(records.begin(), records.end());
     m_lines.clear();
+    // The backdrop is made again only when the characters' boxes changed
+    // (typing adds none; a deletion or a page of its own does).
+    std::vector<TextRect> boxes;
+    for (const TextChar& r : records)
+        if (const TextRect* rect = rectOf(r, rects); rect != nullptr && !isMarkRecord(r)) boxes.push_back(*rect);
+    const auto sameBox = [](const TextRect& a, const TextRect& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    if (!std::equal(boxes.begin(), boxes.end(), m_characterBoxes.begin(), m_characterBoxes.end(), sameBox)) {
+        m_characterBoxes = std::move(boxes);
+        m_backdrop = QImage();
+    }
     // The block mark that closes each record's area or cell.
     std::vector<int> blockAfter(records.size() + 1, -1);
     for (std::size_t i = records.size(); i-- > 0;)
@@ -354,6 +372,60 @@ int LayoutDisplay::moveByKey(LayoutKey key, int caret) const {
     return -1;
 }
 
+const document::TableCellRecord* LayoutDisplay::cellAt(QPointF page) const {
+    for (const document::TableCellRecord& cell : m_cells)
+        if (cell.width > 0 && cell.height > 0 && QRectF(cell.left, cell.top, cell.width, cell.height).contains(page))
+            return &cell;
+    return nullptr;
+}
+
+namespace {
+
+// The border word with one side's style replaced.
+std::int32_t withSide(std::int32_t border, int side, int style) {
+    const int shift = side == document::kSideTop      ? 0
+                      : side == document::kSideRight  ? 8
+                      : side == document::kSideBottom ? 16
+                                                      : 24;
+    auto word = static_cast<std::uint32_t>(border);
+    word = (word & ~(0xFFu << shift)) | (static_cast<std::uint32_t>(style & 0xFF) << shift);
+    return static_cast<std::int32_t>(word);
+}
+
+}  // namespace
+
+bool ApplyCellAttributes(document::CTableFld& table, int tableNumber, int row, int column, const CellAttributes& values) {
+    document::TableCellRecord cell{};
+    if (table.GetCell(tableNumber, row, column, cell) != document::kFltOk) return false;
+    // The rows and columns the cell covers: its own, or its merged range's.
+    int firstRow = row, lastRow = row, firstColumn = column, lastColumn = column;
+    if (cell.textLink > 0) {
+        table.BuildMergedRanges(tableNumber);
+        document::MergedRangeRecord range{};
+        if (table.FindMergedRange(cell.textLink, range) == document::kFltOk)
+            firstRow = range.firstRow, lastRow = range.lastRow, firstColumn = range.firstColumn, lastColumn = range.lastColumn;
+    }
+    const auto setSide = [&](int r, int c, int side, int fromSide) {
+        document::TableCellRecord neighbour{};
+        if (table.GetCell(tableNumber, r, c, neighbour) != document::kFltOk) return;
+        neighbour.border = withSide(neighbour.border, side, document::GetBorderSideStyle(values.border, fromSide));
+        table.SetCell(tableNumber, r, c, neighbour);
+    };
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        setSide(firstRow - 1, c, document::kSideBottom, document::kSideTop);
+        setSide(lastRow + 1, c, document::kSideTop, document::kSideBottom);
+    }
+    for (int r = firstRow; r <= lastRow; ++r) {
+        setSide(r, lastColumn + 1, document::kSideLeft, document::kSideRight);
+        setSide(r, firstColumn - 1, document::kSideRight, document::kSideLeft);
+    }
+    cell.border = values.border;
+    cell.hAlign = static_cast<std::int16_t>(values.horizontalAlign);
+    cell.vAlign = static_cast<std::int16_t>(values.verticalAlign);
+    table.SetCell(tableNumber, row, column, cell);
+    return true;
+}
+
 // ---- Drawing ----
 
 void LayoutDisplay::paintTables(QPainter& painter, double zoom) const {
@@ -475,16 +547,52 @@ void LayoutDisplay::paintLine(QPainter& painter, const LayoutLineCell& line, dou
     }
 }
 
+namespace {
+
+// The paper's colour around a box: the median grey of the pixels on the
+// ring just outside it (characters touching the box are the minority).
+QRgb surroundingColour(const QImage& image, const QRect& box) {
+    std::vector<QRgb> ring;
+    const QRect r = box.adjusted(-1, -1, 1, 1).intersected(image.rect());
+    if (r.isEmpty()) return qRgb(255, 255, 255);
+    for (int x = r.left(); x <= r.right(); ++x) ring.push_back(image.pixel(x, r.top())), ring.push_back(image.pixel(x, r.bottom()));
+    for (int y = r.top() + 1; y < r.bottom(); ++y) ring.push_back(image.pixel(r.left(), y)), ring.push_back(image.pixel(r.right(), y));
+    const auto middle = ring.begin() + static_cast<std::ptrdiff_t>(ring.size() / 2);
+    std::nth_element(ring.begin(), middle, ring.end(), [](QRgb a, QRgb b) { return qGray(a) < qGray(b); });
+    return *middle;
+}
+
+}  // namespace
+
+const QImage& LayoutDisplay::backdrop(double zoom) const {
+    if (!m_backdrop.isNull() && m_backdropZoom == zoom) return m_backdrop;
+    QImage page = m_image.convertToFormat(QImage::Format_RGB32);
+    {
+        QPainter painter(&page);
+        for (const TextRect& r : m_characterBoxes) {
+            const QRect box(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
+            painter.fillRect(box, QColor(surroundingColour(m_image, box)));
+        }
+    }
+    // Reduced once per zoom, then copied unscaled on every paint.
+    const QSize size(std::max(1, static_cast<int>(std::lround(page.width() * zoom))),
+                     std::max(1, static_cast<int>(std::lround(page.height() * zoom))));
+    m_backdrop = zoom == 1.0 ? page : page.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_backdropZoom = zoom;
+    return m_backdrop;
+}
+
 void LayoutDisplay::paint(QPainter& painter, double zoom, const LayoutPaintStyle& style) const {
     painter.save();
     const QRectF page(0, 0, m_pageSize.width() * zoom, m_pageSize.height() * zoom);
     painter.fillRect(page, style.background);
+    if (style.pageImageBehind && !m_image.isNull()) painter.drawImage(QPointF(0, 0), backdrop(zoom));
     painter.setPen(kPageFrame);
     painter.drawRect(page);
     for (const document::FltAreaRecord& area : m_areas) {
         const QRectF rect(area.left * zoom, area.top * zoom, (area.right - area.left + 1) * zoom,
                           (area.bottom - area.top + 1) * zoom);
-        if (area.classLetter == kFigureAreaClass && !m_image.isNull()) {
+        if (area.classLetter == kFigureAreaClass && !m_image.isNull() && !style.pageImageBehind) {
             painter.drawImage(rect, m_image,
                               QRectF(area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1));
         } else if (area.classLetter == kTextAreaClass) {
@@ -519,6 +627,11 @@ void LayoutDisplay::paint(QPainter& painter, double zoom, const LayoutPaintStyle
                                  kSelectionXor);
             }
         }
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    if (!m_cellHighlight.isEmpty()) {
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.fillRect(QRectF(m_cellHighlight.topLeft() * zoom, m_cellHighlight.size() * zoom), Qt::white);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     if (style.showCaret) {

@@ -24,6 +24,10 @@
 
 class QPainter;
 
+namespace varnel::document {
+class CTableFld;
+}
+
 namespace varnel::text {
 
 // Script class of a line, from its area's language code.
@@ -66,6 +70,22 @@ struct LayoutPosition {
     bool vertical = false;
 };
 
+// A table cell's attributes as the cell attribute dialog edits them: the
+// border word (one style byte per side: top, right, bottom, left, with the
+// codes of document::BorderStyle) and the horizontal and vertical alignment
+// (0, 1, 2).
+struct CellAttributes {
+    std::int32_t border = 0;
+    int horizontalAlign = 0;
+    int verticalAlign = 0;
+};
+
+// Gives a table cell (or the merged range it belongs to) new attributes and
+// its neighbours the facing sides: the row above its new top style as their
+// bottom, the column to its right its right style as their left, and so
+// on. False when the cell is not in the table.
+bool ApplyCellAttributes(document::CTableFld& table, int tableNumber, int row, int column, const CellAttributes& values);
+
 // Keys that move the caret in the layout.
 enum class LayoutKey { kLeft, kRight, kUp, kDown, kHome, kEnd };
 
@@ -82,6 +102,10 @@ struct LayoutPaintStyle {
     bool showAnalysis = false;
     QColor doubtful{255, 0, 0};
     QColor corrected{0, 0, 255};
+    // The whole page image behind the text, its characters painted out in
+    // the paper's colour so that only pictures, rules and marks remain;
+    // without it the image shows in the figure areas only.
+    bool pageImageBehind = false;
     bool showCaret = false;
     int selectionStart = 0, selectionEnd = 0;  // [start, end) record indexes
     int caret = 0;
@@ -93,7 +117,7 @@ public:
     // has none) and its image (null when it is not at hand); kept for the
     // builds that follow.
     void setPageTables(std::vector<document::FltAreaRecord> areas, std::vector<document::TableCellRecord> cells);
-    void setPageImage(QImage image) { m_image = std::move(image); }
+    void setPageImage(QImage image);
     // Builds the lines of the page. records end with the end record; rects
     // is indexed by the records' rectangle index (entry 0 unused).
     void build(std::span<const TextChar> records, std::span<const TextRect> rects);
@@ -117,6 +141,11 @@ public:
     // order (below, or to the left in vertical text) or the previous one,
     // keeping its column.
     int moveByKey(LayoutKey key, int caret) const;
+    // The table cell under a page point; null outside every cell.
+    const document::TableCellRecord* cellAt(QPointF page) const;
+    // A cell shown inverted (page pixels) while its attributes are edited;
+    // an empty rectangle shows none.
+    void setCellHighlight(QRectF page) { m_cellHighlight = page; }
 
     // Draws the page at a zoom (screen pixels per page pixel) with the page
     // point origin at the painter's (0, 0).
@@ -128,12 +157,20 @@ private:
     const document::FltAreaRecord* areaOf(int number) const;
     void paintTables(QPainter& painter, double zoom) const;
     void paintLine(QPainter& painter, const LayoutLineCell& line, double zoom, const LayoutPaintStyle& style) const;
+    // The page image with its characters painted out, at the zoom; made
+    // when first drawn and kept until the image, the records or the zoom
+    // change.
+    const QImage& backdrop(double zoom) const;
 
     std::vector<TextChar> m_records;
     std::vector<document::FltAreaRecord> m_areas;
     std::vector<document::TableCellRecord> m_cells;
     std::vector<LayoutLineCell> m_lines;
+    std::vector<TextRect> m_characterBoxes;
+    QRectF m_cellHighlight;
     QImage m_image;
+    mutable QImage m_backdrop;
+    mutable double m_backdropZoom = 0;
     QSize m_pageSize;
 };
 

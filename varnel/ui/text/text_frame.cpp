@@ -250,6 +250,7 @@ bool TextFramePanel::HandlesCommand(int id) const {
     case kCmdTextOnPicture:
     case kCmdTextSimpleDisplay:
     case kCmdTextLayoutDisplay:
+    case kCmdTextBehindImage:
     case kCmdVirtualKeyboard:
     case kCmdMultilingualFont:
     case kCmdDisplayFont:
@@ -292,6 +293,10 @@ bool TextFramePanel::OnCommand(int id) {
         view.setFocus();
         break;
     }
+    case kCmdTextBehindImage:
+        m_host.setPageImageBehindText(!m_host.pageImageBehindText());
+        view.viewport()->update();
+        break;
     case kCmdVirtualKeyboard: openVirtualKeyboard(); break;
     case kCmdMultilingualFont: chooseMultilingualFont(); break;
     case kCmdDisplayFont: chooseDisplayFont(); break;
@@ -341,6 +346,10 @@ CommandState TextFramePanel::OnUpdateCommand(int id) const {
     case kCmdTextLayoutDisplay:
         state.enabled = visible;
         state.checked = view.displayMode() == (id == kCmdTextLayoutDisplay ? kLayoutDisplay : kPlainDisplay);
+        break;
+    case kCmdTextBehindImage:
+        state.enabled = visible && view.displayMode() == kLayoutDisplay;
+        state.checked = m_host.pageImageBehindText();
         break;
     case kCmdTextOnPicture:
         // Switching off is always possible; on only where the picture allows it.

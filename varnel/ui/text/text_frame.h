@@ -96,6 +96,8 @@ public:
     // The display mode (0 plain, 1 layout) kept in the settings.
     virtual int storedDisplayMode() const = 0;
     virtual void storeDisplayMode(int mode) = 0;
+    // Keeps the setting pageImageBehindText() answers.
+    virtual void setPageImageBehindText(bool on) = 0;
     // The web search service of the settings ("SearchEngineNum").
     virtual int searchEngine() const = 0;
     // An error message (error icon, the program's title).

@@ -259,6 +259,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -321,10 +322,15 @@ private:
     void syncLayoutScrollBars();
     void ensureLayoutCaretVisible();
     int layoutHit(const QPoint& point) const;
+    QPointF layoutPagePoint(const QPoint& point) const;
     void paintLayout(QPainter& painter);
     bool layoutKeyPress(QKeyEvent* event);
     void layoutMousePress(QMouseEvent* event);
     void layoutMouseMove(QMouseEvent* event);
+    // A double click on a table cell of the layout: its attributes edited in
+    // the cell attribute dialog and written to the page's table file; false
+    // when no cell is under the point.
+    bool editCellAttributesAt(const QPoint& point);
     // The union of the boxes of records [start, start + length); false when
     // one has no box.
     bool RangeArea(int start, int length, TextRect& area) const;

@@ -15,6 +15,8 @@
 
 namespace varnel::text {
 
+struct CellAttributes;
+
 // Text-colour modes of the text window (commands 3030 to 3034).
 enum TextColorMode : int {
     kColorDefault = 0,
@@ -118,6 +120,15 @@ public:
     // The image of the picture page pageId, shown behind the layout
     // display's figure areas; null when the page's image is not at hand.
     virtual QImage pageImage(int pageId) const = 0;
+    // Whether the layout display shows the whole page image behind the
+    // text (its characters painted out) rather than its figure areas only.
+    virtual bool pageImageBehindText() const = 0;
+    // The cell attribute dialog on a table cell's attributes; false when
+    // it was cancelled or cannot be shown.
+    virtual bool editCellAttributes(CellAttributes& cell) = 0;
+    // Page Up and Page Down of the layout display: the page list's previous
+    // (direction -1) or next (1) page.
+    virtual void stepPage(int direction) = 0;
     // The area (page-image pixels) of picture page pageId read again as one
     // character: its candidate texts (Shift-JIS), best first; none when the
     // page cannot be shown or read.

@@ -27,6 +27,8 @@ constexpr int kMaxReduction = 16;
 constexpr int kCaretMargin = 4;
 // Arrow keys in a scroll bar move this many screen pixels.
 constexpr int kScrollLineStep = 20;
+// Index of the candidate Ctrl+Page Down takes.
+constexpr int kTenthCandidate = 9;
 
 }  // namespace
 
@@ -93,11 +95,12 @@ QPoint COcrTxView::LayoutPointOf(int index) const {
                   static_cast<int>(std::lround(page.y())) - verticalScrollBar()->value());
 }
 
-int COcrTxView::layoutHit(const QPoint& point) const {
-    const QPointF page((point.x() + horizontalScrollBar()->value()) / m_zoom,
-                       (point.y() + verticalScrollBar()->value()) / m_zoom);
-    return m_layout.hitTest(page);
+QPointF COcrTxView::layoutPagePoint(const QPoint& point) const {
+    return QPointF((point.x() + horizontalScrollBar()->value()) / m_zoom,
+                   (point.y() + verticalScrollBar()->value()) / m_zoom);
 }
+
+int COcrTxView::layoutHit(const QPoint& point) const { return m_layout.hitTest(layoutPagePoint(point)); }
 
 void COcrTxView::ensureLayoutCaretVisible() {
     const LayoutPosition p = m_layout.positionOf(m_engine->state().caret);
@@ -139,6 +142,9 @@ void COcrTxView::PrintLayoutPage(QPainter& painter, const QSize& sheet) {
 }
 
 void COcrTxView::paintLayout(QPainter& painter) {
+    // The picture window may show the page only after the text did: its
+    // image is asked for again until it comes.
+    if (m_layout.pageImage().isNull()) m_layout.setPageImage(m_host.pageImage(m_doc.header().pageId));
     const TextColors colors = m_host.colors();
     painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
     // Japanese and Western lines in the page's layout fonts.
@@ -159,6 +165,7 @@ void COcrTxView::paintLayout(QPainter& painter) {
     style.showAnalysis = colors.mode == kColorAnalysis;
     style.doubtful = QColorOfColorRef(colors.analysis1);
     style.corrected = QColorOfColorRef(colors.analysis2);
+    style.pageImageBehind = m_host.pageImageBehindText();
     style.showCaret = hasFocus() && s.selStart == s.selEnd;
     style.caret = s.caret;
     style.selectionStart = s.selStart;
@@ -183,8 +190,14 @@ bool COcrTxView::layoutKeyPress(QKeyEvent* event) {
         break;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-        verticalScrollBar()->triggerAction(event->key() == Qt::Key_PageUp ? QAbstractSlider::SliderPageStepSub
-                                                                           : QAbstractSlider::SliderPageStepAdd);
+        // Ctrl+Page Down takes the tenth candidate (as Ctrl with keypad 0);
+        // without Ctrl the keys go to the previous or next page.
+        if (ctrl) {
+            if (event->key() == Qt::Key_PageDown && kTenthCandidate < static_cast<int>(RecognizeCandidates().size()))
+                ChooseCandidate(kTenthCandidate);
+            return true;
+        }
+        m_host.stepPage(event->key() == Qt::Key_PageUp ? -1 : 1);
         return true;
     default: return false;
     }
@@ -206,6 +219,35 @@ void COcrTxView::layoutMousePress(QMouseEvent* event) {
     else m_engine->setCaret(index);
     m_bSelecting = true;
     afterEdit();
+}
+
+void COcrTxView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (layoutShown() && event->button() == Qt::LeftButton && m_host.busyMode() == 0 &&
+        editCellAttributesAt(event->position().toPoint()))
+        return;
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
+}
+
+bool COcrTxView::editCellAttributesAt(const QPoint& point) {
+    const document::TableCellRecord* hit = m_layout.cellAt(layoutPagePoint(point));
+    std::string path;
+    if (hit == nullptr || m_textPages.GetTableFilePath(path, m_textPages.GetCurrentTextPage()) != 1) return false;
+    const document::TableCellRecord cell = *hit;
+    document::CTableFld table;
+    if (table.LoadCells(path, false) != document::kFltOk) return false;
+    CellAttributes values{cell.border, cell.hAlign, cell.vAlign};
+    // The cell stays inverted while the dialog is open.
+    m_layout.setCellHighlight(QRectF(cell.left, cell.top, cell.width, cell.height));
+    viewport()->repaint();
+    const bool accepted = m_host.editCellAttributes(values);
+    m_layout.setCellHighlight({});
+    if (accepted && ApplyCellAttributes(table, cell.table, cell.row, cell.column, values)) {
+        if (table.SaveCells(path) != document::kFltOk) m_host.showWarning(kMsgCannotEdit);
+        loadLayoutPage();
+        rebuildLayout();
+    }
+    viewport()->update();
+    return true;
 }
 
 void COcrTxView::layoutMouseMove(QMouseEvent* event) {

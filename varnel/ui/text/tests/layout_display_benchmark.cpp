@@ -55,6 +55,35 @@ void drawDensePage(benchmark::State& state) {
 }
 BENCHMARK(drawDensePage)->Unit(benchmark::kMillisecond);
 
+// The page's image: white paper with every character's box inked.
+QImage denseVerticalPageImage(const LayoutDisplay& layout) {
+    QImage image(layout.pageSize(), QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (int c = 0; c < kColumns; ++c)
+        painter.fillRect(QRect(3100 - c * (kCell + 10) + 8, 208, kCell - 20, kPerColumn * kCell - 16), Qt::black);
+    return image;
+}
+
+// The page image behind the text: made once per zoom (the first paint),
+// then copied on every paint.
+void drawDensePageBehindText(benchmark::State& state) {
+    LayoutDisplay layout = denseVerticalPage();
+    layout.setPageImage(denseVerticalPageImage(layout));
+    QImage screen(layout.pageSize() / 4, QImage::Format_RGB32);
+    LayoutPaintStyle style;
+    style.japaneseFont = QFont(QStringLiteral("Noto Sans CJK JP"));
+    style.pageImageBehind = true;
+    const bool first = state.range(0) != 0;
+    const QImage image = layout.pageImage();
+    for (auto _ : state) {
+        if (first) layout.setPageImage(image);
+        QPainter painter(&screen);
+        layout.paint(painter, 0.25, style);
+    }
+}
+BENCHMARK(drawDensePageBehindText)->Arg(1)->Arg(0)->ArgNames({"first"})->Unit(benchmark::kMillisecond);
+
 void buildDensePage(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(denseVerticalPage());
 }

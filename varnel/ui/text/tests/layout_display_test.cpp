@@ -14,9 +14,13 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 
+#include "document/table_model.h"
 #include "document/text_records.h"
 #include "output/tests/save_fixture.h"  // for SavedPagesTest, ResultBuilder, FieldBuilder
 #include "ui/dialogs/layout_font_dialog.h"
@@ -118,6 +122,54 @@ TEST(LayoutModel, EveryPositionHitsItsOwnRecord) {
         ++checked;
     }
     EXPECT_EQ(checked, 5 + 6 + 4 + 3);
+}
+
+TEST(LayoutModel, ThePageImageBehindTheTextKeepsItsRulesAndLosesItsCharacters) {
+    // Cream paper with a rule across it and the ink of a character in the
+    // box of a record read as a space (the display draws no glyph there).
+    const QColor paper(250, 240, 200);
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(paper);
+    {
+        QPainter painter(&image);
+        painter.fillRect(QRect(20, 150, 360, 6), Qt::black);  // the rule
+        painter.fillRect(QRect(110, 40, 30, 30), Qt::black);  // the character's ink
+    }
+    ResultBuilder r;
+    r.character(sjis("　"), {100, 30, 150, 80});
+    r.control(kTextLineBoundary);
+    r.areaEnd(1);
+    r.control(kTextEnd);
+    struct Case {
+        const char* name;
+        bool behind;
+        double zoom;
+    } const cases[] = {{"behind, full size", true, 1.0}, {"behind, reduced", true, 0.5}, {"figures only", false, 1.0},
+                       {"figures only, reduced", false, 0.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutDisplay layout;
+        layout.setPageImage(image);
+        layout.build(r.records, r.rects);
+        QImage shot(static_cast<int>(400 * c.zoom), static_cast<int>(200 * c.zoom), QImage::Format_RGB32);
+        shot.fill(Qt::gray);
+        QPainter painter(&shot);
+        LayoutPaintStyle style;
+        style.pageImageBehind = c.behind;
+        layout.paint(painter, c.zoom, style);
+        painter.end();
+        const QColor rule = shot.pixelColor(QPoint(200, 153) * c.zoom);
+        const QColor character = shot.pixelColor(QPoint(125, 55) * c.zoom);
+        const QColor open = shot.pixelColor(QPoint(300, 60) * c.zoom);
+        if (c.behind) {
+            EXPECT_LT(rule.lightness(), 60) << "the rule shows";
+            EXPECT_EQ(character, paper) << "the character is painted out in the paper's colour";
+            EXPECT_EQ(open, paper);
+        } else {
+            EXPECT_EQ(rule, QColor(Qt::white)) << "the display's own background";
+            EXPECT_EQ(character, QColor(Qt::white));
+        }
+    }
 }
 
 // A key pressed with the caret before one record and where it goes (-1:
@@ -276,6 +328,12 @@ public:
     bool learnCharacter(int, const TextRect&, std::string&, LearnSource) override { return false; }
     bool divideCharacter(int, const TextRect&, bool, std::vector<DividedPiece>&) override { return false; }
     QImage pageImage(int) const override { return {}; }
+    bool pageImageBehindText() const override { return behindText; }
+    void stepPage(int direction) override { pageSteps.push_back(direction); }
+    bool editCellAttributes(CellAttributes& cell) override { return cellDialog && cellDialog(cell); }
+    std::function<bool(CellAttributes&)> cellDialog;
+    bool behindText = false;
+    std::vector<int> pageSteps;
     std::vector<unsigned> warnings;
     int caretsInPicture = 0;
     std::function<void()> menuAtCaret;
@@ -349,6 +407,32 @@ TEST_F(LayoutViewTest, SwitchingDisplaysKeepsTheCaretOnEveryRecord) {
         ++checked;
     }
     EXPECT_EQ(checked, 18);
+}
+
+TEST_F(LayoutViewTest, PageUpAndPageDownStepThroughThePagesInTheLayoutDisplayOnly) {
+    struct Case {
+        const char* name;
+        int display;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<int> steps;
+    } const cases[] = {
+        {"Page Down in the layout", kLayoutDisplay, Qt::Key_PageDown, Qt::NoModifier, {1}},
+        {"Page Up in the layout", kLayoutDisplay, Qt::Key_PageUp, Qt::NoModifier, {-1}},
+        {"Ctrl+Page Down takes a candidate instead", kLayoutDisplay, Qt::Key_PageDown, Qt::ControlModifier, {}},
+        {"Ctrl+Page Up does nothing", kLayoutDisplay, Qt::Key_PageUp, Qt::ControlModifier, {}},
+        {"Page Down in the plain display moves the caret", kPlainDisplay, Qt::Key_PageDown, Qt::NoModifier, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->SetDisplayMode(c.display);
+        view->engine().setCaret(2);
+        host.pageSteps.clear();
+        const std::string before = pageText();
+        QTest::keyClick(view.get(), c.key, c.modifiers);
+        EXPECT_EQ(host.pageSteps, c.steps);
+        EXPECT_EQ(pageText(), before);
+    }
 }
 
 TEST_F(LayoutViewTest, ClickingACharacterShowsItInThePicture) {
@@ -469,6 +553,146 @@ TEST_F(LayoutViewTest, EditsKeepThePageWholeAcrossSaving) {
         EXPECT_EQ(view->layoutDisplay().lines().size(), 4u);
     }
     EXPECT_TRUE(host.warnings.empty());
+}
+
+// ---- The cell attribute dialog ----
+
+// A border word from its four sides.
+std::int32_t borderOf(int top, int right, int bottom, int left) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(top) | static_cast<std::uint32_t>(right) << 8 |
+                                     static_cast<std::uint32_t>(bottom) << 16 | static_cast<std::uint32_t>(left) << 24);
+}
+
+// A page holding a 2 x 2 table with solid borders, in the layout display.
+class CellAttributeTest : public SavedPagesTest {
+public:
+    CellAttributeTest() {
+        Fld* list = fields.list();
+        Fld& table = fields.add(list, 'f', 100, 100, 500, 300);
+        fields.cell(table, 1, 1, 100, 100, 200, 100);
+        fields.cell(table, 1, 2, 300, 100, 200, 100);
+        fields.cell(table, 2, 1, 100, 200, 200, 100);
+        fields.cell(table, 2, 2, 300, 200, 200, 100);
+        ResultBuilder page;
+        addLine(page, "上左", 120, 120, 45, false);
+        page.areaEnd(1, 1, 1);
+        addLine(page, "上右", 320, 120, 45, false);
+        page.areaEnd(1, 1, 2);
+        addLine(page, "下左", 120, 220, 45, false);
+        page.areaEnd(1, 2, 1);
+        addLine(page, "下右", 320, 220, 45, false);
+        page.areaEnd(1, 2, 2);
+        addPageWithResult("table.png", page, list);
+        EXPECT_EQ(textPages.GetTableFilePath(tablePath, 1), 1);
+        view = std::make_unique<COcrTxView>(doc, textPages, host);
+        view->resize(400, 300);
+        view->show();
+        view->SetDisplayMode(kLayoutDisplay);
+        QApplication::processEvents();
+    }
+    // The client point of a page point.
+    QPoint client(int x, int y) const {
+        return QPoint(static_cast<int>(x * view->layoutZoom()) - view->horizontalScrollBar()->value(),
+                      static_cast<int>(y * view->layoutZoom()) - view->verticalScrollBar()->value());
+    }
+    // The saved border of every cell, by (row, column).
+    std::map<std::pair<int, int>, std::int32_t> savedBorders() const {
+        document::CTableFld table;
+        EXPECT_EQ(table.LoadCells(tablePath, false), document::kFltOk);
+        std::map<std::pair<int, int>, std::int32_t> borders;
+        for (const document::TableCellRecord& c : table.cells()) borders[{c.row, c.column}] = c.border;
+        return borders;
+    }
+    // Dark pixels of the window in a band around a horizontal page line.
+    int darkAlong(int y, int fromX, int toX) {
+        const QImage shot = view->viewport()->grab().toImage();
+        int dark = 0;
+        const QPoint a = client(fromX, y - 6), b = client(toX, y + 6);
+        for (int py = a.y(); py <= b.y(); ++py)
+            for (int px = a.x(); px <= b.x(); ++px)
+                if (shot.rect().contains(px, py) && qGray(shot.pixel(px, py)) < 96) ++dark;
+        return dark;
+    }
+
+    std::string tablePath;
+    LayoutHost host;
+    std::unique_ptr<COcrTxView> view;
+};
+
+TEST_F(CellAttributeTest, ADoubleClickedCellTakesItsBordersAndGivesItsNeighboursTheFacingSides) {
+    const std::int32_t solid = borderOf(1, 1, 1, 1);
+    struct Case {
+        const char* name;
+        QPoint cell;  // page point inside the cell
+        std::int32_t border;
+        std::map<std::pair<int, int>, std::int32_t> expected;
+    } const cases[] = {
+        {"a thick bottom gives the cell below a thick top", {200, 180}, borderOf(1, 1, 3, 1),
+         {{{1, 1}, borderOf(1, 1, 3, 1)}, {{1, 2}, solid}, {{2, 1}, borderOf(3, 1, 1, 1)}, {{2, 2}, solid}}},
+        {"a dotted right gives the cell to the right a dotted left", {200, 180}, borderOf(1, 2, 1, 1),
+         {{{1, 1}, borderOf(1, 2, 1, 1)}, {{1, 2}, borderOf(1, 1, 1, 2)}, {{2, 1}, solid}, {{2, 2}, solid}}},
+        {"the last row's bottom changes no other cell", {400, 280}, borderOf(1, 1, 4, 1),
+         {{{1, 1}, solid}, {{1, 2}, solid}, {{2, 1}, solid}, {{2, 2}, borderOf(1, 1, 4, 1)}}},
+        {"no borders at the top left take both neighbours' facing sides", {200, 180}, borderOf(0, 0, 0, 0),
+         {{{1, 1}, 0}, {{1, 2}, borderOf(1, 1, 1, 0)}, {{2, 1}, borderOf(0, 1, 1, 1)}, {{2, 2}, solid}}},
+    };
+    const std::map<std::pair<int, int>, std::int32_t> original = savedBorders();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case starts from the solid table.
+        document::CTableFld table;
+        ASSERT_EQ(table.LoadCells(tablePath, false), document::kFltOk);
+        for (const auto& [at, border] : original) {
+            document::TableCellRecord cell{};
+            ASSERT_EQ(table.GetCell(table.cells().front().table, at.first, at.second, cell), document::kFltOk);
+            cell.border = border;
+            table.SetCell(cell.table, at.first, at.second, cell);
+        }
+        ASSERT_EQ(table.SaveCells(tablePath), document::kFltOk);
+        view->ResetDisplay();
+        QColor inverted;
+        std::int32_t offered = -1;
+        host.cellDialog = [&](CellAttributes& values) {
+            offered = values.border;
+            // While the dialog is open the cell is shown inverted.
+            inverted = view->viewport()->grab().toImage().pixelColor(client(c.cell.x(), c.cell.y()));
+            values.border = c.border;
+            values.horizontalAlign = 2;
+            return true;
+        };
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, client(c.cell.x(), c.cell.y()));
+        EXPECT_EQ(offered, solid);
+        EXPECT_LT(inverted.lightness(), 64);
+        EXPECT_EQ(savedBorders(), c.expected);
+        EXPECT_GT(view->viewport()->grab().toImage().pixelColor(client(c.cell.x(), c.cell.y())).lightness(), 192)
+            << "the highlight is gone";
+    }
+    EXPECT_TRUE(host.warnings.empty());
+}
+
+TEST_F(CellAttributeTest, TheNewBorderShowsAndCancelChangesNothing) {
+    const int thin = darkAlong(200, 120, 280);
+    // Cancel: the file stays as it was, byte for byte.
+    std::ifstream in(tablePath, std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    host.cellDialog = [](CellAttributes& values) {
+        values.border = 0;
+        return false;
+    };
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, client(200, 180));
+    std::ifstream again(tablePath, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), before);
+    // A thick bottom: the line between the rows is drawn heavier.
+    host.cellDialog = [](CellAttributes& values) {
+        values.border = borderOf(1, 1, 3, 1);
+        return true;
+    };
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, client(200, 180));
+    EXPECT_GT(darkAlong(200, 120, 280), thin);
+    // A double click outside the table places the caret as a click does.
+    host.cellDialog = nullptr;
+    EXPECT_NE(view->layoutDisplay().cellAt(QPointF(200, 180)), nullptr);
+    EXPECT_EQ(view->layoutDisplay().cellAt(QPointF(50, 50)), nullptr);
 }
 
 // ---- The font dialog ----

@@ -88,6 +88,7 @@ public:
     std::vector<std::string> histories[2];
     int storedDisplayMode() const override { return displayMode; }
     void storeDisplayMode(int mode) override { displayMode = mode; }
+    void setPageImageBehindText(bool on) override { behindText = on; }
     int displayMode = kPlainDisplay;
     void caretMoved() override { ++caretMoves; }
     void updatePictureTextOverlay() override {}
@@ -115,6 +116,12 @@ public:
         return true;
     }
     QImage pageImage(int) const override { return {}; }
+    bool pageImageBehindText() const override { return behindText; }
+    void stepPage(int direction) override { pageSteps.push_back(direction); }
+    bool editCellAttributes(CellAttributes& cell) override { return cellDialog && cellDialog(cell); }
+    std::function<bool(CellAttributes&)> cellDialog;
+    bool behindText = false;
+    std::vector<int> pageSteps;
     bool divideCharacter(int, const TextRect& area, bool vertical, std::vector<DividedPiece>& out) override {
         dividedAreas.push_back(area);
         dividedVertically = vertical;
