@@ -44,6 +44,9 @@ struct TemplateForm {
     // The action button: read shows the template on the page, match matches
     // the page; either sets form.slot and form.confirmable.
     void (*act)(TemplateForm& form, HWND dialog) = nullptr;
+    // Match mode's "次候補": the next template of the last match that reaches
+    // the threshold; sets form.slot and form.confirmable as act does.
+    void (*nextCandidate)(TemplateForm& form, HWND dialog) = nullptr;
     // Called by OK, and in modify mode also before another template is
     // chosen, with the form as entered and the dialog as owner of its
     // messages; true closes the dialog (or lets the choice go on), false

@@ -156,6 +156,8 @@ struct DialogSession {
     const Fld* pageFields = nullptr;
     Fld* loaded = nullptr;
     RuledLineSet lines{};
+    // The candidates of the last match, for "次候補".
+    TemplateRanking ranking;
 
     void dropLoaded() {
         freeFldList(&loaded);
@@ -197,6 +199,16 @@ bool withinImage(const Fld* fields, const CPICT_INFO& image) {
     return true;
 }
 
+// Makes a matched slot current, keeping the template matched to the page.
+void showMatched(TemplateForm& form, HWND dialog, int slot) {
+    form.slot = slot;
+    Fld* loaded = std::exchange(session.loaded, nullptr);
+    RuledLineSet lines = std::exchange(session.lines, RuledLineSet{});
+    showSlot(form, dialog);
+    session.loaded = loaded;
+    session.lines = lines;
+}
+
 // The action button: read places the current template on the page, match
 // matches the page against the store.
 void actOnPage(TemplateForm& form, HWND dialog) {
@@ -218,21 +230,34 @@ void actOnPage(TemplateForm& form, HWND dialog) {
         int slot = -1;
         double best = 0.0;
         result = matchTemplateStore(*session.store, state.ruledLineSet, state.binaryImage[0], state.userPatterns,
-                                    workingThreshold, &session.loaded, session.lines, slot, best);
-        if (result == kSuccess) {
-            form.slot = slot;
-            Fld* loaded = std::exchange(session.loaded, nullptr);
-            RuledLineSet lines = std::exchange(session.lines, RuledLineSet{});
-            showSlot(form, dialog);
-            session.loaded = loaded;
-            session.lines = lines;
-        }
+                                    workingThreshold, &session.loaded, session.lines, slot, best, &session.ranking);
+        if (result == kSuccess) showMatched(form, dialog, slot);
     }
     if (result != kSuccess) {
         session.dropLoaded();
         showTemplateError(dialog, result);
         return;
     }
+    form.confirmable = true;
+}
+
+// "次候補": the next template of the last match's ranking in place of the
+// one matched; a failure leaves nothing to hand over.
+void nextCandidateOnPage(TemplateForm& form, HWND dialog) {
+    LibraryState& state = libraryState();
+    session.dropLoaded();
+    form.confirmable = false;
+    int slot = -1;
+    double score = 0.0;
+    const int result = nextTemplateCandidate(*session.store, session.ranking, state.ruledLineSet,
+                                             state.binaryImage[0], state.userPatterns, workingThreshold,
+                                             &session.loaded, session.lines, slot, score);
+    if (result != kSuccess) {
+        session.dropLoaded();
+        showTemplateError(dialog, result);
+        return;
+    }
+    showMatched(form, dialog, slot);
     form.confirmable = true;
 }
 
@@ -391,6 +416,7 @@ int runTemplateDialog(HWND window, Fld** pageFields, char* folder, TemplateDialo
     form.caption = title.title + form.folder;
     form.show = showSlot;
     form.act = actOnPage;
+    form.nextCandidate = nextCandidateOnPage;
     form.accept = acceptTemplate;
     TemplateIndex index;
     const int read = store.readIndex(index);

@@ -36,9 +36,12 @@ protected:
         SetDlgItemText(res::kTemplateFolderId, m_form.folder.c_str());
         SetDlgItemText(IDOK, look.ok);
         const bool registering = m_form.mode == TemplateDialogMode::Register;
-        for (const UINT id : {res::kTemplateNamesId, res::kTemplateNamesId + 1, res::kTemplatePreviousId,
-                              res::kTemplateNextId})
-            show(id, !registering);
+        const bool matching = m_form.mode == TemplateDialogMode::Match;
+        // Matching picks the template itself; its next button steps to the next candidate.
+        for (const UINT id : {res::kTemplateNamesId, res::kTemplateNamesId + 1, res::kTemplatePreviousId})
+            show(id, !registering && !matching);
+        show(res::kTemplateNextId, !registering);
+        if (matching) SetDlgItemText(res::kTemplateNextId, "次候補");
         show(res::kTemplateActionId, look.action != nullptr);
         if (look.action != nullptr) SetDlgItemText(res::kTemplateActionId, look.action);
         // Modify ends with its one button: the changes are written as they are made.
@@ -71,7 +74,15 @@ protected:
         if (list != nullptr) choose(list->GetCurSel());
     }
     afx_msg void OnPrevious() { choose(position() - 1); }
-    afx_msg void OnNext() { choose(position() + 1); }
+    afx_msg void OnNext() {
+        if (m_form.mode != TemplateDialogMode::Match) {
+            choose(position() + 1);
+            return;
+        }
+        if (m_form.nextCandidate != nullptr) m_form.nextCandidate(m_form, GetSafeHwnd());
+        fillNames();
+        refresh();
+    }
     afx_msg void OnAction() {
         take();
         if (m_form.act != nullptr) m_form.act(m_form, GetSafeHwnd());
@@ -129,8 +140,10 @@ private:
         const bool any = !m_form.names.empty();
         enable(res::kTemplateNamesId, any && m_form.mode != TemplateDialogMode::Match);
         enable(res::kTemplatePreviousId, any && at > 0 && m_form.mode != TemplateDialogMode::Match);
-        enable(res::kTemplateNextId,
-               any && at + 1 < static_cast<int>(m_form.names.size()) && m_form.mode != TemplateDialogMode::Match);
+        // "次候補" once a template has been matched.
+        enable(res::kTemplateNextId, m_form.mode == TemplateDialogMode::Match
+                                         ? m_form.confirmable
+                                         : any && at + 1 < static_cast<int>(m_form.names.size()));
         enable(res::kTemplateActionId, any);
         enable(IDOK, m_form.confirmable);
     }
