@@ -52,6 +52,9 @@ struct TemplateForm {
     // messages; true closes the dialog (or lets the choice go on), false
     // keeps it as it is.
     bool (*accept)(TemplateForm& form, HWND dialog) = nullptr;
+    // "変更...": makes folder the dialog's template folder and shows its
+    // templates; false (with a message) keeps the form as it was.
+    bool (*changeFolder)(TemplateForm& form, HWND dialog, const char* folder) = nullptr;
 };
 
 // What the export dialog shows and hands back. Texts are UTF-8.
@@ -62,6 +65,12 @@ struct TemplateExportForm {
     std::string destination;
     // Called by OK; true closes the dialog, false keeps it open.
     bool (*accept)(TemplateExportForm& form, HWND dialog) = nullptr;
+    // The source chosen in the folder browser: its store (converted when
+    // older) into source and names; false (with a message) changes nothing.
+    bool (*changeSource)(TemplateExportForm& form, HWND dialog, const char* folder) = nullptr;
+    // The folder chosen for the new store: destination becomes its
+    // "Template" folder; false (with a message) when that exists already.
+    bool (*chooseDestination)(TemplateExportForm& form, HWND dialog, const char* folder) = nullptr;
 };
 
 // The module's entries; every pointer is set.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,7 @@ enum TemplateMessage : UINT {
     kMsgCannotWriteTemplate = 2113,
     kMsgNoStoreYet = 2114,
     kMsgTemplateBeyondImage = 2115,
+    kMsgNoLiveTemplates = 2116,
     kMsgDestinationExists = 2118,
 };
 
@@ -63,6 +65,8 @@ constexpr char kDeleteQuestion[] = "削除してよろしいですか?";
 constexpr char kDeleteCaption[] = "ﾃﾝﾌﾟﾚｰﾄ削除";
 constexpr char kCannotConvert[] = "このテンプレートは変換できません。";
 constexpr char kConvertCaption[] = "テンプレート変換";
+// The folder a new store of an export goes into, inside the folder chosen.
+constexpr char kExportFolderName[] = "Template";
 
 // The threshold (%) a match needs; the template dialog may change it.
 std::int32_t workingThreshold = 70;
@@ -398,6 +402,57 @@ bool prepareStore(HWND window, const fs::path& folder) {
     return true;
 }
 
+const ModeTitle& modeTitle(TemplateDialogMode mode) {
+    return *std::find_if(std::begin(kModeTitles), std::end(kModeTitles),
+                         [&](const ModeTitle& t) { return t.mode == mode; });
+}
+
+// The proposed name of a registration: the slot it will take, counted from 1.
+std::string proposedName(int slotCounter) {
+    char proposal[64];
+    std::snprintf(proposal, sizeof proposal, kProposedName, slotCounter + 1);
+    return proposal;
+}
+
+// "変更...": another template folder. Registration takes any folder (a store
+// is made there on OK); the other modes need a readable store with a live
+// template, and otherwise keep the folder they had.
+bool changeTemplateFolder(TemplateForm& form, HWND dialog, const char* chosen) {
+    const fs::path path = folderOf(chosen);
+    const TemplateStore store(path);
+    TemplateIndex index;
+    std::vector<TemplateNameRecord> records;
+    const bool registering = form.mode == TemplateDialogMode::Register;
+    const bool prepared = prepareStore(dialog, path);
+    const bool usable = prepared && store.readIndex(index) == kSuccess;
+    if (!registering) {
+        if (!prepared) return false;
+        if (!usable || store.listNames(records) != kSuccess) {
+            showLayoutError(dialog, kMsgCannotOpenStore);
+            return false;
+        }
+        if (records.empty()) {
+            showLayoutError(dialog, kMsgNoLiveTemplates);
+            return false;
+        }
+    }
+    session.dropLoaded();
+    session.ranking = TemplateRanking{};
+    session.store.emplace(path);
+    form.folder = path.string();
+    form.caption = modeTitle(form.mode).title + form.folder;
+    if (registering) {
+        form.liveCount = usable ? index.liveCount() : 0;
+        form.name = proposedName(usable ? index.slotCounter : 0);
+        return true;
+    }
+    listInto(form);
+    form.slot = form.names.front().first;
+    showSlot(form, dialog);
+    form.confirmable = form.mode != TemplateDialogMode::Read && form.mode != TemplateDialogMode::Match;
+    return true;
+}
+
 // Runs the template dialog in a mode over the folder (the folder in use
 // goes back into it on OK). 1 confirmed, 0 cancelled, -1 nothing shown.
 int runTemplateDialog(HWND window, Fld** pageFields, char* folder, TemplateDialogMode mode, int& slot) {
@@ -408,8 +463,7 @@ int runTemplateDialog(HWND window, Fld** pageFields, char* folder, TemplateDialo
     session.store.emplace(path);
     const TemplateStore& store = *session.store;
     session.pageFields = pageFields != nullptr ? *pageFields : nullptr;
-    const ModeTitle& title = *std::find_if(std::begin(kModeTitles), std::end(kModeTitles),
-                                           [&](const ModeTitle& t) { return t.mode == mode; });
+    const ModeTitle& title = modeTitle(mode);
     TemplateForm form;
     form.mode = mode;
     form.folder = path.string();
@@ -417,6 +471,7 @@ int runTemplateDialog(HWND window, Fld** pageFields, char* folder, TemplateDialo
     form.show = showSlot;
     form.act = actOnPage;
     form.nextCandidate = nextCandidateOnPage;
+    form.changeFolder = changeTemplateFolder;
     form.accept = acceptTemplate;
     TemplateIndex index;
     const int read = store.readIndex(index);
@@ -424,9 +479,7 @@ int runTemplateDialog(HWND window, Fld** pageFields, char* folder, TemplateDialo
         // A folder without a store gets one on OK.
         if (read != kSuccess) showLayoutError(window, kMsgNoStoreYet);
         form.liveCount = read == kSuccess ? index.liveCount() : 0;
-        char proposal[64];
-        std::snprintf(proposal, sizeof proposal, kProposedName, (read == kSuccess ? index.slotCounter : 0) + 1);
-        form.name = proposal;
+        form.name = proposedName(read == kSuccess ? index.slotCounter : 0);
     } else if (read != kSuccess || !listInto(form)) {
         showLayoutError(window, kMsgCannotOpenStore);
         session = {};
@@ -461,6 +514,39 @@ int handLoadedToPage(Fld** pageFields, bool useTemplateLines, int slot) {
     }
     session.dropLoaded();
     return result == kSuccess ? slot + 1 : result;
+}
+
+// The export's source chosen in the folder browser: its store, converted
+// when older, must be readable.
+bool changeExportSource(TemplateExportForm& form, HWND dialog, const char* chosen) {
+    const fs::path path = folderOf(chosen);
+    if (!prepareStore(dialog, path)) return false;
+    const TemplateStore store(path);
+    TemplateIndex index;
+    std::vector<TemplateNameRecord> records;
+    if (store.readIndex(index) != kSuccess || store.listNames(records) != kSuccess) {
+        showLayoutError(dialog, kMsgCannotOpenStore);
+        return false;
+    }
+    session.store.emplace(path);
+    form.source = (path / kTemplateIndexName).string();
+    form.names.clear();
+    for (const TemplateNameRecord& r : records) form.names.emplace_back(r.slot, win::sjisToUtf8(r.name));
+    form.chosen.clear();
+    return true;
+}
+
+// The folder chosen for the new store: its "Template" folder, which must
+// not exist yet.
+bool chooseExportDestination(TemplateExportForm& form, HWND dialog, const char* chosen) {
+    const fs::path destination = folderOf(chosen) / kExportFolderName;
+    std::error_code error;
+    if (fs::exists(destination, error) || error) {
+        showLayoutError(dialog, kMsgDestinationExists);
+        return false;
+    }
+    form.destination = destination.string();
+    return true;
 }
 
 // OK of the export dialog: the chosen templates into the new folder. A
@@ -627,6 +713,8 @@ extern "C" int ExportTemplate(HWND window, const char* folder) {
     form.source = (path / kTemplateIndexName).string();
     for (const TemplateNameRecord& r : records) form.names.emplace_back(r.slot, win::sjisToUtf8(r.name));
     form.accept = acceptExport;
+    form.changeSource = changeExportSource;
+    form.chooseDestination = chooseExportDestination;
     const int confirmed = shown->runTemplateExportBox(window, &form);
     session = {};
     return confirmed;

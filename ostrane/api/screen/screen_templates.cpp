@@ -5,11 +5,24 @@
 #include "afxmsgmap.h"
 #include "afxwin.h"
 #include "controls.h"  // for CEdit, CComboBox, CListBox
+#include "folderbrowser.h"
 #include "res/ostrane_resources.h"
 
 namespace ostrane::onscreen {
 
 namespace {
+
+// Titles of the folder browser of the template dialog and of the export dialog.
+constexpr char kTemplateFolderTitle[] = "Directory";
+constexpr char kExportFolderTitle[] = "テンプレートフォルダ選択:";
+
+// The folder the user chooses in the folder browser, starting at start;
+// empty when cancelled.
+std::string browseFolder(HWND owner, const char* title, const std::string& start) {
+    char chosen[4096] = {};
+    if (AfxBrowseForFolder(owner, title, nullptr, start.c_str(), chosen, sizeof chosen) != kFolderChosen) return {};
+    return chosen;
+}
 
 // OK's text and the action button's per mode (none: the button is hidden).
 struct ModeLook {
@@ -80,6 +93,26 @@ protected:
             return;
         }
         if (m_form.nextCandidate != nullptr) m_form.nextCandidate(m_form, GetSafeHwnd());
+        fillNames();
+        refresh();
+    }
+    afx_msg void OnChangeFolder() {
+        take();
+        // Pending changes of the template shown are written first.
+        if (m_form.mode == TemplateDialogMode::Modify && m_form.accept != nullptr && !m_form.names.empty() &&
+            !m_form.accept(m_form, GetSafeHwnd())) {
+            refresh();
+            return;
+        }
+        const std::string chosen = browseFolder(GetSafeHwnd(), kTemplateFolderTitle, m_form.folder);
+        if (chosen.empty() || m_form.changeFolder == nullptr || !m_form.changeFolder(m_form, GetSafeHwnd(), chosen.c_str()))
+            return;
+        SetWindowText(m_form.caption.c_str());
+        SetDlgItemText(res::kTemplateFolderId, m_form.folder.c_str());
+        const bool editable = m_form.mode == TemplateDialogMode::Register || m_form.mode == TemplateDialogMode::Modify;
+        for (const UINT id : {res::kTemplateNameId, res::kTemplateExcludedId, res::kTemplateUseLinesId,
+                              res::kTemplateNoAdjustId})
+            enable(id, editable);
         fillNames();
         refresh();
     }
@@ -165,6 +198,7 @@ BEGIN_MESSAGE_MAP(TemplateBox, CDialog)
     ON_BN_CLICKED(res::kTemplatePreviousId, OnPrevious)
     ON_BN_CLICKED(res::kTemplateNextId, OnNext)
     ON_BN_CLICKED(res::kTemplateActionId, OnAction)
+    ON_BN_CLICKED(res::kTemplateChangeFolderId, OnChangeFolder)
 END_MESSAGE_MAP()
 
 class TemplateExportBox : public CDialog {
@@ -175,10 +209,7 @@ public:
 protected:
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
-        SetDlgItemText(res::kExportSourceId, m_form.source.c_str());
-        if (auto* list = static_cast<CListBox*>(GetDlgItem(res::kExportNamesId)))
-            for (const auto& [slot, name] : m_form.names) list->AddString(name.c_str());
-        update();
+        showSource();
         return TRUE;
     }
     void OnOK() override {
@@ -191,9 +222,34 @@ protected:
         if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(!m_form.destination.empty() && !m_form.chosen.empty());
     }
 
+    afx_msg void OnBrowseSource() {
+        std::string folder = m_form.source;
+        if (const auto cut = folder.find_last_of('/'); cut != std::string::npos) folder.resize(cut);
+        const std::string chosen = browseFolder(GetSafeHwnd(), kExportFolderTitle, folder);
+        if (chosen.empty() || m_form.changeSource == nullptr || !m_form.changeSource(m_form, GetSafeHwnd(), chosen.c_str()))
+            return;
+        showSource();
+    }
+    afx_msg void OnBrowseDestination() {
+        const std::string chosen = browseFolder(GetSafeHwnd(), kExportFolderTitle, {});
+        if (!chosen.empty() && m_form.chooseDestination != nullptr &&
+            m_form.chooseDestination(m_form, GetSafeHwnd(), chosen.c_str()))
+            SetDlgItemText(res::kExportDestinationId, m_form.destination.c_str());
+        update();
+    }
+
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The source store's index and its templates, none chosen.
+    void showSource() {
+        SetDlgItemText(res::kExportSourceId, m_form.source.c_str());
+        if (auto* list = static_cast<CListBox*>(GetDlgItem(res::kExportNamesId))) {
+            list->ResetContent();
+            for (const auto& [slot, name] : m_form.names) list->AddString(name.c_str());
+        }
+        update();
+    }
     void take() {
         CString destination;
         GetDlgItemText(res::kExportDestinationId, destination);
@@ -210,6 +266,8 @@ private:
 BEGIN_MESSAGE_MAP(TemplateExportBox, CDialog)
     ON_LBN_SELCHANGE(res::kExportNamesId, update)
     ON_EN_CHANGE(res::kExportDestinationId, update)
+    ON_BN_CLICKED(res::kExportBrowseSourceId, OnBrowseSource)
+    ON_BN_CLICKED(res::kExportBrowseDestinationId, OnBrowseDestination)
 END_MESSAGE_MAP()
 
 }  // namespace

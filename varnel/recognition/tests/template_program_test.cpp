@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -361,6 +362,85 @@ TEST_F(TemplateProgram, ReadAndMatchedByDialogOnTheSecondFillingThenRenamedAndDe
         << modalDescription();
     EXPECT_TRUE(storedNames(templates).empty());
     EXPECT_FALSE(std::filesystem::exists(templates + "/slot000")) << "the template's data file goes with it";
+}
+
+// テンプレートのエクスポート with its folder browsers: 参照(&T) changes the
+// source to another store and lists its templates; 参照(&R) refuses a folder
+// whose "Template" exists and takes one whose does not; the template chosen
+// in the list is exported there, as the store's own reader finds.
+TEST_F(TemplateProgram, ExportChoosesItsFoldersInTheFolderBrowser) {
+    ASSERT_TRUE(folder.isValid());
+    const std::string base = folder.path().toStdString();
+    renderForm(base + "/first.tif", 0, 0, 0);
+    const std::string tool = std::string(std::getenv("VARNEL_BIN_DIR")) + "/form_template ";
+    const std::string page = base + "/first.tif " + base + "/first.tif.tsv";
+    for (const char* store : {"/own A1", "/other B1", "/other B2"}) {
+        const std::string text(store);
+        const std::string command = tool + base + text.substr(0, text.find(' ')) + " " + text.substr(text.find(' ') + 1) +
+                                    " " + page;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    std::filesystem::create_directories(base + "/taken/Template");
+    std::filesystem::create_directories(base + "/free");
+    start({base + "/first.tif"});
+    frame->settings().templateFolder = base + "/own";
+
+    std::vector<QString> listed;
+    QString destination;
+    bool done = false;
+    whenModalUp([&](QWidget& dialog) {
+        auto* list = dialog.findChild<QListWidget*>();
+        QPushButton* source = nullptr;
+        QPushButton* target = nullptr;
+        QPushButton* ok = nullptr;
+        for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+            if (b->text() == QString::fromUtf8("参照(&T)...")) source = b;
+            if (b->text() == QString::fromUtf8("参照(&R)...")) target = b;
+            if (b->text() == QStringLiteral("OK")) ok = b;
+        }
+        if (list == nullptr || source == nullptr || target == nullptr || ok == nullptr) {
+            ADD_FAILURE() << "no list, browse buttons or OK: " << modalDescription();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            return;
+        }
+        EXPECT_EQ(list->count(), 1) << "the store of the template folder";
+        // Each browser is answered once it is up, then the next step runs.
+        const auto browse = [&](QPushButton* button, const std::string& chosen) {
+            bool answered = false;
+            whenModalUp([&](QWidget& browser) {
+                typeIntoFileDialog(browser, QString::fromStdString(chosen));
+                answered = true;
+            }, &dialog);
+            QTest::keyClick(button, Qt::Key_Space);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == &dialog; },
+                                        kWindowWaitMs)) << modalDescription();
+        };
+        browse(source, base + "/other");
+        for (int i = 0; i < list->count(); ++i) listed.push_back(list->item(i)->text());
+        browse(target, base + "/taken");
+        QLineEdit* destinationEdit = nameEdit(dialog);
+        EXPECT_TRUE(destinationEdit != nullptr && destinationEdit->text().isEmpty()) << "an existing folder is refused";
+        browse(target, base + "/free");
+        if (destinationEdit != nullptr) destination = destinationEdit->text();
+        EXPECT_FALSE(ok->isEnabled()) << "no template chosen yet";
+        list->setFocus();
+        // Home makes the first name current (also when none was), Down the second.
+        QTest::keyClick(list, Qt::Key_Home);
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ok->isEnabled(); }, kWindowWaitMs));
+        QTest::keyClick(ok, Qt::Key_Space);
+        done = true;
+    });
+    chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_T, Qt::Key_E});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done && QApplication::activeModalWidget() == nullptr; }, kWindowWaitMs))
+        << modalDescription();
+    EXPECT_EQ(listed, (std::vector<QString>{QStringLiteral("B1"), QStringLiteral("B2")}));
+    EXPECT_EQ(destination.toStdString(), base + "/free/Template");
+    bool refused = false;
+    for (const std::string& box : boxes) refused = refused || box.find("すでに存在") != std::string::npos;
+    EXPECT_TRUE(refused) << "the existing folder was reported";
+    EXPECT_EQ(storedNames(base + "/free/Template"), std::vector<std::string>{"B2"});
+    EXPECT_TRUE(std::filesystem::is_empty(base + "/taken/Template"));
 }
 
 }  // namespace
