@@ -15,10 +15,12 @@
 
 #include "api/areas.h"  // for releaseAreaList
 #include "api/layout_messages.h"
+#include "afxmsg.h"  // for WM_LBUTTONDOWN, WM_MOUSEMOVE, MK_LBUTTON
 #include "api/screen.h"
 #include "api/template_match.h"
 #include "api/template_store.h"
 #include "api/template_transfer.h"
+#include "api/xor_draw.h"
 #include "cpict_info.h"
 #include "codepage.h"  // for win::utf8ToSjis, win::sjisToUtf8, IsDBCSLeadByte
 #include "fld.h"
@@ -169,6 +171,29 @@ struct DialogSession {
     }
 };
 DialogSession session;
+
+// A template confirmed in the read or match dialog for a caller that gave no
+// area list: it stays loaded while the caller shows it over its page and the
+// user moves it into place, until GetReadinTemplate hands it over or drops it.
+struct ReadIn {
+    Fld* fields = nullptr;
+    RuledLineSet lines{};
+    int slot = -1;
+    bool useTemplateLines = false;
+    std::string folder;
+    int lastX = 0, lastY = 0;  // the pointer's last position (window pixels)
+
+    void drop() {
+        freeFldList(&fields);
+        freeRuledLineSet(lines);
+        slot = -1;
+    }
+};
+ReadIn readIn;
+
+// Colours of a template shown over the page while it is moved into place.
+constexpr COLORREF kReadInFieldColour = RGB(127, 0, 127);
+constexpr COLORREF kReadInLineColour = RGB(0, 68, 0);
 
 // The live templates of the store into the form; false when it cannot be read.
 bool listInto(TemplateForm& form) {
@@ -656,14 +681,26 @@ extern "C" int RegTemplate(HWND window, const FldAttr*, Fld** pageFields, std::i
 
 namespace {
 
-// Read and match: the dialog, then the template shown or matched to the page.
+// Read and match: the dialog, then the template shown or matched to the
+// page, or kept for the caller's read-in when it gave no area list.
 int readOrMatch(HWND window, Fld** pageFields, char* folder, TemplateDialogMode mode) {
     int slot = -1;
     const int confirmed = runTemplateDialog(window, pageFields, folder, mode, slot);
     TemplateNameRecord record;
     const bool useLines = session.store && session.store->readName(slot, record) == 0 &&
                           record.useTemplateLines == 1;
-    const int result = confirmed == 1 ? handLoadedToPage(pageFields, useLines, slot) : -1;
+    int result = -1;
+    if (confirmed == 1 && pageFields == nullptr) {
+        readIn.drop();
+        result = session.loaded != nullptr ? slot + 1 : 0;
+        readIn.fields = std::exchange(session.loaded, nullptr);
+        readIn.lines = std::exchange(session.lines, RuledLineSet{});
+        readIn.slot = slot;
+        readIn.useTemplateLines = useLines;
+        readIn.folder = folder != nullptr ? folder : "";
+    } else if (confirmed == 1) {
+        result = handLoadedToPage(pageFields, useLines, slot);
+    }
     session.dropLoaded();
     session = {};
     return result;
@@ -718,4 +755,47 @@ extern "C" int ExportTemplate(HWND window, const char* folder) {
     const int confirmed = shown->runTemplateExportBox(window, &form);
     session = {};
     return confirmed;
+}
+
+extern "C" void DispTemplate(CDC* dc, std::int16_t scale, std::int16_t xOffset, std::int16_t yOffset) {
+    if (dc == nullptr || scale < 1 || readIn.fields == nullptr) return;
+    for (const Fld* f = readIn.fields->next; f != readIn.fields; f = f->next)
+        if (f->left < f->right && f->top < f->bottom)
+            drawXorFilledRect(dc, f->left, f->top, f->right, f->bottom, scale, xOffset, yOffset, kReadInFieldColour);
+    drawXorRuledLines(dc, &readIn.lines, kReadInLineColour, scale, xOffset, yOffset);
+}
+
+extern "C" int ProcTemplateLButton(HWND, UINT message, WPARAM keys, int x, int y, std::int16_t scale, std::int16_t,
+                                   std::int16_t) {
+    if (message == WM_LBUTTONDOWN) {
+        readIn.lastX = x;
+        readIn.lastY = y;
+        return 1;
+    }
+    if (message != WM_MOUSEMOVE || (keys & MK_LBUTTON) == 0 || readIn.fields == nullptr) return 0;
+    moveTemplate(readIn.fields, readIn.lines, scale * (x - readIn.lastX), scale * (y - readIn.lastY));
+    readIn.lastX = x;
+    readIn.lastY = y;
+    return 1;
+}
+
+extern "C" int GetReadinTemplate(std::int16_t confirm, Fld** pageFields, char* folder) {
+    if (confirm != 1) {
+        readIn.drop();
+        return -1;
+    }
+    if (folder != nullptr) {
+        std::strncpy(folder, readIn.folder.c_str(), kPathCapacity - 1);
+        folder[kPathCapacity - 1] = '\0';
+    }
+    if (readIn.fields == nullptr) return 0;
+    int result = pageFields != nullptr ? handToPage(readIn.fields, pageFields) : kSuccess;
+    if (result == kSuccess && readIn.useTemplateLines) {
+        LibraryState& state = libraryState();
+        freeRuledLineSet(state.ruledLineSet);
+        state.ruledLineSet = std::exchange(readIn.lines, RuledLineSet{});
+    }
+    if (result == kSuccess) result = readIn.slot + 1;
+    readIn.drop();
+    return result;
 }

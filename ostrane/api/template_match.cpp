@@ -58,6 +58,14 @@ void collectShifts(const std::vector<const RuledLineSegment*>& templateLines,
     }
 }
 
+
+void emptyTemplate(Fld** fields, RuledLineSet& lines) {
+    freeFldList(fields);
+    freeRuledLineSet(lines);
+}
+
+}  // namespace
+
 void moveTemplate(Fld* fields, RuledLineSet& lines, std::int32_t dx, std::int32_t dy) {
     offsetRuledLineSet(lines, dx, dy);
     if (fields == nullptr) return;
@@ -68,13 +76,6 @@ void moveTemplate(Fld* fields, RuledLineSet& lines, std::int32_t dx, std::int32_
         f->bottom += dy;
     }
 }
-
-void emptyTemplate(Fld** fields, RuledLineSet& lines) {
-    freeFldList(fields);
-    freeRuledLineSet(lines);
-}
-
-}  // namespace
 
 double ruledLineCoincidence(const RuledLineSet& page, const RuledLineSet& templateLines, std::int32_t dx,
                             std::int32_t dy, const TemplateThresholds& t) {

@@ -33,6 +33,10 @@ double ruledLineCoincidence(const RuledLineSet& page, const RuledLineSet& templa
 // without fields, or without a candidate shift, stays where it is.
 double alignTemplate(Fld* fields, const RuledLineSet& page, RuledLineSet& templateLines, const TemplateThresholds& t);
 
+// Moves the template's lines and its top-level fields by (dx, dy); the
+// fields' boxes and excluded rectangles keep their coordinates.
+void moveTemplate(Fld* fields, RuledLineSet& lines, std::int32_t dx, std::int32_t dy);
+
 // The feature pass: (slot, score) for every used slot, best first (equal
 // scores in slot order); slots not active score 0.
 std::vector<std::pair<int, double>> rankByFeatures(const TemplateIndex& index, const TemplateFeatures& page);

@@ -116,7 +116,7 @@ protected:
         return view;
     }
     // 認識 > テンプレート > 登録 with the name typed over the proposal and Return.
-    void registerByMenu(const char* typed) {
+    void registerByMenu(const char* typed, bool noAdjustment = false) {
         bool registered = false;
         whenModalUp([&](QWidget& dialog) {
             EXPECT_TRUE(dialog.windowTitle().startsWith(QString::fromUtf8("テンプレート登録 : "))) << modalDescription();
@@ -130,12 +130,24 @@ protected:
             EXPECT_EQ(name->text(), QString::fromUtf8("テンプレート 1"));
             EXPECT_EQ(name->selectedText(), name->text()) << "selected for typing over";
             QTest::keyClicks(name, typed);
+            if (noAdjustment) {
+                QAbstractButton* flag = buttonNamed(static_cast<QDialog&>(dialog), "位置調整をしない");
+                ASSERT_NE(flag, nullptr) << modalDescription();
+                QTest::keyClick(flag, Qt::Key_Space);
+                EXPECT_TRUE(flag->isChecked());
+            }
             QTest::keyClick(name, Qt::Key_Return);
             registered = true;
         });
         chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_T, Qt::Key_S});
         ASSERT_TRUE(QTest::qWaitFor([&] { return registered && QApplication::activeModalWidget() == nullptr; },
                                     kWindowWaitMs));
+    }
+    // The template confirmed in the read or match dialog is shown over the
+    // page: the keys move it (arrows) and end the read-in (Return or Esc).
+    static void keysOverReadIn(picture::COcrDwView& view, std::initializer_list<Qt::Key> keys) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.templateReadIn(); }, kWindowWaitMs)) << "a template to place";
+        for (const Qt::Key key : keys) QTest::keyClick(&view, key);
     }
     static QLineEdit* nameEdit(QWidget& dialog) {
         QLineEdit* name = nullptr;
@@ -273,6 +285,8 @@ TEST_F(TemplateProgram, ReadAndMatchedByDialogOnTheSecondFillingThenRenamedAndDe
     });
     chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_T, Qt::Key_R});
     ASSERT_TRUE(QTest::qWaitFor([&] { return read && QApplication::activeModalWidget() == nullptr; }, kWindowWaitMs));
+    // Placed on the form's lines already: Return takes it as it is.
+    ASSERT_NO_FATAL_FAILURE(keysOverReadIn(*view, {Qt::Key_Return}));
     ASSERT_TRUE(view->areas().HasFields()) << "the template's areas are the page's";
     std::vector<int> fieldsPerBox(second.size(), 0);
     const Fld* list = view->areas().GetFieldList();
@@ -320,6 +334,7 @@ TEST_F(TemplateProgram, ReadAndMatchedByDialogOnTheSecondFillingThenRenamedAndDe
     chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_T, Qt::Key_M});
     ASSERT_TRUE(QTest::qWaitFor([&] { return matched && QApplication::activeModalWidget() == nullptr; },
                                 kWindowWaitMs));
+    ASSERT_NO_FATAL_FAILURE(keysOverReadIn(*view, {Qt::Key_Return}));
     list = view->areas().GetFieldList();
     ASSERT_NE(list, nullptr);
     int matchedAreas = 0;
@@ -362,6 +377,90 @@ TEST_F(TemplateProgram, ReadAndMatchedByDialogOnTheSecondFillingThenRenamedAndDe
         << modalDescription();
     EXPECT_TRUE(storedNames(templates).empty());
     EXPECT_FALSE(std::filesystem::exists(templates + "/slot000")) << "the template's data file goes with it";
+}
+
+// A template registered without position adjustment, on the shifted second
+// filling: a match (照合) confirmed and then dropped with Esc leaves the page
+// without areas; read (読込), the template shows over the page where it was
+// registered, the arrow keys move it onto the form (one view pixel is the
+// reduction's image pixels), Return makes it the page's areas and F6 reads
+// their text.
+TEST_F(TemplateProgram, ReadTemplateMovedIntoPlaceByKeysThenRecognised) {
+    ASSERT_TRUE(folder.isValid());
+    const std::string base = folder.path().toStdString();
+    const std::vector<Box> first = renderForm(base + "/first.tif", 0, 0, 0);
+    const std::vector<Box> second = renderForm(base + "/second.tif", 1, kShiftX, kShiftY);
+    start({base + "/second.tif", base + "/first.tif"});
+    frame->settings().templateFolder = base + "/Template";
+    picture::COcrDwView* view = drawAreasInTemplateCreation(first);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NO_FATAL_FAILURE(registerByMenu("Application form", true));
+
+    QTest::keyClick(view->viewport(), Qt::Key_PageUp);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == pageId(1); }, kWindowWaitMs));
+    view = pictureView(*frame);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasImage() && !view->areas().HasFields(); }, kWindowWaitMs));
+    QTest::keyClick(view->viewport(), Qt::Key_4, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->reduction() == 4; }, kWindowWaitMs));
+
+    // The dialog's action button (照合 or 画像に表示), then OK.
+    const auto confirmByAction = [&](const char* action, std::initializer_list<Qt::Key> path) {
+        bool confirmed = false;
+        whenModalUp([&](QWidget& dialog) {
+            QPushButton* ok = nullptr;
+            QPushButton* act = nullptr;
+            for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+                if (b->text() == QStringLiteral("OK")) ok = b;
+                if (b->text() == QString::fromUtf8(action)) act = b;
+            }
+            if (ok == nullptr || act == nullptr) {
+                ADD_FAILURE() << "no OK or " << action << ": " << modalDescription();
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+                return;
+            }
+            QTest::keyClick(act, Qt::Key_Space);
+            if (!QTest::qWaitFor([&] { return ok->isEnabled(); }, kWindowWaitMs)) {
+                ADD_FAILURE() << "OK stayed disabled: " << modalDescription();
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+                return;
+            }
+            QTest::keyClick(ok, Qt::Key_Space);
+            confirmed = true;
+        });
+        chooseByKeys(frame->widget(), path);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return confirmed && QApplication::activeModalWidget() == nullptr; },
+                                    kWindowWaitMs));
+    };
+    ASSERT_NO_FATAL_FAILURE(confirmByAction("照合", {Qt::Key_R, Qt::Key_T, Qt::Key_M}));
+    ASSERT_NO_FATAL_FAILURE(keysOverReadIn(*view, {Qt::Key_Right, Qt::Key_Escape}));
+    EXPECT_FALSE(view->areas().HasFields()) << "Esc leaves the page as it was";
+    EXPECT_EQ(frame->GetBusyMode(), kBusyIdle);
+
+    ASSERT_NO_FATAL_FAILURE(confirmByAction("画像に表示", {Qt::Key_R, Qt::Key_T, Qt::Key_R}));
+    ASSERT_NO_FATAL_FAILURE(keysOverReadIn(*view, {}));
+    const int r = view->reduction();
+    std::vector<Qt::Key> moves(static_cast<std::size_t>((kShiftX + r / 2) / r), Qt::Key_Right);
+    moves.insert(moves.end(), static_cast<std::size_t>((kShiftY + r / 2) / r), Qt::Key_Down);
+    for (const Qt::Key key : moves) QTest::keyClick(view, key);
+    if (const char* shot = std::getenv("VARNEL_READIN_SCREENSHOT")) view->grab().save(QString::fromUtf8(shot));
+    EXPECT_FALSE(view->areas().HasFields()) << "nothing handed over before Return";
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_TRUE(view->areas().HasFields()) << "the moved template's areas are the page's";
+    std::vector<int> fieldsPerBox(second.size(), 0);
+    const Fld* list = view->areas().GetFieldList();
+    for (const Fld* f = list->next; f != list; f = f->next)
+        for (std::size_t i = 0; i < second.size(); ++i) {
+            const Box& b = second[i];
+            if (f->left >= b.left + kInside - kSlack && f->right <= b.right - kInside + kSlack &&
+                f->top >= b.top + kInside - kSlack && f->bottom <= b.bottom - kInside + kSlack)
+                ++fieldsPerBox[i];
+        }
+    for (std::size_t i = 0; i < second.size(); ++i) EXPECT_EQ(fieldsPerBox[i], 1) << second[i].text;
+
+    ASSERT_TRUE(recogniseSelectedByKey());
+    const std::string text = workspace->PageTextUtf8(pageId(1));
+    for (const Box& b : second) EXPECT_NE(words(text).find(words(b.text)), std::string::npos) << b.text << " in:\n" << text;
 }
 
 // テンプレートのエクスポート with its folder browsers: 参照(&T) changes the
