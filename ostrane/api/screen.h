@@ -39,6 +39,12 @@ struct TemplateForm {
     bool useTemplateLines = false;
     bool noAdjustment = false;
     bool confirmable = true;  // OK may be pressed (read and match: once shown or matched)
+    // What the preview shows: the fields (the page's when registering, else
+    // the current template's) and their ruled lines; the selected field's
+    // 1-based position (0 none); the reduction.
+    const Fld* previewFields = nullptr;
+    const RuledLineSet* previewLines = nullptr;
+    int selectedField = 0;
     // Loads the name and flags of form.slot (not when registering).
     void (*show)(TemplateForm& form, HWND dialog) = nullptr;
     // The action button: read shows the template on the page, match matches

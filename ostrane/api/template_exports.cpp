@@ -164,13 +164,27 @@ struct DialogSession {
     RuledLineSet lines{};
     // The candidates of the last match, for "次候補".
     TemplateRanking ranking;
+    // The current template as stored, for the preview.
+    Fld* preview = nullptr;
+    RuledLineSet previewLines{};
 
     void dropLoaded() {
         freeFldList(&loaded);
         freeRuledLineSet(lines);
     }
+    void dropPreview() {
+        freeFldList(&preview);
+        freeRuledLineSet(previewLines);
+    }
 };
 DialogSession session;
+
+// Ends a dialog's session, freeing what it holds.
+void endSession() {
+    session.dropLoaded();
+    session.dropPreview();
+    session = {};
+}
 
 // A template confirmed in the read or match dialog for a caller that gave no
 // area list: it stays loaded while the caller shows it over its page and the
@@ -219,6 +233,12 @@ void showSlot(TemplateForm& form, HWND) {
     form.noAdjustment = record.noAdjustment != 0;
     form.excluded = index.states[static_cast<std::size_t>(std::clamp(form.slot, 0, kTemplateCapacity - 1))] ==
                     kSlotExcluded;
+    session.dropPreview();
+    if (session.store->loadTemplate(form.slot, nullptr, &session.preview, session.previewLines) != kSuccess)
+        session.dropPreview();
+    form.previewFields = session.preview;
+    form.previewLines = &session.previewLines;
+    form.selectedField = session.preview != nullptr ? 1 : 0;
 }
 
 bool withinImage(const Fld* fields, const CPICT_INFO& image) {
@@ -496,6 +516,11 @@ int runTemplateDialog(HWND window, Fld** pageFields, char* folder, TemplateDialo
     form.show = showSlot;
     form.act = actOnPage;
     form.nextCandidate = nextCandidateOnPage;
+    if (mode == TemplateDialogMode::Register) {
+        form.previewFields = session.pageFields;
+        form.previewLines = &libraryState().ruledLineSet;
+        form.selectedField = session.pageFields != nullptr && session.pageFields->next != session.pageFields ? 1 : 0;
+    }
     form.changeFolder = changeTemplateFolder;
     form.accept = acceptTemplate;
     TemplateIndex index;
@@ -507,7 +532,7 @@ int runTemplateDialog(HWND window, Fld** pageFields, char* folder, TemplateDialo
         form.name = proposedName(read == kSuccess ? index.slotCounter : 0);
     } else if (read != kSuccess || !listInto(form)) {
         showLayoutError(window, kMsgCannotOpenStore);
-        session = {};
+        endSession();
         return -1;
     } else if (form.names.empty()) {
         MessageBoxA(window, win::utf8ToSjis(kNoTemplates).c_str(), win::utf8ToSjis(title.caption).c_str(), MB_OK);
@@ -675,7 +700,7 @@ extern "C" int RegTemplate(HWND window, const FldAttr*, Fld** pageFields, std::i
                            char* folder) {
     int slot = -1;
     const int confirmed = runTemplateDialog(window, pageFields, folder, TemplateDialogMode::Register, slot);
-    session = {};
+    endSession();
     return confirmed == 1 ? 0 : -1;
 }
 
@@ -702,7 +727,7 @@ int readOrMatch(HWND window, Fld** pageFields, char* folder, TemplateDialogMode 
         result = handLoadedToPage(pageFields, useLines, slot);
     }
     session.dropLoaded();
-    session = {};
+    endSession();
     return result;
 }
 
@@ -722,7 +747,7 @@ extern "C" int ModTemplate(HWND window, const FldAttr*, Fld**, std::int16_t, std
                            char* folder) {
     int slot = -1;
     const int confirmed = runTemplateDialog(window, nullptr, folder, TemplateDialogMode::Modify, slot);
-    session = {};
+    endSession();
     return confirmed == 1 ? 0 : -1;
 }
 
@@ -730,7 +755,7 @@ extern "C" int DelTemplate(HWND window, const FldAttr*, Fld**, std::int16_t, std
                            char* folder) {
     int slot = -1;
     const int confirmed = runTemplateDialog(window, nullptr, folder, TemplateDialogMode::Delete, slot);
-    session = {};
+    endSession();
     return confirmed == 1 ? 1 : -1;
 }
 
@@ -742,7 +767,7 @@ extern "C" int ExportTemplate(HWND window, const char* folder) {
     session.store.emplace(path);
     std::vector<TemplateNameRecord> records;
     if (session.store->listNames(records) != kSuccess) {
-        session = {};
+        endSession();
         showLayoutError(window, kMsgCannotOpenStore);
         return 0;
     }
@@ -753,7 +778,7 @@ extern "C" int ExportTemplate(HWND window, const char* folder) {
     form.changeSource = changeExportSource;
     form.chooseDestination = chooseExportDestination;
     const int confirmed = shown->runTemplateExportBox(window, &form);
-    session = {};
+    endSession();
     return confirmed;
 }
 

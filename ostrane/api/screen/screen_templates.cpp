@@ -1,10 +1,15 @@
 #include "api/screen/screen_templates.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 
 #include "afxmsgmap.h"
 #include "afxwin.h"
 #include "controls.h"  // for CEdit, CComboBox, CListBox
+#include "dc.h"
+#include "fld.h"
+#include "records/ruled_line.h"
 #include "folderbrowser.h"
 #include "res/ostrane_resources.h"
 
@@ -24,6 +29,160 @@ std::string browseFolder(HWND owner, const char* title, const std::string& start
     return chosen;
 }
 
+// The preview reduces the template by this factor (a 400 dpi A4 page fits).
+constexpr int kPreviewReduction = 8;
+
+struct AreaColour {
+    std::uint8_t areaType;
+    COLORREF colour;
+};
+constexpr AreaColour kAreaColours[] = {
+    {kAreaText, RGB(127, 191, 127)},
+    {kAreaTextWithFigures, RGB(127, 191, 127)},
+    {kAreaFigure, RGB(191, 127, 127)},
+    {kAreaTable, RGB(127, 127, 191)},
+};
+constexpr COLORREF kOtherAreaColour = RGB(127, 127, 127);
+constexpr COLORREF kExclusionColour = RGB(191, 191, 191);
+constexpr COLORREF kSelectedColour = RGB(255, 0, 0);
+constexpr COLORREF kNumberColour = RGB(255, 255, 255);
+constexpr COLORREF kLineColour = RGB(0, 0, 0);
+constexpr int kSelectedPenWidth = 2;
+constexpr int kNumberInset = 2;
+
+COLORREF areaColour(std::uint8_t areaType) {
+    for (const AreaColour& c : kAreaColours)
+        if (c.areaType == areaType) return c.colour;
+    return kOtherAreaColour;
+}
+
+bool strictlyInside(const Fld& f, const CPoint& p) {
+    return p.x > f.left && p.x < f.right && p.y > f.top && p.y < f.bottom;
+}
+
+// The template preview: the form's fields filled in the colour of their
+// area type and numbered, the selected one outlined in red, excluded
+// rectangles dotted, and the ruled lines, at 1/8. A click selects the field
+// under it (a field whose excluded rectangle holds the point only when no
+// later field holds it).
+class TemplatePreview : public CWnd {
+public:
+    TemplatePreview(TemplateForm& form, std::function<void()> selected)
+        : m_form(form), m_selected(std::move(selected)) {}
+
+protected:
+    afx_msg void OnPaint() {
+        CPaintDC dc(this);
+        CRect client;
+        GetClientRect(&client);
+        dc.FillSolidRect(&client, RGB(255, 255, 255));
+        const Fld* head = m_form.previewFields;
+        if (head == nullptr) return;
+        int position = 0;
+        for (const Fld* f = head->next; f != head; f = f->next) {
+            ++position;
+            CPen pen(PS_SOLID, 1, areaColour(f->attr.areaType));
+            CBrush brush(areaColour(f->attr.areaType));
+            CPen* oldPen = dc.SelectObject(&pen);
+            CBrush* oldBrush = dc.SelectObject(&brush);
+            const CRect shown = toWindow(*f);
+            dc.Rectangle(&shown);
+            dc.SelectObject(oldBrush);
+            dc.SelectObject(oldPen);
+            outlineExclusions(dc, *f, position == m_form.selectedField);
+            if (position == m_form.selectedField) {
+                CPen red(PS_SOLID, kSelectedPenWidth, kSelectedColour);
+                CPen* previous = dc.SelectObject(&red);
+                outlineInside(dc, toWindow(*f));
+                dc.SelectObject(previous);
+            }
+        }
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(kNumberColour);
+        position = 0;
+        for (const Fld* f = head->next; f != head; f = f->next) {
+            char number[16];
+            const int length = std::snprintf(number, sizeof number, "%d", ++position);
+            dc.TextOut(f->left / kPreviewReduction + kNumberInset, f->top / kPreviewReduction + kNumberInset, number,
+                       length);
+        }
+        if (m_form.previewLines != nullptr) {
+            CPen black(PS_SOLID, 1, kLineColour);
+            CPen* previous = dc.SelectObject(&black);
+            for (const RuledLineSegment* list : {m_form.previewLines->horizontal, m_form.previewLines->vertical}) {
+                if (list == nullptr) continue;
+                for (const RuledLineSegment* s = list->next; s != list; s = s->next) {
+                    dc.MoveTo(s->x1 / kPreviewReduction, s->y1 / kPreviewReduction);
+                    dc.LineTo(s->x2 / kPreviewReduction, s->y2 / kPreviewReduction);
+                }
+            }
+            dc.SelectObject(previous);
+        }
+    }
+    afx_msg void OnLButtonUp(UINT, CPoint point) {
+        const Fld* head = m_form.previewFields;
+        if (head == nullptr) return;
+        const CPoint image(point.x * kPreviewReduction, point.y * kPreviewReduction);
+        int chosen = 0, remembered = 0, position = 0;
+        for (const Fld* f = head->next; f != head && chosen == 0; f = f->next) {
+            ++position;
+            if (!strictlyInside(*f, image)) continue;
+            if (inExclusion(*f, image)) {
+                if (remembered == 0) remembered = position;
+            } else {
+                chosen = position;
+            }
+        }
+        if (chosen == 0) chosen = remembered;
+        SetFocus();
+        if (chosen == 0) return;
+        m_form.selectedField = chosen;
+        Invalidate();
+        if (m_selected) m_selected();
+    }
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    static CRect toWindow(const Fld& f) {
+        return CRect(f.left / kPreviewReduction, f.top / kPreviewReduction, (f.right + 1) / kPreviewReduction,
+                     (f.bottom + 1) / kPreviewReduction);
+    }
+    // The rectangle's outline one pixel inside its edges.
+    static void outlineInside(CDC& dc, const CRect& r) {
+        dc.MoveTo(r.left + 1, r.top + 1);
+        dc.LineTo(r.right - 1, r.top + 1);
+        dc.LineTo(r.right - 1, r.bottom - 1);
+        dc.LineTo(r.left + 1, r.bottom - 1);
+        dc.LineTo(r.left + 1, r.top + 1);
+    }
+    static void outlineExclusions(CDC& dc, const Fld& f, bool filled) {
+        if (f.exclusions == nullptr) return;
+        CPen dotted(PS_DOT, 1, kExclusionColour);
+        CPen* previous = dc.SelectObject(&dotted);
+        for (const Fld* e = f.exclusions->next; e != f.exclusions; e = e->next) {
+            const CRect shown = toWindow(*e);
+            if (filled) dc.FillSolidRect(&shown, kExclusionColour);
+            outlineInside(dc, shown);
+        }
+        dc.SelectObject(previous);
+    }
+    static bool inExclusion(const Fld& f, const CPoint& p) {
+        if (f.exclusions == nullptr) return false;
+        for (const Fld* e = f.exclusions->next; e != f.exclusions; e = e->next)
+            if (strictlyInside(*e, p)) return true;
+        return false;
+    }
+
+    TemplateForm& m_form;
+    std::function<void()> m_selected;
+};
+
+BEGIN_MESSAGE_MAP(TemplatePreview, CWnd)
+    ON_WM_PAINT()
+    ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
 // OK's text and the action button's per mode (none: the button is hidden).
 struct ModeLook {
     TemplateDialogMode mode;
@@ -38,7 +197,8 @@ constexpr ModeLook kLooks[] = {
 
 class TemplateBox : public CDialog {
 public:
-    TemplateBox(CWnd* parent, TemplateForm& form) : CDialog(res::templateBox(), parent), m_form(form) {}
+    TemplateBox(CWnd* parent, TemplateForm& form)
+        : CDialog(res::templateBox(), parent), m_form(form), m_preview(form, [] {}) {}
 
 protected:
     BOOL OnInitDialog() override {
@@ -64,6 +224,17 @@ protected:
                               res::kTemplateNoAdjustId})
             enable(id, editable && (registering || !m_form.names.empty()));
         if (auto* name = static_cast<CEdit*>(GetDlgItem(res::kTemplateNameId))) name->SetLimitText(res::kTemplateNameChars);
+        // The preview takes the place the template keeps for it.
+        if (CWnd* place = GetDlgItem(res::kTemplatePreviewId)) {
+            CRect rect;
+            place->GetWindowRect(&rect);
+            CPoint topLeft(rect.left, rect.top), bottomRight(rect.right, rect.bottom);
+            ScreenToClient(&topLeft);
+            ScreenToClient(&bottomRight);
+            rect = CRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+            m_preview.Create(nullptr, "LayGazouWnd", WS_CHILD | WS_VISIBLE | WS_BORDER, rect, this,
+                             res::kTemplatePreviewId + 1);
+        }
         fillNames();
         refresh();
         if (registering || (m_form.mode == TemplateDialogMode::Modify && !m_form.names.empty())) {
@@ -179,6 +350,7 @@ private:
                                          : any && at + 1 < static_cast<int>(m_form.names.size()));
         enable(res::kTemplateActionId, any);
         enable(IDOK, m_form.confirmable);
+        m_preview.Invalidate();
     }
     // The controls into the form.
     void take() {
@@ -191,6 +363,7 @@ private:
     }
 
     TemplateForm& m_form;
+    TemplatePreview m_preview;
 };
 
 BEGIN_MESSAGE_MAP(TemplateBox, CDialog)

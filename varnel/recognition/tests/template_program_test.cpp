@@ -9,15 +9,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -405,7 +408,8 @@ TEST_F(TemplateProgram, ReadTemplateMovedIntoPlaceByKeysThenRecognised) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->reduction() == 4; }, kWindowWaitMs));
 
     // The dialog's action button (照合 or 画像に表示), then OK.
-    const auto confirmByAction = [&](const char* action, std::initializer_list<Qt::Key> path) {
+    const auto confirmByAction = [&](const char* action, std::initializer_list<Qt::Key> path,
+                                     std::function<void(QWidget&)> check = nullptr) {
         bool confirmed = false;
         whenModalUp([&](QWidget& dialog) {
             QPushButton* ok = nullptr;
@@ -425,6 +429,7 @@ TEST_F(TemplateProgram, ReadTemplateMovedIntoPlaceByKeysThenRecognised) {
                 QTest::keyClick(&dialog, Qt::Key_Escape);
                 return;
             }
+            if (check) check(dialog);
             QTest::keyClick(ok, Qt::Key_Space);
             confirmed = true;
         });
@@ -437,7 +442,33 @@ TEST_F(TemplateProgram, ReadTemplateMovedIntoPlaceByKeysThenRecognised) {
     EXPECT_FALSE(view->areas().HasFields()) << "Esc leaves the page as it was";
     EXPECT_EQ(frame->GetBusyMode(), kBusyIdle);
 
-    ASSERT_NO_FATAL_FAILURE(confirmByAction("画像に表示", {Qt::Key_R, Qt::Key_T, Qt::Key_R}));
+    // The dialog's preview shows the template's areas at 1/8 where they were
+    // registered, each filled in the colour of its area type, the first
+    // selected (outlined in red).
+    const auto checkPreview = [&](QWidget& dialog) {
+        QWidget* preview = nullptr;
+        for (QWidget* w : dialog.findChildren<QWidget*>())
+            if (w->windowTitle() == QStringLiteral("LayGazouWnd")) preview = w;
+        ASSERT_NE(preview, nullptr) << modalDescription();
+        const QImage shown = preview->grab().toImage();
+        constexpr int kPreviewReduction = 8;
+        const std::vector<QRgb> areaColours = {qRgb(127, 191, 127), qRgb(191, 127, 127), qRgb(127, 127, 191),
+                                               qRgb(127, 127, 127)};
+        int outlined = 0;
+        for (const Box& b : first) {
+            const QPoint centre((b.left + b.right) / 2 / kPreviewReduction, (b.top + b.bottom) / 2 / kPreviewReduction);
+            const QRgb inside = shown.pixel(centre);
+            EXPECT_NE(std::find(areaColours.begin(), areaColours.end(), inside), areaColours.end())
+                << b.text << ": " << std::hex << inside;
+            const int edge = (b.left + kInside) / kPreviewReduction;
+            bool red = false;
+            for (int x = edge; x <= edge + 3; ++x) red = red || shown.pixel(x, centre.y()) == qRgb(255, 0, 0);
+            outlined += red ? 1 : 0;
+        }
+        EXPECT_EQ(outlined, 1) << "one area selected";
+        if (const char* shot = std::getenv("VARNEL_PREVIEW_SCREENSHOT")) dialog.grab().save(QString::fromUtf8(shot));
+    };
+    ASSERT_NO_FATAL_FAILURE(confirmByAction("画像に表示", {Qt::Key_R, Qt::Key_T, Qt::Key_R}, checkPreview));
     ASSERT_NO_FATAL_FAILURE(keysOverReadIn(*view, {}));
     const int r = view->reduction();
     std::vector<Qt::Key> moves(static_cast<std::size_t>((kShiftX + r / 2) / r), Qt::Key_Right);
