@@ -53,6 +53,7 @@ inline constexpr UINT kTemplateExcludedId = 1027;  // hidden: kept out of automa
 inline constexpr UINT kTemplateUseLinesId = 1073;
 inline constexpr UINT kTemplateNoAdjustId = 1087;
 inline constexpr UINT kTemplatePreviewId = 1030;  // the preview of the template's fields
+inline constexpr UINT kTemplateReductionId = 1032;  // the preview's reduction
 // The longest template name the name edit takes, in characters.
 inline constexpr int kTemplateNameChars = 78;
 

@@ -33,13 +33,15 @@ const DialogItemTemplate kItems[] = {
     {WC_BUTTON, kTemplateActionId, "画像に表示", kButton, 85, 113, 48, 14},
     {WC_BUTTON, IDOK, "登録", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 136, 113, 50, 14},
     {WC_BUTTON, IDCANCEL, "ｷｬﾝｾﾙ", kButton, 190, 113, 50, 14},
+    {WC_STATIC, kLabelId, "縮尺", kLabel, 7, 135, 30, 10},
+    {WC_COMBOBOX, kTemplateReductionId, "", kChild | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 40, 133, 50, 80},
     // Where the preview window goes.
-    {WC_STATIC, kTemplatePreviewId, "", WS_CHILD, 7, 133, 233, 150},
+    {WC_STATIC, kTemplatePreviewId, "", WS_CHILD, 7, 151, 233, 150},
 };
 
 const DialogTemplate kTemplateBox = {
     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, "テンプレート登録 : ", "ＭＳ Ｐゴシック", 9, 0, 0,
-    248, 290, kItems,
+    248, 308, kItems,
 };
 
 // The export dialog: the source store, its templates to choose and the new

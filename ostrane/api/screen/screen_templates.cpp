@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "afxmsgmap.h"
 #include "afxwin.h"
@@ -29,8 +31,10 @@ std::string browseFolder(HWND owner, const char* title, const std::string& start
     return chosen;
 }
 
-// The preview reduces the template by this factor (a 400 dpi A4 page fits).
-constexpr int kPreviewReduction = 8;
+// The reductions the preview offers ("1/4" .. "1/32"); the one chosen last
+// is kept for the next dialog.
+constexpr int kPreviewReductions[] = {4, 8, 16, 32};
+int previewReduction = 8;
 
 struct AreaColour {
     std::uint8_t areaType;
@@ -103,7 +107,7 @@ protected:
         for (const Fld* f = head->next; f != head; f = f->next) {
             char number[16];
             const int length = std::snprintf(number, sizeof number, "%d", ++position);
-            dc.TextOut(f->left / kPreviewReduction + kNumberInset, f->top / kPreviewReduction + kNumberInset, number,
+            dc.TextOut(f->left / previewReduction + kNumberInset, f->top / previewReduction + kNumberInset, number,
                        length);
         }
         if (m_form.previewLines != nullptr) {
@@ -112,8 +116,8 @@ protected:
             for (const RuledLineSegment* list : {m_form.previewLines->horizontal, m_form.previewLines->vertical}) {
                 if (list == nullptr) continue;
                 for (const RuledLineSegment* s = list->next; s != list; s = s->next) {
-                    dc.MoveTo(s->x1 / kPreviewReduction, s->y1 / kPreviewReduction);
-                    dc.LineTo(s->x2 / kPreviewReduction, s->y2 / kPreviewReduction);
+                    dc.MoveTo(s->x1 / previewReduction, s->y1 / previewReduction);
+                    dc.LineTo(s->x2 / previewReduction, s->y2 / previewReduction);
                 }
             }
             dc.SelectObject(previous);
@@ -122,7 +126,7 @@ protected:
     afx_msg void OnLButtonUp(UINT, CPoint point) {
         const Fld* head = m_form.previewFields;
         if (head == nullptr) return;
-        const CPoint image(point.x * kPreviewReduction, point.y * kPreviewReduction);
+        const CPoint image(point.x * previewReduction, point.y * previewReduction);
         int chosen = 0, remembered = 0, position = 0;
         for (const Fld* f = head->next; f != head && chosen == 0; f = f->next) {
             ++position;
@@ -145,8 +149,8 @@ protected:
 
 private:
     static CRect toWindow(const Fld& f) {
-        return CRect(f.left / kPreviewReduction, f.top / kPreviewReduction, (f.right + 1) / kPreviewReduction,
-                     (f.bottom + 1) / kPreviewReduction);
+        return CRect(f.left / previewReduction, f.top / previewReduction, (f.right + 1) / previewReduction,
+                     (f.bottom + 1) / previewReduction);
     }
     // The rectangle's outline one pixel inside its edges.
     static void outlineInside(CDC& dc, const CRect& r) {
@@ -235,6 +239,11 @@ protected:
             m_preview.Create(nullptr, "LayGazouWnd", WS_CHILD | WS_VISIBLE | WS_BORDER, rect, this,
                              res::kTemplatePreviewId + 1);
         }
+        if (auto* scales = static_cast<CComboBox*>(GetDlgItem(res::kTemplateReductionId))) {
+            for (const int r : kPreviewReductions) scales->AddString(("1/" + std::to_string(r)).c_str());
+            const auto at = std::find(std::begin(kPreviewReductions), std::end(kPreviewReductions), previewReduction);
+            scales->SetCurSel(static_cast<int>(at - std::begin(kPreviewReductions)));
+        }
         fillNames();
         refresh();
         if (registering || (m_form.mode == TemplateDialogMode::Modify && !m_form.names.empty())) {
@@ -266,6 +275,13 @@ protected:
         if (m_form.nextCandidate != nullptr) m_form.nextCandidate(m_form, GetSafeHwnd());
         fillNames();
         refresh();
+    }
+    afx_msg void OnReductionChosen() {
+        auto* scales = static_cast<CComboBox*>(GetDlgItem(res::kTemplateReductionId));
+        const int at = scales != nullptr ? scales->GetCurSel() : -1;
+        if (at < 0 || at >= static_cast<int>(std::size(kPreviewReductions))) return;
+        previewReduction = kPreviewReductions[at];
+        m_preview.Invalidate();
     }
     afx_msg void OnChangeFolder() {
         take();
@@ -368,6 +384,7 @@ private:
 
 BEGIN_MESSAGE_MAP(TemplateBox, CDialog)
     ON_CBN_SELCHANGE(res::kTemplateNamesId, OnNameChosen)
+    ON_CBN_SELCHANGE(res::kTemplateReductionId, OnReductionChosen)
     ON_BN_CLICKED(res::kTemplatePreviousId, OnPrevious)
     ON_BN_CLICKED(res::kTemplateNextId, OnNext)
     ON_BN_CLICKED(res::kTemplateActionId, OnAction)

@@ -450,10 +450,24 @@ TEST_F(TemplateProgram, ReadTemplateMovedIntoPlaceByKeysThenRecognised) {
         for (QWidget* w : dialog.findChildren<QWidget*>())
             if (w->windowTitle() == QStringLiteral("LayGazouWnd")) preview = w;
         ASSERT_NE(preview, nullptr) << modalDescription();
-        const QImage shown = preview->grab().toImage();
-        constexpr int kPreviewReduction = 8;
         const std::vector<QRgb> areaColours = {qRgb(127, 191, 127), qRgb(191, 127, 127), qRgb(127, 127, 191),
                                                qRgb(127, 127, 127)};
+        // At the next reduction (chosen by key in its list) the areas move in.
+        QComboBox* scales = nullptr;
+        for (QComboBox* c : dialog.findChildren<QComboBox*>())
+            if (c->currentText() == QStringLiteral("1/8")) scales = c;
+        ASSERT_NE(scales, nullptr) << "the preview starts at 1/8";
+        QTest::keyClick(scales, Qt::Key_Down);
+        ASSERT_EQ(scales->currentText(), QStringLiteral("1/16"));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QImage small = preview->grab().toImage();
+            const Box& b = first.front();
+            return small.pixel((b.left + b.right) / 2 / 16, (b.top + b.bottom) / 2 / 16) == areaColours.back() &&
+                   small.pixel((b.left + b.right) / 2 / 8, (b.top + b.bottom) / 2 / 8) == qRgb(255, 255, 255);
+        }, kWindowWaitMs)) << "drawn at 1/16";
+        QTest::keyClick(scales, Qt::Key_Up);
+        const QImage shown = preview->grab().toImage();
+        constexpr int kPreviewReduction = 8;
         int outlined = 0;
         for (const Box& b : first) {
             const QPoint centre((b.left + b.right) / 2 / kPreviewReduction, (b.top + b.bottom) / 2 / kPreviewReduction);
