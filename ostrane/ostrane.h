@@ -7,6 +7,7 @@
 
 #include "windef.h"
 
+class CDC;
 struct Fld;
 struct FldLine;
 struct Outline;
@@ -287,6 +288,26 @@ int RedTemplate(HWND window, const FldAttr* attributes, Fld** pageFields, std::i
                 std::int16_t scrollY, char* folder);
 int MatTemplate(HWND window, const FldAttr* attributes, Fld** pageFields, std::int16_t value, std::int16_t scrollX,
                 std::int16_t scrollY, char* folder);
+// A caller that passes no area list (pageFields null) to RedTemplate or
+// MatTemplate keeps the confirmed template loaded for a read-in: it shows it
+// over its page with DispTemplate, lets the user move it into place with
+// ProcTemplateLButton, and ends with GetReadinTemplate.
+//
+// Draws the loaded template by exclusive or (fields filled, ruled lines as
+// lines), page point p at p / scale - offset: drawn twice, it is gone.
+void DispTemplate(CDC* dc, std::int16_t scale, std::int16_t xOffset, std::int16_t yOffset);
+// The caller's mouse input in window pixels: WM_LBUTTONDOWN takes the
+// position; WM_MOUSEMOVE with the left button held (MK_LBUTTON in keys)
+// moves the template by scale times the pointer's way. 0 for a move that
+// was not taken.
+int ProcTemplateLButton(HWND window, UINT message, WPARAM keys, int x, int y, std::int16_t scale,
+                        std::int16_t xOffset, std::int16_t yOffset);
+// Ends a read-in: confirm 1 puts the template's fields, where they were
+// moved, in place of *pageFields (and its ruled lines in place of the
+// page's when the template says so) and returns slot + 1 (0 with none
+// loaded); folder receives the dialog's folder. Any other value drops the
+// template and returns -1.
+int GetReadinTemplate(std::int16_t confirm, Fld** pageFields, char* folder);
 // The template dialog changing names and flags (ModTemplate: 0 on its end
 // button) or deleting templates (DelTemplate: 1 when one was deleted); -1
 // when cancelled or nothing can be shown.
@@ -336,7 +357,6 @@ std::int16_t GetFirstIndex(int unused, char* title);
 
 // ---- Page images, layout and recognition entry points ----------------------
 
-class CDC;
 struct FldAttr;
 struct GetRecgParam;
 

@@ -1,8 +1,8 @@
 // The library's ordinal table: the program binds every export of ostrane.h
 // by these numbers. The exports are numbered in the order of ostrane.h. The
 // ordinals of exports that are not built yet stay free for them: the
-// template dialog's other exports (17, 30, 70 and 71) and the
-// template preview's window procedure LayGazoWndProc (88).
+// template dialog's browse export (17) and the template preview's window
+// procedure LayGazoWndProc (88).
 #include "api/exports_ordinals.h"
 
 #include "module.h"  // for VARNEL_ORDINAL_TABLE
@@ -37,6 +37,7 @@ VARNEL_ORDINAL_TABLE(
     {27, "CheckStopPress"},
     {28, "SaveHistory"},
     {29, "IsEnableHistory"},
+    {30, "DispTemplate"},
     {31, "ClearAllHistory"},
     {32, "GetHistoryNo"},
     {33, "RegTemplate"},
@@ -76,6 +77,8 @@ VARNEL_ORDINAL_TABLE(
     {67, "GetSelectedRect"},
     {68, "GetCellRowColInfo"},
     {69, "ConvertUnConnectedFld"},
+    {70, "ProcTemplateLButton"},
+    {71, "GetReadinTemplate"},
     {72, "GetRecg"},
     {73, "InstantRecognize"},
     {74, "replaceRecgByCandidate2"},

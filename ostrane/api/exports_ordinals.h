@@ -6,8 +6,8 @@
 
 namespace ostrane {
 
-// The template dialog's other exports and the template preview's window
-// procedure (88).
-inline constexpr std::array<int, 5> kReservedOrdinals = {17, 30, 70, 71, 88};
+// The template dialog's browse export (17) and the template preview's
+// window procedure (88).
+inline constexpr std::array<int, 2> kReservedOrdinals = {17, 88};
 
 }  // namespace ostrane

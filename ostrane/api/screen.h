@@ -39,16 +39,28 @@ struct TemplateForm {
     bool useTemplateLines = false;
     bool noAdjustment = false;
     bool confirmable = true;  // OK may be pressed (read and match: once shown or matched)
+    // What the preview shows: the fields (the page's when registering, else
+    // the current template's) and their ruled lines; the selected field's
+    // 1-based position (0 none); the reduction.
+    const Fld* previewFields = nullptr;
+    const RuledLineSet* previewLines = nullptr;
+    int selectedField = 0;
     // Loads the name and flags of form.slot (not when registering).
     void (*show)(TemplateForm& form, HWND dialog) = nullptr;
     // The action button: read shows the template on the page, match matches
     // the page; either sets form.slot and form.confirmable.
     void (*act)(TemplateForm& form, HWND dialog) = nullptr;
+    // Match mode's "次候補": the next template of the last match that reaches
+    // the threshold; sets form.slot and form.confirmable as act does.
+    void (*nextCandidate)(TemplateForm& form, HWND dialog) = nullptr;
     // Called by OK, and in modify mode also before another template is
     // chosen, with the form as entered and the dialog as owner of its
     // messages; true closes the dialog (or lets the choice go on), false
     // keeps it as it is.
     bool (*accept)(TemplateForm& form, HWND dialog) = nullptr;
+    // "変更...": makes folder the dialog's template folder and shows its
+    // templates; false (with a message) keeps the form as it was.
+    bool (*changeFolder)(TemplateForm& form, HWND dialog, const char* folder) = nullptr;
 };
 
 // What the export dialog shows and hands back. Texts are UTF-8.
@@ -59,6 +71,12 @@ struct TemplateExportForm {
     std::string destination;
     // Called by OK; true closes the dialog, false keeps it open.
     bool (*accept)(TemplateExportForm& form, HWND dialog) = nullptr;
+    // The source chosen in the folder browser: its store (converted when
+    // older) into source and names; false (with a message) changes nothing.
+    bool (*changeSource)(TemplateExportForm& form, HWND dialog, const char* folder) = nullptr;
+    // The folder chosen for the new store: destination becomes its
+    // "Template" folder; false (with a message) when that exists already.
+    bool (*chooseDestination)(TemplateExportForm& form, HWND dialog, const char* folder) = nullptr;
 };
 
 // The module's entries; every pointer is set.

@@ -9,15 +9,18 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "api/areas.h"  // for releaseAreaList
 #include "api/layout_messages.h"
+#include "afxmsg.h"  // for WM_LBUTTONDOWN, WM_MOUSEMOVE, MK_LBUTTON
 #include "api/screen.h"
 #include "api/template_match.h"
 #include "api/template_store.h"
 #include "api/template_transfer.h"
+#include "api/xor_draw.h"
 #include "cpict_info.h"
 #include "codepage.h"  // for win::utf8ToSjis, win::sjisToUtf8, IsDBCSLeadByte
 #include "fld.h"
@@ -48,6 +51,7 @@ enum TemplateMessage : UINT {
     kMsgCannotWriteTemplate = 2113,
     kMsgNoStoreYet = 2114,
     kMsgTemplateBeyondImage = 2115,
+    kMsgNoLiveTemplates = 2116,
     kMsgDestinationExists = 2118,
 };
 
@@ -63,6 +67,8 @@ constexpr char kDeleteQuestion[] = "削除してよろしいですか?";
 constexpr char kDeleteCaption[] = "ﾃﾝﾌﾟﾚｰﾄ削除";
 constexpr char kCannotConvert[] = "このテンプレートは変換できません。";
 constexpr char kConvertCaption[] = "テンプレート変換";
+// The folder a new store of an export goes into, inside the folder chosen.
+constexpr char kExportFolderName[] = "Template";
 
 // The threshold (%) a match needs; the template dialog may change it.
 std::int32_t workingThreshold = 70;
@@ -156,13 +162,52 @@ struct DialogSession {
     const Fld* pageFields = nullptr;
     Fld* loaded = nullptr;
     RuledLineSet lines{};
+    // The candidates of the last match, for "次候補".
+    TemplateRanking ranking;
+    // The current template as stored, for the preview.
+    Fld* preview = nullptr;
+    RuledLineSet previewLines{};
 
     void dropLoaded() {
         freeFldList(&loaded);
         freeRuledLineSet(lines);
     }
+    void dropPreview() {
+        freeFldList(&preview);
+        freeRuledLineSet(previewLines);
+    }
 };
 DialogSession session;
+
+// Ends a dialog's session, freeing what it holds.
+void endSession() {
+    session.dropLoaded();
+    session.dropPreview();
+    session = {};
+}
+
+// A template confirmed in the read or match dialog for a caller that gave no
+// area list: it stays loaded while the caller shows it over its page and the
+// user moves it into place, until GetReadinTemplate hands it over or drops it.
+struct ReadIn {
+    Fld* fields = nullptr;
+    RuledLineSet lines{};
+    int slot = -1;
+    bool useTemplateLines = false;
+    std::string folder;
+    int lastX = 0, lastY = 0;  // the pointer's last position (window pixels)
+
+    void drop() {
+        freeFldList(&fields);
+        freeRuledLineSet(lines);
+        slot = -1;
+    }
+};
+ReadIn readIn;
+
+// Colours of a template shown over the page while it is moved into place.
+constexpr COLORREF kReadInFieldColour = RGB(127, 0, 127);
+constexpr COLORREF kReadInLineColour = RGB(0, 68, 0);
 
 // The live templates of the store into the form; false when it cannot be read.
 bool listInto(TemplateForm& form) {
@@ -188,6 +233,12 @@ void showSlot(TemplateForm& form, HWND) {
     form.noAdjustment = record.noAdjustment != 0;
     form.excluded = index.states[static_cast<std::size_t>(std::clamp(form.slot, 0, kTemplateCapacity - 1))] ==
                     kSlotExcluded;
+    session.dropPreview();
+    if (session.store->loadTemplate(form.slot, nullptr, &session.preview, session.previewLines) != kSuccess)
+        session.dropPreview();
+    form.previewFields = session.preview;
+    form.previewLines = &session.previewLines;
+    form.selectedField = session.preview != nullptr ? 1 : 0;
 }
 
 bool withinImage(const Fld* fields, const CPICT_INFO& image) {
@@ -195,6 +246,16 @@ bool withinImage(const Fld* fields, const CPICT_INFO& image) {
     for (const Fld* f = fields->next; f != fields; f = f->next)
         if (f->left < 0 || f->top < 0 || f->right > image.width || f->bottom > image.height) return false;
     return true;
+}
+
+// Makes a matched slot current, keeping the template matched to the page.
+void showMatched(TemplateForm& form, HWND dialog, int slot) {
+    form.slot = slot;
+    Fld* loaded = std::exchange(session.loaded, nullptr);
+    RuledLineSet lines = std::exchange(session.lines, RuledLineSet{});
+    showSlot(form, dialog);
+    session.loaded = loaded;
+    session.lines = lines;
 }
 
 // The action button: read places the current template on the page, match
@@ -218,21 +279,34 @@ void actOnPage(TemplateForm& form, HWND dialog) {
         int slot = -1;
         double best = 0.0;
         result = matchTemplateStore(*session.store, state.ruledLineSet, state.binaryImage[0], state.userPatterns,
-                                    workingThreshold, &session.loaded, session.lines, slot, best);
-        if (result == kSuccess) {
-            form.slot = slot;
-            Fld* loaded = std::exchange(session.loaded, nullptr);
-            RuledLineSet lines = std::exchange(session.lines, RuledLineSet{});
-            showSlot(form, dialog);
-            session.loaded = loaded;
-            session.lines = lines;
-        }
+                                    workingThreshold, &session.loaded, session.lines, slot, best, &session.ranking);
+        if (result == kSuccess) showMatched(form, dialog, slot);
     }
     if (result != kSuccess) {
         session.dropLoaded();
         showTemplateError(dialog, result);
         return;
     }
+    form.confirmable = true;
+}
+
+// "次候補": the next template of the last match's ranking in place of the
+// one matched; a failure leaves nothing to hand over.
+void nextCandidateOnPage(TemplateForm& form, HWND dialog) {
+    LibraryState& state = libraryState();
+    session.dropLoaded();
+    form.confirmable = false;
+    int slot = -1;
+    double score = 0.0;
+    const int result = nextTemplateCandidate(*session.store, session.ranking, state.ruledLineSet,
+                                             state.binaryImage[0], state.userPatterns, workingThreshold,
+                                             &session.loaded, session.lines, slot, score);
+    if (result != kSuccess) {
+        session.dropLoaded();
+        showTemplateError(dialog, result);
+        return;
+    }
+    showMatched(form, dialog, slot);
     form.confirmable = true;
 }
 
@@ -373,6 +447,57 @@ bool prepareStore(HWND window, const fs::path& folder) {
     return true;
 }
 
+const ModeTitle& modeTitle(TemplateDialogMode mode) {
+    return *std::find_if(std::begin(kModeTitles), std::end(kModeTitles),
+                         [&](const ModeTitle& t) { return t.mode == mode; });
+}
+
+// The proposed name of a registration: the slot it will take, counted from 1.
+std::string proposedName(int slotCounter) {
+    char proposal[64];
+    std::snprintf(proposal, sizeof proposal, kProposedName, slotCounter + 1);
+    return proposal;
+}
+
+// "変更...": another template folder. Registration takes any folder (a store
+// is made there on OK); the other modes need a readable store with a live
+// template, and otherwise keep the folder they had.
+bool changeTemplateFolder(TemplateForm& form, HWND dialog, const char* chosen) {
+    const fs::path path = folderOf(chosen);
+    const TemplateStore store(path);
+    TemplateIndex index;
+    std::vector<TemplateNameRecord> records;
+    const bool registering = form.mode == TemplateDialogMode::Register;
+    const bool prepared = prepareStore(dialog, path);
+    const bool usable = prepared && store.readIndex(index) == kSuccess;
+    if (!registering) {
+        if (!prepared) return false;
+        if (!usable || store.listNames(records) != kSuccess) {
+            showLayoutError(dialog, kMsgCannotOpenStore);
+            return false;
+        }
+        if (records.empty()) {
+            showLayoutError(dialog, kMsgNoLiveTemplates);
+            return false;
+        }
+    }
+    session.dropLoaded();
+    session.ranking = TemplateRanking{};
+    session.store.emplace(path);
+    form.folder = path.string();
+    form.caption = modeTitle(form.mode).title + form.folder;
+    if (registering) {
+        form.liveCount = usable ? index.liveCount() : 0;
+        form.name = proposedName(usable ? index.slotCounter : 0);
+        return true;
+    }
+    listInto(form);
+    form.slot = form.names.front().first;
+    showSlot(form, dialog);
+    form.confirmable = form.mode != TemplateDialogMode::Read && form.mode != TemplateDialogMode::Match;
+    return true;
+}
+
 // Runs the template dialog in a mode over the folder (the folder in use
 // goes back into it on OK). 1 confirmed, 0 cancelled, -1 nothing shown.
 int runTemplateDialog(HWND window, Fld** pageFields, char* folder, TemplateDialogMode mode, int& slot) {
@@ -383,14 +508,20 @@ int runTemplateDialog(HWND window, Fld** pageFields, char* folder, TemplateDialo
     session.store.emplace(path);
     const TemplateStore& store = *session.store;
     session.pageFields = pageFields != nullptr ? *pageFields : nullptr;
-    const ModeTitle& title = *std::find_if(std::begin(kModeTitles), std::end(kModeTitles),
-                                           [&](const ModeTitle& t) { return t.mode == mode; });
+    const ModeTitle& title = modeTitle(mode);
     TemplateForm form;
     form.mode = mode;
     form.folder = path.string();
     form.caption = title.title + form.folder;
     form.show = showSlot;
     form.act = actOnPage;
+    form.nextCandidate = nextCandidateOnPage;
+    if (mode == TemplateDialogMode::Register) {
+        form.previewFields = session.pageFields;
+        form.previewLines = &libraryState().ruledLineSet;
+        form.selectedField = session.pageFields != nullptr && session.pageFields->next != session.pageFields ? 1 : 0;
+    }
+    form.changeFolder = changeTemplateFolder;
     form.accept = acceptTemplate;
     TemplateIndex index;
     const int read = store.readIndex(index);
@@ -398,12 +529,10 @@ int runTemplateDialog(HWND window, Fld** pageFields, char* folder, TemplateDialo
         // A folder without a store gets one on OK.
         if (read != kSuccess) showLayoutError(window, kMsgNoStoreYet);
         form.liveCount = read == kSuccess ? index.liveCount() : 0;
-        char proposal[64];
-        std::snprintf(proposal, sizeof proposal, kProposedName, (read == kSuccess ? index.slotCounter : 0) + 1);
-        form.name = proposal;
+        form.name = proposedName(read == kSuccess ? index.slotCounter : 0);
     } else if (read != kSuccess || !listInto(form)) {
         showLayoutError(window, kMsgCannotOpenStore);
-        session = {};
+        endSession();
         return -1;
     } else if (form.names.empty()) {
         MessageBoxA(window, win::utf8ToSjis(kNoTemplates).c_str(), win::utf8ToSjis(title.caption).c_str(), MB_OK);
@@ -435,6 +564,39 @@ int handLoadedToPage(Fld** pageFields, bool useTemplateLines, int slot) {
     }
     session.dropLoaded();
     return result == kSuccess ? slot + 1 : result;
+}
+
+// The export's source chosen in the folder browser: its store, converted
+// when older, must be readable.
+bool changeExportSource(TemplateExportForm& form, HWND dialog, const char* chosen) {
+    const fs::path path = folderOf(chosen);
+    if (!prepareStore(dialog, path)) return false;
+    const TemplateStore store(path);
+    TemplateIndex index;
+    std::vector<TemplateNameRecord> records;
+    if (store.readIndex(index) != kSuccess || store.listNames(records) != kSuccess) {
+        showLayoutError(dialog, kMsgCannotOpenStore);
+        return false;
+    }
+    session.store.emplace(path);
+    form.source = (path / kTemplateIndexName).string();
+    form.names.clear();
+    for (const TemplateNameRecord& r : records) form.names.emplace_back(r.slot, win::sjisToUtf8(r.name));
+    form.chosen.clear();
+    return true;
+}
+
+// The folder chosen for the new store: its "Template" folder, which must
+// not exist yet.
+bool chooseExportDestination(TemplateExportForm& form, HWND dialog, const char* chosen) {
+    const fs::path destination = folderOf(chosen) / kExportFolderName;
+    std::error_code error;
+    if (fs::exists(destination, error) || error) {
+        showLayoutError(dialog, kMsgDestinationExists);
+        return false;
+    }
+    form.destination = destination.string();
+    return true;
 }
 
 // OK of the export dialog: the chosen templates into the new folder. A
@@ -538,22 +700,34 @@ extern "C" int RegTemplate(HWND window, const FldAttr*, Fld** pageFields, std::i
                            char* folder) {
     int slot = -1;
     const int confirmed = runTemplateDialog(window, pageFields, folder, TemplateDialogMode::Register, slot);
-    session = {};
+    endSession();
     return confirmed == 1 ? 0 : -1;
 }
 
 namespace {
 
-// Read and match: the dialog, then the template shown or matched to the page.
+// Read and match: the dialog, then the template shown or matched to the
+// page, or kept for the caller's read-in when it gave no area list.
 int readOrMatch(HWND window, Fld** pageFields, char* folder, TemplateDialogMode mode) {
     int slot = -1;
     const int confirmed = runTemplateDialog(window, pageFields, folder, mode, slot);
     TemplateNameRecord record;
     const bool useLines = session.store && session.store->readName(slot, record) == 0 &&
                           record.useTemplateLines == 1;
-    const int result = confirmed == 1 ? handLoadedToPage(pageFields, useLines, slot) : -1;
+    int result = -1;
+    if (confirmed == 1 && pageFields == nullptr) {
+        readIn.drop();
+        result = session.loaded != nullptr ? slot + 1 : 0;
+        readIn.fields = std::exchange(session.loaded, nullptr);
+        readIn.lines = std::exchange(session.lines, RuledLineSet{});
+        readIn.slot = slot;
+        readIn.useTemplateLines = useLines;
+        readIn.folder = folder != nullptr ? folder : "";
+    } else if (confirmed == 1) {
+        result = handLoadedToPage(pageFields, useLines, slot);
+    }
     session.dropLoaded();
-    session = {};
+    endSession();
     return result;
 }
 
@@ -573,7 +747,7 @@ extern "C" int ModTemplate(HWND window, const FldAttr*, Fld**, std::int16_t, std
                            char* folder) {
     int slot = -1;
     const int confirmed = runTemplateDialog(window, nullptr, folder, TemplateDialogMode::Modify, slot);
-    session = {};
+    endSession();
     return confirmed == 1 ? 0 : -1;
 }
 
@@ -581,7 +755,7 @@ extern "C" int DelTemplate(HWND window, const FldAttr*, Fld**, std::int16_t, std
                            char* folder) {
     int slot = -1;
     const int confirmed = runTemplateDialog(window, nullptr, folder, TemplateDialogMode::Delete, slot);
-    session = {};
+    endSession();
     return confirmed == 1 ? 1 : -1;
 }
 
@@ -593,7 +767,7 @@ extern "C" int ExportTemplate(HWND window, const char* folder) {
     session.store.emplace(path);
     std::vector<TemplateNameRecord> records;
     if (session.store->listNames(records) != kSuccess) {
-        session = {};
+        endSession();
         showLayoutError(window, kMsgCannotOpenStore);
         return 0;
     }
@@ -601,7 +775,52 @@ extern "C" int ExportTemplate(HWND window, const char* folder) {
     form.source = (path / kTemplateIndexName).string();
     for (const TemplateNameRecord& r : records) form.names.emplace_back(r.slot, win::sjisToUtf8(r.name));
     form.accept = acceptExport;
+    form.changeSource = changeExportSource;
+    form.chooseDestination = chooseExportDestination;
     const int confirmed = shown->runTemplateExportBox(window, &form);
-    session = {};
+    endSession();
     return confirmed;
+}
+
+extern "C" void DispTemplate(CDC* dc, std::int16_t scale, std::int16_t xOffset, std::int16_t yOffset) {
+    if (dc == nullptr || scale < 1 || readIn.fields == nullptr) return;
+    for (const Fld* f = readIn.fields->next; f != readIn.fields; f = f->next)
+        if (f->left < f->right && f->top < f->bottom)
+            drawXorFilledRect(dc, f->left, f->top, f->right, f->bottom, scale, xOffset, yOffset, kReadInFieldColour);
+    drawXorRuledLines(dc, &readIn.lines, kReadInLineColour, scale, xOffset, yOffset);
+}
+
+extern "C" int ProcTemplateLButton(HWND, UINT message, WPARAM keys, int x, int y, std::int16_t scale, std::int16_t,
+                                   std::int16_t) {
+    if (message == WM_LBUTTONDOWN) {
+        readIn.lastX = x;
+        readIn.lastY = y;
+        return 1;
+    }
+    if (message != WM_MOUSEMOVE || (keys & MK_LBUTTON) == 0 || readIn.fields == nullptr) return 0;
+    moveTemplate(readIn.fields, readIn.lines, scale * (x - readIn.lastX), scale * (y - readIn.lastY));
+    readIn.lastX = x;
+    readIn.lastY = y;
+    return 1;
+}
+
+extern "C" int GetReadinTemplate(std::int16_t confirm, Fld** pageFields, char* folder) {
+    if (confirm != 1) {
+        readIn.drop();
+        return -1;
+    }
+    if (folder != nullptr) {
+        std::strncpy(folder, readIn.folder.c_str(), kPathCapacity - 1);
+        folder[kPathCapacity - 1] = '\0';
+    }
+    if (readIn.fields == nullptr) return 0;
+    int result = pageFields != nullptr ? handToPage(readIn.fields, pageFields) : kSuccess;
+    if (result == kSuccess && readIn.useTemplateLines) {
+        LibraryState& state = libraryState();
+        freeRuledLineSet(state.ruledLineSet);
+        state.ruledLineSet = std::exchange(readIn.lines, RuledLineSet{});
+    }
+    if (result == kSuccess) result = readIn.slot + 1;
+    readIn.drop();
+    return result;
 }

@@ -58,6 +58,14 @@ void collectShifts(const std::vector<const RuledLineSegment*>& templateLines,
     }
 }
 
+
+void emptyTemplate(Fld** fields, RuledLineSet& lines) {
+    freeFldList(fields);
+    freeRuledLineSet(lines);
+}
+
+}  // namespace
+
 void moveTemplate(Fld* fields, RuledLineSet& lines, std::int32_t dx, std::int32_t dy) {
     offsetRuledLineSet(lines, dx, dy);
     if (fields == nullptr) return;
@@ -68,13 +76,6 @@ void moveTemplate(Fld* fields, RuledLineSet& lines, std::int32_t dx, std::int32_
         f->bottom += dy;
     }
 }
-
-void emptyTemplate(Fld** fields, RuledLineSet& lines) {
-    freeFldList(fields);
-    freeRuledLineSet(lines);
-}
-
-}  // namespace
 
 double ruledLineCoincidence(const RuledLineSet& page, const RuledLineSet& templateLines, std::int32_t dx,
                             std::int32_t dy, const TemplateThresholds& t) {
@@ -162,8 +163,9 @@ std::vector<std::pair<int, double>> rankByFeatures(const TemplateIndex& index, c
 
 int matchTemplateStore(const TemplateStore& store, const RuledLineSet& page, const CPICT_INFO& image,
                        const void* userPatterns, std::int32_t threshold, Fld** fields, RuledLineSet& lines, int& slot,
-                       double& best) {
+                       double& best, TemplateRanking* kept) {
     slot = -1;
+    if (kept != nullptr) *kept = TemplateRanking{};
     TemplateIndex index;
     if (const int read = store.readIndex(index); read != kSuccess) return read;
     if (index.slotCounter < 1) return kTemplateNoMatch;
@@ -188,6 +190,7 @@ int matchTemplateStore(const TemplateStore& store, const RuledLineSet& page, con
         emptyTemplate(&scratch, scratchLines);
     }
     std::stable_sort(ranking.begin(), ranking.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    if (kept != nullptr) kept->entries = ranking;
     best = ranking.empty() ? 0.0 : ranking.front().second;
     if (ranking.empty() || best < threshold || index.states[ranking.front().first] != kSlotActive)
         return kTemplateNoMatch;
@@ -199,7 +202,34 @@ int matchTemplateStore(const TemplateStore& store, const RuledLineSet& page, con
     }
     alignTemplate(*fields, page, lines, t);
     slot = chosen;
+    if (kept != nullptr) kept->position = 0;
     return kSuccess;
+}
+
+int nextTemplateCandidate(const TemplateStore& store, TemplateRanking& ranking, const RuledLineSet& page,
+                          const CPICT_INFO& image, const void* userPatterns, std::int32_t threshold, Fld** fields,
+                          RuledLineSet& lines, int& slot, double& score) {
+    if (ranking.entries.empty() || !(threshold < ranking.entries.front().second)) return kTemplateNoRanking;
+    TemplateIndex index;
+    if (const int read = store.readIndex(index); read != kSuccess) return read;
+    if (index.slotCounter < 1) return kTemplateNoMatch;
+    const int n = static_cast<int>(ranking.entries.size());
+    for (int step = 1; step <= n; ++step) {
+        const int at = (ranking.position + step) % n;
+        const auto [candidate, candidateScore] = ranking.entries[static_cast<std::size_t>(at)];
+        if (candidateScore < threshold || !index.live(candidate) || index.states[candidate] != kSlotActive) continue;
+        const int loaded = store.loadTemplate(candidate, userPatterns, fields, lines);
+        if (loaded != kSuccess) {
+            emptyTemplate(fields, lines);
+            return loaded;
+        }
+        alignTemplate(*fields, page, lines, scaledTemplateThresholds(image.xDpi, threshold));
+        ranking.position = at;
+        slot = candidate;
+        score = candidateScore;
+        return kSuccess;
+    }
+    return kTemplateNoMatch;
 }
 
 int placeTemplate(const TemplateStore& store, int slot, bool adjust, const RuledLineSet& page, const CPICT_INFO& image,

@@ -46,11 +46,14 @@ inline constexpr UINT kTemplateNextId = 1003;
 inline constexpr UINT kTemplateActionId = 1034;    // read: show on the page; match: match
 
 inline constexpr UINT kTemplateFolderId = 1028;
+inline constexpr UINT kTemplateChangeFolderId = 2000;
 inline constexpr UINT kTemplateCountId = 1026;
 inline constexpr UINT kTemplateNameId = 1041;
 inline constexpr UINT kTemplateExcludedId = 1027;  // hidden: kept out of automatic matching
 inline constexpr UINT kTemplateUseLinesId = 1073;
 inline constexpr UINT kTemplateNoAdjustId = 1087;
+inline constexpr UINT kTemplatePreviewId = 1030;  // the preview of the template's fields
+inline constexpr UINT kTemplateReductionId = 1032;  // the preview's reduction
 // The longest template name the name edit takes, in characters.
 inline constexpr int kTemplateNameChars = 78;
 
@@ -59,6 +62,8 @@ inline constexpr UINT kExportDialogId = 138;
 inline constexpr UINT kExportSourceId = 1111;
 inline constexpr UINT kExportNamesId = 1114;
 inline constexpr UINT kExportDestinationId = 1115;
+inline constexpr UINT kExportBrowseSourceId = 1113;
+inline constexpr UINT kExportBrowseDestinationId = 1116;
 
 // An icon drawn from a colour and a short label: the script it stands for.
 struct LanguageIcon {

@@ -17,7 +17,7 @@
 #include "document/page_store.h"          // for kMaxPages
 #include "document/picture_host.h"        // for PreparationSettings
 #include "ui/dialogs/image_open_dialog.h"
-#include "ui/window_helpers.h"            // for BrowseForFolder
+#include "folderbrowser.h"
 #include "msgbox.h"                       // for IDOK
 
 namespace varnel {
@@ -122,8 +122,8 @@ int CMainFrame::OpenImageFolder() {
     std::string start = PictureFolder();
     RemoveTrailingSeparator(start);
     std::string chosen(kMaxStoredPathBytes + 1, '\0');
-    constexpr int kChosen = 1;
-    if (BrowseForFolder(this, kFolderTitle, nullptr, start.c_str(), chosen.data(), chosen.size()) != kChosen) {
+    if (AfxBrowseForFolder(GetSafeHwnd(), kFolderTitle, nullptr, start.c_str(), chosen.data(), chosen.size()) !=
+        kFolderChosen) {
         m_nOperationStatus = kStatusStopped;
         return 0;
     }

@@ -76,6 +76,7 @@ enum BusyMode : int {
     kBusyTextAnalysis = 17,
     kBusyWatching = 32,
     kBusyAuxLines = 64,
+    kBusyTemplateReadIn = 128,
 };
 
 // The user's pictures folder, or the home folder when there is none: where
@@ -369,6 +370,8 @@ protected:
     // the frame) with the template folder, keeping the folder it ended in;
     // false when recognition is not set up.
     bool runTemplateDialog(recognition::TemplateOperation operation, Fld** areas, int& result);
+    // The end of a template read-in begun by 読込 or 照合 (command id).
+    void endTemplateReadIn(bool accepted, UINT id);
     afx_msg void OnLayoutProcessing();
     afx_msg void OnUpdateLayoutMode(CCmdUI* ui);
     afx_msg void OnEngineModeCommand(UINT id);

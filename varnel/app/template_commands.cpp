@@ -58,11 +58,26 @@ void CMainFrame::OnTemplateRegister() {
 void CMainFrame::OnTemplateReadOrMatch(UINT id) {
     picture::COcrDwView* view = shownPictureView(*this);
     if (view == nullptr || !view->hasImage()) return;
-    Fld* areas = view->areas().GetFieldList();
     int result = 0;
     const auto operation =
         id == kCmdTemplateRead ? recognition::TemplateOperation::Read : recognition::TemplateOperation::Match;
-    if (!runTemplateDialog(operation, &areas, result) || result <= 0) return;
+    // The library keeps the template confirmed; the user moves it into place
+    // over the page before it becomes the page's areas.
+    if (!runTemplateDialog(operation, nullptr, result) || result <= 0) return;
+    SetBusyMode(kBusyTemplateReadIn);
+    view->BeginTemplateReadIn([this, id](bool accepted) { endTemplateReadIn(accepted, id); });
+}
+
+void CMainFrame::endTemplateReadIn(bool accepted, UINT id) {
+    SetBusyMode(kBusyIdle);
+    if (!m_recognition) return;
+    picture::COcrDwView* view = shownPictureView(*this);
+    Fld* areas = view != nullptr ? view->areas().GetFieldList() : nullptr;
+    std::string folder = m_settings.templateFolder;
+    const int result = m_recognition->driver().EndTemplateReadIn(accepted && view != nullptr, &areas, folder);
+    if (result < 0) return;
+    m_settings.templateFolder = folder;
+    if (result == 0 || view == nullptr) return;
     // The library put the template's areas in place of the page's.
     view->SetFieldList(areas);
     if (IsLayoutMode() != 0) PostMessage(WM_COMMAND, kCmdAnalyzeSelected, 0);

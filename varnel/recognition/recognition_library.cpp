@@ -164,6 +164,13 @@ int OstraneLibrary::templateDialog(TemplateOperation operation, HWND window, Fld
     return result;
 }
 
+int OstraneLibrary::endTemplateReadIn(bool accepted, Fld** fields, std::string& templateFolder) {
+    std::array<char, kFolderBufferBytes> folder = folderBuffer(templateFolder.c_str());
+    const int result = GetReadinTemplate(accepted ? 1 : 0, fields, folder.data());
+    if (result >= 0) templateFolder = folder.data();
+    return result;
+}
+
 int OstraneLibrary::exportTemplates(HWND window, const std::string& templateFolder) {
     return ExportTemplate(window, templateFolder.c_str());
 }

@@ -65,10 +65,16 @@ public:
                              std::int16_t* slot) = 0;
     // The template dialog over window in one of its operations. Register:
     // the page's areas, 0 registered; read and match: the template onto
-    // *fields, slot + 1 (0 confirmed without one); modify 0, delete 1 on OK.
-    // -1 cancelled. templateFolder then holds the folder the dialog ended in.
+    // *fields, slot + 1 (0 confirmed without one), or with fields null kept
+    // by the library to be read in; modify 0, delete 1 on OK. -1 cancelled.
+    // templateFolder then holds the folder the dialog ended in.
     virtual int templateDialog(TemplateOperation operation, HWND window, Fld** fields,
                                std::string& templateFolder) = 0;
+    // Ends the read-in of the template kept by a read or match: accepted,
+    // its fields (where they were moved) in place of *fields, slot + 1 (0
+    // with none kept), and templateFolder the dialog's folder; otherwise the
+    // template is dropped, -1.
+    virtual int endTemplateReadIn(bool accepted, Fld** fields, std::string& templateFolder) = 0;
     // The export dialog over window starting at templateFolder: 1 exported, 0 not.
     virtual int exportTemplates(HWND window, const std::string& templateFolder) = 0;
 };
@@ -129,6 +135,7 @@ public:
     int templateDialog(TemplateOperation operation, HWND window, Fld** fields,
                        std::string& templateFolder) override;
     int exportTemplates(HWND window, const std::string& templateFolder) override;
+    int endTemplateReadIn(bool accepted, Fld** fields, std::string& templateFolder) override;
 
     int saveFields(const char* path, const Fld* areas, const char* templateName,
                    std::int16_t templateIndex) override;

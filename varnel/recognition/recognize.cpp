@@ -137,7 +137,17 @@ int CRecognize::TemplateDialog(TemplateOperation operation, HWND window, Fld** f
     if (window == nullptr) return -1;
     const int result = library_.templateDialog(operation, window, fields, templateFolder);
     // A template read or matched onto the page gives the next layout its slot.
-    if (result > 0 && (operation == TemplateOperation::Read || operation == TemplateOperation::Match)) {
+    if (result > 0 && fields != nullptr &&
+        (operation == TemplateOperation::Read || operation == TemplateOperation::Match)) {
+        templateIndex_ = static_cast<std::int16_t>(result - 1);
+        templateActive_ = 1;
+    }
+    return result;
+}
+
+int CRecognize::EndTemplateReadIn(bool accepted, Fld** fields, std::string& templateFolder) {
+    const int result = library_.endTemplateReadIn(accepted, fields, templateFolder);
+    if (result > 0) {
         templateIndex_ = static_cast<std::int16_t>(result - 1);
         templateActive_ = 1;
     }

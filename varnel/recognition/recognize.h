@@ -94,6 +94,9 @@ public:
     // RecognitionLibrary::templateDialog; a template read or matched onto
     // the page is the one the next layout runs with.
     int TemplateDialog(TemplateOperation operation, HWND window, Fld** fields, std::string& templateFolder);
+    // Ends a template read-in (RecognitionLibrary::endTemplateReadIn); the
+    // template accepted is the one the next layout runs with.
+    int EndTemplateReadIn(bool accepted, Fld** fields, std::string& templateFolder);
     // The library's export dialog over window: 1 exported, 0 not.
     int ExportTemplates(HWND window, const std::string& templateFolder);
 

@@ -1,7 +1,6 @@
 #include "ui/window_helpers.h"
 
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
 #include <cstring>
@@ -106,23 +105,6 @@ bool ShowOpenFileDialog(CWnd* owner, char* path, size_t size, UINT titleId, UINT
     }
     std::memcpy(path, chosen.c_str(), chosen.size() + 1);
     return true;
-}
-
-int BrowseForFolder(CWnd* owner, const char* title, const char* root, const char* initialFolder, char* path,
-                    size_t size) {
-    constexpr int kChosen = 1, kCancelled = 2, kFailed = 3;
-    const QString start = QString::fromUtf8(initialFolder != nullptr && initialFolder[0] != '\0' ? initialFolder
-                                            : root != nullptr                                      ? root
-                                                                                                   : "");
-    if (root != nullptr && root[0] != '\0' && !QFileInfo(QString::fromUtf8(root)).isDir()) return kFailed;
-    QFileDialog dialog(ownerWidget(owner), QString::fromUtf8(title != nullptr ? title : ""), start);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return kCancelled;
-    const std::string chosen = dialog.selectedFiles().front().toStdString();
-    if (chosen.size() + 1 > size) return kFailed;
-    std::memcpy(path, chosen.c_str(), chosen.size() + 1);
-    return kChosen;
 }
 
 }  // namespace varnel

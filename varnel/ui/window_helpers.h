@@ -38,10 +38,4 @@ void MoveWindowToTopRight(CWnd* window, CWnd* reference);
 // "ファイルが開けません。" and path is cleared.
 bool ShowOpenFileDialog(CWnd* owner, char* path, size_t size, UINT titleId, UINT filterId, bool allowNew);
 
-// The folder browser: 1 with the chosen folder in path (size bytes), 2 when
-// the user cancelled, 3 when the folder does not fit path or root cannot be
-// used.
-int BrowseForFolder(CWnd* owner, const char* title, const char* root, const char* initialFolder, char* path,
-                    size_t size);
-
 }  // namespace varnel

@@ -1,15 +1,191 @@
 #include "api/screen/screen_templates.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <iterator>
+#include <string>
 
 #include "afxmsgmap.h"
 #include "afxwin.h"
 #include "controls.h"  // for CEdit, CComboBox, CListBox
+#include "dc.h"
+#include "fld.h"
+#include "records/ruled_line.h"
+#include "folderbrowser.h"
 #include "res/ostrane_resources.h"
 
 namespace ostrane::onscreen {
 
 namespace {
+
+// Titles of the folder browser of the template dialog and of the export dialog.
+constexpr char kTemplateFolderTitle[] = "Directory";
+constexpr char kExportFolderTitle[] = "テンプレートフォルダ選択:";
+
+// The folder the user chooses in the folder browser, starting at start;
+// empty when cancelled.
+std::string browseFolder(HWND owner, const char* title, const std::string& start) {
+    char chosen[4096] = {};
+    if (AfxBrowseForFolder(owner, title, nullptr, start.c_str(), chosen, sizeof chosen) != kFolderChosen) return {};
+    return chosen;
+}
+
+// The reductions the preview offers ("1/4" .. "1/32"); the one chosen last
+// is kept for the next dialog.
+constexpr int kPreviewReductions[] = {4, 8, 16, 32};
+int previewReduction = 8;
+
+struct AreaColour {
+    std::uint8_t areaType;
+    COLORREF colour;
+};
+constexpr AreaColour kAreaColours[] = {
+    {kAreaText, RGB(127, 191, 127)},
+    {kAreaTextWithFigures, RGB(127, 191, 127)},
+    {kAreaFigure, RGB(191, 127, 127)},
+    {kAreaTable, RGB(127, 127, 191)},
+};
+constexpr COLORREF kOtherAreaColour = RGB(127, 127, 127);
+constexpr COLORREF kExclusionColour = RGB(191, 191, 191);
+constexpr COLORREF kSelectedColour = RGB(255, 0, 0);
+constexpr COLORREF kNumberColour = RGB(255, 255, 255);
+constexpr COLORREF kLineColour = RGB(0, 0, 0);
+constexpr int kSelectedPenWidth = 2;
+constexpr int kNumberInset = 2;
+
+COLORREF areaColour(std::uint8_t areaType) {
+    for (const AreaColour& c : kAreaColours)
+        if (c.areaType == areaType) return c.colour;
+    return kOtherAreaColour;
+}
+
+bool strictlyInside(const Fld& f, const CPoint& p) {
+    return p.x > f.left && p.x < f.right && p.y > f.top && p.y < f.bottom;
+}
+
+// The template preview: the form's fields filled in the colour of their
+// area type and numbered, the selected one outlined in red, excluded
+// rectangles dotted, and the ruled lines, at 1/8. A click selects the field
+// under it (a field whose excluded rectangle holds the point only when no
+// later field holds it).
+class TemplatePreview : public CWnd {
+public:
+    TemplatePreview(TemplateForm& form, std::function<void()> selected)
+        : m_form(form), m_selected(std::move(selected)) {}
+
+protected:
+    afx_msg void OnPaint() {
+        CPaintDC dc(this);
+        CRect client;
+        GetClientRect(&client);
+        dc.FillSolidRect(&client, RGB(255, 255, 255));
+        const Fld* head = m_form.previewFields;
+        if (head == nullptr) return;
+        int position = 0;
+        for (const Fld* f = head->next; f != head; f = f->next) {
+            ++position;
+            CPen pen(PS_SOLID, 1, areaColour(f->attr.areaType));
+            CBrush brush(areaColour(f->attr.areaType));
+            CPen* oldPen = dc.SelectObject(&pen);
+            CBrush* oldBrush = dc.SelectObject(&brush);
+            const CRect shown = toWindow(*f);
+            dc.Rectangle(&shown);
+            dc.SelectObject(oldBrush);
+            dc.SelectObject(oldPen);
+            outlineExclusions(dc, *f, position == m_form.selectedField);
+            if (position == m_form.selectedField) {
+                CPen red(PS_SOLID, kSelectedPenWidth, kSelectedColour);
+                CPen* previous = dc.SelectObject(&red);
+                outlineInside(dc, toWindow(*f));
+                dc.SelectObject(previous);
+            }
+        }
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(kNumberColour);
+        position = 0;
+        for (const Fld* f = head->next; f != head; f = f->next) {
+            char number[16];
+            const int length = std::snprintf(number, sizeof number, "%d", ++position);
+            dc.TextOut(f->left / previewReduction + kNumberInset, f->top / previewReduction + kNumberInset, number,
+                       length);
+        }
+        if (m_form.previewLines != nullptr) {
+            CPen black(PS_SOLID, 1, kLineColour);
+            CPen* previous = dc.SelectObject(&black);
+            for (const RuledLineSegment* list : {m_form.previewLines->horizontal, m_form.previewLines->vertical}) {
+                if (list == nullptr) continue;
+                for (const RuledLineSegment* s = list->next; s != list; s = s->next) {
+                    dc.MoveTo(s->x1 / previewReduction, s->y1 / previewReduction);
+                    dc.LineTo(s->x2 / previewReduction, s->y2 / previewReduction);
+                }
+            }
+            dc.SelectObject(previous);
+        }
+    }
+    afx_msg void OnLButtonUp(UINT, CPoint point) {
+        const Fld* head = m_form.previewFields;
+        if (head == nullptr) return;
+        const CPoint image(point.x * previewReduction, point.y * previewReduction);
+        int chosen = 0, remembered = 0, position = 0;
+        for (const Fld* f = head->next; f != head && chosen == 0; f = f->next) {
+            ++position;
+            if (!strictlyInside(*f, image)) continue;
+            if (inExclusion(*f, image)) {
+                if (remembered == 0) remembered = position;
+            } else {
+                chosen = position;
+            }
+        }
+        if (chosen == 0) chosen = remembered;
+        SetFocus();
+        if (chosen == 0) return;
+        m_form.selectedField = chosen;
+        Invalidate();
+        if (m_selected) m_selected();
+    }
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    static CRect toWindow(const Fld& f) {
+        return CRect(f.left / previewReduction, f.top / previewReduction, (f.right + 1) / previewReduction,
+                     (f.bottom + 1) / previewReduction);
+    }
+    // The rectangle's outline one pixel inside its edges.
+    static void outlineInside(CDC& dc, const CRect& r) {
+        dc.MoveTo(r.left + 1, r.top + 1);
+        dc.LineTo(r.right - 1, r.top + 1);
+        dc.LineTo(r.right - 1, r.bottom - 1);
+        dc.LineTo(r.left + 1, r.bottom - 1);
+        dc.LineTo(r.left + 1, r.top + 1);
+    }
+    static void outlineExclusions(CDC& dc, const Fld& f, bool filled) {
+        if (f.exclusions == nullptr) return;
+        CPen dotted(PS_DOT, 1, kExclusionColour);
+        CPen* previous = dc.SelectObject(&dotted);
+        for (const Fld* e = f.exclusions->next; e != f.exclusions; e = e->next) {
+            const CRect shown = toWindow(*e);
+            if (filled) dc.FillSolidRect(&shown, kExclusionColour);
+            outlineInside(dc, shown);
+        }
+        dc.SelectObject(previous);
+    }
+    static bool inExclusion(const Fld& f, const CPoint& p) {
+        if (f.exclusions == nullptr) return false;
+        for (const Fld* e = f.exclusions->next; e != f.exclusions; e = e->next)
+            if (strictlyInside(*e, p)) return true;
+        return false;
+    }
+
+    TemplateForm& m_form;
+    std::function<void()> m_selected;
+};
+
+BEGIN_MESSAGE_MAP(TemplatePreview, CWnd)
+    ON_WM_PAINT()
+    ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
 
 // OK's text and the action button's per mode (none: the button is hidden).
 struct ModeLook {
@@ -25,7 +201,8 @@ constexpr ModeLook kLooks[] = {
 
 class TemplateBox : public CDialog {
 public:
-    TemplateBox(CWnd* parent, TemplateForm& form) : CDialog(res::templateBox(), parent), m_form(form) {}
+    TemplateBox(CWnd* parent, TemplateForm& form)
+        : CDialog(res::templateBox(), parent), m_form(form), m_preview(form, [] {}) {}
 
 protected:
     BOOL OnInitDialog() override {
@@ -36,9 +213,12 @@ protected:
         SetDlgItemText(res::kTemplateFolderId, m_form.folder.c_str());
         SetDlgItemText(IDOK, look.ok);
         const bool registering = m_form.mode == TemplateDialogMode::Register;
-        for (const UINT id : {res::kTemplateNamesId, res::kTemplateNamesId + 1, res::kTemplatePreviousId,
-                              res::kTemplateNextId})
-            show(id, !registering);
+        const bool matching = m_form.mode == TemplateDialogMode::Match;
+        // Matching picks the template itself; its next button steps to the next candidate.
+        for (const UINT id : {res::kTemplateNamesId, res::kTemplateNamesId + 1, res::kTemplatePreviousId})
+            show(id, !registering && !matching);
+        show(res::kTemplateNextId, !registering);
+        if (matching) SetDlgItemText(res::kTemplateNextId, "次候補");
         show(res::kTemplateActionId, look.action != nullptr);
         if (look.action != nullptr) SetDlgItemText(res::kTemplateActionId, look.action);
         // Modify ends with its one button: the changes are written as they are made.
@@ -48,6 +228,22 @@ protected:
                               res::kTemplateNoAdjustId})
             enable(id, editable && (registering || !m_form.names.empty()));
         if (auto* name = static_cast<CEdit*>(GetDlgItem(res::kTemplateNameId))) name->SetLimitText(res::kTemplateNameChars);
+        // The preview takes the place the template keeps for it.
+        if (CWnd* place = GetDlgItem(res::kTemplatePreviewId)) {
+            CRect rect;
+            place->GetWindowRect(&rect);
+            CPoint topLeft(rect.left, rect.top), bottomRight(rect.right, rect.bottom);
+            ScreenToClient(&topLeft);
+            ScreenToClient(&bottomRight);
+            rect = CRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+            m_preview.Create(nullptr, "LayGazouWnd", WS_CHILD | WS_VISIBLE | WS_BORDER, rect, this,
+                             res::kTemplatePreviewId + 1);
+        }
+        if (auto* scales = static_cast<CComboBox*>(GetDlgItem(res::kTemplateReductionId))) {
+            for (const int r : kPreviewReductions) scales->AddString(("1/" + std::to_string(r)).c_str());
+            const auto at = std::find(std::begin(kPreviewReductions), std::end(kPreviewReductions), previewReduction);
+            scales->SetCurSel(static_cast<int>(at - std::begin(kPreviewReductions)));
+        }
         fillNames();
         refresh();
         if (registering || (m_form.mode == TemplateDialogMode::Modify && !m_form.names.empty())) {
@@ -71,7 +267,42 @@ protected:
         if (list != nullptr) choose(list->GetCurSel());
     }
     afx_msg void OnPrevious() { choose(position() - 1); }
-    afx_msg void OnNext() { choose(position() + 1); }
+    afx_msg void OnNext() {
+        if (m_form.mode != TemplateDialogMode::Match) {
+            choose(position() + 1);
+            return;
+        }
+        if (m_form.nextCandidate != nullptr) m_form.nextCandidate(m_form, GetSafeHwnd());
+        fillNames();
+        refresh();
+    }
+    afx_msg void OnReductionChosen() {
+        auto* scales = static_cast<CComboBox*>(GetDlgItem(res::kTemplateReductionId));
+        const int at = scales != nullptr ? scales->GetCurSel() : -1;
+        if (at < 0 || at >= static_cast<int>(std::size(kPreviewReductions))) return;
+        previewReduction = kPreviewReductions[at];
+        m_preview.Invalidate();
+    }
+    afx_msg void OnChangeFolder() {
+        take();
+        // Pending changes of the template shown are written first.
+        if (m_form.mode == TemplateDialogMode::Modify && m_form.accept != nullptr && !m_form.names.empty() &&
+            !m_form.accept(m_form, GetSafeHwnd())) {
+            refresh();
+            return;
+        }
+        const std::string chosen = browseFolder(GetSafeHwnd(), kTemplateFolderTitle, m_form.folder);
+        if (chosen.empty() || m_form.changeFolder == nullptr || !m_form.changeFolder(m_form, GetSafeHwnd(), chosen.c_str()))
+            return;
+        SetWindowText(m_form.caption.c_str());
+        SetDlgItemText(res::kTemplateFolderId, m_form.folder.c_str());
+        const bool editable = m_form.mode == TemplateDialogMode::Register || m_form.mode == TemplateDialogMode::Modify;
+        for (const UINT id : {res::kTemplateNameId, res::kTemplateExcludedId, res::kTemplateUseLinesId,
+                              res::kTemplateNoAdjustId})
+            enable(id, editable);
+        fillNames();
+        refresh();
+    }
     afx_msg void OnAction() {
         take();
         if (m_form.act != nullptr) m_form.act(m_form, GetSafeHwnd());
@@ -129,10 +360,13 @@ private:
         const bool any = !m_form.names.empty();
         enable(res::kTemplateNamesId, any && m_form.mode != TemplateDialogMode::Match);
         enable(res::kTemplatePreviousId, any && at > 0 && m_form.mode != TemplateDialogMode::Match);
-        enable(res::kTemplateNextId,
-               any && at + 1 < static_cast<int>(m_form.names.size()) && m_form.mode != TemplateDialogMode::Match);
+        // "次候補" once a template has been matched.
+        enable(res::kTemplateNextId, m_form.mode == TemplateDialogMode::Match
+                                         ? m_form.confirmable
+                                         : any && at + 1 < static_cast<int>(m_form.names.size()));
         enable(res::kTemplateActionId, any);
         enable(IDOK, m_form.confirmable);
+        m_preview.Invalidate();
     }
     // The controls into the form.
     void take() {
@@ -145,13 +379,16 @@ private:
     }
 
     TemplateForm& m_form;
+    TemplatePreview m_preview;
 };
 
 BEGIN_MESSAGE_MAP(TemplateBox, CDialog)
     ON_CBN_SELCHANGE(res::kTemplateNamesId, OnNameChosen)
+    ON_CBN_SELCHANGE(res::kTemplateReductionId, OnReductionChosen)
     ON_BN_CLICKED(res::kTemplatePreviousId, OnPrevious)
     ON_BN_CLICKED(res::kTemplateNextId, OnNext)
     ON_BN_CLICKED(res::kTemplateActionId, OnAction)
+    ON_BN_CLICKED(res::kTemplateChangeFolderId, OnChangeFolder)
 END_MESSAGE_MAP()
 
 class TemplateExportBox : public CDialog {
@@ -162,10 +399,7 @@ public:
 protected:
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
-        SetDlgItemText(res::kExportSourceId, m_form.source.c_str());
-        if (auto* list = static_cast<CListBox*>(GetDlgItem(res::kExportNamesId)))
-            for (const auto& [slot, name] : m_form.names) list->AddString(name.c_str());
-        update();
+        showSource();
         return TRUE;
     }
     void OnOK() override {
@@ -178,9 +412,34 @@ protected:
         if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(!m_form.destination.empty() && !m_form.chosen.empty());
     }
 
+    afx_msg void OnBrowseSource() {
+        std::string folder = m_form.source;
+        if (const auto cut = folder.find_last_of('/'); cut != std::string::npos) folder.resize(cut);
+        const std::string chosen = browseFolder(GetSafeHwnd(), kExportFolderTitle, folder);
+        if (chosen.empty() || m_form.changeSource == nullptr || !m_form.changeSource(m_form, GetSafeHwnd(), chosen.c_str()))
+            return;
+        showSource();
+    }
+    afx_msg void OnBrowseDestination() {
+        const std::string chosen = browseFolder(GetSafeHwnd(), kExportFolderTitle, {});
+        if (!chosen.empty() && m_form.chooseDestination != nullptr &&
+            m_form.chooseDestination(m_form, GetSafeHwnd(), chosen.c_str()))
+            SetDlgItemText(res::kExportDestinationId, m_form.destination.c_str());
+        update();
+    }
+
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The source store's index and its templates, none chosen.
+    void showSource() {
+        SetDlgItemText(res::kExportSourceId, m_form.source.c_str());
+        if (auto* list = static_cast<CListBox*>(GetDlgItem(res::kExportNamesId))) {
+            list->ResetContent();
+            for (const auto& [slot, name] : m_form.names) list->AddString(name.c_str());
+        }
+        update();
+    }
     void take() {
         CString destination;
         GetDlgItemText(res::kExportDestinationId, destination);
@@ -197,6 +456,8 @@ private:
 BEGIN_MESSAGE_MAP(TemplateExportBox, CDialog)
     ON_LBN_SELCHANGE(res::kExportNamesId, update)
     ON_EN_CHANGE(res::kExportDestinationId, update)
+    ON_BN_CLICKED(res::kExportBrowseSourceId, OnBrowseSource)
+    ON_BN_CLICKED(res::kExportBrowseDestinationId, OnBrowseDestination)
 END_MESSAGE_MAP()
 
 }  // namespace

@@ -143,6 +143,62 @@ TEST_F(TemplateDialogTest, ModifyRenamesAndChangesFlagsOrRefusesATakenName) {
     EXPECT_EQ(index.states[0], ostrane::kSlotActive);
 }
 
+// "変更...": modify mode refuses a folder without a store or without a live
+// template and keeps its own; it takes a folder with templates and shows its
+// first one. Registration takes any folder and proposes its next slot.
+TEST_F(TemplateDialogTest, ChangingTheFolderNeedsAStoreExceptWhenRegistering) {
+    fs::create_directories(root_ / "empty");
+    fs::create_directories(root_ / "other");
+    fs::create_directories(root_ / "second");
+    ASSERT_EQ(TemplateStore(root_ / "other").create(), 1);
+    char other[260] = {};
+    std::snprintf(other, sizeof other, "%s", (root_ / "other").c_str());
+    templateScript = [&](TemplateForm& form) {
+        form.name = "third";
+        return form.accept(form, nullptr) ? 1 : 0;
+    };
+    ASSERT_EQ(RegTemplate(nullptr, nullptr, &areas_, 8, 0, 0, other), 0);
+    const std::string own = (root_ / "store").string();
+    ASSERT_EQ(TemplateStore(root_ / "second").create(), 1);  // a store without a live template
+    const struct {
+        const char* name;
+        std::string folder;
+        bool taken;
+    } rows[] = {
+        {"no store", (root_ / "empty").string(), false},
+        {"no live template", (root_ / "second").string(), false},
+        {"a store with a template", (root_ / "other").string(), true},
+    };
+    templateScript = [&](TemplateForm& form) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            const std::string before = form.folder;
+            EXPECT_EQ(form.changeFolder(form, nullptr, row.folder.c_str()), row.taken);
+            EXPECT_EQ(form.folder, row.taken ? row.folder : before);
+        }
+        EXPECT_EQ(form.names.size(), 1u);
+        EXPECT_EQ(form.name, "third") << "the new folder's first template is shown";
+        EXPECT_NE(form.caption.find((root_ / "other").string()), std::string::npos);
+        return 1;
+    };
+    EXPECT_EQ(ModTemplate(nullptr, nullptr, nullptr, 8, 0, 0, folder_), 0);
+    EXPECT_EQ(std::string(folder_), (root_ / "other").string()) << "the folder in use goes back to the caller";
+
+    templateScript = [&](TemplateForm& form) {
+        EXPECT_TRUE(form.changeFolder(form, nullptr, (root_ / "empty").c_str()));
+        EXPECT_EQ(form.name, "テンプレート 1");
+        EXPECT_EQ(form.liveCount, 0);
+        form.name = "first here";
+        return form.accept(form, nullptr) ? 1 : 0;
+    };
+    std::snprintf(folder_, sizeof folder_, "%s", own.c_str());
+    EXPECT_EQ(RegTemplate(nullptr, nullptr, &areas_, 8, 0, 0, folder_), 0);
+    std::vector<ostrane::TemplateNameRecord> records;
+    ASSERT_EQ(TemplateStore(root_ / "empty").listNames(records), 1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_STREQ(records[0].name, "first here");
+}
+
 // Delete: the confirmed template's slot is deleted with its data file; the
 // dialog's result says so.
 TEST_F(TemplateDialogTest, DeleteRemovesTheChosenTemplateAndItsData) {

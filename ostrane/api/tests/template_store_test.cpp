@@ -4,9 +4,11 @@
 // with a template's slot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "api/library_init.h"  // for resetLibraryState
+#include "api/screen.h"
 #include "api/template_match.h"
 #include "api/template_store.h"
 #include "codepage.h"  // for win::sjisToUtf8
@@ -256,6 +259,69 @@ TEST_F(TemplateStoreTest, ScoreExactlyAtTheThresholdMatchesButDoesNotPlace) {
     EXPECT_EQ(ReadTemplate(nullptr, nullptr, &areas_, 8, 0, 0, folder.data(), 0, &read), 0);
     EXPECT_EQ(read, 0);
     EXPECT_EQ(layout_fixture::recordsOf(areas_).size(), 1u);
+}
+
+// The match dialog's "次候補" over four stored templates: form 2 with all
+// its boxes (slot 0), form 0 (1), form 2 with its first box (2) and with
+// its first two (3). A scan of form 2 matches slot 0; each step goes to the
+// next copy of form 2 that matching may take, cyclically, passing over form 0
+// (below the threshold) and copies kept out of matching; OK hands the last
+// one shown to the page.
+TEST_F(TemplateStoreTest, NextCandidateStepsThroughTheTemplatesThatMatch) {
+    const std::vector<Box> form2 = showForm(2, 0, 0, 0);
+    const std::vector<std::vector<Box>> kept = {form2, {}, {form2[0]}, {form2[0], form2[1]}};
+    for (int slot = 0; slot < 4; ++slot) {
+        const std::vector<Box> boxes = slot == 1 ? showForm(0, 0, 0, 0) : showForm(2, 0, 0, 0);
+        Fld* areas = areasOf(slot == 1 ? boxes : kept[static_cast<std::size_t>(slot)]);
+        EXPECT_EQ(registerAreas(areas, ("t" + std::to_string(slot)).c_str()), slot);
+        free_userfld_all(&areas);
+    }
+    static std::function<int(ostrane::TemplateForm&)> script;
+    static ostrane::ScreenCalls calls{};
+    calls.runTemplateBox = [](HWND, ostrane::TemplateForm* form) { return script(*form); };
+    ostrane::useScreenCalls(&calls);
+    const struct {
+        const char* name;
+        std::vector<int> excluded;
+        std::vector<int> shown;  // after the match, then after each step
+    } rows[] = {
+        {"all copies take part", {}, {0, 2, 3, 0, 2}},
+        {"one copy kept out", {3}, {0, 2, 0, 2}},
+        {"a single copy comes back", {2, 3}, {0, 0, 0}},
+    };
+    const TemplateStore store(folder_);
+    char folder[260] = {};  // the dialog writes the folder in use back into it
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (int slot : {2, 3}) {
+            const bool out = std::find(row.excluded.begin(), row.excluded.end(), slot) != row.excluded.end();
+            ASSERT_EQ(store.setSlotState(slot, out ? ostrane::kSlotExcluded : ostrane::kSlotActive), 1);
+        }
+        showForm(2, 1, 30, 12);
+        std::vector<int> shown;
+        script = [&](ostrane::TemplateForm& form) {
+            // Before a match there is nothing to step from.
+            form.nextCandidate(form, nullptr);
+            EXPECT_FALSE(form.confirmable);
+            form.act(form, nullptr);
+            for (std::size_t i = 0; i < row.shown.size() && form.confirmable; ++i) {
+                shown.push_back(form.slot);
+                if (i + 1 < row.shown.size()) form.nextCandidate(form, nullptr);
+            }
+            return form.accept(form, nullptr) ? 1 : 0;
+        };
+        free_userfld_all(&areas_);
+        const int last = row.shown.back();
+        std::snprintf(folder, sizeof folder, "%s", folder_.c_str());
+        EXPECT_EQ(MatTemplate(nullptr, nullptr, &areas_, 8, 0, 0, folder), last + 1);
+        EXPECT_EQ(shown, row.shown);
+        // The page has the areas of the template shown last, moved onto the scan.
+        const std::vector<const Fld*> areas = layout_fixture::recordsOf(areas_);
+        ASSERT_EQ(areas.size(), kept[static_cast<std::size_t>(last)].size());
+        EXPECT_NEAR(areas[0]->left, form2[0].left + 10 + 30, 2);
+        EXPECT_NEAR(areas[0]->top, form2[0].top + 10 + 12, 2);
+    }
+    ostrane::useScreenCalls(nullptr);
 }
 
 // 300 live templates fill the store: one more is refused; a deleted slot is

@@ -62,6 +62,7 @@ public:
     int readTemplate(HWND, Fld**, const char*, int, std::int16_t*) override { return kNoTemplateMatched; }
     int templateDialog(recognition::TemplateOperation, HWND, Fld**, std::string&) override { return -1; }
     int exportTemplates(HWND, const std::string&) override { return 0; }
+    int endTemplateReadIn(bool, Fld**, std::string&) override { return -1; }
     static constexpr int kNoTemplateMatched = -160;
     int getRecg(HWND, const document::PackedDib*, int, GetRecgParam* request, int) override;
     int setPageImage(document::PackedDib&, int, int, int) override { return 0; }

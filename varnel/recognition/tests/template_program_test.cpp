@@ -9,14 +9,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,7 +119,7 @@ protected:
         return view;
     }
     // 認識 > テンプレート > 登録 with the name typed over the proposal and Return.
-    void registerByMenu(const char* typed) {
+    void registerByMenu(const char* typed, bool noAdjustment = false) {
         bool registered = false;
         whenModalUp([&](QWidget& dialog) {
             EXPECT_TRUE(dialog.windowTitle().startsWith(QString::fromUtf8("テンプレート登録 : "))) << modalDescription();
@@ -129,12 +133,24 @@ protected:
             EXPECT_EQ(name->text(), QString::fromUtf8("テンプレート 1"));
             EXPECT_EQ(name->selectedText(), name->text()) << "selected for typing over";
             QTest::keyClicks(name, typed);
+            if (noAdjustment) {
+                QAbstractButton* flag = buttonNamed(static_cast<QDialog&>(dialog), "位置調整をしない");
+                ASSERT_NE(flag, nullptr) << modalDescription();
+                QTest::keyClick(flag, Qt::Key_Space);
+                EXPECT_TRUE(flag->isChecked());
+            }
             QTest::keyClick(name, Qt::Key_Return);
             registered = true;
         });
         chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_T, Qt::Key_S});
         ASSERT_TRUE(QTest::qWaitFor([&] { return registered && QApplication::activeModalWidget() == nullptr; },
                                     kWindowWaitMs));
+    }
+    // The template confirmed in the read or match dialog is shown over the
+    // page: the keys move it (arrows) and end the read-in (Return or Esc).
+    static void keysOverReadIn(picture::COcrDwView& view, std::initializer_list<Qt::Key> keys) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.templateReadIn(); }, kWindowWaitMs)) << "a template to place";
+        for (const Qt::Key key : keys) QTest::keyClick(&view, key);
     }
     static QLineEdit* nameEdit(QWidget& dialog) {
         QLineEdit* name = nullptr;
@@ -272,6 +288,8 @@ TEST_F(TemplateProgram, ReadAndMatchedByDialogOnTheSecondFillingThenRenamedAndDe
     });
     chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_T, Qt::Key_R});
     ASSERT_TRUE(QTest::qWaitFor([&] { return read && QApplication::activeModalWidget() == nullptr; }, kWindowWaitMs));
+    // Placed on the form's lines already: Return takes it as it is.
+    ASSERT_NO_FATAL_FAILURE(keysOverReadIn(*view, {Qt::Key_Return}));
     ASSERT_TRUE(view->areas().HasFields()) << "the template's areas are the page's";
     std::vector<int> fieldsPerBox(second.size(), 0);
     const Fld* list = view->areas().GetFieldList();
@@ -319,6 +337,7 @@ TEST_F(TemplateProgram, ReadAndMatchedByDialogOnTheSecondFillingThenRenamedAndDe
     chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_T, Qt::Key_M});
     ASSERT_TRUE(QTest::qWaitFor([&] { return matched && QApplication::activeModalWidget() == nullptr; },
                                 kWindowWaitMs));
+    ASSERT_NO_FATAL_FAILURE(keysOverReadIn(*view, {Qt::Key_Return}));
     list = view->areas().GetFieldList();
     ASSERT_NE(list, nullptr);
     int matchedAreas = 0;
@@ -361,6 +380,211 @@ TEST_F(TemplateProgram, ReadAndMatchedByDialogOnTheSecondFillingThenRenamedAndDe
         << modalDescription();
     EXPECT_TRUE(storedNames(templates).empty());
     EXPECT_FALSE(std::filesystem::exists(templates + "/slot000")) << "the template's data file goes with it";
+}
+
+// A template registered without position adjustment, on the shifted second
+// filling: a match (照合) confirmed and then dropped with Esc leaves the page
+// without areas; read (読込), the template shows over the page where it was
+// registered, the arrow keys move it onto the form (one view pixel is the
+// reduction's image pixels), Return makes it the page's areas and F6 reads
+// their text.
+TEST_F(TemplateProgram, ReadTemplateMovedIntoPlaceByKeysThenRecognised) {
+    ASSERT_TRUE(folder.isValid());
+    const std::string base = folder.path().toStdString();
+    const std::vector<Box> first = renderForm(base + "/first.tif", 0, 0, 0);
+    const std::vector<Box> second = renderForm(base + "/second.tif", 1, kShiftX, kShiftY);
+    start({base + "/second.tif", base + "/first.tif"});
+    frame->settings().templateFolder = base + "/Template";
+    picture::COcrDwView* view = drawAreasInTemplateCreation(first);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NO_FATAL_FAILURE(registerByMenu("Application form", true));
+
+    QTest::keyClick(view->viewport(), Qt::Key_PageUp);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == pageId(1); }, kWindowWaitMs));
+    view = pictureView(*frame);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasImage() && !view->areas().HasFields(); }, kWindowWaitMs));
+    QTest::keyClick(view->viewport(), Qt::Key_4, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->reduction() == 4; }, kWindowWaitMs));
+
+    // The dialog's action button (照合 or 画像に表示), then OK.
+    const auto confirmByAction = [&](const char* action, std::initializer_list<Qt::Key> path,
+                                     std::function<void(QWidget&)> check = nullptr) {
+        bool confirmed = false;
+        whenModalUp([&](QWidget& dialog) {
+            QPushButton* ok = nullptr;
+            QPushButton* act = nullptr;
+            for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+                if (b->text() == QStringLiteral("OK")) ok = b;
+                if (b->text() == QString::fromUtf8(action)) act = b;
+            }
+            if (ok == nullptr || act == nullptr) {
+                ADD_FAILURE() << "no OK or " << action << ": " << modalDescription();
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+                return;
+            }
+            QTest::keyClick(act, Qt::Key_Space);
+            if (!QTest::qWaitFor([&] { return ok->isEnabled(); }, kWindowWaitMs)) {
+                ADD_FAILURE() << "OK stayed disabled: " << modalDescription();
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+                return;
+            }
+            if (check) check(dialog);
+            QTest::keyClick(ok, Qt::Key_Space);
+            confirmed = true;
+        });
+        chooseByKeys(frame->widget(), path);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return confirmed && QApplication::activeModalWidget() == nullptr; },
+                                    kWindowWaitMs));
+    };
+    ASSERT_NO_FATAL_FAILURE(confirmByAction("照合", {Qt::Key_R, Qt::Key_T, Qt::Key_M}));
+    ASSERT_NO_FATAL_FAILURE(keysOverReadIn(*view, {Qt::Key_Right, Qt::Key_Escape}));
+    EXPECT_FALSE(view->areas().HasFields()) << "Esc leaves the page as it was";
+    EXPECT_EQ(frame->GetBusyMode(), kBusyIdle);
+
+    // The dialog's preview shows the template's areas at 1/8 where they were
+    // registered, each filled in the colour of its area type, the first
+    // selected (outlined in red).
+    const auto checkPreview = [&](QWidget& dialog) {
+        QWidget* preview = nullptr;
+        for (QWidget* w : dialog.findChildren<QWidget*>())
+            if (w->windowTitle() == QStringLiteral("LayGazouWnd")) preview = w;
+        ASSERT_NE(preview, nullptr) << modalDescription();
+        const std::vector<QRgb> areaColours = {qRgb(127, 191, 127), qRgb(191, 127, 127), qRgb(127, 127, 191),
+                                               qRgb(127, 127, 127)};
+        // At the next reduction (chosen by key in its list) the areas move in.
+        QComboBox* scales = nullptr;
+        for (QComboBox* c : dialog.findChildren<QComboBox*>())
+            if (c->currentText() == QStringLiteral("1/8")) scales = c;
+        ASSERT_NE(scales, nullptr) << "the preview starts at 1/8";
+        QTest::keyClick(scales, Qt::Key_Down);
+        ASSERT_EQ(scales->currentText(), QStringLiteral("1/16"));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QImage small = preview->grab().toImage();
+            const Box& b = first.front();
+            return small.pixel((b.left + b.right) / 2 / 16, (b.top + b.bottom) / 2 / 16) == areaColours.back() &&
+                   small.pixel((b.left + b.right) / 2 / 8, (b.top + b.bottom) / 2 / 8) == qRgb(255, 255, 255);
+        }, kWindowWaitMs)) << "drawn at 1/16";
+        QTest::keyClick(scales, Qt::Key_Up);
+        const QImage shown = preview->grab().toImage();
+        constexpr int kPreviewReduction = 8;
+        int outlined = 0;
+        for (const Box& b : first) {
+            const QPoint centre((b.left + b.right) / 2 / kPreviewReduction, (b.top + b.bottom) / 2 / kPreviewReduction);
+            const QRgb inside = shown.pixel(centre);
+            EXPECT_NE(std::find(areaColours.begin(), areaColours.end(), inside), areaColours.end())
+                << b.text << ": " << std::hex << inside;
+            const int edge = (b.left + kInside) / kPreviewReduction;
+            bool red = false;
+            for (int x = edge; x <= edge + 3; ++x) red = red || shown.pixel(x, centre.y()) == qRgb(255, 0, 0);
+            outlined += red ? 1 : 0;
+        }
+        EXPECT_EQ(outlined, 1) << "one area selected";
+        if (const char* shot = std::getenv("VARNEL_PREVIEW_SCREENSHOT")) dialog.grab().save(QString::fromUtf8(shot));
+    };
+    ASSERT_NO_FATAL_FAILURE(confirmByAction("画像に表示", {Qt::Key_R, Qt::Key_T, Qt::Key_R}, checkPreview));
+    ASSERT_NO_FATAL_FAILURE(keysOverReadIn(*view, {}));
+    const int r = view->reduction();
+    std::vector<Qt::Key> moves(static_cast<std::size_t>((kShiftX + r / 2) / r), Qt::Key_Right);
+    moves.insert(moves.end(), static_cast<std::size_t>((kShiftY + r / 2) / r), Qt::Key_Down);
+    for (const Qt::Key key : moves) QTest::keyClick(view, key);
+    if (const char* shot = std::getenv("VARNEL_READIN_SCREENSHOT")) view->grab().save(QString::fromUtf8(shot));
+    EXPECT_FALSE(view->areas().HasFields()) << "nothing handed over before Return";
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_TRUE(view->areas().HasFields()) << "the moved template's areas are the page's";
+    std::vector<int> fieldsPerBox(second.size(), 0);
+    const Fld* list = view->areas().GetFieldList();
+    for (const Fld* f = list->next; f != list; f = f->next)
+        for (std::size_t i = 0; i < second.size(); ++i) {
+            const Box& b = second[i];
+            if (f->left >= b.left + kInside - kSlack && f->right <= b.right - kInside + kSlack &&
+                f->top >= b.top + kInside - kSlack && f->bottom <= b.bottom - kInside + kSlack)
+                ++fieldsPerBox[i];
+        }
+    for (std::size_t i = 0; i < second.size(); ++i) EXPECT_EQ(fieldsPerBox[i], 1) << second[i].text;
+
+    ASSERT_TRUE(recogniseSelectedByKey());
+    const std::string text = workspace->PageTextUtf8(pageId(1));
+    for (const Box& b : second) EXPECT_NE(words(text).find(words(b.text)), std::string::npos) << b.text << " in:\n" << text;
+}
+
+// テンプレートのエクスポート with its folder browsers: 参照(&T) changes the
+// source to another store and lists its templates; 参照(&R) refuses a folder
+// whose "Template" exists and takes one whose does not; the template chosen
+// in the list is exported there, as the store's own reader finds.
+TEST_F(TemplateProgram, ExportChoosesItsFoldersInTheFolderBrowser) {
+    ASSERT_TRUE(folder.isValid());
+    const std::string base = folder.path().toStdString();
+    renderForm(base + "/first.tif", 0, 0, 0);
+    const std::string tool = std::string(std::getenv("VARNEL_BIN_DIR")) + "/form_template ";
+    const std::string page = base + "/first.tif " + base + "/first.tif.tsv";
+    for (const char* store : {"/own A1", "/other B1", "/other B2"}) {
+        const std::string text(store);
+        const std::string command = tool + base + text.substr(0, text.find(' ')) + " " + text.substr(text.find(' ') + 1) +
+                                    " " + page;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    std::filesystem::create_directories(base + "/taken/Template");
+    std::filesystem::create_directories(base + "/free");
+    start({base + "/first.tif"});
+    frame->settings().templateFolder = base + "/own";
+
+    std::vector<QString> listed;
+    QString destination;
+    bool done = false;
+    whenModalUp([&](QWidget& dialog) {
+        auto* list = dialog.findChild<QListWidget*>();
+        QPushButton* source = nullptr;
+        QPushButton* target = nullptr;
+        QPushButton* ok = nullptr;
+        for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+            if (b->text() == QString::fromUtf8("参照(&T)...")) source = b;
+            if (b->text() == QString::fromUtf8("参照(&R)...")) target = b;
+            if (b->text() == QStringLiteral("OK")) ok = b;
+        }
+        if (list == nullptr || source == nullptr || target == nullptr || ok == nullptr) {
+            ADD_FAILURE() << "no list, browse buttons or OK: " << modalDescription();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            return;
+        }
+        EXPECT_EQ(list->count(), 1) << "the store of the template folder";
+        // Each browser is answered once it is up, then the next step runs.
+        const auto browse = [&](QPushButton* button, const std::string& chosen) {
+            bool answered = false;
+            whenModalUp([&](QWidget& browser) {
+                typeIntoFileDialog(browser, QString::fromStdString(chosen));
+                answered = true;
+            }, &dialog);
+            QTest::keyClick(button, Qt::Key_Space);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == &dialog; },
+                                        kWindowWaitMs)) << modalDescription();
+        };
+        browse(source, base + "/other");
+        for (int i = 0; i < list->count(); ++i) listed.push_back(list->item(i)->text());
+        browse(target, base + "/taken");
+        QLineEdit* destinationEdit = nameEdit(dialog);
+        EXPECT_TRUE(destinationEdit != nullptr && destinationEdit->text().isEmpty()) << "an existing folder is refused";
+        browse(target, base + "/free");
+        if (destinationEdit != nullptr) destination = destinationEdit->text();
+        EXPECT_FALSE(ok->isEnabled()) << "no template chosen yet";
+        list->setFocus();
+        // Home makes the first name current (also when none was), Down the second.
+        QTest::keyClick(list, Qt::Key_Home);
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ok->isEnabled(); }, kWindowWaitMs));
+        QTest::keyClick(ok, Qt::Key_Space);
+        done = true;
+    });
+    chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_T, Qt::Key_E});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done && QApplication::activeModalWidget() == nullptr; }, kWindowWaitMs))
+        << modalDescription();
+    EXPECT_EQ(listed, (std::vector<QString>{QStringLiteral("B1"), QStringLiteral("B2")}));
+    EXPECT_EQ(destination.toStdString(), base + "/free/Template");
+    bool refused = false;
+    for (const std::string& box : boxes) refused = refused || box.find("すでに存在") != std::string::npos;
+    EXPECT_TRUE(refused) << "the existing folder was reported";
+    EXPECT_EQ(storedNames(base + "/free/Template"), std::vector<std::string>{"B2"});
+    EXPECT_TRUE(std::filesystem::is_empty(base + "/taken/Template"));
 }
 
 }  // namespace

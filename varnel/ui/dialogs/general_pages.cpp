@@ -7,7 +7,7 @@
 
 #include "msgbox.h"                      // for win::messageBoxUtf8
 #include "ui/dialogs/settings_page_helpers.h"
-#include "ui/window_helpers.h"           // for BrowseForFolder
+#include "folderbrowser.h"
 
 namespace varnel {
 namespace {
@@ -94,7 +94,8 @@ void CPropPageOthers::OnChangeFolder() {
     char chosen[MAX_PATH] = {};
     std::string start = m_strUserDataFolder;
     while (start.size() > 1 && start.back() == '/') start.pop_back();
-    if (BrowseForFolder(this, "新しい作業フォルダを指定して下さい。", nullptr, start.c_str(), chosen, sizeof chosen) != 1)
+    if (AfxBrowseForFolder(GetSafeHwnd(), "新しい作業フォルダを指定して下さい。", nullptr, start.c_str(), chosen,
+                           sizeof chosen) != kFolderChosen)
         return;
     if (cleaned(chosen).compare(cleaned(m_strUserDataFolder), Qt::CaseInsensitive) == 0) return;
     if (const char* refusal = UserDataFolderRefusal(m_strUserDataFolder, chosen)) {

@@ -1,5 +1,6 @@
 #include "ui/picture/area_engine.h"
 
+#include "afxmsg.h"  // for WM_LBUTTONDOWN, WM_MOUSEMOVE, MK_LBUTTON
 #include "fld.h"
 #include "ostrane/ostrane.h"
 
@@ -52,5 +53,14 @@ Fld* LibraryAreaEngine::layoutFields() {
 }
 
 void LibraryAreaEngine::separators(Fld** horizontal, Fld** vertical) { getLayoutedSeparetor(horizontal, vertical); }
+
+void LibraryAreaEngine::drawReadInTemplate(CDC& dc, int reduction, int scrollX, int scrollY) {
+    DispTemplate(&dc, clamp16(reduction), clamp16(scrollX), clamp16(scrollY));
+}
+
+void LibraryAreaEngine::trackReadInTemplate(bool press, bool buttonHeld, int x, int y, int reduction) {
+    ProcTemplateLButton(nullptr, press ? WM_LBUTTONDOWN : WM_MOUSEMOVE, buttonHeld ? MK_LBUTTON : 0, x, y,
+                        clamp16(reduction), 0, 0);
+}
 
 }  // namespace varnel::picture

@@ -8,6 +8,7 @@
 
 #include "windef.h"  // for RECT
 
+class CDC;
 struct Fld;
 struct FldAttr;
 
@@ -44,6 +45,12 @@ public:
     virtual Fld* layoutFields() = 0;
     // Heads of the current separator lists (null when none).
     virtual void separators(Fld** horizontal, Fld** vertical) = 0;
+    // The template being read in (the library keeps it): drawn by exclusive
+    // or at the reduction and scroll origin (view pixels); moved by the
+    // pointer (view pixels): a press takes the position, a move with the
+    // button held takes the template along by the reduction times the way.
+    virtual void drawReadInTemplate(CDC& dc, int reduction, int scrollX, int scrollY) = 0;
+    virtual void trackReadInTemplate(bool press, bool buttonHeld, int x, int y, int reduction) = 0;
 };
 
 // The layout library itself.
@@ -65,6 +72,8 @@ public:
     void clearHistory() override;
     Fld* layoutFields() override;
     void separators(Fld** horizontal, Fld** vertical) override;
+    void drawReadInTemplate(CDC& dc, int reduction, int scrollX, int scrollY) override;
+    void trackReadInTemplate(bool press, bool buttonHeld, int x, int y, int reduction) override;
 };
 
 }  // namespace varnel::picture

@@ -298,6 +298,7 @@ void COcrDwView::paintEvent(QPaintEvent* event) {
         m_areas.Draw(painter);
         if (m_showTableCells) paintTableCells(painter);
     }
+    paintReadIn(painter);
     paintGuideLine(painter);
     if (m_autoScroll >= kAutoScrollAnchored) paintAnchor(painter);
 }

@@ -222,6 +222,12 @@ public:
     CManulRotDlg* manualRotationDialog() const;
     int guideLineState() const { return m_lineState; }
     void EndManualRotation();
+    // Template read-in: the template the library keeps is shown over the
+    // page and follows the mouse dragged with the left button or the arrow
+    // keys (one view pixel a press) until Return (accepted) or Esc ends it;
+    // ended then runs once. The areas get no input meanwhile.
+    void BeginTemplateReadIn(std::function<void(bool accepted)> ended);
+    bool templateReadIn() const { return static_cast<bool>(m_templateReadInEnded); }
     // A character of the main window's virtual keyboard: it ends
     // auto-scroll, else it is typed into the text over the picture.
     void OnVirtualKeyboardChar(char16_t character);
@@ -262,6 +268,12 @@ private:
     bool modeRightRelease(QPoint p);
     bool modeKey(QKeyEvent* event);
     bool modeKeyUp(QKeyEvent* event);
+    // Input and painting of the template read-in; true when it took the event.
+    bool readInPress(QPoint p);
+    bool readInMove(QMouseEvent* event);
+    bool readInKey(QKeyEvent* event);
+    void paintReadIn(QPainter& painter);
+    void endTemplateReadIn(bool accepted);
     // Edge scrolling moves the page under a held button: the tool of the
     // mode follows the pointer.
     void followPointer(QPoint p);
@@ -337,6 +349,8 @@ private:
     QPoint m_lineStart;
     QPoint m_lineEnd;
     int m_lineState = 0;
+    // Set while a template is read in.
+    std::function<void(bool)> m_templateReadInEnded;
 };
 
 }  // namespace varnel::picture

@@ -41,6 +41,7 @@ void COcrDwView::mousePressEvent(QMouseEvent* event) {
     setFocus();
     if (event->button() == Qt::LeftButton) {
         if (dropsPictureInput(m_host.busyMode()) || m_autoScroll > kAutoScrollPressed) return;
+        if (m_pointerMode == kPointerNone && readInPress(p)) return;
         if (m_pointerMode == kPointerMove) {
             m_lastMovePoint = p;
         } else if (m_pointerMode == kPointerNone && !modePress(p)) {
@@ -97,6 +98,7 @@ void COcrDwView::mouseMoveEvent(QMouseEvent* event) {
                                                                                  : Qt::SizeHorCursor);
         if (runScrollLoop(p)) return;
     }
+    if (m_pointerMode == kPointerNone && readInMove(event)) return;
     if (m_pointerMode == kPointerNone && (event->buttons() & Qt::LeftButton) && runScrollLoop(p)) return;
     switch (m_pointerMode) {
     case kPointerMove: {
@@ -132,6 +134,8 @@ void COcrDwView::mouseReleaseEvent(QMouseEvent* event) {
         m_scrollTimer.stop();
         if (m_pointerMode == kPointerZoom) {
             ZoomInAt(p.x(), p.y());
+        } else if (m_pointerMode == kPointerNone && templateReadIn()) {
+            // The read-in took the press and the moves.
         } else if (m_pointerMode == kPointerNone && !modeRelease(p)) {
             m_areas.OnLButtonUp(keys, p.x(), p.y());
             if (!m_areas.HasFields()) {
@@ -194,6 +198,7 @@ void COcrDwView::wheelEvent(QWheelEvent* event) {
 
 void COcrDwView::keyPressEvent(QKeyEvent* event) {
     if (m_autoScroll > kAutoScrollPressed) return;
+    if (readInKey(event)) return;
     if (event->key() != Qt::Key_PageUp && event->key() != Qt::Key_PageDown && modeKey(event)) return;
     switch (event->key()) {
     case Qt::Key_PageUp: m_host.postCommand(kCmdPreviousImage); return;

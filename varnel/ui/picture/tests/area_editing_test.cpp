@@ -85,6 +85,50 @@ TEST_F(PictureViewTest, DrawnAreaHasTheImageRectangleAtEveryReductionWithAScroll
     }
 }
 
+// A template read in over the page: a drag with the left button and the
+// arrow keys move it (an arrow is a drag of one view pixel), nothing reaches
+// the areas meanwhile, and Return or Esc end it once, with the answer.
+TEST_F(PictureViewTest, TemplateReadInFollowsDragsAndArrowsUntilReturnOrEscape) {
+    using Track = RecordingEngine::ReadInTrack;
+    const struct {
+        const char* name;
+        Qt::Key end;
+        bool accepted;
+    } rows[] = {{"Return accepts", Qt::Key_Return, true}, {"Esc drops", Qt::Key_Escape, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        page(4000, 3000);
+        view->SetReduction(4);
+        engine.readInTracked.clear();
+        std::vector<bool> ends;
+        view->BeginTemplateReadIn([&](bool accepted) { ends.push_back(accepted); });
+        ASSERT_TRUE(view->templateReadIn());
+        press(*view, {100, 100});
+        move(*view, {110, 96});
+        release(*view, {110, 96});
+        QTest::keyClick(view.get(), Qt::Key_Right);
+        QTest::keyClick(view.get(), Qt::Key_Up);
+        QTest::keyClick(view.get(), Qt::Key_PageDown);  // no page step while reading in
+        EXPECT_EQ(engine.readInTracked,
+                  (std::vector<Track>{{true, false, 100, 100, 4},
+                                      {false, true, 110, 96, 4},
+                                      {true, false, 0, 0, 4},
+                                      {false, true, 1, 0, 4},
+                                      {true, false, 0, 0, 4},
+                                      {false, true, 0, -1, 4}}));
+        EXPECT_FALSE(areas().HasFields()) << "the drag drew no area";
+        EXPECT_TRUE(host.posted.empty());
+        EXPECT_TRUE(ends.empty());
+        QTest::keyClick(view.get(), row.end);
+        EXPECT_EQ(ends, std::vector<bool>{row.accepted});
+        EXPECT_FALSE(view->templateReadIn());
+        // Afterwards a drag draws an area again.
+        drag(*view, {20, 20}, {80, 60});
+        EXPECT_TRUE(areas().HasFields());
+        view->ResetAreas(0);
+    }
+}
+
 TEST_F(PictureViewTest, HitCodesAndCursorsAroundTheTrackingFrame) {
     page(2000, 2000);
     Fld* area = addArea({100, 100, 200, 180});

@@ -129,6 +129,10 @@ public:
     void clearHistory() override { ++historyCleared; }
     Fld* layoutFields() override { return nullptr; }
     void separators(Fld** horizontal, Fld** vertical) override { *horizontal = *vertical = nullptr; }
+    void drawReadInTemplate(CDC&, int, int, int) override { ++readInDrawn; }
+    void trackReadInTemplate(bool press, bool buttonHeld, int x, int y, int reduction) override {
+        readInTracked.push_back({press, buttonHeld, x, y, reduction});
+    }
 
     int liveAreas = 0;  // areas and heads not yet freed
     std::vector<int> deleted;
@@ -137,6 +141,13 @@ public:
     std::vector<LayoutCall> layouts;
     std::vector<int> freedAll;  // saveHistory of each freeAllAreas
     int historyCleared = 0;
+    struct ReadInTrack {
+        bool press, buttonHeld;
+        int x, y, reduction;
+        bool operator==(const ReadInTrack&) const = default;
+    };
+    std::vector<ReadInTrack> readInTracked;
+    int readInDrawn = 0;
 };
 
 // A 400 × 300 view over host and engine, shown and laid out. Bilevel pages
