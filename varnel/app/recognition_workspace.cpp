@@ -689,6 +689,7 @@ std::string RecognitionWorkspace::RecognizeForDragDrop(bool richText, bool shape
     int busyBefore = 0;
     if (!beginWork(busyBefore)) return {};
     recognition::DragPageResult layout;
+    layout.withPicture = shapes;
     std::string text = parts_->routine.RecognizeForDragDrop(richText ? &layout : nullptr);
     endWork(busyBefore);
     if (!richText || text.empty()) return text;
@@ -699,6 +700,8 @@ std::string RecognitionWorkspace::RecognizeForDragDrop(bool richText, bool shape
     request.width = layout.width;
     request.height = layout.height;
     request.shapes = shapes;
+    request.picture = &layout.picture;
+    request.figures = layout.figures;
     request.engineMode = parts_->settings().engineMode;
     return writers::rtf::MakeRtfData(request);
 }
