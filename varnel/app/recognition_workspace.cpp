@@ -693,6 +693,7 @@ std::string RecognitionWorkspace::RecognizeForDragDrop(bool richText, bool shape
     int busyBefore = 0;
     if (!beginWork(busyBefore)) return {};
     recognition::DragPageResult layout;
+    layout.withPicture = shapes;
     std::string text = parts_->routine.RecognizeForDragDrop(richText ? &layout : nullptr);
     endWork(busyBefore);
     if (!richText || text.empty()) return text;
@@ -703,6 +704,8 @@ std::string RecognitionWorkspace::RecognizeForDragDrop(bool richText, bool shape
     request.width = layout.width;
     request.height = layout.height;
     request.shapes = shapes;
+    request.picture = &layout.picture;
+    request.figures = layout.figures;
     request.engineMode = parts_->settings().engineMode;
     return writers::rtf::MakeRtfData(request);
 }

@@ -32,6 +32,7 @@ document::OutputOptions OutputOptionsOf(const SettingsProfile& settings) {
     o.spreadSplit = settings.pageSplit;
     o.saveRange = settings.saveRange;
     o.rtfLayout = settings.intValue(kSection, "RTFlayout");
+    o.rtfMode = settings.intValue(kSection, "RTFlayoutForm");
     o.rtfTableForm = settings.intValue(kSection, "RTFtableForm");
     o.tablesOnly = settings.intValue(kSection, "TableOnlyOnExcel");
     o.numbersFromText = settings.intValue(kSection, "Str2NumOnExcel");
@@ -48,6 +49,7 @@ void StoreOutputOptionsIn(SettingsProfile& settings, const document::OutputOptio
     settings.pageSplit = o.spreadSplit;
     settings.saveRange = o.saveRange;
     settings.setIntValue(kSection, "RTFlayout", o.rtfLayout);
+    settings.setIntValue(kSection, "RTFlayoutForm", o.rtfMode);
     settings.setIntValue(kSection, "RTFtableForm", o.rtfTableForm);
     settings.setIntValue(kSection, "TableOnlyOnExcel", o.tablesOnly);
     settings.setIntValue(kSection, "Str2NumOnExcel", o.numbersFromText);

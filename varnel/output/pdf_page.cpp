@@ -57,6 +57,10 @@ constexpr int kWhiteLevel = 242;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr int kBestQuality = 100, kBestQualityUsed = 75;
 constexpr int kFullResolutionSetting = 300;
+// The compressed page's background is reduced to this share of the page's
+// (and of the setting's) resolution, and never below the smallest share, a
+// reduction small enough to be made.
+constexpr double kBackgroundShare = 0.5, kSmallestBackgroundShare = 0.125;
 // Charsets of the Chinese and Korean fonts.
 constexpr int kCharsetSimplified = 134, kCharsetTraditional = 136;
 constexpr std::uint8_t kVerticalMark = 0x80;
@@ -646,11 +650,15 @@ int CPDFdata::AddPageImage(const CPICT_INFO& source, std::span<const TextChar> r
     }
     closeArea();
     for (const MeasuredChar& c : measured) paintOut(page, binary, c);
-    // The background at half resolution, or whole at the best quality with a
-    // high resolution setting.
+    // The background at half the page's resolution and at most half the
+    // resolution setting, as the page image PDF holds the page at that
+    // setting and the letters are kept sharp by their masks; or whole at
+    // the best quality with a high resolution setting.
     const bool full = resolutionSetting > kFullResolutionSetting && quality == kBestQuality;
     const int jpegQuality = quality >= kBestQuality ? kBestQualityUsed : quality;
-    if (!full && !reduce(page, 0.5)) return 0;
+    const double share = resolutionSetting > 0 ? std::min(kBackgroundShare, kBackgroundShare * resolutionSetting / resolution_)
+                                               : kBackgroundShare;
+    if (!full && !reduce(page, std::max(share, kSmallestBackgroundShare))) return 0;
     PdfImage& back = images_[background];
     back.x = back.y = 0;
     back.width = widthPoints();

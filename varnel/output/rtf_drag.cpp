@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/dib_pict.h"  // for CropAndShrinkDib
 #include "output/rtf_layout.h"  // for FontTableHeader, WriteTextShapeStart, twips, snapToA4
 
 namespace varnel::writers::rtf {
@@ -85,6 +86,30 @@ public:
                                       vertical ? kVerticalRun : kHorizontalRun, style());
             if (vertical) verticalText(m, text);
             else horizontalText(m, text, kind == kHorizontalOtherText);
+        }
+    }
+
+    // Each figure area cut out of the page image at full resolution, as a
+    // device-independent bitmap in a shape behind the text.
+    void pictures() {
+        if (q_.picture == nullptr || q_.picture->empty()) return;
+        for (const TextRect& a : q_.figures) {
+            if (a.right <= 0) continue;
+            const document::PackedDib cut =
+                document::CropAndShrinkDib(*q_.picture, RECT{a.left, a.top, a.right, a.bottom}, 1.0);
+            if (cut.empty() || !cut.rowsFit()) continue;
+            WritePictureShapeStart(out_, a, q_.dpi, 0, 0);
+            const std::size_t stride = cut.stride();
+            out_ += formatRtf("{\\pict\\dibitmap0\\picw%lld\\pich%lld\\wbmbitspixel%lld\\wbmplanes1", cut.width(),
+                              cut.height(), cut.bitCount());
+            out_ += formatRtf("\\picwgoal%lld\\pichgoal%lld\\picscalex100\\picscaley100", twips(a.right - a.left, q_.dpi),
+                              twips(PictureHeightPixels(a), q_.dpi));
+            // The header, colour table and rows follow as raw bytes.
+            const std::size_t bytes = static_cast<std::size_t>(cut.bits() - cut.data()) +
+                                      stride * static_cast<std::size_t>(cut.height());
+            out_ += formatRtf("\\wbmwidthbytes%lld\\bin%lld ", static_cast<long long>(stride), static_cast<long long>(bytes));
+            out_.append(reinterpret_cast<const char*>(cut.data()), bytes);
+            out_ += "}}}}}}";
         }
     }
 
@@ -172,6 +197,7 @@ std::string MakeRtfData(const DragRtfRequest& request) {
     DragWriter writer(request, out);
     writer.pageSetup();
     writer.blocks();
+    if (request.shapes) writer.pictures();
     return out + "}";
 }
 

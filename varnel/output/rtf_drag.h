@@ -6,8 +6,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "output/rtf_runs.h"  // for RtfPageText
+
+namespace varnel::document {
+class PackedDib;
+}
 
 namespace varnel::writers::rtf {
 
@@ -18,6 +23,10 @@ struct DragRtfRequest {
     std::string face;       // the document's Western face (Shift-JIS) and its character set
     int charset = 128;
     int engineMode = 0;
+    // The page image and its figure areas, placed as pictures behind the
+    // boxes (shape form only).
+    const document::PackedDib* picture = nullptr;
+    std::vector<TextRect> figures;
 };
 
 std::string MakeRtfData(const DragRtfRequest& request);

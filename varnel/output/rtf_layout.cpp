@@ -71,6 +71,25 @@ void WriteTextShapeStart(std::string& out, const TextRect& twipsBox, bool vertic
     out += "{\\shptxt\\pard\\plain\\nowrap{";
 }
 
+int PictureHeightPixels(const TextRect& area) {
+    const int height = area.bottom - area.top;
+    return height < kLowPicture ? height + kLowPictureRoom : height;
+}
+
+void WritePictureShapeStart(std::string& out, const TextRect& area, int dpi, int offsetX, int offsetY) {
+    const int heightPixels = PictureHeightPixels(area);
+    const int x = offsetX + twips(area.left, dpi), y = offsetY + twips(area.top, dpi);
+    out += "{\\shp\\sectd\n";
+    out += formatRtf("\\pard{\\*\\shpinst\\shpleft%lld\\shptop%lld\\shpright%lld\\shpbottom%lld", x, y,
+                     x + twips(area.right - area.left, dpi), y + twips(heightPixels, dpi));
+    out += "\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpfblwtxt1\\shpz0";
+    out += kShapeProperties;
+    out += "{\\sp{\\sn fRecolorFillAsPicture}{\\sv 0}}";
+    out += kUseAnchor;
+    out += kRelativeToPage;
+    out += "{\\sp{\\sn fBehindDocument}{\\sv 1}}{\\shptxt\\pard\\plain\\nowrap{{\\*\\shppict";
+}
+
 void CloseTextShape(std::string& out, const std::string& body) {
     out += body;
     out += "}}}{\\shprslt{\\pard\\plain{";
@@ -153,7 +172,7 @@ void CRtfConvert::WriteColorTable(std::string& out) const {
     out += "}\n";
 }
 
-void CRtfConvert::WritePageSetup(std::string& out, const RtfPage& page) {
+void CRtfConvert::WritePageSetup(std::string& out, const RtfPage& page, int columnDirection) {
     const int dpi = page.dpi;
     TextRect e{0, 0, page.width - 1, page.height - 1};
     GetContentExtent(page, e);  // a page without content keeps the whole page
@@ -167,7 +186,15 @@ void CRtfConvert::WritePageSetup(std::string& out, const RtfPage& page) {
     }
     out += formatRtf("\\paperw%lld\\paperh%lld", paperW, paperH);
     offsetX_ = offsetY_ = 0;
-    if (centring && dpi > 0) {
+    if (columnDirection >= 0) {
+        // Halving truncates toward zero.
+        if (columnDirection == kVerticalRun) {
+            if (e.left > 0) e.left -= e.left / 2;
+        } else if (e.right < page.width) {
+            e.right += (page.width - e.right) / 2;
+        }
+        if (e.bottom < page.height) e.bottom += (page.height - e.bottom) / 2;
+    } else if (centring && dpi > 0) {
         const long long paperPixelsW = static_cast<long long>(paperW) * dpi / 1440;
         const long long paperPixelsH = static_cast<long long>(paperH) * dpi / 1440;
         const int dx = static_cast<int>((paperPixelsW - (e.right - e.left)) / 2 - e.left);
@@ -176,6 +203,7 @@ void CRtfConvert::WritePageSetup(std::string& out, const RtfPage& page) {
         offsetX_ = twips(dx, dpi) + kCentringInset;
         offsetY_ = twips(dy, dpi) + kCentringInset;
     }
+    content_ = e;
     const int left = std::max(0, twips(e.left, dpi)), top = std::max(0, twips(e.top, dpi));
     const int right = std::max(0, paperW - twips(e.right, dpi));
     const int bottom = std::max(0, paperH - twips(e.bottom, dpi) - kBottomAllowance);
@@ -366,6 +394,10 @@ void CRtfConvert::writeLayoutTable(std::string& out, const RtfPage& page, int ta
 }
 
 void CRtfConvert::WritePositionedFields(std::string& out, const RtfPage& page, bool formFields) {
+    writeBlocks(out, page, formFields, -1);
+}
+
+void CRtfConvert::writeBlocks(std::string& out, const RtfPage& page, bool formFields, int skippedDirection) {
     const int dpi = page.dpi;
     const int k = dpi * kLineTolerance / 1440;
     const bool asian = page.text.charset == 129 || page.text.charset == 134 || page.text.charset == 136;
@@ -385,6 +417,7 @@ void CRtfConvert::WritePositionedFields(std::string& out, const RtfPage& page, b
             continue;
         }
         const bool vertical = kind == kVerticalText || kind == kVerticalOtherText;
+        if (skippedDirection == (vertical ? kVerticalRun : kHorizontalRun)) continue;
         const std::span<const LayoutLine> measured(lines.data(), static_cast<std::size_t>(count));
         BlockMetrics m = vertical ? MeasureVerticalBlock(measured) : MeasureHorizontalBlock(measured);
         if (kind == kHorizontalOtherText && !asian) {
@@ -427,19 +460,7 @@ void CRtfConvert::WriteRuledLines(std::string& out, const RtfPage& page) const {
 
 void CRtfConvert::WriteImageShapes(std::string& out, const std::vector<PagePicture>& pictures, int dpi) const {
     for (const PagePicture& picture : pictures) {
-        const TextRect& a = picture.area;
-        int heightPixels = a.bottom - a.top;
-        if (heightPixels < kLowPicture) heightPixels += kLowPictureRoom;
-        const int x = offsetX_ + twips(a.left, dpi), y = offsetY_ + twips(a.top, dpi);
-        out += "{\\shp\\sectd\n";
-        out += formatRtf("\\pard{\\*\\shpinst\\shpleft%lld\\shptop%lld\\shpright%lld\\shpbottom%lld", x, y,
-                      x + twips(a.right - a.left, dpi), y + twips(heightPixels, dpi));
-        out += "\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpfblwtxt1\\shpz0";
-        out += kShapeProperties;
-        out += "{\\sp{\\sn fRecolorFillAsPicture}{\\sv 0}}";
-        out += kUseAnchor;
-        out += kRelativeToPage;
-        out += "{\\sp{\\sn fBehindDocument}{\\sv 1}}{\\shptxt\\pard\\plain\\nowrap{{\\*\\shppict";
+        WritePictureShapeStart(out, picture.area, dpi, offsetX_, offsetY_);
         // The tag names the picture; taken from its bytes so that a save is repeatable.
         std::uint32_t tag = 2166136261u;
         for (char c : picture.jpeg) tag = (tag ^ static_cast<std::uint8_t>(c)) * 16777619u;

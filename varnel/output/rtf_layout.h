@@ -31,6 +31,12 @@ std::string FontTableHeader(const std::string& face, int charset, bool faceWithJ
 // repeats as the box's plain result for readers that do not place shapes.
 void WriteTextShapeStart(std::string& out, const TextRect& twipsBox, bool vertical);
 void CloseTextShape(std::string& out, const std::string& body);
+// A picture shape behind the text at the area (pixels; a low area gets
+// room for its paragraph), moved by the offsets (twips), open for its
+// "\pict" group; the caller closes it with "}}}}}}".
+void WritePictureShapeStart(std::string& out, const TextRect& area, int dpi, int offsetX, int offsetY);
+// The height a picture of the area is placed at.
+int PictureHeightPixels(const TextRect& area);
 // The borders of a table cell from its packed border word.
 void WriteCellBorders(std::string& out, std::int32_t border);
 
@@ -65,8 +71,21 @@ public:
     void CollectPageColors(const RtfPage& page);
     void WriteColorTable(std::string& out) const;
 
-    void WritePageSetup(std::string& out, const RtfPage& page);
+    // Paper and margins. In column layout (columnDirection kHorizontalRun or
+    // kVerticalRun, the page's main direction) the page is not centred and
+    // the right (horizontal) or left (vertical) and bottom margins shrink by
+    // half, so that the columns' text, set in the reader's own font, has
+    // room; -1 keeps every block in place.
+    void WritePageSetup(std::string& out, const RtfPage& page, int columnDirection = -1);
     void WritePositionedFields(std::string& out, const RtfPage& page, bool formFields);
+    // The page's text areas of its main direction as sections with columns
+    // (side by side on a horizontal page, tiers on a vertical one), their
+    // recognised lines as paragraphs; tables and text of the other direction
+    // as boxes in place. Follows WritePageSetup with GetPageTextDirection.
+    void WriteColumnLayoutPage(std::string& out, const RtfPage& page, bool formFields);
+    // kVerticalRun when the page's vertical text and table areas cover more
+    // than its horizontal ones, else kHorizontalRun.
+    static int GetPageTextDirection(const RtfPage& page);
     void WriteRuledLines(std::string& out, const RtfPage& page) const;
     // Pictures (JPEG bytes) at their areas, behind the text.
     void WriteImageShapes(std::string& out, const std::vector<PagePicture>& pictures, int dpi) const;
@@ -80,8 +99,13 @@ private:
     void writeLayoutTable(std::string& out, const RtfPage& page, int table, const std::vector<LayoutLine>& lines,
                           int rows, int columns, const TableGrid& grid, int kind, bool formFields) const;
     RunStyle style() const { return RunStyle{engineMode, colourTable_}; }
+    // The blocks of the page as boxes in place, leaving out the text blocks
+    // of the direction given (kHorizontalRun, kVerticalRun; -1 none).
+    void writeBlocks(std::string& out, const RtfPage& page, bool formFields, int skippedDirection);
+    class ColumnWriter;
 
     int offsetX_ = 0, offsetY_ = 0;   // twips added to every position on the page
+    TextRect content_{0, 0, 0, 0};    // pixels: the page's content after the margin adjustment
     std::vector<std::uint32_t> colours_;
     std::vector<std::uint32_t> table_;  // colours_ with the closing black
     const std::vector<std::uint32_t>* colourTable_ = nullptr;

@@ -33,7 +33,7 @@ constexpr char kConversionFailed[] = "Word文書に変換できませんでし�
 // A conversion of a long document by LibreOffice may take minutes.
 constexpr int kConversionWaitMs = 600000;
 
-enum RtfMode : int { kFlowingText = 0, kLayoutPriority = 1 };
+enum RtfMode : int { kFlowingText = 0, kLayoutPriority = 1, kColumnPriority = 2 };
 
 }  // namespace
 
@@ -61,9 +61,12 @@ TextSaveDispatcher::RtfBuild TextSaveDispatcher::writeRtfDocument(std::string& o
                                                                  PageSelection& list, int kind, bool progress) {
     int written = 0;
     // The save dialog's "レイアウト優先" check chooses between the page layout
-    // kept and flowing text.
+    // kept and flowing text; the layout is kept in columns when the RTF
+    // mode asks for column priority.
     // Ichitaro and the Word transfer always take flowing text.
-    const int mode = kind != kKindRtf ? kFlowingText : options_.rtfLayout != 0 ? kLayoutPriority : kFlowingText;
+    const int mode = kind != kKindRtf || options_.rtfLayout == 0 ? kFlowingText
+                     : options_.rtfMode == kColumnPriority   ? kColumnPriority
+                                                             : kLayoutPriority;
     const TextSaveSettings settings = host_.textSaveSettings();
     SaveProgress& box = host_.progress();
     box.begin(kProgressText, path, 2 * static_cast<int>(list.size()), progress);
@@ -80,7 +83,7 @@ TextSaveDispatcher::RtfBuild TextSaveDispatcher::writeRtfDocument(std::string& o
     const std::string face(font.face, strnlen(font.face, sizeof font.face));
     const std::string scratch = path + "$picture.jpg";
     bool cancelled = false;
-    if (mode == kLayoutPriority) {
+    if (mode != kFlowingText) {
         writers::rtf::CRtfConvert writer;
         writer.centring = settings.centrePages;
         writer.engineMode = host_.engineMode();
@@ -90,9 +93,16 @@ TextSaveDispatcher::RtfBuild TextSaveDispatcher::writeRtfDocument(std::string& o
             writer.WriteColorTable(out);
         }
         for (const auto& page : loaded) {
-            if (written > 0) out += "\\sectd\\sbkpage\\sect\n";
-            writer.WritePageSetup(out, page->page);
-            writer.WritePositionedFields(out, page->page, options_.rtfTableForm != 0);
+            if (mode == kColumnPriority) {
+                // Each page's sections open a new page themselves.
+                if (written > 0) out += "\\sect\n";
+                writer.WritePageSetup(out, page->page, writers::rtf::CRtfConvert::GetPageTextDirection(page->page));
+                writer.WriteColumnLayoutPage(out, page->page, options_.rtfTableForm != 0);
+            } else {
+                if (written > 0) out += "\\sectd\\sbkpage\\sect\n";
+                writer.WritePageSetup(out, page->page);
+                writer.WritePositionedFields(out, page->page, options_.rtfTableForm != 0);
+            }
             if (options_.ruledLines) writer.WriteRuledLines(out, page->page);
             writer.WriteImageShapes(out, cutPictures(*page, options_.imageOutput, settings, scratch), page->page.dpi);
             out += "\\pard{\\f0\\fs20 \\par}";

@@ -54,6 +54,11 @@ std::string PageRecognition::RecognizeForDragDrop(DragPageResult* layout) {
             layout->dpi = page.dpi;
             layout->width = page.width;
             layout->height = page.height;
+            if (layout->withPicture && page.image != nullptr) {
+                layout->picture = *page.image;
+                for (const document::ZoneRectRecord& f : source_->figureAreas())
+                    layout->figures.push_back({f.left, f.top, f.right, f.bottom});
+            }
         }
     }
     if (page.pNewAreaAttr != nullptr) page.pNewAreaAttr->detectLanguage = before.detectLanguage;

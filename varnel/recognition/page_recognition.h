@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "document/packed_dib.h"          // for PackedDib
 #include "document/text_page_file.h"     // for ZoneRectRecord
 #include "recognition/recg_page_info.h"  // for RecgPageInfo
 #include "recognition/recognize.h"       // for PageRunOptions
@@ -28,6 +29,10 @@ struct DragPageResult {
     std::vector<TextChar> records;
     std::vector<TextRect> rects;
     int dpi = 0, width = 0, height = 0;
+    // Asked for: the page image and its figure areas after the layout.
+    bool withPicture = false;
+    document::PackedDib picture;
+    std::vector<TextRect> figures;
 };
 
 class CTxbAPI;

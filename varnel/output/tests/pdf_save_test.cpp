@@ -213,6 +213,8 @@ TEST_F(PdfSaveTest, CompressedPageIsSmallAndLooksLikeThePage) {
     const std::string plain = save(kKindImagePdf, "plain.pdf");
     const std::string compressed = save(kKindCompressedImagePdf, "compressed.pdf");
     const auto small = std::filesystem::file_size(compressed), large = std::filesystem::file_size(plain);
+    RecordProperty("compressed_bytes", std::to_string(small));
+    RecordProperty("image_pdf_bytes", std::to_string(large));
     // Measured: 2.5 times smaller on this clean rendered A5 page, whose
     // white background costs the page image little.
     EXPECT_LE(small * 2, large) << small << " " << large;

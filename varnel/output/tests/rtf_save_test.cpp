@@ -7,6 +7,7 @@
 #include <QString>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "base/save_formats.h"
 #include "document/table_file.h"
@@ -72,8 +73,10 @@ bool inOrder(const std::string& text, const std::string& expected) {
 
 class RtfSaveTest : public SavedPagesTest {
 protected:
+    // mode: 0 flowing, 1 every block in place, 2 columns.
     std::string saveFixture(const char* name, int mode, int kind = kKindRtf) {
-        host.options.rtfLayout = mode;
+        host.options.rtfLayout = mode != 0 ? 1 : 0;
+        host.options.rtfMode = mode;
         host.options.imageOutput = 1;
         host.options.ruledLines = 1;
         PageSelection list = allPages();
@@ -87,8 +90,10 @@ TEST_F(RtfSaveTest, BothModesCarryTheTextTableAndPicture) {
     addFixturePage("scan.tif");
     const std::string flowing = saveFixture("flowing.rtf", 0);
     const std::string layout = saveFixture("layout.rtf", 1);
+    const std::string columns = saveFixture("columns.rtf", 2);
     EXPECT_TRUE(host.messages.empty()) << host.messages.front();
-    for (const std::string& path : {flowing, layout}) {
+    EXPECT_NE(readText(columns).find("\\sectd\\sbkpage\\cols1\\colsx0"), std::string::npos);
+    for (const std::string& path : {flowing, layout, columns}) {
         SCOPED_TRACE(path);
         const std::string text = unrtfText(path);
         for (const char* expected : {"ABC,D", "x", "y\"z", "1,5"})
@@ -98,9 +103,9 @@ TEST_F(RtfSaveTest, BothModesCarryTheTextTableAndPicture) {
     const std::string folder = out("office");
     std::filesystem::create_directories(folder);
     int status = 0;
-    const std::string log = convertWithOffice({flowing, layout}, "pdf", folder, status);
+    const std::string log = convertWithOffice({flowing, layout, columns}, "pdf", folder, status);
     ASSERT_EQ(status, 0) << log;
-    for (const std::string& path : {flowing, layout}) {
+    for (const std::string& path : {flowing, layout, columns}) {
         SCOPED_TRACE(path);
         const std::string pdf = withExtension(path, folder, ".pdf");
         EXPECT_EQ(pdfText(pdf), "ABC,D日本語xy\"z1,5");
@@ -320,6 +325,213 @@ TEST(RtfDragTest, ParagraphsAndBoxesCarryLinesColumnsAndTables) {
                                       "print(p.rows)' '" + withExtension(file, folder.path(), ".html") + "'",
                                       status);
         EXPECT_EQ(table, "[2, 2]\n");
+    }
+}
+
+// Column layout of small pages, read back by LibreOffice: the ODT's body
+// in order, a paragraph as its text and a section as its column count with
+// its paragraphs, and the PDF's lines as laid out.
+class RtfColumnsTest : public ::testing::Test {
+protected:
+    static document::FltAreaRecord area(int sequence, char letter, int direction, TextRect r) {
+        document::FltAreaRecord a{};
+        a.sequence = static_cast<std::int16_t>(sequence);
+        a.classLetter = letter;
+        a.direction = static_cast<std::int16_t>(direction);
+        a.averageSize = 30;
+        a.left = r.left, a.top = r.top, a.right = r.right, a.bottom = r.bottom;
+        return a;
+    }
+    // A vertical line of characters (UTF-8) from (left, top) down, 30 pixels each.
+    static void verticalLine(ResultBuilder& r, const std::string& utf8, int left, int top) {
+        int y = top;
+        for (char32_t c : QString::fromStdString(utf8).toStdU32String()) {
+            r.character(sjis(QString::fromUcs4(&c, 1).toStdString()), {left, y, left + 29, y + 28});
+            y += 30;
+        }
+        r.control(kTextLineBoundary);
+    }
+    std::string columnDocument(const RtfPage& page) {
+        rtf::CRtfConvert writer;
+        std::string out;
+        writer.WriteHeader(out, "", 128);
+        writer.WritePageSetup(out, page, rtf::CRtfConvert::GetPageTextDirection(page));
+        writer.WriteColumnLayoutPage(out, page, false);
+        return out + "\\pard{\\f0\\fs20 \\par}}";
+    }
+    // The ODT's body, "text" per paragraph and "[N text|text]" per section
+    // of N columns (empty paragraphs left out), and the PDF's text as laid out.
+    struct ReadBack {
+        std::string body, layout;
+    };
+    ReadBack readBack(const std::string& rtfText) {
+        const std::string file = folder.file("columns" + std::to_string(++files) + ".rtf");
+        std::ofstream(file, std::ios::binary) << rtfText;
+        int status = 0;
+        std::string log = convertWithOffice({file}, "odt", folder.path(), status);
+        EXPECT_EQ(status, 0) << log;
+        log = convertWithOffice({file}, "pdf", folder.path(), status);
+        EXPECT_EQ(status, 0) << log;
+        const std::string script =
+            "import sys, zipfile, xml.etree.ElementTree as ET\n"
+            "S = '{urn:oasis:names:tc:opendocument:xmlns:style:1.0}'\n"
+            "T = '{urn:oasis:names:tc:opendocument:xmlns:text:1.0}'\n"
+            "F = '{urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0}'\n"
+            "O = '{urn:oasis:names:tc:opendocument:xmlns:office:1.0}'\n"
+            "content = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('content.xml'))\n"
+            "styles = {s.get(S + 'name'): s for s in content.iter(S + 'style')}\n"
+            "def columns(name):\n"
+            "    c = styles.get(name)\n"
+            "    c = None if c is None else c.find('.//' + S + 'columns')\n"
+            "    return '1' if c is None else c.get(F + 'column-count')\n"
+            "def texts(element):\n"
+            "    # A paragraph anchoring a text box holds the box's paragraphs.\n"
+            "    ps = [p for p in element.iter(T + 'p') if len(list(p.iter(T + 'p'))) == 1]\n"
+            "    return [t for t in (''.join(p.itertext()) for p in ps) if t]\n"
+            "out = []\n"
+            "for child in content.find(O + 'body').find(O + 'text'):\n"
+            "    if child.tag == T + 'section':\n"
+            "        out.append('[' + columns(child.get(T + 'style-name')) + ' ' + '|'.join(texts(child)) + ']')\n"
+            "    else:\n"
+            "        out.extend(texts(child))\n"
+            "print(' '.join(out))\n";
+        const std::string scriptPath = folder.file("body.py");
+        std::ofstream(scriptPath) << script;
+        ReadBack r;
+        r.body = run("python3 '" + scriptPath + "' '" + withExtension(file, folder.path(), ".odt") + "'", status);
+        EXPECT_EQ(status, 0) << r.body;
+        while (!r.body.empty() && r.body.back() == '\n') r.body.pop_back();
+        r.layout = run("pdftotext -layout '" + withExtension(file, folder.path(), ".pdf") + "' -", status);
+        return r;
+    }
+    document::testing::ScratchFolder folder;
+    int files = 0;
+};
+
+TEST_F(RtfColumnsTest, HorizontalPageBecomesSectionsOfColumns) {
+    // A heading over two columns, and a closing line across both.
+    ResultBuilder r;
+    r.line("見出し", 100, 100, 40);
+    r.areaEnd(1);
+    r.line("左の段一", 100, 200, 30);
+    r.line("左の段二", 100, 240, 30);
+    r.areaEnd(2);
+    r.line("右の段一", 520, 200, 30);
+    r.line("右の段二", 520, 240, 30);
+    r.areaEnd(3);
+    r.line("終わりの行", 100, 400, 30);
+    r.areaEnd(4);
+    RtfPage page = smallPage(r);
+    page.text.areas = {area(1, 'd', 0, {100, 100, 900, 140}), area(2, 'd', 0, {100, 200, 440, 270}),
+                       area(3, 'd', 0, {520, 200, 860, 270}), area(4, 'd', 0, {100, 400, 900, 430})};
+    const std::string written = columnDocument(page);
+    // The heading leaves the column it began in its own section.
+    EXPECT_NE(written.find("\\cols1\\colsx0"), std::string::npos) << written;
+    EXPECT_NE(written.find("\\cols2\\colsx0\\colno1\\colw"), std::string::npos) << written;
+    const ReadBack back = readBack(written);
+    // The first section is the page's own body.
+    EXPECT_EQ(back.body, "見出し [2 左の段一|左の段二|右の段一|右の段二] [1 終わりの行]");
+    // The two columns stand side by side.
+    EXPECT_NE(back.layout.find("左の段一"), std::string::npos) << back.layout;
+    const std::size_t left = back.layout.find("左の段一"), right = back.layout.find("右の段一");
+    EXPECT_EQ(back.layout.substr(left, right - left).find('\n'), std::string::npos) << back.layout;
+}
+
+TEST_F(RtfColumnsTest, VerticalPageBecomesTiersWithItsHorizontalTextInABox) {
+    // Two columns of the upper tier right to left, one in the lower tier,
+    // and a horizontal caption at the foot.
+    ResultBuilder r;
+    verticalLine(r, "右の行です", 800, 100);
+    r.areaEnd(1, 0, 0, true);
+    verticalLine(r, "次の行です", 700, 100);
+    r.areaEnd(2, 0, 0, true);
+    verticalLine(r, "下の段です", 800, 600);
+    r.areaEnd(3, 0, 0, true);
+    r.line("横書き", 100, 1000, 30);
+    r.areaEnd(4);
+    RtfPage page = smallPage(r);
+    page.text.areas = {area(1, 'd', 1, {800, 100, 830, 250}), area(2, 'd', 1, {700, 100, 730, 250}),
+                       area(3, 'd', 1, {800, 600, 830, 750}), area(4, 'd', 0, {100, 1000, 190, 1030})};
+    ASSERT_EQ(rtf::CRtfConvert::GetPageTextDirection(page), rtf::kVerticalRun);
+    const std::string written = columnDocument(page);
+    EXPECT_NE(written.find("\\cols2\\colsx1"), std::string::npos) << written;
+    EXPECT_NE(written.find("\\stextflow1"), std::string::npos) << written;
+    const ReadBack back = readBack(written);
+    EXPECT_EQ(back.body, "[2 右の行です|次の行です|下の段です|横書き]");
+    // The columns are set top to bottom, the upper tier's right to left.
+    std::istringstream lines(back.layout);
+    std::string first;
+    std::getline(lines, first);
+    const std::size_t caption = first.find("横書き"), next = first.find("次"), right = first.find("右");
+    EXPECT_TRUE(caption < next && next < right) << back.layout;
+}
+
+// A drag in the box form carries the figure areas of the page image as
+// pictures behind the text, at full resolution; a low one is placed 20
+// pixels higher. LibreOffice reads the pictures back into a PDF and an ODT.
+TEST(RtfDragTest, BoxFormCarriesTheFigureAreasAsPictures) {
+    document::testing::ScratchFolder folder;
+    ResultBuilder r;
+    r.line("図の上", 100, 100, 30);
+    r.areaEnd(1);
+    // A red block on white, cut out as the figure area (its right and
+    // bottom edges included).
+    document::PackedDib image = document::testing::makeDib(kSmallWidth, kSmallHeight, 24, kSmallDpi);
+    const int rowBytes = (kSmallWidth * 3 + 3) / 4 * 4;
+    for (int y = 0; y < kSmallHeight; ++y)
+        for (int x = 0; x < kSmallWidth; ++x) {
+            const bool red = x >= 100 && x < 300 && y >= 600 && y < 640;
+            std::uint8_t* pixel = image.data() + sizeof(BITMAPINFOHEADER) +
+                                  static_cast<std::ptrdiff_t>(kSmallHeight - 1 - y) * rowBytes + 3 * x;
+            pixel[0] = red ? 0 : 255, pixel[1] = red ? 0 : 255, pixel[2] = 255;
+        }
+    const RtfPage page = smallPage(r);
+    rtf::DragRtfRequest request;
+    request.text = page.text;
+    request.dpi = page.dpi;
+    request.width = page.width;
+    request.height = page.height;
+    request.picture = &image;
+    request.figures = {{100, 600, 300, 640}, {-50, 0, 0, 10}};  // the second lies off the page
+    const struct {
+        bool shapes;
+        const char* pictures;  // pdfimages: width height colour
+    } rows[] = {{true, "201 41 rgb\n"}, {false, ""}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.shapes ? "boxes" : "paragraphs");
+        request.shapes = row.shapes;
+        const std::string file = folder.file(row.shapes ? "boxes.rtf" : "paragraphs.rtf");
+        std::ofstream(file, std::ios::binary) << rtf::MakeRtfData(request);
+        int status = 0;
+        std::string log = convertWithOffice({file}, "pdf", folder.path(), status);
+        ASSERT_EQ(status, 0) << log;
+        const std::string pdf = withExtension(file, folder.path(), ".pdf");
+        EXPECT_EQ(pdfText(pdf), "図の上");
+        EXPECT_EQ(run("pdfimages -list '" + pdf + "' | tail -n +3 | awk '{print $4, $5, $6}'", status), row.pictures);
+        if (!row.shapes) continue;
+        // The picture's frame is 60 pixels high at the page's 144 dpi, and
+        // its pixels are red.
+        log = convertWithOffice({file}, "odt", folder.path(), status);
+        ASSERT_EQ(status, 0) << log;
+        const std::string frame = run(
+            "python3 -c 'import sys, zipfile, re\n"
+            "x = zipfile.ZipFile(sys.argv[1]).read(\"content.xml\").decode()\n"
+            "inch = {\"in\": 1, \"cm\": 1 / 2.54, \"mm\": 1 / 25.4, \"pt\": 1 / 72}\n"
+            "print([round(float(v) * inch[u] * 144) for v, u in\n"
+            "       re.findall(r\"<draw:frame[^>]*svg:height=.([0-9.]+)(in|cm|mm|pt)[^>]*><draw:image\", x)])' '" +
+                withExtension(file, folder.path(), ".odt") + "'",
+            status);
+        EXPECT_EQ(frame, "[60]\n");
+        run("pdfimages '" + pdf + "' '" + folder.file("picture") + "'", status);
+        EXPECT_EQ(run("python3 -c 'import sys\n"
+                      "import re\n"
+                      "data = open(sys.argv[1], \"rb\").read()\n"
+                      "header = re.match(rb\"P6\\s+(\\d+)\\s+(\\d+)\\s+\\d+\\s\", data)\n"
+                      "at = header.end() + 3 * (20 * int(header.group(1)) + 100)\n"
+                      "print(tuple(data[at:at + 3]))' '" +
+                          folder.file("picture-000.ppm") + "'",
+                      status),
+                  "(255, 0, 0)\n");
     }
 }
 

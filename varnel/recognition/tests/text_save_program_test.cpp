@@ -38,6 +38,9 @@ using testing::runCommand;
 
 // How long a loaded machine may take to show a dialog or write a file.
 constexpr int kDialogWaitMs = 20000;
+// Signal-to-noise ratio (dB) below which a page shown again no longer looks
+// like the page image PDF shown at the same resolution.
+constexpr double kLeastLikeness = 20.0;
 
 std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -317,6 +320,49 @@ TEST_F(ProgramTextSave, PdfSavesCarryTheRecognisedText) {
         runCommand("pdftoppm -r 60 -png -singlefile " + file("compressed.pdf") + " " + shot + ".page");
     }
 }
+
+// A real scan saved with the program's default image settings as the page
+// image PDF and as the compressed one: the compressed file holds the same
+// text, a JPEG background under 1-bit letter masks, and shown again looks
+// like the page image PDF. The two sizes are measured into the test's
+// properties (--gtest_output=xml).
+class ProgramCompressedPdf : public ProgramTextSave, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ProgramCompressedPdf, KeepsTextAndLooksOfThePageImagePdf) {
+    start({testing::sharedPage(GetParam())});
+    ASSERT_NE(recognisePage(), nullptr);
+    const std::string image = file("image.pdf"), compressed = file("compressed.pdf");
+    for (const auto& [row, path] : {std::pair{"PDF画像", image}, std::pair{"高圧縮", compressed}}) {
+        ASSERT_TRUE(saveWithF8(path, row));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(path); }, kDialogWaitMs));
+    }
+    const auto small = std::filesystem::file_size(compressed), large = std::filesystem::file_size(image);
+    RecordProperty("image_pdf_bytes", std::to_string(large));
+    RecordProperty("compressed_pdf_bytes", std::to_string(small));
+
+    const auto text = [](const std::string& pdf) { return runCommand("pdftotext -enc UTF-8 " + pdf + " - 2>/dev/null"); };
+    EXPECT_GT(text(compressed).size(), 100u);
+    EXPECT_EQ(text(compressed), text(image));
+    // The first image is the background, every other one a letter mask.
+    const std::string images = runCommand("pdfimages -list " + compressed + " | tail -n +3 | awk '{print $3, $9}' | uniq -c");
+    RecordProperty("compressed_images", images);
+    EXPECT_EQ(images.substr(images.find_first_not_of(' '), images.find('\n') - images.find_first_not_of(' ')), "1 image jpeg")
+        << images;
+    EXPECT_NE(images.find("stencil ccitt"), std::string::npos) << images;
+    // Both shown at 100 dpi differ by little more than the JPEG's loss.
+    for (const auto& [pdf, name] : {std::pair{image, "image"}, std::pair{compressed, "compressed"}})
+        runCommand("pdftoppm -r 100 -gray -png -singlefile " + pdf + " " + file(name));
+    const std::string psnr =
+        runCommand("compare -metric PSNR " + file("image.png") + " " + file("compressed.png") + " null: 2>&1");
+    RecordProperty("psnr", psnr);
+    EXPECT_GT(std::atof(psnr.c_str()), kLeastLikeness) << psnr;
+    if (const char* shot = std::getenv("VARNEL_COMPRESSED_PDF_PAGE"))
+        std::filesystem::copy_file(file("compressed.png"), shot, std::filesystem::copy_options::overwrite_existing);
+}
+
+// Two pages measured, a third kept aside as an untuned check.
+INSTANTIATE_TEST_SUITE_P(RealScans, ProgramCompressedPdf,
+                         ::testing::Values("ndl_meiji_vertical_02.jpg", "1029114_5.jpg", "doclaynet_page_01.jpg"));
 
 }  // namespace
 }  // namespace varnel

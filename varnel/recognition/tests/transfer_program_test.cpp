@@ -7,12 +7,17 @@
 // clipboard as they were.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QString>
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -237,6 +242,93 @@ TEST_F(ProgramTransfer, ADraggedPageGivesItsTextAsRtf) {
                    "' 2>&1");
         const std::string pdf = office + "/" + fs::path(path).stem().string() + ".pdf";
         EXPECT_EQ(missing(letters(runCommand("pdftotext '" + pdf + "' -")), recognised), 0);
+    }
+}
+
+// Another program's window taking drops, standing in the same process: it
+// keeps the rich text and the plain text of what is dropped on it.
+class DropWindow : public QWidget {
+public:
+    DropWindow() {
+        setAcceptDrops(true);
+        setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
+    }
+    QByteArray rtf;
+    QString text;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override { event->acceptProposedAction(); }
+    void dragMoveEvent(QDragMoveEvent* event) override { event->acceptProposedAction(); }
+    void dropEvent(QDropEvent* event) override {
+        event->acceptProposedAction();
+        for (const QString& format : event->mimeData()->formats())
+            if (format.contains(QStringLiteral("rtf"), Qt::CaseInsensitive)) rtf = event->mimeData()->data(format);
+        text = event->mimeData()->text();
+    }
+};
+
+// The mouse drags the page's text out of the picture with Ctrl and the left
+// button and drops it on another window: in the box form the drop holds
+// the page's text and its picture (LibreOffice reads both from it); plain,
+// the text.
+TEST_F(ProgramTransfer, AMouseDragOutOfThePictureDropsThePageOnAnotherWindow) {
+    const std::u32string recognised = startAndRecognise();
+    ASSERT_FALSE(HasFailure()) << "the page recognised";
+    picture::COcrDwView* view = pictureView(*frame);
+    ASSERT_NE(view, nullptr);
+    DropWindow target;
+    target.setGeometry(1000, 520, 260, 260);
+    target.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+    const QPoint from(60, 60), to(130, 130);
+    ASSERT_FALSE(target.geometry().contains(view->viewport()->mapToGlobal(from)));
+
+    const struct {
+        const char* name;
+        int plain, boxes;  // "DragDropCFFormat" and "DragDropRTFFormat"
+    } rows[] = {{"rich text in boxes", 0, 0}, {"plain text", 1, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        frame->settings().setIntValue("Settings", "DragDropCFFormat", row.plain);
+        frame->settings().setIntValue("Settings", "DragDropRTFFormat", row.boxes);
+        target.rtf.clear();
+        target.text.clear();
+        // The press starts the drag, which runs its own event loop until the
+        // drop: a timer there moves the mouse onto the window and lets go
+        // once the drag is up.
+        QTimer mover;
+        bool moved = false;
+        QObject::connect(&mover, &QTimer::timeout, [&] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            const bool dragUp = std::any_of(windows.begin(), windows.end(),
+                                            [](QWidget* w) { return w->findChild<QDrag*>() != nullptr; });
+            if (moved || !dragUp) return;
+            moved = true;
+            QTest::mouseMove(target.windowHandle(), to);
+            QTest::mouseMove(target.windowHandle(), to + QPoint(4, 4));
+            QTest::mouseRelease(target.windowHandle(), Qt::LeftButton, Qt::ControlModifier, to + QPoint(4, 4));
+        });
+        mover.start(50);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::ControlModifier, from);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !target.text.isEmpty() || !target.rtf.isEmpty(); }, kTransferWaitMs));
+        EXPECT_TRUE(moved);
+        if (row.plain != 0) {
+            EXPECT_TRUE(target.rtf.isEmpty());
+            EXPECT_EQ(missing(letters(target.text.toStdString()), recognised), 0) << target.text.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(target.rtf.startsWith("{\\rtf1")) << target.rtf.left(80).toStdString();
+        const std::string path = file("dropped.rtf"), office = file("dropped");
+        std::ofstream(path, std::ios::binary) << target.rtf.toStdString();
+        runCommand("soffice " + officeProfile() + " --headless --convert-to pdf --outdir " + office + " '" + path +
+                   "' 2>&1");
+        const std::string pdf = office + "/dropped.pdf";
+        EXPECT_EQ(missing(letters(runCommand("pdftotext '" + pdf + "' -")), recognised), 0);
+        EXPECT_EQ(runCommand("pdfimages -list '" + pdf + "' | tail -n +3 | wc -l"), "1\n") << "the page's picture";
+        if (const char* shot = std::getenv("VARNEL_DROP_SCREENSHOT")) {
+            frame->widget()->grab().save(QString::fromUtf8(shot));
+            runCommand("pdftoppm -r 50 -png -singlefile '" + pdf + "' '" + shot + ".dropped'");
+        }
     }
 }
 
