@@ -362,6 +362,10 @@ protected:
     // the frame) with the template folder, keeping the folder it ended in;
     // false when recognition is not set up.
     bool runTemplateDialog(recognition::TemplateOperation operation, Fld** areas, int& result);
+    // char_kind_commands.cpp
+    afx_msg void OnCharKindTable(UINT id);
+    afx_msg void OnCharacterClassSettings();
+    afx_msg void OnUpdateCharKindCommand(CCmdUI* ui);
     afx_msg void OnLayoutProcessing();
     afx_msg void OnUpdateLayoutMode(CCmdUI* ui);
     afx_msg void OnEngineModeCommand(UINT id);

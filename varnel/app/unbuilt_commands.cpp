@@ -26,7 +26,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdStartApplication, kCmdStartApplication},          // start-application settings
     {kCmdShowPictureToolBars, kCmdShowTextToolBar},        // picture and text toolbars
     {kCmdCopyWholePage, kCmdCopyWholePage},                // copy the whole text page
-    {kCmdCharKindRegister, kCmdCharKindDelete},            // character-kind table
     {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
     {kCmdShowCandidates, kCmdFolderWatchStart},            // candidate toolbar, folder watching
     {kCmdUpdateCheck2, kCmdUpdateCheck3},                  // first-start and background update checks
@@ -40,7 +39,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdBookmarkSettings, kCmdBookmarkSettings},          // bookmarks
     {kCmdTrainingEnd, kCmdTrainingEnd},                    // training end
     {kCmdCloudTargetFirst, kCmdCloudTargetLast},           // cloud targets
-    {kCmdCharKindSettings, kCmdCharKindSettings},          // character kinds of recognition
     {kCmdUpdateCheck4, kCmdUpdateCheck4},                  // update check
     {kCmdInputScanner, kCmdInputCloudWatch},               // input source
     {kCmdAuxiliaryLines, kCmdAuxiliaryLines},              // picture: auxiliary ruled lines
