@@ -9,6 +9,7 @@
 #include "base/folders.h"                    // for GetVersionAppDataFolder
 #include "base/settings_profile.h"           // for the text folder
 #include "codepage.h"                         // for win::sjisToUtf8
+#include "pemblor.h"                          // for SetCharspecFilename
 #include "document/page_store.h"
 #include "document/text_document.h"
 #include "document/text_page_store.h"
@@ -526,6 +527,8 @@ bool RecognitionWorkspace::beginWork(int& busyBefore) {
     running_ = true;
     if (busyBefore != kBusyAutomatic && w.setBusyMode) w.setBusyMode(kBusyRecognition);
     parts_->source.setDefaultAttributes(parts_->attributes.defaults());
+    // Areas limited to a table of the user's catalogue find it beside its index.
+    if (w.settingsProfile != nullptr) SetCharspecFilename(w.settingsProfile->charspecFile.c_str());
     return true;
 }
 
