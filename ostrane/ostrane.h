@@ -352,6 +352,13 @@ int GetCharSpecIndex(const char* indexPath, const char* title, std::int16_t flag
 // (255 bytes). 0 with an empty title for an index without entries; -1 for a
 // damaged index; -1001 when neither opens.
 std::int16_t GetFirstIndex(int unused, char* title);
+// The table editor over the user catalogue indexPath (kept as the user
+// catalogue of GetFirstIndex): mode 1 registers a new table, 2 modifies, 3
+// deletes a user table, 5 picks a table of either catalogue. title (260
+// bytes, Shift-JIS) is the table to show first and receives the one the
+// dialog ended on. 1 when the mode's action was done; -1 when cancelled,
+// when there is nothing to show, or without a screen.
+int CharSpecset(HWND owner, const char* indexPath, char* title, int mode);
 
 }  // extern "C"
 

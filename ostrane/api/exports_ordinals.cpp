@@ -120,6 +120,7 @@ VARNEL_ORDINAL_TABLE(
     {111, "MakeSpecdataFilename"},
     {112, "GetTitleList"},
     {113, "GetCharSpecIndex"},
-    {114, "GetFirstIndex"}
+    {114, "GetFirstIndex"},
+    {115, "CharSpecset"}
 )
 // clang-format on

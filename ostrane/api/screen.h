@@ -79,6 +79,39 @@ struct TemplateExportForm {
     bool (*chooseDestination)(TemplateExportForm& form, HWND dialog, const char* folder) = nullptr;
 };
 
+// The operations of the character-kind table dialog.
+enum class CharKindDialogMode { Register = 1, Modify = 2, Delete = 3, Pick = 5 };
+
+// What the character-kind table dialog shows and hands back. Texts are UTF-8.
+struct CharKindForm {
+    CharKindDialogMode mode = CharKindDialogMode::Register;
+    std::string caption;
+    std::string okText;
+    // The tables to choose from (not when registering): title, and the
+    // catalogue it lies in with its number and its position in the index.
+    struct Item {
+        std::string title;
+        int number = 0;
+        int position = 0;
+        bool system = false;
+    };
+    std::vector<Item> items;
+    int chosen = -1;    // the item shown
+    std::string title;  // the table's title (registering: as typed)
+    // One byte per code from 0x8140 (1: a target).
+    std::vector<unsigned char> targets;
+    bool changed = false;  // cells were clicked since the table was loaded
+    // Loads the table of item form.chosen (clears changed).
+    void (*load)(CharKindForm& form) = nullptr;
+    // Fills the targets with the recogniser's defaults.
+    void (*defaults)(CharKindForm& form) = nullptr;
+    // Before another item is chosen while changed: asks and saves the shown
+    // table; false keeps the old choice.
+    bool (*leave)(CharKindForm& form, HWND dialog) = nullptr;
+    // OK: performs the mode's action; true closes the dialog.
+    bool (*accept)(CharKindForm& form, HWND dialog) = nullptr;
+};
+
 // The module's entries; every pointer is set.
 struct ScreenCalls {
     // A device context on window (null for an unknown handle), with the
@@ -131,6 +164,9 @@ struct ScreenCalls {
     // when it closed with OK (accept said so), 0 when cancelled.
     int (*runTemplateBox)(HWND parent, TemplateForm* form);
     int (*runTemplateExportBox)(HWND parent, TemplateExportForm* form);
+    // Runs the character-kind table dialog modally over parent; 1 when it
+    // closed with OK (accept said so), 0 when cancelled.
+    int (*runCharKindBox)(HWND parent, CharKindForm* form);
 };
 
 // The module's entries, loaded at the first call; null in a process without

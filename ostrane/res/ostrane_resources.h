@@ -65,6 +65,15 @@ inline constexpr UINT kExportDestinationId = 1115;
 inline constexpr UINT kExportBrowseSourceId = 1113;
 inline constexpr UINT kExportBrowseDestinationId = 1116;
 
+// Controls of the character-kind table dialog (114).
+inline constexpr UINT kCharKindTitlesId = 3420;   // the stored tables (not when registering)
+inline constexpr UINT kCharKindTitleId = 3409;    // a new table's title (registering)
+inline constexpr UINT kCharKindGridId = 3407;     // the character grid with its scroll bar
+inline constexpr UINT kCharKindHeadersId = 1090;  // the rows' first codes
+inline constexpr UINT kCharKindNoneId = 3410;
+inline constexpr UINT kCharKindAllId = 3411;
+inline constexpr UINT kCharKindDefaultsId = 1091;
+
 // An icon drawn from a colour and a short label: the script it stands for.
 struct LanguageIcon {
     UINT id;
@@ -83,6 +92,8 @@ const DialogTemplate& deblurProgressBox();
 // The template dialog's registering form "テンプレート登録 : ".
 const DialogTemplate& templateBox();
 const DialogTemplate& templateExportBox();
+// The character-kind table editor "認識文字の設定".
+const DialogTemplate& charKindBox();
 std::span<const LanguageIcon> languageIcons();
 // Messages shown by id with showLayoutError.
 std::span<const AFX_STRING_ENTRY> libraryStrings();

@@ -372,6 +372,10 @@ protected:
     bool runTemplateDialog(recognition::TemplateOperation operation, Fld** areas, int& result);
     // The end of a template read-in begun by 読込 or 照合 (command id).
     void endTemplateReadIn(bool accepted, UINT id);
+    // char_kind_commands.cpp
+    afx_msg void OnCharKindTable(UINT id);
+    afx_msg void OnCharacterClassSettings();
+    afx_msg void OnUpdateCharKindCommand(CCmdUI* ui);
     afx_msg void OnLayoutProcessing();
     afx_msg void OnUpdateLayoutMode(CCmdUI* ui);
     afx_msg void OnEngineModeCommand(UINT id);

@@ -13,6 +13,7 @@
 #include "base/settings_profile.h"           // for the text folder
 #include "codepage.h"                         // for win::sjisToUtf8
 #include "document/dib_pict.h"             // for ScopedPict
+#include "pemblor.h"                          // for SetCharspecFilename
 #include "document/page_store.h"
 #include "document/text_document.h"
 #include "document/text_page_store.h"
@@ -530,6 +531,8 @@ bool RecognitionWorkspace::beginWork(int& busyBefore) {
     running_ = true;
     if (busyBefore != kBusyAutomatic && w.setBusyMode) w.setBusyMode(kBusyRecognition);
     parts_->source.setDefaultAttributes(parts_->attributes.defaults());
+    // Areas limited to a table of the user's catalogue find it beside its index.
+    if (w.settingsProfile != nullptr) SetCharspecFilename(w.settingsProfile->charspecFile.c_str());
     return true;
 }
 

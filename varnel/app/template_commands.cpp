@@ -2,7 +2,11 @@
 // as a template of the template folder, reading or matching a template onto
 // the page, modifying and deleting templates, and exporting them into a new
 // folder. Each runs the layout library's dialog over the template folder and
-// keeps the folder the dialog ended in.
+// keeps the folder the dialog ended in. Also the character kinds that
+// recognition may return: the catalogue's table editor and the character
+// classes of the selected area or of new areas.
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -10,6 +14,12 @@
 #include "app/recognition_workspace.h"
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
+#include "base/window_settings.h"  // for StoreDefaultCharSpec
+#include "codepage.h"              // for win::utf8ToSjis
+#include "fld.h"
+#include "ostrane/ostrane.h"       // for CharSpecset, CharspecSysEntry
+#include "recognition/attribute_commands.h"
+#include "ui/dialogs/char_class_dialog.h"
 #include "recognition/recognize.h"
 #include "ui/picture/picture_frame.h"
 #include "ui/picture/picture_view.h"
@@ -31,6 +41,17 @@ picture::COcrDwView* shownPictureView(CMainFrame& frame) {
 // the Japanese engine; modifying and deleting them is off in the Asian one.
 constexpr int kJapaneseEngineMode = 0;
 constexpr int kAsianEngineMode = 2;
+
+// The library's exported calls take paths and titles in 260-byte buffers.
+constexpr std::size_t kLibraryPathBuffer = 260;
+
+// Names the catalogues to the library: the system one, and the folder of the
+// user's, which a first table creates.
+void prepareCharKindCatalogues(const SettingsProfile& settings) {
+    if (!settings.charspecSysEntry.empty()) CharspecSysEntry(settings.charspecSysEntry.c_str());
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(settings.charspecFile).parent_path(), ignored);
+}
 
 }  // namespace
 
@@ -118,5 +139,51 @@ void CMainFrame::OnUpdateTemplateRegister(CCmdUI* ui) {
                (!menuCommand || (view->hasImage() && app != nullptr && app->m_nRecgEngineMode == kJapaneseEngineMode &&
                                  IsLayoutMode() == 0)));
 }
+
+void CMainFrame::OnCharKindTable(UINT id) {
+    prepareCharKindCatalogues(m_settings);
+    // The commands run the editor in its register, modify and delete modes.
+    const int mode = static_cast<int>(id - kCmdCharKindRegister) + 1;
+    std::array<char, kLibraryPathBuffer> title{};
+    std::strncpy(title.data(), win::utf8ToSjis(m_settings.charspecItem).c_str(), title.size() - 1);
+    CharSpecset(GetSafeHwnd(), m_settings.charspecFile.c_str(), title.data(), mode);
+}
+
+void CMainFrame::OnCharacterClassSettings() {
+    if (!m_recognition) return;
+    prepareCharKindCatalogues(m_settings);
+    picture::COcrDwView* view = shownPictureView(*this);
+    Fld* area = view != nullptr && view->hasImage() ? view->areas().GetCurrentField() : nullptr;
+    // A figure has no characters to limit.
+    if (area != nullptr && area->attr.areaType == kAreaFigure) return;
+    recognition::RecgAttributeCommands& attributes = m_recognition->attributes();
+    CWnd* owner = shownPictureWindow(*this);
+    CAtrSetDlg dialog(owner != nullptr ? owner : this);
+    dialog.m_specFile = m_settings.charspecFile;
+    dialog.m_title = m_settings.charspecItem;
+    const FldAttr& record = area != nullptr ? area->attr : attributes.defaults();
+    dialog.m_mask = record.charKinds[0] & 0xFF;
+    dialog.m_specNumber = record.charKinds[1];
+    dialog.m_tableArea = area != nullptr && area->attr.areaType == kAreaTable;
+    SetBusyMode(kBusyCharKind);
+    dialog.DoModal();
+    SetBusyMode(kBusyIdle);
+    // Every class is the same as no limit, which also keeps characters of
+    // no class (spaces, single-byte marks) readable.
+    const int mask = dialog.m_mask == kAllCharClasses ? 0 : dialog.m_mask;
+    const bool individual = (mask & kClassIndividual) != 0;
+    if (area != nullptr) {
+        area->attr.charKinds[0] = static_cast<std::int16_t>(mask);
+        if (individual) area->attr.charKinds[1] = static_cast<std::int16_t>(dialog.m_specNumber);
+        return;
+    }
+    attributes.SetDefaultCharKinds(mask, individual ? dialog.m_specNumber : record.charKinds[1]);
+    if (dialog.m_finished) {
+        m_settings.charspecItem = dialog.m_title;
+        StoreDefaultCharSpec(m_settings, mask, attributes.defaults().charKinds[1]);
+    }
+}
+
+void CMainFrame::OnUpdateCharKindCommand(CCmdUI* ui) { ui->Enable(m_recognition && m_busyMode == kBusyIdle); }
 
 }  // namespace varnel

@@ -24,7 +24,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdMergeDictionaries, kCmdMergeDictionaries},        // dictionary merge
     {kCmdStartApplication, kCmdStartApplication},          // start-application settings
     {kCmdCopyWholePage, kCmdCopyWholePage},                // copy the whole text page
-    {kCmdCharKindRegister, kCmdCharKindDelete},            // character-kind table
     {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
     {kCmdShowCandidates, kCmdFolderWatchStart},            // candidate toolbar, folder watching
     {kCmdUpdateCheck2, kCmdUpdateCheck3},                  // first-start and background update checks
@@ -37,7 +36,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdTrainingStart, kCmdTrainingStepLast},             // training
     {kCmdTrainingEnd, kCmdTrainingEnd},                    // training end
     {kCmdCloudTargetFirst, kCmdCloudTargetLast},           // cloud targets
-    {kCmdCharKindSettings, kCmdCharKindSettings},          // character kinds of recognition
     {kCmdUpdateCheck4, kCmdUpdateCheck4},                  // update check
     {kCmdInputScanner, kCmdInputCloudWatch},               // input source
     {kCmdAuxiliaryLines, kCmdAuxiliaryLines},              // picture: auxiliary ruled lines

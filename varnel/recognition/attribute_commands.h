@@ -127,6 +127,12 @@ public:
     // Commands to record: the default record from the state.
     void BuildDefaultAreaAttributes();
     void RefreshAttributeCommands() { UpdateAttributeCommands(defaults_); }
+    // The character classes new areas get: a class mask and, with its
+    // individual-kind bit, the number of a catalogue table.
+    void SetDefaultCharKinds(int mask, int tableNumber) {
+        defaults_.charKinds[0] = static_cast<std::int16_t>(mask);
+        defaults_.charKinds[1] = static_cast<std::int16_t>(tableNumber);
+    }
 
     // Any command of the groups above by its id; false for another id.
     bool OnCommand(int id);

@@ -167,6 +167,31 @@ const DialogItemTemplate kLayoutFontItems[] = {
     {WC_BUTTON, IDCANCEL, "キャンセル", kButton, 193, 150, 50, 14},
 };
 
+const DialogItemTemplate kCharClassItems[] = {
+    {WC_STATIC, 0xFFFF, "領域:", kChild | SS_LEFT, 7, 9, 25, 8},
+    {WC_STATIC, 20208, "", kChild | SS_CENTER, 32, 9, 40, 8},
+    {WC_BUTTON, 20212, "ひらがな(&H)", kButton | BS_AUTOCHECKBOX, 7, 24, 60, 10},
+    {WC_BUTTON, 20213, "カタカナ(&T)", kButton | BS_AUTOCHECKBOX, 7, 37, 60, 10},
+    {WC_BUTTON, 20214, "漢字(&K)", kButton | BS_AUTOCHECKBOX, 7, 50, 60, 10},
+    {WC_BUTTON, 20216, "数字(&N)", kButton | BS_AUTOCHECKBOX, 72, 24, 55, 10},
+    {WC_BUTTON, 20217, "英字(&E)", kButton | BS_AUTOCHECKBOX, 72, 37, 55, 10},
+    {WC_BUTTON, 20215, "記号(&M)", kButton | BS_AUTOCHECKBOX, 72, 50, 55, 10},
+    {WC_BUTTON, 20218, "個別字種(&I)", kButton | BS_AUTOCHECKBOX, 7, 68, 60, 10},
+    {WC_COMBOBOX, 1401, "", kButton | CBS_DROPDOWNLIST | WS_VSCROLL, 7, 81, 120, 80},
+    {WC_BUTTON, 1408, "参照(&R)...", kButton, 77, 97, 50, 14},
+    {WC_BUTTON, 20210, "全属性設定(&A)", kButton, 7, 120, 60, 14},
+    {WC_BUTTON, 20211, "全属性解除(&C)", kButton, 70, 120, 60, 14},
+    {WC_BUTTON, 20209, "設定範囲", kChild | BS_GROUPBOX, 137, 7, 82, 92},
+    {WC_BUTTON, 20205, "↑↓", kButton, 143, 20, 20, 20},
+    {WC_BUTTON, 20203, "↓", kButton, 168, 20, 20, 20},
+    {WC_BUTTON, 20204, "↑", kButton, 193, 20, 20, 20},
+    {WC_BUTTON, 20207, "□", kButton, 168, 45, 20, 20},
+    {WC_BUTTON, 20200, "←→", kButton, 143, 70, 20, 20},
+    {WC_BUTTON, 20202, "→", kButton, 168, 70, 20, 20},
+    {WC_BUTTON, 20201, "←", kButton, 193, 70, 20, 20},
+    {WC_BUTTON, IDOK, "終了", kButton | BS_DEFPUSHBUTTON, 169, 120, 50, 14},
+};
+
 constexpr DWORD kBoxStyle = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
 
 const DialogTemplate kProgShow = {kBoxStyle, "", kFont, 9, 0, 0, 167, 55, kProgShowItems};
@@ -189,6 +214,7 @@ const DialogTemplate kOnceMessage = {kBoxStyle | WS_SYSMENU, "メッセージタ
 const DialogTemplate kAutoScan = {kBoxStyle | WS_SYSMENU, "両面印刷原稿のスキャン", kFont, 9, 0, 0, 217, 101, kAutoScanItems};
 const DialogTemplate kPageOrder = {kBoxStyle | WS_SYSMENU, "画像登録順の変更", kFont, 9, 0, 0, 214, 177, kPageOrderItems};
 const DialogTemplate kLayoutFont = {kBoxStyle | WS_SYSMENU, "フォント設定", kFont, 9, 0, 0, 250, 171, kLayoutFontItems};
+const DialogTemplate kCharClass = {kBoxStyle | WS_SYSMENU, "認識字種設定", kFont, 9, 0, 0, 226, 141, kCharClassItems};
 const DialogTemplate kAlertWithHelp = {kBoxStyle, "メッセージボックス", kFont, 9, 0, 0, 234, 75, kAlertWithHelpItems};
 
 }  // namespace
@@ -212,6 +238,7 @@ void registerDialogs() {
     AfxRegisterDialogTemplate(kIddOnceMessage, kOnceMessage);
     AfxRegisterDialogTemplate(kIddAutoScan, kAutoScan);
     AfxRegisterDialogTemplate(kIddLayoutFont, kLayoutFont);
+    AfxRegisterDialogTemplate(kIddCharClass, kCharClass);
 }
 
 }  // namespace varnel

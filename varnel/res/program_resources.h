@@ -54,6 +54,7 @@ enum DialogId : unsigned {
     kIddAutoScan = 328,
     kIddPageOrder = 200,
     kIddLayoutFont = 505,
+    kIddCharClass = 280,
 };
 
 // Menu resource ids.

@@ -378,7 +378,7 @@ TEST(NotBuiltCommands, ListIsSortedAndRangesHoldTheirEnds) {
         {kCmdTemplateCreation, false}, {kCmdAreaAuto, false}, {0, false}, {0xFFFF, false},
         {kCmdOpenImageFile, false}, {kCmdOpenImageButton, false}, {kCmdOpenFolderImages, false},
         {kCmdScanPages, false}, {kCmdCameraImport, false}, {kCmdWordSearchAsian, false}, {kCmdCloudWatchEnd, false},
-        {kCmdCharKindSettings, true}, {kCmdFaqPageFirst, false}, {kCmdFaqKeywordSearch, false},
+        {kCmdCharKindSettings, false}, {kCmdFaqPageFirst, false}, {kCmdFaqKeywordSearch, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);

@@ -1,6 +1,7 @@
 // The screen module's one entry: the table of its calls.
 #include "api/screen.h"
 #include "api/screen/screen_boxes.h"
+#include "api/screen/screen_char_kinds.h"
 #include "api/screen/screen_drawing.h"
 #include "api/screen/screen_templates.h"
 #include "messagepump.h"  // for AfxPumpMessages
@@ -27,6 +28,7 @@ constexpr ostrane::ScreenCalls kCalls = {
     ostrane::onscreen::drawSeparators,
     ostrane::onscreen::runTemplateBox,
     ostrane::onscreen::runTemplateExportBox,
+    ostrane::onscreen::runCharKindBox,
 };
 
 }  // namespace

@@ -150,6 +150,18 @@ std::vector<std::size_t> wordStartsOf(const std::vector<CharReading>& readings, 
     return wordStarts(characters, words);
 }
 
+// The language model names characters of its own, outside the codes the
+// caller allows: those candidates go, and a character left with none is not
+// one the caller may be given (blank boxes, without candidates, stay).
+void keepAllowed(std::vector<CharReading>& readings, const CodeFilter& allowed) {
+    if (!allowed) return;
+    std::erase_if(readings, [&](CharReading& reading) {
+        if (reading.candidates.empty()) return false;
+        std::erase_if(reading.candidates, [&](const Candidate& c) { return !allowed(c.code); });
+        return reading.candidates.empty();
+    });
+}
+
 // The line's characters: with European word spacing, the language model's
 // own characters and boxes (a segmentation of the caller's is not forced on
 // its text); else, or when it gives no boxes, the caller's segmentation, or
@@ -166,13 +178,16 @@ std::optional<std::vector<CharReading>> lineReadings(RecognitionEngine& engine, 
     const LineKind kind = line.flag == kRubyLine ? LineKind::Ruby : LineKind::Text;
     const bool words = spacing == Spacing::EuropeanWords;
     if (words && writing == Writing::Horizontal)
-        if (auto readings = engine.readWords(image, lineBox, starts)) return readings;
+        if (auto readings = engine.readWords(image, lineBox, starts); readings && !allowed) return readings;
     std::vector<BoxRect> wordBoxes;
     std::optional<std::vector<CharReading>> readings =
         segmented ? engine.choose(image, lineBox, writing, graphOfBoxes(engine, image, boxes, writing, em, allowed),
                                   words ? &wordBoxes : nullptr, kind)
                   : engine.readLine(image, lineBox, writing, allowed, words ? &wordBoxes : nullptr, kind);
-    if (readings) starts = wordStartsOf(*readings, wordBoxes);
+    if (readings) {
+        keepAllowed(*readings, allowed);
+        starts = wordStartsOf(*readings, wordBoxes);
+    }
     return readings;
 }
 

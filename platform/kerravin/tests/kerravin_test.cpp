@@ -339,6 +339,38 @@ TEST_F(Kerravin, ReadsRenderedLinesInBothDirections) {
     }
 }
 
+// A whole line keeps to the chosen kinds: the language model's reading of
+// it names no character of another kind.
+TEST_F(Kerravin, CharacterKindsRestrictWholeLines) {
+    const struct {
+        const char* name;
+        std::int16_t kinds;
+        bool (*allowed)(char32_t);
+    } rows[] = {
+        {"digits", kKindDigits, [](char32_t c) { return (c >= U'0' && c <= U'9') || (c >= 0xFF10 && c <= 0xFF19); }},
+        {"hiragana", kKindHiragana, [](char32_t c) { return c >= 0x3041 && c <= 0x309F; }},
+    };
+    const RenderedText line =
+        renderText(QString::fromUtf8("本日の会議は午後三時から第二会議室で行います。"), "IPAGothic", kPoints, kDpi, false);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(setRecogCharKind(row.kinds, 0), 1);
+        BinaryPage page(line.image, kDpi);
+        RenderedLineField one(line);
+        ASSERT_EQ(entry<RecognizeField>(6)(page.image(), &one.field, 0, 1), 1);
+        const std::u32string read = QString::fromStdString(textOf(one.line.chars)).toStdU32String();
+        freeList(one.line.chars);
+        for (const char32_t c : read) EXPECT_TRUE(row.allowed(c)) << std::hex << static_cast<unsigned>(c);
+    }
+    // Without a limit the line reads as written again.
+    ASSERT_EQ(setRecogCharKind(0, 0), 1);
+    BinaryPage page(line.image, kDpi);
+    RenderedLineField one(line);
+    ASSERT_EQ(entry<RecognizeField>(6)(page.image(), &one.field, 0, 1), 1);
+    EXPECT_NE(textOf(one.line.chars).find("会議"), std::string::npos);
+    freeList(one.line.chars);
+}
+
 TEST_F(Kerravin, RubyLinesAreReadWholeAcrossTheirLongGaps) {
     // Ruby: two readings set small beside a column, far apart along it, the
     // way the layout marks a ruby line; read as such and as an ordinary line.
