@@ -39,6 +39,8 @@ public:
     void setLocked(bool locked);
     bool isLocked() const { return m_locked; }
     void setMainBarText(bool shown);
+    // The automatic-processing button shows the settings' kind again.
+    void refreshAutoKindButton();
     // Redraws the attribute buttons with the current choices.
     void refreshAttributeImages();
     // The attribute buttons an engine mode offers: every attribute for the

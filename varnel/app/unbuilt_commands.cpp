@@ -36,16 +36,12 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdTransferWeb + 1, kCmdTransferLast},               // keyword search, tablet and cloud transfers
     {kCmdFaxImage, kCmdFaxImage},                          // fax images
     {kCmdManualColourCorrection, kCmdShakeCorrection},     // picture: manual colour and shake correction
-    {kCmdTrainingStart, kCmdTrainingStepLast},             // training
     {kCmdBookmarkSettings, kCmdBookmarkSettings},          // bookmarks
-    {kCmdTrainingEnd, kCmdTrainingEnd},                    // training end
     {kCmdCloudTargetFirst, kCmdCloudTargetLast},           // cloud targets
     {kCmdCharKindSettings, kCmdCharKindSettings},          // character kinds of recognition
     {kCmdUpdateCheck4, kCmdUpdateCheck4},                  // update check
     {kCmdInputScanner, kCmdInputCloudWatch},               // input source
     {kCmdAuxiliaryLines, kCmdAuxiliaryLines},              // picture: auxiliary ruled lines
-    {kCmdAutoKindFirst, kCmdAutoKindNavigation},           // automatic-processing kind
-    {kCmdNavigationFirst, kCmdNavigationLast},             // basic navigation
     {kCmdMergeImages, kCmdMergeImages},                    // picture: merging two images
     {kCmdTextScaleFirst, kCmdTextScaleLast},               // text display scale
 };
