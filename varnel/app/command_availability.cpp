@@ -19,7 +19,7 @@ void CMainFrame::OnUpdateCloudWatch(CCmdUI* ui) {
 }
 
 void CMainFrame::OnUpdateTraining(CCmdUI* ui) {
-    ui->SetText(m_trainingMode ? "トレーニングの終了" : "トレーニングの開始");
+    ui->SetText(m_trainingMode ? "トレーニングの終了(&R)" : "トレーニングの開始(&R)");
     const CVnlOcrApp* app = GetVnlApp();
     ui->Enable(m_busyMode == kBusyIdle && (app == nullptr || !app->m_bAutomation));
 }

@@ -342,7 +342,8 @@ MainBars::MainBars(CMainFrame& frame) : d(std::make_unique<Private>(frame)) {
     QToolBar* helpBar = toolBar(kIdFaqToolBar);
     for (const Button& button : kHelpButtons) {
         if (&button != std::begin(kHelpButtons)) helpBar->addSeparator();
-        d->addButton(helpBar, button)->setText(QString::fromUtf8(button.text));
+        // The button's own text: the menu item of its command carries a mnemonic.
+        d->addButton(helpBar, button)->setIconText(QString::fromUtf8(button.text));
     }
     helpBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     d->keywordCombo = new QComboBox(helpBar);
@@ -442,6 +443,12 @@ void MainBars::refreshAutoKindButton() {
     }
     const int kind = std::clamp(d->frame.settings().autoKind, 0, static_cast<int>(std::size(kAutoKindButtons)) - 1);
     d->autoKindAction = d->addButton(bar, kAutoKindButtons[kind], before, QToolButton::MenuButtonPopup);
+}
+
+void MainBars::setTrainingButton(bool training) {
+    for (QAction* action : toolBar(kIdFaqToolBar)->actions())
+        if (commandIdOf(action) == kCmdTrainingStart)
+            action->setIconText(training ? QStringLiteral("トレーニングの終了") : QStringLiteral("トレーニングの開始"));
 }
 
 void MainBars::refreshAttributeImages() {

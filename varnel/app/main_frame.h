@@ -486,6 +486,8 @@ private:
     // while a picture window is open; false when the user cancels.
     bool clearPagesForTraining(const char* question);
     void showTrainingPage(int page);
+    // The text display mode set, and an open text view switched to it.
+    void setTextDisplayForTraining(UINT mode);
     // The settings file chosen in the save or open dialog; empty when none.
     std::string chooseSettingsFile(bool save);
     // The open commands refuse at a full page store (said); true when there is room.

@@ -14,6 +14,8 @@
 #include "document/page_store.h"
 #include "msgbox.h"  // for win::messageBoxUtf8
 #include "ui/page_commands.h"
+#include "ui/text/text_frame.h"
+#include "ui/text/text_view.h"
 
 namespace varnel {
 namespace {
@@ -92,6 +94,15 @@ UINT trainingLinkCommand(const QString& name) {
 
 }  // namespace
 
+void CMainFrame::setTextDisplayForTraining(UINT mode) {
+    m_settings.textDisplayMode = mode;
+    // The display command switches an open text view between its two displays.
+    auto* text = dynamic_cast<text::CChildFrameText*>(GetChildFrame(ChildKind::Text));
+    if (text == nullptr || text->view() == nullptr) return;
+    if ((text->view()->displayMode() == text::kLayoutDisplay) != (mode == kCmdTextLayoutDisplay))
+        text->SendMessage(WM_COMMAND, kCmdTextLayoutDisplay, 0);
+}
+
 void CMainFrame::OnTrainingToggle() {
     if (m_trainingMode) EndTraining();
     else StartTraining(false);
@@ -113,6 +124,7 @@ void CMainFrame::StartTraining(bool fromFirstUse) {
     if (m_trainingMode || m_busyMode != kBusyIdle) return;
     if (!fromFirstUse && !clearPagesForTraining(kStartQuestion)) return;
     m_trainingMode = true;
+    if (m_bars) m_bars->setTrainingButton(true);
     writeSettingsFile(GetUserDataFolder() + kKeptSettingsName);
     QMainWindow* window = mainWindow();
     m_training.wasMaximized = window->isMaximized();
@@ -131,9 +143,8 @@ void CMainFrame::StartTraining(bool fromFirstUse) {
 void CMainFrame::OnTrainingStep(UINT id) {
     clearPagesForTraining(nullptr);
     RefreshAttributeCommands();
-    m_settings.textDisplayMode = kCmdTextLayoutDisplay;
     m_settings.setIntValue("Settings", "UseBackgroundImage", 0);
-    if (CMDIChildWnd* text = GetChildFrame(ChildKind::Text)) text->SendMessage(WM_COMMAND, kCmdTextLayoutDisplay, 0);
+    setTextDisplayForTraining(kCmdTextLayoutDisplay);
     showTrainingPage(static_cast<int>(id - kCmdTrainingStepFirst) + 1);
 }
 
@@ -150,9 +161,9 @@ void CMainFrame::EndTraining() {
     if (QDockWidget* taskPane = GetPane(kIdTaskNaviPane); taskPane && m_training.taskPaneShown) taskPane->show();
     if (QDockWidget* pane = GetPane(kIdTrainingPane)) pane->hide();
     m_trainingMode = false;
-    m_settings.textDisplayMode = m_training.textDisplayMode;
+    if (m_bars) m_bars->setTrainingButton(false);
     m_settings.setIntValue("Settings", "UseBackgroundImage", m_training.backgroundImage);
-    if (CMDIChildWnd* text = GetChildFrame(ChildKind::Text)) text->SendMessage(WM_COMMAND, m_training.textDisplayMode, 0);
+    setTextDisplayForTraining(m_training.textDisplayMode);
 }
 
 void CMainFrame::showTrainingPage(int page) {
