@@ -113,7 +113,9 @@ bool CMainFrame::clearPagesForTraining(const char* question) {
     if (question != nullptr && GetChildFrame(ChildKind::Picture) != nullptr &&
         win::messageBoxUtf8(GetSafeHwnd(), question, nullptr, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return false;
-    // Every page goes with its image and its result.
+    // Every page goes with its image and its result; the windows let the
+    // shown page go first.
+    m_recognition->ShowPage(0);
     document::CDrawListDlg& pages = m_recognition->pages();
     while (pages.entryCount() > 0)
         if (m_recognition->pageCommands().DeletePage(pages.entryAt(pages.entryCount() - 1).pageId) == 0) break;

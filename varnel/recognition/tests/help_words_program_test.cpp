@@ -346,6 +346,7 @@ TEST_F(HelpAndWords, TrainingStepsAndItsEndGiveTheSettingsBack) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("トレーニングでは各ステップの開始時に", 0), 0u) << boxes[0];
     EXPECT_EQ(workspace->pages().entryCount(), 0);
+    EXPECT_LE(workspace->pages().GetCurrentPageId(), 0);
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(GetUserDataFolder() + "/$vnlDefSettings.ini")));
     auto* page = frame->mainWindow()->findChild<QTextBrowser*>(QStringLiteral("trainingPage"));
     ASSERT_NE(page, nullptr);
