@@ -123,10 +123,22 @@ struct Button {
 const Button kMainButtons[] = {
     {kCmdOpenImageButton, "document-open", "開", "画像ファイルを開く"},
     {kCmdScanButton, "camera-photo", "読", "スキャナから読み込む"},
-    {kCmdAutoProcess, "media-playback-start", "自", "連続自動処理"},
     {kCmdRecognitionWizard, "go-next", "ウ", "認識ウィザード"},
     {kCmdSaveAsButton, "document-save-as", "保", "名前を付けて保存"},
     {kCmdSettingsButton, "preferences-system", "設", "操作設定"},
+};
+
+// The button of the automatic-processing kind, by kind (0 continuous
+// processing, 1 wizard, 2 folder watching, 3 basic navigation, 4 cloud
+// watching), before the wizard's button. Its arrow drops the kind menu down
+// (basic navigation: its targets).
+constexpr char kAutoKindMenu[] = "自動処理の種類(&K)";
+const Button kAutoKindButtons[] = {
+    {kCmdAutoProcess, "media-playback-start", "自", "連続自動処理", kAutoKindMenu},
+    {kCmdRecognitionWizard, "go-next", "ウ", "認識ウィザード", kAutoKindMenu},
+    {kCmdCloudWatch, "folder", "監", "フォルダ監視", kAutoKindMenu},
+    {kCmdNavigationFirst, "x-office-document", "ナ", "基本ナビ", "基本ナビ(&B)"},
+    {kCmdCloudWatch, "folder-remote", "ク", "クラウド監視", kAutoKindMenu},
 };
 
 // Drop-down attribute buttons show their current choice.
@@ -237,6 +249,7 @@ struct MainBars::Private {
     std::vector<size_t> bandOrder;
     std::array<bool, std::size(kBars)> breakBefore{};
     std::vector<std::pair<QAction*, const Button*>> attrActions;
+    QAction* autoKindAction = nullptr;
     QComboBox* areaCombo = nullptr;
     QComboBox* keywordCombo = nullptr;
     QLabel* message = nullptr;
@@ -253,18 +266,19 @@ struct MainBars::Private {
         return std::size(kBars);
     }
 
-    QAction* addButton(QToolBar* bar, const Button& button) {
+    // A button at the end of bar, or before the action before; a drop-down
+    // button opens its menu at once, or (popup) only from its arrow.
+    QAction* addButton(QToolBar* bar, const Button& button, QAction* before = nullptr,
+                       QToolButton::ToolButtonPopupMode popup = QToolButton::InstantPopup) {
         QAction* action = AfxCreateCommandAction(bar, button.id, QString::fromUtf8(button.text), &frame);
         action->setIcon(button.icon != nullptr ? themeIcon(button.icon, QString::fromUtf8(button.label))
                                                : labelIcon(QString::fromUtf8(button.label), QColor(232, 244, 232)));
         action->setToolTip(QString::fromUtf8(button.text));
         AfxUpdateCommandOnIdle(action);
-        bar->addAction(action);
+        bar->insertAction(before, action);
         if (button.dropDown != nullptr) {
             action->setMenu(popupFromMenuResource(button.dropDown, &frame, bar));
-            if (auto* tool = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
-                tool->setPopupMode(QToolButton::InstantPopup);
-            }
+            if (auto* tool = qobject_cast<QToolButton*>(bar->widgetForAction(action))) tool->setPopupMode(popup);
         }
         return action;
     }
@@ -320,6 +334,7 @@ MainBars::MainBars(CMainFrame& frame) : d(std::make_unique<Private>(frame)) {
     }
     QToolBar* mainBar = toolBar(kIdMainToolBar);
     for (const Button& button : kMainButtons) d->addButton(mainBar, button);
+    refreshAutoKindButton();
     d->addContextMenu(mainBar, kCmdMainIconsSmall, kCmdMainIconsLarge, true);
     QToolBar* attrBar = toolBar(kIdAttrToolBar);
     for (const Button& button : kAttrButtons) d->attrActions.emplace_back(d->addButton(attrBar, button), &button);
@@ -327,7 +342,8 @@ MainBars::MainBars(CMainFrame& frame) : d(std::make_unique<Private>(frame)) {
     QToolBar* helpBar = toolBar(kIdFaqToolBar);
     for (const Button& button : kHelpButtons) {
         if (&button != std::begin(kHelpButtons)) helpBar->addSeparator();
-        d->addButton(helpBar, button)->setText(QString::fromUtf8(button.text));
+        // The button's own text: the menu item of its command carries a mnemonic.
+        d->addButton(helpBar, button)->setIconText(QString::fromUtf8(button.text));
     }
     helpBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     d->keywordCombo = new QComboBox(helpBar);
@@ -410,6 +426,29 @@ void MainBars::setLocked(bool locked) {
 
 void MainBars::setMainBarText(bool shown) {
     toolBar(kIdMainToolBar)->setToolButtonStyle(shown ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+}
+
+void MainBars::refreshAutoKindButton() {
+    QToolBar* bar = toolBar(kIdMainToolBar);
+    QAction* before = nullptr;
+    if (d->autoKindAction) {
+        const QList<QAction*> actions = bar->actions();
+        const qsizetype at = actions.indexOf(d->autoKindAction);
+        if (at + 1 < actions.size()) before = actions[at + 1];
+        bar->removeAction(d->autoKindAction);
+        d->autoKindAction->deleteLater();
+    } else {
+        for (QAction* action : bar->actions())
+            if (commandIdOf(action) == kCmdRecognitionWizard) before = action;
+    }
+    const int kind = std::clamp(d->frame.settings().autoKind, 0, static_cast<int>(std::size(kAutoKindButtons)) - 1);
+    d->autoKindAction = d->addButton(bar, kAutoKindButtons[kind], before, QToolButton::MenuButtonPopup);
+}
+
+void MainBars::setTrainingButton(bool training) {
+    for (QAction* action : toolBar(kIdFaqToolBar)->actions())
+        if (commandIdOf(action) == kCmdTrainingStart)
+            action->setIconText(training ? QStringLiteral("トレーニングの終了") : QStringLiteral("トレーニングの開始"));
 }
 
 void MainBars::refreshAttributeImages() {

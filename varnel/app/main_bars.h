@@ -39,6 +39,10 @@ public:
     void setLocked(bool locked);
     bool isLocked() const { return m_locked; }
     void setMainBarText(bool shown);
+    // The automatic-processing button shows the settings' kind again.
+    void refreshAutoKindButton();
+    // The help bar's training button starts or ends the training.
+    void setTrainingButton(bool training);
     // Redraws the attribute buttons with the current choices.
     void refreshAttributeImages();
     // The attribute buttons an engine mode offers: every attribute for the

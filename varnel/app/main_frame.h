@@ -321,6 +321,12 @@ public:
     // when cloud (its folders are made when missing): a WatchResult.
     int StartFolderWatch(int request, bool showPanel, bool cloud);
     bool IsWatching() const;
+    // The guided training (training.cpp): started by the first-use choice
+    // it asks nothing and shows the training index; its end asks before the
+    // pages go and puts the user's settings back.
+    void StartTraining(bool fromFirstUse);
+    void EndTraining();
+    bool IsTraining() const { return m_trainingMode; }
     // Continuous automatic processing (auto_process.cpp): its state.
     enum AutoState : int { kAutoNeverRun = 0, kAutoRunning = 1, kAutoStopRequested = 2, kAutoFinished = 3 };
     int GetAutoState() const { return m_nAutoState; }
@@ -448,6 +454,18 @@ protected:
     afx_msg void OnAutoProcess();
     // recognition_wizard.cpp
     afx_msg void OnRecognitionWizard();
+    // basic_navigation.cpp: the navigation window of the command's target,
+    // again after each run until it is closed.
+    afx_msg void OnBasicNavigation(UINT id);
+    afx_msg void OnUpdateBasicNavigation(CCmdUI* ui);
+    // The automatic-processing kind of the kind menu (command_availability.cpp).
+    afx_msg void OnAutoProcessingKind(UINT id);
+    afx_msg void OnUpdateAutoProcessingKind(CCmdUI* ui);
+    // training.cpp: 33170 starts the training (after its question) or ends
+    // it; the steps and the end come from the training pane's links.
+    afx_msg void OnTrainingToggle();
+    afx_msg void OnTrainingStep(UINT id);
+    afx_msg void OnTrainingEnd() { EndTraining(); }
     // settings_files.cpp
     afx_msg void OnSettingsFileSave();
     afx_msg void OnSettingsFileLoad();
@@ -484,6 +502,15 @@ private:
     // Opens a web address in the desktop's browser; says so when it cannot.
     void openWebAddress(const std::string& address);
     void writeSettingsAfterSheet();
+    // Every setting written into the settings file at path, marked with its
+    // version; false when it could not be put in place.
+    bool writeSettingsFile(const std::string& path);
+    // Training (training.cpp): all pages go, after question (when not null)
+    // while a picture window is open; false when the user cancels.
+    bool clearPagesForTraining(const char* question);
+    void showTrainingPage(int page);
+    // The text display mode set, and an open text view switched to it.
+    void setTextDisplayForTraining(UINT mode);
     // The settings file chosen in the save or open dialog; empty when none.
     std::string chooseSettingsFile(bool save);
     // The open commands refuse at a full page store (said); true when there is room.
@@ -502,6 +529,9 @@ private:
     int runAutoProcess();
     void savePageAutomatically(int pageId, int number);
     int saveAutomaticResult();
+    // One run of basic navigation: 0 when the window was closed, 1 after a
+    // run that reached its end, -1 after one that failed.
+    int NaviRun(UINT id);
     // The results of the pages saved into path as output type kind, without
     // questions: true when the file was written.
     bool saveResultPages(const std::vector<std::int16_t>& ids, const std::string& path, int kind);
@@ -560,9 +590,15 @@ private:
     bool m_bDuplexScan = false;
     int m_layoutMode = 1;  // 1 layout processing, 0 template creation
     int m_frameSortOrder = 0;
-    // No training runs in this version: the training commands and the
-    // close check see it off.
+    // The training runs; the main window refuses to close meanwhile.
     bool m_trainingMode = false;
+    // What the training changes and gives back at its end.
+    struct TrainingState {
+        bool wasMaximized = false;
+        bool taskPaneShown = false;
+        UINT textDisplayMode = 0;
+        int backgroundImage = 0;
+    } m_training;
     // Set by the paste-result command.
     bool m_inputResult = false;
     std::unique_ptr<FolderWatch> m_watch;  // while a folder is watched

@@ -59,6 +59,18 @@ void CMainFrame::ImportPathSettings(const char* file) const {
     }
 }
 
+bool CMainFrame::writeSettingsFile(const std::string& path) {
+    // Written beside the file and put in its place only when complete.
+    const std::string temporary = path + ".tmp";
+    QFile::remove(QString::fromStdString(temporary));
+    SettingsStore(profileFile(), temporary.c_str()).writeInt(kSettingsFileMarkSection, kVersionKey, kSettingsFileVersion);
+    SaveSettings(temporary.c_str(), kSettingsAllGroups | kSettingsAreaFigure);
+    QFile::remove(QString::fromStdString(path));
+    if (QFile::rename(QString::fromStdString(temporary), QString::fromStdString(path))) return true;
+    QFile::remove(QString::fromStdString(temporary));
+    return false;
+}
+
 void CMainFrame::OnSettingsFileSave() {
     const std::string path = chooseSettingsFile(true);
     if (path.empty()) return;
@@ -68,14 +80,7 @@ void CMainFrame::OnSettingsFileSave() {
                                 MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
             return;
     }
-    // Written beside the file and put in its place only when complete.
-    const std::string temporary = path + ".tmp";
-    QFile::remove(QString::fromStdString(temporary));
-    SettingsStore(profileFile(), temporary.c_str()).writeInt(kSettingsFileMarkSection, kVersionKey, kSettingsFileVersion);
-    SaveSettings(temporary.c_str(), kSettingsAllGroups | kSettingsAreaFigure);
-    QFile::remove(QString::fromStdString(path));
-    if (!QFile::rename(QString::fromStdString(temporary), QString::fromStdString(path))) {
-        QFile::remove(QString::fromStdString(temporary));
+    if (!writeSettingsFile(path)) {
         const std::string text = path + "\n認識設定ファイルを保存できませんでした。";
         win::messageBoxUtf8(GetSafeHwnd(), text.c_str(), kSaveTitle, MB_OK | MB_ICONERROR);
     }

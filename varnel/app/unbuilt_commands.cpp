@@ -33,14 +33,10 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdTransferWeb + 1, kCmdTransferLast},               // keyword search, tablet and cloud transfers
     {kCmdFaxImage, kCmdFaxImage},                          // fax images
     {kCmdManualColourCorrection, kCmdShakeCorrection},     // picture: manual colour and shake correction
-    {kCmdTrainingStart, kCmdTrainingStepLast},             // training
-    {kCmdTrainingEnd, kCmdTrainingEnd},                    // training end
     {kCmdCloudTargetFirst, kCmdCloudTargetLast},           // cloud targets
     {kCmdUpdateCheck4, kCmdUpdateCheck4},                  // update check
     {kCmdInputScanner, kCmdInputCloudWatch},               // input source
     {kCmdAuxiliaryLines, kCmdAuxiliaryLines},              // picture: auxiliary ruled lines
-    {kCmdAutoKindFirst, kCmdAutoKindNavigation},           // automatic-processing kind
-    {kCmdNavigationFirst, kCmdNavigationLast},             // basic navigation
     {kCmdMergeImages, kCmdMergeImages},                    // picture: merging two images
 };
 

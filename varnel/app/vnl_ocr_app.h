@@ -80,6 +80,8 @@ public:
     CLogFileStream m_traceLog;
     int m_bStarted = 0;
     int m_bAutomation = 0;
+    // Basic navigation runs: the image open dialog and the PDF transfer ask.
+    bool m_bNaviRunning = false;
     int m_bShowMessage = 1;
     int m_bCheckpointsOn = 0;
     int m_bRetileOnIdle = 0;

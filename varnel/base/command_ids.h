@@ -202,6 +202,7 @@ enum CommandId : int {
     kCmdAutoKindContinuous = 33573,
     kCmdAutoKindWizard = 33574,
     kCmdAutoKindFolderWatch = 33575,
+    kCmdAutoKindCloudWatch = 33576,
     kCmdAutoKindFirst = 33573,
     kCmdAutoKindNavigation = 33578,
     kCmdNavigationFirst = 33580,

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -54,6 +56,12 @@ std::string readWithIconv(const std::string& path) {
 
 class HelpAndWords : public StartedProgram {
 protected:
+    // The main window during the training, kept in the scratch home for a look.
+    void keepTrainingScreenshot() {
+        const std::string path = testing::scratchHome() + "/training.png";
+        EXPECT_TRUE(frame->mainWindow()->grab().save(QString::fromStdString(path)));
+        std::printf("screenshot: %s\n", path.c_str());
+    }
     QToolBar* helpBar() const {
         return frame->mainWindow()->findChild<QToolBar*>(QStringLiteral("bar%1").arg(kIdFaqToolBar));
     }
@@ -224,7 +232,7 @@ TEST_F(HelpAndWords, TheTextWindowsSelectionIsTheWord) {
 // The help bar: the FAQ button opens the online FAQ, the help button the
 // help page (or says that there is none), the keyword box finds its keyword
 // in the help page or says that it is not there; the placeholder is no
-// keyword; the training button says that it is not built.
+// keyword; the training button starts the training and then ends it.
 TEST_F(HelpAndWords, HelpBarButtonsEachDoTheirThing) {
     start({});
     UrlRecorder browser;
@@ -293,15 +301,89 @@ TEST_F(HelpAndWords, HelpBarButtonsEachDoTheirThing) {
     EXPECT_EQ(keyword->itemText(1), QStringLiteral("スキャナ"));
     std::filesystem::remove(page);
 
+    // Without a picture the training starts without a question; the button
+    // then ends it.
     boxes.clear();
     click("トレーニングの開始");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "この機能はこのバージョンではまだ使えません。");
+    EXPECT_TRUE(frame->IsTraining());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return helpButton("トレーニングの終了") != nullptr; }, kWindowWaitMs)) << [&] {
+        std::string texts;
+        for (QToolButton* button : helpBar()->findChildren<QToolButton*>()) texts += button->text().toStdString() + "|";
+        return texts;
+    }();
+    click("トレーニングの終了");
+    EXPECT_FALSE(frame->IsTraining());
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 
     if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
         QTest::qWait(300);
         frame->mainWindow()->grab().save(QString::fromUtf8(shot));
     }
+}
+
+// ツール, トレーニングの開始 with a recognised page open: the question comes
+// and OK takes the pages away; the pane's step link, reached by Tab and
+// Return, runs its step (the background picture off); the
+// end link asks again (the emptied picture window is still open) and puts the user's recognition language, text
+// display and window size back. The main window refuses to close meanwhile.
+TEST_F(HelpAndWords, TrainingStepsAndItsEndGiveTheSettingsBack) {
+    start({testing::sharedPage("phototest.tif")});
+    recogniseAllByKey();
+    frame->settings().textDisplayMode = kCmdTextSimpleDisplay;
+    const UINT language = frame->settings().languageCommand;
+    const bool maximised = frame->mainWindow()->isMaximized();
+    boxes.clear();
+    // ツール's R leads to 単語登録検索 first: the second R reaches the training.
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    QTest::keyClick(frame->widget(), Qt::Key_O, Qt::AltModifier);
+    QWidget* tools = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (tools = QApplication::activePopupWidget()) != nullptr; }, kMenuKeyWaitMs));
+    QTest::keyClick(tools, Qt::Key_R);
+    QTest::keyClick(tools, Qt::Key_R);
+    QTest::keyClick(tools, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->IsTraining(); }, kWindowWaitMs));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("トレーニングでは各ステップの開始時に", 0), 0u) << boxes[0];
+    EXPECT_EQ(workspace->pages().entryCount(), 0);
+    EXPECT_LE(workspace->pages().GetCurrentPageId(), 0);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(GetUserDataFolder() + "/$vnlDefSettings.ini")));
+    auto* page = frame->mainWindow()->findChild<QTextBrowser*>(QStringLiteral("trainingPage"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible(); }, kWindowWaitMs));
+    EXPECT_TRUE(page->toPlainText().contains(QStringLiteral("ステップ一覧")));
+
+    // The language changes during the training; the user's comes back.
+    frame->SendMessage(WM_COMMAND, language == kCmdLangJapanese ? kCmdLangEnglish : kCmdLangJapanese, 0);
+    // The third step's link: Tab moves through the links, Return follows one.
+    page->activateWindow();
+    page->setFocus();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(page, Qt::Key_Tab);
+    QTest::keyClick(page, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->toPlainText().contains(QStringLiteral("ステップ3")); }, kWindowWaitMs))
+        << page->toPlainText().toStdString();
+    EXPECT_EQ(frame->settings().intValue("Settings", "UseBackgroundImage"), 0);
+
+    // Closing is refused while the training runs.
+    boxes.clear();
+    frame->mainWindow()->close();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("トレーニング中は終了できません"), std::string::npos);
+    keepTrainingScreenshot();
+
+    // The end link, the last of the page.
+    boxes.clear();
+    page->setFocus();
+    QTest::keyClick(page, Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(page, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->IsTraining(); }, kWindowWaitMs));
+    // The picture window stays (empty): the end asks before it clears it.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("トレーニング終了時には", 0), 0u) << boxes[0];
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_EQ(frame->settings().languageCommand, language);
+    EXPECT_EQ(frame->settings().textDisplayMode, static_cast<UINT>(kCmdTextSimpleDisplay));
+    EXPECT_EQ(frame->mainWindow()->isMaximized(), maximised);
 }
 
 }  // namespace

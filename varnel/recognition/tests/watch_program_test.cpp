@@ -28,6 +28,7 @@
 #include "recognition/tests/ini_reader.h"
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
+#include "ui/dialogs/basic_navigation_dialog.h"
 
 namespace varnel {
 namespace {
@@ -106,6 +107,17 @@ QStringList filesIn(const std::string& folder) {
     return QDir(QString::fromStdString(folder)).entryList(QDir::Files, QDir::Name);
 }
 
+// A document's text as LibreOffice reads it (UTF-8); empty when it cannot.
+std::string officeText(const std::string& path, const std::string& folder) {
+    QProcess office;
+    office.start("soffice", {QString::fromStdString("-env:UserInstallation=file://" + folder + "/profile"), "--headless",
+                             "--convert-to", "txt:Text (encoded):UTF8", "--outdir", QString::fromStdString(folder),
+                             QString::fromStdString(path)});
+    if (!office.waitForFinished(300000) || office.exitCode() != 0) return {};
+    QFile text(QString::fromStdString(folder) + "/" + QFileInfo(QString::fromStdString(path)).completeBaseName() + ".txt");
+    return text.open(QIODevice::ReadOnly) ? text.readAll().toStdString() : std::string();
+}
+
 // A picture of the main window kept in the scratch home for a look.
 void keepScreenshot(CMainFrame& frame, const char* name) {
     const std::string path = testing::scratchHome() + "/" + name + ".png";
@@ -140,6 +152,34 @@ protected:
         s.autoSaveFolder = folder;
         s.setIntValue("AutoProc", "SaveFileType", 14);
         s.setIntValue("AutoProc", "ｵｰﾄ実行時のﾊﾟﾈﾙ表示", 0);
+    }
+    // Acts on the next basic navigation window not answered yet, once it is
+    // the active window.
+    void whenNavigationUp(std::function<void(CYNavi2Dlg&)> act) {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, act] {
+            auto* window = dynamic_cast<CYNavi2Dlg*>(QApplication::activeModalWidget());
+            if (window == nullptr || !window->isVisible() || window->property("answered").toBool()) return;
+            window->setProperty("answered", true);
+            poll->stop();
+            poll->deleteLater();
+            window->activateWindow();
+            if (QTest::qWaitForWindowActive(window, kMenuKeyWaitMs)) return act(*window);
+            ADD_FAILURE() << "the navigation window did not become active";
+            window->reject();
+        });
+        poll->start(kModalPollMs);
+    }
+    // An option of the navigation window chosen by the space bar on it.
+    static void chooseOption(CYNavi2Dlg& window, const char* text) {
+        for (QRadioButton* option : window.findChildren<QRadioButton*>())
+            if (option->text() == QString::fromUtf8(text)) {
+                option->setFocus();
+                QTest::keyClick(option, Qt::Key_Space);
+                EXPECT_TRUE(option->isChecked()) << text;
+                return;
+            }
+        ADD_FAILURE() << "no option " << text;
     }
     void expectResultsRead(const std::string& results, const std::string& pages, const QStringList& names) {
         const std::string scratch = testing::freshFolder("scores");
@@ -339,6 +379,62 @@ TEST_F(UnattendedProgram, WizardByKeysReachesASavedResult) {
     EXPECT_EQ(frame->settings().processOptions[autoprocess::kFromFile], 1);
     EXPECT_EQ(frame->settings().processOptions[autoprocess::kStopAfterRecognition], 0);
     keepScreenshot(*frame, "wizard_result");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// 認識, 文字認識, 基本ナビ, Word文書 twice: files in, English, the layout
+// not kept, saved on the desktop: "Varnel.rtf" and then "Varnel(2).rtf",
+// each with its page's text as LibreOffice reads it; "終了" closes the
+// window, and the language of new areas is the one before.
+TEST_F(UnattendedProgram, BasicNavigationSavesOnTheDesktopTwice) {
+    const std::string pages = testing::freshFolder("navi_pages");
+    ASSERT_TRUE(renderPages(pages, 2)) << "the renderer did not run";
+    const std::string desktop = testing::freshFolder("navi_desktop");
+    {
+        std::ofstream dirs(testing::scratchHome() + "/config/user-dirs.dirs");
+        dirs << "XDG_DESKTOP_DIR=\"" << desktop << "\"\n";
+    }
+    start({}, false);
+    const UINT language = frame->settings().languageCommand;
+    int runs = 0;
+    std::function<void()> answer = [&] {
+        whenNavigationUp([&](CYNavi2Dlg& window) {
+            if (runs == 2) {
+                QTest::keyClick(&window, Qt::Key_Escape);  // 終了
+                return;
+            }
+            ++runs;
+            EXPECT_EQ(window.windowTitle(), QStringLiteral("基本ナビ"));
+            EXPECT_EQ(window.GetOutputTarget(), CYNavi2Dlg::kWord);
+            chooseOption(window, "画像ファイルを開く(&F)");
+            chooseOption(window, "英語(&E)");
+            chooseOption(window, "レイアウトを保持しない(&N)");
+            chooseOption(window, "デスクトップに保存する(&D)");
+            if (runs == 1) window.grab().save(QString::fromStdString(testing::scratchHome() + "/navigation.png"));
+            openFilesWhenAsked({pages + (runs == 1 ? "/page01.png" : "/page02.png")}, &window);
+            answer();
+            QTest::keyClick(&window, Qt::Key_Return);  // 実行
+        });
+    };
+    answer();
+    chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_M, Qt::Key_B, Qt::Key_W});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs == 2 && QApplication::activeModalWidget() == nullptr; },
+                                kAllResultsWaitMs));
+    EXPECT_EQ(filesIn(desktop), (QStringList{"Varnel(2).rtf", "Varnel.rtf"}));
+    const std::string scratch = testing::freshFolder("navi_read");
+    const char* const files[] = {"/Varnel.rtf", "/Varnel(2).rtf"};
+    for (int n = 0; n < 2; ++n) {
+        const std::string text = officeText(desktop + files[n], scratch);
+        char truth[32];
+        std::snprintf(truth, sizeof truth, "/page%02d.txt", n + 1);
+        const double rate = cer(text, pages + truth, scratch);
+        EXPECT_GE(rate, 0.0) << files[n] << ": the scorer did not run";
+        EXPECT_LE(rate, kMaxCer) << files[n] << ":\n" << text;
+    }
+    EXPECT_EQ(frame->settings().intValue("YNaviSettings", "WordLanguage"), CYNavi2Dlg::kEnglish);
+    EXPECT_EQ(frame->settings().intValue("YNaviSettings", "WordTransferMode"), CYNavi2Dlg::kSaveOnDesktop);
+    EXPECT_EQ(frame->settings().languageCommand, language);
+    EXPECT_EQ(workspace->pages().entryCount(), 2);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
