@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "app/main_frame.h"
-#include "app/unbuilt_commands.h"
 #include "app/picture_window.h"     // for ShowPageInPictureWindow
 #include "app/recognition_workspace.h"
 #include "app/text_overlay.h"
@@ -34,6 +33,7 @@
 #include "ui/text/text_view.h"          // for COcrTxView::SetTextFont
 #include "ui/picture/dib_region.h"      // for readDibRegion
 #include "ui/picture/picture_frame.h"   // for CChildFramePict
+#include "ui/dialogs/cell_attributes_dialog.h"  // for CCellProp
 #include "ui/picture/picture_view.h"    // for COcrDwView::pageDib
 
 namespace varnel {
@@ -198,11 +198,18 @@ public:
     void setPageImageBehindText(bool on) override {
         frame_.settings().setIntValue(kSettingsSection, "UseBackgroundImage", on ? 1 : 0);
     }
-    // The cell attribute dialog is not part of this program yet: the double
-    // click says so and changes nothing.
-    bool editCellAttributes(text::CellAttributes&) override {
-        TellNotBuilt(frame_.GetSafeHwnd());
-        return false;
+    // The cell's borders in the cell attribute dialog; its alignments pass
+    // through unchanged where the dialog shows none.
+    bool editCellAttributes(text::CellAttributes& cell) override {
+        CCellProp dialog(frame_.widget());
+        dialog.m_dwBorders = cell.border;
+        dialog.m_nHorzAlign = cell.horizontalAlign;
+        dialog.m_nVertAlign = cell.verticalAlign;
+        if (dialog.DoModal() != QDialog::Accepted) return false;
+        cell.border = dialog.BorderWord();
+        if (dialog.m_nHorzAlign >= 0) cell.horizontalAlign = dialog.m_nHorzAlign;
+        if (dialog.m_nVertAlign >= 0) cell.verticalAlign = dialog.m_nVertAlign;
+        return true;
     }
     void stepPage(int direction) override {
         frame_.PostMessage(WM_COMMAND, static_cast<WPARAM>(direction < 0 ? kCmdPreviousImage : kCmdNextImage), 0);
