@@ -5,6 +5,7 @@
 // page stands where the page image has it.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
@@ -18,12 +19,14 @@
 #include <string>
 
 #include "app/main_frame.h"
-#include "document/table_file.h"        // for LoadFltAreaRecords
+#include "document/table_file.h"        // for LoadFltAreaRecords, GetBorderSideStyle
+#include "document/table_model.h"       // for CTableFld
 #include "document/text_page_store.h"   // for CTextPage
 #include "document/text_records.h"  // for ConvertTextRecordsToWide
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/dialogs/bookmark_dialog.h"
+#include "ui/dialogs/cell_attributes_dialog.h"
 #include "ui/text/layout_display.h"
 #include "ui/text/text_frame.h"
 #include "ui/text/text_view.h"
@@ -46,6 +49,8 @@ constexpr int kBlackBorder = 80;
 constexpr int kMinBehindPixels = 100;
 // A rule in the left margin of the second page, page pixels.
 const QRect kMarginRule(100, 300, 600, 14);
+// Page pixels between the points tried when a table cell is looked for.
+constexpr int kCellProbeStep = 20;
 bool isLayoutInk(QRgb p) {
     return qBlue(p) - qRed(p) > kBlueOverRed || std::max({qRed(p), qGreen(p), qBlue(p)}) < kBlackBorder;
 }
@@ -168,6 +173,63 @@ TEST_F(StartedProgram, LayoutDisplayShowsVerticalBodyCaptionAndTableInPlace) {
         painter.end();
         full.copy(QRect(1500, 100, 900, 700)).save(QString::fromUtf8(path) + ".body.png");
     }
+
+    // A table cell's borders through the cell attribute dialog: a double
+    // click on a cell in sight, 点線 chosen by its button, the top side
+    // clicked in the preview, OK; the page's table file keeps the new top.
+    const QSize viewSize = view->viewport()->size();
+    const double shownZoom = view->layoutZoom();
+    const QPoint shownScroll(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value());
+    const auto onScreen = [&](QPointF p) {
+        return QPoint(static_cast<int>(p.x() * shownZoom) - shownScroll.x(),
+                      static_cast<int>(p.y() * shownZoom) - shownScroll.y());
+    };
+    QPointF inCell(-1, -1);
+    for (int y = 0; y < layout.pageSize().height() && inCell.x() < 0; y += kCellProbeStep)
+        for (int x = 0; x < layout.pageSize().width() && inCell.x() < 0; x += kCellProbeStep) {
+            const QPoint shown = onScreen(QPointF(x, y));
+            const document::TableCellRecord* cell = layout.cellAt(QPointF(x, y));
+            // Rows count from 1: a cell below the first row has one above.
+            if (cell != nullptr && cell->row > 1 && QRect(QPoint(), viewSize).adjusted(4, 4, -4, -4).contains(shown))
+                inCell = QPointF(cell->left + cell->width / 2.0, cell->top + cell->height / 2.0);
+        }
+    ASSERT_GE(inCell.x(), 0) << "a table cell in sight";
+    const document::TableCellRecord chosen = *layout.cellAt(inCell);
+    ASSERT_NE(document::GetBorderSideStyle(chosen.border, document::kSideTop), document::kBorderDotted);
+    bool edited = false;
+    whenModalUp([&](QWidget& modal) {
+        auto* dialog = dynamic_cast<CCellProp*>(&modal);
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "not the cell attribute dialog: " << modalDescription();
+            static_cast<QDialog&>(modal).reject();
+            return;
+        }
+        for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+            if (b->text() == QStringLiteral("点線(&D)")) QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, 4));
+        const QRect inner = dialog->innerRect();
+        QTest::mouseClick(dialog->preview(), Qt::LeftButton, {}, QPoint(inner.center().x(), inner.top()));
+        if (const char* path = std::getenv("VARNEL_LAYOUT_SCREENSHOT")) dialog->grab().save(QString::fromUtf8(path) + ".cell.png");
+        for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+            if (b->text() == QStringLiteral("OK")) QTest::mouseClick(b, Qt::LeftButton);
+        edited = true;
+    });
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, onScreen(inCell));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edited && QApplication::activeModalWidget() == nullptr; }, kWindowWaitMs))
+        << "cell at page " << inCell.x() << "," << inCell.y() << " shown at " << onScreen(inCell).x() << ","
+        << onScreen(inCell).y() << "; " << modalDescription();
+    std::string tablePath;
+    ASSERT_EQ(workspace->textPages().GetTableFilePath(tablePath, 1), 1);
+    document::CTableFld saved;
+    ASSERT_EQ(saved.LoadCells(tablePath, false), document::kFltOk);
+    document::TableCellRecord after{};
+    ASSERT_EQ(saved.GetCell(chosen.table, chosen.row, chosen.column, after), document::kFltOk);
+    EXPECT_EQ(document::GetBorderSideStyle(after.border, document::kSideTop), document::kBorderDotted);
+    for (const int side : {document::kSideRight, document::kSideBottom, document::kSideLeft})
+        EXPECT_EQ(document::GetBorderSideStyle(after.border, side), document::GetBorderSideStyle(chosen.border, side));
+    // The row above takes the facing side as its bottom.
+    document::TableCellRecord above{};
+    ASSERT_EQ(saved.GetCell(chosen.table, chosen.row - 1, chosen.column, above), document::kFltOk);
+    EXPECT_EQ(document::GetBorderSideStyle(above.border, document::kSideBottom), document::kBorderDotted);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
