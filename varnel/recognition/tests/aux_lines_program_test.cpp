@@ -126,7 +126,11 @@ TEST_F(AuxLinesProgram, LinesDrawnOnABorderlessTableMakeItReadWithTheirColumns) 
     constexpr int kMargin = 24;
     const int left = ink.columns.front().first - kMargin, right = ink.columns.back().second + kMargin;
     const int top = ink.rows.front().first - kMargin, bottom = ink.rows.back().second + kMargin;
+    // A table area, by the area-type menu; laid out at once, then chosen by a click.
+    triggerMenu(kCmdAreaTable);
     drawArea(*view, {left, top}, {right, bottom});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->areas().HasFields(); }, kWindowWaitMs));
+    if (!view->areas().HasSelection()) clickAt(*view, {left + kMargin / 2, top + kMargin / 2});
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->areas().HasSelection(); }, kWindowWaitMs));
 
     QAction* button = toolButton("補助線設定");
@@ -136,6 +140,8 @@ TEST_F(AuxLinesProgram, LinesDrawnOnABorderlessTableMakeItReadWithTheirColumns) 
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->auxiliaryLinePanel() != nullptr; }, kWindowWaitMs));
     picture::CHojyosenEx& panel = *view->auxiliaryLinePanel();
     const RECT area = panel.area();
+    EXPECT_LE(area.left, left + kMargin) << "the table's area is the one edited";
+    EXPECT_GE(area.right, right - kMargin);
     // Vertical lines: the area's two sides and the middle of each gutter.
     const int midY = (area.top + area.bottom) / 2;
     clickAt(*view, {static_cast<int>(area.left) + 4, midY});
@@ -144,8 +150,10 @@ TEST_F(AuxLinesProgram, LinesDrawnOnABorderlessTableMakeItReadWithTheirColumns) 
     clickAt(*view, {static_cast<int>(area.right) - 8, midY});
     // Horizontal lines: by the panel's key, the area's top and bottom and between the rows.
     panel.activateWindow();
-    QTest::keyClick(&panel, Qt::Key_C, Qt::AltModifier);
-    ASSERT_EQ(panel.mode(), picture::AuxLineMode::kAddHorizontal);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    // Through the window, as the window system delivers keys, so that the mnemonic works.
+    QTest::keyClick(panel.windowHandle(), Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.mode() == picture::AuxLineMode::kAddHorizontal; }, kWindowWaitMs));
     const int midX = (area.left + area.right) / 2;
     clickAt(*view, {midX, static_cast<int>(area.top) + 4});
     for (std::size_t r = 0; r + 1 < ink.rows.size(); ++r)
