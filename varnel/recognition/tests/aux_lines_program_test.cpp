@@ -2,7 +2,7 @@
 // draws an area over it, opens the auxiliary-line panel from the picture
 // window's toolbar, clicks the column and row lines into the picture, and
 // after OK, F6 and F8 the saved workbook (read back by openpyxl) holds the
-// table with its four columns.
+// table with the columns the lines part.
 #include <gtest/gtest.h>
 
 #include <QRadioButton>
@@ -15,7 +15,6 @@
 #include <fstream>
 #include <map>
 #include <regex>
-#include <set>
 #include <sstream>
 
 #include "recognition/tests/started_program.h"
@@ -41,14 +40,14 @@ struct TableInk {
     std::vector<std::pair<int, int>> rows;     // top and bottom ink of each row
 };
 
-// A four-column table without frame or inner lines; two ideographic spaces
-// after each cell's text keep the gutters wider than a character.
+// A four-column table without frame or inner lines, its gutters narrower
+// than a character: white alone does not part its columns.
 std::string renderBorderlessTable(const std::string& folder, TableInk& ink) {
     const std::string text = folder + "/table.in";
-    std::ofstream(text) << "品名　　\t数量　　\t単価　　\t金額\n"
-                           "りんご　　\t12　　\t150　　\t1,800\n"
-                           "みかん　　\t30　　\t40　　\t1,200\n"
-                           "ぶどう　　\t5　　\t480　　\t2,400\n";
+    std::ofstream(text) << "品名\t数量\t単価\t金額\n"
+                           "りんご\t12\t150\t1,800\n"
+                           "みかん\t30\t40\t1,200\n"
+                           "ぶどう\t5\t480\t2,400\n";
     const std::string command = "/usr/bin/python3 " + environment("VARNEL_SOURCE_DIR") +
                                 "/tools/render_pages/render_pages.py --kind ruled-table --frame none --inner-rules none "
                                 "--page 1400x800 --margin 60px --dpi 300 --text " + text + " --out " + folder +
@@ -101,10 +100,14 @@ protected:
                 if (action->text() == QString::fromUtf8(text)) return action;
         return nullptr;
     }
+    void readWithLinesIn(const std::vector<int>& gutters, std::map<std::pair<int, int>, std::string>& cells);
     QTemporaryDir folder;
 };
 
-TEST_F(AuxLinesProgram, LinesDrawnOnABorderlessTableMakeItReadWithTheirColumns) {
+// The table's cells after lines in the given gutters (0 between the first
+// and second column), the area's sides and between every row; the rows are
+// the keys' first numbers.
+void AuxLinesProgram::readWithLinesIn(const std::vector<int>& gutters, std::map<std::pair<int, int>, std::string>& cells) {
     TableInk ink;
     const std::string page = renderBorderlessTable(folder.path().toStdString(), ink);
     ASSERT_FALSE(page.empty()) << "the renderer did not run";
@@ -145,8 +148,7 @@ TEST_F(AuxLinesProgram, LinesDrawnOnABorderlessTableMakeItReadWithTheirColumns) 
     // Vertical lines: the area's two sides and the middle of each gutter.
     const int midY = (area.top + area.bottom) / 2;
     clickAt(*view, {static_cast<int>(area.left) + 4, midY});
-    for (std::size_t c = 0; c + 1 < ink.columns.size(); ++c)
-        clickAt(*view, {(ink.columns[c].second + ink.columns[c + 1].first) / 2, midY});
+    for (const int c : gutters) clickAt(*view, {(ink.columns[c].second + ink.columns[c + 1].first) / 2, midY});
     clickAt(*view, {static_cast<int>(area.right) - 8, midY});
     // Horizontal lines: by the panel's key, the area's top and bottom and between the rows.
     panel.activateWindow();
@@ -159,7 +161,7 @@ TEST_F(AuxLinesProgram, LinesDrawnOnABorderlessTableMakeItReadWithTheirColumns) 
     for (std::size_t r = 0; r + 1 < ink.rows.size(); ++r)
         clickAt(*view, {midX, (ink.rows[r].second + ink.rows[r + 1].first) / 2});
     clickAt(*view, {midX, static_cast<int>(area.bottom) - 8});
-    ASSERT_EQ(panel.lines().kept().size() >= 10, true) << panel.lines().kept().size();
+    ASSERT_EQ(panel.lines().kept().size(), gutters.size() + 2 + ink.rows.size() + 1);
     if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) window->grab().save(QString(dir) + "/aux_lines.png");
     QTest::keyClick(&panel, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->auxiliaryLinePanel() == nullptr; }, kWindowWaitMs));
@@ -180,23 +182,34 @@ TEST_F(AuxLinesProgram, LinesDrawnOnABorderlessTableMakeItReadWithTheirColumns) 
     ASSERT_TRUE(seen);
     ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(xlsx); }, kDialogWaitMs));
 
-    const std::map<std::pair<int, int>, std::string> cells = readCells(xlsx);
+    cells = readCells(xlsx);
+}
+
+// Every cell's text by row, the columns parted by tabs.
+std::string describeCells(const std::map<std::pair<int, int>, std::string>& cells) {
     std::string all;
-    std::set<int> columns;
+    int row = -1;
     for (const auto& [at, value] : cells) {
-        all += std::to_string(at.first) + "," + std::to_string(at.second) + "=" + value + "\n";
-        columns.insert(at.second);
+        all += at.first == row ? "\t" : (row < 0 ? "" : "\n");
+        row = at.first;
+        all += value;
     }
-    EXPECT_EQ(columns.size(), 4u) << all;
-    // Each heading stands in a column of its own, the amounts under the last.
-    std::map<std::string, int> headingColumn;
-    for (const auto& [at, value] : cells)
-        for (const char* heading : {"品名", "数量", "単価", "金額"})
-            if (value.find(heading) != std::string::npos) headingColumn[heading] = at.second;
-    ASSERT_EQ(headingColumn.size(), 4u) << all;
-    EXPECT_LT(headingColumn["品名"], headingColumn["数量"]) << all;
-    EXPECT_LT(headingColumn["数量"], headingColumn["単価"]) << all;
-    EXPECT_LT(headingColumn["単価"], headingColumn["金額"]) << all;
+    return all;
+}
+
+TEST_F(AuxLinesProgram, LinesInEveryGutterMakeATableWithItsFourColumns) {
+    std::map<std::pair<int, int>, std::string> cells;
+    readWithLinesIn({0, 1, 2}, cells);
+    EXPECT_EQ(describeCells(cells), "品名\t数量\t単価\t金額\nりんご\t12\t150\t1,800\nみかん\t30\t40\t1,200\n"
+                                    "ぶどう\t5\t480\t2,400");
+}
+
+// The layout follows the lines, not the white: with one column line the
+// last three columns stay together in one cell per row.
+TEST_F(AuxLinesProgram, OneColumnLineMakesTwoColumns) {
+    std::map<std::pair<int, int>, std::string> cells;
+    readWithLinesIn({0}, cells);
+    EXPECT_EQ(describeCells(cells), "品名\t数量単価金額\nりんご\t121501,800\nみかん\t30401,200\nぶどう\t54802,400");
 }
 
 }  // namespace
