@@ -309,7 +309,9 @@ CommandState PictureFramePanel::commandState(int id) const {
     case kCmdAreaNumbers: return {idle && hasAreas && engineMode != 1 && !overlay, m_view->areas().numbersShown()};
     case kCmdAuxiliaryLines: {
         const bool open = m_view->auxiliaryLinePanel() != nullptr;
-        return {(idle || open) && m_view->areas().HasSelection() && !overlay, open};
+        // Lines are drawn into table areas: the area type chosen must be the table.
+        const bool table = m_host.defaultAttributes().areaType == kAreaTable;
+        return {(idle || open) && table && m_view->areas().HasSelection() && !overlay, open};
     }
     case kCmdSelectAllAreas: return {idle && hasAreas, false};
     case kCmdEditDelete: return {idle && !overlay && m_view->areas().HasSelection() &&
