@@ -101,6 +101,21 @@ TEST(AuxLineList, ManyLinesAreAllKept) {
     EXPECT_EQ(list.kept()[50].x1, 350);
 }
 
+// The layout library keeps what it is given: the lines not deleted, every
+// field of them, horizontal lines first; an empty list empties the page's lines.
+TEST(LibraryRuledLines, TheLayoutKeepsTheLinesNotDeleted) {
+    LibraryAreaEngine engine;
+    AuxLine deleted = verticalAt(20, 0, 90);
+    deleted.x1 = -99;
+    AuxLine found = horizontalAt(70, 5, 300);
+    found.mark = 3;
+    found.kind = 7;
+    engine.setRuledLines({verticalAt(40, 10, 90), deleted, horizontalAt(30, 0, 300), found});
+    EXPECT_EQ(describe(engine.ruledLines()), describe({horizontalAt(30, 0, 300), found, verticalAt(40, 10, 90)}));
+    engine.setRuledLines({deleted});
+    EXPECT_TRUE(engine.ruledLines().empty());
+}
+
 class AuxLinePanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
