@@ -67,6 +67,7 @@ constexpr GreyedItem kGreyed[] = {
     {kCmdRotateLeft, kCmdStraightenSpreadAt, kNoPage, "no page to turn"},
     {kCmdStraightenSelection, kCmdStraightenSelection, kAll, "no selection of the image-edit tool"},
     {kCmdManualRotation, kCmdManualRotation, kNoPage, "no page to turn"},
+    {kCmdAuxiliaryLines, kCmdAuxiliaryLines, kAll, "needs a selected area and the table area type"},
     {kCmdShowTransferToolBar, kCmdShowTransferToolBar, kAll, "no transfer program is set up: the bar has no buttons"},
     {kCmdShowPictureToolBars, kCmdShowPictureToolBars, kNoPage, "no picture window whose bars to show"},
     {kCmdShowTextToolBar, kCmdShowTextToolBar, kBoth, "no text window whose bar to show"},

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "ui/picture/aux_lines.h"
 #include "windef.h"  // for RECT
 
 class CDC;
@@ -51,6 +53,14 @@ public:
     // button held takes the template along by the reduction times the way.
     virtual void drawReadInTemplate(CDC& dc, int reduction, int scrollX, int scrollY) = 0;
     virtual void trackReadInTemplate(bool press, bool buttonHeld, int x, int y, int reduction) = 0;
+    // The page's ruled lines, horizontal first.
+    virtual std::vector<AuxLine> ruledLines() = 0;
+    // Replaces the page's ruled lines by those of lines not deleted.
+    virtual void setRuledLines(const std::vector<AuxLine>& lines) = 0;
+    // Lines the layout proposes in the blank gaps of rect (vertical or
+    // horizontal ones), judged against the page's ruled lines; empty when
+    // it finds none.
+    virtual std::vector<AuxLine> proposeRuledLines(const FldAttr& attributes, const RECT& rect, bool vertical) = 0;
 };
 
 // The layout library itself.
@@ -74,6 +84,9 @@ public:
     void separators(Fld** horizontal, Fld** vertical) override;
     void drawReadInTemplate(CDC& dc, int reduction, int scrollX, int scrollY) override;
     void trackReadInTemplate(bool press, bool buttonHeld, int x, int y, int reduction) override;
+    std::vector<AuxLine> ruledLines() override;
+    void setRuledLines(const std::vector<AuxLine>& lines) override;
+    std::vector<AuxLine> proposeRuledLines(const FldAttr& attributes, const RECT& rect, bool vertical) override;
 };
 
 }  // namespace varnel::picture

@@ -44,6 +44,7 @@ const ToolButton kToolButtons[] = {
     {kCmdRedoLayout, "レイアウトをやり直す(&R)", "edit-redo"},
     {kCmdAreaNumbers, "認識領域番号表示", "format-list-ordered"},
     {kCmdTableCellNumbers, "セル番号表示", "table"},
+    {kCmdAuxiliaryLines, "補助線設定", "draw-line"},
     {kCmdClearAreas, "レイアウト取消", "edit-clear"},
     {kCmdFilePrint, "印刷(&P)...", "document-print"},
 };
@@ -144,7 +145,7 @@ const std::vector<int>& PictureFramePanel::commands() {
         std::vector<int> all = {kCmdAreaMode, kCmdZoomTool, kCmdMoveTool, kCmdAreaTool, kCmdInvalidAreaTool,
                                 kCmdAreaDeletion, kCmdSeparatorTool, kCmdRenumberAreas, kCmdClearAreas,
                                 kCmdUndoLayout, kCmdRedoLayout, kCmdTableCellNumbers, kCmdAreaNumbers,
-                                kCmdSelectAllAreas, kCmdEditDelete, kCmdFilePrint, kCmdFullScreenPageList, kCmdSaveEditSelection, kCmdCandidateMenuAtCaret,
+                                kCmdAuxiliaryLines, kCmdSelectAllAreas, kCmdEditDelete, kCmdFilePrint, kCmdFullScreenPageList, kCmdSaveEditSelection, kCmdCandidateMenuAtCaret,
                                 kCmdScrollLineLeft, kCmdScrollLineRight, kCmdScrollLineUp, kCmdScrollLineDown};
         for (int id = kCmdSortAutomatic; id <= kCmdSortAsAdded; ++id) all.push_back(id);
         for (int id = kCmdZoomFirst; id <= kCmdZoomLast; ++id) all.push_back(id);
@@ -306,6 +307,12 @@ CommandState PictureFramePanel::commandState(int id) const {
     case kCmdTableCellNumbers:
         return {idle && hasAreas && engineMode != 1 && !overlay, m_view->tableCellNumbersShown()};
     case kCmdAreaNumbers: return {idle && hasAreas && engineMode != 1 && !overlay, m_view->areas().numbersShown()};
+    case kCmdAuxiliaryLines: {
+        const bool open = m_view->auxiliaryLinePanel() != nullptr;
+        // Lines are drawn into table areas: the area type chosen must be the table.
+        const bool table = m_host.defaultAttributes().areaType == kAreaTable;
+        return {(idle || open) && table && m_view->areas().HasSelection() && !overlay, open};
+    }
     case kCmdSelectAllAreas: return {idle && hasAreas, false};
     case kCmdEditDelete: return {idle && !overlay && m_view->areas().HasSelection() &&
                                  (m_nAreaTool != 1 || m_view->areas().CanDeleteSubField()),
@@ -491,6 +498,7 @@ bool PictureFramePanel::OnCommand(int id) {
     case kCmdUndoLayout: m_view->UndoLayoutStep(); break;
     case kCmdRedoLayout: m_view->RedoLayoutStep(); break;
     case kCmdTableCellNumbers: m_view->ToggleTableCellNumbers(); break;
+    case kCmdAuxiliaryLines: m_view->BeginAuxiliaryLines(); break;
     case kCmdAreaNumbers:
         areas.ToggleAreaNumbers();
         m_view->repaint();

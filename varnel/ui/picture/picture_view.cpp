@@ -16,6 +16,7 @@
 #include "mdiframe.h"                       // for CMDIChildWnd
 #include "ui/picture/area_engine.h"
 #include "ui/picture/area_list.h"
+#include "ui/picture/aux_line_panel.h"
 #include "ui/picture/picture_view_host.h"
 #include "ui/picture/picture_view_modes.h"
 #include "ui/picture/wait_cursor.h"
@@ -272,7 +273,8 @@ void COcrDwView::paintEvent(QPaintEvent* event) {
     const int height = m_imageHeight / m_reduction;
     const QRect shown(-m_scrollX, -m_scrollY, width, height);
     const QRect exposed = event->rect() & shown;
-    if (!exposed.isEmpty()) {
+    const bool imageHidden = auxiliaryLinePanel() != nullptr && !auxiliaryLinePanel()->imageShown();
+    if (!exposed.isEmpty() && !imageHidden) {
         const QRect source = exposed.translated(m_scrollX, m_scrollY);
         if (const QImage* reduced = displayImage()) {
             painter.drawImage(exposed, *reduced, source);
@@ -300,6 +302,7 @@ void COcrDwView::paintEvent(QPaintEvent* event) {
     }
     paintReadIn(painter);
     paintGuideLine(painter);
+    if (CHojyosenEx* panel = auxiliaryLinePanel()) panel->paint(painter, m_reduction, QPoint(m_scrollX, m_scrollY));
     if (m_autoScroll >= kAutoScrollAnchored) paintAnchor(painter);
 }
 
@@ -565,6 +568,7 @@ bool COcrDwView::OnCommand(int id) {
         m_areas.OnKeyDown(kVirtualKeyDelete);
         return true;
     case kCmdFilePrint: OnFilePrint(); return true;
+    case kCmdAuxiliaryLines: BeginAuxiliaryLines(); return true;
     default: return false;
     }
 }

@@ -32,6 +32,7 @@ namespace varnel::picture {
 
 class AreaEngine;
 class CDrawEdit;
+class CHojyosenEx;
 class CPopupPropBar;
 class CTextOnDraw;
 class OverlayText;
@@ -228,6 +229,13 @@ public:
     // ended then runs once. The areas get no input meanwhile.
     void BeginTemplateReadIn(std::function<void(bool accepted)> ended);
     bool templateReadIn() const { return static_cast<bool>(m_templateReadInEnded); }
+    // Auxiliary ruled lines of the selected area: the panel opens beside the
+    // view (once; nothing while it is open) and takes the view's clicks;
+    // after OK with changes the area is laid out again. False without a
+    // selected area.
+    bool BeginAuxiliaryLines();
+    // The open panel, or null.
+    CHojyosenEx* auxiliaryLinePanel() const;
     // A character of the main window's virtual keyboard: it ends
     // auto-scroll, else it is typed into the text over the picture.
     void OnVirtualKeyboardChar(char16_t character);
@@ -290,6 +298,7 @@ private:
     bool guidePress(QPoint p);
     bool guideMove(QMouseEvent* event);
     void paintGuideLine(QPainter& painter);
+    void endAuxiliaryLines(bool ok, bool changed);
 
     void rebuildDisplayImage();
     void updateScrollRanges();
@@ -346,6 +355,7 @@ private:
     std::unique_ptr<PictureModes> m_modes;
     // Manual rotation: its dialog and the guide line (0 none, 1 started, 2 drawn).
     QPointer<CManulRotDlg> m_rotationDialog;
+    QPointer<CHojyosenEx> m_auxLinePanel;
     QPoint m_lineStart;
     QPoint m_lineEnd;
     int m_lineState = 0;

@@ -11,6 +11,9 @@
 #include <QPainter>
 
 #include "document/dib_pict.h"             // for the page conversions of the operations
+#include "fld.h"
+#include "recognition/attribute_commands.h"  // for kKindManualRuledLines
+#include "ui/picture/aux_line_panel.h"
 #include "ui/picture/dib_region.h"
 #include "ui/picture/picture_view_host.h"
 
@@ -262,6 +265,8 @@ void COcrDwView::printOverlay(QPainter& painter, const QRect& placed) {
 
 bool COcrDwView::modePress(QPoint p) {
     if (guidePress(p)) return true;
+    // The auxiliary-line panel acts on the release; no area is drawn meanwhile.
+    if (auxiliaryLinePanel() != nullptr) return true;
     if (m_modes->mode == kModeImageEdit) {
         m_modes->editTool.OnLButtonDown(p.x(), p.y());
         return true;
@@ -272,6 +277,7 @@ bool COcrDwView::modePress(QPoint p) {
 
 bool COcrDwView::modeMove(QMouseEvent* event) {
     if (guideMove(event)) return true;
+    if (auxiliaryLinePanel() != nullptr) return true;
     const QPoint p = event->position().toPoint();
     if (m_modes->mode == kModeImageEdit) {
         m_modes->editTool.OnMouseMove((event->buttons() & Qt::LeftButton) != 0, p.x(), p.y());
@@ -285,6 +291,10 @@ bool COcrDwView::modeMove(QMouseEvent* event) {
 
 bool COcrDwView::modeRelease(QPoint p) {
     if (manualRotationDialog() != nullptr) return true;
+    if (CHojyosenEx* panel = auxiliaryLinePanel()) {
+        panel->click((p.x() + m_scrollX) * m_reduction, (p.y() + m_scrollY) * m_reduction, m_reduction);
+        return true;
+    }
     if (m_modes->mode == kModeImageEdit) {
         m_modes->editTool.OnLButtonUp(p.x(), p.y());
         return true;
@@ -390,6 +400,53 @@ bool COcrDwView::paintModes(QPainter& painter) {
         return true;
     }
     return m_modes->overlayOn;
+}
+
+// ---- Auxiliary ruled lines -----------------------------------------------------------
+
+namespace {
+
+// The main window's busy mode while the auxiliary-line panel is open.
+constexpr int kBusyAuxiliaryLines = 64;
+
+}  // namespace
+
+bool COcrDwView::BeginAuxiliaryLines() {
+    if (auxiliaryLinePanel() != nullptr) return true;
+    const Fld* area = m_areas.GetCurrentField();
+    if (area == nullptr || !m_areas.HasSelection()) return false;
+    if (m_auxLinePanel == nullptr) {
+        m_auxLinePanel = new CHojyosenEx(
+            this, m_engine, [this] { viewport()->update(); },
+            [this](bool ok, bool changed) { endAuxiliaryLines(ok, changed); });
+    }
+    FldAttr attributes{};
+    m_areas.GetAreaAttributes(attributes);
+    m_auxLinePanel->SetTarget({area->left, area->top, area->right, area->bottom}, attributes);
+    closePropBar();
+    m_host.setBusyMode(kBusyAuxiliaryLines);
+    m_auxLinePanel->show();
+    // Beside the picture, in the top right corner of the view.
+    m_auxLinePanel->move(mapToGlobal(QPoint(width() - m_auxLinePanel->width(), 0)));
+    viewport()->update();
+    return true;
+}
+
+CHojyosenEx* COcrDwView::auxiliaryLinePanel() const {
+    return m_auxLinePanel != nullptr && m_auxLinePanel->isVisible() ? m_auxLinePanel.data() : nullptr;
+}
+
+void COcrDwView::endAuxiliaryLines(bool ok, bool changed) {
+    if (m_host.busyMode() == kBusyAuxiliaryLines) m_host.setBusyMode(0);
+    viewport()->update();
+    if (!ok || !changed) return;
+    // The area is laid out again over the lines it now has.
+    if (m_host.isLayoutMode()) {
+        SetAreaAttribute(recognition::kKindManualRuledLines, m_host.defaultAttributes().layoutChoice1, nullptr);
+    } else {
+        m_areas.ResetCurrentFieldLayout();
+        m_host.analyzeLayout();
+    }
 }
 
 }  // namespace varnel::picture

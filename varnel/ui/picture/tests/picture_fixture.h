@@ -133,6 +133,16 @@ public:
     void trackReadInTemplate(bool press, bool buttonHeld, int x, int y, int reduction) override {
         readInTracked.push_back({press, buttonHeld, x, y, reduction});
     }
+    std::vector<AuxLine> ruledLines() override { return pageLines; }
+    void setRuledLines(const std::vector<AuxLine>& lines) override {
+        pageLines.clear();
+        for (const AuxLine& line : lines)
+            if (!line.deleted()) pageLines.push_back(line);
+        ++linesSaved;
+    }
+    std::vector<AuxLine> proposeRuledLines(const FldAttr&, const RECT&, bool vertical) override {
+        return vertical ? proposedVertical : proposedHorizontal;
+    }
 
     int liveAreas = 0;  // areas and heads not yet freed
     std::vector<int> deleted;
@@ -148,6 +158,10 @@ public:
     };
     std::vector<ReadInTrack> readInTracked;
     int readInDrawn = 0;
+    std::vector<AuxLine> pageLines;  // the page's ruled lines
+    int linesSaved = 0;
+    std::vector<AuxLine> proposedVertical;
+    std::vector<AuxLine> proposedHorizontal;
 };
 
 // A 400 × 300 view over host and engine, shown and laid out. Bilevel pages

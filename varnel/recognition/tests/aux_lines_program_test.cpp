@@ -1,0 +1,216 @@
+// The started program reading a table printed without any lines: the user
+// draws an area over it, opens the auxiliary-line panel from the picture
+// window's toolbar, clicks the column and row lines into the picture, and
+// after OK, F6 and F8 the saved workbook (read back by openpyxl) holds the
+// table with the columns the lines part.
+#include <gtest/gtest.h>
+
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "recognition/tests/started_program.h"
+#include "tests/test_environment.h"
+#include "ui/picture/aux_line_panel.h"
+
+namespace varnel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::runCommand;
+
+constexpr int kDialogWaitMs = 20000;  // a dialog or a file on a loaded machine
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : value;
+}
+
+// Ink extents of the rendered table from the renderer's character boxes.
+struct TableInk {
+    std::vector<std::pair<int, int>> columns;  // left and right ink of each column
+    std::vector<std::pair<int, int>> rows;     // top and bottom ink of each row
+};
+
+// A four-column table without frame or inner lines, its gutters narrower
+// than a character: white alone does not part its columns.
+std::string renderBorderlessTable(const std::string& folder, TableInk& ink) {
+    const std::string text = folder + "/table.in";
+    std::ofstream(text) << "品名\t数量\t単価\t金額\n"
+                           "りんご\t12\t150\t1,800\n"
+                           "みかん\t30\t40\t1,200\n"
+                           "ぶどう\t5\t480\t2,400\n";
+    const std::string command = "/usr/bin/python3 " + environment("VARNEL_SOURCE_DIR") +
+                                "/tools/render_pages/render_pages.py --kind ruled-table --frame none --inner-rules none "
+                                "--page 1400x800 --margin 60px --dpi 300 --text " + text + " --out " + folder +
+                                " --name table >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return {};
+    std::ifstream boxes(folder + "/table.boxes.tsv");
+    std::string line;
+    std::getline(boxes, line);
+    while (std::getline(boxes, line)) {
+        std::istringstream fields(line);
+        std::string character;
+        int left = 0, top = 0, right = 0, bottom = 0, textLine = 0, row = 0, column = 0;
+        fields >> character >> left >> top >> right >> bottom >> textLine >> row >> column;
+        const auto widen = [](std::vector<std::pair<int, int>>& spans, int at, int from, int to) {
+            if (at >= static_cast<int>(spans.size())) spans.resize(at + 1, {1 << 20, 0});
+            spans[at] = {std::min(spans[at].first, from), std::max(spans[at].second, to)};
+        };
+        widen(ink.columns, column, left, right);
+        widen(ink.rows, row, top, bottom);
+    }
+    return folder + "/table.tif";
+}
+
+// The workbook's cells by row and column, as openpyxl reads them.
+std::map<std::pair<int, int>, std::string> readCells(const std::string& path) {
+    const std::string text = runCommand("/usr/bin/python3 " + environment("VARNEL_SOURCE_DIR") +
+                                        "/varnel/output/tests/read_workbook.py '" + path + "' 2>&1");
+    std::map<std::pair<int, int>, std::string> cells;
+    const std::regex cell("^[^!]*!([0-9]+),([0-9]+)=[sn]:(.*)$");
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, cell)) cells[{std::stoi(m[1]), std::stoi(m[2])}] = m[3];
+    }
+    return cells;
+}
+
+class AuxLinesProgram : public StartedProgram {
+protected:
+    // A click at an image point of the picture, at the view's zoom.
+    static void clickAt(picture::COcrDwView& view, QPoint image) {
+        const QPoint at(image.x() / view.reduction() - view.scrollX(), image.y() / view.reduction() - view.scrollY());
+        sendMouse(view.viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(view.viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
+    // The picture window's tool button of the text.
+    QAction* toolButton(const char* text) {
+        for (QToolBar* bar : frame->mainWindow()->findChildren<QToolBar*>())
+            for (QAction* action : bar->actions())
+                if (action->text() == QString::fromUtf8(text)) return action;
+        return nullptr;
+    }
+    void readWithLinesIn(const std::vector<int>& gutters, std::map<std::pair<int, int>, std::string>& cells);
+    QTemporaryDir folder;
+};
+
+// The table's cells after lines in the given gutters (0 between the first
+// and second column), the area's sides and between every row; the rows are
+// the keys' first numbers.
+void AuxLinesProgram::readWithLinesIn(const std::vector<int>& gutters, std::map<std::pair<int, int>, std::string>& cells) {
+    TableInk ink;
+    const std::string page = renderBorderlessTable(folder.path().toStdString(), ink);
+    ASSERT_FALSE(page.empty()) << "the renderer did not run";
+    ASSERT_EQ(ink.columns.size(), 4u);
+    ASSERT_EQ(ink.rows.size(), 4u);
+    start({page}, false);
+    frame->settings().textFolder = folder.path().toStdString();
+    QWidget* window = frame->widget();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    picture::COcrDwView* view = pictureView(*frame);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->viewport()->width() >= 1400 / 4; }, kWindowWaitMs));
+    QTest::keyClick(window, Qt::Key_4, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->reduction() == 4; }, kWindowWaitMs));
+    view->ScrollClamped(0, 0);
+
+    // The area over the table, a margin of white around its ink.
+    constexpr int kMargin = 24;
+    const int left = ink.columns.front().first - kMargin, right = ink.columns.back().second + kMargin;
+    const int top = ink.rows.front().first - kMargin, bottom = ink.rows.back().second + kMargin;
+    // A table area, by the area-type menu; laid out at once, then chosen by a click.
+    triggerMenu(kCmdAreaTable);
+    drawArea(*view, {left, top}, {right, bottom});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->areas().HasFields(); }, kWindowWaitMs));
+    if (!view->areas().HasSelection()) clickAt(*view, {left + kMargin / 2, top + kMargin / 2});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->areas().HasSelection(); }, kWindowWaitMs));
+
+    QAction* button = toolButton("補助線設定");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, kWindowWaitMs));
+    button->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->auxiliaryLinePanel() != nullptr; }, kWindowWaitMs));
+    picture::CHojyosenEx& panel = *view->auxiliaryLinePanel();
+    const RECT area = panel.area();
+    EXPECT_LE(area.left, left + kMargin) << "the table's area is the one edited";
+    EXPECT_GE(area.right, right - kMargin);
+    // Vertical lines: the area's two sides and the middle of each gutter.
+    const int midY = (area.top + area.bottom) / 2;
+    clickAt(*view, {static_cast<int>(area.left) + 4, midY});
+    for (const int c : gutters) clickAt(*view, {(ink.columns[c].second + ink.columns[c + 1].first) / 2, midY});
+    clickAt(*view, {static_cast<int>(area.right) - 8, midY});
+    // Horizontal lines: by the panel's key, the area's top and bottom and between the rows.
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    // Through the window, as the window system delivers keys, so that the mnemonic works.
+    QTest::keyClick(panel.windowHandle(), Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.mode() == picture::AuxLineMode::kAddHorizontal; }, kWindowWaitMs));
+    const int midX = (area.left + area.right) / 2;
+    clickAt(*view, {midX, static_cast<int>(area.top) + 4});
+    for (std::size_t r = 0; r + 1 < ink.rows.size(); ++r)
+        clickAt(*view, {midX, (ink.rows[r].second + ink.rows[r + 1].first) / 2});
+    clickAt(*view, {midX, static_cast<int>(area.bottom) - 8});
+    ASSERT_EQ(panel.lines().kept().size(), gutters.size() + 2 + ink.rows.size() + 1);
+    if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) window->grab().save(QString(dir) + "/aux_lines.png");
+    QTest::keyClick(&panel, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->auxiliaryLinePanel() == nullptr; }, kWindowWaitMs));
+
+    ASSERT_TRUE(recogniseSelectedByKey());
+    const std::string xlsx = folder.path().toStdString() + "/table.xlsx";
+    bool seen = false;
+    whenModalUp([&](QWidget& modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(&modal);
+        if (dialog == nullptr) return;
+        seen = true;
+        chooseFileType(*dialog, "Excel2007");
+        typeNameAndReturn(*dialog, xlsx);
+    });
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_F8);
+    ASSERT_TRUE(seen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(xlsx); }, kDialogWaitMs));
+
+    cells = readCells(xlsx);
+}
+
+// Every cell's text by row, the columns parted by tabs.
+std::string describeCells(const std::map<std::pair<int, int>, std::string>& cells) {
+    std::string all;
+    int row = -1;
+    for (const auto& [at, value] : cells) {
+        all += at.first == row ? "\t" : (row < 0 ? "" : "\n");
+        row = at.first;
+        all += value;
+    }
+    return all;
+}
+
+TEST_F(AuxLinesProgram, LinesInEveryGutterMakeATableWithItsFourColumns) {
+    std::map<std::pair<int, int>, std::string> cells;
+    readWithLinesIn({0, 1, 2}, cells);
+    EXPECT_EQ(describeCells(cells), "品名\t数量\t単価\t金額\nりんご\t12\t150\t1,800\nみかん\t30\t40\t1,200\n"
+                                    "ぶどう\t5\t480\t2,400");
+}
+
+// The layout follows the lines, not the white: with one column line the
+// last three columns stay together in one cell per row.
+TEST_F(AuxLinesProgram, OneColumnLineMakesTwoColumns) {
+    std::map<std::pair<int, int>, std::string> cells;
+    readWithLinesIn({0}, cells);
+    EXPECT_EQ(describeCells(cells), "品名\t数量単価金額\nりんご\t121501,800\nみかん\t30401,200\nぶどう\t54802,400");
+}
+
+}  // namespace
+}  // namespace varnel

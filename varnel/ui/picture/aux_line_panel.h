@@ -1,0 +1,66 @@
+// "補助線設定": the small window beside the picture view in which the user
+// chooses what a click in the picture does to the auxiliary ruled lines of
+// the selected area (add or delete vertical or horizontal lines), has the
+// layout propose lines in the area's blank gaps, and hides the page image.
+// OK hands the lines to the layout; Cancel gives the page back the lines it
+// had when the window opened.
+#pragma once
+
+#include <functional>
+
+#include <QDialog>
+
+#include "fld_attr.h"  // for FldAttr
+#include "ui/picture/aux_lines.h"
+
+class QCheckBox;
+class QPainter;
+class QRadioButton;
+
+namespace varnel::picture {
+
+class AreaEngine;
+
+class CHojyosenEx : public QDialog {
+public:
+    // changed: the lines changed (the view repaints); ended(ok, changed):
+    // the window closed by OK or Cancel.
+    CHojyosenEx(QWidget* parent, AreaEngine& engine, std::function<void()> changed,
+                std::function<void(bool ok, bool changed)> ended);
+
+    // The area (page pixels) and its attributes; the page's lines are read
+    // afresh and the mode goes back to adding vertical lines.
+    void SetTarget(const RECT& area, const FldAttr& attributes);
+    // A left-button release at the page point, the picture shown at 1/divisor.
+    void click(int x, int y, int divisor);
+    // False while "画像非表示(&N)" is checked.
+    bool imageShown() const;
+    // The lines and the area frame over the page shown at 1/divisor and
+    // scrolled by scroll (display pixels).
+    void paint(QPainter& painter, int divisor, QPoint scroll) const;
+
+    AuxLineMode mode() const;
+    const RECT& area() const { return m_area; }
+    const AuxLineList& lines() const { return m_lines; }
+
+    void accept() override;
+    void reject() override;
+
+private:
+    void propose(bool vertical);
+
+    AreaEngine& m_engine;
+    std::function<void()> m_changed;
+    std::function<void(bool, bool)> m_ended;
+    RECT m_area{};
+    FldAttr m_attributes{};
+    AuxLineList m_lines;
+    std::vector<AuxLine> m_opening;  // the page's lines at opening, for Cancel
+    QRadioButton* m_addVertical = nullptr;
+    QRadioButton* m_deleteVertical = nullptr;
+    QRadioButton* m_addHorizontal = nullptr;
+    QRadioButton* m_deleteHorizontal = nullptr;
+    QCheckBox* m_hideImage = nullptr;
+};
+
+}  // namespace varnel::picture

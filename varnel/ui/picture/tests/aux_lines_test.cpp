@@ -1,0 +1,245 @@
+// Auxiliary ruled lines: what clicks in each mode do to the line list, the
+// panel over the picture view (clicks at a reduction with a scroll offset,
+// what reaches the layout on OK and on Cancel, the relayout after OK), and
+// the lines drawn over the page.
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "base/command_ids.h"
+#include "ui/picture/aux_line_panel.h"
+#include "ui/picture/aux_lines.h"
+#include "ui/picture/tests/picture_fixture.h"
+
+namespace varnel::picture::testing {
+namespace {
+
+// Lines compare by their coordinates, kind values and direction.
+std::string describe(const AuxLine& l) {
+    return "{" + std::to_string(l.x1) + "," + std::to_string(l.y1) + "," + std::to_string(l.x2) + "," +
+           std::to_string(l.y2) + " mark " + std::to_string(l.mark) + " kind " + std::to_string(l.kind) + " dir " +
+           std::to_string(l.direction) + "}";
+}
+
+std::string describe(const std::vector<AuxLine>& lines) {
+    std::string out;
+    for (const AuxLine& l : lines) out += describe(l);
+    return out;
+}
+
+AuxLine horizontalAt(int y, int left, int right) {
+    return {static_cast<std::int16_t>(left), static_cast<std::int16_t>(y), static_cast<std::int16_t>(right),
+            static_cast<std::int16_t>(y), 0, 1, 0};
+}
+
+AuxLine verticalAt(int x, int top, int bottom) {
+    return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(top), static_cast<std::int16_t>(x),
+            static_cast<std::int16_t>(bottom), 0, 1, 1};
+}
+
+constexpr RECT kArea{100, 200, 900, 600};
+
+struct ClickCase {
+    const char* name;
+    std::vector<AuxLine> before;
+    AuxLineMode mode;
+    int x, y, divisor;
+    bool done;
+    std::vector<AuxLine> keptAfter;
+};
+
+TEST(AuxLineList, ClicksInEachMode) {
+    using enum AuxLineMode;
+    const AuxLine rowLine = horizontalAt(400, 100, 900);
+    const AuxLine columnLine = verticalAt(500, 200, 600);
+    const AuxLine fromZero = horizontalAt(300, 0, 900);
+    const ClickCase cases[] = {
+        {"a vertical line spans the area", {}, kAddVertical, 300, 250, 12, true, {verticalAt(300, 200, 600)}},
+        {"a horizontal line spans the area", {}, kAddHorizontal, 300, 250, 12, true, {horizontalAt(250, 100, 900)}},
+        {"the area's top-left corner is inside", {}, kAddVertical, 100, 200, 1, true, {verticalAt(100, 200, 600)}},
+        {"the right edge is outside", {}, kAddVertical, 900, 300, 1, false, {}},
+        {"left of the area adds nothing", {}, kAddHorizontal, 99, 300, 1, false, {}},
+        {"below the area adds nothing", {}, kAddVertical, 300, 600, 1, false, {}},
+        {"3 display pixels off at 1/12 deletes", {rowLine}, kDeleteHorizontal, 500, 400 + 3 * 12, 12, true, {}},
+        {"5 display pixels off at 1/12 does not", {rowLine}, kDeleteHorizontal, 500, 400 + 5 * 12, 12, false,
+         {rowLine}},
+        {"beyond the line's end does not", {rowLine}, kDeleteHorizontal, 901, 400, 1, false, {rowLine}},
+        {"delete-vertical leaves a horizontal line", {rowLine}, kDeleteVertical, 500, 400, 1, false, {rowLine}},
+        {"delete-horizontal leaves a vertical line", {columnLine}, kDeleteHorizontal, 500, 400, 1, false,
+         {columnLine}},
+        {"a vertical line near the click goes", {rowLine, columnLine}, kDeleteVertical, 502, 300, 1, true,
+         {rowLine}},
+        {"a line starting at x 0 can be deleted", {fromZero}, kDeleteHorizontal, 0, 301, 1, true, {}},
+        {"only the first near line goes", {rowLine, horizontalAt(402, 100, 900)}, kDeleteHorizontal, 500, 401, 1,
+         true, {horizontalAt(402, 100, 900)}},
+    };
+    for (const ClickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AuxLineList list(c.before);
+        EXPECT_EQ(list.click(c.mode, kArea, c.x, c.y, c.divisor), c.done);
+        EXPECT_EQ(list.changed(), c.done);
+        EXPECT_EQ(describe(list.kept()), describe(c.keptAfter));
+    }
+}
+
+TEST(AuxLineList, DeletedLinesAreSkippedAndStayInTheList) {
+    AuxLineList list({horizontalAt(400, 100, 900), horizontalAt(400, 100, 900)});
+    ASSERT_TRUE(list.click(AuxLineMode::kDeleteHorizontal, kArea, 500, 400, 1));
+    ASSERT_TRUE(list.click(AuxLineMode::kDeleteHorizontal, kArea, 500, 400, 1));
+    EXPECT_FALSE(list.click(AuxLineMode::kDeleteHorizontal, kArea, 500, 400, 1));
+    EXPECT_EQ(list.lines().size(), 2u);
+    EXPECT_TRUE(list.kept().empty());
+}
+
+TEST(AuxLineList, ManyLinesAreAllKept) {
+    AuxLineList list;
+    for (int i = 0; i < 120; ++i) ASSERT_TRUE(list.click(AuxLineMode::kAddVertical, kArea, 100 + 5 * i, 300, 1));
+    ASSERT_EQ(list.kept().size(), 120u);
+    EXPECT_EQ(list.kept()[50].x1, 350);
+}
+
+// The layout library keeps what it is given: the lines not deleted, every
+// field of them, horizontal lines first; an empty list empties the page's lines.
+TEST(LibraryRuledLines, TheLayoutKeepsTheLinesNotDeleted) {
+    LibraryAreaEngine engine;
+    AuxLine deleted = verticalAt(20, 0, 90);
+    deleted.x1 = -99;
+    AuxLine found = horizontalAt(70, 5, 300);
+    found.mark = 3;
+    found.kind = 7;
+    engine.setRuledLines({verticalAt(40, 10, 90), deleted, horizontalAt(30, 0, 300), found});
+    EXPECT_EQ(describe(engine.ruledLines()), describe({horizontalAt(30, 0, 300), found, verticalAt(40, 10, 90)}));
+    engine.setRuledLines({deleted});
+    EXPECT_TRUE(engine.ruledLines().empty());
+}
+
+class AuxLinePanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view = makeShownView(host, engine);
+        dib = makeDib(1600, 1200, 1, 300);
+        view->SetImage(&dib, 1600, 1200);
+        view->areas().ClearSelection();
+        const int n = view->AddAreaRect({100, 200, 900, 600});
+        ASSERT_GT(n, 0);
+        view->SelectAreaByNumber(n);
+        ASSERT_TRUE(view->areas().HasSelection());
+        view->SetReduction(2);
+        view->ScrollClamped(40, 60);
+        engine.pageLines = {horizontalAt(50, 0, 1500)};
+    }
+    void TearDown() override { view.reset(); }
+    CHojyosenEx& open() {
+        EXPECT_TRUE(view->OnCommand(kCmdAuxiliaryLines));
+        CHojyosenEx* panel = view->auxiliaryLinePanel();
+        EXPECT_NE(panel, nullptr);
+        return *panel;
+    }
+    // A click at an image point, through the view's viewport.
+    void clickAt(int x, int y) {
+        const QPoint at(x / view->reduction() - view->scrollX(), y / view->reduction() - view->scrollY());
+        press(*view, at);
+        release(*view, at);
+    }
+    template <typename Widget>
+    Widget* child(const char* text) {
+        for (Widget* w : view->auxiliaryLinePanel()->findChildren<Widget*>())
+            if (w->text() == QString::fromUtf8(text)) return w;
+        ADD_FAILURE() << text;
+        return nullptr;
+    }
+
+    ScriptedHost host;
+    RecordingEngine engine;
+    std::unique_ptr<COcrDwView> view;
+    document::PackedDib dib;
+};
+
+TEST_F(AuxLinePanelTest, ClicksAddLinesThatReachTheLayoutOnOk) {
+    CHojyosenEx& panel = open();
+    EXPECT_EQ(host.busy, 64) << "the main window is busy with the lines";
+    EXPECT_EQ(panel.mode(), AuxLineMode::kAddVertical);
+    clickAt(400, 300);
+    clickAt(600, 300);
+    child<QRadioButton>("横線作成(&C)")->click();
+    clickAt(500, 450);
+    clickAt(1200, 450);  // outside the area
+    EXPECT_EQ(engine.linesSaved, 0) << "nothing reaches the layout before OK";
+    const std::size_t areasBefore = view->areas().GetFieldList() != nullptr ? 1 : 0;
+    ASSERT_EQ(areasBefore, 1u) << "no area was drawn by the clicks";
+    panel.accept();
+    EXPECT_EQ(view->auxiliaryLinePanel(), nullptr);
+    EXPECT_EQ(host.busy, 0);
+    EXPECT_EQ(describe(engine.pageLines), describe({horizontalAt(50, 0, 1500), verticalAt(400, 200, 600),
+                                                    verticalAt(600, 200, 600), horizontalAt(450, 100, 900)}));
+    EXPECT_EQ(host.pageLayouts, 1) << "the page is laid out again over its lines";
+}
+
+TEST_F(AuxLinePanelTest, InLayoutModeTheAreaIsLaidOutAgainOverItsLines) {
+    host.layoutMode = true;
+    CHojyosenEx& panel = open();
+    clickAt(400, 300);
+    panel.accept();
+    ASSERT_EQ(engine.layouts.size(), 1u);
+    EXPECT_EQ(engine.layouts.front().rect, (RECT{100, 200, 900, 600}));
+    EXPECT_EQ(host.pageLayouts, 0);
+}
+
+TEST_F(AuxLinePanelTest, DeletedLinesAreNotSavedAndCancelRestoresTheOpeningLines) {
+    engine.pageLines.push_back(verticalAt(300, 200, 600));
+    engine.proposedVertical = {verticalAt(700, 200, 600)};
+    {
+        CHojyosenEx& panel = open();
+        child<QRadioButton>("縦線削除(&D)")->click();
+        clickAt(302, 400);
+        child<QPushButton>("縦線(&V)")->click();
+        EXPECT_EQ(engine.linesSaved, 1) << "proposals are judged against the edited lines";
+        EXPECT_EQ(describe(panel.lines().kept()), describe({horizontalAt(50, 0, 1500), verticalAt(700, 200, 600)}));
+        panel.reject();
+    }
+    EXPECT_EQ(describe(engine.pageLines), describe({horizontalAt(50, 0, 1500), verticalAt(300, 200, 600)}));
+    EXPECT_TRUE(engine.layouts.empty());
+    EXPECT_EQ(host.busy, 0);
+
+    CHojyosenEx& again = open();
+    child<QRadioButton>("縦線削除(&D)")->click();
+    clickAt(302, 400);
+    again.accept();
+    EXPECT_EQ(describe(engine.pageLines), describe({horizontalAt(50, 0, 1500)}));
+}
+
+TEST_F(AuxLinePanelTest, OkWithoutChangesLaysNothingOut) {
+    open().accept();
+    EXPECT_TRUE(engine.layouts.empty());
+    EXPECT_EQ(host.pageLayouts, 0);
+}
+
+TEST_F(AuxLinePanelTest, NeedsASelectedArea) {
+    view->areas().ClearSelection();
+    EXPECT_TRUE(view->OnCommand(kCmdAuxiliaryLines));
+    EXPECT_EQ(view->auxiliaryLinePanel(), nullptr);
+    EXPECT_EQ(host.busy, 0);
+}
+
+TEST_F(AuxLinePanelTest, LinesAreDrawnInBlueOverThePageOrAlone) {
+    CHojyosenEx& panel = open();
+    blackRect(dib, 380, 0, 420, 1199);
+    view->SetImage(&dib, 1600, 1200);
+    clickAt(700, 300);
+    const auto pixelAt = [&](int x, int y) {
+        const QImage shot = view->viewport()->grab().toImage();
+        return shot.pixelColor(x / view->reduction() - view->scrollX(), y / view->reduction() - view->scrollY());
+    };
+    EXPECT_EQ(pixelAt(700, 400), QColor(0, 0, 255));
+    EXPECT_NE(pixelAt(400, 400), QColor(Qt::white)) << "the page shows";
+    child<QCheckBox>("画像非表示(&N)")->click();
+    EXPECT_NE(pixelAt(400, 400), QColor(Qt::black)) << "the page is hidden";
+    EXPECT_EQ(pixelAt(700, 400), QColor(0, 0, 255));
+    panel.reject();
+}
+
+}  // namespace
+}  // namespace varnel::picture::testing
