@@ -376,8 +376,8 @@ protected:
     // the frame) with the template folder, keeping the folder it ended in;
     // false when recognition is not set up.
     bool runTemplateDialog(recognition::TemplateOperation operation, Fld** areas, int& result);
-    // The end of a template read-in begun by 読込 or 照合 (command id).
-    void endTemplateReadIn(bool accepted, UINT id);
+    // The end of a template read-in begun by 読込 or 照合.
+    void endTemplateReadIn(bool accepted);
     // char_kind_commands.cpp
     afx_msg void OnCharKindTable(UINT id);
     afx_msg void OnCharacterClassSettings();

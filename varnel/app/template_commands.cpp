@@ -86,10 +86,10 @@ void CMainFrame::OnTemplateReadOrMatch(UINT id) {
     // over the page before it becomes the page's areas.
     if (!runTemplateDialog(operation, nullptr, result) || result <= 0) return;
     SetBusyMode(kBusyTemplateReadIn);
-    view->BeginTemplateReadIn([this, id](bool accepted) { endTemplateReadIn(accepted, id); });
+    view->BeginTemplateReadIn([this](bool accepted) { endTemplateReadIn(accepted); });
 }
 
-void CMainFrame::endTemplateReadIn(bool accepted, UINT id) {
+void CMainFrame::endTemplateReadIn(bool accepted) {
     SetBusyMode(kBusyIdle);
     if (!m_recognition) return;
     picture::COcrDwView* view = shownPictureView(*this);

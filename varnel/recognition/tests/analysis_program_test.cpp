@@ -70,6 +70,30 @@ int pixelsOf(text::COcrTxView& view, Qt::GlobalColor colour) {
 
 class AnalysisProgram : public StartedProgram {
 protected:
+    // The user's dictionaries where the program keeps them.
+    static recognition::UserWordDictionary userWords() {
+        const std::string dictionaries = GetUserDataFolder() + "/Dic/";
+        return {dictionaries + "Udic", dictionaries + "UserEdic.dic"};
+    }
+
+    // Every page recognised by Shift+F6; the text window's view once it
+    // shows, or null.
+    text::COcrTxView* recognisedView() {
+        recogniseAllByKey();
+        auto* text = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+        if (text == nullptr || text->view() == nullptr) return nullptr;
+        text::COcrTxView* view = text->view();
+        return QTest::qWaitFor([&] { return view->isVisible(); }, kWaitMs) ? view : nullptr;
+    }
+
+    // F7 on the main window, made active as the user's click makes it.
+    void pressF7() {
+        QWidget* window = frame->widget();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_F7);
+    }
+
     // 認識 > 文字認識 > 解析設定: act on the sheet, then OK. The item's
     // letter S is also the area recognition's, before it in the menu: it is
     // reached as the menu's last item.
@@ -103,15 +127,11 @@ protected:
 TEST_F(AnalysisProgram, TheWholeTextAnalysisMarksTheMisreadWordUntilTheUserKnowsIt) {
     start({fixture("misread_page1.tif")}, false);
     // Every case starts without the user's Japanese words.
-    // The user's dictionaries where the program keeps them.
-    const std::string dictionaries = GetUserDataFolder() + "/Dic/";
-    const recognition::UserWordDictionary words(dictionaries + "Udic", dictionaries + "UserEdic.dic");
+    const recognition::UserWordDictionary words = userWords();
     std::filesystem::remove(words.japanesePath());
-    recogniseAllByKey();
-    auto* text = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
-    ASSERT_NE(text, nullptr);
-    text::COcrTxView& view = *text->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isVisible(); }, kWaitMs));
+    text::COcrTxView* shown = recognisedView();
+    ASSERT_NE(shown, nullptr);
+    text::COcrTxView& view = *shown;
     const std::string read = pageText(view);
     ASSERT_NE(read.find("檸様"), std::string::npos) << read;
     EXPECT_EQ(markedWords(view), "");
@@ -138,9 +158,7 @@ TEST_F(AnalysisProgram, TheWholeTextAnalysisMarksTheMisreadWordUntilTheUserKnows
     recognition::JapaneseWord word;
     word.word = u"檸様";
     ASSERT_EQ(recognition::UserWordDictionary(words).addJapanese(word), recognition::WordResult::kDone);
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window, Qt::Key_F7);
+    ASSERT_NO_FATAL_FAILURE(pressF7());
     ASSERT_TRUE(QTest::qWaitFor([&] { return markedWords(view).empty() && frame->GetBusyMode() == kBusyIdle; },
                                 kWaitMs));
     std::filesystem::remove(words.japanesePath());
@@ -152,14 +170,11 @@ TEST_F(AnalysisProgram, TheWholeTextAnalysisMarksTheMisreadWordUntilTheUserKnows
 // own), then corrected by itself with the first suggestion.
 TEST_F(AnalysisProgram, TheEnglishCheckReplacesWordsByTheUsersChoiceOrByItself) {
     start({testing::sharedPage("phototest.tif")}, false);
-    const std::string dictionaries = GetUserDataFolder() + "/Dic/";
-    const recognition::UserWordDictionary words(dictionaries + "Udic", dictionaries + "UserEdic.dic");
+    const recognition::UserWordDictionary words = userWords();
     std::filesystem::remove(words.englishPath());
-    recogniseAllByKey();
-    auto* text = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
-    ASSERT_NE(text, nullptr);
-    text::COcrTxView& view = *text->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isVisible(); }, kWaitMs));
+    text::COcrTxView* shown = recognisedView();
+    ASSERT_NE(shown, nullptr);
+    text::COcrTxView& view = *shown;
     const std::string read = pageText(view);
     ASSERT_NE(read.find("ocr code"), std::string::npos) << read;
     QWidget* window = frame->widget();
@@ -186,9 +201,7 @@ TEST_F(AnalysisProgram, TheEnglishCheckReplacesWordsByTheUsersChoiceOrByItself) 
         EXPECT_EQ(word->text().toStdString(), firstCandidate);
         QTest::mouseClick(visibleButton(static_cast<QDialog&>(modal), "置換(&R)"), Qt::LeftButton);
     });
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window, Qt::Key_F7);
+    ASSERT_NO_FATAL_FAILURE(pressF7());
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr &&
                                              frame->GetBusyMode() == kBusyIdle; }, kWaitMs));
     EXPECT_EQ(shownWord, "ocr");
@@ -205,9 +218,7 @@ TEST_F(AnalysisProgram, TheEnglishCheckReplacesWordsByTheUsersChoiceOrByItself) 
         QTest::mouseClick(visibleButton(static_cast<QDialog&>(modal), "登録(&G)"), Qt::LeftButton);
         QTest::mouseClick(visibleButton(static_cast<QDialog&>(modal), "閉じる"), Qt::LeftButton);
     });
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window, Qt::Key_F7);
+    ASSERT_NO_FATAL_FAILURE(pressF7());
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr &&
                                              frame->GetBusyMode() == kBusyIdle; }, kWaitMs));
     ASSERT_EQ(boxes.size(), 1u);
@@ -220,9 +231,7 @@ TEST_F(AnalysisProgram, TheEnglishCheckReplacesWordsByTheUsersChoiceOrByItself) 
     onAnalysisSettings([](QDialog& sheet) {
         QTest::mouseClick(visibleButton(sheet, "一括解析置換(&R)"), Qt::LeftButton, {}, QPoint(4, 4));
     });
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window, Qt::Key_F7);
+    ASSERT_NO_FATAL_FAILURE(pressF7());
     ASSERT_TRUE(QTest::qWaitFor([&] { return pageText(view).find("OCR code") != std::string::npos &&
                                              frame->GetBusyMode() == kBusyIdle; }, kWaitMs));
     // The rest of the page is as it was read.

@@ -70,6 +70,23 @@ constexpr int kLaidOutViewport = 300;
 constexpr int kTemplateModeAutoMatch = 1;
 constexpr std::size_t kProcessOptionTemplateMode = 10;
 
+// Whether an area lies inside the area drawn on the first filling, moved
+// with the form to box.
+bool withinBox(const Fld& f, const Box& b) {
+    return f.left >= b.left + kInside - kSlack && f.right <= b.right - kInside + kSlack &&
+           f.top >= b.top + kInside - kSlack && f.bottom <= b.bottom - kInside + kSlack;
+}
+
+// How many of the page's areas lie inside each box.
+std::vector<int> fieldsInEachBox(picture::CRecgArea& areas, const std::vector<Box>& boxes) {
+    std::vector<int> counts(boxes.size(), 0);
+    const Fld* list = areas.GetFieldList();
+    for (const Fld* f = list->next; f != list; f = f->next)
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            if (withinBox(*f, boxes[i])) ++counts[i];
+    return counts;
+}
+
 // A box's text read word by word (layout may set a box's words on lines of
 // their own).
 std::string words(std::string text) {
@@ -216,9 +233,7 @@ TEST_F(TemplateProgram, RegisteredAreasAreFoundOnAShiftedSecondFilling) {
         bool inside = false;
         for (std::size_t i = 0; i < second.size(); ++i) {
             const Box& b = second[i];
-            // Inside the area drawn on the first filling, moved with the form.
-            if (f.left >= b.left + kInside - kSlack && f.right <= b.right - kInside + kSlack &&
-                f.top >= b.top + kInside - kSlack && f.bottom <= b.bottom - kInside + kSlack) {
+            if (withinBox(f, b)) {
                 ++fieldsPerBox[i];
                 inside = true;
             }
@@ -291,15 +306,7 @@ TEST_F(TemplateProgram, ReadAndMatchedByDialogOnTheSecondFillingThenRenamedAndDe
     // Placed on the form's lines already: Return takes it as it is.
     ASSERT_NO_FATAL_FAILURE(keysOverReadIn(*view, {Qt::Key_Return}));
     ASSERT_TRUE(view->areas().HasFields()) << "the template's areas are the page's";
-    std::vector<int> fieldsPerBox(second.size(), 0);
-    const Fld* list = view->areas().GetFieldList();
-    for (const Fld* f = list->next; f != list; f = f->next)
-        for (std::size_t i = 0; i < second.size(); ++i) {
-            const Box& b = second[i];
-            if (f->left >= b.left + kInside - kSlack && f->right <= b.right - kInside + kSlack &&
-                f->top >= b.top + kInside - kSlack && f->bottom <= b.bottom - kInside + kSlack)
-                ++fieldsPerBox[i];
-        }
+    const std::vector<int> fieldsPerBox = fieldsInEachBox(view->areas(), second);
     for (std::size_t i = 0; i < second.size(); ++i) EXPECT_EQ(fieldsPerBox[i], 1) << second[i].text;
 
     // F6 recognises the page in its template areas.
@@ -338,7 +345,7 @@ TEST_F(TemplateProgram, ReadAndMatchedByDialogOnTheSecondFillingThenRenamedAndDe
     ASSERT_TRUE(QTest::qWaitFor([&] { return matched && QApplication::activeModalWidget() == nullptr; },
                                 kWindowWaitMs));
     ASSERT_NO_FATAL_FAILURE(keysOverReadIn(*view, {Qt::Key_Return}));
-    list = view->areas().GetFieldList();
+    const Fld* list = view->areas().GetFieldList();
     ASSERT_NE(list, nullptr);
     int matchedAreas = 0;
     for (const Fld* f = list->next; f != list; f = f->next) ++matchedAreas;
@@ -492,15 +499,7 @@ TEST_F(TemplateProgram, ReadTemplateMovedIntoPlaceByKeysThenRecognised) {
     EXPECT_FALSE(view->areas().HasFields()) << "nothing handed over before Return";
     QTest::keyClick(view, Qt::Key_Return);
     ASSERT_TRUE(view->areas().HasFields()) << "the moved template's areas are the page's";
-    std::vector<int> fieldsPerBox(second.size(), 0);
-    const Fld* list = view->areas().GetFieldList();
-    for (const Fld* f = list->next; f != list; f = f->next)
-        for (std::size_t i = 0; i < second.size(); ++i) {
-            const Box& b = second[i];
-            if (f->left >= b.left + kInside - kSlack && f->right <= b.right - kInside + kSlack &&
-                f->top >= b.top + kInside - kSlack && f->bottom <= b.bottom - kInside + kSlack)
-                ++fieldsPerBox[i];
-        }
+    const std::vector<int> fieldsPerBox = fieldsInEachBox(view->areas(), second);
     for (std::size_t i = 0; i < second.size(); ++i) EXPECT_EQ(fieldsPerBox[i], 1) << second[i].text;
 
     ASSERT_TRUE(recogniseSelectedByKey());

@@ -19,7 +19,7 @@ enum CharClassBit : int {
     kClassDigits = 0x08,
     kClassAlphabet = 0x10,
     kClassSymbols = 0x20,
-    kClassIndividual = 0x80,  // the specification number names a catalogue table
+    kClassIndividual = 0x80,  // the table number names a table of the catalogue
 };
 // All six classes: what a mask of 0 means.
 inline constexpr int kAllCharClasses = 0x3F;
@@ -52,9 +52,9 @@ public:
     explicit CAtrSetDlg(CWnd* parent = nullptr);
 
     // In: the user catalogue's index file, the current title (UTF-8), the
-    // mask and specification number being edited, whether they are a table
-    // area's. Out (after either way of closing): the mask and number as
-    // the user left them; m_finished is true after "終了".
+    // mask and table number being edited, whether they are a table area's.
+    // Out (after either way of closing): the mask and number as the user
+    // left them; m_finished is true after "終了".
     std::string m_specFile;
     std::string m_title;
     int m_mask = 0;
