@@ -5,6 +5,7 @@
 // table with the columns the lines part.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -150,11 +151,16 @@ void AuxLinesProgram::readWithLinesIn(const std::vector<int>& gutters, std::map<
     clickAt(*view, {static_cast<int>(area.left) + 4, midY});
     for (const int c : gutters) clickAt(*view, {(ink.columns[c].second + ink.columns[c + 1].first) / 2, midY});
     clickAt(*view, {static_cast<int>(area.right) - 8, midY});
-    // Horizontal lines: by the panel's key, the area's top and bottom and between the rows.
+    // Horizontal lines: the panel's "横線作成" clicked, then the area's top
+    // and bottom and between the rows. (Its Alt letter does not always
+    // reach a tool window of the running program under Xvfb.)
     panel.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
-    // Through the window, as the window system delivers keys, so that the mnemonic works.
-    QTest::keyClick(panel.windowHandle(), Qt::Key_C, Qt::AltModifier);
+    QAbstractButton* addHorizontal = nullptr;
+    for (QAbstractButton* b : panel.findChildren<QAbstractButton*>())
+        if (b->text() == QStringLiteral("横線作成(&C)")) addHorizontal = b;
+    ASSERT_NE(addHorizontal, nullptr);
+    QTest::mouseClick(addHorizontal, Qt::LeftButton, {}, QPoint(4, addHorizontal->height() / 2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel.mode() == picture::AuxLineMode::kAddHorizontal; }, kWindowWaitMs));
     const int midX = (area.left + area.right) / 2;
     clickAt(*view, {midX, static_cast<int>(area.top) + 4});
