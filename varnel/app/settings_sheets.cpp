@@ -6,14 +6,21 @@
 #include <QString>
 #include <algorithm>
 
+#include "app/auto_process.h"              // for the positions of continuous processing
 #include "app/cloud_plugins.h"             // for the cloud services
+#include "app/folder_watch.h"              // for the running watch's log
 #include "app/main_frame.h"
 #include "app/vnl_ocr_app.h"
 #include "base/settings_store.h"
 #include "app/recognition_workspace.h"
 #include "app/text_window.h"               // for ApplyTextDisplaySettings
 #include "base/folders.h"                  // for GetUserDataFolder
+#include "base/log_file_stream.h"
+#include "base/messages.h"                 // for LoadMessageString
+#include "base/version_info.h"
 #include "document/page_store.h"           // for CountPagesWithImage
+#include "module.h"                        // for GetModuleFileNameA
+#include "res/program_resources.h"         // for kIdsAppTitle
 #include "ui/dialogs/display_pages.h"
 #include "ui/dialogs/environment_pages.h"
 #include "ui/dialogs/general_pages.h"
@@ -26,6 +33,7 @@ constexpr const char* kSettings = "Settings";
 constexpr const char* kAutoProc = "AutoProc";
 constexpr const char* kRecognition = "認識条件";
 constexpr const char* kAnalysis = "解析設定";
+constexpr const char* kWatch = "WatchFolder";
 
 // What the operation command leaves in the operation status, shown or not.
 constexpr int kStatusOperationSettings = 4;
@@ -36,6 +44,10 @@ constexpr int kAsianEngineMode = 2;
 
 // Elements of "処理選択" (counted from 1) that the operation sheet moves.
 enum ProcessElement : size_t {
+    kElementAutoFromFile = autoprocess::kFromFile + 1,
+    kElementAutoStopAfterInput = autoprocess::kStopAfterInput + 1,
+    kElementAutoStopAfterLayout = autoprocess::kStopAfterLayout + 1,
+    kElementAutoStopAfterRecognition = autoprocess::kStopAfterRecognition + 1,
     kElementAdfContinuous = 2,
     kElementScanReadMode = 3,
     kElementScanRotation = 4,
@@ -95,6 +107,32 @@ void storeFont(SettingsProfile& s, const FontKeys& keys, const TextFontSetting& 
 
 // The text-colour mode in which each character shows its class's colour.
 constexpr int kCharClassColorMode = 1;
+
+// A name without what follows its last ".".
+std::string withoutExtension(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// The program's internal name from its version block; the product name
+// when the block has none.
+std::string programInternalName() {
+    char program[4096];
+    CVersionInfoReader reader;
+    if (GetModuleFileNameA(nullptr, program, sizeof program) > 0 && reader.Load(program) &&
+        !reader.GetInternalName().empty())
+        return reader.GetInternalName();
+    return LoadMessageString(kIdsAppTitle);
+}
+
+// Runs act on the watch log: the running watch's own, else the file.
+template <typename Act>
+auto onWatchLog(FolderWatch* watch, const std::string& path, Act act) {
+    if (watch != nullptr) return act(watch->log);
+    CLogFileStream log;
+    log.SetFileName(path.c_str());
+    return act(log);
+}
 
 bool automationMode() {
     const CVnlOcrApp* app = GetVnlApp();
@@ -306,6 +344,16 @@ int CMainFrame::EditOperationSettings(int startPage) {
     const bool automation = automationMode();
     const SettingsStore profile(profileFile(), nullptr);
 
+    CAutoSetDlg autoSet;
+    autoSet.m_bShowPanel = s.intValue(kAutoProc, "ｵｰﾄ実行時のﾊﾟﾈﾙ表示");
+    autoSet.m_bFromFile = element(s, kElementAutoFromFile);
+    autoSet.m_bFromScanner = s.scannerInput;
+    autoSet.m_bUntilCapture = element(s, kElementAutoStopAfterInput);
+    autoSet.m_bUntilLayout = element(s, kElementAutoStopAfterLayout);
+    autoSet.m_bUntilRecognition = element(s, kElementAutoStopAfterRecognition);
+    autoSet.m_bUntilSave = s.processesThroughSave;
+    autoSet.m_nEngineMode = engineMode();
+
     CPropPageScanner scanner(&profile);
     scanner.m_nReadMode = element(s, kElementScanReadMode);
     scanner.m_nRotation = element(s, kElementScanRotation);
@@ -373,17 +421,59 @@ int CMainFrame::EditOperationSettings(int startPage) {
     capture.m_bEnlarge = s.intValue(kSettings, "DisplayCaptureAutoExp");
     capture.m_nEngineMode = engineMode();
 
+    CPropPageFileSV fileSave(&profile);
+    fileSave.m_nSaveMode = s.processOptions[autoprocess::kAutoSave];
+    fileSave.m_strFileName = s.textValue(kAutoProc, "自動ﾌｧｲﾙ名");
+    fileSave.m_nFileNaming = s.processOptions[autoprocess::kSaveNaming];
+    fileSave.m_strFolder = s.autoSaveFolder;
+    fileSave.m_nFileKind = s.intValue(kAutoProc, "SaveFileType");
+    fileSave.m_nTextAreaNumber = s.intValue(kAutoProc, "SaveFilenameRcgNo");
+    fileSave.m_nEngineMode = engineMode();
+
+    CCloudWatch cloudWatch;
+    cloudWatch.m_bMinimizeAtStart = s.intValue(kWatch, "MinimizeStart");
+    cloudWatch.m_bMinimizeToTray = s.intValue(kWatch, "MinimizeToSystemTray");
+    cloudWatch.m_bShowPanelAtStart = s.intValue(kWatch, "ShowPanelAtStart");
+    cloudWatch.m_bWriteLog = s.intValue(kWatch, "WriteLogFile");
+    cloudWatch.m_bPdfInput = s.intValue(kWatch, "EnablePdfInput");
+    cloudWatch.m_nCloudId = s.intValue(kWatch, "WatchCloudID");
+    cloudWatch.m_nFileKind = s.intValue(kWatch, "SaveType");
+    cloudWatch.m_strInputFolder = s.textValue(kWatch, "FolderPath");
+    cloudWatch.m_strOutputFolder = s.textValue(kWatch, "AutoSavePath");
+    cloudWatch.m_bCameraImages = s.intValue(kWatch, "WatchCameraImage");
+    if (const CVnlOcrApp* app = GetVnlApp()) {
+        for (const int service : {kCloudSugarSync, kCloudDropbox, kCloudSkyDrive})
+            if (app->m_cloudPlugins.HasService(service)) cloudWatch.m_loadedServices.push_back(service);
+        cloudWatch.serviceFolder = [app](const char* name) { return app->m_cloudPlugins.GetPluginFolderPath(name); };
+    }
+    cloudWatch.m_strProgramName = programInternalName();
+    cloudWatch.showLog = [this] { onWatchLog(m_watch.get(), m_settings.watchLogPath, [](CLogFileStream& log) { return log.ShowLogFile(); }); };
+    cloudWatch.clearLog = [this] {
+        return onWatchLog(m_watch.get(), m_settings.watchLogPath, [](CLogFileStream& log) { return log.ClearLog() != 0; });
+    };
+
     CPropertySheet sheet("操作設定", this);
     sheet.helpHandler = [this](const char*) { openHelpPage({}); };
-    // The tabs of the pages that are built, in the sheet's order; automation
-    // shows only those of reading, layout and recognition.
+    // The tabs in the sheet's order; automation shows only those of
+    // reading, layout and recognition.
+    if (!automation) sheet.AddPage(&autoSet);
+    if (!automation) sheet.AddPage(&cloudWatch);
     if (!automation) sheet.AddPage(&scanner);
-    sheet.AddPage(&layout);
-    sheet.AddPage(&recg);
     sheet.AddPage(&fileRead);
     if (!automation) sheet.AddPage(&capture);
+    sheet.AddPage(&layout);
+    sheet.AddPage(&recg);
+    if (!automation) sheet.AddPage(&fileSave);
     sheet.SetActivePage(startPage);
     if (sheet.DoModal() != IDOK) return 0;
+
+    s.setIntValue(kAutoProc, "ｵｰﾄ実行時のﾊﾟﾈﾙ表示", autoSet.m_bShowPanel);
+    element(s, kElementAutoFromFile) = autoSet.m_bFromFile;
+    s.scannerInput = autoSet.m_bFromScanner;
+    element(s, kElementAutoStopAfterInput) = autoSet.m_bUntilCapture;
+    element(s, kElementAutoStopAfterLayout) = autoSet.m_bUntilLayout;
+    element(s, kElementAutoStopAfterRecognition) = autoSet.m_bUntilRecognition;
+    s.processesThroughSave = autoSet.m_bUntilSave;
 
     element(s, kElementScanReadMode) = scanner.m_nReadMode;
     element(s, kElementScanRotation) = scanner.m_nRotation;
@@ -436,6 +526,24 @@ int CMainFrame::EditOperationSettings(int startPage) {
     s.setIntValue(kAutoProc, "FileReadExPhoto", fileRead.m_bExtractPhotos);
     s.setIntValue(kAutoProc, "FileReadTebureCrrect", fileRead.m_bShakeCorrection);
     s.standardDpi = static_cast<short>(fileRead.m_nDpi);
+
+    s.processOptions[autoprocess::kAutoSave] = fileSave.m_nSaveMode;
+    s.setTextValue(kAutoProc, "自動ﾌｧｲﾙ名", withoutExtension(fileSave.m_strFileName));
+    s.processOptions[autoprocess::kSaveNaming] = fileSave.m_nFileNaming;
+    s.autoSaveFolder = fileSave.m_strFolder;
+    s.setIntValue(kAutoProc, "SaveFileType", fileSave.m_nFileKind);
+    s.setIntValue(kAutoProc, "SaveFilenameRcgNo", fileSave.m_nTextAreaNumber);
+
+    s.setIntValue(kWatch, "MinimizeStart", cloudWatch.m_bMinimizeAtStart);
+    s.setIntValue(kWatch, "MinimizeToSystemTray", cloudWatch.m_bMinimizeToTray);
+    s.setIntValue(kWatch, "ShowPanelAtStart", cloudWatch.m_bShowPanelAtStart);
+    s.setIntValue(kWatch, "WriteLogFile", cloudWatch.m_bWriteLog);
+    s.setIntValue(kWatch, "EnablePdfInput", cloudWatch.m_bPdfInput);
+    s.setIntValue(kWatch, "WatchCloudID", cloudWatch.m_nCloudId);
+    s.setIntValue(kWatch, "SaveType", cloudWatch.m_nFileKind);
+    s.setTextValue(kWatch, "FolderPath", cloudWatch.m_strInputFolder);
+    s.setTextValue(kWatch, "AutoSavePath", cloudWatch.m_strOutputFolder);
+    s.setIntValue(kWatch, "WatchCameraImage", cloudWatch.m_bCameraImages);
 
     s.setIntValue(kSettings, "DisplayCaptureMode", capture.m_nCaptureMode);
     s.setIntValue(kSettings, "DisplayCaptureTarget", capture.m_nCaptureTarget);

@@ -100,6 +100,13 @@ protected:
     }
 };
 
+int tabIndex(QTabWidget& tabs, const char* text) {
+    for (int i = 0; i < tabs.count(); ++i)
+        if (tabs.tabText(i) == QString::fromUtf8(text)) return i;
+    ADD_FAILURE() << "no tab " << text;
+    return tabs.currentIndex();
+}
+
 struct ControlRow {
     const char* node;
     const char* leaf;
@@ -238,8 +245,12 @@ TEST_F(SettingsProgram, OperationSheetWritesItsPagesAndMarksTheSheetConfirmed) {
     onSheet(Qt::Key_O, [](QDialog& sheet) {
         auto* tabs = sheet.findChild<QTabWidget*>();
         ASSERT_NE(tabs, nullptr);
-        ASSERT_EQ(tabs->count(), 5);
-        EXPECT_EQ(tabs->tabText(0), QStringLiteral("スキャナ"));
+        QStringList order;
+        for (int i = 0; i < tabs->count(); ++i) order << tabs->tabText(i);
+        EXPECT_EQ(order.join('|'), QStringLiteral("連続自動処理|スキャナ|ファイル読込|画面読込|レイアウト|認識"));
+        ASSERT_EQ(tabs->currentIndex(), 0);
+        const auto show = [tabs](const char* tab) { tabs->setCurrentIndex(tabIndex(*tabs, tab)); };
+        show("スキャナ");
         // Scanner: an image name with a slash is refused and the page stays.
         auto* name = listAfter(sheet, "画像名(&G):");
         ASSERT_NE(name, nullptr);
@@ -248,7 +259,7 @@ TEST_F(SettingsProgram, OperationSheetWritesItsPagesAndMarksTheSheetConfirmed) {
         showBoxes = false;
         boxes.clear();
         QTest::keyClick(tabs->tabBar(), Qt::Key_Right);
-        EXPECT_EQ(tabs->currentIndex(), 0);
+        EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("スキャナ"));
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0], "ファイル名には次の文字は使えません。\n\\/:*?\"<>|");
         EXPECT_EQ(name->lineEdit()->selectedText(), QStringLiteral("/"));
@@ -257,9 +268,9 @@ TEST_F(SettingsProgram, OperationSheetWritesItsPagesAndMarksTheSheetConfirmed) {
         QTest::mouseClick(visibleButton(sheet, "全体の補正(&T)"), Qt::LeftButton);
         chooseByArrows(listAfter(sheet, "ノイズ除去(&C):"), 3);
         // Layout and recognition.
-        tabs->setCurrentIndex(1);
+        show("レイアウト");
         QTest::mouseClick(visibleButton(sheet, "「字下り」でブロックを区切る(&B)"), Qt::LeftButton, {}, QPoint(4, 4));
-        tabs->setCurrentIndex(2);
+        show("認識");
         QTest::mouseClick(visibleButton(sheet, "速度優先(&Q)"), Qt::LeftButton, {}, QPoint(4, 4));
         QTest::mouseClick(visibleButton(sheet, "ブロック改行時、行末ハイフン削除(&H)"), Qt::LeftButton, {}, QPoint(4, 4));
         chooseByArrows(listAfter(sheet, "ルビ認識文字種(&K):"), 2);
@@ -829,7 +840,7 @@ TEST_F(SettingsProgram, TheReplaceListFileIsChosenThroughItsDialog) {
     onSheet(Qt::Key_O, [&](QDialog& sheet) {
         auto* tabs = sheet.findChild<QTabWidget*>();
         ASSERT_NE(tabs, nullptr);
-        tabs->setCurrentIndex(2);
+        tabs->setCurrentIndex(tabIndex(*tabs, "認識"));
         QAbstractButton* choose = visibleButton(sheet, "置換リスト選択(&E)...");
         ASSERT_NE(choose, nullptr);
         EXPECT_FALSE(choose->isEnabled());

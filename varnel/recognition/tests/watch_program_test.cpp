@@ -2,7 +2,9 @@
 // dialogs on a real X display: a watched folder that receives many rendered
 // pages at once (and one written slowly) gives one result per page, named
 // after its image, with its text; continuous automatic processing stopped by
-// F4 after four of ten pages leaves four results; the recognition wizard run
+// F4 after four of ten pages leaves four results; the continuous-processing
+// tab chosen by clicks makes F4 take files and stop after reading them; the
+// recognition wizard run
 // by keys ends in a saved result; a settings file written by the program is
 // read back by Python's configparser. Results are read by iconv and scored
 // by the shared scorer.
@@ -15,6 +17,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWizard>
@@ -26,9 +29,11 @@
 #include "app/auto_process.h"
 #include "base/folders.h"  // for GetUserDataFolder
 #include "recognition/tests/ini_reader.h"
+#include "recognition/tests/sheet_controls.h"
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/dialogs/basic_navigation_dialog.h"
+#include "ui/dialogs/operation_pages.h"  // for the pictures of the continuous tab
 
 namespace varnel {
 namespace {
@@ -308,6 +313,67 @@ TEST_F(UnattendedProgram, ContinuousProcessingStopsAfterFourPages) {
     ASSERT_EQ(workspace->pages().entryCount(), kPages);
     for (int n = kStopAfter + 2; n <= kPages; ++n)
         EXPECT_NE(workspace->pages().GetPageStatus(pageId(n)), document::kPageDone) << n;
+    EXPECT_EQ(frame->GetBusyMode(), kBusyIdle);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// The operation sheet opens on its continuous-processing tab, where a user
+// picks files and "画像とりこみまで" and asks for the tab at every run. F4
+// then shows the tab again, asks for the files and stops once they are in,
+// with nothing laid out or recognised.
+TEST_F(UnattendedProgram, TheContinuousTabChoosesTheSourceAndTheLastStepOfF4) {
+    const std::string pages = testing::freshFolder("tab_pages");
+    ASSERT_TRUE(renderPages(pages, 1)) << "the renderer did not run";
+    start({}, false);
+    bool answered = false;
+    whenModalUp([&](QWidget& modal) {
+        auto* sheet = qobject_cast<QDialog*>(&modal);
+        ASSERT_NE(sheet, nullptr) << modalDescription();
+        answered = true;
+        auto* tabs = sheet->findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("連続自動処理"));
+        QAbstractButton* recognition = visibleButton(*sheet, "認識まで");
+        ASSERT_NE(recognition, nullptr);
+        EXPECT_TRUE(recognition->isChecked());
+        EXPECT_EQ(recognition->property("pictureId").toInt(), CAutoSetDlg::kIconStepChosen);
+        for (const char* text : {"ファイルから", "画像とりこみまで", "連続自動処理開始時に、この操作パネルを表示する(&H)"})
+            QTest::mouseClick(visibleButton(*sheet, text), Qt::LeftButton, {}, QPoint(4, 4));
+        EXPECT_EQ(visibleButton(*sheet, "画像とりこみまで")->property("pictureId").toInt(), CAutoSetDlg::kIconStepChosen);
+        EXPECT_EQ(recognition->property("pictureId").toInt(), CAutoSetDlg::kIconStepAfter);
+        sheet->grab().save(QString::fromStdString(testing::scratchHome() + "/continuous_tab.png"));
+        QTest::mouseClick(visibleButton(*sheet, "OK"), Qt::LeftButton);
+    });
+    chooseByKeys(frame->mainWindow(), {Qt::Key_O, Qt::Key_O});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == nullptr; }, kWindowWaitMs))
+        << modalDescription();
+    // The stored list keeps a 0 at the last step's place (elements 10, 12
+    // and 18 for the image, layout and recognition).
+    const std::string stored = runIniScript("c=read(sys.argv[1])\n"
+                                            "e=c['AutoProc']['処理選択'].split(',')\n"
+                                            "print(e[0],e[9],e[11],e[17],c['AutoProc']['ｵｰﾄ実行時のﾊﾟﾈﾙ表示'])\n",
+                                            {QString::fromStdString(AfxGetApp()->GetProfileFile())});
+    EXPECT_EQ(stored, "1 0 1 1 1\n");
+
+    bool shownAgain = false;
+    whenModalUp([&](QWidget& modal) {
+        auto* sheet = qobject_cast<QDialog*>(&modal);
+        ASSERT_NE(sheet, nullptr) << modalDescription();
+        auto* tabs = sheet->findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("連続自動処理"));
+        EXPECT_TRUE(visibleButton(*sheet, "画像とりこみまで")->isChecked());
+        shownAgain = true;
+        openFilesWhenAsked({pages + "/page01.png"}, sheet);
+        QTest::mouseClick(visibleButton(*sheet, "OK"), Qt::LeftButton);
+    });
+    activate();
+    QTest::keyClick(frame->widget(), Qt::Key_F4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetAutoState() == CMainFrame::kAutoFinished; }, kAllResultsWaitMs))
+        << modalDescription();
+    EXPECT_TRUE(shownAgain);
+    ASSERT_EQ(workspace->pages().entryCount(), 1);
+    EXPECT_NE(workspace->pages().GetPageStatus(pageId(1)), document::kPageDone);
     EXPECT_EQ(frame->GetBusyMode(), kBusyIdle);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }

@@ -1,18 +1,27 @@
 #include "ui/dialogs/operation_pages.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <utility>
 #include <vector>
 
 #include "base/command_ids.h"     // for kCmdAnalysisSettings, the button that opens the analysis sheet
 #include "base/messages.h"        // for LoadMessageString, ShowPathTooLongMessage
+#include "base/save_formats.h"       // for GetSaveFormatName
 #include "base/settings_store.h"
 #include "msgbox.h"               // for win::messageBoxUtf8
 #include "res/program_resources.h"  // for kIdsAppTitle
+#include "folderbrowser.h"          // for AfxBrowseForFolder
 #include "ui/dialogs/settings_page_helpers.h"
 
 namespace varnel {
@@ -193,8 +202,318 @@ QLineEdit* nameEdit(CWnd& box) {
     auto* combo = qobject_cast<QComboBox*>(box.widget());
     return combo != nullptr ? combo->lineEdit() : nullptr;
 }
+
+// A history of names typed into a combo box, newest first, kept in the
+// profile as "Hist0", "Hist1"... of its section; its limit is a key that is
+// only read.
+struct NameHistory {
+    const char* section;
+    const char* limitKey;
+};
+constexpr NameHistory kScanNameHistory{"ScanNameHistory", "ScanNameHistoryLimit"};
+constexpr NameHistory kSaveNameHistory{"AutoSaveNameHistory", "AutoSaveNameHistoryLimit"};
 constexpr int kDefaultHistoryLimit = 10;
-constexpr const char* kHistorySection = "ScanNameHistory";
+
+int historyLimit(const SettingsStore& profile, const NameHistory& history) {
+    return profile.readProfileInt(history.section, history.limitKey, kDefaultHistoryLimit);
+}
+
+std::string historyKey(size_t index) { return "Hist" + std::to_string(index); }
+
+void fillNameHistory(CComboBox& names, const SettingsStore& profile, const NameHistory& history) {
+    const int limit = historyLimit(profile, history);
+    for (int i = 0; i < limit; ++i) {
+        const std::string name = profile.readText(history.section, historyKey(static_cast<size_t>(i)).c_str(), "");
+        if (!name.empty()) names.AddString(name.c_str());
+    }
+}
+
+// The typed name moves to the top of the list (once), and the list's first
+// entries up to the limit are written; keys beyond it keep what they hold.
+void storeNameHistory(CComboBox& names, const SettingsStore& profile, const NameHistory& history,
+                      const std::string& typed) {
+    std::vector<std::string> entries;
+    bool removed = false;
+    for (int i = 0; i < names.GetCount(); ++i) {
+        CString name;
+        names.GetLBText(i, name);
+        if (!removed && name.str() == typed) {
+            removed = true;
+            continue;
+        }
+        entries.push_back(name.str());
+    }
+    if (!typed.empty()) entries.insert(entries.begin(), typed);
+    const size_t kept = std::min(entries.size(), static_cast<size_t>(std::max(historyLimit(profile, history), 0)));
+    for (size_t i = 0; i < kept; ++i) profile.writeText(history.section, historyKey(i).c_str(), entries[i]);
+}
+
+// The characters a file name may not hold, in the order the message lists them.
+constexpr const char* kForbiddenNameCharacters = "\\/:*?\"<>|";
+
+// A name for files checked as the page is left: an empty one is refused with
+// emptyMessage, one with a forbidden character with the list of them and
+// that character selected. The focus goes to the box of a refused name.
+bool acceptFileName(CWnd& page, int boxId, const std::string& name, const char* emptyMessage) {
+    const auto refuse = [&](const std::string& text) {
+        win::messageBoxUtf8(page.GetSafeHwnd(), text.c_str(), LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONSTOP);
+        if (CWnd* box = page.GetDlgItem(boxId)) box->SetFocus();
+        return false;
+    };
+    if (name.empty()) return refuse(emptyMessage);
+    if (const size_t bad = name.find_first_of(kForbiddenNameCharacters); bad != std::string::npos) {
+        if (CWnd* box = page.GetDlgItem(boxId); QLineEdit* edit = box ? nameEdit(*box) : nullptr) {
+            // The byte offset as a character offset of the box's text.
+            const int at = static_cast<int>(QString::fromUtf8(name.substr(0, bad)).size());
+            edit->setSelection(at, 1);
+        }
+        return refuse(std::string("ファイル名には次の文字は使えません。\n") + kForbiddenNameCharacters);
+    }
+    return true;
+}
+
+// ---- 連続自動処理 ----------------------------------------------------------------
+
+enum AutoSetControl : UINT {
+    kIdcFromScanner = 1064,
+    kIdcFromFile = 1065,
+    kIdcUntilCapture = 1070,
+    kIdcUntilLayout = 1071,
+    kIdcUntilRecognition = 1072,
+    kIdcUntilSave = 1073,
+    kIdcConnectorCaptureLayout = 1109,
+    kIdcConnectorLayoutRecognition = 1110,
+    kIdcConnectorRecognitionSave = 1111,
+    kIdcShowPanel = 1119,
+};
+
+const DialogItemTemplate kAutoSetItems[] = {
+    {WC_BUTTON, kIdcFromScanner, "スキャナから", kRadioFirst, 10, 7, 115, 26},
+    {WC_BUTTON, kIdcFromFile, "ファイルから", kRadio, 140, 7, 115, 26},
+    {WC_BUTTON, kIdcUntilCapture, "画像とりこみまで", kRadioFirst, 70, 42, 130, 14},
+    {WC_BUTTON, kIdcUntilLayout, "レイアウトまで", kRadio, 70, 74, 130, 14},
+    {WC_BUTTON, kIdcUntilRecognition, "認識まで", kRadio, 70, 106, 130, 14},
+    {WC_BUTTON, kIdcUntilSave, "保存まで", kRadio, 70, 138, 130, 14},
+    {WC_STATIC, kIdcConnectorCaptureLayout, "", kChild | SS_CENTER | WS_GROUP, 70, 57, 130, 16},
+    {WC_STATIC, kIdcConnectorLayoutRecognition, "", kChild | SS_CENTER, 70, 89, 130, 16},
+    {WC_STATIC, kIdcConnectorRecognitionSave, "", kChild | SS_CENTER, 70, 121, 130, 16},
+    {WC_BUTTON, kIdcShowPanel, "連続自動処理開始時に、この操作パネルを表示する(&H)", kCheck | WS_GROUP, 7, 162, 250, 10},
+};
+const DialogTemplate kAutoSet = {kPageStyle, "連続自動処理", kPageFont, 9, 0, 0, 265, 178, kAutoSetItems};
+
+// The steps in the order of the flow, which is also the order of the page's
+// step buttons; a connector leads from each step to the next.
+constexpr int kStepButtons[] = {kIdcUntilCapture, kIdcUntilLayout, kIdcUntilRecognition, kIdcUntilSave};
+constexpr int kConnectors[] = {kIdcConnectorCaptureLayout, kIdcConnectorLayoutRecognition, kIdcConnectorRecognitionSave};
+enum AutoStep : int { kStepCapture = 0, kStepLayout = 1, kStepRecognition = 2, kStepSave = 3 };
+
+// Engine modes that cannot take every step: the European multi-language
+// engine has no layout step of its own and saves nothing; the Asian-language
+// engine saves nothing.
+constexpr int kMultilingualEngineMode = 1;
+constexpr int kAsianEngineMode = 2;
+
+constexpr QSize kStepIconSize(35, 16);
+constexpr QSize kFlowBitmapSize(72, 32);
+
+// The flow's pictures, drawn here: a step is filled once the run passes it
+// and framed while it lies beyond the chosen one; a connector is dark while
+// the run goes along it.
+QPixmap flowPicture(int id) {
+    using P = CAutoSetDlg::Picture;
+    const bool stepIcon = id >= P::kIconStepAfter && id <= P::kIconSaveNotChosen;
+    QPixmap pixmap(stepIcon ? kStepIconSize : kFlowBitmapSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor done(0x2f, 0x5f, 0xb3), chosen(0xe0, 0x8a, 0x1e), idle(0xb0, 0xb0, 0xb0);
+    const QRectF frame = QRectF(pixmap.rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+    switch (id) {
+    case P::kIconStepChosen:
+    case P::kIconStepBefore:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(id == P::kIconStepChosen ? chosen : done);
+        painter.drawRoundedRect(frame, 3, 3);
+        break;
+    case P::kIconStepAfter:
+    case P::kIconSaveNotChosen:
+        painter.setPen(QPen(idle, 1.5));
+        painter.drawRoundedRect(frame, 3, 3);
+        if (id == P::kIconSaveNotChosen) {
+            painter.setBrush(idle);
+            painter.drawRect(QRectF(frame.center().x() - 4, frame.center().y() - 4, 8, 8));
+        }
+        break;
+    case P::kBitmapScanner:
+    case P::kBitmapScannerChosen:
+    case P::kBitmapFile:
+    case P::kBitmapFileChosen: {
+        const bool on = id == P::kBitmapScannerChosen || id == P::kBitmapFileChosen;
+        painter.setPen(QPen(on ? done : idle, 2));
+        painter.setBrush(on ? QColor(0xdc, 0xe8, 0xf8) : QColor(Qt::transparent));
+        painter.drawRoundedRect(frame, 4, 4);
+        if (id == P::kBitmapScanner || id == P::kBitmapScannerChosen) {
+            // A flat-bed: the body and its lid.
+            painter.drawRect(QRectF(16, 14, 40, 10));
+            painter.drawLine(QPointF(16, 10), QPointF(56, 10));
+        } else {
+            // A sheet with a folded corner.
+            const QPointF sheet[] = {{28, 6}, {40, 6}, {46, 12}, {46, 26}, {28, 26}};
+            painter.drawPolygon(sheet, 5);
+        }
+        break;
+    }
+    default: {
+        const bool active = id >= P::kBitmapCaptureLayoutActive;
+        painter.setPen(QPen(active ? done : idle, active ? 3 : 2));
+        const qreal x = pixmap.width() / 2.0;
+        painter.drawLine(QPointF(x, 2), QPointF(x, pixmap.height() - 4));
+        painter.drawLine(QPointF(x - 6, pixmap.height() - 10), QPointF(x, pixmap.height() - 4));
+        painter.drawLine(QPointF(x + 6, pixmap.height() - 10), QPointF(x, pixmap.height() - 4));
+        break;
+    }
+    }
+    return pixmap;
+}
+
+void showPicture(CWnd& page, int control, int picture) {
+    CWnd* item = page.GetDlgItem(control);
+    if (item == nullptr) return;
+    QWidget* widget = item->widget();
+    widget->setProperty("pictureId", picture);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        const QPixmap pixmap = flowPicture(picture);
+        button->setIcon(QIcon(pixmap));
+        button->setIconSize(pixmap.size());
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setPixmap(flowPicture(picture));
+    }
+}
+
+// ---- ファイル保存 ----------------------------------------------------------------
+
+enum FileSaveControl : UINT {
+    kIdcSaveManual = 1134,
+    kIdcSaveAuto = 1135,
+    kIdcSaveFolder = 1146,
+    kIdcSaveFolderChange = 1147,
+    kIdcSaveFileName = 1204,
+    kIdcSaveFileKind = 1205,
+    kIdcNamePerImage = 1621,
+    kIdcNameNumbered = 1622,
+    kIdcNameOneFile = 1623,
+    kIdcNameFirstLine = 1624,
+    kIdcSaveAreaNumber = 1943,
+};
+
+const DialogItemTemplate kFileSaveItems[] = {
+    {WC_STATIC, kLabel, "保存方法", kChild | SS_LEFT, 7, 7, 60, 8},
+    {WC_BUTTON, kIdcSaveManual, "手動(&M)", kRadioFirst, 70, 7, 60, 10},
+    {WC_BUTTON, kIdcSaveAuto, "自動(&U)", kRadio, 135, 7, 60, 10},
+    {WC_BUTTON, kIdcNamePerImage, "画像名を使用してページ毎に保存(&G)", kRadioFirst, 14, 23, 245, 10},
+    {WC_BUTTON, kIdcNameNumbered, "指定ファイル名に連番を付加してページ毎に保存(&D)", kRadio, 14, 35, 245, 10},
+    {WC_BUTTON, kIdcNameOneFile, "指定ファイル名で単一ファイルとして保存(&S)", kRadio, 14, 47, 245, 10},
+    {WC_BUTTON, kIdcNameFirstLine, "認識結果１行目のテキストを使用して単一ファイルで保存(&L)", kRadio, 14, 59, 245, 10},
+    {WC_STATIC, kLabel, "ファイル名(&F):", kChild | SS_LEFT | WS_GROUP, 14, 77, 70, 8},
+    {WC_COMBOBOX, kIdcSaveFileName, "", kTab | WS_VSCROLL | CBS_DROPDOWN, 88, 75, 170, 80},
+    {WC_STATIC, kLabel, "テキスト領域番号", kChild | SS_LEFT, 14, 95, 70, 8},
+    {WC_EDIT, kIdcSaveAreaNumber, "", kEdit | ES_NUMBER, 88, 93, 40, 14},
+    {WC_STATIC, kLabel, "ファイル形式(&T):", kChild | SS_LEFT, 7, 115, 75, 8},
+    {WC_COMBOBOX, kIdcSaveFileKind, "", kCombo, 88, 113, 170, 160},
+    {WC_STATIC, kLabel, "保存フォルダ:", kChild | SS_LEFT, 7, 135, 75, 8},
+    {WC_EDIT, kIdcSaveFolder, "", kEdit | ES_READONLY, 7, 146, 196, 14},
+    {WC_BUTTON, kIdcSaveFolderChange, "変更(&C)...", kPush, 208, 146, 50, 14},
+};
+const DialogTemplate kFileSave = {kPageStyle, "ファイル保存", kPageFont, 9, 0, 0, 265, 168, kFileSaveItems};
+
+// The stored fields of the file name and the folder, in bytes.
+constexpr int kSaveFileNameBytes = 256;
+constexpr size_t kSaveFolderBytes = 261;
+constexpr int kPdfPrinterKind = 94;
+
+// The page's types in its list's order; the PDF printer's only while the
+// printer is installed.
+constexpr std::pair<int, const char*> kFileSaveKinds[] = {
+    {1, "テキスト"},
+    {14, "Unicodeテキスト"},
+    {92, "Word"},
+    {101, "Word2007以降"},
+    {2, "RTF"},
+    {3, "一太郎形式"},
+    {4, "HTML"},
+    {8, "XHTML"},
+    {5, "PDF"},
+    {11, "PDF画像(透明テキスト付き)"},
+    {15, "高圧縮PDF画像 (透明テキスト付き)"},
+    {kPdfPrinterKind, "PDF pdfFactory"},
+    {6, "Excel"},
+    {102, "Excel2007以降"},
+    {7, "CSV (ブロック改行)"},
+    {9, "CSV (ページ改行)"},
+    {12, "PowerPoint"},
+    {103, "PowerPoint2007以降"},
+    {104, "XPSドキュメント"},
+    {10, "任意区切り文字テキスト"},
+    {99, "OCR作業ファイル"},
+    {106, "電子書籍EPUB3"},
+};
+
+// ---- クラウド監視 ----------------------------------------------------------------
+
+enum CloudWatchControl : UINT {
+    kIdcWatchMinimize = 1579,
+    kIdcWatchToTray = 1580,
+    kIdcWatchShowPanel = 1583,
+    kIdcWatchWriteLog = 1592,
+    kIdcWatchShowLog = 1593,
+    kIdcWatchClearLog = 1594,
+    kIdcWatchPdfInput = 1595,
+    kIdcWatchCloud = 1962,
+    kIdcWatchFileKind = 1963,
+    kIdcWatchInputFolder = 1964,
+    kIdcWatchOutputFolder = 1965,
+    kIdcWatchCamera = 1966,
+};
+
+const DialogItemTemplate kCloudWatchItems[] = {
+    {WC_STATIC, kLabel, "監視対象クラウド(&C)", kChild | SS_LEFT, 7, 9, 110, 8},
+    {WC_COMBOBOX, kIdcWatchCloud, "", kCombo, 120, 7, 138, 60},
+    {WC_STATIC, kLabel, "変換出力するファイル種別(&F)", kChild | SS_LEFT, 7, 27, 110, 8},
+    {WC_COMBOBOX, kIdcWatchFileKind, "", kCombo, 120, 25, 138, 160},
+    {WC_BUTTON, kIdcWatchCamera, "デジカメ画像認識処理を行う(&D)", kCheck, 7, 43, 250, 10},
+    {WC_STATIC, kLabel, "対象フォルダ", kChild | SS_LEFT, 7, 59, 110, 8},
+    {WC_EDIT, kIdcWatchInputFolder, "", kEdit | ES_READONLY, 7, 69, 251, 14},
+    {WC_STATIC, kLabel, "変換ファイルの出力フォルダ", kChild | SS_LEFT, 7, 87, 110, 8},
+    {WC_EDIT, kIdcWatchOutputFolder, "", kEdit | ES_READONLY, 7, 97, 251, 14},
+    {WC_BUTTON, kIdcWatchWriteLog, "処理のログを記録する(&L)", kCheck, 7, 117, 110, 10},
+    {WC_BUTTON, kIdcWatchShowLog, "ログの表示(&V)", kPush, 120, 115, 65, 14},
+    {WC_BUTTON, kIdcWatchClearLog, "ログの消去(&E)", kPush, 193, 115, 65, 14},
+    {WC_BUTTON, kIdcWatchMinimize, "クラウド監視開始時にウィンドウを最小化する(&N)", kCheck, 7, 135, 250, 10},
+    {WC_BUTTON, kIdcWatchToTray, "クラウド監視中の最小化はシステムトレイに格納する(&S)", kCheck, 7, 149, 250, 10},
+    {WC_BUTTON, kIdcWatchShowPanel, "クラウド監視開始時に、この設定パネルを表示する(&H)", kCheck, 7, 163, 250, 10},
+    {WC_BUTTON, kIdcWatchPdfInput, "PDFファイルの読み込みを有効にする(&I)", kCheck, 7, 177, 160, 10},
+    {WC_STATIC, kLabel, "（パスワード付きPDFファイルは対象外）", kChild | SS_LEFT, 170, 178, 90, 8},
+};
+const DialogTemplate kCloudWatchPage = {kPageStyle, "クラウド監視", kPageFont, 9, 0, 0, 265, 192, kCloudWatchItems};
+
+// The services that can be watched, in the list's order, with their codes.
+constexpr std::pair<int, const char*> kWatchedServices[] = {{1, "SugarSync"}, {2, "Dropbox"}, {4, "SkyDrive"}};
+
+// Selects the entry of a list whose item data is code; false when none has it.
+bool selectByData(CComboBox& list, int code) {
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (static_cast<int>(list.GetItemData(i)) == code) {
+            list.SetCurSel(i);
+            return true;
+        }
+    list.SetCurSel(-1);
+    return false;
+}
+
+int selectedData(CComboBox& list) {
+    const int selected = list.GetCurSel();
+    return selected >= 0 ? static_cast<int>(list.GetItemData(selected)) : -1;
+}
 
 // ---- ファイル読込 ----------------------------------------------------------------
 
@@ -276,10 +595,6 @@ const DialogItemTemplate kCaptureItems[] = {
     {WC_BUTTON, kIdcTargetExcel, "Excelへ貼付け(&X)", kRadio, 14, 111, 120, 10},
 };
 const DialogTemplate kCapture = {kPageStyle, "画面読込", kPageFont, 9, 0, 0, 265, 130, kCaptureItems};
-
-// The engine mode in which a captured area can be neither recognised nor
-// sent anywhere but the picture window's page.
-constexpr int kCaptureLockedEngineMode = 2;
 
 // ---- 解析 ----------------------------------------------------------------------
 
@@ -580,14 +895,7 @@ BOOL CPropPageScanner::OnInitDialog() {
     FillList(*this, kIdcDisplayScale, kDisplayScales);
     FillList(*this, kIdcNoise, kNoiseLevels);
     if (auto* names = static_cast<CComboBox*>(GetDlgItem(kIdcImageName))) {
-        if (m_profile != nullptr) {
-            const int limit = m_profile->readProfileInt(kHistorySection, "ScanNameHistoryLimit", kDefaultHistoryLimit);
-            for (int i = 0; i < limit; ++i) {
-                const std::string key = "Hist" + std::to_string(i);
-                const std::string name = m_profile->readText(kHistorySection, key.c_str(), "");
-                if (!name.empty()) names->AddString(name.c_str());
-            }
-        }
+        if (m_profile != nullptr) fillNameHistory(*names, *m_profile, kScanNameHistory);
         if (QLineEdit* edit = nameEdit(*names)) edit->setMaxLength(kImageNameChars);
     }
     CPropertyPage::OnInitDialog();
@@ -599,39 +907,15 @@ BOOL CPropPageScanner::OnInitDialog() {
 
 BOOL CPropPageScanner::OnKillActive() {
     if (!CPropertyPage::OnKillActive()) return FALSE;
-    const auto refuse = [this](const std::string& text) {
-        win::messageBoxUtf8(GetSafeHwnd(), text.c_str(), LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONSTOP);
-        if (CWnd* names = GetDlgItem(kIdcImageName)) names->SetFocus();
-        return FALSE;
-    };
-    if (m_strImageName.empty()) return refuse("画像名が指定されていません。\n画像名を入力してください。");
-    if (const size_t bad = m_strImageName.find_first_of(kForbidden); bad != std::string::npos) {
-        if (CWnd* names = GetDlgItem(kIdcImageName); QLineEdit* edit = names ? nameEdit(*names) : nullptr) {
-            // The byte offset as a character offset of the box's text.
-            const int at = static_cast<int>(QString::fromUtf8(m_strImageName.substr(0, bad)).size());
-            edit->setSelection(at, 1);
-        }
-        return refuse(std::string("ファイル名には次の文字は使えません。\n") + kForbidden);
-    }
-    return TRUE;
+    return acceptFileName(*this, kIdcImageName, m_strImageName, "画像名が指定されていません。\n画像名を入力してください。")
+               ? TRUE
+               : FALSE;
 }
 
 void CPropPageScanner::OnOK() {
     m_bColorCorrection = IsDlgButtonChecked(kIdcColorCorrection) == BST_CHECKED ? 1 : 0;
-    if (m_profile == nullptr) return;
-    // The typed name goes first in the history, once.
-    std::vector<std::string> names{m_strImageName};
-    if (auto* list = static_cast<CComboBox*>(GetDlgItem(kIdcImageName))) {
-        for (int i = 0; i < list->GetCount(); ++i) {
-            CString name;
-            list->GetLBText(i, name);
-            if (name.str() != m_strImageName) names.push_back(name.str());
-        }
-    }
-    const int limit = m_profile->readProfileInt(kHistorySection, "ScanNameHistoryLimit", kDefaultHistoryLimit);
-    const size_t kept = std::min(names.size(), static_cast<size_t>(std::max(limit, 0)));
-    for (size_t i = 0; i < kept; ++i)
-        m_profile->writeText(kHistorySection, ("Hist" + std::to_string(i)).c_str(), names[i]);
+    if (auto* names = static_cast<CComboBox*>(GetDlgItem(kIdcImageName)); names != nullptr && m_profile != nullptr)
+        storeNameHistory(*names, *m_profile, kScanNameHistory, m_strImageName);
 }
 
 // ---- CPropPageFileRD ---------------------------------------------------------------
@@ -698,6 +982,325 @@ void CPropPageFileRD::OnCameraCorrection() {
     for (const int id : {kIdcFileShake, kIdcFilePaperBorder, kIdcFileColourCorrection}) EnableItem(*this, id, camera);
 }
 
+// ---- CAutoSetDlg ----------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CAutoSetDlg, CPropertyPage)
+    ON_BN_CLICKED(kIdcFromScanner, OnSourceClicked)
+    ON_BN_CLICKED(kIdcFromFile, OnSourceClicked)
+    ON_BN_CLICKED(kIdcUntilCapture, OnStepClicked)
+    ON_BN_CLICKED(kIdcUntilLayout, OnStepClicked)
+    ON_BN_CLICKED(kIdcUntilRecognition, OnStepClicked)
+    ON_BN_CLICKED(kIdcUntilSave, OnStepClicked)
+END_MESSAGE_MAP()
+
+CAutoSetDlg::CAutoSetDlg()
+    : CPropertyPage(kAutoSet, "::/操作設定パネル/「連続自動処理」タブ（操作設定パネル）.htm") {}
+
+void CAutoSetDlg::DoDataExchange(CDataExchange* pDX) {
+    DDX_Check(pDX, kIdcShowPanel, m_bShowPanel);
+    DDX_Check(pDX, kIdcFromScanner, m_bFromScanner);
+    DDX_Check(pDX, kIdcFromFile, m_bFromFile);
+    int* const steps[] = {&m_bUntilCapture, &m_bUntilLayout, &m_bUntilRecognition, &m_bUntilSave};
+    if (!pDX->m_bSaveAndValidate) {
+        // Flags stored together show as the earliest of them: it is where
+        // the run stops.
+        const auto first = std::find_if(std::begin(steps), std::end(steps), [](const int* flag) { return *flag != 0; });
+        for (size_t i = 0; i < std::size(steps); ++i)
+            CheckDlgButton(kStepButtons[i], steps + i == first ? BST_CHECKED : BST_UNCHECKED);
+        return;
+    }
+    for (size_t i = 0; i < std::size(steps); ++i) *steps[i] = IsDlgButtonChecked(kStepButtons[i]) == BST_CHECKED ? 1 : 0;
+}
+
+BOOL CAutoSetDlg::OnInitDialog() {
+    // Steps the engine cannot take fall back to the one before.
+    if (m_nEngineMode == kMultilingualEngineMode || m_nEngineMode == kAsianEngineMode) {
+        if (m_bUntilSave != 0) {
+            m_bUntilSave = 0;
+            m_bUntilRecognition = 1;
+        }
+    }
+    if (m_nEngineMode == kMultilingualEngineMode && m_bUntilLayout != 0) {
+        m_bUntilLayout = 0;
+        m_bUntilCapture = 1;
+    }
+    CPropertyPage::OnInitDialog();
+    if (m_nEngineMode == kMultilingualEngineMode)
+        for (const int id : {kIdcConnectorCaptureLayout, kIdcUntilLayout}) EnableItem(*this, id, false);
+    if (m_nEngineMode == kMultilingualEngineMode || m_nEngineMode == kAsianEngineMode)
+        for (const int id : {kIdcConnectorRecognitionSave, kIdcUntilSave}) EnableItem(*this, id, false);
+    const std::pair<int, const char*> tips[] = {
+        {kIdcFromScanner, "スキャナから読み込みます"},   {kIdcFromFile, "ファイルから読み込みます"},
+        {kIdcUntilCapture, "画像取り込みまで行います"}, {kIdcUntilLayout, "レイアウト処理まで行います"},
+        {kIdcUntilRecognition, "認識まで行います"},     {kIdcUntilSave, "ファイル保存まで行います"},
+    };
+    for (const auto& [id, tip] : tips)
+        if (CWnd* item = GetDlgItem(id)) item->widget()->setToolTip(QString::fromUtf8(tip));
+    showPictures();
+    return TRUE;
+}
+
+void CAutoSetDlg::OnSourceClicked() {
+    UpdateData(TRUE);
+    showPictures();
+}
+
+void CAutoSetDlg::OnStepClicked() {
+    UpdateData(TRUE);
+    showPictures();
+}
+
+void CAutoSetDlg::showPictures() {
+    const bool scanner = IsDlgButtonChecked(kIdcFromScanner) == BST_CHECKED;
+    showPicture(*this, kIdcFromScanner, scanner ? kBitmapScannerChosen : kBitmapScanner);
+    showPicture(*this, kIdcFromFile, scanner ? kBitmapFile : kBitmapFileChosen);
+
+    const auto* chosen = std::find_if(std::begin(kStepButtons), std::end(kStepButtons),
+                                      [this](int id) { return IsDlgButtonChecked(id) == BST_CHECKED; });
+    if (chosen == std::end(kStepButtons)) return;
+    const int chosenStep = static_cast<int>(chosen - std::begin(kStepButtons));
+    for (int step = kStepCapture; step <= kStepSave; ++step) {
+        const int icon = step == chosenStep ? kIconStepChosen
+                         : step < chosenStep ? kIconStepBefore
+                         : step == kStepSave ? kIconSaveNotChosen
+                                             : kIconStepAfter;
+        showPicture(*this, kStepButtons[step], icon);
+    }
+    constexpr int kInactive[] = {kBitmapCaptureLayout, kBitmapLayoutRecognition, kBitmapRecognitionSave};
+    constexpr int kActive[] = {kBitmapCaptureLayoutActive, kBitmapLayoutRecognitionActive, kBitmapRecognitionSaveActive};
+    for (int connector = 0; connector < static_cast<int>(std::size(kConnectors)); ++connector)
+        showPicture(*this, kConnectors[connector], connector < chosenStep ? kActive[connector] : kInactive[connector]);
+}
+
+// ---- CPropPageFileSV ------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CPropPageFileSV, CPropertyPage)
+    ON_BN_CLICKED(kIdcSaveManual, OnSaveModeClicked)
+    ON_BN_CLICKED(kIdcSaveAuto, OnSaveModeClicked)
+    ON_BN_CLICKED(kIdcNamePerImage, OnNamingClicked)
+    ON_BN_CLICKED(kIdcNameNumbered, OnNamingClicked)
+    ON_BN_CLICKED(kIdcNameOneFile, OnNamingClicked)
+    ON_BN_CLICKED(kIdcNameFirstLine, OnNamingClicked)
+    ON_CBN_SELCHANGE(kIdcSaveFileKind, OnFileKindChanged)
+    ON_BN_CLICKED(kIdcSaveFolderChange, OnChangeFolder)
+END_MESSAGE_MAP()
+
+CPropPageFileSV::CPropPageFileSV(const SettingsStore* profile)
+    : CPropertyPage(kFileSave, "::/操作設定パネル/「ファイル保存」タブ（操作設定パネル）.htm"), m_profile(profile) {}
+
+void CPropPageFileSV::DoDataExchange(CDataExchange* pDX) {
+    DDX_Radio(pDX, kIdcSaveManual, m_nSaveMode);
+    DDX_Radio(pDX, kIdcNamePerImage, m_nFileNaming);
+    CString name = m_strFileName;
+    DDX_Text(pDX, kIdcSaveFileName, name);
+    CString folder = m_strFolder;
+    DDX_Text(pDX, kIdcSaveFolder, folder);
+    if (pDX->m_bSaveAndValidate) {
+        m_strFileName = name.str();
+        // Not a number reads as 0.
+        CString typed;
+        GetDlgItemText(kIdcSaveAreaNumber, typed);
+        bool number = false;
+        const int area = QString::fromStdString(typed.str()).trimmed().toInt(&number);
+        m_nTextAreaNumber = number ? area : 0;
+        if (auto* kinds = static_cast<CComboBox*>(GetDlgItem(kIdcSaveFileKind))) m_nFileKind = selectedData(*kinds);
+    } else {
+        SetDlgItemText(kIdcSaveAreaNumber, std::to_string(m_nTextAreaNumber).c_str());
+    }
+}
+
+BOOL CPropPageFileSV::OnInitDialog() {
+    auto* names = static_cast<CComboBox*>(GetDlgItem(kIdcSaveFileName));
+    if (names != nullptr) {
+        if (QLineEdit* edit = nameEdit(*names)) edit->setMaxLength(kSaveFileNameBytes);
+        if (m_profile != nullptr) fillNameHistory(*names, *m_profile, kSaveNameHistory);
+    }
+    if (auto* kinds = static_cast<CComboBox*>(GetDlgItem(kIdcSaveFileKind))) {
+        const bool printer = pdfPrinterFound();
+        for (const auto& [kind, name] : kFileSaveKinds)
+            if (kind != kPdfPrinterKind || printer) kinds->SetItemData(kinds->AddString(name), static_cast<DWORD_PTR>(kind));
+    }
+    CPropertyPage::OnInitDialog();
+    if (auto* kinds = static_cast<CComboBox*>(GetDlgItem(kIdcSaveFileKind))) selectByData(*kinds, m_nFileKind);
+    OnSaveModeClicked();
+    // The naming decides the name and number boxes, in manual mode too.
+    EnableItem(*this, kIdcSaveFileName, m_nFileNaming == 1 || m_nFileNaming == 2);
+    EnableItem(*this, kIdcSaveAreaNumber, m_nFileNaming == 3);
+    // The other engines save nothing of their own here.
+    if (m_nEngineMode == kMultilingualEngineMode || m_nEngineMode == kAsianEngineMode)
+        for (const int id : {kIdcSaveManual, kIdcSaveAuto, kIdcSaveFileName, kIdcSaveFileKind, kIdcNamePerImage,
+                             kIdcNameNumbered, kIdcNameOneFile, kIdcNameFirstLine, kIdcSaveFolder, kIdcSaveFolderChange,
+                             kIdcSaveAreaNumber})
+            EnableItem(*this, id, false);
+    return TRUE;
+}
+
+void CPropPageFileSV::OnSaveModeClicked() {
+    const bool automatic = IsDlgButtonChecked(kIdcSaveAuto) == BST_CHECKED;
+    for (const int id : {kIdcSaveFileKind, kIdcNamePerImage, kIdcNameNumbered, kIdcNameOneFile, kIdcNameFirstLine})
+        EnableItem(*this, id, automatic);
+    if (automatic) {
+        applyNamingRule();
+    } else {
+        EnableItem(*this, kIdcSaveFileName, false);
+        EnableItem(*this, kIdcSaveAreaNumber, false);
+    }
+}
+
+void CPropPageFileSV::OnNamingClicked() { applyNamingRule(); }
+
+void CPropPageFileSV::applyNamingRule() {
+    const bool perImage = IsDlgButtonChecked(kIdcNamePerImage) == BST_CHECKED;
+    const bool firstLine = IsDlgButtonChecked(kIdcNameFirstLine) == BST_CHECKED;
+    EnableItem(*this, kIdcSaveFileName, !perImage && !firstLine);
+    EnableItem(*this, kIdcSaveAreaNumber, firstLine);
+}
+
+void CPropPageFileSV::OnFileKindChanged() {
+    auto* kinds = static_cast<CComboBox*>(GetDlgItem(kIdcSaveFileKind));
+    if (kinds == nullptr || selectedData(*kinds) != kPdfPrinterKind || pdfPrinterFound()) return;
+    win::messageBoxUtf8(GetSafeHwnd(),
+                        "pdfFactoryがインストールされていません。\nこの形式で保存するためにはpdfFactoryがインストールされている必要があります。",
+                        LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    selectByData(*kinds, m_nFileKind);
+}
+
+void CPropPageFileSV::OnChangeFolder() {
+    std::string start = m_strFolder;
+    if (!start.empty() && start.back() == '/') start.pop_back();
+    char chosen[MAX_PATH] = {};
+    const int result = AfxBrowseForFolder(GetSafeHwnd(), "自動保存フォルダを指定して下さい。", nullptr, start.c_str(),
+                                          chosen, sizeof chosen);
+    if (result == kFolderBrowseFailed) {
+        win::messageBoxUtf8(GetSafeHwnd(), "フォルダを設定できません。", LoadMessageString(kIdsAppTitle).c_str(),
+                            MB_OK | MB_ICONSTOP);
+        return;
+    }
+    if (result != kFolderChosen) return;
+    // The folder and the name make the saved file's path, which must fit
+    // its stored field.
+    CString name;
+    GetDlgItemText(kIdcSaveFileName, name);
+    if (name.str().size() + std::strlen(chosen) >= kSaveFolderBytes) {
+        win::messageBoxUtf8(GetSafeHwnd(), "パス名が長すぎます", LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONSTOP);
+        SetDlgItemText(kIdcSaveFolder, m_strFolder.c_str());
+        return;
+    }
+    m_strFolder = chosen;
+    SetDlgItemText(kIdcSaveFolder, chosen);
+}
+
+BOOL CPropPageFileSV::OnKillActive() {
+    if (!CPropertyPage::OnKillActive()) return FALSE;
+    // Only a name the naming uses is checked, also in manual mode.
+    if (IsDlgButtonChecked(kIdcNamePerImage) == BST_CHECKED || IsDlgButtonChecked(kIdcNameFirstLine) == BST_CHECKED)
+        return TRUE;
+    return acceptFileName(*this, kIdcSaveFileName, m_strFileName,
+                          "ファイル名が指定されていません。\nファイル名を入力してください。")
+               ? TRUE
+               : FALSE;
+}
+
+void CPropPageFileSV::OnOK() {
+    auto* names = static_cast<CComboBox*>(GetDlgItem(kIdcSaveFileName));
+    if (names == nullptr) return;
+    if (m_profile != nullptr) storeNameHistory(*names, *m_profile, kSaveNameHistory, m_strFileName);
+}
+
+// ---- CCloudWatch ----------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CCloudWatch, CPropertyPage)
+    ON_CBN_SELCHANGE(kIdcWatchCloud, OnCloudChanged)
+    ON_CBN_SELCHANGE(kIdcWatchFileKind, OnFileKindChanged)
+    ON_BN_CLICKED(kIdcWatchShowLog, OnShowLog)
+    ON_BN_CLICKED(kIdcWatchClearLog, OnClearLog)
+END_MESSAGE_MAP()
+
+CCloudWatch::CCloudWatch()
+    : CPropertyPage(kCloudWatchPage, "::/操作設定パネル/「クラウド監視」タブ（操作設定パネル）.htm") {}
+
+const std::vector<int>& CCloudWatch::FileKinds() {
+    static const std::vector<int> kinds{14, 92, 101, 6, 102, 12, 103, 5, 11, 15, 3, 106};
+    return kinds;
+}
+
+void CCloudWatch::DoDataExchange(CDataExchange* pDX) {
+    DDX_Check(pDX, kIdcWatchMinimize, m_bMinimizeAtStart);
+    DDX_Check(pDX, kIdcWatchToTray, m_bMinimizeToTray);
+    DDX_Check(pDX, kIdcWatchShowPanel, m_bShowPanelAtStart);
+    DDX_Check(pDX, kIdcWatchWriteLog, m_bWriteLog);
+    DDX_Check(pDX, kIdcWatchPdfInput, m_bPdfInput);
+    DDX_Check(pDX, kIdcWatchCamera, m_bCameraImages);
+    if (!pDX->m_bSaveAndValidate) {
+        SetDlgItemText(kIdcWatchInputFolder, m_strInputFolder.c_str());
+        SetDlgItemText(kIdcWatchOutputFolder, m_strOutputFolder.c_str());
+    }
+}
+
+BOOL CCloudWatch::OnInitDialog() {
+    auto* clouds = static_cast<CComboBox*>(GetDlgItem(kIdcWatchCloud));
+    auto* kinds = static_cast<CComboBox*>(GetDlgItem(kIdcWatchFileKind));
+    CPropertyPage::OnInitDialog();
+    if (clouds == nullptr || kinds == nullptr) return TRUE;
+    for (const auto& [code, name] : kWatchedServices)
+        if (std::find(m_loadedServices.begin(), m_loadedServices.end(), code) != m_loadedServices.end())
+            clouds->SetItemData(clouds->AddString(name), static_cast<DWORD_PTR>(code));
+    if (!selectByData(*clouds, m_nCloudId)) {
+        if (clouds->GetCount() == 0) {
+            win::messageBoxUtf8(GetSafeHwnd(), "監視するクラウドがインストールされていません",
+                                LoadMessageString(kIdsAppTitle).c_str(), MB_OK);
+        } else {
+            clouds->SetCurSel(0);
+            m_nCloudId = selectedData(*clouds);
+        }
+    }
+    for (const int kind : FileKinds())
+        kinds->SetItemData(kinds->AddString(document::GetSaveFormatName(kind).c_str()), static_cast<DWORD_PTR>(kind));
+    if (!selectByData(*kinds, m_nFileKind)) kinds->SetCurSel(0);
+    m_nFileKind = selectedData(*kinds);
+    if (clouds->GetCount() > 0) computeFolders();
+    return TRUE;
+}
+
+void CCloudWatch::OnCloudChanged() {
+    if (auto* clouds = static_cast<CComboBox*>(GetDlgItem(kIdcWatchCloud))) m_nCloudId = selectedData(*clouds);
+    computeFolders();
+}
+
+void CCloudWatch::OnFileKindChanged() {
+    if (auto* kinds = static_cast<CComboBox*>(GetDlgItem(kIdcWatchFileKind))) m_nFileKind = selectedData(*kinds);
+}
+
+// The watched images come into "InImage" and the results go to "Result",
+// both in a folder of the program's name inside the service's own folder.
+void CCloudWatch::computeFolders() {
+    auto* clouds = static_cast<CComboBox*>(GetDlgItem(kIdcWatchCloud));
+    if (clouds == nullptr || clouds->GetCurSel() < 0 || !serviceFolder) return;
+    CString service;
+    clouds->GetLBText(clouds->GetCurSel(), service);
+    const std::string base = serviceFolder(service.str().c_str()) + m_strProgramName;
+    m_strInputFolder = base + "/InImage";
+    m_strOutputFolder = base + "/Result";
+    SetDlgItemText(kIdcWatchInputFolder, m_strInputFolder.c_str());
+    SetDlgItemText(kIdcWatchOutputFolder, m_strOutputFolder.c_str());
+}
+
+void CCloudWatch::OnShowLog() {
+    if (!showLog) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    showLog();
+    QApplication::restoreOverrideCursor();
+}
+
+void CCloudWatch::OnClearLog() {
+    if (win::messageBoxUtf8(GetSafeHwnd(), "ログファイルを消去します。よろしいですか？", LoadMessageString(kIdsAppTitle).c_str(),
+                            MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK)
+        return;
+    if (!clearLog || !clearLog()) return;
+    EnableItem(*this, kIdcWatchShowLog, false);
+    EnableItem(*this, kIdcWatchClearLog, false);
+}
+
 // ---- CPropPageDispCapture ------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CPropPageDispCapture, CPropertyPage)
@@ -725,7 +1328,7 @@ void CPropPageDispCapture::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CPropPageDispCapture::OnInitDialog() {
     CPropertyPage::OnInitDialog();
-    if (m_nEngineMode == kCaptureLockedEngineMode)
+    if (m_nEngineMode == kAsianEngineMode)
         for (const int id : {kIdcCaptureImage, kIdcCaptureRecognise}) EnableItem(*this, id, false);
     applyTargetRules();
     return TRUE;
@@ -734,7 +1337,7 @@ BOOL CPropPageDispCapture::OnInitDialog() {
 void CPropPageDispCapture::OnModeClicked() { applyTargetRules(); }
 
 void CPropPageDispCapture::applyTargetRules() {
-    if (m_nEngineMode == kCaptureLockedEngineMode) {
+    if (m_nEngineMode == kAsianEngineMode) {
         for (const int id : {kIdcTargetWindow, kIdcTargetClipboard, kIdcTargetWord, kIdcTargetExcel})
             EnableItem(*this, id, false);
         return;

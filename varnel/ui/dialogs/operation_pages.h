@@ -1,13 +1,15 @@
-// Pages of the operation sheet (recognition, layout, scanner, file reading,
-// screen capture), the page of the analysis sheet and the ruby strings box
-// the recognition page opens.
+// Pages of the operation sheet (continuous processing, cloud monitoring,
+// scanner, file reading, screen capture, layout, recognition, file saving),
+// the page of the analysis sheet and the ruby strings box the recognition
+// page opens.
 // Each edits its value members; the sheet's owner fills them and takes them
-// back after OK. The scanner page alone keeps something of its own in the
-// profile: the history of image names.
+// back after OK. The scanner and file-saving pages alone keep something of
+// their own in the profile: the histories of image and file names.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "afxwin.h"  // for CPropertyPage, CDialog
 
@@ -131,9 +133,6 @@ public:
     int m_bColorCorrection = 0;
     int m_bExtractReverse = 1;
 
-    // The characters an image name may not hold.
-    static constexpr const char* kForbidden = "\\/:*?\"<>|";
-
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
@@ -142,6 +141,51 @@ protected:
 
 private:
     const SettingsStore* m_profile;
+};
+
+// "連続自動処理": where continuous automatic processing takes its pages from
+// and the step it stops after, drawn as a flow of pictures.
+class CAutoSetDlg : public CPropertyPage {
+public:
+    CAutoSetDlg();
+    int m_bShowPanel = 0;
+    int m_bFromFile = 0;
+    int m_bUntilSave = 0;
+    int m_bUntilLayout = 0;
+    int m_bUntilRecognition = 1;
+    int m_bFromScanner = 1;
+    int m_bUntilCapture = 0;
+    int m_nEngineMode = 0;  // the program's recognition engine mode
+
+    // The pictures of the flow, by resource id. Each control shows one; its
+    // widget carries the id in the property "pictureId".
+    enum Picture : int {
+        kIconStepAfter = 435,
+        kIconStepChosen = 436,
+        kIconStepBefore = 437,
+        kIconSaveNotChosen = 438,
+        kBitmapScanner = 439,
+        kBitmapFile = 440,
+        kBitmapScannerChosen = 441,
+        kBitmapFileChosen = 442,
+        kBitmapCaptureLayout = 443,
+        kBitmapLayoutRecognition = 444,
+        kBitmapRecognitionSave = 445,
+        kBitmapCaptureLayoutActive = 447,
+        kBitmapLayoutRecognitionActive = 448,
+        kBitmapRecognitionSaveActive = 449,
+    };
+
+    afx_msg void OnSourceClicked();
+    afx_msg void OnStepClicked();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void showPictures();
 };
 
 // "ファイル読込": colour, resolution, rotation, straightening, noise, display
@@ -202,6 +246,79 @@ protected:
 
 private:
     void applyTargetRules();
+};
+
+// "ファイル保存": whether and how continuous processing saves its results.
+class CPropPageFileSV : public CPropertyPage {
+public:
+    explicit CPropPageFileSV(const SettingsStore* profile);
+    int m_nSaveMode = 0;  // 0 by hand, 1 automatically
+    std::string m_strFileName = "TEXT";
+    int m_nFileNaming = 0;  // 0 per image, 1 numbered, 2 one file, 3 first text line
+    std::string m_strFolder;
+    int m_nFileKind = 1;  // a FileKind, -1 when none is chosen
+    int m_nTextAreaNumber = 1;
+    int m_nEngineMode = 0;  // the program's recognition engine mode
+    // Whether the PDF printer is installed, asked each time it matters.
+    std::function<bool()> pdfPrinterFound = [] { return false; };
+
+    afx_msg void OnSaveModeClicked();
+    afx_msg void OnNamingClicked();
+    afx_msg void OnFileKindChanged();
+    afx_msg void OnChangeFolder();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    BOOL OnKillActive() override;
+    void OnOK() override;
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void applyNamingRule();
+    const SettingsStore* m_profile;
+};
+
+// "クラウド監視": which cloud service's folder is watched, what its images
+// become, and how the window behaves while watching.
+class CCloudWatch : public CPropertyPage {
+public:
+    CCloudWatch();
+    int m_bMinimizeAtStart = 1;
+    int m_bMinimizeToTray = 1;
+    int m_bShowPanelAtStart = 1;
+    int m_bWriteLog = 0;
+    int m_bPdfInput = 1;
+    int m_nCloudId = -1;  // 1, 2 or 4; -1 none
+    int m_nFileKind = 11;
+    std::string m_strInputFolder;
+    std::string m_strOutputFolder;
+    int m_bCameraImages = 0;
+
+    // The services whose plug-in is loaded, and the local folder of one by
+    // its name; the program's name that the folders are made of.
+    std::vector<int> m_loadedServices;
+    std::function<std::string(const char*)> serviceFolder;
+    std::string m_strProgramName;
+    // The watch log: shown in the desktop's program, cleared (true when it was).
+    std::function<void()> showLog;
+    std::function<bool()> clearLog;
+
+    // The types the watch can write, in the list's order.
+    static const std::vector<int>& FileKinds();
+
+    afx_msg void OnCloudChanged();
+    afx_msg void OnFileKindChanged();
+    afx_msg void OnShowLog();
+    afx_msg void OnClearLog();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void computeFolders();
 };
 
 // "解析": sentence delimiters, English analysis mode, colours.
