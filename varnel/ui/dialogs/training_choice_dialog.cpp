@@ -74,6 +74,9 @@ BOOL COcrTrainingDlg::OnInitDialog() {
     colourStatic(kIdcTrainingNote, kTrainingNoteColour);
     colourStatic(kIdcTrainingLead, kLeadColour);
     colourStatic(kIdcStartLead, kLeadColour);
+    // The first control holds the focus, so Return or Space at once takes
+    // the training.
+    if (CWnd* first = GetDlgItem(kIdcGuidedTraining)) first->SetFocus();
     return TRUE;
 }
 
