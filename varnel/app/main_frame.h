@@ -325,6 +325,8 @@ public:
     // it asks nothing and shows the training index; its end asks before the
     // pages go and puts the user's settings back.
     void StartTraining(bool fromFirstUse);
+    // The first-use choice; the training starts when the user chooses it.
+    void ShowTrainingChoice();
     void EndTraining();
     bool IsTraining() const { return m_trainingMode; }
     // Continuous automatic processing (auto_process.cpp): its state.

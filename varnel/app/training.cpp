@@ -13,6 +13,7 @@
 #include "base/folders.h"  // for GetUserDataFolder
 #include "document/page_store.h"
 #include "msgbox.h"  // for win::messageBoxUtf8
+#include "ui/dialogs/training_choice_dialog.h"
 #include "ui/page_commands.h"
 #include "ui/text/text_frame.h"
 #include "ui/text/text_view.h"
@@ -140,6 +141,11 @@ void CMainFrame::StartTraining(bool fromFirstUse) {
     m_training.taskPaneShown = taskPane != nullptr && taskPane->isVisible();
     if (taskPane) taskPane->hide();
     showTrainingPage(fromFirstUse ? kTrainingIndexPage : kStepIndexPage);
+}
+
+void CMainFrame::ShowTrainingChoice() {
+    COcrTrainingDlg dialog(this);
+    if (dialog.DoModal() == IDOK && dialog.choice() == TrainingChoice::kGuidedTraining) StartTraining(true);
 }
 
 void CMainFrame::OnTrainingStep(UINT id) {

@@ -56,6 +56,8 @@ constexpr unsigned kDefaultRecentFiles = 5;
 constexpr unsigned kStartDiskSpaceMegabytes = 10;
 constexpr unsigned long long kBytesPerMegabyte = 1024ULL * 1024ULL;
 constexpr const char* kTraceLogName = "TraceLog.txt";
+// 0 until the first-use training choice has been offered.
+constexpr char kFirstTrainingKey[] = "FirstTrainingCheck";
 // The log of the run before, kept so that a run that crashed leaves its trace.
 constexpr const char* kPreviousTraceLogName = "TraceLog.prev.txt";
 constexpr const char* kProfileFileName = "Varnel.ini";
@@ -240,6 +242,11 @@ BOOL CVnlOcrApp::InitInstance() {
                                   ", str = " + commandLine.m_strFileName;
     trace(arguments.c_str());
     handleCommandLine(commandLine);
+    // The update checks of the start (the first-start question and the
+    // background check) are not built, so start-up takes the road that has
+    // none: the training offer alone.
+    trace("Update Check In User.");
+    offerTrainingOnce();
     m_soundEvent.PlayEvent(m_mainFrame->settings(), kSoundAppStart, false);
     trace("Init Instance End.");
     trace("SetupCloudTrans.");
@@ -272,6 +279,13 @@ void CVnlOcrApp::setupCloudTransfers() {
     if (m_cloudPlugins.HasService(settings.intValue("Settings", "CloudKinds"))) return;
     const int slot = m_cloudPlugins.GetFirstCloudService();
     settings.setIntValue("Settings", "CloudKinds", slot >= 0 ? CloudPlugins::ServiceOfSlot(slot) : -1);
+}
+
+void CVnlOcrApp::offerTrainingOnce() {
+    if (GetSettingInt("Settings", kFirstTrainingKey, 0) != 0) return;
+    // Marked first, so that the offer never comes back, whatever the answer.
+    WriteSettingInt("Settings", kFirstTrainingKey, 1);
+    m_mainFrame->ShowTrainingChoice();
 }
 
 void CVnlOcrApp::handleCommandLine(const CCommandLineInfo& info) {

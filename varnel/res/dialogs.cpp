@@ -192,6 +192,20 @@ const DialogItemTemplate kCharClassItems[] = {
     {WC_BUTTON, IDOK, "終了", kButton | BS_DEFPUSHBUTTON, 169, 120, 50, 14},
 };
 
+// The lead texts stand beside their buttons, the notes below them; the
+// hidden Cancel takes Escape and the close box.
+const DialogItemTemplate kTrainingChoiceItems[] = {
+    {WC_BUTTON, 2112, "基本操作を行う(&T)", kButton, 10, 10, 100, 18},
+    {WC_STATIC, 2114, "初めての方はこちらをお選び下さい。", kChild | SS_LEFT, 118, 14, 176, 10},
+    {WC_STATIC, 2115, "画面下部に基本的な操作手順をお知らせします。\nそれに従って操作を行ってください。",
+     kChild | SS_LEFT, 20, 34, 274, 20},
+    {WC_BUTTON, 2113, "直ぐに使う(&U)", kButton, 10, 64, 100, 18},
+    {WC_STATIC, 2116, "基本的な操作方法をご存じの方はこちらをお選び下さい。", kChild | SS_LEFT, 118, 64, 176, 20},
+    {WC_STATIC, 2117, "基本操作手順のお知らせはヘルプバーのトレーニング開始を選択すれば実行できます。",
+     kChild | SS_LEFT, 20, 90, 274, 20},
+    {WC_BUTTON, IDCANCEL, "キャンセル", WS_CHILD | WS_TABSTOP, 244, 112, 50, 14},
+};
+
 constexpr DWORD kBoxStyle = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
 
 const DialogTemplate kProgShow = {kBoxStyle, "", kFont, 9, 0, 0, 167, 55, kProgShowItems};
@@ -215,6 +229,7 @@ const DialogTemplate kAutoScan = {kBoxStyle | WS_SYSMENU, "両面印刷原稿の
 const DialogTemplate kPageOrder = {kBoxStyle | WS_SYSMENU, "画像登録順の変更", kFont, 9, 0, 0, 214, 177, kPageOrderItems};
 const DialogTemplate kLayoutFont = {kBoxStyle | WS_SYSMENU, "フォント設定", kFont, 9, 0, 0, 250, 171, kLayoutFontItems};
 const DialogTemplate kCharClass = {kBoxStyle | WS_SYSMENU, "認識字種設定", kFont, 9, 0, 0, 226, 141, kCharClassItems};
+const DialogTemplate kTrainingChoice = {kBoxStyle | WS_SYSMENU, "", kFont, 9, 0, 0, 300, 126, kTrainingChoiceItems};
 const DialogTemplate kAlertWithHelp = {kBoxStyle, "メッセージボックス", kFont, 9, 0, 0, 234, 75, kAlertWithHelpItems};
 
 }  // namespace
@@ -239,6 +254,7 @@ void registerDialogs() {
     AfxRegisterDialogTemplate(kIddAutoScan, kAutoScan);
     AfxRegisterDialogTemplate(kIddLayoutFont, kLayoutFont);
     AfxRegisterDialogTemplate(kIddCharClass, kCharClass);
+    AfxRegisterDialogTemplate(kIddTrainingChoice, kTrainingChoice);
 }
 
 }  // namespace varnel

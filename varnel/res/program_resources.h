@@ -55,6 +55,7 @@ enum DialogId : unsigned {
     kIddPageOrder = 200,
     kIddLayoutFont = 505,
     kIddCharClass = 280,
+    kIddTrainingChoice = 635,
 };
 
 // Menu resource ids.

@@ -334,6 +334,7 @@ QProcessEnvironment programEnvironment(const std::string& home) {
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
         environment.insert(variable, QString::fromStdString(folder));
     }
+    testing::markFirstUseDone(home + "/XDG_CONFIG_HOME");
     return environment;
 }
 

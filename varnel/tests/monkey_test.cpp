@@ -416,6 +416,7 @@ void walk(unsigned seed, int steps) {
     // Each walk starts from nothing: no settings, no work folder of an earlier walk.
     fs::remove_all(testing::scratchHome() + "/config/varnel");
     fs::remove_all(testing::scratchHome() + "/data/varnel");
+    testing::markFirstUseDone(testing::scratchHome() + "/config");
     std::fprintf(stderr, "monkey seed %u, %d steps\n", seed, steps);
     Walk walk(seed, testing::freshFolder("walk"));
     const std::vector<std::string> pages = walk.preparePages();

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "inifile.h"  // for WritePrivateProfileStringA
+
 namespace {
 
 constexpr int kDefaultRuns = 10;
@@ -49,6 +51,11 @@ int main(int argc, char* argv[]) {
             environment.insert(variable, folder);
         }
         environment.insert("VARNEL_NO_MESSAGE_BOXES", "1");
+        // A start after the first: the first-use training choice was offered.
+        const QString profileFolder = home.path() + "/XDG_CONFIG_HOME/varnel";
+        mkdir(profileFolder.toLocal8Bit().constData(), 0700);
+        WritePrivateProfileStringA("Settings", "FirstTrainingCheck", "1",
+                                   (profileFolder + "/Varnel.ini").toLocal8Bit().constData());
         const std::string log = (home.path() + "/XDG_DATA_HOME/kestrow/Varnel User Data/_AppData_/15.0/TraceLog.txt").toStdString();
         QProcess process;
         process.setProcessEnvironment(environment);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "inifile.h"  // for WritePrivateProfileStringA
 #include "msgbox.h"
 #include "res/program_resources.h"
 
@@ -40,6 +41,7 @@ public:
         setFolder("XDG_CONFIG_HOME", root + "/config");
         setFolder("XDG_CACHE_HOME", root + "/cache");
         setFolder("XDG_RUNTIME_DIR", root + "/run");
+        markFirstUseDone(root + "/config");
         static int argc = 1;
         static char name[] = "varnel_tests";
         static char* argv[] = {name, nullptr};
@@ -60,6 +62,14 @@ public:
 }  // namespace
 
 const std::string& scratchHome() { return homePath; }
+
+void markFirstUseDone(const std::string& configHome) {
+    // Where the program keeps its profile below the config home.
+    const std::string folder = configHome + "/varnel";
+    std::filesystem::create_directories(folder);
+    const std::string profile = folder + "/Varnel.ini";
+    ASSERT_TRUE(WritePrivateProfileStringA("Settings", "FirstTrainingCheck", "1", profile.c_str())) << profile;
+}
 
 std::string freshFolder(const std::string& name) {
     const std::string path = scratchHome() + "/" + name;

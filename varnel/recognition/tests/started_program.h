@@ -35,6 +35,7 @@
 #include "document/page_store.h"
 #include "document/text_records.h"
 #include "msgbox.h"
+#include "tests/test_environment.h"  // for markFirstUseDone
 #include "ui/picture/picture_frame.h"
 #include "ui/picture/picture_view.h"
 #include "ui/text/text_view.h"
@@ -197,6 +198,9 @@ class StartedProgram : public ::testing::Test {
 protected:
     // The program started with the files; English chosen unless asked not to.
     void start(std::vector<std::string> files, bool english = true) {
+        // The first-use choice would hold the start: offered already,
+        // unless the test meets it.
+        if (!offerFirstUse) testing::markFirstUseDone(testing::scratchHome() + "/config");
         boxes.clear();
         win::setMessageBoxHook([](const char*, const char* text, UINT) {
             boxes.push_back(text);
@@ -258,6 +262,9 @@ protected:
     // sanitised build on a machine busy with other tests may take long.
     static constexpr int kWindowWaitMs = 60000;
 
+    // Set before start: the profile is left as it is, so that a fresh one
+    // offers the first-use training choice.
+    bool offerFirstUse = false;
     CVnlOcrApp app;
     std::vector<std::string> arguments;
     std::vector<char*> argv;
