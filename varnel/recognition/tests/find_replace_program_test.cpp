@@ -35,7 +35,19 @@ std::string replacedAll(std::string text, const std::string& from, const std::st
     return text;
 }
 
-class FindReplaceProgram : public StartedProgram {};
+class FindReplaceProgram : public StartedProgram {
+protected:
+    // The text window's view, clicked into so that it has the focus; null
+    // (after a failure) when it does not come.
+    text::COcrTxView* focusedTextView() {
+        auto* textWindow = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+        if (textWindow == nullptr) return nullptr;
+        text::COcrTxView* view = textWindow->view();
+        if (!QTest::qWaitFor([&] { return view->isVisible(); }, kWaitMs)) return nullptr;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        return QTest::qWaitFor([&] { return view->hasFocus(); }, kWaitMs) ? view : nullptr;
+    }
+};
 
 TEST_F(FindReplaceProgram, ReplaceListAfterRecognitionAndTheFindDialogByKeys) {
     start({testing::sharedPage("phototest.tif")});
@@ -50,11 +62,8 @@ TEST_F(FindReplaceProgram, ReplaceListAfterRecognitionAndTheFindDialogByKeys) {
     ASSERT_TRUE(recogniseSelectedByKey());
     QWidget* window = frame->widget();
     auto* textWindow = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
-    ASSERT_NE(textWindow, nullptr);
-    text::COcrTxView* view = textWindow->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, kWaitMs));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, kWaitMs));
+    text::COcrTxView* view = focusedTextView();
+    ASSERT_NE(view, nullptr);
 
     // The list changed exactly its entries: undone, the recognised text
     // comes back, and replacing its pairs in it gives the listed text.
@@ -115,12 +124,8 @@ TEST_F(FindReplaceProgram, ReplaceListAfterRecognitionAndTheFindDialogByKeys) {
 TEST_F(FindReplaceProgram, RejectSearchFindsTheRejectMarksRunByRun) {
     start({testing::sharedPage("phototest.tif")});
     ASSERT_TRUE(recogniseSelectedByKey());
-    auto* textWindow = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
-    ASSERT_NE(textWindow, nullptr);
-    text::COcrTxView* view = textWindow->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, kWaitMs));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, kWaitMs));
+    text::COcrTxView* view = focusedTextView();
+    ASSERT_NE(view, nullptr);
 
     // One mark typed at the start of the text, a run of two a few
     // characters on.

@@ -348,7 +348,13 @@ TEST_F(ProgramTransfer, PdfPrinterTransferHandsOverThePrintedPage) {
     EXPECT_EQ(fs::path(call[0]).extension(), ".pdf");
     qputenv("PATH", savedPath_);
     const std::string pdf = handed(call[0]);
-    EXPECT_EQ(missing(letters(runCommand("pdftotext '" + pdf + "' -")), recognised), 0);
+    // Vertical lines are drawn with the vertical forms of their marks,
+    // which read back as compatibility characters: compared in normal form.
+    const std::string printed = QString::fromStdString(runCommand("pdftotext '" + pdf + "' -"))
+                                    .normalized(QString::NormalizationForm_KC)
+                                    .toStdString();
+    const std::string expected = QString::fromStdU32String(recognised).normalized(QString::NormalizationForm_KC).toStdString();
+    EXPECT_EQ(missing(letters(printed), letters(expected)), 0) << printed;
     EXPECT_NE(runCommand("qpdf --check '" + pdf + "' 2>&1").find("No syntax or stream encoding errors"),
               std::string::npos);
     HKEY key = nullptr;

@@ -1585,9 +1585,12 @@ TEST_F(TextWindowTest, PrintsThroughThePdfPrinterAndPutsItsSettingsBack) {
     EXPECT_EQ(panel().PrintToPdfFactory(job), document::PdfPrinterResult::kPrinted);
     int status = 0;
     const std::string quoted = "'" + job.path + "'";
-    const std::string text = run("pdftotext -enc UTF-8 " + quoted + " -", status);
+    // The layout display places each character in its box: read back
+    // with the gaps between them left out.
+    std::string text = run("pdftotext -enc UTF-8 " + quoted + " -", status);
     EXPECT_EQ(status, 0);
-    for (const char* expected : {"ab", "cd", "日本", "ef"}) EXPECT_NE(text.find(expected), std::string::npos) << text;
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+    for (const char* expected : {"abcd", "にほん", "日本", "x", "ef"}) EXPECT_NE(text.find(expected), std::string::npos) << text;
     EXPECT_NE(run("qpdf --check " + quoted + " 2>&1", status).find("No syntax or stream encoding errors"),
               std::string::npos);
     const std::string info = run("pdfinfo " + quoted, status);
