@@ -21,6 +21,10 @@ inline constexpr ExternalProgram kMailComposer{"xdg-email", "xdg-utils (xdg-emai
 
 // The program's full path; empty when PATH has no such program.
 std::string FindExternalProgram(const ExternalProgram& program);
+// Whether the target of a transfer in the output kind is there: the office
+// suite for Word (92), Excel (6) and PowerPoint (12), the PDF printer
+// driver for printing to PDF (94); false for any other kind.
+bool CheckTransferApplication(int kind);
 // Starts the program found at path with the arguments, not waiting for it;
 // false when it cannot be started.
 bool StartExternalProgram(const std::string& path, const std::vector<std::string>& arguments);

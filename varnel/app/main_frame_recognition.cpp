@@ -195,6 +195,11 @@ void CMainFrame::createRecognition() {
         if (m_bars) m_bars->refreshAttributeImages();
     };
     window.refreshAreaNumbers = [this] { UpdateAreaNumberCombo(); };
+    window.printToPdfPrinter = [this](const document::PdfPrinterJob& job) {
+        auto* text = static_cast<text::CChildFrameText*>(GetChildFrame(ChildKind::Text));
+        if (text == nullptr || text->panel() == nullptr) return document::PdfPrinterResult::kNoTextWindow;
+        return text->panel()->PrintToPdfFactory(job);
+    };
     window.areaSettingMode = [this] { return m_layoutMode; };
     window.setAreaSettingMode = [this](int mode) { m_layoutMode = mode; };
     m_multilingualProfile = std::make_shared<StoreProfile>(profileFile());

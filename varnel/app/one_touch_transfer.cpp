@@ -26,6 +26,7 @@
 #include "document/text_document.h"     // for COcrTxDoc::SavePageText
 #include "msgbox.h"                     // for win::messageBoxUtf8, MB_*
 #include "output/text_saves.h"          // for TextSaveDispatcher
+#include "pdfprinter.h"                 // for kPrinterName
 #include "res/program_resources.h"      // for kIdsAppTitle
 #include "ui/page_list.h"               // for CWListCtrl::GetSelectedPages
 #include "ui/text_drag.h"               // for kRtfMimeTypes
@@ -55,7 +56,7 @@ constexpr int kMailAddresses = 5;
 // writer writes it.
 constexpr char kCsvImportFilter[] = "--infilter=CSV:44,34,64";
 
-enum class Target { kWord, kExcel, kPowerPoint, kTaro, kPdf, kMail, kWeb };
+enum class Target { kWord, kExcel, kPowerPoint, kTaro, kPdf, kPdfPrinter, kMail, kWeb };
 
 struct TransferCommand {
     unsigned id;
@@ -69,6 +70,7 @@ constexpr TransferCommand kCommands[] = {
     {kCmdTransferPowerPoint, Target::kPowerPoint, &kOfficeSuite},
     {kCmdTransferTaro, Target::kTaro, &kDesktopOpener},
     {kCmdTransferPdf, Target::kPdf, &kDesktopOpener},
+    {kCmdTransferPdfFactory, Target::kPdfPrinter, &kDesktopOpener},
     {kCmdTransferMail, Target::kMail, &kMailComposer},
     {kCmdTransferWeb, Target::kWeb, &kDesktopOpener},
 };
@@ -90,12 +92,17 @@ public:
             fail(std::string(kTransferFailed) + kProgramNeeded + command_.program->name);
             return;
         }
+        if (command_.target == Target::kPdfPrinter && !CheckTransferApplication(document::kKindPdfFactory)) {
+            fail(std::string(kTransferFailed) + kProgramNeeded + pdfprinter::kPrinterName);
+            return;
+        }
         switch (command_.target) {
         case Target::kWord: toWord(); break;
         case Target::kExcel: toExcel(); break;
         case Target::kPowerPoint: toPowerPoint(); break;
         case Target::kTaro: toTaro(); break;
         case Target::kPdf: toPdf(); break;
+        case Target::kPdfPrinter: toPdfPrinter(); break;
         case Target::kMail: toMail(); break;
         case Target::kWeb: toWeb(); break;
         }
@@ -316,6 +323,10 @@ private:
         const int kind = known ? kPdfFileKinds[pdfKind] : document::kKindPdf;
         openWithHandler(writePages(".pdf", kind, options));
     }
+
+    // The pages to transfer printed through the PDF printer driver into a
+    // work file, which the desktop's handler opens.
+    void toPdfPrinter() { openWithHandler(writePages(".pdf", document::kKindPdfFactory, currentOptions())); }
 
     void toMail() {
         const text::COcrTxView* view = shownView();

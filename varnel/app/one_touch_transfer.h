@@ -2,7 +2,8 @@
 // program of the desktop. Word, Excel and PowerPoint transfers write the
 // pages in the office format and open them in LibreOffice as a new,
 // untitled document; a selection goes by the clipboard, with LibreOffice
-// raised (or opened) to paste it into. PDF, Ichitaro and web transfers
+// raised (or opened) to paste it into. PDF (written, or printed through the
+// PDF printer driver), Ichitaro and web transfers
 // write their file and hand it to the desktop's handler; mail hands the
 // text to the desktop's mail composer.
 #pragma once

@@ -191,6 +191,9 @@ public:
         if (window.settingsProfile != nullptr) window.settingsProfile->textFolder = f;
     }
     std::string productText() const override { return kProductText; }
+    document::PdfPrinterResult printThroughPdfPrinter(const document::PdfPrinterJob& job) override {
+        return window.printToPdfPrinter ? window.printToPdfPrinter(job) : document::PdfPrinterResult::kNoTextWindow;
+    }
 
     // TextView: stands in while no text window shows the document, so there
     // is neither a display to refresh nor an editing state to keep.

@@ -106,6 +106,9 @@ struct WorkspaceWindow {
     // Empty: the defaults (turned and straightened, full colour).
     std::function<document::PreparationSettings(int sourceKind)> preparation;
     std::function<int()> maxColorNum;
+    // Pages printed through the PDF printer driver by the text window.
+    // Empty: there is no text window to print with.
+    std::function<document::PdfPrinterResult(const document::PdfPrinterJob&)> printToPdfPrinter;
 };
 
 // The messages the multilingual library's virtual keyboard sends the main

@@ -29,7 +29,7 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdUpdateCheck2, kCmdUpdateCheck3},                  // first-start and background update checks
     {kCmdTranslateButton, kCmdTranslateProgramLast},       // translation
     {kCmdTransferTaro + 1, kCmdTransferPdf - 1},           // transfer to InfoPath
-    {kCmdTransferPdfFactory, kCmdTransferText},            // transfers to the PDF printer and the form product
+    {kCmdTransferText, kCmdTransferText},                  // transfer to the form product
     {kCmdTransferWeb + 1, kCmdTransferLast},               // keyword search, tablet and cloud transfers
     {kCmdFaxImage, kCmdFaxImage},                          // fax images
     {kCmdManualColourCorrection, kCmdShakeCorrection},     // picture: manual colour and shake correction

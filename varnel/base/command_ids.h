@@ -42,6 +42,7 @@ enum CommandId : int {
     kCmdFindReplace = 32791,
     kCmdFindNext = 32792,
     kCmdFindError = 32793,
+    kCmdFindReject = 33183,  // "リジェクト文字検索"
     kCmdReplaceNext = 32794,
     kCmdReplaceAll = 32795,
     kCmdCopyToSearchText = 32796,

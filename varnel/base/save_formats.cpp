@@ -14,9 +14,8 @@ struct FormatRow {
     bool built;
 };
 
-// Writers of the binary Office formats, DocuWorks, the pdfFactory
-// printer and the OCR work file come later; until then a save in those
-// formats is refused with a message, never written as something else.
+// DocuWorks has no writer here; a save in that format is refused with a
+// message, never written as something else.
 constexpr std::array kFormats{
     FormatRow{1, "テキスト", ".txt", true},
     FormatRow{2, "RTF", ".rtf", true},
@@ -37,7 +36,7 @@ constexpr std::array kFormats{
     FormatRow{91, "RTF一太郎", ".txt", true},
     FormatRow{92, "Word", ".doc", true},
     FormatRow{93, "XDW", ".xdw", false},
-    FormatRow{94, "PDFFCT", ".pdf", false},
+    FormatRow{94, "PDFFCT", ".pdf", true},
     FormatRow{98, "OCRXML", ".txt", true},
     FormatRow{99, "OCRFILE", ".vln", true},
     FormatRow{101, "Word2007以降", ".docx", true},

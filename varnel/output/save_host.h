@@ -51,6 +51,24 @@ struct TextSaveSettings {
     pdf::PdfSecurity pdfSecurity;
 };
 
+// A print of pages through the PDF printer driver into one PDF file, each
+// page on paper of its image's size.
+struct PdfPrinterPage {
+    int textPage = 0;  // the text page number
+    int width = 0, height = 0, resolution = 0;  // the page image: pixels and dots per inch
+};
+struct PdfPrinterJob {
+    std::string path;  // the PDF file
+    std::vector<PdfPrinterPage> pages;
+    std::string title, subject, author, keywords;  // the document information
+};
+enum class PdfPrinterResult {
+    kPrinted,
+    kDriverMissing,  // no PDF printer driver on this machine: nothing was printed
+    kCannotWrite,    // the file could not be written: an older one stays as it was
+    kNoTextWindow,   // no text window to print the pages with
+};
+
 enum class Answer { kYes, kNo, kCancel, kYesToAll };
 enum class AskStyle {
     kYesNoDefaultNo,      // one question, No skips
@@ -108,6 +126,9 @@ public:
     virtual std::string textFolder() const = 0;  // remembered folder of kind 1
     virtual void setTextFolder(const std::string& folder) = 0;
     virtual std::string productText() const = 0;  // product name and version
+    // Prints the pages through the PDF printer driver, in the text window's
+    // layout display; the windows are as before afterwards.
+    virtual PdfPrinterResult printThroughPdfPrinter(const PdfPrinterJob& job) = 0;
 };
 
 }  // namespace varnel::document

@@ -30,6 +30,8 @@ constexpr char kCannotCreate[] = "ファイルが作成できません。 ";
 constexpr char kSaveQuestion[] = "認識結果を保存しますか？";
 constexpr char kNotBuilt[] = "この形式の保存はまだ用意されていません。";
 constexpr char kNoPageToSave[] = "保存可能なページがありません。保存出来ませんでした。";
+constexpr char kPdfPrinterMissing[] =
+    "pdfFactoryがインストールされていません。\nこの形式で保存するためにはpdfFactoryがインストールされている必要があります。";
 constexpr char kPageToken[] = "%PAGE%";
 constexpr char kUntitled[] = "untitled";
 constexpr int kAsianEngineMode = 2;
@@ -316,6 +318,33 @@ int TextSaveDispatcher::SaveAsHtml(const std::string& path, PageSelection& list,
                              beforePage, nullptr);
 }
 
+int TextSaveDispatcher::SaveViaPdfFactory(const std::string& path, PageSelection& list, bool progress) {
+    PdfPrinterJob job{path, {}, title, subject, author, keywords};
+    for (const PageSelectItem& item : list) {
+        const int number = textPageNumber(item);
+        if (!item.selected || number <= 0) continue;
+        // Each page goes on paper of its image's size: a page without its
+        // image cannot be printed.
+        PageRecord record;
+        if (item.pageId <= 0 || !pages_.GetPageImageInfo(item.pageId, record, false) || record.resolution <= 0) {
+            if (progress) message(noImageText(number, item), MessageIcon::kError);
+            continue;
+        }
+        job.pages.push_back({number, record.width, record.height, record.resolution});
+    }
+    if (job.pages.empty()) {
+        message(kNoPageToSave, MessageIcon::kError);
+        return 0;
+    }
+    switch (host_.printThroughPdfPrinter(job)) {
+    case PdfPrinterResult::kPrinted: return 1;
+    case PdfPrinterResult::kDriverMissing: message(kPdfPrinterMissing, MessageIcon::kError); break;
+    case PdfPrinterResult::kCannotWrite: message(std::string(kCannotCreate) + "\n\n" + path, MessageIcon::kError); break;
+    case PdfPrinterResult::kNoTextWindow: message(kSaveFailed, MessageIcon::kError); break;
+    }
+    return 0;
+}
+
 int TextSaveDispatcher::SaveByFormat(const std::string& path, int kind, PageSelection& list, bool progress, int extra) {
     (void)extra;  // the picture mode of the spreadsheet writers, not built yet
     LoadTransferOptions();
@@ -354,6 +383,7 @@ int TextSaveDispatcher::writeByFormat(const std::string& path, int kind, PageSel
     case kKindWordXml: case kKindPowerPointXml: case kKindXps: return SaveAsOfficeXml(path, list, kind, progress);
     case kKindEpub: return SaveAsEpub3(path, list, progress);
     case kKindTaro: return SaveAsTaro(path, list, progress);
+    case kKindPdfFactory: return SaveViaPdfFactory(path, list, progress);
     default: return SaveAsText(path, false, list, progress, kind) ? 1 : 0;
     }
 }

@@ -90,6 +90,10 @@ public:
     // Word (101), PowerPoint (103) and XPS (104) packages; EPUB3 books (106).
     int SaveAsOfficeXml(const std::string& path, PageSelection& list, int kind, bool progress);
     int SaveAsEpub3(const std::string& path, PageSelection& list, bool progress);
+    // The pages printed into a PDF file through the PDF printer driver
+    // (kind 94): 1 printed; 0 (said) when the driver is missing, the file
+    // cannot be written or no page has its image.
+    int SaveViaPdfFactory(const std::string& path, PageSelection& list, bool progress);
     // Ichitaro documents (3), at most 1000 pages each ("_1", "_2"... when more).
     int SaveAsTaro(const std::string& path, PageSelection& list, bool progress);
 

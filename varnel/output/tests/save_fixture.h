@@ -65,8 +65,14 @@ public:
     std::string textFolder() const override { return folder; }
     void setTextFolder(const std::string& f) override { folder = f; }
     std::string productText() const override { return "Varnel v.15.0"; }
+    PdfPrinterResult printThroughPdfPrinter(const PdfPrinterJob& job) override {
+        printJobs.push_back(job);
+        return printerResult;
+    }
 
     OutputOptions options;
+    std::vector<PdfPrinterJob> printJobs;
+    PdfPrinterResult printerResult = PdfPrinterResult::kPrinted;
     TextSaveSettings settings;
     int mode = 0;
     std::vector<std::string> messages, questions;

@@ -193,6 +193,58 @@ TEST_F(SavedPagesTest, ASaveIntoAReadOnlyFolderFailsAndKeepsTheEarlierFile) {
     EXPECT_FALSE(host.messages.empty());
 }
 
+// Kind 94 hands the chosen pages, each with its image's size, and the
+// document information to the PDF printer; what the printer answers is
+// said, and the target stays as it was unless printed.
+TEST_F(SavedPagesTest, PdfPrinterSavePrintsTheChosenPagesOrSaysWhy) {
+    addFixturePage("scan.tif");
+    struct Row {
+        const char* name;
+        PdfPrinterResult answer;
+        int result;
+        const char* message;  // the start of the message said; null: none
+    } const rows[] = {
+        {"printed", PdfPrinterResult::kPrinted, 1, nullptr},
+        {"no driver", PdfPrinterResult::kDriverMissing, 0, "pdfFactoryがインストールされていません。"},
+        {"not writable", PdfPrinterResult::kCannotWrite, 0, "ファイルが作成できません。"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = out("printed.pdf");
+        document::testing::writeBytes(path, document::Bytes{'o', 'l', 'd'});
+        host.messages.clear();
+        host.printJobs.clear();
+        host.printerResult = row.answer;
+        saves.title = "題名";
+        saves.author = "著者";
+        PageSelection list = allPages();
+        EXPECT_EQ(saves.SaveByFormat(path, kKindPdfFactory, list, false, 0), row.result);
+        ASSERT_EQ(host.printJobs.size(), 1u);
+        const PdfPrinterJob& job = host.printJobs[0];
+        EXPECT_EQ(job.path, path);
+        ASSERT_EQ(job.pages.size(), 1u);
+        EXPECT_EQ(job.pages[0].textPage, 1);
+        EXPECT_EQ(job.pages[0].width, 1000);
+        EXPECT_EQ(job.pages[0].height, 800);
+        EXPECT_EQ(job.pages[0].resolution, 200);
+        EXPECT_EQ(job.title, "題名");
+        EXPECT_EQ(job.author, "著者");
+        EXPECT_EQ(readText(path), "old") << "the printer writes the file; the save never touches it";
+        if (row.message == nullptr) {
+            EXPECT_TRUE(host.messages.empty());
+        } else {
+            ASSERT_EQ(host.messages.size(), 1u);
+            EXPECT_EQ(host.messages[0].rfind(row.message, 0), 0u) << host.messages[0];
+        }
+    }
+    // Nothing selected: no job, and the save says so.
+    host.printJobs.clear();
+    PageSelection none = allPages();
+    for (PageSelectItem& item : none) item.selected = 0;
+    EXPECT_EQ(saves.SaveByFormat(out("none.pdf"), kKindPdfFactory, none, false, 0), 0);
+    EXPECT_TRUE(host.printJobs.empty());
+}
+
 TEST_F(SavedPagesTest, UnbuiltFormatsAreRefusedAndNeverOffered) {
     addFixturePage("scan.tif");
     PageSelection list = allPages();

@@ -35,7 +35,19 @@ std::string replacedAll(std::string text, const std::string& from, const std::st
     return text;
 }
 
-class FindReplaceProgram : public StartedProgram {};
+class FindReplaceProgram : public StartedProgram {
+protected:
+    // The text window's view, clicked into so that it has the focus; null
+    // (after a failure) when it does not come.
+    text::COcrTxView* focusedTextView() {
+        auto* textWindow = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+        if (textWindow == nullptr) return nullptr;
+        text::COcrTxView* view = textWindow->view();
+        if (!QTest::qWaitFor([&] { return view->isVisible(); }, kWaitMs)) return nullptr;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        return QTest::qWaitFor([&] { return view->hasFocus(); }, kWaitMs) ? view : nullptr;
+    }
+};
 
 TEST_F(FindReplaceProgram, ReplaceListAfterRecognitionAndTheFindDialogByKeys) {
     start({testing::sharedPage("phototest.tif")});
@@ -50,11 +62,8 @@ TEST_F(FindReplaceProgram, ReplaceListAfterRecognitionAndTheFindDialogByKeys) {
     ASSERT_TRUE(recogniseSelectedByKey());
     QWidget* window = frame->widget();
     auto* textWindow = static_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
-    ASSERT_NE(textWindow, nullptr);
-    text::COcrTxView* view = textWindow->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, kWaitMs));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, kWaitMs));
+    text::COcrTxView* view = focusedTextView();
+    ASSERT_NE(view, nullptr);
 
     // The list changed exactly its entries: undone, the recognised text
     // comes back, and replacing its pairs in it gives the listed text.
@@ -107,6 +116,50 @@ TEST_F(FindReplaceProgram, ReplaceListAfterRecognitionAndTheFindDialogByKeys) {
     QTest::keyClick(dialog, Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return textWindow->panel()->searchDialog() == nullptr; }, kWaitMs));
     std::filesystem::remove(list);
+}
+
+// The rejected characters (the reject mark 〓) of the page found by Ctrl+R,
+// run by run; past the last one the search asks to start again from the
+// top (answered Yes: the first run again), also from the menu item.
+TEST_F(FindReplaceProgram, RejectSearchFindsTheRejectMarksRunByRun) {
+    start({testing::sharedPage("phototest.tif")});
+    ASSERT_TRUE(recogniseSelectedByKey());
+    text::COcrTxView* view = focusedTextView();
+    ASSERT_NE(view, nullptr);
+
+    // One mark typed at the start of the text, a run of two a few
+    // characters on.
+    const auto typeReject = [view] {
+        QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, QStringLiteral("〓"), Qt::NoModifier);
+    };
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    typeReject();
+    for (int i = 0; i < 5; ++i) QTest::keyClick(view, Qt::Key_Right);
+    typeReject();
+    typeReject();
+    std::vector<int> marks;
+    const std::vector<TextChar>& records = view->engine().records();
+    for (int i = 0; i < static_cast<int>(records.size()); ++i)
+        if (records[static_cast<std::size_t>(i)].leadByte == 0x81 && records[static_cast<std::size_t>(i)].codeByte == 0xAC)
+            marks.push_back(i);
+    ASSERT_EQ(marks.size(), 3u) << pageText(*view);
+    ASSERT_EQ(marks[2], marks[1] + 1);
+
+    const auto selected = [view] {
+        const text::EditState& s = view->engine().state();
+        return std::pair{static_cast<int>(s.selStart), static_cast<int>(s.selEnd - s.selStart)};
+    };
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->engine().hasSelection(); }, kWaitMs));
+    EXPECT_EQ(selected(), (std::pair{marks[0], 1}));
+    QTest::keyClick(view, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(selected(), (std::pair{marks[1], 2})) << "the run of two at once";
+    boxes.clear();
+    triggerMenu(kCmdFindReject);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, kWaitMs));
+    EXPECT_EQ(boxes[0], "検索が終わりました。\nもう一度、最初から検索しますか？");
+    EXPECT_EQ(selected(), (std::pair{marks[0], 1}));
 }
 
 }  // namespace

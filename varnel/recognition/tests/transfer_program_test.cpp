@@ -27,6 +27,8 @@
 
 #include "base/folders.h"  // for MakeWorkFilePath
 #include "document/language/keywords.h"
+#include "pdfprinter.h"  // for the driver's keys
+#include "registry.h"
 #include "recognition/tests/layout_page_checks.h"
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
@@ -332,6 +334,38 @@ TEST_F(ProgramTransfer, AMouseDragOutOfThePictureDropsThePageOnAnotherWindow) {
     }
 }
 
+// The PDF printer transfer, chosen in the transfer menu: the page printed
+// through the PDF printer driver goes to the desktop's handler; pdftotext
+// reads the recognised text from it and qpdf finds it sound. The driver's
+// settings are as before afterwards.
+TEST_F(ProgramTransfer, PdfPrinterTransferHandsOverThePrintedPage) {
+    const std::u32string recognised = startAndRecognise();
+    ASSERT_FALSE(HasFailure()) << "the page recognised";
+    useStandIns({"xdg-open"});
+    triggerMenu(kCmdTransferPdfFactory);
+    const std::vector<std::string> call = callOf("xdg-open");
+    ASSERT_EQ(call.size(), 1u);
+    EXPECT_EQ(fs::path(call[0]).extension(), ".pdf");
+    qputenv("PATH", savedPath_);
+    const std::string pdf = handed(call[0]);
+    // Vertical lines are drawn with the vertical forms of their marks,
+    // which read back as compatibility characters: compared in normal form.
+    const std::string printed = QString::fromStdString(runCommand("pdftotext '" + pdf + "' -"))
+                                    .normalized(QString::NormalizationForm_KC)
+                                    .toStdString();
+    const std::string expected = QString::fromStdU32String(recognised).normalized(QString::NormalizationForm_KC).toStdString();
+    EXPECT_EQ(missing(letters(printed), letters(expected)), 0) << printed;
+    EXPECT_NE(runCommand("qpdf --check '" + pdf + "' 2>&1").find("No syntax or stream encoding errors"),
+              std::string::npos);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, pdfprinter::kBaseKey, 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExA(key, "AutoSaveDir", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND)
+        << "the driver's folder taken away again";
+    RegCloseKey(key);
+    if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR"))
+        runCommand("pdftoppm -r 50 -png -singlefile '" + pdf + "' '" + std::string(dir) + "/pdf_printer'");
+}
+
 TEST_F(ProgramTransfer, WithoutItsProgramATransferNamesItAndChangesNothing) {
     startAndRecognise();
     ASSERT_FALSE(HasFailure()) << "the page recognised";
@@ -346,6 +380,7 @@ TEST_F(ProgramTransfer, WithoutItsProgramATransferNamesItAndChangesNothing) {
                 {kCmdTransferPowerPoint, "LibreOffice (soffice)"},
                 {kCmdTransferTaro, "xdg-utils (xdg-open)"},
                 {kCmdTransferPdf, "xdg-utils (xdg-open)"},
+                {kCmdTransferPdfFactory, "xdg-utils (xdg-open)"},
                 {kCmdTransferWeb, "xdg-utils (xdg-open)"},
                 {kCmdTransferMail, "xdg-utils (xdg-email)"}};
     for (const auto& row : rows) {

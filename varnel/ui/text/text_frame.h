@@ -16,6 +16,7 @@
 
 #include "base/command_ids.h"
 #include "mdiframe.h"                // for CMDIChildWnd, the base of CChildFrameText
+#include "output/save_host.h"      // for PdfPrinterJob, PdfPrinterResult
 #include "ui/text/search_dialog.h"  // for CSearchRepDlg, SearchDialogHost
 #include "ui/text/text_search.h"    // for TextSearchState, ReplaceListEntry
 #include "ui/text/text_view_host.h"  // for TextViewHost
@@ -145,6 +146,12 @@ public:
     // Runs the close handling as the close box does.
     void CloseFrame();
     void SaveTextAs();
+    // Prints the job's pages through the PDF printer driver into its file,
+    // each drawn by the layout display on paper of its image's size, with
+    // the driver's settings set for the job and put back after it. The
+    // shown page and the display mode are as before afterwards
+    // (text_frame_print.cpp).
+    document::PdfPrinterResult PrintToPdfFactory(const document::PdfPrinterJob& job);
 
     // Find and replace (text_frame_search.cpp).
     CSearchRepDlg* searchDialog() const { return m_searchDialog; }
@@ -218,6 +225,12 @@ public:
     COcrTxView* view() const;
     void CloseFrame();
     void SaveTextAs();
+    // Prints the job's pages through the PDF printer driver into its file,
+    // each drawn by the layout display on paper of its image's size, with
+    // the driver's settings set for the job and put back after it. The
+    // shown page and the display mode are as before afterwards
+    // (text_frame_print.cpp).
+    document::PdfPrinterResult PrintToPdfFactory(const document::PdfPrinterJob& job);
 
 protected:
     afx_msg void OnClose();

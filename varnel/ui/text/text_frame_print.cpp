@@ -1,6 +1,8 @@
 // The text window's print command: in the plain display the chosen text
 // pages as plain lines, in the layout display the page as it is shown, on
-// the printer (or the PDF file) chosen in the print dialog.
+// the printer (or the PDF file) chosen in the print dialog. And the print
+// of chosen pages through the PDF printer driver.
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -8,6 +10,8 @@
 #include "document/text_document.h"    // for COcrTxDoc
 #include "document/text_page_store.h"  // for CTextPage
 #include "msgbox.h"                    // for win::messageBoxUtf8
+#include "pdfprinter.h"                // for PdfPrintJob, IsPrinterInstalled
+#include "ui/text/pdf_printer_settings.h"
 #include "ui/text/text_frame.h"
 #include "ui/text/text_print.h"
 #include "ui/text/text_view.h"
@@ -19,6 +23,11 @@ namespace {
 constexpr char kCannotPrint[] = "印刷できません。";
 // Printed text is sized in points on the printer's own resolution.
 constexpr int kPrintPointSizeDefault = 12;
+constexpr double kMillimetresPerInch = 25.4;
+// The driver's settings for a job: its file dialog not shown, no action
+// after the job, no automatic naming, pages at 300 dpi without margins.
+constexpr int kJobShowDialog = 2;
+constexpr int kJobResolution = 300;
 
 }  // namespace
 
@@ -65,6 +74,51 @@ void TextFramePanel::printText() {
         first = false;
         PrintPlainText(painter, printer, title, records, font, shown.charset);
     }
+}
+
+document::PdfPrinterResult TextFramePanel::PrintToPdfFactory(const document::PdfPrinterJob& job) {
+    using document::PdfPrinterResult;
+    if (!pdfprinter::IsPrinterInstalled(pdfprinter::kPrinterName)) return PdfPrinterResult::kDriverMissing;
+    const QFileInfo target(QString::fromStdString(job.path));
+    PdfFactorySettings settings;
+    settings.autoSaveDir = target.absolutePath().toStdString();
+    settings.title = job.title;
+    settings.subject = job.subject;
+    settings.author = job.author;
+    settings.keywords = job.keywords;
+    settings.showDialog = kJobShowDialog;
+    settings.resolution = kJobResolution;
+    settings.marginLeft = settings.marginTop = settings.marginRight = settings.marginBottom = 0;
+    PdfFactorySettings previous;
+    // A value that cannot be written leaves the job with what was; the
+    // driver's folder then tells whether the file can go where it should.
+    WritePdfFactorySettings(settings, &previous);
+
+    COcrTxView& view = *m_view;
+    view.SavePageText();
+    const int shownPage = m_textPages.GetCurrentTextPage();
+    const int shownMode = view.displayMode();
+    if (shownMode != kLayoutDisplay) view.SetDisplayMode(kLayoutDisplay);
+    bool printed = false;
+    {
+        // The job's name names the file in the driver's folder.
+        pdfprinter::PdfPrintJob printJob(target.completeBaseName().toStdString());
+        printed = QFileInfo(QString::fromStdString(printJob.path())).absoluteFilePath() == target.absoluteFilePath();
+        for (const document::PdfPrinterPage& page : job.pages) {
+            if (!printed) break;
+            view.LoadPage(page.textPage);
+            const QSizeF paper(page.width * kMillimetresPerInch / page.resolution,
+                               page.height * kMillimetresPerInch / page.resolution);
+            QPainter* painter = printJob.newPage(paper);
+            printed = painter != nullptr;
+            if (printed) view.PrintLayoutPage(*painter, printJob.pageSize().toSize());
+        }
+        printed = printed && printJob.end();
+    }
+    WritePdfFactorySettings(previous, nullptr);
+    view.LoadPage(shownPage);
+    if (shownMode != kLayoutDisplay) view.SetDisplayMode(shownMode);
+    return printed ? PdfPrinterResult::kPrinted : PdfPrinterResult::kCannotWrite;
 }
 
 }  // namespace varnel::text

@@ -1,7 +1,7 @@
 // The text window's find and replace commands: the find dialog, find next
 // with its question at either end of the text, replace, replace all, the
 // same by the replace list (also over every page), the search for doubtful
-// characters and taking the selection into the dialog's boxes.
+// and rejected characters and taking the selection into the dialog's boxes.
 #include <QApplication>
 #include <span>
 
@@ -22,6 +22,7 @@ namespace {
 constexpr char kWrapDown[] = "検索が終わりました。\nもう一度、最初から検索しますか？";
 constexpr char kWrapUp[] = "検索が終わりました。\nもう一度、最後から検索しますか？";
 constexpr char kNoErrorChars[] = "誤り文字が見つかりません。";
+constexpr char kNoRejectChars[] = "リジェクト文字が見つかりません。";
 constexpr char kTextNotFound[] = "文字列が見つかりません。";
 
 bool isListCommand(int id) {
@@ -36,6 +37,7 @@ bool TextFramePanel::isSearchCommand(int id) const {
     case kCmdFindReplace:
     case kCmdFindNext:
     case kCmdFindError:
+    case kCmdFindReject:
     case kCmdReplaceNext:
     case kCmdReplaceAll:
     case kCmdCopyToSearchText:
@@ -87,7 +89,10 @@ void TextFramePanel::findNext() {
                                            MB_YESNO | MB_ICONQUESTION);
     if (m_searchDialog != nullptr) m_searchDialog->setEnabled(true);
     if (answer != IDYES || view.FindFrom(m_search, m_replaceList, true)) return;
-    win::messageBoxUtf8(nullptr, m_search.kind == kFindErrors ? kNoErrorChars : kTextNotFound, caption.c_str(), MB_OK);
+    const char* notFound = m_search.kind == kFindErrors    ? kNoErrorChars
+                           : m_search.kind == kFindRejects ? kNoRejectChars
+                                                           : kTextNotFound;
+    win::messageBoxUtf8(nullptr, notFound, caption.c_str(), MB_OK);
 }
 
 void TextFramePanel::replaceAll() {
@@ -131,11 +136,12 @@ void TextFramePanel::addSelectionToReplaceList() {
 }
 
 bool TextFramePanel::onSearchCommand(int id) {
-    if (id != kCmdFindError) m_search.kind = kFindText;
+    if (id != kCmdFindError && id != kCmdFindReject) m_search.kind = kFindText;
     switch (id) {
     case kCmdFindReplace: openSearchDialog(); return true;
     case kCmdFindError:
-        m_search.kind = kFindErrors;
+    case kCmdFindReject:
+        m_search.kind = id == kCmdFindError ? kFindErrors : kFindRejects;
         findNext();
         return true;
     case kCmdCopyToSearchText:
@@ -177,7 +183,8 @@ CommandState TextFramePanel::searchCommandState(int id) const {
     case kCmdListReplaceNext:
     case kCmdListReplaceAll: state.enabled = visible && listUsable; break;
     case kCmdListReplaceAllPages: state.enabled = visible && listUsable && m_textPages.GetTextPageCount() > 1; break;
-    case kCmdFindError: state.enabled = visible && !dialogOpen && m_host.engineMode() != 2; break;
+    case kCmdFindError:
+    case kCmdFindReject: state.enabled = visible && !dialogOpen && m_host.engineMode() != 2; break;
     case kCmdCopyToSearchText:
     case kCmdCopyToReplaceText: state.enabled = visible && dialogOpen; break;
     case kCmdAddToReplaceList: state.enabled = visible && japanese && m_view->HasSelection(); break;

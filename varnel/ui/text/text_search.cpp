@@ -43,6 +43,23 @@ bool isStructure(const TextChar& r) {
 bool isDoubtful(const TextChar& r) {
     return r.markByte == kDoubtfulMark && !isStructure(r) && !(r.leadByte == 0 && r.codeByte == kTextTab);
 }
+bool isRejected(const TextChar& r) { return r.leadByte == kRejectMark.lead && r.codeByte == kRejectMark.code; }
+
+// The next run of records that pass the test, from `from` in the direction:
+// its first record in text order and its length.
+template <typename Test>
+bool findRun(std::span<const TextChar> records, int from, bool down, Test test, int& position, int& length) {
+    const int n = static_cast<int>(records.size());
+    const int step = down ? 1 : -1;
+    int p = from;
+    while (p >= 0 && p < n && !test(records[static_cast<std::size_t>(p)])) p += step;
+    if (p < 0 || p >= n) return false;
+    int end = p;
+    while (end + step >= 0 && end + step < n && test(records[static_cast<std::size_t>(end + step)])) end += step;
+    position = std::min(p, end);
+    length = std::abs(end - p) + 1;
+    return true;
+}
 
 int listEntryAt(std::span<const TextChar> records, int p, const std::vector<ReplaceListEntry>& list) {
     for (std::size_t i = 0; i < list.size(); ++i)
@@ -89,16 +106,13 @@ int FindText(std::span<const TextChar> records, int from, const CellText& cells,
 }
 
 bool FindErrorRun(std::span<const TextChar> records, int from, bool down, int& position, int& length) {
-    const int n = static_cast<int>(records.size());
-    const int step = down ? 1 : -1;
-    int p = from;
-    while (p >= 0 && p < n && !isDoubtful(records[static_cast<std::size_t>(p)])) p += step;
-    if (p < 0 || p >= n) return false;
-    int end = p;
-    while (end + step >= 0 && end + step < n && isDoubtful(records[static_cast<std::size_t>(end + step)])) end += step;
-    position = std::min(p, end);
-    length = std::abs(end - p) + 1;
-    return true;
+    return findRun(records, from, down, isDoubtful, position, length);
+}
+
+bool FindMarkedRun(std::span<const TextChar> records, int from, bool down, SearchKind kind, int& position,
+                   int& length) {
+    return kind == kFindRejects ? findRun(records, from, down, isRejected, position, length)
+                                : FindErrorRun(records, from, down, position, length);
 }
 
 int FindReplaceListEntry(std::span<const TextChar> records, int from, bool down,

@@ -32,7 +32,11 @@ inline constexpr int kMaxSearchCells = 150;
 inline constexpr int kMaxSearchBytes = 75;
 
 // What find next looks for.
-enum SearchKind : std::uint8_t { kFindText = 0, kFindErrors = 1 };
+enum SearchKind : std::uint8_t { kFindText = 0, kFindErrors = 1, kFindRejects = 2 };
+
+// The mark that stands for a character the engine could not read ("〓"):
+// what the search for rejected characters looks for.
+inline constexpr SearchCell kRejectMark{0x81, 0xAC};
 
 struct TextSearchState {
     CellText search;
@@ -62,6 +66,10 @@ int FindText(std::span<const TextChar> records, int from, const CellText& cells,
 // records pass) from `from` in the direction: its first record in text
 // order and its length. False when there is none.
 bool FindErrorRun(std::span<const TextChar> records, int from, bool down, int& position, int& length);
+// The run of the search kind: doubtful characters (kFindErrors, as
+// FindErrorRun) or rejected ones (kFindRejects: kRejectMark).
+bool FindMarkedRun(std::span<const TextChar> records, int from, bool down, SearchKind kind, int& position,
+                   int& length);
 // The entry of the list that matches nearest to `from` in the direction
 // (exactly, whatever the case rule), the earlier entry at one place; its
 // index, or -1. position gets the match's first record.

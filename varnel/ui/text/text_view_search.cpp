@@ -9,12 +9,12 @@ namespace varnel::text {
 
 namespace {
 
-// The selection is a run of doubtful characters (none a tab) that find next passes.
-bool isDoubtfulRun(std::span<const TextChar> records, int start, int end) {
+// The selection is a run of doubtful (or rejected) characters that find next passes.
+bool isMarkedRun(std::span<const TextChar> records, int start, int end, SearchKind kind) {
     if (start >= end) return false;
     int position = 0;
     int length = 0;
-    return FindErrorRun(records.first(static_cast<std::size_t>(end)), start, true, position, length) &&
+    return FindMarkedRun(records.first(static_cast<std::size_t>(end)), start, true, kind, position, length) &&
            position == start && length == end - start;
 }
 
@@ -27,17 +27,17 @@ bool COcrTxView::FindFrom(TextSearchState& state, const std::vector<ReplaceListE
     const int step = state.searchDown ? 1 : -1;
     int from = wrapStart ? (state.searchDown ? 0 : count - 1) : s.caret;
     if (!wrapStart && s.selStart < s.selEnd) {
-        const bool passMatch = state.kind == kFindErrors
-                                   ? isDoubtfulRun(records, s.selStart, s.selEnd)
+        const bool runSearch = state.kind != kFindText;
+        const bool passMatch = runSearch ? isMarkedRun(records, s.selStart, s.selEnd, state.kind)
                                    : s.selEnd - s.selStart == static_cast<int>(state.search.size()) &&
                                          MatchesAt(records, s.selStart, state.search, state.matchCase);
-        if (passMatch) from = state.kind == kFindErrors && state.searchDown ? s.selEnd : s.caret + step;
+        if (passMatch) from = runSearch && state.searchDown ? s.selEnd : s.caret + step;
     }
     if (from < 0 || from >= count) return false;
     int position = -1;
     int length = 0;
-    if (state.kind == kFindErrors) {
-        if (!FindErrorRun(records, from, state.searchDown, position, length)) return false;
+    if (state.kind != kFindText) {
+        if (!FindMarkedRun(records, from, state.searchDown, state.kind, position, length)) return false;
     } else if (state.listMode) {
         const int entry = FindReplaceListEntry(records, from, state.searchDown, list, position);
         if (entry < 0) return false;

@@ -192,6 +192,36 @@ TEST(ErrorSearch, FindsRunsOfDoubtfulCharactersEitherWay) {
     EXPECT_FALSE(FindErrorRun(recordsOf("abc"), 0, true, position, length));
 }
 
+// Rejected characters are the reject mark 〓 alone: a doubtful character
+// is not one, and a mark split by a line mark makes two runs.
+TEST(RejectSearch, FindsRunsOfTheRejectMarkEitherWay) {
+    struct Row {
+        const char* name;
+        const char* text;
+        int from;
+        bool down;
+        bool found;
+        int position, length;
+    } const rows[] = {
+        {"first run, down", "ab〓〓c|〓d", 0, true, true, 2, 2},
+        {"past the first run", "ab〓〓c|〓d", 4, true, true, 6, 1},
+        {"up from the end", "ab〓〓c|〓d", 7, false, true, 6, 1},
+        {"up into a run: its start", "ab〓〓c|〓d", 3, false, true, 2, 2},
+        {"split by a line mark", "〓|〓", 0, true, true, 0, 1},
+        {"a doubtful character is no reject", "a?bc", 0, true, false, 0, 0},
+        {"a look-alike is no reject", "＝≡", 0, true, false, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int position = -1;
+        int length = -1;
+        ASSERT_EQ(FindMarkedRun(recordsOf(row.text), row.from, row.down, kFindRejects, position, length), row.found);
+        if (!row.found) continue;
+        EXPECT_EQ(position, row.position);
+        EXPECT_EQ(length, row.length);
+    }
+}
+
 // ---- The list file ----
 
 class ReplaceListFileTest : public testing::Test {

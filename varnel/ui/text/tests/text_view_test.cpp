@@ -41,6 +41,8 @@
 #include "ui/text/text_print.h"
 #include "ui/text/text_view.h"
 #include "ui/text/web_search.h"
+#include "pdfprinter.h"                 // for the driver's keys
+#include "registry.h"
 
 namespace varnel::text {
 namespace {
@@ -1542,6 +1544,72 @@ TEST_F(TextViewTest, APrintedPageReadsBackWithPdftotextAndContinuesOnANewSheet) 
     EXPECT_NE(longText.find("last line"), std::string::npos);
     const std::string info = run("pdfinfo " + longPdf, status);
     EXPECT_EQ(info.find("Pages:          1\n"), std::string::npos) << info;
+}
+
+// The driver's registry values as a test sees them: a text, a number, or
+// nothing when the value is not there.
+std::optional<std::string> driverValue(const char* keyPath, const char* name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return std::nullopt;
+    char data[512] = {};
+    DWORD size = sizeof data - 1;
+    DWORD type = 0;
+    const LSTATUS status = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS) return std::nullopt;
+    if (type == REG_DWORD) return std::to_string(*reinterpret_cast<const std::uint32_t*>(data));
+    return win::sjisToUtf8(data);
+}
+
+void setDriverNumber(const char* keyPath, const char* name, DWORD value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, keyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(key);
+}
+
+// The page printed through the PDF printer driver: pdftotext reads its
+// text, qpdf finds the file sound, the paper is the image's size (1000 x
+// 800 pixels at 200 dpi: 360 x 288 points); afterwards the display, the
+// page and every driver value are as before, a value missing before
+// missing again. A file where the folder should be gets nothing written
+// and loses nothing.
+TEST_F(TextWindowTest, PrintsThroughThePdfPrinterAndPutsItsSettingsBack) {
+    setDriverNumber(pdfprinter::kDriverDataKey, "MarginLeft", 7);
+    setDriverNumber(pdfprinter::kDriverDataKey, "Resolution", 600);
+    const std::string folder = out("driver");
+    std::filesystem::create_directories(folder);
+    document::PdfPrinterJob job{folder + "/頁 1.pdf", {{1, 1000, 800, 200}}, "題名", "", "著者", ""};
+    ASSERT_EQ(view().displayMode(), kPlainDisplay);
+    EXPECT_EQ(panel().PrintToPdfFactory(job), document::PdfPrinterResult::kPrinted);
+    int status = 0;
+    const std::string quoted = "'" + job.path + "'";
+    // The layout display places each character in its box: read back
+    // with the gaps between them left out.
+    std::string text = run("pdftotext -enc UTF-8 " + quoted + " -", status);
+    EXPECT_EQ(status, 0);
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+    for (const char* expected : {"abcd", "にほん", "日本", "x", "ef"}) EXPECT_NE(text.find(expected), std::string::npos) << text;
+    EXPECT_NE(run("qpdf --check " + quoted + " 2>&1", status).find("No syntax or stream encoding errors"),
+              std::string::npos);
+    const std::string info = run("pdfinfo " + quoted, status);
+    EXPECT_NE(info.find("360 x 288 pts"), std::string::npos) << info;
+    EXPECT_EQ(view().displayMode(), kPlainDisplay);
+    EXPECT_EQ(textPages.GetCurrentTextPage(), 1);
+    EXPECT_EQ(driverValue(pdfprinter::kDriverDataKey, "MarginLeft"), "7");
+    EXPECT_EQ(driverValue(pdfprinter::kDriverDataKey, "Resolution"), "600");
+    EXPECT_EQ(driverValue(pdfprinter::kDriverDataKey, "MarginTop"), std::nullopt);
+    EXPECT_EQ(driverValue(pdfprinter::kBaseKey, "AutoSaveDir"), std::nullopt);
+
+    const std::string blocker = out("blocker");
+    std::ofstream(blocker) << "kept";
+    job.path = blocker + "/page.pdf";
+    EXPECT_EQ(panel().PrintToPdfFactory(job), document::PdfPrinterResult::kCannotWrite);
+    EXPECT_EQ(readText(blocker), "kept");
+    EXPECT_EQ(driverValue(pdfprinter::kDriverDataKey, "MarginLeft"), "7");
+    EXPECT_EQ(driverValue(pdfprinter::kBaseKey, "AutoSaveDir"), std::nullopt);
+    EXPECT_EQ(view().displayMode(), kPlainDisplay);
 }
 
 }  // namespace
