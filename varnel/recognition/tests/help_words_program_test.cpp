@@ -63,6 +63,19 @@ protected:
         EXPECT_TRUE(frame->mainWindow()->grab().save(QString::fromStdString(path)));
         std::printf("screenshot: %s\n", path.c_str());
     }
+    // ツール, トレーニングの開始 by keys: ツール's R leads to 単語登録検索
+    // first, the second R reaches the training.
+    void startTrainingByToolsMenu() {
+        frame->widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+        QTest::keyClick(frame->widget(), Qt::Key_O, Qt::AltModifier);
+        QWidget* tools = nullptr;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return (tools = QApplication::activePopupWidget()) != nullptr; }, kMenuKeyWaitMs));
+        QTest::keyClick(tools, Qt::Key_R);
+        QTest::keyClick(tools, Qt::Key_R);
+        QTest::keyClick(tools, Qt::Key_Return);
+    }
     QToolBar* helpBar() const {
         return frame->mainWindow()->findChild<QToolBar*>(QStringLiteral("bar%1").arg(kIdFaqToolBar));
     }
@@ -334,15 +347,7 @@ TEST_F(HelpAndWords, TrainingStepsAndItsEndGiveTheSettingsBack) {
     const UINT language = frame->settings().languageCommand;
     const bool maximised = frame->mainWindow()->isMaximized();
     boxes.clear();
-    // ツール's R leads to 単語登録検索 first: the second R reaches the training.
-    frame->widget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
-    QTest::keyClick(frame->widget(), Qt::Key_O, Qt::AltModifier);
-    QWidget* tools = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (tools = QApplication::activePopupWidget()) != nullptr; }, kMenuKeyWaitMs));
-    QTest::keyClick(tools, Qt::Key_R);
-    QTest::keyClick(tools, Qt::Key_R);
-    QTest::keyClick(tools, Qt::Key_Return);
+    startTrainingByToolsMenu();
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame->IsTraining(); }, kWindowWaitMs));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("トレーニングでは各ステップの開始時に", 0), 0u) << boxes[0];
@@ -400,25 +405,14 @@ TEST_F(HelpAndWords, TrainingStepShowsTheTextInTheLayoutDisplay) {
         return window != nullptr ? window->view() : nullptr;
     };
     ASSERT_NE(textView(), nullptr);
-    // The user reads in the plain display (Ctrl+H switches).
-    if (textView()->displayMode() == text::kLayoutDisplay) {
-        frame->widget()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
-        QTest::keyClick(frame->widget(), Qt::Key_H, Qt::ControlModifier);
-    }
+    // The user reads in the plain display (the display command switches).
+    if (textView()->displayMode() == text::kLayoutDisplay)
+        frame->GetChildFrame(ChildKind::Text)->SendMessage(WM_COMMAND, kCmdTextLayoutDisplay, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return textView()->displayMode() == text::kPlainDisplay; }, kWindowWaitMs));
     ASSERT_EQ(frame->settings().textDisplayMode, static_cast<UINT>(kCmdTextSimpleDisplay));
 
-    // ツール, トレーニングの開始 (the second R: 単語登録検索 has the first);
-    // OK to the question.
-    frame->widget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
-    QTest::keyClick(frame->widget(), Qt::Key_O, Qt::AltModifier);
-    QWidget* tools = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (tools = QApplication::activePopupWidget()) != nullptr; }, kMenuKeyWaitMs));
-    QTest::keyClick(tools, Qt::Key_R);
-    QTest::keyClick(tools, Qt::Key_R);
-    QTest::keyClick(tools, Qt::Key_Return);
+    // ツール, トレーニングの開始; OK to the question.
+    startTrainingByToolsMenu();
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame->IsTraining(); }, kWindowWaitMs));
     auto* page = frame->mainWindow()->findChild<QTextBrowser*>(QStringLiteral("trainingPage"));
     ASSERT_NE(page, nullptr);
@@ -431,7 +425,9 @@ TEST_F(HelpAndWords, TrainingStepShowsTheTextInTheLayoutDisplay) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->toPlainText().contains(QStringLiteral("ステップ1")); }, kWindowWaitMs))
         << page->toPlainText().toStdString();
     EXPECT_EQ(frame->settings().textDisplayMode, static_cast<UINT>(kCmdTextLayoutDisplay));
-    if (text::COcrTxView* view = textView()) EXPECT_EQ(view->displayMode(), text::kLayoutDisplay);
+    if (text::COcrTxView* view = textView()) {
+        EXPECT_EQ(view->displayMode(), text::kLayoutDisplay);
+    }
 
     // The step's page: ファイル, 画像ファイルを開く, then F6.
     const std::string path = testing::sharedPage("phototest.tif");
@@ -455,7 +451,9 @@ TEST_F(HelpAndWords, TrainingStepShowsTheTextInTheLayoutDisplay) {
     QTest::keyClick(page, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->IsTraining(); }, kWindowWaitMs));
     EXPECT_EQ(frame->settings().textDisplayMode, static_cast<UINT>(kCmdTextSimpleDisplay));
-    if (text::COcrTxView* view = textView()) EXPECT_EQ(view->displayMode(), text::kPlainDisplay);
+    if (text::COcrTxView* view = textView()) {
+        EXPECT_EQ(view->displayMode(), text::kPlainDisplay);
+    }
 }
 
 }  // namespace

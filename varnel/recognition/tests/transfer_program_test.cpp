@@ -16,6 +16,7 @@
 #include <QString>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -31,6 +32,7 @@
 #include "base/folders.h"  // for MakeWorkFilePath
 #include "document/language/keywords.h"
 #include "recognition/tests/layout_page_checks.h"
+#include "recognition/tests/sheet_controls.h"  // for visibleButton
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/text/text_frame.h"
@@ -451,17 +453,26 @@ TEST_F(ProgramTransfer, OtherApplicationsGetThePageImageAndTheText) {
     bool dialogSeen = false;
     whenModalUp([&](QWidget& modal) {
         dialogSeen = modal.windowTitle() == QStringLiteral("起動アプリケーションの設定");
+        auto& dialog = static_cast<QDialog&>(modal);
+        // A field by the label before it, as the user sees it.
+        const auto field = [&dialog](const char* label) -> QLineEdit* {
+            for (QLabel* l : dialog.findChildren<QLabel*>())
+                if (l->text() == QString::fromUtf8(label)) return qobject_cast<QLineEdit*>(l->buddy());
+            return nullptr;
+        };
+        QLineEdit* name = field("メニュー名(&N):");
+        QLineEdit* program = field("プログラム(&P):");
+        QAbstractButton* add = visibleButton(dialog, "追加(&A)");
+        ASSERT_TRUE(name != nullptr && program != nullptr && add != nullptr);
         for (const auto& entry : entries) {
-            auto* name = modal.findChild<QLineEdit*>(QStringLiteral("1178"));
-            auto* program = modal.findChild<QLineEdit*>(QStringLiteral("1177"));
-            ASSERT_TRUE(name != nullptr && program != nullptr);
             focusAndType(modal, *name, QString::fromUtf8(entry.menuText));
             focusAndType(modal, *program, QString::fromStdString(entry.program));
-            modal.findChild<QAbstractButton*>(QStringLiteral("1182"))->click();
+            add->click();
             name->clear();
             program->clear();
         }
-        modal.findChild<QAbstractButton*>(QStringLiteral("1"))->click();
+        if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) modal.grab().save(QString(dir) + "/other_apps.png");
+        visibleButton(dialog, "OK")->click();
     });
     chooseByKeys(window, {Qt::Key_O, Qt::Key_L});
     ASSERT_TRUE(dialogSeen);
