@@ -24,6 +24,7 @@
 #include "app/recognition_workspace.h"
 #include "app/filing_export.h"          // for RouteFilingExportCommand
 #include "app/one_touch_transfer.h"      // for RouteTransferCommand
+#include "app/other_applications.h"      // for RebuildOtherAppMenu
 #include "app/text_window.h"             // for RouteTextSaveCommand
 #include "app/unbuilt_commands.h"
 #include "app/vnl_ocr_app.h"
@@ -238,6 +239,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdAutoKindFirst, kCmdAutoKindNavigation, OnUpdateAutoProcessingKind)
     ON_COMMAND(kCmdTrainingStart, OnTrainingToggle)
     ON_COMMAND_RANGE(kCmdTrainingStepFirst, kCmdTrainingStepLast, OnTrainingStep)
+    // Other applications (other_applications.cpp).
+    ON_COMMAND_RANGE(kCmdOtherAppFirst, kCmdOtherAppLast, OnOtherApplication)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdOtherAppFirst, kCmdOtherAppLast, OnUpdateOtherApplication)
+    ON_COMMAND(kCmdStartApplication, OnStartApplicationSettings)
     ON_COMMAND(kCmdTrainingEnd, OnTrainingEnd)
     ON_COMMAND(kCmdSettingsFileSave, OnSettingsFileSave)
     ON_COMMAND(kCmdSettingsFileLoad, OnSettingsFileLoad)
@@ -327,6 +332,7 @@ BOOL CMainFrame::LoadFrame(UINT menuId) {
     }
     createRecognition();
     createTaskNavigation();
+    RebuildOtherAppMenu(*this);
     showCurrentPage();
     return TRUE;
 }

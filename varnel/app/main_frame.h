@@ -496,6 +496,11 @@ protected:
     afx_msg void OnUpdateFullScreen(CCmdUI* ui);
     afx_msg void OnExitFullScreen();
     afx_msg void OnUpdateExitFullScreen(CCmdUI* ui);
+    // other_applications.cpp: the user's other applications of the Tools
+    // menu and their settings dialog.
+    afx_msg void OnOtherApplication(UINT id);
+    afx_msg void OnUpdateOtherApplication(CCmdUI* ui);
+    afx_msg void OnStartApplicationSettings();
 
 private:
     // Opens the help page in the desktop's browser at the address fragment

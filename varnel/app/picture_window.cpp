@@ -495,6 +495,7 @@ public:
         view()->SetAreaAttribute(kind, value, defer ? &kDeferred : nullptr);
     }
     void updatePropBarSelection(int commandId) override { view()->UpdatePropBarSelection(commandId); }
+    const document::PackedDib* shownDib() const { return source_ != nullptr ? source_->dib() : nullptr; }
     void repaintPicture() override { view()->repaint(); }
     void closePropBar() override { view()->closePropBar(); }
 
@@ -564,6 +565,17 @@ void ZoomPictureForNewFile(CMainFrame& frame, int scaleSetting) {
     QPointer<picture::COcrDwView> view = window->view();
     QTimer::singleShot(0, view, [view, reduction = NewFileReduction(scaleSetting)] {
         if (view) view->SetZoomAndScroll(reduction, 0, 0);
+    });
+}
+
+int SaveShownPageImage(CMainFrame& frame, const std::string& path, int code) {
+    auto* window = dynamic_cast<PictureWindow*>(frame.GetChildFrame(ChildKind::Picture));
+    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
+    if (window == nullptr || workspace == nullptr || workspace->pages().GetCurrentPageId() < 1) return -1;
+    const document::PackedDib* dib = window->shownDib();
+    if (dib == nullptr) return -1;
+    return RunPictureDocumentSave(frame, dib, path, [&](document::COcrDwDoc& picture, document::ImageProgress&) {
+        return picture.SaveCurrentImage(path, code);
     });
 }
 

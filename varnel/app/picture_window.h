@@ -5,6 +5,8 @@
 // page and the areas drawn on it from the window.
 #pragma once
 
+#include <string>
+
 namespace varnel::picture {
 class CChildFramePict;
 }
@@ -31,6 +33,11 @@ bool ShowPageInPictureWindow(CMainFrame& frame, int pageId);
 void ZoomPictureForNewFile(CMainFrame& frame, int scaleSetting);
 // The reduction of a "FileReadDispScale" value; 0 for fitted to the window.
 int NewFileReduction(int scaleSetting);
+
+// Saves the page image the picture window shows (as edited) to path in the
+// image format code (document::ImageFormatCode): 1 saved, 0 failed (said in a
+// message), -1 when no picture window shows a current page.
+int SaveShownPageImage(CMainFrame& frame, const std::string& path, int code);
 
 // Whether id is one of the picture window's own commands (its tools, area
 // commands, zoom and page steps), which go to it even when another window is

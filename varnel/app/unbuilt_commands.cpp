@@ -22,7 +22,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdUpdateCheckDialog, kCmdUpdateCheckDialog},        // update check dialog
     {kCmdStorePageRecord, kCmdStorePageRecord},            // page record store
     {kCmdMergeDictionaries, kCmdMergeDictionaries},        // dictionary merge
-    {kCmdStartApplication, kCmdStartApplication},          // start-application settings
     {kCmdCopyWholePage, kCmdCopyWholePage},                // copy the whole text page
     {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
     {kCmdShowCandidates, kCmdFolderWatchStart},            // candidate toolbar, folder watching

@@ -11,6 +11,11 @@ enum CommandId : int {
     // Candidate buttons of the text window's candidate toolbar: 3001..3010.
     kCmdCandidateFirst = 3001,
     kCmdCandidateLast = 3010,
+    // The user's other applications at the end of the Tools menu, one per
+    // slot 0..9 of the profile's "Other Application" entries. They were
+    // 3001..3010 too; no file stores them, so they take numbers of their own.
+    kCmdOtherAppFirst = 3101,
+    kCmdOtherAppLast = 3110,
     kCmdRubyButton = 3018,
     kCmdMixRateButton = 3035,
 

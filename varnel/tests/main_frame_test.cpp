@@ -379,6 +379,7 @@ TEST(NotBuiltCommands, ListIsSortedAndRangesHoldTheirEnds) {
         {kCmdOpenImageFile, false}, {kCmdOpenImageButton, false}, {kCmdOpenFolderImages, false},
         {kCmdScanPages, false}, {kCmdCameraImport, false}, {kCmdWordSearchAsian, false}, {kCmdCloudWatchEnd, false},
         {kCmdCharKindSettings, false}, {kCmdFaqPageFirst, false}, {kCmdFaqKeywordSearch, false},
+        {kCmdStartApplication, false}, {kCmdOtherAppFirst, false}, {kCmdOtherAppLast, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);

@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -61,6 +62,19 @@ protected:
         const std::string path = testing::scratchHome() + "/training.png";
         EXPECT_TRUE(frame->mainWindow()->grab().save(QString::fromStdString(path)));
         std::printf("screenshot: %s\n", path.c_str());
+    }
+    // ツール, トレーニングの開始 by keys: ツール's R leads to 単語登録検索
+    // first, the second R reaches the training.
+    void startTrainingByToolsMenu() {
+        frame->widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+        QTest::keyClick(frame->widget(), Qt::Key_O, Qt::AltModifier);
+        QWidget* tools = nullptr;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return (tools = QApplication::activePopupWidget()) != nullptr; }, kMenuKeyWaitMs));
+        QTest::keyClick(tools, Qt::Key_R);
+        QTest::keyClick(tools, Qt::Key_R);
+        QTest::keyClick(tools, Qt::Key_Return);
     }
     QToolBar* helpBar() const {
         return frame->mainWindow()->findChild<QToolBar*>(QStringLiteral("bar%1").arg(kIdFaqToolBar));
@@ -333,15 +347,7 @@ TEST_F(HelpAndWords, TrainingStepsAndItsEndGiveTheSettingsBack) {
     const UINT language = frame->settings().languageCommand;
     const bool maximised = frame->mainWindow()->isMaximized();
     boxes.clear();
-    // ツール's R leads to 単語登録検索 first: the second R reaches the training.
-    frame->widget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
-    QTest::keyClick(frame->widget(), Qt::Key_O, Qt::AltModifier);
-    QWidget* tools = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (tools = QApplication::activePopupWidget()) != nullptr; }, kMenuKeyWaitMs));
-    QTest::keyClick(tools, Qt::Key_R);
-    QTest::keyClick(tools, Qt::Key_R);
-    QTest::keyClick(tools, Qt::Key_Return);
+    startTrainingByToolsMenu();
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame->IsTraining(); }, kWindowWaitMs));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("トレーニングでは各ステップの開始時に", 0), 0u) << boxes[0];
@@ -384,6 +390,70 @@ TEST_F(HelpAndWords, TrainingStepsAndItsEndGiveTheSettingsBack) {
     EXPECT_EQ(frame->settings().languageCommand, language);
     EXPECT_EQ(frame->settings().textDisplayMode, static_cast<UINT>(kCmdTextSimpleDisplay));
     EXPECT_EQ(frame->mainWindow()->isMaximized(), maximised);
+}
+
+// The training's step shows the text in the layout display: a text window
+// open at the step switches to it, and a page opened and read during the
+// step (by the file menu's keys and F6) comes up in it, the menu's
+// "テキストレイアウト表示" checked. The end puts back the plain display the
+// user had.
+TEST_F(HelpAndWords, TrainingStepShowsTheTextInTheLayoutDisplay) {
+    start({testing::sharedPage("phototest.tif")});
+    recogniseAllByKey();
+    const auto textView = [&]() -> text::COcrTxView* {
+        auto* window = dynamic_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+        return window != nullptr ? window->view() : nullptr;
+    };
+    ASSERT_NE(textView(), nullptr);
+    // The user reads in the plain display (the display command switches).
+    if (textView()->displayMode() == text::kLayoutDisplay)
+        frame->GetChildFrame(ChildKind::Text)->SendMessage(WM_COMMAND, kCmdTextLayoutDisplay, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textView()->displayMode() == text::kPlainDisplay; }, kWindowWaitMs));
+    ASSERT_EQ(frame->settings().textDisplayMode, static_cast<UINT>(kCmdTextSimpleDisplay));
+
+    // ツール, トレーニングの開始; OK to the question.
+    startTrainingByToolsMenu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->IsTraining(); }, kWindowWaitMs));
+    auto* page = frame->mainWindow()->findChild<QTextBrowser*>(QStringLiteral("trainingPage"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible(); }, kWindowWaitMs));
+    // The first step's link: Tab to it, Return.
+    page->activateWindow();
+    page->setFocus();
+    QTest::keyClick(page, Qt::Key_Tab);
+    QTest::keyClick(page, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->toPlainText().contains(QStringLiteral("ステップ1")); }, kWindowWaitMs))
+        << page->toPlainText().toStdString();
+    EXPECT_EQ(frame->settings().textDisplayMode, static_cast<UINT>(kCmdTextLayoutDisplay));
+    if (text::COcrTxView* view = textView()) {
+        EXPECT_EQ(view->displayMode(), text::kLayoutDisplay);
+    }
+
+    // The step's page: ファイル, 画像ファイルを開く, then F6.
+    const std::string path = testing::sharedPage("phototest.tif");
+    whenModalUp([&](QWidget& open) { typeIntoFileDialog(open, QString::fromStdString(path)); });
+    chooseByKeys(frame->widget(), {Qt::Key_F, Qt::Key_F});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().entryCount() == 1; }, kWindowWaitMs));
+    ASSERT_TRUE(recogniseSelectedByKey());
+    ASSERT_NE(textView(), nullptr);
+    EXPECT_EQ(textView()->displayMode(), text::kLayoutDisplay);
+    EXPECT_NE(pageText(*textView()).find("ocr"), std::string::npos) << pageText(*textView());
+    QAction* layoutItem = menuAction(frame->mainWindow(), kCmdTextLayoutDisplay);
+    ASSERT_NE(layoutItem, nullptr);
+    updateMenuCommands(qobject_cast<QMenu*>(layoutItem->parent()), frame->GetSafeHwnd());
+    EXPECT_TRUE(layoutItem->isChecked());
+    if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR"))
+        frame->mainWindow()->grab().save(QString::fromUtf8(dir) + "/training_layout.png");
+
+    // The end link, the last of the page; OK to its question.
+    page->setFocus();
+    QTest::keyClick(page, Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(page, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->IsTraining(); }, kWindowWaitMs));
+    EXPECT_EQ(frame->settings().textDisplayMode, static_cast<UINT>(kCmdTextSimpleDisplay));
+    if (text::COcrTxView* view = textView()) {
+        EXPECT_EQ(view->displayMode(), text::kPlainDisplay);
+    }
 }
 
 }  // namespace

@@ -811,10 +811,17 @@ TEST_F(StartedProgram, FullScreenPageListAndStepsOfferOnlyRecognisedPages) {
     EXPECT_EQ(workspace->pages().GetCurrentPageId(), first);
 
     // Ctrl+L: the page list opens beside the picture with the two pages.
+    // The popup unfolds from its left edge, the list sliding in with it.
     QTest::keyClick(frame->widget(), Qt::Key_L, Qt::ControlModifier);
     picture::CPopupDrawListCtrl* list = pictureWindow->panel()->popupPageList();
     ASSERT_NE(list, nullptr);
+    QWidget* popup = pictureWindow->panel()->pageListPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_LT(popup->width(), list->width()) << "the popup starts folded";
+    EXPECT_LT(list->x(), 0) << "the list starts beyond the popup's left edge";
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible() && !pictureWindow->panel()->pageListPopup()->isOpening(); }));
+    EXPECT_EQ(popup->width(), list->width());
+    EXPECT_EQ(list->pos(), QPoint(0, 0));
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(list->topLevelItem(0)->text(0).toStdString(), "phototest");
     EXPECT_EQ(list->topLevelItem(1)->text(0).toStdString(), "third");

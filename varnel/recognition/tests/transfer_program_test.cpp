@@ -7,6 +7,7 @@
 // clipboard as they were.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
@@ -15,6 +16,9 @@
 #include <QString>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +34,7 @@
 #include "pdfprinter.h"  // for the driver's keys
 #include "registry.h"
 #include "recognition/tests/layout_page_checks.h"
+#include "recognition/tests/sheet_controls.h"  // for visibleButton
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 #include "ui/text/text_frame.h"
@@ -440,6 +445,113 @@ TEST_F(ProgramTransfer, KeywordsOfTheRecognisedPageFollowMecab) {
         "EOF");
     EXPECT_GE(keywords.size(), 5u) << ours;
     EXPECT_EQ(ours, expected);
+}
+
+// The user's other applications: two set up in ツール, 起動アプリケーション
+// の設定 (names, programs, 追加, OK), one parameter text edited in the
+// profile. Chosen by the Tools menu's keys, the first gets the page image
+// as a PNG file, the second the page's text on the clipboard and its
+// parameters as arguments, taken as they stand (no shell reads them); both
+// run in their own folder. A program that cannot start is said.
+TEST_F(ProgramTransfer, OtherApplicationsGetThePageImageAndTheText) {
+    const std::u32string recognised = startAndRecognise();
+    ASSERT_FALSE(HasFailure()) << "the page recognised";
+    QWidget* window = frame->widget();
+    // A program that keeps a copy of the files it is given and notes its
+    // folder and arguments (each ended by a NUL byte) in "<name>.calls".
+    const std::string tools = file("tools");
+    fs::create_directories(tools + "/handed");
+    const auto recorder = [&](const char* name) {
+        const std::string script = tools + "/" + name;
+        std::ofstream(script) << "#!/bin/sh\n"
+                                 "for a in \"$@\"; do [ -f \"$a\" ] && /bin/cp \"$a\" handed/; done\n"
+                                 "{ printf '%s\\000' \"$(pwd)\"; for a in \"$@\"; do printf '%s\\000' \"$a\"; done; } > "
+                              << name << ".calls.part\n/bin/mv " << name << ".calls.part " << name << ".calls\n";
+        fs::permissions(script, fs::perms::owner_all);
+        return script;
+    };
+    const std::string imageTool = recorder("image-tool");
+    const std::string textTool = recorder("text-tool");
+    const auto callOf = [&](const char* name) {
+        const std::string calls = tools + "/" + name + ".calls";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(calls); }, kTransferWaitMs)) << name << " was started";
+        std::vector<std::string> arguments;
+        std::ifstream in(calls);
+        for (std::string argument; std::getline(in, argument, '\0');) arguments.push_back(argument);
+        return arguments;
+    };
+
+    const struct {
+        const char* menuText;
+        std::string program;
+    } entries[] = {{"Send image (&G)", imageTool}, {"Send text (&T)", textTool}};
+    bool dialogSeen = false;
+    whenModalUp([&](QWidget& modal) {
+        dialogSeen = modal.windowTitle() == QStringLiteral("起動アプリケーションの設定");
+        auto& dialog = static_cast<QDialog&>(modal);
+        // A field by the label before it, as the user sees it.
+        const auto field = [&dialog](const char* label) -> QLineEdit* {
+            for (QLabel* l : dialog.findChildren<QLabel*>())
+                if (l->text() == QString::fromUtf8(label)) return qobject_cast<QLineEdit*>(l->buddy());
+            return nullptr;
+        };
+        QLineEdit* name = field("メニュー名(&N):");
+        QLineEdit* program = field("プログラム(&P):");
+        QAbstractButton* add = visibleButton(dialog, "追加(&A)");
+        ASSERT_TRUE(name != nullptr && program != nullptr && add != nullptr);
+        for (const auto& entry : entries) {
+            focusAndType(modal, *name, QString::fromUtf8(entry.menuText));
+            focusAndType(modal, *program, QString::fromStdString(entry.program));
+            add->click();
+            name->clear();
+            program->clear();
+        }
+        if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) modal.grab().save(QString(dir) + "/other_apps.png");
+        visibleButton(dialog, "OK")->click();
+    });
+    chooseByKeys(window, {Qt::Key_O, Qt::Key_L});
+    ASSERT_TRUE(dialogSeen);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(app.GetProfileString("Other Application", "MENUSTRING1", ""), "Send text (&T)");
+    EXPECT_EQ(app.GetProfileString("Other Application", "APPNAME1", ""), textTool);
+    EXPECT_EQ(app.GetProfileString("Other Application", "MENUSTRING2", "gone"), "") << "the unused slots emptied";
+    // The items close the Tools menu.
+    QAction* imageItem = menuAction(frame->mainWindow(), kCmdOtherAppFirst);
+    ASSERT_NE(imageItem, nullptr);
+    const QList<QAction*> toolItems = qobject_cast<QMenu*>(imageItem->parent())->actions();
+    ASSERT_GE(toolItems.size(), 2);
+    EXPECT_EQ(toolItems[toolItems.size() - 2]->text(), QStringLiteral("Send image (&G)"));
+    EXPECT_EQ(toolItems.back()->text(), QStringLiteral("Send text (&T)"));
+    // Parameters are only ever edited in the profile; quotes group, nothing
+    // else is read in them.
+    app.WriteProfileString("Other Application", "ARGSTRING1", "--title \"two words\" $HOME;echo");
+
+    chooseByKeys(window, {Qt::Key_O, Qt::Key_G});
+    const std::vector<std::string> image = callOf("image-tool");
+    ASSERT_EQ(image.size(), 2u);
+    EXPECT_EQ(fs::path(image[0]), fs::path(tools)) << "started in its own folder";
+    EXPECT_EQ(fs::path(image[1]).extension(), ".png");
+    EXPECT_EQ(fs::path(image[1]).parent_path(), fs::path(MakeWorkFilePath("")).parent_path());
+    // The page image as PIL reads it: the page's size.
+    const std::string handedImage = tools + "/handed/" + fs::path(image[1]).filename().string();
+    const std::string pil = "/usr/bin/python3 -c 'import sys; from PIL import Image; print(*Image.open(sys.argv[1]).size)' ";
+    EXPECT_EQ(runCommand(pil + "'" + handedImage + "'"), runCommand(pil + "'" + layoutPage() + "'"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    chooseByKeys(window, {Qt::Key_O, Qt::Key_T});
+    const std::vector<std::string> text = callOf("text-tool");
+    EXPECT_EQ(text, (std::vector<std::string>{tools, "--title", "two words", "$HOME;echo"}));
+    EXPECT_EQ(missing(letters(QGuiApplication::clipboard()->text().toStdString()), recognised), 0);
+    auto* textWindow = dynamic_cast<text::CChildFrameText*>(frame->GetChildFrame(ChildKind::Text));
+    ASSERT_NE(textWindow, nullptr);
+    EXPECT_FALSE(textWindow->view()->HasSelection()) << "the page is left without a selection";
+
+    // A program that is not there any more.
+    boxes.clear();
+    app.WriteProfileString("Other Application", "APPNAME1", (tools + "/gone").c_str());
+    chooseByKeys(window, {Qt::Key_O, Qt::Key_T});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "アプリケーションが起動できません。");
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
-#include <QVariantAnimation>
 
 #include "afxmsg.h"               // for VK_RETURN
 #include "document/page_paths.h"  // for fileStem
@@ -74,27 +73,20 @@ CPopup* CPopup::Show(QWidget* control, QWidget* owner, const QRect& anchor, IPop
     popup->watch(popup);
     popup->watch(control);
     for (QWidget* child : control->findChildren<QWidget*>()) popup->watch(child);
-    popup->m_opening = new QVariantAnimation(popup);
-    popup->m_opening->setDuration(kOpeningMs);
-    popup->m_opening->setStartValue(1);
-    popup->m_opening->setEndValue(size.width());
-    QObject::connect(popup->m_opening, &QVariantAnimation::valueChanged, popup,
-                     [popup, height = size.height()](const QVariant& width) { popup->resize(width.toInt(), height); });
-    popup->resize(1, size.height());
     popup->show();
     if (event != nullptr) event->OnShow();
-    popup->m_opening->start();
+    popup->m_opening.Start(popup, CWindowAnimation::kFromLeft, kOpeningMs);
     return popup;
 }
 
 void CPopup::watch(QWidget* widget) { widget->installEventFilter(this); }
 
-bool CPopup::isOpening() const { return m_opening != nullptr && m_opening->state() == QAbstractAnimation::Running; }
+bool CPopup::isOpening() const { return m_opening.running(); }
 
 void CPopup::Close(bool cancelled, bool restore) {
     if (m_destroying) return;
     m_destroying = true;
-    if (m_opening != nullptr) m_opening->stop();
+    m_opening.Stop();
     if (m_event != nullptr) m_event->OnClose(cancelled);
     if (m_control) {
         m_control->hide();

@@ -11,9 +11,8 @@
 #include <QRect>
 #include <QTreeWidget>
 
-#include "windef.h"  // for UINT
-
-class QVariantAnimation;
+#include "ui/window_animation.h"  // for CWindowAnimation
+#include "windef.h"               // for UINT
 
 namespace varnel::document {
 class CDrawListDlg;
@@ -83,7 +82,7 @@ private:
     QPointer<QWidget> m_oldParent;
     QRect m_oldGeometry;
     bool m_destroying = false;
-    QVariantAnimation* m_opening = nullptr;
+    CWindowAnimation m_opening;
 };
 
 // Control id of the full-screen page list.
