@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -87,8 +88,9 @@ TEST(AreaKindDialog, BoxesAndTableGiveTheStoredWords) {
              clickBox(named<QCheckBox>(d, "個別字種"));
              EXPECT_TRUE(list->isEnabled());
              EXPECT_FALSE(named<QCheckBox>(d, "数字")->isEnabled()) << "kinds or a table";
+             // From the table in use (the last) up to the second.
              list->setFocus();
-             QTest::keyClick(list, Qt::Key_Down);
+             QTest::keyClick(list, Qt::Key_Up);
          },
          0x3F | kTableKind, -2},
     };
@@ -159,6 +161,8 @@ TEST(TableKindDialog, RowRightFromTheCurrentCellTakesTheWordsAtOnce) {
             if (std::string(kind) != "数字") clickBox(named<QCheckBox>(dialog, kind));
         QTest::mouseClick(named<QPushButton>(dialog, "行右"), Qt::LeftButton);
         shot = grid->viewport()->grab().toImage();
+        if (const char* keep = std::getenv("VARNEL_TEST_SHOTS"))
+            dialog.grab().save(QString::fromUtf8(keep) + "/table_kind_dialog.png");
         QTest::mouseClick(named<QPushButton>(dialog, "終了"), Qt::LeftButton);
     });
     ASSERT_EQ(calls().runTableKindBox(nullptr, &form), 1);

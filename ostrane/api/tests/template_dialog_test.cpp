@@ -387,13 +387,17 @@ TEST_F(TemplateDialogTest, TableCellKindsGoIntoTheTemplatesTableSection) {
         form.cells[0] = kHiragana;
         return 1;
     };
-    templateScript = [](TemplateForm& form) {
-        form.slot = 2;
-        form.show(form, nullptr);
-        EXPECT_TRUE(form.changeKinds(form, nullptr));
-        return 1;
+    // Modify mode on the table's template: the kinds button's answer.
+    const auto changeInModify = [&](bool confirmed) {
+        templateScript = [confirmed](TemplateForm& form) {
+            form.slot = 2;
+            form.show(form, nullptr);
+            EXPECT_EQ(form.changeKinds(form, nullptr), confirmed);
+            return 1;
+        };
+        EXPECT_EQ(ModTemplate(nullptr, nullptr, nullptr, 8, 0, 0, folder_), 0);
     };
-    EXPECT_EQ(ModTemplate(nullptr, nullptr, nullptr, 8, 0, 0, folder_), 0);
+    changeInModify(true);
     EXPECT_NE(readFields(data).find("section 0 2x3 1,0 8,0 8,0 8,0 8,0 128,4"), std::string::npos) << readFields(data);
 
     // Escape in the cell dialog: the section stays as it is.
@@ -402,13 +406,7 @@ TEST_F(TemplateDialogTest, TableCellKindsGoIntoTheTemplatesTableSection) {
         form.cells[0] = kDigits;
         return 0;
     };
-    templateScript = [](TemplateForm& form) {
-        form.slot = 2;
-        form.show(form, nullptr);
-        EXPECT_FALSE(form.changeKinds(form, nullptr));
-        return 1;
-    };
-    EXPECT_EQ(ModTemplate(nullptr, nullptr, nullptr, 8, 0, 0, folder_), 0);
+    changeInModify(false);
     EXPECT_EQ(template_files::bytesOf(data), kept);
 
     // Without laid-out cells the table field's own words are edited.
