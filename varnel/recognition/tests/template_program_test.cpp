@@ -171,6 +171,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return view.templateReadIn(); }, kWindowWaitMs)) << "a template to place";
         for (const Qt::Key key : keys) QTest::keyClick(&view, key);
     }
+    // Page Up from the first filling to the second (page 1), which has no
+    // areas yet; view becomes its picture view.
+    void toSecondFilling(picture::COcrDwView*& view) {
+        QTest::keyClick(view->viewport(), Qt::Key_PageUp);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == pageId(1); }, kWindowWaitMs));
+        view = pictureView(*frame);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasImage() && !view->areas().HasFields(); }, kWindowWaitMs));
+    }
     // The read or match dialog by the menu path: its action button (照合 or
     // 画像に表示), check on the dialog, then OK.
     void confirmByAction(const char* action, std::initializer_list<Qt::Key> path,
@@ -297,11 +306,7 @@ TEST_F(TemplateProgram, ReadAndMatchedByDialogOnTheSecondFillingThenRenamedAndDe
     ASSERT_NO_FATAL_FAILURE(registerByMenu("Application form"));
 
     // To the second filling, which has no areas yet.
-    QTest::keyClick(view->viewport(), Qt::Key_PageUp);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == pageId(1); }, kWindowWaitMs));
-    view = pictureView(*frame);
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasImage() && !view->areas().HasFields(); }, kWindowWaitMs));
+    ASSERT_NO_FATAL_FAILURE(toSecondFilling(view));
 
     // 読込: OK waits until the template was shown on the page by its button.
     bool read = false;
@@ -439,11 +444,7 @@ TEST_F(TemplateProgram, ReadTemplateMovedIntoPlaceByKeysThenRecognised) {
     ASSERT_NE(view, nullptr);
     ASSERT_NO_FATAL_FAILURE(registerByMenu("Application form", true));
 
-    QTest::keyClick(view->viewport(), Qt::Key_PageUp);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == pageId(1); }, kWindowWaitMs));
-    view = pictureView(*frame);
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasImage() && !view->areas().HasFields(); }, kWindowWaitMs));
+    ASSERT_NO_FATAL_FAILURE(toSecondFilling(view));
     QTest::keyClick(view->viewport(), Qt::Key_4, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->reduction() == 4; }, kWindowWaitMs));
 
@@ -608,11 +609,7 @@ TEST_F(TemplateProgram, AFieldLimitedToDigitsInTheTemplateReadsDigitsOnly) {
     EXPECT_NE(stored.find("field 3 type 0 language 0 "), std::string::npos) << stored;
 
     // Read onto the second filling, placed, and recognised.
-    QTest::keyClick(view->viewport(), Qt::Key_PageUp);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == pageId(1); }, kWindowWaitMs));
-    view = pictureView(*frame);
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasImage() && !view->areas().HasFields(); }, kWindowWaitMs));
+    ASSERT_NO_FATAL_FAILURE(toSecondFilling(view));
     ASSERT_NO_FATAL_FAILURE(confirmByAction("画像に表示", {Qt::Key_R, Qt::Key_T, Qt::Key_R}));
     ASSERT_NO_FATAL_FAILURE(keysOverReadIn(*view, {Qt::Key_Return}));
     ASSERT_TRUE(view->areas().HasFields());
