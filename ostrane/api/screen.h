@@ -8,6 +8,7 @@
 // nothing is shown and the library works on as with its messages off.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,10 +40,11 @@ struct TemplateForm {
     bool useTemplateLines = false;
     bool noAdjustment = false;
     bool confirmable = true;  // OK may be pressed (read and match: once shown or matched)
-    // What the preview shows: the fields (the page's when registering, else
-    // the current template's) and their ruled lines; the selected field's
-    // 1-based position (0 none); the reduction.
-    const Fld* previewFields = nullptr;
+    // What the preview shows: the fields (a copy of the page's when
+    // registering, else the current template's) and their ruled lines; the
+    // selected field's 1-based position (0 none). The attribute controls
+    // edit the selected field in place.
+    Fld* previewFields = nullptr;
     const RuledLineSet* previewLines = nullptr;
     int selectedField = 0;
     // Loads the name and flags of form.slot (not when registering).
@@ -61,6 +63,42 @@ struct TemplateForm {
     // "変更...": makes folder the dialog's template folder and shows its
     // templates; false (with a message) keeps the form as it was.
     bool (*changeFolder)(TemplateForm& form, HWND dialog, const char* folder) = nullptr;
+    // The language list offers the European languages (the multilingual
+    // library is loaded and European words are not read as English).
+    bool europeanLanguages = false;
+    // After an attribute of the selected field was changed in place: outside
+    // registration the template's stored field is rewritten. False (with a
+    // message) when it could not be.
+    bool (*fieldChanged)(TemplateForm& form, HWND dialog) = nullptr;
+    // "変更..." of the character kinds: the kind dialog of the selected field
+    // (its cells' for a table); true when confirmed and stored.
+    bool (*changeKinds)(TemplateForm& form, HWND dialog) = nullptr;
+};
+
+// The tables offered by the kind dialogs: number (system tables negative)
+// and title (UTF-8), in catalogue order.
+using CharKindTitles = std::vector<std::pair<std::int16_t, std::string>>;
+
+// What the area kind dialog (107) shows and hands back.
+// The kinds are RecogCharKind flags of pemblor.h, 0 meaning all six.
+struct AreaKindForm {
+    std::string caption;  // empty: the dialog's own title
+    std::int16_t kinds = 0;
+    std::int16_t table = 0;
+    CharKindTitles tables;
+    // "参照...": the table editor's pick over the dialog with title chosen;
+    // the title picked (UTF-8), empty when cancelled.
+    std::string (*pick)(HWND dialog, const std::string& title) = nullptr;
+};
+
+// What the table kind dialog (106) shows and hands back: two kind words per
+// cell, cell (r, c) at r * columns + c.
+struct TableKindForm {
+    int rows = 0;
+    int columns = 0;
+    std::vector<std::int16_t> cells;  // 2 * rows * columns words
+    CharKindTitles tables;
+    std::string (*pick)(HWND dialog, const std::string& title) = nullptr;
 };
 
 // What the export dialog shows and hands back. Texts are UTF-8.
@@ -167,6 +205,11 @@ struct ScreenCalls {
     // Runs the character-kind table dialog modally over parent; 1 when it
     // closed with OK (accept said so), 0 when cancelled.
     int (*runCharKindBox)(HWND parent, CharKindForm* form);
+    // The area kind dialog: 1 after OK (form.kinds and form.table as
+    // stored: all six kinds as 0), 0 after Cancel.
+    int (*runAreaKindBox)(HWND parent, AreaKindForm* form);
+    // The table kind dialog: 1 after "終了" (form.cells as edited), 0 after Esc.
+    int (*runTableKindBox)(HWND parent, TableKindForm* form);
 };
 
 // The module's entries, loaded at the first call; null in a process without

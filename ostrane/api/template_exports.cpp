@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "api/areas.h"  // for releaseAreaList
+#include "api/char_kind_areas.h"
 #include "api/layout_messages.h"
 #include "afxmsg.h"  // for WM_LBUTTONDOWN, WM_MOUSEMOVE, MK_LBUTTON
 #include "api/screen.h"
@@ -30,6 +31,7 @@
 #include "records/layout_lists.h"
 #include "records/library_state.h"
 #include "records/status.h"
+#include "recognition/multilingual_server.h"  // for multilingualServerModule
 
 namespace ostrane {
 
@@ -107,6 +109,7 @@ void showTemplateError(HWND window, int code) {
     case kDamagedFile: showLayoutError(window, kMsgCannotReadTemplate); break;
     case kCannotCreateFile: showLayoutError(window, kMsgCannotOpenStore); break;
     case kOutOfMemory: showLayoutError(window, kMsgOutOfMemory); break;
+    case kWriteFailed: showLayoutError(window, kMsgCannotWriteTemplate); break;
     default: break;
     }
 }
@@ -160,6 +163,9 @@ bool nameTaken(const std::vector<TemplateNameRecord>& records, const std::string
 struct DialogSession {
     std::optional<TemplateStore> store;
     const Fld* pageFields = nullptr;
+    // Registration: the copy of the page's fields the dialog edits and
+    // registers.
+    Fld* working = nullptr;
     Fld* loaded = nullptr;
     RuledLineSet lines{};
     // The candidates of the last match, for "次候補".
@@ -183,6 +189,7 @@ DialogSession session;
 void endSession() {
     session.dropLoaded();
     session.dropPreview();
+    freeFldList(&session.working);
     session = {};
 }
 
@@ -347,7 +354,7 @@ bool acceptRegistration(TemplateForm& form, HWND dialog) {
     std::memcpy(record.name, name.data(), name.size());
     int result = store.writeName(record);
     if (result == kSuccess)
-        result = store.registerTemplate(session.pageFields, state.layoutResult.blockFlds, state.ruledLineSet,
+        result = store.registerTemplate(session.working, state.layoutResult.blockFlds, state.ruledLineSet,
                                         state.binaryImage[0], form.excluded ? kSlotExcluded : kSlotActive, name, slot);
     if (result == kSuccess) return true;
     if (const int message = registerResultMessage(result)) showLayoutError(dialog, static_cast<UINT>(message));
@@ -498,6 +505,48 @@ bool changeTemplateFolder(TemplateForm& form, HWND dialog, const char* chosen) {
     return true;
 }
 
+Fld* selectedField(const TemplateForm& form, int* tableOrdinal = nullptr) {
+    if (form.previewFields == nullptr || form.selectedField < 1) return nullptr;
+    int position = 0, tables = 0;
+    for (Fld* f = form.previewFields->next; f != form.previewFields; f = f->next) {
+        if (++position == form.selectedField) {
+            if (tableOrdinal != nullptr) *tableOrdinal = tables;
+            return f;
+        }
+        if (isTableField(*f)) ++tables;
+    }
+    return nullptr;
+}
+
+// An attribute of the selected field changed: registration keeps it in its
+// copy until OK; the other modes rewrite the template's stored field at once.
+bool storeChangedField(TemplateForm& form, HWND dialog) {
+    const Fld* field = selectedField(form);
+    if (form.mode == TemplateDialogMode::Register || field == nullptr) return true;
+    const int result = session.store->writeTemplateField(form.slot, form.selectedField, *field);
+    if (result == kSuccess) return true;
+    showTemplateError(dialog, result);
+    return false;
+}
+
+// "変更..." of the character kinds: the table dialog for a table field (its
+// cells), else the area dialog for the field's two words.
+bool changeFieldKinds(TemplateForm& form, HWND dialog) {
+    int ordinal = 0;
+    Fld* field = selectedField(form, &ordinal);
+    if (field == nullptr) return false;
+    const bool registering = form.mode == TemplateDialogMode::Register;
+    int result = 0;
+    if (isTableField(*field)) {
+        result = openTableKindDialog(dialog, registering ? nullptr : &*session.store, form.slot, ordinal,
+                                     libraryState().layoutResult.blockFlds, *field);
+        if (result < 0) showTemplateError(dialog, result);
+    } else {
+        result = openAreaKindDialog(dialog, field->attr.charKinds[0], field->attr.charKinds[1], nullptr);
+    }
+    return result == kSuccess && storeChangedField(form, dialog);
+}
+
 // Runs the template dialog in a mode over the folder (the folder in use
 // goes back into it on OK). 1 confirmed, 0 cancelled, -1 nothing shown.
 int runTemplateDialog(HWND window, Fld** pageFields, char* folder, TemplateDialogMode mode, int& slot) {
@@ -517,10 +566,20 @@ int runTemplateDialog(HWND window, Fld** pageFields, char* folder, TemplateDialo
     form.act = actOnPage;
     form.nextCandidate = nextCandidateOnPage;
     if (mode == TemplateDialogMode::Register) {
-        form.previewFields = session.pageFields;
+        for (const Fld* f = session.pageFields != nullptr ? session.pageFields->next : nullptr;
+             f != nullptr && f != session.pageFields; f = f->next)
+            if (appendFldCopy(f, &session.working) != kSuccess) {
+                showLayoutError(window, kMsgOutOfMemory);
+                endSession();
+                return -1;
+            }
+        form.previewFields = session.working;
         form.previewLines = &libraryState().ruledLineSet;
-        form.selectedField = session.pageFields != nullptr && session.pageFields->next != session.pageFields ? 1 : 0;
+        form.selectedField = session.working != nullptr ? 1 : 0;
     }
+    form.europeanLanguages = !libraryState().englishOnlyMixing && multilingualServerModule() != nullptr;
+    form.fieldChanged = storeChangedField;
+    form.changeKinds = changeFieldKinds;
     form.changeFolder = changeTemplateFolder;
     form.accept = acceptTemplate;
     TemplateIndex index;

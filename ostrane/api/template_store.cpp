@@ -133,7 +133,25 @@ TemplateNameRecord defaultNameRecord(int slot, const char* utf8Format) {
 constexpr char kBackfillName[] = "テンプレート %d";
 constexpr char kRecreatedName[] = "管理番号%dのﾃﾝﾌﾟﾚｰﾄ*";
 
-bool isTableField(const Fld& f) { return f.attr.areaType == kAreaTable || f.attr.classCode == kClassGroup; }
+// The table field of the list with that ordinal among all table fields.
+const Fld* tableFieldAt(const Fld* fields, int ordinal) {
+    if (fields == nullptr || ordinal < 0) return nullptr;
+    int seen = 0;
+    for (const Fld* f = fields->next; f != fields; f = f->next)
+        if (isTableField(*f) && seen++ == ordinal) return f;
+    return nullptr;
+}
+
+// The rows and columns of a table field's cells: the largest row and
+// column numbers; false when they give no grid a section can hold.
+bool cellGrid(const Fld& table, std::int32_t& rows, std::int32_t& columns) {
+    rows = columns = 0;
+    for (const Fld* c = table.cells->next; c != table.cells; c = c->next) {
+        rows = std::max(rows, c->order);
+        columns = std::max(columns, c->column);
+    }
+    return rows >= 1 && columns >= 1 && std::int64_t{rows} * columns <= kMaxSectionCells;
+}
 
 // The table sections of the fields: per table field with a cell list, its
 // ordinal among all table fields, its rows and columns and the two kind
@@ -145,13 +163,10 @@ void encodeTableSections(const Fld* fields, ByteWriter& out) {
         if (!isTableField(*f)) continue;
         const std::int16_t thisOrdinal = ordinal++;
         if (f->cells == nullptr) continue;
-        std::int32_t rows = 0, columns = 0;
-        for (const Fld* c = f->cells->next; c != f->cells; c = c->next) {
-            rows = std::max(rows, c->order);
-            columns = std::max(columns, c->column);
-        }
         out.i16(thisOrdinal);
-        if (rows < 1 || columns < 1 || rows * columns > kMaxSectionCells) {
+        int rows = 0, columns = 0;
+        std::vector<std::int16_t> words;
+        if (collectCellKinds(fields, thisOrdinal, rows, columns, words) != kSuccess) {
             out.i16(-1);
             out.i16(-1);
             out.zeros(4);
@@ -159,13 +174,6 @@ void encodeTableSections(const Fld* fields, ByteWriter& out) {
         }
         out.i16(static_cast<std::int16_t>(rows));
         out.i16(static_cast<std::int16_t>(columns));
-        std::vector<std::int16_t> words(static_cast<std::size_t>(rows * columns) * 2, 0);
-        for (const Fld* c = f->cells->next; c != f->cells; c = c->next) {
-            if (c->order < 1 || c->column < 1) continue;
-            const std::size_t at = static_cast<std::size_t>((c->order - 1) * columns + (c->column - 1)) * 2;
-            words[at] = c->attr.charKinds[0];
-            words[at + 1] = c->attr.charKinds[1];
-        }
         for (const std::int16_t w : words) out.i16(w);
     }
 }
@@ -254,6 +262,38 @@ bool isPlainDataName(const std::string& name) {
 }
 
 }  // namespace
+
+bool isTableField(const Fld& f) { return f.attr.areaType == kAreaTable || f.attr.classCode == kClassGroup; }
+
+int collectCellKinds(const Fld* fields, int ordinal, int& rows, int& columns, std::vector<std::int16_t>& cells) {
+    const Fld* table = tableFieldAt(fields, ordinal);
+    std::int32_t r = 0, k = 0;
+    if (table == nullptr || table->cells == nullptr || !cellGrid(*table, r, k)) return kNothingDone;
+    rows = r;
+    columns = k;
+    cells.assign(static_cast<std::size_t>(rows * columns) * 2, 0);
+    for (const Fld* c = table->cells->next; c != table->cells; c = c->next) {
+        if (c->order < 1 || c->column < 1) continue;
+        const std::size_t at = static_cast<std::size_t>((c->order - 1) * columns + (c->column - 1)) * 2;
+        cells[at] = c->attr.charKinds[0];
+        cells[at + 1] = c->attr.charKinds[1];
+    }
+    return kSuccess;
+}
+
+int applyCellKinds(Fld* fields, int ordinal, int rows, int columns, const std::vector<std::int16_t>& cells) {
+    Fld* table = const_cast<Fld*>(tableFieldAt(fields, ordinal));
+    if (table == nullptr || table->cells == nullptr || rows < 1 || columns < 1 ||
+        cells.size() < static_cast<std::size_t>(rows * columns) * 2)
+        return kNothingDone;
+    for (Fld* c = table->cells->next; c != table->cells; c = c->next) {
+        if (c->order < 1 || c->order > rows || c->column < 1 || c->column > columns) continue;
+        const std::size_t at = static_cast<std::size_t>((c->order - 1) * columns + (c->column - 1)) * 2;
+        c->attr.charKinds[0] = cells[at];
+        c->attr.charKinds[1] = cells[at + 1];
+    }
+    return kSuccess;
+}
 
 bool readWhole(const fs::path& path, std::vector<std::uint8_t>& bytes, std::uintmax_t limit) {
     std::error_code error;
@@ -641,6 +681,81 @@ int TemplateStore::applyCellKinds(int slot, Fld* fields) const {
         }
     }
     return kSuccess;
+}
+
+namespace {
+
+// A live slot's data file read whole and checked: its path, bytes, parts and
+// table sections. 1, -121 (no such template or file) or -123.
+struct SlotData {
+    fs::path path;
+    std::vector<std::uint8_t> bytes;
+    DataLayout layout{};
+    std::vector<Section> sections;
+};
+
+int readSlotData(const TemplateStore& store, int slot, SlotData& data) {
+    TemplateIndex index;
+    if (const int read = store.readIndex(index); read != kSuccess) return read;
+    if (!index.live(slot)) return kCannotCreateFile;
+    data.path = store.dataPath(index.dataNames[slot]);
+    std::error_code error;
+    if (data.path.empty() || !fs::is_regular_file(data.path, error)) return kCannotCreateFile;
+    if (!readWhole(data.path, data.bytes, kMaxTemplateDataBytes) || checkTemplateData(data.bytes) != kSuccess ||
+        !layoutOf(data.bytes, data.layout) || !sectionsOf(data.bytes, data.layout.sectionsAt, data.sections))
+        return kDamagedFile;
+    return kSuccess;
+}
+
+}  // namespace
+
+int TemplateStore::writeTemplateField(int slot, int position, const Fld& field) const {
+    SlotData data;
+    if (const int read = readSlotData(*this, slot, data); read != kSuccess) return read;
+    if (position < 1 || position > data.layout.fields) return kDamagedFile;
+    TemplateField record;
+    fldToTemplateField(&field, &record);
+    std::vector<std::uint8_t> form;
+    ByteWriter out(form);
+    writeTemplateFieldForm(out, record);
+    std::copy(form.begin(), form.end(),
+              data.bytes.begin() + static_cast<std::ptrdiff_t>(data.layout.fieldsAt +
+                                                               (position - 1) * kTemplateFieldFormSize));
+    return replaceFile(data.path, data.bytes) ? kSuccess : kWriteFailed;
+}
+
+int TemplateStore::readTableSection(int slot, int ordinal, int& rows, int& columns,
+                                    std::vector<std::int16_t>& cells) const {
+    SlotData data;
+    if (const int read = readSlotData(*this, slot, data); read != kSuccess) return read;
+    const auto section = std::find_if(data.sections.begin(), data.sections.end(),
+                                      [&](const Section& s) { return s.ordinal == ordinal; });
+    if (ordinal < 0 || section == data.sections.end()) return kNothingDone;
+    rows = std::max<int>(section->rows, 1);
+    columns = std::max<int>(section->columns, 1);
+    cells.resize(static_cast<std::size_t>(rows * columns) * 2);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const std::uint8_t* p = &data.bytes[section->cellsAt + i * 2];
+        cells[i] = static_cast<std::int16_t>(p[0] | p[1] << 8);
+    }
+    return kSuccess;
+}
+
+int TemplateStore::writeTableSection(int slot, int ordinal, const std::vector<std::int16_t>& cells) const {
+    SlotData data;
+    if (const int read = readSlotData(*this, slot, data); read != kSuccess) return read;
+    const auto section = std::find_if(data.sections.begin(), data.sections.end(),
+                                      [&](const Section& s) { return s.ordinal == ordinal; });
+    if (ordinal < 0 || section == data.sections.end()) return kNothingDone;
+    const std::size_t words = static_cast<std::size_t>(std::max<int>(section->rows, 1) *
+                                                       std::max<int>(section->columns, 1)) * 2;
+    if (cells.size() < words) return kNothingDone;
+    for (std::size_t i = 0; i < words; ++i) {
+        const auto value = static_cast<std::uint16_t>(cells[i]);
+        data.bytes[section->cellsAt + i * 2] = static_cast<std::uint8_t>(value);
+        data.bytes[section->cellsAt + i * 2 + 1] = static_cast<std::uint8_t>(value >> 8);
+    }
+    return replaceFile(data.path, data.bytes) ? kSuccess : kWriteFailed;
 }
 
 void freeRuledLineSet(RuledLineSet& set) {

@@ -141,6 +141,21 @@ public:
     // 0 when a section is missing (the walk ends there) or the file is unreadable.
     int applyCellKinds(int slot, Fld* fields) const;
 
+    // Rewrites the stored record of the field at a 1-based position of the
+    // slot's template from field's current attributes; the rest of the data
+    // file stays as it was. 1, -121 (no such template or data file), -122,
+    // -123 (a damaged file or a position past its fields).
+    int writeTemplateField(int slot, int position, const Fld& field) const;
+
+    // The cell kinds of the table section with that ordinal: rows, columns
+    // and two words per cell, cell (r, c) at r * columns + c (a section
+    // stored without cells gives one cell). 1 with the cells, 0 when the
+    // template has no such section, -121 or -123.
+    int readTableSection(int slot, int ordinal, int& rows, int& columns, std::vector<std::int16_t>& cells) const;
+    // Overwrites the cells of that section with as many words as it holds.
+    // 1, 0 (no such section, or too few words), -121, -122, -123.
+    int writeTableSection(int slot, int ordinal, const std::vector<std::int16_t>& cells) const;
+
     // Writes a whole index (through a file beside it and a rename). 1 or -122.
     int writeIndex(const TemplateIndex& index) const;
 
@@ -151,6 +166,17 @@ public:
 private:
     std::filesystem::path folder_;
 };
+
+// Whether a field is a table whose cells carry their own kinds: a table
+// area or a group ('f').
+bool isTableField(const Fld& field);
+
+// The kind words of the cells of the table field with that ordinal (counting
+// every table field of the list from 0), as a table section holds them. 1,
+// or 0 when there is no such field or it has no cells.
+int collectCellKinds(const Fld* fields, int ordinal, int& rows, int& columns, std::vector<std::int16_t>& cells);
+// The reverse: each cell within rows and columns takes its words. 1, or 0.
+int applyCellKinds(Fld* fields, int ordinal, int rows, int columns, const std::vector<std::int16_t>& cells);
 
 // The data-file name given to a slot's template.
 std::string templateDataName(int slot);

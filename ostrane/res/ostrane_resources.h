@@ -56,6 +56,49 @@ inline constexpr UINT kTemplatePreviewId = 1030;  // the preview of the template
 inline constexpr UINT kTemplateReductionId = 1032;  // the preview's reduction
 // The longest template name the name edit takes, in characters.
 inline constexpr int kTemplateNameChars = 78;
+// The selected field's attributes in the template dialog.
+inline constexpr UINT kTemplateFieldNumberId = 1025;   // its position in the list
+inline constexpr UINT kTemplateAreaTypeId = 1042;
+inline constexpr UINT kTemplateColumnsId = 1013;       // columns and direction
+inline constexpr UINT kTemplateLanguageId = 1024;
+inline constexpr UINT kTemplateMixingId = 1103;        // hidden: Japanese-English mixing degree
+inline constexpr UINT kTemplateKindsTextId = 1043;     // the character kinds as text
+inline constexpr UINT kTemplateKindsChangeId = 1044;
+inline constexpr UINT kTemplateLineFeedId = 1019;
+inline constexpr UINT kTemplateBlanksId = 1020;
+inline constexpr UINT kTemplateRubyId = 1075;
+inline constexpr UINT kTemplateAutoLinesId = 1072;
+inline constexpr UINT kTemplateHorizontalLinesId = 1016;
+inline constexpr UINT kTemplateVerticalLinesId = 1017;
+inline constexpr UINT kTemplateHDottedId = 1021;
+inline constexpr UINT kTemplateVDottedId = 1023;
+inline constexpr UINT kTemplateHDottedCellsId = 1086;
+inline constexpr UINT kTemplateVDottedCellsId = 1085;
+inline constexpr UINT kTemplateCellMergeId = 1083;
+inline constexpr UINT kTemplateTouchingLinesId = 1084;
+inline constexpr UINT kTemplateUnderlinesId = 1089;
+
+// Controls of the kind dialogs of an area (107) and of a table's cells (106).
+// Each kind box's id is kKindBoxBase plus its flag; the table box has its own.
+inline constexpr UINT kAreaKindDialogId = 107;
+inline constexpr UINT kTableKindDialogId = 106;
+inline constexpr UINT kKindBoxBase = 0x1000;
+inline constexpr UINT kKindTableBoxId = 0x8000;     // "個別字種"
+inline constexpr UINT kKindTablesId = 1080;         // the tables of the catalogues
+inline constexpr UINT kKindPickId = 1079;           // "参照..."
+inline constexpr UINT kKindSetAllId = 1051;         // "全属性"
+inline constexpr UINT kKindClearAllId = 1053;       // "全解除"
+inline constexpr UINT kKindGridId = 1061;           // the "AttrWnd" cell grid
+inline constexpr UINT kKindRowId = 1062;            // the current cell's row, from 1
+inline constexpr UINT kKindColumnId = 1064;
+inline constexpr UINT kKindRangeGroupId = 1065;     // "設定範囲"
+inline constexpr UINT kKindRangeColumnId = 1052;    // "列"
+inline constexpr UINT kKindRangeColumnDownId = 1054;
+inline constexpr UINT kKindRangeColumnUpId = 1055;
+inline constexpr UINT kKindRangeAllId = 1056;
+inline constexpr UINT kKindRangeRowId = 1057;
+inline constexpr UINT kKindRangeRowRightId = 1058;
+inline constexpr UINT kKindRangeRowLeftId = 1059;
 
 // Controls of the template export dialog (138).
 inline constexpr UINT kExportDialogId = 138;
@@ -92,6 +135,9 @@ const DialogTemplate& deblurProgressBox();
 // The template dialog's registering form "テンプレート登録 : ".
 const DialogTemplate& templateBox();
 const DialogTemplate& templateExportBox();
+// The kind dialogs "文章領域の文字種" (107) and "文字種ﾀﾞｲｱﾛｸﾞ" (106).
+const DialogTemplate& areaKindBox();
+const DialogTemplate& tableKindBox();
 // The character-kind table editor "認識文字の設定".
 const DialogTemplate& charKindBox();
 std::span<const LanguageIcon> languageIcons();

@@ -8,6 +8,7 @@
 #include "module.h"              // for VARNEL_ORDINAL_TABLE
 #include "recg.h"                // for Recg
 #include "recg_io.h"             // for boxOfRecord, writeReading
+#include "recog_target_filter.h"  // for recogTargetFilter: the area's character kinds
 #include "recognition_engine.h"  // for RecognitionEngine
 #include "source_page.h"         // for setSourcePage
 
@@ -30,8 +31,9 @@ int readField(const CPICT_INFO& image, Fld& field) {
             if (const int result = readField(image, *cell); result != engine::kFieldRead) return result;
         return engine::kFieldRead;
     }
-    // Like the engine it stands in for, it reports the spaces of the text itself.
-    return engine::readFieldLines(recogniser(), image, field, engine::Writing::Horizontal, {},
+    // Like the engine it stands in for, it reports the spaces of the text
+    // itself; it answers only the kinds the area allows.
+    return engine::readFieldLines(recogniser(), image, field, engine::Writing::Horizontal, recogTargetFilter(),
                                   engine::Spacing::EuropeanWords);
 }
 
@@ -50,7 +52,7 @@ int closeEnglishRecogDic() {
 
 int recognizeEnglishChar(const CPICT_INFO* image, Recg* record, int) {
     if (!image || !record) return 0;
-    const auto reading = recogniser().readBox(*image, engine::boxOfRecord(*record), 0, {});
+    const auto reading = recogniser().readBox(*image, engine::boxOfRecord(*record), 0, recogTargetFilter());
     if (!reading) return 0;
     engine::writeReading(*record, *reading, engine::imageDpi(*image), *recogniser().classifier());
     return 1;

@@ -6,7 +6,8 @@
 #include "field_records.h"       // for readFieldLines
 #include "fld.h"                 // for Fld
 #include "module.h"              // for VARNEL_ORDINAL_TABLE
-#include "pemblor.h"             // for isRecogTargetCode, kind flags
+#include "pemblor.h"             // for pemblorKindOfCode, kind flags
+#include "recog_target_filter.h"  // for recogTargetFilter
 #include "recg.h"                // for Recg
 #include "recg_io.h"             // for boxOfRecord, writeReading
 #include "recognition_engine.h"  // for RecognitionEngine
@@ -36,15 +37,8 @@ EngineState& state() {
     return engineState;
 }
 
-// pemblor's current choice; no filter when nothing is restricted, which keeps
-// the common case fast.
-engine::CodeFilter currentTargets() {
-    if (!isRecogTargetRestricted()) return {};
-    return [](std::uint16_t code) { return isRecogTargetCode(code) != 0; };
-}
-
 engine::CodeFilter kindTargets(int kinds) {
-    if ((kinds & 0x3F) == 0) return currentTargets();
+    if ((kinds & 0x3F) == 0) return recogTargetFilter();
     return [kinds](std::uint16_t code) {
         // Ask pemblor with the restriction selected for this call only.
         return (pemblorKindOfCode(code) & kinds) != 0;
@@ -92,7 +86,7 @@ int Rcg_IsRuntimeOpen() { return state().recogniser.isPrepared() ? 1 : 0; }
 int Rcg_RecognizeBox(const CPICT_INFO* image, Recg* record, const FldLine* line, int) {
     if (!image || !record) return 0;
     engine::RecognitionEngine& recogniser = state().recogniser;
-    const auto reading = recogniser.readBox(*image, engine::boxOfRecord(*record), engine::lineCharSize(line), currentTargets());
+    const auto reading = recogniser.readBox(*image, engine::boxOfRecord(*record), engine::lineCharSize(line), recogTargetFilter());
     if (!reading) return 0;
     engine::writeReading(*record, *reading, engine::imageDpi(*image), *recogniser.classifier());
     return 1;
@@ -102,12 +96,12 @@ int Rcg_RecognizeField(const CPICT_INFO* image, Fld* field, std::int32_t, int di
     if (!image || !field) return 0;
     return engine::readFieldLines(state().recogniser, *image, *field,
                                   direction == 2 ? engine::Writing::Vertical : engine::Writing::Horizontal,
-                                  currentTargets());
+                                  recogTargetFilter());
 }
 
 int Rcg_RecognizeCharBits(const std::uint8_t* bits, int widthInBits, int height, const RECT* box, std::uint16_t* codes,
                           int limit) {
-    return recognizeBits(bits, widthInBits, height, box, codes, currentTargets(), limit);
+    return recognizeBits(bits, widthInBits, height, box, codes, recogTargetFilter(), limit);
 }
 
 int Rcg_RecognizeCharBitsKind(const std::uint8_t* bits, int widthInBits, int height, const RECT* box,

@@ -3,6 +3,7 @@
 #include "api/screen/screen_boxes.h"
 #include "api/screen/screen_char_kinds.h"
 #include "api/screen/screen_drawing.h"
+#include "api/screen/screen_kind_dialogs.h"
 #include "api/screen/screen_templates.h"
 #include "messagepump.h"  // for AfxPumpMessages
 
@@ -29,6 +30,8 @@ constexpr ostrane::ScreenCalls kCalls = {
     ostrane::onscreen::runTemplateBox,
     ostrane::onscreen::runTemplateExportBox,
     ostrane::onscreen::runCharKindBox,
+    ostrane::onscreen::runAreaKindBox,
+    ostrane::onscreen::runTableKindBox,
 };
 
 }  // namespace

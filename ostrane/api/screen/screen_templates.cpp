@@ -187,6 +187,103 @@ BEGIN_MESSAGE_MAP(TemplatePreview, CWnd)
     ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
+// The attribute lists of the selected field: each entry's text and value.
+struct ListEntry {
+    const char* text;
+    int value;
+};
+constexpr ListEntry kAreaTypes[] = {
+    {"自動", kAreaAuto}, {"表", kAreaTable}, {"文章", kAreaText}, {"図", kAreaFigure}, {"文章＋図", kAreaTextWithFigures},
+};
+constexpr ListEntry kLineFeeds[] = {{"ﾌﾞﾛｯｸ改行", 0}, {"毎行改行", 1}, {"自然改行", 2}};
+// Natural line feeds and vertical columns are for Japanese only.
+constexpr int kLineFeedsOtherThanJapanese = 2;
+constexpr ListEntry kMixingGrades[] = {{"1", 1}, {"2", 2}, {"3", 3}};
+
+// Columns and direction: the direction and the single-column value.
+struct ColumnsEntry {
+    const char* text;
+    std::uint8_t direction;
+    std::uint8_t single;
+};
+constexpr ColumnsEntry kColumnChoices[] = {
+    {"自動", kDirectionByPage, 0},         {"横一段", kDirectionHorizontal, 1}, {"横多段", kDirectionHorizontal, 0},
+    {"縦一段", kDirectionVertical, 1}, {"縦多段", kDirectionVertical, 0},
+};
+constexpr int kColumnChoicesOtherThanJapanese = 3;
+
+// Ruby: the delete and insert bytes.
+struct RubyEntry {
+    const char* text;
+    std::uint8_t deleteRuby;
+    std::uint8_t insertRuby;
+};
+constexpr RubyEntry kRubyChoices[] = {{"削除", 1, 0}, {"文章中に挿入", 0, 1}, {"そのまま", 0, 0}};
+
+// The language list: Japanese, English, Japanese with English (or with
+// European) words, then the European languages, entry i being code i + 999.
+constexpr int kLanguageMixedEntry = 2;
+constexpr int kLanguageEntryToCode = 999;
+constexpr const char* kEuropeanLanguageNames[] = {
+    "ドイツ語", "フランス語", "スペイン語", "イタリア語", "オランダ語", "スウェーデン語", "ノルウェー語",
+    "フィンランド語", "デンマーク語", "ポルトガル語", "ロシア語", "アイスランド語", "アイマラ語", "アフリカーンス語",
+    "アルバニア語", "インドネシア語", "ウェールズ語", "ウクライナ語", "エストニア語", "カタロニア語", "ギリシア語",
+    "グリーンランド語", "クルド語", "クロアチア語", "ゲール語(Irish)", "ゲール語(Scottish)", "ズールー語",
+    "スロバキア語", "スロベニア語", "スワヒリ語", "セルビア語", "セルボクロアチア語", "タヒチ語", "チェコ語",
+    "トルコ語", "バスク語", "ハワイ語", "ハンガリー語", "フェロー語", "フラマン語", "フリウリ語", "ブルガリア語",
+    "ブルトン語", "ベラルーシ語", "ポーランド語", "マケドニア語", "マレー語", "ラテン語", "ラトビア語",
+    "リトアニア語", "ルーマニア語", "英語（ニュージーランド）", "西フリースランド語", "南ソルビア語", "北ソルビア語",
+};
+
+int languageEntry(const FldAttr& a) {
+    if (a.language == kLanguageEnglish) return 1;
+    if (a.language >= kLanguageFirstEuropean &&
+        a.language < kLanguageFirstEuropean + static_cast<int>(std::size(kEuropeanLanguageNames)))
+        return a.language - kLanguageEntryToCode;
+    return a.language == kLanguageJapanese && a.mixedEuropean != 0 ? kLanguageMixedEntry : 0;
+}
+
+// The character kinds as the dialog shows them.
+std::string kindsText(std::int16_t kinds) {
+    constexpr std::int16_t kTableFlag = 0x80;
+    if ((kinds & kTableFlag) != 0) return "個別字種";
+    struct Letter {
+        std::int16_t flag;
+        const char* text;
+    };
+    constexpr Letter kLetters[] = {{0x01, "ひ"}, {0x02, "カ"}, {0x04, "漢"}, {0x20, "記"}, {0x08, "数"}, {0x10, "英"}};
+    std::string text;
+    for (const Letter& l : kLetters)
+        if (kinds == 0 || (kinds & l.flag) != 0) text += l.text;
+    return text;
+}
+
+// The controls of the selected field's attributes, enabled and disabled together.
+constexpr UINT kAttributeIds[] = {
+    res::kTemplateAreaTypeId,  res::kTemplateColumnsId,         res::kTemplateLanguageId,
+    res::kTemplateMixingId,    res::kTemplateKindsTextId,       res::kTemplateKindsChangeId,
+    res::kTemplateLineFeedId,  res::kTemplateBlanksId,          res::kTemplateRubyId,
+    res::kTemplateAutoLinesId, res::kTemplateHorizontalLinesId, res::kTemplateVerticalLinesId,
+    res::kTemplateHDottedId,   res::kTemplateVDottedId,         res::kTemplateHDottedCellsId,
+    res::kTemplateVDottedCellsId, res::kTemplateCellMergeId,    res::kTemplateTouchingLinesId,
+    res::kTemplateUnderlinesId,
+};
+
+// Check boxes that set one attribute byte to 1 when checked.
+struct ByteBox {
+    UINT id;
+    std::uint8_t FldAttr::*byte;
+};
+constexpr ByteBox kByteBoxes[] = {
+    {res::kTemplateHDottedId, &FldAttr::hDottedLines},
+    {res::kTemplateVDottedId, &FldAttr::vDottedLines},
+    {res::kTemplateHDottedCellsId, &FldAttr::hDottedCellLines},
+    {res::kTemplateVDottedCellsId, &FldAttr::vDottedCellLines},
+    {res::kTemplateTouchingLinesId, &FldAttr::removeTouchingLines},
+    {res::kTemplateUnderlinesId, &FldAttr::removeUnderlines},
+    {res::kTemplateBlanksId, &FldAttr::outputBlanks},
+};
+
 // OK's text and the action button's per mode (none: the button is hidden).
 struct ModeLook {
     TemplateDialogMode mode;
@@ -202,7 +299,7 @@ constexpr ModeLook kLooks[] = {
 class TemplateBox : public CDialog {
 public:
     TemplateBox(CWnd* parent, TemplateForm& form)
-        : CDialog(res::templateBox(), parent), m_form(form), m_preview(form, [] {}) {}
+        : CDialog(res::templateBox(), parent), m_form(form), m_preview(form, [this] { showAttributes(); }) {}
 
 protected:
     BOOL OnInitDialog() override {
@@ -244,6 +341,7 @@ protected:
             const auto at = std::find(std::begin(kPreviewReductions), std::end(kPreviewReductions), previewReduction);
             scales->SetCurSel(static_cast<int>(at - std::begin(kPreviewReductions)));
         }
+        fillAttributeLists();
         fillNames();
         refresh();
         if (registering || (m_form.mode == TemplateDialogMode::Modify && !m_form.names.empty())) {
@@ -302,6 +400,84 @@ protected:
             enable(id, editable);
         fillNames();
         refresh();
+    }
+    // The selected field's attributes as the user changes them.
+    afx_msg void OnAreaType() {
+        editField([](FldAttr& a, int at) { a.areaType = static_cast<std::uint8_t>(kAreaTypes[at].value); },
+                  res::kTemplateAreaTypeId);
+    }
+    afx_msg void OnColumns() {
+        editField(
+            [](FldAttr& a, int at) {
+                a.direction = kColumnChoices[at].direction;
+                a.directionFlag = kColumnChoices[at].single;
+                a.directionFlag2 = kColumnChoices[at].single;
+            },
+            res::kTemplateColumnsId);
+    }
+    afx_msg void OnLanguage() {
+        editField(
+            [](FldAttr& a, int at) {
+                // Japanese with English or European words is Japanese with
+                // its mixed byte set, as the program's own areas hold it.
+                a.language = static_cast<std::int16_t>(at <= 1 ? at : at == kLanguageMixedEntry ? kLanguageJapanese
+                                                                                               : at + kLanguageEntryToCode);
+                a.mixedEuropean = at == kLanguageMixedEntry ? 1 : 0;
+                if (a.language == kLanguageEnglish) {
+                    a.outputBlanks = 0;
+                    a.deleteRuby = 0;
+                }
+            },
+            res::kTemplateLanguageId);
+    }
+    afx_msg void OnMixing() {
+        editField([](FldAttr& a, int at) { a.mixingGrade = static_cast<std::uint8_t>(kMixingGrades[at].value); },
+                  res::kTemplateMixingId);
+    }
+    afx_msg void OnLineFeed() {
+        editField(
+            [](FldAttr& a, int at) {
+                a.lineFeedMode = static_cast<std::uint8_t>(kLineFeeds[at].value);
+                if (a.lineFeedMode == 0) a.outputBlanks = 0;
+            },
+            res::kTemplateLineFeedId);
+    }
+    afx_msg void OnRuby() {
+        editField(
+            [](FldAttr& a, int at) {
+                a.deleteRuby = kRubyChoices[at].deleteRuby;
+                a.insertRuby = kRubyChoices[at].insertRuby;
+            },
+            res::kTemplateRubyId);
+    }
+    afx_msg void OnRuledLines() {
+        editField([this](FldAttr& a, int) {
+            // Checked: the layout decides (0); unchecked: the rules as set (1).
+            const auto unchecked = [this](UINT id) {
+                return static_cast<std::uint8_t>(IsDlgButtonChecked(static_cast<int>(id)) == BST_CHECKED ? 0 : 1);
+            };
+            a.layoutOpt1 = a.layoutChoice1 = unchecked(res::kTemplateAutoLinesId);
+            a.layoutOpt2 = a.layoutChoice2 = unchecked(res::kTemplateHorizontalLinesId);
+            a.layoutOpt3 = unchecked(res::kTemplateVerticalLinesId);
+            a.layoutChoice3 = static_cast<std::int16_t>((a.layoutChoice3 & ~0xFF) | a.layoutOpt3);
+            a.noCellMerge = unchecked(res::kTemplateCellMergeId);
+        });
+    }
+    template <UINT id>
+    void OnBox() {
+        OnByteBox(id);
+    }
+    void OnByteBox(UINT id) {
+        const auto* box = std::find_if(std::begin(kByteBoxes), std::end(kByteBoxes),
+                                       [&](const ByteBox& b) { return b.id == id; });
+        if (box == std::end(kByteBoxes)) return;
+        editField([&](FldAttr& a, int) {
+            a.*(box->byte) = IsDlgButtonChecked(static_cast<int>(id)) == BST_CHECKED ? 1 : 0;
+        });
+    }
+    afx_msg void OnKinds() {
+        if (selected() != nullptr && m_form.changeKinds != nullptr) m_form.changeKinds(m_form, GetSafeHwnd());
+        showAttributes();
     }
     afx_msg void OnAction() {
         take();
@@ -366,6 +542,123 @@ private:
                                          : any && at + 1 < static_cast<int>(m_form.names.size()));
         enable(res::kTemplateActionId, any);
         enable(IDOK, m_form.confirmable);
+        showAttributes();
+        m_preview.Invalidate();
+    }
+    Fld* selected() const {
+        if (m_form.previewFields == nullptr) return nullptr;
+        int position = 0;
+        for (Fld* f = m_form.previewFields->next; f != m_form.previewFields; f = f->next)
+            if (++position == m_form.selectedField) return f;
+        return nullptr;
+    }
+    bool attributesEditable() const {
+        return m_form.mode == TemplateDialogMode::Register ||
+               (m_form.mode == TemplateDialogMode::Modify && !m_form.names.empty());
+    }
+    CComboBox* list(UINT id) { return static_cast<CComboBox*>(GetDlgItem(static_cast<int>(id))); }
+    void check(UINT id, bool checked) { CheckDlgButton(static_cast<int>(id), checked ? BST_CHECKED : BST_UNCHECKED); }
+    // The lists whose entries do not depend on the field.
+    void fillAttributeLists() {
+        if (CComboBox* types = list(res::kTemplateAreaTypeId))
+            for (const ListEntry& e : kAreaTypes) types->AddString(e.text);
+        if (CComboBox* languages = list(res::kTemplateLanguageId)) {
+            languages->AddString("日本語");
+            languages->AddString("英語");
+            languages->AddString(m_form.europeanLanguages ? "日本語(欧文混在)" : "日本語(英語混在)");
+            if (m_form.europeanLanguages)
+                for (const char* name : kEuropeanLanguageNames) languages->AddString(name);
+        }
+        if (CComboBox* ruby = list(res::kTemplateRubyId))
+            for (const RubyEntry& e : kRubyChoices) ruby->AddString(e.text);
+        if (CComboBox* mixing = list(res::kTemplateMixingId))
+            for (const ListEntry& e : kMixingGrades) mixing->AddString(e.text);
+    }
+    // A list refilled with the first count entries of texts.
+    template <class Entry, std::size_t N>
+    void refill(UINT id, const Entry (&entries)[N], int count) {
+        CComboBox* box = list(id);
+        if (box == nullptr || box->GetCount() == count) return;
+        box->ResetContent();
+        for (int i = 0; i < count; ++i) box->AddString(entries[i].text);
+    }
+    // The selected field's attributes into the controls, each enabled as
+    // the field's area type and language allow.
+    void showAttributes() {
+        Fld* field = selected();
+        const bool editable = attributesEditable() && field != nullptr;
+        SetDlgItemText(res::kTemplateFieldNumberId, field != nullptr ? std::to_string(m_form.selectedField).c_str() : "");
+        if (field == nullptr) {
+            for (const UINT id : kAttributeIds) enable(id, false);
+            SetDlgItemText(res::kTemplateKindsTextId, "");
+            return;
+        }
+        FldAttr& a = field->attr;
+        // Without the European entries such a language is read as English.
+        if (!m_form.europeanLanguages && a.language > kLanguageEuropeanBase) a.language = kLanguageEnglish;
+        const bool japanese = a.language == kLanguageJapanese;
+        const std::uint8_t type = a.areaType;
+        const auto typeAt = std::find_if(std::begin(kAreaTypes), std::end(kAreaTypes),
+                                         [&](const ListEntry& e) { return e.value == type; });
+        list(res::kTemplateAreaTypeId)->SetCurSel(typeAt == std::end(kAreaTypes) ? 0 : static_cast<int>(typeAt - std::begin(kAreaTypes)));
+        list(res::kTemplateLanguageId)->SetCurSel(languageEntry(a));
+        refill(res::kTemplateColumnsId, kColumnChoices,
+               japanese ? static_cast<int>(std::size(kColumnChoices)) : kColumnChoicesOtherThanJapanese);
+        int columns = 0;
+        if (a.direction == kDirectionHorizontal || (a.direction == kDirectionVertical && !japanese))
+            columns = a.directionFlag2 == 1 ? 1 : a.directionFlag2 == 0 ? 2 : 0;
+        else if (a.direction == kDirectionVertical)
+            columns = a.directionFlag2 == 1 ? 3 : a.directionFlag2 == 0 ? 4 : 0;
+        list(res::kTemplateColumnsId)->SetCurSel(columns);
+        refill(res::kTemplateLineFeedId, kLineFeeds,
+               japanese ? static_cast<int>(std::size(kLineFeeds)) : kLineFeedsOtherThanJapanese);
+        list(res::kTemplateLineFeedId)->SetCurSel(a.lineFeedMode);
+        list(res::kTemplateRubyId)->SetCurSel(a.deleteRuby == 1 ? 0 : a.insertRuby == 1 ? 1 : 2);
+        list(res::kTemplateMixingId)->SetCurSel(std::clamp<int>(a.mixingGrade, 1, 3) - 1);
+        SetDlgItemText(res::kTemplateKindsTextId, kindsText(a.charKinds[0]).c_str());
+        check(res::kTemplateAutoLinesId, a.layoutOpt1 == 0);
+        check(res::kTemplateHorizontalLinesId, a.layoutOpt2 == 0);
+        check(res::kTemplateVerticalLinesId, a.layoutOpt3 == 0);
+        check(res::kTemplateCellMergeId, a.noCellMerge == 0);
+        for (const ByteBox& b : kByteBoxes) check(b.id, a.*(b.byte) == 1);
+
+        const bool figure = type == kAreaFigure;
+        const bool tableOrAuto = type == kAreaTable || type == kAreaAuto;
+        const bool textLike = type == kAreaText || type == kAreaTextWithFigures;
+        for (const UINT id : kAttributeIds) enable(id, editable && !figure);
+        enable(res::kTemplateAreaTypeId, editable);
+        if (!editable || figure) return;
+        enable(res::kTemplateMixingId, japanese && a.mixedEuropean != 0);
+        enable(res::kTemplateHorizontalLinesId, a.layoutChoice1 != 0 && tableOrAuto);
+        enable(res::kTemplateVerticalLinesId, a.layoutChoice1 != 0 && tableOrAuto);
+        enable(res::kTemplateAutoLinesId, !textLike);
+        enable(res::kTemplateBlanksId, a.lineFeedMode > 0 && japanese);
+        enable(res::kTemplateRubyId, japanese && type != kAreaTable);
+        enable(res::kTemplateKindsTextId, japanese);
+        enable(res::kTemplateKindsChangeId, japanese);
+        enable(res::kTemplateTouchingLinesId, tableOrAuto);
+        enable(res::kTemplateCellMergeId, tableOrAuto && !(a.layoutOpt1 && a.layoutOpt2 && a.layoutOpt3));
+        enable(res::kTemplateUnderlinesId, type == kAreaAuto || textLike);
+        enable(res::kTemplateHDottedCellsId, a.hDottedLines == 1);
+        enable(res::kTemplateVDottedCellsId, a.vDottedLines == 1);
+    }
+    // Changes the selected field by change (with the chosen entry of list
+    // id, when given) and has the change stored; a change that cannot be
+    // stored is undone.
+    template <class Change>
+    void editField(Change change, UINT id = 0) {
+        Fld* field = selected();
+        if (field == nullptr) return;
+        int at = 0;
+        if (id != 0) {
+            CComboBox* box = list(id);
+            at = box != nullptr ? box->GetCurSel() : -1;
+            if (at < 0) return;
+        }
+        const FldAttr before = field->attr;
+        change(field->attr, at);
+        if (m_form.fieldChanged != nullptr && !m_form.fieldChanged(m_form, GetSafeHwnd())) field->attr = before;
+        showAttributes();
         m_preview.Invalidate();
     }
     // The controls into the form.
@@ -389,6 +682,24 @@ BEGIN_MESSAGE_MAP(TemplateBox, CDialog)
     ON_BN_CLICKED(res::kTemplateNextId, OnNext)
     ON_BN_CLICKED(res::kTemplateActionId, OnAction)
     ON_BN_CLICKED(res::kTemplateChangeFolderId, OnChangeFolder)
+    ON_CBN_SELCHANGE(res::kTemplateAreaTypeId, OnAreaType)
+    ON_CBN_SELCHANGE(res::kTemplateColumnsId, OnColumns)
+    ON_CBN_SELCHANGE(res::kTemplateLanguageId, OnLanguage)
+    ON_CBN_SELCHANGE(res::kTemplateMixingId, OnMixing)
+    ON_CBN_SELCHANGE(res::kTemplateLineFeedId, OnLineFeed)
+    ON_CBN_SELCHANGE(res::kTemplateRubyId, OnRuby)
+    ON_BN_CLICKED(res::kTemplateAutoLinesId, OnRuledLines)
+    ON_BN_CLICKED(res::kTemplateHorizontalLinesId, OnRuledLines)
+    ON_BN_CLICKED(res::kTemplateVerticalLinesId, OnRuledLines)
+    ON_BN_CLICKED(res::kTemplateCellMergeId, OnRuledLines)
+    ON_BN_CLICKED(res::kTemplateHDottedId, OnBox<res::kTemplateHDottedId>)
+    ON_BN_CLICKED(res::kTemplateVDottedId, OnBox<res::kTemplateVDottedId>)
+    ON_BN_CLICKED(res::kTemplateHDottedCellsId, OnBox<res::kTemplateHDottedCellsId>)
+    ON_BN_CLICKED(res::kTemplateVDottedCellsId, OnBox<res::kTemplateVDottedCellsId>)
+    ON_BN_CLICKED(res::kTemplateTouchingLinesId, OnBox<res::kTemplateTouchingLinesId>)
+    ON_BN_CLICKED(res::kTemplateUnderlinesId, OnBox<res::kTemplateUnderlinesId>)
+    ON_BN_CLICKED(res::kTemplateBlanksId, OnBox<res::kTemplateBlanksId>)
+    ON_BN_CLICKED(res::kTemplateKindsChangeId, OnKinds)
 END_MESSAGE_MAP()
 
 class TemplateExportBox : public CDialog {

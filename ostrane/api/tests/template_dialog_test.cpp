@@ -18,6 +18,8 @@
 #include "recognition/horz_seg_params.h"
 #include "records/layout_lists.h"
 #include "records/library_state.h"
+#include "api/tests/template_test_files.h"
+#include "testing/command_output.h"
 #include "testing/layout_page_fixture.h"
 
 namespace {
@@ -29,9 +31,26 @@ using ostrane::TemplateStore;
 // What the scripted dialogs do; each returns what the dialog closes with.
 std::function<int(TemplateForm&)> templateScript;
 std::function<int(ostrane::TemplateExportForm&)> exportScript;
+std::function<int(ostrane::AreaKindForm&)> areaKindScript;
+std::function<int(ostrane::TableKindForm&)> tableKindScript;
 
 int runScriptedTemplateBox(HWND, TemplateForm* form) { return templateScript(*form); }
 int runScriptedExportBox(HWND, ostrane::TemplateExportForm* form) { return exportScript(*form); }
+int runScriptedAreaKindBox(HWND, ostrane::AreaKindForm* form) { return areaKindScript(*form); }
+int runScriptedTableKindBox(HWND, ostrane::TableKindForm* form) { return tableKindScript(*form); }
+
+// The independent reader's account of a data file's fields and table sections.
+std::string readFields(const fs::path& dataFile) {
+    return testing_tools::commandOutput("/usr/bin/python3 " + std::string(VARNEL_SOURCE_DIR) +
+                                        "/ostrane/api/tests/template_store_reader.py --fields " + dataFile.string());
+}
+
+// The form's first field, which the attribute controls edit.
+Fld& firstField(TemplateForm& form) { return *form.previewFields->next; }
+
+constexpr std::int16_t kDigits = 0x08;
+constexpr std::int16_t kHiragana = 0x01;
+constexpr std::int16_t kTableKind = 0x80;
 
 class TemplateDialogTest : public ::testing::Test {
 protected:
@@ -42,6 +61,8 @@ protected:
         static ostrane::ScreenCalls calls{};
         calls.runTemplateBox = runScriptedTemplateBox;
         calls.runTemplateExportBox = runScriptedExportBox;
+        calls.runAreaKindBox = runScriptedAreaKindBox;
+        calls.runTableKindBox = runScriptedTableKindBox;
         ostrane::useScreenCalls(&calls);
     }
     static void TearDownTestSuite() { ostrane::useScreenCalls(nullptr); }
@@ -231,6 +252,180 @@ TEST_F(TemplateDialogTest, ExportRefusesAnExistingFolderThenExportsTheChoice) {
     ASSERT_EQ(exported.size(), 1u);
     EXPECT_STREQ(exported[0].name, "form2");
     EXPECT_TRUE(fs::is_empty(root_ / "taken"));
+}
+
+// Modify: an attribute changed in the dialog and the kinds confirmed in the
+// area kind dialog are written into the template's field record at once;
+// the rest of the data file stays byte for byte. A cancelled kind dialog
+// writes nothing.
+TEST_F(TemplateDialogTest, ModifyWritesTheChangedFieldAtOnce) {
+    const fs::path data = root_ / "store" / "slot000";
+    const std::vector<std::uint8_t> before = template_files::bytesOf(data);
+    areaKindScript = [](ostrane::AreaKindForm& form) {
+        EXPECT_EQ(form.kinds, 0) << "no limit yet";
+        EXPECT_TRUE(form.caption.empty()) << "the dialog's own title for a text area";
+        form.kinds = kDigits;
+        return 1;
+    };
+    templateScript = [](TemplateForm& form) {
+        EXPECT_EQ(form.selectedField, 1);
+        Fld& field = firstField(form);
+        field.attr.areaType = kAreaText;
+        field.attr.hDottedLines = 1;
+        EXPECT_TRUE(form.fieldChanged(form, nullptr));
+        EXPECT_TRUE(form.changeKinds(form, nullptr));
+        EXPECT_EQ(field.attr.charKinds[0], kDigits);
+        return 1;
+    };
+    EXPECT_EQ(ModTemplate(nullptr, nullptr, nullptr, 8, 0, 0, folder_), 0);
+    EXPECT_NE(readFields(data).find("field 1 type 2 language 0 mixed 0 direction"), std::string::npos) << readFields(data);
+    EXPECT_NE(readFields(data).find("dotted 1,0 blanks 0 kinds 8,0"), std::string::npos) << readFields(data);
+    const std::vector<std::uint8_t> after = template_files::bytesOf(data);
+    ASSERT_EQ(after.size(), before.size());
+    // Only the field's attribute block (at 1624 of its record) changed.
+    const std::size_t record = after.size() - 1730;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (i < record + 1624 || i >= record + 1682) {
+            ASSERT_EQ(after[i], before[i]) << "byte " << i;
+        }
+    }
+
+    // Cancelled: the kinds stay and no file changes.
+    const std::vector<std::uint8_t> written = template_files::bytesOf(data);
+    const std::vector<std::uint8_t> index = template_files::bytesOf(root_ / "store" / "template.tbl");
+    areaKindScript = [](ostrane::AreaKindForm& form) {
+        form.kinds = kHiragana;
+        return 0;
+    };
+    templateScript = [](TemplateForm& form) {
+        EXPECT_FALSE(form.changeKinds(form, nullptr));
+        EXPECT_EQ(firstField(form).attr.charKinds[0], kDigits);
+        return 1;
+    };
+    EXPECT_EQ(ModTemplate(nullptr, nullptr, nullptr, 8, 0, 0, folder_), 0);
+    EXPECT_EQ(template_files::bytesOf(data), written);
+    EXPECT_EQ(template_files::bytesOf(root_ / "store" / "template.tbl"), index);
+}
+
+// Registration edits a copy of the page's areas: the template takes the
+// kinds chosen, the page's areas keep theirs, and a cancelled registration
+// writes nothing.
+TEST_F(TemplateDialogTest, RegistrationStoresTheEditedCopyAndLeavesThePageAlone) {
+    areaKindScript = [](ostrane::AreaKindForm& form) {
+        form.kinds = kTableKind;
+        form.table = 3;
+        return 1;
+    };
+    templateScript = [](TemplateForm& form) {
+        form.name = "kinds";
+        EXPECT_TRUE(form.changeKinds(form, nullptr));
+        firstField(form).attr.language = kLanguageEnglish;
+        EXPECT_TRUE(form.fieldChanged(form, nullptr));
+        return form.accept(form, nullptr) ? 1 : 0;
+    };
+    ASSERT_EQ(RegTemplate(nullptr, nullptr, &areas_, 8, 0, 0, folder_), 0);
+    EXPECT_NE(readFields(root_ / "store" / "slot002").find("language 1 mixed 0"), std::string::npos);
+    EXPECT_NE(readFields(root_ / "store" / "slot002").find("kinds 128,3"), std::string::npos)
+        << readFields(root_ / "store" / "slot002");
+    EXPECT_EQ(areas_->next->attr.charKinds[0], 0) << "the page's area is unchanged";
+    EXPECT_EQ(areas_->next->attr.language, kLanguageJapanese);
+
+    std::vector<std::vector<std::uint8_t>> files;
+    for (const char* name : {"template.tbl", "template.tnm", "slot000", "slot001", "slot002"})
+        files.push_back(template_files::bytesOf(root_ / "store" / name));
+    templateScript = [](TemplateForm& form) {
+        form.name = "never";
+        EXPECT_TRUE(form.changeKinds(form, nullptr));
+        return 0;
+    };
+    EXPECT_EQ(RegTemplate(nullptr, nullptr, &areas_, 8, 0, 0, folder_), -1);
+    std::size_t i = 0;
+    for (const char* name : {"template.tbl", "template.tnm", "slot000", "slot001", "slot002"})
+        EXPECT_EQ(template_files::bytesOf(root_ / "store" / name), files[i++]) << name;
+    EXPECT_FALSE(fs::exists(root_ / "store" / "slot003"));
+}
+
+// A table field: registered with its cells' kinds from the laid-out table
+// (set in the cell dialog), then changed again in modify mode in the
+// template's table section; a table without cells gets the area dialog
+// titled for tables.
+TEST_F(TemplateDialogTest, TableCellKindsGoIntoTheTemplatesTableSection) {
+    Fld*& laidOut = ostrane::libraryState().layoutResult.blockFlds;
+    ASSERT_EQ(laidOut, nullptr);
+    Fld* table = ostrane::createFld(&laidOut);
+    table->attr.areaType = kAreaTable;
+    for (int row = 1; row <= 2; ++row)
+        for (int column = 1; column <= 3; ++column) {
+            Fld* cell = ostrane::createFld(&table->cells);
+            cell->order = row;
+            cell->column = column;
+        }
+    Fld* page = nullptr;
+    Fld* area = create_userfld(&page);
+    area->right = 300;
+    area->bottom = 200;
+    area->attr.areaType = kAreaTable;
+    tableKindScript = [](ostrane::TableKindForm& form) {
+        EXPECT_EQ(form.rows, 2);
+        EXPECT_EQ(form.columns, 3);
+        for (std::size_t i = 0; i < form.cells.size(); i += 2) form.cells[i] = kDigits;
+        form.cells[(1 * 3 + 2) * 2] = kTableKind;
+        form.cells[(1 * 3 + 2) * 2 + 1] = 4;
+        return 1;
+    };
+    templateScript = [](TemplateForm& form) {
+        form.name = "table";
+        EXPECT_TRUE(form.changeKinds(form, nullptr));
+        return form.accept(form, nullptr) ? 1 : 0;
+    };
+    ASSERT_EQ(RegTemplate(nullptr, nullptr, &page, 8, 0, 0, folder_), 0);
+    const fs::path data = root_ / "store" / "slot002";
+    EXPECT_NE(readFields(data).find("section 0 2x3 8,0 8,0 8,0 8,0 8,0 128,4"), std::string::npos) << readFields(data);
+
+    tableKindScript = [](ostrane::TableKindForm& form) {
+        EXPECT_EQ(form.cells[0], kDigits) << "the stored section";
+        form.cells[0] = kHiragana;
+        return 1;
+    };
+    // Modify mode on the table's template: the kinds button's answer.
+    const auto changeInModify = [&](bool confirmed) {
+        templateScript = [confirmed](TemplateForm& form) {
+            form.slot = 2;
+            form.show(form, nullptr);
+            EXPECT_EQ(form.changeKinds(form, nullptr), confirmed);
+            return 1;
+        };
+        EXPECT_EQ(ModTemplate(nullptr, nullptr, nullptr, 8, 0, 0, folder_), 0);
+    };
+    changeInModify(true);
+    EXPECT_NE(readFields(data).find("section 0 2x3 1,0 8,0 8,0 8,0 8,0 128,4"), std::string::npos) << readFields(data);
+
+    // Escape in the cell dialog: the section stays as it is.
+    const std::vector<std::uint8_t> kept = template_files::bytesOf(data);
+    tableKindScript = [](ostrane::TableKindForm& form) {
+        form.cells[0] = kDigits;
+        return 0;
+    };
+    changeInModify(false);
+    EXPECT_EQ(template_files::bytesOf(data), kept);
+
+    // Without laid-out cells the table field's own words are edited.
+    ostrane::freeFldList(&laidOut);
+    std::string caption;
+    areaKindScript = [&](ostrane::AreaKindForm& form) {
+        caption = form.caption;
+        form.kinds = kDigits;
+        return 1;
+    };
+    templateScript = [](TemplateForm& form) {
+        form.name = "bare table";
+        EXPECT_TRUE(form.changeKinds(form, nullptr));
+        EXPECT_EQ(firstField(form).attr.charKinds[0], kDigits);
+        return form.accept(form, nullptr) ? 1 : 0;
+    };
+    ASSERT_EQ(RegTemplate(nullptr, nullptr, &page, 8, 0, 0, folder_), 0);
+    EXPECT_EQ(caption, "表領域の文字種");
+    free_userfld_all(&page);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "fld.h"
 #include "fld_line.h"
 #include "morvash.h"  // for FREE
+#include "pemblor.h"  // for setRecogCharKind
 #include "recg.h"
 #include "text_compare.h"  // for characterErrorRate
 
@@ -125,6 +126,28 @@ TEST_F(Fandrel, ReadsAFieldGroup) {
         EXPECT_NEAR(characters.top(), line.textBox.top(), 2 * slack);
         EXPECT_NEAR(characters.bottom(), line.textBox.bottom(), 2 * slack);
     }
+}
+
+// An area limited to digits (the kinds the layout library selects before a
+// field) reads no letters: the year of a date comes back, the month's
+// letters are dropped or read as digits; the limit lifted, the letters return.
+TEST_F(Fandrel, AnswersOnlyTheKindsTheAreaAllows) {
+    const QString text = "May 1948";
+    const RenderedText line = renderText(text, "DejaVu Sans", 12, kDpi, false);
+    BinaryPage page(line.image, kDpi);
+    const auto readWith = [&](std::int16_t kinds) {
+        EXPECT_EQ(setRecogCharKind(kinds, 0), 1);
+        RenderedLineField one(line);
+        one.field.attr.classCode = kClassText;
+        EXPECT_EQ(recognizeEnglishAllForWin(&one.field, 1, page.image(), nullptr), 1);
+        QRect characters;
+        return takeCharacters(one.line, line.image, &characters);
+    };
+    const QString digits = readWith(kKindDigits);
+    EXPECT_TRUE(digits.contains("1948")) << digits.toStdString();
+    for (const QChar c : digits) EXPECT_TRUE(c.isDigit() || c == ' ') << digits.toStdString();
+    const QString all = readWith(0);
+    EXPECT_TRUE(all.contains("May")) << all.toStdString();
 }
 
 // A line of a 100-dpi scan that the layout library enlarged threefold: read

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
@@ -30,6 +31,7 @@
 #include "globalmem.h"
 #include "ostrane/ostrane.h"
 #include "recognition/tests/started_program.h"
+#include "tests/test_environment.h"
 
 namespace varnel {
 namespace {
@@ -169,6 +171,46 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return view.templateReadIn(); }, kWindowWaitMs)) << "a template to place";
         for (const Qt::Key key : keys) QTest::keyClick(&view, key);
     }
+    // Page Up from the first filling to the second (page 1), which has no
+    // areas yet; view becomes its picture view.
+    void toSecondFilling(picture::COcrDwView*& view) {
+        QTest::keyClick(view->viewport(), Qt::Key_PageUp);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == pageId(1); }, kWindowWaitMs));
+        view = pictureView(*frame);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasImage() && !view->areas().HasFields(); }, kWindowWaitMs));
+    }
+    // The read or match dialog by the menu path: its action button (照合 or
+    // 画像に表示), check on the dialog, then OK.
+    void confirmByAction(const char* action, std::initializer_list<Qt::Key> path,
+                         std::function<void(QWidget&)> check = nullptr) {
+        bool confirmed = false;
+        whenModalUp([&](QWidget& dialog) {
+            QPushButton* ok = nullptr;
+            QPushButton* act = nullptr;
+            for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+                if (b->text() == QStringLiteral("OK")) ok = b;
+                if (b->text() == QString::fromUtf8(action)) act = b;
+            }
+            if (ok == nullptr || act == nullptr) {
+                ADD_FAILURE() << "no OK or " << action << ": " << modalDescription();
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+                return;
+            }
+            QTest::keyClick(act, Qt::Key_Space);
+            if (!QTest::qWaitFor([&] { return ok->isEnabled(); }, kWindowWaitMs)) {
+                ADD_FAILURE() << "OK stayed disabled: " << modalDescription();
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+                return;
+            }
+            if (check) check(dialog);
+            QTest::keyClick(ok, Qt::Key_Space);
+            confirmed = true;
+        });
+        chooseByKeys(frame->widget(), path);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return confirmed && QApplication::activeModalWidget() == nullptr; },
+                                    kWindowWaitMs));
+    }
     static QLineEdit* nameEdit(QWidget& dialog) {
         QLineEdit* name = nullptr;
         for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
@@ -264,11 +306,7 @@ TEST_F(TemplateProgram, ReadAndMatchedByDialogOnTheSecondFillingThenRenamedAndDe
     ASSERT_NO_FATAL_FAILURE(registerByMenu("Application form"));
 
     // To the second filling, which has no areas yet.
-    QTest::keyClick(view->viewport(), Qt::Key_PageUp);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == pageId(1); }, kWindowWaitMs));
-    view = pictureView(*frame);
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasImage() && !view->areas().HasFields(); }, kWindowWaitMs));
+    ASSERT_NO_FATAL_FAILURE(toSecondFilling(view));
 
     // 読込: OK waits until the template was shown on the page by its button.
     bool read = false;
@@ -406,44 +444,11 @@ TEST_F(TemplateProgram, ReadTemplateMovedIntoPlaceByKeysThenRecognised) {
     ASSERT_NE(view, nullptr);
     ASSERT_NO_FATAL_FAILURE(registerByMenu("Application form", true));
 
-    QTest::keyClick(view->viewport(), Qt::Key_PageUp);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pages().GetCurrentPageId() == pageId(1); }, kWindowWaitMs));
-    view = pictureView(*frame);
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasImage() && !view->areas().HasFields(); }, kWindowWaitMs));
+    ASSERT_NO_FATAL_FAILURE(toSecondFilling(view));
     QTest::keyClick(view->viewport(), Qt::Key_4, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->reduction() == 4; }, kWindowWaitMs));
 
     // The dialog's action button (照合 or 画像に表示), then OK.
-    const auto confirmByAction = [&](const char* action, std::initializer_list<Qt::Key> path,
-                                     std::function<void(QWidget&)> check = nullptr) {
-        bool confirmed = false;
-        whenModalUp([&](QWidget& dialog) {
-            QPushButton* ok = nullptr;
-            QPushButton* act = nullptr;
-            for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
-                if (b->text() == QStringLiteral("OK")) ok = b;
-                if (b->text() == QString::fromUtf8(action)) act = b;
-            }
-            if (ok == nullptr || act == nullptr) {
-                ADD_FAILURE() << "no OK or " << action << ": " << modalDescription();
-                QTest::keyClick(&dialog, Qt::Key_Escape);
-                return;
-            }
-            QTest::keyClick(act, Qt::Key_Space);
-            if (!QTest::qWaitFor([&] { return ok->isEnabled(); }, kWindowWaitMs)) {
-                ADD_FAILURE() << "OK stayed disabled: " << modalDescription();
-                QTest::keyClick(&dialog, Qt::Key_Escape);
-                return;
-            }
-            if (check) check(dialog);
-            QTest::keyClick(ok, Qt::Key_Space);
-            confirmed = true;
-        });
-        chooseByKeys(frame->widget(), path);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return confirmed && QApplication::activeModalWidget() == nullptr; },
-                                    kWindowWaitMs));
-    };
     ASSERT_NO_FATAL_FAILURE(confirmByAction("照合", {Qt::Key_R, Qt::Key_T, Qt::Key_M}));
     ASSERT_NO_FATAL_FAILURE(keysOverReadIn(*view, {Qt::Key_Right, Qt::Key_Escape}));
     EXPECT_FALSE(view->areas().HasFields()) << "Esc leaves the page as it was";
@@ -505,6 +510,128 @@ TEST_F(TemplateProgram, ReadTemplateMovedIntoPlaceByKeysThenRecognised) {
     ASSERT_TRUE(recogniseSelectedByKey());
     const std::string text = workspace->PageTextUtf8(pageId(1));
     for (const Box& b : second) EXPECT_NE(words(text).find(words(b.text)), std::string::npos) << b.text << " in:\n" << text;
+}
+
+// A field's character kinds set in the template dialog: the third area
+// (the date) is chosen in the preview by a click, its language set to
+// Japanese and its kinds limited to digits in the area kind dialog (107) by
+// clicks, and the template registered. The store holds the kinds (read by an independent reader);
+// read onto the second filling and recognised by F6, the date's area reads
+// digits only while the other areas still read their words.
+TEST_F(TemplateProgram, AFieldLimitedToDigitsInTheTemplateReadsDigitsOnly) {
+    ASSERT_TRUE(folder.isValid());
+    const std::string base = folder.path().toStdString();
+    const std::vector<Box> first = renderForm(base + "/first.tif", 0, 0, 0);
+    const std::vector<Box> second = renderForm(base + "/second.tif", 1, kShiftX, kShiftY);
+    start({base + "/second.tif", base + "/first.tif"});
+    const std::string templates = base + "/Template";
+    frame->settings().templateFolder = templates;
+    picture::COcrDwView* view = drawAreasInTemplateCreation(first);
+    ASSERT_NE(view, nullptr);
+
+    bool registered = false;
+    whenModalUp([&](QWidget& dialog) {
+        QWidget* preview = nullptr;
+        for (QWidget* w : dialog.findChildren<QWidget*>())
+            if (w->windowTitle() == QStringLiteral("LayGazouWnd")) preview = w;
+        // The kinds' "変更..." is the one right of the folder's.
+        QPushButton* kinds = nullptr;
+        for (QPushButton* b : dialog.findChildren<QPushButton*>())
+            if (b->text() == QString::fromUtf8("変更...") && (kinds == nullptr || b->x() > kinds->x())) kinds = b;
+        QLineEdit* kindsText = nullptr;
+        for (QLineEdit* e : dialog.findChildren<QLineEdit*>())
+            if (e->isReadOnly() && e->text() == QString::fromUtf8("ひカ漢記数英")) kindsText = e;
+        if (preview == nullptr || kinds == nullptr || kindsText == nullptr) {
+            ADD_FAILURE() << "no preview, kinds button or kinds text: " << modalDescription();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            return;
+        }
+        constexpr int kPreviewReduction = 8;
+        const Box& date = first[2];
+        QTest::mouseClick(preview, Qt::LeftButton, {},
+                          QPoint((date.left + date.right) / 2 / kPreviewReduction,
+                                 (date.top + date.bottom) / 2 / kPreviewReduction));
+        // The form's areas are English; the kinds are for Japanese areas:
+        // the date's language is set to Japanese in its list by a key.
+        QComboBox* language = nullptr;
+        for (QComboBox* c : dialog.findChildren<QComboBox*>())
+            if (c->currentText() == QString::fromUtf8("英語")) language = c;
+        ASSERT_NE(language, nullptr) << modalDescription();
+        EXPECT_FALSE(kinds->isEnabled()) << "no kinds for English";
+        language->setFocus();
+        QTest::keyClick(language, Qt::Key_Up);
+        EXPECT_EQ(language->currentText(), QString::fromUtf8("日本語"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return kinds->isEnabled(); }, kWindowWaitMs));
+        bool limited = false;
+        whenModalUp([&](QWidget& kindDialog) {
+            EXPECT_EQ(kindDialog.windowTitle(), QString::fromUtf8("文章領域の文字種"));
+            for (QCheckBox* box : kindDialog.findChildren<QCheckBox*>())
+                if (box->isChecked() && box->text() != QString::fromUtf8("数字"))
+                    // On its indicator: a short label may not reach the box's middle.
+                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+            if (const char* keep = std::getenv("VARNEL_TEST_SHOTS"))
+                kindDialog.grab().save(QString::fromUtf8(keep) + "/area_kind_dialog.png");
+            for (QPushButton* b : kindDialog.findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("OK")) QTest::mouseClick(b, Qt::LeftButton);
+            limited = true;
+        }, &dialog);
+        QTest::mouseClick(kinds, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return limited && QApplication::activeModalWidget() == &dialog; },
+                                    kWindowWaitMs)) << modalDescription();
+        EXPECT_EQ(kindsText->text(), QString::fromUtf8("数")) << "the date's kinds";
+        if (const char* keep = std::getenv("VARNEL_TEST_SHOTS"))
+            dialog.grab().save(QString::fromUtf8(keep) + "/template_dialog_attributes.png");
+        QLineEdit* name = nameEdit(dialog);
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, "Dated form");
+        QTest::keyClick(name, Qt::Key_Return);
+        registered = true;
+    });
+    chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_T, Qt::Key_S});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return registered && QApplication::activeModalWidget() == nullptr; },
+                                kWindowWaitMs));
+    ASSERT_EQ(storedNames(templates), std::vector<std::string>{"Dated form"});
+    const std::string stored = testing::runCommand("/usr/bin/python3 " + std::string(VARNEL_SOURCE_DIR) +
+                                                   "/ostrane/api/tests/template_store_reader.py --fields '" +
+                                                   templates + "/slot000'");
+    // Each field's line of the reader ends with its two kind words.
+    const auto kindsOf = [&](int field) {
+        std::istringstream in(stored);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("field " + std::to_string(field) + " ", 0) == 0) return line.substr(line.rfind(' ') + 1);
+        return std::string("missing");
+    };
+    EXPECT_EQ(kindsOf(1), "0,0") << stored;
+    EXPECT_EQ(kindsOf(2), "0,0") << stored;
+    EXPECT_EQ(kindsOf(3), "8,0") << stored;
+    EXPECT_NE(stored.find("field 3 type 0 language 0 "), std::string::npos) << stored;
+
+    // Read onto the second filling, placed, and recognised.
+    ASSERT_NO_FATAL_FAILURE(toSecondFilling(view));
+    ASSERT_NO_FATAL_FAILURE(confirmByAction("画像に表示", {Qt::Key_R, Qt::Key_T, Qt::Key_R}));
+    ASSERT_NO_FATAL_FAILURE(keysOverReadIn(*view, {Qt::Key_Return}));
+    ASSERT_TRUE(view->areas().HasFields());
+    ASSERT_TRUE(recogniseSelectedByKey());
+    const std::string text = workspace->PageTextUtf8(pageId(1));
+    EXPECT_NE(words(text).find(words(second[0].text)), std::string::npos) << text;
+    EXPECT_NE(words(text).find(words(second[1].text)), std::string::npos) << text;
+    EXPECT_EQ(text.find("May"), std::string::npos) << "no letters in the digits area: " << text;
+    // The date's line is the last: digits (half or full width) and no letters.
+    QString lastLine;
+    for (const QString& line : QString::fromStdString(text).split('\n'))
+        if (!line.trimmed().isEmpty()) lastLine = line;
+    QString halfWidth;
+    for (const QChar c : lastLine)
+        halfWidth += c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19 ? QChar(u'0' + (c.unicode() - 0xFF10)) : c;
+    // The month's letters come out as digits too, and the Japanese area
+    // keeps no space: the line ends with the year.
+    EXPECT_TRUE(halfWidth.trimmed().endsWith(QStringLiteral("948"))) << text;
+    const bool letters = std::any_of(lastLine.begin(), lastLine.end(), [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c.unicode() >= 0xFF21 && c.unicode() <= 0xFF5A);
+    });
+    EXPECT_FALSE(letters) << lastLine.toStdString();
 }
 
 // テンプレートのエクスポート with its folder browsers: 参照(&T) changes the
