@@ -172,12 +172,23 @@ TEST(ImageMerge, TwoHalvesOfAPictureJoinIntoTheWhole) {
     }
 }
 
-TEST(ImageMerge, AQuarterTurnedFourTimesIsTheSamePicture) {
-    ScopedPict picture, original;
+TEST(ImageMerge, TwoQuarterTurnsMakeAHalfTurnAndFourNone) {
+    for (int depth : {1, 8, 24}) {
+        SCOPED_TRACE(depth);
+        ScopedPict quarters, half, original;
+        fill(quarters, 23, 17, depth, depth == 1 ? strokes : gradient);
+        fill(half, 23, 17, depth, depth == 1 ? strokes : gradient);
+        fill(original, 23, 17, depth, depth == 1 ? strokes : gradient);
+        ASSERT_EQ(TurnPicture(quarters, 90), kIdravaOk);
+        ASSERT_EQ(TurnPicture(quarters, 90), kIdravaOk);
+        ASSERT_EQ(TurnPicture(half, 180), kIdravaOk);
+        EXPECT_TRUE(samePixels(quarters, half));
+        EXPECT_FALSE(samePixels(quarters, original));
+        ASSERT_EQ(TurnPicture(quarters, 180), kIdravaOk);
+        EXPECT_TRUE(samePixels(quarters, original));
+    }
+    ScopedPict picture;
     fill(picture, 23, 17, 24, gradient);
-    fill(original, 23, 17, 24, gradient);
-    for (int turn = 0; turn < 4; ++turn) ASSERT_EQ(TurnPicture(picture, 90), kIdravaOk);
-    EXPECT_TRUE(samePixels(picture, original));
     ASSERT_EQ(TurnPicture(picture, 90), kIdravaOk);
     EXPECT_EQ(picture.width, 17);
     EXPECT_EQ(TurnPicture(picture, 45), kIdravaBadParameter);
