@@ -348,6 +348,9 @@ public:
         return workspace != nullptr ? &workspace->pages() : nullptr;
     }
     void postSelectPage(int pageId) override { frame_.SelectPageLater(pageId); }
+    bool addImageFile(const std::string& path) override {
+        return frame_.AddImageFile(path.c_str()) == ImageFileResult::Added;
+    }
     void showMessage(const std::string& text) override {
         const CVnlOcrApp* app = GetVnlApp();
         if (app != nullptr && !app->m_bShowMessage) return;

@@ -35,7 +35,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdCloudTargetFirst, kCmdCloudTargetLast},           // cloud targets
     {kCmdUpdateCheck4, kCmdUpdateCheck4},                  // update check
     {kCmdInputScanner, kCmdInputCloudWatch},               // input source
-    {kCmdMergeImages, kCmdMergeImages},                    // picture: merging two images
 };
 
 }  // namespace

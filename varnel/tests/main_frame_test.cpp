@@ -374,7 +374,7 @@ TEST(NotBuiltCommands, ListIsSortedAndRangesHoldTheirEnds) {
         bool notBuilt;
     } const rows[] = {
         {kCmdAutoProcess, false}, {kCmdCandidateFirst, true}, {kCmdCandidateLast, true},
-        {kCmdCandidateLast + 1, false}, {kCmdMergeImages, true}, {kCmdTextScaleLast, false},
+        {kCmdCandidateLast + 1, false}, {kCmdMergeImages, false}, {kCmdFaxImage, true}, {kCmdTextScaleLast, false},
         {kCmdTemplateCreation, false}, {kCmdAreaAuto, false}, {0, false}, {0xFFFF, false},
         {kCmdOpenImageFile, false}, {kCmdOpenImageButton, false}, {kCmdOpenFolderImages, false},
         {kCmdScanPages, false}, {kCmdCameraImport, false}, {kCmdWordSearchAsian, false}, {kCmdCloudWatchEnd, false},

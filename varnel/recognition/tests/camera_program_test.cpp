@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QSlider>
 #include <QTest>
-#include <QToolBar>
 #include <QToolButton>
 #include <cstdio>
 #include <cstdlib>
@@ -48,23 +47,7 @@ RenderedPair renderPages() {
 
 class CameraPage : public StartedProgram {
 protected:
-    picture::CChildFramePict* pictureWindow() {
-        return dynamic_cast<picture::CChildFramePict*>(frame->GetChildFrame(ChildKind::Picture));
-    }
-    // Clicks the picture window's tool button of the command, as a user does.
-    void clickToolButton(int id) {
-        QToolBar* bar = pictureWindow()->panel()->findChild<QToolBar*>();
-        ASSERT_NE(bar, nullptr);
-        for (QAction* action : bar->actions()) {
-            if (action->data().toInt() != id) continue;
-            QWidget* button = bar->widgetForAction(action);
-            ASSERT_NE(button, nullptr);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return action->isEnabled(); }, kWindowWaitMs)) << id;
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-        FAIL() << "no tool button " << id;
-    }
+    void clickToolButton(int id) { clickPictureToolButton(*frame, id, kWindowWaitMs); }
 };
 
 TEST_F(CameraPage, StraightenedInTheDialogsItReadsLikeTheFlatPage) {

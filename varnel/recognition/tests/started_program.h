@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -276,6 +277,24 @@ protected:
 inline picture::COcrDwView* pictureView(CMainFrame& frame) {
     auto* window = dynamic_cast<picture::CChildFramePict*>(frame.GetChildFrame(ChildKind::Picture));
     return window != nullptr && window->IsWindowVisible() ? window->view() : nullptr;
+}
+
+// Clicks the picture window's tool button of the command once it is
+// enabled, as a user does.
+inline void clickPictureToolButton(CMainFrame& frame, int id, int waitMs) {
+    auto* window = dynamic_cast<picture::CChildFramePict*>(frame.GetChildFrame(ChildKind::Picture));
+    ASSERT_NE(window, nullptr);
+    QToolBar* bar = window->panel()->findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    for (QAction* action : bar->actions()) {
+        if (action->data().toInt() != id) continue;
+        QWidget* button = bar->widgetForAction(action);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return action->isEnabled(); }, waitMs)) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+    }
+    FAIL() << "no tool button " << id;
 }
 
 inline void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {

@@ -92,8 +92,10 @@ protected:
                 painter.drawImage(at, item.thumbnail);
             }
             painter.setPen(palette().text().color());
-            painter.drawText(box.adjusted(0, box.height() - kNameStrip, 0, 0), Qt::AlignCenter,
-                             QString::fromStdString(item.name));
+            // A long name is cut at the cell's width with an ellipsis.
+            const QString name = painter.fontMetrics().elidedText(QString::fromStdString(item.name), Qt::ElideRight,
+                                                                  box.width() - 2 * kSelectedFrame);
+            painter.drawText(box.adjusted(0, box.height() - kNameStrip, 0, 0), Qt::AlignCenter, name);
             if (item.selected) {
                 painter.setPen(QPen(Qt::red, kSelectedFrame));
                 painter.drawRect(box.adjusted(1, 1, -2, -2));
@@ -138,11 +140,13 @@ CDlgDCFFileImport::CDlgDCFFileImport(QWidget* parent, std::string root, CameraIm
                            kMargin + kVisibleRows * kPitchY + frame);
     m_scroll->verticalScrollBar()->setSingleStep(kPitchY);
     m_scroll->verticalScrollBar()->setPageStep(kPitchY * kVisibleRows);
-    // Scrolling goes by whole rows; the thumbnails of rows coming into
+    // Scrolling goes by whole rows: a position between two rows (a dragged
+    // thumb) moves to the nearer one. The thumbnails of rows coming into
     // sight are made then.
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value % kPitchY != 0) {
-            m_scroll->verticalScrollBar()->setValue(value / kPitchY * kPitchY);
+            const int lastRow = m_scroll->verticalScrollBar()->maximum() / kPitchY;
+            m_scroll->verticalScrollBar()->setValue(std::min((value + kPitchY / 2) / kPitchY, lastRow) * kPitchY);
             return;
         }
         updateControls(false);

@@ -44,6 +44,7 @@ const EditButton kEditButtons[] = {
     {kCmdRectangleCorrection, "長方形補整", "transform-shear-right"},
     {kCmdBarrelCorrection, "樽型歪補整", "zoom-fit-best"},
     {kCmdAutoImageCorrection, "色合い・手ぶれ自動補整", "color-management"},
+    {kCmdMergeImages, "画像結合", "object-merge"},
     {kCmdOverlayFont, "重ね合わせフォントの設定", "preferences-desktop-font"},
 };
 const char* const kNoiseTexts[] = {"ノイズ除去（自動）", "ノイズ除去（強）", "ノイズ除去（中）", "ノイズ除去（弱）"};
@@ -63,7 +64,7 @@ const std::vector<int>& PictureFramePanel::editCommands() {
         std::vector<int> all = {kCmdImageEditMode, kCmdRangeTool,       kCmdLineTool,      kCmdEraserTool,
                                 kCmdPencilTool,    kCmdInvertSelection, kCmdUndoImageEdit, kCmdOverlayFont,
                                 kCmdBlackAndWhite, kCmdTrimToSelection, kCmdRectangleCorrection,
-                                kCmdBarrelCorrection, kCmdAutoImageCorrection};
+                                kCmdBarrelCorrection, kCmdAutoImageCorrection, kCmdMergeImages};
         for (int id = kCmdLineWidthFirst; id <= kCmdLineWidthLast; ++id) all.push_back(id);
         for (int id = kCmdNoiseFirst; id <= kCmdNoiseLast; ++id) all.push_back(id);
         return all;
@@ -137,6 +138,8 @@ std::optional<CommandState> PictureFramePanel::editCommandState(int id) const {
     case kCmdRectangleCorrection:
     case kCmdBarrelCorrection: return CommandState{idle && editing, false};
     case kCmdAutoImageCorrection: return CommandState{idle && editing && bits != 0, false};
+    // Two pages to join, chosen in the page list.
+    case kCmdMergeImages: return CommandState{idle && m_host.selectedPages().size() == 2, false};
     case kCmdAreaMode: return CommandState{!busy(), m_nMode == kCmdAreaMode && !m_view->areas().IsRenumberMode()};
     case kCmdImageEditMode: return CommandState{!busy(), editing};
     case kCmdRangeTool:
@@ -179,6 +182,14 @@ bool PictureFramePanel::OnEditCommand(int id) {
     case kCmdRectangleCorrection: m_view->CorrectPerspective(); return true;
     case kCmdBarrelCorrection: m_view->CorrectBarrel(); return true;
     case kCmdAutoImageCorrection: m_view->AutoCorrectImage(); return true;
+    case kCmdMergeImages:
+        // The merged page comes with its second image selected for the range tool.
+        if (m_view->MergeImages()) {
+            m_nEditTool = kCmdRangeTool;
+            m_nPointerTool = 0;
+            m_view->SetPointerMode(kPointerNone);
+        }
+        return true;
     case kCmdImageEditMode: OnImageEditMode(); return true;
     case kCmdRangeTool:
     case kCmdLineTool:

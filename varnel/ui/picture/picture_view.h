@@ -210,6 +210,11 @@ public:
     // automatic tone correction (undoable, without areas). Pages under 8
     // bits are refused with a message. 1 when the page changed.
     int AutoCorrectImage();
+    // "画像結合": the two pages selected in the page list (same resolution)
+    // joined in the merge dialog become a new page, shown with the second
+    // image's place as the edit selection. True when the new page was added;
+    // a wrong choice of pages is said, Cancel adds nothing.
+    bool MergeImages();
     // Turns or straightens the page through the layout library (value: the
     // column of kOpStraightenSpreadAt in image pixels). The areas go; a
     // straightening keeps the old image for undo, a turn is undone by the

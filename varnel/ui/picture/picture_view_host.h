@@ -159,6 +159,9 @@ public:
     // and a page made current once the event that chose it is done.
     virtual const document::CDrawListDlg* pageStore() const = 0;
     virtual void postSelectPage(int pageId) = 0;
+    // An image file of the view's making joins the page store as a new page,
+    // shown at once; false when it did not join (the user was told why).
+    virtual bool addImageFile(const std::string& path) = 0;
 
     // Saving images: the saved-images folder and the main window's last
     // image format code, both remembered after a save; the picture

@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -220,6 +222,43 @@ TEST_F(CameraImportDialogTest, AFolderOfFilesWithoutThumbnailsIsSaid) {
         EXPECT_FALSE(button(dialog, "すべて選択")->isEnabled());
     });
     EXPECT_EQ(boxes, std::vector<std::string>{"このフォルダに検出できるファイルが存在しません。"});
+}
+
+TEST_F(CameraImportDialogTest, AThumbDraggedBetweenRowsStopsAtTheNearerRow) {
+    // Twenty files without thumbnails: five rows of four, three in sight.
+    const std::filesystem::path photos = folder("100A");
+    for (int i = 1; i < 20; ++i) std::ofstream(photos / ("SCAN" + std::to_string(100 + i))) << "data";
+    std::ofstream(photos / "SCAN100_A_NAME_TOO_LONG_FOR_ITS_CELL") << "data";
+    runDialog([&](CDlgDCFFileImport& dialog) {
+        ASSERT_EQ(dialog.items().size(), 20u);
+        QScrollBar* bar = dialog.findChild<QScrollArea*>()->verticalScrollBar();
+        ASSERT_EQ(bar->maximum(), 2 * 130);
+        struct Case {
+            int dragged;
+            int row;
+        } const cases[] = {
+            {60, 0},   // less than half a row down
+            {70, 1},   // past the half
+            {200, 2},  // nearer the third row than the second
+            {180, 1},
+        };
+        for (const Case& row : cases) {
+            SCOPED_TRACE(row.dragged);
+            bar->setSliderPosition(row.dragged);
+            EXPECT_EQ(bar->value(), row.row * 130);
+        }
+        // Clicking twice picks and drops a file; the gap between cells changes nothing.
+        bar->setValue(0);
+        clickCell(dialog, 0);
+        EXPECT_TRUE(dialog.items()[0].selected);
+        if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) dialog.grab().save(QString::fromUtf8(shot));
+        QWidget* view = dialog.findChild<QWidget*>("thumbnails");
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(10 + 165, 10 + 60));
+        EXPECT_TRUE(dialog.items()[0].selected);
+        EXPECT_FALSE(dialog.items()[1].selected);
+        clickCell(dialog, 0);
+        EXPECT_FALSE(dialog.items()[0].selected);
+    });
 }
 
 }  // namespace

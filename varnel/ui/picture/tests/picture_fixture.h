@@ -78,6 +78,7 @@ public:
     bool checkDiskSpace(unsigned) override { return true; }
     const document::CDrawListDlg* pageStore() const override { return nullptr; }
     void postSelectPage(int) override {}
+    bool addImageFile(const std::string&) override { return false; }
     std::string savedImagesFolder() const override { return {}; }
     std::string savedImageName() const override { return {}; }
     void storeSavedImagesFolder(const std::string&) override {}
