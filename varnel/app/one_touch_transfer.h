@@ -4,7 +4,8 @@
 // untitled document; a selection goes by the clipboard, with LibreOffice
 // raised (or opened) to paste it into. PDF, Ichitaro and web transfers
 // write their file and hand it to the desktop's handler; mail hands the
-// text to the desktop's mail composer.
+// text to the desktop's mail composer. Cloud transfers write the result
+// file of the service's output type and hand it to the service's plug-in.
 #pragma once
 
 namespace varnel {

@@ -30,12 +30,10 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdTranslateButton, kCmdTranslateProgramLast},       // translation
     {kCmdTransferTaro + 1, kCmdTransferPdf - 1},           // transfer to InfoPath
     {kCmdTransferPdfFactory, kCmdTransferText},            // transfers to the PDF printer and the form product
-    {kCmdTransferWeb + 1, kCmdTransferLast},               // keyword search, tablet and cloud transfers
+    {kCmdTransferWeb + 1, kCmdTransferCloud - 1},          // keyword search and tablet transfers
     {kCmdFaxImage, kCmdFaxImage},                          // fax images
     {kCmdManualColourCorrection, kCmdShakeCorrection},     // picture: manual colour and shake correction
-    {kCmdCloudTargetFirst, kCmdCloudTargetLast},           // cloud targets
     {kCmdUpdateCheck4, kCmdUpdateCheck4},                  // update check
-    {kCmdInputScanner, kCmdInputCloudWatch},               // input source
     {kCmdMergeImages, kCmdMergeImages},                    // picture: merging two images
 };
 
