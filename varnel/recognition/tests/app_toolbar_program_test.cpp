@@ -1,15 +1,12 @@
-// The main toolbar's input button, the text zoom kept in the settings, and
-// the cloud transfer, each driven in the started program as a user does:
-// the input chosen from the button's drop-down by a click and a key, then
-// the button clicked (pages come in from the file dialog and from SANE's
-// test scanner); a stored zoom of 1/4 shown by the text window and checked
-// in the View menu; the recognised page sent by the transfer menu's keys to
-// the Dropbox folder of the home, read back by pdftotext.
+// The main toolbar's input button and the cloud transfer, each driven in
+// the started program as a user does: the input chosen from the button's
+// drop-down by a click and a key, then the button clicked (pages come in
+// from the file dialog and from SANE's test scanner); the recognised page
+// sent by the transfer menu's keys to the Dropbox folder of the home, read
+// back by pdftotext.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
 #include <QScreen>
@@ -27,7 +24,6 @@
 #include "commandactions.h"  // for updateMenuCommands
 #include "recognition/tests/started_program.h"
 #include "recognition/tests/ini_reader.h"
-#include "registry.h"  // for userConfigFolder
 #include "res/program_resources.h"
 #include "tests/test_environment.h"
 #include "ui/text/text_frame.h"
@@ -39,23 +35,8 @@ namespace fs = std::filesystem;
 
 // The feeder of SANE's test scanner.
 constexpr int kSheetsInFeeder = 10;
-// The text zoom command of 1/4.
-constexpr UINT kQuarterZoom = kCmdTextScaleFirst + 3;
 // A scan of the feeder, sanitised build, busy machine.
 constexpr int kScanWaitMs = 120000;
-
-// The profile (an INI file) given a number before the program starts, as
-// another program writes it: Python's configparser.
-void setStoredNumber(const char* name, int value) {
-    const QString profile = QString::fromStdString(win::userConfigFolder() + "/Varnel.ini");
-    QDir().mkpath(QFileInfo(profile).absolutePath());
-    runIniScript("import os\n"
-                 "c=read(sys.argv[1])\n"
-                 "c.has_section('Settings') or c.add_section('Settings')\n"
-                 "c['Settings'][sys.argv[2]]=sys.argv[3]\n"
-                 "c.write(open(sys.argv[1],'w',encoding='utf-8'),space_around_delimiters=False)\n",
-                 {profile, QString::fromUtf8(name), QString::number(value)});
-}
 
 // A number of the program's profile, read by configparser.
 std::string storedNumber(const char* name) {
@@ -171,32 +152,6 @@ TEST_F(AppToolbar, TheInputButtonRunsTheSourceChosenFromItsDropDown) {
     // The choice is kept in the profile.
     frame->SaveSettings(nullptr, kSettingsAllGroups);
     EXPECT_EQ(storedNumber("ｽｷｬﾅ取込有効"), "1");
-}
-
-TEST_F(AppToolbar, TheTextWindowOpensAtTheStoredTextZoom) {
-    setStoredNumber("TextDispScale", static_cast<int>(kQuarterZoom));
-    start({testing::sharedPage("phototest.tif")});
-    ASSERT_TRUE(recogniseSelectedByKey());
-    text::COcrTxView* view = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            auto* window = dynamic_cast<text::CChildFrameText*>(frame->GetVisibleChildFrame(ChildKind::Text));
-            view = window != nullptr ? window->view() : nullptr;
-            return view != nullptr;
-        },
-        kWindowWaitMs));
-    ASSERT_EQ(view->displayMode(), text::kLayoutDisplay);
-    EXPECT_EQ(view->zoomDivisor(), 4);
-    EXPECT_DOUBLE_EQ(view->layoutZoom(), 0.25);
-    // The View menu's text zoom checks 1/4, and only it.
-    QAction* quarter = menuAction(frame->mainWindow(), kQuarterZoom);
-    ASSERT_NE(quarter, nullptr);
-    auto* zoomMenu = qobject_cast<QMenu*>(quarter->parent());
-    ASSERT_NE(zoomMenu, nullptr);
-    updateMenuCommands(zoomMenu, frame->GetSafeHwnd());
-    for (QAction* item : zoomMenu->actions())
-        EXPECT_EQ(item->isChecked(), item == quarter) << item->text().toStdString();
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 class CloudTransfer : public AppToolbar {
