@@ -1,6 +1,9 @@
 // The main window's own rules for commands that other windows carry out
 // (input, help, training, pasting a result): whether they are offered while
 // the frame is busy, and their labels.
+#include <QMetaObject>
+#include <QWidget>
+
 #include "app/main_bars.h"
 #include "app/main_frame.h"
 #include "app/vnl_ocr_app.h"
@@ -44,6 +47,72 @@ void CMainFrame::OnUpdateAutoProcessingKind(CCmdUI* ui) {
     ui->SetCheck(id != kWizardKindAgain && kAutoKinds[id - kCmdAutoKindFirst] == m_settings.autoKind);
     const bool needsJapanese = id == kCmdAutoKindWizard || id == kCmdAutoKindNavigation;
     ui->Enable(m_busyMode == kBusyIdle && !(needsJapanese && engineMode() != recognition::kEngineJapanese));
+}
+
+namespace {
+
+// The automatic-processing kinds that the input button shows instead of
+// the input kind.
+constexpr int kAutoKindFolderWatch = 2;
+constexpr int kAutoKindCloudWatch = 4;
+constexpr char kInputKindKey[] = "ｽｷｬﾅ取込有効";
+
+bool cloudServiceSetUp() {
+    const CVnlOcrApp* app = GetVnlApp();
+    return app != nullptr && app->m_cloudPlugins.GetFirstCloudService() >= 0;
+}
+
+}  // namespace
+
+int CMainFrame::inputKind() const { return m_settings.intValue("Settings", kInputKindKey); }
+
+void CMainFrame::OnInputSource(UINT id) {
+    if (IsWatching()) return;
+    m_settings.autoKind = 0;
+    switch (id) {
+    case kCmdInputScanner: m_settings.setIntValue("Settings", kInputKindKey, kInputScanner); break;
+    case kCmdInputFile: m_settings.setIntValue("Settings", kInputKindKey, kInputFile); break;
+    case kCmdInputScreen: m_settings.setIntValue("Settings", kInputKindKey, kInputScreen); break;
+    case kCmdInputFolderWatch: m_settings.autoKind = kAutoKindFolderWatch; break;
+    case kCmdInputCamera: m_settings.setIntValue("Settings", kInputKindKey, kInputCamera); break;
+    case kCmdInputCloudWatch: m_settings.autoKind = kAutoKindCloudWatch; break;
+    default: break;
+    }
+    if (m_bars) {
+        m_bars->refreshInputButton();
+        m_bars->refreshAutoKindButton();
+    }
+}
+
+void CMainFrame::OnUpdateInputSource(CCmdUI* ui) {
+    const int autoKind = m_settings.autoKind;
+    const bool watchKind = autoKind == kAutoKindFolderWatch || autoKind == kAutoKindCloudWatch;
+    const int kind = inputKind();
+    switch (ui->m_nID) {
+    case kCmdInputScanner: ui->SetCheck(!watchKind && kind == kInputScanner); break;
+    case kCmdInputFile: ui->SetCheck(!watchKind && kind == kInputFile); break;
+    case kCmdInputScreen: ui->SetCheck(!watchKind && kind == kInputScreen); break;
+    case kCmdInputFolderWatch: ui->SetCheck(autoKind == kAutoKindFolderWatch); break;
+    case kCmdInputCamera: ui->SetCheck(!watchKind && kind == kInputCamera); break;
+    case kCmdInputCloudWatch: {
+        const bool cloud = cloudServiceSetUp();
+        // Cloud watching with no cloud client left to watch falls back to
+        // the input kind; the buttons change once the menu asking is shown.
+        if (!cloud && autoKind == kAutoKindCloudWatch) {
+            m_settings.autoKind = 0;
+            QMetaObject::invokeMethod(widget(), [this] {
+                if (!m_bars) return;
+                m_bars->refreshInputButton();
+                m_bars->refreshAutoKindButton();
+            }, Qt::QueuedConnection);
+        }
+        ui->SetCheck(cloud && autoKind == kAutoKindCloudWatch);
+        ui->Enable(cloud && m_busyMode == kBusyIdle);
+        return;
+    }
+    default: break;
+    }
+    ui->Enable(m_busyMode == kBusyIdle);
 }
 
 void CMainFrame::OnUpdateBasicNavigation(CCmdUI* ui) {

@@ -90,10 +90,10 @@ QIcon themeIcon(const char* name, const QString& fallbackLabel) {
     return icon.isNull() ? labelIcon(fallbackLabel, QColor(230, 236, 250)) : icon;
 }
 
-// The popup of the main menu resource whose title is title, as a menu of
-// command actions of owner (the attribute buttons drop these down).
-QMenu* popupFromMenuResource(const char* title, CWnd* owner, QWidget* parent) {
-    const std::span<const AFX_MENU_ITEM> items = AfxFindMenuResource(kIdrMainMenu);
+// The popup of the menu resource menuId whose title is title, as a menu of
+// command actions of owner (the drop-down buttons show these).
+QMenu* popupFromMenuResource(UINT menuId, const char* title, CWnd* owner, QWidget* parent) {
+    const std::span<const AFX_MENU_ITEM> items = AfxFindMenuResource(menuId);
     auto* menu = new QMenu(parent);
     int depth = -1;
     for (const AFX_MENU_ITEM& item : items) {
@@ -117,16 +117,43 @@ struct Button {
     const char* icon;   // theme icon name; nullptr: a drawn label
     const char* label;  // the drawn label, or the label when the theme has no icon
     const char* text;   // tooltip and button text
-    const char* dropDown = nullptr;  // title of the main-menu popup it drops down
+    const char* dropDown = nullptr;  // title of the popup it drops down
+    UINT dropDownMenu = kIdrMainMenu;  // the menu resource that holds that popup
 };
 
+// The main toolbar: the input button, then layout and recognition, then
+// saving, each group apart; the automatic-processing button, the wizard
+// and the operation settings follow.
 const Button kMainButtons[] = {
-    {kCmdOpenImageButton, "document-open", "開", "画像ファイルを開く"},
-    {kCmdScanButton, "camera-photo", "読", "スキャナから読み込む"},
-    {kCmdRecognitionWizard, "go-next", "ウ", "認識ウィザード"},
+    {kCmdAnalyzeButton, "format-justify-fill", "レ", "レイアウト"},
+    {kCmdRecognizeButton, "edit-find", "認", "認識"},
     {kCmdSaveAsButton, "document-save-as", "保", "名前を付けて保存"},
+    {kCmdRecognitionWizard, "go-next", "ウ", "認識ウィザード"},
     {kCmdSettingsButton, "preferences-system", "設", "操作設定"},
 };
+// The groups start before these buttons.
+constexpr UINT kMainGroupStarts[] = {kCmdAnalyzeButton, kCmdSaveAsButton};
+
+// The input button by what it brings in: cloud watching (automatic kind 4),
+// else by the input kind. Its arrow drops the input sources down.
+const Button kInputButtons[] = {
+    {kCmdCloudWatch, "folder-remote", "ク", "クラウド監視", kInputSourcePopup, kIdrToolBarMenu},
+    {kCmdScanButton, "scanner", "ス", "スキャナ", kInputSourcePopup, kIdrToolBarMenu},
+    {kCmdOpenImageButton, "document-open", "フ", "ファイル", kInputSourcePopup, kIdrToolBarMenu},
+    {kCmdScreenCaptureButton, "video-display", "画", "画面", kInputSourcePopup, kIdrToolBarMenu},
+    {kCmdCameraImport, "camera-photo", "デ", "デジカメ", kInputSourcePopup, kIdrToolBarMenu},
+};
+
+const Button& inputButtonOf(int autoKind, int inputKind) {
+    constexpr int kCloudWatchKind = 4;
+    if (autoKind == kCloudWatchKind) return kInputButtons[0];
+    switch (inputKind) {
+    case kInputScanner: return kInputButtons[1];
+    case kInputFile: return kInputButtons[2];
+    case kInputScreen: return kInputButtons[3];
+    default: return kInputButtons[4];
+    }
+}
 
 // The button of the automatic-processing kind, by kind (0 continuous
 // processing, 1 wizard, 2 folder watching, 3 basic navigation, 4 cloud
@@ -250,6 +277,7 @@ struct MainBars::Private {
     std::array<bool, std::size(kBars)> breakBefore{};
     std::vector<std::pair<QAction*, const Button*>> attrActions;
     QAction* autoKindAction = nullptr;
+    QAction* inputAction = nullptr;
     QComboBox* areaCombo = nullptr;
     QComboBox* keywordCombo = nullptr;
     QLabel* message = nullptr;
@@ -277,7 +305,7 @@ struct MainBars::Private {
         AfxUpdateCommandOnIdle(action);
         bar->insertAction(before, action);
         if (button.dropDown != nullptr) {
-            action->setMenu(popupFromMenuResource(button.dropDown, &frame, bar));
+            action->setMenu(popupFromMenuResource(button.dropDownMenu, button.dropDown, &frame, bar));
             if (auto* tool = qobject_cast<QToolButton*>(bar->widgetForAction(action))) tool->setPopupMode(popup);
         }
         return action;
@@ -333,7 +361,12 @@ MainBars::MainBars(CMainFrame& frame) : d(std::make_unique<Private>(frame)) {
         bar->setIconSize(QSize(d->sizes[i], d->sizes[i]));
     }
     QToolBar* mainBar = toolBar(kIdMainToolBar);
-    for (const Button& button : kMainButtons) d->addButton(mainBar, button);
+    for (const Button& button : kMainButtons) {
+        if (std::find(std::begin(kMainGroupStarts), std::end(kMainGroupStarts), button.id) != std::end(kMainGroupStarts))
+            mainBar->addSeparator();
+        d->addButton(mainBar, button);
+    }
+    refreshInputButton();
     refreshAutoKindButton();
     d->addContextMenu(mainBar, kCmdMainIconsSmall, kCmdMainIconsLarge, true);
     QToolBar* attrBar = toolBar(kIdAttrToolBar);
@@ -444,6 +477,20 @@ void MainBars::refreshAutoKindButton() {
     const int kind = std::clamp(d->frame.settings().autoKind, 0, static_cast<int>(std::size(kAutoKindButtons)) - 1);
     d->autoKindAction = d->addButton(bar, kAutoKindButtons[kind], before, QToolButton::MenuButtonPopup);
 }
+
+void MainBars::refreshInputButton() {
+    QToolBar* bar = toolBar(kIdMainToolBar);
+    QAction* before = nullptr;
+    if (d->inputAction) {
+        bar->removeAction(d->inputAction);
+        d->inputAction->deleteLater();
+    }
+    if (!bar->actions().isEmpty()) before = bar->actions().front();
+    d->inputAction = d->addButton(bar, inputButtonOf(d->frame.settings().autoKind, d->frame.inputKind()), before,
+                                  QToolButton::MenuButtonPopup);
+}
+
+QAction* MainBars::inputButton() const { return d->inputAction; }
 
 void MainBars::setTrainingButton(bool training) {
     for (QAction* action : toolBar(kIdFaqToolBar)->actions())

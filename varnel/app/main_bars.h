@@ -12,6 +12,7 @@
 
 #include "windef.h"  // for UINT
 
+class QAction;
 class QToolBar;
 
 namespace varnel {
@@ -41,6 +42,10 @@ public:
     void setMainBarText(bool shown);
     // The automatic-processing button shows the settings' kind again.
     void refreshAutoKindButton();
+    // The input button (the main toolbar's first) runs the input of the
+    // input kind again, or cloud watching for that automatic kind.
+    void refreshInputButton();
+    QAction* inputButton() const;
     // The help bar's training button starts or ends the training.
     void setTrainingButton(bool training);
     // Redraws the attribute buttons with the current choices.

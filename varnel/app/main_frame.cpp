@@ -237,6 +237,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdNavigationFirst, kCmdNavigationLast, OnUpdateBasicNavigation)
     ON_COMMAND_RANGE(kCmdAutoKindFirst, kCmdAutoKindNavigation, OnAutoProcessingKind)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdAutoKindFirst, kCmdAutoKindNavigation, OnUpdateAutoProcessingKind)
+    ON_COMMAND_RANGE(kCmdInputScanner, kCmdInputCloudWatch, OnInputSource)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdInputScanner, kCmdInputCloudWatch, OnUpdateInputSource)
     ON_COMMAND(kCmdTrainingStart, OnTrainingToggle)
     ON_COMMAND_RANGE(kCmdTrainingStepFirst, kCmdTrainingStepLast, OnTrainingStep)
     // Other applications (other_applications.cpp).

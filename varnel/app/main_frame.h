@@ -86,6 +86,10 @@ std::string DefaultPicturesFolder();
 // The kinds of child windows the frame knows by name.
 enum class ChildKind { Picture, Text };
 
+// What the main toolbar's input button brings in (setting "ｽｷｬﾅ取込有効");
+// any other value is the camera too.
+enum InputKind : int { kInputScreen = -1, kInputFile = 0, kInputScanner = 1, kInputCamera = 2 };
+
 // One page opened in this session.
 struct OpenedPage {
     std::string path;  // UTF-8, absolute
@@ -292,6 +296,8 @@ public:
     // and change (base/window_settings.h reads them by meaning).
     SettingsProfile& settings() { return m_settings; }
     const SettingsProfile& settings() const { return m_settings; }
+    // The input kind of the main toolbar's input button (InputKind).
+    int inputKind() const;
     const TransferOptions& transferOptions() const { return m_transferOptions; }
     // The image format code chosen last in the picture window's save dialog.
     int lastImageFormat() const { return m_lastImageFormat; }
@@ -463,6 +469,10 @@ protected:
     // The automatic-processing kind of the kind menu (command_availability.cpp).
     afx_msg void OnAutoProcessingKind(UINT id);
     afx_msg void OnUpdateAutoProcessingKind(CCmdUI* ui);
+    // The input source of the main toolbar's input button, from its
+    // drop-down (command_availability.cpp).
+    afx_msg void OnInputSource(UINT id);
+    afx_msg void OnUpdateInputSource(CCmdUI* ui);
     // training.cpp: 33170 starts the training (after its question) or ends
     // it; the steps and the end come from the training pane's links.
     afx_msg void OnTrainingToggle();

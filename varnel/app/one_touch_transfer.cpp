@@ -1,8 +1,10 @@
 #include "app/one_touch_transfer.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTemporaryFile>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cloud_plugins.h"           // for CloudPlugins, CloudService
 #include "app/external_programs.h"
 #include "app/main_frame.h"
 #include "app/recognition_workspace.h"
@@ -20,9 +23,11 @@
 #include "base/messages.h"              // for LoadMessageString
 #include "base/save_formats.h"          // for FileKind
 #include "base/settings_profile.h"
+#include "base/version_info.h"          // for ProgramVersionString
 #include "cmdtarget.h"                  // for CCmdUI
 #include "codepage.h"                   // for win::sjisToUtf8
 #include "document/page_store.h"        // for CDrawListDlg
+#include "document/picture_document.h"  // for MakeUniqueFileName
 #include "document/text_document.h"     // for COcrTxDoc::SavePageText
 #include "msgbox.h"                     // for win::messageBoxUtf8, MB_*
 #include "output/text_saves.h"          // for TextSaveDispatcher
@@ -56,7 +61,40 @@ constexpr int kMailAddresses = 5;
 // writer writes it.
 constexpr char kCsvImportFilter[] = "--infilter=CSV:44,34,64";
 
-enum class Target { kWord, kExcel, kPowerPoint, kTaro, kPdf, kPdfPrinter, kMail, kWeb };
+constexpr char kNoCloudInstalled[] = "転送するクラウドがインストールされていません。";
+constexpr char kNoCloudChosen[] = "転送先を指定してください。";
+constexpr char kCloudSent[] = "%1に転送しました";
+constexpr char kCloudFailed[] = "クラウド(%1)への転送に失敗しました。";
+constexpr char kCloudSignIn[] = "クラウド(%1)への転送に失敗しました。Evernoteにサインインしてください";
+// What the Evernote plug-in answers while nobody is signed in.
+constexpr int kEvernoteNotSignedIn = -7;
+// "TransFileName": how a transferred result is named (any other value:
+// after its page image).
+constexpr int kTransferNameAsked = 1;
+constexpr int kTransferNameTimeStamped = 2;
+
+// The cloud services in the order of their fixed-service commands, with
+// the setting of the output type each receives.
+struct CloudTarget {
+    int service;
+    const char* name;
+    const char* kindKey;
+};
+constexpr CloudTarget kCloudTargets[] = {
+    {kCloudEvernote, "Evernote", "EvernoteFSpec"},
+    {kCloudSugarSync, "SugarSync", "SugarSync"},
+    {kCloudDropbox, "Dropbox", "Dropbox"},
+    {kCloudSkyDrive, "SkyDrive", "SkyDrive"},
+};
+static_assert(std::size(kCloudTargets) == kCmdCloudTargetLast - kCmdCloudTargetFirst + 1);
+
+const CloudTarget* cloudTargetOf(int service) {
+    const auto* target = std::find_if(std::begin(kCloudTargets), std::end(kCloudTargets),
+                                      [service](const CloudTarget& t) { return t.service == service; });
+    return target != std::end(kCloudTargets) ? target : nullptr;
+}
+
+enum class Target { kWord, kExcel, kPowerPoint, kTaro, kPdf, kPdfPrinter, kMail, kWeb, kCloud };
 
 struct TransferCommand {
     unsigned id;
@@ -105,10 +143,86 @@ public:
         case Target::kPdfPrinter: toPdfPrinter(); break;
         case Target::kMail: toMail(); break;
         case Target::kWeb: toWeb(); break;
+        case Target::kCloud: break;  // routeCloudTransfer runs it with the plug-ins
         }
     }
 
+    // The pages to transfer as a result file of the output type the
+    // settings give the chosen cloud service, handed to the service's
+    // plug-in; the file goes from the work folder afterwards.
+    void toCloud(const CloudPlugins& plugins) {
+        SettingsProfile& settings = frame_.settings();
+        if (plugins.GetFirstCloudService() < 0) {
+            message(kNoCloudInstalled, MB_ICONINFORMATION);
+            return;
+        }
+        const CloudTarget* target = cloudTargetOf(settings.intValue(kSettings, "CloudKinds"));
+        if (target == nullptr) {
+            message(kNoCloudChosen, MB_ICONINFORMATION);
+            return;
+        }
+        const int kind = settings.intValue(kSettings, target->kindKey);
+        // The page images alone as PDF have no writer yet.
+        if (kind == document::kKindPictureOnlyPdf) {
+            TellNotBuilt(frame_.GetSafeHwnd());
+            return;
+        }
+        document::PageSelection list;
+        if (!choosePages(list)) return;
+        const std::string path = transferFileName(kind, list);
+        if (path.empty()) return;
+        if (workspace_.textSaves().SaveForTransfer(path, kind, list, currentOptions()) != 1 ||
+            !QFileInfo::exists(QString::fromStdString(path))) {
+            QFile::remove(QString::fromStdString(path));
+            fail(kTransferFailed);
+            return;
+        }
+        std::string application = ProgramVersionString("InternalName");
+        if (application.empty()) application = LoadMessageString(kIdsAppName);
+        const int code = plugins.SendFileToCloudService(path.c_str(), target->service, application.c_str());
+        QFile::remove(QString::fromStdString(path));
+        const QString name = QString::fromLatin1(target->name);
+        if (code == 0) {
+            const CVnlOcrApp* app = GetVnlApp();
+            if (app == nullptr || app->m_bShowMessage == 1)
+                message(QString::fromUtf8(kCloudSent).arg(name).toStdString(), MB_ICONINFORMATION);
+            return;
+        }
+        const bool signIn = code == kEvernoteNotSignedIn && target->service == kCloudEvernote;
+        fail(QString::fromUtf8(signIn ? kCloudSignIn : kCloudFailed).arg(name).toStdString());
+    }
+
 private:
+    // The work-folder path of a transferred result of kind: the current
+    // page's image name, or the base name with the time ("TransFileName"
+    // 2), made unique; empty (said) when it cannot be made.
+    std::string transferFileName(int kind, const document::PageSelection& list) {
+        const SettingsProfile& settings = frame_.settings();
+        const int naming = settings.intValue(kSettings, "TransFileName");
+        if (naming == kTransferNameAsked) {
+            TellNotBuilt(frame_.GetSafeHwnd());
+            return {};
+        }
+        QString stem;
+        if (naming == kTransferNameTimeStamped) {
+            stem = QString::fromStdString(settings.textValue(kSettings, "CloudBaseName")) +
+                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+        } else {
+            const int current = workspace_.pages().GetCurrentPageId();
+            const auto page = std::find_if(list.begin(), list.end(),
+                                           [current](const document::PageSelectItem& item) { return item.pageId == current; });
+            const document::PageSelectItem& named = page != list.end() ? *page : list.front();
+            stem = QFileInfo(QString::fromUtf8(named.name)).completeBaseName();
+        }
+        const std::string folder = MakeWorkFilePath("");
+        if (folder.empty() || stem.isEmpty()) {
+            fail(kTransferFailed);
+            return {};
+        }
+        const QString path = QDir(QString::fromStdString(folder)).filePath(stem + QString::fromStdString(document::GetOutputExtension(kind)));
+        return document::MakeUniqueFileName(path.toStdString());
+    }
+
     text::COcrTxView* shownView() const {
         auto* window = static_cast<text::CChildFrameText*>(frame_.GetVisibleChildFrame(ChildKind::Text));
         return window != nullptr ? window->view() : nullptr;
@@ -401,9 +515,36 @@ private:
     std::string program_;
 };
 
+// The cloud transfers: kCmdTransferCloud to the service of "CloudKinds",
+// the fixed-service commands to theirs (kept as the choice).
+bool routeCloudTransfer(CMainFrame& frame, unsigned id, int code, void* extra) {
+    const bool fixedService = id >= kCmdCloudTargetFirst && id <= kCmdCloudTargetLast;
+    if (id != kCmdTransferCloud && !fixedService) return false;
+    recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
+    const CVnlOcrApp* app = GetVnlApp();
+    std::vector<std::int16_t> pages;
+    bool enabled = frame.GetBusyMode() == kBusyIdle && workspace != nullptr && app != nullptr &&
+                   workspace->pages().GetAllPageIds(pages) > 0;
+    const int service = fixedService ? kCloudTargets[id - kCmdCloudTargetFirst].service : -1;
+    if (fixedService) enabled = enabled && app->m_cloudPlugins.HasService(service);
+    if (code == CN_UPDATE_COMMAND_UI) {
+        auto* ui = static_cast<CCmdUI*>(extra);
+        ui->Enable(enabled);
+        if (fixedService) ui->SetCheck(frame.settings().intValue(kSettings, "CloudKinds") == service);
+        return true;
+    }
+    if (code != CN_COMMAND) return false;
+    if (!enabled) return true;
+    if (fixedService) frame.settings().setIntValue(kSettings, "CloudKinds", service);
+    static constexpr TransferCommand kCloudCommand{kCmdTransferCloud, Target::kCloud, nullptr};
+    Transfer(frame, *workspace, kCloudCommand).toCloud(app->m_cloudPlugins);
+    return true;
+}
+
 }  // namespace
 
 bool RouteTransferCommand(CMainFrame& frame, unsigned id, int code, void* extra) {
+    if (routeCloudTransfer(frame, id, code, extra)) return true;
     const auto* command = std::find_if(std::begin(kCommands), std::end(kCommands),
                                        [id](const TransferCommand& c) { return c.id == id; });
     if (command == std::end(kCommands)) return false;

@@ -5,7 +5,8 @@
 // raised (or opened) to paste it into. PDF (written, or printed through the
 // PDF printer driver), Ichitaro and web transfers
 // write their file and hand it to the desktop's handler; mail hands the
-// text to the desktop's mail composer.
+// text to the desktop's mail composer. Cloud transfers write the result
+// file of the service's output type and hand it to the service's plug-in.
 #pragma once
 
 namespace varnel {

@@ -8,6 +8,7 @@
 
 #include "app/auto_process.h"              // for the positions of continuous processing
 #include "app/cloud_plugins.h"             // for the cloud services
+#include "app/external_programs.h"         // for CheckTransferApplication
 #include "app/folder_watch.h"              // for the running watch's log
 #include "app/main_frame.h"
 #include "app/vnl_ocr_app.h"
@@ -16,6 +17,7 @@
 #include "app/text_window.h"               // for ApplyTextDisplaySettings
 #include "base/folders.h"                  // for GetUserDataFolder
 #include "base/log_file_stream.h"
+#include "base/save_formats.h"             // for kKindPdfFactory
 #include "base/messages.h"                 // for LoadMessageString
 #include "base/version_info.h"
 #include "document/page_store.h"           // for CountPagesWithImage
@@ -429,6 +431,7 @@ int CMainFrame::EditOperationSettings(int startPage) {
     fileSave.m_nFileKind = s.intValue(kAutoProc, "SaveFileType");
     fileSave.m_nTextAreaNumber = s.intValue(kAutoProc, "SaveFilenameRcgNo");
     fileSave.m_nEngineMode = engineMode();
+    fileSave.pdfPrinterFound = [] { return CheckTransferApplication(document::kKindPdfFactory); };
 
     CCloudWatch cloudWatch;
     cloudWatch.m_bMinimizeAtStart = s.intValue(kWatch, "MinimizeStart");

@@ -29,12 +29,10 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdTranslateButton, kCmdTranslateProgramLast},       // translation
     {kCmdTransferTaro + 1, kCmdTransferPdf - 1},           // transfer to InfoPath
     {kCmdTransferText, kCmdTransferText},                  // transfer to the form product
-    {kCmdTransferWeb + 1, kCmdTransferLast},               // keyword search, tablet and cloud transfers
+    {kCmdTransferWeb + 1, kCmdTransferCloud - 1},          // keyword search and tablet transfers
     {kCmdFaxImage, kCmdFaxImage},                          // fax images
     {kCmdManualColourCorrection, kCmdShakeCorrection},     // picture: manual colour and shake correction
-    {kCmdCloudTargetFirst, kCmdCloudTargetLast},           // cloud targets
     {kCmdUpdateCheck4, kCmdUpdateCheck4},                  // update check
-    {kCmdInputScanner, kCmdInputCloudWatch},               // input source
 };
 
 }  // namespace

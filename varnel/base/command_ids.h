@@ -138,6 +138,7 @@ enum CommandId : int {
     kCmdTransferMail = 33025,
     kCmdTransferWeb = 33026,
     kCmdTransferPdf = 33022,
+    kCmdTransferCloud = 33029,  // to the cloud service of "CloudKinds"
     kCmdTransferLast = 33029,
     kCmdHomePage = 33030,
     kCmdFaxImage = 33032,

@@ -261,6 +261,13 @@ const AFX_MENU_ITEM kMainMenu[] = {
         MENU_ITEM(kCmdTransferExcel, "Excel(&E)"),
         MENU_ITEM(kCmdTransferPdf, "PDF(&P)"),
         MENU_ITEM(kCmdTransferPdfFactory, "pdfFactory(&T)"),
+        MENU_ITEM(kCmdTransferCloud, "クラウド転送"),
+        MENU_POPUP("クラウド(&U)"),
+            MENU_ITEM(kCmdCloudTargetFirst, "Evernote(&E)"),
+            MENU_ITEM(kCmdCloudTargetFirst + 1, "SugarSync(&S)"),
+            MENU_ITEM(kCmdCloudTargetFirst + 2, "Dropbox(&D)"),
+            MENU_ITEM(kCmdCloudTargetLast, "SkyDrive(&K)"),
+        MENU_END(),
         MENU_SEPARATOR(),
         MENU_ITEM(kCmdWordLayout, "レイアウト転送(&L)"),
         MENU_ITEM(kCmdWordText, "テキスト転送(&T)"),
@@ -334,6 +341,19 @@ const AFX_MENU_ITEM kAutomationMenu[] = {
     MENU_POPUP("ウィンドウ(&W)"),
         MENU_ITEM(kCmdCascade, "重ねて表示(&C)"),
         MENU_ITEM(kCmdTile, "並べて表示(&T)"),
+    MENU_END(),
+};
+
+// The drop-downs of toolbar buttons that the menu bar does not hold: the
+// input source of the main toolbar's input button (choosing folder
+// watching, 33563, has no item).
+const AFX_MENU_ITEM kToolBarMenu[] = {
+    MENU_POPUP(kInputSourcePopup),
+        MENU_ITEM(kCmdInputScanner, "スキャナ読込(&S)"),
+        MENU_ITEM(kCmdInputFile, "ファイル読込(&F)"),
+        MENU_ITEM(kCmdInputScreen, "画面読込(&I)"),
+        MENU_ITEM(kCmdInputCamera, "デジカメ読込(&D)"),
+        MENU_ITEM(kCmdInputCloudWatch, "クラウド監視認識(&C)"),
     MENU_END(),
 };
 
@@ -429,6 +449,7 @@ constexpr auto kFullScreenKeys = joinKeys(kEditKeys, kFullScreenOwnKeys);
 void registerMenus() {
     AfxRegisterMenu(kIdrMainMenu, kMainMenu);
     AfxRegisterMenu(kIdrAutomationMenu, kAutomationMenu);
+    AfxRegisterMenu(kIdrToolBarMenu, kToolBarMenu);
     AfxRegisterAccelerators(kIdrMainKeys, kMainKeys);
     AfxRegisterAccelerators(kIdrFullScreenKeys, kFullScreenKeys);
 }

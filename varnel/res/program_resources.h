@@ -62,9 +62,13 @@ enum DialogId : unsigned {
 enum MenuId : unsigned {
     kIdrAutomationMenu = 5,
     kIdrMainMenu = 617,
+    kIdrToolBarMenu = 432,  // drop-down menus of toolbar buttons
     kIdrMainKeys = 616,  // accelerator table of the main window
     kIdrFullScreenKeys = 456,  // the main window's keys while it shows the picture full screen
 };
+
+// Title of the input-source popup of menu kIdrToolBarMenu.
+inline constexpr char kInputSourcePopup[] = "_POPUP_INPUT_";
 
 void registerResources();
 

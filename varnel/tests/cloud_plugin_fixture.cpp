@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/cloud_plugin_interface.h"
+#include "cloud_plugin.h"  // for VnlCloudPlugin, the plug-ins' interface
 
 namespace {
 

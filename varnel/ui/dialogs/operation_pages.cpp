@@ -429,7 +429,7 @@ const DialogTemplate kFileSave = {kPageStyle, "ファイル保存", kPageFont, 9
 // The stored fields of the file name and the folder, in bytes.
 constexpr int kSaveFileNameBytes = 256;
 constexpr size_t kSaveFolderBytes = 261;
-constexpr int kPdfPrinterKind = 94;
+constexpr int kPdfPrinterKind = document::kKindPdfFactory;
 
 // The page's types in its list's order; the PDF printer's only while the
 // printer is installed.
