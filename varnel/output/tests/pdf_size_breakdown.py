@@ -70,6 +70,10 @@ def main(args):
         return 2
     if csv:
         print('file,total,' + ','.join(KINDS) + ',mask_count')
+    missing = [p for p in paths if not os.path.isfile(p)]
+    if missing:
+        print('no such file: ' + ', '.join(missing), file=sys.stderr)
+        return 1
     for path in paths:
         total, sums, masks = breakdown(path)
         if csv:

@@ -1,6 +1,7 @@
 // How large the compressed page image PDF is against the plain one, for a
-// page image and its recognised text page file (as the program keeps them in
-// its work folder):
+// page image and its recognised text page file as the program keeps them in
+// its work folder (Temp/<page>.tif and Temp/TEXT/TEXT.0001 of the user data
+// folder; a program test run with VARNEL_TEST_HOME leaves them there):
 //
 //   varnel_pdf_size_report IMAGE TEXT_PAGE OUT_DIR [DPI [SETTING_DPI QUALITY]]
 //
