@@ -50,8 +50,10 @@ constexpr int kFarthestAbsorbedColour = 1000;
 constexpr int kSimilarShareOfArea = 10;
 constexpr double kSameHueTolerance = 0.2;
 // A character whose surrounding ring is more than six tenths ink is light on
-// dark.
+// dark, when its own box is more than half ink as well: in close-set print
+// the ring of a dark character runs through its neighbours' ink.
 constexpr int kInverseRingTenths = 6;
+constexpr int kInverseBoxTenths = 5;
 constexpr int kPaintRadius = 4;
 constexpr int kWhiteLevel = 242;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
@@ -255,8 +257,9 @@ void absorb(ColourGroup& into, const ColourGroup& from) {
 }
 
 // A character is light on dark when most of the ring of pixels just outside
-// its box is ink: the rows above and below it (one pixel wider on each side)
-// and the columns left and right of it, where they lie inside the image.
+// its box is ink (the rows above and below it, one pixel wider on each side,
+// and the columns left and right of it, where they lie inside the image) and
+// most of its box is ink too.
 bool isInverse(const CPICT_INFO& binary, const TextRect& box) {
     int ink = 0, ring = 0;
     for (const int y : {box.top - 1, box.bottom + 1}) {
@@ -269,7 +272,11 @@ bool isInverse(const CPICT_INFO& binary, const TextRect& box) {
         ring += box.bottom - box.top + 1;
         for (int y = box.top; y <= box.bottom; ++y) ink += isInk(binary, x, y);
     }
-    return ink > ring * kInverseRingTenths / 10;
+    if (ink <= ring * kInverseRingTenths / 10) return false;
+    std::int64_t boxInk = 0;
+    for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = box.left; x <= box.right; ++x) boxInk += isInk(binary, x, y);
+    return boxInk * 10 > std::int64_t{box.right - box.left + 1} * (box.bottom - box.top + 1) * kInverseBoxTenths;
 }
 
 // Groups of a few pixels join the nearest colour of their area, when one is

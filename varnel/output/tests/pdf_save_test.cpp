@@ -274,6 +274,43 @@ TEST(CompressedPage, LightLettersOnDarkKeepTheirColourAndTheirGround) {
     EXPECT_GT(qGray(shown.pixel(16 + 18, kTop + 19)), 200);
 }
 
+// A dark character boxed in by its neighbours' ink (its ring all ink, its
+// box mostly white) is not taken for light on dark: it keeps a black mask
+// of its own stroke, and the background is not left with a dark block.
+TEST(CompressedPage, DarkCharacterAmongCloseSetInkStaysDark) {
+    constexpr int kWidth = 120, kHeight = 120, kLeft = 40, kTop = 40, kSize = 40;
+    CPICT_INFO page{};
+    InitCPictInfo(&page);
+    page.width = kWidth, page.height = kHeight, page.bitsPerPixel = 8, page.xDpi = page.yDpi = kDpi;
+    ASSERT_EQ(CreateNewImageToCPictInfo(&page), kIdravaOk);
+    auto fill = [&](int left, int top, int right, int bottom, std::uint8_t value) {
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) page.bits[static_cast<std::ptrdiff_t>(y) * page.bytesPerRow + x] = value;
+    };
+    fill(0, 0, kWidth - 1, kHeight - 1, 255);
+    // A two-pixel frame of ink just outside the box, a thin stroke inside.
+    fill(kLeft - 2, kTop - 2, kLeft + kSize + 2, kTop + kSize + 2, 0);
+    fill(kLeft, kTop, kLeft + kSize, kTop + kSize, 255);
+    fill(kLeft + 18, kTop + 4, kLeft + 22, kTop + kSize - 4, 0);
+    ResultBuilder result;
+    result.line("A", kLeft, kTop, kSize);
+    result.areaEnd(1);
+    pdf::CPDFdata model(kWidth, kHeight, kDpi);
+    ASSERT_EQ(model.AddPageImage(page, result.records, result.rects, kDpi, 30), 1);
+    ClearCPictInfo(&page);
+
+    std::vector<std::uint32_t> maskColours;
+    for (const pdf::PdfImage& image : model.images())
+        if (image.mask) maskColours.push_back(image.maskColour);
+    EXPECT_EQ(maskColours, (std::vector<std::uint32_t>{0x000000}));
+    const pdf::PdfImage& background = model.images().front();
+    QImage shown = QImage::fromData(background.data.data(), static_cast<int>(background.data.size()), "JPEG");
+    ASSERT_FALSE(shown.isNull());
+    shown = shown.scaled(kWidth, kHeight);
+    // Beside the stroke, inside the box: paper.
+    EXPECT_GT(qGray(shown.pixel(kLeft + 8, kTop + kSize / 2)), 200);
+}
+
 // Three areas, the outer two in black, the middle one in dark grey: one
 // mask per letter colour of the page, the black one over both black areas,
 // since every mask costs the file its own object whatever its size.
