@@ -107,10 +107,12 @@ public:
     // quality (1-100). 1 when every rectangle was added; 0 when a picture
     // cannot be cut or coded (the page then holds the pictures added before).
     int AddImageAreas(const CPICT_INFO& image, std::span<const RECT> rects, int resolutionSetting, int quality);
-    // The page image split in layers: the characters of each text area as
-    // 1-bit stencil masks, one per letter colour, over the rest of the page
-    // with the characters painted out, as one JPEG at half resolution.
-    // 1-bit pages and pages without text become one picture as above.
+    // The page image split in layers: the characters as 1-bit stencil
+    // masks, one per letter colour of the page (the colours told apart area
+    // by area), over the rest of the page with the characters painted out,
+    // as one JPEG at half resolution. 1-bit pages and pages without text
+    // become one picture as above. 0 when a picture or a mask cannot be
+    // coded.
     int AddPageImage(const CPICT_INFO& image, std::span<const TextChar> records, std::span<const TextRect> rects,
                      int resolutionSetting, int quality);
 

@@ -50,8 +50,10 @@ constexpr int kFarthestAbsorbedColour = 1000;
 constexpr int kSimilarShareOfArea = 10;
 constexpr double kSameHueTolerance = 0.2;
 // A character whose surrounding ring is more than six tenths ink is light on
-// dark.
+// dark, when its own box is more than half ink as well: in close-set print
+// the ring of a dark character runs through its neighbours' ink.
 constexpr int kInverseRingTenths = 6;
+constexpr int kInverseBoxTenths = 5;
 constexpr int kPaintRadius = 4;
 constexpr int kWhiteLevel = 242;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
@@ -255,8 +257,9 @@ void absorb(ColourGroup& into, const ColourGroup& from) {
 }
 
 // A character is light on dark when most of the ring of pixels just outside
-// its box is ink: the rows above and below it (one pixel wider on each side)
-// and the columns left and right of it, where they lie inside the image.
+// its box is ink (the rows above and below it, one pixel wider on each side,
+// and the columns left and right of it, where they lie inside the image) and
+// most of its box is ink too.
 bool isInverse(const CPICT_INFO& binary, const TextRect& box) {
     int ink = 0, ring = 0;
     for (const int y : {box.top - 1, box.bottom + 1}) {
@@ -269,7 +272,11 @@ bool isInverse(const CPICT_INFO& binary, const TextRect& box) {
         ring += box.bottom - box.top + 1;
         for (int y = box.top; y <= box.bottom; ++y) ink += isInk(binary, x, y);
     }
-    return ink > ring * kInverseRingTenths / 10;
+    if (ink <= ring * kInverseRingTenths / 10) return false;
+    std::int64_t boxInk = 0;
+    for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = box.left; x <= box.right; ++x) boxInk += isInk(binary, x, y);
+    return boxInk * 10 > std::int64_t{box.right - box.left + 1} * (box.bottom - box.top + 1) * kInverseBoxTenths;
 }
 
 // Groups of a few pixels join the nearest colour of their area, when one is
@@ -364,6 +371,31 @@ void paintOut(CPICT_INFO& page, const CPICT_INFO& binary, const MeasuredChar& c)
                 for (int px = std::max(box.left, x - kPaintRadius); px <= std::min(box.right, x + kPaintRadius); ++px)
                     setPixel(page, px, py, fill);
         }
+}
+
+// The stencil mask of a letter colour: the ink of its characters' boxes
+// (the clear pixels of light letters on dark) over the box round them, coded
+// as Group 4; box receives that box in page pixels.
+bool codeMask(const CPICT_INFO& binary, const ColourGroup& group, int resolution, PdfImage& out, TextRect& box) {
+    box = TextRect{binary.width, binary.height, -1, -1};
+    for (const MeasuredChar& c : group.chars) box = united(box, c.box);
+    Pict mask;
+    mask.width = box.right - box.left + 1;
+    mask.height = box.bottom - box.top + 1;
+    mask.bitsPerPixel = 1;
+    mask.bytesPerRow = ((mask.width + 31) / 32) * 4;
+    mask.xDpi = mask.yDpi = static_cast<std::int16_t>(resolution);
+    if (CreateNewImageToCPictInfo(&mask) != kIdravaOk) return false;
+    for (const MeasuredChar& c : group.chars)
+        for (int y = c.box.top; y <= c.box.bottom; ++y)
+            for (int x = c.box.left; x <= c.box.right; ++x)
+                if (isInk(binary, x, y) != c.inverse)
+                    mask.bits[static_cast<std::ptrdiff_t>(y - box.top) * mask.bytesPerRow + (x - box.left) / 8] |=
+                        static_cast<std::uint8_t>(0x80 >> ((x - box.left) % 8));
+    if (!codeGroup4(mask, out)) return false;
+    out.mask = true;
+    out.maskColour = group.colour;
+    return true;
 }
 
 }  // namespace
@@ -572,6 +604,9 @@ int CPDFdata::AddPageImage(const CPICT_INFO& source, std::span<const TextChar> r
         greySource = &grey;
     }
     if (MakeBinDataFromGrayscaleData(greySource, &binary, 0, 0) != kIdravaOk) return 0;
+    // Lone dots of print noise would each cost the masks a few codes; left
+    // out of them, they stay in the background as they were.
+    if (MIAutoNoiseReduction(&binary) != kIdravaOk) return 0;
     const int width = page.width, height = page.height;
     auto clipBox = [&](const TextRect& r) {
         return TextRect{std::max(0, r.left), std::max(0, r.top), std::min(width - 1, r.right + 1),
@@ -583,35 +618,18 @@ int CPDFdata::AddPageImage(const CPICT_INFO& source, std::span<const TextChar> r
     std::vector<MeasuredChar> measured;
     std::vector<ColourGroup> groups;
     TextRect areaBox{width, height, -1, -1};
+    // The letter colours are told apart area by area; the groups of one
+    // colour then share one mask over the page.
+    std::vector<ColourGroup> pageGroups;
     auto closeArea = [&] {
         absorbSmallGroups(groups);
         absorbSimilarGroups(groups, (std::int64_t{areaBox.right - areaBox.left} + 1) * (areaBox.bottom - areaBox.top + 1) /
                                         kSimilarShareOfArea);
         for (const ColourGroup& group : groups) {
-            TextRect box{width, height, -1, -1};
-            for (const MeasuredChar& c : group.chars) box = united(box, c.box);
-            Pict mask;
-            mask.width = box.right - box.left + 1;
-            mask.height = box.bottom - box.top + 1;
-            mask.bitsPerPixel = 1;
-            mask.bytesPerRow = ((mask.width + 31) / 32) * 4;
-            mask.xDpi = mask.yDpi = static_cast<std::int16_t>(resolution_);
-            if (CreateNewImageToCPictInfo(&mask) != kIdravaOk) continue;
-            for (const MeasuredChar& c : group.chars)
-                for (int y = c.box.top; y <= c.box.bottom; ++y)
-                    for (int x = c.box.left; x <= c.box.right; ++x)
-                        if (isInk(binary, x, y) != c.inverse)
-                            mask.bits[static_cast<std::ptrdiff_t>(y - box.top) * mask.bytesPerRow + (x - box.left) / 8] |=
-                                static_cast<std::uint8_t>(0x80 >> ((x - box.left) % 8));
-            PdfImage image;
-            if (!codeGroup4(mask, image)) continue;
-            image.mask = true;
-            image.maskColour = group.colour;
-            image.x = points(box.left);
-            image.y = points(height_ - box.bottom - 1);
-            image.width = points(mask.width);
-            image.height = points(mask.height);
-            images_.push_back(std::move(image));
+            auto same = std::find_if(pageGroups.begin(), pageGroups.end(),
+                                     [&](const ColourGroup& g) { return g.colour == group.colour; });
+            if (same == pageGroups.end()) pageGroups.push_back(group);
+            else absorb(*same, group);
         }
         groups.clear();
         areaBox = TextRect{width, height, -1, -1};
@@ -649,6 +667,18 @@ int CPDFdata::AddPageImage(const CPICT_INFO& source, std::span<const TextChar> r
         group->pixels += pixels;
     }
     closeArea();
+    // A letter colour whose mask cannot be made fails the page: its letters
+    // would otherwise be painted out of the background and lost.
+    for (const ColourGroup& group : pageGroups) {
+        PdfImage mask;
+        TextRect box{};
+        if (!codeMask(binary, group, resolution_, mask, box)) return 0;
+        mask.x = points(box.left);
+        mask.y = points(height_ - box.bottom - 1);
+        mask.width = points(box.right - box.left + 1);
+        mask.height = points(box.bottom - box.top + 1);
+        images_.push_back(std::move(mask));
+    }
     for (const MeasuredChar& c : measured) paintOut(page, binary, c);
     // The background at half the page's resolution and at most half the
     // resolution setting, as the page image PDF holds the page at that

@@ -8,7 +8,9 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -215,13 +217,18 @@ TEST_F(PdfSaveTest, CompressedPageIsSmallAndLooksLikeThePage) {
     const auto small = std::filesystem::file_size(compressed), large = std::filesystem::file_size(plain);
     RecordProperty("compressed_bytes", std::to_string(small));
     RecordProperty("image_pdf_bytes", std::to_string(large));
-    // Measured: 2.5 times smaller on this clean rendered A5 page, whose
-    // white background costs the page image little.
-    EXPECT_LE(small * 2, large) << small << " " << large;
+    // At most a third of the page image PDF on this 300-dpi page (measured:
+    // 0.30, with one mask for the page's black letters).
+    EXPECT_LE(small * 3, large) << small << " " << large;
     // Rendered again, it differs from the page image by JPEG loss only.
     tool("pdftoppm -r 300 -gray -png -singlefile " + compressed + " " + out("shown"));
     const std::string psnr = tool("compare -metric PSNR " + out("shown.png") + " " + pageImage + " null:");
     EXPECT_GT(std::stod(psnr), 20.0) << psnr;
+    // Both files kept for pdf_size_breakdown.py.
+    if (const char* keep = std::getenv("VARNEL_PDF_SIZE_KEEP"))
+        for (const std::string& path : {plain, compressed})
+            std::filesystem::copy_file(path, std::filesystem::path(keep) / std::filesystem::path(path).filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
 }
 
 // Light letters on a dark band beside dark letters on white: each kind gets
@@ -265,6 +272,80 @@ TEST(CompressedPage, LightLettersOnDarkKeepTheirColourAndTheirGround) {
     // The middle of a light letter on the band, and of a dark one on white.
     EXPECT_LT(qGray(shown.pixel(kBand + 16 + 18, kTop + 19)), 100);
     EXPECT_GT(qGray(shown.pixel(16 + 18, kTop + 19)), 200);
+}
+
+// A dark character boxed in by its neighbours' ink (its ring all ink, its
+// box mostly white) is not taken for light on dark: it keeps a black mask
+// of its own stroke, and the background is not left with a dark block.
+TEST(CompressedPage, DarkCharacterAmongCloseSetInkStaysDark) {
+    constexpr int kWidth = 120, kHeight = 120, kLeft = 40, kTop = 40, kSize = 40;
+    CPICT_INFO page{};
+    InitCPictInfo(&page);
+    page.width = kWidth, page.height = kHeight, page.bitsPerPixel = 8, page.xDpi = page.yDpi = kDpi;
+    ASSERT_EQ(CreateNewImageToCPictInfo(&page), kIdravaOk);
+    auto fill = [&](int left, int top, int right, int bottom, std::uint8_t value) {
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) page.bits[static_cast<std::ptrdiff_t>(y) * page.bytesPerRow + x] = value;
+    };
+    fill(0, 0, kWidth - 1, kHeight - 1, 255);
+    // A two-pixel frame of ink just outside the box, a thin stroke inside.
+    fill(kLeft - 2, kTop - 2, kLeft + kSize + 2, kTop + kSize + 2, 0);
+    fill(kLeft, kTop, kLeft + kSize, kTop + kSize, 255);
+    fill(kLeft + 18, kTop + 4, kLeft + 22, kTop + kSize - 4, 0);
+    ResultBuilder result;
+    result.line("A", kLeft, kTop, kSize);
+    result.areaEnd(1);
+    pdf::CPDFdata model(kWidth, kHeight, kDpi);
+    ASSERT_EQ(model.AddPageImage(page, result.records, result.rects, kDpi, 30), 1);
+    ClearCPictInfo(&page);
+
+    std::vector<std::uint32_t> maskColours;
+    for (const pdf::PdfImage& image : model.images())
+        if (image.mask) maskColours.push_back(image.maskColour);
+    EXPECT_EQ(maskColours, (std::vector<std::uint32_t>{0x000000}));
+    const pdf::PdfImage& background = model.images().front();
+    QImage shown = QImage::fromData(background.data.data(), static_cast<int>(background.data.size()), "JPEG");
+    ASSERT_FALSE(shown.isNull());
+    shown = shown.scaled(kWidth, kHeight);
+    // Beside the stroke, inside the box: paper.
+    EXPECT_GT(qGray(shown.pixel(kLeft + 8, kTop + kSize / 2)), 200);
+}
+
+// Three areas, the outer two in black, the middle one in dark grey: one
+// mask per letter colour of the page, the black one over both black areas,
+// since every mask costs the file its own object whatever its size.
+TEST(CompressedPage, AreasOfOneLetterColourShareOneMask) {
+    constexpr int kWidth = 360, kHeight = 80, kSize = 40, kTop = 20, kAreaStep = 120, kDarkGrey = 0x60;
+    CPICT_INFO page{};
+    InitCPictInfo(&page);
+    page.width = kWidth, page.height = kHeight, page.bitsPerPixel = 8, page.xDpi = page.yDpi = kDpi;
+    ASSERT_EQ(CreateNewImageToCPictInfo(&page), kIdravaOk);
+    std::fill(page.bits, page.bits + static_cast<std::ptrdiff_t>(page.bytesPerRow) * kHeight, 255);
+    ResultBuilder result;
+    for (int area = 0; area < 3; ++area) {
+        const int left = 16 + area * kAreaStep;
+        result.line("AB", left, kTop, kSize);
+        result.areaEnd(area + 1);
+        for (int i = 0; i < 2; ++i)
+            for (int y = kTop + 8; y <= kTop + 30; ++y)
+                for (int x = left + i * kSize + 8; x <= left + i * kSize + 28; ++x)
+                    page.bits[static_cast<std::ptrdiff_t>(y) * page.bytesPerRow + x] = area == 1 ? kDarkGrey : 0;
+    }
+    pdf::CPDFdata model(kWidth, kHeight, kDpi);
+    ASSERT_EQ(model.AddPageImage(page, result.records, result.rects, kDpi, 30), 1);
+    ClearCPictInfo(&page);
+
+    std::vector<std::uint32_t> maskColours;
+    double blackLeft = -1, blackRight = -1;
+    for (const pdf::PdfImage& image : model.images()) {
+        if (!image.mask) continue;
+        maskColours.push_back(image.maskColour);
+        if (image.maskColour == 0) blackLeft = image.x, blackRight = image.x + image.width;
+    }
+    EXPECT_EQ(maskColours, (std::vector<std::uint32_t>{0x000000, kDarkGrey * 0x010101u}));
+    const double pt = 72.0 / kDpi;
+    EXPECT_LE(blackLeft, (16 + 8) * pt);
+    EXPECT_GE(blackRight, (16 + 2 * kAreaStep + kSize + 29) * pt);
 }
 
 TEST_F(PdfSaveTest, BookmarksAndStructureTreeAreReadBack) {
