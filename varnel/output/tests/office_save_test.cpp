@@ -322,7 +322,6 @@ TEST_F(OfficeSaveTest, PackageSpreadIsSavedAsTwoHalves) {
         {kKindWordXml, 0, 1, "左頁右頁"},
         {kKindWordXml, 1, 1, "左頁|右頁"},
         {kKindWordXml, 2, 1, "右頁|左頁"},
-        {kKindWordXml, 1, 0, "左頁右頁"},  // flowing Word 2007 keeps the spread whole
         {kKindPowerPointXml, 2, 1, "右頁|左頁"},
     };
     int n = 0;

@@ -328,6 +328,22 @@ TEST(RtfDragTest, ParagraphsAndBoxesCarryLinesColumnsAndTables) {
     }
 }
 
+// Python that reads an ODT's content (its first argument): the namespaces,
+// the automatic styles, and columns(name), the column count of a section
+// style.
+constexpr char kOdtColumns[] =
+    "import sys, zipfile, xml.etree.ElementTree as ET\n"
+    "S = '{urn:oasis:names:tc:opendocument:xmlns:style:1.0}'\n"
+    "T = '{urn:oasis:names:tc:opendocument:xmlns:text:1.0}'\n"
+    "F = '{urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0}'\n"
+    "O = '{urn:oasis:names:tc:opendocument:xmlns:office:1.0}'\n"
+    "content = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('content.xml'))\n"
+    "styles = {s.get(S + 'name'): s for s in content.iter(S + 'style')}\n"
+    "def columns(name):\n"
+    "    c = styles.get(name)\n"
+    "    c = None if c is None else c.find('.//' + S + 'columns')\n"
+    "    return '1' if c is None else c.get(F + 'column-count')\n";
+
 // Column layout of small pages, read back by LibreOffice: the ODT's body
 // in order, a paragraph as its text and a section as its column count with
 // its paragraphs, and the PDF's lines as laid out.
@@ -372,18 +388,7 @@ protected:
         EXPECT_EQ(status, 0) << log;
         log = convertWithOffice({file}, "pdf", folder.path(), status);
         EXPECT_EQ(status, 0) << log;
-        const std::string script =
-            "import sys, zipfile, xml.etree.ElementTree as ET\n"
-            "S = '{urn:oasis:names:tc:opendocument:xmlns:style:1.0}'\n"
-            "T = '{urn:oasis:names:tc:opendocument:xmlns:text:1.0}'\n"
-            "F = '{urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0}'\n"
-            "O = '{urn:oasis:names:tc:opendocument:xmlns:office:1.0}'\n"
-            "content = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('content.xml'))\n"
-            "styles = {s.get(S + 'name'): s for s in content.iter(S + 'style')}\n"
-            "def columns(name):\n"
-            "    c = styles.get(name)\n"
-            "    c = None if c is None else c.find('.//' + S + 'columns')\n"
-            "    return '1' if c is None else c.get(F + 'column-count')\n"
+        const std::string script = std::string(kOdtColumns) +
             "def texts(element):\n"
             "    # A paragraph anchoring a text box holds the box's paragraphs.\n"
             "    ps = [p for p in element.iter(T + 'p') if len(list(p.iter(T + 'p'))) == 1]\n"
@@ -620,19 +625,8 @@ std::string officeStructure(const std::string& path, const std::string& folder) 
     const std::string log = convertWithOffice({path}, "odt", folder, status);
     const std::string odt = withExtension(path, folder, ".odt");
     if (!std::filesystem::exists(odt)) return "no ODT: " + log;
-    return run("/usr/bin/python3 - '" + odt + "' <<'EOF'\n"
-               "import sys, zipfile, xml.etree.ElementTree as ET\n"
-               "S = '{urn:oasis:names:tc:opendocument:xmlns:style:1.0}'\n"
-               "T = '{urn:oasis:names:tc:opendocument:xmlns:text:1.0}'\n"
+    return run("/usr/bin/python3 - '" + odt + "' <<'EOF'\n" + std::string(kOdtColumns) +
                "D = '{urn:oasis:names:tc:opendocument:xmlns:drawing:1.0}'\n"
-               "F = '{urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0}'\n"
-               "O = '{urn:oasis:names:tc:opendocument:xmlns:office:1.0}'\n"
-               "content = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('content.xml'))\n"
-               "styles = {s.get(S + 'name'): s for s in content.iter(S + 'style')}\n"
-               "def columns(name):\n"
-               "    c = styles.get(name)\n"
-               "    c = None if c is None else c.find('.//' + S + 'columns')\n"
-               "    return '1' if c is None else c.get(F + 'column-count')\n"
                "body = content.find(O + 'body').find(O + 'text')\n"
                "sections = [columns(s.get(T + 'style-name')) for s in body.iter(T + 'section')]\n"
                "boxes = [b for b in body.iter() if b.tag in (D + 'frame', D + 'custom-shape')\n"
