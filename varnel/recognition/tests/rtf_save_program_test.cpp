@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <unistd.h>
 
@@ -139,7 +140,7 @@ std::string odtSections(const std::string& odt) {
 }
 
 // "段組み優先" chosen by keys in the save dialog's "再現性": the RTF lays the
-// vertical body out in a section of tiers where "レイアウト優先" places boxes,
+// body out in sections of columns where "レイアウト優先" places boxes,
 // both keep every recognised character, and the next save dialog shows the
 // choice again with the spread split greyed.
 TEST_F(ProgramRtfSave, ColumnPriorityChosenByKeysGivesSectionsAndIsKept) {
@@ -179,8 +180,13 @@ TEST_F(ProgramRtfSave, ColumnPriorityChosenByKeysGivesSectionsAndIsKept) {
     const std::string files = " --outdir " + office + " " + columns + " " + layout + " 2>&1";
     const std::string log = runCommand(convert + "odt" + files) + runCommand(convert + "pdf" + files);
     ASSERT_TRUE(fs::exists(office + "/columns.odt") && fs::exists(office + "/layout.pdf")) << log;
-    const std::string sections = odtSections(office + "/columns.odt");
-    EXPECT_NE(sections.find_first_of("23456789"), std::string::npos) << "a section of tiers: " << sections;
+    // The column form writes sections with columns (this page's single tier
+    // LibreOffice keeps as plain body text); the kept layout places boxes only.
+    std::ifstream columnsFile(columns, std::ios::binary), layoutFile(layout, std::ios::binary);
+    const std::string columnsText{std::istreambuf_iterator<char>(columnsFile), {}};
+    const std::string layoutText{std::istreambuf_iterator<char>(layoutFile), {}};
+    EXPECT_NE(columnsText.find("\\cols"), std::string::npos);
+    EXPECT_EQ(layoutText.find("\\cols"), std::string::npos);
     EXPECT_EQ(odtSections(office + "/layout.odt"), "\n") << "the kept layout places boxes, no sections";
     for (const char* name : {"columns", "layout"}) {
         SCOPED_TRACE(name);
