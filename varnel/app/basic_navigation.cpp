@@ -134,7 +134,9 @@ int CMainFrame::NaviRun(UINT id) {
     if (path.empty()) return 1;
     document::TextSaveDispatcher& saves = m_recognition->textSaves();
     document::OutputOptions options = saves.options();
-    options.rtfLayout = layoutKept ? 1 : 0;
+    // Word takes the layout-keeping RTF (in columns when so chosen) or flowing RTF.
+    if (!layoutKept) options.rtfMode = document::kRtfFlowing;
+    else if (options.rtfMode != document::kRtfColumnPriority) options.rtfMode = document::kRtfLayoutPriority;
     m_recognition->textDocument().SavePageText();
     for (document::PageSelectItem& item : list) item.selected = item.pageId == added.front() ? 1 : 0;
     saves.SaveForTransfer(path, resultKind(target, layoutKept), list, options);

@@ -1,5 +1,8 @@
 #include "app/text_saving.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "afxwin.h"                         // for CWnd
 #include "base/save_formats.h"              // for FileKind
 #include "base/messages.h"                  // for LoadMessageString
@@ -20,6 +23,24 @@ constexpr int kDefaultHtmlDpi = 120;  // dots per inch
 
 int intOr(const SettingsProfile& settings, const char* key, int fallback) {
     return settings.hasIntValue(kSection, key) ? settings.intValue(kSection, key) : fallback;
+}
+
+// The save dialog's "再現性" list shows the RTF mode: レイアウト優先,
+// 段組み優先, テキスト (flowing text, the last entry, also for a mode of no
+// meaning).
+constexpr document::RtfMode kModeOfReproduction[] = {document::kRtfLayoutPriority, document::kRtfColumnPriority,
+                                                     document::kRtfFlowing};
+
+int reproductionOfMode(int mode) {
+    const auto* it = std::find(std::begin(kModeOfReproduction), std::end(kModeOfReproduction), mode);
+    return static_cast<int>((it != std::end(kModeOfReproduction) ? it : std::end(kModeOfReproduction) - 1) -
+                            std::begin(kModeOfReproduction));
+}
+
+int modeOfReproduction(int position) {
+    return position >= 0 && position < static_cast<int>(std::size(kModeOfReproduction))
+               ? kModeOfReproduction[position]
+               : document::kRtfFlowing;
 }
 
 }  // namespace
@@ -126,7 +147,9 @@ bool RunResultSaveDialog(CWnd* owner, SettingsProfile* settings, int engineMode,
     dialog.m_pages = &request.pages;
     dialog.m_bRuledLines = o.ruledLines;
     dialog.m_nImageSave = o.imageOutput;
+    dialog.m_nReproduction = reproductionOfMode(o.rtfMode);
     dialog.m_bLayoutStyle = o.rtfLayout;
+    dialog.m_nSpreadSplit = o.spreadSplit;
     dialog.m_bTableOnly = o.tablesOnly;
     dialog.m_bAppend = settings != nullptr ? settings->intValue(kSection, "TextSaveAdd") : request.append;
     if (settings != nullptr) {
@@ -158,7 +181,9 @@ bool RunResultSaveDialog(CWnd* owner, SettingsProfile* settings, int engineMode,
     o.saveRange = dialog.m_nSaveScope;
     o.ruledLines = dialog.m_bRuledLines;
     o.imageOutput = dialog.m_nImageSave;
+    o.rtfMode = modeOfReproduction(dialog.m_nReproduction);
     o.rtfLayout = dialog.m_bLayoutStyle;
+    o.spreadSplit = dialog.m_nSpreadSplit;
     o.tablesOnly = dialog.m_bTableOnly;
     if (settings != nullptr) settings->setIntValue(kSection, "TextSaveAdd", dialog.m_bAppend);
     return true;

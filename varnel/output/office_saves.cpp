@@ -3,7 +3,6 @@
 // model and built into one package, written over the destination only when
 // the whole package is built.
 #include <QDateTime>
-#include <array>
 #include <algorithm>
 #include <QString>
 #include <QTemporaryDir>
@@ -32,8 +31,6 @@ using writers::office::OfficePage;
 
 // Pages of one Ichitaro document at most.
 constexpr int kTaroPages = 1000;
-// The spread split that puts the left half first (the other, the right).
-constexpr int kSplitLeftFirst = 1;
 // A cover's larger side at most (pixels), and its JPEG quality.
 constexpr int kCoverPixels = 1000, kCoverQuality = 75;
 // TrueType fonts with Japanese glyphs for XPS documents, in order of choice.
@@ -66,6 +63,23 @@ std::string userName() {
 
 }  // namespace
 
+int TextSaveDispatcher::officeLayoutType(int kind) const {
+    return kind == kKindWordXml ? options_.rtfMode : options_.rtfLayout;
+}
+
+writers::office::OfficeLayoutMode TextSaveDispatcher::officeLayoutMode(int kind) const {
+    using namespace writers::office;
+    const int type = officeLayoutType(kind);
+    switch (kind) {
+    case kKindEpub: return kFlowLayout;
+    case kKindXps: return kLineBreakLayout;  // each recognised line placed
+    // Word 2007: the page layout, the columns' lines, or flowing text.
+    case kKindWordXml:
+        return type == kRtfLayoutPriority ? kKeepLayout : type == kRtfColumnPriority ? kLineBreakLayout : kFlowLayout;
+    default: return type != 0 ? kKeepLayout : kFlowLayout;
+    }
+}
+
 bool TextSaveDispatcher::subsetFont(const std::vector<OfficePage>& pages, const std::string& path, std::string& out) {
     const std::vector<std::uint32_t> codes = writers::office::UsedCharacters(pages);
     // The subset is made in a folder of its own: the destination's may not exist.
@@ -94,12 +108,7 @@ void TextSaveDispatcher::collectOfficePages(std::vector<OfficePage>& out, const 
                                            writers::office::PackageFonts& fonts) {
     const TextSaveSettings settings = host_.textSaveSettings();
     OfficeOptions options;
-    // Books flow, XPS places each recognised line; the other packages keep
-    // the page layout when asked.
-    options.layoutMode = kind == kKindEpub  ? writers::office::kFlowLayout
-                         : kind == kKindXps ? writers::office::kLineBreakLayout
-                         : options_.rtfLayout != 0 ? writers::office::kKeepLayout
-                                                   : writers::office::kFlowLayout;
+    options.layoutMode = officeLayoutMode(kind);
     options.centring = settings.centrePages;
     options.letterColours = settings.letterColours;
     options.ruledLines = options_.ruledLines != 0 && kind != kKindEpub;
@@ -121,19 +130,20 @@ void TextSaveDispatcher::collectOfficePages(std::vector<OfficePage>& out, const 
             if (const std::string face = faceOf(page->header.fonts[2]); !face.empty()) fonts.western = face;
         }
         // A two-page spread of a layout-keeping package goes in as two pages, split at its gutter.
-        const bool splits = kind != kKindEpub && options_.rtfLayout != 0 && options_.spreadSplit > 0;
-        const int gutter = splits ? document_.FindColumnGutter(page->page.tablePath) : 0;
-        if (gutter < 1) {
+        const bool splits =
+            kind != kKindEpub && officeLayoutType(kind) == kRtfLayoutPriority && options_.spreadSplit > kSplitNone;
+        const std::vector<TextRect> halves =
+            splits ? SpreadHalves(document_.FindColumnGutter(page->page.tablePath), page->page.width,
+                                  page->page.height, options_.spreadSplit)
+                   : std::vector<TextRect>{};
+        if (halves.empty()) {
             out.push_back(writers::office::CollectOfficePage(
                 page->page, cutPictures(*page, imageOutput, settings, scratch), options));
         } else {
             // The halves take the figures, never the whole page behind them.
             const OfficePage whole = writers::office::CollectOfficePage(
                 page->page, cutPictures(*page, std::min(imageOutput, int{kFigurePictures}), settings, scratch), options);
-            const TextRect left{0, 0, gutter, whole.height}, right{gutter, 0, whole.width, whole.height};
-            for (const TextRect& half : options_.spreadSplit == kSplitLeftFirst ? std::array{left, right}
-                                                                                : std::array{right, left})
-                out.push_back(writers::office::ClipOfficePage(whole, half, options));
+            for (const TextRect& half : halves) out.push_back(writers::office::ClipOfficePage(whole, half, options));
         }
         box.advance(1);
         // A cancelled save still writes the pages collected so far.
@@ -148,7 +158,7 @@ int TextSaveDispatcher::SaveAsOfficeXml(const std::string& path, PageSelection& 
     collectOfficePages(pages, path, list, kind, progress, fonts);
     if (pages.empty()) return 0;
     OfficeOptions options;
-    options.layoutMode = options_.rtfLayout != 0 ? writers::office::kKeepLayout : writers::office::kFlowLayout;
+    options.layoutMode = officeLayoutMode(kind);
     const std::string name = std::filesystem::path(path).stem().string();
     std::string bytes;
     switch (kind) {
@@ -248,11 +258,7 @@ int TextSaveDispatcher::SaveAsTaro(const std::string& path, PageSelection& list,
                 writer.SetFigureImage(MakeWorkFilePath(pages_.workFolder(), record.name), record.multiLevel,
                                       record.rotation, pictureDpi, wholePage, std::move(painted));
             }
-            std::vector<TextRect> halves;
-            if (gutter >= 1) {
-                const TextRect left{0, 0, gutter, record.height}, right{gutter, 0, record.width, record.height};
-                halves = options_.spreadSplit == kSplitLeftFirst ? std::vector{left, right} : std::vector{right, left};
-            }
+            const std::vector<TextRect> halves = SpreadHalves(gutter, record.width, record.height, options_.spreadSplit);
             bool written = true;
             if (halves.empty()) written = writer.WriteTaroPage(textPath, tablePath) != 0;
             for (const TextRect& half : halves) written = writer.WriteTaroPage(textPath, tablePath, &half) != 0 && written;

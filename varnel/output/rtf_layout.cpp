@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "base/file_helpers.h"     // for IsRectInside
 #include "document/table_model.h"  // for CTableFld
 
 namespace varnel::writers::rtf {
@@ -128,9 +129,20 @@ int snapToA4(int value, int a4, int content) {
     return value;
 }
 
-bool GetContentExtent(const RtfPage& page, TextRect& out) {
+bool IntoHalfPage(TextRect& box, const TextRect* clip) {
+    if (clip == nullptr) return true;
+    if (!IsRectInside({box.left, box.top, box.right, box.bottom}, {clip->left, clip->top, clip->right, clip->bottom}))
+        return false;
+    box.left = std::max(0, box.left - clip->left);
+    box.right -= clip->left;
+    return box.left < box.right;
+}
+
+bool GetContentExtent(const RtfPage& page, TextRect& out, const TextRect* clip) {
     TextRect e{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-    const auto grow = [&e](const TextRect& r) { growBox(e, r); };
+    const auto grow = [&e, clip](TextRect r) {
+        if (IntoHalfPage(r, clip)) growBox(e, r);
+    };
     for (const TextChar& r : page.text.records) {
         if (isControl(r, kTextLineBoundary) || isControl(r, kTextAreaEnd)) continue;
         if (const TextRect* box = rectOf(page.text, r)) grow(*box);
@@ -172,15 +184,18 @@ void CRtfConvert::WriteColorTable(std::string& out) const {
     out += "}\n";
 }
 
-void CRtfConvert::WritePageSetup(std::string& out, const RtfPage& page, int columnDirection) {
+void CRtfConvert::WritePageSetup(std::string& out, const RtfPage& page, int columnDirection, const TextRect* clip) {
     const int dpi = page.dpi;
-    TextRect e{0, 0, page.width - 1, page.height - 1};
-    GetContentExtent(page, e);  // a page without content keeps the whole page
+    // A half page is a page of its own, measured from its left edge.
+    const int width = clip != nullptr ? clip->right - clip->left : page.width;
+    TextRect e{0, 0, width - 1, page.height - 1};
+    GetContentExtent(page, e, clip);  // a page without content keeps the whole page
     const int cw = twips(e.right - e.left + 1, dpi), ch = twips(e.bottom - e.top + 1, dpi);
-    const bool landscape = page.width > page.height;
-    int paperW = snapToA4(twips(page.width, dpi), landscape ? kA4Long : kA4Short, cw);
+    const bool landscape = width > page.height;
+    int paperW = snapToA4(twips(width, dpi), landscape ? kA4Long : kA4Short, cw);
     int paperH = snapToA4(twips(page.height, dpi), landscape ? kA4Short : kA4Long, ch);
-    for (const TextRect& f : page.figures) {
+    for (TextRect f : page.figures) {
+        if (!IntoHalfPage(f, clip)) continue;
         paperW = std::max(paperW, twips(f.right, dpi));
         paperH = std::max(paperH, twips(f.bottom, dpi));
     }
@@ -190,8 +205,8 @@ void CRtfConvert::WritePageSetup(std::string& out, const RtfPage& page, int colu
         // Halving truncates toward zero.
         if (columnDirection == kVerticalRun) {
             if (e.left > 0) e.left -= e.left / 2;
-        } else if (e.right < page.width) {
-            e.right += (page.width - e.right) / 2;
+        } else if (e.right < width) {
+            e.right += (width - e.right) / 2;
         }
         if (e.bottom < page.height) e.bottom += (page.height - e.bottom) / 2;
     } else if (centring && dpi > 0) {
@@ -244,7 +259,7 @@ void CRtfConvert::writeVerticalTextBox(std::string& out, int dpi, TextRect rect,
 
 void CRtfConvert::writeLayoutTable(std::string& out, const RtfPage& page, int table,
                                    const std::vector<LayoutLine>& lines, int rows, int columns,
-                                   const TableGrid& grid, int kind, bool formFields) const {
+                                   const TableGrid& grid, int kind, bool formFields, int shiftX) const {
     const int dpi = page.dpi;
     const bool vertical = isVerticalTableBlock(kind);
     const int font = kind == kHorizontalOtherTable || kind == kVerticalOtherTable ? 1 : 0;
@@ -259,6 +274,8 @@ void CRtfConvert::writeLayoutTable(std::string& out, const RtfPage& page, int ta
         model.BuildMergedRanges(table);
         model.ApplyMergedRanges();
     }
+    t.left = std::max(0, t.left - shiftX);
+    t.right -= shiftX;
     const int tw = t.right - t.left, th = t.bottom - t.top;
     const int boxH = std::min(static_cast<int>(kTableGrowth * th), th + kTableGrowthMax) + kTableBottomRoom;
     const int boxW = std::min(static_cast<int>(kTableGrowth * tw), tw + kTableGrowthMax);
@@ -393,11 +410,12 @@ void CRtfConvert::writeLayoutTable(std::string& out, const RtfPage& page, int ta
     CloseTextShape(out, body);
 }
 
-void CRtfConvert::WritePositionedFields(std::string& out, const RtfPage& page, bool formFields) {
-    writeBlocks(out, page, formFields, -1);
+void CRtfConvert::WritePositionedFields(std::string& out, const RtfPage& page, bool formFields, const TextRect* clip) {
+    writeBlocks(out, page, formFields, -1, clip);
 }
 
-void CRtfConvert::writeBlocks(std::string& out, const RtfPage& page, bool formFields, int skippedDirection) {
+void CRtfConvert::writeBlocks(std::string& out, const RtfPage& page, bool formFields, int skippedDirection,
+                              const TextRect* clip) {
     const int dpi = page.dpi;
     const int k = dpi * kLineTolerance / 1440;
     const bool asian = page.text.charset == 129 || page.text.charset == 134 || page.text.charset == 136;
@@ -413,13 +431,17 @@ void CRtfConvert::writeBlocks(std::string& out, const RtfPage& page, bool formFi
             std::span<LayoutLine> cells(lines.data(), static_cast<std::size_t>(count));
             if (isVerticalTableBlock(kind)) TransposeVerticalTable(cells, rows, columns);
             const TableGrid grid = MeasureTableGrid(cells, rows, columns);
-            writeLayoutTable(out, page, table, lines, rows, columns, grid, kind, formFields);
+            // Tables keep their numbers also when the half page leaves them out.
+            if (TextRect box = grid.rect; !IntoHalfPage(box, clip)) continue;
+            writeLayoutTable(out, page, table, lines, rows, columns, grid, kind, formFields,
+                             clip != nullptr ? clip->left : 0);
             continue;
         }
         const bool vertical = kind == kVerticalText || kind == kVerticalOtherText;
         if (skippedDirection == (vertical ? kVerticalRun : kHorizontalRun)) continue;
         const std::span<const LayoutLine> measured(lines.data(), static_cast<std::size_t>(count));
         BlockMetrics m = vertical ? MeasureVerticalBlock(measured) : MeasureHorizontalBlock(measured);
+        if (!IntoHalfPage(m.rect, clip)) continue;
         if (kind == kHorizontalOtherText && !asian) {
             m.pitch = static_cast<int>(m.pitch * kOtherPitch);
             m.gap = static_cast<int>(m.gap * kOtherGap);
@@ -435,14 +457,15 @@ void CRtfConvert::writeBlocks(std::string& out, const RtfPage& page, bool formFi
     }
 }
 
-void CRtfConvert::WriteRuledLines(std::string& out, const RtfPage& page) const {
+void CRtfConvert::WriteRuledLines(std::string& out, const RtfPage& page, const TextRect* clip) const {
     std::vector<SeparatorRecord> separators;
     if (page.tablePath.empty() || document::LoadFltSeparators(separators, page.tablePath, 1) < 0) return;
     const int dpi = page.dpi;
     for (const SeparatorRecord& s : separators) {
-        if (s.kind == 0) continue;
-        const int x = twips(s.left, dpi), y = twips(s.top, dpi);
-        const int w = twips(s.right - s.left, dpi), h = twips(s.bottom - s.top, dpi);
+        TextRect rule{s.left, s.top, s.right, s.bottom};
+        if (s.kind == 0 || !IntoHalfPage(rule, clip)) continue;
+        const int x = twips(rule.left, dpi), y = twips(rule.top, dpi);
+        const int w = twips(rule.right - rule.left, dpi), h = twips(rule.bottom - rule.top, dpi);
         const int c = colourTable_ != nullptr ? colourIndex(*colourTable_, static_cast<std::uint32_t>(s.letterColor)) : 0;
         const bool dashed = s.kind == 2;
         if (h >= w && h != 0) {
@@ -458,9 +481,12 @@ void CRtfConvert::WriteRuledLines(std::string& out, const RtfPage& page) const {
     }
 }
 
-void CRtfConvert::WriteImageShapes(std::string& out, const std::vector<PagePicture>& pictures, int dpi) const {
+void CRtfConvert::WriteImageShapes(std::string& out, const std::vector<PagePicture>& pictures, int dpi,
+                                   const TextRect* clip) const {
     for (const PagePicture& picture : pictures) {
-        WritePictureShapeStart(out, picture.area, dpi, offsetX_, offsetY_);
+        TextRect area = picture.area;
+        if (!IntoHalfPage(area, clip)) continue;
+        WritePictureShapeStart(out, area, dpi, offsetX_, offsetY_);
         // The tag names the picture; taken from its bytes so that a save is repeatable.
         std::uint32_t tag = 2166136261u;
         for (char c : picture.jpeg) tag = (tag ^ static_cast<std::uint8_t>(c)) * 16777619u;

@@ -51,9 +51,14 @@ inline constexpr double kA4Slack = 0.05;
 // is only a little larger and the content fits A4.
 int snapToA4(int value, int a4, int content);
 
-// The box of all placed characters, figure and automatic areas; false when
-// the page has none.
-bool GetContentExtent(const RtfPage& page, TextRect& out);
+// The box of all placed characters, figure and automatic areas (with a
+// clip: of those inside it); false when the page has none.
+bool GetContentExtent(const RtfPage& page, TextRect& out, const TextRect* clip = nullptr);
+
+// A box of a half page (the clip) moved to the half's own left edge; false
+// when it lies outside the half or nothing of it is left. Without a clip
+// the box stays as it is.
+bool IntoHalfPage(TextRect& box, const TextRect* clip);
 
 // A picture of the page, cut out and reduced, as the bytes of a JPEG file.
 struct PagePicture {
@@ -71,13 +76,18 @@ public:
     void CollectPageColors(const RtfPage& page);
     void WriteColorTable(std::string& out) const;
 
+    // A clip (pixels) makes a page of one half of a two-page spread: the
+    // paper, the blocks, the ruled lines and the pictures take only what
+    // lies inside it, placed from its left edge.
+    //
     // Paper and margins. In column layout (columnDirection kHorizontalRun or
     // kVerticalRun, the page's main direction) the page is not centred and
     // the right (horizontal) or left (vertical) and bottom margins shrink by
     // half, so that the columns' text, set in the reader's own font, has
     // room; -1 keeps every block in place.
-    void WritePageSetup(std::string& out, const RtfPage& page, int columnDirection = -1);
-    void WritePositionedFields(std::string& out, const RtfPage& page, bool formFields);
+    void WritePageSetup(std::string& out, const RtfPage& page, int columnDirection = -1,
+                        const TextRect* clip = nullptr);
+    void WritePositionedFields(std::string& out, const RtfPage& page, bool formFields, const TextRect* clip = nullptr);
     // The page's text areas of its main direction as sections with columns
     // (side by side on a horizontal page, tiers on a vertical one), their
     // recognised lines as paragraphs; tables and text of the other direction
@@ -86,9 +96,10 @@ public:
     // kVerticalRun when the page's vertical text and table areas cover more
     // than its horizontal ones, else kHorizontalRun.
     static int GetPageTextDirection(const RtfPage& page);
-    void WriteRuledLines(std::string& out, const RtfPage& page) const;
+    void WriteRuledLines(std::string& out, const RtfPage& page, const TextRect* clip = nullptr) const;
     // Pictures (JPEG bytes) at their areas, behind the text.
-    void WriteImageShapes(std::string& out, const std::vector<PagePicture>& pictures, int dpi) const;
+    void WriteImageShapes(std::string& out, const std::vector<PagePicture>& pictures, int dpi,
+                          const TextRect* clip = nullptr) const;
 
 private:
     void addColour(std::uint32_t colour);
@@ -96,12 +107,14 @@ private:
                                 int kind) const;
     void writeVerticalTextBox(std::string& out, int dpi, TextRect rect, int gap, int width, const std::string& text,
                               int kind) const;
+    // shiftX: pixels the table moves left (the left edge of a half page).
     void writeLayoutTable(std::string& out, const RtfPage& page, int table, const std::vector<LayoutLine>& lines,
-                          int rows, int columns, const TableGrid& grid, int kind, bool formFields) const;
+                          int rows, int columns, const TableGrid& grid, int kind, bool formFields, int shiftX) const;
     RunStyle style() const { return RunStyle{engineMode, colourTable_}; }
     // The blocks of the page as boxes in place, leaving out the text blocks
     // of the direction given (kHorizontalRun, kVerticalRun; -1 none).
-    void writeBlocks(std::string& out, const RtfPage& page, bool formFields, int skippedDirection);
+    void writeBlocks(std::string& out, const RtfPage& page, bool formFields, int skippedDirection,
+                     const TextRect* clip = nullptr);
     class ColumnWriter;
 
     int offsetX_ = 0, offsetY_ = 0;   // twips added to every position on the page

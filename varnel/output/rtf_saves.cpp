@@ -33,8 +33,6 @@ constexpr char kConversionFailed[] = "Word文書に変換できませんでし�
 // A conversion of a long document by LibreOffice may take minutes.
 constexpr int kConversionWaitMs = 600000;
 
-enum RtfMode : int { kFlowingText = 0, kLayoutPriority = 1, kColumnPriority = 2 };
-
 }  // namespace
 
 int TextSaveDispatcher::SaveForWordTransferFlowing(const std::string& path, PageSelection& list,
@@ -60,13 +58,12 @@ int TextSaveDispatcher::SaveAsRtf(const std::string& path, PageSelection& list, 
 TextSaveDispatcher::RtfBuild TextSaveDispatcher::writeRtfDocument(std::string& out, const std::string& path,
                                                                  PageSelection& list, int kind, bool progress) {
     int written = 0;
-    // The save dialog's "レイアウト優先" check chooses between the page layout
-    // kept and flowing text; the layout is kept in columns when the RTF
-    // mode asks for column priority.
+    // The RTF mode (the save dialog's "再現性") keeps the page layout, lays
+    // the text out in columns or lets it flow; a mode of no meaning flows.
     // Ichitaro and the Word transfer always take flowing text.
-    const int mode = kind != kKindRtf || options_.rtfLayout == 0 ? kFlowingText
-                     : options_.rtfMode == kColumnPriority   ? kColumnPriority
-                                                             : kLayoutPriority;
+    const int mode = kind == kKindRtf && (options_.rtfMode == kRtfLayoutPriority || options_.rtfMode == kRtfColumnPriority)
+                         ? options_.rtfMode
+                         : kRtfFlowing;
     const TextSaveSettings settings = host_.textSaveSettings();
     SaveProgress& box = host_.progress();
     box.begin(kProgressText, path, 2 * static_cast<int>(list.size()), progress);
@@ -83,7 +80,7 @@ TextSaveDispatcher::RtfBuild TextSaveDispatcher::writeRtfDocument(std::string& o
     const std::string face(font.face, strnlen(font.face, sizeof font.face));
     const std::string scratch = path + "$picture.jpg";
     bool cancelled = false;
-    if (mode != kFlowingText) {
+    if (mode != kRtfFlowing) {
         writers::rtf::CRtfConvert writer;
         writer.centring = settings.centrePages;
         writer.engineMode = host_.engineMode();
@@ -93,20 +90,33 @@ TextSaveDispatcher::RtfBuild TextSaveDispatcher::writeRtfDocument(std::string& o
             writer.WriteColorTable(out);
         }
         for (const auto& page : loaded) {
-            if (mode == kColumnPriority) {
-                // Each page's sections open a new page themselves.
-                if (written > 0) out += "\\sect\n";
-                writer.WritePageSetup(out, page->page, writers::rtf::CRtfConvert::GetPageTextDirection(page->page));
-                writer.WriteColumnLayoutPage(out, page->page, options_.rtfTableForm != 0);
-            } else {
-                if (written > 0) out += "\\sectd\\sbkpage\\sect\n";
-                writer.WritePageSetup(out, page->page);
-                writer.WritePositionedFields(out, page->page, options_.rtfTableForm != 0);
+            // In layout priority a two-page spread becomes two pages, split at its gutter.
+            const std::vector<TextRect> halves =
+                mode == kRtfLayoutPriority && options_.spreadSplit > kSplitNone
+                    ? SpreadHalves(document_.FindColumnGutter(page->page.tablePath), page->page.width,
+                                   page->page.height, options_.spreadSplit)
+                    : std::vector<TextRect>{};
+            // The halves take the figures, never the whole page behind them.
+            const int imageOutput = halves.empty() ? options_.imageOutput : std::min(options_.imageOutput, int{kFigurePictures});
+            const std::vector<writers::rtf::PagePicture> pictures = cutPictures(*page, imageOutput, settings, scratch);
+            std::vector<const TextRect*> outputPages{nullptr};
+            if (!halves.empty()) outputPages = {&halves[0], &halves[1]};
+            for (const TextRect* clip : outputPages) {
+                if (mode == kRtfColumnPriority) {
+                    // Each page's sections open a new page themselves.
+                    if (written > 0) out += "\\sect\n";
+                    writer.WritePageSetup(out, page->page, writers::rtf::CRtfConvert::GetPageTextDirection(page->page));
+                    writer.WriteColumnLayoutPage(out, page->page, options_.rtfTableForm != 0);
+                } else {
+                    if (written > 0) out += "\\sectd\\sbkpage\\sect\n";
+                    writer.WritePageSetup(out, page->page, -1, clip);
+                    writer.WritePositionedFields(out, page->page, options_.rtfTableForm != 0, clip);
+                }
+                if (options_.ruledLines) writer.WriteRuledLines(out, page->page, clip);
+                writer.WriteImageShapes(out, pictures, page->page.dpi, clip);
+                out += "\\pard{\\f0\\fs20 \\par}";
+                ++written;
             }
-            if (options_.ruledLines) writer.WriteRuledLines(out, page->page);
-            writer.WriteImageShapes(out, cutPictures(*page, options_.imageOutput, settings, scratch), page->page.dpi);
-            out += "\\pard{\\f0\\fs20 \\par}";
-            ++written;
             box.advance(1);
             if ((cancelled = box.cancelled())) break;
         }

@@ -20,15 +20,22 @@ using PageSelection = std::vector<PageSelectItem>;
 // The pages a save takes, as the save dialog offers them.
 enum SaveScope : int { kScopeAllPages = 0, kScopeCurrentPage = 1, kScopeChosenPages = 2 };
 
+// How RTF, Word and Word 2007 files take a page ("RTFlayoutForm"): as
+// flowing text, with every block placed where it stood, or in columns.
+enum RtfMode : int { kRtfFlowing = 0, kRtfLayoutPriority = 1, kRtfColumnPriority = 2 };
+
+// Whether a two-page spread is written as two pages, and which half first.
+enum SpreadSplit : int { kSplitNone = 0, kSplitLeftFirst = 1, kSplitRightFirst = 2 };
+
 // The output options the main window keeps and the save dialog edits.
 struct OutputOptions {
     int formatKind = 1;       // FileKind of the last save
     int imageOutput = 0;      // 0 none, 1 figure zones as pictures, 2 the page image as well
     int ruledLines = 0;
-    int rtfLayout = 0;
-    int rtfMode = 0;
+    int rtfLayout = 0;        // "RTFlayout": HTML with styles, PowerPoint and XPS with the page layout
+    int rtfMode = 0;          // RtfMode of RTF, Word and Word 2007
     int rtfTableForm = 0;
-    int spreadSplit = 0;
+    int spreadSplit = 0;      // SpreadSplit
     int tablesOnly = 0;
     int numbersFromText = 0;
     int epubTitlePage = 0;

@@ -78,6 +78,12 @@ std::vector<PagePicture> cutPictures(const LoadedPage& loaded, int imageOutput, 
     return out;
 }
 
+std::vector<TextRect> SpreadHalves(int gutter, int width, int height, int split) {
+    if (gutter < 1) return {};
+    const TextRect left{0, 0, gutter, height}, right{gutter, 0, width, height};
+    return split == kSplitLeftFirst ? std::vector{left, right} : std::vector{right, left};
+}
+
 bool WriteFileWhole(const std::string& path, const std::string& bytes) {
     idrava::ReplacingFile file(path.c_str());
     if (!file.stream()) return false;

@@ -39,6 +39,10 @@ std::unique_ptr<LoadedPage> loadPage(CDrawListDlg& pages, CTextPage& textPages, 
 std::vector<writers::rtf::PagePicture> cutPictures(const LoadedPage& loaded, int imageOutput,
                                                    const TextSaveSettings& settings, const std::string& scratch);
 
+// The two halves of a spread split at the gutter (x, pixels) of a page,
+// in the order that split (SpreadSplit) asks; none when there is no gutter.
+std::vector<TextRect> SpreadHalves(int gutter, int width, int height, int split);
+
 // The file ends up holding exactly bytes, or keeps what it held (written
 // to a temporary file beside it and renamed).
 bool WriteFileWhole(const std::string& path, const std::string& bytes);

@@ -20,6 +20,7 @@ class COcrResultStdStream;
 namespace office {
 struct OfficePage;
 struct PackageFonts;
+enum OfficeLayoutMode : int;
 }  // namespace office
 }
 
@@ -111,6 +112,10 @@ private:
     int saveThroughWriter(writers::COcrResultStdStream& writer, const std::string& path, PageSelection& list,
                           bool progress, const char* progressText, const BeforePage& beforePage,
                           const std::function<bool()>& noTableMet);
+    // The layout the Office packages are written in: "RTFlayoutForm" for
+    // Word 2007, "RTFlayout" for the others (1 keeps the page layout).
+    int officeLayoutType(int kind) const;
+    writers::office::OfficeLayoutMode officeLayoutMode(int kind) const;
     void collectOfficePages(std::vector<writers::office::OfficePage>& out, const std::string& path,
                             PageSelection& list, int kind, bool progress, writers::office::PackageFonts& fonts);
     bool subsetFont(const std::vector<writers::office::OfficePage>& pages, const std::string& path, std::string& out);

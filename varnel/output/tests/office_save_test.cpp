@@ -73,21 +73,11 @@ std::string readPictures(const std::string& path) {
 
 class OfficeSaveTest : public SavedPagesTest {
 protected:
-    // A two-page spread: a text column on each side of a wide empty band
-    // (the gutter at x = 500 of the 1000-pixel page).
-    void addSpreadPage() {
-        Fld* list = fields.list();
-        fields.add(list, 'd', 100, 100, 400, 700);
-        fields.add(list, 'd', 600, 100, 900, 700);
-        ResultBuilder r;
-        r.line("左頁", 110, 110, 30);
-        r.areaEnd(1);
-        r.line("右頁", 610, 110, 30);
-        r.areaEnd(2);
-        addPageWithResult("spread.tif", r, list);
-    }
+    // layout: the layout of the package, which Word 2007 takes from the RTF
+    // mode and the others from "RTFlayout" (1 keeps the page layout).
     std::string save(const std::string& name, int kind, int layout = 1) {
         host.options.rtfLayout = layout;
+        host.options.rtfMode = layout;
         host.options.imageOutput = 1;
         host.options.ruledLines = 1;
         PageSelection list = allPages();

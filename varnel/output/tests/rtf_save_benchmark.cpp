@@ -22,7 +22,7 @@ TEST_F(SavedPagesTest, HundredPagesSavedAsRtf) {
     host.options.imageOutput = 1;
     host.options.ruledLines = 1;
     for (int layout = 0; layout < 2; ++layout) {
-        host.options.rtfLayout = layout;
+        host.options.rtfMode = layout;
         PageSelection list = allPages();
         const std::string path = out(layout ? "layout.rtf" : "flowing.rtf");
         QElapsedTimer timer;

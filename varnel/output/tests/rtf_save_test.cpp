@@ -328,6 +328,22 @@ TEST(RtfDragTest, ParagraphsAndBoxesCarryLinesColumnsAndTables) {
     }
 }
 
+// Python that reads an ODT's content (its first argument): the namespaces,
+// the automatic styles, and columns(name), the column count of a section
+// style.
+constexpr char kOdtColumns[] =
+    "import sys, zipfile, xml.etree.ElementTree as ET\n"
+    "S = '{urn:oasis:names:tc:opendocument:xmlns:style:1.0}'\n"
+    "T = '{urn:oasis:names:tc:opendocument:xmlns:text:1.0}'\n"
+    "F = '{urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0}'\n"
+    "O = '{urn:oasis:names:tc:opendocument:xmlns:office:1.0}'\n"
+    "content = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('content.xml'))\n"
+    "styles = {s.get(S + 'name'): s for s in content.iter(S + 'style')}\n"
+    "def columns(name):\n"
+    "    c = styles.get(name)\n"
+    "    c = None if c is None else c.find('.//' + S + 'columns')\n"
+    "    return '1' if c is None else c.get(F + 'column-count')\n";
+
 // Column layout of small pages, read back by LibreOffice: the ODT's body
 // in order, a paragraph as its text and a section as its column count with
 // its paragraphs, and the PDF's lines as laid out.
@@ -372,18 +388,7 @@ protected:
         EXPECT_EQ(status, 0) << log;
         log = convertWithOffice({file}, "pdf", folder.path(), status);
         EXPECT_EQ(status, 0) << log;
-        const std::string script =
-            "import sys, zipfile, xml.etree.ElementTree as ET\n"
-            "S = '{urn:oasis:names:tc:opendocument:xmlns:style:1.0}'\n"
-            "T = '{urn:oasis:names:tc:opendocument:xmlns:text:1.0}'\n"
-            "F = '{urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0}'\n"
-            "O = '{urn:oasis:names:tc:opendocument:xmlns:office:1.0}'\n"
-            "content = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('content.xml'))\n"
-            "styles = {s.get(S + 'name'): s for s in content.iter(S + 'style')}\n"
-            "def columns(name):\n"
-            "    c = styles.get(name)\n"
-            "    c = None if c is None else c.find('.//' + S + 'columns')\n"
-            "    return '1' if c is None else c.get(F + 'column-count')\n"
+        const std::string script = std::string(kOdtColumns) +
             "def texts(element):\n"
             "    # A paragraph anchoring a text box holds the box's paragraphs.\n"
             "    ps = [p for p in element.iter(T + 'p') if len(list(p.iter(T + 'p'))) == 1]\n"
@@ -600,6 +605,110 @@ TEST_F(RtfSaveTest, WordIsConvertedByLibreOfficeOrKeptAsRtfWithAMessage) {
     EXPECT_TRUE(readText(kept).starts_with("{\\rtf1"));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_NE(host.messages[0].find("LibreOffice"), std::string::npos) << host.messages[0];
+}
+
+// The pages LibreOffice prints of a file, each page's text without blanks,
+// parted by "|".
+std::string officePages(const std::string& path, const std::string& folder) {
+    int status = 0;
+    const std::string log = convertWithOffice({path}, "pdf", folder, status);
+    const std::string pdf = withExtension(path, folder, ".pdf");
+    if (!std::filesystem::exists(pdf)) return "no PDF: " + log;
+    return run("pdftotext '" + pdf + "' - | tr -d ' \\n' | sed 's/\\f$//' | tr '\\f' '|'", status);
+}
+
+// What LibreOffice makes of a file's body in its ODT: the column counts of
+// its sections, the number of text boxes and the texts of the paragraphs
+// outside the boxes.
+std::string officeStructure(const std::string& path, const std::string& folder) {
+    int status = 0;
+    const std::string log = convertWithOffice({path}, "odt", folder, status);
+    const std::string odt = withExtension(path, folder, ".odt");
+    if (!std::filesystem::exists(odt)) return "no ODT: " + log;
+    return run("/usr/bin/python3 - '" + odt + "' <<'EOF'\n" + std::string(kOdtColumns) +
+               "D = '{urn:oasis:names:tc:opendocument:xmlns:drawing:1.0}'\n"
+               "body = content.find(O + 'body').find(O + 'text')\n"
+               "sections = [columns(s.get(T + 'style-name')) for s in body.iter(T + 'section')]\n"
+               "boxes = [b for b in body.iter() if b.tag in (D + 'frame', D + 'custom-shape')\n"
+               "         and ''.join(b.itertext()).strip()]\n"
+               "inside = {id(p) for b in boxes for p in b.iter(T + 'p')}\n"
+               "texts = [''.join(p.itertext()).strip() for p in body.iter(T + 'p') if id(p) not in inside]\n"
+               "texts = [t for t in (''.join(x.split()) for x in texts) if t]\n"
+               "print('sections', sections, 'boxes', len(boxes), 'paragraphs', '|'.join(texts))\n"
+               "EOF",
+               status);
+}
+
+// The three RTF modes of the save dialog's "再現性" on a page of two text
+// columns, as LibreOffice reads them: text flowing in one-column sections,
+// two text boxes in place (anchored in one paragraph), or one section of
+// two columns.
+TEST_F(RtfSaveTest, TheThreeModesGiveFlowingTextBoxesOrColumns) {
+    addSpreadPage();
+    const std::string folder = out("modes");
+    std::filesystem::create_directories(folder);
+    const struct {
+        int mode;
+        const char* structure;
+    } cases[] = {
+        {document::kRtfFlowing, "sections ['1', '1', '1'] boxes 0 paragraphs 左頁|右頁\n"},
+        {document::kRtfLayoutPriority, "sections [] boxes 2 paragraphs 左頁右頁\n"},
+        {document::kRtfColumnPriority, "sections ['2'] boxes 0 paragraphs 左頁|右頁\n"},
+        // A mode of no meaning flows, as a file of its name must still be RTF.
+        {7, "sections ['1', '1', '1'] boxes 0 paragraphs 左頁|右頁\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::string path = saveFixture(("mode" + std::to_string(c.mode) + ".rtf").c_str(), c.mode);
+        EXPECT_TRUE(readText(path).starts_with("{\\rtf1"));
+        EXPECT_EQ(officeStructure(path, folder), c.structure);
+    }
+}
+
+// Every text box's left edge (twips) in the order written.
+std::vector<int> boxLefts(const std::string& rtfText) {
+    std::vector<int> out;
+    for (std::size_t at = rtfText.find("\\shpleft"); at != std::string::npos; at = rtfText.find("\\shpleft", at + 1))
+        out.push_back(std::atoi(rtfText.c_str() + at + 8));
+    return out;
+}
+
+// A two-page spread: in layout priority the split makes a page of each half
+// in the order asked, each half's text placed from its own left edge; the
+// columns keep the spread whole.
+TEST_F(RtfSaveTest, LayoutPrioritySplitsASpreadIntoItsHalves) {
+    addSpreadPage();
+    const std::string folder = out("spread");
+    std::filesystem::create_directories(folder);
+    const struct {
+        int mode, split;
+        const char* pages;
+        int breaks;  // section breaks between pages
+    } cases[] = {
+        {document::kRtfLayoutPriority, document::kSplitNone, "左頁右頁", 0},
+        {document::kRtfLayoutPriority, document::kSplitLeftFirst, "左頁|右頁", 1},
+        {document::kRtfLayoutPriority, document::kSplitRightFirst, "右頁|左頁", 1},
+        {document::kRtfColumnPriority, document::kSplitLeftFirst, "左頁右頁", 0},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " split " + std::to_string(c.split));
+        host.options.spreadSplit = c.split;
+        const std::string path = saveFixture(("spread" + std::to_string(++n) + ".rtf").c_str(), c.mode);
+        EXPECT_EQ(officePages(path, folder), c.pages);
+        const std::string text = readText(path);
+        int breaks = 0;
+        for (std::size_t at = text.find("\\sectd\\sbkpage\\sect\n"); at != std::string::npos;
+             at = text.find("\\sectd\\sbkpage\\sect\n", at + 1))
+            ++breaks;
+        EXPECT_EQ(breaks, c.breaks);
+        if (c.split != document::kSplitNone && c.mode == document::kRtfLayoutPriority) {
+            const std::vector<int> lefts = boxLefts(text);
+            ASSERT_EQ(lefts.size(), 2u) << text;
+            EXPECT_EQ(lefts[0], lefts[1]) << "both halves' text 100 pixels into its half";
+        }
+    }
+    host.options.spreadSplit = document::kSplitNone;
 }
 
 }  // namespace

@@ -161,6 +161,18 @@ int SavedPagesTest::addFixturePage(const std::string& source) {
     return addPageWithResult(source, r, list);
 }
 
+void SavedPagesTest::addSpreadPage() {
+    Fld* list = fields.list();
+    fields.add(list, 'd', 100, 100, 400, 700);
+    fields.add(list, 'd', 600, 100, 900, 700);
+    ResultBuilder r;
+    r.line("左頁", 110, 110, 30);
+    r.areaEnd(1);
+    r.line("右頁", 610, 110, 30);
+    r.areaEnd(2);
+    addPageWithResult("spread.tif", r, list);
+}
+
 PageSelection SavedPagesTest::allPages() {
     PageSelection list;
     pages.GetResultPageNameList(list);

@@ -135,6 +135,9 @@ protected:
         std::uint32_t rgb;
     };
     static document::PackedDib colourPage(std::initializer_list<PaintedRect> painted);
+    // A two-page spread: a text column on each side of a wide empty band
+    // (the gutter at x = 500 of the 1000-pixel page), "左頁" and "右頁".
+    void addSpreadPage();
     PageSelection allPages();
     std::string out(const std::string& name) const { return folder.file("out/" + name); }
 

@@ -65,8 +65,11 @@ inline int missing(const std::u32string& text, const std::u32string& expected) {
     return lacking;
 }
 
-// The save dialog's "レイアウト優先" check: set, cleared, or greyed for the type.
-enum LayoutCheck { kLayoutOff, kLayoutOn, kLayoutGreyed };
+// How the save dialog keeps the layout. Word, RTF and Word 2007 choose in
+// the "再現性" list: kLayoutOn "レイアウト優先", kLayoutColumns "段組み優先",
+// kLayoutOff "テキスト"; the other types show the "レイアウト優先" check: set,
+// cleared, or greyed for the type.
+enum LayoutCheck { kLayoutOff, kLayoutOn, kLayoutGreyed, kLayoutColumns };
 
 // The save dialog's picture list: offered (and set to figures), or greyed
 // showing figures (the type keeps the last save's choice).
@@ -83,11 +86,21 @@ inline bool saveByF8(QWidget& window, const std::string& path, const char* row, 
         if (dialog == nullptr) return;
         seen = true;
         chooseFileType(*dialog, row);
+        auto* reproduction = dialog->findChild<QComboBox*>(QStringLiteral("1756"));
         auto* check = dialog->findChild<QCheckBox*>(QStringLiteral("1508"));
-        EXPECT_EQ(check->isEnabled(), layout != kLayoutGreyed);
-        if (layout != kLayoutGreyed && check->isChecked() != (layout == kLayoutOn)) {
-            check->setFocus();
-            QTest::keyClick(check, Qt::Key_Space);
+        if (reproduction->isVisible()) {
+            EXPECT_FALSE(check->isVisible());
+            EXPECT_NE(layout, kLayoutGreyed);
+            const int entry = layout == kLayoutOn ? 0 : layout == kLayoutColumns ? 1 : 2;
+            reproduction->setFocus();
+            QTest::keyClick(reproduction, Qt::Key_Home);
+            for (int i = 0; i < entry; ++i) QTest::keyClick(reproduction, Qt::Key_Down);
+        } else {
+            EXPECT_EQ(check->isEnabled(), layout != kLayoutGreyed);
+            if (layout != kLayoutGreyed && check->isChecked() != (layout == kLayoutOn)) {
+                check->setFocus();
+                QTest::keyClick(check, Qt::Key_Space);
+            }
         }
         auto* pictures = dialog->findChild<QComboBox*>(QStringLiteral("20720"));
         EXPECT_EQ(pictures->isEnabled(), choice == kPicturesOffered);

@@ -47,11 +47,15 @@ TEST_F(ProgramOfficeSave, EveryPackageKeepsTheRecognisedTextTableAndPicture) {
         const std::string& path;
         const char* row;
         LayoutCheck layout;
-    } saves[] = {{docx, "Word2007", kLayoutOn}, {pptx, "PowerPoint2007", kLayoutOn}, {xps, "XPS", kLayoutOn},
-                 {epub, "電子書籍", kLayoutGreyed}};
+        PictureChoice pictures;
+    } saves[] = {{docx, "Word2007", kLayoutOn, kPicturesOffered},
+                 // The presentation always takes the figures: its list is greyed.
+                 {pptx, "PowerPoint2007", kLayoutGreyed, kPicturesGreyed},
+                 {xps, "XPS", kLayoutGreyed, kPicturesOffered},
+                 {epub, "電子書籍", kLayoutGreyed, kPicturesOffered}};
     for (const auto& save : saves) {
         SCOPED_TRACE(save.row);
-        ASSERT_TRUE(saveByF8(*window, save.path, save.row, save.layout));
+        ASSERT_TRUE(saveByF8(*window, save.path, save.row, save.layout, save.pictures));
         ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(save.path); }, kSaveWaitMs));
     }
     if (const char* dir = std::getenv("VARNEL_SCREENSHOT_DIR")) window->grab().save(QString(dir) + "/office_saved.png");

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <unistd.h>
 
@@ -118,6 +119,81 @@ TEST_F(ProgramRtfSave, BothRtfModesAndWordKeepTextTablePictureAndOrder) {
     }
     // The merged first cell of the last row spans three columns in the kept layout.
     EXPECT_EQ(tableRows(office + "/layout.html", "りんご"), "4 4 4 4 2\n");
+}
+
+// The sections of an ODT's body as LibreOffice wrote them: one column count
+// per section, in order.
+std::string odtSections(const std::string& odt) {
+    return runCommand("python3 - '" + odt + "' <<'EOF'\n"
+                      "import sys, zipfile, xml.etree.ElementTree as ET\n"
+                      "S = '{urn:oasis:names:tc:opendocument:xmlns:style:1.0}'\n"
+                      "T = '{urn:oasis:names:tc:opendocument:xmlns:text:1.0}'\n"
+                      "F = '{urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0}'\n"
+                      "c = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('content.xml'))\n"
+                      "styles = {s.get(S + 'name'): s for s in c.iter(S + 'style')}\n"
+                      "def columns(name):\n"
+                      "    k = styles.get(name)\n"
+                      "    k = None if k is None else k.find('.//' + S + 'columns')\n"
+                      "    return '1' if k is None else k.get(F + 'column-count')\n"
+                      "print(' '.join(columns(s.get(T + 'style-name')) for s in c.iter(T + 'section')))\n"
+                      "EOF");
+}
+
+// "段組み優先" chosen by keys in the save dialog's "再現性": the RTF lays the
+// body out in sections of columns where "レイアウト優先" places boxes,
+// both keep every recognised character, and the next save dialog shows the
+// choice again with the spread split greyed.
+TEST_F(ProgramRtfSave, ColumnPriorityChosenByKeysGivesSectionsAndIsKept) {
+    const std::u32string recognised = startAndRecognise();
+    ASSERT_FALSE(HasFailure()) << "the page recognised";
+    QWidget* window = frame->widget();
+    const std::string columns = file("columns.rtf"), layout = file("layout.rtf");
+    ASSERT_TRUE(saveByF8(*window, columns, "RTF (", kLayoutColumns));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(columns); }, kDialogWaitMs));
+    EXPECT_EQ(frame->settings().intValue("Settings", "RTFlayoutForm"), 2) << "column priority kept in the profile";
+
+    bool seen = false;
+    whenModalUp([&seen](QWidget& modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(&modal);
+        if (dialog == nullptr) return;
+        seen = true;
+        auto* reproduction = dialog->findChild<QComboBox*>(QStringLiteral("1756"));
+        auto* split = dialog->findChild<QComboBox*>(QStringLiteral("1755"));
+        EXPECT_TRUE(reproduction->isVisible());
+        EXPECT_EQ(reproduction->currentText(), QStringLiteral("段組み優先"));
+        EXPECT_FALSE(split->isEnabled()) << "no split of a spread in columns";
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_F8);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen && QApplication::activeModalWidget() == nullptr; }, kDialogWaitMs));
+
+    ASSERT_TRUE(saveByF8(*window, layout, "RTF (", kLayoutOn));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(layout); }, kDialogWaitMs));
+    EXPECT_EQ(frame->settings().intValue("Settings", "RTFlayoutForm"), 1);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+
+    const std::string office = file("office");
+    fs::create_directories(office);
+    const std::string convert = "soffice -env:UserInstallation=file://" + office + "/profile --headless --convert-to ";
+    const std::string files = " --outdir " + office + " " + columns + " " + layout + " 2>&1";
+    const std::string log = runCommand(convert + "odt" + files) + runCommand(convert + "pdf" + files);
+    ASSERT_TRUE(fs::exists(office + "/columns.odt") && fs::exists(office + "/layout.pdf")) << log;
+    // The column form writes sections with columns (this page's single tier
+    // LibreOffice keeps as plain body text); the kept layout places boxes only.
+    std::ifstream columnsFile(columns, std::ios::binary), layoutFile(layout, std::ios::binary);
+    const std::string columnsText{std::istreambuf_iterator<char>(columnsFile), {}};
+    const std::string layoutText{std::istreambuf_iterator<char>(layoutFile), {}};
+    EXPECT_NE(columnsText.find("\\cols"), std::string::npos);
+    EXPECT_EQ(layoutText.find("\\cols"), std::string::npos);
+    EXPECT_EQ(odtSections(office + "/layout.odt"), "\n") << "the kept layout places boxes, no sections";
+    for (const char* name : {"columns", "layout"}) {
+        SCOPED_TRACE(name);
+        const std::string pdf = office + "/" + name + ".pdf";
+        EXPECT_EQ(missing(letters(runCommand("pdftotext -layout " + pdf + " -")), recognised), 0)
+            << runCommand("pdftotext -layout " + pdf + " -");
+    }
 }
 
 }  // namespace

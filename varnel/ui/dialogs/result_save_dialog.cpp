@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "base/save_formats.h"                // for FileKind
 #include "msgbox.h"                           // for win::messageBoxUtf8, IDOK
@@ -54,32 +55,47 @@ constexpr TypeEntry kTypeEntries[] = {
     {kKindEpub, "電子書籍EPUB3(*.epub)", "epub"},
 };
 
-// Which option controls a type enables, for the types this build writes;
-// any other type has every option off.
+// How a type keeps the page layout: Word, RTF and Word 2007 by the
+// "再現性" list, HTML and XHTML by the "スタイル出力" check; Ichitaro splits
+// spreads and offers the page background by itself.
+enum class Family { kOther, kWordLike, kTaro, kStyled };
+
+// Which option controls a type enables; any type not listed has every
+// option off.
 struct TypeOptions {
     int kind;
-    bool image, tablesOnly, pageSettings, append, styleBox;
-    bool layoutBox = false;  // the "レイアウト優先" check: page layout kept or text flowing
-    bool figuresOnly = false;  // pictures of figures, but no page background
+    bool image, ruledLines, tablesOnly, pageSettings, append;
+    Family family = Family::kOther;
+    bool keepsFigures = false;  // without "背景" the list shows "図領域" for a kept choice of pictures
 };
 constexpr TypeOptions kTypeOptions[] = {
-    {kKindText, false, false, true, true, false},
+    {kKindText, false, false, false, true, true},
     {kKindUnicodeText, false, false, false, false, false},
-    {kKindTaro, true, false, false, false, false},
-    {kKindHtml, true, false, false, false, true},
-    {kKindXhtml, true, false, false, false, true},
-    {kKindCsvByBlock, false, true, false, false, false},
-    {kKindCsvByPage, false, true, false, false, false},
-    {kKindDelimited, false, true, true, false, false},
-    {kKindRtf, true, false, false, false, false, true},
-    {kKindWord, true, false, false, false, false, true},
-    {kKindWordXml, true, false, false, false, false, true},
-    {kKindPowerPointXml, true, false, false, false, false, true},
-    {kKindXps, true, false, false, false, false, true},
-    {kKindEpub, true, false, false, false, false},
-    {kKindExcel, true, true, false, false, false, false, true},
-    {kKindExcelXml, true, true, false, false, false, false, true},
+    {kKindWord, true, false, false, false, false, Family::kWordLike, true},
+    {kKindRtf, true, false, false, false, false, Family::kWordLike, true},
+    {kKindWordXml, true, false, false, false, false, Family::kWordLike, true},
+    {kKindTaro, true, false, false, false, false, Family::kTaro, true},
+    {kKindHtml, true, false, false, false, false, Family::kStyled},
+    {kKindXhtml, true, false, false, false, false, Family::kStyled},
+    {kKindPdf, true, true, false, false, false, Family::kOther, true},
+    {kKindImagePdf, false, false, false, false, false},
+    {kKindCompressedImagePdf, false, false, false, false, false},
+    {kKindExcel, true, true, true, false, false, Family::kOther, true},
+    {kKindExcelXml, true, true, true, false, false, Family::kOther, true},
+    {kKindCsvByBlock, false, false, true, false, false},
+    {kKindCsvByPage, false, false, true, false, false},
+    {kKindPowerPoint, false, false, false, false, false, Family::kOther, true},
+    {kKindPowerPointXml, false, false, false, false, false, Family::kOther, true},
+    {kKindDelimited, false, false, true, true, false},
+    {kKindXps, true, false, false, false, false, Family::kOther, true},
+    {kKindEpub, true, false, false, false, false, Family::kOther, true},
 };
+
+// The entries of the "再現性" list, in order.
+enum Reproduction : int { kReproduceLayout = 0, kReproduceColumns = 1, kReproduceText = 2 };
+constexpr const char* kReproductionChoices[] = {"レイアウト優先", "段組み優先", "テキスト"};
+constexpr const char* kSpreadSplitChoices[] = {"なし", "横書分割", "縦書分割"};
+enum ImageChoice : int { kImageNone = 0, kImageFigures = 1, kImageBackground = 2 };
 
 constexpr int kAsianEngineMode = 2;
 // From this many pages on a save asks first: large files take long to
@@ -98,7 +114,9 @@ constexpr char kLayoutText[] = "レイアウト優先(&L)";
 constexpr char kRuledLinesText[] = "罫線出力(&K)";
 constexpr char kTablesOnlyText[] = "表のみ出力(&T)";
 constexpr char kImageSaveText[] = "画像保存";
-constexpr const char* kImageChoices[] = {"なし", "図領域", "背景"};
+constexpr char kReproductionText[] = "再現性";
+constexpr char kSpreadSplitText[] = "見開き分割";
+constexpr const char* kImageChoices[] = {"なし", "図領域", "背景"};  // in ImageChoice order
 constexpr char kPageTermButton[] = "ページ区切り設定(&P)...";
 constexpr char kDelimiterButton[] = "区切り文字設定(&P)...";
 constexpr char kExistsQuestion[] = "%sは既に存在しています。\n上書きしますか?";
@@ -126,6 +144,10 @@ TypeOptions optionsOf(int kind) {
     const auto it = std::find_if(std::begin(kTypeOptions), std::end(kTypeOptions),
                                  [kind](const TypeOptions& o) { return o.kind == kind; });
     return it == std::end(kTypeOptions) ? TypeOptions{kind, false, false, false, false, false} : *it;
+}
+
+void fill(QComboBox& list, const char* const* entries, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) list.addItem(QString::fromUtf8(entries[i]));
 }
 
 std::vector<SaveTypeRow> typeRows(const std::vector<int>& kinds) {
@@ -230,7 +252,7 @@ public:
     enum ControlId : int {
         kAllPages = 20702, kCurrentPage = 20703, kChosenPages = 20704, kChoose = 20722, kChosenLabel = 1568,
         kChosenCount = 20724, kImage = 20720, kRuledLines = 20721, kTablesOnly = 20726, kStyle = 1508,
-        kAppend = 1855, kPageSettings = 1512,
+        kAppend = 1855, kPageSettings = 1512, kReproduction = 1756, kReproductionLabel = 1938, kSpreadSplit = 1755,
     };
 
     explicit Part(QWidget* parent) : QWidget(parent) {
@@ -250,23 +272,36 @@ public:
         scopeRows->addWidget(choose, 2, 1);
         scopeRows->addWidget(chosenLabel, 3, 0, Qt::AlignRight);
         scopeRows->addWidget(chosenCount, 3, 1);
-        grid->addWidget(scope, 0, 0, 4, 1);
+        grid->addWidget(scope, 0, 0, 5, 1);
 
         auto* imageLabel = new QLabel(QString::fromUtf8(kImageSaveText), this);
         image = named(new QComboBox(this), kImage);
         imageLabel->setBuddy(image);
+        // The "再現性" list and the layout check share a row: a type shows one of them.
+        reproductionLabel = named(new QLabel(QString::fromUtf8(kReproductionText), this), kReproductionLabel);
+        reproduction = named(new QComboBox(this), kReproduction);
+        fill(*reproduction, kReproductionChoices, std::size(kReproductionChoices));
+        reproductionLabel->setBuddy(reproduction);
         style = named(new QCheckBox(QString::fromUtf8(kStyleText), this), kStyle);
+        auto* spreadLabel = new QLabel(QString::fromUtf8(kSpreadSplitText), this);
+        spreadSplit = named(new QComboBox(this), kSpreadSplit);
+        fill(*spreadSplit, kSpreadSplitChoices, std::size(kSpreadSplitChoices));
+        spreadLabel->setBuddy(spreadSplit);
         ruledLines = named(new QCheckBox(QString::fromUtf8(kRuledLinesText), this), kRuledLines);
         tablesOnly = named(new QCheckBox(QString::fromUtf8(kTablesOnlyText), this), kTablesOnly);
         append = named(new QCheckBox(QString::fromUtf8(kAppendText), this), kAppend);
         pageSettings = named(new QPushButton(QString::fromUtf8(kPageTermButton), this), kPageSettings);
         grid->addWidget(imageLabel, 0, 1);
         grid->addWidget(image, 0, 2);
-        grid->addWidget(style, 1, 1);
-        grid->addWidget(ruledLines, 1, 2);
-        grid->addWidget(tablesOnly, 2, 1);
-        grid->addWidget(append, 2, 2);
-        grid->addWidget(pageSettings, 3, 1, 1, 2);
+        grid->addWidget(style, 1, 1, 1, 2);
+        grid->addWidget(reproductionLabel, 1, 1);
+        grid->addWidget(reproduction, 1, 2);
+        grid->addWidget(spreadLabel, 2, 1);
+        grid->addWidget(spreadSplit, 2, 2);
+        grid->addWidget(ruledLines, 3, 1);
+        grid->addWidget(tablesOnly, 3, 2);
+        grid->addWidget(append, 4, 1);
+        grid->addWidget(pageSettings, 4, 2);
         grid->setColumnStretch(3, 1);
     }
 
@@ -283,8 +318,8 @@ public:
 
     QRadioButton *all, *current, *chosen;
     QPushButton *choose, *pageSettings;
-    QLabel *chosenLabel, *chosenCount;
-    QComboBox* image;
+    QLabel *chosenLabel, *chosenCount, *reproductionLabel;
+    QComboBox *image, *reproduction, *spreadSplit;
     QCheckBox *style, *ruledLines, *tablesOnly, *append;
 };
 
@@ -324,15 +359,20 @@ int CFileSaveDlgEx::DoModal() {
         if (kind == kKindDelimited && editDelimiters) editDelimiters();
         else if (kind == kKindText && editPageTerminator) editPageTerminator();
     });
+    p.reproduction->setCurrentIndex(std::clamp(m_nReproduction, 0, int{kReproduceText}));
+    p.spreadSplit->setCurrentIndex(std::clamp(m_nSpreadSplit, 0, static_cast<int>(std::size(kSpreadSplitChoices)) - 1));
     p.style->setChecked(m_bLayoutStyle != 0);
     p.ruledLines->setChecked(m_bRuledLines != 0);
     p.tablesOnly->setChecked(m_bTableOnly != 0);
     p.append->setChecked(m_bAppend != 0);
-    QObject::connect(p.style, &QCheckBox::toggled, &p, [this] {
-        m_bLayoutStyle = part_->style->isChecked() ? 1 : 0;
+    const auto readAndRefresh = [this] {
+        readBack();
         refreshOptions();
-    });
-    QObject::connect(p.image, &QComboBox::activated, &p, [this](int index) { m_nImageSave = index; });
+    };
+    QObject::connect(p.style, &QCheckBox::clicked, &p, readAndRefresh);
+    QObject::connect(p.reproduction, &QComboBox::activated, &p, readAndRefresh);
+    QObject::connect(p.spreadSplit, &QComboBox::activated, &p, readAndRefresh);
+    QObject::connect(p.image, &QComboBox::activated, &p, [this] { readBack(); });
     d_->onTypeChange = [this] { typeChanged(); };
     // The type given; a type without a row shows the first row.
     d_->selectCode(m_nFileKind);
@@ -358,35 +398,58 @@ void CFileSaveDlgEx::typeChanged() {
     p.pageSettings->setEnabled(o.pageSettings && !(kind == kKindText && asian));
     p.pageSettings->setText(QString::fromUtf8(kind == kKindDelimited ? kDelimiterButton : kPageTermButton));
     p.append->setEnabled(o.append && !asian);
-    p.style->setText(QString::fromUtf8(o.styleBox ? kStyleText : kLayoutText));
-    p.style->setEnabled(o.styleBox || o.layoutBox);
+    // Word, RTF and Word 2007 choose their layout in the "再現性" list; the
+    // other types show the check, which only HTML and XHTML use.
+    const bool wordLike = o.family == Family::kWordLike;
+    p.reproductionLabel->setVisible(wordLike);
+    p.reproduction->setVisible(wordLike);
+    p.reproduction->setEnabled(wordLike);
+    p.style->setVisible(!wordLike);
+    p.style->setText(QString::fromUtf8(o.family == Family::kStyled ? kStyleText : kLayoutText));
+    p.style->setEnabled(o.family == Family::kStyled);
     refreshOptions();
 }
 
-// Ruled lines go with the style output; the background picture is a choice
-// of the styled types only.
+// The option members from the controls. A greyed list keeps its member:
+// it shows what the type cannot choose, not the user's choice.
+void CFileSaveDlgEx::readBack() {
+    Part& p = *part_;
+    if (p.reproduction->isEnabled()) m_nReproduction = p.reproduction->currentIndex();
+    if (p.spreadSplit->isEnabled()) m_nSpreadSplit = p.spreadSplit->currentIndex();
+    if (p.image->isEnabled()) m_nImageSave = p.image->currentIndex();
+    m_bLayoutStyle = p.style->isChecked() ? 1 : 0;
+    m_bRuledLines = p.ruledLines->isChecked() ? 1 : 0;
+    m_bTableOnly = p.tablesOnly->isChecked() ? 1 : 0;
+}
+
+// The options that depend on whether the layout is kept: the ruled lines,
+// the page background among the pictures and the spread split.
 void CFileSaveDlgEx::refreshOptions() {
     Part& p = *part_;
     const TypeOptions o = optionsOf(d_->selectedCode());
-    p.ruledLines->setEnabled((o.styleBox || o.layoutBox) && p.style->isChecked());
+    const bool wordLike = o.family == Family::kWordLike, taro = o.family == Family::kTaro;
+    const bool styled = o.family == Family::kStyled;
+    const bool layoutKept = wordLike ? m_nReproduction == kReproduceLayout : m_bLayoutStyle != 0;
+    p.ruledLines->setEnabled(wordLike ? m_nReproduction != kReproduceText : styled ? m_bLayoutStyle != 0 : o.ruledLines);
+    // The page background goes behind a kept layout only, and never behind the halves of a split spread.
+    const bool background = wordLike ? layoutKept && m_nSpreadSplit == 0 : taro ? m_nSpreadSplit == 0 : styled;
     p.image->clear();
-    const int choices = o.image && !o.figuresOnly ? 3 : 2;
-    for (int i = 0; i < choices; ++i) p.image->addItem(QString::fromUtf8(kImageChoices[i]));
-    // PowerPoint offers no choice but keeps the last one: the greyed list shows it.
-    const bool keptFigures = d_->selectedCode() == kKindPowerPoint && m_nImageSave >= 1;
-    p.image->setCurrentIndex(o.image ? std::clamp(m_nImageSave, 0, choices - 1) : keptFigures ? 1 : 0);
+    fill(*p.image, kImageChoices, std::size(kImageChoices) - (background ? 0 : 1));
+    if (background) p.image->setCurrentIndex(std::clamp(m_nImageSave, 0, int{kImageBackground}));
+    else p.image->setCurrentIndex(o.keepsFigures && m_nImageSave >= kImageFigures ? kImageFigures : kImageNone);
+    const bool splits = taro || wordLike;
+    p.spreadSplit->setEnabled(taro || (wordLike && layoutKept));
+    p.spreadSplit->setCurrentIndex(splits ? std::clamp(m_nSpreadSplit, 0, p.spreadSplit->count() - 1) : 0);
+    if (wordLike) p.reproduction->setCurrentIndex(std::clamp(m_nReproduction, 0, int{kReproduceText}));
 }
 
 // The name and the pages as OK takes them; false keeps the dialog open.
 bool CFileSaveDlgEx::accept() {
     Part& p = *part_;
     const int kind = d_->selectedCode();
+    readBack();
     m_nSaveScope = p.scope();
     m_bAppend = p.append->isEnabled() && p.append->isChecked() ? 1 : 0;
-    m_bLayoutStyle = p.style->isChecked() ? 1 : 0;
-    m_bRuledLines = p.ruledLines->isChecked() ? 1 : 0;
-    m_bTableOnly = p.tablesOnly->isChecked() ? 1 : 0;
-    if (p.image->isEnabled()) m_nImageSave = p.image->currentIndex();
     std::string path = d_->pathName();
     if (!m_bAppend) {
         const std::string extension = "." + d_->selectedType().extension.toStdString();

@@ -87,7 +87,9 @@ public:
     document::PageSelection* m_pages = nullptr;  // the pages with a result; marked on OK
     int m_bRuledLines = 0;                  // check box 20721
     int m_nImageSave = 0;                   // list 20720: 0 none, 1 figure areas, 2 background
+    int m_nReproduction = 1;                // list 1756 (Word, RTF, Word 2007): 0 layout, 1 columns, 2 text
     int m_bLayoutStyle = 1;                 // check box 1508
+    int m_nSpreadSplit = 0;                 // list 1755: 0 none, 1 left half first, 2 right half first
     int m_bTableOnly = 0;                   // check box 20726
     int m_bAppend = 0;                      // check box 1855
     int m_bInitDone = 0;                    // set once the dialog came up
@@ -100,6 +102,7 @@ private:
     class Part;
     bool accept();
     void typeChanged();
+    void readBack();
     void refreshOptions();
 
     int engineMode_;
