@@ -247,7 +247,7 @@ TEST_F(SettingsProgram, OperationSheetWritesItsPagesAndMarksTheSheetConfirmed) {
         ASSERT_NE(tabs, nullptr);
         QStringList order;
         for (int i = 0; i < tabs->count(); ++i) order << tabs->tabText(i);
-        EXPECT_EQ(order.join('|'), QStringLiteral("連続自動処理|スキャナ|ファイル読込|画面読込|レイアウト|認識"));
+        EXPECT_EQ(order.join('|'), QStringLiteral("連続自動処理|クラウド監視|スキャナ|ファイル読込|画面読込|レイアウト|認識|ファイル保存"));
         ASSERT_EQ(tabs->currentIndex(), 0);
         const auto show = [tabs](const char* tab) { tabs->setCurrentIndex(tabIndex(*tabs, tab)); };
         show("スキャナ");
@@ -276,9 +276,24 @@ TEST_F(SettingsProgram, OperationSheetWritesItsPagesAndMarksTheSheetConfirmed) {
         chooseByArrows(listAfter(sheet, "ルビ認識文字種(&K):"), 2);
         for (const char* box : {"誤認識解析を行う(&L)", "置換リストで一括置換を行う(&R)", "テキストを画像ウィンドウに表示する(&O)"})
             QTest::mouseClick(visibleButton(sheet, box), Qt::LeftButton, {}, QPoint(4, 4));
+        // File saving: automatic, one file of a given name; the name's
+        // extension is dropped and the typed name heads its history.
+        show("ファイル保存");
+        for (const char* option : {"自動(&U)", "指定ファイル名で単一ファイルとして保存(&S)"})
+            QTest::mouseClick(visibleButton(sheet, option), Qt::LeftButton, {}, QPoint(4, 4));
+        auto* fileName = listAfter(sheet, "ファイル名(&F):");
+        ASSERT_NE(fileName, nullptr);
+        ASSERT_TRUE(fileName->isEnabled());
+        fileName->lineEdit()->selectAll();
+        QTest::keyClicks(fileName->lineEdit(), QStringLiteral("result.txt"));
+        chooseByArrows(listAfter(sheet, "ファイル形式(&T):"), 4);  // RTF
         keepPicture(sheet, "operation_sheet");
         QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
     });
+    const auto saving = readProfile({{"AutoProc", "自動ﾌｧｲﾙ名"}, {"AutoProc", "SaveFileType"}, {"AutoSaveNameHistory", "Hist0"}});
+    EXPECT_EQ(saving.at("AutoProc/自動ﾌｧｲﾙ名"), "result");
+    EXPECT_EQ(saving.at("AutoProc/SaveFileType"), "2");
+    EXPECT_EQ(saving.at("AutoSaveNameHistory/Hist0"), "result.txt");
     const auto values = readProfile({{"AutoProc", "画像名"},
                                      {"AutoProc", "処理選択"},
                                      {"認識条件", "ｲﾝﾃﾞﾝﾄ分割"},
@@ -303,6 +318,8 @@ TEST_F(SettingsProgram, OperationSheetWritesItsPagesAndMarksTheSheetConfirmed) {
     EXPECT_EQ(elements[13], "1");
     EXPECT_EQ(elements[14], "1");
     EXPECT_EQ(elements[15], "1");
+    EXPECT_EQ(elements[18], "1");  // saved automatically
+    EXPECT_EQ(elements[19], "2");  // as one file of the given name
     EXPECT_EQ(elements[21], "1");
     EXPECT_EQ(elements[22], "3");
     EXPECT_EQ(elements[29], "1");
