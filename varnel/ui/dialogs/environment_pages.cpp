@@ -254,25 +254,17 @@ CComboBox* comboBox(const CWnd& page, int id) { return static_cast<CComboBox*>(p
 // Selects the entry whose item data is kind, else the first entry.
 void selectKind(CWnd& page, int id, int kind) {
     CComboBox* list = comboBox(page, id);
-    if (list == nullptr) return;
-    int position = 0;
-    for (int i = 0; i < list->GetCount(); ++i)
-        if (static_cast<int>(list->GetItemData(i)) == kind) position = i;
-    list->SetCurSel(position);
+    if (list != nullptr && !SelectByItemData(*list, kind)) list->SetCurSel(0);
 }
 
 void fillKinds(CWnd& page, int id, std::initializer_list<int> kinds) {
-    CComboBox* list = comboBox(page, id);
-    if (list == nullptr) return;
-    list->ResetContent();
-    for (const int kind : kinds) list->SetItemData(list->AddString(document::GetSaveFormatName(kind).c_str()), static_cast<DWORD_PTR>(kind));
+    if (CComboBox* list = comboBox(page, id)) FillSaveKinds(*list, kinds);
 }
 
 // The selected entry's kind; the member unchanged without a selection.
 void readKind(const CWnd& page, int id, int& kind) {
     const CComboBox* list = comboBox(page, id);
-    const int at = list != nullptr ? list->GetCurSel() : -1;
-    if (at >= 0) kind = static_cast<int>(list->GetItemData(at));
+    if (list != nullptr && list->GetCurSel() >= 0) kind = SelectedItemData(*list);
 }
 
 }  // namespace

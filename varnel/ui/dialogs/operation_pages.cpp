@@ -17,7 +17,7 @@
 
 #include "base/command_ids.h"     // for kCmdAnalysisSettings, the button that opens the analysis sheet
 #include "base/messages.h"        // for LoadMessageString, ShowPathTooLongMessage
-#include "base/save_formats.h"       // for GetSaveFormatName
+#include "base/save_formats.h"       // for kKindPdfFactory
 #include "base/settings_store.h"
 #include "msgbox.h"               // for win::messageBoxUtf8
 #include "res/program_resources.h"  // for kIdsAppTitle
@@ -496,24 +496,11 @@ const DialogItemTemplate kCloudWatchItems[] = {
 };
 const DialogTemplate kCloudWatchPage = {kPageStyle, "クラウド監視", kPageFont, 9, 0, 0, 265, 192, kCloudWatchItems};
 
+// The types a watch can write, in the list's order.
+const std::initializer_list<int> kWatchFileKinds = {14, 92, 101, 6, 102, 12, 103, 5, 11, 15, 3, 106};
+
 // The services that can be watched, in the list's order, with their codes.
 constexpr std::pair<int, const char*> kWatchedServices[] = {{1, "SugarSync"}, {2, "Dropbox"}, {4, "SkyDrive"}};
-
-// Selects the entry of a list whose item data is code; false when none has it.
-bool selectByData(CComboBox& list, int code) {
-    for (int i = 0; i < list.GetCount(); ++i)
-        if (static_cast<int>(list.GetItemData(i)) == code) {
-            list.SetCurSel(i);
-            return true;
-        }
-    list.SetCurSel(-1);
-    return false;
-}
-
-int selectedData(CComboBox& list) {
-    const int selected = list.GetCurSel();
-    return selected >= 0 ? static_cast<int>(list.GetItemData(selected)) : -1;
-}
 
 // ---- ファイル読込 ----------------------------------------------------------------
 
@@ -985,12 +972,12 @@ void CPropPageFileRD::OnCameraCorrection() {
 // ---- CAutoSetDlg ----------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CAutoSetDlg, CPropertyPage)
-    ON_BN_CLICKED(kIdcFromScanner, OnSourceClicked)
-    ON_BN_CLICKED(kIdcFromFile, OnSourceClicked)
-    ON_BN_CLICKED(kIdcUntilCapture, OnStepClicked)
-    ON_BN_CLICKED(kIdcUntilLayout, OnStepClicked)
-    ON_BN_CLICKED(kIdcUntilRecognition, OnStepClicked)
-    ON_BN_CLICKED(kIdcUntilSave, OnStepClicked)
+    ON_BN_CLICKED(kIdcFromScanner, OnFlowClicked)
+    ON_BN_CLICKED(kIdcFromFile, OnFlowClicked)
+    ON_BN_CLICKED(kIdcUntilCapture, OnFlowClicked)
+    ON_BN_CLICKED(kIdcUntilLayout, OnFlowClicked)
+    ON_BN_CLICKED(kIdcUntilRecognition, OnFlowClicked)
+    ON_BN_CLICKED(kIdcUntilSave, OnFlowClicked)
 END_MESSAGE_MAP()
 
 CAutoSetDlg::CAutoSetDlg()
@@ -1040,12 +1027,8 @@ BOOL CAutoSetDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CAutoSetDlg::OnSourceClicked() {
-    UpdateData(TRUE);
-    showPictures();
-}
-
-void CAutoSetDlg::OnStepClicked() {
+// A source or step button: the controls are read back and the flow redrawn.
+void CAutoSetDlg::OnFlowClicked() {
     UpdateData(TRUE);
     showPictures();
 }
@@ -1103,7 +1086,7 @@ void CPropPageFileSV::DoDataExchange(CDataExchange* pDX) {
         bool number = false;
         const int area = QString::fromStdString(typed.str()).trimmed().toInt(&number);
         m_nTextAreaNumber = number ? area : 0;
-        if (auto* kinds = static_cast<CComboBox*>(GetDlgItem(kIdcSaveFileKind))) m_nFileKind = selectedData(*kinds);
+        if (auto* kinds = static_cast<CComboBox*>(GetDlgItem(kIdcSaveFileKind))) m_nFileKind = SelectedItemData(*kinds);
     } else {
         SetDlgItemText(kIdcSaveAreaNumber, std::to_string(m_nTextAreaNumber).c_str());
     }
@@ -1121,7 +1104,7 @@ BOOL CPropPageFileSV::OnInitDialog() {
             if (kind != kPdfPrinterKind || printer) kinds->SetItemData(kinds->AddString(name), static_cast<DWORD_PTR>(kind));
     }
     CPropertyPage::OnInitDialog();
-    if (auto* kinds = static_cast<CComboBox*>(GetDlgItem(kIdcSaveFileKind))) selectByData(*kinds, m_nFileKind);
+    if (auto* kinds = static_cast<CComboBox*>(GetDlgItem(kIdcSaveFileKind))) SelectByItemData(*kinds, m_nFileKind);
     OnSaveModeClicked();
     // The naming decides the name and number boxes, in manual mode too.
     EnableItem(*this, kIdcSaveFileName, m_nFileNaming == 1 || m_nFileNaming == 2);
@@ -1158,11 +1141,11 @@ void CPropPageFileSV::applyNamingRule() {
 
 void CPropPageFileSV::OnFileKindChanged() {
     auto* kinds = static_cast<CComboBox*>(GetDlgItem(kIdcSaveFileKind));
-    if (kinds == nullptr || selectedData(*kinds) != kPdfPrinterKind || pdfPrinterFound()) return;
+    if (kinds == nullptr || SelectedItemData(*kinds) != kPdfPrinterKind || pdfPrinterFound()) return;
     win::messageBoxUtf8(GetSafeHwnd(),
                         "pdfFactoryがインストールされていません。\nこの形式で保存するためにはpdfFactoryがインストールされている必要があります。",
                         LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONEXCLAMATION);
-    selectByData(*kinds, m_nFileKind);
+    SelectByItemData(*kinds, m_nFileKind);
 }
 
 void CPropPageFileSV::OnChangeFolder() {
@@ -1219,11 +1202,6 @@ END_MESSAGE_MAP()
 CCloudWatch::CCloudWatch()
     : CPropertyPage(kCloudWatchPage, "::/操作設定パネル/「クラウド監視」タブ（操作設定パネル）.htm") {}
 
-const std::vector<int>& CCloudWatch::FileKinds() {
-    static const std::vector<int> kinds{14, 92, 101, 6, 102, 12, 103, 5, 11, 15, 3, 106};
-    return kinds;
-}
-
 void CCloudWatch::DoDataExchange(CDataExchange* pDX) {
     DDX_Check(pDX, kIdcWatchMinimize, m_bMinimizeAtStart);
     DDX_Check(pDX, kIdcWatchToTray, m_bMinimizeToTray);
@@ -1245,30 +1223,29 @@ BOOL CCloudWatch::OnInitDialog() {
     for (const auto& [code, name] : kWatchedServices)
         if (std::find(m_loadedServices.begin(), m_loadedServices.end(), code) != m_loadedServices.end())
             clouds->SetItemData(clouds->AddString(name), static_cast<DWORD_PTR>(code));
-    if (!selectByData(*clouds, m_nCloudId)) {
+    if (!SelectByItemData(*clouds, m_nCloudId)) {
         if (clouds->GetCount() == 0) {
             win::messageBoxUtf8(GetSafeHwnd(), "監視するクラウドがインストールされていません",
                                 LoadMessageString(kIdsAppTitle).c_str(), MB_OK);
         } else {
             clouds->SetCurSel(0);
-            m_nCloudId = selectedData(*clouds);
+            m_nCloudId = SelectedItemData(*clouds);
         }
     }
-    for (const int kind : FileKinds())
-        kinds->SetItemData(kinds->AddString(document::GetSaveFormatName(kind).c_str()), static_cast<DWORD_PTR>(kind));
-    if (!selectByData(*kinds, m_nFileKind)) kinds->SetCurSel(0);
-    m_nFileKind = selectedData(*kinds);
+    FillSaveKinds(*kinds, kWatchFileKinds);
+    if (!SelectByItemData(*kinds, m_nFileKind)) kinds->SetCurSel(0);
+    m_nFileKind = SelectedItemData(*kinds);
     if (clouds->GetCount() > 0) computeFolders();
     return TRUE;
 }
 
 void CCloudWatch::OnCloudChanged() {
-    if (auto* clouds = static_cast<CComboBox*>(GetDlgItem(kIdcWatchCloud))) m_nCloudId = selectedData(*clouds);
+    if (auto* clouds = static_cast<CComboBox*>(GetDlgItem(kIdcWatchCloud))) m_nCloudId = SelectedItemData(*clouds);
     computeFolders();
 }
 
 void CCloudWatch::OnFileKindChanged() {
-    if (auto* kinds = static_cast<CComboBox*>(GetDlgItem(kIdcWatchFileKind))) m_nFileKind = selectedData(*kinds);
+    if (auto* kinds = static_cast<CComboBox*>(GetDlgItem(kIdcWatchFileKind))) m_nFileKind = SelectedItemData(*kinds);
 }
 
 // The watched images come into "InImage" and the results go to "Result",

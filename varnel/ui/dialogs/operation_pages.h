@@ -176,8 +176,7 @@ public:
         kBitmapRecognitionSaveActive = 449,
     };
 
-    afx_msg void OnSourceClicked();
-    afx_msg void OnStepClicked();
+    afx_msg void OnFlowClicked();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -303,9 +302,6 @@ public:
     // The watch log: shown in the desktop's program, cleared (true when it was).
     std::function<void()> showLog;
     std::function<bool()> clearLog;
-
-    // The types the watch can write, in the list's order.
-    static const std::vector<int>& FileKinds();
 
     afx_msg void OnCloudChanged();
     afx_msg void OnFileKindChanged();

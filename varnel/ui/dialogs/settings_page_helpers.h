@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "afxwin.h"  // for CWnd, the style bits
+#include "base/save_formats.h"  // for GetSaveFormatName
 
 namespace varnel::settings_pages {
 
@@ -31,6 +32,31 @@ inline void FillList(CWnd& page, int id, std::initializer_list<const char*> entr
     if (list == nullptr) return;
     list->ResetContent();
     for (const char* entry : entries) list->AddString(entry);
+}
+
+// Selects the entry of a list whose item data is data; with none, no entry
+// is selected and the answer is false.
+inline bool SelectByItemData(CComboBox& list, int data) {
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (static_cast<int>(list.GetItemData(i)) == data) {
+            list.SetCurSel(i);
+            return true;
+        }
+    list.SetCurSel(-1);
+    return false;
+}
+
+// The selected entry's item data; -1 without a selection.
+inline int SelectedItemData(const CComboBox& list) {
+    const int at = list.GetCurSel();
+    return at >= 0 ? static_cast<int>(list.GetItemData(at)) : -1;
+}
+
+// Fills a list with the names of output types, each carrying its type.
+inline void FillSaveKinds(CComboBox& list, std::initializer_list<int> kinds) {
+    list.ResetContent();
+    for (const int kind : kinds)
+        list.SetItemData(list.AddString(document::GetSaveFormatName(kind).c_str()), static_cast<DWORD_PTR>(kind));
 }
 
 }  // namespace varnel::settings_pages
