@@ -34,6 +34,7 @@ constexpr char kNoMediumOneTouch[] =
 constexpr char kOneTouchCaption[] = "ワンタッチ転送";
 constexpr char kMediumFound[] = "DCF規格に準ずるリムーバブルメディアが見つかりました。\nここからファイルを取り込みますか？";
 constexpr char kChooseMedium[] = "読み込むメディアを選択してください。";
+constexpr char kNotCameraMedium[] = "DCF規格外の為、デジカメ読み込みができません。Varnelを終了しますか？";
 
 // The follow-up steps of "AutoPattern".
 enum CameraFinish : int { kImagesOnly = 0, kUpToLayout = 1, kUpToRecognition = 2, kUpToSaving = 3 };
@@ -68,7 +69,21 @@ int CMainFrame::ImportFromCamera(bool oneTouch) {
         if (!chosen) return 0;
         medium = name.toStdString();
     }
+    return runCameraImport(medium, oneTouch);
+}
 
+int CMainFrame::ImportCameraMedium(const std::string& root) {
+    ActivateFrame();
+    if (input::CameraRoots({root}).empty()) {
+        if (win::messageBoxUtf8(GetSafeHwnd(), kNotCameraMedium, kCaption, MB_YESNO | MB_ICONQUESTION) == IDYES)
+            PostMessage(WM_CLOSE);
+        return 0;
+    }
+    return runCameraImport(root, false);
+}
+
+int CMainFrame::runCameraImport(const std::string& medium, bool oneTouch) {
+    CVnlOcrApp* app = GetVnlApp();
     CameraImportHost host;
     host.thumbnailFolder = [] {
         const std::string maker = GetMakerAppDataFolder();

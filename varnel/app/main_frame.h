@@ -175,6 +175,11 @@ public:
     // the import dialog on one and, unless oneTouch, the follow-up step of
     // the imported pages; 1 when photographs were added.
     int ImportFromCamera(bool oneTouch);
+    // The camera import of a medium named from outside (the command line or
+    // a later start): the import dialog on root when it holds a "DCIM"
+    // folder, then the follow-up step; otherwise the question whether to
+    // end the program. 1 when photographs were added.
+    int ImportCameraMedium(const std::string& root);
     void ProcessImportedImages();
     // The open commands (image_file_commands.cpp). OpenImageFiles asks for
     // files in the open dialog: 1 when pages were added and the last file
@@ -498,6 +503,9 @@ protected:
     void CaptureAndRecognize(int target, const std::function<void()>& showAgain);
     // camera_import.cpp
     afx_msg void OnCameraImport();
+    // The import dialog on a camera medium, then (unless oneTouch) the
+    // follow-up step: 1 when photographs were added.
+    int runCameraImport(const std::string& medium, bool oneTouch);
     // docuworks_import.cpp
     afx_msg void OnImportDocuWorks();
     afx_msg void OnSaveDocuWorks();

@@ -1,5 +1,6 @@
 #include "app/shell_requests.h"
 
+#include <QUtf8StringView>
 #include <cstring>
 
 namespace varnel {
@@ -19,6 +20,18 @@ constexpr Prefix kPrefixes[] = {
 };
 
 constexpr std::string_view kWholeEnding = "\")]";
+
+// Marks a camera medium's root on the command line.
+constexpr std::string_view kCameraSwitch = "/D:";
+// The longest path the system takes (PATH_MAX, bytes with the zero); a
+// longer camera request is no path.
+constexpr std::size_t kMaxPathBytes = 4096;
+
+// The root text of an argument holding the camera switch.
+std::string_view cameraRootText(std::string_view argument) {
+    const std::size_t at = argument.find(kCameraSwitch);
+    return at > 0 ? argument.substr(0, at) : argument.substr(kCameraSwitch.size());
+}
 
 }  // namespace
 
@@ -51,5 +64,29 @@ ShellRequest ParseShellRequest(const char* command) {
 }
 
 std::string MakeOpenRequest(const std::string& path) { return "[open(\"" + path + "\")]"; }
+
+bool IsCameraArgument(const std::string& argument) {
+    return !argument.empty() && argument[0] != '-' && argument.find(kCameraSwitch) != std::string::npos;
+}
+
+std::string CameraRootOfArgument(const std::string& argument) {
+    return IsCameraArgument(argument) ? std::string(cameraRootText(argument)) : std::string();
+}
+
+std::string MakeCameraRequest(const std::string& root) { return std::string(kCameraSwitch) + root; }
+
+CameraRequest ParseCameraRequest(const std::string& request) {
+    CameraRequest parsed;
+    if (!IsCameraArgument(request)) return parsed;
+    parsed.check = CameraRequestCheck::Refused;
+    if (request.size() >= kMaxPathBytes || request.find('\0') != std::string::npos ||
+        !QUtf8StringView(request).isValidUtf8())
+        return parsed;
+    const std::string_view root = cameraRootText(request);
+    if (root.empty() || root.front() != '/') return parsed;
+    parsed.check = CameraRequestCheck::Accepted;
+    parsed.root = std::string(root);
+    return parsed;
+}
 
 }  // namespace varnel

@@ -62,6 +62,8 @@ constexpr char kFirstTrainingKey[] = "FirstTrainingCheck";
 constexpr const char* kPreviousTraceLogName = "TraceLog.prev.txt";
 constexpr const char* kProfileFileName = "Varnel.ini";
 constexpr const char* kTraceHeader = "<<< Varnel Trace Log. >>>";
+// A later start could not hand its camera medium to the running copy.
+constexpr char kCameraHandOverFailed[] = "デジカメ読み込みに失敗しました。";
 
 std::string appName() {
     const char* name = AfxFindStringResource(kIdsAppName);
@@ -296,6 +298,12 @@ void CVnlOcrApp::handleCommandLine(const CCommandLineInfo& info) {
         const std::string argument = "__argc = " + std::to_string(GetArguments().size()) +
                                      ", i = " + std::to_string(i + 1) + ", str = " + files[i];
         trace(argument.c_str());
+        // A camera medium is imported on its own: the files after it wait
+        // for another start.
+        if (IsCameraArgument(files[i])) {
+            m_mainFrame->ImportCameraMedium(CameraRootOfArgument(files[i]));
+            break;
+        }
         if (OpenFileByKind(files[i], files.size() > 1) == kInputStopped) break;
     }
 }
@@ -391,6 +399,8 @@ int CVnlOcrApp::CheckPreviousInstance() {
     // what became of each. A start without files only brings the running
     // copy forward and says that it runs.
     const std::vector<std::string> files = fileArguments();
+    const auto camera = std::find_if(files.begin(), files.end(), IsCameraArgument);
+    if (camera != files.end()) return handCameraOver(CameraRootOfArgument(*camera));
     std::vector<std::string> requests;
     for (const std::string& file : files) requests.push_back(MakeOpenRequest(file));
     std::vector<HandOverAnswer> answers;
@@ -415,6 +425,17 @@ int CVnlOcrApp::CheckPreviousInstance() {
     return 1;
 }
 
+int CVnlOcrApp::handCameraOver(const std::string& root) {
+    std::vector<HandOverAnswer> answers;
+    const bool handedOver = m_instance->sendRequests({MakeCameraRequest(root)}, &answers);
+    m_instance.reset();
+    // The running copy shows the import itself; only a failure is said here.
+    if (!(handedOver && answers.front() == HandOverAnswer::Done) && !m_bAutomation)
+        win::messageBoxUtf8(nullptr, kCameraHandOverFailed, LoadMessageString(kIdsAppTitle).c_str(),
+                            MB_OK | MB_ICONEXCLAMATION);
+    return 1;
+}
+
 BOOL CVnlOcrApp::OnDDECommand(LPTSTR command) {
     if (!m_bStarted || (m_mainFrame && m_mainFrame->GetBusyMode() != kBusyIdle)) return TRUE;
     const ShellRequest request = ParseShellRequest(command);
@@ -435,8 +456,11 @@ BOOL CVnlOcrApp::OnDDECommand(LPTSTR command) {
 HandOverAnswer CVnlOcrApp::TakeHandOver(const std::string& request) {
     if (!m_bStarted || (m_mainFrame && m_mainFrame->GetBusyMode() != kBusyIdle)) return HandOverAnswer::Busy;
     const ShellRequest parsed = ParseShellRequest(request.c_str());
-    if (parsed.kind != ShellRequestKind::Open) return HandOverAnswer::NotDone;
-    return openRequestedFile(parsed.fileName);
+    if (parsed.kind == ShellRequestKind::Open) return openRequestedFile(parsed.fileName);
+    const CameraRequest camera = ParseCameraRequest(request);
+    if (camera.check != CameraRequestCheck::Accepted) return HandOverAnswer::NotDone;
+    m_mainFrame->ImportCameraMedium(camera.root);
+    return HandOverAnswer::Done;
 }
 
 HandOverAnswer CVnlOcrApp::openRequestedFile(const std::string& path) {

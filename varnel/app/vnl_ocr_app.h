@@ -40,7 +40,9 @@ public:
     // and ignored (TRUE).
     BOOL OnDDECommand(LPTSTR command) override;
     // A request a later start handed over: carried out as the shell's open
-    // request, answered with what became of it.
+    // request, or as the camera import of a medium's root, answered with
+    // what became of it (a request that is neither, or a root that is no
+    // absolute path, is not carried out).
     HandOverAnswer TakeHandOver(const std::string& request);
     // 0: this copy runs. 1: another copy of this user runs; the command line
     // was handed to it (or the user was told it runs) and this one must end.
@@ -148,6 +150,9 @@ private:
     void stepPage(int direction);
     // Absolute paths of the file arguments (switches left out).
     std::vector<std::string> fileArguments() const;
+    // A later start with a camera medium: hands the medium's root to the
+    // running copy, says when that failed, and returns 1 (this start ends).
+    int handCameraOver(const std::string& root);
     // Opens a file the shell or a later start asked for, as a user would.
     HandOverAnswer openRequestedFile(const std::string& path);
 

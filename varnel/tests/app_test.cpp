@@ -201,6 +201,38 @@ TEST_F(RunningProgram, MisbehavingSendersLeaveSecondStartsServed) {
     EXPECT_TRUE(frame->widget()->isVisible());
 }
 
+// Camera requests reach the running copy from any local process of the
+// user. One that is no usable path is not carried out, and shows nothing;
+// a sound one while the program is busy is answered busy and waits for no
+// one. Neither adds a page nor touches the window.
+TEST_F(RunningProgram, CameraRequestsThatAreNoPathAreRefused) {
+    const std::string folder = testing::freshFolder("camera_requests");
+    struct Row {
+        const char* name;
+        std::string request;
+        int busyMode;
+        HandOverAnswer answer;
+    };
+    const Row rows[] = {
+        {"longer than a path", "/D:/" + std::string(5000, 'a'), kBusyIdle, HandOverAnswer::NotDone},
+        {"a relative root", "/D:CARD", kBusyIdle, HandOverAnswer::NotDone},
+        {"not UTF-8", "/D:" + folder + "/\x83\x4a", kBusyIdle, HandOverAnswer::NotDone},
+        {"a zero byte", "/D:" + folder + std::string(1, '\0') + "/CARD", kBusyIdle, HandOverAnswer::NotDone},
+        {"no root", "/D:", kBusyIdle, HandOverAnswer::NotDone},
+        {"a sound root while busy", "/D:" + folder, kBusyLongOperation, HandOverAnswer::Busy},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        boxes.clear();
+        frame->SetBusyMode(row.busyMode);
+        EXPECT_EQ(app.TakeHandOver(row.request), row.answer);
+        frame->SetBusyMode(kBusyIdle);
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        EXPECT_TRUE(frame->GetPages().empty());
+        EXPECT_TRUE(frame->widget()->isVisible());
+    }
+}
+
 TEST_F(RunningProgram, SecondStartWithoutFilesSaysTheProgramRuns) {
     const std::string boxLog = testing::scratchHome() + "/second_boxes.txt";
     EXPECT_EQ(secondStart({}, boxLog), 0);

@@ -8,12 +8,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
+#include <QProcess>
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
@@ -35,7 +39,67 @@ bool photograph(const std::string& scan, const std::filesystem::path& path) {
     return made;
 }
 
-class CameraImportProgram : public StartedProgram {};
+// A camera card of two photographs in a fresh folder: its root.
+std::string cameraCard(const char* name) {
+    const std::filesystem::path root = std::filesystem::path(testing::freshFolder(name)) / "CARD";
+    const std::filesystem::path photos = root / "DCIM" / "100TEST";
+    std::filesystem::create_directories(photos);
+    EXPECT_TRUE(photograph(testing::sharedPage("phototest.tif"), photos / "IMG_0001.JPG"));
+    EXPECT_TRUE(photograph(testing::sharedPage("eurotext.tif"), photos / "IMG_0002.JPG"));
+    return root.string();
+}
+
+constexpr int kSecondStartWaitMs = 120000;  // a sanitised start beside a sanitised running copy
+
+class CameraImportProgram : public StartedProgram {
+protected:
+    // Starts the program a second time with the arguments and waits until it
+    // has ended, while this copy serves it. Returns its exit code; said gets
+    // the message boxes it showed.
+    int secondStart(const QStringList& arguments, std::string& said) {
+        const std::string boxLog = testing::scratchHome() + "/second_start_boxes.txt";
+        std::filesystem::remove(boxLog);
+        QProcess second;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("VARNEL_MESSAGE_BOX_LOG", QString::fromStdString(boxLog));
+        second.setProcessEnvironment(environment);
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        second.start(QString::fromUtf8(std::getenv("VARNEL_BIN_DIR")) + "/varnel", arguments);
+        EXPECT_TRUE(second.waitForStarted(kSecondStartWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, kSecondStartWaitMs));
+        std::ifstream log(boxLog);
+        said.assign(std::istreambuf_iterator<char>(log), {});
+        return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+    }
+
+    // Answers the camera import dialog once it is up: images only, every
+    // photograph of the folder copied, then closed.
+    void copyEveryPhotographWhenAsked(bool& seen) {
+        whenModalUp([&](QWidget& modal) {
+            auto* dialog = qobject_cast<QDialog*>(&modal);
+            ASSERT_NE(dialog, nullptr) << modalDescription();
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("デジカメ読込"));
+            for (const char* text : {"画像読み込みで終了する", "すべて選択", "コピー", "閉じる"}) {
+                QAbstractButton* button = buttonNamed(*dialog, text);
+                ASSERT_NE(button, nullptr) << text;
+                ASSERT_TRUE(button->isEnabled()) << text;
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+            seen = true;
+        });
+    }
+
+    // The sources of the pages, by page number.
+    std::vector<std::string> pageSources() {
+        std::vector<std::string> sources;
+        for (int number = 1; number <= workspace->pages().entryCount(); ++number) {
+            std::string source;
+            workspace->pages().GetPageSourceName(pageId(number), source);
+            sources.push_back(std::filesystem::path(source).filename().string());
+        }
+        return sources;
+    }
+};
 
 TEST_F(CameraImportProgram, TheChosenPhotographsBecomePagesAndAreRecognised) {
     const std::string media = testing::freshFolder("removable_media");
@@ -110,6 +174,78 @@ TEST_F(CameraImportProgram, WithoutACardTheMenuItemSaysHowToConnectOne) {
     EXPECT_EQ(boxes, std::vector<std::string>{
                          "デジタルカメラまたはDCF規格に準ずるリムーバブルメディアが挿入されているカードリーダーをUSBケーブルで"
                          "パソコンと接続してから”デジカメから読み込む”を再度、選択してください。"});
+}
+
+// A second start with a camera medium ("/D:" and its root) hands it to the
+// running program, which opens the import dialog on it; the pages copied
+// there come in, and the second start ends without a word.
+TEST_F(CameraImportProgram, ASecondStartHandsItsCameraMediumToTheRunningProgram) {
+    const std::string card = cameraCard("handed_card");
+    start({});
+    ASSERT_EQ(workspace->pages().entryCount(), 0);
+    bool dialogSeen = false;
+    copyEveryPhotographWhenAsked(dialogSeen);
+    std::string said;
+    EXPECT_EQ(secondStart({QString::fromStdString("/D:" + card)}, said), 0);
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(pageSources(), (std::vector<std::string>{"IMG_0001.JPG", "IMG_0002.JPG"}));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(frame->GetBusyMode(), kBusyIdle);
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) frame->widget()->grab().save(QString::fromUtf8(shot));
+}
+
+// The first start with a camera medium in the form the desktop gives a
+// medium's root ("<root>/D:") imports from it at once.
+TEST_F(CameraImportProgram, AStartWithACameraMediumImportsFromIt) {
+    const std::string card = cameraCard("start_card");
+    bool dialogSeen = false;
+    copyEveryPhotographWhenAsked(dialogSeen);
+    start({card + "/D:"});
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_EQ(pageSources(), (std::vector<std::string>{"IMG_0001.JPG", "IMG_0002.JPG"}));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// A medium without the camera layout, handed over by a second start: the
+// running program asks whether to end. Answered No, it goes on without a
+// page; answered Yes, it ends. The second start ends quietly either way
+// (its request was served).
+TEST_F(CameraImportProgram, ASecondStartWithAFolderThatIsNoCameraMediumAsksWhetherToEnd) {
+    const std::string folder = testing::freshFolder("no_camera_layout");
+    start({});
+    showBoxes = true;
+    win::setMessageBoxesEnabled(true);
+    bool asked = false;
+    whenModalUp([&](QWidget& modal) {
+        auto* box = qobject_cast<QMessageBox*>(&modal);
+        ASSERT_NE(box, nullptr) << modalDescription();
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("デジカメ読込"));
+        ASSERT_NE(box->button(QMessageBox::No), nullptr);
+        asked = true;
+        QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+    });
+    std::string said;
+    EXPECT_EQ(secondStart({QString::fromStdString("/D:" + folder)}, said), 0);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(boxes, std::vector<std::string>{"DCF規格外の為、デジカメ読み込みができません。Varnelを終了しますか？"});
+    ASSERT_TRUE(frame->widget()->isVisible());
+    EXPECT_EQ(workspace->pages().entryCount(), 0);
+
+    asked = false;
+    whenModalUp([&](QWidget& modal) {
+        auto* box = qobject_cast<QMessageBox*>(&modal);
+        ASSERT_NE(box, nullptr) << modalDescription();
+        ASSERT_NE(box->button(QMessageBox::Yes), nullptr);
+        asked = true;
+        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+    EXPECT_EQ(secondStart({QString::fromStdString("/D:" + folder)}, said), 0);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(said, "");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->GetSafeHwnd() == nullptr; }, kSecondStartWaitMs))
+        << "the program ended";
 }
 
 }  // namespace
