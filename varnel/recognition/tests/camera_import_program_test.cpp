@@ -79,6 +79,7 @@ protected:
             auto* dialog = qobject_cast<QDialog*>(&modal);
             ASSERT_NE(dialog, nullptr) << modalDescription();
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("デジカメ読込"));
+            EXPECT_TRUE(dialog->grab().save(QString::fromStdString(testing::scratchHome() + "/camera_dialog.png")));
             for (const char* text : {"画像読み込みで終了する", "すべて選択", "コピー", "閉じる"}) {
                 QAbstractButton* button = buttonNamed(*dialog, text);
                 ASSERT_NE(button, nullptr) << text;
