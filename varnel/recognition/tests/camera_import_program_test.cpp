@@ -179,14 +179,22 @@ TEST_F(CameraImportProgram, WithoutACardTheMenuItemSaysHowToConnectOne) {
 
 // A second start with a camera medium ("/D:" and its root) hands it to the
 // running program, which opens the import dialog on it; the pages copied
-// there come in, and the second start ends without a word.
+// there come in, and the second start ends without a word. While the
+// running program is busy it takes nothing, and the second start says so.
 TEST_F(CameraImportProgram, ASecondStartHandsItsCameraMediumToTheRunningProgram) {
     const std::string card = cameraCard("handed_card");
     start({});
     ASSERT_EQ(workspace->pages().entryCount(), 0);
+    std::string said;
+    frame->SetBusyMode(kBusyLongOperation);
+    EXPECT_EQ(secondStart({QString::fromStdString("/D:" + card)}, said), 0);
+    frame->SetBusyMode(kBusyIdle);
+    EXPECT_EQ(said, "[Varnel] デジカメ読み込みに失敗しました。\n");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(workspace->pages().entryCount(), 0);
+
     bool dialogSeen = false;
     copyEveryPhotographWhenAsked(dialogSeen);
-    std::string said;
     EXPECT_EQ(secondStart({QString::fromStdString("/D:" + card)}, said), 0);
     EXPECT_TRUE(dialogSeen);
     EXPECT_EQ(said, "");
