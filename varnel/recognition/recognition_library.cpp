@@ -54,8 +54,10 @@ OstraneLibrary::~OstraneLibrary() {
 
 bool OstraneLibrary::open() {
     if (state_ == State::kClosed) {
-        state_ = initLayoutParam("", nullptr, 0, nullptr, 0, kEnglishOnlyMode, 0) == 1 ? State::kOpen
-                                                                                      : State::kFailed;
+        const std::string charKindIndex = charKindIndex_ ? charKindIndex_() : std::string();
+        state_ = initLayoutParam(charKindIndex.c_str(), nullptr, 0, nullptr, 0, kEnglishOnlyMode, 0) == 1
+                     ? State::kOpen
+                     : State::kFailed;
     }
     return state_ == State::kOpen;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,10 @@ public:
     OstraneLibrary(const OstraneLibrary&) = delete;
     OstraneLibrary& operator=(const OstraneLibrary&) = delete;
 
+    // Where the user's character-kind tables are listed (their index
+    // file), asked when the engines open: the layout library keeps it for
+    // the kind dialogs of areas, which list those tables.
+    void setCharKindIndexSource(std::function<std::string()> source) { charKindIndex_ = std::move(source); }
     // Opens the engines (their data sits beside the layout library). True
     // when they are open; the first failure is kept and not retried.
     bool open();
@@ -154,6 +159,7 @@ public:
 private:
     enum class State { kClosed, kOpen, kFailed };
     State state_ = State::kClosed;
+    std::function<std::string()> charKindIndex_;
 };
 
 }  // namespace varnel::recognition
