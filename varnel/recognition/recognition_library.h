@@ -67,7 +67,8 @@ public:
     // The template dialog over window in one of its operations. Register:
     // the page's areas, 0 registered; read and match: the template onto
     // *fields, slot + 1 (0 confirmed without one), or with fields null kept
-    // by the library to be read in; modify 0, delete 1 on OK. -1 cancelled.
+    // by the library to be read in; modify 0, delete 1 on OK; browse: the
+    // slot of the template chosen. -1 cancelled.
     // templateFolder then holds the folder the dialog ended in.
     virtual int templateDialog(TemplateOperation operation, HWND window, Fld** fields,
                                std::string& templateFolder) = 0;
