@@ -274,6 +274,12 @@ int Auto_template_matching(HWND window, const FldAttr* attributes, Fld** pageFie
 // read; -121, -123, -111 (the page unchanged; no message).
 int ReadTemplate(HWND window, const FldAttr* attributes, Fld** pageFields, std::int16_t value, int unused1,
                  int unused2, char* folder, int slot, std::int16_t* slotOut);
+// The template dialog browsing the store over window: the user looks
+// through the templates and chooses the one shown. Returns its slot when the
+// dialog closed with OK (folder then holds the folder in use), -1 when
+// cancelled or when nothing can be shown. The last argument is not used.
+int ConfTemplate(HWND window, const FldAttr* attributes, Fld** pageFields, std::int16_t value, std::int16_t scrollX,
+                 std::int16_t scrollY, char* folder, int unused);
 // The template dialog registering over window: registers *pageFields
 // with the page's ruled lines under the name the user gives. Returns 0 when
 // it closed with OK (folder then holds the folder in use), -1 when cancelled

@@ -52,6 +52,9 @@ ZONE zoneOf(const AreaSlot& slot, const TextRect& rect, int language, bool verti
         return zone;
     }
     zone.type = vertical && cjk ? ZONE_VERTICAL_CJK : ZONE_FLOW;
+    // The engine reads only what the area's character kinds allow.
+    zone.kinds = field.attr.charKinds[0];
+    zone.kindTable = field.attr.charKinds[1];
     zone.filling = rough ? kRoughFilling : cjk ? kCjkFilling : kTextFilling;
     zone.module = rough ? kRoughModule : cjk ? kCjkModule : kTextModule;
     return zone;

@@ -1,8 +1,7 @@
 // The library's ordinal table: the program binds every export of ostrane.h
 // by these numbers. The exports are numbered in the order of ostrane.h. The
 // ordinals of exports that are not built yet stay free for them: the
-// template dialog's browse export (17) and the template preview's window
-// procedure LayGazoWndProc (88).
+// template preview's window procedure LayGazoWndProc (88).
 #include "api/exports_ordinals.h"
 
 #include "module.h"  // for VARNEL_ORDINAL_TABLE
@@ -25,6 +24,7 @@ VARNEL_ORDINAL_TABLE(
     {14, "GetLowQualityRecog"},
     {15, "Auto_template_matching"},
     {16, "ReadTemplate"},
+    {17, "ConfTemplate"},
     {18, "SetRejectoutRecog"},
     {19, "GetRejectoutRecog"},
     {20, "devideFixedGrayImage2"},

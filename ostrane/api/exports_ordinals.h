@@ -6,8 +6,7 @@
 
 namespace ostrane {
 
-// The template dialog's browse export (17) and the template preview's
-// window procedure (88).
-inline constexpr std::array<int, 2> kReservedOrdinals = {17, 88};
+// The template preview's window procedure (88).
+inline constexpr std::array<int, 1> kReservedOrdinals = {88};
 
 }  // namespace ostrane

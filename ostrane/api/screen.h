@@ -24,7 +24,7 @@ struct RuledLineSet;
 namespace ostrane {
 
 // The operations of the template dialog.
-enum class TemplateDialogMode { Read = 1, Register = 2, Delete = 3, Modify = 4, Match = 5 };
+enum class TemplateDialogMode { Read = 1, Register = 2, Delete = 3, Modify = 4, Match = 5, Browse = 6 };
 
 // What the template dialog shows and hands back. Texts are UTF-8.
 struct TemplateForm {

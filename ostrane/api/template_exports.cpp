@@ -418,6 +418,8 @@ bool acceptTemplate(TemplateForm& form, HWND dialog) {
     case TemplateDialogMode::Delete: return acceptDeletion(form, dialog);
     case TemplateDialogMode::Read:
     case TemplateDialogMode::Match: return session.loaded != nullptr;
+    // Browsing only chooses the template shown.
+    case TemplateDialogMode::Browse: return true;
     }
     return false;
 }
@@ -434,6 +436,7 @@ constexpr ModeTitle kModeTitles[] = {
     {TemplateDialogMode::Delete, "テンプレート削除 : ", "テンプレート削除"},
     {TemplateDialogMode::Modify, "テンプレート修正 : ", "テンプレート修正"},
     {TemplateDialogMode::Match, "テンプレート照合 : ", "テンプレート照合"},
+    {TemplateDialogMode::Browse, "テンプレート参照: ", "テンプレート参照"},
 };
 
 // Makes a folder's store current before a dialog uses it: an older store is
@@ -753,6 +756,14 @@ extern "C" int GetTemplateRefnameAll(HGLOBAL* names, const char* folder) {
     GlobalUnlock(block);
     *names = block;
     return static_cast<int>(records.size());
+}
+
+extern "C" int ConfTemplate(HWND window, const FldAttr*, Fld**, std::int16_t, std::int16_t, std::int16_t,
+                            char* folder, int) {
+    int slot = -1;
+    const int confirmed = runTemplateDialog(window, nullptr, folder, TemplateDialogMode::Browse, slot);
+    endSession();
+    return confirmed == 1 ? slot : -1;
 }
 
 extern "C" int RegTemplate(HWND window, const FldAttr*, Fld** pageFields, std::int16_t, std::int16_t, std::int16_t,

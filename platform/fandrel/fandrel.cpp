@@ -6,6 +6,7 @@
 #include "field_records.h"       // for readFieldLines
 #include "fld.h"                 // for Fld
 #include "module.h"              // for VARNEL_ORDINAL_TABLE
+#include "pemblor.h"             // for setRecogCharKind
 #include "recg.h"                // for Recg
 #include "recg_io.h"             // for boxOfRecord, writeReading
 #include "recog_target_filter.h"  // for recogTargetFilter: the area's character kinds
@@ -31,8 +32,13 @@ int readField(const CPICT_INFO& image, Fld& field) {
             if (const int result = readField(image, *cell); result != engine::kFieldRead) return result;
         return engine::kFieldRead;
     }
+    // It answers only the kinds the area (or cell) allows: its own choice,
+    // not one left by the area read before. A table that cannot be used
+    // fails the field with pemblor's code, as in the Japanese engine.
+    if (const int selected = setRecogCharKind(field.attr.charKinds[0], field.attr.charKinds[1]); selected < 1)
+        return selected;
     // Like the engine it stands in for, it reports the spaces of the text
-    // itself; it answers only the kinds the area allows.
+    // itself.
     return engine::readFieldLines(recogniser(), image, field, engine::Writing::Horizontal, recogTargetFilter(),
                                   engine::Spacing::EuropeanWords);
 }

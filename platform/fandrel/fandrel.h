@@ -28,8 +28,10 @@ int recognizeEnglishChar(const CPICT_INFO* image, Recg* record, int mode);
 // line horizontally into its result list, with the text's spacing: spaces
 // between words and at line ends inside a paragraph, and paragraph ends
 // marked on the lines (engine::Spacing::EuropeanWords in field_records.h).
-// The characters and their boxes are the language model's own.
-// 1, 0 as above, -111 when memory runs out. layoutResult is the caller's
+// The characters and their boxes are the language model's own; each field
+// is read with its own character kinds (attr.charKinds, pemblor's choice).
+// 1, 0 as above, -111 when memory runs out, pemblor's -121 or -128 when a
+// field's character-kind table cannot be used. layoutResult is the caller's
 // (not used).
 int recognizeEnglishAllForWin(Fld* group, int count, const CPICT_INFO* layoutImage, LayoutResult* layoutResult);
 

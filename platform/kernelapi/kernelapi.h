@@ -31,6 +31,7 @@ enum KernelResult : RECERR {
     REC_IMAGE_FORMAT_ERR = 0x8004C702,         // not an image file this engine reads
     REC_IMAGE_TOO_LARGE_ERR = 0x8004C70E,
     REC_ZONE_ERR = 0x8004C801,                 // a zone outside the page or upside down
+    REC_CHARACTER_KINDS_ERR = 0x8004C802,      // a zone's character-kind table cannot be used
     REC_IMAGE_SIZE_ERR = 0x8004CA06,           // the image's size is refused
 };
 
@@ -57,7 +58,11 @@ struct ZONE {
     std::int32_t filling;      // the caller's image-kind value; kept
     std::int32_t module;       // the caller's recogniser choice; kept
     std::int32_t checks;       // kept
-    std::int32_t reserved40;
+    // The area's character kinds and table number, as pemblor's
+    // setRecogCharKind takes them (0 and 0: every character): the zone is
+    // read with only the characters they allow.
+    std::int16_t kinds;
+    std::int16_t kindTable;
     std::uint8_t reserved44[16];
 };
 static_assert(sizeof(ZONE) == 60);
@@ -138,9 +143,11 @@ RECERR kRecSetProgressSetup(int session, int options);
 // callback may be null (no progress, no stop).
 RECERR kRecSetCBProgMon(int session, KernelProgressCallback callback, void* unused);
 
-// Reads every zone of the page, in zone order. outputPath: a file to write
-// the text to ("" for none); letters are kept for kRecGetLetters either way.
-// REC_NOTHING_RECOGNIZED_WARN when no zone holds a letter.
+// Reads every zone of the page, in zone order, each with the characters its
+// kinds allow (pemblor's filter). outputPath: a file to write the text to
+// ("" for none); letters are kept for kRecGetLetters either way.
+// REC_NOTHING_RECOGNIZED_WARN when no zone holds a letter;
+// REC_CHARACTER_KINDS_ERR, nothing read, when a zone's table cannot be used.
 RECERR kRecRecognize(int session, HPAGE page, const char* outputPath);
 // The letters of the last recognition, in a new array to free with kRecFree.
 RECERR kRecGetLetters(HPAGE page, int kind, LETTER** letters, int* count);

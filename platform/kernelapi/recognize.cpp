@@ -5,15 +5,23 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
+#include <clocale>
+#include <cwctype>
+
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "kernel_state.h"
-#include "code_table.h"        // for utf8ToCharacters, charactersToUtf8
-#include "tess_line_reader.h"  // for findTessdata
+#include "code_table.h"           // for encodeCharacter, utf8ToCharacters, charactersToUtf8
+#include "pemblor.h"              // for setRecogCharKind
+#include "recog_target_filter.h"  // for recogTargetFilter: the engines' one character-kind filter
+#include "tess_line_reader.h"     // for findTessdata
 
 namespace kernelapi {
 
@@ -247,6 +255,94 @@ void collectLetters(tesseract::TessBaseAPI& api, const ZoneImage& piece, std::ui
     if (letters.size() > first) letters.back().flags |= LETTER_ZONE_END;
 }
 
+// The Shift-JIS code by which the character-kind filter is asked about a
+// character, as the other engines ask it: the character's own code (Latin
+// letters, digits and signs in their full-width forms, as Japanese text
+// sets them); an ideograph that Shift-JIS lacks by a kanji's; a letter,
+// digit or sign of an alphabet that it lacks (é, ß, ¿) by a Latin letter, a
+// digit or a sign, so that it counts as one of its kind.
+std::optional<std::uint16_t> filterCode(char32_t character) {
+    constexpr char32_t kFirstIdeograph = 0x3400, kLastIdeograph = 0x9FFF, kFirstCjk = 0x3000;
+    constexpr std::uint16_t kKanjiStandIn = 0x889F;  // 亜
+    if (auto code = engine::encodeCharacter(character, engine::Script::Japanese)) return code;
+    if (character >= kFirstIdeograph && character <= kLastIdeograph) return kKanjiStandIn;
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (character >= kFirstCjk || unicode == static_cast<locale_t>(nullptr)) return std::nullopt;
+    const auto wide = static_cast<wint_t>(character);
+    char32_t standIn = 0;
+    if (iswdigit_l(wide, unicode)) standIn = U'0';
+    else if (iswalpha_l(wide, unicode)) standIn = U'a';
+    else if (iswpunct_l(wide, unicode)) standIn = U'!';
+    return standIn != 0 ? engine::encodeCharacter(standIn, engine::Script::Japanese) : std::nullopt;
+}
+
+struct CharacterRange {
+    char32_t first, last;
+};
+
+// The characters the models of European languages answer with: Latin,
+// Greek and Cyrillic letters, digits, signs and full-width forms.
+constexpr CharacterRange kEuropeanCharacters[] = {
+    {0x0021, 0x024F}, {0x0370, 0x052F}, {0x1E00, 0x1EFF}, {0x2010, 0x205E},
+    {0x20A0, 0x20BF}, {0x2100, 0x218F}, {0xFF01, 0xFF5E},
+};
+// And those of Chinese and Japanese: CJK signs, kana, ideographs and
+// half-width katakana; of Korean, CJK signs and Hangul syllables.
+constexpr CharacterRange kChineseJapaneseCharacters[] = {{0x3000, 0x30FF}, {0x4E00, 0x9FFF}, {0xFF61, 0xFF9F}};
+constexpr CharacterRange kKoreanCharacters[] = {{0x3000, 0x303F}, {0xAC00, 0xD7A3}};
+
+// The characters a zone may be read with, told to Tesseract by the shorter
+// of two lists over the characters its models answer with: those allowed
+// (a whitelist: nothing else is read) or those not (a blacklist). Tesseract
+// works through a long list slowly.
+struct ZoneCharacters {
+    bool usable = true;     // false: the zone's table cannot be used
+    bool any = true;        // some character may be read
+    std::string whitelist;  // UTF-8; empty: no whitelist
+    std::string blacklist;  // UTF-8; empty: no blacklist
+};
+
+ZoneCharacters charactersAllowed(const std::function<bool(std::uint16_t)>& allowed, const std::string& languages) {
+    std::u32string in, out;
+    const auto sort = [&](const CharacterRange& range) {
+        for (char32_t c = range.first; c <= range.last; ++c) {
+            const auto code = filterCode(c);
+            (code && allowed(*code) ? in : out).push_back(c);
+        }
+    };
+    const auto chosen = [&](const char* language) { return languages.find(language) != std::string::npos; };
+    for (const CharacterRange& range : kEuropeanCharacters) sort(range);
+    if (chosen("jpn") || chosen("chi"))
+        for (const CharacterRange& range : kChineseJapaneseCharacters) sort(range);
+    if (chosen("kor"))
+        for (const CharacterRange& range : kKoreanCharacters) sort(range);
+    ZoneCharacters characters;
+    characters.any = !in.empty();
+    // Spaces are no kind: the models answer them between words.
+    if (in.size() <= out.size()) characters.whitelist = engine::charactersToUtf8(U" " + in);
+    else characters.blacklist = engine::charactersToUtf8(out);
+    return characters;
+}
+
+// The characters of the restrictions met in one recognition, by kinds and
+// table: the same restriction is worked out once.
+class ZoneRestrictions {
+public:
+    const ZoneCharacters& of(const ZONE& zone) {
+        const auto key = std::make_pair(zone.kinds, zone.kindTable);
+        if (const auto found = known_.find(key); found != known_.end()) return found->second;
+        // Chosen as the other engines choose it: with all kinds only a
+        // default table restricts, and then the filter says so.
+        ZoneCharacters characters;
+        if (setRecogCharKind(zone.kinds, zone.kindTable) < 1) characters.usable = false;
+        else if (const auto allowed = recogTargetFilter()) characters = charactersAllowed(allowed, session().languages);
+        return known_.emplace(key, std::move(characters)).first->second;
+    }
+
+private:
+    std::map<std::pair<std::int16_t, std::int16_t>, ZoneCharacters> known_;
+};
+
 void writeText(const std::string& path, const std::vector<LETTER>& letters) {
     if (path.empty()) return;
     std::u32string text;
@@ -304,21 +400,39 @@ RECERR kRecRecognize(int, HPAGE page, const char* outputPath) {
     if (progress.report(4, 0)) return REC_STOPPED_ERR;
 
     const int zoneCount = static_cast<int>(page->zones.size());
+    kernelapi::ZoneRestrictions restrictions;
+    RECERR failure = REC_OK;
     for (int index = 0; index < zoneCount; ++index) {
         const ZONE& zone = page->zones[index];
         if (progress.report(5, index * 100 / zoneCount)) break;
         if (zone.type == ZONE_EXCLUDED) continue;
+        const kernelapi::ZoneCharacters& characters = restrictions.of(zone);
+        if (!characters.usable) {
+            failure = REC_CHARACTER_KINDS_ERR;
+            break;
+        }
+        // A zone whose kinds allow no character has nothing to read.
+        if (!characters.any) continue;
         kernelapi::ZoneImage piece;
         if (!kernelapi::cutZone(page->image, zone, piece)) {
-            api->Clear();
-            return REC_MEMORY_ERR;
+            failure = REC_MEMORY_ERR;
+            break;
         }
+        api->SetVariable("tessedit_char_whitelist", characters.whitelist.c_str());
+        api->SetVariable("tessedit_char_blacklist", characters.blacklist.c_str());
         api->SetImage(piece.image);
         api->SetPageSegMode(kernelapi::segmentationOf(zone));
         if (api->Recognize(&monitor) != 0 || progress.stopped) break;
         kernelapi::collectLetters(*api, piece, static_cast<std::uint16_t>(index), session().cjk, page->letters);
     }
+    // The kept recogniser reads the next page with every character again.
+    api->SetVariable("tessedit_char_whitelist", "");
+    api->SetVariable("tessedit_char_blacklist", "");
     api->Clear();
+    if (failure != REC_OK) {
+        page->letters.clear();
+        return failure;
+    }
     if (progress.stopped || progress.report(7, 100)) {
         page->letters.clear();
         return REC_STOPPED_ERR;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "pemblor.h"  // for SetCharspecFilename, setRecogCharKind, the kind flags
 #include "server_state.h"
 #include "tessoran/tessoran.h"
 #include "text_compare.h"  // for characterErrorRate
@@ -185,6 +186,51 @@ TEST_P(LanguagePages, GiveTheirText) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguagePages, ::testing::ValuesIn(kLanguagePages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An area's character kinds limit what the engine reads there, through the
+// filter the other engines use: a French date read with digits only gives
+// its year and no letter; with letters only, its words (accented letters
+// too) and no digit. A table that cannot be opened fails the area, and
+// nothing is read.
+TEST_F(Server, AnAreaReadsOnlyTheCharacterKindsItAllows) {
+    auto page = renderTextPage("kinds", "english", "noto-serif", "Né le 12 février 1948 à Genève\n", "2200x400");
+    ASSERT_TRUE(page->ok);
+    ASSERT_EQ(setImage(*page->page), 0);
+    // A user catalogue without table files beside it.
+    ASSERT_EQ(SetCharspecFilename(scratchFolder("no-tables").append("/user.csp").c_str()), 1);
+    constexpr std::int16_t kFrench = 1003;
+    struct Case {
+        const char* name;
+        std::int16_t kinds, table;
+        int result;
+        const char* mustContain;
+        bool (*allowed)(QChar);  // every character read but spaces
+    };
+    const Case cases[] = {
+        {"digits", kKindDigits, 0, 0, "1948", [](QChar c) { return c.isDigit(); }},
+        {"letters", kKindLetters, 0, 0, "le février", [](QChar c) { return c.isLetter(); }},
+        {"a missing table", kKindTable, 7, -1, "", [](QChar) { return false; }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        FieldList list;
+        const TextRect& line = page->lines.front();
+        Fld& area = list.addField(line.left - kFieldMargin, line.top - kFieldMargin, line.right + kFieldMargin,
+                                  line.bottom + kFieldMargin);
+        area.attr.charKinds[0] = row.kinds;
+        area.attr.charKinds[1] = row.table;
+        Request request;
+        std::int16_t areaCounter = 0;
+        EXPECT_EQ(Recg_Fld_TXB(nullptr, list.first(), 1, request.handle(), &areaCounter, kFrench, 0), row.result);
+        const int count = request.recordsWritten();
+        const QString read = QString::fromStdU32String(recordText(request.records.data(), count, "CP1252")).trimmed();
+        std::cout << row.name << ": " << read.toStdString() << "\n";
+        EXPECT_TRUE(read.contains(QString::fromUtf8(row.mustContain))) << read.toStdString();
+        const bool onlyAllowed = std::all_of(read.begin(), read.end(), [&](QChar c) { return c.isSpace() || row.allowed(c); });
+        EXPECT_TRUE(onlyAllowed) << read.toStdString();
+    }
+    ASSERT_EQ(setRecogCharKind(0, 0), 1);
+}
 
 TEST_F(Server, ARealEuropeanScanInSeveralLanguages) {
     // A scanned page of English, German and French, read as one area with

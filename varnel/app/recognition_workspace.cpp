@@ -76,6 +76,10 @@ public:
         attributeHost.parts = this;
         bridge.setLibraryFolder(window.libraryFolder);
         if (window.profile != nullptr) bridge.LoadSettings(*window.profile);
+        // The user's character-kind catalogue as it stands when the engines open.
+        library.setCharKindIndexSource([this] {
+            return window.settingsProfile != nullptr ? window.settingsProfile->charspecFile : std::string();
+        });
         document.AttachView(this);
         document.OnNewDocument();
         source.setDefaultAttributes(attributes.defaults());

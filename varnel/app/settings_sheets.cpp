@@ -5,6 +5,7 @@
 // that ends abnormally. Cancel changes nothing and writes nothing.
 #include <QString>
 #include <algorithm>
+#include <cstring>
 
 #include "app/auto_process.h"              // for the positions of continuous processing
 #include "app/cloud_plugins.h"             // for the cloud services
@@ -22,6 +23,10 @@
 #include "base/version_info.h"
 #include "document/page_store.h"           // for CountPagesWithImage
 #include "module.h"                        // for GetModuleFileNameA
+#include "codepage.h"                      // for win::sjisToUtf8
+#include "globalmem.h"                     // for the template names block
+#include "ostrane/ostrane.h"                // for GetTemplateRefnameAll
+#include "recognition/recognize.h"         // for TemplateOperation
 #include "res/program_resources.h"         // for kIdsAppTitle
 #include "ui/dialogs/display_pages.h"
 #include "ui/dialogs/environment_pages.h"
@@ -36,6 +41,27 @@ constexpr const char* kAutoProc = "AutoProc";
 constexpr const char* kRecognition = "認識条件";
 constexpr const char* kAnalysis = "解析設定";
 constexpr const char* kWatch = "WatchFolder";
+
+// The templates of the store in folder, each with its number, as the layout
+// library lists them: 88-byte records of the number (first word) and the
+// Shift-JIS name from byte 8.
+std::vector<std::pair<int, std::string>> storedTemplateNames(const std::string& folder) {
+    constexpr std::size_t kRecordBytes = 88, kNameOffset = 8;
+    std::vector<std::pair<int, std::string>> names;
+    HGLOBAL block = nullptr;
+    const int count = GetTemplateRefnameAll(&block, folder.c_str());
+    const auto* records = count > 0 && block != nullptr ? static_cast<const char*>(GlobalLock(block)) : nullptr;
+    for (int i = 0; records != nullptr && i < count; ++i) {
+        const char* record = records + static_cast<std::size_t>(i) * kRecordBytes;
+        const auto number = static_cast<std::int16_t>(static_cast<unsigned char>(record[0]) |
+                                                      static_cast<unsigned char>(record[1]) << 8);
+        const char* name = record + kNameOffset;
+        names.emplace_back(number, win::sjisToUtf8(std::string(name, strnlen(name, kRecordBytes - kNameOffset))));
+    }
+    if (records != nullptr) GlobalUnlock(block);
+    if (block != nullptr) GlobalFree(block);
+    return names;
+}
 
 // What the operation command leaves in the operation status, shown or not.
 constexpr int kStatusOperationSettings = 4;
@@ -378,6 +404,16 @@ int CMainFrame::EditOperationSettings(int startPage) {
     layout.m_nEuropeanLanguage = s.intValue(kAutoProc, "LayoutRcgEMode");
     layout.m_bGraphTextAsFigure = s.intValue(kAutoProc, "LayoutCaptionMerge");
     layout.m_nEngineMode = engineMode();
+    layout.templateNames = [this] { return storedTemplateNames(m_settings.templateFolder); };
+    // The store browsed over the page; the folder the dialog ended in is kept.
+    layout.chooseTemplate = [this, &layout](int) {
+        if (!m_recognition) return -1;
+        std::string folder = m_settings.templateFolder;
+        const int chosen = m_recognition->driver().TemplateDialog(recognition::TemplateOperation::Browse,
+                                                                  layout.GetSafeHwnd(), nullptr, folder);
+        if (chosen >= 0) m_settings.templateFolder = folder;
+        return chosen;
+    };
 
     CPropPageRecg recg;
     recg.m_nRubyKind = s.rubyCharKind - kRubyKindBase;

@@ -54,8 +54,10 @@ OstraneLibrary::~OstraneLibrary() {
 
 bool OstraneLibrary::open() {
     if (state_ == State::kClosed) {
-        state_ = initLayoutParam("", nullptr, 0, nullptr, 0, kEnglishOnlyMode, 0) == 1 ? State::kOpen
-                                                                                      : State::kFailed;
+        const std::string charKindIndex = charKindIndex_ ? charKindIndex_() : std::string();
+        state_ = initLayoutParam(charKindIndex.c_str(), nullptr, 0, nullptr, 0, kEnglishOnlyMode, 0) == 1
+                     ? State::kOpen
+                     : State::kFailed;
     }
     return state_ == State::kOpen;
 }
@@ -150,6 +152,11 @@ int OstraneLibrary::readTemplate(HWND window, Fld** fields, const char* template
 int OstraneLibrary::templateDialog(TemplateOperation operation, HWND window, Fld** fields,
                                    std::string& templateFolder) {
     using Dialog = int (*)(HWND, const FldAttr*, Fld**, std::int16_t, std::int16_t, std::int16_t, char*);
+    // Browsing takes one more argument, which the library does not use.
+    const auto browse = [](HWND owner, const FldAttr* attributes, Fld** areas, std::int16_t value, std::int16_t x,
+                           std::int16_t y, char* folder) {
+        return ConfTemplate(owner, attributes, areas, value, x, y, folder, 0);
+    };
     Dialog dialog = RegTemplate;
     switch (operation) {
     case TemplateOperation::Register: dialog = RegTemplate; break;
@@ -157,6 +164,7 @@ int OstraneLibrary::templateDialog(TemplateOperation operation, HWND window, Fld
     case TemplateOperation::Match: dialog = MatTemplate; break;
     case TemplateOperation::Modify: dialog = ModTemplate; break;
     case TemplateOperation::Delete: dialog = DelTemplate; break;
+    case TemplateOperation::Browse: dialog = browse; break;
     }
     std::array<char, kFolderBufferBytes> folder = folderBuffer(templateFolder.c_str());
     const int result = dialog(window, nullptr, fields, kTemplateViewReduction, 0, 0, folder.data());

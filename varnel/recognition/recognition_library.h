@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,8 @@ public:
     // The template dialog over window in one of its operations. Register:
     // the page's areas, 0 registered; read and match: the template onto
     // *fields, slot + 1 (0 confirmed without one), or with fields null kept
-    // by the library to be read in; modify 0, delete 1 on OK. -1 cancelled.
+    // by the library to be read in; modify 0, delete 1 on OK; browse: the
+    // slot of the template chosen. -1 cancelled.
     // templateFolder then holds the folder the dialog ended in.
     virtual int templateDialog(TemplateOperation operation, HWND window, Fld** fields,
                                std::string& templateFolder) = 0;
@@ -89,6 +91,10 @@ public:
     OstraneLibrary(const OstraneLibrary&) = delete;
     OstraneLibrary& operator=(const OstraneLibrary&) = delete;
 
+    // Where the user's character-kind tables are listed (their index
+    // file), asked when the engines open: the layout library keeps it for
+    // the kind dialogs of areas, which list those tables.
+    void setCharKindIndexSource(std::function<std::string()> source) { charKindIndex_ = std::move(source); }
     // Opens the engines (their data sits beside the layout library). True
     // when they are open; the first failure is kept and not retried.
     bool open();
@@ -154,6 +160,7 @@ public:
 private:
     enum class State { kClosed, kOpen, kFailed };
     State state_ = State::kClosed;
+    std::function<std::string()> charKindIndex_;
 };
 
 }  // namespace varnel::recognition

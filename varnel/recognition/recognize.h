@@ -35,7 +35,7 @@ enum RecgCallResult : int {
 // Template modes of the layout settings.
 enum TemplateMode : int { kTemplateNone = 0, kTemplateAutoMatch = 1, kTemplateRead = 2 };
 // The operations of the layout library's template dialog.
-enum class TemplateOperation { Register, Read, Match, Modify, Delete };
+enum class TemplateOperation { Register, Read, Match, Modify, Delete, Browse };
 
 // The text of one candidate of a character: a double-byte code, its
 // single-byte equivalent, or the text of a pseudo code, NUL-terminated.

@@ -44,7 +44,9 @@ protected:
     // gives them to its selected cells.
     virtual void apply() {}
 
-    // Each title with its number as item data; the current table chosen, else the first.
+    // Each title with its number as item data; the current table chosen,
+    // else the first, which then becomes the current table: the table shown
+    // is the one the area takes.
     void fillTables() {
         CComboBox* list = tables();
         if (list == nullptr) return;
@@ -55,7 +57,10 @@ protected:
             list->SetItemData(at, static_cast<DWORD_PTR>(static_cast<std::uint16_t>(m_tables[i].first)));
             if (m_tables[i].first == m_table) chosen = static_cast<int>(i);
         }
-        if (!m_tables.empty()) list->SetCurSel(chosen);
+        if (!m_tables.empty()) {
+            list->SetCurSel(chosen);
+            m_table = m_tables[static_cast<std::size_t>(chosen)].first;
+        }
         showKinds();
     }
     // The boxes from the flags: the six kinds usable without a table, the

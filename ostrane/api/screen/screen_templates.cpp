@@ -293,7 +293,7 @@ struct ModeLook {
 constexpr ModeLook kLooks[] = {
     {TemplateDialogMode::Read, "OK", "画像に表示"}, {TemplateDialogMode::Register, "登録", nullptr},
     {TemplateDialogMode::Delete, "削除", nullptr},  {TemplateDialogMode::Modify, "終了", nullptr},
-    {TemplateDialogMode::Match, "OK", "照合"},
+    {TemplateDialogMode::Match, "OK", "照合"},      {TemplateDialogMode::Browse, "OK", nullptr},
 };
 
 class TemplateBox : public CDialog {

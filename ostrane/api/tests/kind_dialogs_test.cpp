@@ -115,6 +115,22 @@ TEST(AreaKindDialog, BoxesAndTableGiveTheStoredWords) {
     }
 }
 
+// An area whose table number names none of the listed tables (0, none
+// chosen yet) shows the first; checking 個別字種 and OK without choosing
+// another stores that first table, the one shown.
+TEST(AreaKindDialog, TheTableShownIsTheTableStored) {
+    AreaKindForm form;
+    form.tables = {{-1, "システム"}, {4, "住所"}};
+    whenModalUp([&](QWidget& dialog) {
+        EXPECT_EQ(dialog.findChild<QComboBox*>()->currentText(), QString::fromUtf8("システム"));
+        clickBox(named<QCheckBox>(dialog, "個別字種"));
+        QTest::mouseClick(named<QPushButton>(dialog, "OK"), Qt::LeftButton);
+    });
+    ASSERT_EQ(calls().runAreaKindBox(nullptr, &form), 1);
+    EXPECT_EQ(form.kinds, 0x3F | kTableKind);
+    EXPECT_EQ(form.table, -1);
+}
+
 TEST(AreaKindDialog, CancelKeepsTheWordsAndACaptionNamesTheDialog) {
     AreaKindForm form;
     form.kinds = kKanji;

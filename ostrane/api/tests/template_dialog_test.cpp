@@ -233,6 +233,26 @@ TEST_F(TemplateDialogTest, DeleteRemovesTheChosenTemplateAndItsData) {
     EXPECT_TRUE(fs::exists(root_ / "store" / "slot001"));
 }
 
+// Browse: the dialog lists the store's templates without changing them;
+// OK gives the slot of the template shown, Cancel -1.
+TEST_F(TemplateDialogTest, BrowseChoosesTheTemplateShownAndChangesNothing) {
+    std::vector<std::string> listed;
+    templateScript = [&](TemplateForm& form) {
+        EXPECT_EQ(form.mode, ostrane::TemplateDialogMode::Browse);
+        EXPECT_EQ(form.caption.rfind("テンプレート参照: ", 0), 0u) << form.caption;
+        for (const auto& [slot, name] : form.names) listed.push_back(name);
+        EXPECT_TRUE(form.confirmable) << "the first template is shown";
+        form.slot = 1;
+        form.show(form, nullptr);
+        return form.accept(form, nullptr) ? 1 : 0;
+    };
+    EXPECT_EQ(ConfTemplate(nullptr, nullptr, nullptr, 8, 0, 0, folder_, 0), 1);
+    EXPECT_EQ(listed, (std::vector<std::string>{"ABC", "form2"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"ABC", "form2"}));
+    templateScript = [](TemplateForm&) { return 0; };
+    EXPECT_EQ(ConfTemplate(nullptr, nullptr, nullptr, 8, 0, 0, folder_, 0), -1);
+}
+
 // Export: an existing destination is refused with the dialog kept open; the
 // chosen templates go into the new folder, renumbered from 0.
 TEST_F(TemplateDialogTest, ExportRefusesAnExistingFolderThenExportsTheChoice) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -128,26 +129,50 @@ TEST_F(Fandrel, ReadsAFieldGroup) {
     }
 }
 
-// An area limited to digits (the kinds the layout library selects before a
-// field) reads no letters: the year of a date comes back, the month's
-// letters are dropped or read as digits; the limit lifted, the letters return.
+// Each area reads with its own character kinds, whatever the area read
+// before (of any engine) left chosen: limited to digits it reads no
+// letters (the year of a date comes back, the month's letters are dropped
+// or read as digits); with all kinds it reads the letters again although
+// digits were chosen last. A table that cannot be opened fails the area
+// with pemblor's code and reads nothing.
 TEST_F(Fandrel, AnswersOnlyTheKindsTheAreaAllows) {
     const QString text = "May 1948";
     const RenderedText line = renderText(text, "DejaVu Sans", 12, kDpi, false);
     BinaryPage page(line.image, kDpi);
-    const auto readWith = [&](std::int16_t kinds) {
-        EXPECT_EQ(setRecogCharKind(kinds, 0), 1);
+    // A user catalogue without table files beside it.
+    ASSERT_EQ(SetCharspecFilename((std::filesystem::temp_directory_path() / "no-tables-here.csp").c_str()), 1);
+    struct Case {
+        const char* name;
+        std::int16_t chosenBefore;       // the kinds the area before left chosen
+        std::int16_t areaKinds, areaTable;
+        int result;
+        const char* mustContain;
+        bool digitsOnly;  // read as digits (and spaces) only
+    };
+    const Case cases[] = {
+        {"digits", 0, kKindDigits, 0, 1, "1948", true},
+        {"all kinds after a digits area", kKindDigits, 0, 0, 1, "May", false},
+        {"a missing table", 0, kKindTable, 7, kCharKindFileUnreadable, "", false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(setRecogCharKind(row.chosenBefore, 0), 1);
         RenderedLineField one(line);
         one.field.attr.classCode = kClassText;
-        EXPECT_EQ(recognizeEnglishAllForWin(&one.field, 1, page.image(), nullptr), 1);
+        one.field.attr.charKinds[0] = row.areaKinds;
+        one.field.attr.charKinds[1] = row.areaTable;
+        EXPECT_EQ(recognizeEnglishAllForWin(&one.field, 1, page.image(), nullptr), row.result);
+        if (row.result != 1) {
+            EXPECT_EQ(one.line.chars, nullptr) << "nothing read";
+            continue;
+        }
         QRect characters;
-        return takeCharacters(one.line, line.image, &characters);
-    };
-    const QString digits = readWith(kKindDigits);
-    EXPECT_TRUE(digits.contains("1948")) << digits.toStdString();
-    for (const QChar c : digits) EXPECT_TRUE(c.isDigit() || c == ' ') << digits.toStdString();
-    const QString all = readWith(0);
-    EXPECT_TRUE(all.contains("May")) << all.toStdString();
+        const QString read = takeCharacters(one.line, line.image, &characters);
+        EXPECT_TRUE(read.contains(QString::fromUtf8(row.mustContain))) << read.toStdString();
+        const bool digitsOnly = std::all_of(read.begin(), read.end(), [](QChar c) { return c.isDigit() || c == ' '; });
+        EXPECT_EQ(digitsOnly, row.digitsOnly) << read.toStdString();
+    }
+    ASSERT_EQ(setRecogCharKind(0, 0), 1);
 }
 
 // A line of a 100-dpi scan that the layout library enlarged threefold: read

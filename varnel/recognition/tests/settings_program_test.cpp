@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -325,6 +326,83 @@ TEST_F(SettingsProgram, OperationSheetWritesItsPagesAndMarksTheSheetConfirmed) {
     EXPECT_EQ(elements[29], "1");
     EXPECT_EQ(elements[30], "1");
     EXPECT_EQ(frame->GetOperationStatus(), 4);
+}
+
+// The layout tab's template choice: with "テンプレート読み込み(&R)" chosen,
+// its names list holds the templates of the store and
+// "テンプレート参照(&S)..." opens the store's template dialog browsing
+// (nothing to change there); the second template chosen in that dialog's
+// list by a key and OK puts its number into the page and selects its name,
+// and the sheet's OK stores the number and the mode.
+TEST_F(SettingsProgram, LayoutTabChoosesAStoredTemplateInTheStoresDialog) {
+    const std::string base = testing::freshFolder("template_browse");
+    const std::string page = base + "/form.tif";
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + std::string(VARNEL_SOURCE_TREE) + "/ostrane/testing/form_page.py " +
+                           page + " 0 0 0 0").c_str()),
+              0);
+    const std::string store = base + "/Template";
+    for (const char* name : {"Invoice", "Receipt"}) {
+        const std::string command = std::string(std::getenv("VARNEL_BIN_DIR")) + "/form_template " + store + " " +
+                                    name + " " + page + " " + page + ".tsv";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    frame->settings().templateFolder = store;
+    onSheet(Qt::Key_O, [&](QDialog& sheet) {
+        auto* tabs = sheet.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        tabs->setCurrentIndex(tabIndex(*tabs, "レイアウト"));
+        QAbstractButton* browse = visibleButton(sheet, "テンプレート参照(&S)...");
+        QComboBox* names = listAfter(sheet, "名称(&T):");
+        ASSERT_TRUE(browse != nullptr && names != nullptr);
+        EXPECT_FALSE(browse->isEnabled()) << "automatic layout chosen";
+        QTest::mouseClick(visibleButton(sheet, "テンプレート読み込み(&R)"), Qt::LeftButton, {}, QPoint(4, 4));
+        ASSERT_TRUE(browse->isEnabled());
+        QStringList listed;
+        for (int i = 0; i < names->count(); ++i) listed << names->itemText(i);
+        EXPECT_EQ(listed.join('|'), QStringLiteral("Invoice|Receipt"));
+        bool chosen = false;
+        whenModalUp(
+            [&](QWidget& dialog) {
+                EXPECT_TRUE(dialog.windowTitle().startsWith(QString::fromUtf8("テンプレート参照: ")))
+                    << modalDescription();
+                QComboBox* stored = nullptr;
+                for (QComboBox* c : dialog.findChildren<QComboBox*>())
+                    if (c->currentText() == QStringLiteral("Invoice")) stored = c;
+                QPushButton* ok = nullptr;
+                for (QPushButton* b : dialog.findChildren<QPushButton*>())
+                    if (b->text() == QStringLiteral("OK")) ok = b;
+                if (stored == nullptr || ok == nullptr) {
+                    ADD_FAILURE() << "no names list or OK: " << modalDescription();
+                    QTest::keyClick(&dialog, Qt::Key_Escape);
+                    return;
+                }
+                stored->setFocus();
+                QTest::keyClick(stored, Qt::Key_Down);
+                EXPECT_EQ(stored->currentText(), QStringLiteral("Receipt"));
+                if (const char* keep = std::getenv("VARNEL_TEST_SHOTS"))
+                    dialog.grab().save(QString::fromUtf8(keep) + "/template_browse_dialog.png");
+                EXPECT_TRUE(QTest::qWaitFor([&] { return ok->isEnabled(); }, kWindowWaitMs));
+                QTest::mouseClick(ok, Qt::LeftButton);
+                chosen = true;
+            },
+            &sheet);
+        QTest::mouseClick(browse, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chosen && QApplication::activeModalWidget() == &sheet; },
+                                    kWindowWaitMs))
+            << modalDescription();
+        EXPECT_EQ(names->currentText(), QStringLiteral("Receipt"));
+        bool numberShown = false;
+        for (QLineEdit* edit : sheet.findChildren<QLineEdit*>())
+            numberShown = numberShown || (edit->isVisible() && edit->isReadOnly() && edit->text() == QStringLiteral("1"));
+        EXPECT_TRUE(numberShown) << "the chosen template's number";
+        keepPicture(sheet, "layout_template_choice");
+        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+    });
+    const QStringList elements =
+        QString::fromStdString(readProfile({{"AutoProc", "処理選択"}}).at("AutoProc/処理選択")).split(',');
+    ASSERT_GE(elements.size(), 21);
+    EXPECT_EQ(elements[10], "2") << "a stored template is read";
+    EXPECT_EQ(elements[20], "1") << "the chosen template's number";
 }
 
 // The file-reading and screen-capture tabs: each control changed by the

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "base/folders.h"  // for GetUserDataFolder
 #include "document/page_entry.h"
 #include "fld.h"
 #include "globalmem.h"
@@ -210,6 +212,128 @@ protected:
         chooseByKeys(frame->widget(), path);
         ASSERT_TRUE(QTest::qWaitFor([&] { return confirmed && QApplication::activeModalWidget() == nullptr; },
                                     kWindowWaitMs));
+    }
+    // A check box clicked on its indicator: a short label may not reach the
+    // box's middle.
+    static void clickIndicator(QCheckBox& box) {
+        QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.height() / 2, box.height() / 2));
+    }
+    // In the registration dialog: the area drawn in box chosen in the
+    // preview by a click, its language set to Japanese by a key (the form's
+    // areas are English and the kinds are for Japanese areas), and the
+    // kinds' "変更..." clicked; choose answers the area kind dialog (107),
+    // whose OK is then clicked. The kinds' text the template dialog shows
+    // afterwards ("" when something was missing).
+    static QString limitKindsOfArea(QWidget& dialog, const Box& box, const std::function<void(QWidget&)>& choose) {
+        QWidget* preview = nullptr;
+        for (QWidget* w : dialog.findChildren<QWidget*>())
+            if (w->windowTitle() == QStringLiteral("LayGazouWnd")) preview = w;
+        // The kinds' "変更..." is the one right of the folder's.
+        QPushButton* kinds = nullptr;
+        for (QPushButton* b : dialog.findChildren<QPushButton*>())
+            if (b->text() == QString::fromUtf8("変更...") && (kinds == nullptr || b->x() > kinds->x())) kinds = b;
+        QLineEdit* kindsText = nullptr;
+        for (QLineEdit* e : dialog.findChildren<QLineEdit*>())
+            if (e->isReadOnly() && e->text() == QString::fromUtf8("ひカ漢記数英")) kindsText = e;
+        if (preview == nullptr || kinds == nullptr || kindsText == nullptr) {
+            ADD_FAILURE() << "no preview, kinds button or kinds text: " << modalDescription();
+            return {};
+        }
+        constexpr int kPreviewReduction = 8;
+        QTest::mouseClick(preview, Qt::LeftButton, {},
+                          QPoint((box.left + box.right) / 2 / kPreviewReduction,
+                                 (box.top + box.bottom) / 2 / kPreviewReduction));
+        QComboBox* language = nullptr;
+        for (QComboBox* c : dialog.findChildren<QComboBox*>())
+            if (c->currentText() == QString::fromUtf8("英語")) language = c;
+        if (language == nullptr) {
+            ADD_FAILURE() << "no language list showing English: " << modalDescription();
+            return {};
+        }
+        EXPECT_FALSE(kinds->isEnabled()) << "no kinds for English";
+        language->setFocus();
+        QTest::keyClick(language, Qt::Key_Up);
+        EXPECT_EQ(language->currentText(), QString::fromUtf8("日本語"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return kinds->isEnabled(); }, kWindowWaitMs));
+        bool answered = false;
+        whenModalUp([&](QWidget& kindDialog) {
+            EXPECT_EQ(kindDialog.windowTitle(), QString::fromUtf8("文章領域の文字種"));
+            choose(kindDialog);
+            for (QPushButton* b : kindDialog.findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("OK")) QTest::mouseClick(b, Qt::LeftButton);
+            answered = true;
+        }, &dialog);
+        QTest::mouseClick(kinds, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == &dialog; },
+                                    kWindowWaitMs)) << modalDescription();
+        return kindsText->text();
+    }
+    // The drawn areas registered as "Dated form" by the registration
+    // dialog, the date's kinds (the third area) chosen in the area kind
+    // dialog by choose, after which the template dialog shows shownKinds;
+    // the store holds storedKinds ("flags,table" read by an independent
+    // reader) for the date only. Read onto the second filling, placed and
+    // recognised by F6, the other areas read their words and the date's
+    // line digits only: the month's letters come out as digits too, and the
+    // Japanese area keeps no space, so the line ends with the year.
+    void registerWithDateLimitedThenRead(picture::COcrDwView*& view, const std::vector<Box>& first,
+                                         const std::vector<Box>& second, const std::string& templates,
+                                         const std::function<void(QWidget&)>& choose, const char* shownKinds,
+                                         const char* storedKinds) {
+        bool registered = false;
+        whenModalUp([&](QWidget& dialog) {
+            EXPECT_EQ(limitKindsOfArea(dialog, first[2], choose), QString::fromUtf8(shownKinds)) << "the date's kinds";
+            if (const char* keep = std::getenv("VARNEL_TEST_SHOTS"))
+                dialog.grab().save(QString::fromUtf8(keep) + "/template_dialog_attributes.png");
+            QLineEdit* name = nameEdit(dialog);
+            ASSERT_NE(name, nullptr);
+            name->setFocus();
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(name, "Dated form");
+            QTest::keyClick(name, Qt::Key_Return);
+            registered = true;
+        });
+        chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_T, Qt::Key_S});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return registered && QApplication::activeModalWidget() == nullptr; },
+                                    kWindowWaitMs));
+        ASSERT_EQ(storedNames(templates), std::vector<std::string>{"Dated form"});
+        const std::string stored = testing::runCommand("/usr/bin/python3 " + std::string(VARNEL_SOURCE_DIR) +
+                                                       "/ostrane/api/tests/template_store_reader.py --fields '" +
+                                                       templates + "/slot000'");
+        // Each field's line of the reader ends with its two kind words.
+        const auto kindsOf = [&](int field) {
+            std::istringstream in(stored);
+            for (std::string line; std::getline(in, line);)
+                if (line.rfind("field " + std::to_string(field) + " ", 0) == 0) return line.substr(line.rfind(' ') + 1);
+            return std::string("missing");
+        };
+        EXPECT_EQ(kindsOf(1), "0,0") << stored;
+        EXPECT_EQ(kindsOf(2), "0,0") << stored;
+        EXPECT_EQ(kindsOf(3), storedKinds) << stored;
+        EXPECT_NE(stored.find("field 3 type 0 language 0 "), std::string::npos) << stored;
+
+        ASSERT_NO_FATAL_FAILURE(toSecondFilling(view));
+        ASSERT_NO_FATAL_FAILURE(confirmByAction("画像に表示", {Qt::Key_R, Qt::Key_T, Qt::Key_R}));
+        ASSERT_NO_FATAL_FAILURE(keysOverReadIn(*view, {Qt::Key_Return}));
+        ASSERT_TRUE(view->areas().HasFields());
+        ASSERT_TRUE(recogniseSelectedByKey());
+        const std::string text = workspace->PageTextUtf8(pageId(1));
+        EXPECT_NE(words(text).find(words(second[0].text)), std::string::npos) << text;
+        EXPECT_NE(words(text).find(words(second[1].text)), std::string::npos) << text;
+        EXPECT_EQ(text.find("May"), std::string::npos) << "no letters in the digits area: " << text;
+        // The date's line is the last: digits (half or full width) and no letters.
+        QString lastLine;
+        for (const QString& line : QString::fromStdString(text).split('\n'))
+            if (!line.trimmed().isEmpty()) lastLine = line;
+        QString halfWidth;
+        for (const QChar c : lastLine)
+            halfWidth += c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19 ? QChar(u'0' + (c.unicode() - 0xFF10)) : c;
+        EXPECT_TRUE(halfWidth.trimmed().endsWith(QStringLiteral("948"))) << text;
+        const bool letters = std::any_of(lastLine.begin(), lastLine.end(), [](QChar c) {
+            return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+                   (c.unicode() >= 0xFF21 && c.unicode() <= 0xFF5A);
+        });
+        EXPECT_FALSE(letters) << lastLine.toStdString();
     }
     static QLineEdit* nameEdit(QWidget& dialog) {
         QLineEdit* name = nullptr;
@@ -529,109 +653,94 @@ TEST_F(TemplateProgram, AFieldLimitedToDigitsInTheTemplateReadsDigitsOnly) {
     picture::COcrDwView* view = drawAreasInTemplateCreation(first);
     ASSERT_NE(view, nullptr);
 
-    bool registered = false;
-    whenModalUp([&](QWidget& dialog) {
-        QWidget* preview = nullptr;
-        for (QWidget* w : dialog.findChildren<QWidget*>())
-            if (w->windowTitle() == QStringLiteral("LayGazouWnd")) preview = w;
-        // The kinds' "変更..." is the one right of the folder's.
-        QPushButton* kinds = nullptr;
-        for (QPushButton* b : dialog.findChildren<QPushButton*>())
-            if (b->text() == QString::fromUtf8("変更...") && (kinds == nullptr || b->x() > kinds->x())) kinds = b;
-        QLineEdit* kindsText = nullptr;
-        for (QLineEdit* e : dialog.findChildren<QLineEdit*>())
-            if (e->isReadOnly() && e->text() == QString::fromUtf8("ひカ漢記数英")) kindsText = e;
-        if (preview == nullptr || kinds == nullptr || kindsText == nullptr) {
-            ADD_FAILURE() << "no preview, kinds button or kinds text: " << modalDescription();
-            QTest::keyClick(&dialog, Qt::Key_Escape);
-            return;
-        }
-        constexpr int kPreviewReduction = 8;
-        const Box& date = first[2];
-        QTest::mouseClick(preview, Qt::LeftButton, {},
-                          QPoint((date.left + date.right) / 2 / kPreviewReduction,
-                                 (date.top + date.bottom) / 2 / kPreviewReduction));
-        // The form's areas are English; the kinds are for Japanese areas:
-        // the date's language is set to Japanese in its list by a key.
-        QComboBox* language = nullptr;
-        for (QComboBox* c : dialog.findChildren<QComboBox*>())
-            if (c->currentText() == QString::fromUtf8("英語")) language = c;
-        ASSERT_NE(language, nullptr) << modalDescription();
-        EXPECT_FALSE(kinds->isEnabled()) << "no kinds for English";
-        language->setFocus();
-        QTest::keyClick(language, Qt::Key_Up);
-        EXPECT_EQ(language->currentText(), QString::fromUtf8("日本語"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return kinds->isEnabled(); }, kWindowWaitMs));
-        bool limited = false;
-        whenModalUp([&](QWidget& kindDialog) {
-            EXPECT_EQ(kindDialog.windowTitle(), QString::fromUtf8("文章領域の文字種"));
-            for (QCheckBox* box : kindDialog.findChildren<QCheckBox*>())
-                if (box->isChecked() && box->text() != QString::fromUtf8("数字"))
-                    // On its indicator: a short label may not reach the box's middle.
-                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
-            if (const char* keep = std::getenv("VARNEL_TEST_SHOTS"))
-                kindDialog.grab().save(QString::fromUtf8(keep) + "/area_kind_dialog.png");
-            for (QPushButton* b : kindDialog.findChildren<QPushButton*>())
-                if (b->text() == QStringLiteral("OK")) QTest::mouseClick(b, Qt::LeftButton);
-            limited = true;
-        }, &dialog);
-        QTest::mouseClick(kinds, Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return limited && QApplication::activeModalWidget() == &dialog; },
-                                    kWindowWaitMs)) << modalDescription();
-        EXPECT_EQ(kindsText->text(), QString::fromUtf8("数")) << "the date's kinds";
+    const auto digitsOnly = [](QWidget& kindDialog) {
+        for (QCheckBox* box : kindDialog.findChildren<QCheckBox*>())
+            if (box->isChecked() && box->text() != QString::fromUtf8("数字")) clickIndicator(*box);
         if (const char* keep = std::getenv("VARNEL_TEST_SHOTS"))
-            dialog.grab().save(QString::fromUtf8(keep) + "/template_dialog_attributes.png");
-        QLineEdit* name = nameEdit(dialog);
-        ASSERT_NE(name, nullptr);
-        name->setFocus();
-        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(name, "Dated form");
-        QTest::keyClick(name, Qt::Key_Return);
-        registered = true;
-    });
-    chooseByKeys(frame->widget(), {Qt::Key_R, Qt::Key_T, Qt::Key_S});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return registered && QApplication::activeModalWidget() == nullptr; },
-                                kWindowWaitMs));
-    ASSERT_EQ(storedNames(templates), std::vector<std::string>{"Dated form"});
-    const std::string stored = testing::runCommand("/usr/bin/python3 " + std::string(VARNEL_SOURCE_DIR) +
-                                                   "/ostrane/api/tests/template_store_reader.py --fields '" +
-                                                   templates + "/slot000'");
-    // Each field's line of the reader ends with its two kind words.
-    const auto kindsOf = [&](int field) {
-        std::istringstream in(stored);
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("field " + std::to_string(field) + " ", 0) == 0) return line.substr(line.rfind(' ') + 1);
-        return std::string("missing");
+            kindDialog.grab().save(QString::fromUtf8(keep) + "/area_kind_dialog.png");
     };
-    EXPECT_EQ(kindsOf(1), "0,0") << stored;
-    EXPECT_EQ(kindsOf(2), "0,0") << stored;
-    EXPECT_EQ(kindsOf(3), "8,0") << stored;
-    EXPECT_NE(stored.find("field 3 type 0 language 0 "), std::string::npos) << stored;
+    ASSERT_NO_FATAL_FAILURE(registerWithDateLimitedThenRead(view, first, second, templates, digitsOnly, "数", "8,0"));
+}
 
-    // Read onto the second filling, placed, and recognised.
-    ASSERT_NO_FATAL_FAILURE(toSecondFilling(view));
-    ASSERT_NO_FATAL_FAILURE(confirmByAction("画像に表示", {Qt::Key_R, Qt::Key_T, Qt::Key_R}));
-    ASSERT_NO_FATAL_FAILURE(keysOverReadIn(*view, {Qt::Key_Return}));
-    ASSERT_TRUE(view->areas().HasFields());
-    ASSERT_TRUE(recogniseSelectedByKey());
-    const std::string text = workspace->PageTextUtf8(pageId(1));
-    EXPECT_NE(words(text).find(words(second[0].text)), std::string::npos) << text;
-    EXPECT_NE(words(text).find(words(second[1].text)), std::string::npos) << text;
-    EXPECT_EQ(text.find("May"), std::string::npos) << "no letters in the digits area: " << text;
-    // The date's line is the last: digits (half or full width) and no letters.
-    QString lastLine;
-    for (const QString& line : QString::fromStdString(text).split('\n'))
-        if (!line.trimmed().isEmpty()) lastLine = line;
-    QString halfWidth;
-    for (const QChar c : lastLine)
-        halfWidth += c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19 ? QChar(u'0' + (c.unicode() - 0xFF10)) : c;
-    // The month's letters come out as digits too, and the Japanese area
-    // keeps no space: the line ends with the year.
-    EXPECT_TRUE(halfWidth.trimmed().endsWith(QStringLiteral("948"))) << text;
-    const bool letters = std::any_of(lastLine.begin(), lastLine.end(), [](QChar c) {
-        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c.unicode() >= 0xFF21 && c.unicode() <= 0xFF5A);
-    });
-    EXPECT_FALSE(letters) << lastLine.toStdString();
+// A user's character-kind table as an earlier run stores it, written byte
+// by byte in the catalogue's format: the index file (count, last number,
+// entries of a number and a 255-byte Shift-JIS title) and beside it the
+// table file "Charkind%05d", one byte per code from 0x8141 to 0xEAA5 (1: may
+// be read), here the full-width digits only.
+void writeDigitsTable(const std::string& index, std::int16_t number, const char* title) {
+    constexpr int kTitleBytes = 255;
+    constexpr int kFirstCode = 0x8141, kLastCode = 0xEAA5;
+    constexpr int kFirstDigit = 0x824F, kLastDigit = 0x8258;
+    std::filesystem::create_directories(std::filesystem::path(index).parent_path());
+    std::string entries;
+    const auto addWord = [&](std::int16_t value) {
+        entries.push_back(static_cast<char>(value & 0xFF));
+        entries.push_back(static_cast<char>((value >> 8) & 0xFF));
+    };
+    addWord(1);
+    addWord(number);
+    addWord(number);
+    std::string stored = win::utf8ToSjis(title);
+    stored.resize(kTitleBytes, '\0');
+    entries += stored;
+    std::ofstream(index, std::ios::binary) << entries;
+    std::string table(kLastCode - kFirstCode + 1, '\0');
+    for (int code = kFirstDigit; code <= kLastDigit; ++code) table[code - kFirstCode] = 1;
+    char name[32];
+    std::snprintf(name, sizeof name, "Charkind%05d", number);
+    std::ofstream((std::filesystem::path(index).parent_path() / name).string(), std::ios::binary) << table;
+}
+
+// A table of the user's catalogue stored by an earlier run is listed in the
+// area kind dialog (107) at its first opening, before the table editor was
+// ever opened in this run: the layout library is given the user's
+// catalogue when it opens. The date's area limited to that table (the
+// full-width digits) stores the table bit with the table's number, and
+// reads digits only.
+TEST_F(TemplateProgram, AUserTableOfAnEarlierRunIsListedAtFirstOpening) {
+    ASSERT_TRUE(folder.isValid());
+    const std::string base = folder.path().toStdString();
+    const std::vector<Box> first = renderForm(base + "/first.tif", 0, 0, 0);
+    const std::vector<Box> second = renderForm(base + "/second.tif", 1, kShiftX, kShiftY);
+    // The catalogue the settings name when they name none: in the user's
+    // dictionary folder.
+    const std::string catalogue = GetUserDataFolder() + "/Dic/DefCharSpec.csp";
+    constexpr std::int16_t kTableNumber = 3;
+    const char* title = "伝票の数字";
+    writeDigitsTable(catalogue, kTableNumber, title);
+    start({base + "/second.tif", base + "/first.tif"});
+    ASSERT_EQ(frame->settings().charspecFile, catalogue);
+    const std::string templates = base + "/Template";
+    frame->settings().templateFolder = templates;
+    picture::COcrDwView* view = drawAreasInTemplateCreation(first);
+    ASSERT_NE(view, nullptr);
+
+    QStringList listed;
+    const auto chooseTable = [&](QWidget& kindDialog) {
+        QCheckBox* tableBox = nullptr;
+        for (QCheckBox* box : kindDialog.findChildren<QCheckBox*>())
+            if (box->text() == QString::fromUtf8("個別字種")) tableBox = box;
+        auto* tables = kindDialog.findChild<QComboBox*>();
+        ASSERT_TRUE(tableBox != nullptr && tables != nullptr) << modalDescription();
+        for (int i = 0; i < tables->count(); ++i) listed << tables->itemText(i);
+        EXPECT_TRUE(tableBox->isEnabled()) << "tables are listed";
+        EXPECT_FALSE(tables->isEnabled()) << "until the table box is checked";
+        clickIndicator(*tableBox);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tables->isEnabled(); }, kWindowWaitMs));
+        tables->setFocus();
+        QTest::keyClick(tables, Qt::Key_Home);
+        for (int i = 0; i < tables->count() && tables->currentText() != QString::fromUtf8(title); ++i)
+            QTest::keyClick(tables, Qt::Key_Down);
+        EXPECT_EQ(tables->currentText(), QString::fromUtf8(title));
+    };
+    // The six kinds (all, 0x3F as the dialog shows them) stay beside the
+    // table bit 0x80.
+    ASSERT_NO_FATAL_FAILURE(registerWithDateLimitedThenRead(view, first, second, templates, chooseTable, "個別字種",
+                                                            "191,3"));
+    EXPECT_TRUE(listed.contains(QString::fromUtf8(title))) << listed.join(", ").toStdString();
+    // The next test of this program starts without the table.
+    std::filesystem::remove(catalogue);
+    std::filesystem::remove(std::filesystem::path(catalogue).parent_path() / "Charkind00003");
 }
 
 // テンプレートのエクスポート with its folder browsers: 参照(&T) changes the

@@ -10,8 +10,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -811,6 +813,8 @@ BEGIN_MESSAGE_MAP(CPropPageLayout, CPropertyPage)
     ON_BN_CLICKED(kIdcTemplateMatch, OnModeClicked)
     ON_BN_CLICKED(kIdcTemplateRead, OnModeClicked)
     ON_BN_CLICKED(kIdcAutoLanguage, OnAutoLanguage)
+    ON_BN_CLICKED(kIdcTemplateBrowse, OnBrowseTemplates)
+    ON_CBN_SELCHANGE(kIdcTemplateName, OnTemplateNameChosen)
 END_MESSAGE_MAP()
 
 CPropPageLayout::CPropPageLayout()
@@ -831,6 +835,7 @@ BOOL CPropPageLayout::OnInitDialog() {
              {"英語", "ドイツ語", "フランス語", "スペイン語", "イタリア語", "オランダ語", "スウェーデン語", "ノルウェー語",
               "フィンランド語", "デンマーク語", "ポルトガル語"});
     CPropertyPage::OnInitDialog();
+    fillTemplateNames();
     applyRules();
     if (m_nEngineMode != 0) {
         for (const int id : {kIdcAutoLayout, kIdcTemplateMatch, kIdcTemplateRead, kIdcTemplateNumber, kIdcTemplateBrowse,
@@ -846,11 +851,41 @@ void CPropPageLayout::applyRules() {
     const bool stored = IsDlgButtonChecked(kIdcTemplateRead) == BST_CHECKED;
     EnableItem(*this, kIdcTemplateNumber, stored);
     EnableItem(*this, kIdcTemplateName, stored);
-    // Browsing the store needs the template dialog, which is not there yet.
-    EnableItem(*this, kIdcTemplateBrowse, false);
+    EnableItem(*this, kIdcTemplateBrowse, stored && chooseTemplate != nullptr);
 }
 
 void CPropPageLayout::OnModeClicked() { applyRules(); }
+
+// The store's names, each with its number, the one of the number shown chosen.
+void CPropPageLayout::fillTemplateNames() {
+    auto* names = static_cast<CComboBox*>(GetDlgItem(kIdcTemplateName));
+    if (names == nullptr || !templateNames) return;
+    names->ResetContent();
+    CString shown;
+    GetDlgItemText(kIdcTemplateNumber, shown);
+    const int number = std::atoi(shown.str().c_str());
+    for (const auto& [slot, name] : templateNames()) {
+        const int item = names->AddString(name.c_str());
+        names->SetItemData(item, static_cast<DWORD_PTR>(slot));
+        if (slot == number) names->SetCurSel(item);
+    }
+}
+
+void CPropPageLayout::OnTemplateNameChosen() {
+    auto* names = static_cast<CComboBox*>(GetDlgItem(kIdcTemplateName));
+    if (names == nullptr || names->GetCurSel() < 0) return;
+    SetDlgItemText(kIdcTemplateNumber, std::to_string(names->GetItemData(names->GetCurSel())).c_str());
+}
+
+void CPropPageLayout::OnBrowseTemplates() {
+    if (!chooseTemplate) return;
+    CString shown;
+    GetDlgItemText(kIdcTemplateNumber, shown);
+    const int chosen = chooseTemplate(std::atoi(shown.str().c_str()));
+    if (chosen < 0) return;
+    SetDlgItemText(kIdcTemplateNumber, std::to_string(chosen).c_str());
+    fillTemplateNames();
+}
 
 void CPropPageLayout::OnAutoLanguage() {
     const bool on = IsDlgButtonChecked(kIdcAutoLanguage) == BST_CHECKED;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "afxwin.h"  // for CPropertyPage, CDialog
@@ -104,9 +105,15 @@ public:
     int m_nEuropeanLanguage = 0;
     int m_bGraphTextAsFigure = 1;
     int m_nEngineMode = 0;
+    // The templates of the template store (number and name), and the
+    // store's browse dialog starting at a number: the number chosen, or -1.
+    std::function<std::vector<std::pair<int, std::string>>()> templateNames;
+    std::function<int(int number)> chooseTemplate;
 
     afx_msg void OnModeClicked();
     afx_msg void OnAutoLanguage();
+    afx_msg void OnBrowseTemplates();
+    afx_msg void OnTemplateNameChosen();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -115,6 +122,7 @@ protected:
 
 private:
     void applyRules();
+    void fillTemplateNames();
 };
 
 // "スキャナ": names, rotation, straightening, noise and display of scanned pages.
