@@ -17,7 +17,7 @@
 #include "base/command_ids.h"
 #include "base/folders.h"  // for PrependProgramFolder
 #include "codepage.h"      // for win::sjisToUtf8
-#include "registry.h"
+#include "registry.h"  // for win::queryRegistryText
 
 namespace varnel {
 namespace {
@@ -58,8 +58,6 @@ constexpr char kGenericProgramIcon[] = "application-x-executable";
 constexpr char kFormProductKey[] = "SOFTWARE\\Kestrow\\Tervane\\1.0";
 constexpr char kFormProductValue[] = "InstPath";
 constexpr char kFormProductProgram[] = "pindrel4.exe";
-// The longest registry text read, in bytes with its terminator.
-constexpr DWORD kRegistryTextBytes = 260;
 constexpr char kTabletHelper[] = "Tarnwick.exe";
 
 const TargetRow* rowOf(unsigned commandId) {
@@ -210,15 +208,9 @@ QString realFileName(const std::string& path) {
 // The form product's program from its registry folder; empty when it is
 // not registered.
 std::string formProductProgram() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kFormProductKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return {};
-    char folder[kRegistryTextBytes] = {};
-    DWORD size = sizeof folder - 1;
-    DWORD type = REG_NONE;
-    const LSTATUS status = RegQueryValueExA(key, kFormProductValue, nullptr, &type, reinterpret_cast<LPBYTE>(folder), &size);
-    RegCloseKey(key);
-    if (status != ERROR_SUCCESS || type != REG_SZ || folder[0] == '\0') return {};
-    return QDir(QString::fromStdString(win::sjisToUtf8(folder))).filePath(QString::fromLatin1(kFormProductProgram)).toStdString();
+    const std::optional<std::string> folder = win::queryRegistryText(HKEY_LOCAL_MACHINE, kFormProductKey, kFormProductValue);
+    if (!folder || folder->empty()) return {};
+    return QDir(QString::fromStdString(win::sjisToUtf8(*folder))).filePath(QString::fromLatin1(kFormProductProgram)).toStdString();
 }
 
 // The icon of a found target at size pixels: its program's entry's icon,
