@@ -22,6 +22,7 @@
 
 #include "app/main_bars.h"
 #include "recognition/tests/ini_reader.h"
+#include "recognition/tests/recording_programs.h"
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
 
@@ -38,7 +39,6 @@ class SendToProgram : public StartedProgram {
 protected:
     void SetUp() override {
         root_ = testing::freshFolder("machine");
-        fs::create_directories(root_ + "/bin/handed");
         fs::create_directories(root_ + "/system/applications");
         // The system's MIME types and icons, and no application but the viewer.
         fs::create_directory_symlink("/usr/share/mime", root_ + "/system/mime");
@@ -46,18 +46,7 @@ protected:
         std::ofstream(root_ + "/system/applications/viewer.desktop")
             << "[Desktop Entry]\nType=Application\nName=Viewer\nIcon=x-office-document\nExec=viewer %f\n"
                "MimeType=application/pdf;\n";
-        // Each stand-in keeps a copy of the files it is given and writes its
-        // arguments, each ended by a NUL byte, to "<name>.calls".
-        for (const char* name : {"soffice", "xdg-open", "viewer"}) {
-            const std::string script = root_ + "/bin/" + name;
-            std::ofstream(script) << "#!/bin/sh\n"
-                                     "dir=$(/usr/bin/dirname \"$0\")\n"
-                                     "for a in \"$@\"; do [ -f \"$a\" ] && /bin/cp \"$a\" \"$dir/handed/\"; done\n"
-                                     "for a in \"$@\"; do printf '%s\\000' \"$a\"; done > \"$dir/"
-                                  << name << ".calls.part\"\n"
-                                  << "/bin/mv \"$dir/" << name << ".calls.part\" \"$dir/" << name << ".calls\"\n";
-            fs::permissions(script, fs::perms::owner_all);
-        }
+        testing::writeRecordingPrograms(root_ + "/bin", {"soffice", "xdg-open", "viewer"});
         savedPath_ = qgetenv("PATH");
         qputenv("PATH", QByteArray::fromStdString(root_ + "/bin"));
         qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(root_ + "/system"));
@@ -112,16 +101,7 @@ protected:
         QTest::keyClick(bars, Qt::Key_F);
         ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, kMenuKeyWaitMs));
     }
-    // The arguments of the stand-in's call, once it was made.
-    std::vector<std::string> callOf(const char* name) {
-        const std::string calls = root_ + "/bin/" + name + ".calls";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(calls); }, kTransferWaitMs)) << name << " was started";
-        std::vector<std::string> arguments;
-        std::ifstream in(calls);
-        for (std::string argument; std::getline(in, argument, '\0');) arguments.push_back(argument);
-        fs::remove(calls);
-        return arguments;
-    }
+    std::vector<std::string> callOf(const char* name) { return testing::recordedCall(root_ + "/bin", name, kTransferWaitMs); }
 
     std::string root_;
     QByteArray savedPath_;
