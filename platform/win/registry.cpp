@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -868,5 +869,23 @@ LSTATUS RegCloseKey(HKEY key) {
 namespace win {
 
 std::string userConfigFolder() { return configFolder(); }
+
+std::optional<std::string> queryRegistryText(HKEY key, const char* subKey, const char* valueName) {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(key, subKey, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return std::nullopt;
+    DWORD type = REG_NONE;
+    DWORD size = 0;
+    std::string text;
+    LSTATUS status = RegQueryValueExA(opened, valueName, nullptr, &type, nullptr, &size);
+    if (status == ERROR_SUCCESS && type == REG_SZ) {
+        text.resize(size);
+        status = RegQueryValueExA(opened, valueName, nullptr, &type, reinterpret_cast<LPBYTE>(text.data()), &size);
+    }
+    RegCloseKey(opened);
+    if (status != ERROR_SUCCESS || type != REG_SZ) return std::nullopt;
+    // The stored size counts the terminator.
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
 
 }  // namespace win

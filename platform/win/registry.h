@@ -28,6 +28,7 @@
 //  8. Thread-safe.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "lasterror.h"  // for the ERROR_* codes the functions return
@@ -109,5 +110,10 @@ namespace win {
 // The user's configuration folder of the program ($XDG_CONFIG_HOME/varnel,
 // or ~/.config/varnel), where the registry file lies.
 std::string userConfigFolder();
+
+// The text (REG_SZ) value valueName ("" or NULL: the default value) of
+// subKey below key, as stored (CP932 bytes); nullopt when the key or the
+// value is missing or the value is not a text.
+std::optional<std::string> queryRegistryText(HKEY key, const char* subKey, const char* valueName);
 
 }  // namespace win

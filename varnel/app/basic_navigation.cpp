@@ -6,6 +6,7 @@
 
 #include "app/main_frame.h"
 #include "app/recognition_workspace.h"
+#include "app/send_to_targets.h"   // for CTransAppMgr
 #include "app/unbuilt_commands.h"  // for IsCommandNotBuilt
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
@@ -65,7 +66,15 @@ int resultKind(int target, bool layoutKept) {
     }
 }
 
-bool transferOffered(int target) { return !IsCommandNotBuilt(kTransfers[target].command); }
+// The transfer is offered when it is built and this machine has its target.
+bool transferOffered(int target) {
+    const UINT command = kTransfers[target].command;
+    if (IsCommandNotBuilt(command)) return false;
+    CTransAppMgr targets;
+    targets.DetectTargets(false);
+    const std::vector<unsigned> available = targets.GetAvailableCommandIds();
+    return std::find(available.begin(), available.end(), command) != available.end();
+}
 
 }  // namespace
 

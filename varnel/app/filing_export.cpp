@@ -40,8 +40,6 @@ constexpr int kFirstUsableVersion = 6;
 // Generation 6 is usable only with an importer newer than file version
 // 6.0.2.0, which only a Windows version resource tells.
 constexpr int kVersionNeedingImporterCheck = 6;
-// The registry's value buffers.
-constexpr DWORD kValueBytes = 520;
 constexpr char kExchangeFile[] = "ImportQuellory.ini";
 constexpr char kExchangeStart[] = "[Ardentia]\r\nDummy=\r\n\r\n";
 constexpr char kCommandSection[] = "Command";
@@ -348,16 +346,9 @@ private:
 }  // namespace
 
 bool ReadFilingImporterValue(int version, const char* name, std::string& out) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, importerKey(version).c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return false;
-    char value[kValueBytes] = {};
-    DWORD size = sizeof value - 1;
-    DWORD type = REG_NONE;
-    const LSTATUS status = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(value), &size);
-    RegCloseKey(key);
-    if (status != ERROR_SUCCESS || type != REG_SZ) return false;
-    out = value;
+    std::optional<std::string> value = win::queryRegistryText(HKEY_CURRENT_USER, importerKey(version).c_str(), name);
+    if (!value) return false;
+    out = std::move(*value);
     return true;
 }
 

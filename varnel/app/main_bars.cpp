@@ -19,11 +19,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "app/main_frame.h"
+#include "app/send_to_targets.h"  // for CTransAppMgr
 #include "base/command_ids.h"
 #include "base/file_helpers.h"      // for FindFileNamePart
 #include "commandaction.h"          // for AfxCreateCommandAction, AfxUpdateCommandOnIdle
@@ -90,27 +90,59 @@ QIcon themeIcon(const char* name, const QString& fallbackLabel) {
     return icon.isNull() ? labelIcon(fallbackLabel, QColor(230, 236, 250)) : icon;
 }
 
+// A menu of command actions of owner with the items, kept up to date when
+// it opens.
+QMenu* commandMenu(const std::vector<const AFX_MENU_ITEM*>& items, CWnd* owner, QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    for (const AFX_MENU_ITEM* item : items)
+        menu->addAction(AfxCreateCommandAction(menu, item->id, QString::fromUtf8(item->text), owner));
+    const HWND hwnd = owner->GetSafeHwnd();
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, hwnd] { updateMenuCommands(menu, hwnd); });
+    return menu;
+}
+
 // The popup of the menu resource menuId whose title is title, as a menu of
 // command actions of owner (the drop-down buttons show these).
 QMenu* popupFromMenuResource(UINT menuId, const char* title, CWnd* owner, QWidget* parent) {
-    const std::span<const AFX_MENU_ITEM> items = AfxFindMenuResource(menuId);
-    auto* menu = new QMenu(parent);
+    std::vector<const AFX_MENU_ITEM*> items;
     int depth = -1;
-    for (const AFX_MENU_ITEM& item : items) {
+    for (const AFX_MENU_ITEM& item : AfxFindMenuResource(menuId)) {
         if (depth < 0) {
             if (item.kind == AfxMenuItemKind::Popup && std::strcmp(item.text, title) == 0) depth = 0;
             continue;
         }
         if (item.kind == AfxMenuItemKind::Popup) ++depth;
         if (item.kind == AfxMenuItemKind::EndPopup && depth-- == 0) break;
-        if (item.kind == AfxMenuItemKind::Item && depth == 0) {
-            menu->addAction(AfxCreateCommandAction(menu, item.id, QString::fromUtf8(item.text), owner));
-        }
+        if (item.kind == AfxMenuItemKind::Item && depth == 0) items.push_back(&item);
     }
-    const HWND hwnd = owner->GetSafeHwnd();
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, hwnd] { updateMenuCommands(menu, hwnd); });
-    return menu;
+    return commandMenu(items, owner, parent);
 }
+
+// The main menu's items of the commands first to last, each once, as a
+// menu of command actions of owner.
+QMenu* commandsFromMainMenu(UINT first, UINT last, CWnd* owner, QWidget* parent) {
+    std::vector<const AFX_MENU_ITEM*> items;
+    for (const AFX_MENU_ITEM& item : AfxFindMenuResource(kIdrMainMenu)) {
+        const bool taken = std::any_of(items.begin(), items.end(), [&item](const AFX_MENU_ITEM* i) { return i->id == item.id; });
+        if (item.kind == AfxMenuItemKind::Item && item.id >= first && item.id <= last && !taken) items.push_back(&item);
+    }
+    return commandMenu(items, owner, parent);
+}
+
+// The transfer buttons with an arrow, and the transfer options it drops
+// down (the main menu's items of those commands).
+struct TransferChoices {
+    UINT button;
+    UINT first;
+    UINT last;
+};
+constexpr TransferChoices kTransferChoices[] = {
+    {kCmdTransferWord, kCmdWordLayout, kCmdWordColumns},
+    {kCmdTransferExcel, kCmdExcelLayoutOn, kCmdExcelLayoutOff},
+    {kCmdTransferPdf, kCmdPdfKindFirst, kCmdPdfKindLast},
+    {kCmdTransferWeb, kCmdWebTransfer, kCmdWebKeywordSearch},
+    {kCmdTransferCloud, kCmdCloudEvernote, kCmdCloudSkyDrive},
+};
 
 struct Button {
     UINT id;
@@ -404,6 +436,7 @@ MainBars::MainBars(CMainFrame& frame) : d(std::make_unique<Private>(frame)) {
     QObject::connect(d->keywordCombo, &QComboBox::activated, d->keywordCombo, search);
     d->addContextMenu(helpBar, kCmdHelpIconsSmall, kCmdHelpIconsLarge, false);
     d->addContextMenu(toolBar(kIdAppToolBar), kCmdTransferIconsSmall, kCmdTransferIconsLarge, false);
+    refillTransferBar();
     QToolBar* settingsBar = toolBar(kIdNumComboToolBar);
     d->areaCombo = new QComboBox(settingsBar);
     d->areaCombo->setObjectName(QStringLiteral("areaNumber"));
@@ -411,9 +444,9 @@ MainBars::MainBars(CMainFrame& frame) : d(std::make_unique<Private>(frame)) {
     d->areaCombo->addItem(QStringLiteral("新規"));
     settingsBar->addWidget(d->areaCombo);
     d->addContextMenu(settingsBar, kCmdSettingsIconsSmall, kCmdSettingsIconsLarge, false);
-    // No transfer application is set up in this version: its bar has no
-    // buttons and stays hidden, and the settings bar starts hidden.
-    toolBar(kIdAppToolBar)->hide();
+    // The transfer bar shows when this machine has a target; the settings
+    // bar starts hidden.
+    toolBar(kIdAppToolBar)->setVisible(!toolBar(kIdAppToolBar)->actions().isEmpty());
     settingsBar->hide();
     setMainBarText(frame.settings().intValue("Settings", "MainBarText") != 0);
     setAttributeButtonsForEngine(0);
@@ -450,6 +483,43 @@ void MainBars::setIconSize(UINT barId, int size) {
     if (index >= std::size(kBars)) return;
     d->sizes[index] = size == kLargeIcons ? kLargeIcons : kSmallIcons;
     d->bars[index]->setIconSize(QSize(d->sizes[index], d->sizes[index]));
+    if (barId == kIdAppToolBar) refillTransferBar();
+}
+
+bool MainBars::hasTransferButton(UINT commandId) const {
+    const QList<QAction*> actions = toolBar(kIdAppToolBar)->actions();
+    return std::any_of(actions.begin(), actions.end(), [commandId](QAction* a) { return commandIdOf(a) == commandId; });
+}
+
+void MainBars::refillTransferBar() {
+    QToolBar* bar = toolBar(kIdAppToolBar);
+    const bool large = iconSize(kIdAppToolBar) == kLargeIcons;
+    CTransAppMgr targets;
+    // With no target found the bar keeps the buttons it has.
+    if (targets.DetectTargets(large) == 0) return;
+    for (QAction* action : bar->actions()) {
+        bar->removeAction(action);
+        action->deleteLater();
+    }
+    const int size = large ? CTransAppMgr::kLargeIconSize : CTransAppMgr::kSmallIconSize;
+    bar->setIconSize(QSize(size, size));
+    // Labels beside the small icons, under the large ones.
+    bar->setToolButtonStyle(large ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
+    const std::vector<unsigned> ids = targets.GetAvailableCommandIds();
+    const std::vector<QIcon> icons = targets.FillImageList();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const QString name = QString::fromStdString(CTransAppMgr::GetDisplayName(ids[i]));
+        QAction* action = AfxCreateCommandAction(bar, ids[i], name, &d->frame);
+        action->setIcon(icons[i]);
+        action->setToolTip(name);
+        AfxUpdateCommandOnIdle(action);
+        bar->addAction(action);
+        const auto* choices = std::find_if(std::begin(kTransferChoices), std::end(kTransferChoices),
+                                           [id = ids[i]](const TransferChoices& c) { return c.button == id; });
+        if (choices == std::end(kTransferChoices)) continue;
+        action->setMenu(commandsFromMainMenu(choices->first, choices->last, &d->frame, bar));
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
 }
 
 void MainBars::setLocked(bool locked) {

@@ -35,6 +35,7 @@ public:
     // The toolbar with the control id (kIdMainToolBar ...); nullptr for
     // another id.
     QToolBar* toolBar(UINT barId) const;
+    // The transfer bar takes its buttons again from a new detection.
     void setIconSize(UINT barId, int size);
     int iconSize(UINT barId) const;
     void setLocked(bool locked);
@@ -48,6 +49,12 @@ public:
     QAction* inputButton() const;
     // The help bar's training button starts or ends the training.
     void setTrainingButton(bool training);
+    // The transfer bar: one button per send-to target this machine has, in
+    // the targets' order, labelled with its name, with 16- or 32-pixel
+    // icons; Word, Excel, PDF, web and cloud drop their transfer options
+    // down from their arrow. With no target it keeps its buttons.
+    void refillTransferBar();
+    bool hasTransferButton(UINT commandId) const;
     // Redraws the attribute buttons with the current choices.
     void refreshAttributeImages();
     // The attribute buttons an engine mode offers: every attribute for the

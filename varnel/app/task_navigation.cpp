@@ -3,6 +3,7 @@
 // main window's commands.
 #include <QDockWidget>
 
+#include "app/main_bars.h"  // for MainBars::hasTransferButton
 #include "app/main_frame.h"
 #include "app/recognition_workspace.h"
 #include "app/unbuilt_commands.h"
@@ -45,7 +46,11 @@ bool CMainFrame::IsCommandAvailable(UINT id) {
 void CMainFrame::createTaskNavigation() {
     const HWND self = GetSafeHwnd();
     m_taskNavigation = new ui::NavigationBrowser(
-        [this](UINT id) { return IsCommandAvailable(id); },
+        // A transfer link also needs its button on the transfer bar.
+        [this](UINT id) {
+            const bool transfer = id >= kCmdTransferFirst && id <= kCmdTransferLast;
+            return IsCommandAvailable(id) && (!transfer || (m_bars && m_bars->hasTransferButton(id)));
+        },
         // From a link click: the command runs once the click has been handled.
         [self](UINT id) { ::PostMessage(self, WM_COMMAND, id, 0); });
     if (QDockWidget* pane = AddPane(kIdTaskNaviPane, kTaskNaviTitle, m_taskNavigation)) {

@@ -97,14 +97,7 @@ std::string appNameForFolders() {
 }
 
 std::string storedUserDataFolder() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kFolderPathKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return {};
-    char value[MAX_PATH] = {};
-    DWORD size = sizeof value - 1;
-    DWORD type = REG_NONE;
-    const LSTATUS status = RegQueryValueExA(key, kUserDataValue, nullptr, &type, reinterpret_cast<LPBYTE>(value), &size);
-    RegCloseKey(key);
-    return status == ERROR_SUCCESS && type == REG_SZ ? std::string(value) : std::string();
+    return win::queryRegistryText(HKEY_CURRENT_USER, kFolderPathKey, kUserDataValue).value_or(std::string());
 }
 
 bool storeUserDataFolder(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -142,6 +143,36 @@ TEST_F(Registry, QueryEdgeCases) {
     const DWORD two = 2;
     EXPECT_EQ(RegSetValueExA(key, "D", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 2), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(setDword(reinterpret_cast<HKEY>(&size), "D", 1), ERROR_INVALID_HANDLE);
+}
+
+// The text of a value, whole at any length; nothing for what is no text.
+TEST_F(Registry, QueryRegistryTextGivesTextValuesOnly) {
+    HKEY key = create(kVarnel);
+    for (const ValueRow& row : kValues) {
+        ASSERT_EQ(RegSetValueExA(key, row.name, 0, row.type, reinterpret_cast<const BYTE*>(row.data.data()),
+                                 static_cast<DWORD>(row.data.size())),
+                  ERROR_SUCCESS);
+    }
+    const std::string longText(1000, 'x');
+    ASSERT_EQ(RegSetValueExA(key, "Long", 0, REG_SZ, reinterpret_cast<const BYTE*>(longText.c_str()),
+                             static_cast<DWORD>(longText.size() + 1)),
+              ERROR_SUCCESS);
+    const struct {
+        const char* subKey;
+        const char* name;
+        std::optional<std::string> expected;
+    } kRows[] = {
+        {kVarnel, "Text", std::string("\x8A\xBF\x8E\x9A text")},
+        {kVarnel, "", std::string("default")},
+        {kVarnel, "Long", longText},
+        {kVarnel, "Count", std::nullopt},  // a number
+        {kVarnel, "missing", std::nullopt},
+        {"Software\\Nowhere", "Text", std::nullopt},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(win::queryRegistryText(HKEY_CURRENT_USER, row.subKey, row.name), row.expected);
+    }
 }
 
 TEST_F(Registry, NamesAreCaseInsensitiveAndDoubleByteSafe) {

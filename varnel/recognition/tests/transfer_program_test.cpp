@@ -34,6 +34,7 @@
 #include "pdfprinter.h"  // for the driver's keys
 #include "registry.h"
 #include "recognition/tests/layout_page_checks.h"
+#include "recognition/tests/recording_programs.h"
 #include "recognition/tests/sheet_controls.h"  // for visibleButton
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
@@ -55,36 +56,14 @@ protected:
         LayoutPageProgram::TearDown();
     }
 
-    // PATH holds only a folder of recording stand-ins of the named programs:
-    // each copies the files it is given into "handed", then writes its
-    // arguments, each ended by a NUL byte, to "<name>.calls".
+    // PATH holds only a folder of recording stand-ins of the named programs.
     void useStandIns(std::initializer_list<const char*> names) {
         bin_ = file("bin");
-        fs::create_directories(bin_ + "/handed");
-        for (const char* name : names) {
-            const std::string script = bin_ + "/" + name;
-            std::ofstream(script) << "#!/bin/sh\n"
-                                     "dir=$(/usr/bin/dirname \"$0\")\n"
-                                     "for a in \"$@\"; do [ -f \"$a\" ] && /bin/cp \"$a\" \"$dir/handed/\"; done\n"
-                                     "for a in \"$@\"; do printf '%s\\000' \"$a\"; done > \"$dir/"
-                                  << name << ".calls.part\"\n"
-                                  << "/bin/mv \"$dir/" << name << ".calls.part\" \"$dir/" << name << ".calls\"\n";
-            fs::permissions(script, fs::perms::owner_all);
-        }
+        testing::writeRecordingPrograms(bin_, names);
         if (savedPath_.isEmpty()) savedPath_ = qgetenv("PATH");
         qputenv("PATH", QByteArray::fromStdString(bin_));
     }
-    // The arguments of the stand-in's call, once it was made (the note is
-    // taken away, for the next call).
-    std::vector<std::string> callOf(const char* name) {
-        const std::string calls = bin_ + "/" + name + ".calls";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(calls); }, kTransferWaitMs)) << name << " was started";
-        std::vector<std::string> arguments;
-        std::ifstream in(calls);
-        for (std::string argument; std::getline(in, argument, '\0');) arguments.push_back(argument);
-        fs::remove(calls);
-        return arguments;
-    }
+    std::vector<std::string> callOf(const char* name) { return testing::recordedCall(bin_, name, kTransferWaitMs); }
     std::string handed(const std::string& path) const { return bin_ + "/handed/" + fs::path(path).filename().string(); }
     std::string officeProfile() const { return "-env:UserInstallation=file://" + file("office") + "/profile"; }
 
