@@ -200,12 +200,15 @@ TEST_F(AppToolbar, TheTrainingShowsTheFileInputAndItsEndTheUsersInput) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame->IsTraining(); }, kWindowWaitMs));
     EXPECT_EQ(inputCommand(), kCmdOpenImageButton);
     EXPECT_EQ(frame->inputKind(), kInputFile);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inputButton() != nullptr && inputButton()->isVisible(); }, kWindowWaitMs))
+        << "the refilled button is shown";
     if (const char* shot = std::getenv("VARNEL_SCREENSHOT"))
         frame->mainWindow()->grab().save(QString::fromUtf8(shot) + ".training.png");
     clickTrainingButton();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->IsTraining(); }, kWindowWaitMs));
     EXPECT_EQ(inputCommand(), kCmdScanButton);
     EXPECT_EQ(frame->inputKind(), kInputScanner);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inputButton() != nullptr && inputButton()->isVisible(); }, kWindowWaitMs));
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
@@ -266,7 +269,7 @@ TEST_F(AppToolbar, TheTextZoomChosenIsKeptForTheNextStart) {
     for (QAction* item : zoomMenu->actions())
         EXPECT_EQ(item->isChecked(), item == quarter) << item->text().toStdString();
     if (const char* shot = std::getenv("VARNEL_SCREENSHOT"))
-        frame->mainWindow()->grab().save(QString::fromUtf8(shot) + ".zoom.png");
+        view->viewport()->grab().save(QString::fromUtf8(shot) + ".zoom.png");
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 

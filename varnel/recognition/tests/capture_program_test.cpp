@@ -187,7 +187,12 @@ TEST_F(CapturingTheScreen, TheMainToolbarIsGreyedWhileTheCaptureRuns) {
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->widgetForAction(input)->isEnabled(); }, kWindowWaitMs));
     std::vector<int> during;
-    whileChoosing = [&] { during.push_back(enabledButtons()); };
+    whileChoosing = [&] {
+        during.push_back(enabledButtons());
+        // The greyed bar as it would show, to be looked at.
+        if (const char* shot = std::getenv("VARNEL_SCREENSHOT"); shot != nullptr && during.size() == 1)
+            bar->grab().save(QString::fromUtf8(shot) + ".greyed.png");
+    };
     const struct {
         const char* name;
         std::vector<std::pair<QPoint, QPoint>> drags;
@@ -207,7 +212,7 @@ TEST_F(CapturingTheScreen, TheMainToolbarIsGreyedWhileTheCaptureRuns) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return bar->widgetForAction(input)->isEnabled(); }, kWindowWaitMs));
     }
     EXPECT_EQ(frame->GetOperationStatus(), 99) << "the last capture ended with Escape";
-    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) frame->mainWindow()->grab().save(QString::fromUtf8(shot));
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) bar->grab().save(QString::fromUtf8(shot) + ".after.png");
 }
 
 // The character error allowed on the scan read at once from the screen
