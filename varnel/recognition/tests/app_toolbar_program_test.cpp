@@ -268,8 +268,14 @@ TEST_F(AppToolbar, TheTextZoomChosenIsKeptForTheNextStart) {
     updateMenuCommands(zoomMenu, frame->GetSafeHwnd());
     for (QAction* item : zoomMenu->actions())
         EXPECT_EQ(item->isChecked(), item == quarter) << item->text().toStdString();
-    if (const char* shot = std::getenv("VARNEL_SCREENSHOT"))
-        view->viewport()->grab().save(QString::fromUtf8(shot) + ".zoom.png");
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
+        // The windows side by side (Shift+F2), the text at 1/4 beside the page.
+        activate();
+        QTest::keyClick(frame->widget(), Qt::Key_F2, Qt::ShiftModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->viewport()->width() > frame->widget()->width() / 4; }, kWindowWaitMs));
+        EXPECT_EQ(view->zoomDivisor(), 4);
+        frame->mainWindow()->grab().save(QString::fromUtf8(shot) + ".zoom.png");
+    }
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
