@@ -78,10 +78,14 @@ void CMainFrame::OnInputSource(UINT id) {
     case kCmdInputCloudWatch: m_settings.autoKind = kAutoKindCloudWatch; break;
     default: break;
     }
-    if (m_bars) {
-        m_bars->refreshInputButton();
-        m_bars->refreshAutoKindButton();
-    }
+    RebuildAppToolBar();
+}
+
+void CMainFrame::RebuildAppToolBar() {
+    if (!m_bars) return;
+    m_bars->refreshInputButton();
+    m_bars->refreshAutoKindButton();
+    m_bars->setMainBarText(m_settings.intValue("Settings", "MainBarText") != 0);
 }
 
 void CMainFrame::OnUpdateInputSource(CCmdUI* ui) {
@@ -100,11 +104,7 @@ void CMainFrame::OnUpdateInputSource(CCmdUI* ui) {
         // the input kind; the buttons change once the menu asking is shown.
         if (!cloud && autoKind == kAutoKindCloudWatch) {
             m_settings.autoKind = 0;
-            QMetaObject::invokeMethod(widget(), [this] {
-                if (!m_bars) return;
-                m_bars->refreshInputButton();
-                m_bars->refreshAutoKindButton();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(widget(), [this] { RebuildAppToolBar(); }, Qt::QueuedConnection);
         }
         ui->SetCheck(cloud && autoKind == kAutoKindCloudWatch);
         ui->Enable(cloud && m_busyMode == kBusyIdle);

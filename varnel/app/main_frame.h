@@ -303,6 +303,10 @@ public:
     const SettingsProfile& settings() const { return m_settings; }
     // The input kind of the main toolbar's input button (InputKind).
     int inputKind() const;
+    // Refills the main toolbar from the settings: the input button of the
+    // input kind (or cloud watching), the automatic-processing button and
+    // the button texts.
+    void RebuildAppToolBar();
     const TransferOptions& transferOptions() const { return m_transferOptions; }
     // The image format code chosen last in the picture window's save dialog.
     int lastImageFormat() const { return m_lastImageFormat; }

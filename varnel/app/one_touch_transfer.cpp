@@ -15,10 +15,12 @@
 #include "app/cloud_plugins.h"           // for CloudPlugins, CloudService
 #include "app/external_programs.h"
 #include "app/main_frame.h"
+#include "app/picture_window.h"         // for SavePageImagesAsPdf
 #include "app/recognition_workspace.h"
 #include "app/unbuilt_commands.h"       // for TellNotBuilt
 #include "app/vnl_ocr_app.h"            // for GetVnlApp
 #include "base/command_ids.h"
+#include "base/file_helpers.h"          // for GetOutputExtensionString
 #include "base/folders.h"               // for MakeWorkFilePath, GetUserDataFolder
 #include "base/messages.h"              // for LoadMessageString
 #include "base/save_formats.h"          // for FileKind
@@ -36,6 +38,7 @@
 #include "ui/page_list.h"               // for CWListCtrl::GetSelectedPages
 #include "ui/text_drag.h"               // for kRtfMimeTypes
 #include "ui/text/text_frame.h"         // for CChildFrameText
+#include "ui/dialogs/small_dialogs.h"  // for CAskFileName
 #include "ui/dialogs/transfer_page_dialog.h"  // for CSelectTrnPage
 #include "ui/text/text_view.h"          // for COcrTxView
 
@@ -64,6 +67,7 @@ constexpr char kCsvImportFilter[] = "--infilter=CSV:44,34,64";
 constexpr char kNoCloudInstalled[] = "転送するクラウドがインストールされていません。";
 constexpr char kNoCloudChosen[] = "転送先を指定してください。";
 constexpr char kCloudSent[] = "%1に転送しました";
+constexpr char kCloudImagesSent[] = "画像を%1に転送しました";
 constexpr char kCloudFailed[] = "クラウド(%1)への転送に失敗しました。";
 constexpr char kCloudSignIn[] = "クラウド(%1)への転送に失敗しました。Evernoteにサインインしてください";
 // What the Evernote plug-in answers while nobody is signed in.
@@ -162,19 +166,18 @@ public:
             return;
         }
         const int kind = settings.intValue(kSettings, target->kindKey);
-        // The page images alone as PDF have no writer yet.
-        if (kind == document::kKindPictureOnlyPdf) {
-            TellNotBuilt(frame_.GetSafeHwnd());
-            return;
-        }
+        // The page images alone go without recognition.
+        const bool imagesOnly = kind == document::kKindPictureOnlyPdf;
         document::PageSelection list;
-        if (!choosePages(list)) return;
+        if (!choosePages(list, !imagesOnly)) return;
         const std::string path = transferFileName(kind, list);
         if (path.empty()) return;
-        if (workspace_.textSaves().SaveForTransfer(path, kind, list, currentOptions()) != 1 ||
-            !QFileInfo::exists(QString::fromStdString(path))) {
+        const int written = imagesOnly ? SavePageImagesAsPdf(frame_, path, selectedIds(list))
+                                       : workspace_.textSaves().SaveForTransfer(path, kind, list, currentOptions());
+        if (written != 1 || !QFileInfo::exists(QString::fromStdString(path))) {
             QFile::remove(QString::fromStdString(path));
-            fail(kTransferFailed);
+            // The image PDF's writer has said why it failed.
+            if (!imagesOnly || written != 0) fail(kTransferFailed);
             return;
         }
         std::string application = ProgramVersionString("InternalName");
@@ -185,7 +188,8 @@ public:
         if (code == 0) {
             const CVnlOcrApp* app = GetVnlApp();
             if (app == nullptr || app->m_bShowMessage == 1)
-                message(QString::fromUtf8(kCloudSent).arg(name).toStdString(), MB_ICONINFORMATION);
+                message(QString::fromUtf8(imagesOnly ? kCloudImagesSent : kCloudSent).arg(name).toStdString(),
+                        MB_ICONINFORMATION);
             return;
         }
         const bool signIn = code == kEvernoteNotSignedIn && target->service == kCloudEvernote;
@@ -194,15 +198,13 @@ public:
 
 private:
     // The work-folder path of a transferred result of kind: the current
-    // page's image name, or the base name with the time ("TransFileName"
-    // 2), made unique; empty (said) when it cannot be made.
+    // page's image name, the name the user gives it ("TransFileName" 1), or
+    // the base name with the time (2), made unique; empty when the user
+    // cancelled or (said) when it cannot be made.
     std::string transferFileName(int kind, const document::PageSelection& list) {
         const SettingsProfile& settings = frame_.settings();
         const int naming = settings.intValue(kSettings, "TransFileName");
-        if (naming == kTransferNameAsked) {
-            TellNotBuilt(frame_.GetSafeHwnd());
-            return {};
-        }
+        const std::string extension = GetOutputExtensionString(kind);
         QString stem;
         if (naming == kTransferNameTimeStamped) {
             stem = QString::fromStdString(settings.textValue(kSettings, "CloudBaseName")) +
@@ -214,12 +216,19 @@ private:
             const document::PageSelectItem& named = page != list.end() ? *page : list.front();
             stem = QFileInfo(QString::fromUtf8(named.name)).completeBaseName();
         }
+        if (naming == kTransferNameAsked) {
+            CAskFileName dialog(&frame_);
+            dialog.m_strName = stem.toStdString();
+            dialog.m_strExtension = extension;
+            if (dialog.DoModal() != IDOK) return {};
+            stem = QString::fromStdString(dialog.m_strName);
+        }
         const std::string folder = MakeWorkFilePath("");
         if (folder.empty() || stem.isEmpty()) {
             fail(kTransferFailed);
             return {};
         }
-        const QString path = QDir(QString::fromStdString(folder)).filePath(stem + QString::fromStdString(document::GetOutputExtension(kind)));
+        const QString path = QDir(QString::fromStdString(folder)).filePath(stem + QString::fromStdString(extension));
         return document::MakeUniqueFileName(path.toStdString());
     }
 
@@ -232,13 +241,21 @@ private:
         return view != nullptr && view->HasSelection();
     }
 
+    // The ids of the pages chosen in list.
+    static std::vector<std::int16_t> selectedIds(const document::PageSelection& list) {
+        std::vector<std::int16_t> ids;
+        for (const document::PageSelectItem& item : list)
+            if (item.selected == 1) ids.push_back(item.pageId);
+        return ids;
+    }
+
     // The pages to transfer: the pages selected in the page list when there
     // are two or more; otherwise the current (or the one selected) page, or
     // every page, as "転送の選択" answers (or "TansPageMode" says once the
-    // user asked not to be asked). The pages without a result are
-    // recognised first. False when the user cancelled, or (said) when none
-    // of the pages has a result.
-    bool choosePages(document::PageSelection& list) {
+    // user asked not to be asked). When results are needed, the pages
+    // without one are recognised first. False when the user cancelled, or
+    // (said) when none of the pages has a result needed.
+    bool choosePages(document::PageSelection& list, bool needResults = true) {
         document::CDrawListDlg& pages = workspace_.pages();
         const std::vector<std::int16_t> chosen = workspace_.pageList().GetSelectedPages(true);
         if (chosen.size() >= 2) {
@@ -258,6 +275,7 @@ private:
             const bool onlyThatPage = list.size() > 1 && settings.intValue(kSettings, "TansPageMode") == 0;
             for (document::PageSelectItem& item : list) item.selected = !onlyThatPage || item.pageId == page ? 1 : 0;
         }
+        if (!needResults) return true;
         const auto anyResult = [&pages, &list] {
             return std::any_of(list.begin(), list.end(), [&pages](const document::PageSelectItem& item) {
                 return item.selected == 1 && pages.GetResultPageNumber(item.pageId) > 0;
@@ -289,11 +307,12 @@ private:
             return workspace_.textSaves().SaveForTransfer(path, kind, list, options);
         });
     }
-    // The same with write (path, pages), which gives 1 when it wrote them.
+    // The same with write (path, pages), which gives 1 when it wrote them;
+    // needResults as for choosePages.
     template <typename Write>
-    std::string writeChosenPages(const std::string& folder, const char* extension, Write write) {
+    std::string writeChosenPages(const std::string& folder, const char* extension, Write write, bool needResults = true) {
         document::PageSelection list;
-        if (!choosePages(list)) return {};
+        if (!choosePages(list, needResults)) return {};
         const std::string path = newTransferFile(folder, extension);
         if (path.empty() || write(path, list) != 1) {
             fail(kTransferFailed);
@@ -424,7 +443,11 @@ private:
     void toPdf() {
         const int pdfKind = frame_.settings().intValue(kSettings, "PdfKinds");
         if (pdfKind == kPdfKindImageOnly) {
-            TellNotBuilt(frame_.GetSafeHwnd());
+            // The page images as they are, without recognition.
+            openWithHandler(writeChosenPages(MakeWorkFilePath(""), ".pdf", [&](const std::string& path,
+                                                                              document::PageSelection& list) {
+                return SavePageImagesAsPdf(frame_, path, selectedIds(list));
+            }, false));
             return;
         }
         // By "PdfKinds": text PDF, compressed image PDF with text, (image only), image PDF with text.

@@ -571,14 +571,32 @@ void ZoomPictureForNewFile(CMainFrame& frame, int scaleSetting) {
     });
 }
 
-int SaveShownPageImage(CMainFrame& frame, const std::string& path, int code) {
+namespace {
+
+// The image of the current page as the picture window shows it; nullptr
+// when no picture window shows one.
+const document::PackedDib* shownPageDib(CMainFrame& frame) {
     auto* window = dynamic_cast<PictureWindow*>(frame.GetChildFrame(ChildKind::Picture));
     recognition::RecognitionWorkspace* workspace = frame.GetRecognition();
-    if (window == nullptr || workspace == nullptr || workspace->pages().GetCurrentPageId() < 1) return -1;
-    const document::PackedDib* dib = window->shownDib();
+    if (window == nullptr || workspace == nullptr || workspace->pages().GetCurrentPageId() < 1) return nullptr;
+    return window->shownDib();
+}
+
+}  // namespace
+
+int SaveShownPageImage(CMainFrame& frame, const std::string& path, int code) {
+    const document::PackedDib* dib = shownPageDib(frame);
     if (dib == nullptr) return -1;
     return RunPictureDocumentSave(frame, dib, path, [&](document::COcrDwDoc& picture, document::ImageProgress&) {
         return picture.SaveCurrentImage(path, code);
+    });
+}
+
+int SavePageImagesAsPdf(CMainFrame& frame, const std::string& path, std::span<const std::int16_t> ids) {
+    const document::PackedDib* dib = shownPageDib(frame);
+    if (dib == nullptr) return -1;
+    return RunPictureDocumentSave(frame, dib, path, [&](document::COcrDwDoc& picture, document::ImageProgress&) {
+        return picture.SavePageListAsPdf(path, ids);
     });
 }
 

@@ -5,6 +5,8 @@
 // page and the areas drawn on it from the window.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace varnel::picture {
@@ -38,6 +40,11 @@ int NewFileReduction(int scaleSetting);
 // image format code (document::ImageFormatCode): 1 saved, 0 failed (said in a
 // message), -1 when no picture window shows a current page.
 int SaveShownPageImage(CMainFrame& frame, const std::string& path, int code);
+
+// Writes the listed pages' images as an image PDF to path, the shown page
+// as the picture window shows it (edited or not): 1 written, 0 failed (said
+// in a message), -1 when no picture window shows a current page.
+int SavePageImagesAsPdf(CMainFrame& frame, const std::string& path, std::span<const std::int16_t> ids);
 
 // Whether id is one of the picture window's own commands (its tools, area
 // commands, zoom and page steps), which go to it even when another window is

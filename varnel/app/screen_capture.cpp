@@ -5,16 +5,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMainWindow>
+#include <QToolBar>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
 
+#include "app/main_bars.h"
 #include "app/main_frame.h"
 #include "app/recognition_workspace.h"
 #include "app/vnl_ocr_app.h"
-#include "base/command_ids.h"       // for kCmdScreenCapture
+#include "base/command_ids.h"       // for kCmdScreenCapture, kIdMainToolBar
 #include "base/messages.h"          // for LoadMessageString, kStoreFullMessage
 #include "base/window_settings.h"   // for TextFontOf
 #include "codepage.h"               // for win::sjisToUtf8
@@ -50,6 +52,14 @@ constexpr int kTargetPictureWindow = 0;
 constexpr int kSmallestImageArea = 50;
 // An area to read at once smaller than this on either side is refused (pixels).
 constexpr int kSmallestRecognisedArea = 10;
+
+// While a capture has the screen the main toolbar's buttons are greyed, so
+// that no input, layout or recognition starts under it; once the main window
+// is back they follow their commands again.
+void greyMainToolBar(const CMainFrame& frame, bool grey) {
+    const MainBars* bars = frame.GetBars();
+    if (QToolBar* bar = bars != nullptr ? bars->toolBar(kIdMainToolBar) : nullptr) bar->setEnabled(!grey);
+}
 
 // The desktop as it is and the area the user drags on it; the outcome when
 // there is none (no picture of the screen, or the drag was cancelled).
@@ -91,8 +101,10 @@ void CMainFrame::OnScreenCapture() {
     }
     QMainWindow* window = mainWindow();
     const bool wasMaximized = window->isMaximized();
+    greyMainToolBar(*this, true);
     window->hide();
-    const auto showAgain = [window, wasMaximized] {
+    const auto showAgain = [this, window, wasMaximized] {
+        greyMainToolBar(*this, false);
         if (wasMaximized)
             window->showMaximized();
         else

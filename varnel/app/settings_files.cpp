@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "app/main_bars.h"
 #include "app/main_frame.h"
 #include "base/file_helpers.h"  // for FileExists
 #include "base/folders.h"  // for GetUserDataFolder
@@ -125,6 +126,9 @@ void CMainFrame::OnSettingsFileLoad() {
     ImportPathSettings(copy.c_str());
     QFile::remove(QString::fromStdString(copy));
     LoadSettings(nullptr, kSettingsPaths);
+    // The bars show what the file brought.
+    RebuildAppToolBar();
+    if (m_bars) m_bars->refreshAttributeImages();
     if (!checked.refused.empty())
         win::messageBoxUtf8(GetSafeHwnd(), DescribeRefusedLines(checked.refused).c_str(), kLoadTitle,
                             MB_OK | MB_ICONWARNING);

@@ -15,6 +15,7 @@
 #include "app/vnl_ocr_app.h"
 #include "app/work_state.h"              // for KeepRecoveryCheckpoint
 #include "base/command_ids.h"           // for kCmdTextSaveAs
+#include "base/frame_services.h"        // for TextZoomCommandToDivisor
 #include "base/messages.h"              // for LoadMessageString
 #include "base/replace_list_file.h"     // for the replace list's limit
 #include "base/settings_store.h"        // for SettingsStore
@@ -414,6 +415,8 @@ text::CChildFrameText* OpenTextWindow(CMainFrame& frame, document::COcrTxDoc& do
     }
     frame.RegisterChildFrame(ChildKind::Text, window);
     frame.PlaceNewChildWindow();
+    // The layout display opens at the text zoom the settings keep.
+    if (window->view() != nullptr) window->view()->SetZoom(TextZoomCommandToDivisor(frame.settings().textDisplayScale));
     return window;
 }
 

@@ -132,6 +132,9 @@ void CMainFrame::StartTraining(bool fromFirstUse) {
     QMainWindow* window = mainWindow();
     m_training.wasMaximized = window->isMaximized();
     if (!m_training.wasMaximized) window->showMaximized();
+    // The training's pages are image files: the input button opens them
+    // (folder watching keeps its own).
+    OnInputSource(kCmdInputFile);
     m_training.textDisplayMode = m_settings.textDisplayMode;
     m_training.backgroundImage = m_settings.intValue("Settings", "UseBackgroundImage");
     m_settings.setIntValue("認識条件", "ImmediateLayoutMode", 1);
@@ -164,6 +167,7 @@ void CMainFrame::EndTraining() {
     syncRecognitionAttributes();
     SaveSettings(nullptr, kSettingsRecognition);
     RefreshAttributeCommands();
+    RebuildAppToolBar();
     if (m_bars) m_bars->refreshAttributeImages();
     if (!m_training.wasMaximized) mainWindow()->showNormal();
     if (QDockWidget* taskPane = GetPane(kIdTaskNaviPane); taskPane && m_training.taskPaneShown) taskPane->show();

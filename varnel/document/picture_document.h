@@ -105,6 +105,10 @@ public:
     // written), 0 when the user declined to overwrite or the file could not
     // be written (said in a message).
     int SavePagesAsPdf(const std::string& path, bool onlyCurrent, ImageProgress& progress);
+    // The listed pages' images as an image PDF, without questions or
+    // progress (a transfer); the current image goes into its page first.
+    // 1 written, 0 when it could not be (said in a message).
+    int SavePageListAsPdf(const std::string& path, std::span<const std::int16_t> ids);
 
 private:
     int saveDibByCode(const std::string& path, const PackedDib& dib, int code, bool ask);

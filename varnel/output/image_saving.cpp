@@ -316,4 +316,9 @@ int COcrDwDoc::SavePagesAsPdf(const std::string& path, bool onlyCurrent, ImagePr
     return writeImagePdf(path, ids, &progress);
 }
 
+int COcrDwDoc::SavePageListAsPdf(const std::string& path, std::span<const std::int16_t> ids) {
+    SaveImageToCurrentPage();
+    return writeImagePdf(path, ids, nullptr);
+}
+
 }  // namespace varnel::document

@@ -77,6 +77,14 @@ const DialogItemTemplate kIpAddressItems[] = {
     {WC_BUTTON, IDCANCEL, "キャンセル", kButton, 162, 44, 50, 14},
 };
 
+const DialogItemTemplate kAskFileNameItems[] = {
+    {WC_STATIC, 0xFFFF, "ファイル名", kChild | SS_LEFT, 7, 9, 40, 8},
+    {WC_EDIT, 1948, "", kButton | WS_BORDER | ES_AUTOHSCROLL, 50, 7, 140, 14},
+    {WC_STATIC, 1951, "", kChild | SS_LEFT | SS_NOPREFIX, 194, 9, 30, 8},
+    {WC_BUTTON, IDOK, "OK", kButton | BS_DEFPUSHBUTTON, 119, 28, 50, 14},
+    {WC_BUTTON, IDCANCEL, "キャンセル", kButton, 174, 28, 50, 14},
+};
+
 const DialogItemTemplate kAboutItems[] = {
     {WC_STATIC, 1385, "", kChild, 7, 7, 40, 20},
     {WC_STATIC, 1548, "Varnel", kChild | SS_LEFT | SS_NOPREFIX, 52, 7, 180, 8},
@@ -216,6 +224,7 @@ const DialogTemplate kJudge = {kBoxStyle, "", kFont, 9, 0, 0, 234, 63, kJudgeIte
 const DialogTemplate kJudge2 = {kBoxStyle, "", kFont, 9, 0, 0, 234, 75, kJudge2Items};
 const DialogTemplate kSelDrive = {kBoxStyle | WS_SYSMENU, "ドライブ選択", kFont, 9, 0, 0, 194, 107, kSelDriveItems};
 const DialogTemplate kIpAddress = {kBoxStyle | WS_SYSMENU, "転送先のIPアドレス設定", kFont, 9, 0, 0, 219, 65, kIpAddressItems};
+const DialogTemplate kAskFileName = {kBoxStyle | WS_SYSMENU, "転送ファイル名設定", kFont, 9, 0, 0, 231, 49, kAskFileNameItems};
 const DialogTemplate kAbout = {kBoxStyle | WS_SYSMENU, "Varnel のバージョン情報", kFont, 9, 0, 0, 239, 131, kAboutItems};
 const DialogTemplate kSelectOtherLanguage = {kBoxStyle | WS_SYSMENU, "認識言語の選択", kFont, 9, 0, 0, 177, 49,
                                              kSelectOtherLanguageItems};
@@ -244,6 +253,7 @@ void registerDialogs() {
     AfxRegisterDialogTemplate(kIddAlertWithHelp, kAlertWithHelp);
     AfxRegisterDialogTemplate(kIddSelDrive, kSelDrive);
     AfxRegisterDialogTemplate(kIddIpAddress, kIpAddress);
+    AfxRegisterDialogTemplate(kIddAskFileName, kAskFileName);
     AfxRegisterDialogTemplate(kIddAbout, kAbout);
     AfxRegisterDialogTemplate(kIddSelectOtherLanguage, kSelectOtherLanguage);
     AfxRegisterDialogTemplate(kIddDataDelimiting, kDataDelimiting);

@@ -48,6 +48,7 @@ enum DialogId : unsigned {
     kIddAlertWithHelp = 626,
     kIddAbout = 643,
     kIddIpAddress = 657,
+    kIddAskFileName = 658,
     kIddInputPage2 = 594,
     kIddPassword = 607,
     kIddOnceMessage = 611,

@@ -1,13 +1,21 @@
-// The main toolbar's input button and the cloud transfer, each driven in
-// the started program as a user does: the input chosen from the button's
-// drop-down by a click and a key, then the button clicked (pages come in
-// from the file dialog and from SANE's test scanner); the recognised page
-// sent by the transfer menu's keys to the Dropbox folder of the home, read
-// back by pdftotext.
+// The main toolbar's input button, the text zoom kept in the settings, and
+// the cloud transfer, each driven in the started program as a user does:
+// the input chosen from the button's drop-down by a click and a key, then
+// the button clicked (pages come in from the file dialog and from SANE's
+// test scanner); the input button during the training; a zoom of 1/4 chosen
+// in the View menu and shown again by the next start; the recognised page
+// (or the page images alone) sent by the transfer menu's keys to the Dropbox
+// folder of the home, under its own or an asked name, read back by pdftotext
+// and pdfimages.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -22,11 +30,16 @@
 #include "app/main_bars.h"
 #include "base/folders.h"  // for MakeWorkFilePath
 #include "commandactions.h"  // for updateMenuCommands
+#include "document/page_entry.h"
 #include "recognition/tests/started_program.h"
 #include "recognition/tests/ini_reader.h"
+#include "recognition/tests/sheet_controls.h"
+#include "msgbox.h"    // for win::setMessageBoxesEnabled
+#include "registry.h"  // for userConfigFolder
 #include "res/program_resources.h"
 #include "tests/test_environment.h"
 #include "ui/text/text_frame.h"
+#include "ui/text/text_view.h"
 
 namespace varnel {
 namespace {
@@ -37,6 +50,23 @@ namespace fs = std::filesystem;
 constexpr int kSheetsInFeeder = 10;
 // A scan of the feeder, sanitised build, busy machine.
 constexpr int kScanWaitMs = 120000;
+
+// The text zoom command of 1/4.
+constexpr UINT kQuarterZoom = kCmdTextScaleFirst + 3;
+// The output type of the page images alone as PDF.
+constexpr int kImagesOnlyPdf = 105;
+
+// The profile (an INI file) given a number before the program starts, as
+// another program writes it: Python's configparser.
+void setStoredNumber(const char* name, int value) {
+    const QString profile = QString::fromStdString(win::userConfigFolder() + "/Varnel.ini");
+    QDir().mkpath(QFileInfo(profile).absolutePath());
+    runIniScript("c=read(sys.argv[1])\n"
+                 "c.has_section('Settings') or c.add_section('Settings')\n"
+                 "c['Settings'][sys.argv[2]]=sys.argv[3]\n"
+                 "c.write(open(sys.argv[1],'w',encoding='utf-8'),space_around_delimiters=False)\n",
+                 {profile, QString::fromUtf8(name), QString::number(value)});
+}
 
 // A number of the program's profile, read by configparser.
 std::string storedNumber(const char* name) {
@@ -154,6 +184,101 @@ TEST_F(AppToolbar, TheInputButtonRunsTheSourceChosenFromItsDropDown) {
     EXPECT_EQ(storedNumber("ｽｷｬﾅ取込有効"), "1");
 }
 
+// The training reads image files: it puts the file input on the button
+// while it runs, and its end brings back the user's scanner.
+TEST_F(AppToolbar, TheTrainingShowsTheFileInputAndItsEndTheUsersInput) {
+    start({});
+    chooseInput(Qt::Key_S);
+    ASSERT_EQ(inputCommand(), kCmdScanButton);
+    const auto clickTrainingButton = [&] {
+        activate();
+        QToolBar* help = frame->GetBars()->toolBar(kIdFaqToolBar);
+        for (QAction* action : help->actions())
+            if (commandIdOf(action) == kCmdTrainingStart) QTest::mouseClick(help->widgetForAction(action), Qt::LeftButton);
+    };
+    clickTrainingButton();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->IsTraining(); }, kWindowWaitMs));
+    EXPECT_EQ(inputCommand(), kCmdOpenImageButton);
+    EXPECT_EQ(frame->inputKind(), kInputFile);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inputButton() != nullptr && inputButton()->isVisible(); }, kWindowWaitMs))
+        << "the refilled button is shown";
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT"))
+        frame->mainWindow()->grab().save(QString::fromUtf8(shot) + ".training.png");
+    clickTrainingButton();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->IsTraining(); }, kWindowWaitMs));
+    EXPECT_EQ(inputCommand(), kCmdScanButton);
+    EXPECT_EQ(frame->inputKind(), kInputScanner);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inputButton() != nullptr && inputButton()->isVisible(); }, kWindowWaitMs));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// 1/4 chosen by keys in the View menu's text zoom is kept when the program
+// ends (read by configparser); the next start opens the layout display at
+// 1/4, and the menu checks it.
+TEST_F(AppToolbar, TheTextZoomChosenIsKeptForTheNextStart) {
+    const auto shownTextView = [&] {
+        text::COcrTxView* view = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                auto* window = dynamic_cast<text::CChildFrameText*>(frame->GetVisibleChildFrame(ChildKind::Text));
+                view = window != nullptr ? window->view() : nullptr;
+                return view != nullptr;
+            },
+            kWindowWaitMs));
+        return view;
+    };
+    start({testing::sharedPage("phototest.tif")});
+    ASSERT_TRUE(recogniseSelectedByKey());
+    text::COcrTxView* view = shownTextView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->displayMode(), text::kLayoutDisplay);
+    EXPECT_EQ(view->zoomDivisor(), 1) << "the stored zoom of a new profile";
+    chooseByKeys(frame->mainWindow(), {Qt::Key_V, Qt::Key_T, Qt::Key_Q});
+    EXPECT_EQ(view->zoomDivisor(), 4);
+    // The file menu's exit, the unsaved result not kept.
+    showBoxes = true;
+    win::setMessageBoxesEnabled(true);
+    bool answered = false;
+    whenModalUp([&](QWidget& modal) {
+        auto* box = qobject_cast<QMessageBox*>(&modal);
+        ASSERT_NE(box, nullptr) << modalDescription();
+        QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        answered = true;
+    });
+    triggerMenu(kCmdAppExit);
+    ASSERT_TRUE(answered);
+    ASSERT_EQ(frame->GetSafeHwnd(), nullptr) << "the program ended";
+    showBoxes = false;
+    win::setMessageBoxesEnabled(false);
+    app.ExitInstance();
+    EXPECT_EQ(storedNumber("TextDispScale"), std::to_string(kQuarterZoom));
+
+    start({testing::sharedPage("phototest.tif")});
+    ASSERT_TRUE(recogniseSelectedByKey());
+    view = shownTextView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->displayMode(), text::kLayoutDisplay);
+    EXPECT_EQ(view->zoomDivisor(), 4);
+    EXPECT_DOUBLE_EQ(view->layoutZoom(), 0.25);
+    // The View menu's text zoom checks 1/4, and only it.
+    QAction* quarter = menuAction(frame->mainWindow(), kQuarterZoom);
+    ASSERT_NE(quarter, nullptr);
+    auto* zoomMenu = qobject_cast<QMenu*>(quarter->parent());
+    ASSERT_NE(zoomMenu, nullptr);
+    updateMenuCommands(zoomMenu, frame->GetSafeHwnd());
+    for (QAction* item : zoomMenu->actions())
+        EXPECT_EQ(item->isChecked(), item == quarter) << item->text().toStdString();
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
+        // The windows side by side (Shift+F2), the text at 1/4 beside the page.
+        activate();
+        QTest::keyClick(frame->widget(), Qt::Key_F2, Qt::ShiftModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->viewport()->width() > frame->widget()->width() / 4; }, kWindowWaitMs));
+        EXPECT_EQ(view->zoomDivisor(), 4);
+        frame->mainWindow()->grab().save(QString::fromUtf8(shot) + ".zoom.png");
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
 class CloudTransfer : public AppToolbar {
 protected:
     void SetUp() override {
@@ -204,6 +329,114 @@ TEST_F(CloudTransfer, TheRecognisedPageGoesToTheDropboxFolder) {
     const fs::path second = fs::path(home) / "Dropbox" / "phototest (2).pdf";
     ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(second) && frame->GetBusyMode() == kBusyIdle; }, kWindowWaitMs));
     EXPECT_EQ(fs::file_size(sent), firstSize);
+}
+
+// The page images alone ("Dropbox" given output type 105 by another
+// program): no recognition, an image PDF with one picture and no text, and
+// the images' own message.
+TEST_F(CloudTransfer, ThePageImagesAloneGoToTheDropboxFolder) {
+    setStoredNumber("Dropbox", kImagesOnlyPdf);
+    start({testing::sharedPage("phototest.tif")});
+    chooseByKeys(frame->mainWindow(), {Qt::Key_T, Qt::Key_U, Qt::Key_D});
+    const fs::path sent = fs::path(home) / "Dropbox" / "phototest.pdf";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(sent) && frame->GetBusyMode() == kBusyIdle; }, kWindowWaitMs))
+        << modalDescription() << "; " << (boxes.empty() ? std::string() : boxes.front());
+    EXPECT_EQ(boxes, std::vector<std::string>{"画像をDropboxに転送しました"});
+    EXPECT_NE(workspace->pages().GetPageStatus(pageId(1)), document::kPageDone) << "nothing was recognised";
+    // Other readers: qpdf finds the file sound, pdfimages one picture as
+    // wide as the page (in inches, at the image PDF's resolution),
+    // pdftotext no text.
+    const auto run = [](const char* program, const QStringList& arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForFinished(kWindowWaitMs)) << program;
+        EXPECT_EQ(process.exitCode(), 0) << program << process.readAllStandardError().toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    const QString file = QString::fromStdString(sent.string());
+    run("qpdf", {"--check", file});
+    const QStringList images = run("pdfimages", {"-list", file}).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(images.size(), 3) << images.join('\n').toStdString();  // two heading lines and one picture
+    // page num type width height color comp bpc enc interp object ID x-ppi ...
+    const QStringList picture = images[2].simplified().split(' ');
+    ASSERT_GE(picture.size(), 13) << images[2].toStdString();
+    EXPECT_EQ(picture[2], "image");
+    document::PageEntry page{};
+    ASSERT_TRUE(workspace->pages().CopyPageEntry(pageId(1), page));
+    ASSERT_GT(page.resolution, 0);
+    EXPECT_NEAR(picture[3].toDouble() / picture[12].toDouble(), static_cast<double>(page.width) / page.resolution, 0.05)
+        << images[2].toStdString();
+    EXPECT_TRUE(run("pdftotext", {file, "-"}).trimmed().isEmpty());
+    for (const auto& entry : fs::directory_iterator(fs::path(MakeWorkFilePath(""))))
+        EXPECT_NE(entry.path().extension(), ".pdf") << entry.path();
+}
+
+// "転送時に入力" chosen on the environment sheet: the transfer asks the
+// name in "転送ファイル名設定" with the image's name proposed; a name
+// holding a folder is refused and stays to be mended, the mended name is
+// sent; Cancel sends nothing.
+TEST_F(CloudTransfer, TheNameAskedForIsTheSentFilesName) {
+    start({testing::sharedPage("phototest.tif")});
+    bool set = false;
+    whenModalUp([&](QWidget& modal) {
+        auto& sheet = static_cast<QDialog&>(modal);
+        choosePage(sheet, "保存･転送", "クラウド・タブレット");
+        chooseByArrows(listAfter(sheet, "設定方法(&M)"), 1);
+        QTest::mouseClick(visibleButton(sheet, "OK"), Qt::LeftButton);
+        set = true;
+    });
+    chooseByKeys(frame->mainWindow(), {Qt::Key_O, Qt::Key_E});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return set && QApplication::activeModalWidget() == nullptr; }, kWindowWaitMs));
+    ASSERT_EQ(frame->settings().intValue("Settings", "TransFileName"), 1);
+
+    QString proposed, extension, title;
+    bool named = false;
+    std::vector<std::string> refused;
+    whenModalUp([&](QWidget& modal) {
+        title = modal.windowTitle();
+        QLineEdit* name = modal.findChild<QLineEdit*>();
+        ASSERT_NE(name, nullptr);
+        proposed = name->text();
+        EXPECT_EQ(name->selectedText(), proposed) << "the proposed name is selected";
+        for (QLabel* label : modal.findChildren<QLabel*>())
+            if (label->text().startsWith('.')) extension = label->text();
+        if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) modal.grab().save(QString::fromUtf8(shot) + ".name.png");
+        auto& dialog = static_cast<QDialog&>(modal);
+        focusAndType(dialog, *name, QStringLiteral("../minutes"));
+        boxes.clear();
+        QTest::mouseClick(buttonNamed(dialog, "OK"), Qt::LeftButton);
+        refused = boxes;
+        boxes.clear();
+        ASSERT_TRUE(dialog.isVisible()) << "a refused name stays to be mended";
+        EXPECT_EQ(name->text(), QStringLiteral("../minutes"));
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("minutes"));
+        QTest::mouseClick(buttonNamed(dialog, "OK"), Qt::LeftButton);
+        named = true;
+    });
+    chooseByKeys(frame->mainWindow(), {Qt::Key_T, Qt::Key_U, Qt::Key_D});
+    const fs::path sent = fs::path(home) / "Dropbox" / "minutes.pdf";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return named && fs::exists(sent) && frame->GetBusyMode() == kBusyIdle; },
+                                kRecognitionWaitMs))
+        << modalDescription();
+    EXPECT_EQ(title, QStringLiteral("転送ファイル名設定"));
+    EXPECT_EQ(proposed, QStringLiteral("phototest"));
+    EXPECT_EQ(extension, QStringLiteral(".pdf"));
+    EXPECT_EQ(refused, std::vector<std::string>{"ファイル名には次の文字は使えません。\n\\/:*?\"<>|"});
+    EXPECT_FALSE(fs::exists(fs::path(home) / "minutes.pdf")) << "nothing went beside the folder";
+    EXPECT_EQ(boxes, std::vector<std::string>{"Dropboxに転送しました"});
+
+    // Cancel: nothing is sent and nothing said.
+    boxes.clear();
+    bool cancelled = false;
+    whenModalUp([&](QWidget& modal) {
+        QTest::mouseClick(buttonNamed(static_cast<QDialog&>(modal), "キャンセル"), Qt::LeftButton);
+        cancelled = true;
+    });
+    chooseByKeys(frame->mainWindow(), {Qt::Key_T, Qt::Key_U, Qt::Key_D});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled && QApplication::activeModalWidget() == nullptr; }, kWindowWaitMs));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(home) / "Dropbox"), fs::directory_iterator()), 1);
 }
 
 }  // namespace

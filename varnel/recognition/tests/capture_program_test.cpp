@@ -16,12 +16,14 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/main_bars.h"
 #include "document/page_entry.h"
 #include "document/page_store.h"
 #include "recognition/tests/started_program.h"
@@ -67,6 +69,7 @@ protected:
                 return;
             }
             if (ended || !chooser->isFullScreen()) return;
+            if (whileChoosing) whileChoosing();
             if (done == drags.size()) {
                 ended = true;
                 QTest::keyClick(chooser, Qt::Key_Escape);
@@ -108,6 +111,8 @@ protected:
     }
 
     std::vector<std::string> alerts;
+    // Runs each time the chooser is up, before it is answered.
+    std::function<void()> whileChoosing;
 };
 
 TEST_F(CapturingTheScreen, ADraggedAreaBecomesAPageWhicheverWayItWasDragged) {
@@ -163,6 +168,51 @@ TEST_F(CapturingTheScreen, ACapturedScanIsRecognisedAsItsFileIs) {
     std::printf("phototest.tif captured from the screen: CER %.4f\n", rate);
     EXPECT_GE(rate, 0.0);
     EXPECT_LE(rate, kCapturedScanCer) << text;
+}
+
+// The main toolbar's buttons are greyed while the capture has the screen,
+// and follow their commands again once it ends: after an area was taken,
+// and after the chooser was left with Escape.
+TEST_F(CapturingTheScreen, TheMainToolbarIsGreyedWhileTheCaptureRuns) {
+    start({});
+    QToolBar* bar = frame->GetBars()->toolBar(kIdMainToolBar);
+    ASSERT_NE(bar, nullptr);
+    QAction* input = frame->GetBars()->inputButton();
+    const auto enabledButtons = [bar] {
+        int enabled = 0;
+        for (QAction* action : bar->actions())
+            if (QWidget* button = bar->widgetForAction(action); button != nullptr && !action->isSeparator())
+                enabled += button->isEnabled() ? 1 : 0;
+        return enabled;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->widgetForAction(input)->isEnabled(); }, kWindowWaitMs));
+    std::vector<int> during;
+    whileChoosing = [&] {
+        during.push_back(enabledButtons());
+        // The greyed bar as it would show, to be looked at.
+        if (const char* shot = std::getenv("VARNEL_SCREENSHOT"); shot != nullptr && during.size() == 1)
+            bar->grab().save(QString::fromUtf8(shot) + ".greyed.png");
+    };
+    const struct {
+        const char* name;
+        std::vector<std::pair<QPoint, QPoint>> drags;
+        int pagesAfter;
+    } rows[] = {
+        {"an area taken", {{{100, 80}, {300, 230}}}, 1},
+        {"left with Escape", {}, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        during.clear();
+        captureByMenu(row.drags, nullptr);
+        ASSERT_FALSE(during.empty()) << "the chooser came up";
+        EXPECT_EQ(during.front(), 0) << "every button greyed";
+        EXPECT_EQ(workspace->pages().entryCount(), row.pagesAfter);
+        EXPECT_TRUE(bar->isEnabled());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->widgetForAction(input)->isEnabled(); }, kWindowWaitMs));
+    }
+    EXPECT_EQ(frame->GetOperationStatus(), 99) << "the last capture ended with Escape";
+    if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) bar->grab().save(QString::fromUtf8(shot) + ".after.png");
 }
 
 // The character error allowed on the scan read at once from the screen

@@ -1,8 +1,9 @@
 // The text window's layout display in the started program on a real
 // display, driven by keys only: a page of vertical columns, a horizontal
 // caption and a ruled table is recognised (Shift+F6) and shown with its
-// layout display switched off and on again by Ctrl+H; every part of the
-// page stands where the page image has it.
+// layout display switched off and on again by Ctrl+H, at a text zoom of 1/6
+// chosen in the View menu; every part of the page stands where the page
+// image has it.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -93,6 +94,17 @@ double shareMatched(const std::vector<bool>& a, const std::vector<bool>& b, int 
     return inked == 0 ? 0 : static_cast<double>(matched) / inked;
 }
 
+// The text zoom 1/6 chosen from the View menu's "テキスト表示縮尺(&T)" by
+// keys (the layout display opens at the stored zoom). At 1/6 the A4 page's
+// glyphs are still large enough for the block comparisons (at 1/8 the drawn
+// ink covers a quarter of the page's), and its body, caption and table
+// stand in the text window.
+constexpr int kComparedZoom = 6;
+void chooseComparedZoom(CMainFrame& frame, text::COcrTxView& view) {
+    chooseByKeys(frame.mainWindow(), {Qt::Key_V, Qt::Key_T, Qt::Key_6});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.zoomDivisor() == kComparedZoom; }, kMenuKeyWaitMs));
+}
+
 TEST_F(StartedProgram, LayoutDisplayShowsVerticalBodyCaptionAndTableInPlace) {
     const std::string folder = testing::freshFolder("layout_display");
     const std::string page = composePage(folder);
@@ -116,6 +128,7 @@ TEST_F(StartedProgram, LayoutDisplayShowsVerticalBodyCaptionAndTableInPlace) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->displayMode() == text::kPlainDisplay; }, kWindowWaitMs));
     QTest::keyClick(frame->widget(), Qt::Key_H, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->displayMode() == text::kLayoutDisplay; }, kWindowWaitMs));
+    ASSERT_NO_FATAL_FAILURE(chooseComparedZoom(*frame, *view));
 
     // The three parts: vertical columns, horizontal lines outside tables,
     // lines in table cells; the columns' punctuation in vertical forms.
@@ -287,6 +300,7 @@ TEST_F(StartedProgram, LayoutDisplayShowsThePageBehindTheTextStepsPagesAndKeepsB
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->displayMode() == text::kPlainDisplay; }, kWindowWaitMs));
     chooseLayoutDisplayByMenu(*frame);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->displayMode() == text::kLayoutDisplay; }, kWindowWaitMs));
+    ASSERT_NO_FATAL_FAILURE(chooseComparedZoom(*frame, *view));
 
     // Page Up until the first page shows, then Page Down: the second page
     // in the picture window and in the text window.

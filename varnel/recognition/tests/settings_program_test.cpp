@@ -27,6 +27,7 @@
 #include <fstream>
 #include <map>
 
+#include "app/main_bars.h"  // for the attribute bar's buttons
 #include "base/folders.h"  // for GetUserDataFolder
 #include "app/cloud_plugins.h"  // for kCloudDropbox
 #include "ini_reader.h"
@@ -65,21 +66,6 @@ void keepPicture(QDialog& sheet, const char* name) {
     const std::string path = testing::scratchHome() + "/" + name + ".png";
     EXPECT_TRUE(sheet.grab().save(QString::fromStdString(path)));
     std::printf("sheet picture: %s\n", path.c_str());
-}
-
-// The tree leaf of a page chosen, by its node and leaf text.
-void choosePage(QDialog& sheet, const char* node, const char* leaf) {
-    auto* tree = sheet.findChild<QTreeWidget*>();
-    ASSERT_NE(tree, nullptr);
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        if ((*it)->text(0) == QString::fromUtf8(leaf) && (*it)->parent() != nullptr &&
-            (*it)->parent()->text(0) == QString::fromUtf8(node)) {
-            tree->setFocus();
-            tree->setCurrentItem(*it);
-            return;
-        }
-    }
-    FAIL() << "no page " << node << "::" << leaf;
 }
 
 class SettingsProgram : public StartedProgram {
@@ -580,6 +566,28 @@ TEST_F(SettingsFilesProgram, ExportedSettingsComeBackAndABadFileIsReadInPart) {
     EXPECT_EQ(values.at("認識条件/EngOCR"), "1");
 }
 
+
+// A settings file read puts what it brings on the toolbars: the attribute
+// bar's language button shows the file's Japanese again after English was
+// chosen from the menu.
+TEST_F(SettingsFilesProgram, AReadFileRefillsTheToolbars) {
+    QAction* language = nullptr;
+    for (QAction* action : frame->GetBars()->toolBar(kIdAttrToolBar)->actions())
+        if (commandIdOf(action) == kCmdLanguageButton) language = action;
+    ASSERT_NE(language, nullptr);
+    const auto shown = [&] { return language->icon().pixmap(QSize(kLargeIcons, kLargeIcons)).toImage(); };
+    const UINT stored = frame->settings().languageCommand;
+    ASSERT_NE(stored, kCmdLangEnglish);
+    const QImage japanese = shown();
+    throughFileMenu(Qt::Key_S, "japanese.swr");
+    triggerMenu(kCmdLangEnglish);
+    ASSERT_EQ(frame->settings().languageCommand, kCmdLangEnglish);
+    ASSERT_NE(shown(), japanese) << "the menu's English is shown";
+    throughFileMenu(Qt::Key_R, "japanese.swr");
+    EXPECT_EQ(frame->settings().languageCommand, stored);
+    EXPECT_EQ(shown(), japanese);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
 
 // A settings file's paths are taken over only where they exist here; the
 // settings of the other groups in the file stay as the profile has them.

@@ -1,6 +1,6 @@
 // The controls of a settings sheet or dialog found as a user sees them: a
-// button by its text, a drop-down list by the label before it, chosen by
-// arrow keys.
+// page by its place in the sheet's tree, a button by its text, a drop-down
+// list by the label before it, chosen by arrow keys.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,8 +10,24 @@
 #include <QDialog>
 #include <QLabel>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace varnel {
+
+// The tree leaf of a page chosen, by its node and leaf text.
+inline void choosePage(QDialog& sheet, const char* node, const char* leaf) {
+    auto* tree = sheet.findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->text(0) == QString::fromUtf8(leaf) && (*it)->parent() != nullptr &&
+            (*it)->parent()->text(0) == QString::fromUtf8(node)) {
+            tree->setFocus();
+            tree->setCurrentItem(*it);
+            return;
+        }
+    }
+    FAIL() << "no page " << node << "::" << leaf;
+}
 
 // The visible button (or check box) of text.
 inline QAbstractButton* visibleButton(QDialog& sheet, const char* text) {

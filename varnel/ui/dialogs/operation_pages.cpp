@@ -200,7 +200,9 @@ constexpr int kImageNameChars = 64;
 const std::initializer_list<const char*> kDisplayScales = {"自動", "1/1", "1/2", "1/3", "1/4", "1/5", "1/6", "1/8", "1/12", "1/16"};
 const std::initializer_list<const char*> kNoiseLevels = {"なし", "自動", "弱", "中", "強"};
 
+// The text field of a name box: an edit, or the edit of a combo box.
 QLineEdit* nameEdit(CWnd& box) {
+    if (auto* edit = qobject_cast<QLineEdit*>(box.widget())) return edit;
     auto* combo = qobject_cast<QComboBox*>(box.widget());
     return combo != nullptr ? combo->lineEdit() : nullptr;
 }
@@ -253,10 +255,9 @@ void storeNameHistory(CComboBox& names, const SettingsStore& profile, const Name
 // The characters a file name may not hold, in the order the message lists them.
 constexpr const char* kForbiddenNameCharacters = "\\/:*?\"<>|";
 
-// A name for files checked as the page is left: an empty one is refused with
-// emptyMessage, one with a forbidden character with the list of them and
-// that character selected. The focus goes to the box of a refused name.
-bool acceptFileName(CWnd& page, int boxId, const std::string& name, const char* emptyMessage) {
+}  // namespace
+
+bool settings_pages::AcceptFileName(CWnd& page, int boxId, const std::string& name, const char* emptyMessage) {
     const auto refuse = [&](const std::string& text) {
         win::messageBoxUtf8(page.GetSafeHwnd(), text.c_str(), LoadMessageString(kIdsAppTitle).c_str(), MB_OK | MB_ICONSTOP);
         if (CWnd* box = page.GetDlgItem(boxId)) box->SetFocus();
@@ -273,6 +274,8 @@ bool acceptFileName(CWnd& page, int boxId, const std::string& name, const char* 
     }
     return true;
 }
+
+namespace {
 
 // ---- 連続自動処理 ----------------------------------------------------------------
 
@@ -929,7 +932,7 @@ BOOL CPropPageScanner::OnInitDialog() {
 
 BOOL CPropPageScanner::OnKillActive() {
     if (!CPropertyPage::OnKillActive()) return FALSE;
-    return acceptFileName(*this, kIdcImageName, m_strImageName, "画像名が指定されていません。\n画像名を入力してください。")
+    return AcceptFileName(*this, kIdcImageName, m_strImageName, "画像名が指定されていません。\n画像名を入力してください。")
                ? TRUE
                : FALSE;
 }
@@ -1213,10 +1216,7 @@ BOOL CPropPageFileSV::OnKillActive() {
     // Only a name the naming uses is checked, also in manual mode.
     if (IsDlgButtonChecked(kIdcNamePerImage) == BST_CHECKED || IsDlgButtonChecked(kIdcNameFirstLine) == BST_CHECKED)
         return TRUE;
-    return acceptFileName(*this, kIdcSaveFileName, m_strFileName,
-                          "ファイル名が指定されていません。\nファイル名を入力してください。")
-               ? TRUE
-               : FALSE;
+    return AcceptFileName(*this, kIdcSaveFileName, m_strFileName, kNoFileNameMessage) ? TRUE : FALSE;
 }
 
 void CPropPageFileSV::OnOK() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 
 #include "afxwin.h"  // for CWnd, the style bits
 #include "base/save_formats.h"  // for GetSaveFormatName
@@ -58,5 +59,13 @@ inline void FillSaveKinds(CComboBox& list, std::initializer_list<int> kinds) {
     for (const int kind : kinds)
         list.SetItemData(list.AddString(document::GetSaveFormatName(kind).c_str()), static_cast<DWORD_PTR>(kind));
 }
+
+// What AcceptFileName says of an empty file name.
+inline constexpr char kNoFileNameMessage[] = "ファイル名が指定されていません。\nファイル名を入力してください。";
+
+// Whether name may name a file: an empty one is refused with emptyMessage,
+// one with a character that no file name holds with the list of those, that
+// character selected; the focus goes to the box of a refused name.
+bool AcceptFileName(CWnd& page, int boxId, const std::string& name, const char* emptyMessage);
 
 }  // namespace varnel::settings_pages

@@ -1,6 +1,8 @@
 #include "ui/dialogs/small_dialogs.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QValidator>
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +10,7 @@
 #include "module.h"                 // for GetModuleFileNameA
 #include "msgbox.h"
 #include "res/program_resources.h"
+#include "ui/dialogs/settings_page_helpers.h"  // for AcceptFileName
 
 namespace varnel {
 namespace {
@@ -18,6 +21,10 @@ constexpr int kDriveColumnWidth = 50;
 constexpr int kIdcAddress = 1943;
 constexpr int kIdcRecent = 1944;
 constexpr int kIdcDontShow = 1947;
+constexpr int kIdcTransferName = 1948;
+constexpr int kIdcTransferExtension = 1951;
+// Typing stops at this many characters; a longer proposed name stays whole.
+constexpr int kTransferNameChars = 80;
 constexpr int kIdcAboutIcon = 1385;
 constexpr int kIdcAboutProduct = 1548;
 constexpr int kIdcAboutWeb = 1386;
@@ -31,6 +38,23 @@ void setLink(CWnd& dialog, int id, const QString& url, const QString& text) {
     label->setOpenExternalLinks(true);
     label->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped()));
 }
+
+// Refuses an edit that makes the text longer than the limit and longer than
+// it was, as the system's edit limit does: text already longer is kept.
+// Made once the edit holds its first text.
+class LengthLimit : public QValidator {
+public:
+    LengthLimit(QLineEdit& edit, int limit) : QValidator(&edit), limit_(limit), accepted_(edit.text().size()) {}
+    State validate(QString& input, int&) const override {
+        if (input.size() > limit_ && input.size() > accepted_) return Invalid;
+        accepted_ = input.size();
+        return Acceptable;
+    }
+
+private:
+    int limit_;
+    mutable qsizetype accepted_;  // the length of the text last let through
+};
 
 }  // namespace
 
@@ -168,6 +192,33 @@ void CIpaddressDlg::OnOK() {
     const std::vector<uint32_t> list = RecentAddressesAfterChoice(chosen, earlier, m_capacity);
     for (size_t i = 0; m_list != nullptr && i < m_capacity; ++i) m_list[i] = i < list.size() ? list[i] : 0;
     m_bShowNextTime = IsDlgButtonChecked(kIdcDontShow) == BST_CHECKED ? 0 : 1;
+    CDialog::OnOK();
+}
+
+// ---- CAskFileName -------------------------------------------------------------
+
+CAskFileName::CAskFileName(CWnd* parent) : CDialog(kIddAskFileName, parent) {}
+
+BOOL CAskFileName::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetDlgItemText(kIdcTransferName, m_strName.c_str());
+    SetDlgItemText(kIdcTransferExtension, m_strExtension.c_str());
+    CWnd* name = GetDlgItem(kIdcTransferName);
+    if (auto* edit = name != nullptr ? qobject_cast<QLineEdit*>(name->widget()) : nullptr) {
+        edit->setValidator(new LengthLimit(*edit, kTransferNameChars));
+        edit->setFocus();
+        edit->selectAll();
+    }
+    return FALSE;
+}
+
+void CAskFileName::OnOK() {
+    CString typed;
+    GetDlgItemText(kIdcTransferName, typed);
+    // The name becomes a file of the work folder: no folder may slip in.
+    if (!settings_pages::AcceptFileName(*this, kIdcTransferName, typed.str(), settings_pages::kNoFileNameMessage))
+        return;
+    m_strName = typed.str();
     CDialog::OnOK();
 }
 

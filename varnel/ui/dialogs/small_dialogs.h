@@ -1,5 +1,6 @@
 // Small dialogs of the program: the drive choice of the camera import, the
-// password of an encrypted PDF, the transfer address dialog and the About box.
+// password of an encrypted PDF, the transfer address dialog, the name of a
+// transferred result and the About box.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +64,20 @@ private:
 
     uint32_t* m_list = nullptr;
     size_t m_capacity = 0;
+};
+
+// "転送ファイル名設定": the name of a result about to be transferred, with
+// its extension beside it. The caller proposes m_strName and, after OK,
+// takes the name typed (never empty, and without a character that no file
+// name holds); Cancel leaves it as it was.
+class CAskFileName : public CDialog {
+public:
+    explicit CAskFileName(CWnd* parent = nullptr);
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    std::string m_strName;
+    std::string m_strExtension;
 };
 
 // "Varnel のバージョン情報": product name and special build from the
