@@ -483,6 +483,26 @@ QByteArray startVersionSite(QProcess& site, const std::string& folder) {
     return banner.mid(banner.indexOf("port ") + 5).split(' ').front();
 }
 
+// The request log of the site once it has served count requests (or the
+// wait ended); the site is stopped.
+QByteArray requestsServed(QProcess& site, int count) {
+    QByteArray requests;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (requests += site.readAllStandardError()).count("GET") >= count; },
+                                kSenderWaitMs));
+    site.kill();
+    site.waitForFinished();
+    return requests;
+}
+
+// A server on 127.0.0.1 that takes connections and never answers; its port,
+// empty when it did not start.
+QByteArray startSilentServer(QProcess& silent) {
+    silent.start("/usr/bin/python3", {"-u", "-c",
+                                      "import socket,time\ns=socket.socket()\ns.bind(('127.0.0.1',0))\ns.listen(1)\n"
+                                      "print(s.getsockname()[1],flush=True)\ntime.sleep(600)\n"});
+    return silent.waitForReadyRead(kSenderWaitMs) ? silent.readLine().trimmed() : QByteArray();
+}
+
 // The start's update checks against a local web server: the first start asks
 // its own question (answered OK, the boxes' default), reports the newer
 // version and marks the question as asked; later starts check in the
@@ -529,22 +549,16 @@ TEST(WholeProgram, StartUpUpdateChecksOnlyReport) {
     runUntil("background check",
              [&] { return readFile(log).find("Update Check: newer version 15.1.") != std::string::npos; });
     EXPECT_FALSE(fs::exists(boxLog)) << readFile(boxLog);
-    QByteArray requests;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (requests += site.readAllStandardError()).count("GET") >= 2; },
-                                kSenderWaitMs));
-    site.kill();
-    site.waitForFinished();
+    const QByteArray requests = requestsServed(site, 2);
     EXPECT_EQ(requests.count("\"GET /version.txt HTTP/1.1\" 200"), 2) << requests.toStdString();
     EXPECT_EQ(requests.count("HTTP/1.1\" "), 2) << requests.toStdString();
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 
     // A server that takes the connection and never answers: the check gives up quietly.
     QProcess silent;
-    silent.start("/usr/bin/python3", {"-u", "-c",
-                                      "import socket,time\ns=socket.socket()\ns.bind(('127.0.0.1',0))\ns.listen(1)\n"
-                                      "print(s.getsockname()[1],flush=True)\ntime.sleep(600)\n"});
-    ASSERT_TRUE(silent.waitForReadyRead(kSenderWaitMs));
-    const std::string silentUrl = "http://127.0.0.1:" + silent.readLine().trimmed().toStdString() + "/version.txt";
+    const QByteArray silentPort = startSilentServer(silent);
+    ASSERT_FALSE(silentPort.isEmpty());
+    const std::string silentUrl = "http://127.0.0.1:" + silentPort.toStdString() + "/version.txt";
     WritePrivateProfileStringA("Settings", "UpdateInfoURL", silentUrl.c_str(), profile.c_str());
     runUntil("silent server", [&] {
         return readFile(log).find("Update Check: failed: アップデート情報のサーバーが応答しません。.") != std::string::npos;
@@ -583,22 +597,15 @@ TEST_F(RunningProgram, UpdateCheckFromTheHelpMenuReportsANewerVersion) {
     EXPECT_EQ(boxes[0].rfind("[Varnel] インターネットに接続し、アップデート情報を取得します。", 0), 0u) << boxes[0];
     EXPECT_EQ(boxes[1], newer);
     EXPECT_EQ(app.GetProfileInt("Settings", "FirstRunUpdateCheck", 0), 1u);
-    QByteArray requests;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (requests += site.readAllStandardError()).contains("GET"); },
-                                kSenderWaitMs));
-    site.kill();
-    site.waitForFinished();
+    const QByteArray requests = requestsServed(site, 1);
     EXPECT_EQ(requests.count("\"GET /version.txt"), 1) << requests.toStdString();
     EXPECT_EQ(requests.count("HTTP/1.1\" "), 1) << requests.toStdString();
     // The served folder holds the version file alone: nothing came back.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 
     QProcess silent;
-    silent.start("/usr/bin/python3", {"-u", "-c",
-                                      "import socket,time\ns=socket.socket()\ns.bind(('127.0.0.1',0))\ns.listen(1)\n"
-                                      "print(s.getsockname()[1],flush=True)\ntime.sleep(600)\n"});
-    ASSERT_TRUE(silent.waitForReadyRead(kSenderWaitMs));
-    const QByteArray silentPort = silent.readLine().trimmed();
+    const QByteArray silentPort = startSilentServer(silent);
+    ASSERT_FALSE(silentPort.isEmpty());
     app.WriteProfileString("Settings", "UpdateInfoURL", ("http://127.0.0.1:" + silentPort + "/version.txt").constData());
     boxes.clear();
     chooseUpdateCheck();
