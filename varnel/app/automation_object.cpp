@@ -2,9 +2,11 @@
 
 #include <QMainWindow>
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "app/main_frame.h"
+#include "app/picture_window.h"       // for SaveShownPageImage
 #include "app/recognition_workspace.h"
 #include "app/vnl_ocr_app.h"
 #include "base/command_ids.h"
@@ -21,6 +23,11 @@
 #include "output/text_saves.h"
 #include "recognition/attribute_commands.h"
 #include "recognition/recognize.h"  // for CRecognize::templateResult
+#include "recognition/user_patterns.h"
+#include "ui/page_commands.h"
+#include "ui/picture/picture_frame.h"
+#include "ui/picture/picture_view.h"
+#include "ui/picture/recg_area.h"
 
 namespace varnel {
 namespace {
@@ -45,6 +52,22 @@ constexpr int kLanguageOtherEuropeanLast = 57;
 constexpr int kLanguageAsianFirst = 201;
 constexpr int kLanguageAsianLast = 203;
 constexpr char kSettingsSection[] = "Settings";
+constexpr char kRecognitionSection[] = "認識条件";
+// Images without a resolution are taken at one of 200 to 600 dpi.
+constexpr int kLowestDefaultDpi = 200;
+constexpr int kHighestDefaultDpi = 600;
+// The ruby character kinds are stored after the eight character classes.
+constexpr int kRubyCharKindBase = 8;
+// Conv2SingleByteChar keeps 0, 1 or 2.
+constexpr int kConv2SingleByteCharLast = 2;
+// The noise sizes of RemoveNoise's choices 1-4 (pixels; automatic: the
+// library chooses).
+constexpr int kNoiseSizeAutomatic = -1;
+constexpr std::array<int, 4> kNoiseSizes = {kNoiseSizeAutomatic, 12, 25, 50};
+// Angles of RotateImage, clockwise.
+constexpr int kQuarterTurn = 90;
+constexpr int kHalfTurn = 180;
+constexpr int kThreeQuarterTurn = 270;
 // Marks in the text records: line boundary and end of an area or cell.
 constexpr std::uint8_t kCellEndMark = kTextAreaEnd;
 
@@ -71,6 +94,13 @@ AutomationObject::AutomationObject(CVnlOcrApp& app) : m_app(app) {}
 AutomationObject::~AutomationObject() = default;
 
 CMainFrame* AutomationObject::frame() const { return m_app.GetMainFrame(); }
+
+picture::COcrDwView* AutomationObject::pictureView() const {
+    CMainFrame* main = frame();
+    if (main == nullptr) return nullptr;
+    auto* window = dynamic_cast<picture::CChildFramePict*>(main->GetChildFrame(ChildKind::Picture));
+    return window != nullptr && window->panel() != nullptr ? &window->panel()->view() : nullptr;
+}
 
 void AutomationObject::bringForward() {
     if (m_windowVisible != 0 && frame() != nullptr) frame()->ActivateFrame();
@@ -527,6 +557,273 @@ std::string AutomationObject::GetWorkFolder() const {
 }
 
 std::string AutomationObject::TemplateDir() const { return GetAppFolderPath(kFolderTemplate); }
+
+int AutomationObject::ProcessOption(int position) const {
+    const CMainFrame* main = frame();
+    return main != nullptr ? main->settings().processOptions.at(static_cast<std::size_t>(position)) : kMemberFailed;
+}
+
+void AutomationObject::SetProcessOption(int position, int value, int lowest, int highest) {
+    CMainFrame* main = frame();
+    if (main != nullptr && value >= lowest && value <= highest)
+        main->settings().processOptions.at(static_cast<std::size_t>(position)) = value;
+}
+
+int AutomationObject::RecognitionSetting(const char* key) const {
+    const CMainFrame* main = frame();
+    return main != nullptr ? main->settings().intValue(kRecognitionSection, key) : kMemberFailed;
+}
+
+void AutomationObject::SetRecognitionSetting(const char* key, int value, int lowest, int highest) {
+    CMainFrame* main = frame();
+    if (main != nullptr && value >= lowest && value <= highest)
+        main->settings().setIntValue(kRecognitionSection, key, value);
+}
+
+int AutomationObject::RtfOption(bool ruledLines) const {
+    const CMainFrame* main = frame();
+    if (main == nullptr) return kMemberFailed;
+    return ruledLines ? main->settings().ruledLineOutput : main->settings().pictureOutputMode;
+}
+
+void AutomationObject::SetRtfOption(bool ruledLines, int value) {
+    (ruledLines ? m_rtfRuledLines : m_rtfImages) = value;
+    CMainFrame* main = frame();
+    if (main == nullptr || (value != 0 && value != 1)) return;
+    (ruledLines ? main->settings().ruledLineOutput : main->settings().pictureOutputMode) = static_cast<short>(value);
+}
+
+int AutomationObject::DefaultDpi() const {
+    const CMainFrame* main = frame();
+    return main != nullptr ? main->settings().standardDpi : kMemberFailed;
+}
+
+void AutomationObject::SetDefaultDpi(int dpi) {
+    if (CMainFrame* main = frame())
+        main->settings().standardDpi = static_cast<short>(std::clamp(dpi, kLowestDefaultDpi, kHighestDefaultDpi));
+}
+
+int AutomationObject::RubyCharKind() const {
+    const CMainFrame* main = frame();
+    return main != nullptr ? main->settings().rubyCharKind - kRubyCharKindBase : kMemberFailed;
+}
+
+void AutomationObject::SetRubyCharKind(int kind) {
+    CMainFrame* main = frame();
+    if (main != nullptr && kind > 0 && kind <= std::numeric_limits<short>::max() - kRubyCharKindBase)
+        main->settings().rubyCharKind = static_cast<short>(kind + kRubyCharKindBase);
+}
+
+void AutomationObject::setConv2SingleByteChar(int value) {
+    if (value >= 0 && value <= kConv2SingleByteCharLast) m_conv2SingleByteChar = value;
+}
+
+std::string AutomationObject::ReplaceListFile() const {
+    const CMainFrame* main = frame();
+    return main != nullptr ? main->settings().replaceListFile : std::string();
+}
+
+void AutomationObject::SetReplaceListFile(const std::string& path) {
+    if (CMainFrame* main = frame()) main->settings().replaceListFile = path;
+}
+
+std::string AutomationObject::UserPatternFile() const {
+    const CMainFrame* main = frame();
+    if (main == nullptr || main->GetRecognition() == nullptr) return {};
+    return main->GetRecognition()->userPatterns().path();
+}
+
+void AutomationObject::SetUserPatternFile(const std::string& path) {
+    CMainFrame* main = frame();
+    if (main == nullptr || main->GetRecognition() == nullptr || path.empty()) return;
+    main->GetRecognition()->OpenUserPatterns(path);
+    main->settings().userPatternFile = main->GetRecognition()->userPatterns().path();
+    main->ShowLearningDictionaryName();
+}
+
+void AutomationObject::SetTemplateDir(const std::string& folder) { SetAppFolderPath(kFolderTemplate, folder); }
+
+int AutomationObject::DispScale() const { return m_app.GetPictureZoomDivisor(); }
+
+void AutomationObject::SetDispScale(int divisor) {
+    const int command = picture::COcrDwView::GetZoomCommandId(divisor);
+    if (picture::COcrDwView::ZoomCommandToReduction(command) != divisor) return;
+    m_app.m_nPictureZoomCmd = command;
+    if (CMainFrame* main = frame(); main != nullptr && pictureView() != nullptr) main->SendMessage(WM_COMMAND, command, 0);
+}
+
+namespace {
+
+// The commands of an attribute group in the order of the property's values.
+struct AttributeGroupCommands {
+    std::vector<unsigned> commands;
+    int recognition::RecgAttrCommandState::*checked;
+};
+
+AttributeGroupCommands groupCommands(AreaAttributeGroup group) {
+    using State = recognition::RecgAttrCommandState;
+    switch (group) {
+        case AreaAttributeGroup::kAreaType:
+            return {{kCmdAreaAuto, kCmdAreaTable, kCmdAreaText, kCmdAreaFigure, kCmdAreaTextWithFigures},
+                    &State::areaType};
+        case AreaAttributeGroup::kColumns:
+            return {{kCmdColumnsAuto, kCmdColumnsHorizontalSingle, kCmdColumnsHorizontalMulti,
+                     kCmdColumnsVerticalSingle, kCmdColumnsVerticalMulti},
+                    &State::columns};
+        case AreaAttributeGroup::kLineFeed:
+            return {{kCmdLineFeedBlock, kCmdLineFeedEveryLine, kCmdLineFeedNatural}, &State::lineBreak};
+        case AreaAttributeGroup::kBlanks:
+            return {{kCmdBlankNone, kCmdBlankOutput}, &State::blank};
+        case AreaAttributeGroup::kRuby:
+            return {{kCmdRubyKeep, kCmdRubyDelete, kCmdRubyInsert}, &State::ruby};
+    }
+    return {};
+}
+
+}  // namespace
+
+int AutomationObject::AreaAttribute(AreaAttributeGroup group) const {
+    CMainFrame* main = frame();
+    if (main == nullptr || main->GetRecognition() == nullptr) return kMemberFailed;
+    const AttributeGroupCommands g = groupCommands(group);
+    const int checked = main->GetRecognition()->attributes().state().*g.checked;
+    const auto at = std::find(g.commands.begin(), g.commands.end(), static_cast<unsigned>(checked));
+    return at == g.commands.end() ? kMemberFailed : static_cast<int>(at - g.commands.begin());
+}
+
+void AutomationObject::SetAreaAttribute(AreaAttributeGroup group, int value) {
+    CMainFrame* main = frame();
+    if (main == nullptr) return;
+    const AttributeGroupCommands g = groupCommands(group);
+    const bool listed = value >= 0 && static_cast<std::size_t>(value) < g.commands.size();
+    // Ruby takes any other value as "keep".
+    if (!listed && group != AreaAttributeGroup::kRuby) return;
+    main->SendMessage(WM_COMMAND, g.commands[listed ? static_cast<std::size_t>(value) : 0], 0);
+}
+
+int AutomationObject::RcgNum() const {
+    picture::COcrDwView* view = pictureView();
+    return view != nullptr ? view->areas().GetFieldCount() : kMemberFailed;
+}
+
+int AutomationObject::RcgActiveId() const {
+    picture::COcrDwView* view = pictureView();
+    return view != nullptr ? view->areas().GetCurrentFieldNumber() : kMemberFailed;
+}
+
+void AutomationObject::SetRcgActiveId(int number) {
+    if (picture::COcrDwView* view = pictureView(); view != nullptr && number >= 0) view->SetActiveAreaNumber(number);
+}
+
+int AutomationObject::RcgEdge(int edge) const {
+    picture::COcrDwView* view = pictureView();
+    RECT rect{};
+    if (view == nullptr || view->areas().GetCurrentFieldRect(rect) == 0) return kMemberFailed;
+    const std::array<LONG, 4> edges = {rect.left, rect.top, rect.right, rect.bottom};
+    return static_cast<int>(edges.at(static_cast<std::size_t>(edge)));
+}
+
+void AutomationObject::SetRcgEdge(int edge, int value) {
+    picture::COcrDwView* view = pictureView();
+    RECT rect{};
+    if (view == nullptr || view->areas().GetCurrentFieldRect(rect) == 0) return;
+    const std::array<LONG*, 4> edges = {&rect.left, &rect.top, &rect.right, &rect.bottom};
+    *edges.at(static_cast<std::size_t>(edge)) = value;
+    view->SetSelectedAreaRect(rect);
+}
+
+namespace {
+
+// An empty rectangle as the areas count one: no width or no height.
+bool isEmptyRect(const TextRect& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
+RECT toRect(const TextRect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
+
+}  // namespace
+
+int AutomationObject::AddField(const TextRect& rect) {
+    picture::COcrDwView* view = pictureView();
+    if (view == nullptr || isEmptyRect(rect)) return kMemberFailed;
+    const int result = view->AddAreaRect(toRect(rect));
+    return result < 0 ? result : kSucceeded;
+}
+
+int AutomationObject::ModifyField(const TextRect& rect) {
+    picture::COcrDwView* view = pictureView();
+    if (view == nullptr || isEmptyRect(rect)) return kMemberFailed;
+    const int result = view->SetSelectedAreaRect(toRect(rect));
+    if (m_windowVisible != 0) view->viewport()->update();
+    return result;
+}
+
+int AutomationObject::DeleteField() {
+    picture::COcrDwView* view = pictureView();
+    return view != nullptr ? view->DeleteSelectedAreas() : kMemberFailed;
+}
+
+int AutomationObject::DeleteAllField() {
+    picture::COcrDwView* view = pictureView();
+    if (view == nullptr) return kMemberFailed;
+    view->ResetAreas(0);
+    return kSucceeded;
+}
+
+int AutomationObject::RotateImage(int angle) {
+    picture::COcrDwView* view = pictureView();
+    int operation = 0;
+    switch (angle) {
+        case kQuarterTurn: operation = picture::kOpTurnLeft; break;
+        case kHalfTurn: operation = picture::kOpTurnHalf; break;
+        case kThreeQuarterTurn: operation = picture::kOpTurnRight; break;
+        default: return kMemberFailed;
+    }
+    // Without picture window nothing turns, and the answer is still 0.
+    if (view != nullptr) view->ApplyImageOperation(operation);
+    return kSucceeded;
+}
+
+int AutomationObject::SkewImage() {
+    picture::COcrDwView* view = pictureView();
+    if (view == nullptr) return kMemberFailed;
+    view->ApplyImageOperation(picture::kOpStraighten);
+    return kSucceeded;
+}
+
+int AutomationObject::RemoveNoise(int sizeChoice) {
+    picture::COcrDwView* view = pictureView();
+    if (view == nullptr || sizeChoice < 1 || sizeChoice > static_cast<int>(kNoiseSizes.size())) return kMemberFailed;
+    view->RemoveNoise(kNoiseSizes[static_cast<std::size_t>(sizeChoice - 1)]);
+    return kSucceeded;
+}
+
+int AutomationObject::OcrSaveImage(int formatCode, const std::string& path) {
+    CMainFrame* main = frame();
+    if (main == nullptr || path.empty()) return kMemberFailed;
+    return SaveShownPageImage(*main, path, formatCode) == 1 ? kSucceeded : kMemberFailed;
+}
+
+int AutomationObject::DeleteImage(bool confirm) {
+    CMainFrame* main = frame();
+    return main != nullptr && main->DeleteCurrentImage(confirm) == 1 ? kSucceeded : kMemberFailed;
+}
+
+int AutomationObject::DeleteAllImage() {
+    CMainFrame* main = frame();
+    if (main == nullptr) return kMemberFailed;
+    while (main->DeleteCurrentImage(false) == 1) {
+    }
+    return kSucceeded;
+}
+
+int AutomationObject::DeleteTextWnd() {
+    CMainFrame* main = frame();
+    if (main == nullptr || main->GetRecognition() == nullptr) return kMemberFailed;
+    // Pages without results have nothing to delete.
+    const document::CDrawListDlg& pages = main->GetRecognition()->pages();
+    bool anyResult = false;
+    for (int i = 0; i < pages.entryCount() && !anyResult; ++i)
+        anyResult = pages.GetResultPageNumber(pages.entryAt(i).pageId) > 0;
+    return anyResult ? main->GetRecognition()->pageCommands().DeleteAllResults() : kMemberFailed;
+}
 
 void AutomationObject::OcrExitApp() {
     if (!m_app.m_bAutomation) return;

@@ -25,6 +25,9 @@ class CVnlOcrApp;
 namespace document {
 class CTableFld;
 }
+namespace picture {
+class COcrDwView;
+}
 
 // Results of the set-up of the line table.
 enum LineSetupResult : int {
@@ -36,6 +39,11 @@ enum LineSetupResult : int {
 
 // Answers of the character and line members.
 inline constexpr int kMemberFailed = -1;
+
+// The attribute groups of the area properties (Form, LetterDirection,
+// InsertCRMode, BlancOutMode, Rubi).
+enum class AreaAttributeGroup { kAreaType, kColumns, kLineFeed, kBlanks, kRuby };
+enum RectEdge : int { kEdgeLeft, kEdgeTop, kEdgeRight, kEdgeBottom };
 inline constexpr int kLineStartTooFar = -2;  // CurTextSize: the line starts past a 16-bit position
 
 class AutomationObject {
@@ -148,6 +156,73 @@ public:
     int Switch(const char* key) const;
     void SetSwitch(const char* key, int value);
 
+    // Settings of the settings sheets, read and written in the session's
+    // profile (-1 or "" without main window). A numbered option of
+    // "処理選択" and a number of "認識条件" take values from lowest to
+    // highest and leave others.
+    int ProcessOption(int position) const;
+    void SetProcessOption(int position, int value, int lowest, int highest);
+    int RecognitionSetting(const char* key) const;
+    void SetRecognitionSetting(const char* key, int value, int lowest, int highest);
+    // RTF output with ruled lines or with images: the setting; values other
+    // than 0 and 1 are only kept here.
+    int RtfOption(bool ruledLines) const;
+    void SetRtfOption(bool ruledLines, int value);
+    // The resolution of images that carry none, 200 to 600 (clamped).
+    int DefaultDpi() const;
+    void SetDefaultDpi(int dpi);
+    // The kind of ruby characters, 1 kana, 2 hiragana, 3 katakana; values
+    // of 0 and less leave it.
+    int RubyCharKind() const;
+    void SetRubyCharKind(int kind);
+    int conv2SingleByteChar() const { return m_conv2SingleByteChar; }
+    void setConv2SingleByteChar(int value);
+    std::string ReplaceListFile() const;
+    void SetReplaceListFile(const std::string& path);
+    // The learning dictionary in use; a new path opens that dictionary.
+    std::string UserPatternFile() const;
+    void SetUserPatternFile(const std::string& path);
+    void SetTemplateDir(const std::string& folder);
+    // The picture window's zoom divisor (1-6, 8, 12, 16); other values leave it.
+    int DispScale() const;
+    void SetDispScale(int divisor);
+
+    // Attributes of the selected area (or of new areas without picture
+    // window), set by the attribute commands: the value is the command's
+    // position in its group (see AreaAttributeGroup); -1 for another command.
+    // A value past the group leaves the attribute, except for ruby, where any
+    // other value keeps the ruby as it is.
+    int AreaAttribute(AreaAttributeGroup group) const;
+    void SetAreaAttribute(AreaAttributeGroup group, int value);
+
+    // Areas of the current page in the picture window (-1 without it).
+    int RcgNum() const;
+    int RcgActiveId() const;
+    void SetRcgActiveId(int number);
+    // An edge of the selected area in image pixels (RectEdge); a new value
+    // moves that edge.
+    int RcgEdge(int edge) const;
+    void SetRcgEdge(int edge, int value);
+    // 0 added or moved, -1 for an empty rectangle or without picture window,
+    // -2 for a rectangle outside the image.
+    int AddField(const TextRect& rect);
+    int ModifyField(const TextRect& rect);
+    int DeleteField();
+    int DeleteAllField();
+
+    // The page image: turned by 90, 180 or 270 degrees, straightened,
+    // cleaned of specks (size choice 1 automatic, 2-4 small to large),
+    // saved in an image format code; 0 done, -1 otherwise.
+    int RotateImage(int angle);
+    int SkewImage();
+    int RemoveNoise(int sizeChoice);
+    int OcrSaveImage(int formatCode, const std::string& path);
+    // The current page (asked first when confirm), or every page, goes.
+    int DeleteImage(bool confirm);
+    int DeleteAllImage();
+    // The recognition results of all pages go: 0, or -1 when there were none.
+    int DeleteTextWnd();
+
     // The profile and the folders.
     int SaveUserSetting(const std::string& section, const std::string& key, const std::string& value);
     std::string LoadUserSetting(const std::string& section, const std::string& key, const std::string& fallback);
@@ -159,6 +234,8 @@ public:
 
 private:
     CMainFrame* frame() const;
+    // The picture window's view of the current page; null without it.
+    picture::COcrDwView* pictureView() const;
     bool hasPages() const;
     int cellSpan(bool columns) const;
     // The current page's text records (and rectangles); false when it has none.
@@ -171,6 +248,9 @@ private:
     int m_enableMenu = 1;
     int m_showCancel = 1;
     int m_rtFormat = 0;
+    int m_conv2SingleByteChar = 0;
+    int m_rtfRuledLines = -1;  // the last values written to the RTF options
+    int m_rtfImages = -1;
 
     std::vector<TextChar> m_chars;       // the character snapshot
     std::vector<TextRect> m_rects;       // its rectangles

@@ -6,7 +6,9 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QTimer>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include "app/automation_object.h"
@@ -275,6 +277,32 @@ AutomationServer::Handlers buildHandlers(AutomationObject& o) {
         return QVariantList{stringValue(o.LoadUserSetting(text(a[0]), text(a[1]), text(a[2])))};
     };
     m["GetWorkFolder"] = [&o](const QVariantList&) { return QVariantList{stringValue(o.GetWorkFolder())}; };
+    // Areas of the current page.
+    const auto rectOf = [](const QVariantList& a) {
+        return TextRect{number(a[0]), number(a[1]), number(a[2]), number(a[3])};
+    };
+    m["AddField"] = [&o, rectOf](const QVariantList& a) { return QVariantList{shortValue(o.AddField(rectOf(a)))}; };
+    m["ModifyField"] = [&o, rectOf](const QVariantList& a) {
+        return QVariantList{shortValue(o.ModifyField(rectOf(a)))};
+    };
+    m["DeleteField"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.DeleteField())}; };
+    m["DeleteAllField"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.DeleteAllField())}; };
+    // The page image and the pages.
+    m["RotateImage"] = [&o](const QVariantList& a) {
+        // Turning upright by the detected orientation is not carried out yet.
+        if (number(a[0]) == 0) return QVariantList{};
+        return QVariantList{shortValue(o.RotateImage(number(a[0])))};
+    };
+    m["SkewImage"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.SkewImage())}; };
+    m["RemoveNoise"] = [&o](const QVariantList& a) { return QVariantList{shortValue(o.RemoveNoise(number(a[0])))}; };
+    m["OcrSaveImage"] = [&o](const QVariantList& a) {
+        return QVariantList{shortValue(o.OcrSaveImage(number(a[0]), text(a[1])))};
+    };
+    m["DeleteImage"] = [&o](const QVariantList& a) {
+        return QVariantList{shortValue(o.DeleteImage(number(a[0]) != 0))};
+    };
+    m["DeleteAllImage"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.DeleteAllImage())}; };
+    m["DeleteTextWnd"] = [&o](const QVariantList&) { return QVariantList{shortValue(o.DeleteTextWnd())}; };
 
     // Properties of the page and the window.
     get["DrawWidth"] = [&o] { return shortValue(o.DrawWidth()); };
@@ -305,6 +333,66 @@ AutomationServer::Handlers buildHandlers(AutomationObject& o) {
     set["OutTableOnly"] = [&o](const QVariant& v) { o.SetSwitch("TableOnlyOnExcel", number(v)); };
     get["OutStr2Num"] = [&o] { return shortValue(o.Switch("Str2NumOnExcel")); };
     set["OutStr2Num"] = [&o](const QVariant& v) { o.SetSwitch("Str2NumOnExcel", number(v)); };
+    // Attributes of the selected area or of new areas.
+    const std::pair<const char*, AreaAttributeGroup> attributes[] = {
+        {"Form", AreaAttributeGroup::kAreaType},       {"LetterDirection", AreaAttributeGroup::kColumns},
+        {"InsertCRMode", AreaAttributeGroup::kLineFeed}, {"BlancOutMode", AreaAttributeGroup::kBlanks},
+        {"Rubi", AreaAttributeGroup::kRuby},
+    };
+    for (const auto& [name, group] : attributes) {
+        get[name] = [&o, group] { return shortValue(o.AreaAttribute(group)); };
+        set[name] = [&o, group](const QVariant& v) { o.SetAreaAttribute(group, number(v)); };
+    }
+    get["RcgNum"] = [&o] { return shortValue(o.RcgNum()); };
+    get["RcgActiveId"] = [&o] { return shortValue(o.RcgActiveId()); };
+    set["RcgActiveId"] = [&o](const QVariant& v) { o.SetRcgActiveId(number(v)); };
+    const std::pair<const char*, RectEdge> edges[] = {
+        {"RcgLeft", kEdgeLeft}, {"RcgTop", kEdgeTop}, {"RcgRight", kEdgeRight}, {"RcgBottom", kEdgeBottom}};
+    for (const auto& [name, edge] : edges) {
+        get[name] = [&o, edge] { return shortValue(o.RcgEdge(edge)); };
+        set[name] = [&o, edge](const QVariant& v) { o.SetRcgEdge(edge, number(v)); };
+    }
+    get["DispScale"] = [&o] { return shortValue(o.DispScale()); };
+    set["DispScale"] = [&o](const QVariant& v) { o.SetDispScale(number(v)); };
+    // Settings of the settings sheets.
+    struct ProcessOptionProperty {
+        const char* name;
+        int position;  // in "処理選択"
+        int highest;
+    };
+    constexpr int kUnbounded = std::numeric_limits<short>::max();
+    const ProcessOptionProperty processOptions[] = {
+        {"PostScanRotation", 3, kUnbounded},     {"PostScanSkew", 5, kUnbounded},
+        {"PostReadRotation", 6, kUnbounded},     {"PostReadSkew", 8, kUnbounded},
+        {"PostRcgOverlayImage", 14, kUnbounded}, {"PostRcgReplaceText", 21, kUnbounded},
+        {"PostScanNoiseRemove", 22, kUnbounded}, {"PostReadNoiseRemove", 23, kUnbounded},
+        {"LayoutLangAuto", 24, 1},
+    };
+    for (const ProcessOptionProperty& p : processOptions) {
+        get[p.name] = [&o, p] { return shortValue(o.ProcessOption(p.position)); };
+        set[p.name] = [&o, p](const QVariant& v) { o.SetProcessOption(p.position, number(v), 0, p.highest); };
+    }
+    get["LayoutBlock"] = [&o] { return shortValue(o.RecognitionSetting("ｲﾝﾃﾞﾝﾄ分割")); };
+    set["LayoutBlock"] = [&o](const QVariant& v) { o.SetRecognitionSetting("ｲﾝﾃﾞﾝﾄ分割", number(v), 0, 1); };
+    get["RcgHyphen"] = [&o] { return shortValue(o.RecognitionSetting("行末ﾊｲﾌﾝ処理")); };
+    set["RcgHyphen"] = [&o](const QVariant& v) {
+        o.SetRecognitionSetting("行末ﾊｲﾌﾝ処理", number(v), 0, kUnbounded);
+    };
+    get["RcgRubiType"] = [&o] { return shortValue(o.RubyCharKind()); };
+    set["RcgRubiType"] = [&o](const QVariant& v) { o.SetRubyCharKind(number(v)); };
+    get["RTFKeisen"] = [&o] { return shortValue(o.RtfOption(true)); };
+    set["RTFKeisen"] = [&o](const QVariant& v) { o.SetRtfOption(true, number(v)); };
+    get["RTFImage"] = [&o] { return shortValue(o.RtfOption(false)); };
+    set["RTFImage"] = [&o](const QVariant& v) { o.SetRtfOption(false, number(v)); };
+    get["DefaultDpi"] = [&o] { return shortValue(o.DefaultDpi()); };
+    set["DefaultDpi"] = [&o](const QVariant& v) { o.SetDefaultDpi(number(v)); };
+    get["Conv2SingleByteChar"] = [&o] { return shortValue(o.conv2SingleByteChar()); };
+    set["Conv2SingleByteChar"] = [&o](const QVariant& v) { o.setConv2SingleByteChar(number(v)); };
+    get["ReplaceListFile"] = [&o] { return stringValue(o.ReplaceListFile()); };
+    set["ReplaceListFile"] = [&o](const QVariant& v) { o.SetReplaceListFile(text(v)); };
+    get["UserPatternFile"] = [&o] { return stringValue(o.UserPatternFile()); };
+    set["UserPatternFile"] = [&o](const QVariant& v) { o.SetUserPatternFile(text(v)); };
+    set["TemplateDir"] = [&o](const QVariant& v) { o.SetTemplateDir(text(v)); };
     // Lines, characters and cells.
     get["CurTextLine"] = [&o] { return shortValue(o.curTextLine()); };
     set["CurTextLine"] = [&o](const QVariant& v) { o.setCurTextLine(number(v)); };
@@ -426,6 +514,11 @@ bool AutomationServer::callMethod(const Member& member, const QDBusMessage& mess
     }
     // The handler may run long and pump events; the message is answered after it.
     const QVariantList results = handler->second(message.arguments());
+    // A handler without its out-values did not carry out this use of the member.
+    if (results.size() != static_cast<qsizetype>(std::strlen(member.out))) {
+        connection.send(message.createErrorReply(QLatin1String(kErrorNotBuilt), notBuiltText(name)));
+        return true;
+    }
     connection.send(message.createReply(results));
     return true;
 }

@@ -27,6 +27,7 @@
 #include "app/other_applications.h"      // for RebuildOtherAppMenu
 #include "app/text_window.h"             // for RouteTextSaveCommand
 #include "app/unbuilt_commands.h"
+#include "app/update_check.h"           // for BackgroundUpdateCheck, destroyed with the frame
 #include "app/vnl_ocr_app.h"
 #include "app/pdf_passwords.h"           // for RestorePdfPasswords, KeepPdfPasswords
 #include "app/work_state.h"              // for KeepRecoveryCheckpoint
@@ -207,6 +208,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(kCmdAppExit, OnAppExit)
     ON_COMMAND(kCmdAbout, OnAbout)
     ON_COMMAND(kCmdUpdateCheck1, OnUpdateCheck)
+    ON_COMMAND(kCmdUpdateCheck2, OnFirstStartUpdateCheck)
+    ON_COMMAND(kCmdUpdateCheck3, OnBackgroundUpdateCheck)
     ON_UPDATE_COMMAND_UI(kCmdUpdateCheck1, OnUpdateDisabledWhenBusy)
     ON_COMMAND_RANGE(kCmdManualFirst, kCmdManualLast, OnManual)
     ON_COMMAND(kCmdReadme, OnReadme)
@@ -267,6 +270,7 @@ CMainFrame::CMainFrame() {
     }
     m_workFolderReady = work.complete && SetAppFolderPath(kFolderWork, work.path) == 1;
     m_workFolder = work.path;
+    SetupDictionaryFolders();
     const std::string profile = profileFile();
     const bool firstRun = !profile.empty() && !QFileInfo::exists(QString::fromStdString(profile));
     if (!profile.empty()) InitColorSets(SettingsStore(profile, nullptr));

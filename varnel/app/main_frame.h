@@ -62,7 +62,9 @@ enum class TemplateOperation;
 namespace varnel {
 
 class MainBars;
+struct BackgroundUpdateCheck;
 struct FolderWatch;
+struct UpdateReport;
 class SpeechReader;
 
 // Busy modes of the main window (one value, compared whole).
@@ -295,6 +297,22 @@ public:
     // the next start (user_data_folder.cpp): 1 when moved, 0 when the user
     // cancelled or a step failed (the user was told which).
     int ChangeUserDataFolder(const std::string& newFolder);
+    // word_commands.cpp: makes the user data folder's dictionary folder "Dic"
+    // when it is missing, points the dictionary paths at it and at the
+    // program folder, and copies the program's first dictionaries into it
+    // unless the user has them already.
+    void SetupDictionaryFolders();
+    struct DictionaryPaths {
+        std::string userMain;      // "pdic" of the user
+        std::string system;        // "bdic" of the program
+        std::string charTable;     // "c_tbl.bin" of the program
+        std::string stateTable;    // "s_tbl.bin" of the program
+        std::string userWords;     // "Udic"
+        std::string english;       // "engdic.dic" of the user
+        std::string userEnglish;   // "UserEdic.dic"
+        std::string fileWords;     // "filedic.dic"
+    };
+    const DictionaryPaths& dictionaryPaths() const { return m_dictionaries; }
     int EditOperationSettings(int startPage);
     bool EditAnalysisSettings();
     // The settings of the session, which views, dialogs and workflows read
@@ -441,6 +459,8 @@ protected:
     afx_msg void OnAbout();
     // update_commands.cpp
     afx_msg void OnUpdateCheck();
+    afx_msg void OnFirstStartUpdateCheck();
+    afx_msg void OnBackgroundUpdateCheck();
     afx_msg void OnHelp();
     afx_msg void OnFaqPage(UINT id);
     // The maker's home page and its online support form, in the browser.
@@ -534,6 +554,11 @@ private:
     // Every setting written into the settings file at path, marked with its
     // version; false when it could not be put in place.
     bool writeSettingsFile(const std::string& path);
+    // Update checks (update_commands.cpp): the question, then the check and
+    // its report; the end of the background check and a click on its icon.
+    void runUpdateCheck(const std::string& question);
+    void backgroundCheckEnded(const UpdateReport& report);
+    void updateIconClicked();
     // Training (training.cpp): all pages go, after question (when not null)
     // while a picture window is open; false when the user cancels.
     bool clearPagesForTraining(const char* question);
@@ -612,6 +637,9 @@ private:
     TransferOptions m_transferOptions;
     int m_lastImageFormat = 1;
     int m_nOperationStatus = 0;
+    // The start's background update check (update_commands.cpp); null when none runs or waits.
+    std::unique_ptr<BackgroundUpdateCheck> m_backgroundUpdate;
+    DictionaryPaths m_dictionaries;
     int m_nInputKind = 99;  // the open dialog's row chosen last (all images)
     // The two-sided scan: its numbering lasts until the program ends, so that
     // the second pass is proposed after the first; set for one scan.

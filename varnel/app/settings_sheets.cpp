@@ -271,8 +271,6 @@ bool CMainFrame::EditEnvironmentSettings() {
     others.m_strUserDataFolder = GetUserDataFolder();
     others.m_nEngineMode = engineMode();
     others.m_bAutomation = automation;
-    // The start-up check runs in the background, which this version does not do yet.
-    others.m_bCanCheckUpdate = false;
     others.m_bPagesLoaded = m_recognition && m_recognition->pages().CountPagesWithImage() > 0;
 
     CPropertySheet sheet("環境設定", this, CPropertySheet::Navigation::Tree);

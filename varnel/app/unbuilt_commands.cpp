@@ -25,7 +25,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdCopyWholePage, kCmdCopyWholePage},                // copy the whole text page
     {kCmdCancelInput, kCmdCancelInput},                    // cancel a hand-over to another program
     {kCmdShowCandidates, kCmdFolderWatchStart},            // candidate toolbar, folder watching
-    {kCmdUpdateCheck2, kCmdUpdateCheck3},                  // first-start and background update checks
     {kCmdTranslateButton, kCmdTranslateProgramLast},       // translation
     {kCmdTransferTaro + 1, kCmdTransferPdf - 1},           // transfer to InfoPath
     {kCmdTransferText, kCmdTransferText},                  // transfer to the form product

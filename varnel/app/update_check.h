@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSystemTrayIcon>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,6 +56,16 @@ private:
     std::unique_ptr<QTimer> m_timeout;
     std::string m_current;
     std::function<void(const UpdateReport&)> m_done;
+};
+
+// The start's background check (command 32974): the check while it runs,
+// then what it found, with the notification-area icon that tells of a newer
+// version until the user asks for the report.
+struct BackgroundUpdateCheck {
+    UpdateCheck check;
+    bool checking = false;
+    UpdateReport report;
+    std::unique_ptr<QSystemTrayIcon> icon;
 };
 
 }  // namespace varnel

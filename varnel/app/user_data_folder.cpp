@@ -101,6 +101,7 @@ int CMainFrame::ChangeUserDataFolder(const std::string& newFolder) {
         tell("レジストリの更新に失敗しました。");
         return 0;
     }
+    SetupDictionaryFolders();
     // The character-kind tables moved with the dictionaries, and the old ones
     // go to the trash: the file in use becomes the new folder's default one
     // (the chosen table's name stays).

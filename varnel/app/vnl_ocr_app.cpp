@@ -58,6 +58,8 @@ constexpr unsigned long long kBytesPerMegabyte = 1024ULL * 1024ULL;
 constexpr const char* kTraceLogName = "TraceLog.txt";
 // 0 until the first-use training choice has been offered.
 constexpr char kFirstTrainingKey[] = "FirstTrainingCheck";
+constexpr char kFirstRunUpdateKey[] = "FirstRunUpdateCheck";
+constexpr char kAsyncUpdateKey[] = "AsyncUpdateCheck";
 // The log of the run before, kept so that a run that crashed leaves its trace.
 constexpr const char* kPreviousTraceLogName = "TraceLog.prev.txt";
 constexpr const char* kProfileFileName = "Varnel.ini";
@@ -244,11 +246,18 @@ BOOL CVnlOcrApp::InitInstance() {
                                   ", str = " + commandLine.m_strFileName;
     trace(arguments.c_str());
     handleCommandLine(commandLine);
-    // The update checks of the start (the first-start question and the
-    // background check) are not built, so start-up takes the road that has
-    // none: the training offer alone.
-    trace("Update Check In User.");
-    offerTrainingOnce();
+    // Every user may check for updates here (the check only reports), so
+    // start-up takes the road with the checks: the first-start question once,
+    // which offers the training after it; later the training offer and the
+    // background check.
+    trace("Update Check In Admin.");
+    if (GetSettingInt("Settings", kFirstRunUpdateKey, 0) == 0) {
+        m_mainFrame->PostMessage(WM_COMMAND, kCmdUpdateCheck2, 0);
+    } else {
+        offerTrainingOnce();
+        if (m_mainFrame->settings().intValue("Settings", kAsyncUpdateKey) != 0)
+            m_mainFrame->PostMessage(WM_COMMAND, kCmdUpdateCheck3, 0);
+    }
     m_soundEvent.PlayEvent(m_mainFrame->settings(), kSoundAppStart, false);
     trace("Init Instance End.");
     trace("SetupCloudTrans.");

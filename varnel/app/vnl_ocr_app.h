@@ -132,6 +132,8 @@ public:
     // every message box with its answer. Lines before the log is open wait
     // for it.
     void trace(const char* line);
+    // The first start of a profile offers the guided training, once.
+    void offerTrainingOnce();
 
 private:
     recognition::RecognitionWorkspace* recognition() const;
@@ -144,8 +146,6 @@ private:
     BOOL startAutomationServer();
     // Loads the cloud plug-ins and keeps the chosen service to one they serve.
     void setupCloudTransfers();
-    // The first start of a profile offers the guided training, once.
-    void offerTrainingOnce();
     // Makes the previous (-1) or next (1) page current in both windows.
     void stepPage(int direction);
     // Absolute paths of the file arguments (switches left out).

@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "app/main_frame.h"
@@ -26,6 +27,7 @@
 #include "base/folders.h"
 #include "inifile.h"
 #include "msgbox.h"
+#include "recognition/tests/ini_reader.h"
 #include "tests/misbehaving_senders.h"
 #include "tests/test_environment.h"
 
@@ -499,6 +501,105 @@ TEST(WholeProgram, TraceOfACrashedRunSurvivesTheNextStart) {
     EXPECT_EQ(now.find("Recognition"), std::string::npos) << now;
 }
 
+// A local web server (python3 -m http.server) on 127.0.0.1 serving a version
+// file that names 15.1 from folder; its port, empty when it did not start.
+// Its standard error logs the requests.
+QByteArray startVersionSite(QProcess& site, const std::string& folder) {
+    std::ofstream(folder + "/version.txt") << "15.1\n";
+    site.start("/usr/bin/python3", {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory",
+                                    QString::fromStdString(folder)});
+    QByteArray banner;
+    if (!site.waitForStarted(kSenderWaitMs) ||
+        !QTest::qWaitFor([&] { return (banner += site.readAllStandardOutput()).contains("port "); }, kSenderWaitMs))
+        return {};
+    return banner.mid(banner.indexOf("port ") + 5).split(' ').front();
+}
+
+// The request log of the site once it has served count requests (or the
+// wait ended); the site is stopped.
+QByteArray requestsServed(QProcess& site, int count) {
+    QByteArray requests;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (requests += site.readAllStandardError()).count("GET") >= count; },
+                                kSenderWaitMs));
+    site.kill();
+    site.waitForFinished();
+    return requests;
+}
+
+// A server on 127.0.0.1 that takes connections and never answers; its port,
+// empty when it did not start.
+QByteArray startSilentServer(QProcess& silent) {
+    silent.start("/usr/bin/python3", {"-u", "-c",
+                                      "import socket,time\ns=socket.socket()\ns.bind(('127.0.0.1',0))\ns.listen(1)\n"
+                                      "print(s.getsockname()[1],flush=True)\ntime.sleep(600)\n"});
+    return silent.waitForReadyRead(kSenderWaitMs) ? silent.readLine().trimmed() : QByteArray();
+}
+
+// The start's update checks against a local web server: the first start asks
+// its own question (answered OK, the boxes' default), reports the newer
+// version and marks the question as asked; later starts check in the
+// background, show no box and trace what they found, also for a server that
+// never answers. Only the version file is asked for and nothing comes back.
+TEST(WholeProgram, StartUpUpdateChecksOnlyReport) {
+    const std::string home = testing::freshFolder("update_start");
+    QProcessEnvironment environment = programEnvironment(home);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    const std::string boxLog = home + "/boxes.txt";
+    environment.insert("VARNEL_MESSAGE_BOX_LOG", QString::fromStdString(boxLog));
+    const std::string folder = testing::freshFolder("update_start_site");
+    QProcess site;
+    const QByteArray port = startVersionSite(site, folder);
+    ASSERT_FALSE(port.isEmpty());
+    const std::string profile = home + "/XDG_CONFIG_HOME/varnel/Varnel.ini";
+    const std::string url = "http://127.0.0.1:" + port.toStdString() + "/version.txt";
+    WritePrivateProfileStringA("Settings", "UpdateInfoURL", url.c_str(), profile.c_str());
+    WritePrivateProfileStringA("Settings", "FirstRunUpdateCheck", "0", profile.c_str());
+    const std::string log = home + "/XDG_DATA_HOME/kestrow/Varnel User Data/_AppData_/15.0/TraceLog.txt";
+    // Runs the program until done, then asks it to close.
+    const auto runUntil = [&](const char* what, const std::function<bool()>& done) {
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QString::fromUtf8(std::getenv("VARNEL_BIN_DIR")) + "/varnel", {});
+        EXPECT_TRUE(program.waitForStarted(10000));
+        EXPECT_TRUE(QTest::qWaitFor(done, 60000)) << what << "\n" << readFile(log);
+        program.terminate();
+        EXPECT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitCode(), 0) << what;
+    };
+    const std::string newer = "[Varnel] 新しいバージョン 15.1 が公開されています（お使いのバージョンは 15.0）。";
+    runUntil("first start", [&] { return readFile(boxLog).find(newer) != std::string::npos; });
+    const std::string boxes = readFile(boxLog);
+    EXPECT_EQ(boxes.rfind("[Varnel] このたびはVarnel 15.0をお買い上げいただき", 0), 0u) << boxes;
+    EXPECT_NE(boxes.find("「ヘルプ」メニューの「自動アップデート」"), std::string::npos) << boxes;
+    EXPECT_NE(readFile(log).find("Update Check In Admin."), std::string::npos);
+    EXPECT_EQ(runIniScript("print(read(sys.argv[1]).get('Settings','FirstRunUpdateCheck'),end='')",
+                           {QString::fromStdString(profile)}),
+              "1");
+
+    WritePrivateProfileStringA("Settings", "AsyncUpdateCheck", "1", profile.c_str());
+    fs::remove(boxLog);
+    runUntil("background check",
+             [&] { return readFile(log).find("Update Check: newer version 15.1.") != std::string::npos; });
+    EXPECT_FALSE(fs::exists(boxLog)) << readFile(boxLog);
+    const QByteArray requests = requestsServed(site, 2);
+    EXPECT_EQ(requests.count("\"GET /version.txt HTTP/1.1\" 200"), 2) << requests.toStdString();
+    EXPECT_EQ(requests.count("HTTP/1.1\" "), 2) << requests.toStdString();
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+
+    // A server that takes the connection and never answers: the check gives up quietly.
+    QProcess silent;
+    const QByteArray silentPort = startSilentServer(silent);
+    ASSERT_FALSE(silentPort.isEmpty());
+    const std::string silentUrl = "http://127.0.0.1:" + silentPort.toStdString() + "/version.txt";
+    WritePrivateProfileStringA("Settings", "UpdateInfoURL", silentUrl.c_str(), profile.c_str());
+    runUntil("silent server", [&] {
+        return readFile(log).find("Update Check: failed: アップデート情報のサーバーが応答しません。.") != std::string::npos;
+    });
+    EXPECT_FALSE(fs::exists(boxLog)) << readFile(boxLog);
+    silent.kill();
+    silent.waitForFinished();
+}
+
 // The update check from the Help menu, chosen by keys: the question is
 // answered OK (the boxes' default), the version file of a local web server
 // names a newer version and the program says so, having asked the server for
@@ -506,15 +607,9 @@ TEST(WholeProgram, TraceOfACrashedRunSurvivesTheNextStart) {
 // reported after the check's own time limit.
 TEST_F(RunningProgram, UpdateCheckFromTheHelpMenuReportsANewerVersion) {
     const std::string folder = testing::freshFolder("update_site");
-    std::ofstream(folder + "/version.txt") << "15.1\n";
     QProcess site;
-    site.start("/usr/bin/python3", {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory",
-                                    QString::fromStdString(folder)});
-    ASSERT_TRUE(site.waitForStarted(kSenderWaitMs));
-    QByteArray banner;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (banner += site.readAllStandardOutput()).contains("port "); },
-                                kSenderWaitMs));
-    const QByteArray port = banner.mid(banner.indexOf("port ") + 5).split(' ').front();
+    const QByteArray port = startVersionSite(site, folder);
+    ASSERT_FALSE(port.isEmpty());
     app.WriteProfileString("Settings", "UpdateInfoURL", ("http://127.0.0.1:" + port + "/version.txt").constData());
 
     const auto chooseUpdateCheck = [this] {
@@ -534,22 +629,15 @@ TEST_F(RunningProgram, UpdateCheckFromTheHelpMenuReportsANewerVersion) {
     EXPECT_EQ(boxes[0].rfind("[Varnel] インターネットに接続し、アップデート情報を取得します。", 0), 0u) << boxes[0];
     EXPECT_EQ(boxes[1], newer);
     EXPECT_EQ(app.GetProfileInt("Settings", "FirstRunUpdateCheck", 0), 1u);
-    QByteArray requests;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (requests += site.readAllStandardError()).contains("GET"); },
-                                kSenderWaitMs));
-    site.kill();
-    site.waitForFinished();
+    const QByteArray requests = requestsServed(site, 1);
     EXPECT_EQ(requests.count("\"GET /version.txt"), 1) << requests.toStdString();
     EXPECT_EQ(requests.count("HTTP/1.1\" "), 1) << requests.toStdString();
     // The served folder holds the version file alone: nothing came back.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 
     QProcess silent;
-    silent.start("/usr/bin/python3", {"-u", "-c",
-                                      "import socket,time\ns=socket.socket()\ns.bind(('127.0.0.1',0))\ns.listen(1)\n"
-                                      "print(s.getsockname()[1],flush=True)\ntime.sleep(600)\n"});
-    ASSERT_TRUE(silent.waitForReadyRead(kSenderWaitMs));
-    const QByteArray silentPort = silent.readLine().trimmed();
+    const QByteArray silentPort = startSilentServer(silent);
+    ASSERT_FALSE(silentPort.isEmpty());
     app.WriteProfileString("Settings", "UpdateInfoURL", ("http://127.0.0.1:" + silentPort + "/version.txt").constData());
     boxes.clear();
     chooseUpdateCheck();
@@ -560,9 +648,8 @@ TEST_F(RunningProgram, UpdateCheckFromTheHelpMenuReportsANewerVersion) {
 }
 
 // The environment sheet's "その他" page, reached by keys: the menu, then the
-// page tree. It shows the user data folder, keeps the start-up update check
-// switched off while the background check is not built, and Escape leaves
-// everything as it was. VARNEL_SCREENSHOT names a file for a picture of it.
+// page tree. It shows the user data folder and lets the start-up update
+// check be switched, and Escape leaves everything as it was. VARNEL_SCREENSHOT names a file for a picture of it.
 TEST_F(RunningProgram, EnvironmentSheetShowsTheUserDataFolderOnItsOtherPage) {
     QWidget* window = frame->widget();
     window->activateWindow();
@@ -591,7 +678,7 @@ TEST_F(RunningProgram, EnvironmentSheetShowsTheUserDataFolderOnItsOtherPage) {
         EXPECT_TRUE(tree->currentItem() != nullptr && tree->currentItem()->text(0) == "その他");
         EXPECT_TRUE(folder != nullptr && folder->text().toStdString() == GetUserDataFolder());
         for (QAbstractButton* box : sheet->findChildren<QAbstractButton*>()) {
-            if (box->text().startsWith("起動時にアップデータ")) EXPECT_FALSE(box->isEnabled());
+            if (box->text().startsWith("起動時にアップデータ")) EXPECT_TRUE(box->isEnabled());
             if (box->text() == "変更...(&F)") EXPECT_TRUE(box->isEnabled());
         }
         if (const char* shot = std::getenv("VARNEL_SCREENSHOT")) {
@@ -629,6 +716,9 @@ TEST_F(RunningProgram, MovingTheUserDataFolderCopiesItsContentAndRecordsTheNewPl
     frame->settings().charspecItem = "かな";
     const std::string target = testing::freshFolder("moved_user_data");
     boxes.clear();
+    // The dictionaries are the user data folder's, beside the program's own.
+    EXPECT_EQ(frame->dictionaryPaths().userWords, old + "/Dic/Udic");
+    EXPECT_EQ(frame->dictionaryPaths().system, PrependProgramFolder("bdic"));
     ASSERT_EQ(frame->ChangeUserDataFolder(target), 1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("[Varnel] 作業フォルダを" + old + "から" + target + "に変更します。", 0), 0u) << boxes[0];
@@ -639,6 +729,11 @@ TEST_F(RunningProgram, MovingTheUserDataFolderCopiesItsContentAndRecordsTheNewPl
     EXPECT_TRUE(fs::is_directory(target + "/_AppData_/15.0"));
     EXPECT_EQ(GetUserDataFolder(), target);
     EXPECT_FALSE(fs::exists(old + "/Dic"));
+    const CMainFrame::DictionaryPaths& dictionaries = frame->dictionaryPaths();
+    for (const std::string& path : {dictionaries.userMain, dictionaries.userWords, dictionaries.english,
+                                    dictionaries.userEnglish, dictionaries.fileWords})
+        EXPECT_EQ(fs::path(path).parent_path(), fs::path(target + "/Dic")) << path;
+    EXPECT_EQ(dictionaries.charTable, PrependProgramFolder("c_tbl.bin"));
     // The character-kind file in use moved with the dictionaries.
     EXPECT_EQ(frame->settings().charspecFile, target + "/Dic/DefCharSpec.csp");
     EXPECT_EQ(readFile(frame->settings().charspecFile), "index");

@@ -9,6 +9,7 @@ the scoring tool)."""
 import html.parser
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -143,6 +144,9 @@ class Client:
 
     def set(self, name, value):
         self.props.Set(INTERFACE, name, dbus.Int16(value, variant_level=1))
+
+    def set_text(self, name, value):
+        self.props.Set(INTERFACE, name, dbus.String(value, variant_level=1))
 
     def __getattr__(self, member):
         method = getattr(self.call, member)
@@ -347,6 +351,133 @@ class AutomationTest(unittest.TestCase):
         self.assertEqual(client.get("DrawWidth"), width)
         client.OcrExitApp()
         self.assertEqual(program.wait(START_TIMEOUT_S), 0)
+
+    def test_settings_properties_keep_what_they_accept(self):
+        program, client = self.started()
+        # (property, value written, value read back): values outside a
+        # property's range leave the one before.
+        rows = [
+            ("DefaultDpi", 300, 300), ("DefaultDpi", 100, 200), ("DefaultDpi", 1200, 600),
+            ("RcgRubiType", 2, 2), ("RcgRubiType", 0, 2),
+            ("LayoutBlock", 1, 1), ("LayoutBlock", 5, 1), ("LayoutBlock", 0, 0),
+            ("LayoutLangAuto", 1, 1), ("LayoutLangAuto", 2, 1),
+            ("PostReadRotation", 3, 3), ("PostReadRotation", -1, 3),
+            ("PostScanSkew", 2, 2), ("PostReadNoiseRemove", 4, 4), ("PostRcgReplaceText", 1, 1),
+            ("RcgHyphen", 1, 1), ("RcgHyphen", -2, 1),
+            ("RTFKeisen", 0, 0), ("RTFKeisen", 7, 0), ("RTFImage", 0, 0), ("RTFImage", 1, 1),
+            ("Conv2SingleByteChar", 2, 2), ("Conv2SingleByteChar", 3, 2),
+            # Attributes of new areas, as the attribute commands set them.
+            ("Form", 3, 3), ("Form", 5, 3), ("Form", 1, 1), ("Form", 2, 2),
+            ("InsertCRMode", 2, 2), ("InsertCRMode", 3, 2),
+            ("LetterDirection", 4, 4), ("LetterDirection", 9, 4),
+            ("BlancOutMode", 1, 1), ("BlancOutMode", 0, 0),
+            ("Rubi", 1, 1), ("Rubi", 2, 2), ("Rubi", 9, 0),
+        ]
+        for name, value, expected in rows:
+            client.set(name, value)
+            self.assertEqual(client.get(name), expected, "%s = %d" % (name, value))
+        replace_list = os.path.join(self.folder, "置換.txt")
+        templates = os.path.join(self.folder, "templates")
+        os.makedirs(templates)
+        for name, value in (("ReplaceListFile", replace_list), ("TemplateDir", templates)):
+            client.set_text(name, value)
+            self.assertEqual(client.get(name), value, name)
+        self.assertTrue(client.get("UserPatternFile"))
+        client.OcrExitApp()
+        self.assertEqual(program.wait(START_TIMEOUT_S), 0)
+        self.assertEqual(self.bus.boxes(), "")
+
+    def test_areas_and_the_page_image(self):
+        program, client = self.started()
+        picture = os.path.join(self.folder, "page.png")
+        # Without a page there is no picture window: the members fail.
+        no_picture = [
+            ("AddField", (100, 50, 300, 400), -1),
+            ("DeleteField", (), -1),
+            ("SkewImage", (), -1),
+            ("RemoveNoise", (1,), -1),
+            ("OcrSaveImage", (12, picture), -1),
+            ("DeleteImage", (0,), -1),
+            ("DeleteTextWnd", (), -1),
+            ("RotateImage", (90,), 0),  # nothing turns, and the answer is still 0
+        ]
+        for member, args, expected in no_picture:
+            self.assertEqual(getattr(client, member)(*args), expected, member)
+        self.assertEqual(client.get("RcgNum"), -1)
+        self.assertFalse(os.path.exists(picture))
+
+        self.assertEqual(client.OcrFileRead(PHOTOTEST, 0, 0), 0)
+        # A page read is not shown until the client makes it current.
+        self.assertEqual(client.get("RcgNum"), -1)
+        client.set("CurTextPage", 1)
+        self.assertEqual(client.get("RcgNum"), 0)
+        self.assertEqual(client.get("RcgActiveId"), -1)
+        # Empty rectangles and one outside the image add nothing.
+        for rect, expected in (((100, 50, 100, 400), -1), ((100, 400, 300, 400), -1), ((0, 0, 30000, 30000), -2)):
+            self.assertEqual(client.AddField(*rect), expected, rect)
+        self.assertEqual(client.get("RcgNum"), 0)
+        # An area drawn is laid out at once: one or more areas inside it.
+        self.assertEqual(client.AddField(50, 40, 600, 200), 0)
+        self.assertGreaterEqual(client.get("RcgNum"), 1)
+        client.set("RcgActiveId", 1)
+        self.assertEqual(client.get("RcgActiveId"), 1)
+        self.assertEqual(client.ModifyField(300, 50, 200, 220), -1)
+        self.assertEqual(client.ModifyField(60, 50, 500, 220), 0)
+        edges = [client.get(name) for name in ("RcgLeft", "RcgTop", "RcgRight", "RcgBottom")]
+        self.assertEqual(edges, [60, 50, 500, 220])
+        client.set("RcgRight", 550)
+        self.assertEqual(client.get("RcgRight"), 550)
+        self.assertEqual(client.get("RcgLeft"), 60)
+        # The selected area goes (laid out again as a deletion range).
+        self.assertEqual(client.DeleteField(), 0)
+        self.assertEqual(client.AddField(50, 250, 600, 440), 0)
+        self.assertEqual(client.DeleteAllField(), 0)
+        self.assertEqual(client.get("RcgNum"), 0)
+        # With no area there is nothing to delete.
+        self.assertEqual(client.get("RcgActiveId"), -1)
+        self.assertEqual(client.DeleteField(), -1)
+
+        client.set("DispScale", 2)
+        self.assertEqual(client.get("DispScale"), 2)
+        client.set("DispScale", 7)
+        self.assertEqual(client.get("DispScale"), 2)
+
+        width, height = client.get("DrawWidth"), client.get("DrawHeight")
+        for member, args, expected in (("RotateImage", (45,), -1), ("RemoveNoise", (0,), -1),
+                                       ("RemoveNoise", (5,), -1), ("RemoveNoise", (2,), 0)):
+            self.assertEqual(getattr(client, member)(*args), expected, (member, args))
+        self.assertEqual((client.get("DrawWidth"), client.get("DrawHeight")), (width, height))
+        self.assertEqual(client.RotateImage(90), 0)
+        self.assertEqual((client.get("DrawWidth"), client.get("DrawHeight")), (height, width))
+        # Turning upright by the page's own orientation is not carried out yet.
+        with self.assertRaises(dbus.DBusException) as raised:
+            client.RotateImage(0)
+        self.assertEqual(raised.exception.get_dbus_name(), "Varnel.Application.Error.NotBuilt")
+        self.assertEqual(client.OcrSaveImage(12, picture), 0)
+        with open(picture, "rb") as saved:
+            header = saved.read(24)
+        self.assertEqual(header[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual(struct.unpack(">II", header[16:24]), (height, width))
+
+        client.set("Language", 1)
+        self.assertEqual(client.OcrRecognize(), 0)
+        self.assertTrue(client.OcrGetResult())
+        self.assertEqual(client.DeleteTextWnd(), 0)
+        self.assertEqual(client.OcrGetResult(), "")
+        self.assertEqual(client.DeleteTextWnd(), -1)
+        self.assertEqual(client.DeleteImage(0), 0)
+        self.assertEqual(client.get("TextPageNum"), 0)
+        self.assertEqual(client.DeleteImage(0), -1)
+        second = os.path.join(self.folder, "second.tif")
+        shutil.copy(PHOTOTEST, second)
+        self.assertEqual(client.OcrFileRead(PHOTOTEST, 0, 0), 0)
+        self.assertEqual(client.OcrFileRead(second, 0, 0), 0)
+        self.assertEqual(client.get("TextPageNum"), 2)
+        self.assertEqual(client.DeleteAllImage(), 0)
+        self.assertEqual(client.get("TextPageNum"), 0)
+        client.OcrExitApp()
+        self.assertEqual(program.wait(START_TIMEOUT_S), 0)
+        self.assertEqual(self.bus.boxes(), "")
 
     def test_table_cells_of_a_ruled_table(self):
         source = os.path.join(self.folder, "table.source.txt")

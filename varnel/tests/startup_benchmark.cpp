@@ -51,11 +51,15 @@ int main(int argc, char* argv[]) {
             environment.insert(variable, folder);
         }
         environment.insert("VARNEL_NO_MESSAGE_BOXES", "1");
-        // A start after the first: the first-use training choice was offered.
+        // A start after the first: the first-use training choice and the
+        // first-start update question were offered; no background check
+        // reaches for the network while the start is timed.
         const QString profileFolder = home.path() + "/XDG_CONFIG_HOME/varnel";
         mkdir(profileFolder.toLocal8Bit().constData(), 0700);
-        WritePrivateProfileStringA("Settings", "FirstTrainingCheck", "1",
-                                   (profileFolder + "/Varnel.ini").toLocal8Bit().constData());
+        const QByteArray profile = (profileFolder + "/Varnel.ini").toLocal8Bit();
+        for (const char* key : {"FirstTrainingCheck", "FirstRunUpdateCheck"})
+            WritePrivateProfileStringA("Settings", key, "1", profile.constData());
+        WritePrivateProfileStringA("Settings", "AsyncUpdateCheck", "0", profile.constData());
         const std::string log = (home.path() + "/XDG_DATA_HOME/kestrow/Varnel User Data/_AppData_/15.0/TraceLog.txt").toStdString();
         QProcess process;
         process.setProcessEnvironment(environment);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "inifile.h"  // for WritePrivateProfileStringA
 #include "msgbox.h"
@@ -68,7 +69,11 @@ void markFirstUseDone(const std::string& configHome) {
     const std::string folder = configHome + "/varnel";
     std::filesystem::create_directories(folder);
     const std::string profile = folder + "/Varnel.ini";
-    ASSERT_TRUE(WritePrivateProfileStringA("Settings", "FirstTrainingCheck", "1", profile.c_str())) << profile;
+    // The first-start update question was answered, and no background
+    // check reaches for the maker's server from a test.
+    for (const auto& [key, value] : {std::pair{"FirstTrainingCheck", "1"}, std::pair{"FirstRunUpdateCheck", "1"},
+                                     std::pair{"AsyncUpdateCheck", "0"}})
+        ASSERT_TRUE(WritePrivateProfileStringA("Settings", key, value, profile.c_str())) << profile;
 }
 
 std::string freshFolder(const std::string& name) {

@@ -15,9 +15,10 @@ const std::string& scratchHome();
 // Set for a test program that another test starts: the scratch home to use
 // instead of a new one.
 inline constexpr char kSharedHomeVariable[] = "VARNEL_TEST_HOME";
-// Marks the first-use training choice as offered in the program's profile
-// below configHome (an XDG_CONFIG_HOME), so that a program started there
-// goes on without it; the test that meets the choice starts without this.
+// Marks the first-use training choice and the first-start update question
+// as offered in the program's profile below configHome (an XDG_CONFIG_HOME)
+// and switches the background update check off, so that a program started
+// there goes on without them; the tests that meet them start without this.
 void markFirstUseDone(const std::string& configHome);
 // A new empty folder below the scratch home.
 std::string freshFolder(const std::string& name);

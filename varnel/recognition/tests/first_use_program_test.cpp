@@ -19,6 +19,7 @@
 #include <string>
 
 #include "base/folders.h"  // for GetVersionAppDataFolder
+#include "inifile.h"       // for WritePrivateProfileStringA
 #include "recognition/tests/ini_reader.h"
 #include "recognition/tests/started_program.h"
 #include "tests/test_environment.h"
@@ -38,9 +39,14 @@ std::string readFile(const std::string& path) {
 
 class FirstUse : public StartedProgram {
 protected:
-    // A profile as on the first start: none at all.
+    // A profile as on the first start, but for the first-start update
+    // question, which comes before the choice and has a case of its own.
     void SetUp() override {
         fs::remove_all(profileFolder());
+        fs::create_directories(profileFolder());
+        const std::string profile = profileFolder() + "/Varnel.ini";
+        ASSERT_TRUE(WritePrivateProfileStringA("Settings", "FirstRunUpdateCheck", "1", profile.c_str()));
+        ASSERT_TRUE(WritePrivateProfileStringA("Settings", "AsyncUpdateCheck", "0", profile.c_str()));
         offerFirstUse = true;
     }
     static std::string profileFolder() { return testing::scratchHome() + "/config/varnel"; }
@@ -99,7 +105,7 @@ TEST_F(FirstUse, StartingAtOnceGoesOnAndIsNotAskedAgain) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(log).find("Init Instance End.") != std::string::npos; },
                                 kStartWaitMs))
         << readFile(log);
-    EXPECT_NE(readFile(log).find("Update Check In User."), std::string::npos);
+    EXPECT_NE(readFile(log).find("Update Check In Admin."), std::string::npos);
     next.terminate();
     ASSERT_TRUE(next.waitForFinished(kStartWaitMs));
     EXPECT_EQ(next.exitCode(), 0) << next.readAllStandardError().toStdString();
