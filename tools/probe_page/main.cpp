@@ -4,6 +4,9 @@
 //
 //   probe_page [--lines] [--ruled] [--instant] [--camera] [--lang ja|en|CODE] [--dpi N] IMAGE
 //
+// --lang takes the layout library's language codes; 2001, 2002 and 2003
+// (simplified Chinese, traditional Chinese, Korean) read the page with the
+// Asian-language engine, as the program's Asian mode does.
 // Prints the recognised text in UTF-8 in reading order, or with --lines the
 // box of every text line (x1 y1 x2 y2, inclusive, in the pixels of IMAGE
 // even where the library enlarged the page), one a line; a line of ruby

@@ -34,7 +34,19 @@ enum Ordinal : int {
     kGetRecg = 72,
     kGetLines = 85,
     kInstantRecognize = 73,
+    kSetGbkLang = 108,
 };
+
+// The Asian mode's page languages (2001 simplified Chinese, 2002 traditional
+// Chinese, 2003 Korean) and the GBK engine's own numbers for them.
+constexpr int kFirstAsianLanguage = 2001;
+constexpr int kLastAsianLanguage = 2003;
+constexpr int kGbkLanguageStep = 100;
+
+int gbkLanguageOf(int language) {
+    const bool asian = language >= kFirstAsianLanguage && language <= kLastAsianLanguage;
+    return asian ? (language - kFirstAsianLanguage + 1) * kGbkLanguageStep : 0;
+}
 
 // How the page is handed over: a new page, gray and colour pages binarised
 // by the block threshold map, enlarged when its effective resolution is low,
@@ -73,7 +85,8 @@ void writeHeader(std::uint8_t* bytes, const CPICT_INFO& image, int bitCount, int
 // European mode, where the multilingual server reads, the page language's.
 int textCharset(int language, bool englishEngine) {
     const bool european = !englishEngine && isMultilingualLanguage(static_cast<std::int16_t>(language));
-    return varnel::document::GetCharsetForLanguage(european ? language : kLanguageJapanese);
+    const bool asian = gbkLanguageOf(language) != 0;
+    return varnel::document::GetCharsetForLanguage(european || asian ? language : kLanguageJapanese);
 }
 
 // Records as the program's text page shows them, in UTF-8, a line feed for
@@ -145,7 +158,7 @@ bool OstraneClient::open(const std::string& folder) {
         !bind(postLayout_, kPostLayout) || !bind(setLayoutImageEx_, kSetLayoutImageEx) ||
         !bind(getLayout_, kGetLayout) || !bind(getLaidOutFields_, kGetRcgSFld) || !bind(freeAreas_, kFreeUserFldAll) ||
         !bind(getRecg_, kGetRecg) || !bind(getLines_, kGetLines) ||
-        !bind(instantRecognize_, kInstantRecognize)) {
+        !bind(instantRecognize_, kInstantRecognize) || !bind(setGbkLang_, kSetGbkLang)) {
         return false;
     }
     showMessage_(0);
@@ -184,8 +197,12 @@ int OstraneClient::layout(int language, bool ruledLines) {
         std::int16_t horizontal = 0, vertical = 0;
         if (getLines_(nullptr, &horizontal, &vertical) != 1) return -111;
     }
+    // As in the program's Asian mode, the GBK engine reads the language and
+    // the areas carry none of their own.
+    const int gbkLanguage = gbkLanguageOf(language);
+    if (setGbkLang_(gbkLanguage) != 1) return -1;
     FldAttr attributes{};
-    attributes.language = static_cast<std::int16_t>(language);
+    attributes.language = static_cast<std::int16_t>(gbkLanguage != 0 ? kLanguageJapanese : language);
     attributes.direction = 4;
     attributes.option15 = 2;
     attributes.splitAtIndentation = attributes.splitAtLineSize = 1;
@@ -265,8 +282,12 @@ int OstraneClient::recogniseColours(const CPICT_INFO& colourPage, std::vector<Co
 }
 
 int OstraneClient::recogniseInstantly(const CPICT_INFO& image, int language, std::string& text) {
+    // As in the program's Asian mode, the GBK engine reads the language and
+    // the areas carry none of their own.
+    const int gbkLanguage = gbkLanguageOf(language);
+    if (setGbkLang_(gbkLanguage) != 1) return -1;
     FldAttr attributes{};
-    attributes.language = static_cast<std::int16_t>(language);
+    attributes.language = static_cast<std::int16_t>(gbkLanguage != 0 ? kLanguageJapanese : language);
     attributes.direction = 4;
     attributes.option15 = 2;
     attributes.splitAtIndentation = attributes.splitAtLineSize = 1;

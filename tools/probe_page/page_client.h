@@ -38,10 +38,11 @@ public:
     // page is (it enlarges pages of low effective resolution).
     double pageScaleX() const { return scaleX_; }
     double pageScaleY() const { return scaleY_; }
-    // Lays the whole page out with the language code; with ruledLines the
+    // Lays the whole page out with the language code (2001..2003: the
+    // Asian-language engine in that language); with ruledLines the
     // page's ruled lines are found first (GetLines), so that its tables are
-    // laid out as tables. Returns GetLayout's result, or -111 when the ruled
-    // lines cannot be found.
+    // laid out as tables. Returns GetLayout's result, -111 when the ruled
+    // lines cannot be found, or -1 when the GBK language is refused.
     int layout(int language, bool ruledLines = false);
     // The boxes of the text lines of the laid-out fields, in reading order,
     // in the coordinates of the image given to setPage.
@@ -94,6 +95,7 @@ private:
     decltype(&free_userfld_all) freeAreas_ = nullptr;
     decltype(&GetRecg) getRecg_ = nullptr;
     decltype(&InstantRecognize) instantRecognize_ = nullptr;
+    decltype(&SetGBKLang) setGbkLang_ = nullptr;
 };
 
 // A packed DIB (information header, colour table, bottom-up rows) of the

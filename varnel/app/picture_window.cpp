@@ -291,6 +291,9 @@ public:
     int autoProcessLayoutFlag() const override {
         return frame_.settings().processOptions[kProcessOptionImmediateLayout];
     }
+    void selectGbkLanguage() override {
+        if (recognition::RecognitionWorkspace* workspace = frame_.GetRecognition()) workspace->SelectGbkLanguage();
+    }
     bool isForeground() const override {
         return frame_.mainWindow() != nullptr && frame_.mainWindow()->isActiveWindow();
     }

@@ -469,7 +469,7 @@ public:
     int pageOrientation(CPICT_INFO*) override {
         // The orientation is judged with the engine of the page's script:
         // the Asian mode's language, else none of the GBK engine's.
-        parts_.driver.SelectGbkLanguage(parts_.settings().engineMode == kEngineAsian, parts_.bridge.m_nAsianOcrLang);
+        workspace_.SelectGbkLanguage();
         const int turn = parts_.library.pageOrientation();
         return turn < 0 ? 0 : turn;
     }
@@ -864,6 +864,10 @@ bool RecognitionWorkspace::saveRecognisedTextAs() { return parts_->saves.SaveRes
 RecgAttributeCommands& RecognitionWorkspace::attributes() { return parts_->attributes; }
 PageCommands& RecognitionWorkspace::pageCommands() { return parts_->commands; }
 CRecognize& RecognitionWorkspace::driver() { return parts_->driver; }
+int RecognitionWorkspace::SelectGbkLanguage() {
+    return parts_->driver.SelectGbkLanguage(parts_->settings().engineMode == kEngineAsian,
+                                            parts_->bridge.m_nAsianOcrLang);
+}
 OstraneLibrary& RecognitionWorkspace::library() { return parts_->library; }
 bool RecognitionWorkspace::enginesOpen() const { return parts_->library.isOpen(); }
 

@@ -252,6 +252,9 @@ public:
     RecgAttributeCommands& attributes();
     PageCommands& pageCommands();
     CRecognize& driver();
+    // Tells the layout library the language of the Asian-language engine:
+    // the Asian mode's language, none in the other modes.
+    int SelectGbkLanguage();
     OstraneLibrary& library();
     // The recognised text of a page in UTF-8, lines ended by "\n"; empty
     // when the page has none.

@@ -4,6 +4,7 @@
 
 #include "layout/image/bitimage.h"  // for clearImageRect
 #include "layout/driver/driver_layout.h"
+#include "layout/driver/driver_services.h"  // for recognitionServices.gbkLanguage
 #include "records/circular_list.h"  // for list::isEmpty, list::unlink, list::linkBefore
 #include "records/outline.h"
 #include "layout/components/outline_extract.h"
@@ -57,7 +58,9 @@ struct RefineLimits {
     pictures_detail::LineLikeTest lines;  // line-like components and rules drawn along text
 
     explicit RefineLimits(const LayoutContext& c)
-        : minSize(layoutThresholds[minComponentSize]), smallSize(layoutThresholds[smallOutlineSize]), lines(c, 0) {}
+        : minSize(layoutThresholds[minComponentSize]),
+          smallSize(layoutThresholds[smallOutlineSize]),
+          lines(c, recognitionServices.gbkLanguage != nullptr ? recognitionServices.gbkLanguage() : 0) {}
 
     bool isSmall(const Outline& c) const {
         const int w = width(c), h = height(c);

@@ -55,6 +55,15 @@ inline constexpr std::int32_t kWidestExcusedStrokeChars = 3;
 // A flat component longer than this share of a character (percent) is no
 // character's stroke: the widest characters are about as wide as high.
 inline constexpr std::int32_t kRuleLeastLengthPercent = 150;
+// A Hangul syllable is set from two or three separate letters side by side
+// and stacked, so the character size measured from the components of Korean
+// text is a letter's, about half a syllable's; its vowel strokes (ㅣ, ㅡ) run
+// the whole syllable. A rule along Korean text is longer by this factor.
+inline constexpr std::int32_t kHangulLettersPerSyllable = 2;
+
+inline std::int32_t ruleLengthFactor(int gbkLanguage) {
+    return gbkLanguage == kGbkKorean ? kHangulLettersPerSyllable : 1;
+}
 
 // Line-like components: too thin for their length, or long and thin against
 // the character size.
@@ -70,8 +79,8 @@ struct LineLikeTest {
           longHeight(c.charHeight * layoutThresholds[lineLikeLongPercent] / 100),
           shortWidth(c.charWidth * layoutThresholds[lineLikeShortPercent] / 100),
           wideLimit(kWidestExcusedStrokeChars * std::max(c.charWidth, c.charHeight)),
-          ruleWidth(c.charWidth * kRuleLeastLengthPercent / 100),
-          ruleHeight(c.charHeight * kRuleLeastLengthPercent / 100),
+          ruleWidth(c.charWidth * kRuleLeastLengthPercent / 100 * ruleLengthFactor(gbkLanguage)),
+          ruleHeight(c.charHeight * kRuleLeastLengthPercent / 100 * ruleLengthFactor(gbkLanguage)),
           gbkException(gbkLanguage == kGbkSimplified || gbkLanguage == kGbkTraditional) {}
 
     bool isLineLike(const Outline& r) const {

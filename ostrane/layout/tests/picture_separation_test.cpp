@@ -366,6 +366,57 @@ TEST_F(PictureSeparationTest, recognisedMembersDecideTextOrPicture) {
     recognitionServices.readSingleBox = saved;
 }
 
+// The GBK engine's language numbers, as the layout is told them.
+constexpr int kGbkOff = 0;
+constexpr int kGbkSimplified = 100;
+constexpr int kGbkKorean = 300;
+int gbkLanguageOfTest = kGbkOff;
+int testGbkLanguage() { return gbkLanguageOfTest; }
+
+// Korean text measures a letter's size (25 here), half a syllable's: the
+// vowel strokes of 이 and 르 run a whole syllable (48 pixels), longer than a
+// rule along text must be elsewhere, and beside their letters they look
+// like one. In a Korean area they stay; a rule four syllables long under
+// the same letters still goes.
+TEST_F(PictureSeparationTest, hangulVowelStrokesStayInKoreanAreas) {
+    const Box ring{100, 113, 22, 22};         // ㅇ of 이
+    const Box upright{126, 100, 5, 48};       // its ㅣ
+    const Box letter{200, 100, 40, 20};       // ㄹ of 르
+    const Box flat{196, 126, 48, 4};          // its ㅡ
+    const Box word{100, 300, 200, 20};        // a line of text further down
+    const Box underline{100, 326, 200, 4};    // and a rule under it
+    struct Case {
+        const char* name;
+        int gbkLanguage;
+        int strokes;    // where the vowel strokes end
+        int rule;       // where the underline ends
+    };
+    const Case cases[] = {
+        {"Korean", kGbkKorean, outlines, kNone},
+        {"Japanese: strokes this long are rules", kGbkOff, kNone, kNone},
+        {"simplified Chinese", kGbkSimplified, kNone, kNone},
+    };
+    const auto saved = recognitionServices.gbkLanguage;
+    recognitionServices.gbkLanguage = testGbkLanguage;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gbkLanguageOfTest = c.gbkLanguage;
+        for (const Box& b : {ring, upright, letter, flat, underline, word}) {
+            image.fill(b.left, b.top, b.left + b.width - 1, b.top + b.height - 1);
+            add(outlines, b, b.width * b.height);
+        }
+        context.attr.areaType = kAreaAuto;
+        ASSERT_EQ(separatePictures(context), kSuccess);
+        EXPECT_EQ(listOf(upright), c.strokes);
+        EXPECT_EQ(listOf(flat), c.strokes);
+        EXPECT_EQ(listOf(underline), c.rule);
+        EXPECT_EQ(listOf(ring), outlines);
+        releaseOutlines(&context.outlineLists[outlines]);
+        releaseOutlines(&context.outlineLists[smallOutlines]);
+    }
+    recognitionServices.gbkLanguage = saved;
+}
+
 TEST_F(PictureSeparationTest, outOfMemoryLeavesListsConsistent) {
     add(outlines, {100, 10, 150, 150}, 5000);
     add(outlines, {1200, 10, 3, 3}, 9);

@@ -79,9 +79,16 @@ char32_t decodeShiftJis(std::uint16_t code) {
     return text.size() == 1 ? text[0] : kReplacement;
 }
 
+// The full-width form of a printable ASCII character; others unchanged.
+char32_t fullWidthOfAscii(char32_t character) {
+    // U+FF01..U+FF5E lie at a fixed distance from ASCII 0x21..0x7E.
+    constexpr char32_t kFullWidthOffset = 0xFEE0;
+    return character > 0x20 && character < 0x7F ? character + kFullWidthOffset : character;
+}
+
 std::optional<std::uint16_t> encodeShiftJis(char32_t character) {
     // Japanese text sets Latin letters, digits and signs full width.
-    if (character > 0x20 && character < 0x7F) character += 0xFEE0;
+    character = fullWidthOfAscii(character);
     const std::string bytes = win::utf8ToSjis(charactersToUtf8(std::u32string(1, character)));
     if (bytes == "?" && character != U'?') return std::nullopt;
     if (bytes.size() == 2) return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1]));
@@ -171,7 +178,10 @@ std::optional<std::uint16_t> encodeCharacter(char32_t character, Script script) 
     case Script::English:
         return encodeWestern(character);
     default:
-        return codecOf(script).encode(character);
+        // The Chinese and Korean engines answer in their code pages' double
+        // bytes only (their sets hold no single byte), so a language model's
+        // ASCII full stop, comma or digit is their full-width form.
+        return codecOf(script).encode(fullWidthOfAscii(character));
     }
 }
 

@@ -110,6 +110,30 @@ CharReading readRecord(RecognitionEngine& engine, const CPICT_INFO& image, const
     return reading ? *reading : readingOf(record);
 }
 
+// A Hangul syllable is set from separate letters, and its last vowel stroke
+// (the ㅣ of 이 and 에) is a letter of its own that the segmentation may leave
+// as a box beside the rest (어 and ㅣ): every two neighbouring boxes no longer
+// together than kWidestHangulPair line sizes are also read as one, so that
+// the language model's reading can choose the syllable.
+constexpr float kWidestHangulPair = 1.3f;  // in line sizes: a syllable is about as wide as high
+
+template <class Territory>
+void addHangulPairs(SegmentGraph& graph, RecognitionEngine& engine, const CPICT_INFO& image,
+                    const std::vector<const Recg*>& bases, Writing writing, float em, const CodeFilter& allowed,
+                    const Territory& territory) {
+    const bool horizontal = writing == Writing::Horizontal;
+    for (std::size_t i = 0; i + 1 < bases.size(); ++i) {
+        const BoxRect pair = boxOfRecord(*bases[i]).united(boxOfRecord(*bases[i + 1]));
+        if (static_cast<float>(horizontal ? pair.width() : pair.height()) > kWidestHangulPair * em) continue;
+        const auto from = static_cast<int>(i), to = static_cast<int>(i + 2);
+        if (std::any_of(graph.segments.begin(), graph.segments.end(),
+                        [&](const Segment& s) { return s.from == from && s.to == to; }))
+            continue;
+        if (auto reading = engine.readBox(image, pair, em, allowed))
+            graph.segments.push_back({from, to, std::move(*reading), territory(i, i + 2)});
+    }
+}
+
 // The possible characters a segmentation left in a chars list.
 SegmentGraph graphOfBoxes(RecognitionEngine& engine, const CPICT_INFO& image, const Recg* chars, Writing writing,
                           float em, const CodeFilter& allowed) {
@@ -140,6 +164,7 @@ SegmentGraph graphOfBoxes(RecognitionEngine& engine, const CPICT_INFO& image, co
                                       readRecord(engine, image, *alternative, em, allowed), territory(i, last + 1)});
         }
     }
+    if (engine.script() == Script::Korean) addHangulPairs(graph, engine, image, bases, writing, em, allowed, territory);
     return graph;
 }
 

@@ -491,6 +491,10 @@ TEST(CodeTable, ConvertsEachScriptBothWays) {
         {"GBK hanzi", Script::SimplifiedChinese, U'中', 0xD6D0},
         {"Big5 hanzi", Script::TraditionalChinese, U'中', 0xA4A4},
         {"Hangul syllable", Script::Korean, U'가', 0xB0A1},
+        // The language model's ASCII signs and digits meet the shapes' full-width codes.
+        {"Korean full stop answered full width", Script::Korean, U'.', 0xA3AE},
+        {"GBK digit answered full width", Script::SimplifiedChinese, U'1', 0xA3B1},
+        {"Big5 comma answered full width", Script::TraditionalChinese, U',', 0xA141},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

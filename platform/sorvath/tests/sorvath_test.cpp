@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "binary_page.h"  // for BinaryPage, renderGlyph, renderText
 #include "fld.h"
@@ -142,4 +143,52 @@ TEST_F(Sorvath, ReadsAField) {
     FREE(fieldLine.chars, sizeof(Recg));
     EXPECT_EQ(count, text.size());
     EXPECT_EQ(Gbk_RecognizeField(nullptr, &field), 0);
+}
+
+// The segmentation can leave the last vowel stroke of a Hangul syllable as
+// a box of its own, a letter that reads well alone (ㅇ and ㅣ of 이): the two
+// are also read together, and the syllable wins.
+TEST_F(Sorvath, ASyllableLeftInLetterBoxesIsReadWhole) {
+    ASSERT_EQ(setLanguage(kGbkKorean), 1);
+    const RenderedText line = renderText(QString::fromUtf8("오이"), "Noto Serif CJK KR", 12, kDpi, false);
+    BinaryPage page(line.image, kDpi);
+    // One box a run of inked columns: 오, then the ㅇ and the ㅣ of 이.
+    std::vector<Recg> boxes;
+    bool inRun = false;
+    for (int x = line.textBox.left(); x <= line.textBox.right() + 1; ++x) {
+        bool ink = false;
+        for (int y = line.textBox.top(); y <= line.textBox.bottom() && !ink; ++y)
+            ink = x <= line.textBox.right() && qGray(line.image.pixel(x, y)) < 128;
+        if (ink && !inRun) boxes.push_back(Recg{});
+        if (ink) {
+            Recg& box = boxes.back();
+            box.left = inRun ? box.left : x;
+            box.right = x;
+            box.top = line.textBox.top();
+            box.bottom = line.textBox.bottom();
+            box.segMark = -1;
+        }
+        inRun = ink;
+    }
+    ASSERT_EQ(boxes.size(), 3u);
+    Recg head{};
+    head.prev = head.next = &head;
+    for (Recg& box : boxes) {
+        box.prev = head.prev;
+        box.next = &head;
+        head.prev->next = &box;
+        head.prev = &box;
+    }
+    RenderedLineField one(line);
+    one.line.text = &head;
+    ASSERT_EQ(Gbk_RecognizeField(page.image(), &one.field), 1);
+    std::vector<std::uint16_t> read;
+    for (Recg* r = one.line.chars->next; r != one.line.chars;) {
+        read.push_back(r->codes[0]);
+        Recg* next = r->next;
+        FREE(r, sizeof(Recg));
+        r = next;
+    }
+    FREE(one.line.chars, sizeof(Recg));
+    EXPECT_EQ(read, (std::vector<std::uint16_t>{0xBFC0, 0xC0CC}));  // 오이 in CP949
 }

@@ -51,9 +51,7 @@ const AsianPage kPages[] = {
      "한국어 문서를 인식하는 시험입니다.\n"
      "오늘은 날씨가 좋아서 공원에 갑니다.\n"
      "도서관에는 역사와 과학 책이 많습니다.\n",
-     // Measured 12 %: the full stops come back as ㆍ, two 에 as 어 and
-     // one 이 as ｏ; the Chinese pages stay under 2 %.
-     0.13},
+     0.02},
 };
 
 void PrintTo(const AsianPage& page, std::ostream* out) { *out << page.name; }

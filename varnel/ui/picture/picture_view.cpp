@@ -434,6 +434,8 @@ void COcrDwView::clearSelectionAfterLayout() {
 
 int COcrDwView::runImmediateLayout(const FldAttr& record, Fld** list, const RECT& rect, int saveHistory) {
     WaitCursor wait;
+    // The layout steps read single boxes with the engine of the page's script.
+    m_host.selectGbkLanguage();
     FldAttr attributes = record;
     const std::uint8_t indentSplit = m_host.setting("ｲﾝﾃﾞﾝﾄ分割", 0) != 0 ? 1 : 0;
     attributes.splitAtIndentation = indentSplit;

@@ -63,6 +63,9 @@ public:
     virtual int pictureZoomDivisor() const = 0;
     // The automatic-processing choice handed to the immediate layout.
     virtual int autoProcessLayoutFlag() const = 0;
+    // Tells the layout library the language of the Asian-language engine
+    // (none outside the Asian mode), which its layout steps read with.
+    virtual void selectGbkLanguage() = 0;
     virtual bool isForeground() const = 0;
     // The picture window in the main window's area (none outside one).
     virtual CMDIChildWnd* pictureFrame() const = 0;

@@ -403,6 +403,18 @@ TEST_F(PictureViewTest, DrawingInLayoutModeLaysTheRectangleOutAtOnce) {
     EXPECT_EQ(engine.layouts[1].rect, (RECT{150, 120, 40, 200})) << "a separator keeps its end points";
 }
 
+// The layout library reads the drawn area's boxes with the engine of the
+// page's script: it is told the Asian-language engine's language first.
+TEST_F(PictureViewTest, TheAsianLanguageIsSelectedBeforeAnAreaIsLaidOut) {
+    page(2000, 2000);
+    host.layoutMode = true;
+    std::vector<std::size_t> layoutsBefore;  // the engine's layouts when the language was selected
+    host.onSelectGbkLanguage = [&] { layoutsBefore.push_back(engine.layouts.size()); };
+    drag(*view, {20, 20}, {120, 100});
+    ASSERT_EQ(engine.layouts.size(), 1u);
+    EXPECT_EQ(layoutsBefore, std::vector<std::size_t>{0});
+}
+
 TEST_F(PictureViewTest, InvalidAreasStayInsideTheirAreaAndGoWithAResize) {
     page(2000, 2000);
     Fld* area = addArea({100, 100, 300, 250});

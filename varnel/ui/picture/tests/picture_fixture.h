@@ -3,6 +3,7 @@
 // memory, and mouse input sent the way the window system sends it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +33,9 @@ public:
     int currentPageExtractPhoto() const override { return 0; }
     int pictureZoomDivisor() const override { return 1; }
     int autoProcessLayoutFlag() const override { return 0; }
+    void selectGbkLanguage() override {
+        if (onSelectGbkLanguage) onSelectGbkLanguage();
+    }
     bool isForeground() const override { return true; }
     CMDIChildWnd* pictureFrame() const override { return nullptr; }
     int setting(const std::string& name, int fallback) const override {
@@ -102,6 +106,7 @@ public:
     int layoutsStored = 0;
     int pageLayouts = 0;
     int areaNumberRefreshes = 0;
+    std::function<void()> onSelectGbkLanguage;
 };
 
 // One call of the immediate layout.
