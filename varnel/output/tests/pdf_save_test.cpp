@@ -211,6 +211,25 @@ TEST_F(PdfSaveTest, InvisibleWordsLieOnTheirCharacters) {
     }
 }
 
+// The invisible text shows a horizontal line's characters in a few
+// strings, each moved to its place once, rather than one move per
+// character; a column's characters are moved one by one.
+TEST_F(PdfSaveTest, InvisibleTextShowsLinesInFewStrings) {
+    const std::string path = save(kKindImagePdf, "runs.pdf");
+    const std::string content = tool("qpdf --qdf --object-streams=disable " + path + " -");
+    std::size_t strings = 0;
+    for (std::size_t at = content.find("Tj"); at != std::string::npos; at = content.find("Tj", at + 2)) ++strings;
+    std::size_t lines = 0, horizontal = 0, vertical = 0;
+    for (const Area& a : areas) {
+        if (a.vertical()) vertical += a.chars.size();
+        else ++lines, horizontal += a.chars.size();
+    }
+    // Measured: 28 strings for the 59 characters of 19 horizontal lines and
+    // cells (one per character before).
+    EXPECT_LE(strings, vertical + 2 * lines) << strings << " strings for " << horizontal << " characters in " << lines
+                                             << " lines and " << vertical << " in columns";
+}
+
 TEST_F(PdfSaveTest, CompressedPageIsSmallAndLooksLikeThePage) {
     const std::string plain = save(kKindImagePdf, "plain.pdf");
     const std::string compressed = save(kKindCompressedImagePdf, "compressed.pdf");
