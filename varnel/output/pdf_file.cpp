@@ -16,6 +16,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <span>
+#include <vector>
 
 #include "output/pdf_file.h"
 
@@ -36,6 +38,14 @@ constexpr char kStreamEnd[] = "\rendstream\r\nendobj\r\n";
 // half-width characters and for all others.
 constexpr double kHalfWidth = 0.5, kFullWidth = 1.0;
 constexpr double kFullScale = 100;  // horizontal scaling, percent
+// Text moves are written in hundredths of a point.
+constexpr double kMovesPerPoint = 100;
+// Glyphs closer than this (points) stand at the same place.
+constexpr double kSamePlace = 0.01;
+// How far (points) a glyph drawn in a run may stand from its own place: a
+// tenth of a 10-point character, and at most half a small one's size (em),
+// well inside what a search highlights.
+constexpr double kMostGlyphDrift = 1.0, kMostGlyphDriftEm = 0.5;
 // Marks a vertical font's text position at the top centre of its glyph.
 constexpr int kVerticalFontNumbers[] = {kFontMinchoVertical, kFontSimplifiedVertical, kFontTraditionalVertical,
                                         kFontKoreanVertical};
@@ -143,38 +153,110 @@ std::string colourOperator(std::uint32_t colour, const char* op) {
                   (colour >> 16 & 0xFF) / 255.0, op);
 }
 
-// The glyphs of one text record, each moved to its place; font, size,
-// colour and spacing are set only when they change.
+// A number of points with two decimals at most, without trailing zeros.
+std::string shortNumber(double value) {
+    std::string text = format("%.2f", value);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text == "-0" ? "0" : text;
+}
+
+// A glyph as it is drawn: its font (a Latin font falls back to Mincho for
+// a character it lacks), its code as hexadecimal digits and the width the
+// font gives it at its size, in points.
+struct ShownGlyph {
+    int font = kFontMincho;
+    std::string code;
+    double natural = 0;
+};
+
+ShownGlyph shownGlyph(int font, const PdfGlyph& glyph) {
+    ShownGlyph shown{font, {}, 0};
+    if (isLatinFont(font)) {
+        if (const int code = winAnsiCode(glyph.text)) shown.code = format("%02X", code);
+        else shown.font = kFontMincho;  // the Latin fonts lack it
+    }
+    if (shown.code.empty()) shown.code = hexUnits(glyph.text);
+    shown.natural = naturalWidth(shown.font, glyph.text) * glyph.size;
+    return shown;
+}
+
+// Whether next stands further on glyph's baseline in the same horizontal
+// font, size and colour. A column's glyphs are each moved on their own:
+// poppler cuts a long vertical string into one-character words.
+bool followsOn(const PdfGlyph& glyph, const ShownGlyph& shown, const PdfGlyph& next, const ShownGlyph& nextShown,
+               bool invisible) {
+    return !IsVerticalFont(shown.font) && nextShown.font == shown.font && next.size == glyph.size &&
+           (invisible || next.colour == glyph.colour) && std::fabs(next.y - glyph.y) < kSamePlace && next.x > glyph.x;
+}
+
+// The width of a run of glyphs from the start of its first glyph to the end
+// of its last one, in points.
+double runWidth(std::span<const PdfGlyph> run) { return run.back().x + run.back().advance - run.front().x; }
+
+// Whether the glyphs of a run, drawn one after the other at the one scaling
+// that makes the run end where its last glyph ends, each stand within the
+// drift allowed of their own places.
+bool keepsItsPlaces(std::span<const PdfGlyph> run, std::span<const ShownGlyph> shown) {
+    const double width = runWidth(run);
+    double natural = 0;
+    for (const ShownGlyph& glyph : shown) natural += glyph.natural;
+    if (width <= 0 || natural <= 0) return false;
+    const double drift = std::min(kMostGlyphDrift, kMostGlyphDriftEm * run.front().size);
+    double drawnAt = run.front().x;
+    for (std::size_t k = 0; k < run.size(); ++k) {
+        if (std::fabs(drawnAt - run[k].x) > drift) return false;
+        drawnAt += shown[k].natural * width / natural;
+    }
+    return true;
+}
+
+// The glyphs of one text record in runs: a run of glyphs on one baseline is
+// moved to its place once and shown as one string, scaled so that it ends
+// where its last glyph ends (no gap opens that readers take for a space;
+// readers leave character spacing out of a glyph's width); a run is cut
+// where a glyph in it would stand too far from its own place. A vertical
+// glyph takes its height by character spacing (scaling acts across a
+// column). Font, size, colour, scaling and spacing are set only when they
+// change; moves are relative, from where the run before started.
 std::string glyphOperators(const PdfText& text) {
+    std::vector<PdfGlyph> glyphs;
+    std::vector<ShownGlyph> shown;
+    for (const PdfGlyph& glyph : text.glyphs)
+        if (!glyph.text.empty() && glyph.size > 0) {
+            glyphs.push_back(glyph);
+            shown.push_back(shownGlyph(text.font, glyph));
+        }
     std::string out;
     int font = -1;
-    double size = -1, scale = kFullScale, spacing = 0;
+    double size = -1, scale = kFullScale, spacing = 0, lineX = 0, lineY = 0;  // BT starts at the page's origin
     std::uint32_t colour = 0;
-    for (const PdfGlyph& glyph : text.glyphs) {
-        if (glyph.text.empty() || glyph.size <= 0) continue;
-        int glyphFont = text.font;
-        std::string shown;
-        if (isLatinFont(glyphFont)) {
-            if (const int code = winAnsiCode(glyph.text)) shown = format("%02X", code);
-            else glyphFont = kFontMincho;  // the Latin fonts lack it
+    for (std::size_t first = 0, end = 0; first < glyphs.size(); first = end) {
+        const PdfGlyph& glyph = glyphs[first];
+        for (end = first + 1; end < glyphs.size() &&
+                              followsOn(glyphs[end - 1], shown[end - 1], glyphs[end], shown[end], text.invisible) &&
+                              keepsItsPlaces(std::span(glyphs).subspan(first, end + 1 - first),
+                                             std::span(shown).subspan(first, end + 1 - first));
+             ++end) {
         }
-        if (shown.empty()) shown = hexUnits(glyph.text);
-        if (glyphFont != font || glyph.size != size) {
-            out += format("/F%d %.2f Tf\r", glyphFont, glyph.size);
-            font = glyphFont;
+        if (shown[first].font != font || glyph.size != size) {
+            out += format("/F%d %.2f Tf\r", shown[first].font, glyph.size);
+            font = shown[first].font;
             size = glyph.size;
         }
         if (!text.invisible && glyph.colour != colour) {
             out += colourOperator(glyph.colour, "rg");
             colour = glyph.colour;
         }
-        // The glyph takes its advance, so that the next character follows
-        // without a gap that readers take for a space: horizontally by
-        // scaling (readers leave character spacing out of a glyph's width),
-        // vertically by character spacing (scaling acts across a column).
-        const double natural = naturalWidth(glyphFont, glyph.text) * glyph.size;
-        const bool vertical = IsVerticalFont(glyphFont);
-        const double wantedScale = vertical ? kFullScale : kFullScale * glyph.advance / natural;
+        double natural = 0;
+        std::string codes;
+        for (std::size_t k = first; k < end; ++k) {
+            natural += shown[k].natural;
+            codes += shown[k].code;
+        }
+        const bool vertical = IsVerticalFont(font);
+        const double wantedScale =
+            vertical ? kFullScale : kFullScale * runWidth(std::span(glyphs).subspan(first, end - first)) / natural;
         const double wantedSpacing = vertical ? glyph.size - glyph.advance : 0;
         if (std::fabs(wantedScale - scale) >= 0.05) {
             out += format("%.1f Tz\r", wantedScale);
@@ -184,7 +266,13 @@ std::string glyphOperators(const PdfText& text) {
             out += format("%.2f Tc\r", wantedSpacing);
             spacing = wantedSpacing;
         }
-        out += format("1 0 0 1 %.2f %.2f Tm\r<%s> Tj\r", glyph.x, glyph.y, shown.c_str());
+        // Moves in the rounded steps written, so that rounding does not add
+        // up along a page.
+        const double dx = std::round((glyph.x - lineX) * kMovesPerPoint) / kMovesPerPoint,
+                     dy = std::round((glyph.y - lineY) * kMovesPerPoint) / kMovesPerPoint;
+        out += format("%s %s Td\r<%s> Tj\r", shortNumber(dx).c_str(), shortNumber(dy).c_str(), codes.c_str());
+        lineX += dx;
+        lineY += dy;
     }
     return out;
 }

@@ -234,10 +234,32 @@ int colourDistance(std::uint32_t a, std::uint32_t b) {
     return sum;
 }
 
-// A character of the compressed page: its box, and whether it is light on dark.
+// A character of the compressed page: its box, and whether it is light on
+// dark; or the leftover of a text area: the ink of the area's box that no
+// character box holds (a character the recognition missed, a stroke reaching
+// past its box), kept sharp with the area's letters.
 struct MeasuredChar {
     TextRect box;
     bool inverse = false;
+    bool leftover = false;
+};
+
+// One flag per pixel of the page, row by row.
+class PixelFlags {
+public:
+    PixelFlags(int width, int height)
+        : width_(width), flags_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
+    bool at(int x, int y) const { return flags_[index(x, y)] != 0; }
+    void set(int x, int y) { flags_[index(x, y)] = 1; }
+    void setBox(const TextRect& box) {
+        for (int y = box.top; y <= box.bottom; ++y)
+            std::fill_n(flags_.begin() + static_cast<std::ptrdiff_t>(index(box.left, y)), box.right - box.left + 1, 1);
+    }
+
+private:
+    std::size_t index(int x, int y) const { return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x); }
+    int width_;
+    std::vector<std::uint8_t> flags_;
 };
 
 // The characters of one letter colour of an area: the boxes of their pixels.
@@ -335,19 +357,55 @@ void absorbSimilarGroups(std::vector<ColourGroup>& groups, std::int64_t smallPix
         }
 }
 
+// Marks in flags the pixels within radius of a marked one along a row or a
+// column of length pixels: first from the left or top, then from the other end.
+template <typename IsMarked, typename Mark>
+void spreadAlong(int length, int radius, IsMarked isMarked, Mark mark) {
+    for (int i = 0, last = -radius - 1; i < length; ++i) {
+        if (isMarked(i)) last = i;
+        if (i - last <= radius) mark(i);
+    }
+    for (int i = length - 1, next = length + radius; i >= 0; --i) {
+        if (isMarked(i)) next = i;
+        if (next - i <= radius) mark(i);
+    }
+}
+
+// The pixels with an ink pixel within radius in both directions (a square
+// window clipped to the page), spread along the rows, then the columns.
+PixelFlags nearInk(const CPICT_INFO& binary, int radius) {
+    PixelFlags alongRows(binary.width, binary.height), near(binary.width, binary.height);
+    for (int y = 0; y < binary.height; ++y)
+        spreadAlong(binary.width, radius, [&](int x) { return isInk(binary, x, y); }, [&](int x) { alongRows.set(x, y); });
+    for (int x = 0; x < binary.width; ++x)
+        spreadAlong(binary.height, radius, [&](int y) { return alongRows.at(x, y); }, [&](int y) { near.set(x, y); });
+    return near;
+}
+
+// The binarised page with the boxes of its measured characters.
+struct InkPage {
+    const CPICT_INFO& binary;
+    PixelFlags charBoxes;
+    PixelFlags nearInk;
+
+    // Whether a pixel of c's box is one of its letters' pixels: ink (the
+    // clear pixels of light letters on dark), for a leftover only outside
+    // every character box.
+    bool isLetter(const MeasuredChar& c, int x, int y) const {
+        return isInk(binary, x, y) != c.inverse && !(c.leftover && charBoxes.at(x, y));
+    }
+};
+
 // Paints a character out of the page in the colour round it: the average of
 // its box's background pixels away from any ink, else of all its background
 // pixels, else white.
-void paintOut(CPICT_INFO& page, const CPICT_INFO& binary, const MeasuredChar& c) {
+void paintOut(CPICT_INFO& page, const InkPage& ink, const MeasuredChar& c) {
     const TextRect& box = c.box;
     std::uint64_t away[3] = {}, all[3] = {}, awayCount = 0, allCount = 0;
     for (int y = box.top; y <= box.bottom; ++y)
         for (int x = box.left; x <= box.right; ++x) {
-            if (isInk(binary, x, y) != c.inverse) continue;
-            bool nearInk = false;
-            for (int py = std::max(0, y - kPaintRadius); py <= std::min(binary.height - 1, y + kPaintRadius) && !nearInk; ++py)
-                for (int px = std::max(0, x - kPaintRadius); px <= std::min(binary.width - 1, x + kPaintRadius) && !nearInk; ++px)
-                    nearInk = isInk(binary, px, py);
+            if (isInk(ink.binary, x, y) != c.inverse) continue;
+            const bool nearInk = ink.nearInk.at(x, y);
             const std::uint32_t colour = pixelAt(page, x, y);
             for (int k = 0; k < 3; ++k) {
                 all[k] += colour >> (8 * k) & 0xFF;
@@ -366,18 +424,18 @@ void paintOut(CPICT_INFO& page, const CPICT_INFO& binary, const MeasuredChar& c)
     }
     for (int y = box.top; y <= box.bottom; ++y)
         for (int x = box.left; x <= box.right; ++x) {
-            if (isInk(binary, x, y) == c.inverse) continue;
+            if (!ink.isLetter(c, x, y)) continue;
             for (int py = std::max(box.top, y - kPaintRadius); py <= std::min(box.bottom, y + kPaintRadius); ++py)
                 for (int px = std::max(box.left, x - kPaintRadius); px <= std::min(box.right, x + kPaintRadius); ++px)
                     setPixel(page, px, py, fill);
         }
 }
 
-// The stencil mask of a letter colour: the ink of its characters' boxes
-// (the clear pixels of light letters on dark) over the box round them, coded
-// as Group 4; box receives that box in page pixels.
-bool codeMask(const CPICT_INFO& binary, const ColourGroup& group, int resolution, PdfImage& out, TextRect& box) {
-    box = TextRect{binary.width, binary.height, -1, -1};
+// The stencil mask of a letter colour: the letter pixels of its characters'
+// boxes over the box round them, coded as Group 4; box receives that box in
+// page pixels.
+bool codeMask(const InkPage& ink, const ColourGroup& group, int resolution, PdfImage& out, TextRect& box) {
+    box = TextRect{ink.binary.width, ink.binary.height, -1, -1};
     for (const MeasuredChar& c : group.chars) box = united(box, c.box);
     Pict mask;
     mask.width = box.right - box.left + 1;
@@ -389,7 +447,7 @@ bool codeMask(const CPICT_INFO& binary, const ColourGroup& group, int resolution
     for (const MeasuredChar& c : group.chars)
         for (int y = c.box.top; y <= c.box.bottom; ++y)
             for (int x = c.box.left; x <= c.box.right; ++x)
-                if (isInk(binary, x, y) != c.inverse)
+                if (ink.isLetter(c, x, y))
                     mask.bits[static_cast<std::ptrdiff_t>(y - box.top) * mask.bytesPerRow + (x - box.left) / 8] |=
                         static_cast<std::uint8_t>(0x80 >> ((x - box.left) % 8));
     if (!codeGroup4(mask, out)) return false;
@@ -621,10 +679,23 @@ int CPDFdata::AddPageImage(const CPICT_INFO& source, std::span<const TextChar> r
     // The letter colours are told apart area by area; the groups of one
     // colour then share one mask over the page.
     std::vector<ColourGroup> pageGroups;
+    InkPage ink{binary, PixelFlags(width, height), nearInk(binary, kPaintRadius)};
+    bool areaHasInverse = false;
     auto closeArea = [&] {
         absorbSmallGroups(groups);
         absorbSimilarGroups(groups, (std::int64_t{areaBox.right - areaBox.left} + 1) * (areaBox.bottom - areaBox.top + 1) /
                                         kSimilarShareOfArea);
+        // The area's leftover ink goes with its main letter colour; not in an
+        // area with light letters on dark, where the ink round the letters is
+        // their ground.
+        const auto main = std::max_element(groups.begin(), groups.end(),
+                                           [](const ColourGroup& a, const ColourGroup& b) { return a.pixels < b.pixels; });
+        if (main != groups.end() && !areaHasInverse) {
+            const MeasuredChar leftover{areaBox, false, true};
+            main->chars.push_back(leftover);
+            measured.push_back(leftover);
+        }
+        areaHasInverse = false;
         for (const ColourGroup& group : groups) {
             auto same = std::find_if(pageGroups.begin(), pageGroups.end(),
                                      [&](const ColourGroup& g) { return g.colour == group.colour; });
@@ -645,6 +716,8 @@ int CPDFdata::AddPageImage(const CPICT_INFO& source, std::span<const TextChar> r
         const TextRect box = clipBox(rects[index]);
         areaBox = united(areaBox, box);
         const bool inverse = isInverse(binary, box);
+        ink.charBoxes.setBox(box);
+        areaHasInverse = areaHasInverse || inverse;
         // The character's colour: the most frequent quantised colour of its
         // pixels (the clear ones of a light character on dark).
         std::map<std::uint32_t, int> histogram;
@@ -672,14 +745,14 @@ int CPDFdata::AddPageImage(const CPICT_INFO& source, std::span<const TextChar> r
     for (const ColourGroup& group : pageGroups) {
         PdfImage mask;
         TextRect box{};
-        if (!codeMask(binary, group, resolution_, mask, box)) return 0;
+        if (!codeMask(ink, group, resolution_, mask, box)) return 0;
         mask.x = points(box.left);
         mask.y = points(height_ - box.bottom - 1);
         mask.width = points(box.right - box.left + 1);
         mask.height = points(box.bottom - box.top + 1);
         images_.push_back(std::move(mask));
     }
-    for (const MeasuredChar& c : measured) paintOut(page, binary, c);
+    for (const MeasuredChar& c : measured) paintOut(page, ink, c);
     // The background at half the page's resolution and at most half the
     // resolution setting, as the page image PDF holds the page at that
     // setting and the letters are kept sharp by their masks; or whole at

@@ -211,6 +211,25 @@ TEST_F(PdfSaveTest, InvisibleWordsLieOnTheirCharacters) {
     }
 }
 
+// The invisible text shows a horizontal line's characters in a few
+// strings, each moved to its place once, rather than one move per
+// character; a column's characters are moved one by one.
+TEST_F(PdfSaveTest, InvisibleTextShowsLinesInFewStrings) {
+    const std::string path = save(kKindImagePdf, "runs.pdf");
+    const std::string content = tool("qpdf --qdf --object-streams=disable " + path + " -");
+    std::size_t strings = 0;
+    for (std::size_t at = content.find("Tj"); at != std::string::npos; at = content.find("Tj", at + 2)) ++strings;
+    std::size_t lines = 0, horizontal = 0, vertical = 0;
+    for (const Area& a : areas) {
+        if (a.vertical()) vertical += a.chars.size();
+        else ++lines, horizontal += a.chars.size();
+    }
+    // Measured: 28 strings for the 59 characters of 19 horizontal lines and
+    // cells (one per character before).
+    EXPECT_LE(strings, vertical + 2 * lines) << strings << " strings for " << horizontal << " characters in " << lines
+                                             << " lines and " << vertical << " in columns";
+}
+
 TEST_F(PdfSaveTest, CompressedPageIsSmallAndLooksLikeThePage) {
     const std::string plain = save(kKindImagePdf, "plain.pdf");
     const std::string compressed = save(kKindCompressedImagePdf, "compressed.pdf");
@@ -346,6 +365,59 @@ TEST(CompressedPage, AreasOfOneLetterColourShareOneMask) {
     const double pt = 72.0 / kDpi;
     EXPECT_LE(blackLeft, (16 + 8) * pt);
     EXPECT_GE(blackRight, (16 + 2 * kAreaStep + kSize + 29) * pt);
+}
+
+// Ink of a text area that no character box holds (a character the
+// recognition missed, a stroke reaching past its box) stays as sharp as the
+// letters: shown by pdftoppm, its strokes are dark and the paper between
+// them light, not a grey blotch of the reduced background.
+TEST(CompressedPage, InkOutsideTheCharacterBoxesStaysSharp) {
+    // A one-inch page; three glyphs of thin strokes on one line.
+    constexpr int kSide = kDpi, kTop = 120, kBottom = 150, kGlyph = 24, kStroke = 2, kStrokeStep = 6;
+    constexpr int kLefts[] = {40, 120, 200};
+    // The background is reduced to a sixth of the page: thin strokes left in
+    // it blur into grey.
+    constexpr int kResolutionSetting = 96, kQuality = 30;
+    CPICT_INFO page{};
+    InitCPictInfo(&page);
+    page.width = page.height = kSide, page.bitsPerPixel = 8, page.xDpi = page.yDpi = kDpi;
+    ASSERT_EQ(CreateNewImageToCPictInfo(&page), kIdravaOk);
+    std::fill(page.bits, page.bits + static_cast<std::ptrdiff_t>(page.bytesPerRow) * kSide, 255);
+    auto isStroke = [&](int x, int y) {
+        if (y < kTop || y > kBottom) return false;
+        for (const int left : kLefts)
+            if (x >= left && x < left + kGlyph && (x - left) % kStrokeStep < kStroke) return true;
+        return false;
+    };
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            if (isStroke(x, y)) page.bits[static_cast<std::ptrdiff_t>(y) * page.bytesPerRow + x] = 0;
+    // The box of the first glyph holds only its first two strokes; the
+    // middle one has none; the last one has its box.
+    ResultBuilder result;
+    result.character("A", TextRect{kLefts[0], kTop, kLefts[0] + kStrokeStep + kStroke - 1, kBottom});
+    result.character("C", TextRect{kLefts[2], kTop, kLefts[2] + kGlyph - 1, kBottom});
+    result.areaEnd(1);
+    pdf::CPDFdata model(kSide, kSide, kDpi);
+    ASSERT_EQ(model.AddPageImage(page, result.records, result.rects, kResolutionSetting, kQuality), 1);
+    pdf::CPDFfile file;
+    file.AddPage(model);
+    document::testing::ScratchFolder folder;
+    const std::string pdf = folder.file("ink.pdf"), shown = folder.file("ink");
+    ASSERT_EQ(file.Save(pdf), 1);
+    tool("pdftoppm -r " + std::to_string(kDpi) + " -gray -png -singlefile " + pdf + " " + shown);
+    const QImage image(QString::fromStdString(shown + ".png"));
+    ASSERT_EQ(image.width(), kSide);
+    int darkInk = 0, ink = 0, lightPaper = 0, paper = 0;
+    for (int y = kTop; y <= kBottom; ++y)
+        for (int x = kLefts[0]; x < kLefts[2]; ++x) {
+            const int grey = qGray(image.pixel(x, y));
+            if (isStroke(x, y)) ++ink, darkInk += grey < 96;
+            else if (!isStroke(x - 1, y) && !isStroke(x + 1, y)) ++paper, lightPaper += grey > 160;
+        }
+    ClearCPictInfo(&page);
+    EXPECT_GE(darkInk * 10, ink * 9) << darkInk << " of " << ink << " stroke pixels dark";
+    EXPECT_GE(lightPaper * 10, paper * 9) << lightPaper << " of " << paper << " paper pixels light";
 }
 
 TEST_F(PdfSaveTest, BookmarksAndStructureTreeAreReadBack) {
