@@ -1,5 +1,6 @@
-// The picture view's corrections of a photographed page: the perspective
-// and barrel dialogs, and the automatic shake and tone correction, each of
+// The picture view's corrections of a photographed page: the perspective,
+// barrel, colour and shake dialogs, and the automatic shake and tone
+// correction, each of
 // whose results becomes the page's image; and the merge of two photographs
 // (or scans) of one page into a new page.
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "document/manual_corrections.h"  // for AnalyseShake, RestoreShake
 #include "document/page_store.h"  // for CDrawListDlg, MakeWorkTiffPath, MakeWorkFilePath
 #include "ui/dialogs/camera_correction_dialogs.h"
+#include "ui/dialogs/colour_correction_dialogs.h"
 #include "ui/dialogs/merge_image_dialog.h"
 #include "ui/picture/draw_edit.h"
 #include "ui/picture/dib_region.h"  // for dibBitCount
@@ -73,6 +75,20 @@ int COcrDwView::AutoCorrectImage() {
     document::AutoTone(page);
     document::PackedDib corrected = document::CreateDibFromPict(&page);
     return !corrected.empty() && replacePageByOperation(std::move(corrected)) ? 1 : 0;
+}
+
+int COcrDwView::CorrectColoursByHand() {
+    if (m_dib == nullptr || m_dib->empty()) return 0;
+    CDlgModifyManual dialog(this, [this](const char* text) { m_host.showMessage(text); });
+    if (!dialog.SetImage(*m_dib) || dialog.exec() != QDialog::Accepted) return 0;
+    return replacePageByOperation(dialog.takeResult()) ? 1 : 0;
+}
+
+int COcrDwView::CorrectShakeByHand() {
+    if (m_dib == nullptr || m_dib->empty()) return 0;
+    CDlgModifyTebure dialog(this, [this](const char* text) { m_host.showMessage(text); });
+    if (!dialog.SetImage(*m_dib) || dialog.exec() != QDialog::Accepted) return 0;
+    return replacePageByOperation(dialog.takeResult()) ? 1 : 0;
 }
 
 bool COcrDwView::geometricCorrectionPossible() {
