@@ -36,6 +36,28 @@ bool applyRemap(CPICT_INFO& picture, int plane, const RemapTable& table);
 bool applyBrightness(CPICT_INFO& picture, int value);
 bool applyContrast(CPICT_INFO& picture, int value);
 
+// Saturation, -1000..1000 (0 no change; clamped): every colour's distance
+// from its own gray (its luminance) is scaled by 1 + value / 1000, so -1000
+// leaves gray and 1000 doubles the colourfulness. A gray picture is left as
+// it is.
+bool applySaturation(CPICT_INFO& picture, int value);
+// Hue, degrees (any value; taken modulo 360): every colour's hue turns by
+// the angle on the colour wheel (red towards yellow for positive values),
+// its saturation and value kept. A gray picture is left as it is.
+bool applyHue(CPICT_INFO& picture, int degrees);
+// Sharpness, -1000..1000 (0 no change; clamped): every component moves away
+// from (value > 0) or towards (value < 0) the mean of its 3 x 3
+// neighbourhood by value / 1000 of the difference, so -1000 is a 3 x 3 box
+// blur. Palette pictures are filtered in their lightness and mapped back to
+// the entry of the nearest lightness.
+bool applySharpness(CPICT_INFO& picture, int value);
+// Noise removal, level 1..11 (clamped; 1 removes nothing): a component
+// that differs from the median of its 3 x 3 neighbourhood by more than
+// 256 x (12 - level) / 11 gray levels takes the median, so that level 2
+// removes only lone specks of full contrast and level 11 also fainter
+// ones, while edges of strokes (close to their median) stay.
+bool applyNoiseRemoval(CPICT_INFO& picture, int level);
+
 // The table that strengthens (v > 0) or weakens (v < 0) one colour channel:
 // v > 0: entry i = v + (255 - v) i / 255; v < 0: entry i = (255 + v) i / 255;
 // truncated toward zero. v is limited to -255..255.

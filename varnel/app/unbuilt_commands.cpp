@@ -30,7 +30,6 @@ constexpr CommandRange kNotBuilt[] = {
     {kCmdTransferText, kCmdTransferText},                  // transfer to the form product
     {kCmdTransferWeb + 1, kCmdTransferCloud - 1},          // keyword search and tablet transfers
     {kCmdFaxImage, kCmdFaxImage},                          // fax images
-    {kCmdManualColourCorrection, kCmdShakeCorrection},     // picture: manual colour and shake correction
     {kCmdUpdateCheck4, kCmdUpdateCheck4},                  // update check
 };
 

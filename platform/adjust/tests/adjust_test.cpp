@@ -163,6 +163,99 @@ TEST(Adjust, ChannelTables) {
     }
 }
 
+TEST(Adjust, SaturationAndHueOfOneColour) {
+    struct Case {
+        const char* name;
+        bool hue;
+        int value;
+        Rgb pixel;
+        Rgb expected;
+    };
+    const Case cases[] = {
+        // luminance of (200, 100, 50) is 124.2: each component's distance to it halves or doubles
+        {"half the saturation", false, -500, {200, 100, 50}, {162, 112, 87}},
+        {"no saturation is the pixel's gray", false, -1000, {200, 100, 50}, {124, 124, 124}},
+        {"double saturation, clamped", false, 1000, {200, 100, 50}, {255, 76, 0}},
+        {"gray has no saturation to change", false, 1000, {90, 90, 90}, {90, 90, 90}},
+        {"red turned a third is green", true, 120, {255, 0, 0}, {0, 255, 0}},
+        {"red turned back a third is blue", true, -120, {255, 0, 0}, {0, 0, 255}},
+        {"a half turn gives the complement", true, 180, {200, 100, 50}, {50, 150, 200}},
+        {"a whole turn gives the colour back", true, 360, {200, 100, 50}, {200, 100, 50}},
+        {"gray has no hue", true, 90, {90, 90, 90}, {90, 90, 90}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture picture({c.pixel}, 24);
+        ASSERT_TRUE(c.hue ? adjust::applyHue(picture.info, c.value) : adjust::applySaturation(picture.info, c.value));
+        const Rgb got = picture.at(0);
+        EXPECT_EQ(got.red, c.expected.red);
+        EXPECT_EQ(got.green, c.expected.green);
+        EXPECT_EQ(got.blue, c.expected.blue);
+    }
+    // A palette picture changes its entries, not its indices.
+    Picture indexed({{0, 0, 0}}, 8, {{255, 0, 0}});
+    ASSERT_TRUE(adjust::applyHue(indexed.info, 120));
+    EXPECT_EQ(indexed.info.bits[0], 0);
+    EXPECT_EQ(indexed.info.palette[0] >> 8, 0);
+    EXPECT_EQ(indexed.info.palette[1] >> 8, 255);
+}
+
+// A 5 x 5 gray square of 100 with one pixel in its middle.
+struct Square : Picture {
+    static std::vector<Rgb> row() { return std::vector<Rgb>(5, Rgb{100, 100, 100}); }
+    Square(int depth, int middle) : Picture(row(), depth) {
+        ClearCPictInfo(&info);
+        InitCPictInfo(&info);
+        info.width = 5;
+        info.height = 5;
+        info.bitsPerPixel = static_cast<std::int16_t>(depth);
+        EXPECT_EQ(CreateNewImageToCPictInfo(&info), 1);
+        const int components = depth / 8;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5 * components; ++x)
+                info.bits[y * info.bytesPerRow + x] = static_cast<std::uint8_t>(x / components == 2 && y == 2 ? middle : 100);
+    }
+    long sum() const {
+        long total = 0;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5 * info.bitsPerPixel / 8; ++x) total += info.bits[y * info.bytesPerRow + x];
+        return total;
+    }
+    int middle() const { return info.bits[2 * info.bytesPerRow + 2 * info.bitsPerPixel / 8]; }
+};
+
+TEST(Adjust, SharpnessAndNoiseRemovalAroundOneSpeck) {
+    struct Case {
+        const char* name;
+        bool noise;
+        int value;
+        int speck;
+        int middle;     // the speck's pixel afterwards
+        long graySum;   // the 25 levels afterwards (a component's)
+    };
+    const Case cases[] = {
+        // the 3 x 3 mean around the speck of 10 is 90: +1000 doubles its difference
+        {"sharpened at full strength: its ring rises to 110", false, 1000, 10, 0, 8 * 110 + 16 * 100},
+        {"blurred at full strength: 3 x 3 box", false, -1000, 10, 90, 9 * 90 + 16 * 100},
+        {"no sharpness change", false, 0, 10, 10, 2410},
+        {"level 1 removes nothing", true, 1, 0, 0, 2400},
+        {"level 2 keeps a speck 100 off (threshold 232)", true, 2, 0, 0, 2400},
+        {"level 8 removes it (threshold 93)", true, 8, 0, 100, 2500},
+        {"level 11 removes a faint speck (threshold 23)", true, 11, 70, 100, 2500},
+        {"level 11 keeps a fainter one", true, 11, 80, 80, 2480},
+    };
+    for (int depth : {8, 24}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << depth << " bits");
+            Square square(depth, c.speck);
+            ASSERT_TRUE(c.noise ? adjust::applyNoiseRemoval(square.info, c.value)
+                                : adjust::applySharpness(square.info, c.value));
+            EXPECT_EQ(square.middle(), c.middle);
+            EXPECT_EQ(square.sum(), c.graySum * depth / 8);
+        }
+    }
+}
+
 TEST(Adjust, RefusesWhatItCannotAdjust) {
     Picture binary({{0, 0, 0}}, 1);
     adjust::Histogram counts{};

@@ -11,6 +11,7 @@
 #include "adjust.h"
 #include "bezzolt.h"
 #include "document/auto_tone.h"
+#include "document/manual_corrections.h"
 #include "idrava_image.h"
 #include "quorvane.h"
 
@@ -117,6 +118,15 @@ void BrightnessAndContrast(benchmark::State& state) {
     });
 }
 BENCHMARK(BrightnessAndContrast)->Unit(benchmark::kMillisecond);
+
+// The colour dialog at its busiest: every one of the nine values set.
+void AllColourAdjustments(benchmark::State& state) {
+    const varnel::document::ColourAdjustments all{.contrast = 200, .brightness = 100, .saturation = 300,
+                                                   .sharpness = 500, .hue = 30, .red = 40, .green = -40,
+                                                   .blue = 20, .noise = 6};
+    inPlace(state, [&](CPICT_INFO& p) { benchmark::DoNotOptimize(varnel::document::ApplyColourAdjustments(p, all)); });
+}
+BENCHMARK(AllColourAdjustments)->Unit(benchmark::kMillisecond);
 
 void AutomaticTone(benchmark::State& state) {
     inPlace(state, [](CPICT_INFO& p) { benchmark::DoNotOptimize(varnel::document::AutoTone(p)); });

@@ -21,7 +21,7 @@
 #include "bezzolt.h"                 // for perspectiveDistortionCorrection, BarrelDistortionCorrection
 #include "document/dib_pict.h"       // for ConvertDibToPict, CreateDibFromPict, ScopedPict
 #include "quorvane.h"                // for searchTransformCoordinatesSmart, perspectiveDistortionCorrectionAndCrop
-#include "ui/picture/page_image.h"   // for imageOfPict
+#include "ui/picture/page_image.h"   // for imageOfDib
 #include "ui/picture/wait_cursor.h"
 
 namespace varnel {
@@ -49,12 +49,6 @@ constexpr double kReachSquared = 100.0;
 // quadrilateral, so that no rim of the desk shows.
 constexpr int kCropInset = 5;
 constexpr int kStrengthLimit = 10;
-
-QImage imageOfDib(const document::PackedDib& dib) {
-    document::ScopedPict pict;
-    if (document::ConvertDibToPict(dib, &pict) != 1) return {};
-    return picture::imageOfPict(pict, true);
-}
 
 }  // namespace
 
@@ -162,7 +156,7 @@ QWidget* CameraCorrectionDialog::sourcePreview() const { return m_source; }
 
 void CameraCorrectionDialog::SetImage(const document::PackedDib& dib) {
     m_input = dib;
-    m_inputImage = imageOfDib(dib);
+    m_inputImage = picture::imageOfDib(dib);
     m_width = m_inputImage.width();
     m_height = m_inputImage.height();
     // Until the first correction the result shows the page as it is.
@@ -189,7 +183,7 @@ bool CameraCorrectionDialog::grid() const { return m_gridBox->isChecked(); }
 document::PackedDib CameraCorrectionDialog::takeResult() { return std::move(m_result); }
 
 void CameraCorrectionDialog::takeCorrection(document::PackedDib result) {
-    m_resultImage = imageOfDib(result);
+    m_resultImage = picture::imageOfDib(result);
     m_result = std::move(result);
     m_changed = true;
     m_target->update();

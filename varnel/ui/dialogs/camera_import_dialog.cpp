@@ -36,7 +36,7 @@ constexpr int kColumns = 4;
 constexpr int kVisibleRows = 3;
 // Width of the red frame of a selected cell (pixels).
 constexpr int kSelectedFrame = 3;
-// Height of the file name's strip at the foot of a cell (pixels).
+// Height of the strip a thumbnail leaves free at the foot of its cell (pixels).
 constexpr int kNameStrip = 14;
 
 constexpr char kNoFolders[] = "読み込み元のフォルダが存在しません。";
@@ -90,12 +90,14 @@ protected:
                 const QPoint at(box.left() + (box.width() - size.width()) / 2,
                                 box.top() + (box.height() - kNameStrip - size.height()) / 2);
                 painter.drawImage(at, item.thumbnail);
+            } else {
+                // A cell without a thumbnail names its file, a long name cut
+                // at the cell's width with an ellipsis.
+                painter.setPen(palette().text().color());
+                const QString name = painter.fontMetrics().elidedText(QString::fromStdString(item.name),
+                                                                      Qt::ElideRight, box.width() - 2 * kSelectedFrame);
+                painter.drawText(box, Qt::AlignCenter, name);
             }
-            painter.setPen(palette().text().color());
-            // A long name is cut at the cell's width with an ellipsis.
-            const QString name = painter.fontMetrics().elidedText(QString::fromStdString(item.name), Qt::ElideRight,
-                                                                  box.width() - 2 * kSelectedFrame);
-            painter.drawText(box.adjusted(0, box.height() - kNameStrip, 0, 0), Qt::AlignCenter, name);
             if (item.selected) {
                 painter.setPen(QPen(Qt::red, kSelectedFrame));
                 painter.drawRect(box.adjusted(1, 1, -2, -2));
@@ -138,20 +140,33 @@ CDlgDCFFileImport::CDlgDCFFileImport(QWidget* parent, std::string root, CameraIm
     const int frame = 2 * m_scroll->frameWidth();
     m_scroll->setFixedSize(kMargin + kColumns * kPitchX + frame + m_scroll->verticalScrollBar()->sizeHint().width(),
                            kMargin + kVisibleRows * kPitchY + frame);
-    m_scroll->verticalScrollBar()->setSingleStep(kPitchY);
-    m_scroll->verticalScrollBar()->setPageStep(kPitchY * kVisibleRows);
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    bar->setSingleStep(kPitchY);
+    // The arrows and the page keys alike move by one row.
+    connect(bar, &QScrollBar::actionTriggered, this, [bar](int action) {
+        if (action == QAbstractSlider::SliderPageStepAdd) bar->setSliderPosition(bar->value() + kPitchY);
+        if (action == QAbstractSlider::SliderPageStepSub) bar->setSliderPosition(bar->value() - kPitchY);
+    });
     // Scrolling goes by whole rows: a position between two rows (a dragged
     // thumb) moves to the nearer one. The thumbnails of rows coming into
-    // sight are made then.
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    // sight are made then; when that took files out of the list on the way
+    // down, the grid steps back a row so that its last row is not left empty.
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
         if (value % kPitchY != 0) {
-            const int lastRow = m_scroll->verticalScrollBar()->maximum() / kPitchY;
-            m_scroll->verticalScrollBar()->setValue(std::min((value + kPitchY / 2) / kPitchY, lastRow) * kPitchY);
+            const int lastRow = bar->maximum() / kPitchY;
+            bar->setValue(std::min((value + kPitchY / 2) / kPitchY, lastRow) * kPitchY);
             return;
         }
+        const bool down = value > m_lastScroll;
+        m_lastScroll = value;
         updateControls(false);
-        if (!makeThumbnails()) {
+        bool removed = false;
+        if (!makeThumbnails(&removed)) {
             done(kEndedEmpty);
+            return;
+        }
+        if (down && removed && value >= kPitchY) {
+            bar->setValue(value - kPitchY);
             return;
         }
         updateControls(true);
@@ -304,7 +319,7 @@ void CDlgDCFFileImport::relayout() {
     m_view->update();
 }
 
-bool CDlgDCFFileImport::makeThumbnails() {
+bool CDlgDCFFileImport::makeThumbnails(bool* removed) {
     const int first = m_scroll->verticalScrollBar()->value() / kPitchY * kColumns;
     // The rows in sight and the one partly below them.
     const int end = first + kColumns * (kVisibleRows + 1);
@@ -342,6 +357,7 @@ bool CDlgDCFFileImport::makeThumbnails() {
         if (refused) {
             // A file that is no EXIF JPEG or cannot be read leaves the folder's list.
             m_items.erase(m_items.begin() + i);
+            if (removed != nullptr) *removed = true;
             relayout();
             continue;
         }

@@ -69,7 +69,9 @@ private:
     enum class Direction : int { kBack = -1, kHere = 0, kOn = 1 };
     bool loadFolderFiles(Direction direction, bool firstLoad);
     bool showFolder();
-    bool makeThumbnails();
+    // Makes the thumbnails of the rows in sight; false when the thumbnail
+    // folder cannot be used. removed: files that left the list meanwhile.
+    bool makeThumbnails(bool* removed = nullptr);
     void changeFolder(Direction direction);
     void copySelected();
     void selectAll(bool on);
@@ -88,6 +90,7 @@ private:
     std::vector<std::string> m_folders;
     int m_folder = 0;
     std::vector<Item> m_items;
+    int m_lastScroll = 0;  // the grid's scroll position after the last whole-row step
 
     QPushButton* m_previous;
     QPushButton* m_next;

@@ -174,13 +174,16 @@ int CDrawEdit::DeleteSelection() {
     return done;
 }
 
-int CDrawEdit::Copy() {
-    if (m_selection.isEmpty() || m_host.pageDib().empty()) return 0;
+QImage CDrawEdit::RenderSelection() const {
+    if (m_selection.isEmpty() || m_host.pageDib().empty()) return {};
     const QImage pixels = readDibRegion(m_host.pageDib(), imageRect(m_selection));
-    if (pixels.isNull()) {
-        m_host.showError(kSelectionTooLarge);
-        return 0;
-    }
+    if (pixels.isNull()) m_host.showError(kSelectionTooLarge);
+    return pixels;
+}
+
+int CDrawEdit::Copy() {
+    const QImage pixels = RenderSelection();
+    if (pixels.isNull()) return 0;
     QGuiApplication::clipboard()->setImage(pixels);
     return 1;
 }
@@ -190,14 +193,25 @@ int CDrawEdit::Cut() {
     return DeleteSelection();
 }
 
-// The clipboard's image goes to the selection's corner, moved back so that
-// it ends at the page's edge.
+// The clipboard's image goes to the selection's corner.
 int CDrawEdit::Paste() {
     if (m_selection.isEmpty()) return 0;
     const QImage pixels = QGuiApplication::clipboard()->image();
     if (pixels.isNull()) return 0;
+    return pasteAt(imageRect(m_selection).topLeft(), pixels);
+}
+
+// A dropped image's corner goes under the drop point.
+int CDrawEdit::DropImage(const QImage& pixels, int x, int y) {
+    if (pixels.isNull() || m_host.pageDib().empty()) return 0;
+    const QPoint display = toDisplay(x, y);
+    return pasteAt(QPoint(display.x() * m_reduction, display.y() * m_reduction), pixels);
+}
+
+// The image goes to the corner, moved back so that it ends at the page's
+// edge; the selection goes.
+int CDrawEdit::pasteAt(QPoint at, const QImage& pixels) {
     const QSize page = m_host.imageSize();
-    QPoint at = imageRect(m_selection).topLeft();
     if (at.x() + pixels.width() > page.width()) at.setX(std::max(0, page.width() - pixels.width()));
     if (at.y() + pixels.height() > page.height()) at.setY(std::max(0, page.height() - pixels.height()));
     const int done = changePage(QRect(at, pixels.size()), pixels) ? 1 : 0;

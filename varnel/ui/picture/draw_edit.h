@@ -104,6 +104,11 @@ public:
     int Copy();
     int Paste();
     int DeleteSelection();
+    // Drag and drop: the selection's pixels for a drag out (null without a
+    // selection, or with a message when too large), and an image dropped at
+    // a view point, placed as a paste is; 1 when the page took it.
+    QImage RenderSelection() const;
+    int DropImage(const QImage& pixels, int x, int y);
 
     // Input in view pixels. OnLButtonDown answers false when the press
     // missed the image.
@@ -124,6 +129,7 @@ private:
     QPoint toDisplay(int x, int y) const;
     QRect imageRect(const QRect& display) const;
     bool changePage(const QRect& imageArea, const QImage& pixels);
+    int pasteAt(QPoint imageCorner, const QImage& pixels);
     bool lift();
     void moveSelectionTo(QPoint point);
     void putDown();

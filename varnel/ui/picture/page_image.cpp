@@ -23,6 +23,12 @@ QVector<QRgb> paletteOf(const CPICT_INFO& pict) {
 
 }  // namespace
 
+QImage imageOfDib(const document::PackedDib& dib) {
+    document::ScopedPict pict;
+    if (document::ConvertDibToPict(dib, &pict) != 1) return {};
+    return imageOfPict(pict, true);
+}
+
 QImage imageOfPict(const CPICT_INFO& pict, bool copy) {
     if (pict.bits == nullptr || pict.width <= 0 || pict.height <= 0) return {};
     const uchar* bits = pict.bits;

@@ -42,5 +42,7 @@ private:
 // A QImage of a descriptor: shares the rows when the format allows it,
 // copies them otherwise (4-bit). Null for a descriptor without pixels.
 QImage imageOfPict(const CPICT_INFO& pict, bool copy);
+// A QImage copy of a packed DIB; null when the DIB cannot be read.
+QImage imageOfDib(const document::PackedDib& dib);
 
 }  // namespace varnel::picture

@@ -44,6 +44,8 @@ const EditButton kEditButtons[] = {
     {kCmdRectangleCorrection, "長方形補整", "transform-shear-right"},
     {kCmdBarrelCorrection, "樽型歪補整", "zoom-fit-best"},
     {kCmdAutoImageCorrection, "色合い・手ぶれ自動補整", "color-management"},
+    {kCmdManualColourCorrection, "色合い手動補整", "preferences-desktop-theme"},
+    {kCmdShakeCorrection, "手ぶれ・ピンぼけ手動補整", "camera-photo"},
     {kCmdMergeImages, "画像結合", "object-merge"},
     {kCmdOverlayFont, "重ね合わせフォントの設定", "preferences-desktop-font"},
 };
@@ -64,7 +66,8 @@ const std::vector<int>& PictureFramePanel::editCommands() {
         std::vector<int> all = {kCmdImageEditMode, kCmdRangeTool,       kCmdLineTool,      kCmdEraserTool,
                                 kCmdPencilTool,    kCmdInvertSelection, kCmdUndoImageEdit, kCmdOverlayFont,
                                 kCmdBlackAndWhite, kCmdTrimToSelection, kCmdRectangleCorrection,
-                                kCmdBarrelCorrection, kCmdAutoImageCorrection, kCmdMergeImages};
+                                kCmdBarrelCorrection, kCmdAutoImageCorrection, kCmdManualColourCorrection,
+                                kCmdShakeCorrection, kCmdMergeImages};
         for (int id = kCmdLineWidthFirst; id <= kCmdLineWidthLast; ++id) all.push_back(id);
         for (int id = kCmdNoiseFirst; id <= kCmdNoiseLast; ++id) all.push_back(id);
         return all;
@@ -137,7 +140,10 @@ std::optional<CommandState> PictureFramePanel::editCommandState(int id) const {
     // A bilevel page is refused by the command itself, with a message.
     case kCmdRectangleCorrection:
     case kCmdBarrelCorrection: return CommandState{idle && editing, false};
-    case kCmdAutoImageCorrection: return CommandState{idle && editing && bits != 0, false};
+    // Pages the corrections cannot take are refused by the commands, with a message.
+    case kCmdAutoImageCorrection:
+    case kCmdManualColourCorrection:
+    case kCmdShakeCorrection: return CommandState{idle && editing && bits != 0, false};
     // Two pages to join, chosen in the page list.
     case kCmdMergeImages: return CommandState{idle && m_host.selectedPages().size() == 2, false};
     case kCmdAreaMode: return CommandState{!busy(), m_nMode == kCmdAreaMode && !m_view->areas().IsRenumberMode()};
@@ -182,6 +188,8 @@ bool PictureFramePanel::OnEditCommand(int id) {
     case kCmdRectangleCorrection: m_view->CorrectPerspective(); return true;
     case kCmdBarrelCorrection: m_view->CorrectBarrel(); return true;
     case kCmdAutoImageCorrection: m_view->AutoCorrectImage(); return true;
+    case kCmdManualColourCorrection: m_view->CorrectColoursByHand(); return true;
+    case kCmdShakeCorrection: m_view->CorrectShakeByHand(); return true;
     case kCmdMergeImages:
         // The merged page comes with its second image selected for the range tool.
         if (m_view->MergeImages()) {

@@ -58,6 +58,8 @@ COcrDwView::COcrDwView(PictureViewHost& host, AreaEngine& engine, QWidget* paren
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     setFocusPolicy(Qt::StrongFocus);
+    // Images are dropped onto the page, except when another program drives this one.
+    setAcceptDrops(!host.isAutomation());
     m_scrollTimer.setInterval(50);  // edge scrolling and auto-scroll step at most every 50 ms
     connect(&m_scrollTimer, &QTimer::timeout, this, [this] { scrollStep(); });
     m_hoverTimer.setInterval(kHoverMs);

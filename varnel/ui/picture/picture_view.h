@@ -210,6 +210,12 @@ public:
     // automatic tone correction (undoable, without areas). Pages under 8
     // bits are refused with a message. 1 when the page changed.
     int AutoCorrectImage();
+    // "色合い手動補整" (pages of 8 or 24 bits) and "手ぶれ・ピンぼけ手動補整"
+    // (24-bit pages): the dialogs with the page before and after; after OK
+    // the page takes the result (undoable, without areas). Other pages are
+    // refused with the dialog's message. 1 when the page changed.
+    int CorrectColoursByHand();
+    int CorrectShakeByHand();
     // "画像結合": the two pages selected in the page list (same resolution)
     // joined in the merge dialog become a new page, shown with the second
     // image's place as the edit selection. True when the new page was added;
@@ -271,8 +277,18 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    // Images dropped onto the page in the image-edit mode go into it where
+    // they are dropped (copied with Ctrl, else moved); the view's own
+    // selection, other data and other modes are refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // Ctrl and the left button in the image-edit mode drag the edit
+    // selection out as an image.
+    void beginImageDrag();
+    Qt::DropAction imageDropAction(const QDropEvent& event) const;
     // Input and painting of the image-edit mode and the overlay; true when
     // they took the event (the areas then get nothing).
     bool modePress(QPoint p);
@@ -336,6 +352,7 @@ private:
     int m_pointerMode = kPointerNone;
     int m_showTableCells = 0;
     int m_wheelRest = 0;                // wheel delta below one notch, kept for the next turn
+    bool m_imageDrag = false;           // the edit selection is being dragged out
     // Auto-scroll and edge scrolling.
     int m_autoScroll = kAutoScrollOff;
     QPoint m_anchor{-1, -1};

@@ -1,9 +1,9 @@
-// The picture view's corrections of a photographed page: the perspective
-// and barrel dialogs, and the automatic shake and tone correction, each of
+// The picture view's corrections of a photographed page: the perspective,
+// barrel, colour and shake dialogs, and the automatic shake and tone
+// correction, each of
 // whose results becomes the page's image; and the merge of two photographs
 // (or scans) of one page into a new page.
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -12,9 +12,10 @@
 #include "document/auto_tone.h"
 #include "document/dib_pict.h"  // for ConvertDibToPict, CreateDibFromPict, ScopedPict
 #include "document/image_merge.h"
+#include "document/manual_corrections.h"  // for AnalyseShake, RestoreShake
 #include "document/page_store.h"  // for CDrawListDlg, MakeWorkTiffPath, MakeWorkFilePath
-#include "drevant.h"
 #include "ui/dialogs/camera_correction_dialogs.h"
+#include "ui/dialogs/colour_correction_dialogs.h"
 #include "ui/dialogs/merge_image_dialog.h"
 #include "ui/picture/draw_edit.h"
 #include "ui/picture/dib_region.h"  // for dibBitCount
@@ -37,7 +38,6 @@ constexpr char kTextCannotCorrect[] = "この画像は自動補整できませ�
 // The automatic correction restores shake and defocus at this strength of
 // the manual dialog's 0..10 scale.
 constexpr double kAutoShakeStrength = 3.0;
-constexpr double kStrengthScale = 10.0;
 
 constexpr char kTextChooseTwoImages[] = "合成する２つの画像を選択してください。";
 constexpr char kTextResolutionsDiffer[] = "２つの画像のDPIが異なります。同じDPIの画像を選択してください。";
@@ -50,32 +50,6 @@ constexpr char kMergedPageName[] = "画像結合";
 constexpr double kMergeMarginMm = 20.0;
 constexpr double kMmPerInch = 25.4;
 
-enum class ShakeOutcome { kSharp, kRestored, kFailed };
-
-// Shake and defocus of a 24-bit page, restored in place when the analysis
-// finds any. The library takes rows without padding.
-ShakeOutcome restoreShake(CPICT_INFO& page) {
-    const int rowBytes = page.width * 3;
-    std::vector<std::uint8_t> rows(static_cast<std::size_t>(rowBytes) * page.height);
-    for (int y = 0; y < page.height; ++y)
-        std::memcpy(rows.data() + static_cast<std::size_t>(y) * rowBytes,
-                    page.bits + static_cast<std::size_t>(y) * page.bytesPerRow, rowBytes);
-    double shake = 0, angle = 0, defocus = 0;
-    const int analysed =
-        DrevantGetPSF(rows.data(), page.width, page.height, &shake, &angle, &defocus, nullptr, nullptr);
-    if (analysed == kDrevantNoBlur || (analysed == kDrevantOk && shake == 0 && angle == 0 && defocus == 0))
-        return ShakeOutcome::kSharp;
-    if (analysed != kDrevantOk) return ShakeOutcome::kFailed;
-    std::vector<std::uint8_t> restored(rows.size());
-    if (DrevantGetImage(rows.data(), restored.data(), page.width, page.height, shake, angle, defocus,
-                        kAutoShakeStrength, kAutoShakeStrength / kStrengthScale, nullptr, nullptr) != kDrevantOk)
-        return ShakeOutcome::kFailed;
-    for (int y = 0; y < page.height; ++y)
-        std::memcpy(page.bits + static_cast<std::size_t>(y) * page.bytesPerRow,
-                    restored.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes);
-    return ShakeOutcome::kRestored;
-}
-
 }  // namespace
 
 int COcrDwView::AutoCorrectImage() {
@@ -87,13 +61,34 @@ int COcrDwView::AutoCorrectImage() {
         m_host.showMessage(kTextNotColourPage);
         return 0;
     }
-    if (page.bitsPerPixel == 24 && restoreShake(page) == ShakeOutcome::kFailed) {
-        m_host.showMessage(kTextCannotCorrect);
-        return 0;
+    // Shake and defocus first, when the analysis finds any.
+    if (page.bitsPerPixel == 24) {
+        document::ShakeValues shake;
+        document::ShakeResult result = document::AnalyseShake(page, shake, {});
+        if (result == document::ShakeResult::kDone && !shake.none())
+            result = document::RestoreShake(page, shake, kAutoShakeStrength, {});
+        if (result != document::ShakeResult::kDone) {
+            m_host.showMessage(kTextCannotCorrect);
+            return 0;
+        }
     }
     document::AutoTone(page);
     document::PackedDib corrected = document::CreateDibFromPict(&page);
     return !corrected.empty() && replacePageByOperation(std::move(corrected)) ? 1 : 0;
+}
+
+int COcrDwView::CorrectColoursByHand() {
+    if (m_dib == nullptr || m_dib->empty()) return 0;
+    CDlgModifyManual dialog(this, [this](const char* text) { m_host.showMessage(text); });
+    if (!dialog.SetImage(*m_dib) || dialog.exec() != QDialog::Accepted) return 0;
+    return replacePageByOperation(dialog.takeResult()) ? 1 : 0;
+}
+
+int COcrDwView::CorrectShakeByHand() {
+    if (m_dib == nullptr || m_dib->empty()) return 0;
+    CDlgModifyTebure dialog(this, [this](const char* text) { m_host.showMessage(text); });
+    if (!dialog.SetImage(*m_dib) || dialog.exec() != QDialog::Accepted) return 0;
+    return replacePageByOperation(dialog.takeResult()) ? 1 : 0;
 }
 
 bool COcrDwView::geometricCorrectionPossible() {

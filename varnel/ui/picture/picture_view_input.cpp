@@ -3,14 +3,19 @@
 // wheel.
 #include <cstdlib>
 
+#include <QDrag>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "ui/picture/draw_edit.h"  // for CDrawEdit::RenderSelection, DropImage
 #include "ui/picture/picture_view.h"
 #include "ui/picture/picture_view_host.h"
+#include "ui/picture/wait_cursor.h"
 
 namespace varnel::picture {
 
@@ -42,6 +47,11 @@ void COcrDwView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         if (dropsPictureInput(m_host.busyMode()) || m_autoScroll > kAutoScrollPressed) return;
         if (m_pointerMode == kPointerNone && readInPress(p)) return;
+        if (m_pointerMode == kPointerNone && (keys & kKeyControl) && editMode() == kModeImageEdit &&
+            manualRotationDialog() == nullptr) {
+            if (!m_host.isAutomation()) beginImageDrag();
+            return;
+        }
         if (m_pointerMode == kPointerMove) {
             m_lastMovePoint = p;
         } else if (m_pointerMode == kPointerNone && !modePress(p)) {
@@ -64,6 +74,54 @@ void COcrDwView::mousePressEvent(QMouseEvent* event) {
             viewport()->setCursor(Qt::SizeAllCursor);
         }
     }
+}
+
+void COcrDwView::beginImageDrag() {
+    const QImage pixels = editTool().RenderSelection();
+    if (pixels.isNull()) return;
+    auto* drag = new QDrag(this);
+    auto* data = new QMimeData;
+    data->setImageData(pixels);
+    drag->setMimeData(data);
+    m_imageDrag = true;
+    drag->exec(Qt::MoveAction | Qt::CopyAction);
+    m_imageDrag = false;
+}
+
+Qt::DropAction COcrDwView::imageDropAction(const QDropEvent& event) const {
+    if (editMode() != kModeImageEdit || m_imageDrag || m_host.isAutomation() || !event.mimeData()->hasImage())
+        return Qt::IgnoreAction;
+    return event.modifiers() & Qt::ControlModifier ? Qt::CopyAction : Qt::MoveAction;
+}
+
+void COcrDwView::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void COcrDwView::dragMoveEvent(QDragMoveEvent* event) {
+    const Qt::DropAction action = imageDropAction(*event);
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+void COcrDwView::dropEvent(QDropEvent* event) {
+    const Qt::DropAction action = imageDropAction(*event);
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    WaitCursor wait;
+    const QImage pixels = qvariant_cast<QImage>(event->mimeData()->imageData());
+    const QPoint at = event->position().toPoint();
+    if (editTool().DropImage(pixels, at.x(), at.y()) == 0) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+    viewport()->update();
 }
 
 void COcrDwView::mouseMoveEvent(QMouseEvent* event) {

@@ -261,5 +261,51 @@ TEST_F(CameraImportDialogTest, AThumbDraggedBetweenRowsStopsAtTheNearerRow) {
     });
 }
 
+TEST_F(CameraImportDialogTest, PageKeysMoveOneRowAndARemovalOnTheWayDownStepsBack) {
+    // Sixteen files kept as they are, then four that are no EXIF JPEG: they
+    // leave the list only when their row comes into sight.
+    const std::filesystem::path photos = folder("100A");
+    for (int i = 0; i < 16; ++i) std::ofstream(photos / ("SCAN" + std::to_string(100 + i))) << "data";
+    for (int i = 0; i < 4; ++i) std::ofstream(photos / ("ZFAKE" + std::to_string(i) + ".JPG")) << "not a JPEG";
+    runDialog([&](CDlgDCFFileImport& dialog) {
+        ASSERT_EQ(dialog.items().size(), 20u) << "the fifth row is not looked at yet";
+        auto* area = dialog.findChild<QScrollArea*>();
+        QScrollBar* bar = area->verticalScrollBar();
+        ASSERT_EQ(bar->maximum(), 2 * 130);
+        // Page Down brings the fifth row into sight; its files go, the grid
+        // is a row shorter and steps back to its top.
+        area->setFocus();
+        QTest::keyClick(area, Qt::Key_PageDown);
+        EXPECT_EQ(dialog.items().size(), 16u);
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_EQ(bar->maximum(), 130);
+        QTest::keyClick(area, Qt::Key_PageDown);
+        EXPECT_EQ(bar->value(), 130) << "one row, not three";
+        QTest::keyClick(area, Qt::Key_PageUp);
+        EXPECT_EQ(bar->value(), 0);
+    });
+}
+
+TEST_F(CameraImportDialogTest, ACellWithAThumbnailShowsNoName) {
+    const std::filesystem::path photos = folder("100A");
+    photograph(photos / "IMG_0001.JPG", "blue", work);
+    std::ofstream(photos / "NOTE") << "data";
+    runDialog([&](CDlgDCFFileImport& dialog) {
+        ASSERT_EQ(dialog.items().size(), 2u);
+        ASSERT_FALSE(dialog.items()[0].thumbnail.isNull());
+        ASSERT_TRUE(dialog.items()[1].thumbnail.isNull());
+        const QImage shot = dialog.findChild<QWidget*>("thumbnails")->grab().toImage();
+        // The foot of a cell, where a name would stand: nothing dark under
+        // the thumbnail, the name of the file without one in its middle.
+        int darkFoot = 0, darkInSecond = 0;
+        for (int x = 10 + 20; x < 10 + 140; ++x) {
+            for (int y = 10 + 108; y < 10 + 118; ++y) darkFoot += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+            for (int y = 10 + 50; y < 10 + 70; ++y) darkInSecond += qGray(shot.pixel(170 + x, y)) < 100 ? 1 : 0;
+        }
+        EXPECT_EQ(darkFoot, 0) << "no name under the thumbnail";
+        EXPECT_GT(darkInSecond, 0) << "the name of the file without one";
+    });
+}
+
 }  // namespace
 }  // namespace varnel

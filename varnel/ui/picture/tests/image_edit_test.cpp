@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -211,6 +212,36 @@ TEST_F(ImageEditTest, DeleteCutPasteAndUndoOnBilevelAndColourPages) {
         EXPECT_EQ(blackCount(host.page, QRect(600, 10, 100, 100)), 0);
         EXPECT_EQ(dibBitCount(host.page), bpp) << "the page keeps its depth";
     }
+}
+
+TEST_F(ImageEditTest, DroppedImagesGoIntoThePageOnlyInImageEditing) {
+    page(1000, 400, 24);
+    QMimeData image;
+    QImage black(300, 100, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    image.setImageData(black);
+    QMimeData text;
+    text.setText(QStringLiteral("not a picture"));
+    const auto enter = [&](const QMimeData& data, QPoint at, Qt::KeyboardModifiers keys) {
+        QDragEnterEvent event(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, keys);
+        QApplication::sendEvent(view().viewport(), &event);
+        return event.isAccepted() ? event.dropAction() : Qt::IgnoreAction;
+    };
+    EXPECT_EQ(enter(image, {10, 10}, Qt::NoModifier), Qt::IgnoreAction) << "area setting takes no images";
+    enterImageEditing();
+    EXPECT_EQ(enter(image, {10, 10}, Qt::NoModifier), Qt::MoveAction);
+    EXPECT_EQ(enter(image, {10, 10}, Qt::ControlModifier), Qt::CopyAction);
+    EXPECT_EQ(enter(image, {10, 10}, Qt::ControlModifier | Qt::ShiftModifier), Qt::CopyAction);
+    EXPECT_EQ(enter(text, {10, 10}, Qt::NoModifier), Qt::IgnoreAction) << "only images";
+    // Dropped near the right edge, the image ends at the edge, as a paste does.
+    view().ScrollClamped(500, 0);
+    const QPoint at(900 - view().scrollX(), 10);
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &image, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view().viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(blackCount(host.page, QRect(700, 10, 300, 100)), 30000) << "placed at x 700, not 900";
+    EXPECT_EQ(blackCount(host.page, QRect(600, 10, 100, 100)), 0);
+    EXPECT_TRUE(view().HasUndoImage());
 }
 
 TEST_F(ImageEditTest, ALiftedSelectionMovesByMouseAndByKeys) {

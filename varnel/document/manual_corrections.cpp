@@ -1,0 +1,108 @@
+#include "document/manual_corrections.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "adjust.h"   // for applySaturation, applyContrast, ... applyNoiseRemoval, channelTable
+#include "drevant.h"  // for DrevantGetPSF, DrevantGetImage
+
+namespace varnel::document {
+
+namespace {
+
+// The restoration's noise level is the strength, its detail the strength
+// over this scale.
+constexpr double kStrengthScale = 10.0;
+// The shake and defocus sliders stand in the middle of their 0..20 range.
+constexpr int kNeutralSlider = 10;
+// Longer side of a picture on which a slider step is one pixel.
+constexpr double kPixelsPerSliderStep = 3200.0;
+constexpr int kHalfTurn = 180;
+
+// The library takes rows without padding.
+std::vector<std::uint8_t> packedRows(const CPICT_INFO& p) {
+    const std::size_t rowBytes = static_cast<std::size_t>(p.width) * 3;
+    std::vector<std::uint8_t> rows(rowBytes * p.height);
+    for (int y = 0; y < p.height; ++y)
+        std::memcpy(rows.data() + y * rowBytes, p.bits + static_cast<std::size_t>(y) * p.bytesPerRow, rowBytes);
+    return rows;
+}
+
+int askProgress(void* context, int percent) {
+    const auto* progress = static_cast<const ShakeProgress*>(context);
+    return *progress && (*progress)(percent) ? 1 : 0;
+}
+
+ShakeResult checkPicture(const CPICT_INFO& p) {
+    if (p.bits == nullptr || p.bitsPerPixel != 24) return ShakeResult::kNotColour;
+    if (p.width < kShakeMinimumSide || p.height < kShakeMinimumSide) return ShakeResult::kTooSmall;
+    return ShakeResult::kDone;
+}
+
+ShakeResult resultOf(int code) {
+    switch (code) {
+    case kDrevantOk: return ShakeResult::kDone;
+    case kDrevantStopped: return ShakeResult::kStopped;
+    default: return ShakeResult::kFailed;
+    }
+}
+
+}  // namespace
+
+bool ApplyColourAdjustments(CPICT_INFO& picture, const ColourAdjustments& v) {
+    if (picture.bits == nullptr || picture.bitsPerPixel < 8) return false;
+    bool ok = true;
+    if (v.saturation != 0) ok &= adjust::applySaturation(picture, v.saturation);
+    if (v.contrast != 0) ok &= adjust::applyContrast(picture, v.contrast);
+    if (v.brightness != 0) ok &= adjust::applyBrightness(picture, v.brightness);
+    if (v.sharpness != 0) ok &= adjust::applySharpness(picture, v.sharpness);
+    if (v.hue != 0) ok &= adjust::applyHue(picture, v.hue);
+    const std::pair<int, int> channels[] = {{adjust::kRed, v.red}, {adjust::kGreen, v.green}, {adjust::kBlue, v.blue}};
+    for (const auto& [plane, value] : channels)
+        if (value != 0) ok &= adjust::applyRemap(picture, plane, adjust::channelTable(value));
+    ok &= adjust::applyNoiseRemoval(picture, v.noise);
+    return ok;
+}
+
+ShakeResult AnalyseShake(const CPICT_INFO& picture, ShakeValues& values, const ShakeProgress& progress) {
+    values = {};
+    if (const ShakeResult refused = checkPicture(picture); refused != ShakeResult::kDone) return refused;
+    const std::vector<std::uint8_t> rows = packedRows(picture);
+    const int code = DrevantGetPSF(rows.data(), picture.width, picture.height, &values.shake, &values.direction,
+                                   &values.defocus, askProgress, const_cast<ShakeProgress*>(&progress));
+    // A sharp picture has nothing to restore: done, with no blur.
+    if (code == kDrevantNoBlur) {
+        values = {};
+        return ShakeResult::kDone;
+    }
+    if (code != kDrevantOk) values = {};
+    return resultOf(code);
+}
+
+ShakeResult RestoreShake(CPICT_INFO& picture, const ShakeValues& values, double strength,
+                         const ShakeProgress& progress) {
+    if (const ShakeResult refused = checkPicture(picture); refused != ShakeResult::kDone) return refused;
+    const std::vector<std::uint8_t> rows = packedRows(picture);
+    std::vector<std::uint8_t> restored(rows.size());
+    const int code = DrevantGetImage(rows.data(), restored.data(), picture.width, picture.height, values.shake,
+                                     values.direction, values.defocus, strength, strength / kStrengthScale,
+                                     askProgress, const_cast<ShakeProgress*>(&progress));
+    if (code != kDrevantOk) return resultOf(code);
+    const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 3;
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(picture.bits + static_cast<std::size_t>(y) * picture.bytesPerRow, restored.data() + y * rowBytes,
+                    rowBytes);
+    return ShakeResult::kDone;
+}
+
+ShakeValues ShakeFromSliders(int width, int height, const ShakeValues& analysed, int shakeSlider, int directionSlider,
+                             int defocusSlider) {
+    const double step = std::max(width, height) / kPixelsPerSliderStep;
+    return ShakeValues{std::max(0.0, step * (shakeSlider - kNeutralSlider) + analysed.shake),
+                       static_cast<double>(directionSlider > kHalfTurn ? directionSlider - kHalfTurn : directionSlider),
+                       std::max(0.0, step * (defocusSlider - kNeutralSlider) + analysed.defocus)};
+}
+
+}  // namespace varnel::document

@@ -1,0 +1,154 @@
+// The hand corrections on small pictures with known pixels: the colour
+// values in their order, the shake dialog's slider values, and the shake
+// restoration's refusals, its stop and its effect on a blurred stroke.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+#include "document/manual_corrections.h"
+#include "idrava_image.h"
+
+namespace varnel::document {
+namespace {
+
+struct Picture {
+    CPICT_INFO info{};
+    // level(x, y) gives the red, green and blue of a pixel (gray: red only).
+    Picture(int width, int height, int depth, const std::function<void(int, int, int*)>& level) {
+        InitCPictInfo(&info);
+        info.width = width;
+        info.height = height;
+        info.bitsPerPixel = static_cast<std::int16_t>(depth);
+        EXPECT_EQ(CreateNewImageToCPictInfo(&info), 1);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                int rgb[3] = {0, 0, 0};
+                level(x, y, rgb);
+                std::uint8_t* p = info.bits + static_cast<std::size_t>(y) * info.bytesPerRow + x * depth / 8;
+                if (depth == 24) {
+                    p[0] = static_cast<std::uint8_t>(rgb[2]);
+                    p[1] = static_cast<std::uint8_t>(rgb[1]);
+                    p[2] = static_cast<std::uint8_t>(rgb[0]);
+                } else {
+                    p[0] = static_cast<std::uint8_t>(rgb[0]);
+                }
+            }
+    }
+    ~Picture() { ClearCPictInfo(&info); }
+    int at(int x, int y, int component) const {  // 0 red, 1 green, 2 blue
+        const std::uint8_t* p = info.bits + static_cast<std::size_t>(y) * info.bytesPerRow + x * 3;
+        return p[2 - component];
+    }
+    // Sum of the squared differences between horizontal neighbours: the
+    // sharper the strokes, the larger.
+    double edgeEnergy() const {
+        double sum = 0;
+        for (int y = 0; y < info.height; ++y)
+            for (int x = 1; x < info.width; ++x) {
+                const double d = at(x, y, 1) - at(x - 1, y, 1);
+                sum += d * d;
+            }
+        return sum;
+    }
+};
+
+TEST(ColourAdjustments, ValuesApplyInTheirOrder) {
+    struct Case {
+        const char* name;
+        ColourAdjustments values;
+        int red, green, blue;  // of the pixel (100, 150, 200) afterwards
+    };
+    const Case cases[] = {
+        {"neutral values change nothing", {}, 100, 150, 200},
+        // red 255: every red entry is 255
+        {"red at its strongest", {.red = 255}, 255, 150, 200},
+        {"blue at its weakest", {.blue = -255}, 100, 150, 0},
+        // v = 128: entry i = 128 + 127 i / 255, truncated: 100 -> 177
+        {"green strengthened by 128", {.green = 128}, 100, 202, 200},
+        // brightness after contrast: (150 - 128) x 0 + 128 = 128, then + 51
+        {"no contrast, then brighter by a fifth", {.contrast = -1000, .brightness = 200}, 179, 179, 179},
+        // saturation before contrast: gray 141 first, then 128 + 2 x 13 for every component
+        {"saturation removed before the contrast doubles", {.contrast = 1000, .saturation = -1000}, 154, 154, 154},
+        {"a hue of 180 turns the colour to its complement", {.hue = 180}, 200, 150, 100},
+        {"noise level 11 leaves a flat picture", {.noise = 11}, 100, 150, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture picture(4, 4, 24, [](int, int, int* rgb) {
+            rgb[0] = 100;
+            rgb[1] = 150;
+            rgb[2] = 200;
+        });
+        ASSERT_TRUE(ApplyColourAdjustments(picture.info, c.values));
+        EXPECT_EQ(picture.at(1, 1, 0), c.red);
+        EXPECT_EQ(picture.at(1, 1, 1), c.green);
+        EXPECT_EQ(picture.at(1, 1, 2), c.blue);
+    }
+    Picture binary(8, 1, 1, [](int, int, int*) {});
+    EXPECT_FALSE(ApplyColourAdjustments(binary.info, {.brightness = 100}));
+}
+
+TEST(ShakeSliders, LibraryValuesAroundTheAnalysis) {
+    struct Case {
+        const char* name;
+        int width, height;
+        ShakeValues analysed;
+        int shake, direction, defocus;
+        ShakeValues expected;
+    };
+    const Case cases[] = {
+        {"neutral sliders keep the analysis", 4000, 3000, {3, 45, 2}, 10, 45, 10, {3, 45, 2}},
+        // 4000 / 3200 = 1.25 pixels per step, ten steps
+        {"shake slider at its top", 4000, 3000, {3, 45, 2}, 20, 45, 10, {15.5, 45, 2}},
+        {"shake slider at its bottom, raised to 0", 4000, 3000, {3, 45, 2}, 0, 45, 10, {0, 45, 2}},
+        {"defocus by the longer side (height)", 1600, 3200, {0, 0, 4}, 10, 0, 8, {0, 0, 2}},
+        {"direction 270 is the line at 90", 4000, 3000, {3, 45, 2}, 10, 270, 10, {3, 90, 2}},
+        {"direction 180 stays", 4000, 3000, {3, 45, 2}, 10, 180, 10, {3, 180, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ShakeValues got = ShakeFromSliders(c.width, c.height, c.analysed, c.shake, c.direction, c.defocus);
+        EXPECT_DOUBLE_EQ(got.shake, c.expected.shake);
+        EXPECT_DOUBLE_EQ(got.direction, c.expected.direction);
+        EXPECT_DOUBLE_EQ(got.defocus, c.expected.defocus);
+    }
+}
+
+TEST(ShakeRestoration, RefusesWhatItCannotTake) {
+    const auto none = [](int, int, int*) {};
+    const ShakeProgress noProgress;
+    ShakeValues values{1, 1, 1};
+    Picture gray(100, 100, 8, none);
+    EXPECT_EQ(AnalyseShake(gray.info, values, noProgress), ShakeResult::kNotColour);
+    EXPECT_TRUE(values.none());
+    Picture narrow(19, 200, 24, none);
+    EXPECT_EQ(AnalyseShake(narrow.info, values, noProgress), ShakeResult::kTooSmall);
+    EXPECT_EQ(RestoreShake(narrow.info, {2, 0, 0}, 3, noProgress), ShakeResult::kTooSmall);
+}
+
+// Vertical black bars 4 pixels wide on white, blurred sideways by a motion
+// of 5 pixels: a box average along the rows.
+Picture shakenBars() {
+    return Picture(128, 128, 24, [](int x, int, int* rgb) {
+        int sum = 0;
+        for (int d = -2; d <= 2; ++d) sum += ((x + d + 128) % 16) < 4 ? 0 : 255;
+        rgb[0] = rgb[1] = rgb[2] = sum / 5;
+    });
+}
+
+TEST(ShakeRestoration, SharpensAShakenPictureUnlessStopped) {
+    Picture picture = shakenBars();
+    const double blurred = picture.edgeEnergy();
+    // Stopped at the first report: the picture stays as it was.
+    EXPECT_EQ(RestoreShake(picture.info, {5, 0, 0}, 5, [](int) { return true; }), ShakeResult::kStopped);
+    EXPECT_DOUBLE_EQ(picture.edgeEnergy(), blurred);
+    int reports = 0;
+    ASSERT_EQ(RestoreShake(picture.info, {5, 0, 0}, 5, [&](int) { return ++reports, false; }), ShakeResult::kDone);
+    EXPECT_GT(reports, 0);
+    EXPECT_GT(picture.edgeEnergy(), blurred * 1.5) << "the bars' edges are steeper";
+}
+
+}  // namespace
+}  // namespace varnel::document
